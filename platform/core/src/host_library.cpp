@@ -1,0 +1,83 @@
+// Private load of the ILP64 host BLAS and LAPACK.
+//
+// The ILP64 OpenBLAS exports the same symbol names as the system's 32-bit LAPACK, so it must never enter
+// the global scope: it is reached only through the scope module, opened with RTLD_LOCAL (its symbols stay
+// out of the global scope) and RTLD_DEEPBIND (its own references resolve inside the private scope first,
+// which also routes its error handler to the scope module's silent one).
+//
+// The sanitizer runtimes end any process that uses RTLD_DEEPBIND. Sanitized builds therefore open the
+// scope with RTLD_LOCAL alone: the host library's references then resolve through the global scope
+// first, so a sanitized process must not hold another BLAS or LAPACK in its global scope.
+#include "host_library.hpp"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "qorv_core_service.h"
+#include "qorv_core_test.h"
+
+namespace qorv_core {
+namespace {
+
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int private_scope = RTLD_LOCAL;
+#else
+constexpr int private_scope = RTLD_LOCAL | RTLD_DEEPBIND;
+#endif
+
+std::string scope_module_path() {
+  Dl_info self{};
+  std::string path = QORV_CORE_HOSTBLAS_FILE;
+  if (dladdr(reinterpret_cast<void*>(&host_symbol_or_null), &self) != 0 && self.dli_fname != nullptr) {
+    const std::string own = self.dli_fname;
+    const auto slash = own.rfind('/');
+    if (slash != std::string::npos) path = own.substr(0, slash + 1) + path;
+  }
+  return path;
+}
+
+// Threads of one host BLAS call: QORV_CORE_THREADS, 1 by default. The host routines are called from
+// many threads at once (every host task of the SYCL runtime), and the host library's own pool then only
+// competes with them: on a loaded machine a small threaded getrf takes a thousand times longer.
+int host_threads() {
+  const char* value = std::getenv("QORV_CORE_THREADS");
+  const long threads = value != nullptr ? std::strtol(value, nullptr, 10) : 1;
+  return threads > 0 && threads < 4096 ? static_cast<int>(threads) : 1;
+}
+
+void* open_host_library() {
+  const std::string path = scope_module_path();
+  void* handle = dlopen(path.c_str(), RTLD_NOW | private_scope);
+  if (handle == nullptr) {
+    const char* error = dlerror();
+    qorv_serv_print(1, 2, 2, path.c_str(), error != nullptr ? error : "");
+    std::abort();
+  }
+  if (auto set_threads = reinterpret_cast<void (*)(int)>(dlsym(handle, "openblas_set_num_threads"))) {
+    set_threads(host_threads());
+  }
+  return handle;
+}
+
+}  // namespace
+
+void* host_symbol_or_null(const char* name) {
+  static void* const handle = open_host_library();
+  return dlsym(handle, name);
+}
+
+void* host_symbol(const char* name) {
+  void* symbol = host_symbol_or_null(name);
+  if (symbol == nullptr) {
+    const std::string quoted = std::string("'") + name + "'";
+    qorv_serv_print(1, 3, 1, quoted.c_str());
+    std::abort();
+  }
+  return symbol;
+}
+
+}  // namespace qorv_core
+
+extern "C" void* qorv_core_test_host_symbol(const char* name) { return qorv_core::host_symbol_or_null(name); }

@@ -1,0 +1,22 @@
+// Access to the privately loaded ILP64 host BLAS and LAPACK.
+#ifndef QORV_CORE_HOST_LIBRARY_HPP
+#define QORV_CORE_HOST_LIBRARY_HPP
+
+namespace qorv_core {
+
+// Address of the host library's symbol `name`, or null when it has none. The library is loaded on the
+// first call (thread-safe); a library that cannot be loaded ends the process with a message.
+void* host_symbol_or_null(const char* name);
+
+// Address of the host library's symbol `name`; a missing symbol ends the process with a message.
+void* host_symbol(const char* name);
+
+// The host library's symbol `name` as a function of type F.
+template <typename F>
+F host_function(const char* name) {
+  return reinterpret_cast<F>(host_symbol(name));
+}
+
+}  // namespace qorv_core
+
+#endif

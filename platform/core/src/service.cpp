@@ -1,0 +1,232 @@
+// Service functions: verbose mode, clock, environment, aligned memory, lock, messages, exits and bounded
+// copies, with the switches that let tests reach their failure roads.
+#include <link.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "qorv_core_service.h"
+#include "qorv_core_test.h"
+
+namespace qorv_core {
+namespace {
+
+int read_verbose_mode() {
+  const char* value = std::getenv("QORV_CORE_VERBOSE");
+  if (value == nullptr) return 0;
+  if (std::strcmp(value, "1") == 0) return 1;
+  if (std::strcmp(value, "2") == 0) return 2;
+  return 0;
+}
+
+int& verbose_mode() {
+  static int mode = read_verbose_mode();
+  return mode;
+}
+
+std::atomic<int> failing_mallocs{0};
+
+struct exit_record {
+  int calls = 0;
+  int last_code = 0;
+};
+
+struct exit_switch {
+  std::mutex guard;
+  bool returns = false;
+  exit_record exits;
+  exit_record iface_exits;
+};
+
+exit_switch& exit_state() {
+  static exit_switch state;
+  return state;
+}
+
+void end(exit_record exit_switch::*record, int code) {
+  exit_switch& state = exit_state();
+  {
+    std::lock_guard<std::mutex> lock(state.guard);
+    if (state.returns) {
+      exit_record& r = state.*record;
+      ++r.calls;
+      r.last_code = code;
+      return;
+    }
+  }
+  std::fflush(nullptr);
+  std::exit(code);
+}
+
+// Message texts; "%s" stands for the first argument, further arguments follow after ": ".
+const char* message_text(int number) {
+  switch (number) {
+    case 1: return "the library %s could not be initialised";
+    case 2: return "the library %s could not be loaded";
+    case 3: return "the function %s could not be found";
+    case 4: return "out of memory";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+}  // namespace qorv_core
+
+using namespace qorv_core;
+
+extern "C" {
+
+int* qorv_serv_verbose_mode(void) { return &verbose_mode(); }
+
+double qorv_serv_dsecnd(void) {
+  using clock = std::chrono::steady_clock;
+  return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
+}
+
+int qorv_serv_getenv(const char* name, char* buffer, int size) {
+  if (name == nullptr || buffer == nullptr || size < 1) return -1;
+  const char* value = std::getenv(name);
+  if (value == nullptr) return 0;
+  const size_t length = strnlen(value, static_cast<size_t>(size) - 1);
+  std::memcpy(buffer, value, length);
+  buffer[length] = '\0';
+  return static_cast<int>(length) + 1;
+}
+
+void* qorv_serv_malloc(size_t bytes, int alignment) {
+  for (int pending = failing_mallocs.load(); pending > 0;) {
+    if (failing_mallocs.compare_exchange_weak(pending, pending - 1)) return nullptr;
+  }
+  size_t align = sizeof(void*);
+  while (alignment > 0 && align < static_cast<size_t>(alignment)) align *= 2;
+  // No allocator supplies more than PTRDIFF_MAX bytes; asking would end a sanitized process.
+  if (bytes > static_cast<size_t>(PTRDIFF_MAX) - align) return nullptr;
+  void* block = nullptr;
+  return posix_memalign(&block, align, bytes > 0 ? bytes : 1) == 0 ? block : nullptr;
+}
+
+void qorv_serv_free(void* block) { std::free(block); }
+
+void qorv_serv_lock(int* lock_word) {
+  while (__atomic_exchange_n(lock_word, 1, __ATOMIC_ACQUIRE) != 0) {
+    while (__atomic_load_n(lock_word, __ATOMIC_RELAXED) != 0) std::this_thread::yield();
+  }
+}
+
+void qorv_serv_unlock(int* lock_word) { __atomic_store_n(lock_word, 0, __ATOMIC_RELEASE); }
+
+void qorv_serv_print(int flag, int number, int count, ...) {
+  va_list arguments;
+  va_start(arguments, count);
+  std::string line = std::string("qorv core ") + (flag != 0 ? "error" : "warning") + " " + std::to_string(number) + ": ";
+  const char* text = message_text(number);
+  int used = 0;
+  if (text != nullptr) {
+    const char* slot = std::strstr(text, "%s");
+    if (slot == nullptr) {
+      line += text;
+    } else {
+      const char* first = count > 0 ? va_arg(arguments, const char*) : nullptr;
+      used = count > 0 ? 1 : 0;
+      line.append(text, slot).append(first != nullptr ? first : "").append(slot + 2);
+    }
+  } else {
+    line += "message";
+  }
+  for (; used < count; ++used) {
+    const char* argument = va_arg(arguments, const char*);
+    line.append(": ").append(argument != nullptr ? argument : "");
+  }
+  va_end(arguments);
+  line += '\n';
+  std::fputs(line.c_str(), stderr);
+}
+
+void qorv_serv_iface_exit(int code) { end(&exit_switch::iface_exits, code); }
+
+void qorv_serv_exit(int code) { end(&exit_switch::exits, code); }
+
+// The C run time is static when no loaded shared object is the C library.
+int qorv_serv_libc_is_static(void) {
+  const int shared = dl_iterate_phdr(
+      [](dl_phdr_info* object, size_t, void*) {
+        return object->dlpi_name != nullptr && std::strstr(object->dlpi_name, "/libc.so") != nullptr ? 1 : 0;
+      },
+      nullptr);
+  return shared != 0 ? 0 : 1;
+}
+
+int qorv_serv_memcpy_s(void* dest, size_t dest_size, const void* src, size_t count) {
+  if (dest == nullptr) return EINVAL;
+  if (src == nullptr || count > dest_size) {
+    std::memset(dest, 0, dest_size);
+    return src == nullptr ? EINVAL : ERANGE;
+  }
+  std::memmove(dest, src, count);
+  return 0;
+}
+
+size_t qorv_serv_strnlen_s(const char* s, size_t bound) { return s == nullptr ? 0 : strnlen(s, bound); }
+
+int qorv_serv_strncpy_s(char* dest, size_t dest_size, const char* src, size_t count) {
+  if (dest == nullptr || dest_size == 0) return EINVAL;
+  if (src == nullptr) {
+    dest[0] = '\0';
+    return EINVAL;
+  }
+  const size_t length = strnlen(src, count);
+  const size_t copied = length < dest_size ? length : dest_size - 1;
+  std::memmove(dest, src, copied);
+  dest[copied] = '\0';
+  return copied == length ? 0 : ERANGE;
+}
+
+int qorv_serv_strncat_s(char* dest, size_t dest_size, const char* src, size_t count) {
+  if (dest == nullptr || dest_size == 0) return EINVAL;
+  const size_t start = strnlen(dest, dest_size);
+  if (start == dest_size) {
+    dest[0] = '\0';
+    return EINVAL;
+  }
+  if (src == nullptr) return EINVAL;
+  const size_t length = strnlen(src, count);
+  const size_t room = dest_size - 1 - start;
+  const size_t copied = length < room ? length : room;
+  std::memmove(dest + start, src, copied);
+  dest[start + copied] = '\0';
+  return copied == length ? 0 : ERANGE;
+}
+
+void qorv_core_test_set_verbose_mode(int mode) { verbose_mode() = mode; }
+
+int qorv_core_test_reload_verbose_mode(void) { return verbose_mode() = read_verbose_mode(); }
+
+void qorv_core_test_fail_next_mallocs(int count) { failing_mallocs.store(count > 0 ? count : 0); }
+
+void qorv_core_test_exits_return(int on) {
+  exit_switch& state = exit_state();
+  std::lock_guard<std::mutex> lock(state.guard);
+  state.returns = on != 0;
+  state.exits = {};
+  state.iface_exits = {};
+}
+
+int qorv_core_test_recorded_exits(int iface, int* last_code) {
+  exit_switch& state = exit_state();
+  std::lock_guard<std::mutex> lock(state.guard);
+  const exit_record& record = iface != 0 ? state.iface_exits : state.exits;
+  if (last_code != nullptr && record.calls > 0) *last_code = record.last_code;
+  return record.calls;
+}
+
+}  // extern "C"

@@ -1,0 +1,52 @@
+// Test hooks of the GPU BLAS library: the device answers and the verbose printer's output and
+// depth. For tests only; not installed.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavrin::qorv::gpu::testing {
+
+// Answers of get_architecture and get_eu_count for devices other than a CPU. A set value wins over
+// the environment variables; clear_device_answers returns to environment and defaults.
+void set_architecture(int code);
+void set_eu_count(int count);
+void clear_device_answers();
+
+// Nesting depth of the calling thread, as verbose_depth_inc/dec leave it.
+int verbose_depth();
+// Puts the calling thread's depth back to 0 (for fixtures after a failed test).
+void reset_verbose_depth();
+
+// While a sink is set, each line of print_verbose_gpu_info (without its newline) goes to the sink
+// instead of standard output. An empty function restores standard output.
+using verbose_sink = std::function<void(const std::string& line)>;
+void set_verbose_sink(verbose_sink sink);
+
+// Collects the printed lines for the lifetime of the object.
+class verbose_capture {
+ public:
+  verbose_capture() {
+    set_verbose_sink([this](const std::string& line) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      lines_.push_back(line);
+    });
+  }
+  ~verbose_capture() { set_verbose_sink(nullptr); }
+  verbose_capture(const verbose_capture&) = delete;
+  verbose_capture& operator=(const verbose_capture&) = delete;
+
+  std::vector<std::string> lines() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace tavrin::qorv::gpu::testing

@@ -1,0 +1,205 @@
+// The command-group handler: collects requirements and dependencies and the one action of a command group.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "accessor.hpp"
+#include "event.hpp"
+#include "handler_fwd.hpp"
+#include "interop_handle.hpp"
+#include "kernel_exec.hpp"
+#include "pool.hpp"
+#include "range.hpp"
+
+namespace sycl {
+
+namespace detail {
+struct queue_impl;
+struct command;
+
+// How a command runs: kernels and memory operations on the worker pool, host tasks on threads of their own.
+enum class command_kind : unsigned char { kernel, memory, host_task };
+
+// Name given to kernels submitted without one.
+struct auto_name;
+
+// Submission checks of launch ranges; throw errc::nd_range.
+void check_range(const std::size_t* global, int dims);
+void check_nd_range(const std::size_t* global, const std::size_t* local, int dims);
+
+// Number of chunks a range of `total` work-items is cut into.
+std::size_t range_chunks(std::size_t total);
+
+// Runs k(item) for every item of r, chunks spread over the pool; the kernel body inlines into the chunk loop.
+template <int D, typename K>
+void run_range(const range<D>& r, const K& k) {
+  const std::size_t total = r.size();
+  const std::size_t chunks = range_chunks(total);
+  parallel_for_each_index(chunks, [&](std::size_t c) {
+    const std::size_t b = c * total / chunks, e = (c + 1) * total / chunks;
+    if constexpr (D == 1) {
+      for (std::size_t i = b; i < e; ++i) k(item<1>(id<1>(i), r));
+    } else {
+      id<D> idx = delinearize(b, r);
+      for (std::size_t i = b; i < e; ++i) {
+        k(item<D>(idx, r));
+        int d = D - 1;
+        while (++idx[d] == r[d] && d > 0) idx[d--] = 0;
+      }
+    }
+  });
+}
+
+// Calls f(id) for every id of r in row-major order.
+template <int D, typename F>
+void for_each_id(const range<D>& r, F&& f) {
+  const std::size_t total = r.size();
+  for (std::size_t i = 0; i < total; ++i) f(delinearize(i, r));
+}
+}  // namespace detail
+
+class handler {
+ public:
+  handler(const handler&) = delete;
+  handler& operator=(const handler&) = delete;
+  ~handler();
+
+  void depends_on(event e);
+  void depends_on(const std::vector<event>& events);
+
+  template <typename KernelName = detail::auto_name, typename K>
+  void single_task(const K& kernel) {
+    static_assert(std::is_invocable_v<const K&>, "a single_task kernel takes no argument");
+    set_action(detail::command_kind::kernel, [kernel] { kernel(); });
+  }
+
+  // Kernels over a range take item<D> or id<D> (or anything an item converts to).
+  template <typename KernelName = detail::auto_name, int D, typename K>
+  void parallel_for(range<D> r, const K& kernel) {
+    static_assert(std::is_invocable_v<const K&, item<D>>, "a range kernel takes item<D> or id<D>");
+    ensure_no_action();
+    detail::check_range(&r[0], D);
+    if (r.size() == 0)
+      set_action(detail::command_kind::kernel, nullptr);
+    else
+      set_action(detail::command_kind::kernel, [r, kernel] { detail::run_range(r, kernel); });
+  }
+  template <typename KernelName = detail::auto_name, typename K>
+  void parallel_for(std::size_t n, const K& kernel) {
+    parallel_for<KernelName>(range<1>(n), kernel);
+  }
+
+  template <typename KernelName = detail::auto_name, int D, typename K>
+  void parallel_for(nd_range<D> ndr, const K& kernel) {
+    ensure_no_action();
+    const range<D> global = ndr.get_global_range(), local = ndr.get_local_range();
+    detail::check_nd_range(&global[0], &local[0], D);
+    if (global.size() == 0) {
+      set_action(detail::command_kind::kernel, nullptr);
+      return;
+    }
+    detail::launch_info info;
+    info.locals.reserve(locals_.size());
+    for (const auto& l : locals_) info.locals.push_back(detail::local_slot{l.first, l.second});
+    info.default_sub_group_size = default_sub_group_size();
+    set_action(detail::command_kind::kernel,
+               [ndr, kernel, info = std::move(info)] { detail::execute_nd_range(ndr, kernel, info); });
+  }
+
+  // A host task takes no argument or an interop_handle.
+  template <typename F>
+  void host_task(F&& task) {
+    using Fn = std::decay_t<F>;
+    if constexpr (std::is_invocable_v<Fn&, interop_handle>)
+      set_action(detail::command_kind::host_task,
+                 [task = Fn(std::forward<F>(task)), ih = interop_handle(queue_)]() mutable { task(ih); });
+    else
+      set_action(detail::command_kind::host_task, [task = Fn(std::forward<F>(task))]() mutable { task(); });
+  }
+
+  // USM memory operations.
+  void memcpy(void* dest, const void* src, std::size_t bytes);
+  void memset(void* ptr, int value, std::size_t bytes);
+  template <typename T>
+  void fill(void* ptr, const T& pattern, std::size_t count) {
+    T* p = static_cast<T*>(ptr);
+    set_action(detail::command_kind::memory, [p, pattern, count] { std::fill_n(p, count, pattern); });
+  }
+  template <typename T>
+  void copy(const T* src, T* dest, std::size_t count) {
+    static_assert(std::is_trivially_copyable_v<T>, "copy moves trivially copyable elements");
+    memcpy(dest, src, count * sizeof(T));
+  }
+  // Hints without effect on host memory; they still form a command.
+  void prefetch(const void* ptr, std::size_t bytes);
+  void mem_advise(const void* ptr, std::size_t bytes, int advice);
+
+  // Explicit copies between accessors and host memory, element by element in row-major order of the range.
+  template <typename T, int D, access_mode M, target Tg, access::placeholder P, typename U>
+  void copy(accessor<T, D, M, Tg, P> src, U* dest) {
+    static_assert(detail::same_element_v<T, U> && !std::is_const_v<U>, "copy to host memory of the element type");
+    set_action(detail::command_kind::memory, [src, dest] {
+      std::size_t k = 0;
+      detail::for_each_id(src.get_range(), [&](const id<D>& i) { dest[k++] = src[i]; });
+    });
+  }
+  template <typename U, typename T, int D, access_mode M, target Tg, access::placeholder P>
+  void copy(const U* src, accessor<T, D, M, Tg, P> dest) {
+    static_assert(detail::same_element_v<T, U> && M != access_mode::read, "copy into a writable accessor");
+    set_action(detail::command_kind::memory, [src, dest] {
+      std::size_t k = 0;
+      detail::for_each_id(dest.get_range(), [&](const id<D>& i) { dest[i] = src[k++]; });
+    });
+  }
+  template <typename T, int D, access_mode M, target Tg, access::placeholder P, typename U, int D2,
+            access_mode M2, target Tg2, access::placeholder P2>
+  void copy(accessor<T, D, M, Tg, P> src, accessor<U, D2, M2, Tg2, P2> dest) {
+    static_assert(detail::same_element_v<T, U> && M2 != access_mode::read, "copy into a writable accessor");
+    if (dest.size() < src.size())
+      detail::throw_error(errc::invalid, "The destination accessor is smaller than the source accessor");
+    set_action(detail::command_kind::memory, [src, dest] {
+      std::size_t k = 0;
+      const range<D2> dr = dest.get_range();
+      detail::for_each_id(src.get_range(), [&](const id<D>& i) { dest[detail::delinearize(k++, dr)] = src[i]; });
+    });
+  }
+  template <typename T, int D, access_mode M, target Tg, access::placeholder P>
+  void fill(accessor<T, D, M, Tg, P> dest, const std::remove_const_t<T>& value) {
+    static_assert(M != access_mode::read, "fill needs a writable accessor");
+    set_action(detail::command_kind::memory, [dest, value] {
+      detail::for_each_id(dest.get_range(), [&](const id<D>& i) { dest[i] = value; });
+    });
+  }
+  // Host memory is the buffer's memory here: nothing to update, but the command orders like one.
+  template <typename T, int D, access_mode M, target Tg, access::placeholder P>
+  void update_host(accessor<T, D, M, Tg, P>) {
+    set_action(detail::command_kind::memory, nullptr);
+  }
+
+ private:
+  friend class queue;
+  friend std::size_t detail::handler_register_local(handler&, std::size_t, std::size_t);
+  friend void detail::handler_require(handler&, const detail::buffer_state&, access_mode);
+
+  explicit handler(std::shared_ptr<detail::queue_impl> q);
+  // Hands the command group to the scheduler.
+  event finalize();
+  // Throws errc::runtime if the command group already has its action, before a launch is checked.
+  void ensure_no_action() const;
+  // Sets the action (null: a command that only orders); throws errc::runtime if one is already set.
+  void set_action(detail::command_kind kind, std::function<void()> action);
+  unsigned default_sub_group_size() const;
+
+  std::shared_ptr<detail::queue_impl> queue_;
+  std::shared_ptr<detail::command> cmd_;
+  std::vector<std::pair<std::size_t, std::size_t>> locals_;
+  bool has_action_ = false;
+};
+
+}  // namespace sycl

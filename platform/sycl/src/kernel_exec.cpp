@@ -1,0 +1,469 @@
+// The work-group engine of nd_range kernels: work-item fibers and their stacks, barriers and collectives, and the
+// errors of kernels whose work-items do not reach them together.
+#include <sycl/detail/exception.hpp>
+#include <sycl/detail/kernel_exec.hpp>
+#include <sycl/detail/local_accessor.hpp>
+#include <sycl/detail/pool.hpp>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <boost/context/detail/fcontext.hpp>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#if defined(__SANITIZE_THREAD__)
+#define SYCL_STANDIN_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SYCL_STANDIN_TSAN 1
+#endif
+#endif
+#ifdef SYCL_STANDIN_TSAN
+#include <sanitizer/tsan_interface.h>
+#endif
+
+namespace sycl::detail {
+namespace {
+
+namespace fctx = boost::context::detail;
+
+// ThreadSanitizer sees each fiber as a thread of its own; switches between fibers order their accesses, as
+// barriers order the work-items of a group.
+#ifdef SYCL_STANDIN_TSAN
+void* tsan_current() { return __tsan_get_current_fiber(); }
+void* tsan_create() { return __tsan_create_fiber(0); }
+void tsan_destroy(void* f) { __tsan_destroy_fiber(f); }
+void tsan_switch(void* f) { __tsan_switch_to_fiber(f, 0); }
+// Instrumented frames are larger.
+constexpr std::size_t stack_bytes = 512 * 1024;
+#else
+void* tsan_current() { return nullptr; }
+void* tsan_create() { return nullptr; }
+void tsan_destroy(void*) {}
+void tsan_switch(void*) {}
+constexpr std::size_t stack_bytes = 128 * 1024;
+#endif
+// Stacks are mapped in blocks; each has a guard page below it, so an overflow faults instead of corrupting the
+// neighbouring stack.
+constexpr std::size_t stacks_per_block = 16;
+// Chunks per thread of the pool: a few, so that unequal work-groups still spread evenly.
+constexpr std::size_t chunks_per_thread = 4;
+
+// A fiber and its stack. A fiber that has run out of work-items is not ended but parks in the pool, ready to run
+// the next work-items it is given: reusing it costs one switch, and ThreadSanitizer keeps one fiber per stack.
+struct fiber_slot {
+  char* stack_top = nullptr;
+  fctx::fcontext_t ctx = nullptr;  // saved context while suspended; null for a stack without a fiber
+  void* tsan = nullptr;
+};
+
+// Stacks of one thread, reused by every launch that the thread runs.
+class stack_pool {
+ public:
+  stack_pool() = default;
+  stack_pool(const stack_pool&) = delete;
+  stack_pool& operator=(const stack_pool&) = delete;
+  ~stack_pool() {
+    for (fiber_slot& f : slots_)
+      if (f.tsan) tsan_destroy(f.tsan);
+    for (const auto& m : maps_) munmap(m.first, m.second);
+  }
+
+  // An idle fiber or a free stack, or null when no memory is left for one.
+  fiber_slot* take() {
+    if (free_.empty() && !grow()) return nullptr;
+    fiber_slot* f = free_.back();
+    free_.pop_back();
+    return f;
+  }
+  void give(fiber_slot* f) { free_.push_back(f); }
+
+ private:
+  bool grow() {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t each = stack_bytes + page;
+    const std::size_t bytes = each * stacks_per_block;
+    void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (m == MAP_FAILED) return false;
+    maps_.emplace_back(m, bytes);
+    for (std::size_t i = 0; i < stacks_per_block; ++i) {
+      char* low = static_cast<char*>(m) + i * each;
+      mprotect(low, page, PROT_NONE);
+      slots_.push_back(fiber_slot{low + each});
+      free_.push_back(&slots_.back());
+    }
+    return true;
+  }
+
+  std::deque<fiber_slot> slots_;  // deque: addresses stay put as it grows
+  std::vector<fiber_slot*> free_;
+  std::vector<std::pair<void*, std::size_t>> maps_;
+};
+
+// Where a barrier or collective of one scope gathers its work-items.
+struct scope_state {
+  std::uint32_t arrived = 0;
+  const collective_kind* kind = nullptr;  // of the first to arrive
+  collective_scope scope{};
+};
+
+enum class item_status : std::uint8_t { other, waiting, ready };  // other: not started, running or finished
+
+struct item_rec {
+  fiber_slot* fiber = nullptr;  // while waiting or ready
+  const scope_state* waits_at = nullptr;
+  item_status status = item_status::other;
+};
+
+std::string id_list(const std::vector<std::uint32_t>& ids) {
+  std::string s = ids.size() == 1 ? "work-item " : "work-items ";
+  for (std::size_t i = 0; i < ids.size();) {
+    std::size_t j = i;
+    while (j + 1 < ids.size() && ids[j + 1] == ids[j] + 1) ++j;
+    if (i) s += ", ";
+    s += std::to_string(ids[i]);
+    if (j > i) s += "-" + std::to_string(ids[j]);
+    i = j + 1;
+  }
+  return s;
+}
+
+const char* const ordering_rule =
+    " Every work-item of a work-group or sub-group must reach the same barriers and collectives in the same order.";
+
+class engine final : public wg_exec {
+ public:
+  explicit engine(stack_pool& stacks) : stacks_(stacks) {}
+
+  void start_chunk(const nd_launch& l, std::size_t first_group, std::size_t end_group) {
+    launch_ = &l;
+    group_size = l.group_size;
+    group = first_group;
+    group_end = end_group;
+    next_item = done_items = 0;
+    claim_stop = nullptr;
+    items_.assign(group_size, item_rec{});
+    operand_.resize(group_size);
+    result_.resize(group_size);
+    arg_.resize(group_size);
+    ready_.resize(group_size);
+    operand = operand_.data();
+    result = result_.data();
+    lane_arg = arg_.data();
+    sub_groups_.assign((group_size + l.sub_group_size - 1) / l.sub_group_size, scope_state{});
+    whole_ = scope_state{};
+    ready_head_ = ready_count_ = 0;
+    failed_ = false;
+    error_.clear();
+    kernel_error_ = nullptr;
+  }
+
+  void run_chunk(void (*items)(void*), void* ctx) {
+    items_fn_ = items;
+    items_ctx_ = ctx;
+    main_.tsan = tsan_current();
+    running_ = &main_;
+    fiber_slot* first = new_fiber();
+    if (!first) throw exception(make_error_code(errc::memory_allocation), out_of_stacks);
+    switch_to(first);
+    // Back on the thread's own stack: the chunk has finished or failed.
+    if (!failed_) return;
+    for (item_rec& it : items_)
+      if (it.status != item_status::other) abandon(it.fiber);
+    if (kernel_error_) std::rethrow_exception(kernel_error_);
+    throw exception(make_error_code(errc::runtime), error_);
+  }
+
+  void arrive(const collective_scope& s, const collective_kind& kind, std::size_t self, void (*complete)(void*),
+              void* ctx) {
+    scope_state& st = s.index == collective_scope::whole_group ? whole_ : sub_groups_[s.index];
+    if (st.arrived == 0) {
+      st.kind = &kind;
+      st.scope = s;
+    } else if (st.kind != &kind) {
+      fail(mismatch(st, kind, self));
+      wait_on(st, self);  // never resumed: the launch ends
+    }
+    if (++st.arrived < s.count) {
+      wait_on(st, self);
+      return;
+    }
+    st.arrived = 0;
+    st.kind = nullptr;
+    complete(ctx);
+    for (std::size_t k = s.first; k < s.first + s.count; ++k)
+      if (k != self) make_ready(k);
+  }
+
+ private:
+  static constexpr const char* out_of_stacks = "Cannot map memory for the stacks of waiting work-items";
+
+  fiber_slot* new_fiber() {
+    fiber_slot* f = stacks_.take();
+    if (f && !f->ctx) {
+      f->ctx = fctx::make_fcontext(f->stack_top, stack_bytes, &fiber_main);
+      f->tsan = tsan_create();
+    }
+    return f;
+  }
+
+  // Drops the fiber of a work-item left waiting by a failed launch; its stack is reused for a fresh fiber.
+  void abandon(fiber_slot* f) {
+    tsan_destroy(f->tsan);
+    f->tsan = nullptr;
+    f->ctx = nullptr;
+    stacks_.give(f);
+  }
+
+  // Suspends the running fiber and resumes `to`; returns when something switches back.
+  void switch_to(fiber_slot* to) {
+    park_ = &running_->ctx;
+    running_ = to;
+    tsan_switch(to->tsan);
+    after_switch(fctx::jump_fcontext(to->ctx, this));
+  }
+
+  // First thing in the context that a switch enters: saves the context it left.
+  void after_switch(fctx::transfer_t t) { *park_ = t.fctx; }
+
+  static void fiber_main(fctx::transfer_t t) {
+    auto* e = static_cast<engine*>(t.data);
+    e->after_switch(t);
+    for (;;) {
+      try {
+        e->items_fn_(e->items_ctx_);
+      } catch (...) {
+        if (!e->failed_) e->kernel_error_ = std::current_exception();
+        e->failed_ = true;
+      }
+      e->park_idle();
+    }
+  }
+
+  // The fiber has run out of work-items: the chunk is done, or the group's other work-items go on. It waits in
+  // the pool until a chunk needs a fiber again.
+  void park_idle() {
+    fiber_slot* next = failed_ || done_items == group_size ? &main_ : next_to_run();
+    stacks_.give(running_);
+    switch_to(next);
+  }
+
+  void wait_on(scope_state& st, std::size_t self) {
+    // The running fiber's claim ends with this work-item; the ones after it are for other fibers.
+    if (claim_stop) {
+      *claim_stop = true;
+      claim_stop = nullptr;
+      next_item = self + 1;
+    }
+    item_rec& me = items_[self];
+    me.fiber = running_;
+    me.waits_at = &st;
+    me.status = item_status::waiting;
+    switch_to(failed_ ? &main_ : next_to_run());
+  }
+
+  void make_ready(std::size_t k) {
+    items_[k].status = item_status::ready;
+    std::size_t tail = ready_head_ + ready_count_;
+    if (tail >= group_size) tail -= group_size;
+    ready_[tail] = static_cast<std::uint32_t>(k);
+    ++ready_count_;
+  }
+
+  // The work-item to run next: a ready one, else the next not yet started one on a new fiber. With neither, every
+  // work-item left waits for one that will never come.
+  fiber_slot* next_to_run() {
+    if (ready_count_) {
+      const std::uint32_t k = ready_[ready_head_];
+      if (++ready_head_ == group_size) ready_head_ = 0;
+      --ready_count_;
+      items_[k].status = item_status::other;
+      return items_[k].fiber;
+    }
+    if (next_item < group_size) {
+      if (fiber_slot* f = new_fiber()) return f;
+      fail(out_of_stacks);
+      return &main_;
+    }
+    fail(stall());
+    return &main_;
+  }
+
+  void fail(std::string message) {
+    if (!failed_) error_ = std::move(message);
+    failed_ = true;
+  }
+
+  std::string group_name() const {
+    std::size_t rest = group;
+    std::size_t id[3] = {0, 0, 0};
+    for (int d = launch_->dims - 1; d >= 0; --d) {
+      id[d] = rest % launch_->group_range[d];
+      rest /= launch_->group_range[d];
+    }
+    std::string s = "work-group (";
+    for (int d = 0; d < launch_->dims; ++d) s += (d ? ", " : "") + std::to_string(id[d]);
+    return s + ")";
+  }
+
+  static std::string scope_name(const collective_scope& s) {
+    if (s.index == collective_scope::whole_group) return "the work-group";
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t k = s.first; k < s.first + s.count; ++k) ids.push_back(k);
+    return "sub-group " + std::to_string(s.index) + " (" + id_list(ids) + ")";
+  }
+
+  std::vector<std::uint32_t> waiting_at(const scope_state& st) const {
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t k = st.scope.first; k < st.scope.first + st.scope.count; ++k)
+      if (items_[k].status == item_status::waiting && items_[k].waits_at == &st) ids.push_back(k);
+    return ids;
+  }
+
+  std::string mismatch(const scope_state& st, const collective_kind& kind, std::size_t self) const {
+    return "Work-items of " + group_name() + " reached different collectives at the same point: work-item " +
+           std::to_string(self) + " reached " + kind.name + " over " + scope_name(st.scope) + ", where " +
+           id_list(waiting_at(st)) + " wait in " + st.kind->name + "." + ordering_rule;
+  }
+
+  // Describes every barrier or collective that has work-items waiting, and where the missing ones are.
+  std::string stall() const {
+    std::string s = "A barrier or collective in " + group_name() +
+                    " is not reached by every work-item of its group (work-items are numbered by local linear id):";
+    std::vector<const scope_state*> open;
+    if (whole_.arrived) open.push_back(&whole_);
+    for (const scope_state& st : sub_groups_)
+      if (st.arrived) open.push_back(&st);
+    constexpr std::size_t shown = 4;
+    for (std::size_t i = 0; i < open.size() && i < shown; ++i) {
+      const scope_state& st = *open[i];
+      s += std::string(i ? ";" : "") + " " + st.kind->name + " over " + scope_name(st.scope) + ": " +
+           id_list(waiting_at(st)) + " wait there";
+      // The others of the scope: finished, or waiting at something else (grouped by where).
+      std::vector<std::pair<std::string, std::vector<std::uint32_t>>> elsewhere;
+      for (std::uint32_t k = st.scope.first; k < st.scope.first + st.scope.count; ++k) {
+        const item_rec& it = items_[k];
+        if (it.status == item_status::waiting && it.waits_at == &st) continue;
+        const std::string where = it.status == item_status::waiting
+                                      ? std::string("wait at ") + it.waits_at->kind->name + " over " +
+                                            scope_name(it.waits_at->scope)
+                                      : "finished the kernel without reaching it";
+        auto at = std::find_if(elsewhere.begin(), elsewhere.end(), [&](const auto& e) { return e.first == where; });
+        if (at == elsewhere.end()) at = elsewhere.insert(elsewhere.end(), {where, {}});
+        at->second.push_back(k);
+      }
+      for (const auto& e : elsewhere) s += ", " + id_list(e.second) + " " + e.first;
+    }
+    if (open.size() > shown) s += "; and " + std::to_string(open.size() - shown) + " more sub-groups";
+    return s + "." + ordering_rule;
+  }
+
+  stack_pool& stacks_;
+  const nd_launch* launch_ = nullptr;
+  void (*items_fn_)(void*) = nullptr;
+  void* items_ctx_ = nullptr;
+
+  std::vector<item_rec> items_;
+  std::vector<const void*> operand_;
+  std::vector<void*> result_;
+  std::vector<std::size_t> arg_;
+  std::vector<scope_state> sub_groups_;
+  scope_state whole_;
+  std::vector<std::uint32_t> ready_;  // ring of ready work-items, oldest first
+  std::size_t ready_head_ = 0;
+  std::size_t ready_count_ = 0;
+
+  fiber_slot main_;                 // the thread's own stack
+  fiber_slot* running_ = nullptr;
+  fctx::fcontext_t* park_ = nullptr;  // where the context entered by a switch saves the one it left
+
+  bool failed_ = false;
+  std::string error_;
+  std::exception_ptr kernel_error_;
+};
+
+// Per-thread state reused by every chunk the thread runs.
+struct worker_state {
+  stack_pool stacks;
+  engine exec{stacks};
+  void* local = nullptr;
+  std::size_t local_capacity = 0;
+  std::size_t local_align = 0;
+
+  worker_state() = default;
+  worker_state(const worker_state&) = delete;
+  worker_state& operator=(const worker_state&) = delete;
+  ~worker_state() { std::free(local); }
+
+  std::byte* local_memory(std::size_t bytes, std::size_t align) {
+    if (bytes > local_capacity || align > local_align) {
+      const std::size_t size = (std::max(bytes, local_capacity) + align - 1) / align * align;
+      void* p = std::aligned_alloc(align, size);
+      if (!p) throw exception(make_error_code(errc::memory_allocation), "Cannot allocate work-group local memory");
+      std::free(local);
+      local = p;
+      local_capacity = size;
+      local_align = align;
+    }
+    return static_cast<std::byte*>(local);
+  }
+};
+
+worker_state& this_worker() {
+  static thread_local worker_state w;
+  return w;
+}
+
+thread_local const local_binding* bound_local = nullptr;
+
+// Binds local_accessor copies to a chunk's local memory while the chunk runs.
+class binding_scope {
+ public:
+  explicit binding_scope(const local_binding* b) : saved_(bound_local) { bound_local = b; }
+  ~binding_scope() { bound_local = saved_; }
+  binding_scope(const binding_scope&) = delete;
+  binding_scope& operator=(const binding_scope&) = delete;
+
+ private:
+  const local_binding* saved_;
+};
+
+}  // namespace
+
+const local_binding* current_local_binding() noexcept { return bound_local; }
+
+void wg_exec::run(void (*items)(void*), void* ctx) { static_cast<engine*>(this)->run_chunk(items, ctx); }
+
+void wg_exec::arrive(const collective_scope& s, const collective_kind& kind, std::size_t self,
+                     void (*complete)(void*), void* ctx) {
+  static_cast<engine*>(this)->arrive(s, kind, self, complete, ctx);
+}
+
+void run_nd_launch(const nd_launch& l) {
+  std::vector<std::size_t> offsets;
+  std::size_t bytes = 0;
+  std::size_t align = alignof(std::max_align_t);
+  for (const local_slot& s : l.info->locals) {
+    const std::size_t a = std::max<std::size_t>(s.align, 1);
+    bytes = (bytes + a - 1) / a * a;
+    offsets.push_back(bytes);
+    bytes += s.bytes;
+    align = std::max(align, a);
+  }
+  const std::size_t chunks = std::min<std::size_t>(l.groups, (worker_count() + 1) * chunks_per_thread);
+  parallel_for_each_index(chunks, [&](std::size_t c) {
+    worker_state& w = this_worker();
+    const local_binding b{w.local_memory(std::max<std::size_t>(bytes, 1), align), offsets.data(), offsets.size()};
+    binding_scope bind(&b);
+    w.exec.start_chunk(l, l.groups * c / chunks, l.groups * (c + 1) / chunks);
+    l.run_chunk(l.typed, w.exec);
+  });
+}
+
+}  // namespace sycl::detail

@@ -1,0 +1,215 @@
+// Worker pool for kernels and memory operations, and the growable thread set for host tasks.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "runtime_internal.hpp"
+
+namespace sycl::detail {
+
+const char* env(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
+}
+
+namespace {
+
+// Busy-wait before a thread goes to sleep, in microseconds: long enough to catch the next command of a submit loop
+// without a futex round trip, short enough not to burn a core when idle.
+constexpr int spin_us = 50;
+
+unsigned configured_workers() {
+  if (const char* v = env("SYCL_STANDIN_THREADS")) {
+    const long n = std::strtol(v, nullptr, 10);
+    if (n > 0) return static_cast<unsigned>(std::min(n, 1024L));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+class worker_pool {
+ public:
+  explicit worker_pool(unsigned n) : size_(n) {
+    for (unsigned i = 0; i < n; ++i) std::thread([this] { run(); }).detach();
+  }
+
+  unsigned size() const { return size_; }
+
+  void post(std::function<void()> task) {
+    std::unique_lock<std::mutex> lock(m_);
+    tasks_.push_back(std::move(task));
+    queued_.store(tasks_.size(), std::memory_order_release);
+    const bool wake = tasks_.size() > spinning_ && sleeping_ > 0;
+    lock.unlock();
+    if (wake) cv_.notify_one();
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      std::unique_lock<std::mutex> lock(m_);
+      ++spinning_;
+      lock.unlock();
+      spin_until([this] { return queued_.load(std::memory_order_acquire) != 0; }, spin_us);
+      lock.lock();
+      --spinning_;
+      while (tasks_.empty()) {
+        ++sleeping_;
+        cv_.wait(lock);
+        --sleeping_;
+      }
+      std::function<void()> task = std::move(tasks_.front());
+      tasks_.pop_front();
+      queued_.store(tasks_.size(), std::memory_order_release);
+      lock.unlock();
+      task();
+    }
+  }
+
+  const unsigned size_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> tasks_;
+  std::atomic<std::size_t> queued_{0};
+  unsigned spinning_ = 0;
+  unsigned sleeping_ = 0;
+};
+
+// Never destroyed: workers may still be finishing detached commands while the process exits.
+worker_pool& pool() {
+  static worker_pool* p = new worker_pool(configured_workers());
+  return *p;
+}
+
+// Threads for host tasks. A host task may block indefinitely (on an event, a host accessor, a nested copy), so each
+// running task owns a thread; idle threads are kept for the next task.
+class blocking_threads {
+ public:
+  void post(std::function<void()> task) {
+    std::unique_lock<std::mutex> lock(m_);
+    tasks_.push_back(std::move(task));
+    queued_.store(tasks_.size(), std::memory_order_release);
+    if (idle_ >= tasks_.size()) {
+      lock.unlock();
+      cv_.notify_one();
+      return;
+    }
+    ++idle_;  // the new thread counts as idle until it takes its task
+    lock.unlock();
+    std::thread([this] { run(); }).detach();
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      if (tasks_.empty()) {
+        // Idle: spin a little for the next host task, then sleep. `idle_` covers both phases.
+        lock.unlock();
+        spin_until([this] { return queued_.load(std::memory_order_acquire) != 0; }, spin_us);
+        lock.lock();
+        if (tasks_.empty()) {
+          cv_.wait(lock);
+          continue;
+        }
+      }
+      --idle_;
+      std::function<void()> task = std::move(tasks_.front());
+      tasks_.pop_front();
+      queued_.store(tasks_.size(), std::memory_order_release);
+      lock.unlock();
+      task();
+      task = nullptr;
+      lock.lock();
+      ++idle_;
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> tasks_;
+  std::atomic<std::size_t> queued_{0};
+  std::size_t idle_ = 0;
+};
+
+blocking_threads& host_threads() {
+  static blocking_threads* t = new blocking_threads;
+  return *t;
+}
+
+// One parallel_for_each_index call. Shared with the helper tasks, which may start after the call has returned
+// and then find no index left.
+struct index_job {
+  index_job(std::size_t n, const std::function<void(std::size_t)>& body) : n(n), body(&body) {}
+
+  // Claims and runs indices until none is left.
+  void work() {
+    std::size_t finished = 0;
+    for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < n;) {
+      if (!failed.load(std::memory_order_relaxed)) {
+        try {
+          (*body)(i);
+        } catch (...) {
+          std::lock_guard<std::mutex> g(m);
+          if (!error) error = std::current_exception();
+          failed.store(true, std::memory_order_relaxed);
+        }
+      }
+      ++finished;
+    }
+    if (finished && done.fetch_add(finished, std::memory_order_acq_rel) + finished == n) {
+      std::lock_guard<std::mutex> g(m);
+      cv.notify_all();
+    }
+  }
+
+  const std::size_t n;
+  const std::function<void(std::size_t)>* body;
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> done{0};
+  std::atomic<bool> failed{false};
+  std::mutex m;
+  std::condition_variable cv;
+  std::exception_ptr error;
+};
+
+}  // namespace
+
+void pool_post(std::function<void()> task) { pool().post(std::move(task)); }
+
+void blocking_post(std::function<void()> task) { host_threads().post(std::move(task)); }
+
+unsigned worker_count() { return pool().size(); }
+
+void parallel_for_each_index(std::size_t n, const std::function<void(std::size_t)>& body) {
+  if (n == 0) return;
+  if (n == 1 || pool().size() == 1) {
+    for (std::size_t i = 0; i < n; ++i) body(i);
+    return;
+  }
+  auto job = std::make_shared<index_job>(n, body);
+  const std::size_t helpers = std::min<std::size_t>(n - 1, pool().size());
+  for (std::size_t h = 0; h < helpers; ++h) pool().post([job] { job->work(); });
+  job->work();
+  if (!spin_until([&] { return job->done.load(std::memory_order_acquire) == n; }, spin_us)) {
+    std::unique_lock<std::mutex> lock(job->m);
+    job->cv.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == n; });
+  }
+  // Take the error out of the job: helper tasks may hold the job longer, and the exception must end its life on
+  // the threads that handle it.
+  std::exception_ptr error;
+  {
+    std::lock_guard<std::mutex> g(job->m);
+    error = std::move(job->error);
+  }
+  if (error) std::rethrow_exception(error);
+}
+
+}  // namespace sycl::detail

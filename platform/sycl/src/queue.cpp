@@ -1,0 +1,227 @@
+// Queues, the command-group handler and the submission checks.
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "runtime_internal.hpp"
+
+namespace sycl {
+namespace detail {
+
+void throw_error(errc code, const char* text) { throw exception(make_error_code(code), text); }
+
+queue_impl::queue_impl(device d, std::shared_ptr<context_impl> c, const async_handler& h, const property_list& p)
+    : dev(std::move(d)),
+      ctx(std::move(c)),
+      props(p),
+      in_order(p.has_property<property::queue::in_order>()),
+      sink(std::make_shared<error_sink>(h ? h : ctx->handler)) {}
+
+queue_impl::~queue_impl() {
+  // Errors nobody asked for are handed over when the queue goes, as SYCL implementations do.
+  try {
+    sink->deliver();
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "SYCL async_handler threw while its queue was destroyed: %s\n", ex.what());
+  } catch (...) {
+    std::fprintf(stderr, "SYCL async_handler threw while its queue was destroyed\n");
+  }
+}
+
+// ---- submission checks ------------------------------------------------------------------------------------------
+
+namespace {
+// Work-item indices are 32-bit signed integers on the devices this runtime stands in for.
+constexpr std::size_t index_limit = INT_MAX;
+
+void check_extents(const std::size_t* global, int dims) {
+  std::size_t product = 1;
+  for (int d = 0; d < dims; ++d) {
+    if (global[d] > index_limit)
+      throw_error(errc::nd_range, "Global range extent exceeds the 32-bit signed index limit (2^31 - 1)");
+    product *= global[d];
+    if (product > index_limit)
+      throw_error(errc::nd_range, "Global range size exceeds the 32-bit signed index limit (2^31 - 1)");
+  }
+}
+}  // namespace
+
+void check_range(const std::size_t* global, int dims) { check_extents(global, dims); }
+
+void check_nd_range(const std::size_t* global, const std::size_t* local, int dims) {
+  check_extents(global, dims);
+  std::size_t global_size = 1, local_size = 1;
+  for (int d = 0; d < dims; ++d) {
+    global_size *= global[d];
+    local_size *= local[d];
+  }
+  if (global_size == 0) return;
+  for (int d = 0; d < dims; ++d) {
+    if (local[d] == 0) throw_error(errc::nd_range, "Local range extents must not be zero");
+    if (global[d] % local[d] != 0)
+      throw_error(errc::nd_range, "Global range is not divisible by the local range in every dimension");
+  }
+  if (local_size > 1024)
+    throw_error(errc::nd_range, "Work-group size exceeds the maximum work-group size of the device (1024)");
+}
+
+std::size_t range_chunks(std::size_t total) {
+  // Several chunks per worker balance uneven items. The cost of an item is unknown, so a small range of heavy
+  // items still spreads over the workers.
+  return std::min<std::size_t>(total, std::size_t(worker_count()) * 8);
+}
+
+std::size_t handler_register_local(handler& cgh, std::size_t bytes, std::size_t align) {
+  cgh.locals_.emplace_back(bytes, align);
+  return cgh.locals_.size() - 1;
+}
+
+void handler_require(handler& cgh, const buffer_state& buf, access_mode mode) {
+  cgh.cmd_->mems.emplace_back(buf.mem(), mode_writes(mode));
+}
+
+}  // namespace detail
+
+using detail::impl_access;
+
+// ---- handler --------------------------------------------------------------------------------------------------
+
+handler::handler(std::shared_ptr<detail::queue_impl> q) : queue_(std::move(q)), cmd_(std::make_shared<detail::command>()) {
+  cmd_->sink = queue_->sink;
+  cmd_->profiling = queue_->props.has_property<property::queue::enable_profiling>();
+}
+
+handler::~handler() = default;
+
+void handler::depends_on(event e) {
+  if (const auto& c = impl_access::get(e)) cmd_->wait_list.push_back(c);
+}
+
+void handler::depends_on(const std::vector<event>& events) {
+  for (const event& e : events) depends_on(e);
+}
+
+void handler::ensure_no_action() const {
+  if (has_action_)
+    detail::throw_error(errc::runtime,
+                        "Attempt to set multiple actions for the command group. Command group must consist of a "
+                        "single kernel or explicit memory operation.");
+}
+
+void handler::set_action(detail::command_kind kind, std::function<void()> action) {
+  ensure_no_action();
+  has_action_ = true;
+  if (!action) return;
+  switch (kind) {
+    case detail::command_kind::kernel: cmd_->k = detail::command::kind::kernel; break;
+    case detail::command_kind::host_task: cmd_->k = detail::command::kind::host_task; break;
+    default: cmd_->k = detail::command::kind::memory; break;
+  }
+  cmd_->action = std::move(action);
+}
+
+event handler::finalize() {
+  detail::submit_command(cmd_, queue_.get());
+  return impl_access::make_event(cmd_);
+}
+
+unsigned handler::default_sub_group_size() const {
+  return impl_access::get(queue_->dev)->default_sub_group_size;
+}
+
+void handler::memcpy(void* dest, const void* src, std::size_t bytes) {
+  if (bytes == 0) return set_action(detail::command_kind::memory, nullptr);
+  set_action(detail::command_kind::memory, [dest, src, bytes] { std::memcpy(dest, src, bytes); });
+}
+
+void handler::memset(void* ptr, int value, std::size_t bytes) {
+  if (bytes == 0) return set_action(detail::command_kind::memory, nullptr);
+  set_action(detail::command_kind::memory, [ptr, value, bytes] { std::memset(ptr, value, bytes); });
+}
+
+void handler::prefetch(const void*, std::size_t) { set_action(detail::command_kind::memory, nullptr); }
+
+void handler::mem_advise(const void*, std::size_t, int) { set_action(detail::command_kind::memory, nullptr); }
+
+// ---- queue ----------------------------------------------------------------------------------------------------
+
+queue::queue(const device& dev, const async_handler& h, const property_list& props)
+    : impl_(std::make_shared<detail::queue_impl>(dev, detail::default_context(impl_access::get(dev)), h, props)) {}
+
+queue::queue(const context& ctx, const device& dev, const async_handler& h, const property_list& props) {
+  const auto devs = ctx.get_devices();
+  if (std::find(devs.begin(), devs.end(), dev) == devs.end())
+    detail::throw_error(errc::invalid, "The queue's device is not a device of the queue's context");
+  impl_ = std::make_shared<detail::queue_impl>(dev, impl_access::get(ctx), h, props);
+}
+
+device queue::get_device() const { return impl_->dev; }
+context queue::get_context() const { return impl_access::make_context(impl_->ctx); }
+bool queue::is_in_order() const { return impl_->in_order; }
+const property_list& queue::properties() const { return impl_->props; }
+
+template <typename Param>
+typename Param::return_type queue::get_info() const {
+  if constexpr (std::is_same_v<Param, info::queue::device>)
+    return get_device();
+  else
+    return get_context();
+}
+template device queue::get_info<info::queue::device>() const;
+template context queue::get_info<info::queue::context>() const;
+
+void queue::wait() {
+  std::vector<std::shared_ptr<detail::command>> pending;
+  {
+    std::lock_guard<std::mutex> g(impl_->m);
+    pending = impl_->outstanding;
+  }
+  // A host task of this queue that waits for the queue does not wait for itself.
+  for (const auto& c : pending)
+    if (c.get() != detail::current_command()) detail::wait_command(*c);
+}
+
+void queue::wait_and_throw() {
+  wait();
+  throw_asynchronous();
+}
+
+void queue::throw_asynchronous() { impl_->sink->deliver(); }
+
+event queue::memcpy(void* dest, const void* src, std::size_t bytes) {
+  return memcpy(dest, src, bytes, std::vector<event>{});
+}
+event queue::memcpy(void* dest, const void* src, std::size_t bytes, event dep) {
+  return memcpy(dest, src, bytes, std::vector<event>{dep});
+}
+event queue::memcpy(void* dest, const void* src, std::size_t bytes, const std::vector<event>& deps) {
+  return submit([&](handler& cgh) {
+    cgh.depends_on(deps);
+    cgh.memcpy(dest, src, bytes);
+  });
+}
+event queue::memset(void* ptr, int value, std::size_t bytes) {
+  return memset(ptr, value, bytes, std::vector<event>{});
+}
+event queue::memset(void* ptr, int value, std::size_t bytes, event dep) {
+  return memset(ptr, value, bytes, std::vector<event>{dep});
+}
+event queue::memset(void* ptr, int value, std::size_t bytes, const std::vector<event>& deps) {
+  return submit([&](handler& cgh) {
+    cgh.depends_on(deps);
+    cgh.memset(ptr, value, bytes);
+  });
+}
+event queue::prefetch(const void* ptr, std::size_t bytes) { return prefetch(ptr, bytes, std::vector<event>{}); }
+event queue::prefetch(const void* ptr, std::size_t bytes, const std::vector<event>& deps) {
+  return submit([&](handler& cgh) {
+    cgh.depends_on(deps);
+    cgh.prefetch(ptr, bytes);
+  });
+}
+event queue::mem_advise(const void* ptr, std::size_t bytes, int advice) {
+  return submit([&](handler& cgh) { cgh.mem_advise(ptr, bytes, advice); });
+}
+
+}  // namespace sycl

@@ -1,0 +1,192 @@
+// Runtime-internal types and services shared by the sources of the runtime (not installed).
+#pragma once
+
+#include <sycl/sycl.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sycl::detail {
+
+// ---- threads -------------------------------------------------------------------------------------------------
+
+// Queues a task for the worker pool; it runs on some worker thread as soon as one is free.
+void pool_post(std::function<void()> task);
+
+// Runs a task on a thread of its own (reused after it finishes), so that it may block for as long as it likes
+// without holding up the worker pool.
+void blocking_post(std::function<void()> task);
+
+// Busy-wait pause for the spinning phases of the pool and the waits.
+inline void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Spins for up to about `us` microseconds until done() holds; returns done().
+template <typename Pred>
+bool spin_until(Pred done, int us) {
+  if (done()) return true;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (done()) return true;
+      cpu_relax();
+    }
+    if (std::chrono::steady_clock::now() > limit) return done();
+  }
+}
+
+// Value of an environment variable, or nullptr when unset or empty.
+const char* env(const char* name);
+
+std::uint64_t now_ns();
+
+// ---- devices -------------------------------------------------------------------------------------------------
+
+struct device_impl {
+  info::device_type type;
+  std::string name;
+  std::uint32_t compute_units;
+  std::vector<std::size_t> sub_group_sizes;
+  unsigned default_sub_group_size;
+  std::uint64_t local_mem;
+  const platform_impl* plat;
+};
+
+struct platform_impl {
+  std::string name;
+  const device_impl* dev;
+};
+
+struct context_impl {
+  std::vector<device> devices;
+  async_handler handler;
+};
+
+// The context a queue gets when none is given: one per device, shared by all such queues.
+const std::shared_ptr<context_impl>& default_context(const device_impl* dev);
+
+// Access to the private parts of the handle classes.
+struct impl_access {
+  static const device_impl* get(const device& d) { return d.impl_; }
+  static device make_device(const device_impl* impl) { return device(impl); }
+  static const platform_impl* get(const platform& p) { return p.impl_; }
+  static platform make_platform(const platform_impl* impl) { return platform(impl); }
+  static const std::shared_ptr<context_impl>& get(const context& c) { return c.impl_; }
+  static context make_context(std::shared_ptr<context_impl> impl) { return context(std::move(impl)); }
+  static const std::shared_ptr<command>& get(const event& e) { return e.cmd_; }
+  static event make_event(std::shared_ptr<command> c) { return event(std::move(c)); }
+  static const std::shared_ptr<queue_impl>& get(const queue& q) { return q.impl_; }
+};
+
+// ---- commands ------------------------------------------------------------------------------------------------
+
+// Collects a queue's asynchronous errors until they are handed to its handler. Outlives the queue while
+// commands of the queue still run.
+struct error_sink {
+  explicit error_sink(async_handler h) : handler(std::move(h)) {}
+  ~error_sink();
+  void push(std::exception_ptr e);
+  // Hands the collected errors to the handler (the default one prints them and terminates).
+  void deliver();
+
+  std::mutex m;
+  std::vector<std::exception_ptr> errors;
+  const async_handler handler;
+};
+
+struct command {
+  enum class kind : unsigned char { kernel, memory, host_task, none, host_access };
+
+  // Complete once set; read without the lock by waits.
+  std::atomic<int> status{static_cast<int>(info::event_command_status::submitted)};
+  // Unfinished dependencies plus one while the command is being submitted.
+  std::atomic<int> pending{1};
+  kind k = kind::none;
+  bool profiling = false;
+  std::function<void()> action;
+  std::shared_ptr<error_sink> sink;
+  // Events named by depends_on (a command that is gone has completed), and the memory objects it uses (with
+  // their write flags), kept alive until it completes.
+  std::vector<std::weak_ptr<command>> wait_list;
+  std::vector<std::pair<std::shared_ptr<mem_object>, bool>> mems;
+  std::uint64_t t_submit = 0, t_start = 0, t_end = 0;
+
+  std::mutex m;
+  std::condition_variable cv;
+  // Commands waiting for this one; guarded by m, cleared at completion.
+  std::vector<std::shared_ptr<command>> dependents;
+
+  bool complete() const {
+    return status.load(std::memory_order_acquire) == static_cast<int>(info::event_command_status::complete);
+  }
+};
+
+// The storage of a buffer and its access history: the last command that wrote it and the readers since.
+struct mem_object {
+  ~mem_object();
+  std::byte* data = nullptr;
+  std::size_t bytes = 0;
+  bool owned = true;
+  void* final_data = nullptr;
+  bool write_back = true;
+  // Guarded by the scheduler's registration lock.
+  std::shared_ptr<command> last_writer;
+  std::vector<std::shared_ptr<command>> readers;
+  std::size_t readers_prune_at = 16;
+  // Host accessors alive on the object: their command, thread and write flag.
+  struct host_hold {
+    const command* cmd;
+    std::thread::id thread;
+    bool write;
+  };
+  std::vector<host_hold> host_holds;
+};
+
+struct queue_impl {
+  queue_impl(device d, std::shared_ptr<context_impl> c, const async_handler& h, const property_list& p);
+  ~queue_impl();
+
+  const device dev;
+  const std::shared_ptr<context_impl> ctx;
+  const property_list props;
+  const bool in_order;
+  const std::shared_ptr<error_sink> sink;
+
+  std::mutex m;
+  // The commands submitted and maybe not yet complete, for wait(); pruned as it grows.
+  std::vector<std::shared_ptr<command>> outstanding;
+  std::size_t prune_at = 64;
+  // Last command of an in-order queue; guarded by the registration lock.
+  std::shared_ptr<command> last;
+};
+
+// Registers the command's dependencies (wait list, in-order predecessor, conflicting accesses) and starts it as
+// soon as they have completed. `q` is null for host accessors.
+void submit_command(const std::shared_ptr<command>& c, queue_impl* q);
+// Blocks until the command has completed (host accessors: until it has started).
+void wait_command(command& c);
+void wait_started(command& c);
+// Completes a command that has started: records the time, releases dependents.
+void complete_command(const std::shared_ptr<command>& c);
+// The command whose action runs on this thread, if any.
+command* current_command();
+// Ends a host accessor's hold on its memory object (before its command completes).
+void release_host_hold(const command& c);
+// Waits for every command registered with the memory object, except the calling command itself.
+void wait_mem_object(mem_object& m);
+
+}  // namespace sycl::detail

@@ -1,0 +1,363 @@
+// The scheduler: dependency registration, dispatch (with the shuffle mode), completion, waits, and events.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "runtime_internal.hpp"
+
+namespace sycl::detail {
+
+std::uint64_t now_ns() {
+  return std::uint64_t(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+namespace {
+
+constexpr int running = static_cast<int>(info::event_command_status::running);
+constexpr int complete = static_cast<int>(info::event_command_status::complete);
+// Busy-wait of a blocking wait before it sleeps, in microseconds.
+constexpr int wait_spin_us = 50;
+
+// Serialises dependency registration, so that two command groups submitted at once on several memory objects
+// are ordered the same way on each of them (no cycle).
+std::mutex& registration_lock() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+
+thread_local command* tl_current = nullptr;
+
+void start(const std::shared_ptr<command>& c);
+
+// Shuffle mode: ready commands are held back for a random while and released in random order, in random-sized
+// batches, so that a missing dependency shows as a wrong result instead of passing because of submission order.
+class shuffler {
+ public:
+  shuffler() : rng_(std::random_device{}()) { std::thread([this] { run(); }).detach(); }
+
+  void add(std::shared_ptr<command> c) {
+    {
+      std::lock_guard<std::mutex> g(m_);
+      ready_.push_back(std::move(c));
+    }
+    cv_.notify_one();
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      cv_.wait(lock, [this] { return !ready_.empty(); });
+      const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 200)(rng_));
+      lock.unlock();
+      std::this_thread::sleep_for(delay);
+      lock.lock();
+      std::shuffle(ready_.begin(), ready_.end(), rng_);
+      const std::size_t take = std::uniform_int_distribution<std::size_t>(1, ready_.size())(rng_);
+      std::vector<std::shared_ptr<command>> batch(ready_.end() - take, ready_.end());
+      ready_.resize(ready_.size() - take);
+      lock.unlock();
+      for (auto& c : batch) start(c);
+      batch.clear();
+      lock.lock();
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::vector<std::shared_ptr<command>> ready_;
+  std::mt19937 rng_;
+};
+
+bool shuffle_mode() {
+  static const bool on = [] {
+    const char* v = env("SYCL_STANDIN_SHUFFLE");
+    return v && std::strcmp(v, "0") != 0;
+  }();
+  return on;
+}
+
+shuffler& shuffle_queue() {
+  static shuffler* s = new shuffler;
+  return *s;
+}
+
+void run(const std::shared_ptr<command>& c) {
+  command* const outer = tl_current;
+  tl_current = c.get();
+  if (c->profiling) c->t_start = now_ns();
+  c->status.store(running, std::memory_order_release);
+  if (c->action) {
+    try {
+      c->action();
+    } catch (...) {
+      if (c->sink) c->sink->push(std::current_exception());
+    }
+    // The captures go now, while this command still counts as the caller: a buffer handle among them may end its
+    // buffer, whose wait must not include this command.
+    c->action = nullptr;
+  }
+  tl_current = outer;
+  complete_command(c);
+}
+
+void start(const std::shared_ptr<command>& c) {
+  switch (c->k) {
+    case command::kind::host_access: {
+      {
+        std::lock_guard<std::mutex> g(c->m);
+        c->status.store(running, std::memory_order_release);
+      }
+      c->cv.notify_all();
+      return;
+    }
+    case command::kind::host_task: blocking_post([c] { run(c); }); return;
+    default: pool_post([c] { run(c); }); return;
+  }
+}
+
+void dispatch(const std::shared_ptr<command>& c) {
+  if (shuffle_mode() && c->k != command::kind::host_access)
+    shuffle_queue().add(c);
+  else
+    start(c);
+}
+
+// Makes `c` wait for `dep` unless dep has completed already.
+void add_edge(command& dep, const std::shared_ptr<command>& c) {
+  if (&dep == c.get()) return;
+  std::lock_guard<std::mutex> g(dep.m);
+  if (dep.complete()) return;
+  dep.dependents.push_back(c);
+  c->pending.fetch_add(1, std::memory_order_relaxed);
+}
+
+void register_access(mem_object& mem, const std::shared_ptr<command>& c, bool write) {
+  if (mem.last_writer) add_edge(*mem.last_writer, c);
+  if (write) {
+    for (const auto& r : mem.readers) add_edge(*r, c);
+    mem.readers.clear();
+    mem.last_writer = c;
+    return;
+  }
+  mem.readers.push_back(c);
+  if (mem.readers.size() >= mem.readers_prune_at) {
+    mem.readers.erase(std::remove_if(mem.readers.begin(), mem.readers.end(),
+                                     [](const std::shared_ptr<command>& r) { return r->complete(); }),
+                      mem.readers.end());
+    mem.readers_prune_at = std::max<std::size_t>(16, 2 * mem.readers.size());
+  }
+}
+
+// A host accessor waits for every earlier conflicting access, so one that conflicts with a host accessor its own
+// thread still holds would wait forever: refuse it instead of hanging.
+void hold_for_host(command& c) {
+  const auto self = std::this_thread::get_id();
+  const bool write = c.mems.front().second;
+  mem_object& mem = *c.mems.front().first;
+  for (const auto& h : mem.host_holds)
+    if (h.thread == self && (h.write || write))
+      throw exception(make_error_code(errc::invalid),
+                      "A host accessor conflicts with another host accessor of the same buffer that this thread "
+                      "still holds; it would wait forever");
+  mem.host_holds.push_back({&c, self, write});
+}
+
+}  // namespace
+
+command* current_command() { return tl_current; }
+
+void release_host_hold(const command& c) {
+  std::lock_guard<std::mutex> g(registration_lock());
+  auto& holds = c.mems.front().first->host_holds;
+  holds.erase(std::remove_if(holds.begin(), holds.end(), [&](const auto& h) { return h.cmd == &c; }), holds.end());
+}
+
+void submit_command(const std::shared_ptr<command>& c, queue_impl* q) {
+  if (c->profiling) c->t_submit = now_ns();
+  // One access per memory object: a command that reads and writes one object writes it.
+  auto& mems = c->mems;
+  for (std::size_t i = 0; i < mems.size(); ++i)
+    for (std::size_t j = i + 1; j < mems.size();)
+      if (mems[j].first == mems[i].first) {
+        mems[i].second = mems[i].second || mems[j].second;
+        mems.erase(mems.begin() + std::ptrdiff_t(j));
+      } else {
+        ++j;
+      }
+  {
+    std::lock_guard<std::mutex> g(registration_lock());
+    if (c->k == command::kind::host_access) hold_for_host(*c);
+    for (const auto& w : c->wait_list)
+      if (auto dep = w.lock()) add_edge(*dep, c);
+    if (q && q->in_order) {
+      if (q->last) add_edge(*q->last, c);
+      q->last = c;
+    }
+    for (const auto& m : mems) register_access(*m.first, c, m.second);
+  }
+  if (q) {
+    std::lock_guard<std::mutex> g(q->m);
+    q->outstanding.push_back(c);
+    if (q->outstanding.size() >= q->prune_at) {
+      q->outstanding.erase(std::remove_if(q->outstanding.begin(), q->outstanding.end(),
+                                          [](const std::shared_ptr<command>& o) { return o->complete(); }),
+                           q->outstanding.end());
+      q->prune_at = std::max<std::size_t>(64, 2 * q->outstanding.size());
+    }
+  }
+  if (c->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) dispatch(c);
+}
+
+void complete_command(const std::shared_ptr<command>& c) {
+  std::vector<std::shared_ptr<command>> released;
+  std::vector<std::pair<std::shared_ptr<mem_object>, bool>> mems;
+  {
+    std::lock_guard<std::mutex> g(c->m);
+    if (c->profiling) c->t_end = now_ns();
+    c->status.store(complete, std::memory_order_release);
+    released.swap(c->dependents);
+    mems.swap(c->mems);
+  }
+  c->cv.notify_all();
+  for (const auto& d : released)
+    if (d->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) dispatch(d);
+}
+
+void wait_command(command& c) {
+  if (spin_until([&] { return c.complete(); }, wait_spin_us)) return;
+  std::unique_lock<std::mutex> lock(c.m);
+  c.cv.wait(lock, [&] { return c.complete(); });
+}
+
+void wait_started(command& c) {
+  auto started = [&] { return c.status.load(std::memory_order_acquire) != 0; };
+  if (spin_until(started, wait_spin_us)) return;
+  std::unique_lock<std::mutex> lock(c.m);
+  c.cv.wait(lock, started);
+}
+
+void wait_mem_object(mem_object& mem) {
+  std::vector<std::shared_ptr<command>> users;
+  {
+    std::lock_guard<std::mutex> g(registration_lock());
+    users = mem.readers;
+    if (mem.last_writer) users.push_back(mem.last_writer);
+  }
+  for (const auto& u : users)
+    if (u.get() != tl_current) wait_command(*u);
+}
+
+// ---- asynchronous errors ---------------------------------------------------------------------------------------
+
+namespace {
+[[noreturn]] void default_async_handler(const std::vector<std::exception_ptr>& errors) {
+  for (const auto& e : errors) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+      std::fprintf(stderr, "SYCL asynchronous error (no async_handler given): %s\n", ex.what());
+    } catch (...) {
+      std::fprintf(stderr, "SYCL asynchronous error (no async_handler given): unknown exception\n");
+    }
+  }
+  std::fflush(stderr);
+  std::terminate();
+}
+}  // namespace
+
+void error_sink::push(std::exception_ptr e) {
+  std::lock_guard<std::mutex> g(m);
+  errors.push_back(std::move(e));
+}
+
+void error_sink::deliver() {
+  std::vector<std::exception_ptr> list;
+  {
+    std::lock_guard<std::mutex> g(m);
+    list.swap(errors);
+  }
+  if (list.empty()) return;
+  if (handler)
+    handler(exception_list(std::move(list)));
+  else
+    default_async_handler(list);
+}
+
+error_sink::~error_sink() {
+  // Errors that arrived after their queue was gone: the handler still hears of them.
+  try {
+    deliver();
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "SYCL async_handler threw after its queue was destroyed: %s\n", ex.what());
+  } catch (...) {
+    std::fprintf(stderr, "SYCL async_handler threw after its queue was destroyed\n");
+  }
+}
+
+}  // namespace sycl::detail
+
+// ---- events ---------------------------------------------------------------------------------------------------
+
+namespace sycl {
+
+void event::wait() {
+  if (cmd_) detail::wait_command(*cmd_);
+}
+
+void event::wait_and_throw() {
+  wait();
+  if (cmd_ && cmd_->sink) cmd_->sink->deliver();
+}
+
+void event::wait(const std::vector<event>& events) {
+  for (const event& e : events) const_cast<event&>(e).wait();
+}
+
+void event::wait_and_throw(const std::vector<event>& events) {
+  wait(events);
+  std::vector<detail::error_sink*> sinks;
+  for (const event& e : events)
+    if (e.cmd_ && e.cmd_->sink && std::find(sinks.begin(), sinks.end(), e.cmd_->sink.get()) == sinks.end())
+      sinks.push_back(e.cmd_->sink.get());
+  for (detail::error_sink* s : sinks) s->deliver();
+}
+
+std::vector<event> event::get_wait_list() {
+  std::vector<event> out;
+  if (cmd_)
+    for (const auto& w : cmd_->wait_list) out.push_back(event(w.lock()));
+  return out;
+}
+
+template <typename Param>
+typename Param::return_type event::get_info() const {
+  static_assert(std::is_same_v<Param, info::event::command_execution_status>);
+  if (!cmd_) return info::event_command_status::complete;
+  return static_cast<info::event_command_status>(cmd_->status.load(std::memory_order_acquire));
+}
+template info::event_command_status event::get_info<info::event::command_execution_status>() const;
+
+template <typename Param>
+typename Param::return_type event::get_profiling_info() const {
+  if (!cmd_) return 0;
+  if (!cmd_->profiling)
+    detail::throw_error(errc::invalid,
+                        "Profiling information needs a queue with property::queue::enable_profiling");
+  if constexpr (std::is_same_v<Param, info::event_profiling::command_submit>) {
+    return cmd_->t_submit;
+  } else {
+    detail::wait_command(*cmd_);
+    std::lock_guard<std::mutex> g(cmd_->m);
+    return std::is_same_v<Param, info::event_profiling::command_start> ? cmd_->t_start : cmd_->t_end;
+  }
+}
+template std::uint64_t event::get_profiling_info<info::event_profiling::command_submit>() const;
+template std::uint64_t event::get_profiling_info<info::event_profiling::command_start>() const;
+template std::uint64_t event::get_profiling_info<info::event_profiling::command_end>() const;
+
+}  // namespace sycl

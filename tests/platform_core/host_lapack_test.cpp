@@ -1,0 +1,729 @@
+// The forwarded host LAPACK routines against the system's 32-bit reference LAPACK in the same process:
+// every routine family over the four types, shapes with sizes 0 and 1 and padded leading dimensions, and
+// its options; then workspace queries and illegal arguments.
+#include <functional>
+
+#include "host_bindings.hpp"
+
+namespace {
+
+using namespace core_test;
+
+template <typename T>
+class HostLapack : public ::testing::Test {};
+TYPED_TEST_SUITE(HostLapack, element_types);
+
+template <typename I>
+std::vector<I> integers(int64_t count, I fill = I(-5)) {
+  return std::vector<I>(static_cast<size_t>(std::max<int64_t>(count, 1)), fill);
+}
+
+template <typename T>
+std::vector<T> filled(int64_t count, T fill = T(-3)) {
+  return std::vector<T>(static_cast<size_t>(std::max<int64_t>(count, 1)), fill);
+}
+
+std::string opt(const char* name, char value) { return std::string(" ") + name + "=" + value; }
+
+TYPED_TEST(HostLapack, LuFactorSolveInvertAndInterchange) {
+  using T = TypeParam;
+  for (const shape s : general_shapes) {
+    const auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 11);
+    expect_same_as_reference<T>("getrf " + s.name(), [&](auto lib) {
+      using L = decltype(lib);
+      using I = typename L::integer;
+      auto a = a0;
+      auto ipiv = integers<I>(std::min(s.m, s.n));
+      I m = s.m, n = s.n, lda = s.ld(), info = -99;
+      L::getrf(&m, &n, a.data(), &lda, ipiv.data(), &info);
+      outcome o;
+      o.add(a), o.add(ipiv), o.add(info);
+      return o;
+    });
+  }
+  for (const int64_t order : orders) {
+    const int64_t ld = order + 1;
+    const auto a0 = random_matrix<T>(order, order, ld, 12);
+    const auto b0 = random_matrix<T>(order, 3, ld, 13);
+    for (const char trans : {'N', 'T', 'C', 'n'}) {
+      expect_same_as_reference<T>("getrs n=" + std::to_string(order) + opt("trans", trans), [&](auto lib) {
+        using L = decltype(lib);
+        using I = typename L::integer;
+        auto a = a0, b = b0;
+        auto ipiv = integers<I>(order);
+        I n = order, nrhs = 3, lda = ld, ldb = ld, info = -99, solve_info = -99;
+        L::getrf(&n, &n, a.data(), &lda, ipiv.data(), &info);
+        L::getrs(&trans, &n, &nrhs, a.data(), &lda, ipiv.data(), b.data(), &ldb, &solve_info, 1);
+        outcome o;
+        o.add(b), o.add(solve_info);
+        return o;
+      });
+    }
+    expect_same_as_reference<T>("getri and gesv n=" + std::to_string(order), [&](auto lib) {
+      using L = decltype(lib);
+      using I = typename L::integer;
+      auto a = a0, lu = a0, b = b0;
+      auto ipiv = integers<I>(order), ipiv2 = integers<I>(order);
+      auto work = filled<T>(64 * order);
+      I n = order, nrhs = 3, lda = ld, ldb = ld, lwork = static_cast<I>(work.size()), info = -99,
+        inverse_info = -99, solve_info = -99;
+      L::getrf(&n, &n, a.data(), &lda, ipiv.data(), &info);
+      L::getri(&n, a.data(), &lda, ipiv.data(), work.data(), &lwork, &inverse_info);
+      L::gesv(&n, &nrhs, lu.data(), &lda, ipiv2.data(), b.data(), &ldb, &solve_info);
+      outcome o;
+      o.add(a), o.add(inverse_info), o.add(lu), o.add(ipiv2), o.add(b), o.add(solve_info);
+      return o;
+    });
+  }
+  // Row interchanges forward and backward over a column range of a padded matrix.
+  const auto a0 = random_matrix<T>(6, 4, 8, 14);
+  for (const int64_t incx : {1, -1}) {
+    expect_same_as_reference<T>("laswp incx=" + std::to_string(incx), [&](auto lib) {
+      using L = decltype(lib);
+      using I = typename L::integer;
+      auto a = a0;
+      std::vector<I> ipiv = {3, 2, 6, 5, 5, 6};
+      I n = 4, lda = 8, k1 = 2, k2 = 5, inc = static_cast<I>(incx);
+      L::laswp(&n, a.data(), &lda, &k1, &k2, ipiv.data(), &inc);
+      outcome o;
+      o.add(a);
+      return o;
+    });
+  }
+}
+
+TYPED_TEST(HostLapack, CholeskyAndTriangular) {
+  using T = TypeParam;
+  for (const int64_t order : orders) {
+    const int64_t ld = order + 2;
+    const auto spd = hermitian_matrix<T>(order, ld, 21, static_cast<double>(order + 1));
+    const auto b0 = random_matrix<T>(order, 2, ld, 22);
+    auto triangle = random_matrix<T>(order, order, ld, 23);
+    add_diagonal(triangle, order, ld, 3.0);
+    // LAPACK compares options without regard to case.
+    for (const char uplo : {'U', 'L', 'u', 'l'}) {
+      const std::string at = " n=" + std::to_string(order) + opt("uplo", uplo);
+      expect_same_as_reference<T>("potrf potrs potri" + at, [&](auto lib) {
+        using L = decltype(lib);
+        using I = typename L::integer;
+        auto a = spd, b = b0;
+        I n = order, nrhs = 2, lda = ld, ldb = ld, info = -99, solve_info = -99, inverse_info = -99;
+        L::potrf(&uplo, &n, a.data(), &lda, &info, 1);
+        L::potrs(&uplo, &n, &nrhs, a.data(), &lda, b.data(), &ldb, &solve_info, 1);
+        outcome o;
+        o.add(a), o.add(info), o.add(b), o.add(solve_info);
+        L::potri(&uplo, &n, a.data(), &lda, &inverse_info, 1);
+        o.add(a), o.add(inverse_info);
+        return o;
+      });
+      for (const char diag : {'N', 'U', 'n', 'u'}) {
+        expect_same_as_reference<T>("trtri" + at + opt("diag", diag), [&](auto lib) {
+          using L = decltype(lib);
+          using I = typename L::integer;
+          auto a = triangle;
+          I n = order, lda = ld, info = -99;
+          L::trtri(&uplo, &diag, &n, a.data(), &lda, &info, 1, 1);
+          outcome o;
+          o.add(a), o.add(info);
+          return o;
+        });
+        for (const char trans : {'N', 'T', 'C', 't'}) {
+          expect_same_as_reference<T>("trtrs" + at + opt("diag", diag) + opt("trans", trans), [&](auto lib) {
+            using L = decltype(lib);
+            using I = typename L::integer;
+            auto b = b0;
+            I n = order, nrhs = 2, lda = ld, ldb = ld, info = -99;
+            L::trtrs(&uplo, &trans, &diag, &n, &nrhs, triangle.data(), &lda, b.data(), &ldb, &info, 1, 1, 1);
+            outcome o;
+            o.add(b), o.add(info);
+            return o;
+          });
+        }
+      }
+    }
+  }
+  // A zero on the diagonal is reported by position.
+  expect_same_as_reference<T>("trtri trtrs singular", [&](auto lib) {
+    using L = decltype(lib);
+    using I = typename L::integer;
+    auto a = random_matrix<T>(4, 4, 4, 24), b = random_matrix<T>(4, 1, 4, 25);
+    a[2 + 2 * 4] = T(0);
+    I n = 4, one = 1, lda = 4, info = -99, solve_info = -99;
+    L::trtrs("L", "N", "N", &n, &one, a.data(), &lda, b.data(), &lda, &solve_info, 1, 1, 1);
+    L::trtri("U", "N", &n, a.data(), &lda, &info, 1, 1);
+    outcome o;
+    o.add(info), o.add(solve_info);
+    return o;
+  });
+}
+
+TYPED_TEST(HostLapack, QrFactorizationsAndReflectors) {
+  using T = TypeParam;
+  const char ct = conj_trans<T>;
+  for (const shape s : general_shapes) {
+    const auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 31);
+    const int64_t k = std::min(s.m, s.n);
+    expect_same_as_reference<T>("geqrf geqr2 gerqf " + s.name(), [&](auto lib) {
+      using L = decltype(lib);
+      using I = typename L::integer;
+      auto a = a0, a2 = a0, ar = a0;
+      auto tau = filled<T>(k), tau2 = filled<T>(k), taur = filled<T>(k);
+      auto work = filled<T>(64 * (s.m + s.n));
+      I m = s.m, n = s.n, lda = s.ld(), lwork = static_cast<I>(work.size()), info = -99, info2 = -99,
+        infor = -99;
+      L::geqrf(&m, &n, a.data(), &lda, tau.data(), work.data(), &lwork, &info);
+      L::geqr2(&m, &n, a2.data(), &lda, tau2.data(), work.data(), &info2);
+      L::gerqf(&m, &n, ar.data(), &lda, taur.data(), work.data(), &lwork, &infor);
+      outcome o;
+      o.add(a), o.add(tau), o.add(info), o.add(a2), o.add(tau2), o.add(info2), o.add(ar), o.add(taur), o.add(infor);
+      return o;
+    });
+    const auto b0 = random_matrix<T>(std::max(s.m, s.n), 2, std::max<int64_t>({1, s.m, s.n}) + 1, 32);
+    for (const char trans : {'N', ct}) {
+      expect_same_as_reference<T>("gels " + s.name() + opt("trans", trans), [&](auto lib) {
+        using L = decltype(lib);
+        using I = typename L::integer;
+        auto a = a0, b = b0;
+        auto work = filled<T>(64 * (s.m + s.n + 2));
+        I m = s.m, n = s.n, nrhs = 2, lda = s.ld(), ldb = std::max<int64_t>({1, s.m, s.n}) + 1,
+          lwork = static_cast<I>(work.size()), info = -99;
+        L::gels(&trans, &m, &n, &nrhs, a.data(), &lda, b.data(), &ldb, work.data(), &lwork, &info, 1);
+        outcome o;
+        o.add(b), o.add(info);
+        return o;
+      });
+    }
+    if (s.m < s.n) continue;
+    expect_same_as_reference<T>("orgqr " + s.name(), [&](auto lib) {
+      using L = decltype(lib);
+      using I = typename L::integer;
+      auto a = a0;
+      auto tau = filled<T>(k);
+      auto work = filled<T>(64 * (s.n + 1));
+      I m = s.m, n = s.n, kk = k, lda = s.ld(), lwork = static_cast<I>(work.size()), info = -99, info2 = -99;
+      L::geqrf(&m, &n, a.data(), &lda, tau.data(), work.data(), &lwork, &info);
+      CORE_TEST_CALL(L, T, orgqr, ungqr, &m, &n, &kk, a.data(), &lda, tau.data(), work.data(), &lwork, &info2);
+      outcome o;
+      o.add(a), o.add(info2);
+      return o;
+    });
+  }
+  // Applying Q of a QR (RQ) factorization of k reflectors from either side, plain and transposed.
+  for (const shape c : {shape{0, 3, 0}, shape{5, 4, 1}, shape{3, 6, 0}}) {
+    const auto c0 = random_matrix<T>(c.m, c.n, c.ld(), 33);
+    for (const char side : {'L', 'R'}) {
+      const int64_t nq = side == 'L' ? c.m : c.n;
+      const int64_t k = std::min<int64_t>(nq, 3);
+      const auto qr0 = random_matrix<T>(nq, k, std::max<int64_t>(1, nq), 34);
+      const auto rq0 = random_matrix<T>(k, nq, std::max<int64_t>(1, k), 35);
+      for (const char trans : {'N', ct}) {
+        expect_same_as_reference<T>("ormqr ormrq C=" + c.name() + opt("side", side) + opt("trans", trans),
+                                    [&](auto lib) {
+          using L = decltype(lib);
+          using I = typename L::integer;
+          auto qr = qr0, rq = rq0, cq = c0, cr = c0;
+          auto tau = filled<T>(k), taur = filled<T>(k);
+          auto work = filled<T>(64 * (c.m + c.n + 1));
+          I m = c.m, n = c.n, kk = k, q = nq, ldq = std::max<int64_t>(1, nq), ldr = std::max<int64_t>(1, k),
+            ldc = c.ld(), lwork = static_cast<I>(work.size()), info[4] = {-99, -99, -99, -99};
+          L::geqrf(&q, &kk, qr.data(), &ldq, tau.data(), work.data(), &lwork, &info[0]);
+          L::gerqf(&kk, &q, rq.data(), &ldr, taur.data(), work.data(), &lwork, &info[1]);
+          CORE_TEST_CALL(L, T, ormqr, unmqr, &side, &trans, &m, &n, &kk, qr.data(), &ldq, tau.data(), cq.data(),
+                         &ldc, work.data(), &lwork, &info[2], 1, 1);
+          CORE_TEST_CALL(L, T, ormrq, unmrq, &side, &trans, &m, &n, &kk, rq.data(), &ldr, taur.data(), cr.data(),
+                         &ldc, work.data(), &lwork, &info[3], 1, 1);
+          outcome o;
+          o.add(cq), o.add(cr), o.add(info, 4);
+          return o;
+        });
+      }
+    }
+  }
+  // Triangular factors of block reflectors and their application, for every direction and storage.
+  const int64_t rows = 5, cols = 4, k = 3;
+  const auto tau0 = random_values<T>(k, 36);
+  for (const char direct : {'F', 'B'}) {
+    for (const char storev : {'C', 'R'}) {
+      const std::string at = opt("direct", direct) + opt("storev", storev);
+      const auto v0 = random_values<T>(static_cast<size_t>(k * rows), 37);
+      const int64_t ldv = storev == 'C' ? rows : k;
+      expect_same_as_reference<T>("larft" + at, [&](auto lib) {
+        using L = decltype(lib);
+        using I = typename L::integer;
+        auto t = filled<T>((k + 1) * k, T(9));
+        I n = rows, kk = k, lv = ldv, ldt = k + 1;
+        L::larft(&direct, &storev, &n, &kk, v0.data(), &lv, tau0.data(), t.data(), &ldt, 1, 1);
+        outcome o;
+        o.add(t);
+        return o;
+      });
+      for (const char side : {'L', 'R'}) {
+        for (const char trans : {'N', ct}) {
+          expect_same_as_reference<T>("larfb" + at + opt("side", side) + opt("trans", trans), [&](auto lib) {
+            using L = decltype(lib);
+            using I = typename L::integer;
+            // V has as many rows (columnwise) or columns (rowwise) as the side's dimension of C.
+            const int64_t nq = side == 'L' ? rows : cols;
+            auto v = random_values<T>(static_cast<size_t>(nq * k), 38);
+            auto t = random_matrix<T>(k, k, k, 39);
+            auto c = random_matrix<T>(rows, cols, rows + 1, 40);
+            const int64_t ldwork = side == 'L' ? cols : rows;
+            auto work = filled<T>(ldwork * k);
+            I m = rows, n = cols, kk = k, lv = storev == 'C' ? nq : k, ldt = k, ldc = rows + 1, ldw = ldwork;
+            L::larfb(&side, &trans, &direct, &storev, &m, &n, &kk, v.data(), &lv, t.data(), &ldt, c.data(), &ldc,
+                     work.data(), &ldw, 1, 1, 1, 1);
+            outcome o;
+            o.add(c);
+            return o;
+          });
+        }
+      }
+    }
+  }
+}
+
+TYPED_TEST(HostLapack, AuxiliaryRoutines) {
+  using T = TypeParam;
+  for (const shape s : general_shapes) {
+    const auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 51);
+    for (const char uplo : {'U', 'L', 'A'}) {
+      expect_same_as_reference<T>("laset lacpy " + s.name() + opt("uplo", uplo), [&](auto lib) {
+        using L = decltype(lib);
+        using I = typename L::integer;
+        auto a = a0, b = random_matrix<T>(s.m, s.n, s.ld(), 52);
+        const T alpha = random_values<T>(1, 53)[0], beta = random_values<T>(1, 54)[0];
+        I m = s.m, n = s.n, lda = s.ld();
+        L::lacpy(&uplo, &m, &n, a0.data(), &lda, b.data(), &lda, 1);
+        L::laset(&uplo, &m, &n, &alpha, &beta, a.data(), &lda, 1);
+        outcome o;
+        o.add(a), o.add(b);
+        return o;
+      });
+    }
+  }
+  if constexpr (!is_complex<T>) {
+    for (const char* cmach : {"E", "S", "B", "P", "N", "R", "M", "U", "L", "O", "e", "s"}) {
+      EXPECT_EQ(ours::lamch(T(0), cmach), reference::lamch(T(0), cmach)) << "lamch " << cmach;
+    }
+  }
+}
+
+TYPED_TEST(HostLapack, ReductionsAndSingularValues) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const char ct = conj_trans<T>;
+  for (const shape s : general_shapes) {
+    const auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 61);
+    const int64_t k = std::min(s.m, s.n);
+    expect_same_as_reference<T>("gebrd orgbr " + s.name(), [&](auto lib) {
+      using L = decltype(lib);
+      using I = typename L::integer;
+      auto a = a0;
+      auto d = filled<R>(k), e = filled<R>(k - 1);
+      auto tauq = filled<T>(k), taup = filled<T>(k);
+      auto work = filled<T>(64 * (s.m + s.n + 1));
+      I m = s.m, n = s.n, lda = s.ld(), lwork = static_cast<I>(work.size()), info[3] = {-99, -99, -99};
+      L::gebrd(&m, &n, a.data(), &lda, d.data(), e.data(), tauq.data(), taup.data(), work.data(), &lwork, &info[0]);
+      outcome o;
+      o.add(a), o.add(d), o.add(e), o.add(tauq), o.add(taup);
+      // Q is m x min(m, n) from the n reflectors' source columns; P^H is min(m, n) x n.
+      auto q = a, p = a;
+      I kk = k;
+      CORE_TEST_CALL(L, T, orgbr, ungbr, "Q", &m, &kk, &n, q.data(), &lda, tauq.data(), work.data(), &lwork,
+                     &info[1], 1);
+      CORE_TEST_CALL(L, T, orgbr, ungbr, "P", &kk, &n, &m, p.data(), &lda, taup.data(), work.data(), &lwork,
+                     &info[2], 1);
+      o.add(q), o.add(p), o.add(info, 3);
+      return o;
+    });
+    for (const char job : {'N', 'S', 'A'}) {
+      expect_same_as_reference<T>("gesvd " + s.name() + opt("job", job), [&](auto lib) {
+        using L = decltype(lib);
+        using I = typename L::integer;
+        auto a = a0;
+        const int64_t ucols = job == 'A' ? s.m : k, vtrows = job == 'A' ? s.n : k;
+        const int64_t ldu = std::max<int64_t>(1, s.m), ldvt = std::max<int64_t>(1, vtrows);
+        auto sv = filled<R>(k);
+        auto u = filled<T>(ldu * ucols), vt = filled<T>(ldvt * s.n);
+        auto work = filled<T>(64 * (s.m + s.n + 1));
+        auto rwork = filled<R>(5 * k);
+        I m = s.m, n = s.n, lda = s.ld(), lu = ldu, lvt = ldvt, lwork = static_cast<I>(work.size()), info = -99;
+        if constexpr (is_complex<T>) {
+          L::gesvd(&job, &job, &m, &n, a.data(), &lda, sv.data(), u.data(), &lu, vt.data(), &lvt, work.data(),
+                   &lwork, rwork.data(), &info, 1, 1);
+        } else {
+          L::gesvd(&job, &job, &m, &n, a.data(), &lda, sv.data(), u.data(), &lu, vt.data(), &lvt, work.data(),
+                   &lwork, &info, 1, 1);
+        }
+        outcome o;
+        o.add(sv), o.add(info);
+        if (job != 'N') {
+          // Only the first k singular vector pairs are determined up to a common phase.
+          fix_phases(u, s.m, k, ldu, &vt, ldvt, s.n);
+          for (int64_t j = 0; j < k; ++j) o.add(&u[j * ldu], s.m);
+          for (int64_t c = 0; c < s.n; ++c) o.add(&vt[c * ldvt], k);
+        }
+        return o;
+      });
+    }
+  }
+  for (const int64_t order : orders) {
+    const int64_t ld = order + 1;
+    const auto h0 = hermitian_matrix<T>(order, ld, 62);
+    for (const char uplo : {'U', 'L'}) {
+      const std::string at = " n=" + std::to_string(order) + opt("uplo", uplo);
+      expect_same_as_reference<T>("sytrd orgtr" + at, [&](auto lib) {
+        using L = decltype(lib);
+        using I = typename L::integer;
+        auto a = h0;
+        auto d = filled<R>(order), e = filled<R>(order - 1);
+        auto tau = filled<T>(order - 1);
+        auto work = filled<T>(64 * (order + 1));
+        I n = order, lda = ld, lwork = static_cast<I>(work.size()), info = -99, info2 = -99;
+        CORE_TEST_CALL(L, T, sytrd, hetrd, &uplo, &n, a.data(), &lda, d.data(), e.data(), tau.data(), work.data(),
+                       &lwork, &info, 1);
+        outcome o;
+        o.add(a), o.add(d), o.add(e), o.add(tau), o.add(info);
+        CORE_TEST_CALL(L, T, orgtr, ungtr, &uplo, &n, a.data(), &lda, tau.data(), work.data(), &lwork, &info2, 1);
+        o.add(a), o.add(info2);
+        return o;
+      });
+      for (const char side : {'L', 'R'}) {
+        for (const char trans : {'N', ct}) {
+          expect_same_as_reference<T>("ormtr" + at + opt("side", side) + opt("trans", trans), [&](auto lib) {
+            using L = decltype(lib);
+            using I = typename L::integer;
+            // C is n x 3 (left) or 3 x n (right) so that Q of order n applies.
+            const int64_t m0 = side == 'L' ? order : 3, n0 = side == 'L' ? 3 : order;
+            auto a = h0, c = random_matrix<T>(m0, n0, std::max<int64_t>(1, m0), 63);
+            auto d = filled<R>(order), e = filled<R>(order - 1);
+            auto tau = filled<T>(order - 1);
+            auto work = filled<T>(64 * (order + 4));
+            I n = order, lda = ld, m = m0, nc = n0, ldc = std::max<int64_t>(1, m0),
+              lwork = static_cast<I>(work.size()), info = -99, info2 = -99;
+            CORE_TEST_CALL(L, T, sytrd, hetrd, &uplo, &n, a.data(), &lda, d.data(), e.data(), tau.data(),
+                           work.data(), &lwork, &info, 1);
+            CORE_TEST_CALL(L, T, ormtr, unmtr, &side, &uplo, &trans, &m, &nc, a.data(), &lda, tau.data(), c.data(),
+                           &ldc, work.data(), &lwork, &info2, 1, 1, 1);
+            outcome o;
+            o.add(c), o.add(info2);
+            return o;
+          });
+        }
+      }
+    }
+    for (const char compz : {'N', 'I', 'V'}) {
+      expect_same_as_reference<T>("steqr n=" + std::to_string(order) + opt("compz", compz), [&](auto lib) {
+        using L = decltype(lib);
+        using I = typename L::integer;
+        auto d = random_values<R>(order, 64), e = random_values<R>(std::max<int64_t>(order - 1, 0), 65);
+        auto z = random_matrix<T>(order, order, ld, 66);
+        auto work = filled<R>(2 * order);
+        I n = order, ldz = ld, info = -99;
+        L::steqr(&compz, &n, d.data(), e.data(), z.data(), &ldz, work.data(), &info, 1);
+        outcome o;
+        o.add(d), o.add(info);
+        if (compz != 'N') {
+          fix_phases(z, order, order, ld);
+          o.add(z);
+        }
+        return o;
+      });
+    }
+  }
+}
+
+TYPED_TEST(HostLapack, SymmetricEigenSolversAndIndefiniteFactorization) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  for (const int64_t order : orders) {
+    const int64_t ld = order + 1;
+    const auto h0 = hermitian_matrix<T>(order, ld, 71);
+    const auto spd = hermitian_matrix<T>(order, ld, 72, static_cast<double>(order + 1));
+    for (const char uplo : {'U', 'L'}) {
+      const std::string at = " n=" + std::to_string(order) + opt("uplo", uplo);
+      for (const char jobz : {'N', 'V'}) {
+        const std::string run = at + opt("jobz", jobz);
+        // The eigenvectors (when asked for) in the first m columns, with their phases fixed.
+        const auto add_vectors = [&](outcome& o, std::vector<T>& z, int64_t m, int64_t ldz) {
+          if (jobz != 'V') return;
+          fix_phases(z, order, m, ldz);
+          for (int64_t j = 0; j < m; ++j) o.add(&z[j * ldz], order);
+        };
+        expect_same_as_reference<T>("syev syevd" + run, [&](auto lib) {
+          using L = decltype(lib);
+          using I = typename L::integer;
+          auto a = h0, ad = h0;
+          auto w = filled<R>(order), wd = filled<R>(order);
+          auto work = filled<T>(1 + 70 * order + 2 * order * order);
+          auto rwork = filled<R>(1 + 5 * order + 2 * order * order);
+          auto iwork = integers<I>(3 + 5 * order);
+          I n = order, lda = ld, lwork = static_cast<I>(work.size()), lrwork = static_cast<I>(rwork.size()),
+            liwork = static_cast<I>(iwork.size()), info = -99, infod = -99;
+          if constexpr (is_complex<T>) {
+            L::heev(&jobz, &uplo, &n, a.data(), &lda, w.data(), work.data(), &lwork, rwork.data(), &info, 1, 1);
+            L::heevd(&jobz, &uplo, &n, ad.data(), &lda, wd.data(), work.data(), &lwork, rwork.data(), &lrwork,
+                     iwork.data(), &liwork, &infod, 1, 1);
+          } else {
+            L::syev(&jobz, &uplo, &n, a.data(), &lda, w.data(), work.data(), &lwork, &info, 1, 1);
+            L::syevd(&jobz, &uplo, &n, ad.data(), &lda, wd.data(), work.data(), &lwork, iwork.data(), &liwork,
+                     &infod, 1, 1);
+          }
+          outcome o;
+          o.add(w), o.add(info), o.add(wd), o.add(infod);
+          add_vectors(o, a, order, ld);
+          add_vectors(o, ad, order, ld);
+          return o;
+        });
+        for (const char range : {'A', 'I', 'V'}) {
+          expect_same_as_reference<T>("syevx" + run + opt("range", range), [&](auto lib) {
+            using L = decltype(lib);
+            using I = typename L::integer;
+            auto a = h0;
+            auto w = filled<R>(order), z = filled<T>(ld * order);
+            auto work = filled<T>(72 * order), rwork = filled<R>(7 * order);
+            auto iwork = integers<I>(5 * order), ifail = integers<I>(order);
+            const R vl = R(-0.5), vu = R(0.5), abstol = R(0);
+            I n = order, lda = ld, il = 1, iu = std::min<int64_t>(2, order), m = -1, ldz = ld,
+              lwork = static_cast<I>(work.size()), info = -99;
+            if constexpr (is_complex<T>) {
+              L::heevx(&jobz, &range, &uplo, &n, a.data(), &lda, &vl, &vu, &il, &iu, &abstol, &m, w.data(), z.data(),
+                       &ldz, work.data(), &lwork, rwork.data(), iwork.data(), ifail.data(), &info, 1, 1, 1);
+            } else {
+              L::syevx(&jobz, &range, &uplo, &n, a.data(), &lda, &vl, &vu, &il, &iu, &abstol, &m, w.data(), z.data(),
+                       &ldz, work.data(), &lwork, iwork.data(), ifail.data(), &info, 1, 1, 1);
+            }
+            outcome o;
+            o.add(m), o.add(info), o.add(w.data(), m);
+            add_vectors(o, z, m, ld);
+            return o;
+          });
+        }
+        for (const int64_t itype : {1, 2, 3}) {
+          expect_same_as_reference<T>("sygvd" + run + " itype=" + std::to_string(itype), [&](auto lib) {
+            using L = decltype(lib);
+            using I = typename L::integer;
+            auto a = h0, b = spd;
+            auto w = filled<R>(order);
+            auto work = filled<T>(1 + 70 * order + 2 * order * order);
+            auto rwork = filled<R>(1 + 5 * order + 2 * order * order);
+            auto iwork = integers<I>(3 + 5 * order);
+            I it = static_cast<I>(itype), n = order, lda = ld, lwork = static_cast<I>(work.size()),
+              lrwork = static_cast<I>(rwork.size()), liwork = static_cast<I>(iwork.size()), info = -99;
+            if constexpr (is_complex<T>) {
+              L::hegvd(&it, &jobz, &uplo, &n, a.data(), &lda, b.data(), &lda, w.data(), work.data(), &lwork,
+                       rwork.data(), &lrwork, iwork.data(), &liwork, &info, 1, 1);
+            } else {
+              L::sygvd(&it, &jobz, &uplo, &n, a.data(), &lda, b.data(), &lda, w.data(), work.data(), &lwork,
+                       iwork.data(), &liwork, &info, 1, 1);
+            }
+            outcome o;
+            o.add(w), o.add(info), o.add(b);
+            add_vectors(o, a, order, ld);
+            return o;
+          });
+        }
+        for (const char range : {'A', 'I'}) {
+          expect_same_as_reference<T>("sygvx" + run + opt("range", range), [&](auto lib) {
+            using L = decltype(lib);
+            using I = typename L::integer;
+            auto a = h0, b = spd;
+            auto w = filled<R>(order), z = filled<T>(ld * order);
+            auto work = filled<T>(72 * order), rwork = filled<R>(7 * order);
+            auto iwork = integers<I>(5 * order), ifail = integers<I>(order);
+            const R vl = R(0), vu = R(0), abstol = R(0);
+            I it = 1, n = order, lda = ld, il = 1, iu = std::min<int64_t>(2, order), m = -1, ldz = ld,
+              lwork = static_cast<I>(work.size()), info = -99;
+            if constexpr (is_complex<T>) {
+              L::hegvx(&it, &jobz, &range, &uplo, &n, a.data(), &lda, b.data(), &lda, &vl, &vu, &il, &iu, &abstol,
+                       &m, w.data(), z.data(), &ldz, work.data(), &lwork, rwork.data(), iwork.data(), ifail.data(),
+                       &info, 1, 1, 1);
+            } else {
+              L::sygvx(&it, &jobz, &range, &uplo, &n, a.data(), &lda, b.data(), &lda, &vl, &vu, &il, &iu, &abstol,
+                       &m, w.data(), z.data(), &ldz, work.data(), &lwork, iwork.data(), ifail.data(), &info, 1, 1,
+                       1);
+            }
+            outcome o;
+            o.add(m), o.add(info), o.add(w.data(), m);
+            add_vectors(o, z, m, ld);
+            return o;
+          });
+        }
+      }
+      for (const int64_t itype : {1, 2, 3}) {
+        expect_same_as_reference<T>("sygst" + at + " itype=" + std::to_string(itype), [&](auto lib) {
+          using L = decltype(lib);
+          using I = typename L::integer;
+          auto a = h0, b = spd;
+          I it = static_cast<I>(itype), n = order, lda = ld, info = -99, info2 = -99;
+          L::potrf(&uplo, &n, b.data(), &lda, &info, 1);
+          CORE_TEST_CALL(L, T, sygst, hegst, &it, &uplo, &n, a.data(), &lda, b.data(), &lda, &info2, 1);
+          outcome o;
+          o.add(a), o.add(info2);
+          return o;
+        });
+      }
+      expect_same_as_reference<T>("sytrf hetrf" + at, [&](auto lib) {
+        using L = decltype(lib);
+        using I = typename L::integer;
+        auto a = h0, ah = h0;
+        auto ipiv = integers<I>(order), ipivh = integers<I>(order);
+        auto work = filled<T>(64 * (order + 1));
+        I n = order, lda = ld, lwork = static_cast<I>(work.size()), info = -99, infoh = -99;
+        L::sytrf(&uplo, &n, a.data(), &lda, ipiv.data(), work.data(), &lwork, &info, 1);
+        outcome o;
+        o.add(a), o.add(ipiv), o.add(info);
+        if constexpr (is_complex<T>) {
+          L::hetrf(&uplo, &n, ah.data(), &lda, ipivh.data(), work.data(), &lwork, &infoh, 1);
+          o.add(ah), o.add(ipivh), o.add(infoh);
+        }
+        return o;
+      });
+    }
+  }
+}
+
+// Every workspace query answers at least 1 in each workspace it sizes, also for empty problems, and
+// otherwise what LAPACK answers.
+TYPED_TEST(HostLapack, WorkspaceQueriesAnswerAtLeastOne) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const char ct = conj_trans<T>;
+  for (const int64_t order : {0, 5}) {
+    SCOPED_TRACE("n=" + std::to_string(order));
+    const QORV_INT n = order, lda = std::max<int64_t>(1, order), query = -1, one = 1;
+    T work{};
+    R rwork{};
+    QORV_INT iwork = 0, info = 0, m = 0, ipiv = 0, ifail = 0;
+    T a{}, tau{};
+    R d{}, vl = 0, vu = 1, abstol = 0;
+    auto answers = [&](const char* routine, auto call) {
+      work = T(-7), rwork = R(-7), iwork = -7, info = -99;
+      call();
+      EXPECT_EQ(info, 0) << routine;
+      EXPECT_GE(std::real(work), 1) << routine;
+    };
+    answers("getri", [&] { ours::getri(&n, &a, &lda, &ipiv, &work, &query, &info); });
+    answers("geqrf", [&] { ours::geqrf(&n, &n, &a, &lda, &tau, &work, &query, &info); });
+    answers("gerqf", [&] { ours::gerqf(&n, &n, &a, &lda, &tau, &work, &query, &info); });
+    answers("gels", [&] { ours::gels("N", &n, &n, &one, &a, &lda, &a, &lda, &work, &query, &info, 1); });
+    answers("gebrd", [&] { ours::gebrd(&n, &n, &a, &lda, &d, &d, &tau, &tau, &work, &query, &info); });
+    answers("sytrf", [&] { ours::sytrf("U", &n, &a, &lda, &ipiv, &work, &query, &info, 1); });
+    answers("orgqr", [&] { CORE_TEST_CALL(ours, T, orgqr, ungqr, &n, &n, &n, &a, &lda, &tau, &work, &query, &info); });
+    answers("ormqr", [&] {
+      CORE_TEST_CALL(ours, T, ormqr, unmqr, "L", &ct, &n, &n, &n, &a, &lda, &tau, &a, &lda, &work, &query, &info, 1, 1);
+    });
+    answers("orgbr", [&] {
+      CORE_TEST_CALL(ours, T, orgbr, ungbr, "Q", &n, &n, &n, &a, &lda, &tau, &work, &query, &info, 1);
+    });
+    answers("orgtr", [&] { CORE_TEST_CALL(ours, T, orgtr, ungtr, "U", &n, &a, &lda, &tau, &work, &query, &info, 1); });
+    answers("ormtr", [&] {
+      CORE_TEST_CALL(ours, T, ormtr, unmtr, "L", "U", "N", &n, &n, &a, &lda, &tau, &a, &lda, &work, &query, &info, 1, 1,
+                     1);
+    });
+    answers("sytrd", [&] { CORE_TEST_CALL(ours, T, sytrd, hetrd, "U", &n, &a, &lda, &d, &d, &tau, &work, &query, &info, 1); });
+    if constexpr (is_complex<T>) {
+      answers("gesvd", [&] {
+        ours::gesvd("N", "N", &n, &n, &a, &lda, &d, &a, &lda, &a, &lda, &work, &query, &rwork, &info, 1, 1);
+      });
+      answers("heev", [&] { ours::heev("V", "U", &n, &a, &lda, &d, &work, &query, &rwork, &info, 1, 1); });
+      answers("heevd", [&] {
+        ours::heevd("V", "U", &n, &a, &lda, &d, &work, &query, &rwork, &query, &iwork, &query, &info, 1, 1);
+        EXPECT_GE(rwork, 1);
+        EXPECT_GE(iwork, 1);
+      });
+      answers("heevx", [&] {
+        ours::heevx("V", "A", "U", &n, &a, &lda, &vl, &vu, &one, &n, &abstol, &m, &d, &a, &lda, &work, &query, &rwork,
+                    &iwork, &ifail, &info, 1, 1, 1);
+      });
+      answers("hegvd", [&] {
+        ours::hegvd(&one, "V", "U", &n, &a, &lda, &a, &lda, &d, &work, &query, &rwork, &query, &iwork, &query, &info,
+                    1, 1);
+        EXPECT_GE(rwork, 1);
+        EXPECT_GE(iwork, 1);
+      });
+      answers("hegvx", [&] {
+        ours::hegvx(&one, "V", "A", "U", &n, &a, &lda, &a, &lda, &vl, &vu, &one, &n, &abstol, &m, &d, &a, &lda, &work,
+                    &query, &rwork, &iwork, &ifail, &info, 1, 1, 1);
+      });
+    } else {
+      answers("gesvd", [&] {
+        ours::gesvd("N", "N", &n, &n, &a, &lda, &d, &a, &lda, &a, &lda, &work, &query, &info, 1, 1);
+      });
+      answers("syev", [&] { ours::syev("V", "U", &n, &a, &lda, &d, &work, &query, &info, 1, 1); });
+      answers("syevd", [&] {
+        ours::syevd("V", "U", &n, &a, &lda, &d, &work, &query, &iwork, &query, &info, 1, 1);
+        EXPECT_GE(iwork, 1);
+      });
+      answers("syevx", [&] {
+        ours::syevx("V", "A", "U", &n, &a, &lda, &vl, &vu, &one, &n, &abstol, &m, &d, &a, &lda, &work, &query, &iwork,
+                    &ifail, &info, 1, 1, 1);
+      });
+      answers("sygvd", [&] {
+        ours::sygvd(&one, "V", "U", &n, &a, &lda, &a, &lda, &d, &work, &query, &iwork, &query, &info, 1, 1);
+        EXPECT_GE(iwork, 1);
+      });
+      answers("sygvx", [&] {
+        ours::sygvx(&one, "V", "A", "U", &n, &a, &lda, &a, &lda, &vl, &vu, &one, &n, &abstol, &m, &d, &a, &lda, &work,
+                    &query, &iwork, &ifail, &info, 1, 1, 1);
+      });
+    }
+  }
+}
+
+// An illegal argument gives minus its position, leaves the operands alone and prints nothing (LAPACK's
+// own handler would print, and the reference one would end the process).
+TYPED_TEST(HostLapack, IllegalArgumentsReportQuietly) {
+  using T = TypeParam;
+  const QORV_INT two = 2, minus = -1, zero = 0, one = 1;
+  auto a = random_matrix<T>(2, 2, 2, 81);
+  const auto a0 = a;
+  std::vector<T> work(16);
+  std::vector<QORV_INT> ipiv(2, 1);
+  QORV_INT info = 0;
+  const T alpha(1);
+  struct bad_call {
+    const char* what;
+    QORV_INT position;
+    std::function<void()> call;
+  };
+  const std::vector<bad_call> calls = {
+      {"getrf m<0", 1, [&] { ours::getrf(&minus, &two, a.data(), &two, ipiv.data(), &info); }},
+      {"getrf lda<m", 4, [&] { ours::getrf(&two, &two, a.data(), &one, ipiv.data(), &info); }},
+      {"getrs trans", 1, [&] { ours::getrs("X", &two, &one, a.data(), &two, ipiv.data(), a.data(), &two, &info, 1); }},
+      {"getrs ldb", 8, [&] { ours::getrs("N", &two, &one, a.data(), &two, ipiv.data(), a.data(), &one, &info, 1); }},
+      {"getrs n<0", 2, [&] { ours::getrs("T", &minus, &one, a.data(), &two, ipiv.data(), a.data(), &two, &info, 1); }},
+      {"getrs lda", 5, [&] { ours::getrs("C", &two, &one, a.data(), &one, ipiv.data(), a.data(), &two, &info, 1); }},
+      {"getrs conjugate only", 1,
+       [&] { ours::getrs("R", &two, &one, a.data(), &two, ipiv.data(), a.data(), &two, &info, 1); }},
+      {"potrf uplo", 1, [&] { ours::potrf("X", &two, a.data(), &two, &info, 1); }},
+      {"potri n<0", 2, [&] { ours::potri("U", &minus, a.data(), &two, &info, 1); }},
+      {"trtri diag", 2, [&] { ours::trtri("U", "X", &two, a.data(), &two, &info, 1, 1); }},
+      {"trtrs trans", 2, [&] { ours::trtrs("U", "X", "N", &two, &one, a.data(), &two, a.data(), &two, &info, 1, 1, 1); }},
+      {"trtrs conjugate only", 2,
+       [&] { ours::trtrs("U", "R", "N", &two, &one, a.data(), &two, a.data(), &two, &info, 1, 1, 1); }},
+      {"trtrs uplo", 1, [&] { ours::trtrs("X", "n", "u", &two, &one, a.data(), &two, a.data(), &two, &info, 1, 1, 1); }},
+      {"trtrs ldb", 9, [&] { ours::trtrs("l", "t", "n", &two, &one, a.data(), &two, a.data(), &one, &info, 1, 1, 1); }},
+      {"geqrf lwork", 7, [&] { ours::geqrf(&two, &two, a.data(), &two, work.data(), work.data(), &zero, &info); }},
+      {"getri lda", 3, [&] { ours::getri(&two, a.data(), &one, ipiv.data(), work.data(), &two, &info); }},
+      {"lacpy m<0", 0, [&] { ours::lacpy("A", &minus, &two, a.data(), &two, a.data(), &two, 1); }},
+      {"sytrf uplo", 1, [&] { ours::sytrf("X", &two, a.data(), &two, ipiv.data(), work.data(), &two, &info, 1); }},
+      {"gesv nrhs<0", 2, [&] { ours::gesv(&two, &minus, a.data(), &two, ipiv.data(), a.data(), &two, &info); }},
+      {"gemm transa", 0, [&] {
+         ours::gemm("X", "N", &two, &two, &two, &alpha, a.data(), &two, a.data(), &two, &alpha, a.data(), &two, 1, 1);
+       }},
+      {"trsm lda", 0, [&] {
+         ours::trsm("L", "U", "N", "N", &two, &two, &alpha, a.data(), &one, a.data(), &two, 1, 1, 1, 1);
+       }},
+  };
+  for (const bad_call& c : calls) {
+    info = 12345;
+    expect_quiet(c.what, c.call);
+    if (c.position != 0) {
+      EXPECT_EQ(info, -c.position) << c.what;
+    }
+    EXPECT_EQ(a, a0) << c.what;
+  }
+}
+
+}  // namespace

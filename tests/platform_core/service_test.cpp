@@ -1,0 +1,190 @@
+// Service functions: verbose mode from the environment and the test setter, aligned allocation and its
+// failure switch, the lock, numbered messages, exits turned into recorded returns, and bounded copies.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <qorv_core.h>
+#include <qorv_core_test.h>
+
+namespace {
+
+TEST(CoreService, VerboseModeFromEnvironmentAndSetter) {
+  const struct {
+    const char* value;
+    int mode;
+  } cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 0}, {"", 0}, {"1x", 0}, {nullptr, 0}};
+  for (const auto& c : cases) {
+    if (c.value != nullptr) {
+      setenv("QORV_CORE_VERBOSE", c.value, 1);
+    } else {
+      unsetenv("QORV_CORE_VERBOSE");
+    }
+    EXPECT_EQ(qorv_core_test_reload_verbose_mode(), c.mode) << (c.value ? c.value : "unset");
+    EXPECT_EQ(*qorv_serv_verbose_mode(), c.mode);
+  }
+  int* mode = qorv_serv_verbose_mode();
+  qorv_core_test_set_verbose_mode(2);
+  EXPECT_EQ(*mode, 2);
+  EXPECT_EQ(mode, qorv_serv_verbose_mode());
+  qorv_core_test_set_verbose_mode(0);
+}
+
+TEST(CoreService, EnvironmentReads) {
+  char buffer[8];
+  setenv("QORV_CORE_TEST_VARIABLE", "abcdefghijk", 1);
+  EXPECT_EQ(qorv_serv_getenv("QORV_CORE_TEST_VARIABLE", buffer, sizeof buffer), 8);
+  EXPECT_STREQ(buffer, "abcdefg");
+  setenv("QORV_CORE_TEST_VARIABLE", "", 1);
+  EXPECT_EQ(qorv_serv_getenv("QORV_CORE_TEST_VARIABLE", buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "");
+  unsetenv("QORV_CORE_TEST_VARIABLE");
+  EXPECT_EQ(qorv_serv_getenv("QORV_CORE_TEST_VARIABLE", buffer, sizeof buffer), 0);
+  EXPECT_LT(qorv_serv_getenv("QORV_CORE_TEST_VARIABLE", buffer, 0), 0);
+}
+
+TEST(CoreService, AlignedAllocationAndFailureSwitch) {
+  for (const int alignment : {1, 3, 8, 64, 100, 4096}) {
+    void* block = qorv_serv_malloc(1000, alignment);
+    ASSERT_NE(block, nullptr) << alignment;
+    size_t expected = sizeof(void*);
+    while (expected < static_cast<size_t>(alignment)) expected *= 2;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % expected, 0u) << alignment;
+    std::memset(block, 1, 1000);
+    qorv_serv_free(block);
+  }
+  qorv_core_test_fail_next_mallocs(2);
+  EXPECT_EQ(qorv_serv_malloc(64, 64), nullptr);
+  EXPECT_EQ(qorv_serv_malloc(64, 64), nullptr);
+  void* block = qorv_serv_malloc(64, 64);
+  EXPECT_NE(block, nullptr);
+  qorv_serv_free(block);
+  qorv_serv_free(nullptr);
+  EXPECT_EQ(qorv_serv_malloc(SIZE_MAX - 4096, 64), nullptr);
+}
+
+TEST(CoreService, LockExcludes) {
+  static int lock_word = 0;
+  int64_t counter = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 20000; ++i) {
+        qorv_serv_lock(&lock_word);
+        counter = counter + 1;
+        qorv_serv_unlock(&lock_word);
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(counter, 80000);
+  EXPECT_EQ(lock_word, 0);
+}
+
+TEST(CoreService, NumberedMessages) {
+  ::testing::internal::CaptureStderr();
+  qorv_serv_print(1, 1, 1, "/opt/lib/libx.so");
+  qorv_serv_print(0, 3, 1, "'clBuildProgram'");
+  qorv_serv_print(1, 2, 2, "libfoo.so", "no such file");
+  qorv_serv_print(0, 99, 1, "extra");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "qorv core error 1: the library /opt/lib/libx.so could not be initialised\n"
+            "qorv core warning 3: the function 'clBuildProgram' could not be found\n"
+            "qorv core error 2: the library libfoo.so could not be loaded: no such file\n"
+            "qorv core warning 99: message: extra\n");
+}
+
+TEST(CoreService, ExitsBecomeRecordedReturnsUnderTheSwitch) {
+  qorv_core_test_exits_return(1);
+  qorv_serv_exit(2);
+  qorv_serv_iface_exit(3);
+  qorv_serv_iface_exit(4);
+  int code = -1;
+  EXPECT_EQ(qorv_core_test_recorded_exits(0, &code), 1);
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(qorv_core_test_recorded_exits(1, &code), 2);
+  EXPECT_EQ(code, 4);
+  qorv_core_test_exits_return(0);
+  EXPECT_EQ(qorv_core_test_recorded_exits(1, nullptr), 0);
+  EXPECT_EXIT(qorv_serv_exit(2), ::testing::ExitedWithCode(2), "");
+  EXPECT_EXIT(qorv_serv_iface_exit(2), ::testing::ExitedWithCode(2), "");
+}
+
+// CTest runs this suite with QORV_CORE_THREADS=3; without the variable a host call runs on one thread.
+TEST(CoreService, HostThreadsFromEnvironment) {
+  const auto threads = reinterpret_cast<int (*)()>(qorv_core_test_host_symbol("openblas_get_num_threads"));
+  ASSERT_NE(threads, nullptr);
+  const char* setting = std::getenv("QORV_CORE_THREADS");
+  EXPECT_EQ(threads(), setting != nullptr ? std::atoi(setting) : 1);
+}
+
+TEST(CoreService, ClockAndRuntime) {
+  const double start = qorv_serv_dsecnd();
+  std::this_thread::yield();
+  EXPECT_GE(qorv_serv_dsecnd(), start);
+  EXPECT_EQ(qorv_serv_libc_is_static(), 0);
+}
+
+// Bounded copies never write past the destination size and leave a terminated string.
+TEST(CoreService, BoundedCopies) {
+  const struct {
+    const char* what;
+    const char* initial;
+    size_t size;
+    const char* source;
+    size_t count;
+    bool append;
+    const char* result;
+    int status;
+  } cases[] = {
+      {"copy fits", "", 8, "abc", 8, false, "abc", 0},
+      {"copy bounded by count", "", 8, "abcdef", 2, false, "ab", 0},
+      {"copy truncated", "", 4, "abcdef", 10, false, "abc", ERANGE},
+      {"copy exactly full", "", 4, "abc", 3, false, "abc", 0},
+      {"append fits", "ab", 8, "cd", 8, true, "abcd", 0},
+      {"append bounded by count", "ab", 8, "cdef", 1, true, "abc", 0},
+      {"append truncated", "ab", 4, "cdef", 4, true, "abc", ERANGE},
+      {"append slash with a larger count", "/dir", 6, "/", 4096, true, "/dir/", 0},
+      {"append to a full string", "abc", 4, "d", 1, true, "abc", ERANGE},
+  };
+  for (const auto& c : cases) {
+    char buffer[16];
+    std::memset(buffer, '#', sizeof buffer);
+    std::strcpy(buffer, c.initial);
+    const int status = c.append ? qorv_serv_strncat_s(buffer, c.size, c.source, c.count)
+                                : qorv_serv_strncpy_s(buffer, c.size, c.source, c.count);
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_STREQ(buffer, c.result) << c.what;
+    for (size_t i = c.size; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], '#') << c.what << " wrote at " << i;
+  }
+  // A destination without a terminator inside its size becomes the empty string.
+  char unterminated[4] = {'a', 'b', 'c', 'd'};
+  EXPECT_NE(qorv_serv_strncat_s(unterminated, 4, "x", 1), 0);
+  EXPECT_EQ(unterminated[0], '\0');
+  EXPECT_NE(qorv_serv_strncpy_s(nullptr, 4, "x", 1), 0);
+  EXPECT_NE(qorv_serv_strncpy_s(unterminated, 0, "x", 1), 0);
+
+  EXPECT_EQ(qorv_serv_strnlen_s("abcdef", 4), 4u);
+  EXPECT_EQ(qorv_serv_strnlen_s("ab", 4), 2u);
+  EXPECT_EQ(qorv_serv_strnlen_s(nullptr, 4), 0u);
+
+  char bytes[8];
+  std::memset(bytes, 'x', sizeof bytes);
+  EXPECT_EQ(qorv_serv_memcpy_s(bytes, 6, "hello", 6), 0);
+  EXPECT_STREQ(bytes, "hello");
+  EXPECT_NE(qorv_serv_memcpy_s(bytes, 4, "hello", 6), 0);
+  EXPECT_EQ(std::string(bytes, 4), std::string(4, '\0'));
+  EXPECT_EQ(bytes[4], 'o');
+  // Overlapping ranges move as a whole.
+  char overlap[] = "abcdef";
+  EXPECT_EQ(qorv_serv_memcpy_s(overlap + 1, 5, overlap, 4), 0);
+  EXPECT_STREQ(overlap, "aabcdf");
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// USM allocation and the pointer-type registry, memory operations with dependency lists, explicit copies
+// between accessors and host memory, and range kernels over one to three dimensions.
+#include <gtest/gtest.h>
+
+#include <sycl/ext/standin/testing.hpp>
+#include <sycl/sycl.hpp>
+
+#include <complex>
+#include <cstdint>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+#include "test_support.hpp"
+
+namespace {
+
+TEST(Usm, PointerTypeRegistryTellsKindsApart) {
+  sycl::queue q;
+  const sycl::context ctx = q.get_context();
+  const std::size_t baseline = sycl::ext::standin::live_usm_allocations();
+  struct allocation {
+    void* p;
+    sycl::usm::alloc kind;
+  };
+  const std::vector<allocation> all = {
+      {sycl::malloc_device(100, q), sycl::usm::alloc::device},
+      {sycl::malloc_host(100, q), sycl::usm::alloc::host},
+      {sycl::malloc_shared(100, q), sycl::usm::alloc::shared},
+      {sycl::aligned_alloc_device(4096, 100, q), sycl::usm::alloc::device},
+      {sycl::aligned_alloc_host(4096, 100, ctx), sycl::usm::alloc::host},
+      {sycl::aligned_alloc_shared(4096, 100, q.get_device(), ctx), sycl::usm::alloc::shared},
+      {sycl::malloc_device<double>(13, q.get_device(), ctx), sycl::usm::alloc::device},
+      {sycl::malloc(100, q, sycl::usm::alloc::host), sycl::usm::alloc::host},
+  };
+  EXPECT_EQ(sycl::ext::standin::live_usm_allocations(), baseline + all.size());
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    const auto* p = static_cast<const char*>(all[k].p);
+    ASSERT_NE(p, nullptr) << k;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % (k >= 3 && k < 6 ? 4096 : 64), 0u) << k;
+    EXPECT_EQ(sycl::get_pointer_type(p, ctx), all[k].kind) << k;
+    EXPECT_EQ(sycl::get_pointer_type(p + 99, ctx), all[k].kind) << k;  // interior pointers belong too
+    if (all[k].kind != sycl::usm::alloc::host) {
+      EXPECT_EQ(sycl::get_pointer_device(p, ctx), q.get_device());
+    }
+  }
+  // Another context does not know these pointers; neither does the registry know ordinary memory.
+  const sycl::context other(q.get_device());
+  EXPECT_EQ(sycl::get_pointer_type(all[0].p, other), sycl::usm::alloc::unknown);
+  std::vector<char> ordinary(100);
+  int local = 0;
+  EXPECT_EQ(sycl::get_pointer_type(ordinary.data(), ctx), sycl::usm::alloc::unknown);
+  EXPECT_EQ(sycl::get_pointer_type(&local, ctx), sycl::usm::alloc::unknown);
+  EXPECT_EQ(sycl::get_pointer_type(nullptr, ctx), sycl::usm::alloc::unknown);
+  EXPECT_THROW(sycl::get_pointer_device(&local, ctx), sycl::exception);
+  for (const allocation& a : all) sycl::free(a.p, q);
+  EXPECT_EQ(sycl::get_pointer_type(all[0].p, ctx), sycl::usm::alloc::unknown);  // released: unknown again
+  EXPECT_EQ(sycl::ext::standin::live_usm_allocations(), baseline);
+}
+
+TEST(Usm, NullForZeroSizeFailureAndTheTestSwitch) {
+  sycl::queue q;
+  EXPECT_EQ(sycl::malloc_device(0, q), nullptr);
+  EXPECT_EQ(sycl::malloc_host<double>(0, q), nullptr);
+  EXPECT_EQ(sycl::malloc_shared<double>(std::size_t(-1) / 4, q), nullptr);  // byte count overflows
+  EXPECT_EQ(sycl::aligned_alloc_device(3, 64, q), nullptr);                 // not a power of two
+  EXPECT_EQ(sycl::malloc_device(std::size_t(1) << 62, q), nullptr);
+
+  sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::device);
+  void* host = sycl::malloc_host(64, q);  // other kinds are unaffected
+  EXPECT_NE(host, nullptr);
+  EXPECT_EQ(sycl::malloc_device(64, q), nullptr);
+  void* dev = sycl::malloc_device(64, q);  // only the next one fails
+  EXPECT_NE(dev, nullptr);
+  sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::host);
+  EXPECT_EQ(sycl::aligned_alloc_host<double>(64, 8, q), nullptr);
+  sycl::free(dev, q);
+  sycl::free(host, q);
+  sycl::free(nullptr, q);
+}
+
+TEST(Usm, MemoryOperationsFollowTheirDependencyLists) {
+  sycl::queue q;
+  constexpr std::size_t n = 1000;
+  auto* a = sycl::malloc_device<std::complex<double>>(n, q);
+  auto* b = sycl::malloc_shared<std::complex<double>>(n, q);
+  auto* bytes = sycl::malloc_device<unsigned char>(n, q);
+  std::vector<std::complex<double>> out(n);
+  std::vector<unsigned char> out_bytes(n);
+  // A chain where every step would see stale data if it ran early.
+  auto slow_start = q.submit([&](sycl::handler& cgh) {
+    cgh.host_task([] { std::this_thread::sleep_for(sycl_core_test::slow); });
+  });
+  auto filled = q.fill(a, std::complex<double>(1, -2), n, slow_start);
+  auto copied = q.copy(a, b, n, filled);
+  auto scaled = q.parallel_for(sycl::range<1>(n), copied, [=](sycl::id<1> i) { b[i] *= double(i); });
+  auto back = q.memcpy(out.data(), b, n * sizeof(b[0]), std::vector<sycl::event>{scaled});
+  auto set = q.memset(bytes, 0xab, n, slow_start);
+  auto partial = q.memset(bytes, 0x01, n / 2, set);
+  auto bytes_back = q.copy(bytes, out_bytes.data(), n, {partial});
+  sycl::event::wait({back, bytes_back});
+  for (std::size_t i = 0; i < n; ++i) {
+    ASSERT_EQ(out[i], std::complex<double>(1, -2) * double(i)) << i;
+    ASSERT_EQ(out_bytes[i], i < n / 2 ? 0x01 : 0xab) << i;
+  }
+  for (void* p : {static_cast<void*>(a), static_cast<void*>(b), static_cast<void*>(bytes)}) sycl::free(p, q);
+}
+
+TEST(Usm, AllocatorForStandardContainers) {
+  sycl::queue q;
+  const std::size_t baseline = sycl::ext::standin::live_usm_allocations();
+  {
+    using allocator = sycl::usm_allocator<long, sycl::usm::alloc::host>;
+    std::vector<long, allocator> v{allocator(q)};
+    v.resize(100, 7);
+    EXPECT_EQ(sycl::get_pointer_type(v.data(), q.get_context()), sycl::usm::alloc::host);
+    long* p = v.data();
+    q.parallel_for(sycl::range<1>(100), [=](sycl::id<1> i) { p[i] += long(i); }).wait();
+    EXPECT_EQ(v[99], 106);
+  }
+  EXPECT_EQ(sycl::ext::standin::live_usm_allocations(), baseline);
+}
+
+TEST(Accessors, ExplicitCopiesAndFillOverRangedAccessors) {
+  sycl::queue q;
+  std::vector<float> src(12);
+  std::iota(src.begin(), src.end(), 1.0f);
+  sycl::buffer<float, 1> a{sycl::range<1>(12)}, b{sycl::range<1>(12)};
+  q.submit([&](sycl::handler& cgh) {
+    sycl::accessor acc(a, cgh, sycl::write_only);
+    cgh.copy(src.data(), acc);
+  });
+  q.submit([&](sycl::handler& cgh) {
+    sycl::accessor acc(b, cgh, sycl::write_only, sycl::no_init);
+    cgh.fill(acc, -1.0f);
+  });
+  q.submit([&](sycl::handler& cgh) {
+    sycl::accessor from(a, cgh, sycl::range<1>(4), sycl::id<1>(2), sycl::read_only);
+    sycl::accessor to(b, cgh, sycl::range<1>(4), sycl::id<1>(6), sycl::write_only);
+    cgh.copy(from, to);
+  });
+  std::vector<float> out(5, 0.0f);
+  q.submit([&](sycl::handler& cgh) {
+    sycl::accessor acc(b, cgh, sycl::range<1>(5), sycl::id<1>(5), sycl::read_only);
+    cgh.copy(acc, out.data());
+  });
+  q.wait();
+  EXPECT_EQ(out, (std::vector<float>{-1, 3, 4, 5, 6}));
+}
+
+TEST(Kernels, RangeKernelsVisitEveryItemOnce) {
+  sycl::queue q;
+  const sycl::range<3> r3(3, 5, 7);
+  sycl::buffer<int, 3> hits{r3};
+  sycl::buffer<std::size_t, 1> linear{sycl::range<1>(r3.size())};
+  q.submit([&](sycl::handler& cgh) {
+    sycl::accessor h(hits, cgh, sycl::write_only, sycl::no_init);
+    cgh.parallel_for(r3, [=](sycl::id<3> i) { h[i] = 0; });
+  });
+  q.submit([&](sycl::handler& cgh) {
+    sycl::accessor h(hits, cgh, sycl::read_write);
+    sycl::accessor l(linear, cgh, sycl::write_only);
+    cgh.parallel_for(r3, [=](sycl::item<3> it) {
+      h[it.get_id()] += 1;
+      l[it.get_linear_id()] = it.get_id(0) * 100 + it.get_id(1) * 10 + it.get_id(2);
+    });
+  });
+  const std::size_t n2 = 3000;
+  sycl::buffer<int, 2> sums{sycl::range<2>(n2, 2)};
+  q.submit([&](sycl::handler& cgh) {
+    sycl::accessor s(sums, cgh, sycl::write_only);
+    cgh.parallel_for<class two_d_kernel>(sycl::range<2>(n2, 2), [=](sycl::item<2> it) {
+      s[it] = int(it[0] + it[1] + it.get_range(0));
+    });
+  });
+  sycl::host_accessor h(hits, sycl::read_only);
+  sycl::host_accessor l(linear, sycl::read_only);
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 5; ++j)
+      for (std::size_t k = 0; k < 7; ++k) {
+        ASSERT_EQ(h[sycl::id<3>(i, j, k)], 1);
+        ASSERT_EQ(l[(i * 5 + j) * 7 + k], i * 100 + j * 10 + k);
+      }
+  sycl::host_accessor s(sums, sycl::read_only);
+  for (std::size_t i = 0; i < n2; ++i)
+    for (std::size_t j = 0; j < 2; ++j) ASSERT_EQ(s[sycl::id<2>(i, j)], int(i + j + n2));
+}
+
+TEST(Events, ProfilingTimestampsNeedTheProperty) {
+  sycl::queue q{sycl::property::queue::enable_profiling()};
+  EXPECT_TRUE(q.has_property<sycl::property::queue::enable_profiling>());
+  EXPECT_FALSE(q.has_property<sycl::property::queue::in_order>());
+  auto e = q.single_task([] {});
+  const auto submit = e.get_profiling_info<sycl::info::event_profiling::command_submit>();
+  const auto start = e.get_profiling_info<sycl::info::event_profiling::command_start>();
+  const auto end = e.get_profiling_info<sycl::info::event_profiling::command_end>();
+  EXPECT_LE(submit, start);
+  EXPECT_LE(start, end);
+  sycl::queue plain;
+  auto e2 = plain.single_task([] {});
+  EXPECT_THROW(e2.get_profiling_info<sycl::info::event_profiling::command_end>(), sycl::exception);
+  e2.wait();
+}
+
+}  // namespace

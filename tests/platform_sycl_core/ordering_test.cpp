@@ -1,0 +1,344 @@
+// Ordering of commands: memory-object conflicts across copies, reinterpretations and sub-buffers, depends_on,
+// in-order versus out-of-order queues, host accessors, and host tasks that block on nested work.
+#include <gtest/gtest.h>
+
+#include <sycl/sycl.hpp>
+
+#include <cstdint>
+#include <cstring>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+#include "test_support.hpp"
+
+namespace {
+
+using sycl_core_test::await_flag;
+using sycl_core_test::slow;
+
+constexpr std::size_t n = 256;
+
+// A host task that sleeps before it writes `value` into every element of `view` (as seen through the accessor).
+template <typename T>
+void slow_fill(sycl::queue& q, sycl::buffer<T, 1>& view, T value) {
+  q.submit([&](sycl::handler& cgh) {
+    sycl::accessor a(view, cgh, sycl::write_only_host_task);
+    cgh.host_task([=] {
+      std::this_thread::sleep_for(slow);
+      for (std::size_t i = 0; i < a.size(); ++i) a[i] = value;
+    });
+  });
+}
+
+// A kernel that copies `src` into host memory through a read accessor.
+template <typename T>
+void read_into(sycl::queue& q, sycl::buffer<T, 1>& src, std::vector<T>& out) {
+  out.assign(src.size(), T());
+  q.submit([&](sycl::handler& cgh) {
+    sycl::accessor a(src, cgh, sycl::read_only);
+    cgh.copy(a, out.data());
+  });
+}
+
+TEST(Ordering, ReinterpretedViewsAreOneMemoryObject) {
+  sycl::queue q;
+  sycl::buffer<std::int32_t, 1> b{sycl::range<1>(n)};
+  auto as_float = b.reinterpret<float>(sycl::range<1>(n));
+  auto as_bytes = b.reinterpret<std::uint8_t>(sycl::range<1>(4 * n));
+  // Write through one view, read through another: the read must wait for the slow write.
+  slow_fill(q, as_bytes, std::uint8_t(0x11));
+  std::vector<float> seen;
+  read_into(q, as_float, seen);
+  // And a later write through the original must wait for that read.
+  q.submit([&](sycl::handler& cgh) {
+    sycl::accessor a(b, cgh, sycl::write_only);
+    cgh.parallel_for(sycl::range<1>(n), [=](sycl::id<1> i) { a[i] = 7; });
+  });
+  q.wait();
+  std::int32_t pattern;
+  std::memset(&pattern, 0x11, sizeof pattern);
+  float expect;
+  std::memcpy(&expect, &pattern, sizeof expect);
+  for (float v : seen) ASSERT_EQ(std::memcmp(&v, &expect, sizeof v), 0);
+  sycl::host_accessor h(b, sycl::read_only);
+  for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(h[i], 7);
+}
+
+TEST(Ordering, SubBuffersConflictWithTheirParent) {
+  sycl::queue q;
+  std::vector<int> host(n, 0);
+  {
+    sycl::buffer<int, 1> parent(host.data(), sycl::range<1>(n));
+    sycl::buffer<int, 1> sub(parent, sycl::id<1>(64), sycl::range<1>(32));
+    EXPECT_TRUE(sub.is_sub_buffer());
+    // Write the sub-buffer slowly, then read the whole parent.
+    slow_fill(q, sub, 5);
+    std::vector<int> seen;
+    read_into(q, parent, seen);
+    // Write the parent slowly, then read through the sub-buffer (and through a reinterpretation of it, which
+    // keeps the sub-buffer's offset).
+    q.wait();
+    for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(seen[i], (i >= 64 && i < 96) ? 5 : 0) << i;
+    slow_fill(q, parent, 9);
+    auto sub_bytes = sub.reinterpret<std::uint8_t>(sycl::range<1>(32 * sizeof(int)));
+    std::vector<int> via_sub;
+    read_into(q, sub, via_sub);
+    std::vector<std::uint8_t> via_bytes;
+    read_into(q, sub_bytes, via_bytes);
+    q.wait();
+    for (int v : via_sub) ASSERT_EQ(v, 9);
+    for (std::size_t i = 0; i < via_bytes.size(); ++i) ASSERT_EQ(via_bytes[i], i % sizeof(int) == 0 ? 9 : 0);
+  }
+  // Written back to the host when the buffer went.
+  for (int v : host) ASSERT_EQ(v, 9);
+}
+
+TEST(Ordering, WriteAfterReadWaitsForTheReader) {
+  sycl::queue q;
+  sycl::buffer<int, 1> b{sycl::range<1>(n)};
+  q.submit([&](sycl::handler& cgh) {
+    sycl::accessor a(b, cgh, sycl::write_only);
+    cgh.parallel_for(sycl::range<1>(n), [=](sycl::item<1> it) { a[it] = int(it.get_id(0)); });
+  });
+  std::vector<int> seen(n, -1);
+  q.submit([&](sycl::handler& cgh) {
+    sycl::accessor a(b, cgh, sycl::read_only_host_task);
+    cgh.host_task([=, out = seen.data()] {
+      std::this_thread::sleep_for(slow);
+      for (std::size_t i = 0; i < n; ++i) out[i] = a[i];
+    });
+  });
+  q.submit([&](sycl::handler& cgh) {
+    sycl::accessor a(b, cgh, sycl::write_only);
+    cgh.fill(a, -5);
+  });
+  q.wait();
+  for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(seen[i], int(i));
+}
+
+TEST(Ordering, ReadersOfOneBufferRunConcurrently) {
+  // Two read-only commands do not conflict: the first waits for a flag that only the second sets.
+  sycl::queue q;
+  sycl::buffer<int, 1> b{sycl::range<1>(n)};
+  std::atomic<bool> second_ran{false}, first_saw{false};
+  q.submit([&](sycl::handler& cgh) {
+    sycl::accessor a(b, cgh, sycl::read_only_host_task);
+    cgh.host_task([&, a] { first_saw = await_flag(second_ran); });
+  });
+  q.submit([&](sycl::handler& cgh) {
+    sycl::accessor a(b, cgh, sycl::read_only_host_task);
+    cgh.host_task([&, a] { second_ran = true; });
+  });
+  q.wait();
+  EXPECT_TRUE(first_saw);
+}
+
+TEST(Ordering, InOrderQueueSerialisesOutOfOrderDoesNot) {
+  {
+    sycl::queue q{sycl::property::queue::in_order()};
+    EXPECT_TRUE(q.is_in_order());
+    int* x = sycl::malloc_shared<int>(1, q);
+    int* y = sycl::malloc_shared<int>(1, q);
+    *x = 0;
+    *y = 0;
+    q.submit([&](sycl::handler& cgh) {
+      cgh.host_task([=] {
+        std::this_thread::sleep_for(slow);
+        *x = 1;
+      });
+    });
+    q.single_task([=] { *y = *x + 1; });
+    q.memcpy(x, y, sizeof(int));
+    q.wait();
+    EXPECT_EQ(*y, 2);
+    EXPECT_EQ(*x, 2);
+    sycl::free(x, q);
+    sycl::free(y, q);
+  }
+  {
+    sycl::queue q;
+    EXPECT_FALSE(q.is_in_order());
+    std::atomic<bool> second_ran{false}, first_saw{false};
+    q.submit([&](sycl::handler& cgh) { cgh.host_task([&] { first_saw = await_flag(second_ran); }); });
+    q.submit([&](sycl::handler& cgh) { cgh.host_task([&] { second_ran = true; }); });
+    q.wait();
+    EXPECT_TRUE(first_saw);
+  }
+}
+
+TEST(Ordering, DependsOnOrdersUsmCommandsAcrossQueues) {
+  sycl::queue q1;
+  sycl::queue q2(q1.get_device());
+  int* p = sycl::malloc_shared<int>(n, q1);
+  auto e1 = q1.submit([&](sycl::handler& cgh) {
+    cgh.host_task([=] {
+      std::this_thread::sleep_for(slow);
+      std::iota(p, p + n, 0);
+    });
+  });
+  auto e2 = q2.parallel_for(sycl::range<1>(n), e1, [=](sycl::id<1> i) { p[i] *= 2; });
+  auto e3 = q1.submit([&](sycl::handler& cgh) {
+    cgh.depends_on({e1, e2});
+    cgh.parallel_for(sycl::range<1>(n), [=](sycl::id<1> i) { p[i] += 1; });
+  });
+  e3.wait();
+  EXPECT_EQ(e3.get_info<sycl::info::event::command_execution_status>(), sycl::info::event_command_status::complete);
+  EXPECT_EQ(e2.get_info<sycl::info::event::command_execution_status>(), sycl::info::event_command_status::complete);
+  for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(p[i], 2 * int(i) + 1);
+  EXPECT_EQ(e3.get_wait_list().size(), 2u);
+  sycl::free(p, q1);
+}
+
+TEST(Ordering, HostAccessorWaitsForWritersAndHoldsLaterCommands) {
+  sycl::queue q;
+  sycl::buffer<int, 1> b{sycl::range<1>(n)};
+  slow_fill(q, b, 3);
+  sycl::event later;
+  {
+    auto h = b.get_host_access();  // blocks until the slow fill is done
+    for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(h[i], 3);
+    later = q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(b, cgh, sycl::read_write);
+      cgh.parallel_for(sycl::range<1>(n), [=](sycl::id<1> i) { a[i] += 1; });
+    });
+    std::this_thread::sleep_for(slow);
+    EXPECT_NE(later.get_info<sycl::info::event::command_execution_status>(),
+              sycl::info::event_command_status::complete);
+    for (std::size_t i = 0; i < n; ++i) h[i] = 10;
+    // A second, conflicting host accessor on this thread could never be granted: refused, not a hang.
+    auto view = b.reinterpret<float>(sycl::range<1>(n));
+    EXPECT_THROW(view.get_host_access(sycl::read_only), sycl::exception);
+  }
+  later.wait();
+  sycl::host_accessor h(b, sycl::read_only);
+  for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(h[i], 11);
+}
+
+TEST(Ordering, HostTasksBlockingOnNestedWorkDoNotStarveTheRuntime) {
+  // More blocking host tasks than workers, each waiting on a kernel and a copy it submits itself.
+  sycl::queue q;
+  const std::size_t tasks = 2 * sycl::detail::worker_count() + 2;
+  std::vector<int> results(tasks, 0);
+  std::vector<sycl::event> events;
+  for (std::size_t t = 0; t < tasks; ++t)
+    events.push_back(q.submit([&, t](sycl::handler& cgh) {
+      cgh.host_task([&, t] {
+        int* v = sycl::malloc_device<int>(64, q);
+        q.parallel_for(sycl::range<1>(64), [=](sycl::id<1> i) { v[i] = int(i + t); }).wait();
+        int last = 0;
+        q.memcpy(&last, v + 63, sizeof(int)).wait();
+        // A host task may wait for its own queue (not for itself). Only one does: two host tasks that wait for
+        // the queue would wait for each other, as anywhere.
+        if (t == 0) q.wait();
+        sycl::free(v, q);
+        results[t] = last;
+      });
+    }));
+  sycl::event::wait(events);
+  for (std::size_t t = 0; t < tasks; ++t) EXPECT_EQ(results[t], int(63 + t));
+}
+
+TEST(Ordering, BufferDestructionWaitsAndWritesBack) {
+  std::vector<double> host(n, 1.0);
+  const std::vector<double> const_host(n, 2.0);
+  std::vector<double> final_data(n, 0.0);
+  {
+    sycl::queue q;
+    sycl::buffer<double, 1> b(host.data(), sycl::range<1>(n));
+    sycl::buffer<double, 1> c(const_host.data(), sycl::range<1>(n));  // read-only source: never written back
+    sycl::buffer<double, 1> d(host.data(), sycl::range<1>(n));
+    d.set_final_data(final_data.data());
+    slow_fill(q, b, 4.0);
+    slow_fill(q, c, 5.0);
+    slow_fill(q, d, 6.0);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    ASSERT_EQ(host[i], 4.0);
+    ASSERT_EQ(const_host[i], 2.0);
+    ASSERT_EQ(final_data[i], 6.0);
+  }
+  {
+    sycl::queue q;
+    sycl::buffer<double, 1> b(host.data(), sycl::range<1>(n));
+    b.set_write_back(false);
+    slow_fill(q, b, 8.0);
+  }
+  EXPECT_EQ(host[0], 4.0);
+}
+
+TEST(Ordering, WaitFromAnotherThread) {
+  sycl::queue q;
+  std::atomic<bool> release{false};
+  auto e = q.submit([&](sycl::handler& cgh) { cgh.host_task([&] { await_flag(release); }); });
+  std::atomic<bool> waited{false};
+  std::thread waiter([&] {
+    e.wait();
+    waited = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(waited);
+  release = true;
+  waiter.join();
+  EXPECT_TRUE(waited);
+  sycl::event done;  // default-constructed: complete, no queue
+  done.wait();
+  EXPECT_EQ(done.get_info<sycl::info::event::command_execution_status>(),
+            sycl::info::event_command_status::complete);
+  sycl::event::wait({done, e});
+}
+
+TEST(Ordering, EmptyCommandGroupOrdersLikeABarrier) {
+  sycl::queue q;
+  std::vector<int> v(1, 0);
+  int* p = v.data();
+  auto slow_write = q.submit([&](sycl::handler& cgh) {
+    cgh.host_task([=] {
+      std::this_thread::sleep_for(slow);
+      *p = 1;
+    });
+  });
+  auto barrier = q.submit([&](sycl::handler& cgh) { cgh.depends_on(slow_write); });
+  q.single_task(barrier, [=] { *p += 1; }).wait();
+  EXPECT_EQ(v[0], 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Ordering, ConcurrentSubmittersOnSharedBuffers) {
+  // Threads submit read-modify-write commands on two buffers in opposite orders; every increment must land
+  // (writes to one memory object never overlap) and nothing may deadlock.
+  sycl::queue q;
+  sycl::buffer<long, 1> a{sycl::range<1>(1)}, b{sycl::range<1>(1)};
+  q.submit([&](sycl::handler& cgh) {
+    sycl::accessor x(a, cgh, sycl::write_only);
+    sycl::accessor y(b, cgh, sycl::write_only);
+    cgh.single_task([=] { x[0] = y[0] = 0; });
+  });
+  constexpr int threads = 4, per_thread = 50;
+  std::vector<std::thread> submitters;
+  for (int t = 0; t < threads; ++t)
+    submitters.emplace_back([&, t] {
+      for (int k = 0; k < per_thread; ++k)
+        q.submit([&](sycl::handler& cgh) {
+          auto& first = t % 2 ? a : b;
+          auto& second = t % 2 ? b : a;
+          sycl::accessor x(first, cgh, sycl::read_write);
+          sycl::accessor y(second, cgh, sycl::read_write);
+          cgh.single_task([=] {
+            const long vx = x[0], vy = y[0];
+            x[0] = vx + 1;
+            y[0] = vy + 1;
+          });
+        });
+    });
+  for (auto& s : submitters) s.join();
+  sycl::host_accessor x(a, sycl::read_only);
+  sycl::host_accessor y(b, sycl::read_only);
+  EXPECT_EQ(x[0], threads * per_thread);
+  EXPECT_EQ(y[0], threads * per_thread);
+}
+
+}  // namespace

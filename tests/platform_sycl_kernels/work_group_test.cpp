@@ -1,0 +1,294 @@
+// nd_range kernels as a library runs them: indices of every work-item, barriers with local memory (1-D and 2-D
+// local accessors), atomics, and the errors of work-items that do not reach their barriers and collectives together.
+#include <gtest/gtest.h>
+
+#include <sycl/sycl.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "test_support.hpp"
+
+namespace {
+
+using namespace sycl_kernels_test;
+
+// Everything a work-item can ask about its position.
+struct position {
+  std::size_t global[3], local[3], group[3];
+  std::size_t global_linear, local_linear, group_linear;
+  std::size_t sub_group, sub_group_local, sub_group_size, sub_group_max, sub_groups;
+  std::size_t ranges[9];  // global, local and group ranges
+};
+
+TEST(WorkGroup, KernelWithoutCollectivesSeesItsIndices) {
+  sycl::queue q;
+  const sycl::range<3> global(4, 6, 10), local(2, 3, 5);  // 30 work-items per group
+  const std::size_t n = global.size();
+  std::vector<position> out(n);
+  {
+    sycl::buffer<position, 1> b(out.data(), sycl::range<1>(n));
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(b, cgh, sycl::write_only);
+      cgh.parallel_for(sycl::nd_range<3>(global, local), [=](sycl::nd_item<3> it) {
+        position& p = a[it.get_global_linear_id()];
+        const sycl::group<3> g = it.get_group();
+        const sycl::sub_group sg = it.get_sub_group();
+        for (int d = 0; d < 3; ++d) {
+          p.global[d] = it.get_global_id(d);
+          p.local[d] = g.get_local_id(d);
+          p.group[d] = g.get_group_id(d);
+          p.ranges[d] = it.get_global_range(d);
+          p.ranges[3 + d] = g.get_local_range(d);
+          p.ranges[6 + d] = it.get_group_range()[d];
+        }
+        p.global_linear = it.get_global_linear_id();
+        p.local_linear = g.get_local_linear_id();
+        p.group_linear = g.get_group_linear_id();
+        p.sub_group = sg.get_group_linear_id();
+        p.sub_group_local = sg.get_local_id()[0];
+        p.sub_group_size = sg.get_local_range()[0];
+        p.sub_group_max = sg.get_max_local_range()[0];
+        p.sub_groups = sg.get_group_range()[0];
+      });
+    });
+  }
+  const auto sizes = q.get_device().get_info<sycl::info::device::sub_group_sizes>();
+  const std::size_t s = out[0].sub_group_max;
+  // Without a stated size the kernel gets one the device offers.
+  EXPECT_NE(std::find(sizes.begin(), sizes.end(), s), sizes.end());
+  const std::size_t per_group = local.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const position& p = out[i];
+    const sycl::id<3> gid = sycl::detail::delinearize(i, global);
+    std::size_t local_linear = 0, group_linear = 0;
+    for (int d = 0; d < 3; ++d) {
+      ASSERT_EQ(p.global[d], gid[d]) << i;
+      EXPECT_EQ(p.local[d], gid[d] % local[d]) << i;
+      EXPECT_EQ(p.group[d], gid[d] / local[d]) << i;
+      EXPECT_EQ(p.ranges[d], global[d]);
+      EXPECT_EQ(p.ranges[3 + d], local[d]);
+      EXPECT_EQ(p.ranges[6 + d], global[d] / local[d]);
+      local_linear = local_linear * local[d] + p.local[d];
+      group_linear = group_linear * (global[d] / local[d]) + p.group[d];
+    }
+    EXPECT_EQ(p.global_linear, i);
+    EXPECT_EQ(p.local_linear, local_linear) << i;
+    EXPECT_EQ(p.group_linear, group_linear) << i;
+    // Consecutive sub-groups by local linear id, the last one partial.
+    EXPECT_EQ(p.sub_group_max, s);
+    EXPECT_EQ(p.sub_group, local_linear / s) << i;
+    EXPECT_EQ(p.sub_group_local, local_linear % s) << i;
+    EXPECT_EQ(p.sub_group_size, std::min(s, per_group - p.sub_group * s)) << i;
+    EXPECT_EQ(p.sub_groups, (per_group + s - 1) / s);
+  }
+}
+
+TEST(WorkGroup, LargestGroupWithoutCollectivesRunsEveryWorkItemOnce) {
+  sycl::queue q;
+  constexpr std::size_t n = 3 * 1024;
+  std::vector<std::uint32_t> out(n, 0);
+  {
+    sycl::buffer<std::uint32_t, 1> b(out.data(), sycl::range<1>(n));
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(b, cgh, sycl::read_write);
+      cgh.parallel_for(sycl::nd_range<1>(n, 1024), [=](sycl::nd_item<1> it) { a[it.get_global_id()] += 1; });
+    });
+  }
+  EXPECT_EQ(std::count(out.begin(), out.end(), 1u), std::ptrdiff_t(n));
+}
+
+// Tree reduction in local memory with a barrier per step, as a library's norm or dot kernel does it. Two more
+// accessors share the work-group's local memory: three bytes (so the doubles after them need aligning), and an
+// empty one.
+std::vector<double> reduce_groups(sycl::queue& q, const std::vector<double>& x, std::size_t local) {
+  const std::size_t groups = x.size() / local;
+  std::vector<double> sums(groups, 0.0);
+  std::vector<std::uint8_t> tags_ok(x.size(), 0);
+  {
+    sycl::buffer<double, 1> xb(x.data(), sycl::range<1>(x.size()));
+    sycl::buffer<double, 1> sb(sums.data(), sycl::range<1>(groups));
+    sycl::buffer<std::uint8_t, 1> tb(tags_ok.data(), sycl::range<1>(x.size()));
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor xa(xb, cgh, sycl::read_only);
+      sycl::accessor sa(sb, cgh, sycl::write_only);
+      sycl::accessor ta(tb, cgh, sycl::write_only);
+      sycl::local_accessor<std::uint8_t, 1> tag(sycl::range<1>(3), cgh);
+      sycl::local_accessor<double, 1> tile(sycl::range<1>(local), cgh);
+      sycl::local_accessor<int, 1> none(sycl::range<1>(0), cgh);
+      cgh.parallel_for(sycl::nd_range<1>(x.size(), local), [=](sycl::nd_item<1> it) {
+        const std::size_t l = it.get_local_id(0);
+        const auto g = static_cast<std::uint8_t>(it.get_group(0));
+        if (l < 3) tag[l] = g;
+        tile[l] = xa[it.get_global_id()];
+        for (std::size_t step = local / 2; step > 0; step /= 2) {
+          it.barrier(sycl::access::fence_space::local_space);
+          if (l < step) tile[l] += tile[l + step];
+        }
+        // Every work-item sees its own group's tag: local memory is not shared between groups.
+        ta[it.get_global_id()] = tag[l % 3] == g && none.size() == 0 &&
+                                 reinterpret_cast<std::uintptr_t>(&tile[0]) % alignof(double) == 0;
+        if (l == 0) sa[it.get_group(0)] = tile[0];
+      });
+    });
+  }
+  EXPECT_EQ(std::count(tags_ok.begin(), tags_ok.end(), 1), std::ptrdiff_t(x.size()));
+  return sums;
+}
+
+TEST(WorkGroup, BarrierAndLocalMemoryReduction) {
+  sycl::queue q;
+  // With many more groups than chunks, a worker goes on to its next group on whichever fiber finished the last.
+  const struct {
+    std::size_t local, groups;
+  } shapes[] = {{1, 7}, {32, 600}, {128, 5}};
+  for (const auto& [local, groups] : shapes) {
+    std::vector<double> x(groups * local);
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = value_at<double>(i);
+    const std::vector<double> sums = reduce_groups(q, x, local);
+    for (std::size_t g = 0; g < groups; ++g)
+      EXPECT_EQ(sums[g], std::accumulate(x.begin() + g * local, x.begin() + (g + 1) * local, 0.0))
+          << "group " << g << " of " << local;
+  }
+}
+
+// Each work-group stages its block of a matrix in a 2-D tile, transposed, and every work-item then reads the
+// element its neighbour row wrote.
+TEST(WorkGroup, TwoDimensionalLocalTile) {
+  sycl::queue q;
+  constexpr std::size_t rows = 16, cols = 24, block_rows = 8, block_cols = 12;
+  std::vector<int> a(rows * cols), out(rows * cols, -1);
+  std::iota(a.begin(), a.end(), 100);
+  {
+    sycl::buffer<int, 1> ab(a.data(), sycl::range<1>(a.size()));
+    sycl::buffer<int, 1> ob(out.data(), sycl::range<1>(out.size()));
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor aa(ab, cgh, sycl::read_only);
+      sycl::accessor oa(ob, cgh, sycl::write_only);
+      sycl::local_accessor<int, 2> tile(sycl::range<2>(block_cols, block_rows), cgh);
+      cgh.parallel_for(sycl::nd_range<2>({rows, cols}, {block_rows, block_cols}), [=](sycl::nd_item<2> it) {
+        const std::size_t r = it.get_global_id(0), c = it.get_global_id(1);
+        const std::size_t lr = it.get_local_id(0), lc = it.get_local_id(1);
+        tile[sycl::id<2>(lc, lr)] = aa[r * cols + c];
+        sycl::group_barrier(it.get_group());
+        oa[r * cols + c] = tile[lc][(lr + 1) % block_rows];
+      });
+    });
+  }
+  for (std::size_t r = 0; r < rows; ++r)
+    for (std::size_t c = 0; c < cols; ++c) {
+      const std::size_t src = r / block_rows * block_rows + (r % block_rows + 1) % block_rows;
+      EXPECT_EQ(out[r * cols + c], a[src * cols + c]) << r << ", " << c;
+    }
+}
+
+TEST(WorkGroup, AtomicsOnGlobalAndLocalMemory) {
+  sycl::queue q;
+  constexpr std::size_t groups = 12, local = 32;
+  struct totals {
+    std::int64_t count;
+    int max;
+    float min;
+    std::uint32_t per_group_ok;
+  } t{0, -1, 1e30f, 0};
+  {
+    sycl::buffer<totals, 1> tb(&t, sycl::range<1>(1));
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor ta(tb, cgh, sycl::read_write);
+      sycl::local_accessor<std::uint32_t, 1> seen(sycl::range<1>(1), cgh);
+      cgh.parallel_for(sycl::nd_range<1>(groups * local, local), [=](sycl::nd_item<1> it) {
+        using device_ref = sycl::atomic_ref<std::int64_t, sycl::memory_order::relaxed, sycl::memory_scope::device>;
+        const auto i = static_cast<int>(it.get_global_id(0));
+        if (it.get_local_id(0) == 0) seen[0] = 0;
+        sycl::group_barrier(it.get_group());
+        sycl::atomic_ref<std::uint32_t, sycl::memory_order::relaxed, sycl::memory_scope::work_group,
+                         sycl::access::address_space::local_space>(seen[0])
+            .fetch_add(1);
+        device_ref(ta[0].count) += 2;
+        sycl::atomic_ref<int, sycl::memory_order::acq_rel, sycl::memory_scope::device>(ta[0].max).fetch_max(i);
+        sycl::atomic_ref<float, sycl::memory_order::relaxed, sycl::memory_scope::device>(ta[0].min)
+            .fetch_min(0.5f * static_cast<float>(i) - 3.0f);
+        sycl::group_barrier(it.get_group());
+        if (it.get_local_id(0) == 0 && seen[0] == local)
+          sycl::atomic_ref<std::uint32_t, sycl::memory_order::relaxed, sycl::memory_scope::device>(
+              ta[0].per_group_ok)++;
+      });
+    });
+  }
+  EXPECT_EQ(t.count, std::int64_t(2 * groups * local));
+  EXPECT_EQ(t.max, int(groups * local - 1));
+  EXPECT_EQ(t.min, -3.0f);
+  EXPECT_EQ(t.per_group_ok, groups);
+}
+
+// A kernel whose work-items do not meet: the launch ends with one asynchronous error whose text names the
+// group, the collective and the work-items, and the queue goes on running correct kernels afterwards.
+template <typename Kernel>
+void expect_launch_error(const Kernel& kernel, const std::vector<std::string>& expected_parts) {
+  error_queue eq;
+  eq.get().submit([&](sycl::handler& cgh) { cgh.parallel_for(sycl::nd_range<1>(32, 32), kernel); });
+  const std::vector<std::string> errors = eq.wait_and_collect();
+  ASSERT_EQ(errors.size(), 1u);
+  for (const std::string& part : expected_parts)
+    EXPECT_NE(errors[0].find(part), std::string::npos) << "missing \"" << part << "\" in: " << errors[0];
+
+  std::vector<double> x(4 * 32);
+  std::iota(x.begin(), x.end(), 1.0);
+  const std::vector<double> sums = reduce_groups(eq.get(), x, 32);
+  EXPECT_EQ(sums[3], std::accumulate(x.begin() + 96, x.end(), 0.0));
+  EXPECT_TRUE(eq.wait_and_collect().empty());
+}
+
+TEST(WorkGroupErrors, BarrierNotReachedByEveryWorkItem) {
+  expect_launch_error(
+      [](sycl::nd_item<1> it) {
+        if (it.get_local_id(0) == 31) return;
+        sycl::group_barrier(it.get_group());
+      },
+      {"not reached by every work-item", "work-group (0)",
+       "group_barrier over the work-group: work-items 0-30 wait there",
+       "work-item 31 finished the kernel without reaching it"});
+}
+
+TEST(WorkGroupErrors, WorkItemsWaitingAtDifferentBarriers) {
+  expect_launch_error(
+      SYCL_REQD_SUB_GROUP_SIZE_KERNEL(16,
+                                      [](sycl::nd_item<1> it) {
+                                        const std::size_t l = it.get_local_id(0);
+                                        if (l == 31) return;
+                                        if (l < 16) sycl::group_barrier(it.get_group());
+                                        else sycl::group_barrier(it.get_sub_group());
+                                      }),
+      {"group_barrier over the work-group: work-items 0-15 wait there",
+       "work-items 16-30 wait at group_barrier over sub-group 1 (work-items 16-31)",
+       "work-item 31 finished the kernel without reaching it"});
+}
+
+TEST(WorkGroupErrors, MismatchedCollectives) {
+  expect_launch_error(SYCL_REQD_SUB_GROUP_SIZE_KERNEL(8,
+                                                      [](sycl::nd_item<1> it) {
+                                                        const sycl::sub_group sg = it.get_sub_group();
+                                                        if (sg.get_local_linear_id() == 3)
+                                                          sycl::group_broadcast(sg, 1.0);
+                                                        else
+                                                          sycl::reduce_over_group(sg, 1, sycl::plus<int>());
+                                                      }),
+                      {"reached different collectives", "work-item 3 reached group_broadcast over sub-group 0 "
+                                                        "(work-items 0-7), where work-items 0-2 wait in "
+                                                        "reduce_over_group"});
+}
+
+TEST(WorkGroupErrors, ExceptionFromAKernelWhileOthersWait) {
+  expect_launch_error(
+      [](sycl::nd_item<1> it) {
+        if (it.get_local_id(0) == 20) throw std::runtime_error("work-item 20 gave up");
+        sycl::group_barrier(it.get_group());
+      },
+      {"work-item 20 gave up"});
+}
+
+}  // namespace
