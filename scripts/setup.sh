@@ -18,6 +18,8 @@ if ((${#missing[@]})); then
 fi
 
 build=${QORV_BUILD_DIR:-build}
+# Let ccache reuse objects across checkouts in other folders (CI builds a fresh clone).
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 jobs=${QORV_JOBS:-$(nproc)}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=${QORV_BUILD_TYPE:-RelWithDebInfo} ${QORV_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j "$jobs"

@@ -1,0 +1,38 @@
+# The library itself: libqorv_sycl_lapack.so.5.
+#
+# Sources are every .cpp under api/, internal/, opt/, emitter/ and ucf/. Headers: include/tavrin/ is
+# the public interface (installed); include/qorv/ holds the library's shared internal headers (not
+# installed).
+find_package(OpenCL REQUIRED)
+
+set(QORV_LIBRARY_SOURCE_DIRS api internal opt emitter ucf)
+set(QORV_LIBRARY_SOURCES)
+foreach(dir ${QORV_LIBRARY_SOURCE_DIRS})
+  file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  list(APPEND QORV_LIBRARY_SOURCES ${dir_sources})
+endforeach()
+list(SORT QORV_LIBRARY_SOURCES)
+
+add_library(qorv_sycl_lapack SHARED ${QORV_LIBRARY_SOURCES})
+add_library(QorvLapack::qorv_sycl_lapack ALIAS qorv_sycl_lapack)
+set_target_properties(qorv_sycl_lapack PROPERTIES
+  OUTPUT_NAME qorv_sycl_lapack
+  VERSION 5.0.0
+  SOVERSION 5)
+target_compile_features(qorv_sycl_lapack PUBLIC cxx_std_17)
+target_include_directories(qorv_sycl_lapack
+  PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+# OpenCL headers only: the run-time loader opens the ICD loader itself.
+target_include_directories(qorv_sycl_lapack PRIVATE ${OpenCL_INCLUDE_DIRS})
+target_link_libraries(qorv_sycl_lapack
+  PUBLIC sycl
+  PRIVATE qorv_core qorv_sycl_blas ${CMAKE_DL_LIBS})
+
+install(TARGETS qorv_sycl_lapack EXPORT ${QORV_EXPORT_NAME}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/tavrin DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

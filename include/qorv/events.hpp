@@ -1,0 +1,51 @@
+// Joining a list of events into one event. Each joiner submits one command group that does
+// nothing but depend on the list, so its event completes only after every event of the list; an
+// empty list is submitted like any other. None of them looks at the queue's device.
+#pragma once
+
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+namespace tavrin::qorv::lapack {
+
+namespace utility {
+// Newer layer: an empty single task after the list (the queue's single_task shortcut).
+sycl::event fold(sycl::queue& queue, const std::vector<sycl::event>& deps);
+}  // namespace utility
+
+namespace internal {
+namespace usm {
+namespace {
+
+// Internal USM layer: an empty device kernel after the list; the start and the end of kernel chains
+// and the result of a call with nothing to do.
+[[maybe_unused]] sycl::event coalesce(sycl::queue& queue, const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.single_task([] {});
+  });
+}
+
+}  // namespace
+}  // namespace usm
+
+namespace {
+
+// Front ends: an empty host task after the list.
+[[maybe_unused]] sycl::event fold_events(sycl::queue& queue, const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.host_task([] {});
+  });
+}
+
+// As above; a null list submits nothing and gives a (complete) default-constructed event.
+[[maybe_unused]] sycl::event fold_events(sycl::queue& queue, const std::vector<sycl::event>* deps) {
+  if (deps == nullptr) return sycl::event();
+  return fold_events(queue, *deps);
+}
+
+}  // namespace
+}  // namespace internal
+}  // namespace tavrin::qorv::lapack

@@ -1,0 +1,307 @@
+// The small device operations that the algorithms run between their GPU BLAS calls and their
+// host steps: fills, vector and block copies, increments, arithmetic progressions, 64/32-bit
+// integer conversion and the pivot tables of grouped batches.
+//
+// USM forms (namespace internal::usm) start after every event of deps and return the event of
+// their last submission; buffer forms (namespace internal::buf) are ordered by the runtime's
+// tracking of their accessors. None of them waits, checks its arguments or looks at the device.
+// Offsets, counts and leading dimensions count elements; matrices are column-major.
+//
+// Launch shapes: work-groups of 256 work-items. A 1-D launch covers R(n) work-items, R rounding up
+// to a multiple of 256; a 2-D launch covers {columns or matrices, R(rows)}, the first dimension
+// exact and the second rounded. Surplus work-items do nothing. The kernels assume that every
+// work-item id fits in an int: the runtime refuses a launch whose global size exceeds 2^31 - 1 with
+// errc::nd_range before anything is submitted. A negative count launches nothing.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/events.hpp>
+#include <qorv/types.hpp>
+
+namespace tavrin::qorv::lapack::internal {
+namespace {
+
+constexpr std::size_t kernel_group_size = 256;
+
+// Global size of a guarded dimension: the count rounded up to a multiple of 256 (0 when negative).
+inline std::size_t rounded_extent(std::int64_t count) {
+  if (count <= 0) return 0;
+  const std::uint64_t u = static_cast<std::uint64_t>(count);
+  return u % kernel_group_size == 0 ? u : u - u % kernel_group_size + kernel_group_size;
+}
+
+inline std::size_t exact_extent(std::int64_t count) { return count <= 0 ? 0 : static_cast<std::size_t>(count); }
+
+inline sycl::nd_range<1> launch_1d(std::int64_t count) {
+  return sycl::nd_range<1>(sycl::range<1>(rounded_extent(count)), sycl::range<1>(kernel_group_size));
+}
+
+inline sycl::nd_range<2> launch_2d(std::int64_t exact, std::int64_t rounded) {
+  return sycl::nd_range<2>(sycl::range<2>(exact_extent(exact), rounded_extent(rounded)),
+                           sycl::range<2>(1, kernel_group_size));
+}
+
+// The guard of a rounded dimension: the index against the count, both as unsigned 64-bit values.
+template <typename I>
+inline bool below(std::int64_t index, I count) {
+  return static_cast<std::uint64_t>(index) < static_cast<std::uint64_t>(static_cast<std::int64_t>(count));
+}
+
+// Wrapping 64-bit arithmetic, as two's complement hardware does it.
+inline std::int64_t wrap_add(std::int64_t a, std::int64_t b) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+inline std::int64_t wrap_mul(std::int64_t a, std::int64_t b) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
+}
+
+inline std::int32_t low_32_bits(std::int64_t v) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
+}
+
+// A read-write device accessor over the whole buffer, registered with the command group.
+template <typename T>
+auto get_accessor(sycl::handler& h, sycl::buffer<T, 1> b) {
+  return b.template get_access<sycl::access_mode::read_write>(h);
+}
+
+// The same storage as a buffer object of its own, so that a buffer passed as constant can be accessed.
+template <typename T>
+sycl::buffer<T, 1> same_buffer(const sycl::buffer<T, 1>& b) {
+  return b.template reinterpret<T, 1>(b.get_range());
+}
+
+}  // namespace
+
+namespace usm {
+namespace {
+
+// x[0] = value.
+template <typename T>
+sycl::event set(sycl::queue& queue, T value, T* x, const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.single_task([=] { x[0] = value; });
+  });
+}
+
+// Copies n elements with the runtime's USM copy; a count below 1 copies nothing.
+template <typename T, typename I>
+sycl::event copy(sycl::queue& queue, const T* src, T* dst, I n, const std::vector<sycl::event>& deps) {
+  if (n > 0) return queue.memcpy(dst, src, static_cast<std::size_t>(n) * sizeof(T), deps);
+  return coalesce(queue, deps);
+}
+
+// b(i, j) = a(i, j) for i < m, j < n.
+template <typename T, typename I>
+sycl::event copy(sycl::queue& queue, I m, I n, const T* a, I lda, T* b, I ldb, const std::vector<sycl::event>& deps) {
+  if (m <= 0 || n <= 0) return coalesce(queue, deps);
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.parallel_for(launch_2d(n, m), [=](sycl::nd_item<2> it) {
+      const std::int64_t j = it.get_global_id(0);
+      const std::int64_t i = it.get_global_id(1);
+      if (below(i, m)) b[i + j * ldb] = a[i + j * lda];
+    });
+  });
+}
+
+// x[i] += inc for i < n.
+template <typename T, typename I>
+sycl::event incr(sycl::queue& queue, I n, T inc, T* x, const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.parallel_for(launch_1d(n), [=](sycl::nd_item<1> it) {
+      const std::int64_t i = it.get_global_id(0);
+      if (below(i, n)) x[i] = wrap_add(x[i], inc);
+    });
+  });
+}
+
+// x[i] = start + i * step for i < n.
+template <typename T, typename I>
+sycl::event set_range(sycl::queue& queue, I n, T start, T step, T* x, const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.parallel_for(launch_1d(n), [=](sycl::nd_item<1> it) {
+      const std::int64_t i = it.get_global_id(0);
+      if (below(i, n)) x[i] = wrap_add(start, wrap_mul(i, step));
+    });
+  });
+}
+
+// dst[i] = low 32 bits of src[i] for i < n.
+template <typename I>
+sycl::event ilp64_to_lp64(sycl::queue& queue, const long* src, int* dst, I n, const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.parallel_for(launch_1d(n), [=](sycl::nd_item<1> it) {
+      const std::int64_t i = it.get_global_id(0);
+      if (below(i, n)) dst[i] = low_32_bits(src[i]);
+    });
+  });
+}
+
+// dst[i] = src[i] sign-extended, for i < n.
+template <typename I>
+sycl::event lp64_to_ilp64(sycl::queue& queue, const int* src, long* dst, I n, const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.parallel_for(launch_1d(n), [=](sycl::nd_item<1> it) {
+      const std::int64_t i = it.get_global_id(0);
+      if (below(i, n)) dst[i] = src[i];
+    });
+  });
+}
+
+// a(i, j) = beta on the diagonal, alpha elsewhere, for i < m, j < n (uplo is not used). R, the
+// real type of T, is part of the signature the callers name.
+template <typename T, typename I, typename R = real_t<T>>
+sycl::event laset(sycl::queue& queue, char uplo, I m, I n, T alpha, T beta, T* a, I lda,
+                  const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.parallel_for(launch_2d(n, m), [=](sycl::nd_item<2> it) {
+      const std::int64_t j = it.get_global_id(0);
+      const std::int64_t i = it.get_global_id(1);
+      if (below(i, m)) a[i + j * lda] = i == j ? beta : alpha;
+    });
+  });
+}
+
+// Writes the table words of a grouped batch's pivot table: word t (t < S, the number of matrices)
+// holds the device address of matrix t's pivot vector, and the vectors follow the table back to
+// back, min(m_g, n_g) words per matrix of group g. The group kernels run one after the other.
+[[maybe_unused]] sycl::event ipiv_batch_offsets(sycl::queue& queue, long* table, long group_count,
+                                                const long* group_sizes, const long* m, const long* n,
+                                                const std::vector<sycl::event>& deps) {
+  sycl::event e = coalesce(queue, deps);
+  if (group_count <= 0) return e;
+  long total = 0;
+  for (long g = 0; g < group_count; ++g) total += std::max(0L, group_sizes[g]);
+  long first = 0;
+  std::int64_t bytes = 8 * total;  // from the table's start to the next pivot vector
+  for (long g = 0; g < group_count; ++g) {
+    const long size = std::max(0L, group_sizes[g]);
+    const long k = std::max(0L, std::min(m[g], n[g]));
+    const std::int64_t start = wrap_add(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(table)), bytes);
+    e = set_range<long, long>(queue, size, start, 8 * k, table + first, {e});
+    first += size;
+    bytes += 8 * k * size;
+  }
+  return e;
+}
+
+// The per-group conversion of the pivot vectors of a grouped batch: for every matrix t, in group
+// order, dst[t][i] = convert(src[t][i]) for i < min(m, n) of its group. The pointer arrays are
+// read on the device, the group arrays on the host.
+template <typename S, typename D, typename T, typename Convert>
+sycl::event convert_pivot_batch(sycl::queue& queue, S** src, D** dst, T group_count, const T* group_sizes,
+                                const T* m, const T* n, const std::vector<sycl::event>& deps, Convert convert) {
+  sycl::event e = coalesce(queue, deps);
+  for (T g = 0; g < group_count; ++g) {
+    const std::int64_t size = std::max<std::int64_t>(0, group_sizes[g]);
+    const std::int64_t k = std::min<std::int64_t>(m[g], n[g]);
+    e = queue.submit([&](sycl::handler& h) {
+      h.depends_on(e);
+      h.parallel_for(launch_2d(size, k), [=](sycl::nd_item<2> it) {
+        const std::int64_t j = it.get_global_id(0);
+        const std::int64_t i = it.get_global_id(1);
+        if (below(i, k)) dst[j][i] = convert(src[j][i]);
+      });
+    });
+    src += size;
+    dst += size;
+  }
+  return e;
+}
+
+// 64-bit pivots of a grouped batch to 32-bit ones (low 32 bits).
+template <typename T>
+sycl::event ipiv_batch_unpack(sycl::queue& queue, T** src, int** dst, T group_count, const T* group_sizes, const T* m,
+                              const T* n, const std::vector<sycl::event>& deps) {
+  return convert_pivot_batch(queue, src, dst, group_count, group_sizes, m, n, deps,
+                             [](T v) { return low_32_bits(v); });
+}
+
+// 32-bit pivots of a grouped batch to 64-bit ones (sign-extended).
+template <typename T>
+sycl::event ipiv_batch_pack(sycl::queue& queue, const int** src, T** dst, T group_count, const T* group_sizes,
+                            const T* m, const T* n, const std::vector<sycl::event>& deps) {
+  return convert_pivot_batch(queue, src, dst, group_count, group_sizes, m, n, deps,
+                             [](int v) { return static_cast<T>(v); });
+}
+
+}  // namespace
+}  // namespace usm
+
+namespace buf {
+namespace {
+
+// b[offset] = value.
+template <typename T, typename I>
+void set(sycl::queue& queue, T value, sycl::buffer<T, 1>& b, I offset) {
+  queue.submit([&](sycl::handler& h) {
+    auto acc = get_accessor(h, b);
+    h.single_task([=] { acc[offset] = value; });
+  });
+}
+
+// *out = b[offset], read through a host accessor: blocks until earlier writers of b have completed.
+template <typename T, typename I>
+void get(sycl::queue& queue, T* out, const sycl::buffer<T, 1>& b, I offset) {
+  sycl::buffer<T, 1> view = same_buffer(b);
+  sycl::host_accessor<T, 1, sycl::access_mode::read> acc(view);
+  *out = acc[offset];
+}
+
+// b[b_offset + i + j*ldb] = a[a_offset + i + j*lda] for i < m, j < n.
+template <typename T, typename I>
+void copy(sycl::queue& queue, I m, I n, const sycl::buffer<T, 1>& a, I a_offset, I lda, sycl::buffer<T, 1>& b,
+          I b_offset, I ldb) {
+  if (m <= 0 || n <= 0) return;
+  sycl::buffer<T, 1> source = same_buffer(a);
+  queue.submit([&](sycl::handler& h) {
+    sycl::accessor<T, 1, sycl::access_mode::read> src(source, h);
+    auto dst = get_accessor(h, b);
+    h.parallel_for(launch_2d(n, m), [=](sycl::nd_item<2> it) {
+      const std::int64_t j = it.get_global_id(0);
+      const std::int64_t i = it.get_global_id(1);
+      if (below(i, m)) dst[b_offset + i + j * ldb] = src[a_offset + i + j * lda];
+    });
+  });
+}
+
+// b[offset + i] += inc for i < n.
+template <typename T, typename I>
+void incr(sycl::queue& queue, I n, T inc, sycl::buffer<T, 1>& b, I offset) {
+  queue.submit([&](sycl::handler& h) {
+    auto acc = get_accessor(h, b);
+    h.parallel_for(launch_1d(n), [=](sycl::nd_item<1> it) {
+      const std::int64_t i = it.get_global_id(0);
+      if (below(i, n)) acc[offset + i] = wrap_add(acc[offset + i], inc);
+    });
+  });
+}
+
+// a[offset + i + j*lda] = beta on the diagonal, alpha elsewhere, for i < m, j < n (uplo is not used).
+template <typename T, typename I, typename R = real_t<T>>
+void laset(sycl::queue& queue, char uplo, I m, I n, T alpha, T beta, sycl::buffer<T, 1>& a, I offset, I lda) {
+  queue.submit([&](sycl::handler& h) {
+    auto acc = get_accessor(h, a);
+    h.parallel_for(launch_2d(n, m), [=](sycl::nd_item<2> it) {
+      const std::int64_t j = it.get_global_id(0);
+      const std::int64_t i = it.get_global_id(1);
+      if (below(i, m)) acc[offset + i + j * lda] = i == j ? beta : alpha;
+    });
+  });
+}
+
+}  // namespace
+}  // namespace buf
+}  // namespace tavrin::qorv::lapack::internal

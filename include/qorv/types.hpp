@@ -1,0 +1,65 @@
+// The element types of the library, their traits, and the one instantiation macro.
+//
+// Every routine is one template over the element type. A per-type source file holds only the
+// instantiation of its type, for example
+//   QORV_INSTANTIATE_D(QORV_GETRF_USM_INT)
+// and a file that serves all four types writes
+//   QORV_INSTANTIATE(QORV_GETRF_USM_INT)
+// where QORV_GETRF_USM_INT(T, R, p) expands to one explicit instantiation for element type T, its
+// real type R and its precision letter p (s, d, c, z).
+#pragma once
+
+#include <complex>
+#include <cstdint>
+#include <type_traits>
+
+// The four element types, in the order s, d, c, z (for typed test lists and the like).
+#define QORV_TYPES float, double, std::complex<float>, std::complex<double>
+#define QORV_REAL_TYPES float, double
+#define QORV_COMPLEX_TYPES std::complex<float>, std::complex<double>
+
+#define QORV_INSTANTIATE_S(X) X(float, float, s)
+#define QORV_INSTANTIATE_D(X) X(double, double, d)
+#define QORV_INSTANTIATE_C(X) X(std::complex<float>, float, c)
+#define QORV_INSTANTIATE_Z(X) X(std::complex<double>, double, z)
+#define QORV_INSTANTIATE_REAL(X) QORV_INSTANTIATE_S(X) QORV_INSTANTIATE_D(X)
+#define QORV_INSTANTIATE_COMPLEX(X) QORV_INSTANTIATE_C(X) QORV_INSTANTIATE_Z(X)
+#define QORV_INSTANTIATE(X) QORV_INSTANTIATE_REAL(X) QORV_INSTANTIATE_COMPLEX(X)
+
+namespace tavrin::qorv::lapack {
+
+template <typename T>
+struct element_traits;
+template <>
+struct element_traits<float> {
+  using real = float;
+  static constexpr char letter = 's';
+};
+template <>
+struct element_traits<double> {
+  using real = double;
+  static constexpr char letter = 'd';
+};
+template <>
+struct element_traits<std::complex<float>> {
+  using real = float;
+  static constexpr char letter = 'c';
+};
+template <>
+struct element_traits<std::complex<double>> {
+  using real = double;
+  static constexpr char letter = 'z';
+};
+
+// Real type of an element type (float for std::complex<float>, ...).
+template <typename T>
+using real_t = typename element_traits<std::remove_const_t<T>>::real;
+
+// Precision letter of an element type, as it appears in C symbols and verbose names.
+template <typename T>
+inline constexpr char precision_letter = element_traits<std::remove_const_t<T>>::letter;
+
+template <typename T>
+inline constexpr bool is_complex_v = !std::is_same_v<std::remove_const_t<T>, real_t<T>>;
+
+}  // namespace tavrin::qorv::lapack

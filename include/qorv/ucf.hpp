@@ -1,0 +1,313 @@
+// Memory views of the newer routines (ucf layer): ucf::mem over USM pointers or SYCL buffers, the
+// host spans sptr::span, and the ways the algorithms reach the memory behind them.
+//
+// Units, kept by every member and caller: `offset` counts elements of T from the start of the
+// storage; `size` (vectors, spans of dimension 1) counts BYTES; rows, cols and ld count elements,
+// column-major: element (i, j) lies at storage position offset + i + j * ld, and a matrix occupies
+// the rows + (cols - 1) * ld elements from offset (its extent).
+//
+// A view of T derives from the view of const T with the same api and dim, so it is usable wherever
+// a read-only operand is expected.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/verbose.hpp>
+
+namespace tavrin::qorv::lapack {
+
+namespace sptr {
+
+// Whether host code may use the memory directly (no), or it is USM of the queue's context whose
+// kind of allocation has not been determined (yes).
+enum class is_usm : int { no = 0, yes = 1 };
+
+template <typename T, is_usm U, int Dim>
+struct span;
+
+// A plain view of a host or USM array: element k at ptr + offset + k; size in bytes.
+template <typename T, is_usm U>
+struct span<T, U, 1> {
+  T* ptr = nullptr;
+  std::int64_t offset = 0;
+  std::int64_t size = 0;
+  // Address of the first element; null when ptr is null, whatever the offset.
+  T* addr() const { return ptr == nullptr ? nullptr : ptr + offset; }
+};
+
+// A plain view of a column-major matrix.
+template <typename T, is_usm U>
+struct span<T, U, 2> {
+  T* ptr = nullptr;
+  std::int64_t offset = 0;
+  std::int64_t rows = 0;
+  std::int64_t cols = 0;
+  std::int64_t ld = 0;
+  T* addr() const { return ptr == nullptr ? nullptr : ptr + offset; }
+};
+
+}  // namespace sptr
+
+namespace ucf {
+
+enum class api : int { usm = 0, buffer = 1 };
+
+template <typename T, api A, int Dim>
+struct mem;
+
+// ---- USM views: plain values built field by field from the caller's pointer p, with base and data
+// both p: a vector of n elements {p, 0, offset, n * sizeof(T), p}, a matrix {p, 0, offset, rows,
+// cols, ld, p} (views of const T end before the data pointer). Argument checks and verbose lines
+// use base; writers go through data.
+
+template <typename T>
+struct mem<const T, api::usm, 1> {
+  const T* base = nullptr;
+  std::int64_t reserved = 0;
+  std::int64_t offset = 0;
+  std::int64_t size = 0;
+  // Element address: base + offset, null when base is null.
+  const T* ptr() const { return base == nullptr ? nullptr : base + offset; }
+};
+
+template <typename T>
+struct mem<T, api::usm, 1> : mem<const T, api::usm, 1> {
+  T* data = nullptr;
+  T* ptr() const { return data == nullptr ? nullptr : data + this->offset; }
+};
+
+template <typename T>
+struct mem<const T, api::usm, 2> {
+  const T* base = nullptr;
+  std::int64_t reserved = 0;
+  std::int64_t offset = 0;
+  std::int64_t rows = 0;
+  std::int64_t cols = 0;
+  std::int64_t ld = 0;
+  const T* ptr() const { return base == nullptr ? nullptr : base + offset; }
+};
+
+template <typename T>
+struct mem<T, api::usm, 2> : mem<const T, api::usm, 2> {
+  T* data = nullptr;
+  T* ptr() const { return data == nullptr ? nullptr : data + this->offset; }
+};
+
+// ---- Buffer views: `storage` is the caller's whole buffer (or sub-buffer) seen as bytes, shared by
+// every copy of the view; it copies nothing and never outlives the caller's storage in a way that
+// could write it back. A view holds no buffer when storage is empty.
+
+namespace detail {
+
+template <typename T>
+std::shared_ptr<sycl::buffer<std::byte, 1>> byte_view(sycl::buffer<T, 1>& b) {
+  return std::make_shared<sycl::buffer<std::byte, 1>>(
+      b.template reinterpret<std::byte, 1>(sycl::range<1>(b.size() * sizeof(T))));
+}
+
+// The whole storage as a buffer of T.
+template <typename T>
+sycl::buffer<T, 1> whole(const std::shared_ptr<sycl::buffer<std::byte, 1>>& storage) {
+  return storage->template reinterpret<T, 1>(sycl::range<1>(storage->size() / sizeof(T)));
+}
+
+// Read accessors are of const T.
+template <typename T, sycl::access_mode M>
+using access_t = std::conditional_t<M == sycl::access_mode::read, const T, T>;
+
+template <typename T, sycl::access_mode M, sycl::target Tg>
+sycl::accessor<access_t<T, M>, 1, M, Tg> access(const std::shared_ptr<sycl::buffer<std::byte, 1>>& storage,
+                                                 sycl::handler& h, std::int64_t first, std::int64_t count) {
+  sycl::buffer<T, 1> b = whole<T>(storage);
+  return sycl::accessor<access_t<T, M>, 1, M, Tg>(b, h, sycl::range<1>(static_cast<std::uint64_t>(count)),
+                                                   sycl::id<1>(static_cast<std::uint64_t>(first)));
+}
+
+template <typename T, sycl::access_mode M>
+sycl::host_accessor<access_t<T, M>, 1, M> host_access(const std::shared_ptr<sycl::buffer<std::byte, 1>>& storage,
+                                                       std::int64_t first, std::int64_t count) {
+  sycl::buffer<T, 1> b = whole<T>(storage);
+  return sycl::host_accessor<access_t<T, M>, 1, M>(b, sycl::range<1>(static_cast<std::uint64_t>(count)),
+                                                    sycl::id<1>(static_cast<std::uint64_t>(first)));
+}
+
+}  // namespace detail
+
+template <typename T>
+struct mem<const T, api::buffer, 1> {
+  std::shared_ptr<sycl::buffer<std::byte, 1>> storage;
+  std::int64_t reserved = 0;
+  std::int64_t offset = 0;
+  std::int64_t size = 0;
+
+  mem() = default;
+  // A view of count elements from element `offset` of b (note the order: the offset comes last).
+  mem(sycl::buffer<T, 1> b, std::int64_t count, std::int64_t offset)
+      : storage(detail::byte_view(b)), offset(offset), size(count * static_cast<std::int64_t>(sizeof(T))) {}
+
+  // The whole storage as a buffer of T: offset and size are NOT applied.
+  operator sycl::buffer<T, 1>() const { return detail::whole<T>(storage); }
+
+  // Accessor registered with h over count elements from element offset + off.
+  template <sycl::access_mode M = sycl::access_mode::read, sycl::target Tg = sycl::target::device>
+  auto get_access(sycl::handler& h, std::int64_t count, std::int64_t off) const {
+    return detail::access<T, M, Tg>(storage, h, offset + off, count);
+  }
+};
+
+template <typename T>
+struct mem<T, api::buffer, 1> : mem<const T, api::buffer, 1> {
+  using mem<const T, api::buffer, 1>::mem;
+  using mem<const T, api::buffer, 1>::get_access;
+  mem() = default;
+
+  // Accessor registered with h over the whole view.
+  template <sycl::access_mode M = sycl::access_mode::write, sycl::target Tg = sycl::target::host_task>
+  auto get_access(sycl::handler& h) const {
+    return detail::access<T, M, Tg>(this->storage, h, this->offset, this->size / static_cast<std::int64_t>(sizeof(T)));
+  }
+  // Host accessor over the whole view; waits for earlier commands on the buffer.
+  template <sycl::access_mode M = sycl::access_mode::write>
+  auto get_host_access() const {
+    return detail::host_access<T, M>(this->storage, this->offset, this->size / static_cast<std::int64_t>(sizeof(T)));
+  }
+};
+
+template <typename T>
+struct mem<const T, api::buffer, 2> {
+  std::shared_ptr<sycl::buffer<std::byte, 1>> storage;
+  std::int64_t reserved = 0;
+  std::int64_t offset = 0;
+  std::int64_t rows = 0;
+  std::int64_t cols = 0;
+  std::int64_t ld = 0;
+
+  mem() = default;
+  // A rows x cols matrix with leading dimension ld from element `offset` of b.
+  mem(sycl::buffer<T, 1> b, std::int64_t rows, std::int64_t cols, std::int64_t ld, std::int64_t offset)
+      : storage(detail::byte_view(b)), offset(offset), rows(rows), cols(cols), ld(ld) {}
+
+  operator sycl::buffer<T, 1>() const { return detail::whole<T>(storage); }
+
+  // Accessor registered with h over the r[0] x r[1] block with leading dimension ld at element
+  // offset + off: r[0] + (r[1] - 1) * ld elements.
+  template <sycl::access_mode M = sycl::access_mode::read, sycl::target Tg = sycl::target::device>
+  auto get_access(sycl::handler& h, sycl::range<2> r, std::int64_t ld, std::int64_t off) const {
+    const std::int64_t rows = r[0];
+    const std::int64_t cols = r[1];
+    return detail::access<T, M, Tg>(storage, h, offset + off, rows + (cols - 1) * ld);
+  }
+};
+
+template <typename T>
+struct mem<T, api::buffer, 2> : mem<const T, api::buffer, 2> {
+  using mem<const T, api::buffer, 2>::mem;
+  mem() = default;
+
+  // Host accessor over the whole matrix (its extent by its own fields).
+  template <sycl::access_mode M = sycl::access_mode::read_write>
+  auto get_host_access() const {
+    return detail::host_access<T, M>(this->storage, this->offset, this->rows + (this->cols - 1) * this->ld);
+  }
+};
+
+// A buffer of T covering only the view: its element 0 is the view's element at offset. It shares
+// the caller's storage. The runtime refuses a region past the end of the storage, a view built on a
+// sub-buffer, and an empty matrix whose extent is negative.
+template <typename T, int Dim>
+sycl::buffer<std::remove_const_t<T>, 1> make_sycl_subbuffer(mem<T, api::buffer, Dim> view) {
+  using U = std::remove_const_t<T>;
+  const std::uint64_t width = sizeof(U);
+  // Vectors: the byte size rounded down to whole elements; matrices: the extent.
+  std::uint64_t count = 0;
+  if constexpr (Dim == 1) {
+    count = static_cast<std::uint64_t>(view.size) / width;
+  } else {
+    count = static_cast<std::uint64_t>(view.rows + (view.cols - 1) * view.ld);
+  }
+  sycl::buffer<std::byte, 1> sub(*view.storage, sycl::id<1>(static_cast<std::uint64_t>(view.offset) * width),
+                                 sycl::range<1>(count * width));
+  return sub.template reinterpret<U, 1>(sycl::range<1>(count));
+}
+
+// Text of a view in verbose lines.
+template <typename T, int Dim>
+std::string verbose_text(const mem<T, api::usm, Dim>& view) {
+  return internal::verbose_string(view.base == nullptr ? nullptr : view.base + view.offset);
+}
+template <typename T, int Dim>
+std::string verbose_text(const mem<T, api::buffer, Dim>&) {
+  return "omitted";
+}
+
+// Copies count elements of src, from its offset, to the host address dst.addr(), after deps.
+// Does not wait; failures of the copy itself surface through the returned event.
+template <typename T>
+sycl::event copy(sycl::queue& queue, mem<const T, api::buffer, 1> src, sptr::span<T, sptr::is_usm::no, 1> dst,
+                 std::int64_t count, const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    auto acc = src.get_access(h, count, 0);
+    h.copy(acc, dst.addr());
+  });
+}
+
+// Copies count elements from the host address src.addr() into dst from its offset, after deps.
+template <typename T>
+sycl::event copy(sycl::queue& queue, sptr::span<const T, sptr::is_usm::no, 1> src, mem<T, api::buffer, 1> dst,
+                 std::int64_t count, const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    auto acc = detail::access<T, sycl::access_mode::write, sycl::target::device>(dst.storage, h, dst.offset, count);
+    h.copy(src.addr(), acc);
+  });
+}
+
+}  // namespace ucf
+
+namespace utility {
+namespace detail {
+
+template <typename P, typename Q, sptr::is_usm U>
+sptr::span<P, sptr::is_usm::no, 1> host_accessible(sycl::queue& queue, sptr::span<P, U, 1> ptrs,
+                                                   std::vector<Q>& storage, long count) {
+  const std::size_t n = static_cast<std::size_t>(std::max(count, 0L));
+  const std::int64_t bytes = static_cast<std::int64_t>(n * sizeof(P));
+  // The kind is decided by the array's start, not by the element address.
+  if (sycl::get_pointer_type(ptrs.ptr, queue.get_context()) != sycl::usm::alloc::device) return {ptrs.addr(), 0, bytes};
+  storage.assign(n, nullptr);
+  // The pointers are used right after the copy: an asynchronous failure of it must reach the
+  // queue's handler here, before anything reads the vector.
+  queue.memcpy(storage.data(), ptrs.addr(), n * sizeof(P)).wait_and_throw();
+  return {storage.data(), 0, bytes};
+}
+
+}  // namespace detail
+
+// A host-readable view of count pointers of a grouped batch's pointer array: the caller's own
+// array when the host can read it (host or shared USM, or memory the runtime does not know),
+// otherwise a copy in storage, which must outlive every use of the result. The copy names no
+// dependencies: the front ends have waited for theirs (verbose_start).
+template <typename T, sptr::is_usm U>
+sptr::span<T*, sptr::is_usm::no, 1> make_host_accessible(sycl::queue& queue, sptr::span<T*, U, 1> ptrs,
+                                                       std::vector<T*>& storage, long count) {
+  return detail::host_accessible(queue, ptrs, storage, count);
+}
+
+template <typename T, sptr::is_usm U>
+sptr::span<const T* const, sptr::is_usm::no, 1> make_host_accessible(sycl::queue& queue,
+                                                                     sptr::span<const T* const, U, 1> ptrs,
+                                                                     std::vector<const T*>& storage, long count) {
+  return detail::host_accessible(queue, ptrs, storage, count);
+}
+
+}  // namespace utility
+}  // namespace tavrin::qorv::lapack

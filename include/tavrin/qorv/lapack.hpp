@@ -1,0 +1,7 @@
+// The C++ interface of the library, namespace tavrin::qorv::lapack: dense linear algebra of the
+// LAPACK kind on SYCL queues, for float, double, std::complex<float> and std::complex<double>.
+// Failures are reported by throwing the exceptions of <tavrin/qorv/exceptions.hpp>.
+#pragma once
+
+#include <tavrin/qorv/exceptions.hpp>
+#include <tavrin/qorv/types.hpp>

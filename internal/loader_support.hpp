@@ -1,0 +1,61 @@
+// What the two run-time loaders (OpenCL library, OpenMP offload runtime) share: one attempt per
+// process under a lock of the host service library, and function pointers that are set once under
+// that lock and read without it, always as whole words.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <qorv_core_service.h>
+
+namespace tavrin::qorv::loader {
+
+template <typename F>
+F read_word(F& slot) {
+  return __atomic_load_n(&slot, __ATOMIC_RELAXED);
+}
+
+// Looks name up in handle and stores the result in slot, also when it is null; true when found.
+template <typename F>
+bool look_up(void* handle, const char* name, F& slot) {
+  F f = reinterpret_cast<F>(dlsym(handle, name));
+  __atomic_store_n(&slot, f, __ATOMIC_RELAXED);
+  return f != nullptr;
+}
+
+struct load_state {
+  int lock = 0;
+  int initialized = 0;  // 0 not tried, 1 loaded, -1 failed
+  int status = -1;
+};
+
+// Runs attempt() (0 success, -1 failure) on the first call of the process and returns its status
+// on every call; a failed load is never retried.
+template <typename Attempt>
+int load_once(load_state& state, Attempt attempt) {
+  qorv_serv_lock(&state.lock);
+  if (state.initialized == 0) {
+    state.status = attempt();
+    state.initialized = state.status == 0 ? 1 : -1;
+  } else {
+    state.status = state.initialized == 1 ? 0 : -1;
+  }
+  const int status = state.status;
+  qorv_serv_unlock(&state.lock);
+  return status;
+}
+
+// The function behind slot, loading on first need. When it cannot be had: service message 3 with
+// the quoted name and the given exit with code 2; should the exit return, null.
+template <typename F>
+F resolve(F& slot, int (*load)(), void (*exit_with)(int), const char* quoted_name) {
+  F f = read_word(slot);
+  if (f != nullptr) return f;
+  load();
+  f = read_word(slot);
+  if (f != nullptr) return f;
+  qorv_serv_print(0, 3, 1, quoted_name);
+  exit_with(2);
+  return nullptr;
+}
+
+}  // namespace tavrin::qorv::loader
