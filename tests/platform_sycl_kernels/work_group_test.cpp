@@ -291,4 +291,16 @@ TEST(WorkGroupErrors, ExceptionFromAKernelWhileOthersWait) {
       {"work-item 20 gave up"});
 }
 
+TEST(WorkGroupErrors, UnsupportedSubGroupSizeIsRefusedAtSubmission) {
+  sycl::queue q;
+  try {
+    q.submit([](sycl::handler& cgh) {
+      cgh.parallel_for(sycl::nd_range<1>(32, 32), SYCL_REQD_SUB_GROUP_SIZE_KERNEL(4, [](sycl::nd_item<1>) {}));
+    });
+    FAIL() << "a sub-group size the device does not list was accepted";
+  } catch (const sycl::exception& e) {
+    EXPECT_EQ(e.code(), sycl::make_error_code(sycl::errc::kernel_not_supported));
+  }
+}
+
 }  // namespace

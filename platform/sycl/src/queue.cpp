@@ -130,6 +130,14 @@ unsigned handler::default_sub_group_size() const {
   return impl_access::get(queue_->dev)->default_sub_group_size;
 }
 
+void handler::check_sub_group_size(unsigned size) const {
+  const auto& sizes = impl_access::get(queue_->dev)->sub_group_sizes;
+  if (std::find(sizes.begin(), sizes.end(), std::size_t(size)) == sizes.end())
+    throw exception(make_error_code(errc::kernel_not_supported),
+                    "The kernel requires sub-groups of " + std::to_string(size) +
+                        " work-items, which the device does not support");
+}
+
 void handler::memcpy(void* dest, const void* src, std::size_t bytes) {
   if (bytes == 0) return set_action(detail::command_kind::memory, nullptr);
   set_action(detail::command_kind::memory, [dest, src, bytes] { std::memcpy(dest, src, bytes); });

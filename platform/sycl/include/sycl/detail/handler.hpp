@@ -104,6 +104,7 @@ class handler {
       set_action(detail::command_kind::kernel, nullptr);
       return;
     }
+    if (constexpr auto reqd = detail::kernel_reqd_sub_group_size_v<K>; reqd != 0) check_sub_group_size(reqd);
     detail::launch_info info;
     info.locals.reserve(locals_.size());
     for (const auto& l : locals_) info.locals.push_back(detail::local_slot{l.first, l.second});
@@ -195,6 +196,8 @@ class handler {
   // Sets the action (null: a command that only orders); throws errc::runtime if one is already set.
   void set_action(detail::command_kind kind, std::function<void()> action);
   unsigned default_sub_group_size() const;
+  // Throws errc::kernel_not_supported when the device does not offer sub-groups of this size.
+  void check_sub_group_size(unsigned size) const;
 
   std::shared_ptr<detail::queue_impl> queue_;
   std::shared_ptr<detail::command> cmd_;
