@@ -26,9 +26,10 @@ target_include_directories(qorv_sycl_lapack
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 # OpenCL headers only: the run-time loader opens the ICD loader itself.
 target_include_directories(qorv_sycl_lapack PRIVATE ${OpenCL_INCLUDE_DIRS})
+# The BLAS-like entries of the public interface take the GPU BLAS's option enumerations.
 target_link_libraries(qorv_sycl_lapack
-  PUBLIC sycl
-  PRIVATE qorv_core qorv_sycl_blas ${CMAKE_DL_LIBS})
+  PUBLIC sycl qorv_sycl_blas
+  PRIVATE qorv_core ${CMAKE_DL_LIBS})
 
 install(TARGETS qorv_sycl_lapack EXPORT ${QORV_EXPORT_NAME}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

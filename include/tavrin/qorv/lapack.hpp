@@ -4,4 +4,5 @@
 #pragma once
 
 #include <tavrin/qorv/exceptions.hpp>
+#include <tavrin/qorv/lapack/internal_blas.hpp>
 #include <tavrin/qorv/types.hpp>

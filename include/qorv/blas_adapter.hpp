@@ -1,0 +1,116 @@
+// Level-3 BLAS on the device for the blocked algorithms: thin wrappers that take LAPACK-style
+// option characters and call the GPU BLAS on USM pointers (usm::) or on buffers (buf::).
+//
+// Template parameters <T, I, R>: element type, index type (std::int64_t), real type. gemm,
+// gemm_batch_strided, trsm and trmm exist for the four element types, symm and syr2k for the real
+// ones, hemm and her2k for the complex ones (the instances live in the per-type sources).
+//
+// Options are single bytes compared without regard to letter case; a byte that names no option
+// takes the last meaning of its kind and is never rejected:
+//   trans  'N' none, 'T' transpose, anything else conjugate transpose
+//   side   'L' left, anything else right
+//   uplo   'L' lower, anything else upper
+//   diag   'N' non-unit, anything else unit
+// Matrices are column major. USM operands are pointers to their first element; buffer operands are
+// a buffer, an element offset and the leading dimension. Offsets, leading dimensions, strides and
+// sizes count elements. Nothing is checked here; the GPU BLAS checks what it is given.
+//
+// On a CPU device every wrapper returns at once without touching anything: the USM forms return an
+// already complete event without waiting for deps (the dispatchers send CPU devices to the host
+// LAPACK before any wrapper is reached). Otherwise the USM forms start after deps and return the
+// event that completes with the result, and the buffer forms are ordered by the runtime's tracking
+// of the buffers. No wrapper waits, copies or allocates.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+// Parameter lists, spelled once for the declarations and the explicit instantiations.
+#define QORV_BLAS_USM_GEMM_PARAMS(T, I)                                                                    \
+  (sycl::queue& queue, char transa, char transb, I m, I n, I k, T alpha, const T* a, I lda, const T* b, I ldb, \
+   T beta, T* c, I ldc, const std::vector<sycl::event>& deps)
+#define QORV_BLAS_USM_GEMM_BATCH_STRIDED_PARAMS(T, I)                                                      \
+  (sycl::queue& queue, char transa, char transb, I m, I n, I k, T alpha, const T* a, I lda, I stride_a,       \
+   const T* b, I ldb, I stride_b, T beta, T* c, I ldc, I stride_c, I batch_size,                               \
+   const std::vector<sycl::event>& deps)
+#define QORV_BLAS_USM_TRXM_PARAMS(T, I)                                                                    \
+  (sycl::queue& queue, char side, char uplo, char trans, char diag, I m, I n, T alpha, const T* a, I lda, T* b, \
+   I ldb, const std::vector<sycl::event>& deps)
+#define QORV_BLAS_USM_XYMM_PARAMS(T, I)                                                                    \
+  (sycl::queue& queue, char side, char uplo, I m, I n, T alpha, const T* a, I lda, const T* b, I ldb, T beta,   \
+   T* c, I ldc, const std::vector<sycl::event>& deps)
+// syr2k (B = T) and her2k (B = R): B is the type of beta.
+#define QORV_BLAS_USM_XYR2K_PARAMS(T, I, B)                                                                \
+  (sycl::queue& queue, char uplo, char trans, I n, I k, T alpha, const T* a, I lda, const T* b, I ldb, B beta, \
+   T* c, I ldc, const std::vector<sycl::event>& deps)
+
+#define QORV_BLAS_BUF_GEMM_PARAMS(T, I)                                                                    \
+  (sycl::queue& queue, char transa, char transb, I m, I n, I k, T alpha, const sycl::buffer<T, 1>& a,         \
+   I a_offset, I lda, const sycl::buffer<T, 1>& b, I b_offset, I ldb, T beta, sycl::buffer<T, 1>& c,           \
+   I c_offset, I ldc)
+#define QORV_BLAS_BUF_GEMM_BATCH_STRIDED_PARAMS(T, I)                                                      \
+  (sycl::queue& queue, char transa, char transb, I m, I n, I k, T alpha, const sycl::buffer<T, 1>& a,         \
+   I a_offset, I lda, I stride_a, const sycl::buffer<T, 1>& b, I b_offset, I ldb, I stride_b, T beta,          \
+   sycl::buffer<T, 1>& c, I c_offset, I ldc, I stride_c, I batch_size)
+#define QORV_BLAS_BUF_TRXM_PARAMS(T, I)                                                                    \
+  (sycl::queue& queue, char side, char uplo, char trans, char diag, I m, I n, T alpha,                        \
+   const sycl::buffer<T, 1>& a, I a_offset, I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb)
+#define QORV_BLAS_BUF_XYMM_PARAMS(T, I)                                                                    \
+  (sycl::queue& queue, char side, char uplo, I m, I n, T alpha, const sycl::buffer<T, 1>& a, I a_offset,      \
+   I lda, const sycl::buffer<T, 1>& b, I b_offset, I ldb, T beta, sycl::buffer<T, 1>& c, I c_offset, I ldc)
+#define QORV_BLAS_BUF_XYR2K_PARAMS(T, I, B)                                                                \
+  (sycl::queue& queue, char uplo, char trans, I n, I k, T alpha, const sycl::buffer<T, 1>& a, I a_offset,     \
+   I lda, const sycl::buffer<T, 1>& b, I b_offset, I ldb, B beta, sycl::buffer<T, 1>& c, I c_offset, I ldc)
+
+namespace tavrin::qorv::lapack::internal {
+
+namespace usm {
+// C := alpha*op(A)*op(B) + beta*C
+template <typename T, typename I, typename R>
+sycl::event gemm QORV_BLAS_USM_GEMM_PARAMS(T, I);
+// gemm on each matrix l < batch_size of the strided batches (X_l starts stride_x elements after X_l-1)
+template <typename T, typename I, typename R>
+sycl::event gemm_batch_strided QORV_BLAS_USM_GEMM_BATCH_STRIDED_PARAMS(T, I);
+// B := alpha*op(A)^-1*B (side 'L') or alpha*B*op(A)^-1
+template <typename T, typename I, typename R>
+sycl::event trsm QORV_BLAS_USM_TRXM_PARAMS(T, I);
+// B := alpha*op(A)*B (side 'L') or alpha*B*op(A)
+template <typename T, typename I, typename R>
+sycl::event trmm QORV_BLAS_USM_TRXM_PARAMS(T, I);
+// C := alpha*A*B + beta*C (side 'L') or alpha*B*A + beta*C, A symmetric (real types)
+template <typename T, typename I, typename R>
+sycl::event symm QORV_BLAS_USM_XYMM_PARAMS(T, I);
+// the same with A Hermitian (complex types)
+template <typename T, typename I, typename R>
+sycl::event hemm QORV_BLAS_USM_XYMM_PARAMS(T, I);
+// uplo triangle of C := alpha*(op(A)*op(B)^T + op(B)*op(A)^T) + beta*C (real types)
+template <typename T, typename I, typename R>
+sycl::event syr2k QORV_BLAS_USM_XYR2K_PARAMS(T, I, T);
+// uplo triangle of C := alpha*op(A)*op(B)^H + conj(alpha)*op(B)*op(A)^H + beta*C, beta real (complex types)
+template <typename T, typename I, typename R>
+sycl::event her2k QORV_BLAS_USM_XYR2K_PARAMS(T, I, R);
+}  // namespace usm
+
+namespace buf {
+// The same operations on buffers; the output is the buffer taken by plain reference.
+template <typename T, typename I, typename R>
+void gemm QORV_BLAS_BUF_GEMM_PARAMS(T, I);
+template <typename T, typename I, typename R>
+void gemm_batch_strided QORV_BLAS_BUF_GEMM_BATCH_STRIDED_PARAMS(T, I);
+template <typename T, typename I, typename R>
+void trsm QORV_BLAS_BUF_TRXM_PARAMS(T, I);
+template <typename T, typename I, typename R>
+void trmm QORV_BLAS_BUF_TRXM_PARAMS(T, I);
+template <typename T, typename I, typename R>
+void symm QORV_BLAS_BUF_XYMM_PARAMS(T, I);
+template <typename T, typename I, typename R>
+void hemm QORV_BLAS_BUF_XYMM_PARAMS(T, I);
+template <typename T, typename I, typename R>
+void syr2k QORV_BLAS_BUF_XYR2K_PARAMS(T, I, T);
+template <typename T, typename I, typename R>
+void her2k QORV_BLAS_BUF_XYR2K_PARAMS(T, I, R);
+}  // namespace buf
+
+}  // namespace tavrin::qorv::lapack::internal

@@ -1,0 +1,172 @@
+// LU factorization of one matrix, with partial pivoting (getrf) and without (getrfnp): the internal
+// dispatchers, the blocked hybrid algorithms below them, and the block widths and host-workspace
+// layouts that the front ends size their memory by. Internal layer.
+//
+// What every routine computes is what LAPACK's xGETRF (xGETRF without row interchanges for getrfnp)
+// computes on the m x n column-major matrix A: L (unit lower, diagonal not stored) and U over A, the
+// min(m, n) 1-based pivots in ipiv, and in the info slot 0 or the 1-based index of the first exactly
+// zero U(i, i); the factorization is completed in that case too. Nothing is validated (the front
+// ends check m >= 0, n >= 0, lda >= max(1, m) and size the work areas); SYCL exceptions pass
+// through, asynchronous failures of the copies a host step depends on included.
+//
+// Roads of the dispatchers, in this order: a CPU device runs the host LAPACK in one host task on the
+// caller's memory; otherwise getrf takes the blocked algorithm for n > 256 and the host LAPACK on a
+// host copy (USM) or in a host task (buffers) for n <= 256; getrfnp the same with 512. Only n is
+// compared. Architecture code 6 has an optimized getrf of its own, which this library does not
+// carry yet: every code takes the reference road.
+//
+// Memory: a, ipiv, info and scratchpad device-accessible USM (or buffers with element offsets);
+// host_work host USM of the queue's context (the host-copy roads fill it with device kernels),
+// aligned to 8 bytes at least. The USM forms start after
+// deps and return an event that completes when a, ipiv and info hold their final values; the caller
+// keeps scratchpad and host_work untouched until then. The info slot must not overlap the
+// scratchpad's panel area.
+//
+// Instances: T = float, double, std::complex<float>, std::complex<double>; I = long; R = real_t<T>.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+namespace tavrin::qorv::lapack::internal {
+
+// ---- Sizes shared with the front ends ----------------------------------------------------------
+
+// Up to these n a non-CPU device factors on the host (getrf, getrfnp); above them the blocked
+// algorithms run.
+constexpr std::int64_t getrf_host_limit = 256;
+constexpr std::int64_t getrfnp_host_limit = 512;
+
+// Panel width of the blocked getrf: 128, or 256 from n = 4097 on (only n decides).
+constexpr std::int64_t getrf_block_size(std::int64_t n) { return n > 4096 ? 256 : 128; }
+
+// Block width of the blocked getrfnp, chosen from k = min(m, n): 96 below 4096, then 128, 256
+// (from 6144), 384 (from 8192), 512 (from 16384) and 640 (from 21504).
+constexpr std::int64_t getrfnp_block_size(std::int64_t k) {
+  return k < 4096 ? 96 : k < 6144 ? 128 : k < 8192 ? 256 : k < 16384 ? 384 : k < 21504 ? 512 : 640;
+}
+
+// Index of the first element of T at or after `elements` whose byte offset is a multiple of 8: where
+// a region of 64-bit integers starts behind `elements` elements of T in a workspace of T.
+template <typename T>
+constexpr std::int64_t int64_region(std::int64_t elements) {
+  const std::int64_t bytes = elements * static_cast<std::int64_t>(sizeof(T));
+  const std::int64_t aligned = (bytes + 7) / 8 * 8;
+  return (aligned + static_cast<std::int64_t>(sizeof(T)) - 1) / static_cast<std::int64_t>(sizeof(T));
+}
+
+// Elements of T that `count` 64-bit integers take from the start of such a region.
+template <typename T>
+constexpr std::int64_t int64_elements(std::int64_t count) {
+  return (8 * count + static_cast<std::int64_t>(sizeof(T)) - 1) / static_cast<std::int64_t>(sizeof(T));
+}
+
+// Host workspace of the getrf host-copy road (n <= 256 on a non-CPU device), in elements of T: the
+// copy of A with leading dimension lda (lda*n elements), then min(m, n) pivots and the info value
+// as 64-bit integers, each region starting on an 8-byte boundary.
+template <typename T>
+constexpr std::int64_t getrf_host_copy_size(std::int64_t m, std::int64_t n, std::int64_t lda) {
+  const std::int64_t k = m < n ? m : n;
+  const std::int64_t pivots = int64_region<T>(lda * n);
+  const std::int64_t info = int64_region<T>(pivots + int64_elements<T>(k));
+  return info + int64_elements<T>(1);
+}
+
+// Host workspace of the blocked getrf: the first panel (m rows, w = min(nb, min(m, n)) columns,
+// leading dimension m), then w pivots and the panel's info value as 64-bit integers.
+template <typename T>
+constexpr std::int64_t getrf_panel_host_size(std::int64_t m, std::int64_t n) {
+  const std::int64_t k = m < n ? m : n;
+  const std::int64_t nb = getrf_block_size(n);
+  const std::int64_t w = k < nb ? k : nb;
+  const std::int64_t pivots = int64_region<T>(m * w);
+  const std::int64_t info = int64_region<T>(pivots + int64_elements<T>(w));
+  return info + int64_elements<T>(1);
+}
+
+// Host workspace of the getrfnp host-copy road (n <= 512 on a non-CPU device): the copy of A with
+// leading dimension lda, then the info value as one 64-bit integer on an 8-byte boundary.
+template <typename T>
+constexpr std::int64_t getrfnp_host_copy_size(std::int64_t n, std::int64_t lda) {
+  return int64_region<T>(lda * n) + int64_elements<T>(1);
+}
+
+// ---- Pivoted LU ---------------------------------------------------------------------------------
+
+namespace usm {
+// Dispatcher. scratchpad: at least m*getrf_block_size(n) elements on the blocked road; host_work: the
+// layout of getrf_host_copy_size (n <= 256) or getrf_panel_host_size (blocked). Neither is used on a
+// CPU device (null is accepted there).
+template <typename T, typename I, typename R>
+sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
+                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps);
+namespace ref {
+// Blocked hybrid LU: each panel is factored by the host LAPACK on the calling thread (which waits
+// for it to arrive), the interchanges outside the panel, the block row of U and the trailing update
+// run on the device. The first 8 bytes of host_work receive the panel info read back while no zero
+// pivot has been found (when host_work_size > 0).
+template <typename T, typename I, typename R>
+sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
+                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps);
+}  // namespace ref
+
+// ---- Unpivoted LU ---------------------------------------------------------------------------------
+
+// Dispatcher. Blocked road: scratchpad and host_workspace each hold nb*nb elements, nb =
+// getrfnp_block_size(min(m, n)); host-copy road: host_workspace as getrfnp_host_copy_size.
+template <typename T, typename I, typename R>
+sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,
+                    T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps);
+namespace ref {
+// Blocked hybrid LU without pivoting: each diagonal block is factored by the host LAPACK on the
+// calling thread, the block column, block row and trailing update run on the device.
+template <typename T, typename I, typename R>
+sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,
+                    T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps);
+}  // namespace ref
+}  // namespace usm
+
+namespace buf {
+// Dispatcher. The blocked road stages each panel at element scratchpad_off of scratchpad (at least
+// m*getrf_block_size(n) elements from there); info may be a view of the scratchpad's memory as long
+// as the slot lies behind that area. The caller reads info through a host accessor, which the
+// runtime orders after the work. host_work is optional (see ref::getrf).
+template <typename T, typename I, typename R>
+void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
+           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off,
+           T* host_work, I host_work_size);
+// The host LAPACK on the buffers' memory in one host task (no wait); host_work is not used.
+template <typename T, typename I, typename R>
+void getrf_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv,
+              I ipiv_off, sycl::buffer<I, 1>& info, I info_off, T* host_work, I host_work_size);
+namespace ref {
+// Blocked hybrid LU: panels factored by getrf_ro in the scratchpad; the calling thread reads each
+// panel's info through a host accessor until the first zero pivot (and, when host_work_size > 0,
+// leaves the value read last in the first 8 bytes of host_work).
+template <typename T, typename I, typename R>
+void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
+           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off,
+           T* host_work, I host_work_size);
+}  // namespace ref
+
+// Dispatcher of the unpivoted LU. The blocked road stages each diagonal block at element
+// scratchpad_off (nb*nb elements, nb = getrfnp_block_size(min(m, n))); host_workspace is not used.
+template <typename T, typename I, typename R>
+void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
+             I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
+             I host_workspace_size);
+// The host LAPACK without pivoting on the buffers' memory in one host task (no wait).
+template <typename T, typename I, typename R>
+void getrfnp_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& info,
+                I info_off, T* host_workspace, I host_workspace_size);
+namespace ref {
+template <typename T, typename I, typename R>
+void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
+             I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
+             I host_workspace_size);
+}  // namespace ref
+}  // namespace buf
+
+}  // namespace tavrin::qorv::lapack::internal

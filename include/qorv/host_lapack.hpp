@@ -1,0 +1,49 @@
+// The host LAPACK of the host math core library as one overload set per routine, so that a template
+// over the element type calls host::getrf(...) and reaches qorv_lapack_sgetrf, _dgetrf, _cgetrf or
+// _zgetrf. The arguments are those of the C functions (everything by address, 64-bit integers,
+// hidden character lengths last); complex matrices go through host_ptr, which views
+// std::complex<float> / std::complex<double> storage as the library's complex structs of the same
+// layout.
+#pragma once
+
+#include <complex>
+#include <type_traits>
+
+#include <qorv_core.h>
+
+namespace tavrin::qorv::lapack::internal::host {
+
+template <typename T>
+struct host_element {
+  using type = T;
+};
+template <>
+struct host_element<std::complex<float>> {
+  using type = QORV_Complex8;
+};
+template <>
+struct host_element<std::complex<double>> {
+  using type = QORV_Complex16;
+};
+
+// p viewed as the host library's element type (const is kept).
+template <typename T>
+auto host_ptr(T* p) {
+  using E = typename host_element<std::remove_const_t<T>>::type;
+  using P = std::conditional_t<std::is_const_v<T>, const E*, E*>;
+  return reinterpret_cast<P>(p);
+}
+template <typename T>
+auto host_ptr(T* const* p) {
+  using E = typename host_element<std::remove_const_t<T>>::type;
+  using P = std::conditional_t<std::is_const_v<T>, const E* const*, E* const*>;
+  return reinterpret_cast<P>(p);
+}
+
+#define QORV_HOST_LAPACK_OVERLOAD(p, stem, params, args, query) \
+  inline void stem params { qorv_lapack_##p##stem args; }
+QORV_CORE_LAPACK_TABLE(QORV_HOST_LAPACK_OVERLOAD)
+QORV_CORE_LAPACK_OWN_TABLE(QORV_HOST_LAPACK_OVERLOAD)
+#undef QORV_HOST_LAPACK_OVERLOAD
+
+}  // namespace tavrin::qorv::lapack::internal::host

@@ -1,0 +1,99 @@
+// Row interchanges (LAPACK laswp) on one matrix and the batched auxiliary kernels of the batched
+// solvers: laset and laswp over grouped and strided batches. Internal layer.
+//
+// Shared conventions:
+// - Matrices are column-major; offsets, strides and leading dimensions count elements, never bytes.
+// - Pivots are 64-bit 1-based row numbers: entry k - 1 names the row interchanged with row k, and
+//   the entries k1 - 1 .. k2 - 1 are read at unit stride whatever incx is. Only the sign of incx
+//   counts: incx > 0 applies rows k1 up to k2, incx <= 0 rows k2 down to k1 (which undoes the
+//   forward order).
+// - Nothing is validated. A negative size or count becomes a launch range the runtime refuses at
+//   submission (sycl::errc::nd_range), as does any extent, or product of extents, above 2^31 - 1;
+//   nothing is then submitted by that call (grouped forms: by that group and the later ones).
+// - USM forms start after every event of deps and return one event that covers all their work;
+//   buffer forms are ordered by their accessors. No routine waits on the host.
+// - info / info_off of the batched forms are accepted for the callers' convenience and never read
+//   or written.
+// - Instances: T = float, double, std::complex<float>, std::complex<double>; I = long; R = real_t<T>.
+#pragma once
+
+#include <complex>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+namespace tavrin::qorv::lapack::internal {
+
+namespace usm {
+// Dispatcher: on a CPU device returns a default-constructed event at once (nothing submitted, deps
+// not waited for; the callers run host paths there); otherwise the reference kernel. n columns from
+// a; ipiv device-accessible.
+template <typename T, typename I, typename R>
+sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+                  const std::vector<sycl::event>& deps);
+namespace ref {
+// Reference kernels on any device: one work-item per column applies the interchanges in order.
+template <typename T, typename I, typename R>
+sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+                  const std::vector<sycl::event>& deps);
+}  // namespace ref
+}  // namespace usm
+
+namespace buf {
+// Dispatcher: nothing on a CPU device, otherwise the reference kernel. Row k of column c is element
+// a_off + c*lda + k - 1 of a; the pivot of row k is element ipiv_off + k - 1 of ipiv (pivot values
+// count from the matrix origin a_off).
+template <typename T, typename I, typename R>
+void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
+           I ipiv_off, I incx);
+namespace ref {
+template <typename T, typename I, typename R>
+void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
+           I ipiv_off, I incx);
+}  // namespace ref
+}  // namespace buf
+
+// The batched forms, one plain overload per element type (QORV_LASWP_BATCH_DECLARE spells the
+// signatures once):
+// - grouped laset: in every matrix of group g the leading m[g] x n[g] block gets beta[g] on the
+//   diagonal and alpha[g] elsewhere, whatever uplo says; rows m[g] .. lda[g] - 1 are not touched.
+//   The group arrays are read on the host during the call; the pointer array a (group after group)
+//   and the matrices are read and written on the device. One kernel per group, each after deps;
+//   the returned event joins them.
+// - strided laset: the same for matrix b at a_off + b*stride_a, one kernel for the whole batch.
+// - grouped laswp: rows k1[g]..k2[g] of the n[g] columns of every matrix of group g, each with its
+//   own pivot vector (the pointer array ipiv, in the order of a), forward for incx[g] > 0 and
+//   backward otherwise. Group arrays on the host; pointer arrays, matrices and pivots on the
+//   device. A negative group_count throws std::bad_alloc before anything is submitted.
+// - strided laswp: matrix b at a_off + b*stride_a, its pivots at ipiv_off + b*stride_ipiv. The
+//   buffer form is ordered by read-write accessors on a and ipiv (deps is not used) and returns the
+//   event of its submission.
+#define QORV_LASWP_BATCH_DECLARE(T)                                                                                   \
+  sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const T* alpha,   \
+                               const T* beta, T* const* a, const long* lda, long group_count,                         \
+                               const long* group_sizes, long* info, const std::vector<sycl::event>& deps);           \
+  sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, T alpha, T beta, T* a, long lda,       \
+                               long stride_a, long batch_size, long* info, const std::vector<sycl::event>& deps,     \
+                               long a_off, long info_off);                                                            \
+  sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, T alpha, T beta,                        \
+                               sycl::buffer<T, 1>& a, long lda, long stride_a, long batch_size,                       \
+                               sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,         \
+                               long info_off);                                                                        \
+  sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, T* const* a, const long* lda, const long* k1,      \
+                               const long* k2, const long* const* ipiv, const long* incx, long group_count,          \
+                               const long* group_sizes, long* info, const std::vector<sycl::event>& deps);           \
+  sycl::event laswp_batch_sycl(sycl::queue& queue, long n, T* a, long lda, long stride_a, long k1, long k2,          \
+                               const long* ipiv, long stride_ipiv, long incx, long batch_size, long* info,           \
+                               const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long info_off);      \
+  sycl::event laswp_batch_sycl(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long lda, long stride_a, long k1,  \
+                               long k2, const sycl::buffer<long, 1>& ipiv, long stride_ipiv, long incx,              \
+                               long batch_size, sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps,   \
+                               long a_off, long ipiv_off, long info_off);
+
+QORV_LASWP_BATCH_DECLARE(float)
+QORV_LASWP_BATCH_DECLARE(double)
+QORV_LASWP_BATCH_DECLARE(std::complex<float>)
+QORV_LASWP_BATCH_DECLARE(std::complex<double>)
+#undef QORV_LASWP_BATCH_DECLARE
+
+}  // namespace tavrin::qorv::lapack::internal

@@ -1,0 +1,358 @@
+// The exported BLAS-like entries of <tavrin/qorv/lapack/internal_blas.hpp>: their variants (the GPU
+// BLAS driver, and the host BLAS on staged copies, "reverse"), the choice between them, and the
+// macros with which each per-type source defines one entry with its own variant pointer.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cctype>
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <qorv/staging.hpp>
+#include <qorv/types.hpp>
+#include <qorv_core_blas.h>
+#include <qorv_core_service.h>
+#include <qorv_sycl_blas.hpp>
+#include <sycl/sycl.hpp>
+#include <tavrin/qorv/exceptions.hpp>
+#include <tavrin/qorv/lapack/internal_blas.hpp>
+
+#include "sibling.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+
+namespace adapter {
+
+// The host BLAS of one element type. The selectors of this library share their names with these
+// C routines, so the routines are always named from the global namespace.
+template <typename T>
+struct host_blas;
+#define QORV_BLAS_HOST(p, T, H)                              \
+  template <>                                                \
+  struct host_blas<T> {                                      \
+    using type = H;                                          \
+    static constexpr auto gemm = &::qorv_blas_##p##gemm;     \
+    static constexpr auto trmm = &::qorv_blas_##p##trmm;     \
+    static constexpr auto trsm = &::qorv_blas_##p##trsm;     \
+  };
+QORV_BLAS_HOST(s, float, float)
+QORV_BLAS_HOST(d, double, double)
+QORV_BLAS_HOST(c, std::complex<float>, QORV_Complex8)
+QORV_BLAS_HOST(z, std::complex<double>, QORV_Complex16)
+#undef QORV_BLAS_HOST
+
+// The host library's view of an element pointer (its complex types share the layout of ours).
+template <typename T>
+typename host_blas<T>::type* host_array(void* piece) {
+  return static_cast<typename host_blas<T>::type*>(piece);
+}
+template <typename T>
+const typename host_blas<T>::type* host_scalar(const T* x) {
+  return reinterpret_cast<const typename host_blas<T>::type*>(x);
+}
+
+// Host BLAS characters of the GPU BLAS enumerations; a value outside an enumeration reads as its
+// first member. The footprints are derived from these characters, so that what is staged and what
+// the host routine reads always agree.
+inline char host_transpose(QORV_TRANSPOSE t) { return t == QORV_TRANS ? 'T' : t == QORV_CONJTRANS ? 'C' : 'N'; }
+inline char host_side(QORV_SIDE s) { return s == QORV_RIGHT ? 'R' : 'L'; }
+inline char host_uplo(QORV_UPLO u) { return u == QORV_LOWER ? 'L' : 'U'; }
+inline char host_diag(QORV_DIAG d) { return d == QORV_UNIT ? 'U' : 'N'; }
+
+// Bytes of the footprint of a rows x cols operand with leading dimension ld: the elements from
+// the first to the last one the operand owns, ((cols - 1) * ld + rows). An empty operand (or one
+// whose leading dimension leaves nothing to copy, which the host BLAS refuses) takes 0 bytes; a
+// footprint beyond the address space is SIZE_MAX, which no allocation satisfies.
+template <typename T>
+std::size_t footprint(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
+  if (rows <= 0 || cols <= 0) return 0;
+  std::int64_t elements = 0;
+  if (__builtin_mul_overflow(cols - 1, ld, &elements) || __builtin_add_overflow(elements, rows, &elements))
+    return SIZE_MAX;
+  if (elements <= 0) return 0;
+  std::size_t bytes = 0;
+  if (__builtin_mul_overflow(static_cast<std::size_t>(elements), sizeof(T), &bytes)) return SIZE_MAX;
+  return bytes;
+}
+
+// The element in which a byte offset falls.
+template <typename T>
+std::int64_t element_offset(std::int64_t bytes) {
+  return bytes / static_cast<std::int64_t>(sizeof(T));
+}
+
+// One operand of a host-fallback call: its memory, the byte offset of its first element, and its
+// footprint in bytes.
+template <typename T>
+struct buffer_operand {
+  sycl::buffer<T, 1>* mem;
+  std::int64_t offset;
+  std::size_t bytes;
+};
+template <typename T>
+struct usm_operand {
+  T* mem;
+  std::int64_t offset;
+  std::size_t bytes;
+};
+template <typename T>
+buffer_operand<T> staged(sycl::buffer<T, 1>& b, std::int64_t offset, std::size_t bytes) {
+  return {&b, offset, bytes};
+}
+template <typename T>
+usm_operand<T> staged(T* p, std::int64_t offset, std::size_t bytes) {
+  return {p, offset, bytes};
+}
+
+}  // namespace adapter
+
+namespace {
+
+using namespace adapter;
+
+// ---- Variant choice --------------------------------------------------------------------------
+
+template <typename Fn>
+struct same_type {
+  using type = Fn;
+};
+
+// The variant of an entry: on the first call, the driver is stored at once (so that a concurrent
+// first call runs it), then QORV_LAPACK_<P><OPERATION>_VARIANT is read and "reverse" stores the
+// reverse variant where there is one. Every other value, or none, keeps the driver. The pointer is
+// only ever read and written whole.
+template <typename Fn>
+Fn* chosen_variant(std::atomic<Fn*>& slot, char letter, const char* operation, typename same_type<Fn>::type* driver,
+                   typename same_type<Fn>::type* reverse) {
+  if (Fn* chosen = slot.load(std::memory_order_relaxed)) return chosen;
+  slot.store(driver, std::memory_order_relaxed);
+  const std::string variable = std::string("QORV_LAPACK_") +
+                               static_cast<char>(std::toupper(static_cast<unsigned char>(letter))) + operation +
+                               "_VARIANT";
+  char value[64];
+  Fn* chosen = driver;
+  if (::qorv_serv_getenv(variable.c_str(), value, sizeof value) > 0 && reverse != nullptr &&
+      std::strcmp(value, "reverse") == 0)
+    chosen = reverse;
+  slot.store(chosen, std::memory_order_relaxed);
+  return chosen;
+}
+
+// ---- Host fallback: staging ----------------------------------------------------------------
+
+// The staging block of a call, released on every way out of it.
+struct staging_block {
+  staging_block() = default;
+  staging_block(const staging_block&) = delete;
+  staging_block& operator=(const staging_block&) = delete;
+  ~staging_block() { ::qorv_serv_free(base); }
+  void* base = nullptr;
+};
+
+// The staging block of a USM call with the events of its copies: the block outlives every copy
+// that the call submitted, also when an exception leaves the call.
+struct usm_staging_block : staging_block {
+  explicit usm_staging_block(std::size_t operands) : copies_in(operands), copy_out(1) {}
+  ~usm_staging_block() {
+    sycl::event::wait(copies_in);
+    sycl::event::wait(copy_out);
+  }
+  std::vector<sycl::event> copies_in, copy_out;
+};
+
+// Cuts the block into one piece per operand, in operand order. Throws host_bad_alloc when there is
+// something to stage and no block; nothing has been copied yet then.
+template <typename Operand, std::size_t N, std::size_t... I>
+void allocate_pieces(staging_block& block, std::array<void*, N>& pieces, const std::array<Operand, N>& ops,
+                     const std::string& routine, std::index_sequence<I...>) {
+  std::apply([&](auto... pairs) { _qorv_alloc_host_buffer(&block.base, pairs..., static_cast<void**>(nullptr)); },
+             std::tuple_cat(std::make_tuple(static_cast<void**>(&pieces[I]), ops[I].bytes)...));
+  if (block.base == nullptr && ((ops[I].bytes != 0) || ...)) throw ::tavrin::qorv::host_bad_alloc("lapack", routine);
+}
+
+// Buffers: each footprint is read through host access (after the buffer's earlier writers), the
+// host routine runs on the pieces, the output (the last operand) is written back and awaited, and
+// the out-event is that of an empty command submitted after it. deps play no part: the buffers
+// order the work.
+template <typename T, std::size_t N, typename Compute>
+void run_on_host(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
+                 const std::string& routine, const std::array<buffer_operand<T>, N>& ops, Compute&& compute) {
+  std::array<void*, N> pieces{};
+  staging_block block;
+  allocate_pieces(block, pieces, ops, routine, std::make_index_sequence<N>());
+  for (std::size_t i = 0; i < N; ++i)
+    if (ops[i].bytes != 0)
+      _qorv_read_buffer<T>(queue, deps, nullptr, *ops[i].mem, static_cast<std::size_t>(ops[i].offset), ops[i].bytes,
+                           pieces[i]);
+  compute(pieces);
+  const buffer_operand<T>& out = ops[N - 1];
+  if (out.bytes != 0)
+    _qorv_write_buffer<T>(queue, deps, nullptr, *out.mem, static_cast<std::size_t>(out.offset), out.bytes,
+                          pieces[N - 1]);
+  _qorv_enqueue_marker(queue, {sycl::event()}, event);
+}
+
+// USM: all copies in start after deps and are awaited together, the host routine runs, the output
+// is copied back and awaited; the caller gets an already complete event. Waiting with
+// wait_and_throw hands a failed copy to the queue's asynchronous handler before anything is
+// reported as done.
+template <typename T, std::size_t N, typename Compute>
+void run_on_host(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
+                 const std::string& routine, const std::array<usm_operand<T>, N>& ops, Compute&& compute) {
+  std::array<void*, N> pieces{};
+  usm_staging_block block(N);
+  allocate_pieces(block, pieces, ops, routine, std::make_index_sequence<N>());
+  for (std::size_t i = 0; i < N; ++i)
+    if (ops[i].bytes != 0)
+      _qorv_read_buffer<T>(queue, deps, &block.copies_in[i], ops[i].mem, static_cast<std::size_t>(ops[i].offset),
+                           ops[i].bytes, pieces[i]);
+  sycl::event::wait_and_throw(block.copies_in);
+  compute(pieces);
+  const usm_operand<T>& out = ops[N - 1];
+  // Everything before the copy back has completed on this thread: it needs no dependencies.
+  if (out.bytes != 0)
+    _qorv_write_buffer<T>(queue, {}, &block.copy_out[0], out.mem, static_cast<std::size_t>(out.offset), out.bytes,
+                          pieces[N - 1]);
+  sycl::event::wait_and_throw(block.copy_out);
+  if (event != nullptr) *event = sycl::event();
+}
+
+// The name of an entry for its exceptions: qorv_blas_dgemm, dtrsm, ...
+template <typename T>
+std::string entry_name(const char* prefix, const char* operation) {
+  return std::string(prefix) + precision_letter<T> + operation;
+}
+
+// Parameter lists of the variants that serve both memory models: M is the matrix argument type.
+#define QORV_BLAS_MODEL_M(T) M
+
+// ---- gemm ----------------------------------------------------------------------------------
+
+template <typename T>
+void gemm_driver QORV_LAPACK_INTERNAL_GEMM_PARAMS(T, QORV_LAPACK_INTERNAL_BUF) {
+  sibling<T>::gemm(&queue, QORV_COL_MAJOR, transa, transb, m, n, k, alpha, &a, lda, &b, ldb, beta, &c, ldc,
+                   standard_compute_mode, element_offset<T>(a_offset), element_offset<T>(b_offset),
+                   element_offset<T>(c_offset));
+}
+
+template <typename T>
+void gemm_driver QORV_LAPACK_INTERNAL_GEMM_PARAMS(T, QORV_LAPACK_INTERNAL_USM) {
+  sycl::event done =
+      sibling<T>::gemm(&queue, QORV_COL_MAJOR, transa, transb, m, n, k, value_or_pointer<T>(alpha, nullptr), a, lda, b,
+                       ldb, value_or_pointer<T>(beta, nullptr), c, ldc, standard_compute_mode, deps,
+                       element_offset<T>(a_offset), element_offset<T>(b_offset), element_offset<T>(c_offset));
+  if (event != nullptr) *event = done;
+}
+
+template <typename T, typename M>
+void gemm_reverse QORV_LAPACK_INTERNAL_GEMM_PARAMS(T, QORV_BLAS_MODEL_M) {
+  const char ta = host_transpose(transa), tb = host_transpose(transb);
+  const std::array ops{staged<T>(a, a_offset, ta == 'N' ? footprint<T>(m, k, lda) : footprint<T>(k, m, lda)),
+                       staged<T>(b, b_offset, tb == 'N' ? footprint<T>(k, n, ldb) : footprint<T>(n, k, ldb)),
+                       staged<T>(c, c_offset, footprint<T>(m, n, ldc))};
+  run_on_host(queue, deps, event, entry_name<T>("qorv_blas_", "gemm"), ops, [&](const std::array<void*, 3>& piece) {
+    host_blas<T>::gemm(&ta, &tb, &m, &n, &k, host_scalar(&alpha), host_array<T>(piece[0]), &lda,
+                       host_array<T>(piece[1]), &ldb, host_scalar(&beta), host_array<T>(piece[2]), &ldc, 1, 1);
+  });
+}
+
+// ---- trmm and trsm -------------------------------------------------------------------------
+
+template <triangular Op, typename T>
+void trxm_driver QORV_LAPACK_INTERNAL_TRXM_PARAMS(T, QORV_LAPACK_INTERNAL_BUF) {
+  sibling_trxm<Op, T>(&queue, QORV_COL_MAJOR, side, uplo, trans, diag, m, n, alpha, &a, lda, &b, ldb,
+                      standard_compute_mode, element_offset<T>(a_offset), element_offset<T>(b_offset));
+}
+
+template <triangular Op, typename T>
+void trxm_driver QORV_LAPACK_INTERNAL_TRXM_PARAMS(T, QORV_LAPACK_INTERNAL_USM) {
+  sycl::event done = sibling_trxm<Op, T>(&queue, QORV_COL_MAJOR, side, uplo, trans, diag, m, n,
+                                         value_or_pointer<T>(alpha, nullptr), a, lda, b, ldb, standard_compute_mode,
+                                         deps, element_offset<T>(a_offset), element_offset<T>(b_offset));
+  if (event != nullptr) *event = done;
+}
+
+template <triangular Op, typename T, typename M>
+void trxm_reverse QORV_LAPACK_INTERNAL_TRXM_PARAMS(T, QORV_BLAS_MODEL_M) {
+  const char sd = host_side(side), ul = host_uplo(uplo), tr = host_transpose(trans), dg = host_diag(diag);
+  const std::int64_t ka = sd == 'L' ? m : n;
+  const std::array ops{staged<T>(a, a_offset, footprint<T>(ka, ka, lda)),
+                       staged<T>(b, b_offset, footprint<T>(m, n, ldb))};
+  const char* operation = Op == triangular::multiply ? "trmm" : "trsm";
+  run_on_host(queue, deps, event, entry_name<T>("", operation), ops, [&](const std::array<void*, 2>& piece) {
+    const auto routine = Op == triangular::multiply ? host_blas<T>::trmm : host_blas<T>::trsm;
+    routine(&sd, &ul, &tr, &dg, &m, &n, host_scalar(&alpha), host_array<T>(piece[0]), &lda, host_array<T>(piece[1]),
+            &ldb, 1, 1, 1, 1);
+  });
+}
+
+// ---- trsm_batch_strided (driver only) ------------------------------------------------------
+
+template <typename T>
+void trsm_batch_strided_driver QORV_LAPACK_INTERNAL_TRSM_BATCH_STRIDED_PARAMS(T, QORV_LAPACK_INTERNAL_BUF) {
+  sibling<T>::trsm_batch(&queue, QORV_COL_MAJOR, side, uplo, trans, diag, m, n, alpha, &a, lda, stride_a, &b, ldb,
+                         stride_b, batch_size, standard_compute_mode, element_offset<T>(a_offset),
+                         element_offset<T>(b_offset));
+}
+
+template <typename T>
+void trsm_batch_strided_driver QORV_LAPACK_INTERNAL_TRSM_BATCH_STRIDED_PARAMS(T, QORV_LAPACK_INTERNAL_USM) {
+  sycl::event done = sibling<T>::trsm_batch(&queue, QORV_COL_MAJOR, side, uplo, trans, diag, m, n,
+                                            value_or_pointer<T>(alpha, nullptr), a, lda, stride_a, b, ldb, stride_b,
+                                            batch_size, standard_compute_mode, deps, element_offset<T>(a_offset),
+                                            element_offset<T>(b_offset));
+  if (event != nullptr) *event = done;
+}
+
+#undef QORV_BLAS_MODEL_M
+
+}  // namespace
+
+}  // namespace tavrin::qorv::lapack::internal
+
+// Argument lists matching the parameter lists of <tavrin/qorv/lapack/internal_blas.hpp>.
+#define QORV_BLAS_GEMM_ARGS \
+  (queue, deps, event, transa, transb, m, n, k, alpha, a, a_offset, lda, b, b_offset, ldb, beta, c, c_offset, ldc)
+#define QORV_BLAS_TRXM_ARGS (queue, deps, event, side, uplo, trans, diag, m, n, alpha, a, a_offset, lda, b, b_offset, ldb)
+#define QORV_BLAS_TRSM_BATCH_STRIDED_ARGS                                                                        \
+  (queue, deps, event, side, uplo, trans, diag, m, n, alpha, a, a_offset, lda, stride_a, b, b_offset, ldb, stride_b, \
+   batch_size, reserved)
+
+// One entry with its own variant pointer (file-local), forwarding every call to the chosen variant.
+#define QORV_BLAS_ENTRY(name, variant, OPERATION, PARAMS, ARGS, MODEL, T, DRIVER, REVERSE)                    \
+  namespace tavrin::qorv::lapack::internal {                                                                  \
+  namespace {                                                                                                 \
+  std::atomic<void(*) PARAMS(T, MODEL)> variant{nullptr};                                                     \
+  }                                                                                                           \
+  void name PARAMS(T, MODEL) {                                                                                \
+    chosen_variant(variant, precision_letter<T>, OPERATION, DRIVER, REVERSE) ARGS;                            \
+  }                                                                                                           \
+  }
+
+// The per-type sources instantiate one of these: QORV_INSTANTIATE_D(QORV_BLAS_GEMM_INT).
+#define QORV_BLAS_GEMM_ENTRY(T, p, MODEL)                                                                     \
+  QORV_BLAS_ENTRY(qorv_blas_##p##gemm, gemm_variant, "GEMM", QORV_LAPACK_INTERNAL_GEMM_PARAMS, QORV_BLAS_GEMM_ARGS, \
+                  MODEL, T, (&gemm_driver<T>), (&gemm_reverse<T, MODEL(T)>))
+#define QORV_BLAS_TRXM_ENTRY(T, p, MODEL, op, OPERATION, Op)                                                  \
+  QORV_BLAS_ENTRY(p##op, op##_variant, OPERATION, QORV_LAPACK_INTERNAL_TRXM_PARAMS, QORV_BLAS_TRXM_ARGS, MODEL, T, \
+                  (&trxm_driver<triangular::Op, T>), (&trxm_reverse<triangular::Op, T, MODEL(T)>))
+#define QORV_BLAS_TRSM_BATCH_STRIDED_ENTRY(T, p, MODEL)                                                      \
+  QORV_BLAS_ENTRY(p##trsm_batch_strided, trsm_batch_strided_variant, "TRSM_BATCH_STRIDED",                    \
+                  QORV_LAPACK_INTERNAL_TRSM_BATCH_STRIDED_PARAMS, QORV_BLAS_TRSM_BATCH_STRIDED_ARGS, MODEL, T,  \
+                  (&trsm_batch_strided_driver<T>), nullptr)
+
+#define QORV_BLAS_GEMM_INT(T, R, p) QORV_BLAS_GEMM_ENTRY(T, p, QORV_LAPACK_INTERNAL_BUF)
+#define QORV_BLAS_GEMM_INT_USM(T, R, p) QORV_BLAS_GEMM_ENTRY(T, p, QORV_LAPACK_INTERNAL_USM)
+#define QORV_BLAS_TRMM_INT(T, R, p) QORV_BLAS_TRXM_ENTRY(T, p, QORV_LAPACK_INTERNAL_BUF, trmm, "TRMM", multiply)
+#define QORV_BLAS_TRMM_INT_USM(T, R, p) QORV_BLAS_TRXM_ENTRY(T, p, QORV_LAPACK_INTERNAL_USM, trmm, "TRMM", multiply)
+#define QORV_BLAS_TRSM_INT(T, R, p) QORV_BLAS_TRXM_ENTRY(T, p, QORV_LAPACK_INTERNAL_BUF, trsm, "TRSM", solve)
+#define QORV_BLAS_TRSM_INT_USM(T, R, p) QORV_BLAS_TRXM_ENTRY(T, p, QORV_LAPACK_INTERNAL_USM, trsm, "TRSM", solve)
+#define QORV_BLAS_TRSM_BATCH_STRIDED_INT(T, R, p) QORV_BLAS_TRSM_BATCH_STRIDED_ENTRY(T, p, QORV_LAPACK_INTERNAL_BUF)
+#define QORV_BLAS_TRSM_BATCH_STRIDED_INT_USM(T, R, p) QORV_BLAS_TRSM_BATCH_STRIDED_ENTRY(T, p, QORV_LAPACK_INTERNAL_USM)

@@ -1,0 +1,56 @@
+// The GPU BLAS operations of one element type under one name each, so that the wrappers and the
+// exported entries are written once for the four types: sibling<T>::gemm(...) is
+// tavrin::qorv::gpu::<p>gemm_sycl(...) with p the precision letter of T (both memory models).
+#pragma once
+
+#include <complex>
+#include <utility>
+
+#include <qorv_sycl_blas.hpp>
+#include <sycl/sycl.hpp>
+
+namespace tavrin::qorv::lapack::internal::adapter {
+
+template <typename T>
+struct sibling;
+
+#define QORV_BLAS_SIBLING_FORWARD(name, target)                      \
+  template <typename... Args>                                        \
+  static sycl::event name(Args&&... args) {                          \
+    return ::tavrin::qorv::gpu::target(std::forward<Args>(args)...); \
+  }
+#define QORV_BLAS_SIBLING(p, T, ...)                                 \
+  template <>                                                        \
+  struct sibling<T> {                                                \
+    QORV_BLAS_SIBLING_FORWARD(gemm, p##gemm_sycl)                    \
+    QORV_BLAS_SIBLING_FORWARD(gemm_batch, p##gemm_batch_sycl)        \
+    QORV_BLAS_SIBLING_FORWARD(trsm, p##trsm_sycl)                    \
+    QORV_BLAS_SIBLING_FORWARD(trmm, p##trmm_sycl)                    \
+    QORV_BLAS_SIBLING_FORWARD(trsm_batch, p##trsm_batch_sycl)        \
+    __VA_ARGS__                                                      \
+  };
+
+QORV_BLAS_SIBLING(s, float, QORV_BLAS_SIBLING_FORWARD(symm, ssymm_sycl) QORV_BLAS_SIBLING_FORWARD(syr2k, ssyr2k_sycl))
+QORV_BLAS_SIBLING(d, double, QORV_BLAS_SIBLING_FORWARD(symm, dsymm_sycl) QORV_BLAS_SIBLING_FORWARD(syr2k, dsyr2k_sycl))
+QORV_BLAS_SIBLING(c, std::complex<float>,
+                  QORV_BLAS_SIBLING_FORWARD(hemm, chemm_sycl) QORV_BLAS_SIBLING_FORWARD(her2k, cher2k_sycl))
+QORV_BLAS_SIBLING(z, std::complex<double>,
+                  QORV_BLAS_SIBLING_FORWARD(hemm, zhemm_sycl) QORV_BLAS_SIBLING_FORWARD(her2k, zher2k_sycl))
+
+#undef QORV_BLAS_SIBLING
+#undef QORV_BLAS_SIBLING_FORWARD
+
+// The only arithmetic mode the library asks for.
+inline constexpr ::tavrin::qorv::blas::compute_mode standard_compute_mode{0};
+
+// trmm and trsm take the same arguments; Op picks one of them.
+enum class triangular { multiply, solve };
+template <triangular Op, typename T, typename... Args>
+sycl::event sibling_trxm(Args&&... args) {
+  if constexpr (Op == triangular::multiply)
+    return sibling<T>::trmm(std::forward<Args>(args)...);
+  else
+    return sibling<T>::trsm(std::forward<Args>(args)...);
+}
+
+}  // namespace tavrin::qorv::lapack::internal::adapter

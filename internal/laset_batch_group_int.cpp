@@ -1,0 +1,75 @@
+// laset_batch_sycl over grouped batches: one kernel per group, joined into one event.
+#include <algorithm>
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+#include <qorv_sycl_blas.hpp>
+#include <sycl/sycl.hpp>
+
+#include <qorv/events.hpp>
+#include <qorv/laswp.hpp>
+#include <qorv/types.hpp>
+
+#include "lu/batch.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+namespace {
+
+// Up to this order a work-item walks one row across the columns; above it each work-item writes one
+// element of a square tile.
+constexpr long laset_row_limit = 511;
+
+template <typename T>
+sycl::event laset_batch_sycl_impl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const T* alpha,
+                                  const T* beta, T* const* a, const long* lda, long group_count,
+                                  const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
+  std::vector<sycl::event> events = lu::group_events(group_count);
+  long o = 0;  // index of the group's first matrix in a
+  for (long g = 0; g < group_count; ++g) {
+    const long mg = m[g], ng = n[g], ldg = lda[g], size = group_sizes[g];
+    const T off_diagonal = alpha[g], diagonal = beta[g];
+    if (std::max(mg, ng) > laset_row_limit) {
+      int status = 0;
+      const long b = gpu::get_architecture(&status, &queue) == 6 ? 32 : 16;
+      events[g] = queue.submit([&](sycl::handler& h) {
+        h.depends_on(deps);
+        const sycl::nd_range<3> range({lu::launch_extent(size), lu::round_up(ng, b), lu::round_up(mg, b)},
+                                      {1, static_cast<std::size_t>(b), static_cast<std::size_t>(b)});
+        h.parallel_for(range, SYCL_REQD_SUB_GROUP_SIZE_KERNEL(32, [=](sycl::nd_item<3> it) {
+                         const std::int64_t k = it.get_global_id(0);
+                         const std::int64_t j = it.get_global_id(1);
+                         const std::int64_t i = it.get_global_id(2);
+                         if (i < mg && j < ng) a[o + k][i + j * ldg] = i == j ? diagonal : off_diagonal;
+                       }));
+      });
+    } else {
+      events[g] = queue.submit([&](sycl::handler& h) {
+        h.depends_on(deps);
+        const sycl::nd_range<2> range({lu::launch_extent(size), lu::round_up(mg, 32)}, {1, 32});
+        h.parallel_for(range, SYCL_REQD_SUB_GROUP_SIZE_KERNEL(32, [=](sycl::nd_item<2> it) {
+                         const std::int64_t k = it.get_global_id(0);
+                         const std::int64_t i = it.get_global_id(1);
+                         if (i >= mg) return;
+                         T* p = a[o + k];
+                         for (std::int64_t j = 0; j < ng; ++j) p[i + j * ldg] = i == j ? diagonal : off_diagonal;
+                       }));
+      });
+    }
+    o += size;
+  }
+  return usm::coalesce(queue, events);
+}
+
+}  // namespace
+
+#define QORV_LASET_BATCH_GROUP(T, R, p)                                                                            \
+  sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const T* alpha, \
+                               const T* beta, T* const* a, const long* lda, long group_count,                      \
+                               const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {        \
+    return laset_batch_sycl_impl<T>(queue, uplo, m, n, alpha, beta, a, lda, group_count, group_sizes, info, deps); \
+  }
+QORV_INSTANTIATE(QORV_LASET_BATCH_GROUP)
+#undef QORV_LASET_BATCH_GROUP
+
+}  // namespace tavrin::qorv::lapack::internal

@@ -1,0 +1,72 @@
+// laset_batch_sycl over strided batches, on USM and on buffers: one kernel for the whole batch.
+#include <algorithm>
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/laswp.hpp>
+#include <qorv/types.hpp>
+
+#include "lu/batch.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+namespace {
+
+// Up to this order a work-item walks one row across the columns; above it each work-item writes one
+// element of a 32 x 32 tile.
+constexpr long laset_row_limit = 511;
+constexpr long laset_tile = 32;
+
+// Ptr is T* or sycl::buffer<T, 1>; info (IPtr) is never touched, so the buffer form takes no
+// accessor on it.
+template <typename Ptr, typename T, typename IPtr>
+sycl::event laset_batch_sycl_impl(sycl::queue& queue, char uplo, long m, long n, T alpha, T beta, Ptr a, long lda,
+                                  long stride_a, long batch_size, IPtr info, const std::vector<sycl::event>& deps,
+                                  long a_off, long info_off) {
+  return queue.submit([&](sycl::handler& h) {
+    lu::depend(h, a, deps);
+    auto base = lu::bind(h, a);
+    if (std::max(m, n) > laset_row_limit) {
+      const sycl::nd_range<3> range({lu::launch_extent(batch_size), lu::round_up(n, laset_tile), lu::round_up(m, laset_tile)},
+                                    {1, laset_tile, laset_tile});
+      h.parallel_for(range, SYCL_REQD_SUB_GROUP_SIZE_KERNEL(32, [=](sycl::nd_item<3> it) {
+                       const std::int64_t b = it.get_global_id(0);
+                       const std::int64_t j = it.get_global_id(1);
+                       const std::int64_t i = it.get_global_id(2);
+                       if (i < m && j < n) base[a_off + b * stride_a + i + j * lda] = i == j ? beta : alpha;
+                     }));
+    } else {
+      const sycl::nd_range<2> range({lu::launch_extent(batch_size), lu::round_up(m, 32)}, {1, 32});
+      h.parallel_for(range, SYCL_REQD_SUB_GROUP_SIZE_KERNEL(32, [=](sycl::nd_item<2> it) {
+                       const std::int64_t b = it.get_global_id(0);
+                       const std::int64_t i = it.get_global_id(1);
+                       if (i >= m) return;
+                       const std::int64_t row = a_off + b * stride_a + i;
+                       for (std::int64_t j = 0; j < n; ++j) base[row + j * lda] = i == j ? beta : alpha;
+                     }));
+    }
+  });
+}
+
+}  // namespace
+
+#define QORV_LASET_BATCH_STRIDED(T, R, p)                                                                          \
+  sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, T alpha, T beta, T* a, long lda,     \
+                               long stride_a, long batch_size, long* info, const std::vector<sycl::event>& deps,   \
+                               long a_off, long info_off) {                                                        \
+    return laset_batch_sycl_impl<T*, T, long*>(queue, uplo, m, n, alpha, beta, a, lda, stride_a, batch_size, info, \
+                                               deps, a_off, info_off);                                             \
+  }                                                                                                                \
+  sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, T alpha, T beta,                     \
+                               sycl::buffer<T, 1>& a, long lda, long stride_a, long batch_size,                    \
+                               sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,      \
+                               long info_off) {                                                                    \
+    return laset_batch_sycl_impl<sycl::buffer<T, 1>, T, sycl::buffer<long, 1>>(                                   \
+        queue, uplo, m, n, alpha, beta, a, lda, stride_a, batch_size, info, deps, a_off, info_off);                \
+  }
+QORV_INSTANTIATE(QORV_LASET_BATCH_STRIDED)
+#undef QORV_LASET_BATCH_STRIDED
+
+}  // namespace tavrin::qorv::lapack::internal

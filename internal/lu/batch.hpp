@@ -1,0 +1,56 @@
+// Launch helpers shared by the batched laset and laswp kernels: rounded launch extents, the list of
+// per-group events, and the two ways a kernel reaches a batch (USM pointer or buffer accessor).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/kernels.hpp>
+
+#include "laswp.hpp"
+
+// A SYCL compiler sees the standard attribute; the runtime headers may offer their own spelling.
+#ifndef SYCL_REQD_SUB_GROUP_SIZE_KERNEL
+#define SYCL_REQD_SUB_GROUP_SIZE_KERNEL(N, ...) [k_ = (__VA_ARGS__)](auto it_) [[sycl::reqd_sub_group_size(N)]] { k_(it_); }
+#endif
+
+namespace tavrin::qorv::lapack::internal::lu {
+
+// x rounded up to a multiple of b. A negative x keeps its huge unsigned value, which the runtime
+// refuses at submission like any other oversized extent.
+inline std::size_t round_up(std::int64_t x, std::int64_t b) {
+  if (x < 0) return static_cast<std::size_t>(x);
+  return static_cast<std::size_t>((x + b - 1) / b * b);
+}
+
+// One event slot per group. A negative count is an allocation that cannot succeed; it fails before
+// anything is submitted.
+inline std::vector<sycl::event> group_events(std::int64_t group_count) {
+  if (group_count < 0) throw std::bad_alloc();
+  return std::vector<sycl::event>(static_cast<std::size_t>(group_count));
+}
+
+// The kernel's handle on a batch: the USM pointer itself, or a read-write accessor registered with
+// the command group (which orders it against every other user of the buffer).
+template <typename T>
+T* bind(sycl::handler&, T* p) {
+  return p;
+}
+template <typename T>
+auto bind(sycl::handler& h, sycl::buffer<T, 1>& b) {
+  return get_accessor(h, b);
+}
+
+// USM command groups wait for deps; buffer command groups are ordered by their accessors alone.
+template <typename T>
+void depend(sycl::handler& h, T*, const std::vector<sycl::event>& deps) {
+  h.depends_on(deps);
+}
+template <typename T>
+void depend(sycl::handler&, const sycl::buffer<T, 1>&, const std::vector<sycl::event>&) {}
+
+}  // namespace tavrin::qorv::lapack::internal::lu

@@ -1,0 +1,235 @@
+// Bodies of the LU factorization with partial pivoting: the dispatchers usm::getrf and buf::getrf,
+// the host-task factorization buf::getrf_ro and the blocked hybrid algorithms usm::ref::getrf and
+// buf::ref::getrf. The per-type files instantiate one layer each.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/blas_adapter.hpp>
+#include <qorv/events.hpp>
+#include <qorv/getrf.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/kernels.hpp>
+#include <qorv/laswp.hpp>
+#include <qorv/types.hpp>
+
+#include "common.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+namespace lu {
+
+// Where the 64-bit results of a host getrf land behind a host copy of `elements` elements of T:
+// first the k pivots, then the info value, each on an 8-byte boundary.
+template <typename T, typename I>
+struct host_results {
+  I* pivots;
+  I* info;
+  host_results(T* work, std::int64_t elements, std::int64_t k)
+      : pivots(reinterpret_cast<I*>(work + int64_region<T>(elements))),
+        info(reinterpret_cast<I*>(work + int64_region<T>(int64_region<T>(elements) + int64_elements<T>(k)))) {}
+};
+
+}  // namespace lu
+
+namespace usm {
+namespace ref {
+
+template <typename T, typename I, typename R>
+sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
+                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps) {
+  // Every step depends on the one before it, so the device work of the call is one chain and e
+  // stands for all of it.
+  sycl::event e = usm::set(queue, I(0), info, deps);
+  const I k = std::min(m, n);
+  if (k < 1) return e;
+  const I nb = getrf_block_size(n);
+  I first_failure = 0;
+  I read_back = 0;
+  I* landing = host_work_size > 0 ? reinterpret_cast<I*>(host_work) : &read_back;
+  for (I t = 0; t < k; t += nb) {
+    const I jb = std::min(nb, k - t), r = m - t, c = t + jb;
+    T* diagonal = a + t + t * lda;
+    const lu::host_results<T, I> panel(host_work, r * jb, jb);
+
+    // The panel travels as one contiguous block. The host factors it only after the copy and all
+    // earlier work have completed without an asynchronous error: a failed copy must not be factored
+    // and written over the caller's matrix.
+    e = usm::copy(queue, r, jb, static_cast<const T*>(diagonal), lda, scratchpad, r, {e});
+    usm::copy(queue, static_cast<const T*>(scratchpad), host_work, r * jb, {e}).wait_and_throw();
+    host::getrf(&r, &jb, host::host_ptr(host_work), &r, panel.pivots, panel.info);
+
+    // Nothing of the call is pending on the device now, so the uploads need no dependencies.
+    const sycl::event u = usm::copy(queue, static_cast<const T*>(host_work), scratchpad, r * jb, {});
+    const sycl::event p = usm::copy(queue, static_cast<const I*>(panel.pivots), ipiv + t, jb, {});
+    const sycl::event q = queue.memcpy(info, panel.info, sizeof(I));
+    e = usm::coalesce(queue, {u, p, q});
+    if (first_failure == 0) {
+      e = queue.memcpy(landing, info, sizeof(I), {e});
+      e.wait_and_throw();
+      if (*landing != 0) first_failure = t + *landing;
+    }
+    e = usm::copy(queue, r, jb, static_cast<const T*>(scratchpad), r, diagonal, lda, {e});
+
+    // The panel's pivots count from its first row; made global they also apply to the columns
+    // left of the panel.
+    if (t > 0) {
+      e = usm::incr(queue, jb, t, ipiv + t, {e});
+      e = usm::laswp<T, I, R>(queue, t, a, lda, t + 1, t + jb, ipiv, 1, {e});
+    }
+    if (c < n) {
+      e = usm::laswp<T, I, R>(queue, n - c, a + c * lda, lda, t + 1, c, ipiv, 1, {e});
+      e = usm::trsm<T, I, R>(queue, 'L', 'L', 'N', 'U', jb, n - c, T(1), diagonal, lda, a + t + c * lda, lda, {e});
+      if (c < m)
+        e = usm::gemm<T, I, R>(queue, 'N', 'N', m - c, n - c, jb, T(-1), a + c + t * lda, lda, a + t + c * lda, lda,
+                               T(1), a + c + c * lda, lda, {e});
+    }
+  }
+  // Later panels overwrote the slot with their own values; the first zero pivot is the result.
+  if (first_failure > 0) e = usm::set(queue, first_failure, info, {e});
+  return e;
+}
+
+}  // namespace ref
+
+template <typename T, typename I, typename R>
+sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
+                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps) {
+  if (queue.get_device().is_cpu()) {
+    return queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      h.host_task([=] { host::getrf(&m, &n, host::host_ptr(a), &lda, ipiv, info); });
+    });
+  }
+  if (n > getrf_host_limit) {
+    // Architecture code 6 has an optimized getrf of its own, which this library does not carry
+    // yet: every device takes the blocked reference algorithm.
+    return ref::getrf<T, I, R>(queue, m, n, a, lda, ipiv, scratchpad, scratchpad_size, info, host_work,
+                               host_work_size, deps);
+  }
+  // Small matrices: the host LAPACK on a copy with leading dimension lda. Only the m rows of each
+  // column belong to the call; rows m .. lda-1 are neither read nor written back. The host factors
+  // the copy only once it has arrived without an asynchronous error.
+  const I k = std::min(m, n);
+  const lu::host_results<T, I> results(host_work, lda * n, k);
+  usm::copy(queue, m, n, static_cast<const T*>(a), lda, host_work, lda, deps).wait_and_throw();
+  host::getrf(&m, &n, host::host_ptr(host_work), &lda, results.pivots, results.info);
+  const sycl::event ea = usm::copy(queue, m, n, static_cast<const T*>(host_work), lda, a, lda, {});
+  const sycl::event ep = usm::copy(queue, static_cast<const I*>(results.pivots), ipiv, k, {});
+  const sycl::event ei = queue.memcpy(info, results.info, sizeof(I));
+  return usm::coalesce(queue, {ea, ep, ei});
+}
+
+}  // namespace usm
+
+namespace buf {
+
+template <typename T, typename I, typename R>
+void getrf_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv,
+              I ipiv_off, sycl::buffer<I, 1>& info, I info_off, T* host_work, I host_work_size) {
+  queue.submit([&](sycl::handler& h) {
+    auto acc_a = lu::host_task_access(h, a);
+    auto acc_p = lu::host_task_access(h, ipiv);
+    auto acc_i = lu::host_task_access(h, info);
+    h.host_task([=] {
+      host::getrf(&m, &n, host::host_ptr(acc_a.get_pointer() + a_off), &lda, acc_p.get_pointer() + ipiv_off,
+                  acc_i.get_pointer() + info_off);
+    });
+  });
+}
+
+namespace ref {
+
+template <typename T, typename I, typename R>
+void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
+           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off,
+           T* host_work, I host_work_size) {
+  buf::set(queue, I(0), info, info_off);
+  const I k = std::min(m, n);
+  if (k < 1) return;
+  const I nb = getrf_block_size(n);
+  I first_failure = 0;
+  for (I t = 0; t < k; t += nb) {
+    const I jb = std::min(nb, k - t), r = m - t, c = t + jb;
+    const I diagonal = a_off + t + t * lda;
+
+    // The host task factors the panel in the scratchpad and writes its pivots (relative to row t)
+    // and its info straight into ipiv and info.
+    buf::copy(queue, r, jb, a, diagonal, lda, scratchpad, scratchpad_off, r);
+    getrf_ro<T, I, R>(queue, r, jb, scratchpad, scratchpad_off, r, ipiv, ipiv_off + t, info, info_off, host_work,
+                      host_work_size);
+    // Until the first zero pivot the calling thread reads every panel's info (which waits for the
+    // panel's host task); after it the remaining panels are only enqueued.
+    if (first_failure == 0) {
+      I v = 0;
+      buf::get(queue, &v, info, info_off);
+      if (host_work_size > 0) std::memcpy(static_cast<void*>(host_work), &v, sizeof(I));
+      if (v > 0) first_failure = t + v;
+    }
+    buf::copy(queue, r, jb, scratchpad, scratchpad_off, r, a, diagonal, lda);
+
+    if (t > 0) {
+      buf::incr(queue, jb, t, ipiv, ipiv_off + t);
+      buf::laswp<T, I, R>(queue, t, a, a_off, lda, t + 1, t + jb, ipiv, ipiv_off, 1);
+    }
+    if (c < n) {
+      buf::laswp<T, I, R>(queue, n - c, a, a_off + c * lda, lda, t + 1, c, ipiv, ipiv_off, 1);
+      buf::trsm<T, I, R>(queue, 'L', 'L', 'N', 'U', jb, n - c, T(1), a, diagonal, lda, a, a_off + t + c * lda, lda);
+      if (c < m)
+        buf::gemm<T, I, R>(queue, 'N', 'N', m - c, n - c, jb, T(-1), a, a_off + c + t * lda, lda, a,
+                           a_off + t + c * lda, lda, T(1), a, a_off + c + c * lda, lda);
+    }
+  }
+  if (first_failure > 0) buf::set(queue, first_failure, info, info_off);
+}
+
+}  // namespace ref
+
+template <typename T, typename I, typename R>
+void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
+           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off,
+           T* host_work, I host_work_size) {
+  // On a CPU device the host task works on the caller's memory itself; elsewhere small matrices
+  // travel to the host through the same host task.
+  if (queue.get_device().is_cpu() || n <= getrf_host_limit) {
+    getrf_ro<T, I, R>(queue, m, n, a, a_off, lda, ipiv, ipiv_off, info, info_off, host_work, host_work_size);
+    return;
+  }
+  ref::getrf<T, I, R>(queue, m, n, a, a_off, lda, ipiv, ipiv_off, scratchpad, scratchpad_off, scratchpad_size, info,
+                      info_off, host_work, host_work_size);
+}
+
+}  // namespace buf
+
+// Explicit instantiations, one macro per layer for the per-type files; the extern declarations keep
+// every other file from compiling a body of its own.
+#define QORV_GETRF_USM_SIG(T, R, ns)                                                                      \
+  sycl::event ns::getrf<T, long, R>(sycl::queue&, long, long, T*, long, long*, T*, long, long*, T*, long, \
+                                    const std::vector<sycl::event>&)
+#define QORV_GETRF_BUF_SIG(T, R, ns)                                                                      \
+  void ns::getrf<T, long, R>(sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long,                   \
+                             sycl::buffer<long, 1>&, long, sycl::buffer<T, 1>&, long, long,               \
+                             sycl::buffer<long, 1>&, long, T*, long)
+#define QORV_GETRF_RO_SIG(T, R)                                                                               \
+  void buf::getrf_ro<T, long, R>(sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long, sycl::buffer<long, 1>&, \
+                                 long, sycl::buffer<long, 1>&, long, T*, long)
+#define QORV_GETRF_USM_INT(T, R, p) template QORV_GETRF_USM_SIG(T, R, usm);
+#define QORV_GETRF_USM_REF(T, R, p) template QORV_GETRF_USM_SIG(T, R, usm::ref);
+#define QORV_GETRF_BUF_INT(T, R, p) \
+  template QORV_GETRF_BUF_SIG(T, R, buf); \
+  template QORV_GETRF_RO_SIG(T, R);
+#define QORV_GETRF_BUF_REF(T, R, p) template QORV_GETRF_BUF_SIG(T, R, buf::ref);
+#define QORV_GETRF_EXTERN(T, R, p)                   \
+  extern template QORV_GETRF_USM_SIG(T, R, usm);      \
+  extern template QORV_GETRF_USM_SIG(T, R, usm::ref); \
+  extern template QORV_GETRF_BUF_SIG(T, R, buf);      \
+  extern template QORV_GETRF_RO_SIG(T, R);            \
+  extern template QORV_GETRF_BUF_SIG(T, R, buf::ref);
+QORV_INSTANTIATE(QORV_GETRF_EXTERN)
+#undef QORV_GETRF_EXTERN
+
+}  // namespace tavrin::qorv::lapack::internal

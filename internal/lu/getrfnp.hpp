@@ -1,0 +1,190 @@
+// Bodies of the LU factorization without pivoting: the dispatchers usm::getrfnp and buf::getrfnp,
+// the host-task factorization buf::getrfnp_ro and the blocked hybrid algorithms usm::ref::getrfnp
+// and buf::ref::getrfnp. The per-type files instantiate one layer each.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/blas_adapter.hpp>
+#include <qorv/events.hpp>
+#include <qorv/getrf.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/kernels.hpp>
+#include <qorv/types.hpp>
+
+#include "common.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+
+namespace usm {
+namespace ref {
+
+template <typename T, typename I, typename R>
+sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,
+                    T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
+  const I k = std::min(m, n);
+  const I nb = getrfnp_block_size(k);
+  // Every step depends on the one before it, so the device work of the call is one chain and e
+  // stands for all of it.
+  sycl::event e = usm::set(queue, I(0), info, deps);
+  if (k <= 0) return e;
+  I pending = 0;
+  for (I t = 0; t < k; t += nb) {
+    const I jb = std::min(nb, k - t), g = t + jb;
+    T* diagonal = a + t + t * lda;
+
+    // The diagonal block travels as one contiguous jb x jb block. The host factors it only after the
+    // copies and all earlier work have completed without an asynchronous error.
+    e = usm::copy(queue, jb, jb, static_cast<const T*>(diagonal), lda, scratchpad, jb, {e});
+    e = usm::copy(queue, static_cast<const T*>(scratchpad), host_workspace, jb * jb, {e});
+    e.wait_and_throw();
+    I block_info = 0;
+    host::getrfnp(&jb, &jb, host::host_ptr(host_workspace), &jb, &block_info);
+    // Nothing of the call is pending on the device now, so the upload needs no dependency.
+    e = usm::copy(queue, static_cast<const T*>(host_workspace), scratchpad, jb * jb, {});
+    e = usm::copy(queue, jb, jb, static_cast<const T*>(scratchpad), jb, diagonal, lda, {e});
+    if (pending == 0 && block_info != 0) pending = t + block_info;
+
+    // L21 := A21 * inv(U11), then U12 := inv(L11) * A12 and A22 -= L21 * U12.
+    if (g < m)
+      e = usm::trsm<T, I, R>(queue, 'R', 'U', 'N', 'N', m - g, jb, T(1), diagonal, lda, a + g + t * lda, lda, {e});
+    if (g < n) {
+      e = usm::trsm<T, I, R>(queue, 'L', 'L', 'N', 'U', jb, n - g, T(1), diagonal, lda, a + t + g * lda, lda, {e});
+      if (g < m)
+        e = usm::gemm<T, I, R>(queue, 'N', 'N', m - g, n - g, jb, T(-1), a + g + t * lda, lda, a + t + g * lda, lda,
+                               T(1), a + g + g * lda, lda, {e});
+    }
+  }
+  if (pending != 0) e = usm::set(queue, pending, info, {e});
+  return e;
+}
+
+}  // namespace ref
+
+template <typename T, typename I, typename R>
+sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,
+                    T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
+  if (queue.get_device().is_cpu()) {
+    return queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      h.host_task([=] { host::getrfnp(&m, &n, host::host_ptr(a), &lda, info); });
+    });
+  }
+  if (n > getrfnp_host_limit)
+    return ref::getrfnp<T, I, R>(queue, m, n, a, lda, scratchpad, scratchpad_size, info, host_workspace,
+                                 host_workspace_size, deps);
+  // Small matrices: the host LAPACK on a copy with leading dimension lda. Only the m rows of each
+  // column belong to the call; rows m .. lda-1 are neither read nor written back. The host factors
+  // the copy only once it has arrived without an asynchronous error.
+  I* status = reinterpret_cast<I*>(host_workspace + int64_region<T>(lda * n));
+  usm::copy(queue, m, n, static_cast<const T*>(a), lda, host_workspace, lda, deps).wait_and_throw();
+  host::getrfnp(&m, &n, host::host_ptr(host_workspace), &lda, status);
+  const sycl::event ea = usm::copy(queue, m, n, static_cast<const T*>(host_workspace), lda, a, lda, {});
+  const sycl::event ei = queue.memcpy(info, status, sizeof(I));
+  return usm::coalesce(queue, {ea, ei});
+}
+
+}  // namespace usm
+
+namespace buf {
+
+template <typename T, typename I, typename R>
+void getrfnp_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& info,
+                I info_off, T* host_workspace, I host_workspace_size) {
+  queue.submit([&](sycl::handler& h) {
+    auto acc_a = lu::host_task_access(h, a);
+    auto acc_i = lu::host_task_access(h, info);
+    h.host_task([=] {
+      host::getrfnp(&m, &n, host::host_ptr(acc_a.get_pointer() + a_off), &lda, acc_i.get_pointer() + info_off);
+    });
+  });
+}
+
+namespace ref {
+
+template <typename T, typename I, typename R>
+void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
+             I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
+             I host_workspace_size) {
+  const I k = std::min(m, n);
+  const I nb = getrfnp_block_size(k);
+  buf::set(queue, I(0), info, info_off);
+  if (k <= 0) return;
+  I pending = 0;
+  for (I t = 0; t < k; t += nb) {
+    const I jb = std::min(nb, k - t), g = t + jb;
+    const I diagonal = a_off + t + t * lda;
+
+    // The host task factors the staged block and writes its info straight into the slot.
+    buf::copy(queue, jb, jb, a, diagonal, lda, scratchpad, scratchpad_off, jb);
+    getrfnp_ro<T, I, R>(queue, jb, jb, scratchpad, scratchpad_off, jb, info, info_off, host_workspace,
+                        host_workspace_size);
+    // Until the first zero pivot the calling thread reads every block's info (which waits for the
+    // block's host task); after it the remaining blocks are only enqueued.
+    if (pending == 0) {
+      I v = 0;
+      buf::get(queue, &v, info, info_off);
+      if (v != 0) pending = t + v;
+    }
+    buf::copy(queue, jb, jb, scratchpad, scratchpad_off, jb, a, diagonal, lda);
+
+    if (g < m)
+      buf::trsm<T, I, R>(queue, 'R', 'U', 'N', 'N', m - g, jb, T(1), a, diagonal, lda, a, a_off + g + t * lda, lda);
+    if (g < n) {
+      buf::trsm<T, I, R>(queue, 'L', 'L', 'N', 'U', jb, n - g, T(1), a, diagonal, lda, a, a_off + t + g * lda, lda);
+      if (g < m)
+        buf::gemm<T, I, R>(queue, 'N', 'N', m - g, n - g, jb, T(-1), a, a_off + g + t * lda, lda, a,
+                           a_off + t + g * lda, lda, T(1), a, a_off + g + g * lda, lda);
+    }
+  }
+  // Later blocks overwrote the slot with their own values; the first zero pivot is the result.
+  if (pending != 0) buf::set(queue, pending, info, info_off);
+}
+
+}  // namespace ref
+
+template <typename T, typename I, typename R>
+void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
+             I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
+             I host_workspace_size) {
+  // On a CPU device the host task works on the caller's memory itself; elsewhere small matrices
+  // travel to the host through the same host task.
+  if (queue.get_device().is_cpu() || n <= getrfnp_host_limit) {
+    getrfnp_ro<T, I, R>(queue, m, n, a, a_off, lda, info, info_off, host_workspace, host_workspace_size);
+    return;
+  }
+  ref::getrfnp<T, I, R>(queue, m, n, a, a_off, lda, scratchpad, scratchpad_off, scratchpad_size, info, info_off,
+                        host_workspace, host_workspace_size);
+}
+
+}  // namespace buf
+
+#define QORV_GETRFNP_USM_SIG(T, R, ns)                                                                  \
+  sycl::event ns::getrfnp<T, long, R>(sycl::queue&, long, long, T*, long, T*, long, long*, T*, long, \
+                                      const std::vector<sycl::event>&)
+#define QORV_GETRFNP_BUF_SIG(T, R, ns)                                                                  \
+  void ns::getrfnp<T, long, R>(sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long,               \
+                               sycl::buffer<T, 1>&, long, long, sycl::buffer<long, 1>&, long, T*, long)
+#define QORV_GETRFNP_RO_SIG(T, R)                                                                             \
+  void buf::getrfnp_ro<T, long, R>(sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long, sycl::buffer<long, 1>&, \
+                                   long, T*, long)
+#define QORV_GETRFNP_USM_INT(T, R, p) template QORV_GETRFNP_USM_SIG(T, R, usm);
+#define QORV_GETRFNP_USM_REF(T, R, p) template QORV_GETRFNP_USM_SIG(T, R, usm::ref);
+#define QORV_GETRFNP_BUF_INT(T, R, p)       \
+  template QORV_GETRFNP_BUF_SIG(T, R, buf); \
+  template QORV_GETRFNP_RO_SIG(T, R);
+#define QORV_GETRFNP_BUF_REF(T, R, p) template QORV_GETRFNP_BUF_SIG(T, R, buf::ref);
+#define QORV_GETRFNP_EXTERN(T, R, p)                   \
+  extern template QORV_GETRFNP_USM_SIG(T, R, usm);      \
+  extern template QORV_GETRFNP_USM_SIG(T, R, usm::ref); \
+  extern template QORV_GETRFNP_BUF_SIG(T, R, buf);      \
+  extern template QORV_GETRFNP_RO_SIG(T, R);            \
+  extern template QORV_GETRFNP_BUF_SIG(T, R, buf::ref);
+QORV_INSTANTIATE(QORV_GETRFNP_EXTERN)
+#undef QORV_GETRFNP_EXTERN
+
+}  // namespace tavrin::qorv::lapack::internal

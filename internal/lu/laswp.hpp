@@ -1,0 +1,130 @@
+// Bodies of the row interchanges on one matrix (usm::laswp, buf::laswp and their reference
+// kernels), and the column step that the batched row interchanges share with them. The per-type
+// files instantiate one routine each.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/kernels.hpp>
+#include <qorv/laswp.hpp>
+#include <qorv/types.hpp>
+
+#include "common.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+namespace lu {
+
+// Applies to one column the interchanges of rows k1..k2 (1-based), in increasing order when Forward,
+// in decreasing order otherwise. a[col + r - 1] is row r of the column and ipiv[piv + r - 1] its
+// pivot; a and ipiv are USM pointers or accessors. The steps are sequential because a later step
+// may move a row that an earlier one moved.
+template <bool Forward, typename A, typename P>
+inline void interchange_column(const A& a, std::int64_t col, const P& ipiv, std::int64_t piv, std::int64_t k1,
+                               std::int64_t k2) {
+  auto step = [&](std::int64_t r) {
+    const std::int64_t p = ipiv[static_cast<std::size_t>(piv + r - 1)];
+    const auto t = a[static_cast<std::size_t>(col + r - 1)];
+    a[static_cast<std::size_t>(col + r - 1)] = a[static_cast<std::size_t>(col + p - 1)];
+    a[static_cast<std::size_t>(col + p - 1)] = t;
+  };
+  if constexpr (Forward) {
+    for (std::int64_t r = k1; r <= k2; ++r) step(r);
+  } else {
+    for (std::int64_t r = k2; r >= k1; --r) step(r);
+  }
+}
+
+// Submits body(direction, item) as the forward kernel (direction std::true_type) or as the backward
+// kernel (std::false_type): the direction is fixed per kernel, never tested per step.
+template <int D, typename Body>
+void launch_interchanges(sycl::handler& h, const sycl::nd_range<D>& range, bool forward, Body body) {
+  if (forward)
+    h.parallel_for(range, [=](sycl::nd_item<D> it) { body(std::true_type(), it); });
+  else
+    h.parallel_for(range, [=](sycl::nd_item<D> it) { body(std::false_type(), it); });
+}
+
+// One work-item per column in work-groups of one: work-item g owns column g, so no two work-items
+// touch the same element.
+template <typename A, typename P>
+void launch_laswp(sycl::handler& h, std::int64_t n, A a, std::int64_t a_off, std::int64_t lda, std::int64_t k1,
+                  std::int64_t k2, P ipiv, std::int64_t ipiv_off, std::int64_t incx) {
+  const sycl::nd_range<1> range(sycl::range<1>(launch_extent(n)), sycl::range<1>(1));
+  launch_interchanges(h, range, incx > 0, [=](auto forward, sycl::nd_item<1> it) {
+    const std::int64_t g = static_cast<std::int64_t>(it.get_global_id(0));
+    interchange_column<decltype(forward)::value>(a, a_off + g * lda, ipiv, ipiv_off, k1, k2);
+  });
+}
+
+}  // namespace lu
+
+namespace usm {
+namespace ref {
+template <typename T, typename I, typename R>
+sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+                  const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    lu::launch_laswp(h, n, a, 0, lda, k1, k2, ipiv, 0, incx);
+  });
+}
+}  // namespace ref
+
+template <typename T, typename I, typename R>
+sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+                  const std::vector<sycl::event>& deps) {
+  if (queue.get_device().is_cpu()) return sycl::event();
+  // Architecture code 6 has an optimized forward kernel, which this library does not carry yet:
+  // every device takes the reference kernels.
+  return ref::laswp<T, I, R>(queue, n, a, lda, k1, k2, ipiv, incx, deps);
+}
+}  // namespace usm
+
+namespace buf {
+namespace ref {
+template <typename T, typename I, typename R>
+void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
+           I ipiv_off, I incx) {
+  sycl::buffer<I, 1> pivots = same_buffer(ipiv);
+  queue.submit([&](sycl::handler& h) {
+    auto acc_a = get_accessor(h, a);
+    sycl::accessor<I, 1, sycl::access_mode::read> acc_p(pivots, h);
+    lu::launch_laswp(h, n, acc_a, a_off, lda, k1, k2, acc_p, ipiv_off, incx);
+  });
+}
+}  // namespace ref
+
+template <typename T, typename I, typename R>
+void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
+           I ipiv_off, I incx) {
+  if (queue.get_device().is_cpu()) return;
+  ref::laswp<T, I, R>(queue, n, a, a_off, lda, k1, k2, ipiv, ipiv_off, incx);
+}
+}  // namespace buf
+
+// Explicit instantiations, one macro per routine for the per-type files; the extern declarations
+// keep every other file from compiling a body of its own.
+#define QORV_LASWP_USM_SIG(T, R, ns)                                                                         \
+  sycl::event ns::laswp<T, long, R>(sycl::queue&, long, T*, long, long, long, const long*, long,             \
+                                    const std::vector<sycl::event>&)
+#define QORV_LASWP_BUF_SIG(T, R, ns)                                                                          \
+  void ns::laswp<T, long, R>(sycl::queue&, long, sycl::buffer<T, 1>&, long, long, long, long,                 \
+                             const sycl::buffer<long, 1>&, long, long)
+#define QORV_LASWP_USM_INT(T, R, p) template QORV_LASWP_USM_SIG(T, R, usm);
+#define QORV_LASWP_USM_REF(T, R, p) template QORV_LASWP_USM_SIG(T, R, usm::ref);
+#define QORV_LASWP_BUF_INT(T, R, p) template QORV_LASWP_BUF_SIG(T, R, buf);
+#define QORV_LASWP_BUF_REF(T, R, p) template QORV_LASWP_BUF_SIG(T, R, buf::ref);
+#define QORV_LASWP_EXTERN(T, R, p)            \
+  extern template QORV_LASWP_USM_SIG(T, R, usm);      \
+  extern template QORV_LASWP_USM_SIG(T, R, usm::ref); \
+  extern template QORV_LASWP_BUF_SIG(T, R, buf);      \
+  extern template QORV_LASWP_BUF_SIG(T, R, buf::ref);
+QORV_INSTANTIATE(QORV_LASWP_EXTERN)
+#undef QORV_LASWP_EXTERN
+
+}  // namespace tavrin::qorv::lapack::internal

@@ -1,0 +1,300 @@
+// Reference kernels of the batched LU factorizations, with and without partial pivoting: one
+// work-item factors one whole matrix, unblocked and right-looking, directly in global memory. The
+// only parallelism is across matrices, in work-groups of one work-item; the kernels use no local
+// memory, barriers, sub-group operations or atomics, and request no sub-group size.
+//
+// Inside a kernel the step, row and column counters are 32-bit (m and n stay below 2^31); element
+// offsets are formed in 64 bits. The arithmetic keeps NaN and infinity semantics, on which the pivot
+// comparisons and the exact zero tests rely.
+//
+// Per-type source files hold one explicit instantiation each, for example
+//   QORV_INSTANTIATE_D(QORV_GETRF_BATCH_STRIDED_USM_REF)
+#pragma once
+
+#include <complex>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/events.hpp>
+#include <qorv/lu_batch.hpp>
+#include <qorv/types.hpp>
+
+namespace tavrin::qorv::lapack::internal {
+namespace {
+
+// Pivot measure: |x| for real types; |Re x| + |Im x| (not the modulus) for complex ones.
+template <typename R>
+inline R pivot_measure(R x) {
+  return sycl::fabs(x);
+}
+template <typename R>
+inline R pivot_measure(std::complex<R> x) {
+  return sycl::fabs(x.real()) + sycl::fabs(x.imag());
+}
+
+// Exact zero by ordered comparison: -0 is zero, NaN is not; a complex value needs both parts zero.
+template <typename R>
+inline bool is_zero_pivot(R x) {
+  return x == R(0);
+}
+template <typename R>
+inline bool is_zero_pivot(std::complex<R> x) {
+  return x.real() == R(0) && x.imag() == R(0);
+}
+
+// 1/p, formed once per step so that the column is multiplied, never divided element by element.
+template <typename R>
+inline R pivot_reciprocal(R p) {
+  return R(1) / p;
+}
+// Smith's quotient (1 + 0i)/p without scaling. The products 0*s are kept on purpose: an infinite or
+// NaN ratio must turn the affected part into NaN rather than vanish.
+template <typename R>
+inline std::complex<R> pivot_reciprocal(std::complex<R> p) {
+  const R a = p.real(), b = p.imag();
+  if (!(sycl::fabs(a) <= sycl::fabs(b))) {  // |a| > |b|, or either is NaN
+    const R s = b / a, d = a + s * b;
+    return {(R(1) + R(0) * s) / d, -s / d};
+  }
+  const R s = a / b, d = b + s * a;
+  return {s / d, (R(0) * s - R(1)) / d};
+}
+
+// The plain product, with none of the library runtime's infinity recovery, so that every element
+// type runs the same arithmetic on every device.
+template <typename R>
+inline R times(R x, R y) {
+  return x * y;
+}
+template <typename R>
+inline std::complex<R> times(std::complex<R> x, std::complex<R> y) {
+  return {x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real()};
+}
+
+// Steps 6 and 7 of one elimination step at (j, j): scale column j below the pivot by its reciprocal,
+// then update columns j+1..n-1, rows j+1..m-1, one column at a time at unit stride.
+template <typename T>
+inline void eliminate(std::int32_t m, std::int32_t n, T* a, std::int64_t lda, std::int32_t j) {
+  T* const pivot_col = a + j * lda;
+  const T r = pivot_reciprocal(pivot_col[j]);
+  for (std::int32_t i = j + 1; i < m; ++i) pivot_col[i] = times(pivot_col[i], r);
+  for (std::int32_t c = j + 1; c < n; ++c) {
+    T* const col = a + c * lda;
+    const T t = col[j];
+    for (std::int32_t i = j + 1; i < m; ++i) col[i] = col[i] - times(t, pivot_col[i]);
+  }
+}
+
+// P*A = L*U of one m x n matrix by one work-item. A zero pivot column is recorded in the slot (the
+// first one only) and skipped: no interchange, no scaling, no update at that step.
+template <typename T>
+inline void getrf_one_matrix(std::int64_t m64, std::int64_t n64, T* a, std::int64_t lda, std::int64_t* piv,
+                             std::int64_t* info) {
+  using R = real_t<T>;
+  *info = 0;
+  const std::int32_t m = static_cast<std::int32_t>(m64), n = static_cast<std::int32_t>(n64);
+  const std::int32_t steps = m < n ? m : n;
+  bool recorded = false;
+  for (std::int32_t j = 0; j < steps; ++j) {
+    const T* const col = a + j * lda;
+    // Strict ordered comparison: the upper of equal candidates wins and a NaN never replaces one.
+    std::int32_t p = j;
+    R amax = pivot_measure(col[j]);
+    for (std::int32_t i = j + 1; i < m; ++i) {
+      const R v = pivot_measure(col[i]);
+      if (v > amax) {
+        amax = v;
+        p = i;
+      }
+    }
+    piv[j] = p + 1;
+    if (amax == R(0)) {
+      if (!recorded) *info = j + 1;
+      recorded = true;
+      continue;
+    }
+    if (p > j) {
+      for (std::int32_t c = 0; c < n; ++c) {
+        T* const x = a + c * lda;
+        const T t = x[j];
+        x[j] = x[p];
+        x[p] = t;
+      }
+    }
+    eliminate(m, n, a, lda, j);
+  }
+}
+
+// A = L*U of one m x n matrix without interchanges by one work-item; zero pivots as above.
+template <typename T>
+inline void getrfnp_one_matrix(std::int64_t m64, std::int64_t n64, T* a, std::int64_t lda, std::int64_t* info) {
+  *info = 0;
+  const std::int32_t m = static_cast<std::int32_t>(m64), n = static_cast<std::int32_t>(n64);
+  const std::int32_t steps = m < n ? m : n;
+  bool recorded = false;
+  for (std::int32_t i = 0; i < steps; ++i) {
+    if (is_zero_pivot(a[i + i * lda])) {
+      if (!recorded) *info = i + 1;
+      recorded = true;
+      continue;
+    }
+    eliminate(m, n, a, lda, i);
+  }
+}
+
+// One work-item per matrix: global size exactly the count, local size 1. A count of 2^31 or more (a
+// negative one included) is refused by the runtime's range check at submission.
+inline sycl::nd_range<1> one_item_per_matrix(std::int64_t count) {
+  return sycl::nd_range<1>(sycl::range<1>(static_cast<std::size_t>(count)), sycl::range<1>(1));
+}
+
+// The event list of a grouped launch, one slot per group; no list exists for a negative count.
+inline std::vector<sycl::event> group_event_list(std::int64_t group_count) {
+  if (group_count < 0) throw std::bad_alloc();
+  std::vector<sycl::event> events;
+  events.reserve(static_cast<std::size_t>(group_count));
+  return events;
+}
+
+// The joined event of a grouped launch. Without any group it still follows `deps`, so that the
+// returned event never completes before the caller's inputs, whatever the batch holds.
+inline sycl::event join_groups(sycl::queue& queue, const std::vector<sycl::event>& events,
+                               const std::vector<sycl::event>& deps) {
+  return usm::coalesce(queue, events.empty() ? deps : events);
+}
+
+// Launches one kernel per group, each after `deps` only, and joins them. launch(h, o, g) records the
+// kernel of group g, whose matrices start at global index o.
+template <typename I, typename Launch>
+sycl::event launch_groups(sycl::queue& queue, I group_count, const I* group_sizes, const std::vector<sycl::event>& deps,
+                          Launch launch) {
+  std::vector<sycl::event> events = group_event_list(group_count);
+  I offset = 0;
+  for (I g = 0; g < group_count; ++g) {
+    events.push_back(queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      launch(h, offset, g);
+    }));
+    offset += group_sizes[g];
+  }
+  return join_groups(queue, events, deps);
+}
+
+}  // namespace
+
+namespace usm::ref {
+
+template <typename T, typename I, typename R>
+sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
+                              const I* group_sizes, I* info, const std::vector<sycl::event>& deps) {
+  return launch_groups(queue, group_count, group_sizes, deps, [&](sycl::handler& h, I o, I g) {
+    const I mg = m[g], ng = n[g], ldg = lda[g];
+    h.parallel_for(one_item_per_matrix(group_sizes[g]), [=](sycl::nd_item<1> it) {
+      const I k = o + static_cast<I>(it.get_global_id(0));
+      getrf_one_matrix(mg, ng, a[k], ldg, ipiv[k], info + k);
+    });
+  });
+}
+
+template <typename T, typename I, typename R>
+sycl::event getrf_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,
+                                I batch_size, I* info, const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.parallel_for(one_item_per_matrix(batch_size), [=](sycl::nd_item<1> it) {
+      const I t = static_cast<I>(it.get_global_id(0));
+      getrf_one_matrix(m, n, a + t * stride_a, lda, ipiv + t * stride_ipiv, info + t);
+    });
+  });
+}
+
+template <typename T, typename I, typename R>
+sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
+                                const I* group_sizes, I* info, const std::vector<sycl::event>& deps) {
+  return launch_groups(queue, group_count, group_sizes, deps, [&](sycl::handler& h, I o, I g) {
+    const I mg = m[g], ng = n[g], ldg = lda[g];
+    h.parallel_for(one_item_per_matrix(group_sizes[g]), [=](sycl::nd_item<1> it) {
+      const I k = o + static_cast<I>(it.get_global_id(0));
+      getrfnp_one_matrix(mg, ng, a[k], ldg, info + k);
+    });
+  });
+}
+
+template <typename T, typename I, typename R>
+sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
+                                  const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.parallel_for(one_item_per_matrix(batch_size), [=](sycl::nd_item<1> it) {
+      const I t = static_cast<I>(it.get_global_id(0));
+      getrfnp_one_matrix(m, n, a + t * stride_a, lda, info + t);
+    });
+  });
+}
+
+}  // namespace usm::ref
+
+namespace buf::ref {
+
+// The accessors cover the whole buffers; the offsets are added to their base once per work-item.
+template <typename T, typename I, typename R>
+void getrf_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
+                         sycl::buffer<I, 1>& ipiv, I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info,
+                         I info_off) {
+  queue.submit([&](sycl::handler& h) {
+    sycl::accessor a_acc(a, h, sycl::read_write);
+    sycl::accessor ipiv_acc(ipiv, h, sycl::read_write);
+    sycl::accessor info_acc(info, h, sycl::read_write);
+    h.parallel_for(one_item_per_matrix(batch_size), [=](sycl::nd_item<1> it) {
+      const I t = static_cast<I>(it.get_global_id(0));
+      T* const a0 = a_acc.template get_multi_ptr<sycl::access::decorated::no>().get() + a_off;
+      I* const ipiv0 = ipiv_acc.template get_multi_ptr<sycl::access::decorated::no>().get() + ipiv_off;
+      I* const info0 = info_acc.template get_multi_ptr<sycl::access::decorated::no>().get() + info_off;
+      getrf_one_matrix(m, n, a0 + t * stride_a, lda, ipiv0 + t * stride_ipiv, info0 + t);
+    });
+  });
+}
+
+template <typename T, typename I, typename R>
+void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
+                           I batch_size, sycl::buffer<I, 1>& info, I info_off) {
+  queue.submit([&](sycl::handler& h) {
+    sycl::accessor a_acc(a, h, sycl::read_write);
+    sycl::accessor info_acc(info, h, sycl::read_write);
+    h.parallel_for(one_item_per_matrix(batch_size), [=](sycl::nd_item<1> it) {
+      const I t = static_cast<I>(it.get_global_id(0));
+      T* const a0 = a_acc.template get_multi_ptr<sycl::access::decorated::no>().get() + a_off;
+      I* const info0 = info_acc.template get_multi_ptr<sycl::access::decorated::no>().get() + info_off;
+      getrfnp_one_matrix(m, n, a0 + t * stride_a, lda, info0 + t);
+    });
+  });
+}
+
+}  // namespace buf::ref
+}  // namespace tavrin::qorv::lapack::internal
+
+// Explicit instantiations of the reference launchers for element type T, real type R (p unused).
+#define QORV_GETRF_BATCH_GROUP_USM_REF(T, R, p)                                                   \
+  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrf_batch_group<T, long, R>(   \
+      sycl::queue&, const long*, const long*, T**, const long*, long**, long, const long*, long*, \
+      const std::vector<sycl::event>&);
+#define QORV_GETRF_BATCH_STRIDED_USM_REF(T, R, p)                                                 \
+  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrf_batch_strided<T, long, R>( \
+      sycl::queue&, long, long, T*, long, long, long*, long, long, long*, const std::vector<sycl::event>&);
+#define QORV_GETRF_BATCH_STRIDED_BUF_REF(T, R, p)                                                                \
+  template void tavrin::qorv::lapack::internal::buf::ref::getrf_batch_strided<T, long, R>(                       \
+      sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long, long, sycl::buffer<long, 1>&, long, long, long, \
+      sycl::buffer<long, 1>&, long);
+#define QORV_GETRFNP_BATCH_GROUP_USM_REF(T, R, p)                                                 \
+  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrfnp_batch_group<T, long, R>( \
+      sycl::queue&, const long*, const long*, T**, const long*, long, const long*, long*,         \
+      const std::vector<sycl::event>&);
+#define QORV_GETRFNP_BATCH_STRIDED_USM_REF(T, R, p)                                                 \
+  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrfnp_batch_strided<T, long, R>( \
+      sycl::queue&, long, long, T*, long, long, long, long*, const std::vector<sycl::event>&);
+#define QORV_GETRFNP_BATCH_STRIDED_BUF_REF(T, R, p)                                          \
+  template void tavrin::qorv::lapack::internal::buf::ref::getrfnp_batch_strided<T, long, R>( \
+      sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long, long, long, sycl::buffer<long, 1>&, long);

@@ -1,0 +1,6 @@
+// The float instance of buf::laswp.
+#include "lu/laswp.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+QORV_INSTANTIATE_S(QORV_LASWP_BUF_INT)
+}  // namespace tavrin::qorv::lapack::internal

@@ -1,0 +1,229 @@
+// LU factorization with and without pivoting through the internal dispatchers: every road (host task
+// on a CPU device, host copy, blocked hybrid), shapes on both sides of each threshold and block step,
+// exactly singular matrices, both memory models and both devices, against the host LAPACK.
+#include "lu_runner.hpp"
+
+#include <qorv_sycl_blas_testing.hpp>
+
+namespace lu_test {
+namespace {
+
+template <typename T>
+class Getrf : public ::testing::Test {};
+TYPED_TEST_SUITE(Getrf, element_types);
+
+struct lu_case {
+  const char* name;
+  long m, n, lda;
+  matrix_kind kind;
+  std::vector<long> zero_columns;
+};
+
+// Checks one outcome against the host LAPACK's result on the same data: the same info; on the host
+// roads the very same factors and pivots; on the blocked road a small backward error and, where the
+// pivots are far apart, the same pivots.
+template <typename T>
+void check_against_host(const lu_case& c, bool pivoted, road r, const std::vector<T>& a0, const lu_result<T>& host,
+                        const lu_outcome<T>& got) {
+  EXPECT_EQ(got.info, host.info);
+  if (r != road::blocked) {
+    for (long j = 0; j < c.n; ++j)
+      for (long i = 0; i < c.m; ++i) {
+        ASSERT_TRUE(same_bits(got.a[i + j * c.lda], host.a[i + j * c.lda])) << "A(" << i << ", " << j << ")";
+      }
+    if (pivoted) {
+      EXPECT_EQ(got.ipiv, host.ipiv);
+    }
+    return;
+  }
+  // Without pivoting a zero pivot leaves inf and NaN behind it: only info is defined then.
+  if (pivoted || host.info == 0) {
+    EXPECT_LT(lu_residual(c.m, c.n, a0, c.lda, got.a, pivoted ? &got.ipiv : nullptr), residual_threshold);
+  }
+  if (pivoted) {
+    EXPECT_TRUE(pivots_in_range(c.m, got.ipiv));
+    if (c.kind == matrix_kind::dominant) {
+      EXPECT_EQ(got.ipiv, host.ipiv);
+    }
+  }
+}
+
+// Every case on both devices and both memory models.
+template <typename T>
+void run_table(bool pivoted, const std::vector<lu_case>& cases) {
+  unsigned seed = 100;
+  sycl::queue queues[] = {make_queue(device_kind::gpu), make_queue(device_kind::cpu)};
+  for (const lu_case& c : cases) {
+    const std::vector<T> a0 = make_matrix<T>(c.m, c.n, c.lda, c.kind, ++seed, c.zero_columns);
+    const lu_result<T> host = host_lu(c.m, c.n, a0, c.lda, pivoted);
+    for (sycl::queue& q : queues) {
+      for (memory_model mm : both_models) {
+        SCOPED_TRACE(std::string(q.get_device().is_cpu() ? "cpu " : "gpu ") + name_of(mm) + " " + c.name);
+        const lu_outcome<T> got = run_lu(q, mm, pivoted, c.m, c.n, c.lda, a0);
+        check_against_host(c, pivoted, road_of(q, pivoted, c.n), a0, host, got);
+      }
+    }
+  }
+}
+
+// ---- With pivoting ---------------------------------------------------------------------------------------
+
+TYPED_TEST(Getrf, HostRoads) {
+  run_table<TypeParam>(true, {
+                                 {"empty", 0, 0, 1, matrix_kind::random, {}},
+                                 {"one", 1, 1, 1, matrix_kind::random, {}},
+                                 {"no_rows", 0, 5, 1, matrix_kind::random, {}},
+                                 {"no_columns", 5, 0, 5, matrix_kind::random, {}},
+                                 {"tall_lda", 7, 5, 9, matrix_kind::random, {}},
+                                 {"wide_lda", 5, 7, 6, matrix_kind::random, {}},
+                                 {"n_256", 256, 256, 256, matrix_kind::random, {}},
+                                 {"tall_thin", 3000, 16, 3001, matrix_kind::random, {}},
+                                 {"zero_first_column", 30, 30, 30, matrix_kind::random, {0}},
+                                 {"zero_column_150", 200, 200, 201, matrix_kind::random, {149, 170}},
+                                 {"zero_last_column", 20, 20, 20, matrix_kind::random, {19}},
+                             });
+}
+
+TYPED_TEST(Getrf, BlockedRoad) {
+  run_table<TypeParam>(true, {
+                                 {"n_257", 257, 257, 257, matrix_kind::random, {}},
+                                 {"three_panels", 300, 300, 303, matrix_kind::dominant, {}},
+                                 {"one_row", 1, 257, 1, matrix_kind::random, {}},
+                                 {"no_rows", 0, 300, 1, matrix_kind::random, {}},
+                                 {"tall", 400, 300, 401, matrix_kind::dominant, {}},
+                                 {"wide", 300, 420, 301, matrix_kind::random, {}},
+                                 {"zero_column_133", 300, 300, 300, matrix_kind::random, {132, 270}},
+                                 {"zero_first_column", 260, 260, 260, matrix_kind::random, {0}},
+                                 {"zero_last_column", 270, 270, 270, matrix_kind::random, {269}},
+                             });
+}
+
+// The panel width doubles above n = 4096: with 200 rows the whole matrix is one panel of 256 columns,
+// where n = 4096 factors two panels of 128 and 72. The scratchpad shows the last panel staged.
+TEST(GetrfBlockWidth, DoublesAboveN4096) {
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long m = 200;
+  for (long n : {4096L, 4097L}) {
+    const std::vector<double> a0 = make_matrix<double>(m, n, m, matrix_kind::dominant, static_cast<unsigned>(n));
+    const lu_result<double> host = host_lu(m, n, a0, m, true);
+    const long last = n > 4096 ? 0 : 128;  // first column of the last panel
+    const long r = m - last;
+    for (memory_model mm : both_models) {
+      SCOPED_TRACE(std::string(name_of(mm)) + " n=" + std::to_string(n));
+      const lu_outcome<double> got = run_lu(q, mm, true, m, n, m, a0);
+      EXPECT_EQ(got.info, 0);
+      EXPECT_EQ(got.ipiv, host.ipiv);
+      EXPECT_LT(lu_residual(m, n, a0, m, got.a, &got.ipiv), residual_threshold);
+      for (long j = 0; j < r; ++j)
+        for (long i = 0; i < r; ++i)
+          ASSERT_EQ(got.scratch[i + j * r], got.a[last + i + (last + j) * m]) << i << ", " << j;
+    }
+  }
+}
+
+// A wide matrix of few rows beyond n = 4096 is one narrow panel followed by interchanges and a
+// triangular solve over every remaining column.
+TEST(GetrfBlockWidth, FewRowsManyColumns) {
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long m = 10, n = 4097;
+  const std::vector<double> a0 = make_matrix<double>(m, n, m + 2, matrix_kind::random, 41);
+  const lu_result<double> host = host_lu(m, n, a0, m + 2, true);
+  for (memory_model mm : both_models) {
+    SCOPED_TRACE(name_of(mm));
+    const lu_outcome<double> got = run_lu(q, mm, true, m, n, m + 2, a0);
+    EXPECT_EQ(got.ipiv, host.ipiv);
+    EXPECT_LT(lu_residual(m, n, a0, m + 2, got.a, &got.ipiv), residual_threshold);
+  }
+}
+
+// Architecture code 6 has an optimized road of its own, which is not built: such a device takes the
+// blocked reference road and gets the same answer.
+TEST(GetrfDispatch, ArchitectureSixTakesTheBlockedRoad) {
+  tavrin::qorv::gpu::testing::set_architecture(6);
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long n = 260;
+  const std::vector<double> a0 = make_matrix<double>(n, n, n, matrix_kind::dominant, 5, {200});
+  const lu_result<double> host = host_lu(n, n, a0, n, true);
+  const lu_outcome<double> got = run_lu(q, memory_model::usm, true, n, n, n, a0);
+  EXPECT_EQ(got.info, 201);
+  EXPECT_EQ(got.ipiv, host.ipiv);
+  tavrin::qorv::gpu::testing::clear_device_answers();
+}
+
+// The host-copy road lays its host workspace out as documented: for float with lda*n odd the pivots
+// start one element late, on an 8-byte boundary, and the info value follows them.
+TEST(GetrfDispatch, HostCopyLayoutKeepsPivotsAligned) {
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long m = 5, n = 3, lda = 7;  // lda*n = 21
+  const std::vector<float> a0 = make_matrix<float>(m, n, lda, matrix_kind::random, 77);
+  const lu_outcome<float> got = run_lu(q, memory_model::usm, true, m, n, lda, a0);
+  const long p = internal::int64_region<float>(lda * n);
+  ASSERT_EQ(p, 22);
+  std::vector<long> staged(n + 1);
+  std::memcpy(staged.data(), got.host_work.data() + p, 8 * (n + 1));
+  EXPECT_EQ(std::vector<long>(staged.begin(), staged.begin() + n), got.ipiv);
+  EXPECT_EQ(staged[n], got.info);
+}
+
+// ---- Without pivoting ------------------------------------------------------------------------------------
+
+TYPED_TEST(Getrf, UnpivotedHostRoads) {
+  run_table<TypeParam>(false, {
+                                  {"empty", 0, 0, 1, matrix_kind::diagonal, {}},
+                                  {"one", 1, 1, 1, matrix_kind::diagonal, {}},
+                                  {"no_rows", 0, 4, 1, matrix_kind::diagonal, {}},
+                                  {"tall_lda", 7, 5, 9, matrix_kind::diagonal, {}},
+                                  {"wide_lda", 5, 7, 6, matrix_kind::diagonal, {}},
+                                  {"n_512", 512, 512, 512, matrix_kind::diagonal, {}},
+                                  {"tall_thin", 3000, 1, 3000, matrix_kind::diagonal, {}},
+                                  {"zero_column_151", 300, 300, 301, matrix_kind::diagonal, {150}},
+                              });
+}
+
+TYPED_TEST(Getrf, UnpivotedBlockedRoad) {
+  run_table<TypeParam>(false, {
+                                  {"n_513", 513, 513, 513, matrix_kind::diagonal, {}},
+                                  {"two_blocks_wide", 100, 1000, 101, matrix_kind::diagonal, {}},
+                                  {"tall", 530, 513, 533, matrix_kind::diagonal, {}},
+                                  {"no_rows", 0, 600, 1, matrix_kind::diagonal, {}},
+                                  {"zero_column_101", 200, 520, 200, matrix_kind::diagonal, {100, 150}},
+                              });
+}
+
+// The block width of the unpivoted LU grows with min(m, n).
+TEST(GetrfnpBlockWidth, Ladder) {
+  const struct {
+    long k, nb;
+  } edges[] = {{1, 96},       {4095, 96},    {4096, 128},   {6143, 128},   {6144, 256},   {8191, 256},
+               {8192, 384},   {16383, 384},  {16384, 512},  {21503, 512},  {21504, 640},  {100000, 640}};
+  for (const auto& e : edges) EXPECT_EQ(internal::getrfnp_block_size(e.k), e.nb) << "k = " << e.k;
+  EXPECT_EQ(internal::getrf_block_size(4096), 128);
+  EXPECT_EQ(internal::getrf_block_size(4097), 256);
+}
+
+// The block width follows k = min(m, n), not n: 100 x 5000 factors blocks of 96 and 4 (n alone would
+// ask for 128 and one block of 100, which the scratchpad sized for 96 x 96 could not hold). The
+// staged areas show the last block.
+TEST(GetrfnpBlockWidth, FollowsMinOfMAndN) {
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long m = 100, n = 5000, lda = 101, last = 96, w = m - last;
+  const std::vector<double> a0 = make_matrix<double>(m, n, lda, matrix_kind::diagonal, 5000);
+  for (memory_model mm : both_models) {
+    SCOPED_TRACE(name_of(mm));
+    const lu_outcome<double> got = run_lu(q, mm, false, m, n, lda, a0);
+    EXPECT_EQ(got.info, 0);
+    EXPECT_LT(lu_residual(m, n, a0, lda, got.a, nullptr), residual_threshold);
+    ASSERT_EQ(got.scratch.size(), 96u * 96u);
+    for (long j = 0; j < w; ++j)
+      for (long i = 0; i < w; ++i) {
+        const double staged = got.a[last + i + (last + j) * lda];
+        ASSERT_EQ(got.scratch[i + j * w], staged) << i << ", " << j;
+        if (mm == memory_model::usm) {
+          ASSERT_EQ(got.host_work[i + j * w], staged) << i << ", " << j;
+        }
+      }
+  }
+}
+
+}  // namespace
+}  // namespace lu_test
