@@ -9,7 +9,6 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -21,6 +20,8 @@
 #include <qorv/lu_batch.hpp>
 #include <qorv/types.hpp>
 #include <qorv_sycl_blas_testing.hpp>
+
+#include "../common/test_values.hpp"
 
 #define QORV_Complex8 std::complex<float>
 #define QORV_Complex16 std::complex<double>
@@ -41,29 +42,12 @@ QORV_CORE_SDCZ(QORV_CORE_L_GETRF, BATCHED_LU_TEST_OVERLOAD, getrf)
 QORV_CORE_SDCZ(QORV_CORE_O_GETRFNP, BATCHED_LU_TEST_OVERLOAD, getrfnp)
 #undef BATCHED_LU_TEST_OVERLOAD
 
-// LAPACK's acceptance threshold for the scaled residual of its LU tests.
-constexpr double residual_threshold = 30.0;
-
-template <typename T>
-T make_value(double re, double im) {
-  if constexpr (is_complex_v<T>)
-    return T(static_cast<real_t<T>>(re), static_cast<real_t<T>>(im));
-  else
-    return static_cast<T>(re);
-}
-
-template <typename T>
-T random_value(std::mt19937& gen) {
-  std::uniform_real_distribution<double> d(-1.0, 1.0);
-  const double re = d(gen);
-  return make_value<T>(re, d(gen));
-}
-
-// Same bits: guards and untouched elements must come back exactly, NaN included.
-template <typename T>
-bool same_bits(const T& x, const T& y) {
-  return std::memcmp(&x, &y, sizeof(T)) == 0;
-}
+using qorv_test::device_kind;
+using qorv_test::make_queue;
+using qorv_test::make_value;
+using qorv_test::random_value;
+using qorv_test::residual_threshold;
+using qorv_test::same_bits;
 
 // Where one matrix of a batch lives in the flat storage: element offsets of its first element, its
 // pivot vector and its info slot.
@@ -299,7 +283,7 @@ double lu_residual(const placement& p, const T* original, const T* factored, con
     anorm = std::max(anorm, acol);
   }
   if (anorm == 0.0) return resid == 0.0 ? 0.0 : std::numeric_limits<double>::infinity();
-  return resid / (static_cast<double>(n) * anorm * std::numeric_limits<real_t<T>>::epsilon());
+  return resid / (static_cast<double>(n) * anorm * qorv_test::lapack_eps<T>());
 }
 
 // Checks a factored batch against the host LAPACK run matrix by matrix on the original data: the
@@ -365,7 +349,7 @@ inline const std::vector<device_case>& device_cases() {
 class device_queue {
  public:
   explicit device_queue(const device_case& c)
-      : queue_(c.cpu ? sycl::queue(sycl::cpu_selector_v) : sycl::queue(sycl::gpu_selector_v)) {
+      : queue_(make_queue(c.cpu ? device_kind::cpu : device_kind::gpu)) {
     if (c.architecture != 0) tavrin::qorv::gpu::testing::set_architecture(c.architecture);
   }
   ~device_queue() { tavrin::qorv::gpu::testing::clear_device_answers(); }

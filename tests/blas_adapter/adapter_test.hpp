@@ -18,7 +18,6 @@
 #include <complex>
 #include <condition_variable>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -31,6 +30,8 @@
 #include <qorv/types.hpp>
 #include <sycl/sycl.hpp>
 
+#include "../common/test_values.hpp"
+
 namespace adapter_test {
 
 using i64 = std::int64_t;
@@ -38,14 +39,9 @@ using tavrin::qorv::lapack::is_complex_v;
 using tavrin::qorv::lapack::real_t;
 using element_types = ::testing::Types<QORV_TYPES>;
 
-// A scalar with a non-zero imaginary part for the complex types.
-template <typename T>
-T scalar(double re, double im) {
-  if constexpr (is_complex_v<T>)
-    return T(static_cast<real_t<T>>(re), static_cast<real_t<T>>(im));
-  else
-    return static_cast<T>(re);
-}
+using qorv_test::make_value;
+using qorv_test::random_value;
+using qorv_test::same_bits;
 
 // ---- The oracle: the core's host BLAS, called directly -------------------------------------------
 template <typename T>
@@ -101,12 +97,8 @@ using images = std::vector<std::vector<T>>;
 template <typename T>
 std::vector<T> random_storage(const shape& s, unsigned seed) {
   std::mt19937 engine(seed);
-  std::uniform_real_distribution<double> dist(-1.0, 1.0);
   std::vector<T> v(s.size());
-  for (T& x : v) {
-    const double re = dist(engine);
-    x = scalar<T>(re, dist(engine));
-  }
+  for (T& x : v) x = random_value<T>(engine);
   return v;
 }
 
@@ -115,7 +107,7 @@ template <typename T>
 void strengthen_diagonal(std::vector<T>& a, const shape& s) {
   for (i64 l = 0; l < s.count; ++l)
     for (i64 i = 0; i < std::min(s.rows, s.cols); ++i)
-      a[s.offset + l * s.stride + i + i * s.ld] += scalar<T>(static_cast<double>(s.rows) + 2.0, 0.5);
+      a[s.offset + l * s.stride + i + i * s.ld] += make_value<T>(static_cast<double>(s.rows) + 2.0, 0.5);
 }
 
 template <typename T>
@@ -275,7 +267,7 @@ void expect_result(const images<T>& got, const images<T>& initial, const images<
     int reported = 0;
     for (std::size_t j = 0; j < got[i].size(); ++j) {
       const bool ok = i == output && written[j] ? std::abs(got[i][j] - expected[i][j]) <= tol
-                                                : std::memcmp(&got[i][j], &initial[i][j], sizeof(T)) == 0;
+                                                : same_bits(got[i][j], initial[i][j]);
       if (!ok && reported++ < 3)
         ADD_FAILURE() << where << ": operand " << i << " element " << j << " is " << got[i][j] << ", expected "
                       << (i == output && written[j] ? expected[i][j] : initial[i][j]);

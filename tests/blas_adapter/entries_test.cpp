@@ -231,10 +231,10 @@ std::vector<gemm_case> gemm_cases() {
 TYPED_TEST(Entries, Gemm) {
   using T = TypeParam;
   const variant v = expected_variant<T>("GEMM");
-  const T alpha = scalar<T>(0.75, -0.5);
+  const T alpha = make_value<T>(0.75, -0.5);
   unsigned seed = 1;
   for (const gemm_case& c : gemm_cases<T>()) {
-    const T beta = c.zero_beta ? T(0) : scalar<T>(-1.25, 0.25);
+    const T beta = c.zero_beta ? T(0) : make_value<T>(-1.25, 0.25);
     const char ta = c.ta == QORV_NOTRANS ? 'N' : c.ta == QORV_TRANS ? 'T' : 'C';
     const char tb = c.tb == QORV_NOTRANS ? 'N' : c.tb == QORV_TRANS ? 'T' : 'C';
     const shape a = matrix(ta == 'N' ? c.m : c.k, ta == 'N' ? c.k : c.m, c.pad, 2, c.tail);
@@ -301,7 +301,7 @@ char letter_of(QORV_DIAG d) { return d == QORV_NONUNIT ? 'N' : 'U'; }
 template <typename T, bool Solve>
 void check_trxm_entry() {
   const variant v = expected_variant<T>(Solve ? "TRSM" : "TRMM");
-  const T alpha = scalar<T>(1.25, 0.5);
+  const T alpha = make_value<T>(1.25, 0.5);
   unsigned seed = Solve ? 200 : 300;
   for (const trxm_case& c : trxm_cases<T>()) {
     const char sd = letter_of(c.side), ul = letter_of(c.uplo), tr = letter_of(c.trans), dg = letter_of(c.diag);
@@ -350,7 +350,7 @@ TYPED_TEST(Entries, TrsmBatchStrided) {
   using T = TypeParam;
   const variant v = expected_variant<T>("TRSM_BATCH_STRIDED");
   ASSERT_EQ(v, variant::driver);
-  const T alpha = scalar<T>(-0.5, 0.75);
+  const T alpha = make_value<T>(-0.5, 0.75);
   struct batch_case {
     QORV_SIDE side;
     QORV_UPLO uplo;
@@ -411,7 +411,7 @@ template <typename T>
 struct small_problem {
   shape s = matrix(2, 2, 1, 1);
   images<T> initial{random_storage<T>(s, 900), random_storage<T>(s, 901), random_storage<T>(s, 902)};
-  T x = scalar<T>(0.5, 0.25);
+  T x = make_value<T>(0.5, 0.25);
 
   void gemm(sycl::queue& q, const std::vector<sycl::event>& deps, sycl::event* out, T* const* p) const {
     entry<T>::gemm(q, deps, out, QORV_NOTRANS, QORV_NOTRANS, i64{2}, i64{2}, i64{2}, x, p[0], bytes(), s.ld, p[1],

@@ -85,7 +85,7 @@ std::vector<gemm_case> gemm_cases() {
 TYPED_TEST(Wrappers, Gemm) {
   using T = TypeParam;
   using R = real_t<T>;
-  const T alpha = scalar<T>(0.75, -0.5), beta = scalar<T>(-1.25, 0.25);
+  const T alpha = make_value<T>(0.75, -0.5), beta = make_value<T>(-1.25, 0.25);
   unsigned seed = 1;
   for (const gemm_case& c : gemm_cases()) {
     const bool na = c.ta.meaning == 'N', nb = c.tb.meaning == 'N';
@@ -116,7 +116,7 @@ TYPED_TEST(Wrappers, Gemm) {
 TYPED_TEST(Wrappers, GemmBatchStrided) {
   using T = TypeParam;
   using R = real_t<T>;
-  const T alpha = scalar<T>(-0.5, 1.0), beta = scalar<T>(0.5, -0.75);
+  const T alpha = make_value<T>(-0.5, 1.0), beta = make_value<T>(0.5, -0.75);
   struct batch_case {
     letter ta, tb;
     i64 m, n, k, batch;
@@ -186,7 +186,7 @@ std::vector<trxm_case> trxm_cases() {
 template <typename T, bool Solve>
 void check_trxm() {
   using R = real_t<T>;
-  const T alpha = scalar<T>(1.25, 0.5);
+  const T alpha = make_value<T>(1.25, 0.5);
   unsigned seed = Solve ? 200 : 300;
   for (const trxm_case& c : trxm_cases()) {
     const i64 order = c.side.meaning == 'L' ? c.m : c.n;
@@ -238,7 +238,7 @@ TYPED_TEST(Wrappers, SymmetricProduct) {
     else
       return internal::buf::symm<T, i64, R>;
   }();
-  const T alpha = scalar<T>(0.5, 0.25), beta = scalar<T>(-0.75, 1.0);
+  const T alpha = make_value<T>(0.5, 0.25), beta = make_value<T>(-0.75, 1.0);
   struct xymm_case {
     letter side, uplo;
     i64 m, n;
@@ -291,7 +291,7 @@ TYPED_TEST(Wrappers, RankTwoUpdate) {
     else
       return internal::buf::syr2k<T, i64, R>;
   }();
-  const T alpha = scalar<T>(0.75, -0.25);
+  const T alpha = make_value<T>(0.75, -0.25);
   const beta_t beta = static_cast<beta_t>(-0.5);
   struct r2k_case {
     letter uplo, trans;
@@ -344,7 +344,7 @@ TYPED_TEST(Wrappers, OperandsShareOneStorage) {
   const shape whole{n, n, ld, 1};
   images<T> initial{random_storage<T>(whole, 600)};
   const i64 a11 = whole.offset, a12 = a11 + nb * ld, a21 = a11 + nb, a22 = a12 + nb;
-  const T one = scalar<T>(1, 0), minus_one = scalar<T>(-1, 0);
+  const T one = make_value<T>(1, 0), minus_one = make_value<T>(-1, 0);
   std::vector<bool> written(whole.size(), false);
   for (i64 j = nb; j < n; ++j)
     for (i64 i = 0; i < n; ++i) written[a11 + i + j * ld] = true;
@@ -385,7 +385,7 @@ TYPED_TEST(Wrappers, CpuDeviceTouchesNothing) {
   using beta_t = std::conditional_t<is_complex_v<T>, R, T>;
   const shape s = matrix(3, 3, 1, 1);
   const images<T> initial{random_storage<T>(s, 700), random_storage<T>(s, 701), random_storage<T>(s, 702)};
-  const T x = scalar<T>(2, 1);
+  const T x = make_value<T>(2, 1);
   const beta_t rx = static_cast<beta_t>(2);
   sycl::queue q{sycl::cpu_selector_v};
   ASSERT_TRUE(q.get_device().is_cpu());

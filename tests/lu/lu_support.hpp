@@ -21,6 +21,8 @@
 
 #include <qorv/types.hpp>
 
+#include "../common/test_values.hpp"
+
 #define QORV_Complex8 std::complex<float>
 #define QORV_Complex16 std::complex<double>
 #include <qorv_core.h>
@@ -44,38 +46,18 @@ QORV_CORE_SDCZ(QORV_CORE_L_LASWP, LU_TEST_OVERLOAD, laswp)
 QORV_CORE_SDCZ(QORV_CORE_BLAS_GEMM, LU_TEST_GEMM, gemm)
 #undef LU_TEST_GEMM
 
-// LAPACK's acceptance threshold for the scaled residuals of its LU tests, and its machine epsilon
-// (the unit roundoff, half the distance from 1 to the next number).
-constexpr double residual_threshold = 30.0;
-template <typename T>
-double lapack_eps() {
-  return std::numeric_limits<real_t<T>>::epsilon() / 2;
-}
+using qorv_test::both_devices;
+using qorv_test::device_kind;
+using qorv_test::lapack_eps;
+using qorv_test::make_queue;
+using qorv_test::make_value;
+using qorv_test::name_of;
+using qorv_test::random_value;
+using qorv_test::residual_threshold;
+using qorv_test::same_bits;
 
-// ---- Devices ------------------------------------------------------------------------------------------
-enum class device_kind { gpu, cpu };
-inline const char* name_of(device_kind d) { return d == device_kind::gpu ? "gpu" : "cpu"; }
-inline sycl::queue make_queue(device_kind d) {
-  return d == device_kind::gpu ? sycl::queue(sycl::gpu_selector_v) : sycl::queue(sycl::cpu_selector_v);
-}
-inline const device_kind both_devices[] = {device_kind::gpu, device_kind::cpu};
 
 // ---- Values -------------------------------------------------------------------------------------------
-template <typename T>
-T make_value(double re, double im) {
-  if constexpr (is_complex_v<T>)
-    return T(static_cast<real_t<T>>(re), static_cast<real_t<T>>(im));
-  else
-    return static_cast<T>(re);
-}
-
-template <typename T>
-T random_value(std::mt19937& gen) {
-  std::uniform_real_distribution<double> d(-1.0, 1.0);
-  const double re = d(gen);
-  return make_value<T>(re, d(gen));
-}
-
 // What guard elements hold; a value no computation here produces.
 template <typename T>
 T guard_value() {
@@ -86,12 +68,6 @@ constexpr long guard_index = -9191;
 template <typename T>
 T host_fill() {
   return make_value<T>(-17.5, 3.0);
-}
-
-// Same bits: guards and untouched elements must come back exactly.
-template <typename T>
-bool same_bits(const T& x, const T& y) {
-  return std::memcmp(&x, &y, sizeof(T)) == 0;
 }
 
 // Positions of `after` outside the m x n footprint at `offset` (leading dimension ld) that differ
