@@ -44,6 +44,7 @@ auto host_ptr(T* const* p) {
   inline void stem params { qorv_lapack_##p##stem args; }
 QORV_CORE_LAPACK_TABLE(QORV_HOST_LAPACK_OVERLOAD)
 QORV_CORE_LAPACK_OWN_TABLE(QORV_HOST_LAPACK_OVERLOAD)
+QORV_CORE_LAPACK_CHECKED_TABLE(QORV_HOST_LAPACK_OVERLOAD)
 #undef QORV_HOST_LAPACK_OVERLOAD
 
 }  // namespace tavrin::qorv::lapack::internal::host

@@ -1,0 +1,6 @@
+// The double instance of usm::getrs.
+#include "solve/getrs.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+QORV_INSTANTIATE_D(QORV_GETRS_USM_INT)
+}  // namespace tavrin::qorv::lapack::internal

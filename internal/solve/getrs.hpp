@@ -1,0 +1,128 @@
+// Bodies of the LU solve: the dispatchers usm::getrs and buf::getrs and the host-task solve
+// buf::getrs_ro. The per-type files instantiate one memory model each.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/blas_adapter.hpp>
+#include <qorv/events.hpp>
+#include <qorv/getrs.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/kernels.hpp>
+#include <qorv/laswp.hpp>
+#include <qorv/types.hpp>
+
+#include "../lu/common.hpp"
+#include "common.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+
+namespace usm {
+
+template <typename T, typename I, typename R>
+sycl::event getrs(sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b, I ldb, I* info,
+                  T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
+  if (queue.get_device().is_cpu()) {
+    return queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      h.host_task([=] { host::getrs(&trans, &n, &nrhs, host::host_ptr(a), &lda, ipiv, host::host_ptr(b), &ldb, info, 1); });
+    });
+  }
+  if (n > solve_host_limit) {
+    // One chain: each step depends on the one before it.
+    sycl::event e = usm::set(queue, I(0), info, deps);
+    if (solve::is_n(trans)) {
+      e = usm::laswp<T, I, R>(queue, nrhs, b, ldb, I(1), n, ipiv, I(1), {e});
+      e = usm::trsm<T, I, R>(queue, 'L', 'L', 'N', 'U', n, nrhs, T(1), a, lda, b, ldb, {e});
+      return usm::trsm<T, I, R>(queue, 'L', 'U', 'N', 'N', n, nrhs, T(1), a, lda, b, ldb, {e});
+    }
+    e = usm::trsm<T, I, R>(queue, 'L', 'U', trans, 'N', n, nrhs, T(1), a, lda, b, ldb, {e});
+    e = usm::trsm<T, I, R>(queue, 'L', 'L', trans, 'U', n, nrhs, T(1), a, lda, b, ldb, {e});
+    return usm::laswp<T, I, R>(queue, nrhs, b, ldb, I(1), n, ipiv, I(-1), {e});
+  }
+  // Small systems: the host LAPACK on copies with the caller's leading dimensions. Only the n rows of
+  // each column belong to the call; rows n .. ld-1 are neither read nor written back, so a matrix
+  // that ends right after its last row is not overrun and rows of other owners keep their values.
+  const getrs_host_layout at = getrs_host_copy_layout<T>(n, nrhs, lda, ldb);
+  I* w_ipiv = reinterpret_cast<I*>(host_workspace + at.pivots);
+  T* w_b = host_workspace + at.b;
+  I* w_info = reinterpret_cast<I*>(host_workspace + at.info);
+  const sycl::event ea = usm::copy(queue, n, n, a, lda, host_workspace, lda, deps);
+  const sycl::event ep = usm::copy(queue, ipiv, w_ipiv, n, deps);
+  const sycl::event eb = usm::copy(queue, n, nrhs, static_cast<const T*>(b), ldb, w_b, ldb, deps);
+  // An asynchronous failure of an upload must not be solved on and written over the caller's B.
+  for (sycl::event e : {ea, ep, eb}) e.wait_and_throw();
+  host::getrs(&trans, &n, &nrhs, host::host_ptr(host_workspace), &lda, w_ipiv, host::host_ptr(w_b), &ldb, w_info, 1);
+  const sycl::event ex = usm::copy(queue, n, nrhs, static_cast<const T*>(w_b), ldb, b, ldb, {});
+  const sycl::event ei = usm::copy(queue, static_cast<const I*>(w_info), info, I(1), {});
+  return usm::coalesce(queue, {ex, ei});
+}
+
+}  // namespace usm
+
+namespace buf {
+
+template <typename T, typename I, typename R>
+void getrs_ro(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset, I lda,
+              const sycl::buffer<I, 1>& ipiv, I ipiv_offset, sycl::buffer<T, 1>& b, I b_offset, I ldb,
+              sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, I host_workspace_size) {
+  queue.submit([&](sycl::handler& h) {
+    auto acc_a = solve::host_task_read(h, a);
+    auto acc_p = solve::host_task_read(h, ipiv);
+    auto acc_b = lu::host_task_access(h, b);
+    auto acc_i = lu::host_task_access(h, info);
+    h.host_task([=] {
+      host::getrs(&trans, &n, &nrhs, host::host_ptr(acc_a.get_pointer() + a_offset), &lda,
+                  acc_p.get_pointer() + ipiv_offset, host::host_ptr(acc_b.get_pointer() + b_offset), &ldb,
+                  acc_i.get_pointer() + info_offset, 1);
+    });
+  });
+}
+
+template <typename T, typename I, typename R>
+void getrs(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset, I lda,
+           const sycl::buffer<I, 1>& ipiv, I ipiv_offset, sycl::buffer<T, 1>& b, I b_offset, I ldb,
+           sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, I host_workspace_size) {
+  // On a CPU device the host task works on the caller's memory itself; elsewhere small systems reach
+  // the host through the same host task.
+  if (queue.get_device().is_cpu() || n <= solve_host_limit) {
+    getrs_ro<T, I, R>(queue, trans, n, nrhs, a, a_offset, lda, ipiv, ipiv_offset, b, b_offset, ldb, info,
+                      info_offset, host_workspace, host_workspace_size);
+    return;
+  }
+  buf::set(queue, I(0), info, info_offset);
+  if (solve::is_n(trans)) {
+    buf::laswp<T, I, R>(queue, nrhs, b, b_offset, ldb, I(1), n, ipiv, ipiv_offset, I(1));
+    buf::trsm<T, I, R>(queue, 'L', 'L', 'N', 'U', n, nrhs, T(1), a, a_offset, lda, b, b_offset, ldb);
+    buf::trsm<T, I, R>(queue, 'L', 'U', 'N', 'N', n, nrhs, T(1), a, a_offset, lda, b, b_offset, ldb);
+    return;
+  }
+  buf::trsm<T, I, R>(queue, 'L', 'U', trans, 'N', n, nrhs, T(1), a, a_offset, lda, b, b_offset, ldb);
+  buf::trsm<T, I, R>(queue, 'L', 'L', trans, 'U', n, nrhs, T(1), a, a_offset, lda, b, b_offset, ldb);
+  buf::laswp<T, I, R>(queue, nrhs, b, b_offset, ldb, I(1), n, ipiv, ipiv_offset, I(-1));
+}
+
+}  // namespace buf
+
+#define QORV_GETRS_USM_SIG(T, R)                                                                             \
+  sycl::event usm::getrs<T, long, R>(sycl::queue&, char, long, long, const T*, long, const long*, T*, long, long*, \
+                                     T*, long, const std::vector<sycl::event>&)
+#define QORV_GETRS_BUF_SIG(T, R, name)                                                                          \
+  void buf::name<T, long, R>(sycl::queue&, char, long, long, const sycl::buffer<T, 1>&, long, long,             \
+                             const sycl::buffer<long, 1>&, long, sycl::buffer<T, 1>&, long, long,               \
+                             sycl::buffer<long, 1>&, long, T*, long)
+#define QORV_GETRS_USM_INT(T, R, p) template QORV_GETRS_USM_SIG(T, R);
+#define QORV_GETRS_BUF_INT(T, R, p)          \
+  template QORV_GETRS_BUF_SIG(T, R, getrs); \
+  template QORV_GETRS_BUF_SIG(T, R, getrs_ro);
+#define QORV_GETRS_EXTERN(T, R, p)                    \
+  extern template QORV_GETRS_USM_SIG(T, R);           \
+  extern template QORV_GETRS_BUF_SIG(T, R, getrs);    \
+  extern template QORV_GETRS_BUF_SIG(T, R, getrs_ro);
+QORV_INSTANTIATE(QORV_GETRS_EXTERN)
+#undef QORV_GETRS_EXTERN
+
+}  // namespace tavrin::qorv::lapack::internal

@@ -1,0 +1,105 @@
+// Bodies of the triangular solve: the dispatchers usm::trtrs and buf::trtrs and the host-task solve
+// buf::trtrs_ro. The per-type files instantiate one memory model each.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/blas_adapter.hpp>
+#include <qorv/events.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/kernels.hpp>
+#include <qorv/trtrs.hpp>
+#include <qorv/types.hpp>
+
+#include "../lu/common.hpp"
+#include "common.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+
+namespace usm {
+
+template <typename T, typename I, typename R>
+sycl::event trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const T* a, I lda, T* b, I ldb,
+                  I* info, T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
+  if (queue.get_device().is_cpu()) {
+    return queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      h.host_task([=] {
+        host::trtrs(&uplo, &trans, &diag, &n, &nrhs, host::host_ptr(a), &lda, host::host_ptr(b), &ldb, info, 1, 1, 1);
+      });
+    });
+  }
+  if (n > solve_host_limit) {
+    const sycl::event e = solve::first_zero_diagonal(queue, diag, n, a, lda, info, deps);
+    return usm::trsm<T, I, R>(queue, 'L', uplo, trans, diag, n, nrhs, T(1), a, lda, b, ldb, {e});
+  }
+  // Small systems: the host LAPACK on copies of the n rows of each column (rows n .. ld-1 belong to
+  // nobody here and are neither read nor written back).
+  T* w_b = host_workspace + lda * n;
+  I* w_info = reinterpret_cast<I*>(host_workspace + trtrs_host_info<T>(n, nrhs, lda, ldb));
+  const sycl::event ea = usm::copy(queue, n, n, a, lda, host_workspace, lda, deps);
+  const sycl::event eb = usm::copy(queue, n, nrhs, static_cast<const T*>(b), ldb, w_b, ldb, deps);
+  // An asynchronous failure of an upload must not be solved on and written over the caller's B.
+  for (sycl::event e : {ea, eb}) e.wait_and_throw();
+  host::trtrs(&uplo, &trans, &diag, &n, &nrhs, host::host_ptr(static_cast<const T*>(host_workspace)), &lda,
+              host::host_ptr(w_b), &ldb, w_info, 1, 1, 1);
+  const sycl::event ex = usm::copy(queue, n, nrhs, static_cast<const T*>(w_b), ldb, b, ldb, {});
+  const sycl::event ei = usm::copy(queue, static_cast<const I*>(w_info), info, I(1), {});
+  return usm::coalesce(queue, {ex, ei});
+}
+
+}  // namespace usm
+
+namespace buf {
+
+template <typename T, typename I, typename R>
+void trtrs_ro(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const sycl::buffer<T, 1>& a,
+              I a_offset, I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb, sycl::buffer<I, 1>& info, I info_offset,
+              T* host_workspace, I host_workspace_size) {
+  queue.submit([&](sycl::handler& h) {
+    auto acc_a = solve::host_task_read(h, a);
+    auto acc_b = lu::host_task_access(h, b);
+    auto acc_i = lu::host_task_access(h, info);
+    h.host_task([=] {
+      host::trtrs(&uplo, &trans, &diag, &n, &nrhs, host::host_ptr(acc_a.get_pointer() + a_offset), &lda,
+                  host::host_ptr(acc_b.get_pointer() + b_offset), &ldb, acc_i.get_pointer() + info_offset, 1, 1, 1);
+    });
+  });
+}
+
+template <typename T, typename I, typename R>
+void trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const sycl::buffer<T, 1>& a,
+           I a_offset, I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb, sycl::buffer<I, 1>& info, I info_offset,
+           T* host_workspace, I host_workspace_size) {
+  if (queue.get_device().is_cpu() || n <= solve_host_limit) {
+    trtrs_ro<T, I, R>(queue, uplo, trans, diag, n, nrhs, a, a_offset, lda, b, b_offset, ldb, info, info_offset,
+                      host_workspace, host_workspace_size);
+    return;
+  }
+  solve::first_zero_diagonal(queue, diag, n, a, a_offset, lda, info, info_offset);
+  buf::trsm<T, I, R>(queue, 'L', uplo, trans, diag, n, nrhs, T(1), a, a_offset, lda, b, b_offset, ldb);
+}
+
+}  // namespace buf
+
+#define QORV_TRTRS_USM_SIG(T, R)                                                                                  \
+  sycl::event usm::trtrs<T, long, R>(sycl::queue&, char, char, char, long, long, const T*, long, T*, long, long*, \
+                                     T*, long, const std::vector<sycl::event>&)
+#define QORV_TRTRS_BUF_SIG(T, R, name)                                                                            \
+  void buf::name<T, long, R>(sycl::queue&, char, char, char, long, long, const sycl::buffer<T, 1>&, long, long,   \
+                             sycl::buffer<T, 1>&, long, long, sycl::buffer<long, 1>&, long, T*, long)
+#define QORV_TRTRS_USM_INT(T, R, p) template QORV_TRTRS_USM_SIG(T, R);
+#define QORV_TRTRS_BUF_INT(T, R, p)          \
+  template QORV_TRTRS_BUF_SIG(T, R, trtrs); \
+  template QORV_TRTRS_BUF_SIG(T, R, trtrs_ro);
+#define QORV_TRTRS_EXTERN(T, R, p)                 \
+  extern template QORV_TRTRS_USM_SIG(T, R);        \
+  extern template QORV_TRTRS_BUF_SIG(T, R, trtrs); \
+  extern template QORV_TRTRS_BUF_SIG(T, R, trtrs_ro);
+QORV_INSTANTIATE(QORV_TRTRS_EXTERN)
+#undef QORV_TRTRS_EXTERN
+
+}  // namespace tavrin::qorv::lapack::internal

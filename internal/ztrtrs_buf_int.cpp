@@ -1,0 +1,6 @@
+// The std::complex<double> instance of buf::trtrs.
+#include "solve/trtrs.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+QORV_INSTANTIATE_Z(QORV_TRTRS_BUF_INT)
+}  // namespace tavrin::qorv::lapack::internal
