@@ -1,0 +1,269 @@
+// Bodies of the batched inverses (declared in <qorv/getri_batch.hpp>), written once over the element
+// type and the memory model: the out-of-place forms do the work, the in-place forms run them into
+// the workspace and copy the inverses back over the factors.
+#pragma once
+
+#include <algorithm>
+#include <complex>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/events.hpp>
+#include <qorv/getri_batch.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/kernels.hpp>
+#include <qorv/laswp.hpp>
+#include <qorv/types.hpp>
+#include <qorv_sycl_blas.hpp>
+
+#include "sibling.hpp"
+
+namespace tavrin::qorv::lapack::internal::batch_inverse {
+
+// A_k := W_k over the n x n blocks: the packed work matrices of an in-place inverse back over the factors.
+template <typename T>
+sycl::event copy_back(sycl::queue& queue, long n, const T* work, long ld_work, long stride_work, T* a, long lda,
+                      long stride_a, long batch_size, sycl::event dep, long work_off, long a_off) {
+  return omatcopy_batch(tag<T>{}, &queue, QORV_COL_MAJOR, QORV_NOTRANS, n, n, value_or_pointer<T>(T(1)), work, ld_work,
+                        stride_work, a, lda, stride_a, batch_size, std::vector<sycl::event>{dep}, work_off, a_off);
+}
+template <typename T>
+sycl::event copy_back(sycl::queue& queue, long n, sycl::buffer<T, 1>& work, long ld_work, long stride_work,
+                      sycl::buffer<T, 1>& a, long lda, long stride_a, long batch_size, sycl::event, long work_off,
+                      long a_off) {
+  return omatcopy_batch(tag<T>{}, &queue, QORV_COL_MAJOR, QORV_NOTRANS, n, n, T(1), &work, ld_work, stride_work, &a,
+                        lda, stride_a, batch_size, work_off, a_off);
+}
+
+// info[k] := 0, or the 1-based position of the first exact zero on the diagonal of U_k: the same
+// statuses the host LAPACK reports on a CPU device, so a caller sees the same answer on every device.
+template <typename T, typename APtr, typename InfoPtr>
+sycl::event scan_diagonals(sycl::queue& queue, long n, APtr a, long lda, long stride_a, long batch_size, InfoPtr info,
+                           const std::vector<sycl::event>& deps, long a_off, long info_off) {
+  return queue.submit([&](sycl::handler& h) {
+    depend(h, a, deps);
+    auto factors = bind(h, a);
+    auto slots = bind(h, info);
+    h.parallel_for(launch_1d(batch_size), [=](sycl::nd_item<1> it) {
+      const std::int64_t k = it.get_global_id(0);
+      if (k >= batch_size) return;
+      const std::int64_t base = a_off + k * stride_a;
+      std::int64_t first = 0;
+      for (std::int64_t i = 0; i < n && first == 0; ++i)
+        if (factors[base + i + i * lda] == T(0)) first = i + 1;
+      slots[info_off + k] = first;
+    });
+  });
+}
+
+// Out-of-place strided inverse: APtr/IpivPtr are const T* / const long* or buffers, AinvPtr and
+// InfoPtr T* / long* or buffers (buffers by value: handle copies sharing the caller's data).
+template <typename T, typename AinvPtr, typename APtr, typename InfoPtr, typename IpivPtr>
+sycl::event getri_oop_strided(sycl::queue& queue, long n, APtr a, long lda, long stride_a, IpivPtr ipiv,
+                              long stride_ipiv, AinvPtr ainv, long ldainv, long stride_ainv, long batch_size,
+                              InfoPtr info, const std::vector<sycl::event>& deps, long a_off, long ipiv_off,
+                              long ainv_off, long info_off) {
+  if (queue.get_device().is_cpu()) {
+    auto a_rw = view(a);
+    auto ipiv_rw = view(ipiv);
+    return queue.submit([&](sycl::handler& h) {
+      depend(h, ainv, deps);
+      auto a_h = host_bind(h, a_rw);
+      auto ipiv_h = host_bind(h, ipiv_rw);
+      auto ainv_h = host_bind(h, ainv);
+      auto info_h = host_bind(h, info);
+      h.host_task([=] {
+        const long ld_out = ldainv, stride_out = stride_ainv, lda_ = lda, stride_a_ = stride_a,
+                   stride_ipiv_ = stride_ipiv, n_ = n, batch_size_ = batch_size;
+        host::getri_oop_batch_strided(&n_, host::host_ptr(host_address(a_h) + a_off), &lda_, &stride_a_,
+                                      host_address(ipiv_h) + ipiv_off, &stride_ipiv_,
+                                      host::host_ptr(host_address(ainv_h) + ainv_off), &ld_out, &stride_out,
+                                      &batch_size_, host_address(info_h) + info_off, 0);
+      });
+    });
+  }
+  auto a_rw = view(a);
+  const sycl::event e0 = scan_diagonals<T>(queue, n, a_rw, lda, stride_a, batch_size, info, deps, a_off, info_off);
+  const sycl::event e1 = laset_batch_sycl(queue, 'A', n, n, T(0), T(1), ainv, ldainv, stride_ainv, batch_size, info,
+                                          {e0}, ainv_off, info_off);
+  const sycl::event e2 = laswp_batch_sycl(queue, n, ainv, ldainv, stride_ainv, 1, n, ipiv, stride_ipiv, 1, batch_size,
+                                          info, {e1}, ainv_off, ipiv_off, info_off);
+  const sycl::event e3 = solve<T>(queue, QORV_LOWER, QORV_NOTRANS, QORV_UNIT, n, n, a_rw, lda, stride_a, ainv, ldainv,
+                                  stride_ainv, batch_size, {e2}, a_off, ainv_off);
+  return solve<T>(queue, QORV_UPPER, QORV_NOTRANS, QORV_NONUNIT, n, n, a_rw, lda, stride_a, ainv, ldainv, stride_ainv,
+                  batch_size, {e3}, a_off, ainv_off);
+}
+
+// In place: the inverses are built packed in work (stride n*n) and copied over the factors once both
+// solves have read them. The work's leading dimension and stride are max(1, n) and max(1, n*n): the
+// host LAPACK rejects 0 for either, which would report a failure for a batch of empty matrices.
+template <typename T, typename APtr, typename InfoPtr, typename IpivPtr>
+sycl::event getri_strided(sycl::queue& queue, long n, APtr a, long lda, long stride_a, IpivPtr ipiv, long stride_ipiv,
+                          APtr work, long batch_size, InfoPtr info, const std::vector<sycl::event>& deps, long a_off,
+                          long ipiv_off, long work_off, long info_off) {
+  const long ld_work = std::max(1L, n), stride_work = std::max(1L, n * n);
+  const sycl::event built =
+      getri_oop_strided<T>(queue, n, a, lda, stride_a, ipiv, stride_ipiv, work, ld_work, stride_work, batch_size, info,
+                           deps, a_off, ipiv_off, work_off, info_off);
+  return copy_back<T>(queue, n, work, ld_work, stride_work, a, lda, stride_a, batch_size, built, work_off, a_off);
+}
+
+// The per-group arrays the grouped steps take, built once per call. The sibling library copies its
+// per-group arrays when called, but nothing here relies on it: the call holds them until the last
+// step that may read them has completed (keep_alive).
+template <typename T>
+struct group_params {
+  group_params(long g, const long* n)
+      : zero(g, T(0)),
+        one(g, T(1)),
+        int_one(g, 1),
+        ld_work(n, n + g),
+        notrans(g, QORV_NOTRANS),
+        left(g, QORV_LEFT),
+        lower(g, QORV_LOWER),
+        upper(g, QORV_UPPER),
+        unit(g, QORV_UNIT),
+        nonunit(g, QORV_NONUNIT),
+        all(g, 'A') {
+    for (long& ld : ld_work) ld = std::max(1L, ld);
+  }
+  std::vector<T> zero, one;
+  // int_one: k1 and incx of the interchanges; ld_work: max(1, n) per group, for packed work matrices.
+  std::vector<long> int_one, ld_work;
+  std::vector<std::int32_t> notrans, left, lower, upper, unit, nonunit;
+  std::vector<char> all;
+};
+
+template <typename T>
+sycl::event keep_alive(sycl::queue& queue, std::shared_ptr<group_params<T>> params, sycl::event last) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(last);
+    h.host_task([params] {});
+  });
+}
+
+// The diagonal scan of every group, one kernel per group, joined.
+template <typename T>
+sycl::event scan_diagonals(sycl::queue& queue, const long* n, const T* const* a, const long* lda, long group_count,
+                           const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
+  std::vector<sycl::event> scans;
+  long first = 0;
+  for (long g = 0; g < group_count; ++g) {
+    const long order = n[g], ld = lda[g], count = group_sizes[g], start = first;
+    scans.push_back(queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      h.parallel_for(launch_1d(count), [=](sycl::nd_item<1> it) {
+        const std::int64_t k = it.get_global_id(0);
+        if (k >= count) return;
+        const T* f = a[start + k];
+        std::int64_t zero_at = 0;
+        for (std::int64_t i = 0; i < order && zero_at == 0; ++i)
+          if (f[i + i * ld] == T(0)) zero_at = i + 1;
+        info[start + k] = zero_at;
+      });
+    }));
+    first += count;
+  }
+  return usm::coalesce(queue, scans.empty() ? deps : scans);
+}
+
+template <typename T>
+sycl::event getri_oop_group(sycl::queue& queue, const long* n, const T* const* a, const long* lda,
+                            const long* const* ipiv, T** ainv, const long* ldainv, long group_count,
+                            const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
+  if (queue.get_device().is_cpu()) {
+    return queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      h.host_task([=] {
+        const long groups = group_count;
+        host::getri_oop_batch(n, host::host_ptr(a), lda, ipiv, host::host_ptr(static_cast<T* const*>(ainv)), ldainv,
+                              &groups, group_sizes, info, 0);
+      });
+    });
+  }
+  auto params = std::make_shared<group_params<T>>(group_count, n);
+  const group_params<T>& p = *params;
+  const sycl::event e0 = scan_diagonals<T>(queue, n, a, lda, group_count, group_sizes, info, deps);
+  const sycl::event e1 = laset_batch_sycl(queue, p.all.data(), n, n, p.zero.data(), p.one.data(), ainv, ldainv,
+                                          group_count, group_sizes, info, {e0});
+  const sycl::event e2 = laswp_batch_sycl(queue, n, ainv, ldainv, p.int_one.data(), n, ipiv, p.int_one.data(),
+                                          group_count, group_sizes, info, {e1});
+  const sycl::event e3 = trsm_batch(tag<T>{}, &queue, QORV_COL_MAJOR, p.left.data(), p.lower.data(), p.notrans.data(),
+                                    p.unit.data(), n, n, p.one.data(), a, lda, ainv, ldainv, group_count, group_sizes,
+                                    solve_mode, std::vector<sycl::event>{e2}, QORV_API_ARGS_HOST, true);
+  const sycl::event e4 = trsm_batch(tag<T>{}, &queue, QORV_COL_MAJOR, p.left.data(), p.upper.data(), p.notrans.data(),
+                                    p.nonunit.data(), n, n, p.one.data(), a, lda, ainv, ldainv, group_count,
+                                    group_sizes, solve_mode, std::vector<sycl::event>{e3}, QORV_API_ARGS_HOST, true);
+  return keep_alive(queue, std::move(params), e4);
+}
+
+// In place, grouped: the caller's work matrices (leading dimension max(1, n)) take the inverses,
+// which are then copied over the factors.
+template <typename T>
+sycl::event getri_group(sycl::queue& queue, const long* n, T** a, const long* lda, const long* const* ipiv, T** work,
+                        long group_count, const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
+  auto params = std::make_shared<group_params<T>>(group_count, n);
+  // The CPU road's host task reads ld_work when it runs, so params stay alive past the copy.
+  const sycl::event built =
+      getri_oop_group<T>(queue, n, a, lda, ipiv, work, params->ld_work.data(), group_count, group_sizes, info, deps);
+  const sycl::event copied = omatcopy_batch(tag<T>{}, &queue, QORV_COL_MAJOR, params->notrans.data(), n, n,
+                                            params->one.data(), work, params->ld_work.data(), a, lda, group_count,
+                                            group_sizes, std::vector<sycl::event>{built}, QORV_API_ARGS_HOST, true);
+  return keep_alive(queue, std::move(params), copied);
+}
+
+}  // namespace tavrin::qorv::lapack::internal::batch_inverse
+
+#define QORV_GETRI_BATCH_STRIDED_INT(T, R, p)                                                                       \
+  sycl::event getri_batch_sycl(sycl::queue& queue, long n, T* a, long lda, long stride_a, const long* ipiv,         \
+                               long stride_ipiv, T* work, long, long batch_size, long* info,                        \
+                               const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long work_off,      \
+                               long info_off) {                                                                     \
+    return batch_inverse::getri_strided<T>(queue, n, a, lda, stride_a, ipiv, stride_ipiv, work, batch_size, info,   \
+                                           deps, a_off, ipiv_off, work_off, info_off);                              \
+  }                                                                                                                 \
+  sycl::event getri_batch_sycl(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long lda, long stride_a,          \
+                               const sycl::buffer<long, 1>& ipiv, long stride_ipiv, sycl::buffer<T, 1>& work, long, \
+                               long batch_size, sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps,  \
+                               long a_off, long ipiv_off, long work_off, long info_off) {                           \
+    return batch_inverse::getri_strided<T>(queue, n, a, lda, stride_a, ipiv, stride_ipiv, work, batch_size, info,   \
+                                           deps, a_off, ipiv_off, work_off, info_off);                              \
+  }
+
+#define QORV_GETRI_OOP_BATCH_STRIDED_INT(T, R, p)                                                                     \
+  sycl::event getri_oop_batch_sycl(sycl::queue& queue, long n, const T* a, long lda, long stride_a, const long* ipiv, \
+                                   long stride_ipiv, T* ainv, long ldainv, long stride_ainv, long batch_size,         \
+                                   long* info, const std::vector<sycl::event>& deps, long a_off, long ipiv_off,       \
+                                   long ainv_off, long info_off) {                                                    \
+    return batch_inverse::getri_oop_strided<T>(queue, n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv,           \
+                                               stride_ainv, batch_size, info, deps, a_off, ipiv_off, ainv_off,        \
+                                               info_off);                                                             \
+  }                                                                                                                   \
+  sycl::event getri_oop_batch_sycl(sycl::queue& queue, long n, const sycl::buffer<T, 1>& a, long lda, long stride_a,  \
+                                   const sycl::buffer<long, 1>& ipiv, long stride_ipiv, sycl::buffer<T, 1>& ainv,     \
+                                   long ldainv, long stride_ainv, long batch_size, sycl::buffer<long, 1>& info,       \
+                                   const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long ainv_off,    \
+                                   long info_off) {                                                                   \
+    return batch_inverse::getri_oop_strided<T>(queue, n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv,           \
+                                               stride_ainv, batch_size, info, deps, a_off, ipiv_off, ainv_off,        \
+                                               info_off);                                                             \
+  }
+
+#define QORV_GETRI_BATCH_GROUP_INT(T, R, p)                                                                        \
+  sycl::event getri_batch_sycl(sycl::queue& queue, const long* n, T** a, const long* lda, const long* const* ipiv, \
+                               T** work, long, long group_count, const long* group_sizes, long* info,              \
+                               const std::vector<sycl::event>& deps) {                                             \
+    return batch_inverse::getri_group<T>(queue, n, a, lda, ipiv, work, group_count, group_sizes, info, deps);      \
+  }
+
+#define QORV_GETRI_OOP_BATCH_GROUP_INT(T, R, p)                                                                    \
+  sycl::event getri_oop_batch_sycl(sycl::queue& queue, const long* n, const T* const* a, const long* lda,          \
+                                   const long* const* ipiv, T** ainv, const long* ldainv, long group_count,        \
+                                   const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {    \
+    return batch_inverse::getri_oop_group<T>(queue, n, a, lda, ipiv, ainv, ldainv, group_count, group_sizes, info, \
+                                             deps);                                                                \
+  }

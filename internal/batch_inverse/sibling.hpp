@@ -1,0 +1,114 @@
+// Helpers shared by the batched inverses and solves: the sibling GPU BLAS batched solve and copy
+// chosen by element type, and the handles a kernel or a host task takes on a USM pointer or a buffer.
+#pragma once
+
+#include <complex>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/kernels.hpp>
+#include <qorv/types.hpp>
+#include <qorv_sycl_blas.hpp>
+
+namespace tavrin::qorv::lapack::internal::batch_inverse {
+
+template <typename T>
+struct tag {};
+
+// The sibling library's batched solve and copy, chosen by element type.
+#define QORV_BINV_SIBLING(T, R, p)                                                \
+  template <typename... A>                                                        \
+  sycl::event trsm_batch(tag<T>, A&&... args) {                                   \
+    return ::tavrin::qorv::gpu::p##trsm_batch_sycl(std::forward<A>(args)...);     \
+  }                                                                               \
+  template <typename... A>                                                        \
+  sycl::event omatcopy_batch(tag<T>, A&&... args) {                               \
+    return ::tavrin::qorv::gpu::p##omatcopy_batch_sycl(std::forward<A>(args)...); \
+  }
+QORV_INSTANTIATE(QORV_BINV_SIBLING)
+#undef QORV_BINV_SIBLING
+
+// Any mode bit the sibling accepts; it computes in the element precision whatever is asked.
+constexpr auto solve_mode = static_cast<blas::compute_mode>(0x2000000000000000ULL);
+
+// How a step reaches an array: USM pointers as they are, buffers through their handles. The USM
+// calls of the sibling library take the event list and a value_or_pointer scalar, the buffer calls
+// neither.
+template <typename T>
+const T* view(const T* p) {
+  return p;
+}
+template <typename T>
+sycl::buffer<T, 1> view(const sycl::buffer<T, 1>& b) {
+  return same_buffer(b);
+}
+
+// B_k := op(A_k)^-1 * B_k for the n x nrhs blocks of a strided batch, A_k triangular as uplo and diag say.
+template <typename T>
+sycl::event solve(sycl::queue& queue, QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, long n, long nrhs,
+                  const T* a, long lda, long stride_a, T* b, long ldb, long stride_b, long batch_size,
+                  const std::vector<sycl::event>& deps, long a_off, long b_off) {
+  return trsm_batch(tag<T>{}, &queue, QORV_COL_MAJOR, QORV_LEFT, uplo, trans, diag, n, nrhs, value_or_pointer<T>(T(1)),
+                    a, lda, stride_a, b, ldb, stride_b, batch_size, solve_mode, deps, a_off, b_off);
+}
+template <typename T>
+sycl::event solve(sycl::queue& queue, QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, long n, long nrhs,
+                  sycl::buffer<T, 1> a, long lda, long stride_a, sycl::buffer<T, 1>& b, long ldb, long stride_b,
+                  long batch_size, const std::vector<sycl::event>&, long a_off, long b_off) {
+  return trsm_batch(tag<T>{}, &queue, QORV_COL_MAJOR, QORV_LEFT, uplo, trans, diag, n, nrhs, T(1), &a, lda, stride_a,
+                    &b, ldb, stride_b, batch_size, solve_mode, a_off, b_off);
+}
+
+// A kernel's handle on an array (USM pointer, or device accessor registered with h); a host task's
+// handle (USM pointer, or host accessor) and the host address behind it.
+template <typename T>
+T* bind(sycl::handler&, T* p) {
+  return p;
+}
+template <typename T>
+auto bind(sycl::handler& h, sycl::buffer<T, 1>& b) {
+  return get_accessor(h, b);
+}
+template <typename T>
+T* host_bind(sycl::handler&, T* p) {
+  return p;
+}
+template <typename T>
+auto host_bind(sycl::handler& h, sycl::buffer<T, 1>& b) {
+  return b.get_host_access(h, sycl::read_write);
+}
+template <typename T>
+T* host_address(T* p) {
+  return p;
+}
+template <typename Acc>
+auto host_address(const Acc& acc) {
+  return acc.get_pointer();
+}
+
+template <typename T>
+void depend(sycl::handler& h, T*, const std::vector<sycl::event>& deps) {
+  h.depends_on(deps);
+}
+template <typename T>
+void depend(sycl::handler&, const sycl::buffer<T, 1>&, const std::vector<sycl::event>&) {}
+
+// info[info_off + k] := 0 for every k: the status of a solve that has nothing to report, so that no
+// caller reads a stale slot.
+template <typename InfoPtr>
+sycl::event clear_info(sycl::queue& queue, long batch_size, InfoPtr info, const std::vector<sycl::event>& deps,
+                       long info_off) {
+  return queue.submit([&](sycl::handler& h) {
+    depend(h, info, deps);
+    auto slots = bind(h, info);
+    h.parallel_for(launch_1d(batch_size), [=](sycl::nd_item<1> it) {
+      const std::int64_t k = it.get_global_id(0);
+      if (k < batch_size) slots[info_off + k] = 0;
+    });
+  });
+}
+
+}  // namespace tavrin::qorv::lapack::internal::batch_inverse
