@@ -27,7 +27,7 @@ sycl::event laset_batch_sycl_impl(sycl::queue& queue, char uplo, long m, long n,
                                   long a_off, long info_off) {
   return queue.submit([&](sycl::handler& h) {
     lu::depend(h, a, deps);
-    auto base = lu::bind(h, a);
+    auto base = bind(h, a);
     if (std::max(m, n) > laset_row_limit) {
       const sycl::nd_range<3> range({lu::launch_extent(batch_size), lu::round_up(n, laset_tile), lu::round_up(m, laset_tile)},
                                     {1, laset_tile, laset_tile});

@@ -22,8 +22,8 @@ sycl::event laswp_batch_sycl(sycl::queue& queue, long n, APtr a, long lda, long 
                              long a_off, long ipiv_off) {
   return queue.submit([&](sycl::handler& h) {
     lu::depend(h, a, deps);
-    auto base_a = lu::bind(h, a);
-    auto base_p = lu::bind(h, ipiv);
+    auto base_a = bind(h, a);
+    auto base_p = bind(h, ipiv);
     const sycl::nd_range<2> range({lu::launch_extent(batch_size), lu::launch_extent(n)}, {1, 1});
     lu::launch_interchanges(h, range, incx > 0, [=](auto direction, sycl::nd_item<2> it) {
       const std::int64_t b = it.get_global_id(0);

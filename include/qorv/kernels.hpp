@@ -70,6 +70,17 @@ auto get_accessor(sycl::handler& h, sycl::buffer<T, 1> b) {
   return b.template get_access<sycl::access_mode::read_write>(h);
 }
 
+// A kernel's handle on an array: the USM pointer itself, or a read-write accessor registered with the
+// command group (which orders it against every other user of the buffer).
+template <typename T>
+T* bind(sycl::handler&, T* p) {
+  return p;
+}
+template <typename T>
+auto bind(sycl::handler& h, sycl::buffer<T, 1>& b) {
+  return get_accessor(h, b);
+}
+
 // The same storage as a buffer object of its own, so that a buffer passed as constant can be accessed.
 template <typename T>
 sycl::buffer<T, 1> same_buffer(const sycl::buffer<T, 1>& b) {

@@ -62,16 +62,8 @@ sycl::event solve(sycl::queue& queue, QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV
                     &b, ldb, stride_b, batch_size, solve_mode, a_off, b_off);
 }
 
-// A kernel's handle on an array (USM pointer, or device accessor registered with h); a host task's
-// handle (USM pointer, or host accessor) and the host address behind it.
-template <typename T>
-T* bind(sycl::handler&, T* p) {
-  return p;
-}
-template <typename T>
-auto bind(sycl::handler& h, sycl::buffer<T, 1>& b) {
-  return get_accessor(h, b);
-}
+// A host task's handle on an array (USM pointer, or host accessor) and the host address behind it; the
+// kernel's handle is `bind`.
 template <typename T>
 T* host_bind(sycl::handler&, T* p) {
   return p;

@@ -34,17 +34,6 @@ inline std::vector<sycl::event> group_events(std::int64_t group_count) {
   return std::vector<sycl::event>(static_cast<std::size_t>(group_count));
 }
 
-// The kernel's handle on a batch: the USM pointer itself, or a read-write accessor registered with
-// the command group (which orders it against every other user of the buffer).
-template <typename T>
-T* bind(sycl::handler&, T* p) {
-  return p;
-}
-template <typename T>
-auto bind(sycl::handler& h, sycl::buffer<T, 1>& b) {
-  return get_accessor(h, b);
-}
-
 // USM command groups wait for deps; buffer command groups are ordered by their accessors alone.
 template <typename T>
 void depend(sycl::handler& h, T*, const std::vector<sycl::event>& deps) {
