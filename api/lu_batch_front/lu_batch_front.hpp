@@ -1,0 +1,281 @@
+// Front ends of the batched LU factorizations and solves: argument checks in the documented order,
+// the scratchpad as the info run, verbose timing and one dispatcher call. They never read the info
+// run back and never wait outside verbose mode 2.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <qorv/errors.hpp>
+#include <qorv/getrs_batch.hpp>
+#include <qorv/lu_batch.hpp>
+#include <qorv/types.hpp>
+#include <qorv/verbose.hpp>
+#include <tavrin/qorv/lapack/lu_batch.hpp>
+
+namespace tavrin::qorv::lapack::lu_batch_front {
+
+using I = std::int64_t;
+
+// Throws the argument error of parameter `position` of routine `name`.
+[[noreturn]] inline void blame(const char* name, I position) {
+  utility::throw_invalid_argument(name, position, std::string());
+}
+
+// Refuses a scratchpad shorter than the info run of k matrices (at least one element even when empty).
+template <typename T>
+void check_info_run(const char* name, I scratchpad_size, I k, I position) {
+  if (scratchpad_size < std::max<I>(1, info_run_length<T>(k))) blame(name, position);
+}
+
+template <typename T>
+std::string routine_text(const char* stem) {
+  return std::string("tavrin::qorv::lapack::") + precision_letter<T> + stem;
+}
+
+// The scratchpad buffer seen as 64-bit info slots; the runtime refuses a buffer whose byte size is
+// not exactly scratchpad_size elements (rounded down to whole slots).
+template <typename T>
+sycl::buffer<I, 1> info_view(sycl::buffer<T, 1>& scratchpad, I scratchpad_size) {
+  const auto slots = static_cast<std::uint64_t>(scratchpad_size) * sizeof(T) / 8u;
+  return scratchpad.template reinterpret<I, 1>(sycl::range<1>(static_cast<std::size_t>(slots)));
+}
+
+inline char trans_char(transpose t) { return t == transpose::nontrans ? 'N' : t == transpose::trans ? 'T' : 'C'; }
+
+inline bool valid_trans(transpose t) {
+  return t == transpose::nontrans || t == transpose::trans || t == transpose::conjtrans;
+}
+
+// Grouped checks shared by getrf_batch and getrfnp_batch: each test scans every group before the
+// next starts. Returns the number of matrices.
+inline I check_groups(const char* name, const I* m, const I* n, const I* lda, I group_count, const I* group_sizes,
+                      I pos_group_count, I pos_group_sizes) {
+  if (group_count < 0) blame(name, pos_group_count);
+  for (I g = 0; g < group_count; ++g)
+    if (m[g] < 0) blame(name, 2);
+  for (I g = 0; g < group_count; ++g)
+    if (n[g] < 0) blame(name, 3);
+  for (I g = 0; g < group_count; ++g)
+    if (lda[g] < std::max<I>(1, m[g])) blame(name, 5);
+  for (I g = 0; g < group_count; ++g)
+    if (group_sizes[g] < 0) blame(name, pos_group_sizes);
+  I k = 0;
+  for (I g = 0; g < group_count; ++g) k += group_sizes[g];
+  return k;
+}
+
+// Strided factorization checks; stride_ipiv is tested only with pivoting (pos_stride_ipiv > 0).
+inline void check_strided(const char* name, I m, I n, I lda, I stride_a, I stride_ipiv, I pos_stride_ipiv,
+                          I batch_size, I pos_batch_size) {
+  if (m < 0) blame(name, 2);
+  if (n < 0) blame(name, 3);
+  if (lda < std::max<I>(1, m)) blame(name, 5);
+  if (stride_a < std::max<I>(1, lda * n)) blame(name, 6);
+  if (pos_stride_ipiv > 0 && stride_ipiv < std::min(m, n)) blame(name, pos_stride_ipiv);
+  if (batch_size < 0) blame(name, pos_batch_size);
+}
+
+// Solve checks; positions after stride_a shift by two when there are pivots.
+inline void check_solve(const char* name, bool pivots, transpose trans, I n, I nrhs, I lda, I stride_a,
+                        I stride_ipiv, I ldb, I stride_b, I batch_size) {
+  const I shift = pivots ? 2 : 0;
+  if (!valid_trans(trans)) blame(name, 2);
+  if (n < 0) blame(name, 3);
+  if (nrhs < 0) blame(name, 4);
+  if (lda < std::max<I>(1, n)) blame(name, 6);
+  if (stride_a < std::max<I>(1, lda * n)) blame(name, 7);
+  if (pivots && stride_ipiv < n) blame(name, 9);
+  if (ldb < std::max<I>(1, n)) blame(name, 9 + shift);
+  if (stride_b < std::max<I>(1, ldb * nrhs)) blame(name, 10 + shift);
+  if (batch_size < 0) blame(name, 11 + shift);
+}
+
+}  // namespace tavrin::qorv::lapack::lu_batch_front
+
+namespace tavrin::qorv::lapack {
+
+using namespace lu_batch_front;
+
+// ---- getrf_batch ---------------------------------------------------------------------------
+
+template <typename T>
+sycl::event getrf_batch(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv,
+                                  I group_count, const I* group_sizes, T* scratchpad, I scratchpad_size,
+                                  const std::vector<sycl::event>& deps) {
+  const I k = check_groups("getrf_batch", m, n, lda, group_count, group_sizes, 7, 8);
+  check_info_run<T>("getrf_batch", scratchpad_size, k, 9);
+  internal::verbose_depth_guard guard;
+  double t = 0;
+  gpu::verbose_usm_start(&t, deps);
+  sycl::event e = internal::usm::getrf_batch_group<T, I, real_t<T>>(
+      queue, m, n, a, lda, ipiv, group_count, group_sizes, reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
+  internal::verbose_end(t, &e);
+  internal::verbose_log(queue, t, routine_text<T>("getrf_batch").c_str(), "m", m, "n", n, "lda", lda,
+                        "group_count", group_count, "group_sizes", group_sizes);
+  return e;
+}
+
+template <typename T>
+sycl::event getrf_batch(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,
+                                    I batch_size, T* scratchpad, I scratchpad_size,
+                                    const std::vector<sycl::event>& deps) {
+  check_strided("getrf_batch", m, n, lda, stride_a, stride_ipiv, 8, batch_size, 9);
+  check_info_run<T>("getrf_batch", scratchpad_size, batch_size, 10);
+  internal::verbose_depth_guard guard;
+  double t = 0;
+  gpu::verbose_usm_start(&t, deps);
+  sycl::event e = internal::usm::getrf_batch_strided<T, I, real_t<T>>(queue, m, n, a, lda, stride_a, ipiv, stride_ipiv,
+                                                                      batch_size, reinterpret_cast<I*>(scratchpad),
+                                                                      nullptr, 0, deps);
+  internal::verbose_end(t, &e);
+  internal::verbose_log(queue, t, routine_text<T>("getrf_batch").c_str(), "m", m, "n", n, "lda", lda, "stride_a",
+                        stride_a, "stride_ipiv", stride_ipiv, "batch_size", batch_size);
+  return e;
+}
+
+template <typename T>
+void getrf_batch(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I lda, I stride_a,
+                             sycl::buffer<I, 1>& ipiv, I stride_ipiv, I batch_size, sycl::buffer<T, 1>& scratchpad,
+                             I scratchpad_size) {
+  check_strided("getrf_batch", m, n, lda, stride_a, stride_ipiv, 8, batch_size, 9);
+  check_info_run<T>("getrf_batch", scratchpad_size, batch_size, 10);
+  sycl::buffer<I, 1> info = info_view(scratchpad, scratchpad_size);
+  internal::verbose_depth_guard guard;
+  double t = 0;
+  gpu::verbose_buffer_start(&t, a, ipiv);
+  internal::buf::getrf_batch_strided<T, I, real_t<T>>(queue, m, n, a, 0, lda, stride_a, ipiv, 0, stride_ipiv,
+                                                      batch_size, info, 0, nullptr, 0);
+  gpu::verbose_buffer_end(&t, a, ipiv);
+  internal::verbose_log(queue, t, routine_text<T>("getrf_batch").c_str(), "m", m, "n", n, "lda", lda, "stride_a",
+                        stride_a, "stride_ipiv", stride_ipiv, "batch_size", batch_size);
+}
+
+// ---- getrfnp_batch -------------------------------------------------------------------------
+
+template <typename T>
+sycl::event getrfnp_batch(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
+                                    const I* group_sizes, T* scratchpad, I scratchpad_size,
+                                    const std::vector<sycl::event>& deps) {
+  const I k = check_groups("getrfnp_batch", m, n, lda, group_count, group_sizes, 6, 7);
+  check_info_run<T>("getrfnp_batch", scratchpad_size, k, 8);
+  internal::verbose_depth_guard guard;
+  double t = 0;
+  gpu::verbose_usm_start(&t, deps);
+  sycl::event e = internal::usm::getrfnp_batch_group<T, I, real_t<T>>(
+      queue, m, n, a, lda, group_count, group_sizes, reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
+  internal::verbose_end(t, &e);
+  internal::verbose_log(queue, t, routine_text<T>("getrfnp_batch").c_str(), "m", m, "n", n, "lda", lda,
+                        "group_count", group_count, "group_sizes", group_sizes);
+  return e;
+}
+
+template <typename T>
+sycl::event getrfnp_batch(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size,
+                                      T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
+  check_strided("getrfnp_batch", m, n, lda, stride_a, 0, 0, batch_size, 7);
+  check_info_run<T>("getrfnp_batch", scratchpad_size, batch_size, 8);
+  internal::verbose_depth_guard guard;
+  double t = 0;
+  gpu::verbose_usm_start(&t, deps);
+  sycl::event e = internal::usm::getrfnp_batch_strided<T, I, real_t<T>>(
+      queue, m, n, a, lda, stride_a, batch_size, reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
+  internal::verbose_end(t, &e);
+  internal::verbose_log(queue, t, routine_text<T>("getrfnp_batch").c_str(), "m", m, "n", n, "lda", lda, "stride_a",
+                        stride_a, "batch_size", batch_size);
+  return e;
+}
+
+template <typename T>
+void getrfnp_batch(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I lda, I stride_a, I batch_size,
+                               sycl::buffer<T, 1>& scratchpad, I scratchpad_size) {
+  check_strided("getrfnp_batch", m, n, lda, stride_a, 0, 0, batch_size, 7);
+  check_info_run<T>("getrfnp_batch", scratchpad_size, batch_size, 8);
+  sycl::buffer<I, 1> info = info_view(scratchpad, scratchpad_size);
+  internal::verbose_depth_guard guard;
+  double t = 0;
+  gpu::verbose_buffer_start(&t, a);
+  internal::buf::getrfnp_batch_strided<T, I, real_t<T>>(queue, m, n, a, 0, lda, stride_a, batch_size, info, 0,
+                                                        nullptr, 0);
+  gpu::verbose_buffer_end(&t, a);
+  internal::verbose_log(queue, t, routine_text<T>("getrfnp_batch").c_str(), "m", m, "n", n, "lda", lda, "stride_a",
+                        stride_a, "batch_size", batch_size);
+}
+
+// ---- getrs_batch / getrsnp_batch -----------------------------------------------------------
+
+template <typename T>
+sycl::event getrs_batch(sycl::queue& queue, transpose trans, I n, I nrhs, const T* a, I lda, I stride_a,
+                            const I* ipiv, I stride_ipiv, T* b, I ldb, I stride_b, I batch_size, T* scratchpad,
+                            I scratchpad_size, const std::vector<sycl::event>& deps) {
+  check_solve("getrs_batch", true, trans, n, nrhs, lda, stride_a, stride_ipiv, ldb, stride_b, batch_size);
+  check_info_run<T>("getrs_batch", scratchpad_size, batch_size, 14);
+  internal::verbose_depth_guard guard;
+  double t = 0;
+  gpu::verbose_usm_start(&t, deps);
+  sycl::event e =
+      internal::getrs_batch_sycl(queue, trans_char(trans), n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b, ldb,
+                                 stride_b, batch_size, reinterpret_cast<I*>(scratchpad), deps, 0, 0, 0, 0);
+  internal::verbose_end(t, &e);
+  internal::verbose_log(queue, t, routine_text<T>("getrs_batch").c_str(), "trans", trans, "n", n, "nrhs", nrhs,
+                        "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "ldb", ldb, "stride_b",
+                        stride_b, "batch_size", batch_size);
+  return e;
+}
+
+template <typename T>
+void getrs_batch(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<T, 1>& a, I lda, I stride_a,
+                     sycl::buffer<I, 1>& ipiv, I stride_ipiv, sycl::buffer<T, 1>& b, I ldb, I stride_b, I batch_size,
+                     sycl::buffer<T, 1>& scratchpad, I scratchpad_size) {
+  check_solve("getrs_batch", true, trans, n, nrhs, lda, stride_a, stride_ipiv, ldb, stride_b, batch_size);
+  check_info_run<T>("getrs_batch", scratchpad_size, batch_size, 14);
+  sycl::buffer<I, 1> info = info_view(scratchpad, scratchpad_size);
+  internal::verbose_depth_guard guard;
+  double t = 0;
+  gpu::verbose_buffer_start(&t, a, ipiv, b);
+  internal::getrs_batch_sycl(queue, trans_char(trans), n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b, ldb, stride_b,
+                             batch_size, info, {}, 0, 0, 0, 0);
+  gpu::verbose_buffer_end(&t, a, ipiv, b);
+  internal::verbose_log(queue, t, routine_text<T>("getrs_batch").c_str(), "trans", trans, "n", n, "nrhs", nrhs,
+                        "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "ldb", ldb, "stride_b",
+                        stride_b, "batch_size", batch_size);
+}
+
+template <typename T>
+sycl::event getrsnp_batch(sycl::queue& queue, transpose trans, I n, I nrhs, const T* a, I lda, I stride_a, T* b,
+                              I ldb, I stride_b, I batch_size, T* scratchpad, I scratchpad_size,
+                              const std::vector<sycl::event>& deps) {
+  check_solve("getrsnp_batch", false, trans, n, nrhs, lda, stride_a, 0, ldb, stride_b, batch_size);
+  check_info_run<T>("getrsnp_batch", scratchpad_size, batch_size, 12);
+  internal::verbose_depth_guard guard;
+  double t = 0;
+  gpu::verbose_usm_start(&t, deps);
+  sycl::event e = internal::getrsnp_batch_sycl(queue, trans_char(trans), n, nrhs, a, lda, stride_a, b, ldb, stride_b,
+                                               batch_size, reinterpret_cast<I*>(scratchpad), deps, 0, 0, 0);
+  internal::verbose_end(t, &e);
+  internal::verbose_log(queue, t, routine_text<T>("getrsnp_batch").c_str(), "trans", trans, "n", n, "nrhs", nrhs,
+                        "lda", lda, "stride_a", stride_a, "ldb", ldb, "stride_b", stride_b, "batch_size",
+                        batch_size);
+  return e;
+}
+
+template <typename T>
+void getrsnp_batch(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<T, 1>& a, I lda, I stride_a,
+                       sycl::buffer<T, 1>& b, I ldb, I stride_b, I batch_size, sycl::buffer<T, 1>& scratchpad,
+                       I scratchpad_size) {
+  check_solve("getrsnp_batch", false, trans, n, nrhs, lda, stride_a, 0, ldb, stride_b, batch_size);
+  check_info_run<T>("getrsnp_batch", scratchpad_size, batch_size, 12);
+  sycl::buffer<I, 1> info = info_view(scratchpad, scratchpad_size);
+  internal::verbose_depth_guard guard;
+  double t = 0;
+  gpu::verbose_buffer_start(&t, a, b);
+  internal::getrsnp_batch_sycl(queue, trans_char(trans), n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size,
+                               info, {}, 0, 0, 0);
+  gpu::verbose_buffer_end(&t, a, b);
+  internal::verbose_log(queue, t, routine_text<T>("getrsnp_batch").c_str(), "trans", trans, "n", n, "nrhs", nrhs,
+                        "lda", lda, "stride_a", stride_a, "ldb", ldb, "stride_b", stride_b, "batch_size",
+                        batch_size);
+}
+
+}  // namespace tavrin::qorv::lapack
