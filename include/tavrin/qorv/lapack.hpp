@@ -5,5 +5,6 @@
 
 #include <tavrin/qorv/exceptions.hpp>
 #include <tavrin/qorv/lapack/internal_blas.hpp>
+#include <tavrin/qorv/lapack/lu.hpp>
 #include <tavrin/qorv/lapack/lu_batch.hpp>
 #include <tavrin/qorv/types.hpp>

@@ -1,0 +1,143 @@
+// getrf front end, both memory models, and its scratchpad rules. Interface layer: checks the
+// arguments, lays out the scratchpad (device work area of W elements, then the 64-bit info slot),
+// supplies pinned host memory (USM), times and logs the call, makes the one dispatcher call and
+// reads the info value back.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <qorv/errors.hpp>
+#include <qorv/getrf.hpp>
+#include <qorv/kernels.hpp>
+#include <qorv/types.hpp>
+#include <qorv/verbose.hpp>
+#include <qorv_sycl_blas.hpp>
+#include <sycl/sycl.hpp>
+#include <tavrin/qorv/lapack/lu.hpp>
+
+#include "pinned_block.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+
+// The one of four texts that names T's instance (s, d, c, z) in a verbose line.
+template <typename T>
+constexpr const char* by_precision(const char* s, const char* d, const char* c, const char* z) {
+  return precision_letter<T> == 's' ? s : precision_letter<T> == 'd' ? d : precision_letter<T> == 'c' ? c : z;
+}
+
+// Argument checks shared by getrf and getrfnp (positions m 2, n 3, lda 5).
+inline void lu_check(const char* name, std::int64_t m, std::int64_t n, std::int64_t lda) {
+  std::int64_t code = 0;
+  if (m < 0)
+    code = -1;
+  else if (n < 0)
+    code = -2;
+  else if (lda < std::max<std::int64_t>(1, m))
+    code = -4;
+  error_sycl(name, code, 1);
+}
+
+// Architecture code 6 asks for a wider device work area (the optimized road's layout); the front
+// end and the query must ask the same way to agree on the size.
+inline bool getrf_wide_layout(sycl::queue& queue) {
+  int status = 0;
+  return gpu::get_architecture(&status, &queue) == 6;
+}
+
+// Device work area W of the USM form (elements of T before the info slot); always a multiple of the
+// slot size.
+template <typename T>
+std::int64_t getrf_usm_work(std::int64_t m, std::int64_t n, bool wide) {
+  if (n <= getrf_host_limit) return 0;
+  return wide ? 512 * m + int64_elements<T>(512) : m * getrf_block_size(n);
+}
+
+// The buffer form never asks the architecture.
+inline std::int64_t getrf_buf_work(std::int64_t m, std::int64_t n) {
+  return n <= getrf_host_limit ? 0 : m * getrf_block_size(n);
+}
+
+namespace usm {
+template <typename T, typename I, typename R>
+I getrf_scratchpad_size(sycl::queue& queue, I m, I n, I lda) {
+  const bool wide = n > getrf_host_limit && getrf_wide_layout(queue);
+  return getrf_usm_work<T>(m, n, wide) + int64_elements<T>(1);
+}
+}  // namespace usm
+
+namespace buf {
+template <typename T, typename I, typename R>
+I getrf_scratchpad_size(sycl::queue& queue, I m, I n, I lda) {
+  return getrf_buf_work(m, n) + int64_elements<T>(1);
+}
+}  // namespace buf
+
+template <typename T>
+sycl::event getrf_usm_front(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda,
+                            std::int64_t* ipiv, T* scratchpad, std::int64_t scratchpad_size,
+                            const std::vector<sycl::event>& deps) {
+  using I = std::int64_t;
+  using R = real_t<T>;
+  lu_check("getrf", m, n, lda);
+  const bool wide = n > getrf_host_limit && getrf_wide_layout(queue);
+  const I work = getrf_usm_work<T>(m, n, wide);
+  if (scratchpad_size < work + int64_elements<T>(1)) error_sycl("getrf", -7, 0);
+  if (n <= getrf_host_limit) check_host_extent<T>("getrf", lda, n);
+  // Host copy of the whole matrix up to the threshold, one panel above it (the wide layout is a
+  // superset of the panel's).
+  const I host_len = n <= getrf_host_limit ? getrf_host_copy_size<T>(m, n, lda)
+                                           : std::max(wide ? work : 0, getrf_panel_host_size<T>(m, n));
+  pinned_block<T> host(queue, host_len, "getrf");
+  I* info_slot = reinterpret_cast<I*>(scratchpad + work);
+
+  double seconds = 0;
+  verbose_depth_guard depth;
+  gpu::verbose_usm_start(&seconds, deps);
+  sycl::event f = usm::getrf<T, I, R>(queue, m, n, a, lda, ipiv, scratchpad, work, info_slot, host.get(), host_len,
+                                      deps);
+  sycl::event c = queue.memcpy(host.get(), info_slot, sizeof(I), f);
+  c.wait();
+  I info = 0;
+  std::memcpy(&info, host.get(), sizeof(I));
+  if (info > 0) {
+    host.release();
+    error_sycl("getrf", info, 0);
+  }
+  verbose_end(seconds, &c);
+  verbose_log(queue, seconds, by_precision<T>("tavrin::qorv::lapack::sgetrf", "tavrin::qorv::lapack::dgetrf",
+                                               "tavrin::qorv::lapack::cgetrf", "tavrin::qorv::lapack::zgetrf"),
+              "m", m, "n", n, "lda", lda);
+  host.release();
+  return c;
+}
+
+template <typename T>
+void getrf_buf_front(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,
+                     sycl::buffer<std::int64_t>& ipiv, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {
+  using I = std::int64_t;
+  using R = real_t<T>;
+  lu_check("getrf", m, n, lda);
+  const I work = getrf_buf_work(m, n);
+  if (scratchpad_size < work + int64_elements<T>(1)) error_sycl("getrf", -7, 0);
+  sycl::buffer<T, 1> work_view = scratchpad.template reinterpret<T, 1>(sycl::range<1>(scratchpad_size));
+  sycl::buffer<I, 1> info_view =
+      scratchpad.template reinterpret<I, 1>(sycl::range<1>(scratchpad_size * sizeof(T) / sizeof(I)));
+  const I info_at = work * static_cast<I>(sizeof(T)) / static_cast<I>(sizeof(I));
+
+  double seconds = 0;
+  verbose_depth_guard depth;
+  gpu::verbose_buffer_start(&seconds, a, ipiv);
+  buf::getrf<T, I, R>(queue, m, n, a, 0, lda, ipiv, 0, work_view, 0, work, info_view, info_at, nullptr, 0);
+  I info = 0;
+  buf::get<long, long>(queue, &info, info_view, info_at);
+  if (info > 0) error_sycl("getrf", info, 0);
+  gpu::verbose_buffer_end(&seconds, a, ipiv);
+  verbose_log(queue, seconds, by_precision<T>("tavrin::qorv::lapack::sgetrf", "tavrin::qorv::lapack::dgetrf",
+                                               "tavrin::qorv::lapack::cgetrf", "tavrin::qorv::lapack::zgetrf"),
+              "m", m, "n", n, "lda", lda);
+}
+
+}  // namespace tavrin::qorv::lapack::internal

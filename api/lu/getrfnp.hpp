@@ -1,0 +1,106 @@
+// getrfnp front end, both memory models, and its scratchpad rule. Interface layer: the unpivoted
+// twin of getrf; the device work area is one nb x nb block (n > 512) followed by the info slot.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "getrf.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+
+// Device work area of the blocked road (0 up to the threshold), the same on every device.
+inline std::int64_t getrfnp_work(std::int64_t m, std::int64_t n) {
+  if (n <= getrfnp_host_limit) return 0;
+  const std::int64_t nb = getrfnp_block_size(std::min(m, n));
+  return nb * nb;
+}
+
+// Elements of T before the info slot: the work area rounded up to an 8-byte boundary.
+template <typename T>
+std::int64_t getrfnp_slot(std::int64_t m, std::int64_t n) {
+  return int64_region<T>(getrfnp_work(m, n));
+}
+
+namespace usm {
+template <typename T, typename I, typename R>
+I getrfnp_scratchpad_size(sycl::queue& queue, I m, I n, I lda) {
+  return getrfnp_slot<T>(m, n) + int64_elements<T>(1);
+}
+}  // namespace usm
+
+namespace buf {
+template <typename T, typename I, typename R>
+I getrfnp_scratchpad_size(sycl::queue& queue, I m, I n, I lda) {
+  return getrfnp_slot<T>(m, n) + int64_elements<T>(1);
+}
+}  // namespace buf
+
+template <typename T>
+sycl::event getrfnp_usm_front(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda,
+                              T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  using I = std::int64_t;
+  using R = real_t<T>;
+  lu_check("getrfnp", m, n, lda);
+  const I work = getrfnp_work(m, n);
+  const I slot = getrfnp_slot<T>(m, n);
+  if (scratchpad_size < slot + int64_elements<T>(1)) error_sycl("getrfnp", -6, 0);
+  if (n <= getrfnp_host_limit) check_host_extent<T>("getrfnp", lda, n);
+  // A host copy of the matrix and its info value up to the threshold, one diagonal block above it.
+  const I host_len =
+      n <= getrfnp_host_limit ? getrfnp_host_copy_size<T>(n, lda) : int64_region<T>(work) + int64_elements<T>(1);
+  pinned_block<T> host(queue, host_len, "getrfnp");
+  I* info_slot = reinterpret_cast<I*>(scratchpad + slot);
+
+  double seconds = 0;
+  verbose_depth_guard depth;
+  gpu::verbose_usm_start(&seconds, deps);
+  sycl::event f =
+      usm::getrfnp<T, I, R>(queue, m, n, a, lda, scratchpad, work, info_slot, host.get(), host_len, deps);
+  sycl::event e = queue.memcpy(host.get(), info_slot, sizeof(I), f);
+  e.wait();
+  I info = 0;
+  std::memcpy(&info, host.get(), sizeof(I));
+  if (info > 0) {
+    host.release();
+    error_sycl("getrfnp", info, 0);
+  }
+  verbose_end(seconds, &e);
+  verbose_log(queue, seconds,
+              by_precision<T>("tavrin::qorv::lapack::sgetrfnp", "tavrin::qorv::lapack::dgetrfnp",
+                              "tavrin::qorv::lapack::cgetrfnp", "tavrin::qorv::lapack::zgetrfnp"),
+              "m", m, "n", n, "lda", lda);
+  host.release();
+  return e;
+}
+
+template <typename T>
+void getrfnp_buf_front(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,
+                       sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {
+  using I = std::int64_t;
+  using R = real_t<T>;
+  lu_check("getrfnp", m, n, lda);
+  const I work = getrfnp_work(m, n);
+  const I slot = getrfnp_slot<T>(m, n);
+  if (scratchpad_size < slot + int64_elements<T>(1)) error_sycl("getrfnp", -6, 0);
+  sycl::buffer<T, 1> work_view = scratchpad.template reinterpret<T, 1>(sycl::range<1>(scratchpad_size));
+  sycl::buffer<I, 1> info_view =
+      scratchpad.template reinterpret<I, 1>(sycl::range<1>(scratchpad_size * sizeof(T) / sizeof(I)));
+  const I info_at = slot * static_cast<I>(sizeof(T)) / static_cast<I>(sizeof(I));
+
+  double seconds = 0;
+  verbose_depth_guard depth;
+  gpu::verbose_buffer_start(&seconds, a);
+  buf::getrfnp<T, I, R>(queue, m, n, a, 0, lda, work_view, 0, work, info_view, info_at, nullptr, 0);
+  I info = 0;
+  buf::get<long, long>(queue, &info, info_view, info_at);
+  if (info > 0) error_sycl("getrfnp", info, 0);
+  gpu::verbose_buffer_end(&seconds, a);
+  verbose_log(queue, seconds,
+              by_precision<T>("tavrin::qorv::lapack::sgetrfnp", "tavrin::qorv::lapack::dgetrfnp",
+                              "tavrin::qorv::lapack::cgetrfnp", "tavrin::qorv::lapack::zgetrfnp"),
+              "m", m, "n", n, "lda", lda);
+}
+
+}  // namespace tavrin::qorv::lapack::internal

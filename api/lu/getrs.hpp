@@ -1,0 +1,114 @@
+// getrs front end: the API-side layers internal::usm::getrs and internal::buf::getrs that take the
+// transpose enumeration (overloads of the dispatchers that take a character), and the scratchpad
+// rules. Interface layer: checks the arguments, keeps the 64-bit info slot at the start of the
+// scratchpad, supplies pinned host memory to the USM host-copy road, times and logs the call and
+// makes the one dispatcher call. The info value is never read back.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <qorv/errors.hpp>
+#include <qorv/getrs.hpp>
+#include <qorv/types.hpp>
+#include <qorv/verbose.hpp>
+#include <sycl/sycl.hpp>
+#include <tavrin/qorv/lapack/lu.hpp>
+
+#include "getrf.hpp"
+#include "pinned_block.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+
+// Argument checks in parameter order (trans 2, n 3, nrhs 4, lda 6, ldb 9), then the scratchpad
+// (position 10, the scratchpad itself). Only nontrans, trans and conjtrans pass.
+template <typename T>
+void getrs_check(transpose trans, std::int64_t n, std::int64_t nrhs, std::int64_t lda, std::int64_t ldb,
+                 std::int64_t scratchpad_size) {
+  const int t = static_cast<int>(trans);
+  std::int64_t code = 0;
+  if (t != 0 && t != 1 && t != 3)
+    code = -1;
+  else if (n < 0)
+    code = -2;
+  else if (nrhs < 0)
+    code = -3;
+  else if (lda < std::max<std::int64_t>(1, n))
+    code = -5;
+  else if (ldb < std::max<std::int64_t>(1, n))
+    code = -8;
+  error_sycl("getrs", code, 1);
+  if (scratchpad_size < int64_elements<T>(1)) error_sycl("getrs", -10, 0);
+}
+
+// The LAPACK character of a checked transpose value.
+inline char getrs_trans_char(transpose trans) { return "NT C"[static_cast<int>(trans)]; }
+
+template <typename T>
+constexpr const char* getrs_name() {
+  return by_precision<T>("tavrin::qorv::lapack::sgetrs", "tavrin::qorv::lapack::dgetrs",
+                         "tavrin::qorv::lapack::cgetrs", "tavrin::qorv::lapack::zgetrs");
+}
+
+namespace usm {
+template <typename T, typename I, typename R>
+I getrs_scratchpad_size(sycl::queue& queue, transpose trans, I n, I nrhs, I lda, I ldb) {
+  return int64_elements<T>(1);
+}
+
+template <typename T, typename I, typename R>
+sycl::event getrs(sycl::queue& queue, transpose trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b, I ldb,
+                  T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
+  getrs_check<T>(trans, n, nrhs, lda, ldb, scratchpad_size);
+  // Only the host-copy road of small systems needs host memory; the CPU device's road ignores it.
+  if (n <= solve_host_limit) {
+    check_host_extent<T>("getrs", lda, n);
+    check_host_extent<T>("getrs", ldb, nrhs);
+  }
+  const I host_len = n <= solve_host_limit ? getrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
+  pinned_block<T> host(queue, host_len, "getrs");
+
+  double seconds = 0;
+  verbose_depth_guard depth;
+  gpu::verbose_usm_start(&seconds, deps);
+  sycl::event e = getrs<T, I, R>(queue, getrs_trans_char(trans), n, nrhs, a, lda, ipiv, b, ldb,
+                                 reinterpret_cast<I*>(scratchpad), host.get(), host_len, deps);
+  verbose_end(seconds, &e);
+  verbose_log(queue, seconds, getrs_name<T>(), "trans", trans, "n", n, "nrhs", nrhs, "lda", lda, "ldb", ldb);
+  if (host.get() != nullptr) {
+    e.wait();
+    host.release();
+  }
+  return e;
+}
+}  // namespace usm
+
+namespace buf {
+template <typename T, typename I, typename R>
+I getrs_scratchpad_size(sycl::queue& queue, transpose trans, I n, I nrhs, I lda, I ldb) {
+  return int64_elements<T>(1);
+}
+
+// The info slot is the first 64-bit value at or after element offset_scratchpad: the caller's part
+// of the scratchpad, never the buffer's start.
+template <typename T, typename I, typename R>
+void getrs(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<T>& a, I offset_a, I lda,
+           sycl::buffer<I>& ipiv, I offset_ipiv, sycl::buffer<T>& b, I offset_b, I ldb, sycl::buffer<T>& scratchpad,
+           I offset_scratchpad, I scratchpad_size) {
+  getrs_check<T>(trans, n, nrhs, lda, ldb, scratchpad_size - (int64_region<T>(offset_scratchpad) - offset_scratchpad));
+  const I total = offset_scratchpad + scratchpad_size;
+  sycl::buffer<I, 1> info_view = scratchpad.template reinterpret<I, 1>(sycl::range<1>(total * sizeof(T) / sizeof(I)));
+  const I info_at = int64_region<T>(offset_scratchpad) * static_cast<I>(sizeof(T)) / static_cast<I>(sizeof(I));
+
+  double seconds = 0;
+  verbose_depth_guard depth;
+  gpu::verbose_buffer_start(&seconds, a, ipiv, b);
+  getrs<T, I, R>(queue, getrs_trans_char(trans), n, nrhs, a, offset_a, lda, ipiv, offset_ipiv, b, offset_b, ldb,
+                 info_view, info_at, nullptr, 0);
+  gpu::verbose_buffer_end(&seconds, a, ipiv, b);
+  verbose_log(queue, seconds, getrs_name<T>(), "trans", trans, "n", n, "nrhs", nrhs, "lda", lda, "ldb", ldb);
+}
+}  // namespace buf
+
+}  // namespace tavrin::qorv::lapack::internal

@@ -1,0 +1,59 @@
+// Pinned host memory of one front-end call. Interface layer.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include <sycl/sycl.hpp>
+#include <tavrin/qorv/exceptions.hpp>
+
+namespace tavrin::qorv::lapack::internal {
+
+// count elements of T from sycl::aligned_alloc_host (alignment 64) on the queue's context, or none
+// for count 0. A failed allocation (or a byte count past 64 bits) throws host_bad_alloc, before the
+// caller has submitted anything. The owner calls release() once every command that uses the block
+// has completed; a block still owned at destruction is left by an exception, possibly with work in
+// flight that uses it, so the destructor drains the queue before freeing.
+template <typename T>
+class pinned_block {
+ public:
+  pinned_block(sycl::queue& queue, std::int64_t count, const char* function) : queue_(queue) {
+    if (count <= 0) return;
+    if (static_cast<std::uint64_t>(count) > std::numeric_limits<std::size_t>::max() / sizeof(T))
+      throw host_bad_alloc("lapack", function);
+    ptr_ = static_cast<T*>(sycl::aligned_alloc_host(64, static_cast<std::size_t>(count) * sizeof(T), queue));
+    if (ptr_ == nullptr) throw host_bad_alloc("lapack", function);
+  }
+  ~pinned_block() {
+    if (ptr_ == nullptr) return;
+    try {
+      queue_.wait();
+    } catch (...) {
+      // The exception that brought us here is the one the caller sees.
+    }
+    sycl::free(ptr_, queue_);
+  }
+  pinned_block(const pinned_block&) = delete;
+  pinned_block& operator=(const pinned_block&) = delete;
+
+  T* get() const { return ptr_; }
+  void release() {
+    if (ptr_ != nullptr) sycl::free(ptr_, queue_);
+    ptr_ = nullptr;
+  }
+
+ private:
+  sycl::queue& queue_;
+  T* ptr_ = nullptr;
+};
+
+// A host copy of a rows x cols operand is out of reach when its byte count does not fit in 62 bits
+// (room left for the pivots and the info value of the layouts behind it): host_bad_alloc, before any
+// layout arithmetic could overflow.
+template <typename T>
+void check_host_extent(const char* function, std::int64_t rows, std::int64_t cols) {
+  constexpr std::int64_t limit = (std::int64_t{1} << 62) / static_cast<std::int64_t>(sizeof(T));
+  if (rows > 0 && cols > 0 && rows > limit / cols) throw host_bad_alloc("lapack", function);
+}
+
+}  // namespace tavrin::qorv::lapack::internal
