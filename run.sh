@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# ./run.sh demo  - set up, build, run the demo on the default device
+# ./run.sh demo [n] - set up, build, run the demos on the default device (the solve of order n, default 2048,
+#                     checked and timed against the host LAPACK)
 # ./run.sh test  - set up, build, run every suite three ways: default device (emulated GPU),
 #                  CPU device as default, and with the runtime's shuffle mode on
 set -euo pipefail
@@ -12,7 +13,8 @@ esac
 bash scripts/setup.sh
 build=${QORV_BUILD_DIR:-build}
 if [ "$what" = demo ]; then
-  exec "$build/examples/demo"
+  "$build/examples/demo"
+  exec "$build/examples/solve" "${2:-2048}"
 fi
 
 jobs=${QORV_JOBS:-$(nproc)}

@@ -7,4 +7,5 @@
 #include <tavrin/qorv/lapack/internal_blas.hpp>
 #include <tavrin/qorv/lapack/lu.hpp>
 #include <tavrin/qorv/lapack/lu_batch.hpp>
+#include <tavrin/qorv/lapack/inverse.hpp>
 #include <tavrin/qorv/types.hpp>

@@ -1,0 +1,4 @@
+// The public getri, scratchpad query, for the four types.
+#include "lu/getri.hpp"
+
+QORV_INSTANTIATE(QORV_GETRI_SCRATCHPAD)

@@ -1,0 +1,125 @@
+// Front end of getri (both memory models) and its scratchpad query: argument checks, the scratchpad
+// layout (work area, then the 64-bit info slot), the pinned host copy of the small-matrix road, and
+// the verbose line. The dispatchers of qorv/getri.hpp do the work; nothing here reads info back.
+#pragma once
+
+#include <algorithm>
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/errors.hpp>
+#include <qorv/getri.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/types.hpp>
+#include <qorv/verbose.hpp>
+#include "pinned_block.hpp"
+#include <tavrin/qorv/exceptions.hpp>
+#include <tavrin/qorv/lapack/inverse.hpp>
+
+namespace tavrin::qorv::lapack::internal {
+
+// Work elements of getri: the device algorithm's n x n work matrix on a non-CPU device above the
+// host-copy limit, the host LAPACK's workspace query everywhere else (the dispatcher takes the same
+// roads on the same two tests). The query reads neither a nor ipiv.
+template <typename T>
+std::int64_t getri_lwork(bool cpu, std::int64_t n) {
+  if (!cpu && n > solve_host_limit) return n * n;
+  std::int64_t qn = std::max<std::int64_t>(0, n), lda = std::max<std::int64_t>(1, qn), lwork = -1, info = 0, ipiv = 0;
+  T a{}, work{};
+  host::getri(&qn, host::host_ptr(&a), &lda, &ipiv, host::host_ptr(&work), &lwork, &info);
+  return static_cast<std::int64_t>(std::real(work));
+}
+
+// The info slot's first element, behind the work area on an 8-byte boundary, and the scratchpad's
+// minimum size.
+template <typename T>
+std::int64_t getri_info_slot(std::int64_t lwork) {
+  return int64_region<T>(lwork);
+}
+template <typename T>
+std::int64_t getri_min_scratchpad(std::int64_t lwork) {
+  return getri_info_slot<T>(lwork) + int64_elements<T>(1);
+}
+
+// Checks of n (position 2) and lda (position 4), in that order.
+inline void getri_check_shape(std::int64_t n, std::int64_t lda) {
+  if (n < 0) error_sycl("getri", -1, 1);
+  if (lda < std::max<std::int64_t>(1, n)) error_sycl("getri", -3, 1);
+}
+
+template <typename T>
+std::string getri_name() {
+  return std::string("tavrin::qorv::lapack::") + precision_letter<T> + "getri";
+}
+
+}  // namespace tavrin::qorv::lapack::internal
+
+namespace tavrin::qorv::lapack {
+
+template <typename T>
+sycl::event getri(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, const std::int64_t* ipiv, T* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  using I = std::int64_t;
+  internal::getri_check_shape(n, lda);
+  const bool cpu = queue.get_device().is_cpu();
+  const I lwork = internal::getri_lwork<T>(cpu, n);
+  if (scratchpad_size < internal::getri_min_scratchpad<T>(lwork)) internal::error_sycl("getri", -6, 0);
+  const I host_len =
+      !cpu && n <= internal::solve_host_limit ? internal::getri_host_copy_size<T>(n, lda, lwork) : 0;
+  // Allocated before anything is submitted; kept until the dispatcher's event has completed.
+  internal::pinned_block<T> host_ws(queue, host_len, "getri");
+  internal::verbose_depth_guard depth;
+  double t = 0;
+  gpu::verbose_usm_start(&t, deps);
+  sycl::event e = internal::usm::getri<T, I, real_t<T>>(
+      queue, n, a, lda, ipiv, scratchpad, lwork, reinterpret_cast<I*>(scratchpad + internal::getri_info_slot<T>(lwork)),
+      host_ws.get(), host_len, deps);
+  internal::verbose_end(t, &e);
+  internal::verbose_log(queue, t, internal::getri_name<T>().c_str(), "n", n, "lda", lda);
+  if (host_ws.get() != nullptr) {
+    e.wait();
+    host_ws.release();
+  }
+  return e;
+}
+
+template <typename T>
+void getri(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda,
+           sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
+  using I = std::int64_t;
+  internal::getri_check_shape(n, lda);
+  const I lwork = internal::getri_lwork<T>(queue.get_device().is_cpu(), n);
+  if (scratchpad_size < internal::getri_min_scratchpad<T>(lwork)) internal::error_sycl("getri", -6, 0);
+  // Two views of the same bytes: the work area as T, the info slot as 64-bit integers.
+  auto work = scratchpad.template reinterpret<T, 1>(sycl::range<1>(static_cast<std::size_t>(scratchpad_size)));
+  auto info = scratchpad.template reinterpret<I, 1>(
+      sycl::range<1>(static_cast<std::size_t>(scratchpad_size) * sizeof(T) / sizeof(I)));
+  const I info_off = internal::getri_info_slot<T>(lwork) * static_cast<I>(sizeof(T)) / static_cast<I>(sizeof(I));
+  internal::verbose_depth_guard depth;
+  double t = 0;
+  gpu::verbose_buffer_start(&t, a, ipiv);
+  internal::buf::getri<T, I, real_t<T>>(queue, n, a, 0, lda, ipiv, 0, work, 0, lwork, info, info_off, nullptr, 0);
+  gpu::verbose_buffer_end(&t, a, ipiv);
+  internal::verbose_log(queue, t, internal::getri_name<T>().c_str(), "n", n, "lda", lda);
+}
+
+template <typename T>
+std::int64_t getri_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64_t lda) {
+  return internal::getri_min_scratchpad<T>(internal::getri_lwork<T>(queue.get_device().is_cpu(), n));
+}
+
+}  // namespace tavrin::qorv::lapack
+
+#define QORV_GETRI_USM(T, R, p)                                                                                 \
+  template sycl::event tavrin::qorv::lapack::getri<T>(sycl::queue&, std::int64_t, T*, std::int64_t,            \
+                                                      const std::int64_t*, T*, std::int64_t,                   \
+                                                      const std::vector<sycl::event>&);
+#define QORV_GETRI_BUF(T, R, p)                                                                                 \
+  template void tavrin::qorv::lapack::getri<T>(sycl::queue&, std::int64_t, sycl::buffer<T, 1>&, std::int64_t,   \
+                                               sycl::buffer<std::int64_t, 1>&, sycl::buffer<T, 1>&,            \
+                                               std::int64_t);
+#define QORV_GETRI_SCRATCHPAD(T, R, p) \
+  template std::int64_t tavrin::qorv::lapack::getri_scratchpad_size<T>(sycl::queue&, std::int64_t, std::int64_t);

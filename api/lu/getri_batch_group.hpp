@@ -1,0 +1,131 @@
+// Front end of the grouped in-place batched getri (USM) and its scratchpad query: argument checks,
+// the scratchpad as the work matrices, the array of pointers to them and one 64-bit info slot per
+// matrix, the filling of that pointer array, and the verbose line. getri_batch_sycl does the work.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/errors.hpp>
+#include <qorv/getri_batch.hpp>
+#include <qorv/getrs.hpp>
+#include <qorv/types.hpp>
+#include <qorv/verbose.hpp>
+#include <tavrin/qorv/lapack/inverse.hpp>
+
+#include "getri_batch_strided.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+
+// Where the regions of the grouped scratchpad start, in elements of T: the work matrices at 0 (S
+// elements), the c work pointers and the c info slots each from an 8-byte boundary; size is the
+// minimum scratchpad.
+struct getri_group_layout {
+  std::int64_t work_elements, count, pointers, info, size;
+};
+template <typename T>
+getri_group_layout getri_group_scratchpad(const std::int64_t* n, std::int64_t group_count,
+                                          const std::int64_t* group_sizes) {
+  std::int64_t s = 0, c = 0;
+  for (std::int64_t g = 0; g < group_count; ++g) {
+    s += n[g] * n[g] * group_sizes[g];
+    c += group_sizes[g];
+  }
+  const std::int64_t pointers = int64_region<T>(s), info = pointers + int64_elements<T>(c);
+  return {s, c, pointers, info, info + int64_elements<T>(c)};
+}
+
+// Fills ptrs[k] with the address of matrix k's work matrix (work + the sum of the earlier n_j^2)
+// after deps. A single group on a non-CPU device is filled by a kernel; otherwise the array is built
+// on the calling thread and copied in, the host copy kept alive by a host task behind the copy
+// (nothing waits on the host, so an in-order queue cannot deadlock on it).
+template <typename T>
+sycl::event get_ptr_array(sycl::queue& queue, const std::int64_t* n, T* work, T** ptrs, std::int64_t group_count,
+                          const std::int64_t* group_sizes, std::int64_t count, const std::vector<sycl::event>& deps) {
+  if (!queue.get_device().is_cpu() && group_count == 1) {
+    const std::int64_t n0 = n[0];
+    return queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      h.parallel_for(sycl::nd_range<1>(sycl::range<1>(static_cast<std::size_t>(count)), sycl::range<1>(1)),
+                     [=](sycl::nd_item<1> it) {
+                       const std::int64_t k = static_cast<std::int64_t>(it.get_global_id(0));
+                       ptrs[k] = work + k * n0 * n0;
+                     });
+    });
+  }
+  auto host = std::make_shared<std::vector<T*>>();
+  host->reserve(static_cast<std::size_t>(count));
+  std::int64_t offset = 0;
+  for (std::int64_t g = 0; g < group_count; ++g)
+    for (std::int64_t k = 0; k < group_sizes[g]; ++k, offset += n[g] * n[g]) host->push_back(work + offset);
+  sycl::event copied = queue.memcpy(ptrs, host->data(), host->size() * sizeof(T*), deps);
+  queue.submit([&](sycl::handler& h) {
+    h.depends_on(copied);
+    h.host_task([host] {});
+  });
+  return copied;
+}
+
+// Checks of group_count (6), then per group n (2), lda (4) and group_sizes (7).
+inline void getri_group_check(const std::int64_t* n, const std::int64_t* lda, std::int64_t group_count,
+                              const std::int64_t* group_sizes) {
+  if (group_count < 0) error_sycl("getri_batch", -5, 1);
+  for (std::int64_t g = 0; g < group_count; ++g) {
+    std::int64_t e = 0;
+    if (n[g] < 0) e = -1;
+    else if (lda[g] < std::max<std::int64_t>(1, n[g])) e = -3;
+    else if (group_sizes[g] < 0) e = -6;
+    error_sycl("getri_batch", e, 1);
+  }
+}
+
+}  // namespace tavrin::qorv::lapack::internal
+
+namespace tavrin::qorv::lapack {
+
+template <typename T>
+sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, T** a, std::int64_t* lda,
+                        const std::int64_t* const* ipiv, std::int64_t group_count, std::int64_t* group_sizes,
+                        T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  internal::getri_group_check(n, lda, group_count, group_sizes);
+  const internal::getri_group_layout l = internal::getri_group_scratchpad<T>(n, group_count, group_sizes);
+  if (scratchpad_size < std::max<std::int64_t>(1, l.size)) internal::error_sycl("getri_batch", -9, 0);
+  T** ptrs = reinterpret_cast<T**>(scratchpad + l.pointers);
+  sycl::event filled =
+      internal::get_ptr_array<T>(queue, n, scratchpad, ptrs, group_count, group_sizes, l.count, deps);
+  // The batched triangular solves below check their pointer arrays when they are submitted, so the
+  // array must hold its values by then.
+  filled.wait();
+  internal::verbose_depth_guard depth;
+  double t = internal::verbose_start(deps);
+  sycl::event e = internal::getri_batch_sycl(queue, n, a, lda, ipiv, ptrs, l.work_elements, group_count, group_sizes,
+                                             reinterpret_cast<long*>(scratchpad + l.info), {filled});
+  internal::verbose_end(t, &e);
+  internal::verbose_log(queue, t, internal::getri_batch_name<T>().c_str(), "n", static_cast<const void*>(n), "lda",
+                        static_cast<const void*>(lda), "group_count", group_count, "group_size",
+                        static_cast<const void*>(group_sizes));
+  return e;
+}
+
+template <typename T>
+std::int64_t getri_batch_scratchpad_size(sycl::queue&, std::int64_t* n, std::int64_t*, std::int64_t group_count,
+                                         std::int64_t* group_sizes) {
+  return internal::getri_group_scratchpad<T>(n, group_count, group_sizes).size;
+}
+
+}  // namespace tavrin::qorv::lapack
+
+#define QORV_GETRI_BATCH_GROUP(T, R, p)                                                                          \
+  template sycl::event tavrin::qorv::lapack::getri_batch<T>(sycl::queue&, std::int64_t*, T**, std::int64_t*,   \
+                                                            const std::int64_t* const*, std::int64_t,          \
+                                                            std::int64_t*, T*, std::int64_t,                   \
+                                                            const std::vector<sycl::event>&);
+#define QORV_GETRI_BATCH_GROUP_SCRATCHPAD(T, R, p)                                                           \
+  template std::int64_t tavrin::qorv::lapack::getri_batch_scratchpad_size<T>(sycl::queue&, std::int64_t*,   \
+                                                                             std::int64_t*, std::int64_t,    \
+                                                                             std::int64_t*);

@@ -1,0 +1,113 @@
+// Front end of the strided in-place batched getri (both memory models) and its scratchpad query:
+// argument checks, the scratchpad as batch_size n x n work matrices followed by one 64-bit info slot
+// per matrix, and the verbose line. getri_batch_sycl does the work; nothing is read back.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/errors.hpp>
+#include <qorv/getri_batch.hpp>
+#include <qorv/getrs.hpp>
+#include <qorv/types.hpp>
+#include <qorv/verbose.hpp>
+#include <tavrin/qorv/lapack/inverse.hpp>
+
+namespace tavrin::qorv::lapack::internal {
+
+// First element of the info slots (behind the work matrices, on an 8-byte boundary) and the
+// scratchpad's size in elements of T.
+template <typename T>
+std::int64_t getri_batch_info_slot(std::int64_t n, std::int64_t batch_size) {
+  return int64_region<T>(n * n * batch_size);
+}
+template <typename T>
+std::int64_t getri_batch_scratchpad(std::int64_t n, std::int64_t batch_size) {
+  return getri_batch_info_slot<T>(n, batch_size) + int64_elements<T>(batch_size);
+}
+
+// Checks of n (2), lda (4), stride_a (5), stride_ipiv (7), batch_size (8) and the scratchpad (9).
+template <typename T>
+void getri_batch_check(std::int64_t n, std::int64_t lda, std::int64_t stride_a, std::int64_t stride_ipiv,
+                       std::int64_t batch_size, std::int64_t scratchpad_size) {
+  std::int64_t e = 0;
+  if (n < 0) e = -1;
+  else if (lda < std::max<std::int64_t>(1, n)) e = -3;
+  else if (stride_a < std::max<std::int64_t>(1, lda * n)) e = -4;
+  else if (stride_ipiv < n) e = -6;
+  else if (batch_size < 0) e = -7;
+  error_sycl("getri_batch", e, 1);
+  if (scratchpad_size < std::max<std::int64_t>(1, getri_batch_scratchpad<T>(n, batch_size)))
+    error_sycl("getri_batch", -9, 0);
+}
+
+template <typename T>
+std::string getri_batch_name() {
+  return std::string("tavrin::qorv::lapack::") + precision_letter<T> + "getri_batch";
+}
+
+}  // namespace tavrin::qorv::lapack::internal
+
+namespace tavrin::qorv::lapack {
+
+template <typename T>
+sycl::event getri_batch(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, std::int64_t stride_a,
+                        const std::int64_t* ipiv, std::int64_t stride_ipiv, std::int64_t batch_size, T* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  internal::getri_batch_check<T>(n, lda, stride_a, stride_ipiv, batch_size, scratchpad_size);
+  const std::int64_t slot = internal::getri_batch_info_slot<T>(n, batch_size);
+  internal::verbose_depth_guard depth;
+  double t = 0;
+  gpu::verbose_usm_start(&t, deps);
+  // The info offset counts 64-bit slots.
+  sycl::event e = internal::getri_batch_sycl(queue, n, a, lda, stride_a, ipiv, stride_ipiv, scratchpad,
+                                             n * n * batch_size, batch_size, reinterpret_cast<long*>(scratchpad),
+                                             deps, 0, 0, 0, slot * static_cast<std::int64_t>(sizeof(T)) / 8);
+  internal::verbose_end(t, &e);
+  internal::verbose_log(queue, t, internal::getri_batch_name<T>().c_str(), "n", n, "lda", lda, "stride_a", stride_a,
+                        "stride_ipiv", stride_ipiv, "batch_size", batch_size);
+  return e;
+}
+
+template <typename T>
+void getri_batch(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda, std::int64_t stride_a,
+                 sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv, std::int64_t batch_size,
+                 sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
+  internal::getri_batch_check<T>(n, lda, stride_a, stride_ipiv, batch_size, scratchpad_size);
+  const std::int64_t slot = internal::getri_batch_info_slot<T>(n, batch_size);
+  auto work = scratchpad.template reinterpret<T, 1>(sycl::range<1>(static_cast<std::size_t>(scratchpad_size)));
+  auto info = scratchpad.template reinterpret<long, 1>(
+      sycl::range<1>(static_cast<std::size_t>(scratchpad_size) * sizeof(T) / sizeof(long)));
+  internal::verbose_depth_guard depth;
+  double t = 0;
+  gpu::verbose_buffer_start(&t, a, ipiv);
+  internal::getri_batch_sycl(queue, n, a, lda, stride_a, ipiv, stride_ipiv, work, n * n * batch_size, batch_size, info,
+                             {}, 0, 0, 0, slot * static_cast<std::int64_t>(sizeof(T)) / 8);
+  gpu::verbose_buffer_end(&t, a, ipiv);
+  internal::verbose_log(queue, t, internal::getri_batch_name<T>().c_str(), "n", n, "lda", lda, "stride_a", stride_a,
+                        "stride_ipiv", stride_ipiv, "batch_size", batch_size);
+}
+
+template <typename T>
+std::int64_t getri_batch_scratchpad_size(sycl::queue&, std::int64_t n, std::int64_t, std::int64_t, std::int64_t,
+                                         std::int64_t batch_size) {
+  return internal::getri_batch_scratchpad<T>(n, batch_size);
+}
+
+}  // namespace tavrin::qorv::lapack
+
+#define QORV_GETRI_BATCH_STRIDED(T, R, p)                                                                        \
+  template sycl::event tavrin::qorv::lapack::getri_batch<T>(sycl::queue&, std::int64_t, T*, std::int64_t,       \
+                                                            std::int64_t, const std::int64_t*, std::int64_t,    \
+                                                            std::int64_t, T*, std::int64_t,                     \
+                                                            const std::vector<sycl::event>&);                   \
+  template void tavrin::qorv::lapack::getri_batch<T>(sycl::queue&, std::int64_t, sycl::buffer<T, 1>&,           \
+                                                     std::int64_t, std::int64_t, sycl::buffer<std::int64_t, 1>&, \
+                                                     std::int64_t, std::int64_t, sycl::buffer<T, 1>&, std::int64_t);
+#define QORV_GETRI_BATCH_STRIDED_SCRATCHPAD(T, R, p)                                                          \
+  template std::int64_t tavrin::qorv::lapack::getri_batch_scratchpad_size<T>(                                 \
+      sycl::queue&, std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t);

@@ -1,0 +1,106 @@
+// Front end of the strided out-of-place batched getri (both memory models; reported and logged as
+// getri_oop_batch) and its scratchpad query: argument checks, the scratchpad as one 64-bit info slot
+// per matrix, and the verbose line. getri_oop_batch_sycl does the work; nothing is read back.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/errors.hpp>
+#include <qorv/getri_batch.hpp>
+#include <qorv/getrs.hpp>
+#include <qorv/types.hpp>
+#include <qorv/verbose.hpp>
+#include <tavrin/qorv/lapack/inverse.hpp>
+
+namespace tavrin::qorv::lapack::internal {
+
+// Checks of n (2), lda (4), stride_a (5), stride_ipiv (7), ldainv (9), stride_ainv (10),
+// batch_size (11) and the scratchpad (12).
+template <typename T>
+void getri_oop_batch_check(std::int64_t n, std::int64_t lda, std::int64_t stride_a, std::int64_t stride_ipiv,
+                           std::int64_t ldainv, std::int64_t stride_ainv, std::int64_t batch_size,
+                           std::int64_t scratchpad_size) {
+  std::int64_t e = 0;
+  if (n < 0) e = -1;
+  else if (lda < std::max<std::int64_t>(1, n)) e = -3;
+  else if (stride_a < std::max<std::int64_t>(1, lda * n)) e = -4;
+  else if (stride_ipiv < n) e = -6;
+  else if (ldainv < std::max<std::int64_t>(1, n)) e = -8;
+  else if (stride_ainv < std::max<std::int64_t>(1, ldainv * n)) e = -9;
+  else if (batch_size < 0) e = -10;
+  error_sycl("getri_oop_batch", e, 1);
+  if (scratchpad_size < int64_elements<T>(batch_size)) error_sycl("getri_oop_batch", -12, 0);
+}
+
+template <typename T>
+std::string getri_oop_batch_name() {
+  return std::string("tavrin::qorv::lapack::") + precision_letter<T> + "getri_oop_batch";
+}
+
+}  // namespace tavrin::qorv::lapack::internal
+
+namespace tavrin::qorv::lapack {
+
+template <typename T>
+sycl::event getri_batch(sycl::queue& queue, std::int64_t n, const T* a, std::int64_t lda, std::int64_t stride_a,
+                        const std::int64_t* ipiv, std::int64_t stride_ipiv, T* ainv, std::int64_t ldainv,
+                        std::int64_t stride_ainv, std::int64_t batch_size, T* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
+  internal::getri_oop_batch_check<T>(n, lda, stride_a, stride_ipiv, ldainv, stride_ainv, batch_size, scratchpad_size);
+  internal::verbose_depth_guard depth;
+  double t = 0;
+  gpu::verbose_usm_start(&t, deps);
+  sycl::event e = internal::getri_oop_batch_sycl(queue, n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv,
+                                                 stride_ainv, batch_size, reinterpret_cast<long*>(scratchpad), deps,
+                                                 0, 0, 0, 0);
+  internal::verbose_end(t, &e);
+  internal::verbose_log(queue, t, internal::getri_oop_batch_name<T>().c_str(), "n", n, "lda", lda, "stride_a",
+                        stride_a, "stride_ipiv", stride_ipiv, "ldainv", ldainv, "stride_ainv", stride_ainv,
+                        "batch_size", batch_size);
+  return e;
+}
+
+template <typename T>
+void getri_batch(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda, std::int64_t stride_a,
+                 sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv, sycl::buffer<T, 1>& ainv,
+                 std::int64_t ldainv, std::int64_t stride_ainv, std::int64_t batch_size,
+                 sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
+  internal::getri_oop_batch_check<T>(n, lda, stride_a, stride_ipiv, ldainv, stride_ainv, batch_size, scratchpad_size);
+  auto info = scratchpad.template reinterpret<long, 1>(
+      sycl::range<1>(static_cast<std::size_t>(scratchpad_size) * sizeof(T) / sizeof(long)));
+  internal::verbose_depth_guard depth;
+  double t = 0;
+  gpu::verbose_buffer_start(&t, a, ipiv, ainv);
+  internal::getri_oop_batch_sycl(queue, n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv, stride_ainv, batch_size,
+                                 info, {}, 0, 0, 0, 0);
+  gpu::verbose_buffer_end(&t, a, ipiv, ainv);
+  internal::verbose_log(queue, t, internal::getri_oop_batch_name<T>().c_str(), "n", n, "lda", lda, "stride_a",
+                        stride_a, "stride_ipiv", stride_ipiv, "ldainv", ldainv, "stride_ainv", stride_ainv,
+                        "batch_size", batch_size);
+}
+
+template <typename T>
+std::int64_t getri_batch_scratchpad_size(sycl::queue&, std::int64_t, std::int64_t, std::int64_t, std::int64_t,
+                                         std::int64_t, std::int64_t, std::int64_t batch_size) {
+  return internal::int64_elements<T>(batch_size);
+}
+
+}  // namespace tavrin::qorv::lapack
+
+#define QORV_GETRI_OOP_BATCH_STRIDED(T, R, p)                                                                    \
+  template sycl::event tavrin::qorv::lapack::getri_batch<T>(                                                     \
+      sycl::queue&, std::int64_t, const T*, std::int64_t, std::int64_t, const std::int64_t*, std::int64_t, T*,   \
+      std::int64_t, std::int64_t, std::int64_t, T*, std::int64_t, const std::vector<sycl::event>&);              \
+  template void tavrin::qorv::lapack::getri_batch<T>(                                                            \
+      sycl::queue&, std::int64_t, sycl::buffer<T, 1>&, std::int64_t, std::int64_t, sycl::buffer<std::int64_t, 1>&, \
+      std::int64_t, sycl::buffer<T, 1>&, std::int64_t, std::int64_t, std::int64_t, sycl::buffer<T, 1>&,          \
+      std::int64_t);
+#define QORV_GETRI_OOP_BATCH_STRIDED_SCRATCHPAD(T, R, p)                                                  \
+  template std::int64_t tavrin::qorv::lapack::getri_batch_scratchpad_size<T>(                             \
+      sycl::queue&, std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t,   \
+      std::int64_t);

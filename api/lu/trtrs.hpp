@@ -1,0 +1,149 @@
+// Front end of trtrs: the enumeration-typed middle level (argument checks, the info slot in the
+// scratchpad, the pinned host copy of small systems, the verbose line) over the character-typed
+// dispatchers of qorv/trtrs.hpp, the public functions that forward to it, and the scratchpad query.
+// The least-squares and batched solves enter at the middle level; nothing here reads info back.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/errors.hpp>
+#include <qorv/trtrs.hpp>
+#include <qorv/types.hpp>
+#include <qorv/verbose.hpp>
+#include "pinned_block.hpp"
+#include <tavrin/qorv/exceptions.hpp>
+#include <tavrin/qorv/lapack/inverse.hpp>
+
+namespace tavrin::qorv::lapack::internal {
+
+// Elements of T one 64-bit info slot takes: the whole scratchpad need of trtrs.
+template <typename T>
+constexpr std::int64_t trtrs_slot = int64_elements<T>(1);
+
+// Argument checks in LAPACK order (positions count the queue), then the scratchpad (parameter 11).
+template <typename T>
+void trtrs_check(uplo ul, transpose tr, diag dg, std::int64_t n, std::int64_t nrhs, std::int64_t lda,
+                 std::int64_t ldb, std::int64_t scratchpad_size) {
+  std::int64_t e = 0;
+  if (ul != uplo::upper && ul != uplo::lower) e = -1;
+  else if (tr != transpose::nontrans && tr != transpose::trans && tr != transpose::conjtrans) e = -2;
+  else if (dg != diag::nonunit && dg != diag::unit) e = -3;
+  else if (n < 0) e = -4;
+  else if (nrhs < 0) e = -5;
+  else if (lda < std::max<std::int64_t>(1, n)) e = -7;
+  else if (ldb < std::max<std::int64_t>(1, n)) e = -9;
+  error_sycl("trtrs", e, 1);
+  if (scratchpad_size < trtrs_slot<T>) error_sycl("trtrs", -11, 0);
+}
+
+inline char trtrs_char(uplo v) { return v == uplo::upper ? 'U' : 'L'; }
+inline char trtrs_char(transpose v) { return v == transpose::nontrans ? 'N' : v == transpose::trans ? 'T' : 'C'; }
+inline char trtrs_char(diag v) { return v == diag::nonunit ? 'N' : 'U'; }
+
+template <typename T>
+std::string trtrs_name() {
+  return std::string("tavrin::qorv::lapack::") + precision_letter<T> + "trtrs";
+}
+
+namespace usm {
+// Middle level, USM: the info slot is the scratchpad's first 8 bytes.
+template <typename T, typename I, typename R>
+sycl::event trtrs(sycl::queue& queue, uplo ul, transpose tr, diag dg, I n, I nrhs, const T* a, I lda, T* b, I ldb,
+                  T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
+  trtrs_check<T>(ul, tr, dg, n, nrhs, lda, ldb, scratchpad_size);
+  const I host_len = n <= solve_host_limit ? trtrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
+  // Allocated before anything is submitted; kept until the dispatcher's event has completed.
+  pinned_block<T> host_ws(queue, host_len, "trtrs");
+  verbose_depth_guard depth;
+  double t = 0;
+  gpu::verbose_usm_start(&t, deps);
+  sycl::event e = trtrs<T, I, R>(queue, trtrs_char(ul), trtrs_char(tr), trtrs_char(dg), n, nrhs, a, lda, b, ldb,
+                                 reinterpret_cast<I*>(scratchpad), host_ws.get(), host_len, deps);
+  verbose_end(t, &e);
+  verbose_log(queue, t, trtrs_name<T>().c_str(), "uplo", ul, "trans", tr, "diag", dg, "n", n, "nrhs", nrhs, "lda",
+              lda, "ldb", ldb);
+  if (host_ws.get() != nullptr) {
+    e.wait();
+    host_ws.release();
+  }
+  return e;
+}
+}  // namespace usm
+
+namespace buf {
+// Middle level, buffers: the scratchpad is the caller's scratchpad_size elements from
+// scratchpad_offset, and the buffer must end there (the 64-bit view covers exactly that much). The
+// info slot is the first 8-byte word inside the caller's part.
+template <typename T, typename I, typename R>
+void trtrs(sycl::queue& queue, uplo ul, transpose tr, diag dg, I n, I nrhs, sycl::buffer<T, 1>& a, I a_offset, I lda,
+           sycl::buffer<T, 1>& b, I b_offset, I ldb, sycl::buffer<T, 1>& scratchpad, I scratchpad_offset,
+           I scratchpad_size) {
+  trtrs_check<T>(ul, tr, dg, n, nrhs, lda, ldb, scratchpad_size);
+  const I slot = int64_region<T>(scratchpad_offset);
+  if (slot + trtrs_slot<T> > scratchpad_offset + scratchpad_size) error_sycl("trtrs", -11, 0);
+  auto info = scratchpad.template reinterpret<I, 1>(
+      sycl::range<1>(static_cast<std::size_t>(scratchpad_offset + scratchpad_size) * sizeof(T) / sizeof(I)));
+  double t = 0;
+  verbose_depth_guard depth;
+  t = verbose_start(nullptr, a, b);
+  trtrs<T, I, R>(queue, trtrs_char(ul), trtrs_char(tr), trtrs_char(dg), n, nrhs, a, a_offset, lda, b, b_offset, ldb,
+                 info, slot * static_cast<I>(sizeof(T)) / static_cast<I>(sizeof(I)), nullptr, 0);
+  verbose_end(t, nullptr, a, b);
+  verbose_log(queue, t, trtrs_name<T>().c_str(), "uplo", ul, "trans", tr, "diag", dg, "n", n, "nrhs", nrhs, "lda", lda,
+              "ldb", ldb);
+}
+}  // namespace buf
+
+}  // namespace tavrin::qorv::lapack::internal
+
+namespace tavrin::qorv::lapack {
+
+template <typename T>
+sycl::event trtrs(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n, std::int64_t nrhs,
+                  const T* a, std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
+  return internal::usm::trtrs<T, std::int64_t, real_t<T>>(queue, uplo, trans, diag, n, nrhs, a, lda, b, ldb,
+                                                          scratchpad, scratchpad_size, deps);
+}
+
+template <typename T>
+void trtrs(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n, std::int64_t nrhs,
+           sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb,
+           sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
+  internal::buf::trtrs<T, std::int64_t, real_t<T>>(queue, uplo, trans, diag, n, nrhs, a, 0, lda, b, 0, ldb,
+                                                   scratchpad, 0, scratchpad_size);
+}
+
+template <typename T>
+std::int64_t trtrs_scratchpad_size(sycl::queue&, uplo, transpose, diag, std::int64_t, std::int64_t, std::int64_t,
+                                   std::int64_t) {
+  return internal::trtrs_slot<T>;
+}
+
+}  // namespace tavrin::qorv::lapack
+
+// The option types of the instantiation lines.
+#define QORV_TRTRS_OPTIONS tavrin::qorv::uplo, tavrin::qorv::transpose, tavrin::qorv::diag
+#define QORV_TRTRS_USM(T, R, p)                                                                                 \
+  template sycl::event tavrin::qorv::lapack::trtrs<T>(sycl::queue&, QORV_TRTRS_OPTIONS, std::int64_t,          \
+                                                      std::int64_t, const T*, std::int64_t, T*, std::int64_t,  \
+                                                      T*, std::int64_t, const std::vector<sycl::event>&);      \
+  template sycl::event tavrin::qorv::lapack::internal::usm::trtrs<T, std::int64_t, R>(                         \
+      sycl::queue&, QORV_TRTRS_OPTIONS, std::int64_t, std::int64_t, const T*, std::int64_t, T*, std::int64_t,  \
+      T*, std::int64_t, const std::vector<sycl::event>&);
+#define QORV_TRTRS_BUF(T, R, p)                                                                                 \
+  template void tavrin::qorv::lapack::trtrs<T>(sycl::queue&, QORV_TRTRS_OPTIONS, std::int64_t, std::int64_t,   \
+                                               sycl::buffer<T, 1>&, std::int64_t, sycl::buffer<T, 1>&,         \
+                                               std::int64_t, sycl::buffer<T, 1>&, std::int64_t);               \
+  template void tavrin::qorv::lapack::internal::buf::trtrs<T, std::int64_t, R>(                                \
+      sycl::queue&, QORV_TRTRS_OPTIONS, std::int64_t, std::int64_t, sycl::buffer<T, 1>&, std::int64_t,         \
+      std::int64_t, sycl::buffer<T, 1>&, std::int64_t, std::int64_t, sycl::buffer<T, 1>&, std::int64_t,        \
+      std::int64_t);
+#define QORV_TRTRS_SCRATCHPAD(T, R, p)                                                                          \
+  template std::int64_t tavrin::qorv::lapack::trtrs_scratchpad_size<T>(                                        \
+      sycl::queue&, QORV_TRTRS_OPTIONS, std::int64_t, std::int64_t, std::int64_t, std::int64_t);
