@@ -4,6 +4,7 @@
 #include <tavrin/qorv/lapack.hpp>
 
 #include <qorv_core_test.h>
+#include <sycl/ext/standin/testing.hpp>
 #include <qorv_sycl_blas_testing.hpp>
 
 #include <functional>
@@ -369,6 +370,22 @@ TYPED_TEST(LuApi, HostMemoryThatCannotBeHadIsReported) {
   EXPECT_THROW(lapack::getrs(q, transpose::nontrans, 1, 1, a.data(), huge, p.data(), a.data(), 1, scratch.data(), 2),
                tavrin::qorv::host_bad_alloc);
   EXPECT_EQ(a.guards_changed(guard_value<T>()), 0);
+  for (const T& x : a.read()) EXPECT_TRUE(same_bits(x, guard_value<T>()));
+  EXPECT_EQ(tavrin::qorv::gpu::testing::verbose_depth(), 0);
+}
+
+// The same when the runtime has no pinned host memory to give.
+TYPED_TEST(LuApi, FailedPinnedAllocationIsReported) {
+  using T = TypeParam;
+  sycl::queue q = make_queue(device_kind::gpu);
+  guarded_usm<T> a(q, 4, sycl::usm::alloc::device, guard_value<T>());
+  guarded_usm<T> scratch(q, 2, sycl::usm::alloc::device, guard_value<T>());
+  guarded_usm<long> p(q, 2, sycl::usm::alloc::device, guard_index);
+  sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::host);
+  EXPECT_THROW(lapack::getrf(q, 2, 2, a.data(), 2, p.data(), scratch.data(), 2), tavrin::qorv::host_bad_alloc);
+  sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::host);
+  EXPECT_THROW(lapack::getrs(q, transpose::nontrans, 2, 1, a.data(), 2, p.data(), a.data(), 2, scratch.data(), 2),
+               tavrin::qorv::host_bad_alloc);
   for (const T& x : a.read()) EXPECT_TRUE(same_bits(x, guard_value<T>()));
   EXPECT_EQ(tavrin::qorv::gpu::testing::verbose_depth(), 0);
 }
