@@ -3,6 +3,8 @@
 // of what the call accepts, and a singular U reported only through the info slot.
 #include <tavrin/qorv/lapack.hpp>
 
+#include "../common/argument_errors.hpp"
+
 #include "../lu/lu_support.hpp"
 
 namespace lu_test {
@@ -111,21 +113,17 @@ TYPED_TEST(GetriApi, RefusesEachBadArgumentAtItsPosition) {
         const long elems = std::max(1L, c.n) * std::max(1L, c.lda);
         std::vector<T> a(elems), pad(scratch);
         std::vector<long> piv(std::max(1L, c.n), 1);
-        try {
-          if (m == model::usm) {
-            lapack::getri(q, c.n, a.data(), c.lda, piv.data(), pad.data(), scratch, {});
-          } else {
-            sycl::buffer<T, 1> ba(a.data(), a.size()), bs(pad.data(), pad.size());
-            sycl::buffer<long, 1> bp(piv.data(), piv.size());
-            lapack::getri(q, c.n, ba, c.lda, bp, bs, scratch);
-          }
-          ADD_FAILURE() << "no exception";
-        } catch (const lapack::invalid_argument& e) {
-          EXPECT_EQ(e.info(), -c.position);
-          EXPECT_STREQ(e.what(), ("tavrin::qorv::lapack::getri: invalid argument: On entry, parameter " +
-                                  std::to_string(c.position) + " had an illegal value")
-                                     .c_str());
-        }
+        qorv_test::expect_illegal_argument(
+            [&] {
+              if (m == model::usm) {
+                lapack::getri(q, c.n, a.data(), c.lda, piv.data(), pad.data(), scratch, {});
+              } else {
+                sycl::buffer<T, 1> ba(a.data(), a.size()), bs(pad.data(), pad.size());
+                sycl::buffer<long, 1> bp(piv.data(), piv.size());
+                lapack::getri(q, c.n, ba, c.lda, bp, bs, scratch);
+              }
+            },
+            "getri", c.position);
       }
 }
 

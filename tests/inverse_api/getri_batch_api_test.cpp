@@ -4,6 +4,8 @@
 // positions and the scratchpad limit.
 #include <tavrin/qorv/lapack.hpp>
 
+#include "../common/argument_errors.hpp"
+
 #include "../lu/lu_support.hpp"
 
 namespace lu_test {
@@ -117,22 +119,18 @@ TYPED_TEST(GetriBatchApi, RefusesEachBadArgumentAtItsPosition) {
         const long scratch = need - c.scratch_less;
         std::vector<T> a(20), pad(std::max(1L, scratch));
         std::vector<long> piv(10, 1);
-        try {
-          if (usm) {
-            lapack::getri_batch(q, c.n, a.data(), c.lda, c.stride_a, piv.data(), c.stride_ipiv, c.batch, pad.data(),
-                                scratch, {});
-          } else {
-            sycl::buffer<T, 1> ba(a.data(), a.size()), bs(pad.data(), pad.size());
-            sycl::buffer<long, 1> bp(piv.data(), piv.size());
-            lapack::getri_batch(q, c.n, ba, c.lda, c.stride_a, bp, c.stride_ipiv, c.batch, bs, scratch);
-          }
-          ADD_FAILURE() << "no exception";
-        } catch (const lapack::invalid_argument& e) {
-          EXPECT_EQ(e.info(), -c.position);
-          EXPECT_STREQ(e.what(), ("tavrin::qorv::lapack::getri_batch: invalid argument: On entry, parameter " +
-                                  std::to_string(c.position) + " had an illegal value")
-                                     .c_str());
-        }
+        qorv_test::expect_illegal_argument(
+            [&] {
+              if (usm) {
+                lapack::getri_batch(q, c.n, a.data(), c.lda, c.stride_a, piv.data(), c.stride_ipiv, c.batch, pad.data(),
+                                    scratch, {});
+              } else {
+                sycl::buffer<T, 1> ba(a.data(), a.size()), bs(pad.data(), pad.size());
+                sycl::buffer<long, 1> bp(piv.data(), piv.size());
+                lapack::getri_batch(q, c.n, ba, c.lda, c.stride_a, bp, c.stride_ipiv, c.batch, bs, scratch);
+              }
+            },
+            "getri_batch", c.position);
       }
 }
 
@@ -209,23 +207,19 @@ TYPED_TEST(GetriBatchApi, OutOfPlaceRefusesEachBadArgumentAtItsPosition) {
             c.scratch_less;
         std::vector<T> a(20), v(20), pad(std::max(1L, scratch));
         std::vector<long> piv(10, 1);
-        try {
-          if (usm) {
-            lapack::getri_batch(q, c.n, static_cast<const T*>(a.data()), c.lda, c.stride_a, piv.data(), c.stride_ipiv,
-                                v.data(), c.ldainv, c.stride_ainv, c.batch, pad.data(), scratch, {});
-          } else {
-            sycl::buffer<T, 1> ba(a.data(), a.size()), bv(v.data(), v.size()), bs(pad.data(), pad.size());
-            sycl::buffer<long, 1> bp(piv.data(), piv.size());
-            lapack::getri_batch(q, c.n, ba, c.lda, c.stride_a, bp, c.stride_ipiv, bv, c.ldainv, c.stride_ainv, c.batch,
-                                bs, scratch);
-          }
-          ADD_FAILURE() << "no exception";
-        } catch (const lapack::invalid_argument& e) {
-          EXPECT_EQ(e.info(), -c.position);
-          EXPECT_STREQ(e.what(), ("tavrin::qorv::lapack::getri_oop_batch: invalid argument: On entry, parameter " +
-                                  std::to_string(c.position) + " had an illegal value")
-                                     .c_str());
-        }
+        qorv_test::expect_illegal_argument(
+            [&] {
+              if (usm) {
+                lapack::getri_batch(q, c.n, static_cast<const T*>(a.data()), c.lda, c.stride_a, piv.data(),
+                                    c.stride_ipiv, v.data(), c.ldainv, c.stride_ainv, c.batch, pad.data(), scratch, {});
+              } else {
+                sycl::buffer<T, 1> ba(a.data(), a.size()), bv(v.data(), v.size()), bs(pad.data(), pad.size());
+                sycl::buffer<long, 1> bp(piv.data(), piv.size());
+                lapack::getri_batch(q, c.n, ba, c.lda, c.stride_a, bp, c.stride_ipiv, bv, c.ldainv, c.stride_ainv,
+                                    c.batch, bs, scratch);
+              }
+            },
+            "getri_oop_batch", c.position);
       }
 }
 
@@ -312,15 +306,9 @@ TYPED_TEST(GetriBatchApi, GroupedScratchpadLayoutAndArgumentPositions) {
     SCOPED_TRACE("position " + std::to_string(c.position));
     std::vector<long> cn = c.n, cl = c.lda, cs = c.sizes;
     const long scratch = (c.scratch_less > 0 ? want : 64) - c.scratch_less;
-    try {
-      lapack::getri_batch(q, cn.data(), a, cl.data(), p, c.group_count, cs.data(), pad.data(), scratch, {});
-      ADD_FAILURE() << "no exception";
-    } catch (const lapack::invalid_argument& e) {
-      EXPECT_EQ(e.info(), -c.position);
-      EXPECT_STREQ(e.what(), ("tavrin::qorv::lapack::getri_batch: invalid argument: On entry, parameter " +
-                              std::to_string(c.position) + " had an illegal value")
-                                 .c_str());
-    }
+    qorv_test::expect_illegal_argument(
+        [&] { lapack::getri_batch(q, cn.data(), a, cl.data(), p, c.group_count, cs.data(), pad.data(), scratch, {}); },
+        "getri_batch", c.position);
   }
 }
 

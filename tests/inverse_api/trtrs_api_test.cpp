@@ -3,6 +3,8 @@
 // slot inside the caller's part of a buffer scratchpad that starts at an offset.
 #include <tavrin/qorv/lapack.hpp>
 
+#include "../common/argument_errors.hpp"
+
 #include "../../api/lu/trtrs.hpp"
 #include "../lu/lu_support.hpp"
 
@@ -124,21 +126,17 @@ TYPED_TEST(TrtrsApi, RefusesEachBadArgumentAtItsPosition) {
         SCOPED_TRACE(std::string(name_of(d)) + (usm ? " usm" : " buffer") + " position " +
                      std::to_string(c.position));
         std::vector<T> a(9), b(9), pad(std::max(1L, c.scratch));
-        try {
-          if (usm) {
-            lapack::trtrs(q, c.ul, c.tr, c.dg, c.n, c.nrhs, a.data(), c.lda, b.data(), c.ldb, pad.data(), c.scratch,
-                          {});
-          } else {
-            sycl::buffer<T, 1> ba(a.data(), a.size()), bb(b.data(), b.size()), bs(pad.data(), pad.size());
-            lapack::trtrs(q, c.ul, c.tr, c.dg, c.n, c.nrhs, ba, c.lda, bb, c.ldb, bs, c.scratch);
-          }
-          ADD_FAILURE() << "no exception";
-        } catch (const lapack::invalid_argument& e) {
-          EXPECT_EQ(e.info(), -c.position);
-          EXPECT_STREQ(e.what(), ("tavrin::qorv::lapack::trtrs: invalid argument: On entry, parameter " +
-                                  std::to_string(c.position) + " had an illegal value")
-                                     .c_str());
-        }
+        qorv_test::expect_illegal_argument(
+            [&] {
+              if (usm) {
+                lapack::trtrs(q, c.ul, c.tr, c.dg, c.n, c.nrhs, a.data(), c.lda, b.data(), c.ldb, pad.data(), c.scratch,
+                              {});
+              } else {
+                sycl::buffer<T, 1> ba(a.data(), a.size()), bb(b.data(), b.size()), bs(pad.data(), pad.size());
+                lapack::trtrs(q, c.ul, c.tr, c.dg, c.n, c.nrhs, ba, c.lda, bb, c.ldb, bs, c.scratch);
+              }
+            },
+            "trtrs", c.position);
       }
 }
 
