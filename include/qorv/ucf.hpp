@@ -56,6 +56,11 @@ struct span<T, U, 2> {
 
 }  // namespace sptr
 
+// How a ucf scratchpad-size query checks its arguments: `query` reports failures as the public
+// <routine>_scratchpad_size (its name and positions), `routine` as the computational routine
+// itself, `none` checks nothing. Any other value acts as none.
+enum class param_check : int { none = 0, query = 1, routine = 2 };
+
 namespace ucf {
 
 enum class api : int { usm = 0, buffer = 1 };
@@ -290,7 +295,37 @@ sptr::span<P, sptr::is_usm::no, 1> host_accessible(sycl::queue& queue, sptr::spa
   return {storage.data(), 0, bytes};
 }
 
+// As host_accessible, but nothing is read before deps have completed: a device array is copied by
+// a command that depends on deps, a host or shared allocation is read in place once deps are
+// waited for (a dependency may still be writing it), and memory that is no USM allocation of the
+// context is read in place at once.
+template <typename P, typename Q, sptr::is_usm U>
+sptr::span<P, sptr::is_usm::no, 1> host_accessible_after(sycl::queue& queue, sptr::span<P, U, 1> values,
+                                                         std::vector<Q>& storage, long count,
+                                                         const std::vector<sycl::event>& deps) {
+  const std::size_t n = static_cast<std::size_t>(std::max(count, 0L));
+  const std::int64_t bytes = static_cast<std::int64_t>(n * sizeof(P));
+  const sycl::usm::alloc kind = sycl::get_pointer_type(values.ptr, queue.get_context());
+  if (kind == sycl::usm::alloc::device) {
+    storage.assign(n, Q());
+    queue.memcpy(storage.data(), values.addr(), n * sizeof(P), deps).wait_and_throw();
+    return {storage.data(), 0, bytes};
+  }
+  if (kind != sycl::usm::alloc::unknown) sycl::event::wait_and_throw(deps);
+  return {values.addr(), 0, bytes};
+}
+
 }  // namespace detail
+
+// A host-readable view of count entries (pointers, sizes, options) of an array that the caller's
+// dependencies may still be writing: read only after deps (see detail::host_accessible_after).
+// storage must outlive every use of the result.
+template <typename P, sptr::is_usm U>
+sptr::span<P, sptr::is_usm::no, 1> make_host_accessible(sycl::queue& queue, sptr::span<P, U, 1> values,
+                                                       std::vector<std::remove_const_t<P>>& storage, long count,
+                                                       const std::vector<sycl::event>& deps) {
+  return detail::host_accessible_after(queue, values, storage, count, deps);
+}
 
 // A host-readable view of count pointers of a grouped batch's pointer array: the caller's own
 // array when the host can read it (host or shared USM, or memory the runtime does not know),

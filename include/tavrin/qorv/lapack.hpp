@@ -8,4 +8,6 @@
 #include <tavrin/qorv/lapack/lu.hpp>
 #include <tavrin/qorv/lapack/lu_batch.hpp>
 #include <tavrin/qorv/lapack/inverse.hpp>
+#include <tavrin/qorv/lapack/cholesky.hpp>
+#include <tavrin/qorv/lapack/cholesky_batch.hpp>
 #include <tavrin/qorv/types.hpp>

@@ -40,6 +40,44 @@ void complete_query(const QORV_INT* info, Pairs... pairs) {
   if (info != nullptr && *info == 0 && is_query(pairs...)) raise_answers(pairs...);
 }
 
+// What a forwarder does after the host routine: nothing, except for the Cholesky factorization.
+enum class after : int { nothing, potrf };
+constexpr after after_of(const char* stem) {
+  const char potrf[] = "potrf";
+  for (int i = 0; i < 6; ++i)
+    if (stem[i] != potrf[i]) return after::nothing;
+  return after::potrf;
+}
+
+template <typename T>
+bool is_nan(const T& v) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    return v != v;
+  } else {
+    return v.real != v.real;
+  }
+}
+
+// LAPACK's potrf reports a pivot that is NaN as a leading minor that is not positive (its DISNAN
+// test); the host library tests only pivot <= 0 and returns a NaN factor with info 0. A NaN pivot at
+// step k leaves the factor's diagonal finite before k and NaN at k, so the first NaN on the
+// diagonal is the info LAPACK reports.
+template <typename T>
+void nan_pivot_info(const char*, const QORV_INT* n, T* a, const QORV_INT* lda, QORV_INT* info, size_t) {
+  if (*info != 0) return;
+  for (QORV_INT k = 0; k < *n; ++k) {
+    if (is_nan(a[k + k * *lda])) {
+      *info = k + 1;
+      return;
+    }
+  }
+}
+
+template <after A, typename... Args>
+void after_host(Args... args) {
+  if constexpr (A == after::potrf) nan_pivot_info(args...);
+}
+
 }  // namespace
 }  // namespace qorv_core
 
@@ -50,6 +88,7 @@ void complete_query(const QORV_INT* info, Pairs... pairs) {
     static const auto host = ::qorv_core::host_function<decltype(&prefix##p##stem)>(#p #stem "_");           \
     host args;                                                                                               \
     query                                                                                                    \
+    ::qorv_core::after_host<::qorv_core::after_of(#stem)> args;                                              \
   }
 #define QORV_CORE_FORWARD_LAPACK(p, stem, params, args, query)                                                 \
   QORV_CORE_FORWARD(qorv_lapack_, p, stem, params, args, query)

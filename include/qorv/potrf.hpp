@@ -1,0 +1,103 @@
+// The Cholesky factorization shared by potrf and the batched forms: the triangle tags, the leaf
+// launchers of the 32-wide diagonal blocks, the recursive blocked driver, the per-device
+// architecture code, and the ucf front, dispatcher and scratchpad query of one matrix.
+//
+// Info word: one 32-bit signed integer in device memory shared by every leaf launch of one matrix.
+// The launch at j == 0 clears it; a later launch returns without touching its block when it is not
+// 0; a pivot that is not greater than zero (NaN included) at step k of the block at j stores
+// j + k + 1, the order of the failing leading minor of the whole matrix.
+//
+// Storage: the matrix handle A is `T*` (USM) or `sycl::buffer<T, 1>`; the info handle I is `int*`
+// or `sycl::buffer<int, 1>`. Element (r, c) of the matrix lies at offset + r + c * lda of the
+// handle; all index arithmetic is 64-bit.
+//
+// Instances (in the per-type sources of ucf/): the driver and the portable launcher for the four
+// element types with (T*, int*) and (sycl::buffer<T, 1>, sycl::buffer<int, 1>); the code-6
+// launchers for float and double with the same handle pairs; the ucf front and dispatcher for the
+// four types and both memory models.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/types.hpp>
+#include <qorv/ucf.hpp>
+#include <tavrin/qorv/types.hpp>
+
+namespace tavrin::qorv::gpu::internal {
+
+struct upper {};
+struct lower {};
+template <typename K>
+struct potrf_problem_kind {};
+
+// Architecture code of the queue's device as the sibling GPU BLAS reports it, asked once per
+// device; an answer of 0 is not kept, so the device is asked again next time.
+int running_arch(sycl::queue& queue);
+
+// Width of the driver's outer blocks for a matrix of order n on a device of architecture code
+// arch: 1024 from code 4 on; below, 512 for the single-precision types and 128 / 256 / 512 for the
+// double-precision ones (n <= 512, n <= 4096, larger).
+template <typename T>
+std::int64_t potrf_block_size(int arch, std::int64_t n) {
+  if (arch >= 4) return 1024;
+  if constexpr (std::is_same_v<lapack::real_t<T>, float>) return 512;
+  if (n <= 512) return 128;
+  return n <= 4096 ? 256 : 512;
+}
+
+// Leaf launchers. Each submits one command group of one work-group that is one 32-wide sub-group,
+// after dep and, when deps is not null, every event of *deps; it factors in place, in the stored
+// triangle, the w x w diagonal block at (j, j) and returns the command group's event. It never
+// waits.
+//   potrf_sycl_kernel       T real, the full 32-wide block (w = 32; n unused), architecture code 6
+//   potrf_sycl_kernel_tail  T real, a last block of width n, 1 <= n <= 31, architecture code 6
+//   potrf_sycl_kernel_def   any T, a block of width n, 1 <= n <= 32
+template <typename Kind, typename T, typename A, typename I>
+sycl::event potrf_sycl_kernel(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
+                              I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps);
+template <typename Kind, typename T, typename A, typename I>
+sycl::event potrf_sycl_kernel_tail(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
+                                   I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps);
+template <typename Kind, typename T, typename A, typename I>
+sycl::event potrf_sycl_kernel_def(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
+                                  I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps);
+
+// Recursive right-looking blocked driver: factors rows and columns j0 .. j0 + n - 1 in blocks of
+// width nb (a nested run with width 32 per outer block), solving the panel and updating the
+// trailing matrix on the GPU BLAS after each block. Submits only; returns the event of the last
+// leaf launch (block as it came in when n <= 0). update and block may be the same object. A leaf
+// waits for update and *deps; USM runs chain every step on the one before, buffer runs rely on the
+// runtime's tracking. Real types read running_arch(queue) at every leaf launch (code 6: the
+// sub-group kernels). An nb below 1 is taken as 1.
+template <typename T, typename A, typename I>
+sycl::event potrf_rl(sycl::queue& queue, std::int64_t j0, bool upper, std::int64_t n, A& a, std::int64_t lda,
+                     I& info, std::int64_t nb, sycl::event& update, sycl::event& block,
+                     const std::vector<sycl::event>*& deps, std::int64_t a_off);
+
+}  // namespace tavrin::qorv::gpu::internal
+
+namespace tavrin::qorv::lapack::ucf {
+
+// One element of T (room for the 32-bit info word) for every accepted input; `mode` chooses the
+// checks and the routine name they report under.
+template <typename T>
+std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, std::int64_t lda,
+                                   param_check mode);
+
+// The single-matrix front: checks (routine "potrf"), logs, and factors in place through
+// potrf_dispatch, with the scratchpad's first four bytes as the info word. Finished on return;
+// a positive info throws computation_error.
+template <typename T, api M>
+sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
+
+// The dispatcher behind the front: GPU driver or host LAPACK; synchronous; no argument checks.
+template <typename T, api M>
+sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                           mem<int, M, 1> info, const std::vector<sycl::event>& deps);
+
+}  // namespace tavrin::qorv::lapack::ucf

@@ -1,0 +1,325 @@
+// Leaf kernels of the Cholesky factorization and their launchers: one work-group that is one
+// 32-wide sub-group factors one diagonal block of at most 32 columns in place and keeps the
+// factorization's info word (see include/qorv/potrf.hpp for the word's rules).
+//
+// Notation shared by all kernels: lane l owns line l of the block (column l of U for the upper
+// kind, row l of L for the lower one); M(i, l), i <= l, is the element of step i on line l, which
+// lies at (j + i, j + l) of the matrix for upper and at (j + l, j + i) for lower. Both kinds run
+// the same arithmetic on M; only the address differs, so upper never reaches the strictly lower
+// triangle of the block and lower never the strictly upper one.
+//
+// Every lane reaches every barrier and broadcast: a lane without work at a step computes on
+// harmless values and stores nothing. All index arithmetic is 64-bit.
+#pragma once
+
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/kernels.hpp>
+#include <qorv/potrf.hpp>
+#include <qorv/types.hpp>
+
+// A SYCL compiler sees the standard attribute; the runtime headers may offer their own spelling.
+#ifndef SYCL_REQD_SUB_GROUP_SIZE_KERNEL
+#define SYCL_REQD_SUB_GROUP_SIZE_KERNEL(N, ...) [k_ = (__VA_ARGS__)](auto it_) [[sycl::reqd_sub_group_size(N)]] { k_(it_); }
+#endif
+
+namespace tavrin::qorv::gpu::internal {
+
+namespace cholesky {
+
+using lapack::is_complex_v;
+using lapack::real_t;
+
+constexpr std::int64_t leaf_width = 32;
+// Factor rows that the code-6 kernels keep in registers; the rest pass through a tile of
+// (32 - 4) x (32 - 4) elements.
+constexpr int register_rows = 4;
+constexpr std::int64_t ll_tile = leaf_width - register_rows;
+
+template <typename T>
+real_t<T> real_part(const T& x) {
+  if constexpr (is_complex_v<T>) {
+    return x.real();
+  } else {
+    return x;
+  }
+}
+template <typename T>
+T conj_of(const T& x) {
+  if constexpr (is_complex_v<T>) {
+    return std::conj(x);
+  } else {
+    return x;
+  }
+}
+template <typename T>
+real_t<T> squared_modulus(const T& x) {
+  if constexpr (is_complex_v<T>) {
+    return x.real() * x.real() + x.imag() * x.imag();
+  } else {
+    return x * x;
+  }
+}
+
+// A pivot passes only when it is greater than zero: zero of either sign, negative values and NaN
+// all fail (+inf passes).
+template <typename R>
+bool pivot_fails(R d) {
+  return !(d > R(0));
+}
+
+// Element i of a USM pointer or a device accessor.
+template <typename H>
+decltype(auto) at(const H& h, std::int64_t i) {
+  return h[static_cast<std::size_t>(i)];
+}
+
+// Offset of M(i, l) from the block's first element (j, j).
+template <typename Kind>
+std::int64_t in_block(std::int64_t i, std::int64_t l, std::int64_t lda) {
+  if constexpr (std::is_same_v<Kind, potrf_problem_kind<upper>>) {
+    return i + l * lda;
+  } else {
+    return l + i * lda;
+  }
+}
+
+// The portable kernel, any element type, block width n (1 to 32). Right-looking: step k finishes
+// row k of M and applies it to the lines on its right in the tile W (W[l][i] holds the running
+// M(i, l)); the last two rows are finished without a further pass. A failing pivot ends every lane
+// at the same step (they all test the same value) and leaves rows k and below as they came in.
+template <typename Kind, typename AH, typename IH, typename T>
+struct potrf_kernel {
+  IH info;
+  std::int64_t j;
+  AH a;
+  std::int64_t offset;
+  std::int64_t lda;
+  std::int64_t n;
+  sycl::local_accessor<T, 2> tile;
+
+  void operator()(sycl::nd_item<1> it) const {
+    using R = real_t<T>;
+    const sycl::sub_group sg = it.get_sub_group();
+    const std::int64_t c = sg.get_local_linear_id();
+    const std::int64_t origin = offset + j * lda + j;
+    auto m = [&](std::int64_t i, std::int64_t l) -> T& { return at(a, origin + in_block<Kind>(i, l, lda)); };
+    auto fail = [&](std::int64_t k) {
+      if (c == 0) at(info, 0) = static_cast<int>(j + k + 1);
+    };
+    const bool owner = c < n;
+
+    if (j == 0) {
+      if (c == 0) at(info, 0) = 0;
+    } else if (at(info, 0) != 0) {
+      return;
+    }
+    const R d = real_part(m(0, 0));
+    // Lane 0 overwrites M(0, 0) below; every lane has read it first.
+    sycl::group_barrier(sg);
+    if (pivot_fails(d)) return fail(0);
+    const R s = sycl::sqrt(d);
+    if (c == 0) m(0, 0) = T(s);
+    if (n == 1) return;
+
+    if (n >= 3) {
+      T x = T(0);
+      if (owner && c >= 1) {
+        x = m(0, c) / s;
+        m(0, c) = x;
+        tile[c][0] = x;
+      }
+      sycl::group_barrier(sg);
+      if (owner && c >= 1) {
+        for (std::int64_t r = 1; r <= c; ++r) tile[c][r] = m(r, c) - conj_of(tile[r][0]) * x;
+      }
+      sycl::group_barrier(sg);
+      for (std::int64_t k = 1; k < n - 2; ++k) {
+        const R t = real_part(tile[k][k]);
+        if (pivot_fails(t)) return fail(k);
+        const R rk = sycl::sqrt(t);
+        if (c == 0) m(k, k) = T(rk);
+        if (owner && c > k) {
+          const T y = tile[c][k] / rk;
+          tile[c][k] = y;
+          m(k, c) = y;
+        }
+        sycl::group_barrier(sg);
+        if (owner && c > k) {
+          const T y = tile[c][k];
+          for (std::int64_t r = k + 1; r <= c; ++r) tile[c][r] -= conj_of(tile[r][k]) * y;
+        }
+        sycl::group_barrier(sg);
+      }
+    }
+
+    // The last two rows, computed alike by every lane and stored by lane 0.
+    R divisor = s;
+    T p;
+    R q;
+    if (n == 2) {
+      p = m(0, 1);
+      q = real_part(m(1, 1));
+      sycl::group_barrier(sg);
+    } else {
+      const R t = real_part(tile[n - 2][n - 2]);
+      if (pivot_fails(t)) return fail(n - 2);
+      divisor = sycl::sqrt(t);
+      p = tile[n - 1][n - 2];
+      q = real_part(tile[n - 1][n - 1]);
+    }
+    if (c == 0) m(n - 2, n - 2) = T(divisor);
+    const T u = p / divisor;
+    if (c == 0) m(n - 2, n - 1) = u;
+    const R e = q - squared_modulus(u);
+    if (pivot_fails(e)) return fail(n - 1);
+    if (c == 0) m(n - 1, n - 1) = T(sycl::sqrt(e));
+  }
+};
+
+// The code-6 kernels, real types: left-looking, one row step per diagonal element. At step i lane
+// l >= i brings M(i, l) up to date with one dot product over the rows before; lane i supplies the
+// pivot by broadcast. Rows 0-3 of each line stay in registers (their values travel by broadcast),
+// rows 4 and on pass through the tile (tile[l - 4][i - 4] = F(i, l)). The full kernel (Tail false,
+// w = 32) runs all steps whatever fails; the tail kernel (w = 1 .. 31) stops after a failing
+// register step. Only the first failure is kept, and lane w - 1 stores it at the end.
+template <typename Kind, bool Tail, typename AH, typename IH, typename T>
+struct potrf_ll_kernel {
+  std::int64_t w;
+  IH info;
+  std::int64_t j;
+  AH a;
+  std::int64_t offset;
+  std::int64_t lda;
+  sycl::local_accessor<T, 2> tile;
+
+  void operator()(sycl::nd_item<1> it) const {
+    const sycl::sub_group sg = it.get_sub_group();
+    const std::int64_t l = sg.get_local_linear_id();
+    const std::int64_t origin = offset + j * lda + j;
+    auto m = [&](std::int64_t i, std::int64_t line) -> T& { return at(a, origin + in_block<Kind>(i, line, lda)); };
+    // Lanes beyond the block (tail) and left of the diagonal take part in every broadcast but load
+    // and store nothing.
+    auto owns = [&](std::int64_t i) { return l < w && l >= i; };
+    auto from_lane = [&](T v, std::int64_t lane) {
+      return sycl::group_broadcast(sg, v, static_cast<sycl::sub_group::linear_id_type>(lane));
+    };
+
+    if (j == 0) {
+      if (l == w - 1) at(info, 0) = 0;
+    } else if (at(info, 0) != 0) {
+      return;
+    }
+
+    T reg[register_rows] = {};
+    std::int64_t failed = 0;
+    bool stop = false;
+    for (std::int64_t i = 0; i < register_rows && i < w && !stop; ++i) {
+      T x = owns(i) ? m(i, l) : T(0);
+      T dot = T(0);
+      for (std::int64_t t = 0; t < i; ++t) dot += reg[t] * from_lane(reg[t], i);
+      x -= dot;
+      const T d = from_lane(x, i);
+      if (pivot_fails(d) && failed == 0) failed = i + 1;
+      if (l == i) {
+        m(i, i) = sycl::sqrt(d);
+      } else if (owns(i)) {
+        reg[i] = x * sycl::rsqrt(d);
+        m(i, l) = reg[i];
+      }
+      if (Tail && (failed != 0 || i == w - 1)) stop = true;
+    }
+
+    if (!stop) {
+      for (std::int64_t i = register_rows; i <= w - 2; ++i) {
+        T x = owns(i) ? m(i, l) : T(0);
+        T dot = T(0);
+        for (int t = 0; t < register_rows; ++t) dot += reg[t] * from_lane(reg[t], i);
+        x -= dot;
+        if (owns(i)) {
+          for (std::int64_t t = register_rows; t < i; ++t) {
+            x -= tile[l - register_rows][t - register_rows] * tile[i - register_rows][t - register_rows];
+          }
+        }
+        const T d = from_lane(x, i);
+        if (pivot_fails(d) && failed == 0) failed = i + 1;
+        if (owns(i)) {
+          const T v = l == i ? sycl::sqrt(d) : x * sycl::rsqrt(d);
+          m(i, l) = v;
+          tile[l - register_rows][i - register_rows] = v;
+        }
+        // The tile entries of row i are read by other lanes from row i + 1 on.
+        sycl::group_barrier(sg);
+      }
+      // The last row: its own lane, no broadcast; the input value is added last.
+      if (l == w - 1) {
+        T s = -(reg[0] * reg[0] + reg[1] * reg[1] + reg[2] * reg[2] + reg[3] * reg[3]);
+        for (std::int64_t t = register_rows; t <= w - 2; ++t) {
+          const T v = tile[l - register_rows][t - register_rows];
+          s -= v * v;
+        }
+        const T d = s + m(w - 1, w - 1);
+        m(w - 1, w - 1) = sycl::sqrt(d);
+        if (pivot_fails(d) && failed == 0) failed = w;
+      }
+    }
+    if (failed != 0 && l == w - 1) at(info, 0) = static_cast<int>(j + failed);
+  }
+};
+
+// One command group after *deps (once, when not null) and dep, with a 2-D local tile of the given
+// edge and the kernel that make_kernel builds from the bound matrix, the bound info word and the
+// tile, on one work-group of 32 work-items that is one sub-group.
+template <typename T, typename A, typename I, typename Make>
+sycl::event launch_leaf(sycl::queue& queue, A& a, I& info, std::int64_t tile_edge, sycl::event& dep,
+                        const std::vector<sycl::event>* deps, Make make_kernel) {
+  return queue.submit([&](sycl::handler& h) {
+    if (deps != nullptr) {
+      h.depends_on(*deps);
+      deps = nullptr;
+    }
+    h.depends_on(dep);
+    auto ah = lapack::internal::bind(h, a);
+    auto ih = lapack::internal::bind(h, info);
+    const std::size_t edge = static_cast<std::size_t>(tile_edge);
+    sycl::local_accessor<T, 2> tile(sycl::range<2>(edge, edge), h);
+    const sycl::nd_range<1> shape{sycl::range<1>{leaf_width}, sycl::range<1>{leaf_width}};
+    h.parallel_for(shape, SYCL_REQD_SUB_GROUP_SIZE_KERNEL(32, make_kernel(ah, ih, tile)));
+  });
+}
+
+}  // namespace cholesky
+
+template <typename Kind, typename T, typename A, typename I>
+sycl::event potrf_sycl_kernel(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
+                              I& info, std::int64_t, sycl::event& dep, const std::vector<sycl::event>* deps) {
+  static_assert(!lapack::is_complex_v<T>, "the code-6 kernels exist for the real types only");
+  return cholesky::launch_leaf<T>(queue, a, info, cholesky::ll_tile, dep, deps, [&](auto ah, auto ih, auto tile) {
+    return cholesky::potrf_ll_kernel<Kind, false, decltype(ah), decltype(ih), T>{cholesky::leaf_width, ih, j, ah,
+                                                                                 offset, lda, tile};
+  });
+}
+
+template <typename Kind, typename T, typename A, typename I>
+sycl::event potrf_sycl_kernel_tail(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
+                                   I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps) {
+  static_assert(!lapack::is_complex_v<T>, "the code-6 kernels exist for the real types only");
+  return cholesky::launch_leaf<T>(queue, a, info, cholesky::ll_tile, dep, deps, [&](auto ah, auto ih, auto tile) {
+    return cholesky::potrf_ll_kernel<Kind, true, decltype(ah), decltype(ih), T>{n, ih, j, ah, offset, lda, tile};
+  });
+}
+
+template <typename Kind, typename T, typename A, typename I>
+sycl::event potrf_sycl_kernel_def(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
+                                  I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps) {
+  return cholesky::launch_leaf<T>(queue, a, info, cholesky::leaf_width, dep, deps, [&](auto ah, auto ih, auto tile) {
+    return cholesky::potrf_kernel<Kind, decltype(ah), decltype(ih), T>{ih, j, ah, offset, lda, n, tile};
+  });
+}
+
+}  // namespace tavrin::qorv::gpu::internal

@@ -1,0 +1,199 @@
+// The single-matrix Cholesky factorization in the ucf layer: the front
+// (argument checks, info slot, verbose line) and the dispatcher (GPU driver or host LAPACK, info
+// read-back, computation error), for both memory models. Declared in include/qorv/potrf.hpp; the
+// per-type sources instantiate them with QORV_POTRF_USM / QORV_POTRF_BUF, and the real types also
+// with QORV_POTRF_LL_USM / QORV_POTRF_LL_BUF for the code-6 launchers.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/errors.hpp>
+#include <qorv/events.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/potrf.hpp>
+#include <qorv/ucf.hpp>
+#include <qorv/verbose.hpp>
+
+#include "driver.hpp"
+
+namespace tavrin::qorv::lapack::ucf {
+namespace cholesky {
+
+constexpr const char* log_name = "tavrin::qorv::lapack::potrf";
+
+inline bool refers_to_no_memory(const std::shared_ptr<sycl::buffer<std::byte, 1>>& storage) { return !storage; }
+template <typename T>
+bool refers_to_no_memory(const T* base) {
+  return base == nullptr;
+}
+
+[[noreturn]] inline void throw_not_positive(std::int64_t info) {
+  utility::throw_computation_error("potrf", info,
+                                   "Leading principal minor of order " + std::to_string(info) +
+                                       " is not positive, and the factorization could not be completed.");
+}
+
+// The info word as a view of one int over the scratchpad's first four bytes (the view's own offset
+// is not applied: every caller passes offset 0).
+template <typename T>
+mem<int, api::usm, 1> info_slot(const mem<T, api::usm, 1>& scratchpad) {
+  mem<int, api::usm, 1> info;
+  info.base = reinterpret_cast<const int*>(scratchpad.data);
+  info.size = sizeof(int);
+  info.data = reinterpret_cast<int*>(scratchpad.data);
+  return info;
+}
+template <typename T>
+mem<int, api::buffer, 1> info_slot(const mem<T, api::buffer, 1>& scratchpad) {
+  mem<int, api::buffer, 1> info;
+  info.storage = scratchpad.storage;
+  info.size = sizeof(int);
+  return info;
+}
+
+// Host path: after deps, the host LAPACK on the caller's memory; its info is the call's.
+template <typename T, api M>
+std::int64_t potrf_host(qorv::uplo uplo, std::int64_t n, const mem<T, M, 2>& a, std::int64_t lda,
+                        const std::vector<sycl::event>& deps) {
+  for (sycl::event e : deps) e.wait();
+  const char* uplo_text = uplo == qorv::uplo::upper ? "U" : uplo == qorv::uplo::lower ? "L" : "";
+  std::int64_t info = 0;
+  if constexpr (M == api::usm) {
+    internal::host::potrf(uplo_text, &n, internal::host::host_ptr(a.ptr()), &lda, &info, 1);
+  } else {
+    // Waits for earlier device work on the matrix; released before any error leaves.
+    auto acc = a.get_host_access();
+    internal::host::potrf(uplo_text, &n, internal::host::host_ptr(&acc[0]), &lda, &info, 1);
+  }
+  if (info < 0) utility::throw_info("host::potrf", info);
+  return info;
+}
+
+}  // namespace cholesky
+
+template <typename T, api M>
+sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                           mem<int, M, 1> info, const std::vector<sycl::event>& deps) {
+  if (n == 0) return utility::fold(queue, deps);
+  a.rows = n;
+  a.cols = n;
+  a.ld = lda;
+  std::int64_t code = 0;
+  if (!queue.get_device().is_gpu()) {
+    code = cholesky::potrf_host(uplo, n, a, lda, deps);
+  } else {
+    internal::verbose_depth_guard depth;
+    const bool upper_flag = uplo == qorv::uplo::upper;
+    const std::vector<sycl::event>* dep_list = &deps;
+    sycl::event chain;
+    int host_info = 0;
+    double t = 0;
+    if constexpr (M == api::usm) {
+      T* ap = a.ptr();
+      int* ip = info.ptr();
+      gpu::verbose_usm_start(&t, deps);
+      const std::int64_t nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
+      sycl::event last =
+          gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, ap, lda, ip, nb, chain, chain, dep_list, 0);
+      internal::verbose_end(t, &last);
+      internal::verbose_log(queue, t, cholesky::log_name, "uplo", uplo, "n", n, "lda", lda);
+      queue.memcpy(&host_info, ip, sizeof(int), std::vector<sycl::event>{last}).wait();
+    } else {
+      sycl::event last;
+      {
+        sycl::buffer<T, 1> whole = a;
+        // The whole scratchpad seen as ints (its byte size is a multiple of 4 for every T): the slot
+        // is element 0, and unlike a sub-buffer this also serves a scratchpad that is a sub-buffer.
+        sycl::buffer<int, 1> word = info;
+        gpu::verbose_buffer_start(&t, whole);
+        const std::int64_t nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
+        last = gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, whole, lda, word, nb, chain, chain, dep_list,
+                                          a.offset);
+        gpu::verbose_buffer_end(&t, whole);
+        internal::verbose_log(queue, t, cholesky::log_name, "uplo", uplo, "n", n, "lda", lda);
+      }
+      const mem<const int, api::buffer, 1> word_view = info;
+      ucf::copy(queue, word_view, sptr::span<int, sptr::is_usm::no, 1>{&host_info, 0, sizeof(int)}, 1, {last}).wait();
+    }
+    code = host_info;
+  }
+  // On the GPU any non-zero word is a failure; the host LAPACK's negative codes have been raised.
+  if (code != 0) cholesky::throw_not_positive(code);
+  return sycl::event();
+}
+
+template <typename T, api M>
+sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  const auto fail = [](std::int64_t position, const char* name) {
+    utility::throw_invalid_argument("potrf", position, name);
+  };
+  if (static_cast<std::uint8_t>(uplo) >= 2) fail(2, "uplo");
+  if (n < 0) fail(3, "n");
+  if constexpr (M == api::usm) {
+    if (cholesky::refers_to_no_memory(a.base)) fail(4, "a");
+  } else {
+    if (cholesky::refers_to_no_memory(a.storage)) fail(4, "a");
+  }
+  if (lda < std::max<std::int64_t>(1, n)) fail(5, "lda");
+  if constexpr (M == api::usm) {
+    if (scratchpad_size != 0 && cholesky::refers_to_no_memory(scratchpad.base)) fail(6, "scratchpad");
+  } else {
+    if (scratchpad_size != 0 && cholesky::refers_to_no_memory(scratchpad.storage)) fail(6, "scratchpad");
+  }
+  if (scratchpad_size < 1) fail(7, "scratchpad_size");
+
+  internal::verbose_depth_guard depth;
+  double t = 0;
+  gpu::verbose_usm_start(&t, deps);
+  sycl::event done = potrf_dispatch<T, M>(queue, uplo, n, a, lda, cholesky::info_slot(scratchpad), deps);
+  internal::verbose_end(t, done);
+  internal::verbose_log(queue, t, cholesky::log_name, "uplo", uplo, "n", n, "a", a, "lda", lda, "scratchpad",
+                        scratchpad, "scratchpad_size", scratchpad_size);
+  return done;
+}
+
+}  // namespace tavrin::qorv::lapack::ucf
+
+// Explicit instances for one element type and memory model: the front, the dispatcher and the
+// driver (with the portable launcher it reaches), and for the real types the code-6 launchers.
+#define QORV_POTRF_INSTANCES(T, M, A, I)                                                                          \
+  template sycl::event tavrin::qorv::lapack::ucf::potrf<T, M>(                                                    \
+      sycl::queue&, tavrin::qorv::uplo, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t,      \
+      tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t, const std::vector<sycl::event>&);                   \
+  template sycl::event tavrin::qorv::lapack::ucf::potrf_dispatch<T, M>(                                           \
+      sycl::queue&, tavrin::qorv::uplo, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t,      \
+      tavrin::qorv::lapack::ucf::mem<int, M, 1>, const std::vector<sycl::event>&);                               \
+  template sycl::event tavrin::qorv::gpu::internal::potrf_rl<T, A, I>(                                            \
+      sycl::queue&, std::int64_t, bool, std::int64_t, A&, std::int64_t, I&, std::int64_t, sycl::event&,           \
+      sycl::event&, const std::vector<sycl::event>*&, std::int64_t);                                              \
+  QORV_POTRF_LAUNCHER(potrf_sycl_kernel_def, T, A, I, upper)                                                      \
+  QORV_POTRF_LAUNCHER(potrf_sycl_kernel_def, T, A, I, lower)
+
+#define QORV_POTRF_LAUNCHER(launcher, T, A, I, K)                                                                 \
+  template sycl::event tavrin::qorv::gpu::internal::launcher<                                                     \
+      tavrin::qorv::gpu::internal::potrf_problem_kind<tavrin::qorv::gpu::internal::K>, T, A, I>(                  \
+      sycl::queue&, A&, std::int64_t, std::int64_t, std::int64_t, I&, std::int64_t, sycl::event&,                \
+      const std::vector<sycl::event>*);
+
+#define QORV_POTRF_LL_INSTANCES(T, A, I)                 \
+  QORV_POTRF_LAUNCHER(potrf_sycl_kernel, T, A, I, upper) \
+  QORV_POTRF_LAUNCHER(potrf_sycl_kernel, T, A, I, lower) \
+  QORV_POTRF_LAUNCHER(potrf_sycl_kernel_tail, T, A, I, upper) \
+  QORV_POTRF_LAUNCHER(potrf_sycl_kernel_tail, T, A, I, lower)
+
+#define QORV_POTRF_USM(T, R, p) QORV_POTRF_INSTANCES(T, tavrin::qorv::lapack::ucf::api::usm, T*, int*)
+#define QORV_POTRF_BUF(T, R, p)                                                          \
+  QORV_POTRF_INSTANCES(T, tavrin::qorv::lapack::ucf::api::buffer,                        \
+                       tavrin::qorv::gpu::internal::cholesky::buf_t<T>,                  \
+                       tavrin::qorv::gpu::internal::cholesky::buf_t<int>)
+#define QORV_POTRF_LL_USM(T, R, p) QORV_POTRF_LL_INSTANCES(T, T*, int*)
+#define QORV_POTRF_LL_BUF(T, R, p)                                         \
+  QORV_POTRF_LL_INSTANCES(T, tavrin::qorv::gpu::internal::cholesky::buf_t<T>, \
+                          tavrin::qorv::gpu::internal::cholesky::buf_t<int>)

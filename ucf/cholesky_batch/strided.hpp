@@ -1,0 +1,110 @@
+// Strided batched Cholesky factorization: the single-matrix front run on each matrix in turn, the
+// failures collected into one batch error.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <qorv/errors.hpp>
+#include <qorv/events.hpp>
+#include <qorv/potrf.hpp>
+#include <qorv/types.hpp>
+#include <qorv/ucf.hpp>
+#include <qorv/verbose.hpp>
+#include <tavrin/qorv/lapack/cholesky_batch.hpp>
+
+#include "common.hpp"
+#include "scratchpad.hpp"
+
+namespace tavrin::qorv::lapack::ucf {
+
+template <typename T, api M>
+sycl::event potrf_batch_strided(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 1> a,
+                                std::int64_t lda, std::int64_t stride_a, std::int64_t batchsize,
+                                mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+                                const std::vector<sycl::event>& deps) {
+  using I = std::int64_t;
+  const char* name = "potrf_batch";
+  if (n < 0) utility::throw_invalid_argument(name, 3, "n");
+  if (!cholesky_batch::has_storage(a)) utility::throw_invalid_argument(name, 4, "a");
+  if (lda < std::max<I>(1, n)) utility::throw_invalid_argument(name, 5, "lda");
+  if (stride_a < n * lda) utility::throw_invalid_argument(name, 6, "stride_a");
+  if (batchsize < 0) utility::throw_invalid_argument(name, 7, "batchsize");
+  const I required = potrf_scratchpad_size<T>(queue, uplo, n, lda, param_check::query);
+  if (scratchpad_size != 0 && !cholesky_batch::has_storage(scratchpad))
+    utility::throw_invalid_argument(name, 8, "scratchpad");
+  if (scratchpad_size < required) utility::throw_invalid_argument(name, 9, "scratchpad_size");
+
+  internal::verbose_depth_guard guard;
+  double stamp = internal::verbose_start(deps);
+  // Each single-matrix call has read its info word back before it returns, so the next matrix may
+  // reuse the scratchpad.
+  std::vector<sycl::event> done(static_cast<std::size_t>(batchsize));
+  cholesky_batch::failures failed;
+  for (I i = 0; i < batchsize; ++i) {
+    failed.attempt(i, [&] {
+      done[i] = potrf<T, M>(queue, uplo, n, cholesky_batch::matrix_at(a, i * stride_a, n, lda), lda, scratchpad,
+                            scratchpad_size, deps);
+      done[i].wait();
+    });
+  }
+  failed.throw_if_any(name);
+
+  sycl::event result = utility::fold(queue, done);
+  internal::verbose_end(stamp, result);
+  internal::verbose_log(queue, stamp, "tavrin::qorv::lapack::potrf_batch", "uplo", uplo, "n", n, "a", a, "lda", lda,
+                        "stride_a", stride_a, "batchsize", batchsize, "scratchpad", scratchpad, "scratchpad_size",
+                        scratchpad_size);
+  return result;
+}
+
+}  // namespace tavrin::qorv::lapack::ucf
+
+namespace tavrin::qorv::lapack {
+
+template <typename T>
+sycl::event potrf_batch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, T* a, std::int64_t lda,
+                        std::int64_t stride_a, std::int64_t batchsize, T* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
+  ucf::mem<T, ucf::api::usm, 1> av;
+  av.base = a;
+  av.size = stride_a * batchsize * static_cast<std::int64_t>(sizeof(T));
+  av.data = a;
+  ucf::mem<T, ucf::api::usm, 1> sv;
+  sv.base = scratchpad;
+  sv.size = scratchpad_size * static_cast<std::int64_t>(sizeof(T));
+  sv.data = scratchpad;
+  return ucf::potrf_batch_strided<T, ucf::api::usm>(queue, uplo, n, av, lda, stride_a, batchsize, sv,
+                                                    scratchpad_size, deps);
+}
+
+template <typename T>
+void potrf_batch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda,
+                 std::int64_t stride_a, std::int64_t batchsize, sycl::buffer<T, 1>& scratchpad,
+                 std::int64_t scratchpad_size) {
+  using I = std::int64_t;
+  // The runtime would refuse an access past the end only at the matrix that reaches it, with part
+  // of the batch factored; a buffer too short for the whole batch is refused before any work, once
+  // the documented checks have passed.
+  const I extent = (batchsize > 0 && n > 0) ? (batchsize - 1) * stride_a + (n - 1) * lda + n : 0;
+  const auto short_of = [](const sycl::buffer<T, 1>& b, I count) {
+    return count > 0 && static_cast<std::uint64_t>(count) > b.size();
+  };
+  ucf::mem<T, ucf::api::buffer, 1> av(a, stride_a * batchsize, 0);
+  ucf::mem<T, ucf::api::buffer, 1> sv(scratchpad, scratchpad_size, 0);
+  if (short_of(a, extent) || short_of(scratchpad, scratchpad_size)) {
+    // The documented checks speak first: the size query in routine mode makes them with the
+    // routine's names and positions (the storage checks cannot fail for buffers).
+    const I required =
+        ucf::potrf_batch_scratchpad_size<T>(queue, uplo, n, lda, stride_a, batchsize, param_check::routine);
+    if (scratchpad_size < required) utility::throw_invalid_argument("potrf_batch", 9, "scratchpad_size");
+    if (short_of(a, extent)) utility::throw_invalid_argument("potrf_batch", 4, "a");
+    utility::throw_invalid_argument("potrf_batch", 8, "scratchpad");
+  }
+  const std::vector<sycl::event> none;
+  ucf::potrf_batch_strided<T, ucf::api::buffer>(queue, uplo, n, av, lda, stride_a, batchsize, sv, scratchpad_size,
+                                                none);
+}
+
+}  // namespace tavrin::qorv::lapack

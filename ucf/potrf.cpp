@@ -1,0 +1,64 @@
+// Public potrf (USM and buffer) and potrf_scratchpad_size for the four element types: the matrix
+// and the scratchpad wrapped in ucf views, then the ucf front.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include <qorv/errors.hpp>
+#include <qorv/potrf.hpp>
+#include <qorv/types.hpp>
+#include <tavrin/qorv/lapack/cholesky.hpp>
+
+namespace tavrin::qorv::lapack {
+
+namespace ucf {
+
+// One element of T in every mode; only the checks and the names they report differ.
+template <typename T>
+std::int64_t potrf_scratchpad_size(sycl::queue&, qorv::uplo uplo, std::int64_t n, std::int64_t lda,
+                                   param_check mode) {
+  if (mode == param_check::query || mode == param_check::routine) {
+    const bool query = mode == param_check::query;
+    const std::string name = query ? "potrf_scratchpad_size" : "potrf";
+    if (static_cast<std::uint8_t>(uplo) >= 2) utility::throw_invalid_argument(name, 2, "uplo");
+    if (n < 0) utility::throw_invalid_argument(name, 3, "n");
+    if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, query ? 4 : 5, "lda");
+  }
+  return 1;
+}
+
+}  // namespace ucf
+
+template <typename T>
+std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, std::int64_t lda) {
+  return ucf::potrf_scratchpad_size<T>(queue, upper_lower, n, lda, param_check::query);
+}
+
+#define QORV_POTRF_PUBLIC(T, R, p)                                                                                \
+  sycl::event potrf(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, T* a, std::int64_t lda,            \
+                    T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {          \
+    ucf::mem<T, ucf::api::usm, 2> matrix;                                                                          \
+    matrix.base = a;                                                                                               \
+    matrix.rows = n;                                                                                               \
+    matrix.cols = n;                                                                                               \
+    matrix.ld = lda;                                                                                               \
+    matrix.data = a;                                                                                               \
+    ucf::mem<T, ucf::api::usm, 1> scratch;                                                                         \
+    scratch.base = scratchpad;                                                                                     \
+    scratch.size = scratchpad_size * static_cast<std::int64_t>(sizeof(T));                                        \
+    scratch.data = scratchpad;                                                                                     \
+    return ucf::potrf<T, ucf::api::usm>(queue, upper_lower, n, matrix, lda, scratch, scratchpad_size, deps);       \
+  }                                                                                                                \
+  void potrf(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,     \
+             sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                                          \
+    const ucf::mem<T, ucf::api::buffer, 2> matrix(a, n, n, lda, 0);                                                \
+    const ucf::mem<T, ucf::api::buffer, 1> scratch(scratchpad, scratchpad_size, 0);                                \
+    ucf::potrf<T, ucf::api::buffer>(queue, upper_lower, n, matrix, lda, scratch, scratchpad_size, {});             \
+  }                                                                                                                \
+  template std::int64_t ucf::potrf_scratchpad_size<T>(sycl::queue&, qorv::uplo, std::int64_t, std::int64_t,        \
+                                                      param_check);                                                \
+  template std::int64_t potrf_scratchpad_size<T>(sycl::queue&, qorv::uplo, std::int64_t, std::int64_t);
+QORV_INSTANTIATE(QORV_POTRF_PUBLIC)
+#undef QORV_POTRF_PUBLIC
+
+}  // namespace tavrin::qorv::lapack

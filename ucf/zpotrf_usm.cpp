@@ -1,0 +1,4 @@
+// Cholesky factorization instances for std::complex<double> on USM: front, dispatcher, driver and leaf launchers.
+#include "cholesky/potrf.hpp"
+
+QORV_INSTANTIATE_Z(QORV_POTRF_USM)
