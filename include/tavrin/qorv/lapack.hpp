@@ -10,4 +10,7 @@
 #include <tavrin/qorv/lapack/inverse.hpp>
 #include <tavrin/qorv/lapack/cholesky.hpp>
 #include <tavrin/qorv/lapack/cholesky_batch.hpp>
+#include <tavrin/qorv/lapack/triangular_inverse.hpp>
+#include <tavrin/qorv/lapack/cholesky_inverse.hpp>
+#include <tavrin/qorv/lapack/cholesky_solve.hpp>
 #include <tavrin/qorv/types.hpp>

@@ -1,0 +1,60 @@
+// The inverse from a Cholesky factor (potri): the blocked product of a triangle with its conjugate
+// transpose in place (the second stage on the GPU), and the ucf front, dispatcher and scratchpad
+// query.
+//
+// Storage: the matrix handle A is `T*` (USM, pointing at element (0, 0)) or `sycl::buffer<T, 1>`
+// (element 0 is (0, 0)); element (r, c) lies at r + c * lda; all index arithmetic is 64-bit.
+//
+// Info word: one 32-bit signed integer at the very start of the caller's scratchpad: 0, or the
+// 1-based index i of an exactly zero diagonal element of the factor.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/ucf.hpp>
+#include <tavrin/qorv/types.hpp>
+
+namespace tavrin::qorv::gpu::internal {
+
+// Overwrites the stored triangle of the n x n triangular matrix with U * U^H (upper) or L^H * L
+// (lower), in 32-wide diagonal blocks: GPU BLAS products off the diagonal blocks, the library's
+// one-sub-group kernel on them. Only the stored triangle is read or written. USM: the first
+// operation waits for `after`, the blocks are chained by events; buffers: ordered by the runtime
+// after every earlier user of a (`after` is not used). Submits only; the returned event completes
+// with the result (`after` itself when n <= 0).
+template <typename T, typename A>
+sycl::event lauum_blocked(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, sycl::event after);
+
+// The whole GPU inverse of a buffer matrix from its factor (n >= 0): the triangular inverse with
+// its verbose line, then lauum_blocked. Submits only (verbose mode 2 synchronizes the first stage);
+// the returned event completes when the triangle holds the inverse and the info word is written.
+template <typename T>
+sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl::buffer<T, 1> a, std::int64_t lda,
+                       sycl::buffer<int, 1> info, const std::vector<sycl::event>* deps);
+
+}  // namespace tavrin::qorv::gpu::internal
+
+namespace tavrin::qorv::lapack::ucf {
+
+// One element of T (room for the 32-bit info word) for every accepted input; `mode` chooses the
+// checks and the routine name they report under.
+template <typename T>
+std::int64_t potri_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, std::int64_t lda,
+                                   param_check mode);
+
+// The front: checks (routine "potri"), logs, and inverts in place through potri_dispatch with the
+// scratchpad's first four bytes as the info word. Finished on return; the event is complete.
+template <typename T, api M>
+sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
+
+// The dispatcher behind the front: GPU algorithm or host LAPACK; reads the info word back and
+// throws computation_error when it is positive. Synchronous; no argument checks.
+template <typename T, api M>
+sycl::event potri_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                           mem<int, M, 1> info, const std::vector<sycl::event>& deps);
+
+}  // namespace tavrin::qorv::lapack::ucf

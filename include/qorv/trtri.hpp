@@ -1,0 +1,73 @@
+// The GPU triangular inverse shared by trtri and potri: the blocked level on the GPU BLAS, the
+// small-block kernel that inverts the 32-wide diagonal blocks, and the whole ladder
+// (512, 64, 32, then the kernel), and the ucf front, dispatcher and scratchpad query of trtri.
+//
+// Storage: the matrix handle A is `T*` (USM) or `sycl::buffer<T, 1>`; the info handle I is `int*`
+// or `sycl::buffer<int, 1>`. Element (r, c) of the matrix lies at r + c * lda from the handle's
+// start (the USM pointer, or element 0 of the buffer); all index arithmetic is 64-bit.
+//
+// Info word: one 32-bit signed integer in device memory: 0, or the 1-based index i of an exactly
+// zero diagonal element A(i, i) (non-unit diagonal only).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/ucf.hpp>
+#include <tavrin/qorv/types.hpp>
+
+namespace tavrin::qorv::gpu::internal {
+
+// One level of the blocked inverse: in each of the `count` diagonal blocks of order n (the first
+// at element `offset`, the next ones n * (lda + 1) further), turns every off-diagonal nb-block into
+// the corresponding block of the inverse, with GPU BLAS solves and products only; the nb-wide
+// diagonal blocks are read, never written. 0 < nb < n, count >= 1. USM: the first operation waits
+// for *deps (null: nothing); buffers: ordered by the runtime, deps ignored. Returns the event of
+// the last operation, which depends on all earlier ones.
+template <typename T, typename A>
+sycl::event trtri_blas(sycl::queue& queue, bool upper, diag d, std::int64_t nb, std::int64_t n, A& a, std::int64_t lda,
+                       std::int64_t offset, std::int64_t count, const std::vector<sycl::event>* deps);
+
+// Inverts in place every 32 x 32 diagonal block of the n x n triangle (the last one n mod 32 wide
+// when 32 does not divide n), one 32-wide sub-group per block, after *deps (null: nothing). The
+// info word is cleared first; a non-unit block that meets an exactly zero diagonal element
+// completes that column's step, stops, and reports the element's 1-based index in the whole
+// matrix (upper: the block's first zero, lower: its last); the word ends with the smallest report.
+// Two commands: the clearing of the info word, then the kernel; the kernel's event is returned.
+template <bool Unit, typename T, typename A, typename I>
+sycl::event trti2_sycl(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, I& info,
+                       const std::vector<sycl::event>* deps);
+
+// The whole GPU inverse of the n x n triangle (n >= 1): the ladder of trtri_blas levels, then
+// trti2_sycl over the whole triangle. Submits only; the returned event completes when the
+// triangle holds its inverse and the info word is written.
+template <typename T, typename A, typename I>
+sycl::event trtri_device(sycl::queue& queue, bool upper, diag d, std::int64_t n, A& a, std::int64_t lda, I& info,
+                         const std::vector<sycl::event>* deps);
+
+}  // namespace tavrin::qorv::gpu::internal
+
+namespace tavrin::qorv::lapack::ucf {
+
+// One element of T (room for the 32-bit info word) for every accepted input; `mode` chooses the
+// checks (uplo 2, diag 3, n 4, lda 5 under "trtri_scratchpad_size", or lda 6 under "trtri").
+template <typename T>
+std::int64_t trtri_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n,
+                                   std::int64_t lda, param_check mode);
+
+// The front: checks (routine "trtri"), logs, inverts through trtri_dispatch with the scratchpad's
+// first four bytes as the info word.
+template <typename T, api M>
+sycl::event trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, mem<T, M, 2> a,
+                  std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps);
+
+// GPU ladder or host LAPACK; reads the info word back and throws computation_error when positive.
+// Synchronous: the work is complete on return, and the result is a default-constructed event.
+template <typename T, api M>
+sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, mem<T, M, 2> a,
+                           std::int64_t lda, mem<int, M, 1> info, const std::vector<sycl::event>& deps);
+
+}  // namespace tavrin::qorv::lapack::ucf

@@ -1,0 +1,207 @@
+// The product of a triangle with its conjugate transpose in place (U * U^H or L^H * L), the second
+// stage of potri on the GPU: the one-sub-group kernel of a diagonal block of order at most 32 and
+// the blocked stage around it, on USM pointers and on buffers.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <qorv/kernels.hpp>
+#include <qorv/potri.hpp>
+#include <qorv/types.hpp>
+#include <qorv_sycl_blas.hpp>
+#include <sycl/sycl.hpp>
+
+namespace tavrin::qorv::gpu {
+namespace {
+
+// conj(x) * y, written out so that the complex kernels need no library call.
+template <typename T>
+inline T conj_times(const T& x, const T& y) {
+  if constexpr (lapack::is_complex_v<T>) {
+    return T(x.real() * y.real() + x.imag() * y.imag(), x.real() * y.imag() - x.imag() * y.real());
+  } else {
+    return x * y;
+  }
+}
+
+// One work-group of one 32-wide sub-group overwrites the triangle of the n x n diagonal block at
+// element `offset` (n <= 32) with that of D * D^H (upper: lane p owns row p) or D^H * D (lower:
+// lane p owns column p). In the upper form step j reads columns j .. n-1 and writes column j,
+// rows 0 .. j (the lower form exchanges rows and columns), so each element is read before it is
+// overwritten as long as every lane has finished its reads of step j before lane j stores the
+// diagonal element that the others read: a sub-group barrier separates the two, rather than
+// trusting the lanes to run in lock-step.
+template <bool Upper, typename A, typename T>
+sycl::event LAUUM(sycl::queue& queue, std::int64_t n, A a, std::int64_t lda, sycl::event& dependency,
+                  std::int64_t offset) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(dependency);
+    auto m = lapack::internal::bind(h, a);
+    h.parallel_for(sycl::nd_range<1>(sycl::range<1>(32), sycl::range<1>(32)),
+                   SYCL_REQD_SUB_GROUP_SIZE_KERNEL(32, [=](sycl::nd_item<1> it) {
+                     const sycl::sub_group sg = it.get_sub_group();
+                     const std::int64_t p = static_cast<std::int64_t>(sg.get_local_linear_id());
+                     auto at = [&](std::int64_t r, std::int64_t c) -> T& {
+                       return m[static_cast<std::size_t>(offset + r + c * lda)];
+                     };
+                     for (std::int64_t j = 0; j < n; ++j) {
+                       const bool active = p <= j;
+                       T s(0);
+                       if (active) {
+                         for (std::int64_t k = j; k < n; ++k) {
+                           if constexpr (Upper) {
+                             s += conj_times(at(j, k), at(p, k));
+                           } else {
+                             s += conj_times(at(k, j), at(k, p));
+                           }
+                         }
+                       }
+                       sycl::group_barrier(sg);
+                       if (active) {
+                         if constexpr (Upper) {
+                           at(p, j) = s;
+                         } else {
+                           at(j, p) = s;
+                         }
+                       }
+                     }
+                   }));
+  });
+}
+
+// ---- The GPU BLAS calls of the blocked stage, by precision and memory model. Every operand is the
+// one matrix with an element offset; alpha = beta = 1, non-unit diagonal.
+
+constexpr auto lauum_compute_mode = static_cast<blas::compute_mode>(UINT64_C(0x2000000000000000));
+
+template <typename T>
+constexpr QORV_TRANSPOSE adjoint_op = lapack::is_complex_v<T> ? QORV_CONJTRANS : QORV_TRANS;
+
+template <typename T, typename... Args>
+sycl::event trmm_of(Args&&... args) {
+  if constexpr (std::is_same_v<T, float>) return strmm_sycl(std::forward<Args>(args)...);
+  else if constexpr (std::is_same_v<T, double>) return dtrmm_sycl(std::forward<Args>(args)...);
+  else if constexpr (std::is_same_v<T, std::complex<float>>) return ctrmm_sycl(std::forward<Args>(args)...);
+  else return ztrmm_sycl(std::forward<Args>(args)...);
+}
+template <typename T, typename... Args>
+sycl::event gemm_of(Args&&... args) {
+  if constexpr (std::is_same_v<T, float>) return sgemm_sycl(std::forward<Args>(args)...);
+  else if constexpr (std::is_same_v<T, double>) return dgemm_sycl(std::forward<Args>(args)...);
+  else if constexpr (std::is_same_v<T, std::complex<float>>) return cgemm_sycl(std::forward<Args>(args)...);
+  else return zgemm_sycl(std::forward<Args>(args)...);
+}
+// syrk for the real types, herk for the complex ones.
+template <typename T, typename... Args>
+sycl::event rank_k_of(Args&&... args) {
+  if constexpr (std::is_same_v<T, float>) return ssyrk_sycl(std::forward<Args>(args)...);
+  else if constexpr (std::is_same_v<T, double>) return dsyrk_sycl(std::forward<Args>(args)...);
+  else if constexpr (std::is_same_v<T, std::complex<float>>) return cherk_sycl(std::forward<Args>(args)...);
+  else return zherk_sycl(std::forward<Args>(args)...);
+}
+
+// B := B * A^H (right) or A^H * B (left), A the triangle at a_off.
+template <typename T>
+sycl::event lauum_trmm(sycl::queue& q, QORV_SIDE side, QORV_UPLO uplo, std::int64_t m, std::int64_t n, T* a,
+                       std::int64_t lda, std::int64_t a_off, std::int64_t b_off, const std::vector<sycl::event>& deps) {
+  return trmm_of<T>(&q, QORV_COL_MAJOR, side, uplo, adjoint_op<T>, QORV_NONUNIT, m, n, value_or_pointer<T>(T(1)), a,
+                    lda, a, lda, lauum_compute_mode, deps, a_off, b_off);
+}
+template <typename T>
+sycl::event lauum_trmm(sycl::queue& q, QORV_SIDE side, QORV_UPLO uplo, std::int64_t m, std::int64_t n,
+                       sycl::buffer<T, 1>& a, std::int64_t lda, std::int64_t a_off, std::int64_t b_off,
+                       const std::vector<sycl::event>&) {
+  return trmm_of<T>(&q, QORV_COL_MAJOR, side, uplo, adjoint_op<T>, QORV_NONUNIT, m, n, T(1), &a, lda, &a, lda,
+                    lauum_compute_mode, a_off, b_off);
+}
+
+// C += op(A) * op(B).
+template <typename T>
+sycl::event lauum_gemm(sycl::queue& q, QORV_TRANSPOSE ta, QORV_TRANSPOSE tb, std::int64_t m, std::int64_t n,
+                       std::int64_t k, T* a, std::int64_t lda, std::int64_t a_off, std::int64_t b_off,
+                       std::int64_t c_off, const std::vector<sycl::event>& deps) {
+  return gemm_of<T>(&q, QORV_COL_MAJOR, ta, tb, m, n, k, value_or_pointer<T>(T(1)), a, lda, a, lda,
+                    value_or_pointer<T>(T(1)), a, lda, lauum_compute_mode, deps, a_off, b_off, c_off);
+}
+template <typename T>
+sycl::event lauum_gemm(sycl::queue& q, QORV_TRANSPOSE ta, QORV_TRANSPOSE tb, std::int64_t m, std::int64_t n,
+                       std::int64_t k, sycl::buffer<T, 1>& a, std::int64_t lda, std::int64_t a_off,
+                       std::int64_t b_off, std::int64_t c_off, const std::vector<sycl::event>&) {
+  return gemm_of<T>(&q, QORV_COL_MAJOR, ta, tb, m, n, k, T(1), &a, lda, &a, lda, T(1), &a, lda, lauum_compute_mode,
+                    a_off, b_off, c_off);
+}
+
+// The uplo triangle of C += op(A) * op(A)^H.
+template <typename T>
+sycl::event lauum_rank_k(sycl::queue& q, QORV_UPLO uplo, QORV_TRANSPOSE trans, std::int64_t n, std::int64_t k, T* a,
+                         std::int64_t lda, std::int64_t a_off, std::int64_t c_off,
+                         const std::vector<sycl::event>& deps) {
+  using R = lapack::real_t<T>;
+  return rank_k_of<T>(&q, QORV_COL_MAJOR, uplo, trans, n, k, value_or_pointer<R>(R(1)), a, lda,
+                      value_or_pointer<R>(R(1)), a, lda, lauum_compute_mode, deps, a_off, c_off);
+}
+template <typename T>
+sycl::event lauum_rank_k(sycl::queue& q, QORV_UPLO uplo, QORV_TRANSPOSE trans, std::int64_t n, std::int64_t k,
+                         sycl::buffer<T, 1>& a, std::int64_t lda, std::int64_t a_off, std::int64_t c_off,
+                         const std::vector<sycl::event>&) {
+  using R = lapack::real_t<T>;
+  return rank_k_of<T>(&q, QORV_COL_MAJOR, uplo, trans, n, k, R(1), &a, lda, R(1), &a, lda, lauum_compute_mode, a_off,
+                      c_off);
+}
+
+}  // namespace
+
+namespace internal {
+
+// LAPACK's blocked LAUUM with block width 32. Per diagonal block [i, end): the panel beside it is
+// multiplied by the block's triangle, the kernel forms the block's own product, and the part of the
+// factor beyond the block adds its contribution to both (the last block has none). On USM each
+// block's triangular product waits for both updates of the block before it; the general product
+// and the rank-k update of one block write disjoint regions and run side by side.
+template <typename T, typename A>
+sycl::event lauum_blocked(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, sycl::event after) {
+  constexpr std::int64_t width = 32;
+  constexpr QORV_TRANSPOSE ct = adjoint_op<T>;
+  sycl::event general;  // eG: the last general product (none yet: complete)
+  sycl::event rank_k = after;
+  sycl::event kernel = after;
+  for (std::int64_t i = 0; i < n; i += width) {
+    const std::int64_t nb = std::min(width, n - i);
+    const std::int64_t end = i + nb;
+    const std::int64_t diagonal = i * (lda + 1);
+    const std::int64_t beyond = n - end;
+    sycl::event product;
+    if (upper) {
+      // A[0:i, i:end] := A[0:i, i:end] * A[i:end, i:end]^H
+      product = lauum_trmm(queue, QORV_RIGHT, QORV_UPPER, i, nb, a, lda, diagonal, i * lda, {general, rank_k});
+      kernel = LAUUM<true, A, T>(queue, nb, a, lda, product, diagonal);
+      if (end >= n) break;
+      // A[0:i, i:end] += A[0:i, end:n] * A[i:end, end:n]^H; block += A[i:end, end:n] * A[i:end, end:n]^H
+      general = lauum_gemm(queue, QORV_NOTRANS, ct, i, nb, beyond, a, lda, end * lda, i + end * lda, i * lda, {kernel});
+      rank_k = lauum_rank_k(queue, QORV_UPPER, QORV_NOTRANS, nb, beyond, a, lda, i + end * lda, diagonal, {kernel});
+    } else {
+      // A[i:end, 0:i] := A[i:end, i:end]^H * A[i:end, 0:i]
+      product = lauum_trmm(queue, QORV_LEFT, QORV_LOWER, nb, i, a, lda, diagonal, i, {general, rank_k});
+      kernel = LAUUM<false, A, T>(queue, nb, a, lda, product, diagonal);
+      if (end >= n) break;
+      // A[i:end, 0:i] += A[end:n, i:end]^H * A[end:n, 0:i]; block += A[end:n, i:end]^H * A[end:n, i:end]
+      general = lauum_gemm(queue, ct, QORV_NOTRANS, nb, i, beyond, a, lda, end + i * lda, end, i, {kernel});
+      rank_k = lauum_rank_k(queue, QORV_LOWER, ct, nb, beyond, a, lda, end + i * lda, diagonal, {kernel});
+    }
+  }
+  return kernel;
+}
+
+}  // namespace internal
+}  // namespace tavrin::qorv::gpu
+
+// Explicit instantiations of the stage for one element type, both memory models.
+#define QORV_LAUUM_BLOCKED(T, R, p)                                                                             \
+  template sycl::event tavrin::qorv::gpu::internal::lauum_blocked<T, T*>(sycl::queue&, bool, std::int64_t, T*&, \
+                                                                          std::int64_t, sycl::event);           \
+  template sycl::event tavrin::qorv::gpu::internal::lauum_blocked<T, sycl::buffer<T, 1>>(                        \
+      sycl::queue&, bool, std::int64_t, sycl::buffer<T, 1>&, std::int64_t, sycl::event);

@@ -1,0 +1,219 @@
+// potri: the front end with its argument checks and verbose line, the dispatcher of each memory
+// model (GPU: triangular inverse of the factor, then the blocked product of lauum.hpp; any other
+// device: the host LAPACK), the GPU algorithm on buffers, and the scratchpad query. The product
+// stage is instantiated on its own (lauum.hpp); only its declaration is needed here.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <qorv/errors.hpp>
+#include <qorv/events.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/potri.hpp>
+#include <qorv/trtri.hpp>
+#include <qorv/types.hpp>
+#include <qorv/ucf.hpp>
+#include <qorv/verbose.hpp>
+#include <sycl/sycl.hpp>
+
+namespace tavrin::qorv::lapack::ucf {
+namespace {
+
+// The computation error of a zero diagonal element i (1-based) of the factor, the same text on
+// every road.
+[[noreturn]] inline void potri_zero_diagonal(std::int64_t i) {
+  const std::string k = std::to_string(i);
+  utility::throw_computation_error(
+      "potri", i, "the (" + k + "," + k + ") element of the factor U or L is zero, and the inverse could not be computed.");
+}
+
+// The host LAPACK on the n x n matrix at a: returns its info when it is 0 or positive; a negative one is
+// an argument error under "host::potri".
+template <typename T>
+std::int64_t host_potri(qorv::uplo uplo, std::int64_t n, T* a, std::int64_t lda) {
+  const char u = uplo == qorv::uplo::upper ? 'U' : 'L';
+  std::int64_t info = 0;
+  internal::host::potri(&u, &n, internal::host::host_ptr(a), &lda, &info, 1);
+  return info;
+}
+
+template <typename T, api M, int Dim>
+bool has_storage(const mem<T, M, Dim>& view) {
+  if constexpr (M == api::usm) {
+    return view.base != nullptr;
+  } else {
+    return view.storage != nullptr;
+  }
+}
+
+// The info word: the first four bytes of the scratchpad's storage (its own offset is not applied).
+template <typename T>
+mem<int, api::usm, 1> info_view(const mem<T, api::usm, 1>& scratchpad) {
+  mem<int, api::usm, 1> info;
+  info.base = reinterpret_cast<int*>(scratchpad.data);
+  info.size = sizeof(int);
+  info.data = reinterpret_cast<int*>(scratchpad.data);
+  return info;
+}
+template <typename T>
+mem<int, api::buffer, 1> info_view(const mem<T, api::buffer, 1>& scratchpad) {
+  mem<int, api::buffer, 1> info;
+  info.storage = scratchpad.storage;
+  info.size = sizeof(int);
+  return info;
+}
+
+// The trtri line that the first GPU stage writes, with the seconds it measured.
+inline void log_triangular_stage(sycl::queue& queue, double t, qorv::uplo uplo, std::int64_t n, std::int64_t lda) {
+  internal::verbose_log(queue, t, "tavrin::qorv::lapack::trtri", "uplo", uplo, "diag", qorv::diag::nonunit, "n", n,
+                        "lda", lda);
+}
+
+template <typename T>
+sycl::event potri_dispatch_usm(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, api::usm, 2> a,
+                               std::int64_t lda, mem<int, api::usm, 1> info, const std::vector<sycl::event>& deps) {
+  T* matrix = a.ptr();
+  if (!queue.get_device().is_gpu()) {
+    for (sycl::event e : deps) e.wait();
+    const std::int64_t h = host_potri(uplo, n, matrix, lda);
+    if (h < 0) utility::throw_info("host::potri", h);
+    if (h > 0) potri_zero_diagonal(h);
+    return sycl::event();
+  }
+  const bool upper = uplo == qorv::uplo::upper;
+  int* slot = info.ptr();
+  internal::verbose_depth_guard depth;
+  double t = 0;
+  gpu::verbose_usm_start(&t, deps);
+  sycl::event inverted = n == 0 ? internal::fold_events(queue, &deps)
+                                : gpu::internal::trtri_device<T>(queue, upper, qorv::diag::nonunit, n, matrix, lda,
+                                                                 slot, &deps);
+  internal::verbose_end(t, &inverted);
+  log_triangular_stage(queue, t, uplo, n, lda);
+  const sycl::event last = gpu::internal::lauum_blocked<T>(queue, upper, n, matrix, lda, inverted);
+  // The only wait of the call: the info word once the last kernel, and through it every step, is done.
+  int h = 0;
+  queue.memcpy(&h, info.base == nullptr ? nullptr : info.base + info.offset, sizeof(int), last).wait();
+  if (h > 0 && n >= 1) potri_zero_diagonal(h);
+  return sycl::event();
+}
+
+template <typename T>
+sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, api::buffer, 2> a,
+                               std::int64_t lda, mem<int, api::buffer, 1> info, const std::vector<sycl::event>& deps) {
+  // An empty matrix has no region to view (its extent, n + (n - 1) * lda, is negative): nothing to do.
+  if (n == 0) {
+    for (sycl::event e : deps) e.wait();
+    return sycl::event();
+  }
+  a.rows = n;
+  a.cols = n;
+  a.ld = lda;
+  std::int64_t h = 0;
+  if (queue.get_device().is_gpu()) {
+    sycl::event last;
+    {
+      sycl::buffer<T, 1> matrix = make_sycl_subbuffer<T, 2>(a);
+      sycl::buffer<int, 1> slot = make_sycl_subbuffer<int, 1>(info);
+      last = gpu::internal::potri_sycl<T>(queue, uplo, n, matrix, lda, slot, &deps);
+    }
+    int word = 0;
+    copy<int>(queue, info, sptr::span<int, sptr::is_usm::no, 1>{&word, 0, sizeof(int)}, 1, {last}).wait();
+    h = word;
+  } else {
+    for (sycl::event e : deps) e.wait();
+    {
+      auto region = a.get_host_access();
+      h = host_potri(uplo, n, &region[0], lda);
+    }
+    if (h < 0) utility::throw_info("host::potri", h);
+  }
+  if (h > 0) potri_zero_diagonal(static_cast<int>(h));
+  return sycl::event();
+}
+
+}  // namespace
+
+template <typename T>
+std::int64_t potri_scratchpad_size(sycl::queue&, qorv::uplo uplo, std::int64_t n, std::int64_t lda,
+                                   param_check mode) {
+  if (mode == param_check::query || mode == param_check::routine) {
+    const bool as_routine = mode == param_check::routine;
+    const char* name = as_routine ? "potri" : "potri_scratchpad_size";
+    if (static_cast<std::uint8_t>(uplo) > 1) utility::throw_invalid_argument(name, 2, "uplo");
+    if (n < 0) utility::throw_invalid_argument(name, 3, "n");
+    if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, as_routine ? 5 : 4, "lda");
+  }
+  return 1;
+}
+
+template <typename T, api M>
+sycl::event potri_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                           mem<int, M, 1> info, const std::vector<sycl::event>& deps) {
+  if constexpr (M == api::usm) {
+    return potri_dispatch_usm<T>(queue, uplo, n, a, lda, info, deps);
+  } else {
+    return potri_dispatch_buf<T>(queue, uplo, n, a, lda, info, deps);
+  }
+}
+
+template <typename T, api M>
+sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  if (static_cast<std::uint8_t>(uplo) > 1) utility::throw_invalid_argument("potri", 2, "uplo");
+  if (n < 0) utility::throw_invalid_argument("potri", 3, "n");
+  if (!has_storage(a)) utility::throw_invalid_argument("potri", 4, "a");
+  if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("potri", 5, "lda");
+  if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument("potri", 6, "scratchpad");
+  // The limit is what potri_scratchpad_size answers: one element, for the 32-bit info word.
+  if (scratchpad_size < 1) utility::throw_invalid_argument("potri", 7, "scratchpad_size");
+
+  internal::verbose_depth_guard depth;
+  double t = 0;
+  gpu::verbose_usm_start(&t, deps);
+  sycl::event e = potri_dispatch<T, M>(queue, uplo, n, a, lda, info_view(scratchpad), deps);
+  internal::verbose_end(t, e);
+  internal::verbose_log(queue, t, "tavrin::qorv::lapack::potri", "n", n, "a", a, "lda", lda, "scratchpad", scratchpad,
+                        "scratchpad_size", scratchpad_size);
+  return e;
+}
+
+}  // namespace tavrin::qorv::lapack::ucf
+
+namespace tavrin::qorv::gpu::internal {
+
+template <typename T>
+sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl::buffer<T, 1> a, std::int64_t lda,
+                       sycl::buffer<int, 1> info, const std::vector<sycl::event>* deps) {
+  const bool upper = uplo == qorv::uplo::upper;
+  // Stage 1 is timed alone; verbose mode 2 synchronizes with the buffer on each side of it.
+  double t = 0;
+  verbose_buffer_start<T>(&t, a);
+  sycl::event inverted = n == 0 ? lapack::internal::fold_events(queue, deps)
+                                : trtri_device<T>(queue, upper, qorv::diag::nonunit, n, a, lda, info, deps);
+  verbose_buffer_end<T>(&t, a);
+  lapack::ucf::log_triangular_stage(queue, t, uplo, n, lda);
+  return lauum_blocked<T>(queue, upper, n, a, lda, inverted);
+}
+
+}  // namespace tavrin::qorv::gpu::internal
+
+// Explicit instantiations of the front and the dispatcher for one element type and memory model
+// (the buffer model with its GPU algorithm).
+#define QORV_POTRI_FRONT(T, M)                                                                                      \
+  template sycl::event tavrin::qorv::lapack::ucf::potri<T, M>(                                                      \
+      sycl::queue&, tavrin::qorv::uplo, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t,       \
+      tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t, const std::vector<sycl::event>&);                     \
+  template sycl::event tavrin::qorv::lapack::ucf::potri_dispatch<T, M>(                                             \
+      sycl::queue&, tavrin::qorv::uplo, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t,       \
+      tavrin::qorv::lapack::ucf::mem<int, M, 1>, const std::vector<sycl::event>&);
+#define QORV_POTRI_USM(T, R, p) QORV_POTRI_FRONT(T, tavrin::qorv::lapack::ucf::api::usm)
+#define QORV_POTRI_BUF(T, R, p)                                                                                    \
+  QORV_POTRI_FRONT(T, tavrin::qorv::lapack::ucf::api::buffer)                                                      \
+  template sycl::event tavrin::qorv::gpu::internal::potri_sycl<T>(sycl::queue&, tavrin::qorv::uplo, std::int64_t, \
+                                                                   sycl::buffer<T, 1>, std::int64_t,               \
+                                                                   sycl::buffer<int, 1>,                           \
+                                                                   const std::vector<sycl::event>*);

@@ -1,0 +1,265 @@
+// The Cholesky solve of one system: A X = B from the factor that potrf leaves (A = U^H U for the
+// upper triangle, L L^H for the lower), B overwritten by X. On a GPU it is two triangular solves of
+// the GPU BLAS; on any other device one call of the host LAPACK in a host task. The solve needs no
+// scratchpad: it accepts one and never touches it.
+//
+// Errors of the host LAPACK inside the host task. The host routine is only reached with arguments
+// the front has accepted, but whatever it (or the task) throws must not vanish:
+// - USM front, asynchronous: the error leaves the host task and the runtime hands it to the queue's
+//   asynchronous handler (wait_and_throw / throw_asynchronous);
+// - buffer front, which waits for its host task anyway: the error is captured in the task and
+//   rethrown on the calling thread after the wait;
+// - callers that wait for each system themselves (the batch loops) pass a host_capture and rethrow
+//   it after their wait, so that the failure is counted against its system.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/errors.hpp>
+#include <qorv/events.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/types.hpp>
+#include <qorv/ucf.hpp>
+#include <qorv/verbose.hpp>
+#include <qorv_sycl_blas.hpp>
+#include <tavrin/qorv/types.hpp>
+
+#include "../../internal/blas/sibling.hpp"
+
+namespace tavrin::qorv::lapack::ucf {
+
+// Where a host step puts what it throws when its submitter waits for it and rethrows. An empty
+// capture lets the error leave the host task.
+class host_capture {
+ public:
+  static host_capture make() {
+    host_capture c;
+    c.slot_ = std::make_shared<std::exception_ptr>();
+    return c;
+  }
+  explicit operator bool() const { return slot_ != nullptr; }
+
+  // Runs body; with a slot, an exception of body is stored instead of propagated.
+  template <typename F>
+  void run(F&& body) const {
+    if (!slot_) {
+      body();
+      return;
+    }
+    try {
+      body();
+    } catch (...) {
+      *slot_ = std::current_exception();
+    }
+  }
+  // After the wait for the host step: rethrows what it stored, once.
+  void rethrow() const {
+    if (!slot_ || !*slot_) return;
+    std::exception_ptr e = std::exchange(*slot_, nullptr);
+    std::rethrow_exception(e);
+  }
+
+ private:
+  std::shared_ptr<std::exception_ptr> slot_;
+};
+
+namespace detail {
+
+// The sibling library's mode for the solves of this routine.
+inline constexpr blas::compute_mode potrs_compute_mode{0x2000000000000000ULL};
+
+template <typename X, int D>
+bool has_storage(const mem<X, api::usm, D>& v) {
+  return v.base != nullptr;
+}
+template <typename X, int D>
+bool has_storage(const mem<X, api::buffer, D>& v) {
+  return static_cast<bool>(v.storage);
+}
+
+// A matrix view over the storage of a vector view (same memory, header word and data pointer).
+template <typename X, api M>
+mem<X, M, 2> matrix_view(const mem<X, M, 1>& v, std::int64_t offset, std::int64_t rows, std::int64_t cols,
+                         std::int64_t ld) {
+  mem<X, M, 2> m;
+  if constexpr (M == api::usm) {
+    m.base = v.base;
+    if constexpr (!std::is_const_v<X>) m.data = v.data;
+  } else {
+    m.storage = v.storage;
+  }
+  m.reserved = v.reserved;
+  m.offset = offset;
+  m.rows = rows;
+  m.cols = cols;
+  m.ld = ld;
+  return m;
+}
+
+// The same view with new sizes, storage and offset kept.
+template <typename X, api M>
+mem<X, M, 2> resized(mem<X, M, 2> v, std::int64_t rows, std::int64_t cols, std::int64_t ld) {
+  v.rows = rows;
+  v.cols = cols;
+  v.ld = ld;
+  return v;
+}
+
+// stride < a * b for a, b >= 0, without overflow: a product past the 64-bit range exceeds any stride.
+inline bool below_product(std::int64_t stride, std::int64_t a, std::int64_t b) {
+  std::int64_t p = 0;
+  if (__builtin_mul_overflow(a, b, &p)) return true;
+  return stride < p;
+}
+
+// a * b for the size words of views built from unchecked arguments: wraps instead of overflowing
+// (the routine rejects such arguments before the sizes matter).
+inline std::int64_t wrapping_product(std::int64_t a, std::int64_t b) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
+}
+
+inline QORV_UPLO blas_uplo(uplo u) { return u == uplo::lower ? QORV_LOWER : QORV_UPPER; }
+
+inline QORV_TRANSPOSE blas_transpose(transpose t) {
+  return t == transpose::trans ? QORV_TRANS : t == transpose::conjtrans ? QORV_CONJTRANS : QORV_NOTRANS;
+}
+
+// The host routine on host-addressable memory; a negative info is an argument error of the host
+// routine, reported under "host::potrs".
+template <typename T>
+void potrs_host(uplo u, std::int64_t n, std::int64_t nrhs, const T* a, std::int64_t lda, T* b, std::int64_t ldb) {
+  std::int64_t info = 0;
+  internal::host::potrs(u == uplo::upper ? "U" : "L", &n, &nrhs, internal::host::host_ptr(a), &lda,
+                        internal::host::host_ptr(b), &ldb, &info, 1);
+  if (info < 0) utility::throw_info("host::potrs", info);
+}
+
+}  // namespace detail
+
+// Scratchpad of one solve: 0. `mode` picks the checks: as the public query ("potrs_scratchpad_size",
+// lda 5, ldb 6), as the routine ("potrs", lda 6, ldb 8), or none.
+template <typename T>
+std::int64_t potrs_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                                   std::int64_t lda, std::int64_t ldb, param_check mode) {
+  if (mode != param_check::query && mode != param_check::routine) return 0;
+  const bool query = mode == param_check::query;
+  const char* name = query ? "potrs_scratchpad_size" : "potrs";
+  if (static_cast<std::uint8_t>(upper_lower) > 1) utility::throw_invalid_argument(name, 2, "uplo");
+  if (n < 0) utility::throw_invalid_argument(name, 3, "n");
+  if (nrhs < 0) utility::throw_invalid_argument(name, 4, "nrhs");
+  if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, query ? 5 : 6, "lda");
+  if (ldb < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, query ? 6 : 8, "ldb");
+  return 0;
+}
+
+// op(A) X = alpha B (left) or X op(A) = alpha B (right) on buffer views: the buffer form of the GPU
+// BLAS on each view's whole storage with the view's offset. deps is not used: the buffers order it.
+template <typename T>
+sycl::event trsm(sycl::queue& queue, side s, uplo u, transpose trans, diag d, std::int64_t m, std::int64_t n, T alpha,
+                 mem<const T, api::buffer, 2> a, std::int64_t lda, mem<T, api::buffer, 2> b, std::int64_t ldb,
+                 const std::vector<sycl::event>& deps) {
+  sycl::buffer<T, 1> ab = a;
+  sycl::buffer<T, 1> bb = b;
+  return internal::adapter::sibling<T>::trsm(&queue, QORV_COL_MAJOR, s == side::right ? QORV_RIGHT : QORV_LEFT,
+                                             detail::blas_uplo(u), detail::blas_transpose(trans),
+                                             d == diag::unit ? QORV_UNIT : QORV_NONUNIT, m, n, alpha, &ab, lda, &bb,
+                                             ldb, detail::potrs_compute_mode, a.offset, b.offset);
+}
+
+// Issues the solve, no checks, no wait (except the buffer host path, which waits for its task and
+// rethrows what the task threw). `capture` serves the USM host path only.
+template <typename T, api M>
+sycl::event potrs_dispatch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                           mem<const T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb,
+                           const std::vector<sycl::event>& deps, const host_capture& capture = {}) {
+  if (n == 0 || nrhs == 0) return utility::fold(queue, deps);
+  a = detail::resized(a, n, n, lda);
+  b = detail::resized(b, n, nrhs, ldb);
+  const bool lower = upper_lower == uplo::lower;
+
+  if (queue.get_device().is_gpu()) {
+    // Lower: L Y = B, then L^H X = Y. Upper: U^H Y = B, then U X = Y. The second waits for the first.
+    const transpose adjoint = is_complex_v<T> ? transpose::conjtrans : transpose::trans;
+    auto solve = [&](transpose t, const std::vector<sycl::event>& after) {
+      if constexpr (M == api::usm) {
+        return internal::adapter::sibling<T>::trsm(&queue, QORV_COL_MAJOR, QORV_LEFT, detail::blas_uplo(upper_lower),
+                                                   detail::blas_transpose(t), QORV_NONUNIT, n, nrhs,
+                                                   value_or_pointer<T>(T(1)), a.ptr(), lda, b.ptr(), ldb,
+                                                   detail::potrs_compute_mode, after, std::int64_t{0}, std::int64_t{0});
+      } else {
+        return trsm<T>(queue, side::left, upper_lower, t, diag::nonunit, n, nrhs, T(1), a, lda, b, ldb, after);
+      }
+    };
+    const sycl::event e = solve(lower ? transpose::nontrans : adjoint, deps);
+    return solve(lower ? adjoint : transpose::nontrans, {e});
+  }
+
+  if constexpr (M == api::usm) {
+    // The task owns copies of everything it reads; the submitting call may be gone when it runs.
+    const T* pa = a.ptr();
+    T* pb = b.ptr();
+    return queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      h.host_task([=] { capture.run([&] { detail::potrs_host<T>(upper_lower, n, nrhs, pa, lda, pb, ldb); }); });
+    });
+  } else {
+    const host_capture own = host_capture::make();
+    sycl::event e = queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      auto ra =
+          a.template get_access<sycl::access_mode::read, sycl::target::host_task>(h, sycl::range<2>(n, n), lda, 0);
+      auto rb = b.template get_access<sycl::access_mode::read_write, sycl::target::host_task>(
+          h, sycl::range<2>(n, nrhs), ldb, 0);
+      h.host_task([=] { own.run([&] { detail::potrs_host<T>(upper_lower, n, nrhs, &ra[0], lda, &rb[0], ldb); }); });
+    });
+    e.wait();
+    own.rethrow();
+    return e;
+  }
+}
+
+// The single solve behind every potrs entry: checks (routine "potrs"), verbose timing and line,
+// dispatch. Returns the solve's event without waiting for it (USM; the buffer host path has waited).
+template <typename T, api M>
+sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, mem<const T, M, 2> a,
+                  std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps,
+                  const host_capture& capture = {}) {
+  const char* name = "potrs";
+  if (static_cast<std::uint8_t>(upper_lower) > 1) utility::throw_invalid_argument(name, 2, "uplo");
+  if (n < 0) utility::throw_invalid_argument(name, 3, "n");
+  if (nrhs < 0) utility::throw_invalid_argument(name, 4, "nrhs");
+  if (!detail::has_storage(a)) utility::throw_invalid_argument(name, 5, "a");
+  if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, 6, "lda");
+  if (!detail::has_storage(b)) utility::throw_invalid_argument(name, 7, "b");
+  if (ldb < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, 8, "ldb");
+  if (scratchpad_size != 0 && !detail::has_storage(scratchpad)) utility::throw_invalid_argument(name, 9, "scratchpad");
+  if (scratchpad_size < 0) utility::throw_invalid_argument(name, 10, "scratchpad_size");
+
+  internal::verbose_depth_guard depth;
+  double t = internal::verbose_start(deps);
+  sycl::event e = potrs_dispatch<T, M>(queue, upper_lower, n, nrhs, a, lda, b, ldb, deps, capture);
+  internal::verbose_end(t, e);
+  internal::verbose_log(queue, t, "tavrin::qorv::lapack::potrs", "uplo", upper_lower, "n", n, "nrhs", nrhs, "a", a,
+                        "lda", lda, "b", b, "ldb", ldb);
+  return e;
+}
+
+#define QORV_UCF_POTRS_PARAMS(T, M)                                                                              \
+  (sycl::queue&, uplo, std::int64_t, std::int64_t, mem<const T, M, 2>, std::int64_t, mem<T, M, 2>, std::int64_t, \
+   mem<T, M, 1>, std::int64_t, const std::vector<sycl::event>&, const host_capture&)
+#define QORV_UCF_POTRS_EXTERN(T, R, p)                                               \
+  extern template sycl::event potrs<T, api::usm> QORV_UCF_POTRS_PARAMS(T, api::usm); \
+  extern template sycl::event potrs<T, api::buffer> QORV_UCF_POTRS_PARAMS(T, api::buffer);
+QORV_INSTANTIATE(QORV_UCF_POTRS_EXTERN)
+#undef QORV_UCF_POTRS_EXTERN
+
+}  // namespace tavrin::qorv::lapack::ucf

@@ -1,0 +1,252 @@
+// Batched Cholesky solves, grouped (USM pointer arrays) and strided (USM and buffers). There is no
+// batched kernel: every system goes through the single solve, and the batch waits for it before it
+// submits the next. A library error of one system (lapack::exception, its host routine's included)
+// is recorded under the system's 0-based number and the others are still solved; one batch_error
+// named "potrs_batch" follows the last system. Any other exception ends the call at once and drops
+// what was recorded.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include "potrs.hpp"
+
+namespace tavrin::qorv::lapack::ucf {
+
+namespace detail {
+
+// Failures of single systems, in the order they happen (ascending numbers).
+struct batch_failures {
+  std::vector<std::exception_ptr> errors;
+  std::vector<std::int64_t> ids;
+
+  // Solves one system and waits for it; a library error of it is recorded under `id`.
+  template <typename Solve>
+  void guarded(std::int64_t id, sycl::event& slot, Solve&& solve) {
+    try {
+      const host_capture capture = host_capture::make();
+      slot = solve(capture);
+      slot.wait();
+      capture.rethrow();
+    } catch (const lapack::exception&) {
+      errors.push_back(std::current_exception());
+      ids.push_back(id);
+    }
+  }
+  void throw_if_any() const {
+    if (!errors.empty()) utility::throw_batch_error("potrs_batch", errors, ids);
+  }
+};
+
+// Whether the routine's a and b hold memory; the queries have no such operands and pass null.
+struct operands_present {
+  bool a, b;
+};
+
+// Tests of a strided batch, reported as `name` at the query's positions (lda 5, stride_a 6, ldb 7,
+// stride_b 8, batch_size 9) or the routine's (a 5, lda 6, stride_a 7, b 8, ldb 9, stride_b 10,
+// batch_size 11).
+inline void check_strided(const char* name, bool query, const operands_present* present, std::int64_t n,
+                          std::int64_t nrhs, std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
+                          std::int64_t stride_b, std::int64_t batch_size) {
+  if (n < 0) utility::throw_invalid_argument(name, 3, "n");
+  if (nrhs < 0) utility::throw_invalid_argument(name, 4, "nrhs");
+  if (present != nullptr && !present->a) utility::throw_invalid_argument(name, 5, "a");
+  if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, query ? 5 : 6, "lda");
+  if (below_product(stride_a, lda, n)) utility::throw_invalid_argument(name, query ? 6 : 7, "stride_a");
+  if (present != nullptr && !present->b) utility::throw_invalid_argument(name, 8, "b");
+  if (ldb < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, query ? 7 : 9, "ldb");
+  if (below_product(stride_b, ldb, nrhs)) utility::throw_invalid_argument(name, query ? 8 : 10, "stride_b");
+  if (batch_size < 0) utility::throw_invalid_argument(name, query ? 9 : 11, "batchsize");
+}
+
+}  // namespace detail
+
+// ---- Strided ---------------------------------------------------------------------------------------
+
+// Scratchpad of a strided batch: that of one system, 0. `mode` picks the batch checks: as the public
+// query ("potrs_batch_scratchpad_size", lda 5, stride_a 6, ldb 7, stride_b 8, batch_size 9), as the
+// routine ("potrs_batch", 6, 7, 9, 10, 11), or none. The single-system query then runs in query
+// mode whatever `mode` is, so an invalid uplo is always reported by "potrs_scratchpad_size".
+template <typename T>
+std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                                         std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
+                                         std::int64_t stride_b, std::int64_t batch_size, param_check mode) {
+  if (mode == param_check::query || mode == param_check::routine) {
+    const bool query = mode == param_check::query;
+    detail::check_strided(query ? "potrs_batch_scratchpad_size" : "potrs_batch", query, nullptr, n, nrhs, lda, stride_a,
+                          ldb, stride_b, batch_size);
+  }
+  return potrs_scratchpad_size<T>(queue, upper_lower, n, nrhs, lda, ldb, param_check::query);
+}
+
+// System i: A_i at element a.offset + i * stride_a, B_i at b.offset + i * stride_b of the same
+// storage (no copy, no sub-buffer). Synchronous: every system has completed on return.
+template <typename T, api M>
+sycl::event potrs_batch_strided(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                                mem<const T, M, 1> a, std::int64_t lda, std::int64_t stride_a, mem<T, M, 1> b,
+                                std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
+                                mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+                                const std::vector<sycl::event>& deps) {
+  const char* name = "potrs_batch";
+  const detail::operands_present present{detail::has_storage(a), detail::has_storage(b)};
+  detail::check_strided(name, false, &present, n, nrhs, lda, stride_a, ldb, stride_b, batch_size);
+  const std::int64_t required = potrs_scratchpad_size<T>(queue, upper_lower, n, nrhs, lda, ldb, param_check::query);
+  if (scratchpad_size != 0 && !detail::has_storage(scratchpad)) utility::throw_invalid_argument(name, 12, "scratchpad");
+  if (scratchpad_size < required) utility::throw_invalid_argument(name, 13, "scratchpad_size");
+
+  internal::verbose_depth_guard depth;
+  double t = internal::verbose_start(deps);
+  std::vector<sycl::event> events(static_cast<std::size_t>(batch_size));
+  detail::batch_failures failures;
+  for (std::int64_t i = 0; i < batch_size; ++i) {
+    const mem<const T, M, 2> ai = detail::matrix_view(a, a.offset + i * stride_a, n, n, lda);
+    const mem<T, M, 2> bi = detail::matrix_view(b, b.offset + i * stride_b, n, nrhs, ldb);
+    failures.guarded(i, events[i], [&](const host_capture& capture) {
+      return potrs<T, M>(queue, upper_lower, n, nrhs, ai, lda, bi, ldb, scratchpad, scratchpad_size, deps, capture);
+    });
+  }
+  failures.throw_if_any();
+  sycl::event result = utility::fold(queue, events);
+  internal::verbose_end(t, result);
+  internal::verbose_log(queue, t, "tavrin::qorv::lapack::potrs_batch", "uplo", upper_lower, "n", n, "nrhs", nrhs, "a",
+                        a, "lda", lda, "stride_a", stride_a, "b", b, "ldb", ldb, "stride_b", stride_b, "batchsize",
+                        batch_size, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
+  return result;
+}
+
+// ---- Grouped ---------------------------------------------------------------------------------------
+
+using host_uplos = sptr::span<const uplo, sptr::is_usm::no, 1>;
+using host_sizes = sptr::span<const std::int64_t, sptr::is_usm::no, 1>;
+template <typename T>
+using factor_ptrs = sptr::span<const T* const, sptr::is_usm::yes, 1>;
+template <typename T>
+using rhs_ptrs = sptr::span<T*, sptr::is_usm::yes, 1>;
+
+namespace detail {
+
+// Tests of a grouped batch's arrays and groups, reported as `name` with `query` positions (lda 5,
+// ldb 6, group_count 7, group_sizes 8) or the routine's (a_ptrs 5, lda 6, b_ptrs 7, ldb 8,
+// group_count 9, group_sizes 10).
+inline void check_groups(const char* name, bool query, host_uplos uplos, host_sizes n, host_sizes nrhs,
+                         const operands_present* arrays, host_sizes lda, host_sizes ldb, std::int64_t group_count,
+                         host_sizes group_sizes) {
+  const std::int64_t p_lda = query ? 5 : 6, p_ldb = query ? 6 : 8, p_count = query ? 7 : 9, p_sizes = query ? 8 : 10;
+  if (uplos.ptr == nullptr) utility::throw_invalid_argument(name, 2, "uplo");
+  if (n.ptr == nullptr) utility::throw_invalid_argument(name, 3, "n");
+  if (nrhs.ptr == nullptr) utility::throw_invalid_argument(name, 4, "nrhs");
+  if (arrays != nullptr && !arrays->a) utility::throw_invalid_argument(name, 5, "a_ptrs");
+  if (lda.ptr == nullptr) utility::throw_invalid_argument(name, p_lda, "lda");
+  if (arrays != nullptr && !arrays->b) utility::throw_invalid_argument(name, 7, "b_ptrs");
+  if (ldb.ptr == nullptr) utility::throw_invalid_argument(name, p_ldb, "ldb");
+  if (group_count < 0) utility::throw_invalid_argument(name, p_count, "group_count");
+  if (group_sizes.ptr == nullptr) utility::throw_invalid_argument(name, p_sizes, "group_sizes");
+  for (std::int64_t g = 0; g < group_count; ++g) {
+    const std::int64_t ng = n.addr()[g];
+    if (ng < 0) utility::throw_invalid_argument(name, 3, "n");
+    if (nrhs.addr()[g] < 0) utility::throw_invalid_argument(name, 4, "nrhs");
+    if (lda.addr()[g] < std::max<std::int64_t>(1, ng)) utility::throw_invalid_argument(name, p_lda, "lda");
+    if (ldb.addr()[g] < std::max<std::int64_t>(1, ng)) utility::throw_invalid_argument(name, p_ldb, "ldb");
+    if (group_sizes.addr()[g] < 0) utility::throw_invalid_argument(name, p_sizes, "group_sizes");
+  }
+}
+
+// The largest single-system requirement over the groups (0); the single query runs in query mode, so
+// an invalid uplo is reported by "potrs_scratchpad_size".
+template <typename T>
+std::int64_t groups_required(sycl::queue& queue, host_uplos uplos, host_sizes n, host_sizes nrhs, host_sizes lda,
+                             host_sizes ldb, std::int64_t group_count) {
+  std::int64_t required = 0;
+  for (std::int64_t g = 0; g < group_count; ++g)
+    required = std::max(required, potrs_scratchpad_size<T>(queue, uplos.addr()[g], n.addr()[g], nrhs.addr()[g],
+                                                           lda.addr()[g], ldb.addr()[g], param_check::query));
+  return required;
+}
+
+}  // namespace detail
+
+// Scratchpad of a grouped batch: 0. `mode` as for the strided query (public positions: uplo 2, n 3,
+// nrhs 4, lda 5, ldb 6, group_count 7, group_sizes 8).
+template <typename T>
+std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, host_uplos uplos, host_sizes n, host_sizes nrhs,
+                                         host_sizes lda, host_sizes ldb, std::int64_t group_count,
+                                         host_sizes group_sizes, param_check mode) {
+  if (mode == param_check::query || mode == param_check::routine) {
+    const bool query = mode == param_check::query;
+    detail::check_groups(query ? "potrs_batch_scratchpad_size" : "potrs_batch", query, uplos, n, nrhs, nullptr, lda,
+                         ldb, group_count, group_sizes);
+  }
+  if (group_count < 1) return 0;
+  return detail::groups_required<T>(queue, uplos, n, nrhs, lda, ldb, group_count);
+}
+
+// Every system of every group through the single solve, in order. The pointer arrays may lie in
+// device USM: each group's entries are brought to the host once. Synchronous once a group has run.
+template <typename T>
+sycl::event potrs_batch_group_dispatch(sycl::queue& queue, host_uplos uplos, host_sizes n, host_sizes nrhs,
+                                       factor_ptrs<T> a, host_sizes lda, rhs_ptrs<T> b, host_sizes ldb,
+                                       std::int64_t group_count, host_sizes group_sizes, mem<T, api::usm, 1> scratchpad,
+                                       std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  sycl::event running = utility::fold(queue, deps);
+  detail::batch_failures failures;
+  std::int64_t first = 0;
+  for (std::int64_t g = 0; g < group_count; ++g) {
+    const uplo ul = uplos.addr()[g];
+    const std::int64_t ng = n.addr()[g], rg = nrhs.addr()[g], ldag = lda.addr()[g], ldbg = ldb.addr()[g];
+    const std::int64_t size = group_sizes.addr()[g];
+    const std::vector<sycl::event> group_deps{running};
+    std::vector<const T*> a_store;
+    std::vector<T*> b_store;
+    const auto ha =
+        utility::make_host_accessible(queue, factor_ptrs<T>{a.ptr, a.offset + first, a.size}, a_store, size);
+    const auto hb = utility::make_host_accessible(queue, rhs_ptrs<T>{b.ptr, b.offset + first, b.size}, b_store, size);
+    std::vector<sycl::event> events(static_cast<std::size_t>(size));
+    for (std::int64_t i = 0; i < size; ++i) {
+      const T* pa = ha.addr()[i];
+      T* pb = hb.addr()[i];
+      const mem<const T, api::usm, 2> ai{pa, 0, 0, ng, ng, ldag};
+      const mem<T, api::usm, 2> bi{{pb, 0, 0, ng, rg, ldbg}, pb};
+      failures.guarded(first + i, events[i], [&](const host_capture& capture) {
+        return potrs<T, api::usm>(queue, ul, ng, rg, ai, ldag, bi, ldbg, scratchpad, scratchpad_size, group_deps,
+                                  capture);
+      });
+    }
+    running = utility::fold(queue, events);
+    running.wait();
+    first += size;
+  }
+  failures.throw_if_any();
+  return running;
+}
+
+// The grouped front: checks (routine "potrs_batch"), verbose timing and line, dispatch.
+template <typename T>
+sycl::event potrs_batch_group(sycl::queue& queue, host_uplos uplos, host_sizes n, host_sizes nrhs, factor_ptrs<T> a,
+                              host_sizes lda, rhs_ptrs<T> b, host_sizes ldb, std::int64_t group_count,
+                              host_sizes group_sizes, mem<T, api::usm, 1> scratchpad, std::int64_t scratchpad_size,
+                              const std::vector<sycl::event>& deps) {
+  const char* name = "potrs_batch";
+  const detail::operands_present arrays{a.ptr != nullptr, b.ptr != nullptr};
+  detail::check_groups(name, false, uplos, n, nrhs, &arrays, lda, ldb, group_count, group_sizes);
+  const std::int64_t required = detail::groups_required<T>(queue, uplos, n, nrhs, lda, ldb, group_count);
+  if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 11, "scratchpad");
+  if (scratchpad_size < required) utility::throw_invalid_argument(name, 12, "scratchpad_size");
+
+  internal::verbose_depth_guard depth;
+  double t = internal::verbose_start(deps);
+  sycl::event e = potrs_batch_group_dispatch<T>(queue, uplos, n, nrhs, a, lda, b, ldb, group_count, group_sizes,
+                                                scratchpad, scratchpad_size, deps);
+  internal::verbose_end(t, e);
+  internal::verbose_log(queue, t, "tavrin::qorv::lapack::potrs_batch", "uplo", uplos.addr(), "n", n.addr(), "nrhs",
+                        nrhs.addr(), "a_ptrs", a.addr(), "lda", lda.addr(), "b_ptrs", b.addr(), "ldb", ldb.addr(),
+                        "group_count", group_count, "group_sizes", group_sizes.addr(), "scratchpad", scratchpad,
+                        "scratchpad_size", scratchpad_size);
+  return e;
+}
+
+}  // namespace tavrin::qorv::lapack::ucf

@@ -1,0 +1,19 @@
+// Public buffer potri for the four element types: byte views of the caller's buffers (nothing is
+// copied), then the front end with no events; the runtime orders the work on the buffers.
+#include <qorv/potri.hpp>
+#include <qorv/types.hpp>
+#include <tavrin/qorv/lapack/cholesky_inverse.hpp>
+
+namespace tavrin::qorv::lapack {
+
+#define QORV_POTRI_BUF_PUBLIC(T, R, p)                                                                             \
+  void potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,          \
+             sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                                         \
+    const ucf::mem<T, ucf::api::buffer, 2> matrix(a, n, n, lda, 0);                                                \
+    const ucf::mem<T, ucf::api::buffer, 1> scratch(scratchpad, scratchpad_size, 0);                               \
+    ucf::potri<T, ucf::api::buffer>(queue, upper_lower, n, matrix, lda, scratch, scratchpad_size, {});            \
+  }
+QORV_INSTANTIATE(QORV_POTRI_BUF_PUBLIC)
+#undef QORV_POTRI_BUF_PUBLIC
+
+}  // namespace tavrin::qorv::lapack

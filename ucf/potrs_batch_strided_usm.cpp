@@ -1,0 +1,26 @@
+// Public strided potrs_batch on USM for the four element types.
+#include <tavrin/qorv/lapack/cholesky_solve.hpp>
+
+#include "cholesky_solve/potrs_batch.hpp"
+
+namespace tavrin::qorv::lapack {
+
+#define QORV_POTRS_BATCH_STRIDED_USM(T, R, p)                                                                         \
+  sycl::event potrs_batch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, const T* a,        \
+                          std::int64_t lda, std::int64_t stride_a, T* b, std::int64_t ldb, std::int64_t stride_b,     \
+                          std::int64_t batch_size, T* scratchpad, std::int64_t scratchpad_size,                       \
+                          const std::vector<sycl::event>& deps) {                                                     \
+    using ucf::detail::wrapping_product;                                                                              \
+    constexpr std::int64_t width = sizeof(T);                                                                         \
+    const std::int64_t a_bytes = wrapping_product(wrapping_product(stride_a, batch_size), width);                     \
+    const std::int64_t b_bytes = wrapping_product(wrapping_product(stride_b, batch_size), width);                     \
+    const ucf::mem<const T, ucf::api::usm, 1> av{a, 0, 0, a_bytes};                                                   \
+    const ucf::mem<T, ucf::api::usm, 1> bv{{b, 0, 0, b_bytes}, b};                                                    \
+    const ucf::mem<T, ucf::api::usm, 1> sv{{scratchpad, 0, 0, wrapping_product(scratchpad_size, width)}, scratchpad}; \
+    return ucf::potrs_batch_strided<T, ucf::api::usm>(queue, upper_lower, n, nrhs, av, lda, stride_a, bv, ldb,        \
+                                                      stride_b, batch_size, sv, scratchpad_size, deps);               \
+  }
+QORV_INSTANTIATE(QORV_POTRS_BATCH_STRIDED_USM)
+#undef QORV_POTRS_BATCH_STRIDED_USM
+
+}  // namespace tavrin::qorv::lapack

@@ -1,0 +1,27 @@
+// Public USM potrs for the four element types, and the USM single solve that the batches share.
+#include <tavrin/qorv/lapack/cholesky_solve.hpp>
+
+#include "cholesky_solve/potrs.hpp"
+
+namespace tavrin::qorv::lapack {
+
+namespace ucf {
+#define QORV_UCF_POTRS_USM(T, R, p) template sycl::event potrs<T, api::usm> QORV_UCF_POTRS_PARAMS(T, api::usm);
+QORV_INSTANTIATE(QORV_UCF_POTRS_USM)
+#undef QORV_UCF_POTRS_USM
+}  // namespace ucf
+
+#define QORV_POTRS_USM(T, R, p)                                                                                    \
+  sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, const T* a,           \
+                    std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,         \
+                    const std::vector<sycl::event>& deps) {                                                        \
+    const ucf::mem<const T, ucf::api::usm, 2> av{a, 0, 0, n, n, lda};                                              \
+    const ucf::mem<T, ucf::api::usm, 2> bv{{b, 0, 0, n, nrhs, ldb}, b};                                            \
+    const std::int64_t scratch_bytes = ucf::detail::wrapping_product(scratchpad_size, sizeof(T));                  \
+    const ucf::mem<T, ucf::api::usm, 1> sv{{scratchpad, 0, 0, scratch_bytes}, scratchpad};                         \
+    return ucf::potrs<T, ucf::api::usm>(queue, upper_lower, n, nrhs, av, lda, bv, ldb, sv, scratchpad_size, deps); \
+  }
+QORV_INSTANTIATE(QORV_POTRS_USM)
+#undef QORV_POTRS_USM
+
+}  // namespace tavrin::qorv::lapack

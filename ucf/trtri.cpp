@@ -1,0 +1,40 @@
+// The triangular inverse trtri: the public USM and buffer functions and the scratchpad query, and
+// the front, dispatchers and query of the ucf layer behind them, for the four element types.
+#include <tavrin/qorv/lapack/triangular_inverse.hpp>
+
+#include "trtri/front.hpp"
+
+namespace tavrin::qorv::lapack {
+
+namespace ucf {
+QORV_INSTANTIATE(QORV_UCF_TRTRI)
+}  // namespace ucf
+
+template <typename T, void*>
+std::int64_t trtri_scratchpad_size(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, std::int64_t lda) {
+  return ucf::trtri_scratchpad_size<T>(queue, uplo, diag, n, lda, param_check::query);
+}
+
+#define QORV_TRTRI_PUBLIC(T, R, p)                                                                                     \
+  sycl::event trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, T* a, std::int64_t lda, T* scratchpad,   \
+                    std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                              \
+    ucf::mem<T, ucf::api::usm, 2> va;                                                                                  \
+    va.base = va.data = a;                                                                                             \
+    va.rows = va.cols = n;                                                                                             \
+    va.ld = lda;                                                                                                       \
+    ucf::mem<T, ucf::api::usm, 1> vs;                                                                                  \
+    vs.base = vs.data = scratchpad;                                                                                    \
+    vs.size = scratchpad_size * static_cast<std::int64_t>(sizeof(T));                                                  \
+    return ucf::trtri<T, ucf::api::usm>(queue, uplo, diag, n, va, lda, vs, scratchpad_size, deps);                     \
+  }                                                                                                                    \
+  void trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,           \
+             sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                                              \
+    ucf::trtri<T, ucf::api::buffer>(queue, uplo, diag, n, ucf::mem<T, ucf::api::buffer, 2>(a, n, n, lda, 0), lda,      \
+                                    ucf::mem<T, ucf::api::buffer, 1>(scratchpad, scratchpad_size, 0), scratchpad_size, \
+                                    {});                                                                               \
+  }                                                                                                                    \
+  template std::int64_t trtri_scratchpad_size<T, nullptr>(sycl::queue&, uplo, diag, std::int64_t, std::int64_t);
+QORV_INSTANTIATE(QORV_TRTRI_PUBLIC)
+#undef QORV_TRTRI_PUBLIC
+
+}  // namespace tavrin::qorv::lapack

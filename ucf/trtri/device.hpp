@@ -1,0 +1,76 @@
+// The whole GPU triangular inverse (trtri_device of qorv/trtri.hpp): the levels of the ladder 512,
+// 64, 32 on the GPU BLAS, coarse to fine, then the small-block kernel over the whole triangle.
+//
+// Every level reads the diagonal blocks of its own order as they came in and writes only outside
+// them, so a level waits only for the coarser level that covers its blocks, and the 32-wide
+// diagonal blocks are inverted last. The leading w = n - n mod c rows and columns (c the starting
+// order) are whole blocks of order c, refined level by level; the remainder block of order
+// r = n mod c goes straight to order 32 (when r <= 32 it is one kernel block already). w is a
+// multiple of 32, so every 32-block of the levels lies on the kernel's grid.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include "kernel.hpp"
+#include "level.hpp"
+
+namespace tavrin::qorv::gpu::internal {
+
+template <typename T, typename A, typename I>
+sycl::event trtri_device(sycl::queue& queue, bool upper, diag d, std::int64_t n, A& a, std::int64_t lda, I& info,
+                         const std::vector<sycl::event>* deps) {
+  const auto finish = [&](const std::vector<sycl::event>* after) {
+    if (d == diag::unit) return trti2_sycl<true, T>(queue, upper, n, a, lda, info, after);
+    return trti2_sycl<false, T>(queue, upper, n, a, lda, info, after);
+  };
+  if (n <= trti2::block) return finish(deps);
+
+  constexpr std::int64_t ladder[] = {512, 64, 32};
+  const int s = n > ladder[0] ? 0 : n > ladder[1] ? 1 : 2;
+  const std::int64_t c = ladder[s];
+  const std::int64_t r = n % c;
+  const std::int64_t w = n - r;
+
+  const sycl::event whole = trtri_blas<T>(queue, upper, d, c, n, a, lda, 0, 1, deps);
+  const std::vector<sycl::event> after_whole{whole};
+  sycl::event blocks = whole;
+  if (s <= 1) {
+    blocks = trtri_blas<T>(queue, upper, d, ladder[s + 1], c, a, lda, 0, w / c, &after_whole);
+    if (s == 0) {
+      const std::vector<sycl::event> after_blocks{blocks};
+      blocks = trtri_blas<T>(queue, upper, d, ladder[2], ladder[1], a, lda, 0, w / ladder[1], &after_blocks);
+    }
+  }
+  sycl::event remainder = whole;
+  if (r > trti2::block)
+    remainder = trtri_blas<T>(queue, upper, d, ladder[2], r, a, lda, w * (lda + 1), 1, &after_whole);
+  const std::vector<sycl::event> last{blocks, remainder};
+  return finish(&last);
+}
+
+}  // namespace tavrin::qorv::gpu::internal
+
+namespace tavrin::qorv::gpu::internal {
+
+// The storage handles of the buffer instances.
+template <typename T>
+using trtri_matrix_buffer = sycl::buffer<T, 1>;
+using trtri_info_buffer = sycl::buffer<int, 1>;
+
+}  // namespace tavrin::qorv::gpu::internal
+
+// Explicit instantiations of every device piece for element type T, matrix handle A, info handle I.
+#define QORV_TRTRI_DEVICE(T, A, I)                                                                              \
+  template sycl::event trtri_blas<T, A>(sycl::queue&, bool, diag, std::int64_t, std::int64_t, A&, std::int64_t, \
+                                        std::int64_t, std::int64_t, const std::vector<sycl::event>*);           \
+  template sycl::event trti2_sycl<true, T, A, I>(sycl::queue&, bool, std::int64_t, A&, std::int64_t, I&,        \
+                                                 const std::vector<sycl::event>*);                              \
+  template sycl::event trti2_sycl<false, T, A, I>(sycl::queue&, bool, std::int64_t, A&, std::int64_t, I&,       \
+                                                  const std::vector<sycl::event>*);                             \
+  template sycl::event trtri_device<T, A, I>(sycl::queue&, bool, diag, std::int64_t, A&, std::int64_t, I&,      \
+                                             const std::vector<sycl::event>*);
+#define QORV_TRTRI_DEVICE_USM(T, R, p) QORV_TRTRI_DEVICE(T, T*, int*)
+#define QORV_TRTRI_DEVICE_BUF(T, R, p) QORV_TRTRI_DEVICE(T, trtri_matrix_buffer<T>, trtri_info_buffer)

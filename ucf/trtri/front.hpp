@@ -1,0 +1,198 @@
+// The triangular inverse behind the public trtri: the host LAPACK wrapper, the dispatchers of both
+// memory models, the front with its argument checks and verbose line, and the scratchpad query.
+//
+// The info word is the scratchpad's first four bytes. On a GPU the small-block kernel clears it
+// and records an exactly zero diagonal element there; the dispatcher reads it back once, after
+// the last stage, and waits. Both dispatchers are synchronous and return a default-constructed
+// event.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/errors.hpp>
+#include <qorv/events.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/trtri.hpp>
+#include <qorv/types.hpp>
+#include <qorv/ucf.hpp>
+#include <qorv/verbose.hpp>
+
+namespace tavrin::qorv::lapack {
+
+namespace sptr::host {
+
+// The host LAPACK inverse of the n x n triangle at a.addr(); a negative info is an argument error
+// of "host::trtri", a positive one (a zero diagonal element) is returned.
+template <typename T>
+std::int64_t trtri(qorv::uplo uplo, qorv::diag diag, std::int64_t n, span<T, is_usm::no, 2> a, std::int64_t lda) {
+  const char* u = uplo == qorv::uplo::upper ? "U" : uplo == qorv::uplo::lower ? "L" : "";
+  const char* d = diag == qorv::diag::nonunit ? "N" : diag == qorv::diag::unit ? "U" : "";
+  std::int64_t info = 0;
+  internal::host::trtri(u, d, &n, internal::host::host_ptr(a.addr()), &lda, &info, std::char_traits<char>::length(u),
+                        std::char_traits<char>::length(d));
+  if (info < 0) utility::throw_info("host::trtri", info);
+  return info;
+}
+
+}  // namespace sptr::host
+
+namespace ucf {
+namespace trtri_detail {
+
+constexpr const char* routine_name = "tavrin::qorv::lapack::trtri";
+
+[[noreturn]] inline void throw_singular(int i) {
+  const std::string k = std::to_string(i);
+  utility::throw_computation_error(
+      "trtri", i,
+      "A(" + k + "," + k + ") is exactly zero.  The triangular matrix is singular and its inverse can not be computed");
+}
+
+inline void wait_each(const std::vector<sycl::event>& deps) {
+  for (sycl::event e : deps) e.wait();
+}
+
+}  // namespace trtri_detail
+
+template <typename T>
+std::int64_t trtri_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n,
+                                   std::int64_t lda, param_check mode) {
+  if (mode == param_check::query || mode == param_check::routine) {
+    const bool query = mode == param_check::query;
+    const std::string name = query ? "trtri_scratchpad_size" : "trtri";
+    if (static_cast<std::uint8_t>(uplo) >= 2) utility::throw_invalid_argument(name, 2, "uplo");
+    if (static_cast<std::uint8_t>(diag) >= 2) utility::throw_invalid_argument(name, 3, "diag");
+    if (n < 0) utility::throw_invalid_argument(name, 4, "n");
+    if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, query ? 5 : 6, "lda");
+  }
+  return 1;
+}
+
+template <typename T, api M>
+sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, mem<T, M, 2> a,
+                           std::int64_t lda, mem<int, M, 1> info, const std::vector<sycl::event>& deps) {
+  a.rows = n;
+  a.cols = n;
+  a.ld = lda;
+  const bool upper = uplo == qorv::uplo::upper;
+  int host_info = 0;
+
+  if (!queue.get_device().is_gpu()) {
+    trtri_detail::wait_each(deps);
+    if (n >= 1) {
+      if constexpr (M == api::usm) {
+        host_info = static_cast<int>(sptr::host::trtri<T>(uplo, diag, n, {a.data, a.offset, n, n, lda}, lda));
+      } else {
+        auto acc = a.template get_host_access<sycl::access_mode::read_write>();
+        host_info =
+            static_cast<int>(sptr::host::trtri<T>(uplo, diag, n, {acc.get_pointer(), a.offset, n, n, lda}, lda));
+      }
+    }
+  } else if constexpr (M == api::usm) {
+    internal::verbose_depth_guard guard;
+    double t = 0;
+    gpu::verbose_usm_start(&t, deps);
+    T* pa = a.ptr();
+    int* pi = info.ptr();
+    const sycl::event last = n == 0 ? internal::fold_events(queue, &deps)
+                                    : gpu::internal::trtri_device<T>(queue, upper, diag, n, pa, lda, pi, &deps);
+    internal::verbose_end(t, last);
+    internal::verbose_log(queue, t, trtri_detail::routine_name, "uplo", uplo, "diag", diag, "n", n, "lda", lda);
+    if (n >= 1) {
+      queue.memcpy(&host_info, info.base + info.offset, sizeof(int), last).wait();
+    } else {
+      sycl::event(last).wait();
+    }
+  } else {
+    internal::verbose_depth_guard guard;
+    double t = 0;
+    sycl::event last;
+    if (n == 0) {
+      last = internal::fold_events(queue, &deps);
+    } else {
+      // Typed views whose element 0 is A(1, 1) and the info word; they share the caller's buffers.
+      sycl::buffer<T, 1> ta = make_sycl_subbuffer(a);
+      sycl::buffer<int, 1> ti = make_sycl_subbuffer(info);
+      gpu::verbose_buffer_start(&t, ta);
+      last = gpu::internal::trtri_device<T>(queue, upper, diag, n, ta, lda, ti, &deps);
+      gpu::verbose_buffer_end(&t, ta);
+    }
+    internal::verbose_log(queue, t, trtri_detail::routine_name, "uplo", uplo, "diag", diag, "n", n, "lda", lda);
+    if (n >= 1) {
+      copy<int>(queue, info, sptr::span<int, sptr::is_usm::no, 1>{&host_info, 0, sizeof(int)}, 1, {last}).wait();
+    } else {
+      last.wait();
+    }
+  }
+  if (host_info > 0) trtri_detail::throw_singular(host_info);
+  return sycl::event();
+}
+
+template <typename T, api M>
+sycl::event trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, mem<T, M, 2> a,
+                  std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
+  const auto no_storage = [](const auto& view) {
+    if constexpr (M == api::usm) {
+      return view.base == nullptr;
+    } else {
+      return view.storage == nullptr;
+    }
+  };
+  if (static_cast<std::uint8_t>(uplo) >= 2) utility::throw_invalid_argument("trtri", 2, "uplo");
+  if (static_cast<std::uint8_t>(diag) >= 2) utility::throw_invalid_argument("trtri", 3, "diag");
+  if (n < 0) utility::throw_invalid_argument("trtri", 4, "n");
+  if (no_storage(a)) utility::throw_invalid_argument("trtri", 5, "a");
+  if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("trtri", 6, "lda");
+  if (scratchpad_size != 0 && no_storage(scratchpad)) utility::throw_invalid_argument("trtri", 7, "scratchpad");
+  if (scratchpad_size < 1) utility::throw_invalid_argument("trtri", 8, "scratchpad_size");
+
+  // The info word: the scratchpad's first four bytes.
+  mem<int, M, 1> info;
+  if constexpr (M == api::usm) {
+    info.base = info.data = reinterpret_cast<int*>(scratchpad.data);
+  } else {
+    info.storage = scratchpad.storage;
+  }
+  info.size = sizeof(int);
+
+  internal::verbose_depth_guard guard;
+  double t = 0;
+  gpu::verbose_usm_start(&t, deps);
+  const sycl::event e = trtri_dispatch<T, M>(queue, uplo, diag, n, a, lda, info, deps);
+  internal::verbose_end(t, e);
+  if (internal::verbose_mode() != 0) {
+    std::ostringstream line;
+    line << trtri_detail::routine_name << "(uplo=" << internal::verbose_word(uplo)
+         << ",diag=" << internal::verbose_word(diag) << ",n=" << n << ",a=" << verbose_text(a) << ',';
+    internal::verbose_make_string(line, "lda", lda, "info", info);
+    gpu::print_verbose_gpu_info(&queue, line.str().c_str(), t);
+  }
+  return e;
+}
+
+}  // namespace ucf
+}  // namespace tavrin::qorv::lapack
+
+// Explicit instantiations of the front, the dispatcher and the query for element type T.
+#define QORV_UCF_TRTRI(T, R, p)                                                                                       \
+  template std::int64_t trtri_scratchpad_size<T>(sycl::queue&, qorv::uplo, qorv::diag, std::int64_t, std::int64_t,    \
+                                                 param_check);                                                        \
+  template sycl::event trtri<T, api::usm>(sycl::queue&, qorv::uplo, qorv::diag, std::int64_t, mem<T, api::usm, 2>,    \
+                                          std::int64_t, mem<T, api::usm, 1>, std::int64_t,                            \
+                                          const std::vector<sycl::event>&);                                           \
+  template sycl::event trtri<T, api::buffer>(sycl::queue&, qorv::uplo, qorv::diag, std::int64_t,                      \
+                                             mem<T, api::buffer, 2>, std::int64_t, mem<T, api::buffer, 1>,            \
+                                             std::int64_t, const std::vector<sycl::event>&);                          \
+  template sycl::event trtri_dispatch<T, api::usm>(sycl::queue&, qorv::uplo, qorv::diag, std::int64_t,                \
+                                                   mem<T, api::usm, 2>, std::int64_t, mem<int, api::usm, 1>,          \
+                                                   const std::vector<sycl::event>&);                                  \
+  template sycl::event trtri_dispatch<T, api::buffer>(sycl::queue&, qorv::uplo, qorv::diag, std::int64_t,             \
+                                                      mem<T, api::buffer, 2>, std::int64_t, mem<int, api::buffer, 1>, \
+                                                      const std::vector<sycl::event>&);
