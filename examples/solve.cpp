@@ -1,6 +1,7 @@
-// Solving A x = b with the LU factorization: getrf, then getrs, on the default device, once on USM and once on
-// buffers. Each residual ||A x - b|| / (n ||A|| ||x|| eps) is checked, and the USM solve is timed against the
-// host LAPACK on the same data.
+// Solving A x = b on the default device, with the LU factorization (getrf, then getrs) of a general matrix and
+// with the Cholesky factorization (potrf, then potrs) of a symmetric positive definite one, each once on USM and
+// once on buffers. Each residual ||A x - b|| / (n ||A|| ||x|| eps) is checked, and every solve is timed against
+// the host LAPACK on the same data.
 #include <tavrin/qorv/lapack.hpp>
 
 #include <qorv_core.h>
@@ -17,6 +18,7 @@
 
 namespace lapack = tavrin::qorv::lapack;
 using tavrin::qorv::transpose;
+using tavrin::qorv::uplo;
 
 namespace {
 
@@ -47,6 +49,49 @@ bool report(const char* what, double secs, double res) {
   return ok;
 }
 
+// One solve of A x = b on shared USM: solve(a, b, scratchpad) runs on copies of the problem, timed.
+template <typename Solve>
+bool usm_case(sycl::queue& q, const char* what, std::int64_t n, std::int64_t lwork, const std::vector<double>& a,
+              const std::vector<double>& b, Solve solve) {
+  double* da = sycl::malloc_shared<double>(n * n, q);
+  double* db = sycl::malloc_shared<double>(n, q);
+  double* work = sycl::malloc_device<double>(lwork, q);
+  std::copy(a.begin(), a.end(), da);
+  std::copy(b.begin(), b.end(), db);
+  const auto t0 = std::chrono::steady_clock::now();
+  solve(da, db, work);
+  const double secs = seconds_since(t0);
+  const bool ok = report(what, secs, residual(n, a, std::vector<double>(db, db + n), b));
+  sycl::free(work, q);
+  sycl::free(db, q);
+  sycl::free(da, q);
+  return ok;
+}
+
+// The same on buffers over host vectors: the results are visible once the buffers are gone.
+template <typename Solve>
+bool buffer_case(const char* what, std::int64_t n, std::int64_t lwork, const std::vector<double>& a,
+                 const std::vector<double>& b, Solve solve) {
+  std::vector<double> fa = a, x = b;
+  const auto t0 = std::chrono::steady_clock::now();
+  {
+    sycl::buffer<double> ba(fa.data(), sycl::range<1>(n * n)), bb(x.data(), sycl::range<1>(n));
+    sycl::buffer<double> bw{sycl::range<1>(lwork)};
+    solve(ba, bb, bw);
+  }
+  return report(what, seconds_since(t0), residual(n, a, x, b));
+}
+
+// The host LAPACK on copies of the same data, for comparison.
+template <typename Solve>
+bool host_case(const char* what, std::int64_t n, const std::vector<double>& a, const std::vector<double>& b,
+               Solve solve) {
+  std::vector<double> fa = a, x = b;
+  const auto t0 = std::chrono::steady_clock::now();
+  solve(fa.data(), x.data());
+  return report(what, seconds_since(t0), residual(n, a, x, b));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,57 +105,52 @@ int main(int argc, char** argv) {
   std::vector<double> a(n * n), b(n);
   for (auto& v : a) v = dist(gen);
   for (auto& v : b) v = dist(gen);
+  // A symmetric positive definite companion: (A + A^T) / 2 + n I is strictly diagonally dominant.
+  std::vector<double> spd(n * n);
+  for (std::int64_t j = 0; j < n; ++j) {
+    for (std::int64_t i = 0; i < n; ++i) spd[i + j * n] = 0.5 * (a[i + j * n] + a[j + i * n]) + (i == j ? n : 0);
+  }
+  const QORV_INT nn = n, one = 1;
   bool ok = true;
 
-  // USM: shared allocations, so the host can fill and read them directly.
-  {
-    double* da = sycl::malloc_shared<double>(n * n, q);
-    double* db = sycl::malloc_shared<double>(n, q);
-    auto* ipiv = sycl::malloc_shared<std::int64_t>(n, q);
-    const std::int64_t lwork = std::max(lapack::getrf_scratchpad_size<double>(q, n, n, n),
+  std::printf("LU: getrf + getrs\n");
+  const std::int64_t lu_work = std::max(lapack::getrf_scratchpad_size<double>(q, n, n, n),
                                         lapack::getrs_scratchpad_size<double>(q, transpose::nontrans, n, 1, n, n));
-    double* work = sycl::malloc_device<double>(lwork, q);
-    std::copy(a.begin(), a.end(), da);
-    std::copy(b.begin(), b.end(), db);
-
-    const auto t0 = std::chrono::steady_clock::now();
-    lapack::getrf(q, n, n, da, n, ipiv, work, lwork);
-    lapack::getrs(q, transpose::nontrans, n, 1, da, n, ipiv, db, n, work, lwork).wait_and_throw();
-    const double secs = seconds_since(t0);
-    ok &= report("USM getrf + getrs", secs, residual(n, a, std::vector<double>(db, db + n), b));
-
-    sycl::free(work, q);
+  {
+    auto* ipiv = sycl::malloc_shared<std::int64_t>(n, q);
+    ok &= usm_case(q, "USM", n, lu_work, a, b, [&](double* da, double* db, double* work) {
+      lapack::getrf(q, n, n, da, n, ipiv, work, lu_work);
+      lapack::getrs(q, transpose::nontrans, n, 1, da, n, ipiv, db, n, work, lu_work).wait_and_throw();
+    });
     sycl::free(ipiv, q);
-    sycl::free(db, q);
-    sycl::free(da, q);
   }
-
-  // Buffers: results are visible once the buffers over the host vectors are gone.
-  {
-    std::vector<double> fa = a, x = b;
-    const auto t0 = std::chrono::steady_clock::now();
-    {
-      sycl::buffer<double> ba(fa.data(), sycl::range<1>(n * n)), bb(x.data(), sycl::range<1>(n));
-      sycl::buffer<std::int64_t> bp{sycl::range<1>(n)};
-      std::int64_t lwork = std::max(lapack::getrf_scratchpad_size<double>(q, n, n, n),
-                                    lapack::getrs_scratchpad_size<double>(q, transpose::nontrans, n, 1, n, n));
-      sycl::buffer<double> bw{sycl::range<1>(lwork)};
-      lapack::getrf(q, n, n, ba, n, bp, bw, lwork);
-      lapack::getrs(q, transpose::nontrans, n, 1, ba, n, bp, bb, n, bw, lwork);
-    }
-    ok &= report("buffer getrf + getrs", seconds_since(t0), residual(n, a, x, b));
-  }
-
-  // The host LAPACK on the same data, for comparison.
-  {
-    std::vector<double> fa = a, x = b;
+  ok &= buffer_case("buffers", n, lu_work, a, b, [&](auto& ba, auto& bb, auto& bw) {
+    sycl::buffer<std::int64_t> bp{sycl::range<1>(n)};
+    lapack::getrf(q, n, n, ba, n, bp, bw, lu_work);
+    lapack::getrs(q, transpose::nontrans, n, 1, ba, n, bp, bb, n, bw, lu_work);
+  });
+  ok &= host_case("host LAPACK", n, a, b, [&](double* fa, double* x) {
     std::vector<QORV_INT> ipiv(n);
-    const QORV_INT nn = n, one = 1;
     QORV_INT info = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    qorv_lapack_dgetrf(&nn, &nn, fa.data(), &nn, ipiv.data(), &info);
-    qorv_lapack_dgetrs("N", &nn, &one, fa.data(), &nn, ipiv.data(), x.data(), &nn, &info, 1);
-    ok &= report("host LAPACK", seconds_since(t0), residual(n, a, x, b));
-  }
+    qorv_lapack_dgetrf(&nn, &nn, fa, &nn, ipiv.data(), &info);
+    qorv_lapack_dgetrs("N", &nn, &one, fa, &nn, ipiv.data(), x, &nn, &info, 1);
+  });
+
+  std::printf("Cholesky: potrf + potrs\n");
+  const std::int64_t chol_work = std::max(lapack::potrf_scratchpad_size<double>(q, uplo::lower, n, n),
+                                          lapack::potrs_scratchpad_size<double>(q, uplo::lower, n, 1, n, n));
+  ok &= usm_case(q, "USM", n, chol_work, spd, b, [&](double* da, double* db, double* work) {
+    lapack::potrf(q, uplo::lower, n, da, n, work, chol_work);
+    lapack::potrs(q, uplo::lower, n, 1, da, n, db, n, work, chol_work).wait_and_throw();
+  });
+  ok &= buffer_case("buffers", n, chol_work, spd, b, [&](auto& ba, auto& bb, auto& bw) {
+    lapack::potrf(q, uplo::lower, n, ba, n, bw, chol_work);
+    lapack::potrs(q, uplo::lower, n, 1, ba, n, bb, n, bw, chol_work);
+  });
+  ok &= host_case("host LAPACK", n, spd, b, [&](double* fa, double* x) {
+    QORV_INT info = 0;
+    qorv_lapack_dpotrf("L", &nn, fa, &nn, &info, 1);
+    qorv_lapack_dpotrs("L", &nn, &one, fa, &nn, x, &nn, &info, 1);
+  });
   return ok ? 0 : 1;
 }
