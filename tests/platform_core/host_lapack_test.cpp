@@ -2,6 +2,7 @@
 // every routine family over the four types, shapes with sizes 0 and 1 and padded leading dimensions, and
 // its options; then workspace queries and illegal arguments.
 #include <functional>
+#include <limits>
 
 #include "host_bindings.hpp"
 
@@ -155,6 +156,23 @@ TYPED_TEST(HostLapack, CholeskyAndTriangular) {
     o.add(info), o.add(solve_info);
     return o;
   });
+  // A NaN reaching a pivot fails the factorization there, as a minor that is not positive would; only
+  // the info is compared, the factor past the failing step is left to the implementation.
+  for (const char uplo : {'U', 'L'}) {
+    expect_same_as_reference<T>(std::string("potrf NaN pivot") + opt("uplo", uplo), [&](auto lib) {
+      using L = decltype(lib);
+      using I = typename L::integer;
+      auto a = hermitian_matrix<T>(5, 5, 26, 6.0);
+      const T nan(std::numeric_limits<real_t<T>>::quiet_NaN());
+      a[2 + 1 * 5] = nan;
+      a[1 + 2 * 5] = nan;
+      I n = 5, lda = 5, info = -99;
+      L::potrf(&uplo, &n, a.data(), &lda, &info, 1);
+      outcome o;
+      o.add(info);
+      return o;
+    });
+  }
 }
 
 TYPED_TEST(HostLapack, QrFactorizationsAndReflectors) {
