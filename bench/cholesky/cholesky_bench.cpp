@@ -63,16 +63,17 @@ void potrf_api(benchmark::State& state, bool gpu) {
   sycl::free(a, q);
 }
 
-void potrf_host(benchmark::State& state) {
+// The host LAPACK on fresh copies of count matrices of order state.range(0), one call a matrix.
+void host_loop(benchmark::State& state, I count) {
   const QORV_INT n = state.range(0);
-  const std::vector<double> src = spd_matrices(n, 1);
+  const std::vector<double> src = spd_matrices(n, count);
   std::vector<double> a(src.size());
   QORV_INT info = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::copy(src.begin(), src.end(), a.begin());
     state.ResumeTiming();
-    qorv_lapack_dpotrf("L", &n, a.data(), &n, &info, 1);
+    for (I k = 0; k < count; ++k) qorv_lapack_dpotrf("L", &n, a.data() + k * n * n, &n, &info, 1);
   }
 }
 
@@ -101,20 +102,6 @@ void batch_api(benchmark::State& state, bool gpu, int form) {
   sycl::free(work, q);
   sycl::free(ptrs, q);
   sycl::free(a, q);
-}
-
-void batch_host(benchmark::State& state) {
-  const QORV_INT n = state.range(0);
-  const std::vector<double> src = spd_matrices(n, batch_count);
-  std::vector<double> a(src.size());
-  QORV_INT info = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::copy(src.begin(), src.end(), a.begin());
-    state.ResumeTiming();
-    for (I k = 0; k < batch_count; ++k) qorv_lapack_dpotrf("L", &n, a.data() + k * n * n, &n, &info, 1);
-  }
-  state.SetItemsProcessed(state.iterations() * batch_count);
 }
 
 // Takes --qorv_n=a,b,c and --qorv_batch=k out of argv.
@@ -154,12 +141,18 @@ int main(int argc, char** argv) {
   const std::size_t nl = large_orders.size(), ns = std::size(small_orders);
   add("potrf/emulated_gpu", [](benchmark::State& s) { potrf_api(s, true); }, large, nl);
   add("potrf/cpu_device", [](benchmark::State& s) { potrf_api(s, false); }, large, nl);
-  add("potrf/host_lapack", potrf_host, large, nl);
+  add("potrf/host_lapack", [](benchmark::State& s) { host_loop(s, 1); }, large, nl);
   add("potrf_batch_group/emulated_gpu", [](benchmark::State& s) { batch_api(s, true, 0); }, small_orders, ns);
   add("potrf_batch_group/cpu_device", [](benchmark::State& s) { batch_api(s, false, 0); }, small_orders, ns);
   add("potrf_batch_strided/emulated_gpu", [](benchmark::State& s) { batch_api(s, true, 1); }, small_orders, ns);
   add("potrf_batch_strided/cpu_device", [](benchmark::State& s) { batch_api(s, false, 1); }, small_orders, ns);
-  add("potrf_batch/host_loop", batch_host, small_orders, ns);
+  add(
+      "potrf_batch/host_loop",
+      [](benchmark::State& s) {
+        host_loop(s, batch_count);
+        s.SetItemsProcessed(s.iterations() * batch_count);
+      },
+      small_orders, ns);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

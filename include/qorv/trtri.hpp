@@ -16,6 +16,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/ucf.hpp>
+#include <qorv/verbose.hpp>
 #include <tavrin/qorv/types.hpp>
 
 namespace tavrin::qorv::gpu::internal {
@@ -66,6 +67,13 @@ sycl::event trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int
 
 // GPU ladder or host LAPACK; reads the info word back and throws computation_error when positive.
 // Synchronous: the work is complete on return, and the result is a default-constructed event.
+// The verbose line of the GPU triangular inverse (trtri's dispatcher, and the first stage of potri)
+// with the seconds it measured.
+inline void log_trtri_stage(sycl::queue& queue, double t, qorv::uplo uplo, qorv::diag diag, std::int64_t n,
+                            std::int64_t lda) {
+  internal::verbose_log(queue, t, "tavrin::qorv::lapack::trtri", "uplo", uplo, "diag", diag, "n", n, "lda", lda);
+}
+
 template <typename T, api M>
 sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, mem<T, M, 2> a,
                            std::int64_t lda, mem<int, M, 1> info, const std::vector<sycl::event>& deps);

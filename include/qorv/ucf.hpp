@@ -243,6 +243,37 @@ sycl::buffer<std::remove_const_t<T>, 1> make_sycl_subbuffer(mem<T, api::buffer, 
   return sub.template reinterpret<U, 1>(sycl::range<1>(count));
 }
 
+// Whether a view refers to memory at all: a USM view by its base pointer, a buffer view by its
+// storage. Argument checks use it; the offset plays no part.
+template <typename T, api M, int Dim>
+bool has_storage(const mem<T, M, Dim>& view) {
+  if constexpr (M == api::usm) {
+    return view.base != nullptr;
+  } else {
+    return view.storage != nullptr;
+  }
+}
+
+// A matrix view over the storage of a vector view (same memory and data pointer), from element
+// `offset` of that storage (the vector's own offset is not applied).
+template <typename T, api M>
+mem<T, M, 2> matrix_view(const mem<T, M, 1>& v, std::int64_t offset, std::int64_t rows, std::int64_t cols,
+                         std::int64_t ld) {
+  mem<T, M, 2> m;
+  if constexpr (M == api::usm) {
+    m.base = v.base;
+    if constexpr (!std::is_const_v<T>) m.data = v.data;
+  } else {
+    m.storage = v.storage;
+  }
+  m.reserved = v.reserved;
+  m.offset = offset;
+  m.rows = rows;
+  m.cols = cols;
+  m.ld = ld;
+  return m;
+}
+
 // Text of a view in verbose lines.
 template <typename T, int Dim>
 std::string verbose_text(const mem<T, api::usm, Dim>& view) {
@@ -274,6 +305,49 @@ sycl::event copy(sycl::queue& queue, sptr::span<const T, sptr::is_usm::no, 1> sr
     auto acc = detail::access<T, sycl::access_mode::write, sycl::target::device>(dst.storage, h, dst.offset, count);
     h.copy(src.addr(), acc);
   });
+}
+
+// The info word of the routines that keep it in their scratchpad: one int over the first four
+// bytes of the scratchpad's storage (the scratchpad's own offset is not applied; the byte size of
+// a scratchpad element is a multiple of 4 for every element type).
+template <typename T, api M>
+mem<int, M, 1> info_word(const mem<T, M, 1>& scratchpad) {
+  mem<int, M, 1> info;
+  if constexpr (M == api::usm) {
+    info.base = reinterpret_cast<int*>(scratchpad.data);
+    info.data = reinterpret_cast<int*>(scratchpad.data);
+  } else {
+    info.storage = scratchpad.storage;
+  }
+  info.size = sizeof(int);
+  return info;
+}
+
+// The info word on the host once `last` (and through it every earlier step) has completed: one
+// copy after `last`, then a wait.
+template <api M>
+int read_info_word(sycl::queue& queue, const mem<int, M, 1>& info, const sycl::event& last) {
+  int word = 0;
+  if constexpr (M == api::usm) {
+    queue.memcpy(&word, info.ptr(), sizeof(int), last).wait();
+  } else {
+    copy<int>(queue, info, sptr::span<int, sptr::is_usm::no, 1>{&word, 0, sizeof(int)}, 1, {last}).wait();
+  }
+  return word;
+}
+
+// Runs body(T*) on the host with the address of the view's element (0, 0) once deps have
+// completed: USM in place, buffers through a host accessor over the matrix (it waits for earlier
+// device work and is released before the result is returned). Returns what body returns.
+template <typename T, api M, typename Body>
+auto on_host(const mem<T, M, 2>& a, const std::vector<sycl::event>& deps, Body&& body) {
+  for (sycl::event e : deps) e.wait();
+  if constexpr (M == api::usm) {
+    return body(a.ptr());
+  } else {
+    auto acc = a.get_host_access();
+    return body(&acc[0]);
+  }
 }
 
 }  // namespace ucf

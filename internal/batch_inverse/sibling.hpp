@@ -13,6 +13,8 @@
 #include <qorv/types.hpp>
 #include <qorv_sycl_blas.hpp>
 
+#include "../blas/sibling.hpp"
+
 namespace tavrin::qorv::lapack::internal::batch_inverse {
 
 template <typename T>
@@ -31,8 +33,8 @@ struct tag {};
 QORV_INSTANTIATE(QORV_BINV_SIBLING)
 #undef QORV_BINV_SIBLING
 
-// Any mode bit the sibling accepts; it computes in the element precision whatever is asked.
-constexpr auto solve_mode = static_cast<blas::compute_mode>(0x2000000000000000ULL);
+// The batched solves ask for the same mode as the library's other blocked algorithms.
+constexpr blas::compute_mode solve_mode = adapter::bit61_compute_mode;
 
 // How a step reaches an array: USM pointers as they are, buffers through their handles. The USM
 // calls of the sibling library take the event list and a value_or_pointer scalar, the buffer calls

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <complex>
+#include <cstdint>
 #include <utility>
 
 #include <qorv_sycl_blas.hpp>
@@ -30,18 +31,28 @@ struct sibling;
     __VA_ARGS__                                                      \
   };
 
-QORV_BLAS_SIBLING(s, float, QORV_BLAS_SIBLING_FORWARD(symm, ssymm_sycl) QORV_BLAS_SIBLING_FORWARD(syr2k, ssyr2k_sycl))
-QORV_BLAS_SIBLING(d, double, QORV_BLAS_SIBLING_FORWARD(symm, dsymm_sycl) QORV_BLAS_SIBLING_FORWARD(syr2k, dsyr2k_sycl))
+// rank_k is syrk for the real types and herk for the complex ones.
+QORV_BLAS_SIBLING(s, float,
+                  QORV_BLAS_SIBLING_FORWARD(symm, ssymm_sycl) QORV_BLAS_SIBLING_FORWARD(syr2k, ssyr2k_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(rank_k, ssyrk_sycl))
+QORV_BLAS_SIBLING(d, double,
+                  QORV_BLAS_SIBLING_FORWARD(symm, dsymm_sycl) QORV_BLAS_SIBLING_FORWARD(syr2k, dsyr2k_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(rank_k, dsyrk_sycl))
 QORV_BLAS_SIBLING(c, std::complex<float>,
-                  QORV_BLAS_SIBLING_FORWARD(hemm, chemm_sycl) QORV_BLAS_SIBLING_FORWARD(her2k, cher2k_sycl))
+                  QORV_BLAS_SIBLING_FORWARD(hemm, chemm_sycl) QORV_BLAS_SIBLING_FORWARD(her2k, cher2k_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(rank_k, cherk_sycl))
 QORV_BLAS_SIBLING(z, std::complex<double>,
-                  QORV_BLAS_SIBLING_FORWARD(hemm, zhemm_sycl) QORV_BLAS_SIBLING_FORWARD(her2k, zher2k_sycl))
+                  QORV_BLAS_SIBLING_FORWARD(hemm, zhemm_sycl) QORV_BLAS_SIBLING_FORWARD(her2k, zher2k_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(rank_k, zherk_sycl))
 
 #undef QORV_BLAS_SIBLING
 #undef QORV_BLAS_SIBLING_FORWARD
 
 // The only arithmetic mode the library asks for.
 inline constexpr ::tavrin::qorv::blas::compute_mode standard_compute_mode{0};
+// The mode of every GPU BLAS call of the Cholesky, triangular-inverse and Cholesky-solve routines:
+// bit 61 alone.
+inline constexpr ::tavrin::qorv::blas::compute_mode bit61_compute_mode{std::uint64_t{1} << 61};
 
 // trmm and trsm take the same arguments; Op picks one of them.
 enum class triangular { multiply, solve };

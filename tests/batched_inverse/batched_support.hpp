@@ -11,34 +11,20 @@
 
 #include <qorv/types.hpp>
 
+#include "../common/host_lapack.hpp"
+#include "../common/matrix_norms.hpp"
 #include "../common/test_values.hpp"
 
-#define QORV_Complex8 std::complex<float>
-#define QORV_Complex16 std::complex<double>
-#include <qorv_core.h>
 
 namespace batched_support {
 
-#define BATCHED_SUPPORT_OVERLOAD(p, stem, params, args, query) \
-  inline void host_##stem params { qorv_lapack_##p##stem args; }
-QORV_CORE_SDCZ(QORV_CORE_L_GETRF, BATCHED_SUPPORT_OVERLOAD, getrf)
-QORV_CORE_SDCZ(QORV_CORE_O_GETRFNP, BATCHED_SUPPORT_OVERLOAD, getrfnp)
-#undef BATCHED_SUPPORT_OVERLOAD
+using qorv_test::host_getrf;
+using qorv_test::host_getrfnp;
 
 // What every info slot holds before a call: a slot the call must write cannot keep it by chance.
 constexpr long stale_info = -7;
 
-// ||X||_1 of the rows x cols block at x.
-template <typename T>
-double norm1(long rows, long cols, const T* x, long ld) {
-  double best = 0;
-  for (long j = 0; j < cols; ++j) {
-    double s = 0;
-    for (long i = 0; i < rows; ++i) s += std::abs(x[i + j * ld]);
-    best = std::max(best, s);
-  }
-  return best;
-}
+using qorv_test::norm1;
 
 template <typename T>
 T* shared_copy(sycl::queue& q, const std::vector<T>& v) {

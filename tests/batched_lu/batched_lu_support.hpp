@@ -21,11 +21,9 @@
 #include <qorv/types.hpp>
 #include <qorv_sycl_blas_testing.hpp>
 
+#include "../common/host_lapack.hpp"
 #include "../common/test_values.hpp"
 
-#define QORV_Complex8 std::complex<float>
-#define QORV_Complex16 std::complex<double>
-#include <qorv_core.h>
 
 namespace batched_lu_test {
 
@@ -36,11 +34,8 @@ using tavrin::qorv::lapack::real_t;
 using element_types = ::testing::Types<QORV_TYPES>;
 
 // The host oracle: LAPACK's getrf and the core's getrfnp, one matrix at a time.
-#define BATCHED_LU_TEST_OVERLOAD(p, stem, params, args, query) \
-  inline void host_##stem params { qorv_lapack_##p##stem args; }
-QORV_CORE_SDCZ(QORV_CORE_L_GETRF, BATCHED_LU_TEST_OVERLOAD, getrf)
-QORV_CORE_SDCZ(QORV_CORE_O_GETRFNP, BATCHED_LU_TEST_OVERLOAD, getrfnp)
-#undef BATCHED_LU_TEST_OVERLOAD
+using qorv_test::host_getrf;
+using qorv_test::host_getrfnp;
 
 using qorv_test::device_kind;
 using qorv_test::make_queue;

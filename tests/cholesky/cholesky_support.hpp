@@ -6,7 +6,6 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <limits>
 #include <random>
 #include <vector>
 
@@ -53,12 +52,6 @@ long host_factor(std::vector<T>& a, uplo u, long n, long lda) {
   return info;
 }
 
-template <typename T>
-T sentinel() {
-  const real_t<T> nan = std::numeric_limits<real_t<T>>::quiet_NaN();
-  return make_value<T>(nan, nan);
-}
-
 // Whether (r, c) lies in the stored triangle of an n x n matrix.
 inline bool stored(uplo u, long r, long c, long n) {
   return r < n && c < n && (u == uplo::upper ? r <= c : r >= c);
@@ -70,7 +63,7 @@ inline bool stored(uplo u, long r, long c, long n) {
 template <typename T>
 std::vector<T> make_spd(long n, long lda, uplo u, unsigned seed) {
   std::mt19937 gen(seed);
-  std::vector<T> a(static_cast<std::size_t>(std::max(1L, lda * n)), sentinel<T>());
+  std::vector<T> a(static_cast<std::size_t>(std::max(1L, lda * n)), nan_value<T>());
   for (long c = 0; c < n; ++c) {
     for (long r = 0; r < n; ++r) {
       if (!stored(u, r, c, n)) continue;

@@ -31,7 +31,7 @@ struct block_case {
   std::size_t line(long i, long l) const { return u == uplo::upper ? at(i, l) : at(l, i); }
 
   std::vector<T> storage(unsigned seed) const {
-    std::vector<T> s(offset + lda() * m(), sentinel<T>());
+    std::vector<T> s(offset + lda() * m(), nan_value<T>());
     const std::vector<T> b = make_spd<T>(w, w, u, seed);
     for (long c = 0; c < w; ++c)
       for (long r = 0; r < w; ++r)
@@ -39,7 +39,7 @@ struct block_case {
     return s;
   }
   std::vector<T> block_of(const std::vector<T>& s) const {
-    std::vector<T> b(w * w, sentinel<T>());
+    std::vector<T> b(w * w, nan_value<T>());
     for (long c = 0; c < w; ++c)
       for (long r = 0; r < w; ++r) b[r + c * w] = s[at(r, c)];
     return b;

@@ -10,13 +10,12 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include <qorv/potrf.hpp>
 
+#include "../common/argument_errors.hpp"
 #include "cholesky_support.hpp"
 
 namespace lapack = tavrin::qorv::lapack;
@@ -127,22 +126,9 @@ TYPED_TEST(Potrf, NotPositiveDefiniteReportsTheFailingMinor) {
   }
 }
 
-struct argument_failure {
-  long position = 0;
-  std::string what;
-};
-argument_failure failure_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const lapack::invalid_argument& e) {
-    return {-e.info(), e.what()};
-  }
-  return {};
-}
-std::string illegal(const std::string& routine, long position, const std::string& name) {
-  return "tavrin::qorv::lapack::" + routine + ": invalid argument: On entry, parameter " + std::to_string(position) +
-         " (aka '" + name + "') had an illegal value";
-}
+using qorv_test::argument_failure;
+using qorv_test::failure_of;
+using qorv_test::illegal_argument_text;
 
 // Each check blames its own position and name, the first failing one in parameter order; nothing
 // runs, so the matrix and the scratchpad keep their contents and the verbose depth its level.
@@ -176,14 +162,14 @@ TYPED_TEST(Potrf, ArgumentErrorsNameTheirPosition) {
       lapack::potrf(q, u, c.n, c.null_a ? nullptr : a, c.lda, c.null_scratch ? nullptr : scratch, c.scratch_size);
     });
     EXPECT_EQ(usm.position, c.position);
-    EXPECT_EQ(usm.what, illegal("potrf", c.position, c.name));
+    EXPECT_EQ(usm.what, illegal_argument_text("potrf", c.position, c.name));
     if (c.null_a || c.null_scratch) continue;  // a buffer always refers to memory
     std::vector<T> ha(16, make_value<T>(1, 0)), hs(1);
     sycl::buffer<T> ab(ha.data(), sycl::range<1>(16)), sb(hs.data(), sycl::range<1>(1));
     const argument_failure buf =
         failure_of([&] { lapack::potrf(q, u, c.n, ab, c.lda, sb, c.scratch_size); });
     EXPECT_EQ(buf.position, c.position);
-    EXPECT_EQ(buf.what, illegal("potrf", c.position, c.name));
+    EXPECT_EQ(buf.what, illegal_argument_text("potrf", c.position, c.name));
   }
   EXPECT_EQ(gpu_testing::verbose_depth(), 0);
   for (int k = 0; k < 16; ++k) EXPECT_TRUE(same_bits(a[k], make_value<T>(1, 0)));
@@ -220,13 +206,14 @@ TYPED_TEST(Potrf, ScratchpadQuery) {
   EXPECT_EQ(lapack::potrf_scratchpad_size<T>(q, uplo::lower, 3000000, 3000000), 1);
   const std::string query = "potrf_scratchpad_size";
   EXPECT_EQ(failure_of([&] { lapack::potrf_scratchpad_size<T>(q, static_cast<uplo>(2), -1, 0); }).what,
-            illegal(query, 2, "uplo"));
-  EXPECT_EQ(failure_of([&] { lapack::potrf_scratchpad_size<T>(q, uplo::upper, -1, 1); }).what, illegal(query, 3, "n"));
+            illegal_argument_text(query, 2, "uplo"));
+  EXPECT_EQ(failure_of([&] { lapack::potrf_scratchpad_size<T>(q, uplo::upper, -1, 1); }).what,
+            illegal_argument_text(query, 3, "n"));
   EXPECT_EQ(failure_of([&] { lapack::potrf_scratchpad_size<T>(q, uplo::upper, 5, 4); }).what,
-            illegal(query, 4, "lda"));
+            illegal_argument_text(query, 4, "lda"));
   EXPECT_EQ(failure_of([&] { lapack::ucf::potrf_scratchpad_size<T>(q, uplo::upper, 5, 4, param_check::routine); })
                 .what,
-            illegal("potrf", 5, "lda"));
+            illegal_argument_text("potrf", 5, "lda"));
   EXPECT_EQ(lapack::ucf::potrf_scratchpad_size<T>(q, uplo::upper, -1, 0, param_check::none), 1);
 }
 
@@ -311,12 +298,6 @@ TYPED_TEST(Potrf, WaitsForDependencies) {
   }
 }
 
-std::string address_of(const void* p) {
-  std::ostringstream os;
-  os << p;
-  return os.str();
-}
-
 // A GPU call writes the dispatcher's line and then the front's; a CPU call only the front's. The
 // buffer form writes "omitted" for its memory. The depth is back at 0 afterwards, failures included.
 TYPED_TEST(Potrf, VerboseLines) {
@@ -334,8 +315,8 @@ TYPED_TEST(Potrf, VerboseLines) {
       std::vector<T> input = make_spd<T>(n, lda, uplo::lower, 5);
       T* a = sycl::malloc_shared<T>(input.size(), gq);
       T* scratch = sycl::malloc_shared<T>(2, gq);
-      a_text = address_of(a);
-      s_text = address_of(scratch);
+      a_text = pointer_text(a);
+      s_text = pointer_text(scratch);
       std::copy(input.begin(), input.end(), a);
       lapack::potrf(gq, uplo::lower, n, a, lda, scratch, 2);
       std::copy(input.begin(), input.end(), a);

@@ -18,16 +18,14 @@
 #include <iterator>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../common/argument_errors.hpp"
+#include "../common/host_lapack.hpp"
 #include "../common/test_values.hpp"
 
-#define QORV_Complex8 std::complex<float>
-#define QORV_Complex16 std::complex<double>
-#include <qorv_core.h>
 
 namespace lapack = tavrin::qorv::lapack;
 using tavrin::qorv::uplo;
@@ -36,20 +34,20 @@ namespace cholesky_batch_test {
 namespace {
 
 using qorv_test::device_kind;
+using qorv_test::failure_of;
+using qorv_test::illegal_argument_text;
 using qorv_test::lapack_eps;
 using qorv_test::make_queue;
 using qorv_test::make_value;
 using qorv_test::name_of;
+using qorv_test::pointer_text;
 using qorv_test::random_value;
 using qorv_test::same_bits;
 using I = std::int64_t;
 
 using element_types = ::testing::Types<QORV_TYPES>;
 
-#define CHOLESKY_TEST_POTRF(p, stem, params, args, query) \
-  inline void host_potrf params { qorv_lapack_##p##potrf args; }
-QORV_CORE_SDCZ(QORV_CORE_L_POTRF, CHOLESKY_TEST_POTRF, potrf)
-#undef CHOLESKY_TEST_POTRF
+using qorv_test::host_potrf;
 
 const uplo both_triangles[] = {uplo::upper, uplo::lower};
 const char* name_of(uplo u) { return u == uplo::upper ? "upper" : "lower"; }
@@ -125,26 +123,10 @@ long mismatches(const T* got, const std::vector<T>& want, const std::vector<T>& 
   return bad;
 }
 
-std::string illegal(const std::string& routine, long position, const std::string& name) {
-  std::string text = "tavrin::qorv::lapack::" + routine + ": invalid argument: On entry, parameter " +
-                     std::to_string(position);
-  if (!name.empty()) text += " (aka '" + name + "')";
-  return text + " had an illegal value";
-}
 std::string not_positive(I order) {
   return "tavrin::qorv::lapack::potrf: computation error: info = " + std::to_string(order) +
          ": Leading principal minor of order " + std::to_string(order) +
          " is not positive, and the factorization could not be completed.";
-}
-
-// The exception a call throws, as its full text; a call that throws nothing gives "".
-std::string failure_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const lapack::invalid_argument& e) {
-    return e.what();
-  }
-  return "";
 }
 
 // The batch error of a call: info() and ids(), and each captured exception's text, checked
@@ -236,7 +218,7 @@ TYPED_TEST(CholeskyBatch, GroupedMatchesHostLapack) {
           const group_case& g = groups[mats[j].first];
           fill_matrix(before, offsets[j], g.n, g.lda, mats[j].second, gen);
           host_ptrs.push_back(j == null_member ? nullptr : store + offsets[j]);
-          if (j == null_member) failures.push_back({j, illegal("potrf", 4, "a")});
+          if (j == null_member) failures.push_back({j, illegal_argument_text("potrf", 4, "a")});
           const I info = expected_info<T>(mats[j].second, g.n);
           if (info != 0) failures.push_back({j, not_positive(info)});
         }
@@ -425,8 +407,8 @@ TYPED_TEST(CholeskyBatch, ArgumentErrorsNameTheirPosition) {
     EXPECT_EQ(failure_of([&] {
                 lapack::potrf_batch(q, c.u, c.n, c.null_a ? nullptr : a, c.lda, c.stride, c.batch,
                                     c.null_scratch ? nullptr : scratch, c.size);
-              }),
-              illegal(c.routine, c.position, c.name));
+              }).what,
+              illegal_argument_text(c.routine, c.position, c.name));
   }
 
   // Buffers: the storage checks cannot fail, a buffer too short for the batch can.
@@ -454,9 +436,11 @@ TYPED_TEST(CholeskyBatch, ArgumentErrorsNameTheirPosition) {
       for (I i = 0; i < 2; ++i)
         for (I r = 0; r < 3; ++r) spd[i * 12 + r + r * 4] = T(1);
       sycl::buffer<T, 1> ab(spd.data(), sycl::range<1>(24));
-      const std::string got =
-          failure_of([&] { lapack::potrf_batch(q, uplo::upper, c.n, ab, c.lda, c.stride, c.batch, *c.scratch, c.size); });
-      EXPECT_EQ(got, c.position == 0 ? std::string() : illegal(c.routine, c.position, c.name));
+      const std::string got = failure_of([&] {
+                                lapack::potrf_batch(q, uplo::upper, c.n, ab, c.lda, c.stride, c.batch, *c.scratch,
+                                                    c.size);
+                              }).what;
+      EXPECT_EQ(got, c.position == 0 ? std::string() : illegal_argument_text(c.routine, c.position, c.name));
     }
   }
 
@@ -497,8 +481,8 @@ TYPED_TEST(CholeskyBatch, ArgumentErrorsNameTheirPosition) {
                           c.null_mask & 4 ? nullptr : ptrs, c.null_mask & 8 ? nullptr : c.lda.data(), c.count,
                           c.null_mask & 16 ? nullptr : c.sizes.data(), c.null_mask & 32 ? nullptr : scratch, c.size)
           .wait();
-    });
-    EXPECT_EQ(got, c.position == 0 ? std::string() : illegal(c.routine, c.position, c.name));
+    }).what;
+    EXPECT_EQ(got, c.position == 0 ? std::string() : illegal_argument_text(c.routine, c.position, c.name));
   }
   sycl::free(a, q);
   sycl::free(scratch, q);
@@ -554,18 +538,13 @@ TYPED_TEST(CholeskyBatch, ScratchpadQueries) {
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       SCOPED_TRACE(i);
-      EXPECT_EQ(failure_of(cases[i].call), illegal(cases[i].routine, cases[i].position, cases[i].name));
+      EXPECT_EQ(failure_of(cases[i].call).what,
+                illegal_argument_text(cases[i].routine, cases[i].position, cases[i].name));
     }
   }
 }
 
 // ---- verbose lines ---------------------------------------------------------------------------
-
-std::string pointer_text(const void* p) {
-  std::ostringstream os;
-  os << p;
-  return os.str();
-}
 
 // One line per batch after the per-matrix lines, none for a failed batch, on the GPU (the device
 // part adds a line per matrix) and on the CPU device, untimed and timed; the depth is balanced on

@@ -19,11 +19,11 @@
 #include <qorv_sycl_blas_testing.hpp>
 #include <tavrin/qorv/lapack.hpp>
 
+#include "../common/argument_errors.hpp"
+#include "../common/host_lapack.hpp"
+#include "../common/matrix_norms.hpp"
 #include "../common/test_values.hpp"
 
-#define QORV_Complex8 std::complex<float>
-#define QORV_Complex16 std::complex<double>
-#include <qorv_core.h>
 #include <qorv_core_test.h>
 
 namespace lapack = tavrin::qorv::lapack;
@@ -32,12 +32,6 @@ using tavrin::qorv::uplo;
 using namespace qorv_test;
 
 namespace {
-
-#define POTRI_TEST_HOST(p, stem, params, args, query) \
-  inline void host_##stem params { qorv_lapack_##p##stem args; }
-QORV_CORE_SDCZ(QORV_CORE_L_POTRF, POTRI_TEST_HOST, potrf)
-QORV_CORE_SDCZ(QORV_CORE_L_POTRF, POTRI_TEST_HOST, potri)
-#undef POTRI_TEST_HOST
 
 using element_types = ::testing::Types<QORV_TYPES>;
 
@@ -88,17 +82,6 @@ std::vector<T> host_factor(bool upper, long n, const std::vector<T>& a, long lda
   return f;
 }
 
-template <typename T>
-double norm1(long n, const std::vector<T>& a, long lda) {
-  double best = 0;
-  for (long c = 0; c < n; ++c) {
-    double s = 0;
-    for (long r = 0; r < n; ++r) s += std::abs(a[r + c * lda]);
-    best = std::max(best, s);
-  }
-  return best;
-}
-
 // The full Hermitian matrix whose stored triangle x holds.
 template <typename T>
 std::vector<T> full_from(bool upper, long n, const std::vector<T>& x, long lda) {
@@ -120,7 +103,7 @@ double inverse_residual(bool upper, long n, const std::vector<T>& a, long lda, c
     }
     r[c + c * n] -= T(1);
   }
-  return norm1(n, r, n) / (n * norm1(n, af, n) * norm1(n, xf, n) * lapack_eps<T>());
+  return norm1(n, n, r.data(), n) / (n * norm1(n, n, af.data(), n) * norm1(n, n, xf.data(), n) * lapack_eps<T>());
 }
 
 // Elements outside the stored triangle (other triangle, rows beyond n, anything past the matrix)
@@ -278,9 +261,10 @@ TYPED_TEST(Potri, InverseMatchesHostLapack) {
           for (long c = 0; c < n; ++c)
             for (long r = 0; r < n; ++r)
               if (stored(upper, r, c)) diff[r + c * lda] = got[r + c * lda] - want[r + c * lda];
-          const double cond = norm1(n, full_from(upper, n, a, lda), n) * norm1(n, full_from(upper, n, want, lda), n);
-          EXPECT_LE(norm1(n, diff, lda),
-                    residual_threshold * n * lapack_eps<T>() * cond * norm1(n, full_from(upper, n, want, lda), n));
+          const double cond = norm1(n, n, full_from(upper, n, a, lda).data(), n) *
+                              norm1(n, n, full_from(upper, n, want, lda).data(), n);
+          EXPECT_LE(norm1(n, n, diff.data(), lda), residual_threshold * n * lapack_eps<T>() * cond *
+                                                       norm1(n, n, full_from(upper, n, want, lda).data(), n));
         }
       }
     }
@@ -356,11 +340,6 @@ TYPED_TEST(Potri, ShortBufferIsRefused) {
   EXPECT_EQ(gpu_testing::verbose_depth(), 0);
 }
 
-std::string illegal(const std::string& routine, long position, const std::string& name) {
-  return "tavrin::qorv::lapack::" + routine + ": invalid argument: On entry, parameter " + std::to_string(position) +
-         " (aka '" + name + "') had an illegal value";
-}
-
 // Each illegal argument blames its own position and name, the first in parameter order when several
 // are wrong; nothing runs, nothing is logged and the matrix is untouched. The buffer forms always
 // hold storage, so they never blame a or the scratchpad itself.
@@ -395,13 +374,13 @@ TYPED_TEST(Potri, ArgumentErrorsNameTheirPosition) {
     EXPECT_EQ(text_of([&] {
                 lapack::potri(q, ul, c.n, c.null_a ? nullptr : a, c.lda, c.null_s ? nullptr : s, c.size);
               }),
-              illegal("potri", c.position, c.name));
+              illegal_argument_text("potri", c.position, c.name));
     if (c.position != 4 && c.position != 6) {
       std::vector<T> host(16, guard<T>());
       {
         sycl::buffer<T> ab(host.data(), sycl::range<1>(16)), sb{sycl::range<1>(1)};
         EXPECT_EQ(text_of([&] { lapack::potri(q, ul, c.n, ab, c.lda, sb, c.size); }),
-                  illegal("potri", c.position, c.name));
+                  illegal_argument_text("potri", c.position, c.name));
       }
       for (const T& x : host) EXPECT_TRUE(same_bits(x, guard<T>()));
     }
@@ -423,11 +402,14 @@ TYPED_TEST(Potri, ScratchpadQuery) {
   EXPECT_EQ(lapack::potri_scratchpad_size<T>(q, uplo::upper, 0, 1), 1);
   EXPECT_EQ(lapack::potri_scratchpad_size<T>(q, uplo::lower, 1000, 1024), 1);
   const std::string query = "potri_scratchpad_size";
-  EXPECT_EQ(text_of([&] { lapack::potri_scratchpad_size<T>(q, static_cast<uplo>(2), -1, 0); }), illegal(query, 2, "uplo"));
-  EXPECT_EQ(text_of([&] { lapack::potri_scratchpad_size<T>(q, uplo::upper, -1, 0); }), illegal(query, 3, "n"));
-  EXPECT_EQ(text_of([&] { lapack::potri_scratchpad_size<T>(q, uplo::lower, 0, 0); }), illegal(query, 4, "lda"));
+  EXPECT_EQ(text_of([&] { lapack::potri_scratchpad_size<T>(q, static_cast<uplo>(2), -1, 0); }),
+            illegal_argument_text(query, 2, "uplo"));
+  EXPECT_EQ(text_of([&] { lapack::potri_scratchpad_size<T>(q, uplo::upper, -1, 0); }),
+            illegal_argument_text(query, 3, "n"));
+  EXPECT_EQ(text_of([&] { lapack::potri_scratchpad_size<T>(q, uplo::lower, 0, 0); }),
+            illegal_argument_text(query, 4, "lda"));
   EXPECT_EQ(text_of([&] { lapack::ucf::potri_scratchpad_size<T>(q, uplo::lower, 5, 4, param_check::routine); }),
-            illegal("potri", 5, "lda"));
+            illegal_argument_text("potri", 5, "lda"));
   EXPECT_EQ(lapack::ucf::potri_scratchpad_size<T>(q, static_cast<uplo>(7), -3, -3, param_check::none), 1);
   EXPECT_EQ(lapack::ucf::potri_scratchpad_size<T>(q, static_cast<uplo>(7), -3, -3, static_cast<param_check>(9)), 1);
 }

@@ -2,24 +2,24 @@
 // the host solve as the oracle, the scaled residual, and the expected texts of argument errors.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include <tavrin/qorv/lapack.hpp>
 
+#include "../common/argument_errors.hpp"
 #include "../lu/lu_support.hpp"
 
 namespace potrs_test {
 
 using namespace lu_test;
+using qorv_test::argument_failure;
+using qorv_test::failure_of;
+using qorv_test::illegal_argument_text;
 namespace lapack = tavrin::qorv::lapack;
 using tavrin::qorv::uplo;
 
-#define POTRS_TEST_OVERLOAD(p, stem, params, args, query) \
-  inline void host_##stem params { qorv_lapack_##p##stem args; }
-QORV_CORE_SDCZ(QORV_CORE_L_POTRF, POTRS_TEST_OVERLOAD, potrf)
-QORV_CORE_SDCZ(QORV_CORE_L_POTRS, POTRS_TEST_OVERLOAD, potrs)
-#undef POTRS_TEST_OVERLOAD
+using qorv_test::host_potrf;
+using qorv_test::host_potrs;
 
 inline const char* letter(uplo u) { return u == uplo::upper ? "U" : "L"; }
 inline const uplo both_triangles[] = {uplo::upper, uplo::lower};
@@ -92,34 +92,12 @@ void expect_solved(const spd_system<T>& s, const std::vector<T>& got, long offse
   EXPECT_EQ(changed_outside(s.b, block, 0, s.n, s.nrhs, s.ldb), 0);
 }
 
-// The argument error of a call as (routine, position, what()); a call that throws none gives position 0.
-struct argument_failure {
-  std::string routine;
-  long position = 0;
-  std::string what;
-};
-inline argument_failure failure_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const lapack::invalid_argument& e) {
-    const std::string text = e.what();
-    const std::string prefix = "tavrin::qorv::lapack::";
-    const std::size_t colon = text.find(':', prefix.size());
-    return {text.substr(prefix.size(), colon - prefix.size()), -e.info(), text};
-  }
-  return {};
-}
-inline std::string illegal(const std::string& routine, long position, const std::string& name) {
-  return "tavrin::qorv::lapack::" + routine + ": invalid argument: On entry, parameter " + std::to_string(position) +
-         " (aka '" + name + "') had an illegal value";
-}
-
 // The call failed at `position` with the library's text naming the parameter; position 0: it did not fail.
 inline void expect_failure(const argument_failure& f, long position, const std::string& routine,
                            const std::string& name) {
   EXPECT_EQ(f.position, position);
   if (position != 0) {
-    EXPECT_EQ(f.what, illegal(routine, position, name));
+    EXPECT_EQ(f.what, illegal_argument_text(routine, position, name));
   }
 }
 

@@ -527,8 +527,8 @@ TYPED_TEST(Potrs, GroupedBatchCollectsFailedSystems) {
       EXPECT_EQ(e.info(), 2);
       EXPECT_EQ(e.ids(), (std::vector<std::int64_t>{1, 4}));
       ASSERT_EQ(e.exs().size(), 2u);
-      EXPECT_EQ(failure_of([&] { std::rethrow_exception(e.exs()[0]); }).what, illegal("potrs", 5, "a"));
-      EXPECT_EQ(failure_of([&] { std::rethrow_exception(e.exs()[1]); }).what, illegal("potrs", 7, "b"));
+      EXPECT_EQ(failure_of([&] { std::rethrow_exception(e.exs()[0]); }).what, illegal_argument_text("potrs", 5, "a"));
+      EXPECT_EQ(failure_of([&] { std::rethrow_exception(e.exs()[1]); }).what, illegal_argument_text("potrs", 7, "b"));
       const std::string what = e.what();
       EXPECT_NE(what.find("2 batch calculations failed. Printing the first 2 exceptions."), std::string::npos) << what;
       EXPECT_NE(what.find("\n\tbatch id 4: "), std::string::npos) << what;

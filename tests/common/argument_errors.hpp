@@ -1,7 +1,10 @@
-// The check of an argument error shared by the front-end suites: the call must throw
-// lapack::invalid_argument whose info() is minus the position and whose text is the library's own.
+// The checks of argument errors shared by the front-end suites: the call must throw
+// lapack::invalid_argument whose info() is minus the position and whose text is the library's own,
+// with the parameter's name where the routine reports it.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,17 +12,43 @@
 
 namespace qorv_test {
 
+// The library's text of an argument error at the 1-based position; a non-empty name is quoted
+// after the position.
+inline std::string illegal_argument_text(const std::string& routine, long position, const std::string& name = {}) {
+  std::string text =
+      "tavrin::qorv::lapack::" + routine + ": invalid argument: On entry, parameter " + std::to_string(position);
+  if (!name.empty()) text += " (aka '" + name + "')";
+  return text + " had an illegal value";
+}
+
 template <typename Call>
-void expect_illegal_argument(Call&& call, const std::string& routine, long position) {
+void expect_illegal_argument(Call&& call, const std::string& routine, long position, const std::string& name = {}) {
   try {
     call();
     ADD_FAILURE() << routine << ": no exception for parameter " << position;
   } catch (const tavrin::qorv::lapack::invalid_argument& e) {
     EXPECT_EQ(e.info(), -position);
-    EXPECT_EQ(std::string(e.what()), "tavrin::qorv::lapack::" + routine +
-                                         ": invalid argument: On entry, parameter " + std::to_string(position) +
-                                         " had an illegal value");
+    EXPECT_EQ(std::string(e.what()), illegal_argument_text(routine, position, name));
   }
+}
+
+// The argument error of a call as the routine it names, the position (minus info()) and what();
+// a call that throws none gives position 0 and empty texts. Other exceptions pass through.
+struct argument_failure {
+  std::string routine;
+  long position = 0;
+  std::string what;
+};
+inline argument_failure failure_of(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const tavrin::qorv::lapack::invalid_argument& e) {
+    const std::string text = e.what();
+    const std::string prefix = "tavrin::qorv::lapack::";
+    const std::size_t colon = text.find(':', prefix.size());
+    return {text.substr(prefix.size(), colon - prefix.size()), -e.info(), text};
+  }
+  return {};
 }
 
 }  // namespace qorv_test

@@ -1,10 +1,13 @@
 // Helpers that several test suites share: values of the four element types, bitwise comparison,
-// LAPACK's residual threshold, and the choice between the emulated GPU and the CPU device.
+// LAPACK's residual threshold, the text of an address, and the choice between the emulated GPU
+// and the CPU device.
 #pragma once
 
 #include <cstring>
 #include <limits>
 #include <random>
+#include <sstream>
+#include <string>
 
 #include <sycl/sycl.hpp>
 
@@ -33,6 +36,13 @@ T make_value(double re, double im) {
   }
 }
 
+// NaN in every part: what a routine must not read, or must not turn into a number.
+template <typename T>
+T nan_value() {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  return make_value<T>(nan, nan);
+}
+
 // Uniform in [-1, 1], both parts for the complex types (the real part is drawn first).
 template <typename T>
 T random_value(std::mt19937& gen) {
@@ -45,6 +55,13 @@ T random_value(std::mt19937& gen) {
 template <typename T>
 bool same_bits(const T& x, const T& y) {
   return std::memcmp(&x, &y, sizeof(T)) == 0;
+}
+
+// An address as the stream prints it, which is how verbose lines print pointers.
+inline std::string pointer_text(const void* p) {
+  std::ostringstream os;
+  os << p;
+  return os.str();
 }
 
 enum class device_kind { gpu, cpu };

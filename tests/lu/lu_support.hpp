@@ -21,11 +21,10 @@
 
 #include <qorv/types.hpp>
 
+#include "../common/host_lapack.hpp"
+#include "../common/matrix_norms.hpp"
 #include "../common/test_values.hpp"
 
-#define QORV_Complex8 std::complex<float>
-#define QORV_Complex16 std::complex<double>
-#include <qorv_core.h>
 
 namespace lu_test {
 
@@ -35,12 +34,9 @@ using tavrin::qorv::lapack::real_t;
 using element_types = ::testing::Types<QORV_TYPES>;
 
 // ---- The oracle: the core's host routines, called directly -----------------------------------------
-#define LU_TEST_OVERLOAD(p, stem, params, args, query) \
-  inline void host_##stem params { qorv_lapack_##p##stem args; }
-QORV_CORE_SDCZ(QORV_CORE_L_GETRF, LU_TEST_OVERLOAD, getrf)
-QORV_CORE_SDCZ(QORV_CORE_O_GETRFNP, LU_TEST_OVERLOAD, getrfnp)
-QORV_CORE_SDCZ(QORV_CORE_L_LASWP, LU_TEST_OVERLOAD, laswp)
-#undef LU_TEST_OVERLOAD
+using qorv_test::host_getrf;
+using qorv_test::host_getrfnp;
+using qorv_test::host_laswp;
 #define LU_TEST_GEMM(p, stem, params, args, query) \
   inline void host_gemm params { qorv_blas_##p##gemm args; }
 QORV_CORE_SDCZ(QORV_CORE_BLAS_GEMM, LU_TEST_GEMM, gemm)
@@ -52,6 +48,7 @@ using qorv_test::lapack_eps;
 using qorv_test::make_queue;
 using qorv_test::make_value;
 using qorv_test::name_of;
+using qorv_test::norm1;
 using qorv_test::random_value;
 using qorv_test::residual_threshold;
 using qorv_test::same_bits;
@@ -135,17 +132,6 @@ lu_result<T> host_lu(long m, long n, std::vector<T> a, long lda, bool pivoted) {
     host_getrfnp(&m, &n, a.data(), &lda, &r.info);
   r.a = std::move(a);
   return r;
-}
-
-template <typename T>
-double norm1(long m, long n, const T* a, long lda) {
-  double best = 0;
-  for (long j = 0; j < n; ++j) {
-    double s = 0;
-    for (long i = 0; i < m; ++i) s += std::abs(a[i + j * lda]);
-    best = std::max(best, s);
-  }
-  return best;
 }
 
 // ||P*A - L*U||_1 / (n * ||A||_1 * eps), L and U read from the factored lu; without ipiv P = I.

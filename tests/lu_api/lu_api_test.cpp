@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "../common/argument_errors.hpp"
 #include "../lu/lu_support.hpp"
 
 namespace lapack = tavrin::qorv::lapack;
@@ -26,23 +27,9 @@ QORV_CORE_SDCZ(QORV_CORE_L_GETRS, LU_TEST_GETRS, getrs)
 template <typename T>
 constexpr long slot = sizeof(T) == 4 ? 2 : 1;
 
-// The exception a call throws, as position and what(); a call that throws nothing gives position 0.
-struct argument_failure {
-  long position = 0;
-  std::string what;
-};
-argument_failure failure_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const lapack::invalid_argument& e) {
-    return {-e.info(), e.what()};
-  }
-  return {};
-}
-std::string illegal(const char* routine, long position) {
-  return std::string("tavrin::qorv::lapack::") + routine + ": invalid argument: On entry, parameter " +
-         std::to_string(position) + " had an illegal value";
-}
+using qorv_test::argument_failure;
+using qorv_test::failure_of;
+using qorv_test::illegal_argument_text;
 
 template <typename T>
 class LuApi : public ::testing::Test {};
@@ -70,13 +57,13 @@ TYPED_TEST(LuApi, ArgumentErrorsNameTheirPosition) {
       lapack::getrf(q, c.m, c.n, a.data(), c.lda, ipiv.data(), scratch.data(), c.scratch).wait();
     });
     EXPECT_EQ(pivoted.position, c.position);
-    EXPECT_EQ(pivoted.what, illegal("getrf", c.position));
+    EXPECT_EQ(pivoted.what, illegal_argument_text("getrf", c.position));
     // getrfnp has no pivots: the scratchpad is parameter 6.
     const long np_position = c.position == 7 ? 6 : c.position;
     const argument_failure unpivoted =
         failure_of([&] { lapack::getrfnp(q, c.m, c.n, a.data(), c.lda, scratch.data(), c.scratch).wait(); });
     EXPECT_EQ(unpivoted.position, np_position);
-    EXPECT_EQ(unpivoted.what, illegal("getrfnp", np_position));
+    EXPECT_EQ(unpivoted.what, illegal_argument_text("getrfnp", np_position));
     // The buffer forms check the same way before viewing anything.
     if (c.scratch > 0) {
       sycl::buffer<T> ab(a.data(), sycl::range<1>(a.size())), sb(scratch.data(), sycl::range<1>(c.scratch));
@@ -104,7 +91,7 @@ TYPED_TEST(LuApi, ArgumentErrorsNameTheirPosition) {
     });
     sycl::free(scratch, q);
     EXPECT_EQ(usm.position, c.position);
-    EXPECT_EQ(usm.what, illegal("getrs", c.position));
+    EXPECT_EQ(usm.what, illegal_argument_text("getrs", c.position));
     if (c.scratch > 0) {
       sycl::buffer<T> ab{sycl::range<1>(16)}, bb{sycl::range<1>(16)}, sb{sycl::range<1>(c.scratch)};
       sycl::buffer<long> pb{sycl::range<1>(4)};

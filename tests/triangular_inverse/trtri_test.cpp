@@ -15,12 +15,12 @@
 #include <cstring>
 #include <complex>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "../common/argument_errors.hpp"
 #include "../common/test_values.hpp"
 
 namespace {
@@ -28,6 +28,7 @@ namespace {
 namespace lapack = tavrin::qorv::lapack;
 namespace gpu_testing = tavrin::qorv::gpu::testing;
 using qorv_test::device_kind;
+using qorv_test::nan_value;
 using tavrin::qorv::diag;
 using tavrin::qorv::uplo;
 using i64 = std::int64_t;
@@ -38,12 +39,6 @@ enum class model { usm, buffer };
 const model both_models[] = {model::usm, model::buffer};
 const char* name_of(model m) { return m == model::usm ? "usm" : "buffer"; }
 
-template <typename T>
-T not_a_number() {
-  const auto nan = std::numeric_limits<lapack::real_t<T>>::quiet_NaN();
-  return qorv_test::make_value<T>(nan, nan);
-}
-
 bool stored(uplo ul, i64 i, i64 j) { return ul == uplo::upper ? i <= j : i >= j; }
 
 // An n x n triangle with leading dimension lda, well conditioned: a diagonal of magnitude 1 to 2
@@ -52,7 +47,7 @@ bool stored(uplo ul, i64 i, i64 j) { return ul == uplo::upper ? i <= j : i >= j;
 template <typename T>
 std::vector<T> make_triangle(uplo ul, diag dg, i64 n, i64 lda, unsigned seed) {
   std::mt19937 gen(seed);
-  std::vector<T> a(static_cast<std::size_t>(std::max<i64>(1, lda * n)), not_a_number<T>());
+  std::vector<T> a(static_cast<std::size_t>(std::max<i64>(1, lda * n)), nan_value<T>());
   std::uniform_real_distribution<double> magnitude(1.0, 2.0);
   for (i64 j = 0; j < n; ++j) {
     for (i64 i = 0; i < n; ++i) {
@@ -347,18 +342,7 @@ TEST(TrtriDevice, SubBufferViews) {
   }
 }
 
-// Argument errors: the position and the parameter's name in the text.
-void expect_argument_error(const std::function<void()>& call, const std::string& routine, i64 position,
-                           const std::string& name) {
-  try {
-    call();
-    ADD_FAILURE() << routine << ": no exception for parameter " << position;
-  } catch (const lapack::invalid_argument& e) {
-    EXPECT_EQ(e.info(), -position);
-    EXPECT_EQ(std::string(e.what()), "tavrin::qorv::lapack::" + routine + ": invalid argument: On entry, parameter " +
-                                         std::to_string(position) + " (aka '" + name + "') had an illegal value");
-  }
-}
+using qorv_test::expect_illegal_argument;
 
 TYPED_TEST(Trtri, ArgumentErrors) {
   using T = TypeParam;
@@ -395,12 +379,12 @@ TYPED_TEST(Trtri, ArgumentErrors) {
   };
   for (const usm_case& c : cases) {
     SCOPED_TRACE(c.position);
-    expect_argument_error([&] { lapack::trtri(q, c.ul, c.dg, c.n, c.a, c.lda, c.s, c.size); }, "trtri", c.position,
+    expect_illegal_argument([&] { lapack::trtri(q, c.ul, c.dg, c.n, c.a, c.lda, c.s, c.size); }, "trtri", c.position,
                           c.name);
   }
   sycl::buffer<T> ba(4), bs(1);
-  expect_argument_error([&] { lapack::trtri(q, uplo::upper, diag::nonunit, 3, ba, 2, bs, 1); }, "trtri", 6, "lda");
-  expect_argument_error([&] { lapack::trtri(q, uplo::upper, diag::nonunit, 1, ba, 1, bs, 0); }, "trtri", 8,
+  expect_illegal_argument([&] { lapack::trtri(q, uplo::upper, diag::nonunit, 3, ba, 2, bs, 1); }, "trtri", 6, "lda");
+  expect_illegal_argument([&] { lapack::trtri(q, uplo::upper, diag::nonunit, 1, ba, 1, bs, 0); }, "trtri", 8,
                         "scratchpad_size");
   EXPECT_EQ(gpu_testing::verbose_depth(), 0);
   sycl::free(a, q);
@@ -414,15 +398,15 @@ TYPED_TEST(Trtri, ScratchpadSize) {
   for (i64 n : {0, 1, 100}) EXPECT_EQ(lapack::trtri_scratchpad_size<T>(q, uplo::lower, diag::unit, n, n + 1), 1);
   EXPECT_EQ(lapack::trtri_scratchpad_size<T>(q, uplo::upper, diag::nonunit, 0, 1), 1);
   const char* query = "trtri_scratchpad_size";
-  expect_argument_error([&] { lapack::trtri_scratchpad_size<T>(q, static_cast<uplo>(2), diag::unit, 1, 1); }, query, 2,
-                        "uplo");
-  expect_argument_error([&] { lapack::trtri_scratchpad_size<T>(q, uplo::upper, static_cast<diag>(2), 1, 1); }, query, 3,
-                        "diag");
-  expect_argument_error([&] { lapack::trtri_scratchpad_size<T>(q, uplo::upper, diag::unit, -1, 1); }, query, 4, "n");
-  expect_argument_error([&] { lapack::trtri_scratchpad_size<T>(q, uplo::upper, diag::unit, 4, 3); }, query, 5, "lda");
-  expect_argument_error([&] { lapack::trtri_scratchpad_size<T>(q, uplo::upper, diag::unit, 0, 0); }, query, 5, "lda");
+  expect_illegal_argument([&] { lapack::trtri_scratchpad_size<T>(q, static_cast<uplo>(2), diag::unit, 1, 1); }, query,
+                          2, "uplo");
+  expect_illegal_argument([&] { lapack::trtri_scratchpad_size<T>(q, uplo::upper, static_cast<diag>(2), 1, 1); }, query,
+                          3, "diag");
+  expect_illegal_argument([&] { lapack::trtri_scratchpad_size<T>(q, uplo::upper, diag::unit, -1, 1); }, query, 4, "n");
+  expect_illegal_argument([&] { lapack::trtri_scratchpad_size<T>(q, uplo::upper, diag::unit, 4, 3); }, query, 5, "lda");
+  expect_illegal_argument([&] { lapack::trtri_scratchpad_size<T>(q, uplo::upper, diag::unit, 0, 0); }, query, 5, "lda");
   // The ucf query as the routine reports it, and unchecked.
-  expect_argument_error(
+  expect_illegal_argument(
       [&] { lapack::ucf::trtri_scratchpad_size<T>(q, uplo::upper, diag::unit, 4, 3, param_check::routine); }, "trtri",
       6, "lda");
   EXPECT_EQ(lapack::ucf::trtri_scratchpad_size<T>(q, uplo::upper, diag::unit, 4, 3, param_check::none), 1);

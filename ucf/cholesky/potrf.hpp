@@ -27,50 +27,22 @@ namespace cholesky {
 
 constexpr const char* log_name = "tavrin::qorv::lapack::potrf";
 
-inline bool refers_to_no_memory(const std::shared_ptr<sycl::buffer<std::byte, 1>>& storage) { return !storage; }
-template <typename T>
-bool refers_to_no_memory(const T* base) {
-  return base == nullptr;
-}
-
 [[noreturn]] inline void throw_not_positive(std::int64_t info) {
   utility::throw_computation_error("potrf", info,
                                    "Leading principal minor of order " + std::to_string(info) +
                                        " is not positive, and the factorization could not be completed.");
 }
 
-// The info word as a view of one int over the scratchpad's first four bytes (the view's own offset
-// is not applied: every caller passes offset 0).
-template <typename T>
-mem<int, api::usm, 1> info_slot(const mem<T, api::usm, 1>& scratchpad) {
-  mem<int, api::usm, 1> info;
-  info.base = reinterpret_cast<const int*>(scratchpad.data);
-  info.size = sizeof(int);
-  info.data = reinterpret_cast<int*>(scratchpad.data);
-  return info;
-}
-template <typename T>
-mem<int, api::buffer, 1> info_slot(const mem<T, api::buffer, 1>& scratchpad) {
-  mem<int, api::buffer, 1> info;
-  info.storage = scratchpad.storage;
-  info.size = sizeof(int);
-  return info;
-}
-
 // Host path: after deps, the host LAPACK on the caller's memory; its info is the call's.
 template <typename T, api M>
 std::int64_t potrf_host(qorv::uplo uplo, std::int64_t n, const mem<T, M, 2>& a, std::int64_t lda,
                         const std::vector<sycl::event>& deps) {
-  for (sycl::event e : deps) e.wait();
   const char* uplo_text = uplo == qorv::uplo::upper ? "U" : uplo == qorv::uplo::lower ? "L" : "";
-  std::int64_t info = 0;
-  if constexpr (M == api::usm) {
-    internal::host::potrf(uplo_text, &n, internal::host::host_ptr(a.ptr()), &lda, &info, 1);
-  } else {
-    // Waits for earlier device work on the matrix; released before any error leaves.
-    auto acc = a.get_host_access();
-    internal::host::potrf(uplo_text, &n, internal::host::host_ptr(&acc[0]), &lda, &info, 1);
-  }
+  const std::int64_t info = on_host(a, deps, [&](T* matrix) {
+    std::int64_t word = 0;
+    internal::host::potrf(uplo_text, &n, internal::host::host_ptr(matrix), &lda, &word, 1);
+    return word;
+  });
   if (info < 0) utility::throw_info("host::potrf", info);
   return info;
 }
@@ -92,36 +64,29 @@ sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, 
     const bool upper_flag = uplo == qorv::uplo::upper;
     const std::vector<sycl::event>* dep_list = &deps;
     sycl::event chain;
-    int host_info = 0;
+    sycl::event last;
     double t = 0;
     if constexpr (M == api::usm) {
       T* ap = a.ptr();
       int* ip = info.ptr();
       gpu::verbose_usm_start(&t, deps);
       const std::int64_t nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
-      sycl::event last =
-          gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, ap, lda, ip, nb, chain, chain, dep_list, 0);
+      last = gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, ap, lda, ip, nb, chain, chain, dep_list, 0);
       internal::verbose_end(t, &last);
       internal::verbose_log(queue, t, cholesky::log_name, "uplo", uplo, "n", n, "lda", lda);
-      queue.memcpy(&host_info, ip, sizeof(int), std::vector<sycl::event>{last}).wait();
     } else {
-      sycl::event last;
-      {
-        sycl::buffer<T, 1> whole = a;
-        // The whole scratchpad seen as ints (its byte size is a multiple of 4 for every T): the slot
-        // is element 0, and unlike a sub-buffer this also serves a scratchpad that is a sub-buffer.
-        sycl::buffer<int, 1> word = info;
-        gpu::verbose_buffer_start(&t, whole);
-        const std::int64_t nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
-        last = gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, whole, lda, word, nb, chain, chain, dep_list,
-                                          a.offset);
-        gpu::verbose_buffer_end(&t, whole);
-        internal::verbose_log(queue, t, cholesky::log_name, "uplo", uplo, "n", n, "lda", lda);
-      }
-      const mem<const int, api::buffer, 1> word_view = info;
-      ucf::copy(queue, word_view, sptr::span<int, sptr::is_usm::no, 1>{&host_info, 0, sizeof(int)}, 1, {last}).wait();
+      sycl::buffer<T, 1> whole = a;
+      // The whole scratchpad seen as ints (its byte size is a multiple of 4 for every T): the slot
+      // is element 0, and unlike a sub-buffer this also serves a scratchpad that is a sub-buffer.
+      sycl::buffer<int, 1> word = info;
+      gpu::verbose_buffer_start(&t, whole);
+      const std::int64_t nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
+      last = gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, whole, lda, word, nb, chain, chain, dep_list,
+                                        a.offset);
+      gpu::verbose_buffer_end(&t, whole);
+      internal::verbose_log(queue, t, cholesky::log_name, "uplo", uplo, "n", n, "lda", lda);
     }
-    code = host_info;
+    code = read_info_word(queue, info, last);
   }
   // On the GPU any non-zero word is a failure; the host LAPACK's negative codes have been raised.
   if (code != 0) cholesky::throw_not_positive(code);
@@ -136,23 +101,15 @@ sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
   };
   if (static_cast<std::uint8_t>(uplo) >= 2) fail(2, "uplo");
   if (n < 0) fail(3, "n");
-  if constexpr (M == api::usm) {
-    if (cholesky::refers_to_no_memory(a.base)) fail(4, "a");
-  } else {
-    if (cholesky::refers_to_no_memory(a.storage)) fail(4, "a");
-  }
+  if (!has_storage(a)) fail(4, "a");
   if (lda < std::max<std::int64_t>(1, n)) fail(5, "lda");
-  if constexpr (M == api::usm) {
-    if (scratchpad_size != 0 && cholesky::refers_to_no_memory(scratchpad.base)) fail(6, "scratchpad");
-  } else {
-    if (scratchpad_size != 0 && cholesky::refers_to_no_memory(scratchpad.storage)) fail(6, "scratchpad");
-  }
+  if (scratchpad_size != 0 && !has_storage(scratchpad)) fail(6, "scratchpad");
   if (scratchpad_size < 1) fail(7, "scratchpad_size");
 
   internal::verbose_depth_guard depth;
   double t = 0;
   gpu::verbose_usm_start(&t, deps);
-  sycl::event done = potrf_dispatch<T, M>(queue, uplo, n, a, lda, cholesky::info_slot(scratchpad), deps);
+  sycl::event done = potrf_dispatch<T, M>(queue, uplo, n, a, lda, info_word(scratchpad), deps);
   internal::verbose_end(t, done);
   internal::verbose_log(queue, t, cholesky::log_name, "uplo", uplo, "n", n, "a", a, "lda", lda, "scratchpad",
                         scratchpad, "scratchpad_size", scratchpad_size);

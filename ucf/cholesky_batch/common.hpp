@@ -1,5 +1,5 @@
-// What both batched Cholesky forms share: the failure list of a batch and the ucf views of one
-// matrix of it.
+// What the batched Cholesky forms share (the batched solves included): the failure list of a
+// batch and the ucf view of one matrix of a pointer array.
 #pragma once
 
 #include <cstdint>
@@ -37,47 +37,13 @@ class failures {
   std::vector<std::int64_t> ids_;
 };
 
-template <typename T>
-bool has_storage(const mem<T, api::usm, 1>& v) {
-  return v.base != nullptr;
-}
-template <typename T>
-bool has_storage(const mem<T, api::buffer, 1>& v) {
-  return v.storage != nullptr;
-}
-
-// The n x n matrix with leading dimension ld that starts `first` elements after the view's start,
-// over the same storage.
-template <typename T>
-mem<T, api::usm, 2> matrix_at(const mem<T, api::usm, 1>& v, std::int64_t first, std::int64_t n, std::int64_t ld) {
-  mem<T, api::usm, 2> m;
-  m.base = v.base;
-  m.offset = v.offset + first;
-  m.rows = n;
-  m.cols = n;
-  m.ld = ld;
-  m.data = v.data;
-  return m;
-}
-template <typename T>
-mem<T, api::buffer, 2> matrix_at(const mem<T, api::buffer, 1>& v, std::int64_t first, std::int64_t n,
-                                 std::int64_t ld) {
-  mem<T, api::buffer, 2> m;
-  m.storage = v.storage;
-  m.offset = v.offset + first;
-  m.rows = n;
-  m.cols = n;
-  m.ld = ld;
-  return m;
-}
-
 // The n x n matrix at p with leading dimension ld; a null p gives a view without storage.
 template <typename T>
 mem<T, api::usm, 2> matrix_at(T* p, std::int64_t n, std::int64_t ld) {
   mem<T, api::usm, 1> v;
   v.base = p;
   v.data = p;
-  return matrix_at(v, 0, n, ld);
+  return matrix_view(v, 0, n, n, ld);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf::cholesky_batch

@@ -27,13 +27,12 @@ sycl::event potrf_batch_strided(sycl::queue& queue, qorv::uplo uplo, std::int64_
   using I = std::int64_t;
   const char* name = "potrf_batch";
   if (n < 0) utility::throw_invalid_argument(name, 3, "n");
-  if (!cholesky_batch::has_storage(a)) utility::throw_invalid_argument(name, 4, "a");
+  if (!has_storage(a)) utility::throw_invalid_argument(name, 4, "a");
   if (lda < std::max<I>(1, n)) utility::throw_invalid_argument(name, 5, "lda");
   if (stride_a < n * lda) utility::throw_invalid_argument(name, 6, "stride_a");
   if (batchsize < 0) utility::throw_invalid_argument(name, 7, "batchsize");
   const I required = potrf_scratchpad_size<T>(queue, uplo, n, lda, param_check::query);
-  if (scratchpad_size != 0 && !cholesky_batch::has_storage(scratchpad))
-    utility::throw_invalid_argument(name, 8, "scratchpad");
+  if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 8, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 9, "scratchpad_size");
 
   internal::verbose_depth_guard guard;
@@ -44,7 +43,7 @@ sycl::event potrf_batch_strided(sycl::queue& queue, qorv::uplo uplo, std::int64_
   cholesky_batch::failures failed;
   for (I i = 0; i < batchsize; ++i) {
     failed.attempt(i, [&] {
-      done[i] = potrf<T, M>(queue, uplo, n, cholesky_batch::matrix_at(a, i * stride_a, n, lda), lda, scratchpad,
+      done[i] = potrf<T, M>(queue, uplo, n, matrix_view(a, a.offset + i * stride_a, n, n, lda), lda, scratchpad,
                             scratchpad_size, deps);
       done[i].wait();
     });

@@ -15,6 +15,8 @@
 #include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
 
+#include "../one_matrix_blas.hpp"
+
 namespace tavrin::qorv::gpu {
 namespace {
 
@@ -73,85 +75,8 @@ sycl::event LAUUM(sycl::queue& queue, std::int64_t n, A a, std::int64_t lda, syc
   });
 }
 
-// ---- The GPU BLAS calls of the blocked stage, by precision and memory model. Every operand is the
-// one matrix with an element offset; alpha = beta = 1, non-unit diagonal.
-
-constexpr auto lauum_compute_mode = static_cast<blas::compute_mode>(UINT64_C(0x2000000000000000));
-
 template <typename T>
 constexpr QORV_TRANSPOSE adjoint_op = lapack::is_complex_v<T> ? QORV_CONJTRANS : QORV_TRANS;
-
-template <typename T, typename... Args>
-sycl::event trmm_of(Args&&... args) {
-  if constexpr (std::is_same_v<T, float>) return strmm_sycl(std::forward<Args>(args)...);
-  else if constexpr (std::is_same_v<T, double>) return dtrmm_sycl(std::forward<Args>(args)...);
-  else if constexpr (std::is_same_v<T, std::complex<float>>) return ctrmm_sycl(std::forward<Args>(args)...);
-  else return ztrmm_sycl(std::forward<Args>(args)...);
-}
-template <typename T, typename... Args>
-sycl::event gemm_of(Args&&... args) {
-  if constexpr (std::is_same_v<T, float>) return sgemm_sycl(std::forward<Args>(args)...);
-  else if constexpr (std::is_same_v<T, double>) return dgemm_sycl(std::forward<Args>(args)...);
-  else if constexpr (std::is_same_v<T, std::complex<float>>) return cgemm_sycl(std::forward<Args>(args)...);
-  else return zgemm_sycl(std::forward<Args>(args)...);
-}
-// syrk for the real types, herk for the complex ones.
-template <typename T, typename... Args>
-sycl::event rank_k_of(Args&&... args) {
-  if constexpr (std::is_same_v<T, float>) return ssyrk_sycl(std::forward<Args>(args)...);
-  else if constexpr (std::is_same_v<T, double>) return dsyrk_sycl(std::forward<Args>(args)...);
-  else if constexpr (std::is_same_v<T, std::complex<float>>) return cherk_sycl(std::forward<Args>(args)...);
-  else return zherk_sycl(std::forward<Args>(args)...);
-}
-
-// B := B * A^H (right) or A^H * B (left), A the triangle at a_off.
-template <typename T>
-sycl::event lauum_trmm(sycl::queue& q, QORV_SIDE side, QORV_UPLO uplo, std::int64_t m, std::int64_t n, T* a,
-                       std::int64_t lda, std::int64_t a_off, std::int64_t b_off, const std::vector<sycl::event>& deps) {
-  return trmm_of<T>(&q, QORV_COL_MAJOR, side, uplo, adjoint_op<T>, QORV_NONUNIT, m, n, value_or_pointer<T>(T(1)), a,
-                    lda, a, lda, lauum_compute_mode, deps, a_off, b_off);
-}
-template <typename T>
-sycl::event lauum_trmm(sycl::queue& q, QORV_SIDE side, QORV_UPLO uplo, std::int64_t m, std::int64_t n,
-                       sycl::buffer<T, 1>& a, std::int64_t lda, std::int64_t a_off, std::int64_t b_off,
-                       const std::vector<sycl::event>&) {
-  return trmm_of<T>(&q, QORV_COL_MAJOR, side, uplo, adjoint_op<T>, QORV_NONUNIT, m, n, T(1), &a, lda, &a, lda,
-                    lauum_compute_mode, a_off, b_off);
-}
-
-// C += op(A) * op(B).
-template <typename T>
-sycl::event lauum_gemm(sycl::queue& q, QORV_TRANSPOSE ta, QORV_TRANSPOSE tb, std::int64_t m, std::int64_t n,
-                       std::int64_t k, T* a, std::int64_t lda, std::int64_t a_off, std::int64_t b_off,
-                       std::int64_t c_off, const std::vector<sycl::event>& deps) {
-  return gemm_of<T>(&q, QORV_COL_MAJOR, ta, tb, m, n, k, value_or_pointer<T>(T(1)), a, lda, a, lda,
-                    value_or_pointer<T>(T(1)), a, lda, lauum_compute_mode, deps, a_off, b_off, c_off);
-}
-template <typename T>
-sycl::event lauum_gemm(sycl::queue& q, QORV_TRANSPOSE ta, QORV_TRANSPOSE tb, std::int64_t m, std::int64_t n,
-                       std::int64_t k, sycl::buffer<T, 1>& a, std::int64_t lda, std::int64_t a_off,
-                       std::int64_t b_off, std::int64_t c_off, const std::vector<sycl::event>&) {
-  return gemm_of<T>(&q, QORV_COL_MAJOR, ta, tb, m, n, k, T(1), &a, lda, &a, lda, T(1), &a, lda, lauum_compute_mode,
-                    a_off, b_off, c_off);
-}
-
-// The uplo triangle of C += op(A) * op(A)^H.
-template <typename T>
-sycl::event lauum_rank_k(sycl::queue& q, QORV_UPLO uplo, QORV_TRANSPOSE trans, std::int64_t n, std::int64_t k, T* a,
-                         std::int64_t lda, std::int64_t a_off, std::int64_t c_off,
-                         const std::vector<sycl::event>& deps) {
-  using R = lapack::real_t<T>;
-  return rank_k_of<T>(&q, QORV_COL_MAJOR, uplo, trans, n, k, value_or_pointer<R>(R(1)), a, lda,
-                      value_or_pointer<R>(R(1)), a, lda, lauum_compute_mode, deps, a_off, c_off);
-}
-template <typename T>
-sycl::event lauum_rank_k(sycl::queue& q, QORV_UPLO uplo, QORV_TRANSPOSE trans, std::int64_t n, std::int64_t k,
-                         sycl::buffer<T, 1>& a, std::int64_t lda, std::int64_t a_off, std::int64_t c_off,
-                         const std::vector<sycl::event>&) {
-  using R = lapack::real_t<T>;
-  return rank_k_of<T>(&q, QORV_COL_MAJOR, uplo, trans, n, k, R(1), &a, lda, R(1), &a, lda, lauum_compute_mode, a_off,
-                      c_off);
-}
 
 }  // namespace
 
@@ -165,6 +90,7 @@ namespace internal {
 template <typename T, typename A>
 sycl::event lauum_blocked(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, sycl::event after) {
   constexpr std::int64_t width = 32;
+  using R = lapack::real_t<T>;
   constexpr QORV_TRANSPOSE ct = adjoint_op<T>;
   sycl::event general;  // eG: the last general product (none yet: complete)
   sycl::event rank_k = after;
@@ -177,20 +103,26 @@ sycl::event lauum_blocked(sycl::queue& queue, bool upper, std::int64_t n, A& a, 
     sycl::event product;
     if (upper) {
       // A[0:i, i:end] := A[0:i, i:end] * A[i:end, i:end]^H
-      product = lauum_trmm(queue, QORV_RIGHT, QORV_UPPER, i, nb, a, lda, diagonal, i * lda, {general, rank_k});
+      product = one_matrix::trxm<one_matrix::multiply, T>(queue, QORV_RIGHT, QORV_UPPER, ct, QORV_NONUNIT, i, nb, T(1),
+                                                          a, lda, diagonal, i * lda, {general, rank_k});
       kernel = LAUUM<true, A, T>(queue, nb, a, lda, product, diagonal);
       if (end >= n) break;
       // A[0:i, i:end] += A[0:i, end:n] * A[i:end, end:n]^H; block += A[i:end, end:n] * A[i:end, end:n]^H
-      general = lauum_gemm(queue, QORV_NOTRANS, ct, i, nb, beyond, a, lda, end * lda, i + end * lda, i * lda, {kernel});
-      rank_k = lauum_rank_k(queue, QORV_UPPER, QORV_NOTRANS, nb, beyond, a, lda, i + end * lda, diagonal, {kernel});
+      general = one_matrix::gemm<T>(queue, QORV_NOTRANS, ct, i, nb, beyond, T(1), T(1), a, lda, end * lda,
+                                    i + end * lda, i * lda, {kernel});
+      rank_k = one_matrix::rank_k<T>(queue, QORV_UPPER, QORV_NOTRANS, nb, beyond, R(1), R(1), a, lda, i + end * lda,
+                                     diagonal, {kernel});
     } else {
       // A[i:end, 0:i] := A[i:end, i:end]^H * A[i:end, 0:i]
-      product = lauum_trmm(queue, QORV_LEFT, QORV_LOWER, nb, i, a, lda, diagonal, i, {general, rank_k});
+      product = one_matrix::trxm<one_matrix::multiply, T>(queue, QORV_LEFT, QORV_LOWER, ct, QORV_NONUNIT, nb, i, T(1),
+                                                          a, lda, diagonal, i, {general, rank_k});
       kernel = LAUUM<false, A, T>(queue, nb, a, lda, product, diagonal);
       if (end >= n) break;
       // A[i:end, 0:i] += A[end:n, i:end]^H * A[end:n, 0:i]; block += A[end:n, i:end]^H * A[end:n, i:end]
-      general = lauum_gemm(queue, ct, QORV_NOTRANS, nb, i, beyond, a, lda, end + i * lda, end, i, {kernel});
-      rank_k = lauum_rank_k(queue, QORV_LOWER, ct, nb, beyond, a, lda, end + i * lda, diagonal, {kernel});
+      general = one_matrix::gemm<T>(queue, ct, QORV_NOTRANS, nb, i, beyond, T(1), T(1), a, lda, end + i * lda, end, i,
+                                    {kernel});
+      rank_k = one_matrix::rank_k<T>(queue, QORV_LOWER, ct, nb, beyond, R(1), R(1), a, lda, end + i * lda, diagonal,
+                                     {kernel});
     }
   }
   return kernel;

@@ -30,46 +30,19 @@ namespace {
       "potri", i, "the (" + k + "," + k + ") element of the factor U or L is zero, and the inverse could not be computed.");
 }
 
-// The host LAPACK on the n x n matrix at a: returns its info when it is 0 or positive; a negative one is
-// an argument error under "host::potri".
-template <typename T>
-std::int64_t host_potri(qorv::uplo uplo, std::int64_t n, T* a, std::int64_t lda) {
+// Host path: after deps, the host LAPACK on the caller's memory. Returns its info when it is 0 or
+// positive; a negative one is an argument error under "host::potri".
+template <typename T, api M>
+std::int64_t potri_host(qorv::uplo uplo, std::int64_t n, const mem<T, M, 2>& a, std::int64_t lda,
+                        const std::vector<sycl::event>& deps) {
   const char u = uplo == qorv::uplo::upper ? 'U' : 'L';
-  std::int64_t info = 0;
-  internal::host::potri(&u, &n, internal::host::host_ptr(a), &lda, &info, 1);
+  const std::int64_t info = on_host(a, deps, [&](T* matrix) {
+    std::int64_t word = 0;
+    internal::host::potri(&u, &n, internal::host::host_ptr(matrix), &lda, &word, 1);
+    return word;
+  });
+  if (info < 0) utility::throw_info("host::potri", info);
   return info;
-}
-
-template <typename T, api M, int Dim>
-bool has_storage(const mem<T, M, Dim>& view) {
-  if constexpr (M == api::usm) {
-    return view.base != nullptr;
-  } else {
-    return view.storage != nullptr;
-  }
-}
-
-// The info word: the first four bytes of the scratchpad's storage (its own offset is not applied).
-template <typename T>
-mem<int, api::usm, 1> info_view(const mem<T, api::usm, 1>& scratchpad) {
-  mem<int, api::usm, 1> info;
-  info.base = reinterpret_cast<int*>(scratchpad.data);
-  info.size = sizeof(int);
-  info.data = reinterpret_cast<int*>(scratchpad.data);
-  return info;
-}
-template <typename T>
-mem<int, api::buffer, 1> info_view(const mem<T, api::buffer, 1>& scratchpad) {
-  mem<int, api::buffer, 1> info;
-  info.storage = scratchpad.storage;
-  info.size = sizeof(int);
-  return info;
-}
-
-// The trtri line that the first GPU stage writes, with the seconds it measured.
-inline void log_triangular_stage(sycl::queue& queue, double t, qorv::uplo uplo, std::int64_t n, std::int64_t lda) {
-  internal::verbose_log(queue, t, "tavrin::qorv::lapack::trtri", "uplo", uplo, "diag", qorv::diag::nonunit, "n", n,
-                        "lda", lda);
 }
 
 template <typename T>
@@ -77,9 +50,7 @@ sycl::event potri_dispatch_usm(sycl::queue& queue, qorv::uplo uplo, std::int64_t
                                std::int64_t lda, mem<int, api::usm, 1> info, const std::vector<sycl::event>& deps) {
   T* matrix = a.ptr();
   if (!queue.get_device().is_gpu()) {
-    for (sycl::event e : deps) e.wait();
-    const std::int64_t h = host_potri(uplo, n, matrix, lda);
-    if (h < 0) utility::throw_info("host::potri", h);
+    const std::int64_t h = potri_host(uplo, n, a, lda, deps);
     if (h > 0) potri_zero_diagonal(h);
     return sycl::event();
   }
@@ -92,11 +63,10 @@ sycl::event potri_dispatch_usm(sycl::queue& queue, qorv::uplo uplo, std::int64_t
                                 : gpu::internal::trtri_device<T>(queue, upper, qorv::diag::nonunit, n, matrix, lda,
                                                                  slot, &deps);
   internal::verbose_end(t, &inverted);
-  log_triangular_stage(queue, t, uplo, n, lda);
+  log_trtri_stage(queue, t, uplo, qorv::diag::nonunit, n, lda);
   const sycl::event last = gpu::internal::lauum_blocked<T>(queue, upper, n, matrix, lda, inverted);
   // The only wait of the call: the info word once the last kernel, and through it every step, is done.
-  int h = 0;
-  queue.memcpy(&h, info.base == nullptr ? nullptr : info.base + info.offset, sizeof(int), last).wait();
+  const int h = read_info_word(queue, info, last);
   if (h > 0 && n >= 1) potri_zero_diagonal(h);
   return sycl::event();
 }
@@ -120,16 +90,9 @@ sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t
       sycl::buffer<int, 1> slot = make_sycl_subbuffer<int, 1>(info);
       last = gpu::internal::potri_sycl<T>(queue, uplo, n, matrix, lda, slot, &deps);
     }
-    int word = 0;
-    copy<int>(queue, info, sptr::span<int, sptr::is_usm::no, 1>{&word, 0, sizeof(int)}, 1, {last}).wait();
-    h = word;
+    h = read_info_word(queue, info, last);
   } else {
-    for (sycl::event e : deps) e.wait();
-    {
-      auto region = a.get_host_access();
-      h = host_potri(uplo, n, &region[0], lda);
-    }
-    if (h < 0) utility::throw_info("host::potri", h);
+    h = potri_host(uplo, n, a, lda, deps);
   }
   if (h > 0) potri_zero_diagonal(static_cast<int>(h));
   return sycl::event();
@@ -174,7 +137,7 @@ sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
   internal::verbose_depth_guard depth;
   double t = 0;
   gpu::verbose_usm_start(&t, deps);
-  sycl::event e = potri_dispatch<T, M>(queue, uplo, n, a, lda, info_view(scratchpad), deps);
+  sycl::event e = potri_dispatch<T, M>(queue, uplo, n, a, lda, info_word(scratchpad), deps);
   internal::verbose_end(t, e);
   internal::verbose_log(queue, t, "tavrin::qorv::lapack::potri", "n", n, "a", a, "lda", lda, "scratchpad", scratchpad,
                         "scratchpad_size", scratchpad_size);
@@ -195,7 +158,7 @@ sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl
   sycl::event inverted = n == 0 ? lapack::internal::fold_events(queue, deps)
                                 : trtri_device<T>(queue, upper, qorv::diag::nonunit, n, a, lda, info, deps);
   verbose_buffer_end<T>(&t, a);
-  lapack::ucf::log_triangular_stage(queue, t, uplo, n, lda);
+  lapack::ucf::log_trtri_stage(queue, t, uplo, qorv::diag::nonunit, n, lda);
   return lauum_blocked<T>(queue, upper, n, a, lda, inverted);
 }
 

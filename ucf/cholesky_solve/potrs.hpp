@@ -73,37 +73,6 @@ class host_capture {
 
 namespace detail {
 
-// The sibling library's mode for the solves of this routine.
-inline constexpr blas::compute_mode potrs_compute_mode{0x2000000000000000ULL};
-
-template <typename X, int D>
-bool has_storage(const mem<X, api::usm, D>& v) {
-  return v.base != nullptr;
-}
-template <typename X, int D>
-bool has_storage(const mem<X, api::buffer, D>& v) {
-  return static_cast<bool>(v.storage);
-}
-
-// A matrix view over the storage of a vector view (same memory, header word and data pointer).
-template <typename X, api M>
-mem<X, M, 2> matrix_view(const mem<X, M, 1>& v, std::int64_t offset, std::int64_t rows, std::int64_t cols,
-                         std::int64_t ld) {
-  mem<X, M, 2> m;
-  if constexpr (M == api::usm) {
-    m.base = v.base;
-    if constexpr (!std::is_const_v<X>) m.data = v.data;
-  } else {
-    m.storage = v.storage;
-  }
-  m.reserved = v.reserved;
-  m.offset = offset;
-  m.rows = rows;
-  m.cols = cols;
-  m.ld = ld;
-  return m;
-}
-
 // The same view with new sizes, storage and offset kept.
 template <typename X, api M>
 mem<X, M, 2> resized(mem<X, M, 2> v, std::int64_t rows, std::int64_t cols, std::int64_t ld) {
@@ -171,7 +140,7 @@ sycl::event trsm(sycl::queue& queue, side s, uplo u, transpose trans, diag d, st
   return internal::adapter::sibling<T>::trsm(&queue, QORV_COL_MAJOR, s == side::right ? QORV_RIGHT : QORV_LEFT,
                                              detail::blas_uplo(u), detail::blas_transpose(trans),
                                              d == diag::unit ? QORV_UNIT : QORV_NONUNIT, m, n, alpha, &ab, lda, &bb,
-                                             ldb, detail::potrs_compute_mode, a.offset, b.offset);
+                                             ldb, internal::adapter::bit61_compute_mode, a.offset, b.offset);
 }
 
 // Issues the solve, no checks, no wait (except the buffer host path, which waits for its task and
@@ -190,10 +159,10 @@ sycl::event potrs_dispatch(sycl::queue& queue, uplo upper_lower, std::int64_t n,
     const transpose adjoint = is_complex_v<T> ? transpose::conjtrans : transpose::trans;
     auto solve = [&](transpose t, const std::vector<sycl::event>& after) {
       if constexpr (M == api::usm) {
-        return internal::adapter::sibling<T>::trsm(&queue, QORV_COL_MAJOR, QORV_LEFT, detail::blas_uplo(upper_lower),
-                                                   detail::blas_transpose(t), QORV_NONUNIT, n, nrhs,
-                                                   value_or_pointer<T>(T(1)), a.ptr(), lda, b.ptr(), ldb,
-                                                   detail::potrs_compute_mode, after, std::int64_t{0}, std::int64_t{0});
+        return internal::adapter::sibling<T>::trsm(
+            &queue, QORV_COL_MAJOR, QORV_LEFT, detail::blas_uplo(upper_lower), detail::blas_transpose(t), QORV_NONUNIT,
+            n, nrhs, value_or_pointer<T>(T(1)), a.ptr(), lda, b.ptr(), ldb, internal::adapter::bit61_compute_mode,
+            after, std::int64_t{0}, std::int64_t{0});
       } else {
         return trsm<T>(queue, side::left, upper_lower, t, diag::nonunit, n, nrhs, T(1), a, lda, b, ldb, after);
       }
@@ -237,11 +206,11 @@ sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int
   if (static_cast<std::uint8_t>(upper_lower) > 1) utility::throw_invalid_argument(name, 2, "uplo");
   if (n < 0) utility::throw_invalid_argument(name, 3, "n");
   if (nrhs < 0) utility::throw_invalid_argument(name, 4, "nrhs");
-  if (!detail::has_storage(a)) utility::throw_invalid_argument(name, 5, "a");
+  if (!has_storage(a)) utility::throw_invalid_argument(name, 5, "a");
   if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, 6, "lda");
-  if (!detail::has_storage(b)) utility::throw_invalid_argument(name, 7, "b");
+  if (!has_storage(b)) utility::throw_invalid_argument(name, 7, "b");
   if (ldb < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, 8, "ldb");
-  if (scratchpad_size != 0 && !detail::has_storage(scratchpad)) utility::throw_invalid_argument(name, 9, "scratchpad");
+  if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 9, "scratchpad");
   if (scratchpad_size < 0) utility::throw_invalid_argument(name, 10, "scratchpad_size");
 
   internal::verbose_depth_guard depth;

@@ -13,34 +13,24 @@
 
 #include <sycl/sycl.hpp>
 
+#include "../cholesky_batch/common.hpp"
 #include "potrs.hpp"
 
 namespace tavrin::qorv::lapack::ucf {
 
 namespace detail {
 
-// Failures of single systems, in the order they happen (ascending numbers).
-struct batch_failures {
-  std::vector<std::exception_ptr> errors;
-  std::vector<std::int64_t> ids;
-
-  // Solves one system and waits for it; a library error of it is recorded under `id`.
-  template <typename Solve>
-  void guarded(std::int64_t id, sycl::event& slot, Solve&& solve) {
-    try {
-      const host_capture capture = host_capture::make();
-      slot = solve(capture);
-      slot.wait();
-      capture.rethrow();
-    } catch (const lapack::exception&) {
-      errors.push_back(std::current_exception());
-      ids.push_back(id);
-    }
-  }
-  void throw_if_any() const {
-    if (!errors.empty()) utility::throw_batch_error("potrs_batch", errors, ids);
-  }
-};
+// Solves one system and waits for it; what its host step captured is rethrown, so that a library
+// error of the system is recorded under `id`.
+template <typename Solve>
+void solve_one(cholesky_batch::failures& failures, std::int64_t id, sycl::event& slot, Solve&& solve) {
+  failures.attempt(id, [&] {
+    const host_capture capture = host_capture::make();
+    slot = solve(capture);
+    slot.wait();
+    capture.rethrow();
+  });
+}
 
 // Whether the routine's a and b hold memory; the queries have no such operands and pass null.
 struct operands_present {
@@ -93,24 +83,24 @@ sycl::event potrs_batch_strided(sycl::queue& queue, uplo upper_lower, std::int64
                                 mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
                                 const std::vector<sycl::event>& deps) {
   const char* name = "potrs_batch";
-  const detail::operands_present present{detail::has_storage(a), detail::has_storage(b)};
+  const detail::operands_present present{has_storage(a), has_storage(b)};
   detail::check_strided(name, false, &present, n, nrhs, lda, stride_a, ldb, stride_b, batch_size);
   const std::int64_t required = potrs_scratchpad_size<T>(queue, upper_lower, n, nrhs, lda, ldb, param_check::query);
-  if (scratchpad_size != 0 && !detail::has_storage(scratchpad)) utility::throw_invalid_argument(name, 12, "scratchpad");
+  if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 12, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 13, "scratchpad_size");
 
   internal::verbose_depth_guard depth;
   double t = internal::verbose_start(deps);
   std::vector<sycl::event> events(static_cast<std::size_t>(batch_size));
-  detail::batch_failures failures;
+  cholesky_batch::failures failures;
   for (std::int64_t i = 0; i < batch_size; ++i) {
-    const mem<const T, M, 2> ai = detail::matrix_view(a, a.offset + i * stride_a, n, n, lda);
-    const mem<T, M, 2> bi = detail::matrix_view(b, b.offset + i * stride_b, n, nrhs, ldb);
-    failures.guarded(i, events[i], [&](const host_capture& capture) {
+    const mem<const T, M, 2> ai = matrix_view(a, a.offset + i * stride_a, n, n, lda);
+    const mem<T, M, 2> bi = matrix_view(b, b.offset + i * stride_b, n, nrhs, ldb);
+    detail::solve_one(failures, i, events[i], [&](const host_capture& capture) {
       return potrs<T, M>(queue, upper_lower, n, nrhs, ai, lda, bi, ldb, scratchpad, scratchpad_size, deps, capture);
     });
   }
-  failures.throw_if_any();
+  failures.throw_if_any("potrs_batch");
   sycl::event result = utility::fold(queue, events);
   internal::verbose_end(t, result);
   internal::verbose_log(queue, t, "tavrin::qorv::lapack::potrs_batch", "uplo", upper_lower, "n", n, "nrhs", nrhs, "a",
@@ -193,7 +183,7 @@ sycl::event potrs_batch_group_dispatch(sycl::queue& queue, host_uplos uplos, hos
                                        std::int64_t group_count, host_sizes group_sizes, mem<T, api::usm, 1> scratchpad,
                                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   sycl::event running = utility::fold(queue, deps);
-  detail::batch_failures failures;
+  cholesky_batch::failures failures;
   std::int64_t first = 0;
   for (std::int64_t g = 0; g < group_count; ++g) {
     const uplo ul = uplos.addr()[g];
@@ -211,7 +201,7 @@ sycl::event potrs_batch_group_dispatch(sycl::queue& queue, host_uplos uplos, hos
       T* pb = hb.addr()[i];
       const mem<const T, api::usm, 2> ai{pa, 0, 0, ng, ng, ldag};
       const mem<T, api::usm, 2> bi{{pb, 0, 0, ng, rg, ldbg}, pb};
-      failures.guarded(first + i, events[i], [&](const host_capture& capture) {
+      detail::solve_one(failures, first + i, events[i], [&](const host_capture& capture) {
         return potrs<T, api::usm>(queue, ul, ng, rg, ai, ldag, bi, ldbg, scratchpad, scratchpad_size, group_deps,
                                   capture);
       });
@@ -220,7 +210,7 @@ sycl::event potrs_batch_group_dispatch(sycl::queue& queue, host_uplos uplos, hos
     running.wait();
     first += size;
   }
-  failures.throw_if_any();
+  failures.throw_if_any("potrs_batch");
   return running;
 }
 

@@ -54,10 +54,6 @@ constexpr const char* routine_name = "tavrin::qorv::lapack::trtri";
       "A(" + k + "," + k + ") is exactly zero.  The triangular matrix is singular and its inverse can not be computed");
 }
 
-inline void wait_each(const std::vector<sycl::event>& deps) {
-  for (sycl::event e : deps) e.wait();
-}
-
 }  // namespace trtri_detail
 
 template <typename T>
@@ -84,36 +80,26 @@ sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag,
   int host_info = 0;
 
   if (!queue.get_device().is_gpu()) {
-    trtri_detail::wait_each(deps);
+    // An empty matrix has no region to view (its extent is negative): only the wait.
     if (n >= 1) {
-      if constexpr (M == api::usm) {
-        host_info = static_cast<int>(sptr::host::trtri<T>(uplo, diag, n, {a.data, a.offset, n, n, lda}, lda));
-      } else {
-        auto acc = a.template get_host_access<sycl::access_mode::read_write>();
-        host_info =
-            static_cast<int>(sptr::host::trtri<T>(uplo, diag, n, {acc.get_pointer(), a.offset, n, n, lda}, lda));
-      }
-    }
-  } else if constexpr (M == api::usm) {
-    internal::verbose_depth_guard guard;
-    double t = 0;
-    gpu::verbose_usm_start(&t, deps);
-    T* pa = a.ptr();
-    int* pi = info.ptr();
-    const sycl::event last = n == 0 ? internal::fold_events(queue, &deps)
-                                    : gpu::internal::trtri_device<T>(queue, upper, diag, n, pa, lda, pi, &deps);
-    internal::verbose_end(t, last);
-    internal::verbose_log(queue, t, trtri_detail::routine_name, "uplo", uplo, "diag", diag, "n", n, "lda", lda);
-    if (n >= 1) {
-      queue.memcpy(&host_info, info.base + info.offset, sizeof(int), last).wait();
+      host_info = static_cast<int>(on_host(a, deps, [&](T* p) {
+        return sptr::host::trtri<T>(uplo, diag, n, {p, 0, n, n, lda}, lda);
+      }));
     } else {
-      sycl::event(last).wait();
+      for (sycl::event e : deps) e.wait();
     }
   } else {
     internal::verbose_depth_guard guard;
     double t = 0;
     sycl::event last;
-    if (n == 0) {
+    if constexpr (M == api::usm) {
+      gpu::verbose_usm_start(&t, deps);
+      T* pa = a.ptr();
+      int* pi = info.ptr();
+      last = n == 0 ? internal::fold_events(queue, &deps)
+                    : gpu::internal::trtri_device<T>(queue, upper, diag, n, pa, lda, pi, &deps);
+      internal::verbose_end(t, last);
+    } else if (n == 0) {
       last = internal::fold_events(queue, &deps);
     } else {
       // Typed views whose element 0 is A(1, 1) and the info word; they share the caller's buffers.
@@ -123,9 +109,10 @@ sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag,
       last = gpu::internal::trtri_device<T>(queue, upper, diag, n, ta, lda, ti, &deps);
       gpu::verbose_buffer_end(&t, ta);
     }
-    internal::verbose_log(queue, t, trtri_detail::routine_name, "uplo", uplo, "diag", diag, "n", n, "lda", lda);
+    log_trtri_stage(queue, t, uplo, diag, n, lda);
+    // An empty matrix leaves the word unwritten: only the wait.
     if (n >= 1) {
-      copy<int>(queue, info, sptr::span<int, sptr::is_usm::no, 1>{&host_info, 0, sizeof(int)}, 1, {last}).wait();
+      host_info = read_info_word(queue, info, last);
     } else {
       last.wait();
     }
@@ -138,29 +125,15 @@ template <typename T, api M>
 sycl::event trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, mem<T, M, 2> a,
                   std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
                   const std::vector<sycl::event>& deps) {
-  const auto no_storage = [](const auto& view) {
-    if constexpr (M == api::usm) {
-      return view.base == nullptr;
-    } else {
-      return view.storage == nullptr;
-    }
-  };
   if (static_cast<std::uint8_t>(uplo) >= 2) utility::throw_invalid_argument("trtri", 2, "uplo");
   if (static_cast<std::uint8_t>(diag) >= 2) utility::throw_invalid_argument("trtri", 3, "diag");
   if (n < 0) utility::throw_invalid_argument("trtri", 4, "n");
-  if (no_storage(a)) utility::throw_invalid_argument("trtri", 5, "a");
+  if (!has_storage(a)) utility::throw_invalid_argument("trtri", 5, "a");
   if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("trtri", 6, "lda");
-  if (scratchpad_size != 0 && no_storage(scratchpad)) utility::throw_invalid_argument("trtri", 7, "scratchpad");
+  if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument("trtri", 7, "scratchpad");
   if (scratchpad_size < 1) utility::throw_invalid_argument("trtri", 8, "scratchpad_size");
 
-  // The info word: the scratchpad's first four bytes.
-  mem<int, M, 1> info;
-  if constexpr (M == api::usm) {
-    info.base = info.data = reinterpret_cast<int*>(scratchpad.data);
-  } else {
-    info.storage = scratchpad.storage;
-  }
-  info.size = sizeof(int);
+  const mem<int, M, 1> info = info_word(scratchpad);
 
   internal::verbose_depth_guard guard;
   double t = 0;

@@ -23,38 +23,10 @@
 #include <qorv/trtri.hpp>
 #include <qorv/types.hpp>
 
+#include "../one_matrix_blas.hpp"
+
 namespace tavrin::qorv::gpu::internal {
 namespace trtri_level {
-
-// Every GPU BLAS call of a level asks for this compute mode (bit 61 only).
-constexpr blas::compute_mode level_mode = static_cast<blas::compute_mode>(std::uint64_t{1} << 61);
-
-// The GPU BLAS routines of one element type; the USM and buffer forms share each name.
-template <typename T>
-struct routines;
-
-#define QORV_TRTRI_LEVEL_ROUTINES(T, R, p)                                         \
-  template <>                                                                      \
-  struct routines<T> {                                                             \
-    template <typename... Args>                                                    \
-    static sycl::event trsm(Args&&... args) {                                      \
-      return ::tavrin::qorv::gpu::p##trsm_sycl(std::forward<Args>(args)...);       \
-    }                                                                              \
-    template <typename... Args>                                                    \
-    static sycl::event trsm_batch(Args&&... args) {                                \
-      return ::tavrin::qorv::gpu::p##trsm_batch_sycl(std::forward<Args>(args)...); \
-    }                                                                              \
-    template <typename... Args>                                                    \
-    static sycl::event gemm(Args&&... args) {                                      \
-      return ::tavrin::qorv::gpu::p##gemm_sycl(std::forward<Args>(args)...);       \
-    }                                                                              \
-    template <typename... Args>                                                    \
-    static sycl::event gemm_batch(Args&&... args) {                                \
-      return ::tavrin::qorv::gpu::p##gemm_batch_sycl(std::forward<Args>(args)...); \
-    }                                                                              \
-  };
-QORV_INSTANTIATE(QORV_TRTRI_LEVEL_ROUTINES)
-#undef QORV_TRTRI_LEVEL_ROUTINES
 
 // The operations of one level on storage A (T* or sycl::buffer<T, 1>): every operand lives in a
 // with leading dimension lda; single forms for one block, strided batched forms for several. The
@@ -69,67 +41,35 @@ struct operations {
   QORV_UPLO uplo;
   QORV_DIAG diag;
 
-  static constexpr bool usm = std::is_pointer_v<A>;
-
-  auto storage() const {
-    if constexpr (usm) {
-      return a;
-    } else {
-      return &a;
-    }
-  }
-  static auto scalar(T v) {
-    if constexpr (usm) {
-      return value_or_pointer<T>(v);
-    } else {
-      return v;
-    }
-  }
-
   // B := alpha * inv(A) * B (left) or alpha * B * inv(A) (right); B m x n.
   sycl::event trsm(QORV_SIDE side, std::int64_t m, std::int64_t n, T alpha, std::int64_t a_off, std::int64_t b_off,
                    const std::vector<sycl::event>& deps) const {
-    const auto s = storage();
-    if (count >= 2) {
-      if constexpr (usm) {
-        return routines<T>::trsm_batch(&queue, QORV_COL_MAJOR, side, uplo, QORV_NOTRANS, diag, m, n, scalar(alpha), s,
-                                       lda, stride, s, lda, stride, count, level_mode, deps, a_off, b_off);
-      } else {
-        return routines<T>::trsm_batch(&queue, QORV_COL_MAJOR, side, uplo, QORV_NOTRANS, diag, m, n, scalar(alpha), s,
-                                       lda, stride, s, lda, stride, count, level_mode, a_off, b_off);
-      }
+    if (count < 2) {
+      return one_matrix::trxm<one_matrix::solve, T>(queue, side, uplo, QORV_NOTRANS, diag, m, n, alpha, a, lda, a_off,
+                                                    b_off, deps);
     }
-    if constexpr (usm) {
-      return routines<T>::trsm(&queue, QORV_COL_MAJOR, side, uplo, QORV_NOTRANS, diag, m, n, scalar(alpha), s, lda, s,
-                               lda, level_mode, deps, a_off, b_off);
-    } else {
-      return routines<T>::trsm(&queue, QORV_COL_MAJOR, side, uplo, QORV_NOTRANS, diag, m, n, scalar(alpha), s, lda, s,
-                               lda, level_mode, a_off, b_off);
-    }
+    const auto s = one_matrix::handle(a);
+    return one_matrix::ordered<A>(deps, [&](const auto&... events) {
+      return one_matrix::routines<T>::trsm_batch(&queue, QORV_COL_MAJOR, side, uplo, QORV_NOTRANS, diag, m, n,
+                                                 one_matrix::scalar<A>(alpha), s, lda, stride, s, lda, stride, count,
+                                                 one_matrix::bit61_compute_mode, events..., a_off, b_off);
+    });
   }
 
   // C := A * B + C; C m x n, A m x k.
   sycl::event gemm(std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t a_off, std::int64_t b_off,
                    std::int64_t c_off, const std::vector<sycl::event>& deps) const {
-    const auto s = storage();
-    const auto one = scalar(T(1));
-    if (count >= 2) {
-      if constexpr (usm) {
-        return routines<T>::gemm_batch(&queue, QORV_COL_MAJOR, QORV_NOTRANS, QORV_NOTRANS, m, n, k, one, s, lda, stride,
-                                       s, lda, stride, one, s, lda, stride, count, level_mode, deps, a_off, b_off,
-                                       c_off);
-      } else {
-        return routines<T>::gemm_batch(&queue, QORV_COL_MAJOR, QORV_NOTRANS, QORV_NOTRANS, m, n, k, one, s, lda, stride,
-                                       s, lda, stride, one, s, lda, stride, count, level_mode, a_off, b_off, c_off);
-      }
+    if (count < 2) {
+      return one_matrix::gemm<T>(queue, QORV_NOTRANS, QORV_NOTRANS, m, n, k, T(1), T(1), a, lda, a_off, b_off, c_off,
+                                 deps);
     }
-    if constexpr (usm) {
-      return routines<T>::gemm(&queue, QORV_COL_MAJOR, QORV_NOTRANS, QORV_NOTRANS, m, n, k, one, s, lda, s, lda, one, s,
-                               lda, level_mode, deps, a_off, b_off, c_off);
-    } else {
-      return routines<T>::gemm(&queue, QORV_COL_MAJOR, QORV_NOTRANS, QORV_NOTRANS, m, n, k, one, s, lda, s, lda, one, s,
-                               lda, level_mode, a_off, b_off, c_off);
-    }
+    const auto s = one_matrix::handle(a);
+    const auto one = one_matrix::scalar<A>(T(1));
+    return one_matrix::ordered<A>(deps, [&](const auto&... events) {
+      return one_matrix::routines<T>::gemm_batch(&queue, QORV_COL_MAJOR, QORV_NOTRANS, QORV_NOTRANS, m, n, k, one, s,
+                                                 lda, stride, s, lda, stride, one, s, lda, stride, count,
+                                                 one_matrix::bit61_compute_mode, events..., a_off, b_off, c_off);
+    });
   }
 };
 

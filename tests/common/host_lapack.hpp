@@ -1,0 +1,25 @@
+// The core's host LAPACK as overloads over the element type, the oracle of the suites:
+// host_getrf, host_getrfnp, host_laswp, host_potrf, host_potri and host_potrs, each with the core's
+// parameters. The complex types are the standard ones, so this header must come before anything
+// else that includes <qorv_core.h>.
+#pragma once
+
+#include <complex>
+
+#define QORV_Complex8 std::complex<float>
+#define QORV_Complex16 std::complex<double>
+#include <qorv_core.h>
+
+namespace qorv_test {
+
+#define QORV_TEST_HOST_OVERLOAD(p, stem, params, args, query) \
+  inline void host_##stem params { qorv_lapack_##p##stem args; }
+QORV_CORE_SDCZ(QORV_CORE_L_GETRF, QORV_TEST_HOST_OVERLOAD, getrf)
+QORV_CORE_SDCZ(QORV_CORE_O_GETRFNP, QORV_TEST_HOST_OVERLOAD, getrfnp)
+QORV_CORE_SDCZ(QORV_CORE_L_LASWP, QORV_TEST_HOST_OVERLOAD, laswp)
+QORV_CORE_SDCZ(QORV_CORE_L_POTRF, QORV_TEST_HOST_OVERLOAD, potrf)
+QORV_CORE_SDCZ(QORV_CORE_L_POTRF, QORV_TEST_HOST_OVERLOAD, potri)
+QORV_CORE_SDCZ(QORV_CORE_L_POTRS, QORV_TEST_HOST_OVERLOAD, potrs)
+#undef QORV_TEST_HOST_OVERLOAD
+
+}  // namespace qorv_test
