@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include <qorv/errors.hpp>
@@ -18,15 +17,11 @@
 #include <sycl/sycl.hpp>
 #include <tavrin/qorv/lapack/lu.hpp>
 
+#include "info_slot.hpp"
 #include "pinned_block.hpp"
+#include "timed.hpp"
 
 namespace tavrin::qorv::lapack::internal {
-
-// The one of four texts that names T's instance (s, d, c, z) in a verbose line.
-template <typename T>
-constexpr const char* by_precision(const char* s, const char* d, const char* c, const char* z) {
-  return precision_letter<T> == 's' ? s : precision_letter<T> == 'd' ? d : precision_letter<T> == 'c' ? c : z;
-}
 
 // Argument checks shared by getrf and getrfnp (positions m 2, n 3, lda 5).
 inline void lu_check(const char* name, std::int64_t m, std::int64_t n, std::int64_t lda) {
@@ -93,25 +88,16 @@ sycl::event getrf_usm_front(sycl::queue& queue, std::int64_t m, std::int64_t n, 
   pinned_block<T> host(queue, host_len, "getrf");
   I* info_slot = reinterpret_cast<I*>(scratchpad + work);
 
-  double seconds = 0;
-  verbose_depth_guard depth;
-  gpu::verbose_usm_start(&seconds, deps);
-  sycl::event f = usm::getrf<T, I, R>(queue, m, n, a, lda, ipiv, scratchpad, work, info_slot, host.get(), host_len,
-                                      deps);
-  sycl::event c = queue.memcpy(host.get(), info_slot, sizeof(I), f);
-  c.wait();
-  I info = 0;
-  std::memcpy(&info, host.get(), sizeof(I));
-  if (info > 0) {
-    host.release();
-    error_sycl("getrf", info, 0);
-  }
-  verbose_end(seconds, &c);
-  verbose_log(queue, seconds, by_precision<T>("tavrin::qorv::lapack::sgetrf", "tavrin::qorv::lapack::dgetrf",
-                                               "tavrin::qorv::lapack::cgetrf", "tavrin::qorv::lapack::zgetrf"),
-              "m", m, "n", n, "lda", lda);
+  sycl::event e = timed_usm<T>(
+      queue, deps, "getrf",
+      [&] {
+        sycl::event f = usm::getrf<T, I, R>(queue, m, n, a, lda, ipiv, scratchpad, work, info_slot, host.get(),
+                                            host_len, deps);
+        return throw_on_zero_pivot(queue, host, info_slot, f, "getrf");
+      },
+      "m", m, "n", n, "lda", lda);
   host.release();
-  return c;
+  return e;
 }
 
 template <typename T>
@@ -123,21 +109,15 @@ void getrf_buf_front(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::b
   const I work = getrf_buf_work(m, n);
   if (scratchpad_size < work + int64_elements<T>(1)) error_sycl("getrf", -7, 0);
   sycl::buffer<T, 1> work_view = scratchpad.template reinterpret<T, 1>(sycl::range<1>(scratchpad_size));
-  sycl::buffer<I, 1> info_view =
-      scratchpad.template reinterpret<I, 1>(sycl::range<1>(scratchpad_size * sizeof(T) / sizeof(I)));
-  const I info_at = work * static_cast<I>(sizeof(T)) / static_cast<I>(sizeof(I));
+  buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, work);
 
-  double seconds = 0;
-  verbose_depth_guard depth;
-  gpu::verbose_buffer_start(&seconds, a, ipiv);
-  buf::getrf<T, I, R>(queue, m, n, a, 0, lda, ipiv, 0, work_view, 0, work, info_view, info_at, nullptr, 0);
-  I info = 0;
-  buf::get<long, long>(queue, &info, info_view, info_at);
-  if (info > 0) error_sycl("getrf", info, 0);
-  gpu::verbose_buffer_end(&seconds, a, ipiv);
-  verbose_log(queue, seconds, by_precision<T>("tavrin::qorv::lapack::sgetrf", "tavrin::qorv::lapack::dgetrf",
-                                               "tavrin::qorv::lapack::cgetrf", "tavrin::qorv::lapack::zgetrf"),
-              "m", m, "n", n, "lda", lda);
+  timed_buffer<T>(
+      queue, std::tie(a, ipiv), "getrf",
+      [&] {
+        buf::getrf<T, I, R>(queue, m, n, a, 0, lda, ipiv, 0, work_view, 0, work, info.view, info.at, nullptr, 0);
+        throw_on_zero_pivot(queue, info, "getrf");
+      },
+      "m", m, "n", n, "lda", lda);
 }
 
 }  // namespace tavrin::qorv::lapack::internal

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "getrf.hpp"
@@ -53,24 +52,14 @@ sycl::event getrfnp_usm_front(sycl::queue& queue, std::int64_t m, std::int64_t n
   pinned_block<T> host(queue, host_len, "getrfnp");
   I* info_slot = reinterpret_cast<I*>(scratchpad + slot);
 
-  double seconds = 0;
-  verbose_depth_guard depth;
-  gpu::verbose_usm_start(&seconds, deps);
-  sycl::event f =
-      usm::getrfnp<T, I, R>(queue, m, n, a, lda, scratchpad, work, info_slot, host.get(), host_len, deps);
-  sycl::event e = queue.memcpy(host.get(), info_slot, sizeof(I), f);
-  e.wait();
-  I info = 0;
-  std::memcpy(&info, host.get(), sizeof(I));
-  if (info > 0) {
-    host.release();
-    error_sycl("getrfnp", info, 0);
-  }
-  verbose_end(seconds, &e);
-  verbose_log(queue, seconds,
-              by_precision<T>("tavrin::qorv::lapack::sgetrfnp", "tavrin::qorv::lapack::dgetrfnp",
-                              "tavrin::qorv::lapack::cgetrfnp", "tavrin::qorv::lapack::zgetrfnp"),
-              "m", m, "n", n, "lda", lda);
+  sycl::event e = timed_usm<T>(
+      queue, deps, "getrfnp",
+      [&] {
+        sycl::event f =
+            usm::getrfnp<T, I, R>(queue, m, n, a, lda, scratchpad, work, info_slot, host.get(), host_len, deps);
+        return throw_on_zero_pivot(queue, host, info_slot, f, "getrfnp");
+      },
+      "m", m, "n", n, "lda", lda);
   host.release();
   return e;
 }
@@ -85,22 +74,15 @@ void getrfnp_buf_front(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl:
   const I slot = getrfnp_slot<T>(m, n);
   if (scratchpad_size < slot + int64_elements<T>(1)) error_sycl("getrfnp", -6, 0);
   sycl::buffer<T, 1> work_view = scratchpad.template reinterpret<T, 1>(sycl::range<1>(scratchpad_size));
-  sycl::buffer<I, 1> info_view =
-      scratchpad.template reinterpret<I, 1>(sycl::range<1>(scratchpad_size * sizeof(T) / sizeof(I)));
-  const I info_at = slot * static_cast<I>(sizeof(T)) / static_cast<I>(sizeof(I));
+  buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, slot);
 
-  double seconds = 0;
-  verbose_depth_guard depth;
-  gpu::verbose_buffer_start(&seconds, a);
-  buf::getrfnp<T, I, R>(queue, m, n, a, 0, lda, work_view, 0, work, info_view, info_at, nullptr, 0);
-  I info = 0;
-  buf::get<long, long>(queue, &info, info_view, info_at);
-  if (info > 0) error_sycl("getrfnp", info, 0);
-  gpu::verbose_buffer_end(&seconds, a);
-  verbose_log(queue, seconds,
-              by_precision<T>("tavrin::qorv::lapack::sgetrfnp", "tavrin::qorv::lapack::dgetrfnp",
-                              "tavrin::qorv::lapack::cgetrfnp", "tavrin::qorv::lapack::zgetrfnp"),
-              "m", m, "n", n, "lda", lda);
+  timed_buffer<T>(
+      queue, std::tie(a), "getrfnp",
+      [&] {
+        buf::getrfnp<T, I, R>(queue, m, n, a, 0, lda, work_view, 0, work, info.view, info.at, nullptr, 0);
+        throw_on_zero_pivot(queue, info, "getrfnp");
+      },
+      "m", m, "n", n, "lda", lda);
 }
 
 }  // namespace tavrin::qorv::lapack::internal

@@ -15,7 +15,9 @@
 #include <qorv/host_lapack.hpp>
 #include <qorv/types.hpp>
 #include <qorv/verbose.hpp>
+#include "info_slot.hpp"
 #include "pinned_block.hpp"
+#include "timed.hpp"
 #include <tavrin/qorv/exceptions.hpp>
 #include <tavrin/qorv/lapack/inverse.hpp>
 
@@ -50,11 +52,6 @@ inline void getri_check_shape(std::int64_t n, std::int64_t lda) {
   if (lda < std::max<std::int64_t>(1, n)) error_sycl("getri", -3, 1);
 }
 
-template <typename T>
-std::string getri_name() {
-  return std::string("tavrin::qorv::lapack::") + precision_letter<T> + "getri";
-}
-
 }  // namespace tavrin::qorv::lapack::internal
 
 namespace tavrin::qorv::lapack {
@@ -71,18 +68,15 @@ sycl::event getri(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, co
       !cpu && n <= internal::solve_host_limit ? internal::getri_host_copy_size<T>(n, lda, lwork) : 0;
   // Allocated before anything is submitted; kept until the dispatcher's event has completed.
   internal::pinned_block<T> host_ws(queue, host_len, "getri");
-  internal::verbose_depth_guard depth;
-  double t = 0;
-  gpu::verbose_usm_start(&t, deps);
-  sycl::event e = internal::usm::getri<T, I, real_t<T>>(
-      queue, n, a, lda, ipiv, scratchpad, lwork, reinterpret_cast<I*>(scratchpad + internal::getri_info_slot<T>(lwork)),
-      host_ws.get(), host_len, deps);
-  internal::verbose_end(t, &e);
-  internal::verbose_log(queue, t, internal::getri_name<T>().c_str(), "n", n, "lda", lda);
-  if (host_ws.get() != nullptr) {
-    e.wait();
-    host_ws.release();
-  }
+  sycl::event e = internal::timed_usm<T>(
+      queue, deps, "getri",
+      [&] {
+        return internal::usm::getri<T, I, real_t<T>>(
+            queue, n, a, lda, ipiv, scratchpad, lwork,
+            reinterpret_cast<I*>(scratchpad + internal::getri_info_slot<T>(lwork)), host_ws.get(), host_len, deps);
+      },
+      "n", n, "lda", lda);
+  host_ws.release_after(e);
   return e;
 }
 
@@ -95,15 +89,15 @@ void getri(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std::int64
   if (scratchpad_size < internal::getri_min_scratchpad<T>(lwork)) internal::error_sycl("getri", -6, 0);
   // Two views of the same bytes: the work area as T, the info slot as 64-bit integers.
   auto work = scratchpad.template reinterpret<T, 1>(sycl::range<1>(static_cast<std::size_t>(scratchpad_size)));
-  auto info = scratchpad.template reinterpret<I, 1>(
-      sycl::range<1>(static_cast<std::size_t>(scratchpad_size) * sizeof(T) / sizeof(I)));
-  const I info_off = internal::getri_info_slot<T>(lwork) * static_cast<I>(sizeof(T)) / static_cast<I>(sizeof(I));
-  internal::verbose_depth_guard depth;
-  double t = 0;
-  gpu::verbose_buffer_start(&t, a, ipiv);
-  internal::buf::getri<T, I, real_t<T>>(queue, n, a, 0, lda, ipiv, 0, work, 0, lwork, info, info_off, nullptr, 0);
-  gpu::verbose_buffer_end(&t, a, ipiv);
-  internal::verbose_log(queue, t, internal::getri_name<T>().c_str(), "n", n, "lda", lda);
+  internal::buffer_info_slot info =
+      internal::info_slot_in(scratchpad, scratchpad_size, internal::getri_info_slot<T>(lwork));
+  internal::timed_buffer<T>(
+      queue, std::tie(a, ipiv), "getri",
+      [&] {
+        internal::buf::getri<T, I, real_t<T>>(queue, n, a, 0, lda, ipiv, 0, work, 0, lwork, info.view, info.at, nullptr,
+                                              0);
+      },
+      "n", n, "lda", lda);
 }
 
 template <typename T>

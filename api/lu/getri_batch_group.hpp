@@ -106,8 +106,8 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, T** a, std::int64_t
   sycl::event e = internal::getri_batch_sycl(queue, n, a, lda, ipiv, ptrs, l.work_elements, group_count, group_sizes,
                                              reinterpret_cast<long*>(scratchpad + l.info), {filled});
   internal::verbose_end(t, &e);
-  internal::verbose_log(queue, t, internal::getri_batch_name<T>().c_str(), "n", static_cast<const void*>(n), "lda",
-                        static_cast<const void*>(lda), "group_count", group_count, "group_size",
+  internal::verbose_log(queue, t, internal::verbose_name<T>("getri_batch").c_str(), "n", static_cast<const void*>(n),
+                        "lda", static_cast<const void*>(lda), "group_count", group_count, "group_size",
                         static_cast<const void*>(group_sizes));
   return e;
 }

@@ -17,6 +17,9 @@
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/lapack/inverse.hpp>
 
+#include "info_slot.hpp"
+#include "timed.hpp"
+
 namespace tavrin::qorv::lapack::internal {
 
 // First element of the info slots (behind the work matrices, on an 8-byte boundary) and the
@@ -45,11 +48,6 @@ void getri_batch_check(std::int64_t n, std::int64_t lda, std::int64_t stride_a, 
     error_sycl("getri_batch", -9, 0);
 }
 
-template <typename T>
-std::string getri_batch_name() {
-  return std::string("tavrin::qorv::lapack::") + precision_letter<T> + "getri_batch";
-}
-
 }  // namespace tavrin::qorv::lapack::internal
 
 namespace tavrin::qorv::lapack {
@@ -60,17 +58,15 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t n, T* a, std::int64_t l
                         std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   internal::getri_batch_check<T>(n, lda, stride_a, stride_ipiv, batch_size, scratchpad_size);
   const std::int64_t slot = internal::getri_batch_info_slot<T>(n, batch_size);
-  internal::verbose_depth_guard depth;
-  double t = 0;
-  gpu::verbose_usm_start(&t, deps);
-  // The info offset counts 64-bit slots.
-  sycl::event e = internal::getri_batch_sycl(queue, n, a, lda, stride_a, ipiv, stride_ipiv, scratchpad,
-                                             n * n * batch_size, batch_size, reinterpret_cast<long*>(scratchpad),
-                                             deps, 0, 0, 0, slot * static_cast<std::int64_t>(sizeof(T)) / 8);
-  internal::verbose_end(t, &e);
-  internal::verbose_log(queue, t, internal::getri_batch_name<T>().c_str(), "n", n, "lda", lda, "stride_a", stride_a,
-                        "stride_ipiv", stride_ipiv, "batch_size", batch_size);
-  return e;
+  return internal::timed_usm<T>(
+      queue, deps, "getri_batch",
+      [&] {
+        // The info offset counts 64-bit slots.
+        return internal::getri_batch_sycl(queue, n, a, lda, stride_a, ipiv, stride_ipiv, scratchpad, n * n * batch_size,
+                                          batch_size, reinterpret_cast<long*>(scratchpad), deps, 0, 0, 0,
+                                          slot * static_cast<std::int64_t>(sizeof(T)) / 8);
+      },
+      "n", n, "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "batch_size", batch_size);
 }
 
 template <typename T>
@@ -80,16 +76,14 @@ void getri_batch(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std:
   internal::getri_batch_check<T>(n, lda, stride_a, stride_ipiv, batch_size, scratchpad_size);
   const std::int64_t slot = internal::getri_batch_info_slot<T>(n, batch_size);
   auto work = scratchpad.template reinterpret<T, 1>(sycl::range<1>(static_cast<std::size_t>(scratchpad_size)));
-  auto info = scratchpad.template reinterpret<long, 1>(
-      sycl::range<1>(static_cast<std::size_t>(scratchpad_size) * sizeof(T) / sizeof(long)));
-  internal::verbose_depth_guard depth;
-  double t = 0;
-  gpu::verbose_buffer_start(&t, a, ipiv);
-  internal::getri_batch_sycl(queue, n, a, lda, stride_a, ipiv, stride_ipiv, work, n * n * batch_size, batch_size, info,
-                             {}, 0, 0, 0, slot * static_cast<std::int64_t>(sizeof(T)) / 8);
-  gpu::verbose_buffer_end(&t, a, ipiv);
-  internal::verbose_log(queue, t, internal::getri_batch_name<T>().c_str(), "n", n, "lda", lda, "stride_a", stride_a,
-                        "stride_ipiv", stride_ipiv, "batch_size", batch_size);
+  auto info = internal::int64_view(scratchpad, scratchpad_size);
+  internal::timed_buffer<T>(
+      queue, std::tie(a, ipiv), "getri_batch",
+      [&] {
+        internal::getri_batch_sycl(queue, n, a, lda, stride_a, ipiv, stride_ipiv, work, n * n * batch_size, batch_size,
+                                   info, {}, 0, 0, 0, slot * static_cast<std::int64_t>(sizeof(T)) / 8);
+      },
+      "n", n, "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "batch_size", batch_size);
 }
 
 template <typename T>

@@ -17,6 +17,9 @@
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/lapack/inverse.hpp>
 
+#include "info_slot.hpp"
+#include "timed.hpp"
+
 namespace tavrin::qorv::lapack::internal {
 
 // Checks of n (2), lda (4), stride_a (5), stride_ipiv (7), ldainv (9), stride_ainv (10),
@@ -37,11 +40,6 @@ void getri_oop_batch_check(std::int64_t n, std::int64_t lda, std::int64_t stride
   if (scratchpad_size < int64_elements<T>(batch_size)) error_sycl("getri_oop_batch", -12, 0);
 }
 
-template <typename T>
-std::string getri_oop_batch_name() {
-  return std::string("tavrin::qorv::lapack::") + precision_letter<T> + "getri_oop_batch";
-}
-
 }  // namespace tavrin::qorv::lapack::internal
 
 namespace tavrin::qorv::lapack {
@@ -52,17 +50,14 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t n, const T* a, std::int
                         std::int64_t stride_ainv, std::int64_t batch_size, T* scratchpad, std::int64_t scratchpad_size,
                         const std::vector<sycl::event>& deps) {
   internal::getri_oop_batch_check<T>(n, lda, stride_a, stride_ipiv, ldainv, stride_ainv, batch_size, scratchpad_size);
-  internal::verbose_depth_guard depth;
-  double t = 0;
-  gpu::verbose_usm_start(&t, deps);
-  sycl::event e = internal::getri_oop_batch_sycl(queue, n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv,
-                                                 stride_ainv, batch_size, reinterpret_cast<long*>(scratchpad), deps,
-                                                 0, 0, 0, 0);
-  internal::verbose_end(t, &e);
-  internal::verbose_log(queue, t, internal::getri_oop_batch_name<T>().c_str(), "n", n, "lda", lda, "stride_a",
-                        stride_a, "stride_ipiv", stride_ipiv, "ldainv", ldainv, "stride_ainv", stride_ainv,
-                        "batch_size", batch_size);
-  return e;
+  return internal::timed_usm<T>(
+      queue, deps, "getri_oop_batch",
+      [&] {
+        return internal::getri_oop_batch_sycl(queue, n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv, stride_ainv,
+                                              batch_size, reinterpret_cast<long*>(scratchpad), deps, 0, 0, 0, 0);
+      },
+      "n", n, "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "ldainv", ldainv, "stride_ainv",
+      stride_ainv, "batch_size", batch_size);
 }
 
 template <typename T>
@@ -71,17 +66,15 @@ void getri_batch(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std:
                  std::int64_t ldainv, std::int64_t stride_ainv, std::int64_t batch_size,
                  sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
   internal::getri_oop_batch_check<T>(n, lda, stride_a, stride_ipiv, ldainv, stride_ainv, batch_size, scratchpad_size);
-  auto info = scratchpad.template reinterpret<long, 1>(
-      sycl::range<1>(static_cast<std::size_t>(scratchpad_size) * sizeof(T) / sizeof(long)));
-  internal::verbose_depth_guard depth;
-  double t = 0;
-  gpu::verbose_buffer_start(&t, a, ipiv, ainv);
-  internal::getri_oop_batch_sycl(queue, n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv, stride_ainv, batch_size,
-                                 info, {}, 0, 0, 0, 0);
-  gpu::verbose_buffer_end(&t, a, ipiv, ainv);
-  internal::verbose_log(queue, t, internal::getri_oop_batch_name<T>().c_str(), "n", n, "lda", lda, "stride_a",
-                        stride_a, "stride_ipiv", stride_ipiv, "ldainv", ldainv, "stride_ainv", stride_ainv,
-                        "batch_size", batch_size);
+  auto info = internal::int64_view(scratchpad, scratchpad_size);
+  internal::timed_buffer<T>(
+      queue, std::tie(a, ipiv, ainv), "getri_oop_batch",
+      [&] {
+        internal::getri_oop_batch_sycl(queue, n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv, stride_ainv,
+                                       batch_size, info, {}, 0, 0, 0, 0);
+      },
+      "n", n, "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "ldainv", ldainv, "stride_ainv",
+      stride_ainv, "batch_size", batch_size);
 }
 
 template <typename T>

@@ -17,7 +17,9 @@
 #include <tavrin/qorv/lapack/lu.hpp>
 
 #include "getrf.hpp"
+#include "info_slot.hpp"
 #include "pinned_block.hpp"
+#include "timed.hpp"
 
 namespace tavrin::qorv::lapack::internal {
 
@@ -45,12 +47,6 @@ void getrs_check(transpose trans, std::int64_t n, std::int64_t nrhs, std::int64_
 // The LAPACK character of a checked transpose value.
 inline char getrs_trans_char(transpose trans) { return "NT C"[static_cast<int>(trans)]; }
 
-template <typename T>
-constexpr const char* getrs_name() {
-  return by_precision<T>("tavrin::qorv::lapack::sgetrs", "tavrin::qorv::lapack::dgetrs",
-                         "tavrin::qorv::lapack::cgetrs", "tavrin::qorv::lapack::zgetrs");
-}
-
 namespace usm {
 template <typename T, typename I, typename R>
 I getrs_scratchpad_size(sycl::queue& queue, transpose trans, I n, I nrhs, I lda, I ldb) {
@@ -69,17 +65,14 @@ sycl::event getrs(sycl::queue& queue, transpose trans, I n, I nrhs, const T* a, 
   const I host_len = n <= solve_host_limit ? getrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
   pinned_block<T> host(queue, host_len, "getrs");
 
-  double seconds = 0;
-  verbose_depth_guard depth;
-  gpu::verbose_usm_start(&seconds, deps);
-  sycl::event e = getrs<T, I, R>(queue, getrs_trans_char(trans), n, nrhs, a, lda, ipiv, b, ldb,
-                                 reinterpret_cast<I*>(scratchpad), host.get(), host_len, deps);
-  verbose_end(seconds, &e);
-  verbose_log(queue, seconds, getrs_name<T>(), "trans", trans, "n", n, "nrhs", nrhs, "lda", lda, "ldb", ldb);
-  if (host.get() != nullptr) {
-    e.wait();
-    host.release();
-  }
+  sycl::event e = timed_usm<T>(
+      queue, deps, "getrs",
+      [&] {
+        return getrs<T, I, R>(queue, getrs_trans_char(trans), n, nrhs, a, lda, ipiv, b, ldb,
+                              reinterpret_cast<I*>(scratchpad), host.get(), host_len, deps);
+      },
+      "trans", trans, "n", n, "nrhs", nrhs, "lda", lda, "ldb", ldb);
+  host.release_after(e);
   return e;
 }
 }  // namespace usm
@@ -98,16 +91,15 @@ void getrs(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<T>& a,
            I offset_scratchpad, I scratchpad_size) {
   getrs_check<T>(trans, n, nrhs, lda, ldb, scratchpad_size - (int64_region<T>(offset_scratchpad) - offset_scratchpad));
   const I total = offset_scratchpad + scratchpad_size;
-  sycl::buffer<I, 1> info_view = scratchpad.template reinterpret<I, 1>(sycl::range<1>(total * sizeof(T) / sizeof(I)));
-  const I info_at = int64_region<T>(offset_scratchpad) * static_cast<I>(sizeof(T)) / static_cast<I>(sizeof(I));
+  buffer_info_slot info = info_slot_in(scratchpad, total, int64_region<T>(offset_scratchpad));
 
-  double seconds = 0;
-  verbose_depth_guard depth;
-  gpu::verbose_buffer_start(&seconds, a, ipiv, b);
-  getrs<T, I, R>(queue, getrs_trans_char(trans), n, nrhs, a, offset_a, lda, ipiv, offset_ipiv, b, offset_b, ldb,
-                 info_view, info_at, nullptr, 0);
-  gpu::verbose_buffer_end(&seconds, a, ipiv, b);
-  verbose_log(queue, seconds, getrs_name<T>(), "trans", trans, "n", n, "nrhs", nrhs, "lda", lda, "ldb", ldb);
+  timed_buffer<T>(
+      queue, std::tie(a, ipiv, b), "getrs",
+      [&] {
+        getrs<T, I, R>(queue, getrs_trans_char(trans), n, nrhs, a, offset_a, lda, ipiv, offset_ipiv, b, offset_b, ldb,
+                       info.view, info.at, nullptr, 0);
+      },
+      "trans", trans, "n", n, "nrhs", nrhs, "lda", lda, "ldb", ldb);
 }
 }  // namespace buf
 

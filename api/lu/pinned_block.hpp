@@ -41,6 +41,13 @@ class pinned_block {
     if (ptr_ != nullptr) sycl::free(ptr_, queue_);
     ptr_ = nullptr;
   }
+  // Frees the block once e, the last command that uses it, has completed; without a block it
+  // returns at once.
+  void release_after(sycl::event e) {
+    if (ptr_ == nullptr) return;
+    e.wait();
+    release();
+  }
 
  private:
   sycl::queue& queue_;

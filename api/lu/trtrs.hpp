@@ -15,7 +15,9 @@
 #include <qorv/trtrs.hpp>
 #include <qorv/types.hpp>
 #include <qorv/verbose.hpp>
+#include "info_slot.hpp"
 #include "pinned_block.hpp"
+#include "timed.hpp"
 #include <tavrin/qorv/exceptions.hpp>
 #include <tavrin/qorv/lapack/inverse.hpp>
 
@@ -45,11 +47,6 @@ inline char trtrs_char(uplo v) { return v == uplo::upper ? 'U' : 'L'; }
 inline char trtrs_char(transpose v) { return v == transpose::nontrans ? 'N' : v == transpose::trans ? 'T' : 'C'; }
 inline char trtrs_char(diag v) { return v == diag::nonunit ? 'N' : 'U'; }
 
-template <typename T>
-std::string trtrs_name() {
-  return std::string("tavrin::qorv::lapack::") + precision_letter<T> + "trtrs";
-}
-
 namespace usm {
 // Middle level, USM: the info slot is the scratchpad's first 8 bytes.
 template <typename T, typename I, typename R>
@@ -59,18 +56,14 @@ sycl::event trtrs(sycl::queue& queue, uplo ul, transpose tr, diag dg, I n, I nrh
   const I host_len = n <= solve_host_limit ? trtrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
   // Allocated before anything is submitted; kept until the dispatcher's event has completed.
   pinned_block<T> host_ws(queue, host_len, "trtrs");
-  verbose_depth_guard depth;
-  double t = 0;
-  gpu::verbose_usm_start(&t, deps);
-  sycl::event e = trtrs<T, I, R>(queue, trtrs_char(ul), trtrs_char(tr), trtrs_char(dg), n, nrhs, a, lda, b, ldb,
-                                 reinterpret_cast<I*>(scratchpad), host_ws.get(), host_len, deps);
-  verbose_end(t, &e);
-  verbose_log(queue, t, trtrs_name<T>().c_str(), "uplo", ul, "trans", tr, "diag", dg, "n", n, "nrhs", nrhs, "lda",
-              lda, "ldb", ldb);
-  if (host_ws.get() != nullptr) {
-    e.wait();
-    host_ws.release();
-  }
+  sycl::event e = timed_usm<T>(
+      queue, deps, "trtrs",
+      [&] {
+        return trtrs<T, I, R>(queue, trtrs_char(ul), trtrs_char(tr), trtrs_char(dg), n, nrhs, a, lda, b, ldb,
+                              reinterpret_cast<I*>(scratchpad), host_ws.get(), host_len, deps);
+      },
+      "uplo", ul, "trans", tr, "diag", dg, "n", n, "nrhs", nrhs, "lda", lda, "ldb", ldb);
+  host_ws.release_after(e);
   return e;
 }
 }  // namespace usm
@@ -86,16 +79,14 @@ void trtrs(sycl::queue& queue, uplo ul, transpose tr, diag dg, I n, I nrhs, sycl
   trtrs_check<T>(ul, tr, dg, n, nrhs, lda, ldb, scratchpad_size);
   const I slot = int64_region<T>(scratchpad_offset);
   if (slot + trtrs_slot<T> > scratchpad_offset + scratchpad_size) error_sycl("trtrs", -11, 0);
-  auto info = scratchpad.template reinterpret<I, 1>(
-      sycl::range<1>(static_cast<std::size_t>(scratchpad_offset + scratchpad_size) * sizeof(T) / sizeof(I)));
-  double t = 0;
-  verbose_depth_guard depth;
-  t = verbose_start(nullptr, a, b);
-  trtrs<T, I, R>(queue, trtrs_char(ul), trtrs_char(tr), trtrs_char(dg), n, nrhs, a, a_offset, lda, b, b_offset, ldb,
-                 info, slot * static_cast<I>(sizeof(T)) / static_cast<I>(sizeof(I)), nullptr, 0);
-  verbose_end(t, nullptr, a, b);
-  verbose_log(queue, t, trtrs_name<T>().c_str(), "uplo", ul, "trans", tr, "diag", dg, "n", n, "nrhs", nrhs, "lda", lda,
-              "ldb", ldb);
+  buffer_info_slot info = info_slot_in(scratchpad, scratchpad_offset + scratchpad_size, slot);
+  timed_buffer<T>(
+      queue, std::tie(a, b), "trtrs",
+      [&] {
+        trtrs<T, I, R>(queue, trtrs_char(ul), trtrs_char(tr), trtrs_char(dg), n, nrhs, a, a_offset, lda, b, b_offset,
+                       ldb, info.view, info.at, nullptr, 0);
+      },
+      "uplo", ul, "trans", tr, "diag", dg, "n", n, "nrhs", nrhs, "lda", lda, "ldb", ldb);
 }
 }  // namespace buf
 

@@ -14,6 +14,9 @@
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/lapack/lu_batch.hpp>
 
+#include "../lu/info_slot.hpp"
+#include "../lu/timed.hpp"
+
 namespace tavrin::qorv::lapack::lu_batch_front {
 
 using I = std::int64_t;
@@ -27,19 +30,6 @@ using I = std::int64_t;
 template <typename T>
 void check_info_run(const char* name, I scratchpad_size, I k, I position) {
   if (scratchpad_size < std::max<I>(1, info_run_length<T>(k))) blame(name, position);
-}
-
-template <typename T>
-std::string routine_text(const char* stem) {
-  return std::string("tavrin::qorv::lapack::") + precision_letter<T> + stem;
-}
-
-// The scratchpad buffer seen as 64-bit info slots; the runtime refuses a buffer whose byte size is
-// not exactly scratchpad_size elements (rounded down to whole slots).
-template <typename T>
-sycl::buffer<I, 1> info_view(sycl::buffer<T, 1>& scratchpad, I scratchpad_size) {
-  const auto slots = static_cast<std::uint64_t>(scratchpad_size) * sizeof(T) / 8u;
-  return scratchpad.template reinterpret<I, 1>(sycl::range<1>(static_cast<std::size_t>(slots)));
 }
 
 inline char trans_char(transpose t) { return t == transpose::nontrans ? 'N' : t == transpose::trans ? 'T' : 'C'; }
@@ -106,15 +96,13 @@ sycl::event getrf_batch(sycl::queue& queue, const I* m, const I* n, T** a, const
                                   const std::vector<sycl::event>& deps) {
   const I k = check_groups("getrf_batch", m, n, lda, group_count, group_sizes, 7, 8);
   check_info_run<T>("getrf_batch", scratchpad_size, k, 9);
-  internal::verbose_depth_guard guard;
-  double t = 0;
-  gpu::verbose_usm_start(&t, deps);
-  sycl::event e = internal::usm::getrf_batch_group<T, I, real_t<T>>(
-      queue, m, n, a, lda, ipiv, group_count, group_sizes, reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
-  internal::verbose_end(t, &e);
-  internal::verbose_log(queue, t, routine_text<T>("getrf_batch").c_str(), "m", m, "n", n, "lda", lda,
-                        "group_count", group_count, "group_sizes", group_sizes);
-  return e;
+  return internal::timed_usm<T>(
+      queue, deps, "getrf_batch",
+      [&] {
+        return internal::usm::getrf_batch_group<T, I, real_t<T>>(queue, m, n, a, lda, ipiv, group_count, group_sizes,
+                                                                 reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
+      },
+      "m", m, "n", n, "lda", lda, "group_count", group_count, "group_sizes", group_sizes);
 }
 
 template <typename T>
@@ -123,16 +111,14 @@ sycl::event getrf_batch(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I
                                     const std::vector<sycl::event>& deps) {
   check_strided("getrf_batch", m, n, lda, stride_a, stride_ipiv, 8, batch_size, 9);
   check_info_run<T>("getrf_batch", scratchpad_size, batch_size, 10);
-  internal::verbose_depth_guard guard;
-  double t = 0;
-  gpu::verbose_usm_start(&t, deps);
-  sycl::event e = internal::usm::getrf_batch_strided<T, I, real_t<T>>(queue, m, n, a, lda, stride_a, ipiv, stride_ipiv,
-                                                                      batch_size, reinterpret_cast<I*>(scratchpad),
-                                                                      nullptr, 0, deps);
-  internal::verbose_end(t, &e);
-  internal::verbose_log(queue, t, routine_text<T>("getrf_batch").c_str(), "m", m, "n", n, "lda", lda, "stride_a",
-                        stride_a, "stride_ipiv", stride_ipiv, "batch_size", batch_size);
-  return e;
+  return internal::timed_usm<T>(
+      queue, deps, "getrf_batch",
+      [&] {
+        return internal::usm::getrf_batch_strided<T, I, real_t<T>>(queue, m, n, a, lda, stride_a, ipiv, stride_ipiv,
+                                                                   batch_size, reinterpret_cast<I*>(scratchpad),
+                                                                   nullptr, 0, deps);
+      },
+      "m", m, "n", n, "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "batch_size", batch_size);
 }
 
 template <typename T>
@@ -141,15 +127,14 @@ void getrf_batch(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I lda, I s
                              I scratchpad_size) {
   check_strided("getrf_batch", m, n, lda, stride_a, stride_ipiv, 8, batch_size, 9);
   check_info_run<T>("getrf_batch", scratchpad_size, batch_size, 10);
-  sycl::buffer<I, 1> info = info_view(scratchpad, scratchpad_size);
-  internal::verbose_depth_guard guard;
-  double t = 0;
-  gpu::verbose_buffer_start(&t, a, ipiv);
-  internal::buf::getrf_batch_strided<T, I, real_t<T>>(queue, m, n, a, 0, lda, stride_a, ipiv, 0, stride_ipiv,
-                                                      batch_size, info, 0, nullptr, 0);
-  gpu::verbose_buffer_end(&t, a, ipiv);
-  internal::verbose_log(queue, t, routine_text<T>("getrf_batch").c_str(), "m", m, "n", n, "lda", lda, "stride_a",
-                        stride_a, "stride_ipiv", stride_ipiv, "batch_size", batch_size);
+  sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
+  internal::timed_buffer<T>(
+      queue, std::tie(a, ipiv), "getrf_batch",
+      [&] {
+        internal::buf::getrf_batch_strided<T, I, real_t<T>>(queue, m, n, a, 0, lda, stride_a, ipiv, 0, stride_ipiv,
+                                                            batch_size, info, 0, nullptr, 0);
+      },
+      "m", m, "n", n, "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "batch_size", batch_size);
 }
 
 // ---- getrfnp_batch -------------------------------------------------------------------------
@@ -160,15 +145,13 @@ sycl::event getrfnp_batch(sycl::queue& queue, const I* m, const I* n, T** a, con
                                     const std::vector<sycl::event>& deps) {
   const I k = check_groups("getrfnp_batch", m, n, lda, group_count, group_sizes, 6, 7);
   check_info_run<T>("getrfnp_batch", scratchpad_size, k, 8);
-  internal::verbose_depth_guard guard;
-  double t = 0;
-  gpu::verbose_usm_start(&t, deps);
-  sycl::event e = internal::usm::getrfnp_batch_group<T, I, real_t<T>>(
-      queue, m, n, a, lda, group_count, group_sizes, reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
-  internal::verbose_end(t, &e);
-  internal::verbose_log(queue, t, routine_text<T>("getrfnp_batch").c_str(), "m", m, "n", n, "lda", lda,
-                        "group_count", group_count, "group_sizes", group_sizes);
-  return e;
+  return internal::timed_usm<T>(
+      queue, deps, "getrfnp_batch",
+      [&] {
+        return internal::usm::getrfnp_batch_group<T, I, real_t<T>>(queue, m, n, a, lda, group_count, group_sizes,
+                                                                   reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
+      },
+      "m", m, "n", n, "lda", lda, "group_count", group_count, "group_sizes", group_sizes);
 }
 
 template <typename T>
@@ -176,15 +159,13 @@ sycl::event getrfnp_batch(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
                                       T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
   check_strided("getrfnp_batch", m, n, lda, stride_a, 0, 0, batch_size, 7);
   check_info_run<T>("getrfnp_batch", scratchpad_size, batch_size, 8);
-  internal::verbose_depth_guard guard;
-  double t = 0;
-  gpu::verbose_usm_start(&t, deps);
-  sycl::event e = internal::usm::getrfnp_batch_strided<T, I, real_t<T>>(
-      queue, m, n, a, lda, stride_a, batch_size, reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
-  internal::verbose_end(t, &e);
-  internal::verbose_log(queue, t, routine_text<T>("getrfnp_batch").c_str(), "m", m, "n", n, "lda", lda, "stride_a",
-                        stride_a, "batch_size", batch_size);
-  return e;
+  return internal::timed_usm<T>(
+      queue, deps, "getrfnp_batch",
+      [&] {
+        return internal::usm::getrfnp_batch_strided<T, I, real_t<T>>(
+            queue, m, n, a, lda, stride_a, batch_size, reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
+      },
+      "m", m, "n", n, "lda", lda, "stride_a", stride_a, "batch_size", batch_size);
 }
 
 template <typename T>
@@ -192,15 +173,14 @@ void getrfnp_batch(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I lda, I
                                sycl::buffer<T, 1>& scratchpad, I scratchpad_size) {
   check_strided("getrfnp_batch", m, n, lda, stride_a, 0, 0, batch_size, 7);
   check_info_run<T>("getrfnp_batch", scratchpad_size, batch_size, 8);
-  sycl::buffer<I, 1> info = info_view(scratchpad, scratchpad_size);
-  internal::verbose_depth_guard guard;
-  double t = 0;
-  gpu::verbose_buffer_start(&t, a);
-  internal::buf::getrfnp_batch_strided<T, I, real_t<T>>(queue, m, n, a, 0, lda, stride_a, batch_size, info, 0,
-                                                        nullptr, 0);
-  gpu::verbose_buffer_end(&t, a);
-  internal::verbose_log(queue, t, routine_text<T>("getrfnp_batch").c_str(), "m", m, "n", n, "lda", lda, "stride_a",
-                        stride_a, "batch_size", batch_size);
+  sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
+  internal::timed_buffer<T>(
+      queue, std::tie(a), "getrfnp_batch",
+      [&] {
+        internal::buf::getrfnp_batch_strided<T, I, real_t<T>>(queue, m, n, a, 0, lda, stride_a, batch_size, info, 0,
+                                                              nullptr, 0);
+      },
+      "m", m, "n", n, "lda", lda, "stride_a", stride_a, "batch_size", batch_size);
 }
 
 // ---- getrs_batch / getrsnp_batch -----------------------------------------------------------
@@ -211,17 +191,15 @@ sycl::event getrs_batch(sycl::queue& queue, transpose trans, I n, I nrhs, const 
                             I scratchpad_size, const std::vector<sycl::event>& deps) {
   check_solve("getrs_batch", true, trans, n, nrhs, lda, stride_a, stride_ipiv, ldb, stride_b, batch_size);
   check_info_run<T>("getrs_batch", scratchpad_size, batch_size, 14);
-  internal::verbose_depth_guard guard;
-  double t = 0;
-  gpu::verbose_usm_start(&t, deps);
-  sycl::event e =
-      internal::getrs_batch_sycl(queue, trans_char(trans), n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b, ldb,
-                                 stride_b, batch_size, reinterpret_cast<I*>(scratchpad), deps, 0, 0, 0, 0);
-  internal::verbose_end(t, &e);
-  internal::verbose_log(queue, t, routine_text<T>("getrs_batch").c_str(), "trans", trans, "n", n, "nrhs", nrhs,
-                        "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "ldb", ldb, "stride_b",
-                        stride_b, "batch_size", batch_size);
-  return e;
+  return internal::timed_usm<T>(
+      queue, deps, "getrs_batch",
+      [&] {
+        return internal::getrs_batch_sycl(queue, trans_char(trans), n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b,
+                                          ldb, stride_b, batch_size, reinterpret_cast<I*>(scratchpad), deps, 0, 0, 0,
+                                          0);
+      },
+      "trans", trans, "n", n, "nrhs", nrhs, "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "ldb", ldb,
+      "stride_b", stride_b, "batch_size", batch_size);
 }
 
 template <typename T>
@@ -230,16 +208,15 @@ void getrs_batch(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<
                      sycl::buffer<T, 1>& scratchpad, I scratchpad_size) {
   check_solve("getrs_batch", true, trans, n, nrhs, lda, stride_a, stride_ipiv, ldb, stride_b, batch_size);
   check_info_run<T>("getrs_batch", scratchpad_size, batch_size, 14);
-  sycl::buffer<I, 1> info = info_view(scratchpad, scratchpad_size);
-  internal::verbose_depth_guard guard;
-  double t = 0;
-  gpu::verbose_buffer_start(&t, a, ipiv, b);
-  internal::getrs_batch_sycl(queue, trans_char(trans), n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b, ldb, stride_b,
-                             batch_size, info, {}, 0, 0, 0, 0);
-  gpu::verbose_buffer_end(&t, a, ipiv, b);
-  internal::verbose_log(queue, t, routine_text<T>("getrs_batch").c_str(), "trans", trans, "n", n, "nrhs", nrhs,
-                        "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "ldb", ldb, "stride_b",
-                        stride_b, "batch_size", batch_size);
+  sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
+  internal::timed_buffer<T>(
+      queue, std::tie(a, ipiv, b), "getrs_batch",
+      [&] {
+        internal::getrs_batch_sycl(queue, trans_char(trans), n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b, ldb,
+                                   stride_b, batch_size, info, {}, 0, 0, 0, 0);
+      },
+      "trans", trans, "n", n, "nrhs", nrhs, "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "ldb", ldb,
+      "stride_b", stride_b, "batch_size", batch_size);
 }
 
 template <typename T>
@@ -248,16 +225,14 @@ sycl::event getrsnp_batch(sycl::queue& queue, transpose trans, I n, I nrhs, cons
                               const std::vector<sycl::event>& deps) {
   check_solve("getrsnp_batch", false, trans, n, nrhs, lda, stride_a, 0, ldb, stride_b, batch_size);
   check_info_run<T>("getrsnp_batch", scratchpad_size, batch_size, 12);
-  internal::verbose_depth_guard guard;
-  double t = 0;
-  gpu::verbose_usm_start(&t, deps);
-  sycl::event e = internal::getrsnp_batch_sycl(queue, trans_char(trans), n, nrhs, a, lda, stride_a, b, ldb, stride_b,
-                                               batch_size, reinterpret_cast<I*>(scratchpad), deps, 0, 0, 0);
-  internal::verbose_end(t, &e);
-  internal::verbose_log(queue, t, routine_text<T>("getrsnp_batch").c_str(), "trans", trans, "n", n, "nrhs", nrhs,
-                        "lda", lda, "stride_a", stride_a, "ldb", ldb, "stride_b", stride_b, "batch_size",
-                        batch_size);
-  return e;
+  return internal::timed_usm<T>(
+      queue, deps, "getrsnp_batch",
+      [&] {
+        return internal::getrsnp_batch_sycl(queue, trans_char(trans), n, nrhs, a, lda, stride_a, b, ldb, stride_b,
+                                            batch_size, reinterpret_cast<I*>(scratchpad), deps, 0, 0, 0);
+      },
+      "trans", trans, "n", n, "nrhs", nrhs, "lda", lda, "stride_a", stride_a, "ldb", ldb, "stride_b", stride_b,
+      "batch_size", batch_size);
 }
 
 template <typename T>
@@ -266,16 +241,15 @@ void getrsnp_batch(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffe
                        I scratchpad_size) {
   check_solve("getrsnp_batch", false, trans, n, nrhs, lda, stride_a, 0, ldb, stride_b, batch_size);
   check_info_run<T>("getrsnp_batch", scratchpad_size, batch_size, 12);
-  sycl::buffer<I, 1> info = info_view(scratchpad, scratchpad_size);
-  internal::verbose_depth_guard guard;
-  double t = 0;
-  gpu::verbose_buffer_start(&t, a, b);
-  internal::getrsnp_batch_sycl(queue, trans_char(trans), n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size,
-                               info, {}, 0, 0, 0);
-  gpu::verbose_buffer_end(&t, a, b);
-  internal::verbose_log(queue, t, routine_text<T>("getrsnp_batch").c_str(), "trans", trans, "n", n, "nrhs", nrhs,
-                        "lda", lda, "stride_a", stride_a, "ldb", ldb, "stride_b", stride_b, "batch_size",
-                        batch_size);
+  sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
+  internal::timed_buffer<T>(
+      queue, std::tie(a, b), "getrsnp_batch",
+      [&] {
+        internal::getrsnp_batch_sycl(queue, trans_char(trans), n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size,
+                                     info, {}, 0, 0, 0);
+      },
+      "trans", trans, "n", n, "nrhs", nrhs, "lda", lda, "stride_a", stride_a, "ldb", ldb, "stride_b", stride_b,
+      "batch_size", batch_size);
 }
 
 }  // namespace tavrin::qorv::lapack

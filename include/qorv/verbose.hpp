@@ -22,6 +22,7 @@
 #include <type_traits>
 #include <vector>
 
+#include <qorv/types.hpp>
 #include <qorv_core_service.h>
 #include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
@@ -146,6 +147,13 @@ void verbose_make_string(std::ostringstream& os, const K& key, const V& value, c
     os << ',';
     verbose_make_string(os, rest...);
   }
+}
+
+// The name a front end logs for the routine `stem` of element type T: the public namespace and the
+// precision letter before the stem, as "tavrin::qorv::lapack::dgetrf".
+template <typename T>
+std::string verbose_name(const char* stem) {
+  return std::string("tavrin::qorv::lapack::") + precision_letter<T> + stem;
 }
 
 // Logs one line, "<name>(<pairs>)", with t unchanged; nothing in mode 0.

@@ -19,6 +19,7 @@
 #include <qorv/types.hpp>
 
 #include "common.hpp"
+#include "update.hpp"
 
 namespace tavrin::qorv::lapack::internal {
 namespace lu {
@@ -83,10 +84,7 @@ sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratch
     }
     if (c < n) {
       e = usm::laswp<T, I, R>(queue, n - c, a + c * lda, lda, t + 1, c, ipiv, 1, {e});
-      e = usm::trsm<T, I, R>(queue, 'L', 'L', 'N', 'U', jb, n - c, T(1), diagonal, lda, a + t + c * lda, lda, {e});
-      if (c < m)
-        e = usm::gemm<T, I, R>(queue, 'N', 'N', m - c, n - c, jb, T(-1), a + c + t * lda, lda, a + t + c * lda, lda,
-                               T(1), a + c + c * lda, lda, {e});
+      e = lu::trailing_update<T, I, R>(queue, m, n, t, jb, a, lda, e);
     }
   }
   // Later panels overwrote the slot with their own values; the first zero pivot is the result.
@@ -178,10 +176,7 @@ void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, 
     }
     if (c < n) {
       buf::laswp<T, I, R>(queue, n - c, a, a_off + c * lda, lda, t + 1, c, ipiv, ipiv_off, 1);
-      buf::trsm<T, I, R>(queue, 'L', 'L', 'N', 'U', jb, n - c, T(1), a, diagonal, lda, a, a_off + t + c * lda, lda);
-      if (c < m)
-        buf::gemm<T, I, R>(queue, 'N', 'N', m - c, n - c, jb, T(-1), a, a_off + c + t * lda, lda, a,
-                           a_off + t + c * lda, lda, T(1), a, a_off + c + c * lda, lda);
+      lu::trailing_update<T, I, R>(queue, m, n, t, jb, a, a_off, lda);
     }
   }
   if (first_failure > 0) buf::set(queue, first_failure, info, info_off);

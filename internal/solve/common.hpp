@@ -6,6 +6,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/events.hpp>
 #include <qorv/kernels.hpp>
 
 namespace tavrin::qorv::lapack::internal::solve {
@@ -19,6 +20,16 @@ template <typename T>
 auto host_task_read(sycl::handler& h, const sycl::buffer<T, 1>& b) {
   sycl::buffer<T, 1> view = same_buffer(b);
   return view.template get_access<sycl::access_mode::read, sycl::target::host_task>(h);
+}
+
+// The last step of a host-copy road: the host's n x cols result (leading dimension ld) and its info
+// value go back to the caller's memory. The host has finished with both, so nothing is waited for.
+template <typename T, typename I>
+sycl::event return_host_result(sycl::queue& queue, I n, I cols, const T* result, I ld, T* out, const I* w_info,
+                               I* info) {
+  const sycl::event ex = usm::copy(queue, n, cols, result, ld, out, ld, {});
+  const sycl::event ei = usm::copy(queue, w_info, info, I(1), {});
+  return usm::coalesce(queue, {ex, ei});
 }
 
 // The host roads report the first exactly zero diagonal element of a non-unit triangle; the device

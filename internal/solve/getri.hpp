@@ -94,9 +94,8 @@ sycl::event getri(sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, 
   // An asynchronous failure of an upload must not be inverted and written over the caller's A.
   for (sycl::event e : {ea, ep}) e.wait_and_throw();
   host::getri(&n, host::host_ptr(host_ws), &lda, w_ipiv, host::host_ptr(host_ws + at.work), &lwork, w_info);
-  const sycl::event ex = usm::copy(queue, n, n, static_cast<const T*>(host_ws), lda, a, lda, {});
-  const sycl::event ei = usm::copy(queue, static_cast<const I*>(w_info), info, I(1), {});
-  return usm::coalesce(queue, {ex, ei});
+  return solve::return_host_result(queue, n, n, static_cast<const T*>(host_ws), lda, a, static_cast<const I*>(w_info),
+                                   info);
 }
 
 }  // namespace usm

@@ -56,9 +56,8 @@ sycl::event getrs(sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda
   // An asynchronous failure of an upload must not be solved on and written over the caller's B.
   for (sycl::event e : {ea, ep, eb}) e.wait_and_throw();
   host::getrs(&trans, &n, &nrhs, host::host_ptr(host_workspace), &lda, w_ipiv, host::host_ptr(w_b), &ldb, w_info, 1);
-  const sycl::event ex = usm::copy(queue, n, nrhs, static_cast<const T*>(w_b), ldb, b, ldb, {});
-  const sycl::event ei = usm::copy(queue, static_cast<const I*>(w_info), info, I(1), {});
-  return usm::coalesce(queue, {ex, ei});
+  return solve::return_host_result(queue, n, nrhs, static_cast<const T*>(w_b), ldb, b, static_cast<const I*>(w_info),
+                                   info);
 }
 
 }  // namespace usm

@@ -46,9 +46,8 @@ sycl::event trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I n
   for (sycl::event e : {ea, eb}) e.wait_and_throw();
   host::trtrs(&uplo, &trans, &diag, &n, &nrhs, host::host_ptr(static_cast<const T*>(host_workspace)), &lda,
               host::host_ptr(w_b), &ldb, w_info, 1, 1, 1);
-  const sycl::event ex = usm::copy(queue, n, nrhs, static_cast<const T*>(w_b), ldb, b, ldb, {});
-  const sycl::event ei = usm::copy(queue, static_cast<const I*>(w_info), info, I(1), {});
-  return usm::coalesce(queue, {ex, ei});
+  return solve::return_host_result(queue, n, nrhs, static_cast<const T*>(w_b), ldb, b, static_cast<const I*>(w_info),
+                                   info);
 }
 
 }  // namespace usm

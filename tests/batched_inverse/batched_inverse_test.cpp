@@ -154,8 +154,7 @@ struct strided_shape {
 // Sizes 0 and 1 and on both sides of 32; one singular member in the middle of the larger batches.
 const strided_shape strided_shapes[] = {{0, 2}, {1, 2}, {5, 3}, {33, 3}, {4, 0}};
 
-enum class memory { usm, buffer };
-const memory both_memories[] = {memory::usm, memory::buffer};
+using qorv_test::memory_model;
 
 template <typename T>
 class BatchedInverse : public ::testing::Test {};
@@ -165,11 +164,11 @@ TYPED_TEST_SUITE(BatchedInverse, element_types);
 TYPED_TEST(BatchedInverse, Strided) {
   using T = TypeParam;
   for (device_kind d : qorv_test::both_devices)
-    for (memory mem : both_memories)
+    for (memory_model mem : qorv_test::both_models)
       for (bool in_place : {false, true})
         for (const strided_shape& s : strided_shapes) {
           SCOPED_TRACE(::testing::Message()
-                       << qorv_test::name_of(d) << (mem == memory::usm ? " usm" : " buffer")
+                       << qorv_test::name_of(d) << " " << qorv_test::name_of(mem)
                        << (in_place ? " in place" : " out of place") << " n " << s.n << " batch " << s.batch);
           sycl::queue q = qorv_test::make_queue(d);
           const problem<T> p = make_problem<T>(s.members(), 17 + static_cast<unsigned>(s.n));
@@ -178,7 +177,7 @@ TYPED_TEST(BatchedInverse, Strided) {
           // In place the inverses go through a packed workspace that starts at out_off.
           const long work_off = strided_shape::out_off;
           if (in_place) out.resize(std::max<long>(out.size(), work_off + s.n * s.n * s.batch));
-          if (mem == memory::usm) {
+          if (mem == memory_model::usm) {
             T* a_d = shared_copy(q, a);
             T* out_d = shared_copy(q, out);
             long* ipiv_d = shared_copy(q, ipiv);

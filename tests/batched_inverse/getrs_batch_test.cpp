@@ -66,7 +66,7 @@ double solve_residual(char trans, long n, long nrhs, const T* a, long lda, const
   return worst / (scale * std::numeric_limits<real_t<T>>::epsilon());
 }
 
-enum class memory { usm, buffer };
+using qorv_test::memory_model;
 
 template <typename T>
 class BatchedSolve : public ::testing::Test {};
@@ -102,15 +102,15 @@ TYPED_TEST(BatchedSolve, EveryTransAndShape) {
       }
       const std::vector<long> info0(shape::info_off + batch_end + 2, stale_info);
       for (device_kind d : qorv_test::both_devices)
-        for (memory mem : {memory::usm, memory::buffer})
+        for (memory_model mem : qorv_test::both_models)
           for (char trans : transes) {
-            SCOPED_TRACE(::testing::Message() << qorv_test::name_of(d) << (mem == memory::usm ? " usm" : " buffer")
+            SCOPED_TRACE(::testing::Message() << qorv_test::name_of(d) << " " << qorv_test::name_of(mem)
                                               << (pivoted ? " pivoted" : " unpivoted") << " trans " << trans << " n "
                                               << s.n << " nrhs " << s.nrhs << " batch " << s.batch);
             sycl::queue q = qorv_test::make_queue(d);
             std::vector<T> a_out = a, b = b0;
             std::vector<long> ipiv_out = ipiv, info = info0;
-            if (mem == memory::usm) {
+            if (mem == memory_model::usm) {
               T* a_d = shared_copy(q, a_out);
               T* b_d = shared_copy(q, b);
               long* ipiv_d = shared_copy(q, ipiv_out);

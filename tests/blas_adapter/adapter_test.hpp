@@ -199,6 +199,30 @@ images<T> download(sycl::queue& q, const images<T>& like, const std::vector<T*>&
   return out;
 }
 
+// Device copies of the images, each upload waited for; the caller frees them.
+template <typename T>
+std::vector<T*> upload(sycl::queue& q, const images<T>& initial) {
+  std::vector<T*> device;
+  for (const auto& image : initial) {
+    device.push_back(sycl::malloc_device<T>(image.size(), q));
+    q.memcpy(device.back(), image.data(), image.size() * sizeof(T)).wait();
+  }
+  return device;
+}
+
+// One buffer over each image; destroying them writes the images back.
+template <typename T>
+struct image_buffers {
+  std::vector<std::unique_ptr<sycl::buffer<T, 1>>> owned;
+  std::vector<sycl::buffer<T, 1>*> pointers;
+  explicit image_buffers(images<T>& data) {
+    for (auto& image : data) {
+      owned.push_back(std::make_unique<sycl::buffer<T, 1>>(image.data(), sycl::range<1>(image.size())));
+      pointers.push_back(owned.back().get());
+    }
+  }
+};
+
 // Copies the images to device memory, runs call after the copies (without waiting for them), and
 // reads the operands back as timing says.
 template <typename T>
@@ -240,14 +264,9 @@ images<T> run_usm(sycl::queue& q, const images<T>& initial, const usm_call<T>& c
 template <typename T>
 images<T> run_buffers(sycl::queue& q, images<T> data, const buffer_call<T>& call) {
   {
-    std::vector<std::unique_ptr<sycl::buffer<T, 1>>> owned;
-    std::vector<sycl::buffer<T, 1>*> buffers;
-    for (auto& image : data) {
-      owned.push_back(std::make_unique<sycl::buffer<T, 1>>(image.data(), sycl::range<1>(image.size())));
-      buffers.push_back(owned.back().get());
-    }
+    image_buffers<T> buffers(data);
     gate held(q);
-    call(q, buffers, {held.event()});
+    call(q, buffers.pointers, {held.event()});
     EXPECT_FALSE(held.forced()) << "the call waited for a dependency that it must not wait for";
   }
   return data;

@@ -459,11 +459,7 @@ TYPED_TEST(Entries, HostMemoryFailure) {
     };
     sycl::queue q;
     const sycl::event before = some_event(q);
-    std::vector<T*> device;
-    for (const auto& image : problem.initial) {
-      device.push_back(sycl::malloc_device<T>(image.size(), q));
-      q.memcpy(device.back(), image.data(), image.size() * sizeof(T)).wait();
-    }
+    std::vector<T*> device = upload(q, problem.initial);
     sycl::event out = before;
     run([&] {
       if (op[0] == 'G')
@@ -481,12 +477,8 @@ TYPED_TEST(Entries, HostMemoryFailure) {
 
     images<T> data = problem.initial;
     {
-      std::vector<std::unique_ptr<sycl::buffer<T, 1>>> owned;
-      std::vector<sycl::buffer<T, 1>*> bufs;
-      for (auto& image : data) {
-        owned.push_back(std::make_unique<sycl::buffer<T, 1>>(image.data(), sycl::range<1>(image.size())));
-        bufs.push_back(owned.back().get());
-      }
+      image_buffers<T> buffers(data);
+      std::vector<sycl::buffer<T, 1>*>& bufs = buffers.pointers;
       out = before;
       run([&] {
         if (op[0] == 'G')
@@ -523,11 +515,7 @@ TYPED_TEST(Entries, AsynchronousErrorIsRaised) {
     sycl::queue q{sycl::device{sycl::default_selector_v}, rethrow};
     const sycl::event before = some_event(q);
 
-    std::vector<T*> device;
-    for (const auto& image : problem.initial) {
-      device.push_back(sycl::malloc_device<T>(image.size(), q));
-      q.memcpy(device.back(), image.data(), image.size() * sizeof(T)).wait();
-    }
+    std::vector<T*> device = upload(q, problem.initial);
     const sycl::event failed = q.submit([](sycl::handler& h) { h.host_task([] { throw lost_data("upload"); }); });
     sycl::event out = before;
     EXPECT_THROW(op[0] == 'G' ? problem.gemm(q, {failed}, &out, device.data())
@@ -540,12 +528,8 @@ TYPED_TEST(Entries, AsynchronousErrorIsRaised) {
 
     images<T> data = problem.initial;
     {
-      std::vector<std::unique_ptr<sycl::buffer<T, 1>>> owned;
-      std::vector<sycl::buffer<T, 1>*> bufs;
-      for (auto& image : data) {
-        owned.push_back(std::make_unique<sycl::buffer<T, 1>>(image.data(), sycl::range<1>(image.size())));
-        bufs.push_back(owned.back().get());
-      }
+      image_buffers<T> buffers(data);
+      std::vector<sycl::buffer<T, 1>*>& bufs = buffers.pointers;
       q.submit([&](sycl::handler& h) {
         sycl::accessor acc(*bufs[output], h, sycl::write_only);
         h.host_task([acc] { throw lost_data("update"); });
@@ -589,11 +573,7 @@ TEST(VariantChoice, IsMadeOnEachEntrysFirstCall) {
     problem.gemm(q, {}, &out, bufs);
     expect_out_event(out, before, false, variant::driver, "buffer call after the change");
   }
-  std::vector<double*> device;
-  for (const auto& image : problem.initial) {
-    device.push_back(sycl::malloc_device<double>(image.size(), q));
-    q.memcpy(device.back(), image.data(), image.size() * sizeof(double)).wait();
-  }
+  std::vector<double*> device = upload(q, problem.initial);
   out = before;
   problem.gemm(q, {}, &out, device.data());
   expect_out_event(out, before, true, variant::reverse, "first USM call after the change");

@@ -24,9 +24,9 @@ namespace gpu_testing = tavrin::qorv::gpu::testing;
 namespace cholesky_test {
 namespace {
 
-enum class model { usm, buffer };
-const model both_models[] = {model::usm, model::buffer};
-const char* name_of(model m) { return m == model::usm ? "usm" : "buffer"; }
+using model = qorv_test::memory_model;
+using qorv_test::both_models;
+using qorv_test::name_of;
 
 // Runs the public potrf on a copy of a (device USM, or a buffer) and returns the matrix afterwards;
 // the call's exception, if any, passes through after the matrix has been copied back into a.

@@ -1,5 +1,6 @@
 // The core's host LAPACK as overloads over the element type, the oracle of the suites:
-// host_getrf, host_getrfnp, host_laswp, host_potrf, host_potri and host_potrs, each with the core's
+// host_getrf, host_getrfnp, host_laswp, host_getri, host_trtrs, host_potrf, host_potri and host_potrs,
+// each with the core's
 // parameters. The complex types are the standard ones, so this header must come before anything
 // else that includes <qorv_core.h>.
 #pragma once
@@ -17,6 +18,8 @@ namespace qorv_test {
 QORV_CORE_SDCZ(QORV_CORE_L_GETRF, QORV_TEST_HOST_OVERLOAD, getrf)
 QORV_CORE_SDCZ(QORV_CORE_O_GETRFNP, QORV_TEST_HOST_OVERLOAD, getrfnp)
 QORV_CORE_SDCZ(QORV_CORE_L_LASWP, QORV_TEST_HOST_OVERLOAD, laswp)
+QORV_CORE_SDCZ(QORV_CORE_L_GETRI, QORV_TEST_HOST_OVERLOAD, getri)
+QORV_CORE_SDCZ(QORV_CORE_L_TRTRS, QORV_TEST_HOST_OVERLOAD, trtrs)
 QORV_CORE_SDCZ(QORV_CORE_L_POTRF, QORV_TEST_HOST_OVERLOAD, potrf)
 QORV_CORE_SDCZ(QORV_CORE_L_POTRF, QORV_TEST_HOST_OVERLOAD, potri)
 QORV_CORE_SDCZ(QORV_CORE_L_POTRS, QORV_TEST_HOST_OVERLOAD, potrs)

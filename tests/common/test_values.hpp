@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <sycl/sycl.hpp>
 
@@ -51,6 +52,14 @@ T random_value(std::mt19937& gen) {
   return make_value<T>(re, d(gen));
 }
 
+// count such values, drawn in order from gen.
+template <typename T>
+std::vector<T> random_values(std::size_t count, std::mt19937& gen) {
+  std::vector<T> v(count);
+  for (T& x : v) x = random_value<T>(gen);
+  return v;
+}
+
 // Same bits: guards and untouched elements must come back exactly, NaN included.
 template <typename T>
 bool same_bits(const T& x, const T& y) {
@@ -70,5 +79,10 @@ inline sycl::queue make_queue(device_kind d) {
   return d == device_kind::gpu ? sycl::queue(sycl::gpu_selector_v) : sycl::queue(sycl::cpu_selector_v);
 }
 inline const device_kind both_devices[] = {device_kind::gpu, device_kind::cpu};
+
+// The memory models an entry point takes its operands in.
+enum class memory_model { usm, buffer };
+inline const char* name_of(memory_model mm) { return mm == memory_model::usm ? "usm" : "buffer"; }
+inline const memory_model both_models[] = {memory_model::usm, memory_model::buffer};
 
 }  // namespace qorv_test

@@ -4,6 +4,8 @@
 #include <tavrin/qorv/lapack.hpp>
 
 #include "../common/argument_errors.hpp"
+#include "../common/device_array.hpp"
+#include "../common/matrix_compare.hpp"
 
 #include "../lu/lu_support.hpp"
 
@@ -12,14 +14,6 @@ namespace {
 
 namespace lapack = tavrin::qorv::lapack;
 
-#define GETRI_API_OVERLOAD(p, stem, params, args, query) \
-  inline void host_##stem params { qorv_lapack_##p##stem args; }
-QORV_CORE_SDCZ(QORV_CORE_L_GETRI, GETRI_API_OVERLOAD, getri)
-#undef GETRI_API_OVERLOAD
-
-enum class model { usm, buffer };
-const model both_models[] = {model::usm, model::buffer};
-
 template <typename T>
 class GetriApi : public ::testing::Test {};
 TYPED_TEST_SUITE(GetriApi, element_types);
@@ -27,25 +21,19 @@ TYPED_TEST_SUITE(GetriApi, element_types);
 // Runs the public getri on a copy of the factors with a scratchpad of exactly `scratch` elements;
 // returns a (leading dimension lda) and the info slot read from the scratchpad.
 template <typename T>
-std::pair<std::vector<T>, long> run_getri(sycl::queue& q, model m, long n, const std::vector<T>& lu, long lda,
+std::pair<std::vector<T>, long> run_getri(sycl::queue& q, memory_model m, long n, const std::vector<T>& lu, long lda,
                                           const std::vector<long>& ipiv, long scratch) {
   std::vector<T> a = lu;
   std::vector<T> pad(scratch, T(0));
   std::vector<long> piv = ipiv;
   piv.resize(std::max(1L, n));
   a.resize(std::max(1L, lda * n));
-  if (m == model::usm) {
-    T* da = sycl::malloc_device<T>(a.size(), q);
-    long* dp = sycl::malloc_device<long>(piv.size(), q);
-    T* ds = sycl::malloc_device<T>(std::max(1L, scratch), q);
-    q.memcpy(da, a.data(), a.size() * sizeof(T)).wait();
-    q.memcpy(dp, piv.data(), piv.size() * sizeof(long)).wait();
-    lapack::getri(q, n, da, lda, dp, ds, scratch, {}).wait();
-    q.memcpy(a.data(), da, a.size() * sizeof(T)).wait();
-    if (scratch > 0) q.memcpy(pad.data(), ds, scratch * sizeof(T)).wait();
-    sycl::free(da, q);
-    sycl::free(dp, q);
-    sycl::free(ds, q);
+  if (m == memory_model::usm) {
+    qorv_test::device_array<T> da(q, a), ds(q, std::max(1L, scratch));
+    qorv_test::device_array<long> dp(q, piv);
+    lapack::getri(q, n, da.get(), lda, dp.get(), ds.get(), scratch, {}).wait();
+    da.read_into(a);
+    ds.read_into(pad);
   } else {
     sycl::buffer<T, 1> ba(a.data(), a.size()), bs(pad.data(), pad.size());
     sycl::buffer<long, 1> bp(piv.data(), piv.size());
@@ -82,16 +70,14 @@ TYPED_TEST(GetriApi, MatchesTheHostLapackWithAScratchpadOfTheQueriedSize) {
     for (long j = 0; j < n; ++j)
       for (long i = 0; i < n; ++i) want_norm = std::max(want_norm, double(std::abs(want[i + j * lda])));
     for (device_kind d : both_devices)
-      for (model m : both_models) {
+      for (memory_model m : both_models) {
         sycl::queue q = make_queue(d);
-        SCOPED_TRACE(std::string(name_of(d)) + (m == model::usm ? " usm" : " buffer") + " n=" + std::to_string(n));
+        SCOPED_TRACE(std::string(name_of(d)) + " " + name_of(m) + " n=" + std::to_string(n));
         const long scratch = lapack::getri_scratchpad_size<T>(q, n, lda);
         const auto [got, info] = run_getri<T>(q, m, n, lu.a, lda, lu.ipiv, scratch);
         EXPECT_EQ(info, host_info);
         const double tol = residual_threshold * n * lapack_eps<T>() * want_norm;
-        for (long j = 0; j < n; ++j)
-          for (long i = 0; i < n; ++i)
-            ASSERT_LE(std::abs(got[i + j * lda] - want[i + j * lda]), tol) << "A(" << i << ", " << j << ")";
+        ASSERT_TRUE(qorv_test::block_within(got, want, n, n, lda, tol, "A"));
       }
   }
 }
@@ -104,10 +90,10 @@ TYPED_TEST(GetriApi, RefusesEachBadArgumentAtItsPosition) {
   };
   const bad cases[] = {{-1, 1, 0, 2}, {5, 4, 0, 4}, {0, 0, 0, 4}, {5, 5, 1, 6}, {33, 33, 1, 6}};
   for (device_kind d : both_devices)
-    for (model m : both_models)
+    for (memory_model m : both_models)
       for (const bad& c : cases) {
         sycl::queue q = make_queue(d);
-        SCOPED_TRACE(std::string(name_of(d)) + (m == model::usm ? " usm" : " buffer") + " n=" + std::to_string(c.n));
+        SCOPED_TRACE(std::string(name_of(d)) + " " + name_of(m) + " n=" + std::to_string(c.n));
         const long size = lapack::getri_scratchpad_size<T>(q, std::max(0L, c.n), std::max(1L, c.n));
         const long scratch = size - c.scratch_less;
         const long elems = std::max(1L, c.n) * std::max(1L, c.lda);
@@ -115,7 +101,7 @@ TYPED_TEST(GetriApi, RefusesEachBadArgumentAtItsPosition) {
         std::vector<long> piv(std::max(1L, c.n), 1);
         qorv_test::expect_illegal_argument(
             [&] {
-              if (m == model::usm) {
+              if (m == memory_model::usm) {
                 lapack::getri(q, c.n, a.data(), c.lda, piv.data(), pad.data(), scratch, {});
               } else {
                 sycl::buffer<T, 1> ba(a.data(), a.size()), bs(pad.data(), pad.size());

@@ -5,6 +5,7 @@
 #include <tavrin/qorv/lapack.hpp>
 
 #include "../common/argument_errors.hpp"
+#include "../common/device_array.hpp"
 
 #include "../lu/lu_support.hpp"
 
@@ -12,11 +13,6 @@ namespace lu_test {
 namespace {
 
 namespace lapack = tavrin::qorv::lapack;
-
-#define GETRI_BATCH_API_OVERLOAD(p, stem, params, args, query) \
-  inline void host_##stem params { qorv_lapack_##p##stem args; }
-QORV_CORE_SDCZ(QORV_CORE_L_GETRI, GETRI_BATCH_API_OVERLOAD, getri)
-#undef GETRI_BATCH_API_OVERLOAD
 
 template <typename T>
 class GetriBatchApi : public ::testing::Test {};
@@ -31,17 +27,11 @@ std::pair<std::vector<T>, std::vector<T>> run_getri_batch(sycl::queue& q, bool u
                                                           long stride_ipiv, long batch, long scratch) {
   std::vector<T> pad(scratch);
   if (usm) {
-    T* da = sycl::malloc_device<T>(a.size(), q);
-    long* dp = sycl::malloc_device<long>(ipiv.size(), q);
-    T* ds = sycl::malloc_device<T>(scratch, q);
-    q.memcpy(da, a.data(), a.size() * sizeof(T)).wait();
-    q.memcpy(dp, ipiv.data(), ipiv.size() * sizeof(long)).wait();
-    lapack::getri_batch(q, n, da, lda, stride_a, dp, stride_ipiv, batch, ds, scratch, {}).wait();
-    q.memcpy(a.data(), da, a.size() * sizeof(T)).wait();
-    q.memcpy(pad.data(), ds, scratch * sizeof(T)).wait();
-    sycl::free(da, q);
-    sycl::free(dp, q);
-    sycl::free(ds, q);
+    qorv_test::device_array<T> da(q, a), ds(q, scratch);
+    qorv_test::device_array<long> dp(q, ipiv);
+    lapack::getri_batch(q, n, da.get(), lda, stride_a, dp.get(), stride_ipiv, batch, ds.get(), scratch, {}).wait();
+    da.read_into(a);
+    ds.read_into(pad);
   } else {
     std::vector<long> piv = ipiv;
     sycl::buffer<T, 1> ba(a.data(), a.size()), bs(pad.data(), pad.size());
@@ -163,20 +153,13 @@ TYPED_TEST(GetriBatchApi, OutOfPlaceWritesOnlyTheOutputsInTheirOwnLayout) {
       std::vector<T> got_a = a, got(stride_ainv * batch, T(-3)), pad(scratch);
       std::vector<long> piv = ipiv;
       if (usm) {
-        T* da = sycl::malloc_device<T>(a.size(), q);
-        T* dv = sycl::malloc_device<T>(got.size(), q);
-        long* dp = sycl::malloc_device<long>(piv.size(), q);
-        T* ds = sycl::malloc_device<T>(scratch, q);
-        q.memcpy(da, a.data(), a.size() * sizeof(T)).wait();
-        q.memcpy(dv, got.data(), got.size() * sizeof(T)).wait();
-        q.memcpy(dp, piv.data(), piv.size() * sizeof(long)).wait();
-        lapack::getri_batch(q, n, static_cast<const T*>(da), lda, stride_a, dp, stride_ipiv, dv, ldainv, stride_ainv,
-                            batch, ds, scratch, {})
+        qorv_test::device_array<T> da(q, a), dv(q, got), ds(q, scratch);
+        qorv_test::device_array<long> dp(q, piv);
+        lapack::getri_batch(q, n, static_cast<const T*>(da.get()), lda, stride_a, dp.get(), stride_ipiv, dv.get(),
+                            ldainv, stride_ainv, batch, ds.get(), scratch, {})
             .wait();
-        q.memcpy(got.data(), dv, got.size() * sizeof(T)).wait();
-        q.memcpy(got_a.data(), da, a.size() * sizeof(T)).wait();
-        for (void* p : {static_cast<void*>(da), static_cast<void*>(dv), static_cast<void*>(dp), static_cast<void*>(ds)})
-          sycl::free(p, q);
+        dv.read_into(got);
+        da.read_into(got_a);
       } else {
         sycl::buffer<T, 1> ba(got_a.data(), got_a.size()), bv(got.data(), got.size()), bs(pad.data(), pad.size());
         sycl::buffer<long, 1> bp(piv.data(), piv.size());

@@ -4,6 +4,8 @@
 #include <tavrin/qorv/lapack.hpp>
 
 #include "../common/argument_errors.hpp"
+#include "../common/device_array.hpp"
+#include "../common/matrix_compare.hpp"
 
 #include "../../api/lu/trtrs.hpp"
 #include "../lu/lu_support.hpp"
@@ -15,11 +17,6 @@ namespace lapack = tavrin::qorv::lapack;
 using tavrin::qorv::diag;
 using tavrin::qorv::transpose;
 using tavrin::qorv::uplo;
-
-#define TRTRS_API_OVERLOAD(p, stem, params, args, query) \
-  inline void host_##stem params { qorv_lapack_##p##stem args; }
-QORV_CORE_SDCZ(QORV_CORE_L_TRTRS, TRTRS_API_OVERLOAD, trtrs)
-#undef TRTRS_API_OVERLOAD
 
 template <typename T>
 class TrtrsApi : public ::testing::Test {};
@@ -35,17 +32,10 @@ std::pair<std::vector<T>, long> run_trtrs(sycl::queue& q, bool usm, uplo ul, tra
                                           long scratch) {
   std::vector<T> pad(scratch, T(0));
   if (usm) {
-    T* da = sycl::malloc_device<T>(a.size(), q);
-    T* db = sycl::malloc_device<T>(b.size(), q);
-    T* ds = sycl::malloc_device<T>(scratch, q);
-    q.memcpy(da, a.data(), a.size() * sizeof(T)).wait();
-    q.memcpy(db, b.data(), b.size() * sizeof(T)).wait();
-    lapack::trtrs(q, ul, tr, dg, n, nrhs, da, lda, db, ldb, ds, scratch, {}).wait();
-    q.memcpy(b.data(), db, b.size() * sizeof(T)).wait();
-    q.memcpy(pad.data(), ds, scratch * sizeof(T)).wait();
-    sycl::free(da, q);
-    sycl::free(db, q);
-    sycl::free(ds, q);
+    qorv_test::device_array<T> da(q, a), db(q, b), ds(q, scratch);
+    lapack::trtrs(q, ul, tr, dg, n, nrhs, da.get(), lda, db.get(), ldb, ds.get(), scratch, {}).wait();
+    db.read_into(b);
+    ds.read_into(pad);
   } else {
     std::vector<T> a_copy = a;
     sycl::buffer<T, 1> ba(a_copy.data(), a_copy.size()), bb(b.data(), b.size()), bs(pad.data(), pad.size());
@@ -92,9 +82,7 @@ TYPED_TEST(TrtrsApi, MatchesTheHostLapack) {
         EXPECT_EQ(info, host_info);
         if (host_info != 0) continue;
         const double tol = residual_threshold * n * lapack_eps<T>() * scale;
-        for (long j = 0; j < nrhs; ++j)
-          for (long i = 0; i < n; ++i)
-            ASSERT_LE(std::abs(got[i + j * ldb] - want[i + j * ldb]), tol) << "B(" << i << ", " << j << ")";
+        ASSERT_TRUE(qorv_test::block_within(got, want, n, nrhs, ldb, tol, "B"));
       }
   }
 }

@@ -60,8 +60,7 @@ TYPED_TEST(BatchAux, StridedLasetWritesThePatternOnly) {
       for (char uplo : {'A', 'U', 'L'}) {
         SCOPED_TRACE(std::string(name_of(d)) + " m=" + std::to_string(s.m) + " n=" + std::to_string(s.n) + " uplo=" + uplo);
         std::mt19937 gen(static_cast<unsigned>(s.m * 31 + s.n));
-        std::vector<T> before(s.count());
-        for (T& x : before) x = random_value<T>(gen);
+        std::vector<T> before = random_values<T>(s.count(), gen);
         std::vector<T> expected = before;
         for (long b = 0; b < s.batch; ++b) apply_laset(expected, s.a_off + b * s.stride, s.m, s.n, s.lda, alpha, beta);
         std::vector<long> info_before = {7, 8, 9};
@@ -118,8 +117,7 @@ TYPED_TEST(BatchAux, StridedLaswpMatchesHostPerMatrix) {
   const long m = 6, n = 4, lda = 8, stride = lda * n + 5, batch = 3, a_off = 3, stride_ipiv = 7, ipiv_off = 2;
   const long a_count = a_off + stride * batch + guard, p_count = ipiv_off + stride_ipiv * batch + guard;
   std::mt19937 gen(5);
-  std::vector<T> before(a_count);
-  for (T& x : before) x = random_value<T>(gen);
+  std::vector<T> before = random_values<T>(a_count, gen);
   std::vector<long> pivots(p_count, guard_index);
   std::uniform_int_distribution<long> row(1, m);
   for (long b = 0; b < batch; ++b)
@@ -254,8 +252,7 @@ TYPED_TEST(BatchAux, GroupedLasetPerGroupPattern) {
       sycl::queue q = make_queue(d);
       batch b(q, groups);
       std::mt19937 gen(9);
-      std::vector<T> before(b.count);
-      for (T& x : before) x = random_value<T>(gen);
+      std::vector<T> before = random_values<T>(b.count, gen);
       b.storage->write(before);
       std::vector<T> expected = before;
       long matrix = 0;
@@ -291,8 +288,7 @@ TYPED_TEST(BatchAux, GroupedLaswpPerGroupPivotsAndDirection) {
       sycl::queue q = make_queue(d);
       batch b(q, groups);
       std::mt19937 gen(12);
-      std::vector<T> before(b.count);
-      for (T& x : before) x = random_value<T>(gen);
+      std::vector<T> before = random_values<T>(b.count, gen);
       b.storage->write(before);
       // One pivot vector per matrix (6 entries each), in shared memory.
       const long matrices = static_cast<long>(b.offsets.size()) - 1;

@@ -11,10 +11,6 @@ namespace lu_test {
 
 namespace internal = tavrin::qorv::lapack::internal;
 
-enum class memory_model { usm, buffer };
-inline const char* name_of(memory_model mm) { return mm == memory_model::usm ? "usm" : "buffer"; }
-inline const memory_model both_models[] = {memory_model::usm, memory_model::buffer};
-
 // The road a dispatcher takes for this call.
 enum class road { cpu_task, host_copy, blocked };
 inline road road_of(const sycl::queue& q, bool pivoted, long n) {

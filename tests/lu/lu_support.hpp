@@ -36,20 +36,25 @@ using element_types = ::testing::Types<QORV_TYPES>;
 // ---- The oracle: the core's host routines, called directly -----------------------------------------
 using qorv_test::host_getrf;
 using qorv_test::host_getrfnp;
+using qorv_test::host_getri;
 using qorv_test::host_laswp;
+using qorv_test::host_trtrs;
 #define LU_TEST_GEMM(p, stem, params, args, query) \
   inline void host_gemm params { qorv_blas_##p##gemm args; }
 QORV_CORE_SDCZ(QORV_CORE_BLAS_GEMM, LU_TEST_GEMM, gemm)
 #undef LU_TEST_GEMM
 
 using qorv_test::both_devices;
+using qorv_test::both_models;
 using qorv_test::device_kind;
 using qorv_test::lapack_eps;
 using qorv_test::make_queue;
 using qorv_test::make_value;
+using qorv_test::memory_model;
 using qorv_test::name_of;
 using qorv_test::norm1;
 using qorv_test::random_value;
+using qorv_test::random_values;
 using qorv_test::residual_threshold;
 using qorv_test::same_bits;
 

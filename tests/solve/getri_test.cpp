@@ -9,11 +9,6 @@
 namespace lu_test {
 namespace {
 
-#define GETRI_TEST_OVERLOAD(p, stem, params, args, query) \
-  inline void host_##stem params { qorv_lapack_##p##stem args; }
-QORV_CORE_SDCZ(QORV_CORE_L_GETRI, GETRI_TEST_OVERLOAD, getri)
-#undef GETRI_TEST_OVERLOAD
-
 template <typename T>
 class Getri : public ::testing::Test {};
 TYPED_TEST_SUITE(Getri, element_types);

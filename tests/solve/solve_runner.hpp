@@ -9,11 +9,6 @@
 
 namespace lu_test {
 
-#define SOLVE_TEST_OVERLOAD(p, stem, params, args, query) \
-  inline void host_##stem params { qorv_lapack_##p##stem args; }
-QORV_CORE_SDCZ(QORV_CORE_L_TRTRS, SOLVE_TEST_OVERLOAD, trtrs)
-#undef SOLVE_TEST_OVERLOAD
-
 namespace lapack_internal = tavrin::qorv::lapack::internal;
 
 // Elements an ld-strided matrix of `rows` x `cols` spans from its first element to its last.

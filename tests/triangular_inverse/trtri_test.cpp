@@ -35,9 +35,9 @@ using i64 = std::int64_t;
 
 using element_types = ::testing::Types<QORV_TYPES>;
 
-enum class model { usm, buffer };
-const model both_models[] = {model::usm, model::buffer};
-const char* name_of(model m) { return m == model::usm ? "usm" : "buffer"; }
+using model = qorv_test::memory_model;
+using qorv_test::both_models;
+using qorv_test::name_of;
 
 bool stored(uplo ul, i64 i, i64 j) { return ul == uplo::upper ? i <= j : i >= j; }
 

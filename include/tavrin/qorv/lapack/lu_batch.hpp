@@ -55,6 +55,14 @@ constexpr std::int64_t info_run_length(std::int64_t k) {
   const std::uint64_t bytes = 8u * static_cast<std::uint64_t>(k);
   return static_cast<std::int64_t>((bytes + sizeof(T) - 1) / sizeof(T));
 }
+// The same for the matrices of group_count groups of group_sizes[g] each (none when
+// group_count <= 0).
+template <typename T>
+constexpr std::int64_t info_run_length(std::int64_t group_count, const std::int64_t* group_sizes) {
+  std::int64_t k = 0;
+  for (std::int64_t g = 0; g < group_count; ++g) k += group_sizes[g];
+  return info_run_length<T>(k);
+}
 
 // --- getrf_batch -------------------------------------------------------------------------------
 // Grouped, USM. Positions: queue 1, m 2, n 3, a 4, lda 5, ipiv 6, group_count 7, group_sizes 8,
@@ -81,9 +89,7 @@ template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
 std::int64_t getrf_batch_scratchpad_size(sycl::queue&, const std::int64_t*, const std::int64_t*,
                                          const std::int64_t*, std::int64_t group_count,
                                          const std::int64_t* group_sizes) {
-  std::int64_t k = 0;
-  for (std::int64_t g = 0; g < group_count; ++g) k += group_sizes[g];
-  return info_run_length<T>(k);
+  return info_run_length<T>(group_count, group_sizes);
 }
 // Scratchpad of the strided forms (USM and buffers need the same).
 template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
@@ -115,9 +121,7 @@ template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
 std::int64_t getrfnp_batch_scratchpad_size(sycl::queue&, const std::int64_t*, const std::int64_t*,
                                            const std::int64_t*, std::int64_t group_count,
                                            const std::int64_t* group_sizes) {
-  std::int64_t k = 0;
-  for (std::int64_t g = 0; g < group_count; ++g) k += group_sizes[g];
-  return info_run_length<T>(k);
+  return info_run_length<T>(group_count, group_sizes);
 }
 template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
 std::int64_t getrfnp_batch_scratchpad_size(sycl::queue&, std::int64_t, std::int64_t, std::int64_t, std::int64_t,
