@@ -1,9 +1,16 @@
-// Instantiations of the strided USM getrf_batch for the four element types.
+// The public strided USM getrf_batch for the four element types.
 #include "lu_batch_front/lu_batch_front.hpp"
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_X(T, R, p) template sycl::event getrf_batch<T>(sycl::queue&, I, I, T*, I, I, I*, I, I, T*, I, const std::vector<sycl::event>&);
+using lu_batch_front::I;
+
+#define QORV_X(T, R, p)                                                                                      \
+  sycl::event getrf_batch(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,      \
+                          I batch_size, T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) { \
+    return lu_batch_front::getrf_batch<T>(queue, m, n, a, lda, stride_a, ipiv, stride_ipiv, batch_size,       \
+                                          scratchpad, scratchpad_size, deps);                                 \
+  }
 QORV_INSTANTIATE(QORV_X)
 #undef QORV_X
 

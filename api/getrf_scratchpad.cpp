@@ -3,7 +3,7 @@
 
 namespace tavrin::qorv::lapack {
 
-template <typename T>
+template <typename T, typename>
 std::int64_t getrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda) {
   using I = std::int64_t;
   const I from_buf = internal::buf::getrf_scratchpad_size<T, I, real_t<T>>(queue, m, n, lda);
@@ -12,7 +12,7 @@ std::int64_t getrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int6
 }
 
 #define QORV_GETRF_SCRATCHPAD(T, R, p) \
-  template std::int64_t getrf_scratchpad_size<T>(sycl::queue&, std::int64_t, std::int64_t, std::int64_t);
+  template std::int64_t getrf_scratchpad_size<T, void>(sycl::queue&, std::int64_t, std::int64_t, std::int64_t);
 QORV_INSTANTIATE(QORV_GETRF_SCRATCHPAD)
 #undef QORV_GETRF_SCRATCHPAD
 

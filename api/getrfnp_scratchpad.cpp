@@ -3,7 +3,7 @@
 
 namespace tavrin::qorv::lapack {
 
-template <typename T, void*>
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
 std::int64_t getrfnp_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda) {
   using I = std::int64_t;
   const I from_buf = internal::buf::getrfnp_scratchpad_size<T, I, real_t<T>>(queue, m, n, lda);

@@ -3,7 +3,7 @@
 
 namespace tavrin::qorv::lapack {
 
-template <typename T>
+template <typename T, typename>
 std::int64_t getrs_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
                                    std::int64_t lda, std::int64_t ldb) {
   using I = std::int64_t;
@@ -13,7 +13,7 @@ std::int64_t getrs_scratchpad_size(sycl::queue& queue, transpose trans, std::int
 }
 
 #define QORV_GETRS_SCRATCHPAD(T, R, p)                                                                         \
-  template std::int64_t getrs_scratchpad_size<T>(sycl::queue&, transpose, std::int64_t, std::int64_t,       \
+  template std::int64_t getrs_scratchpad_size<T, void>(sycl::queue&, transpose, std::int64_t, std::int64_t,       \
                                                  std::int64_t, std::int64_t);
 QORV_INSTANTIATE(QORV_GETRS_SCRATCHPAD)
 #undef QORV_GETRS_SCRATCHPAD

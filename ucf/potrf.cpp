@@ -7,7 +7,7 @@
 #include <qorv/errors.hpp>
 #include <qorv/potrf.hpp>
 #include <qorv/types.hpp>
-#include <tavrin/qorv/lapack/cholesky.hpp>
+#include <tavrin/qorv/lapack/potrf.hpp>
 
 namespace tavrin::qorv::lapack {
 
@@ -29,7 +29,7 @@ std::int64_t potrf_scratchpad_size(sycl::queue&, qorv::uplo uplo, std::int64_t n
 
 }  // namespace ucf
 
-template <typename T>
+template <typename T, typename>
 std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, std::int64_t lda) {
   return ucf::potrf_scratchpad_size<T>(queue, upper_lower, n, lda, param_check::query);
 }
@@ -57,7 +57,7 @@ std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo upper_lower, s
   }                                                                                                                \
   template std::int64_t ucf::potrf_scratchpad_size<T>(sycl::queue&, qorv::uplo, std::int64_t, std::int64_t,        \
                                                       param_check);                                                \
-  template std::int64_t potrf_scratchpad_size<T>(sycl::queue&, qorv::uplo, std::int64_t, std::int64_t);
+  template std::int64_t potrf_scratchpad_size<T, void>(sycl::queue&, qorv::uplo, std::int64_t, std::int64_t);
 QORV_INSTANTIATE(QORV_POTRF_PUBLIC)
 #undef QORV_POTRF_PUBLIC
 

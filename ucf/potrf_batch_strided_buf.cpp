@@ -1,11 +1,14 @@
-// Instantiations of the strided buffer potrf_batch for the four element types.
+// The public strided buffer potrf_batch for the four element types.
 #include "cholesky_batch/strided.hpp"
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_X(T, R, p)                                                                                      \
-  template void potrf_batch<T>(sycl::queue&, uplo, std::int64_t, sycl::buffer<T, 1>&, std::int64_t,       \
-                               std::int64_t, std::int64_t, sycl::buffer<T, 1>&, std::int64_t);
+#define QORV_X(T, R, p)                                                                                       \
+  void potrf_batch(sycl::queue& queue, uplo uplo, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda,   \
+                   std::int64_t stride_a, std::int64_t batchsize, sycl::buffer<T, 1>& scratchpad,            \
+                   std::int64_t scratchpad_size) {                                                           \
+    front::potrf_batch<T>(queue, uplo, n, a, lda, stride_a, batchsize, scratchpad, scratchpad_size);         \
+  }
 QORV_INSTANTIATE(QORV_X)
 #undef QORV_X
 

@@ -2,7 +2,7 @@
 // copied), then the front end with no events; the runtime orders the work on the buffers.
 #include <qorv/potri.hpp>
 #include <qorv/types.hpp>
-#include <tavrin/qorv/lapack/cholesky_inverse.hpp>
+#include <tavrin/qorv/lapack/potri.hpp>
 
 namespace tavrin::qorv::lapack {
 

@@ -1,11 +1,11 @@
 // The scratchpad-size query of potri, in the ucf layer and public, for the four element types.
 #include "cholesky_inverse/potri.hpp"
 
-#include <tavrin/qorv/lapack/cholesky_inverse.hpp>
+#include <tavrin/qorv/lapack/potri.hpp>
 
 namespace tavrin::qorv::lapack {
 
-template <typename T, void*>
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
 std::int64_t potri_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t lda) {
   return ucf::potri_scratchpad_size<T>(queue, upper_lower, n, lda, param_check::query);
 }

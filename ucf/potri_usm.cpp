@@ -1,7 +1,7 @@
 // Public USM potri for the four element types: the caller's pointers as ucf views, then the front end.
 #include <qorv/potri.hpp>
 #include <qorv/types.hpp>
-#include <tavrin/qorv/lapack/cholesky_inverse.hpp>
+#include <tavrin/qorv/lapack/potri.hpp>
 
 namespace tavrin::qorv::lapack {
 namespace {

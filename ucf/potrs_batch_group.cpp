@@ -1,5 +1,5 @@
 // Public grouped potrs_batch for the four element types.
-#include <tavrin/qorv/lapack/cholesky_solve.hpp>
+#include <tavrin/qorv/lapack/potrs.hpp>
 
 #include "cholesky_solve/potrs_batch.hpp"
 

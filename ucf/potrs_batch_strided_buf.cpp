@@ -1,5 +1,5 @@
 // Public strided potrs_batch on buffers for the four element types.
-#include <tavrin/qorv/lapack/cholesky_solve.hpp>
+#include <tavrin/qorv/lapack/potrs.hpp>
 
 #include "cholesky_solve/potrs_batch.hpp"
 

@@ -1,17 +1,17 @@
 // Scratchpad queries of potrs and potrs_batch (strided and grouped) for the four element types.
-#include <tavrin/qorv/lapack/cholesky_solve.hpp>
+#include <tavrin/qorv/lapack/potrs.hpp>
 
 #include "cholesky_solve/potrs_batch.hpp"
 
 namespace tavrin::qorv::lapack {
 
-template <typename T, void*>
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
 std::int64_t potrs_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
                                    std::int64_t lda, std::int64_t ldb) {
   return ucf::potrs_scratchpad_size<T>(queue, upper_lower, n, nrhs, lda, ldb, param_check::query);
 }
 
-template <typename T>
+template <typename T, typename>
 std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
                                          std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
                                          std::int64_t stride_b, std::int64_t batch_size) {
@@ -19,7 +19,7 @@ std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, uplo upper_lower, s
                                              param_check::query);
 }
 
-template <typename T, void*>
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
 std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, const uplo* upper_lower, const std::int64_t* n,
                                          const std::int64_t* nrhs, const std::int64_t* lda, const std::int64_t* ldb,
                                          std::int64_t group_count, const std::int64_t* group_sizes) {
@@ -32,7 +32,7 @@ std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, const uplo* upper_l
 #define QORV_POTRS_QUERIES(T, R, p)                                                                                  \
   template std::int64_t potrs_scratchpad_size<T, nullptr>(sycl::queue&, uplo, std::int64_t, std::int64_t,            \
                                                           std::int64_t, std::int64_t);                               \
-  template std::int64_t potrs_batch_scratchpad_size<T>(sycl::queue&, uplo, std::int64_t, std::int64_t, std::int64_t, \
+  template std::int64_t potrs_batch_scratchpad_size<T, void>(sycl::queue&, uplo, std::int64_t, std::int64_t, std::int64_t, \
                                                        std::int64_t, std::int64_t, std::int64_t, std::int64_t);      \
   template std::int64_t potrs_batch_scratchpad_size<T, nullptr>(                                                     \
       sycl::queue&, const uplo*, const std::int64_t*, const std::int64_t*, const std::int64_t*, const std::int64_t*, \

@@ -1,5 +1,5 @@
 // Public USM potrs for the four element types, and the USM single solve that the batches share.
-#include <tavrin/qorv/lapack/cholesky_solve.hpp>
+#include <tavrin/qorv/lapack/potrs.hpp>
 
 #include "cholesky_solve/potrs.hpp"
 

@@ -1,6 +1,6 @@
 // The triangular inverse trtri: the public USM and buffer functions and the scratchpad query, and
 // the front, dispatchers and query of the ucf layer behind them, for the four element types.
-#include <tavrin/qorv/lapack/triangular_inverse.hpp>
+#include <tavrin/qorv/lapack/trtri.hpp>
 
 #include "trtri/front.hpp"
 
@@ -10,7 +10,7 @@ namespace ucf {
 QORV_INSTANTIATE(QORV_UCF_TRTRI)
 }  // namespace ucf
 
-template <typename T, void*>
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
 std::int64_t trtri_scratchpad_size(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, std::int64_t lda) {
   return ucf::trtri_scratchpad_size<T>(queue, uplo, diag, n, lda, param_check::query);
 }

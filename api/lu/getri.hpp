@@ -19,7 +19,7 @@
 #include "pinned_block.hpp"
 #include "timed.hpp"
 #include <tavrin/qorv/exceptions.hpp>
-#include <tavrin/qorv/lapack/inverse.hpp>
+#include <tavrin/qorv/lapack/getri.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
@@ -54,7 +54,8 @@ inline void getri_check_shape(std::int64_t n, std::int64_t lda) {
 
 }  // namespace tavrin::qorv::lapack::internal
 
-namespace tavrin::qorv::lapack {
+// The front ends behind the public overloads (api/getri_*.cpp).
+namespace tavrin::qorv::lapack::front {
 
 template <typename T>
 sycl::event getri(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, const std::int64_t* ipiv, T* scratchpad,
@@ -100,20 +101,17 @@ void getri(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std::int64
       "n", n, "lda", lda);
 }
 
-template <typename T>
+}  // namespace tavrin::qorv::lapack::front
+
+namespace tavrin::qorv::lapack {
+
+template <typename T, typename>
 std::int64_t getri_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64_t lda) {
   return internal::getri_min_scratchpad<T>(internal::getri_lwork<T>(queue.get_device().is_cpu(), n));
 }
 
 }  // namespace tavrin::qorv::lapack
 
-#define QORV_GETRI_USM(T, R, p)                                                                                 \
-  template sycl::event tavrin::qorv::lapack::getri<T>(sycl::queue&, std::int64_t, T*, std::int64_t,            \
-                                                      const std::int64_t*, T*, std::int64_t,                   \
-                                                      const std::vector<sycl::event>&);
-#define QORV_GETRI_BUF(T, R, p)                                                                                 \
-  template void tavrin::qorv::lapack::getri<T>(sycl::queue&, std::int64_t, sycl::buffer<T, 1>&, std::int64_t,   \
-                                               sycl::buffer<std::int64_t, 1>&, sycl::buffer<T, 1>&,            \
-                                               std::int64_t);
-#define QORV_GETRI_SCRATCHPAD(T, R, p) \
-  template std::int64_t tavrin::qorv::lapack::getri_scratchpad_size<T>(sycl::queue&, std::int64_t, std::int64_t);
+#define QORV_GETRI_SCRATCHPAD(T, R, p)                                                                   \
+  template std::int64_t tavrin::qorv::lapack::getri_scratchpad_size<T, void>(sycl::queue&, std::int64_t,  \
+                                                                            std::int64_t);

@@ -86,7 +86,8 @@ inline void getri_group_check(const std::int64_t* n, const std::int64_t* lda, st
 
 }  // namespace tavrin::qorv::lapack::internal
 
-namespace tavrin::qorv::lapack {
+// The front ends behind the public overloads (api/getri_*.cpp).
+namespace tavrin::qorv::lapack::front {
 
 template <typename T>
 sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, T** a, std::int64_t* lda,
@@ -94,7 +95,7 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, T** a, std::int64_t
                         T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   internal::getri_group_check(n, lda, group_count, group_sizes);
   const internal::getri_group_layout l = internal::getri_group_scratchpad<T>(n, group_count, group_sizes);
-  if (scratchpad_size < std::max<std::int64_t>(1, l.size)) internal::error_sycl("getri_batch", -9, 0);
+  if (scratchpad_size < l.size) internal::error_sycl("getri_batch", -9, 0);
   T** ptrs = reinterpret_cast<T**>(scratchpad + l.pointers);
   sycl::event filled =
       internal::get_ptr_array<T>(queue, n, scratchpad, ptrs, group_count, group_sizes, l.count, deps);
@@ -112,7 +113,11 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, T** a, std::int64_t
   return e;
 }
 
-template <typename T>
+}  // namespace tavrin::qorv::lapack::front
+
+namespace tavrin::qorv::lapack {
+
+template <typename T, typename>
 std::int64_t getri_batch_scratchpad_size(sycl::queue&, std::int64_t* n, std::int64_t*, std::int64_t group_count,
                                          std::int64_t* group_sizes) {
   return internal::getri_group_scratchpad<T>(n, group_count, group_sizes).size;
@@ -120,12 +125,7 @@ std::int64_t getri_batch_scratchpad_size(sycl::queue&, std::int64_t* n, std::int
 
 }  // namespace tavrin::qorv::lapack
 
-#define QORV_GETRI_BATCH_GROUP(T, R, p)                                                                          \
-  template sycl::event tavrin::qorv::lapack::getri_batch<T>(sycl::queue&, std::int64_t*, T**, std::int64_t*,   \
-                                                            const std::int64_t* const*, std::int64_t,          \
-                                                            std::int64_t*, T*, std::int64_t,                   \
-                                                            const std::vector<sycl::event>&);
 #define QORV_GETRI_BATCH_GROUP_SCRATCHPAD(T, R, p)                                                           \
-  template std::int64_t tavrin::qorv::lapack::getri_batch_scratchpad_size<T>(sycl::queue&, std::int64_t*,   \
+  template std::int64_t tavrin::qorv::lapack::getri_batch_scratchpad_size<T, void>(sycl::queue&, std::int64_t*,   \
                                                                              std::int64_t*, std::int64_t,    \
                                                                              std::int64_t*);

@@ -44,13 +44,14 @@ void getri_batch_check(std::int64_t n, std::int64_t lda, std::int64_t stride_a, 
   else if (stride_ipiv < n) e = -6;
   else if (batch_size < 0) e = -7;
   error_sycl("getri_batch", e, 1);
-  if (scratchpad_size < std::max<std::int64_t>(1, getri_batch_scratchpad<T>(n, batch_size)))
+  if (scratchpad_size < getri_batch_scratchpad<T>(n, batch_size))
     error_sycl("getri_batch", -9, 0);
 }
 
 }  // namespace tavrin::qorv::lapack::internal
 
-namespace tavrin::qorv::lapack {
+// The front ends behind the public overloads (api/getri_*.cpp).
+namespace tavrin::qorv::lapack::front {
 
 template <typename T>
 sycl::event getri_batch(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, std::int64_t stride_a,
@@ -86,7 +87,11 @@ void getri_batch(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std:
       "n", n, "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "batch_size", batch_size);
 }
 
-template <typename T>
+}  // namespace tavrin::qorv::lapack::front
+
+namespace tavrin::qorv::lapack {
+
+template <typename T, typename>
 std::int64_t getri_batch_scratchpad_size(sycl::queue&, std::int64_t n, std::int64_t, std::int64_t, std::int64_t,
                                          std::int64_t batch_size) {
   return internal::getri_batch_scratchpad<T>(n, batch_size);
@@ -94,14 +99,6 @@ std::int64_t getri_batch_scratchpad_size(sycl::queue&, std::int64_t n, std::int6
 
 }  // namespace tavrin::qorv::lapack
 
-#define QORV_GETRI_BATCH_STRIDED(T, R, p)                                                                        \
-  template sycl::event tavrin::qorv::lapack::getri_batch<T>(sycl::queue&, std::int64_t, T*, std::int64_t,       \
-                                                            std::int64_t, const std::int64_t*, std::int64_t,    \
-                                                            std::int64_t, T*, std::int64_t,                     \
-                                                            const std::vector<sycl::event>&);                   \
-  template void tavrin::qorv::lapack::getri_batch<T>(sycl::queue&, std::int64_t, sycl::buffer<T, 1>&,           \
-                                                     std::int64_t, std::int64_t, sycl::buffer<std::int64_t, 1>&, \
-                                                     std::int64_t, std::int64_t, sycl::buffer<T, 1>&, std::int64_t);
 #define QORV_GETRI_BATCH_STRIDED_SCRATCHPAD(T, R, p)                                                          \
-  template std::int64_t tavrin::qorv::lapack::getri_batch_scratchpad_size<T>(                                 \
+  template std::int64_t tavrin::qorv::lapack::getri_batch_scratchpad_size<T, void>(                                 \
       sycl::queue&, std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t);

@@ -15,7 +15,7 @@
 #include <qorv/getrs.hpp>
 #include <qorv/types.hpp>
 #include <qorv/verbose.hpp>
-#include <tavrin/qorv/lapack/inverse.hpp>
+#include <tavrin/qorv/lapack/getri.hpp>
 
 #include "info_slot.hpp"
 #include "timed.hpp"
@@ -42,7 +42,8 @@ void getri_oop_batch_check(std::int64_t n, std::int64_t lda, std::int64_t stride
 
 }  // namespace tavrin::qorv::lapack::internal
 
-namespace tavrin::qorv::lapack {
+// The front ends behind the public overloads (api/getri_*.cpp).
+namespace tavrin::qorv::lapack::front {
 
 template <typename T>
 sycl::event getri_batch(sycl::queue& queue, std::int64_t n, const T* a, std::int64_t lda, std::int64_t stride_a,
@@ -77,7 +78,11 @@ void getri_batch(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std:
       stride_ainv, "batch_size", batch_size);
 }
 
-template <typename T>
+}  // namespace tavrin::qorv::lapack::front
+
+namespace tavrin::qorv::lapack {
+
+template <typename T, typename>
 std::int64_t getri_batch_scratchpad_size(sycl::queue&, std::int64_t, std::int64_t, std::int64_t, std::int64_t,
                                          std::int64_t, std::int64_t, std::int64_t batch_size) {
   return internal::int64_elements<T>(batch_size);
@@ -85,15 +90,7 @@ std::int64_t getri_batch_scratchpad_size(sycl::queue&, std::int64_t, std::int64_
 
 }  // namespace tavrin::qorv::lapack
 
-#define QORV_GETRI_OOP_BATCH_STRIDED(T, R, p)                                                                    \
-  template sycl::event tavrin::qorv::lapack::getri_batch<T>(                                                     \
-      sycl::queue&, std::int64_t, const T*, std::int64_t, std::int64_t, const std::int64_t*, std::int64_t, T*,   \
-      std::int64_t, std::int64_t, std::int64_t, T*, std::int64_t, const std::vector<sycl::event>&);              \
-  template void tavrin::qorv::lapack::getri_batch<T>(                                                            \
-      sycl::queue&, std::int64_t, sycl::buffer<T, 1>&, std::int64_t, std::int64_t, sycl::buffer<std::int64_t, 1>&, \
-      std::int64_t, sycl::buffer<T, 1>&, std::int64_t, std::int64_t, std::int64_t, sycl::buffer<T, 1>&,          \
-      std::int64_t);
 #define QORV_GETRI_OOP_BATCH_STRIDED_SCRATCHPAD(T, R, p)                                                  \
-  template std::int64_t tavrin::qorv::lapack::getri_batch_scratchpad_size<T>(                             \
+  template std::int64_t tavrin::qorv::lapack::getri_batch_scratchpad_size<T, void>(                             \
       sycl::queue&, std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t,   \
       std::int64_t);

@@ -19,7 +19,7 @@
 #include "pinned_block.hpp"
 #include "timed.hpp"
 #include <tavrin/qorv/exceptions.hpp>
-#include <tavrin/qorv/lapack/inverse.hpp>
+#include <tavrin/qorv/lapack/trtrs.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
@@ -94,23 +94,7 @@ void trtrs(sycl::queue& queue, uplo ul, transpose tr, diag dg, I n, I nrhs, sycl
 
 namespace tavrin::qorv::lapack {
 
-template <typename T>
-sycl::event trtrs(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n, std::int64_t nrhs,
-                  const T* a, std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,
-                  const std::vector<sycl::event>& deps) {
-  return internal::usm::trtrs<T, std::int64_t, real_t<T>>(queue, uplo, trans, diag, n, nrhs, a, lda, b, ldb,
-                                                          scratchpad, scratchpad_size, deps);
-}
-
-template <typename T>
-void trtrs(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n, std::int64_t nrhs,
-           sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb,
-           sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
-  internal::buf::trtrs<T, std::int64_t, real_t<T>>(queue, uplo, trans, diag, n, nrhs, a, 0, lda, b, 0, ldb,
-                                                   scratchpad, 0, scratchpad_size);
-}
-
-template <typename T>
+template <typename T, typename>
 std::int64_t trtrs_scratchpad_size(sycl::queue&, uplo, transpose, diag, std::int64_t, std::int64_t, std::int64_t,
                                    std::int64_t) {
   return internal::trtrs_slot<T>;
@@ -121,20 +105,14 @@ std::int64_t trtrs_scratchpad_size(sycl::queue&, uplo, transpose, diag, std::int
 // The option types of the instantiation lines.
 #define QORV_TRTRS_OPTIONS tavrin::qorv::uplo, tavrin::qorv::transpose, tavrin::qorv::diag
 #define QORV_TRTRS_USM(T, R, p)                                                                                 \
-  template sycl::event tavrin::qorv::lapack::trtrs<T>(sycl::queue&, QORV_TRTRS_OPTIONS, std::int64_t,          \
-                                                      std::int64_t, const T*, std::int64_t, T*, std::int64_t,  \
-                                                      T*, std::int64_t, const std::vector<sycl::event>&);      \
   template sycl::event tavrin::qorv::lapack::internal::usm::trtrs<T, std::int64_t, R>(                         \
       sycl::queue&, QORV_TRTRS_OPTIONS, std::int64_t, std::int64_t, const T*, std::int64_t, T*, std::int64_t,  \
       T*, std::int64_t, const std::vector<sycl::event>&);
 #define QORV_TRTRS_BUF(T, R, p)                                                                                 \
-  template void tavrin::qorv::lapack::trtrs<T>(sycl::queue&, QORV_TRTRS_OPTIONS, std::int64_t, std::int64_t,   \
-                                               sycl::buffer<T, 1>&, std::int64_t, sycl::buffer<T, 1>&,         \
-                                               std::int64_t, sycl::buffer<T, 1>&, std::int64_t);               \
   template void tavrin::qorv::lapack::internal::buf::trtrs<T, std::int64_t, R>(                                \
       sycl::queue&, QORV_TRTRS_OPTIONS, std::int64_t, std::int64_t, sycl::buffer<T, 1>&, std::int64_t,         \
       std::int64_t, sycl::buffer<T, 1>&, std::int64_t, std::int64_t, sycl::buffer<T, 1>&, std::int64_t,        \
       std::int64_t);
 #define QORV_TRTRS_SCRATCHPAD(T, R, p)                                                                          \
-  template std::int64_t tavrin::qorv::lapack::trtrs_scratchpad_size<T>(                                        \
+  template std::int64_t tavrin::qorv::lapack::trtrs_scratchpad_size<T, void>(                                        \
       sycl::queue&, QORV_TRTRS_OPTIONS, std::int64_t, std::int64_t, std::int64_t, std::int64_t);

@@ -12,7 +12,10 @@
 #include <qorv/lu_batch.hpp>
 #include <qorv/types.hpp>
 #include <qorv/verbose.hpp>
-#include <tavrin/qorv/lapack/lu_batch.hpp>
+#include <tavrin/qorv/lapack/getrf.hpp>
+#include <tavrin/qorv/lapack/getrfnp.hpp>
+#include <tavrin/qorv/lapack/getrs.hpp>
+#include <tavrin/qorv/lapack/getrsnp.hpp>
 
 #include "../lu/info_slot.hpp"
 #include "../lu/timed.hpp"
@@ -21,15 +24,40 @@ namespace tavrin::qorv::lapack::lu_batch_front {
 
 using I = std::int64_t;
 
+// Elements of T that hold k 64-bit info slots, ceil(8*k / sizeof(T)), formed unsigned: the answer
+// of every batched LU size query.
+template <typename T>
+constexpr I info_run_length(I k) {
+  const std::uint64_t bytes = 8u * static_cast<std::uint64_t>(k);
+  return static_cast<I>((bytes + sizeof(T) - 1) / sizeof(T));
+}
+// The same for the matrices of group_count groups of group_sizes[g] each (none when
+// group_count <= 0).
+template <typename T>
+constexpr I info_run_length(I group_count, const I* group_sizes) {
+  I k = 0;
+  for (I g = 0; g < group_count; ++g) k += group_sizes[g];
+  return info_run_length<T>(k);
+}
+
 // Throws the argument error of parameter `position` of routine `name`.
 [[noreturn]] inline void blame(const char* name, I position) {
   utility::throw_invalid_argument(name, position, std::string());
 }
 
-// Refuses a scratchpad shorter than the info run of k matrices (at least one element even when empty).
+// Refuses a scratchpad shorter than the info run of k matrices: exactly what the size query
+// answers, so an empty batch takes a scratchpad_size of 0.
 template <typename T>
 void check_info_run(const char* name, I scratchpad_size, I k, I position) {
-  if (scratchpad_size < std::max<I>(1, info_run_length<T>(k))) blame(name, position);
+  if (scratchpad_size < info_run_length<T>(k)) blame(name, position);
+}
+
+// The 64-bit view of a buffer scratchpad; an empty batch with scratchpad_size 0 gets a slot of its
+// own, which nothing writes.
+template <typename T>
+sycl::buffer<I, 1> info_run_view(sycl::buffer<T, 1>& scratchpad, I scratchpad_size) {
+  if (scratchpad_size == 0) return sycl::buffer<I, 1>(sycl::range<1>(1));
+  return internal::int64_view(scratchpad, scratchpad_size);
 }
 
 inline char trans_char(transpose t) { return t == transpose::nontrans ? 'N' : t == transpose::trans ? 'T' : 'C'; }
@@ -84,9 +112,8 @@ inline void check_solve(const char* name, bool pivots, transpose trans, I n, I n
 
 }  // namespace tavrin::qorv::lapack::lu_batch_front
 
-namespace tavrin::qorv::lapack {
-
-using namespace lu_batch_front;
+// The front ends behind the public overloads (api/getr*_batch_*.cpp).
+namespace tavrin::qorv::lapack::lu_batch_front {
 
 // ---- getrf_batch ---------------------------------------------------------------------------
 
@@ -127,7 +154,7 @@ void getrf_batch(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I lda, I s
                              I scratchpad_size) {
   check_strided("getrf_batch", m, n, lda, stride_a, stride_ipiv, 8, batch_size, 9);
   check_info_run<T>("getrf_batch", scratchpad_size, batch_size, 10);
-  sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
+  sycl::buffer<I, 1> info = info_run_view(scratchpad, scratchpad_size);
   internal::timed_buffer<T>(
       queue, std::tie(a, ipiv), "getrf_batch",
       [&] {
@@ -173,7 +200,7 @@ void getrfnp_batch(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I lda, I
                                sycl::buffer<T, 1>& scratchpad, I scratchpad_size) {
   check_strided("getrfnp_batch", m, n, lda, stride_a, 0, 0, batch_size, 7);
   check_info_run<T>("getrfnp_batch", scratchpad_size, batch_size, 8);
-  sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
+  sycl::buffer<I, 1> info = info_run_view(scratchpad, scratchpad_size);
   internal::timed_buffer<T>(
       queue, std::tie(a), "getrfnp_batch",
       [&] {
@@ -208,7 +235,7 @@ void getrs_batch(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<
                      sycl::buffer<T, 1>& scratchpad, I scratchpad_size) {
   check_solve("getrs_batch", true, trans, n, nrhs, lda, stride_a, stride_ipiv, ldb, stride_b, batch_size);
   check_info_run<T>("getrs_batch", scratchpad_size, batch_size, 14);
-  sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
+  sycl::buffer<I, 1> info = info_run_view(scratchpad, scratchpad_size);
   internal::timed_buffer<T>(
       queue, std::tie(a, ipiv, b), "getrs_batch",
       [&] {
@@ -241,7 +268,7 @@ void getrsnp_batch(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffe
                        I scratchpad_size) {
   check_solve("getrsnp_batch", false, trans, n, nrhs, lda, stride_a, 0, ldb, stride_b, batch_size);
   check_info_run<T>("getrsnp_batch", scratchpad_size, batch_size, 12);
-  sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
+  sycl::buffer<I, 1> info = info_run_view(scratchpad, scratchpad_size);
   internal::timed_buffer<T>(
       queue, std::tie(a, b), "getrsnp_batch",
       [&] {
@@ -252,4 +279,4 @@ void getrsnp_batch(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffe
       "batch_size", batch_size);
 }
 
-}  // namespace tavrin::qorv::lapack
+}  // namespace tavrin::qorv::lapack::lu_batch_front

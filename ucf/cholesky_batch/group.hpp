@@ -96,7 +96,8 @@ sycl::event potrf_batch_group(sycl::queue& queue, sptr::span<const qorv::uplo, s
 
 }  // namespace tavrin::qorv::lapack::ucf
 
-namespace tavrin::qorv::lapack {
+// The front ends behind the public overloads (ucf/potrf_batch_*.cpp).
+namespace tavrin::qorv::lapack::front {
 
 template <typename T>
 sycl::event potrf_batch(sycl::queue& queue, const qorv::uplo* uplo, const std::int64_t* n, T** a,
@@ -116,4 +117,4 @@ sycl::event potrf_batch(sycl::queue& queue, const qorv::uplo* uplo, const std::i
                                    {group_sizes, 0, wide}, sv, scratchpad_size, deps);
 }
 
-}  // namespace tavrin::qorv::lapack
+}  // namespace tavrin::qorv::lapack::front

@@ -60,7 +60,8 @@ sycl::event potrf_batch_strided(sycl::queue& queue, qorv::uplo uplo, std::int64_
 
 }  // namespace tavrin::qorv::lapack::ucf
 
-namespace tavrin::qorv::lapack {
+// The front ends behind the public overloads (ucf/potrf_batch_*.cpp).
+namespace tavrin::qorv::lapack::front {
 
 template <typename T>
 sycl::event potrf_batch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, T* a, std::int64_t lda,
@@ -106,4 +107,4 @@ void potrf_batch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl::buff
                                                 none);
 }
 
-}  // namespace tavrin::qorv::lapack
+}  // namespace tavrin::qorv::lapack::front

@@ -74,16 +74,18 @@ sycl::event potri_dispatch_usm(sycl::queue& queue, qorv::uplo uplo, std::int64_t
 template <typename T>
 sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, api::buffer, 2> a,
                                std::int64_t lda, mem<int, api::buffer, 1> info, const std::vector<sycl::event>& deps) {
-  // An empty matrix has no region to view (its extent, n + (n - 1) * lda, is negative): nothing to do.
-  if (n == 0) {
+  const bool gpu = queue.get_device().is_gpu();
+  // An empty matrix has no region (its extent, n + (n - 1) * lda, is negative). The host routine
+  // would do nothing; the GPU algorithm still runs, on an empty view, for its stage and log lines.
+  if (n == 0 && !gpu) {
     for (sycl::event e : deps) e.wait();
     return sycl::event();
   }
   a.rows = n;
-  a.cols = n;
+  a.cols = n == 0 ? 1 : n;
   a.ld = lda;
   std::int64_t h = 0;
-  if (queue.get_device().is_gpu()) {
+  if (gpu) {
     sycl::event last;
     {
       sycl::buffer<T, 1> matrix = make_sycl_subbuffer<T, 2>(a);
@@ -94,7 +96,8 @@ sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t
   } else {
     h = potri_host(uplo, n, a, lda, deps);
   }
-  if (h > 0) potri_zero_diagonal(static_cast<int>(h));
+  // The GPU algorithm writes no info value for n = 0: what was read is stale.
+  if (h > 0 && n >= 1) potri_zero_diagonal(static_cast<int>(h));
   return sycl::event();
 }
 

@@ -214,7 +214,14 @@ sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int
   if (scratchpad_size < 0) utility::throw_invalid_argument(name, 10, "scratchpad_size");
 
   internal::verbose_depth_guard depth;
-  double t = internal::verbose_start(deps);
+  // A single USM solve is fully asynchronous: it waits for deps only to time them (verbose mode 2).
+  // The batch loops have waited for theirs already, and the buffer form has no events.
+  double t = 0;
+  if constexpr (M == api::usm) {
+    gpu::verbose_usm_start(&t, deps);
+  } else {
+    t = internal::verbose_start(deps);
+  }
   sycl::event e = potrs_dispatch<T, M>(queue, upper_lower, n, nrhs, a, lda, b, ldb, deps, capture);
   internal::verbose_end(t, e);
   internal::verbose_log(queue, t, "tavrin::qorv::lapack::potrs", "uplo", upper_lower, "n", n, "nrhs", nrhs, "a", a,

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,29 +74,45 @@ class host_bad_alloc : public exception {
 
 namespace lapack {
 
-// The numeric codes shared by the LAPACK exceptions. Not polymorphic on its own: it is always the
-// second base of one of the classes below, and what() reaches the message of the same object.
+// The numeric codes shared by the LAPACK exceptions. Not polymorphic on its own: it is the second
+// base of one of the classes below, and what() reaches the message of the same object. It can also
+// be copied on its own (catch by value): such a copy keeps a copy of the message, so its what()
+// stays valid after the original is gone.
 class exception {
  public:
+  exception(const exception& other)
+      : info_(other.info_), detail_(other.detail_), owned_(own(other)), self_(owned_.get()) {}
+  exception& operator=(const exception& other) {
+    info_ = other.info_;
+    detail_ = other.detail_;
+    // Inside a LAPACK class the message is assigned through the primary base; alone, take a copy.
+    if (owned_ != nullptr && &other != this) {
+      owned_ = own(other);
+      self_ = owned_.get();
+    }
+    return *this;
+  }
+  ~exception() = default;
+
   std::int64_t info() const noexcept { return info_; }
   std::int64_t detail() const noexcept { return detail_; }
   const char* what() const noexcept { return self_->what(); }
 
  protected:
   exception(std::int64_t info, const tavrin::qorv::exception* self) noexcept : info_(info), detail_(0), self_(self) {}
-  // A copy points at its own message, never at the original's.
+  // The base of a copied LAPACK class: points at the copy's own message, never at the original's.
   exception(const exception& other, const tavrin::qorv::exception* self) noexcept
       : info_(other.info_), detail_(other.detail_), self_(self) {}
-  exception(const exception&) = delete;
-  exception& operator=(const exception& other) noexcept {
-    info_ = other.info_;
-    detail_ = other.detail_;
-    return *this;
-  }
 
  private:
+  static std::shared_ptr<const tavrin::qorv::exception> own(const exception& other) {
+    return std::make_shared<const tavrin::qorv::exception>(*other.self_);
+  }
+
   std::int64_t info_;
   std::int64_t detail_;
+  // Set only for a copy made of the mixin alone; self_ then points into it.
+  std::shared_ptr<const tavrin::qorv::exception> owned_;
   const tavrin::qorv::exception* self_;
 };
 

@@ -5,12 +5,14 @@
 
 #include <tavrin/qorv/exceptions.hpp>
 #include <tavrin/qorv/lapack/internal_blas.hpp>
-#include <tavrin/qorv/lapack/lu.hpp>
-#include <tavrin/qorv/lapack/lu_batch.hpp>
-#include <tavrin/qorv/lapack/inverse.hpp>
-#include <tavrin/qorv/lapack/cholesky.hpp>
-#include <tavrin/qorv/lapack/cholesky_batch.hpp>
-#include <tavrin/qorv/lapack/triangular_inverse.hpp>
-#include <tavrin/qorv/lapack/cholesky_inverse.hpp>
-#include <tavrin/qorv/lapack/cholesky_solve.hpp>
+#include <tavrin/qorv/lapack/getrf.hpp>
+#include <tavrin/qorv/lapack/getrfnp.hpp>
+#include <tavrin/qorv/lapack/getrs.hpp>
+#include <tavrin/qorv/lapack/getrsnp.hpp>
+#include <tavrin/qorv/lapack/getri.hpp>
+#include <tavrin/qorv/lapack/trtrs.hpp>
+#include <tavrin/qorv/lapack/potrf.hpp>
+#include <tavrin/qorv/lapack/trtri.hpp>
+#include <tavrin/qorv/lapack/potri.hpp>
+#include <tavrin/qorv/lapack/potrs.hpp>
 #include <tavrin/qorv/types.hpp>

@@ -1,7 +1,9 @@
 // Option enumerations of the public interface, one byte each.
 #pragma once
 
+#include <complex>
 #include <cstdint>
+#include <type_traits>
 
 namespace tavrin::qorv {
 
@@ -25,3 +27,14 @@ enum class rangev : std::uint8_t { all = 0, values = 1, indices = 2, A = all, V 
 enum class generate : std::uint8_t { Q = 0, P = 1, q = Q, p = P };
 
 }  // namespace tavrin::qorv
+
+namespace tavrin::qorv::lapack {
+
+// The element types of every routine: float, double, std::complex<float>, std::complex<double>. The
+// scratchpad-size queries are templates restricted to them.
+template <typename T>
+inline constexpr bool is_lapack_element_v =
+    std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, std::complex<float>> ||
+    std::is_same_v<T, std::complex<double>>;
+
+}  // namespace tavrin::qorv::lapack

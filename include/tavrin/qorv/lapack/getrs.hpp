@@ -1,0 +1,103 @@
+// getrs, getrs_batch: solve op(A) X = B from the factors of getrf (one system) or of getrf_batch
+// (a strided batch), and their scratchpad-size queries. Part of <tavrin/qorv/lapack.hpp>.
+//
+// Conventions as in <tavrin/qorv/lapack/getrf.hpp>: plain overloads for the four element types,
+// queries restricted to them, positions counting the queue as 1, argument errors thrown as
+// lapack::invalid_argument with info() = -position before anything is submitted.
+//
+// ---------------------------------------------------------------------------------------------
+// getrs: B := op(A)^-1 * B, with A = P * L * U as getrf leaves it; op(A) = A, A^T or A^H.
+//   queue            1  in      the device that computes.
+//   trans            2  in      nontrans, trans or conjtrans.
+//   n                3  in      order of A and rows of B; n >= 0.
+//   nrhs             4  in      columns of B; nrhs >= 0.
+//   a                5  in      n x n, getrf's factors; only read.
+//   lda              6  in      lda >= max(1, n).
+//   ipiv             7  in      n pivots from getrf (1-based); only read.
+//   b                8  in/out  n x nrhs, leading dimension ldb; on exit X.
+//   ldb              9  in      ldb >= max(1, n).
+//   scratchpad      10  work    scratchpad_size elements of T.
+//   scratchpad_size 11  in      at least getrs_scratchpad_size<T>(...).
+//   deps            12  in      (USM) events to wait for before starting.
+// Scratchpad: one 64-bit info slot in its first 8 bytes (2 elements for float, 1 otherwise). A
+//   buffer scratchpad must hold exactly scratchpad_size elements (an even count for float).
+// Errors: trans 2, n 3, nrhs 4, lda 6, ldb 9, scratchpad 10; host_bad_alloc when a pinned host copy
+//   cannot be had. A singular U is not reported. The USM event completes when b holds X (for
+//   n <= 32 it already has: the call waits to release its host memory); the buffer form returns
+//   once the work is submitted.
+//
+// getrs_scratchpad_size<T>(queue, trans, n, nrhs, lda, ldb): the info slot, 2 for float and 1
+//   otherwise. Checks nothing and throws nothing.
+//
+// ---------------------------------------------------------------------------------------------
+// getrs_batch (strided, USM and buffer): op(A_k) X_k = B_k for k < batch_size, A_k at element
+// k * stride_a of a with its pivots at k * stride_ipiv of ipiv, B_k at k * stride_b of b.
+//   queue            1  in      the device that computes.
+//   trans            2  in      nontrans, trans or conjtrans.
+//   n                3  in      order of each A_k; n >= 0.
+//   nrhs             4  in      columns of each B_k; nrhs >= 0.
+//   a                5  in      batch_size factored matrices from getrf_batch; only read.
+//   lda              6  in      lda >= max(1, n).
+//   stride_a         7  in      stride_a >= max(1, lda * n).
+//   ipiv             8  in      batch_size runs of n pivots; only read.
+//   stride_ipiv      9  in      stride_ipiv >= n.
+//   b               10  in/out  batch_size matrices n x nrhs; each overwritten by X_k.
+//   ldb             11  in      ldb >= max(1, n).
+//   stride_b        12  in      stride_b >= max(1, ldb * nrhs).
+//   batch_size      13  in      batch_size >= 0.
+//   scratchpad      14  work    scratchpad_size elements of T.
+//   scratchpad_size 15  in      at least getrs_batch_scratchpad_size<T> of the same batch.
+//   deps            16  in      (USM) events to wait for before starting.
+// Scratchpad: the info run only, one 64-bit value per system from the first byte:
+//   ceil(8 * batch_size / sizeof(T)) elements, what the query answers (0 for an empty batch, which
+//   then accepts scratchpad_size 0). A buffer scratchpad must hold exactly scratchpad_size elements.
+// Errors: as listed, the scratchpad blamed at its own position (14). Singular factors are not
+//   reported. Nothing waits on the host outside verbose mode 2.
+//
+// getrs_batch_scratchpad_size<T>(queue, trans, n, nrhs, lda, stride_a, stride_ipiv, ldb, stride_b,
+//   batch_size): ceil(8 * batch_size / sizeof(T)). Checks nothing.
+#pragma once
+
+#include <complex>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <tavrin/qorv/types.hpp>
+
+namespace tavrin::qorv::lapack {
+
+#define QORV_GETRS_DECLARE(T)                                                                                         \
+  sycl::event getrs(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, const T* a,               \
+                    std::int64_t lda, const std::int64_t* ipiv, T* b, std::int64_t ldb, T* scratchpad,                \
+                    std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});                        \
+  void getrs(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, sycl::buffer<T>& a,              \
+             std::int64_t lda, sycl::buffer<std::int64_t>& ipiv, sycl::buffer<T>& b, std::int64_t ldb,               \
+             sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);                                              \
+  sycl::event getrs_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, const T* a,         \
+                          std::int64_t lda, std::int64_t stride_a, const std::int64_t* ipiv, std::int64_t stride_ipiv, \
+                          T* b, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size, T* scratchpad,      \
+                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});                  \
+  void getrs_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, sycl::buffer<T, 1>& a,     \
+                   std::int64_t lda, std::int64_t stride_a, sycl::buffer<std::int64_t, 1>& ipiv,                      \
+                   std::int64_t stride_ipiv, sycl::buffer<T, 1>& b, std::int64_t ldb, std::int64_t stride_b,          \
+                   std::int64_t batch_size, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);
+
+QORV_GETRS_DECLARE(float)
+QORV_GETRS_DECLARE(double)
+QORV_GETRS_DECLARE(std::complex<float>)
+QORV_GETRS_DECLARE(std::complex<double>)
+#undef QORV_GETRS_DECLARE
+
+template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
+std::int64_t getrs_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
+                                   std::int64_t lda, std::int64_t ldb);
+
+template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
+std::int64_t getrs_batch_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
+                                         std::int64_t lda, std::int64_t stride_a, std::int64_t stride_ipiv,
+                                         std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size);
+
+}  // namespace tavrin::qorv::lapack

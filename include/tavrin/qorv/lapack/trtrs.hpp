@@ -1,0 +1,68 @@
+// trtrs: solve of one triangular system, B := op(A)^-1 * B, and its scratchpad-size query. Part of
+// <tavrin/qorv/lapack.hpp>.
+//
+// Conventions as in <tavrin/qorv/lapack/getrf.hpp>: plain overloads for the four element types,
+// the query restricted to them, positions counting the queue as 1, argument errors thrown as
+// lapack::invalid_argument with info() = -position before anything is allocated or submitted.
+//
+// trtrs: op(A) = A, A^T or A^H; A is n x n upper or lower triangular with a unit or non-unit
+// diagonal, and only that triangle is read.
+//   queue            1  in      the device that computes.
+//   uplo             2  in      upper or lower.
+//   trans            3  in      nontrans, trans or conjtrans (conjtrans is accepted for real T).
+//   diag             4  in      nonunit or unit.
+//   n                5  in      order of A and rows of B; n >= 0.
+//   nrhs             6  in      columns of B; nrhs >= 0.
+//   a                7  in      n x n, column-major; only read.
+//   lda              8  in      lda >= max(1, n).
+//   b                9  in/out  n x nrhs, leading dimension ldb; on exit X.
+//   ldb             10  in      ldb >= max(1, n).
+//   scratchpad      11  work    scratchpad_size elements of T.
+//   scratchpad_size 12  in      at least trtrs_scratchpad_size<T> (one 64-bit slot).
+//   deps            13  in      (USM) events to wait for before starting.
+// Scratchpad: one 64-bit info slot in its first 8 bytes (2 elements for float, 1 otherwise). A
+//   buffer scratchpad must hold exactly scratchpad_size elements (rounded down to an even count for
+//   float), else sycl::exception (errc::invalid) before anything is submitted.
+// Result: with a non-unit diagonal that has an exactly zero A(i, i), no exception is thrown; once
+//   the work has completed the info slot holds i, the 1-based index of the first such element, on
+//   every road (host LAPACK, host copy for n <= 32, device for n > 32). B is then left unchanged on
+//   the host roads and holds unspecified values on the device road. Otherwise the slot holds 0.
+// Errors: uplo 2, trans 3, diag 4, n 5, nrhs 6, lda 8, ldb 10 (in that order), then the scratchpad
+//   11 (shorter than one slot); host_bad_alloc when the pinned host copy cannot be had. The USM
+//   event completes when b holds X; with n <= 32 the call solves on a pinned host copy and returns
+//   once done.
+//
+// trtrs_scratchpad_size<T>(queue, uplo, trans, diag, n, nrhs, lda, ldb): one 64-bit slot, 2 for
+//   float and 1 otherwise, whatever the arguments (none is checked).
+#pragma once
+
+#include <complex>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <tavrin/qorv/types.hpp>
+
+namespace tavrin::qorv::lapack {
+
+#define QORV_TRTRS_DECLARE(T)                                                                                         \
+  sycl::event trtrs(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n, std::int64_t nrhs,     \
+                    const T* a, std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size, \
+                    const std::vector<sycl::event>& deps = {});                                                       \
+  void trtrs(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n, std::int64_t nrhs,            \
+             sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb,                        \
+             sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);
+
+QORV_TRTRS_DECLARE(float)
+QORV_TRTRS_DECLARE(double)
+QORV_TRTRS_DECLARE(std::complex<float>)
+QORV_TRTRS_DECLARE(std::complex<double>)
+#undef QORV_TRTRS_DECLARE
+
+template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
+std::int64_t trtrs_scratchpad_size(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n,
+                                   std::int64_t nrhs, std::int64_t lda, std::int64_t ldb);
+
+}  // namespace tavrin::qorv::lapack
