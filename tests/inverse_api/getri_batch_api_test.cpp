@@ -102,10 +102,9 @@ TYPED_TEST(GetriBatchApi, RefusesEachBadArgumentAtItsPosition) {
         sycl::queue q = make_queue(d);
         SCOPED_TRACE(std::string(name_of(d)) + (usm ? " usm" : " buffer") + " position " +
                      std::to_string(c.position));
-        // The call demands at least one element even for an empty batch.
-        const long need = std::max(
-            1L, lapack::getri_batch_scratchpad_size<T>(q, std::max(0L, c.n), c.lda, c.stride_a, c.stride_ipiv,
-                                                       std::max(0L, c.batch)));
+        // The call demands what the query answers (nothing for an empty batch).
+        const long need = lapack::getri_batch_scratchpad_size<T>(q, std::max(0L, c.n), c.lda, c.stride_a,
+                                                                 c.stride_ipiv, std::max(0L, c.batch));
         const long scratch = need - c.scratch_less;
         std::vector<T> a(20), pad(std::max(1L, scratch));
         std::vector<long> piv(10, 1);

@@ -43,21 +43,25 @@ struct strided_case {
   I getrf_pos, getrfnp_pos;  // 0: accepted
 };
 
-// Errors are raised before any pointer is touched, so null data is enough.
+// Errors are raised before any pointer is touched, so null data is enough (typed: it picks the
+// double overloads).
+double* const null_a = nullptr;
+double** const null_ptrs = nullptr;
+
 TEST(LuBatchApiArguments, StridedFactorizations) {
   sycl::queue q = qorv_test::make_queue(device_kind::cpu);
   const strided_case cases[] = {
       {-1, 2, 2, 4, 2, 1, 1, 2, 2},  {2, -1, 2, 4, 2, 1, 1, 3, 3},  {0, 0, 0, 1, 0, 1, 1, 5, 5},
       {2, 0, 2, 0, 0, 1, 1, 6, 6},   {2, 2, 2, 3, 2, 1, 1, 6, 6},   {2, 3, 2, 6, 1, 1, 1, 8, 0},
-      {2, 2, 2, 4, 2, -1, 1, 9, 7},  {2, 2, 2, 4, 2, 0, 0, 10, 8},  {2, 2, 2, 4, 2, 3, 2, 10, 8},
+      {2, 2, 2, 4, 2, -1, 1, 9, 7},  {2, 2, 2, 4, 2, 0, -1, 10, 8},  {2, 2, 2, 4, 2, 3, 2, 10, 8},
   };
   for (const auto& c : cases) {
     if (c.getrf_pos != 0)
-      expect_position([&] { lapack::getrf_batch<double>(q, c.m, c.n, nullptr, c.lda, c.stride_a, nullptr,
+      expect_position([&] { lapack::getrf_batch(q, c.m, c.n, null_a, c.lda, c.stride_a, nullptr,
                                                         c.stride_ipiv, c.batch, nullptr, c.scratch); },
                       "getrf_batch", c.getrf_pos);
     if (c.getrfnp_pos != 0)
-      expect_position([&] { lapack::getrfnp_batch<double>(q, c.m, c.n, nullptr, c.lda, c.stride_a, c.batch, nullptr,
+      expect_position([&] { lapack::getrfnp_batch(q, c.m, c.n, null_a, c.lda, c.stride_a, c.batch, nullptr,
                                                           c.scratch); },
                       "getrfnp_batch", c.getrfnp_pos);
   }
@@ -71,7 +75,7 @@ TEST(LuBatchApiArguments, GroupedFactorizations) {
   };
   const group_case cases[] = {
       {{}, {}, {}, {}, -1, 1, 7, 6},
-      {{}, {}, {}, {}, 0, 0, 9, 8},
+      {{}, {}, {}, {}, 0, -1, 9, 8},
       {{2, -1}, {-1, 2}, {2, 2}, {1, 1}, 2, 4, 2, 2},  // m of the last group before n of the first
       {{2, 2}, {2, -1}, {2, 2}, {1, 1}, 2, 4, 3, 3},
       {{2, 0}, {2, 2}, {2, 0}, {1, 1}, 2, 4, 5, 5},
@@ -79,10 +83,10 @@ TEST(LuBatchApiArguments, GroupedFactorizations) {
       {{2, 3}, {2, 3}, {2, 3}, {2, 3}, 2, 4, 9, 8},  // 5 doubles needed
   };
   for (const auto& c : cases) {
-    expect_position([&] { lapack::getrf_batch<double>(q, c.m.data(), c.n.data(), nullptr, c.lda.data(), nullptr,
+    expect_position([&] { lapack::getrf_batch(q, c.m.data(), c.n.data(), null_ptrs, c.lda.data(), nullptr,
                                                       c.group_count, c.sizes.data(), nullptr, c.scratch); },
                     "getrf_batch", c.getrf_pos);
-    expect_position([&] { lapack::getrfnp_batch<double>(q, c.m.data(), c.n.data(), nullptr, c.lda.data(),
+    expect_position([&] { lapack::getrfnp_batch(q, c.m.data(), c.n.data(), null_ptrs, c.lda.data(),
                                                         c.group_count, c.sizes.data(), nullptr, c.scratch); },
                     "getrfnp_batch", c.getrfnp_pos);
   }
@@ -101,16 +105,16 @@ TEST(LuBatchApiArguments, Solves) {
       {0, 0, 1, 1, 0, 0, 1, 1, 1, 1, 7, 7},       {0, 3, 1, 3, 9, 2, 3, 3, 1, 1, 9, 0},
       {0, 0, 1, 1, 1, -1, 1, 1, 1, 1, 9, 0},      {0, 3, 1, 3, 9, 3, 2, 3, 1, 1, 11, 9},
       {0, 2, 0, 2, 4, 2, 2, 0, 1, 1, 12, 10},     {0, 2, 1, 2, 4, 2, 2, 2, -1, 1, 13, 11},
-      {0, 2, 1, 2, 4, 2, 2, 2, 0, 0, 14, 12},     {0, 2, 1, 2, 4, 2, 2, 2, 3, 2, 14, 12},
+      {0, 2, 1, 2, 4, 2, 2, 2, 0, -1, 14, 12},     {0, 2, 1, 2, 4, 2, 2, 2, 3, 2, 14, 12},
   };
   for (const auto& c : cases) {
     const auto t = static_cast<transpose>(static_cast<std::uint8_t>(c.trans));
-    expect_position([&] { lapack::getrs_batch<double>(q, t, c.n, c.nrhs, nullptr, c.lda, c.stride_a, nullptr,
+    expect_position([&] { lapack::getrs_batch(q, t, c.n, c.nrhs, null_a, c.lda, c.stride_a, nullptr,
                                                       c.stride_ipiv, nullptr, c.ldb, c.stride_b, c.batch, nullptr,
                                                       c.scratch); },
                     "getrs_batch", c.getrs_pos);
     if (c.getrsnp_pos != 0)
-      expect_position([&] { lapack::getrsnp_batch<double>(q, t, c.n, c.nrhs, nullptr, c.lda, c.stride_a, nullptr,
+      expect_position([&] { lapack::getrsnp_batch(q, t, c.n, c.nrhs, null_a, c.lda, c.stride_a, nullptr,
                                                           c.ldb, c.stride_b, c.batch, nullptr, c.scratch); },
                       "getrsnp_batch", c.getrsnp_pos);
   }
@@ -143,15 +147,15 @@ TYPED_TEST(LuBatchApi, ScratchpadQueriesMatchWhatIsAccepted) {
   T* scratch = sycl::malloc_shared<T>(expected, q);
   for (I i = 0; i < n * n * k; ++i) a[i] = T(i % 3 == 0 ? 4 : 1);
   for (I i = 0; i < n * k; ++i) b[i] = T(1);
-  expect_position([&] { lapack::getrf_batch<T>(q, n, n, a, n, n * n, ipiv, n, k, scratch, expected - 1); },
+  expect_position([&] { lapack::getrf_batch(q, n, n, a, n, n * n, ipiv, n, k, scratch, expected - 1); },
                   "getrf_batch", 10);
-  expect_position([&] { lapack::getrfnp_batch<T>(q, n, n, a, n, n * n, k, scratch, expected - 1); }, "getrfnp_batch",
+  expect_position([&] { lapack::getrfnp_batch(q, n, n, a, n, n * n, k, scratch, expected - 1); }, "getrfnp_batch",
                   8);
-  lapack::getrf_batch<T>(q, n, n, a, n, n * n, ipiv, n, k, scratch, expected).wait();
-  expect_position([&] { lapack::getrs_batch<T>(q, transpose::nontrans, n, 1, a, n, n * n, ipiv, n, b, n, n, k,
+  lapack::getrf_batch(q, n, n, a, n, n * n, ipiv, n, k, scratch, expected).wait();
+  expect_position([&] { lapack::getrs_batch(q, transpose::nontrans, n, 1, a, n, n * n, ipiv, n, b, n, n, k,
                                               scratch, expected - 1); },
                   "getrs_batch", 14);
-  lapack::getrs_batch<T>(q, transpose::nontrans, n, 1, a, n, n * n, ipiv, n, b, n, n, k, scratch, expected).wait();
+  lapack::getrs_batch(q, transpose::nontrans, n, 1, a, n, n * n, ipiv, n, b, n, n, k, scratch, expected).wait();
   for (I* p : {ipiv}) sycl::free(p, q);
   for (T* p : {a, b, scratch}) sycl::free(p, q);
 }
@@ -217,15 +221,15 @@ TYPED_TEST(LuBatchApi, FactorAndSolveUsm) {
         q.copy(s.a.data(), a, s.a.size()).wait();
         q.copy(s.b.data(), b, s.b.size()).wait();
         sycl::event e =
-            pivoting ? lapack::getrf_batch<T>(q, S::n, S::n, a, S::lda, S::stride_a, ipiv, S::n, S::batch, scratch,
+            pivoting ? lapack::getrf_batch(q, S::n, S::n, a, S::lda, S::stride_a, ipiv, S::n, S::batch, scratch,
                                               scratch_len)
-                     : lapack::getrfnp_batch<T>(q, S::n, S::n, a, S::lda, S::stride_a, S::batch, scratch, scratch_len);
+                     : lapack::getrfnp_batch(q, S::n, S::n, a, S::lda, S::stride_a, S::batch, scratch, scratch_len);
         e.wait();
         const I* info = reinterpret_cast<const I*>(scratch);
         for (I k = 0; k < S::batch; ++k) EXPECT_EQ(info[k] > 0, k == singular) << "member " << k;
-        sycl::event f = pivoting ? lapack::getrs_batch<T>(q, t, S::n, S::nrhs, a, S::lda, S::stride_a, ipiv, S::n, b,
+        sycl::event f = pivoting ? lapack::getrs_batch(q, t, S::n, S::nrhs, a, S::lda, S::stride_a, ipiv, S::n, b,
                                                           S::ldb, S::stride_b, S::batch, scratch, scratch_len, {e})
-                                 : lapack::getrsnp_batch<T>(q, t, S::n, S::nrhs, a, S::lda, S::stride_a, b, S::ldb,
+                                 : lapack::getrsnp_batch(q, t, S::n, S::nrhs, a, S::lda, S::stride_a, b, S::ldb,
                                                             S::stride_b, S::batch, scratch, scratch_len, {e});
         f.wait();
         std::vector<T> x(s.b.size());
@@ -259,12 +263,12 @@ TYPED_TEST(LuBatchApi, FactorAndSolveBuffers) {
         sycl::buffer<I, 1> pb(sycl::range<1>(S::n * S::batch));
         sycl::buffer<T, 1> sb(reinterpret_cast<T*>(info.data()), sycl::range<1>(scratch_len));
         if (pivoting) {
-          lapack::getrf_batch<T>(q, S::n, S::n, ab, S::lda, S::stride_a, pb, S::n, S::batch, sb, scratch_len);
-          lapack::getrs_batch<T>(q, transpose::trans, S::n, S::nrhs, ab, S::lda, S::stride_a, pb, S::n, bb, S::ldb,
+          lapack::getrf_batch(q, S::n, S::n, ab, S::lda, S::stride_a, pb, S::n, S::batch, sb, scratch_len);
+          lapack::getrs_batch(q, transpose::trans, S::n, S::nrhs, ab, S::lda, S::stride_a, pb, S::n, bb, S::ldb,
                                  S::stride_b, S::batch, sb, scratch_len);
         } else {
-          lapack::getrfnp_batch<T>(q, S::n, S::n, ab, S::lda, S::stride_a, S::batch, sb, scratch_len);
-          lapack::getrsnp_batch<T>(q, transpose::trans, S::n, S::nrhs, ab, S::lda, S::stride_a, bb, S::ldb,
+          lapack::getrfnp_batch(q, S::n, S::n, ab, S::lda, S::stride_a, S::batch, sb, scratch_len);
+          lapack::getrsnp_batch(q, transpose::trans, S::n, S::nrhs, ab, S::lda, S::stride_a, bb, S::ldb,
                                    S::stride_b, S::batch, sb, scratch_len);
         }
       }
@@ -310,19 +314,19 @@ TYPED_TEST(LuBatchApi, GroupedFactorizationSolves) {
       const I len = lapack::getrf_batch_scratchpad_size<T>(q, n, n, lda, 2, sizes);
       T* scratch = sycl::malloc_shared<T>(len, q);
       if (pivoting)
-        lapack::getrf_batch<T>(q, n, n, pa, lda, pp, 2, sizes, scratch, len).wait();
+        lapack::getrf_batch(q, n, n, pa, lda, pp, 2, sizes, scratch, len).wait();
       else
-        lapack::getrfnp_batch<T>(q, n, n, pa, lda, 2, sizes, scratch, len).wait();
+        lapack::getrfnp_batch(q, n, n, pa, lda, 2, sizes, scratch, len).wait();
       for (I j = 0; j < total; ++j) EXPECT_EQ(reinterpret_cast<const I*>(scratch)[j], 0);
       for (int g = 0; g < 2; ++g) {
         T* b = sycl::malloc_shared<T>(b0[g].size(), q);
         std::copy(b0[g].begin(), b0[g].end(), b);
         const I stride = lda[g] * n[g];
         if (pivoting)
-          lapack::getrs_batch<T>(q, transpose::nontrans, n[g], 1, a[g], lda[g], stride, ipiv[g], n[g], b, n[g], n[g],
+          lapack::getrs_batch(q, transpose::nontrans, n[g], 1, a[g], lda[g], stride, ipiv[g], n[g], b, n[g], n[g],
                                  sizes[g], scratch, len).wait();
         else
-          lapack::getrsnp_batch<T>(q, transpose::nontrans, n[g], 1, a[g], lda[g], stride, b, n[g], n[g], sizes[g],
+          lapack::getrsnp_batch(q, transpose::nontrans, n[g], 1, a[g], lda[g], stride, b, n[g], n[g], sizes[g],
                                    scratch, len).wait();
         for (I j = 0; j < sizes[g]; ++j) {
           double err = 0, an = 0, xn = 0;
@@ -360,7 +364,7 @@ TEST(LuBatchApiBuffers, ScratchpadBufferMustMatchItsSize) {
   sycl::buffer<I, 1> ipiv(sycl::range<1>(6));
   sycl::buffer<float, 1> odd(sycl::range<1>(7));
   try {
-    lapack::getrf_batch<float>(q, 2, 2, a, 2, 4, ipiv, 2, 3, odd, 7);
+    lapack::getrf_batch(q, 2, 2, a, 2, 4, ipiv, 2, 3, odd, 7);
     ADD_FAILURE() << "no exception";
   } catch (const sycl::exception& e) {
     EXPECT_EQ(e.code(), sycl::errc::invalid);
@@ -368,7 +372,7 @@ TEST(LuBatchApiBuffers, ScratchpadBufferMustMatchItsSize) {
   sycl::buffer<double, 1> big(sycl::range<1>(10));
   sycl::buffer<double, 1> ad(sycl::range<1>(12));
   try {
-    lapack::getrfnp_batch<double>(q, 2, 2, ad, 2, 4, 3, big, 8);
+    lapack::getrfnp_batch(q, 2, 2, ad, 2, 4, 3, big, 8);
     ADD_FAILURE() << "no exception";
   } catch (const sycl::exception& e) {
     EXPECT_EQ(e.code(), sycl::errc::invalid);
@@ -385,18 +389,18 @@ TEST(LuBatchApiVerbose, LinesInModesOneAndTwo) {
   for (int mode : {1, 2}) {
     qorv_core_test_set_verbose_mode(mode);
     ::testing::internal::CaptureStdout();
-    lapack::getrfnp_batch<double>(q, 4, 4, a, 4, 16, 3, scratch, 3).wait();
+    lapack::getrfnp_batch(q, 4, 4, a, 4, 16, 3, scratch, 3).wait();
     std::vector<float> x(8, 1.0f), fa(16, 0.0f);
     {
       sycl::buffer<float, 1> ab(fa.data(), sycl::range<1>(16)), bb(x.data(), sycl::range<1>(8));
       sycl::buffer<float, 1> sb(sycl::range<1>(4));
       for (int i = 0; i < 4; ++i) fa[i * 5] = 1.0f;
-      lapack::getrsnp_batch<float>(q, transpose::conjtrans, 2, 1, ab, 2, 4, bb, 2, 2, 2, sb, 4);
+      lapack::getrsnp_batch(q, transpose::conjtrans, 2, 1, ab, 2, 4, bb, 2, 2, 2, sb, 4);
     }
     const I m[1] = {4}, lda[1] = {4}, sizes[1] = {1};
     double** pa = sycl::malloc_shared<double*>(1, q);
     pa[0] = a;
-    lapack::getrfnp_batch<double>(q, m, m, pa, lda, 1, sizes, scratch, 1).wait();
+    lapack::getrfnp_batch(q, m, m, pa, lda, 1, sizes, scratch, 1).wait();
     sycl::free(pa, q);
     const std::string out = ::testing::internal::GetCapturedStdout();
     qorv_core_test_set_verbose_mode(0);
