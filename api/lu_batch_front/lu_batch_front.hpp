@@ -52,14 +52,6 @@ void check_info_run(const char* name, I scratchpad_size, I k, I position) {
   if (scratchpad_size < info_run_length<T>(k)) blame(name, position);
 }
 
-// The 64-bit view of a buffer scratchpad; an empty batch with scratchpad_size 0 gets a slot of its
-// own, which nothing writes.
-template <typename T>
-sycl::buffer<I, 1> info_run_view(sycl::buffer<T, 1>& scratchpad, I scratchpad_size) {
-  if (scratchpad_size == 0) return sycl::buffer<I, 1>(sycl::range<1>(1));
-  return internal::int64_view(scratchpad, scratchpad_size);
-}
-
 inline char trans_char(transpose t) { return t == transpose::nontrans ? 'N' : t == transpose::trans ? 'T' : 'C'; }
 
 inline bool valid_trans(transpose t) {
@@ -154,7 +146,7 @@ void getrf_batch(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I lda, I s
                              I scratchpad_size) {
   check_strided("getrf_batch", m, n, lda, stride_a, stride_ipiv, 8, batch_size, 9);
   check_info_run<T>("getrf_batch", scratchpad_size, batch_size, 10);
-  sycl::buffer<I, 1> info = info_run_view(scratchpad, scratchpad_size);
+  sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
   internal::timed_buffer<T>(
       queue, std::tie(a, ipiv), "getrf_batch",
       [&] {
@@ -200,7 +192,7 @@ void getrfnp_batch(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I lda, I
                                sycl::buffer<T, 1>& scratchpad, I scratchpad_size) {
   check_strided("getrfnp_batch", m, n, lda, stride_a, 0, 0, batch_size, 7);
   check_info_run<T>("getrfnp_batch", scratchpad_size, batch_size, 8);
-  sycl::buffer<I, 1> info = info_run_view(scratchpad, scratchpad_size);
+  sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
   internal::timed_buffer<T>(
       queue, std::tie(a), "getrfnp_batch",
       [&] {
@@ -235,7 +227,7 @@ void getrs_batch(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<
                      sycl::buffer<T, 1>& scratchpad, I scratchpad_size) {
   check_solve("getrs_batch", true, trans, n, nrhs, lda, stride_a, stride_ipiv, ldb, stride_b, batch_size);
   check_info_run<T>("getrs_batch", scratchpad_size, batch_size, 14);
-  sycl::buffer<I, 1> info = info_run_view(scratchpad, scratchpad_size);
+  sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
   internal::timed_buffer<T>(
       queue, std::tie(a, ipiv, b), "getrs_batch",
       [&] {
@@ -268,7 +260,7 @@ void getrsnp_batch(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffe
                        I scratchpad_size) {
   check_solve("getrsnp_batch", false, trans, n, nrhs, lda, stride_a, 0, ldb, stride_b, batch_size);
   check_info_run<T>("getrsnp_batch", scratchpad_size, batch_size, 12);
-  sycl::buffer<I, 1> info = info_run_view(scratchpad, scratchpad_size);
+  sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
   internal::timed_buffer<T>(
       queue, std::tie(a, b), "getrsnp_batch",
       [&] {

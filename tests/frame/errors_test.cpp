@@ -126,6 +126,81 @@ TEST(Exceptions, CopiesKeepMessageCodesAndLists) {
   }
 }
 
+// Every class can be caught by value. A copy of the LAPACK mixin alone keeps the message, the codes
+// and a valid what() after the thrown object is gone, and assigning one such copy to another takes
+// the other's message.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wcatch-value"  // catching by value is what is tested
+TEST(Exceptions, EveryClassCanBeCaughtByValue) {
+  const sycl::device device = sycl::queue().get_device();
+  const auto batch = [] {
+    throw lapack::batch_error("potrf_batch", "b", 2, {0, 1}, {std::make_exception_ptr(std::runtime_error("r"))});
+  };
+  const std::function<void()> raises[] = {
+      [] { throw qorv::exception("lapack", "f", "e"); },
+      [] { throw qorv::invalid_argument("lapack", "f", "e"); },
+      [] { throw qorv::computation_error("lapack", "f", "e"); },
+      [] { throw qorv::batch_error("lapack", "f", "e"); },
+      [] { throw qorv::unimplemented("lapack", "f", "e"); },
+      [&] { throw qorv::unsupported_device("lapack", "f", device); },
+      [&] { throw qorv::device_bad_alloc("lapack", "f", device); },
+      [] { throw qorv::host_bad_alloc("lapack", "f"); },
+      [] { throw lapack::invalid_argument("getrf", "On entry, parameter 3 had an illegal value", -3); },
+      [] { throw lapack::computation_error("potrf", "info = 2", 2); },
+      batch,
+  };
+  for (const auto& raise : raises) {
+    const std::string want = what_of(raise);
+    try {
+      raise();
+    } catch (qorv::exception e) {  // by value: the library part is copied
+      EXPECT_EQ(std::string(e.what()), want);
+    }
+  }
+  // Each LAPACK class by value, as itself and as the mixin.
+  try {
+    throw lapack::invalid_argument("getrf", "t", -3);
+  } catch (lapack::invalid_argument e) {
+    EXPECT_EQ(e.info(), -3);
+    EXPECT_STREQ(e.what(), "tavrin::qorv::lapack::getrf: invalid argument: t");
+  }
+  try {
+    throw lapack::computation_error("potrf", "info = 2", 2);
+  } catch (lapack::computation_error e) {
+    EXPECT_EQ(e.info(), 2);
+    EXPECT_STREQ(static_cast<const lapack::exception&>(e).what(), e.what());
+  }
+  try {
+    batch();
+  } catch (lapack::batch_error e) {
+    EXPECT_EQ(e.info(), 2);
+    EXPECT_EQ(e.ids(), (std::vector<std::int64_t>{0, 1}));
+  }
+  std::vector<lapack::exception> kept;  // copies that outlive the thrown objects
+  for (const auto& raise : {std::function<void()>([] { throw lapack::invalid_argument("getrf", "t", -3); }),
+                            std::function<void()>([] { throw lapack::computation_error("potrf", "info = 2", 2); }),
+                            std::function<void()>(batch)}) {
+    try {
+      raise();
+    } catch (lapack::exception e) {
+      kept.push_back(e);
+    }
+  }
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_STREQ(kept[0].what(), "tavrin::qorv::lapack::getrf: invalid argument: t");
+  EXPECT_EQ(kept[0].info(), -3);
+  EXPECT_STREQ(kept[1].what(), "tavrin::qorv::lapack::potrf: computation error: info = 2");
+  EXPECT_EQ(kept[1].info(), 2);
+  EXPECT_STREQ(kept[2].what(), "tavrin::qorv::lapack::potrf_batch: batch error: b");
+  EXPECT_EQ(kept[2].detail(), 0);
+  kept[0] = kept[1];
+  kept.pop_back();
+  kept.pop_back();
+  EXPECT_STREQ(kept[0].what(), "tavrin::qorv::lapack::potrf: computation error: info = 2");
+  EXPECT_EQ(kept[0].info(), 2);
+}
+#pragma GCC diagnostic pop
+
 struct error_case {
   const char* label;
   std::function<void()> raise;
