@@ -486,3 +486,45 @@ TYPED_TEST(Potri, VerboseLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// n = 0 still runs the GPU algorithm on both memory models: its first stage logs itself as trtri
+// with n=0 before the potri line; the CPU device logs potri alone. The depth comes back to 0.
+TYPED_TEST(Potri, EmptyMatrixVerboseLines) {
+  using T = TypeParam;
+  for (const int mode : {1, 2}) {
+    for (device_kind d : both_devices) {
+      sycl::queue q = make_queue(d);
+      SCOPED_TRACE(::testing::Message() << name_of(d) << " mode " << mode);
+      T* m = sycl::malloc_shared<T>(1, q);
+      T* s = sycl::malloc_shared<T>(1, q);
+      std::vector<std::string> lines;
+      {
+        gpu_testing::verbose_capture capture;
+        qorv_core_test_set_verbose_mode(mode);
+        lapack::potri(q, uplo::upper, 0, m, 2, s, 1);
+        {
+          sycl::buffer<T> ab{sycl::range<1>(1)}, sb{sycl::range<1>(1)};
+          lapack::potri(q, uplo::upper, 0, ab, 2, sb, 1);
+        }
+        qorv_core_test_set_verbose_mode(0);
+        lines = capture.lines();
+      }
+      std::vector<std::string> want;
+      const std::string trtri = "tavrin::qorv::lapack::trtri(uplo=upper,diag=nonunit,n=0,lda=2)";
+      if (d == device_kind::gpu) want.push_back(trtri);
+      want.push_back("tavrin::qorv::lapack::potri(n=0,a=" + lapack::internal::verbose_string(m) + ",lda=2,scratchpad=" +
+                     lapack::internal::verbose_string(s) + ",scratchpad_size=1)");
+      if (d == device_kind::gpu) want.push_back(trtri);
+      want.push_back("tavrin::qorv::lapack::potri(n=0,a=omitted,lda=2,scratchpad=omitted,scratchpad_size=1)");
+      ASSERT_EQ(lines.size(), want.size());
+      for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NE(lines[i].find(want[i]), std::string::npos) << lines[i];
+      EXPECT_EQ(gpu_testing::verbose_depth(), 0);
+      sycl::free(m, q);
+      sycl::free(s, q);
+    }
+  }
+}
+
+}  // namespace

@@ -96,6 +96,41 @@ TYPED_TEST(Potrs, EmptyProblemsWaitForTheirDependencies) {
   }
 }
 
+// Outside verbose mode 2 the single USM solve is fully asynchronous: behind a dependency that is
+// still blocked it returns at once (a wait there would deadlock: the dependency is released only
+// after the call), and its event completes with B solved once the dependency has run.
+TYPED_TEST(Potrs, SingleUsmSolveReturnsBeforeItsDependencies) {
+  using T = TypeParam;
+  const shape sh{6, 2, 7, 6};
+  for (device_kind d : both_devices) {
+    SCOPED_TRACE(name_of(d));
+    sycl::queue q = make_queue(d);
+    const spd_system<T> s = make_system<T>(sh.n, sh.nrhs, sh.lda, sh.ldb, uplo::upper, 23);
+    usm_array<T> a(q, s.factor);
+    guarded_usm<T> b(q, sh.ldb * sh.nrhs, sycl::usm::alloc::device, guard_value<T>());
+    b.write(s.b);
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    const sycl::event gate = q.submit([&](sycl::handler& h) {
+      h.host_task([release, ran] {
+        // Bounded, so that a call that waits fails below instead of hanging the suite.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!release->load() && std::chrono::steady_clock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ran->store(true);
+      });
+    });
+    qorv_core_test_set_verbose_mode(0);
+    sycl::event e = lapack::potrs(q, uplo::upper, sh.n, sh.nrhs, a.p, sh.lda, b.data(), sh.ldb, nullptr, 0,
+                                  {gate});
+    EXPECT_FALSE(ran->load()) << "the call waited for its dependency";
+    release->store(true);
+    e.wait();
+    EXPECT_TRUE(ran->load());
+    expect_solved(s, b.read());
+  }
+}
+
 // A buffer too small for B fails in the GPU BLAS (GPU) or in the runtime (host path), after the
 // verbose start: the error reaches the caller unchanged and the depth is restored (see TearDown).
 TYPED_TEST(Potrs, ErrorsBelowTheFrontPassThrough) {
