@@ -442,87 +442,57 @@ TYPED_TEST(Potri, EmptyMatrix) {
   }
 }
 
-// Verbose modes 1 and 2: on the GPU the first stage logs itself as trtri before the potri line, which
-// names the views (USM as addresses, buffers as "omitted"); the CPU device logs potri alone.
+// One USM and one buffer potri of the n x n factor on device d in verbose mode `mode`: on the GPU
+// the first stage logs itself as trtri before each potri line, which names the views (USM as
+// addresses, buffers as "omitted"); the CPU device logs potri alone. The depth comes back to 0.
+template <typename T>
+void expect_potri_lines(device_kind d, int mode, uplo u, long n, long lda, const std::vector<T>& factor) {
+  sycl::queue q = make_queue(d);
+  SCOPED_TRACE(::testing::Message() << name_of(d) << " mode " << mode << " n " << n);
+  T* m = sycl::malloc_shared<T>(factor.size(), q);
+  T* s = sycl::malloc_shared<T>(1, q);
+  std::copy(factor.begin(), factor.end(), m);
+  std::vector<std::string> lines;
+  {
+    gpu_testing::verbose_capture capture;
+    qorv_core_test_set_verbose_mode(mode);
+    lapack::potri(q, u, n, m, lda, s, 1);
+    std::vector<T> host = factor;
+    {
+      sycl::buffer<T> ab(host.data(), sycl::range<1>(host.size())), sb{sycl::range<1>(2)};
+      lapack::potri(q, u, n, ab, lda, sb, 2);
+    }
+    qorv_core_test_set_verbose_mode(0);
+    lines = capture.lines();
+  }
+  const std::string sizes = "n=" + std::to_string(n) + ",lda=" + std::to_string(lda);
+  const std::string trtri = std::string("tavrin::qorv::lapack::trtri(uplo=") + (u == uplo::upper ? "upper" : "lower") +
+                            ",diag=nonunit," + sizes + ")";
+  std::vector<std::string> want;
+  if (d == device_kind::gpu) want.push_back(trtri);
+  want.push_back("tavrin::qorv::lapack::potri(n=" + std::to_string(n) + ",a=" + lapack::internal::verbose_string(m) +
+                 ",lda=" + std::to_string(lda) + ",scratchpad=" + lapack::internal::verbose_string(s) +
+                 ",scratchpad_size=1)");
+  if (d == device_kind::gpu) want.push_back(trtri);
+  want.push_back("tavrin::qorv::lapack::potri(n=" + std::to_string(n) + ",a=omitted,lda=" + std::to_string(lda) +
+                 ",scratchpad=omitted,scratchpad_size=2)");
+  ASSERT_EQ(lines.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NE(lines[i].find(want[i]), std::string::npos) << lines[i];
+  EXPECT_EQ(gpu_testing::verbose_depth(), 0);
+  sycl::free(m, q);
+  sycl::free(s, q);
+}
+
+// Verbose modes 1 and 2, for a matrix and for an empty one: n = 0 still runs the GPU algorithm on
+// both memory models, so its first stage logs itself with n=0.
 TYPED_TEST(Potri, VerboseLines) {
   using T = TypeParam;
   const long n = 3, lda = 4;
-  const std::vector<T> a = spd_matrix<T>(n, lda, 5);
-  const std::vector<T> factor = host_factor(false, n, a, lda);
+  const std::vector<T> factor = host_factor(false, n, spd_matrix<T>(n, lda, 5), lda);
   for (const int mode : {1, 2}) {
     for (device_kind d : both_devices) {
-      sycl::queue q = make_queue(d);
-      SCOPED_TRACE(::testing::Message() << name_of(d) << " mode " << mode);
-      T* m = sycl::malloc_shared<T>(lda * n, q);
-      T* s = sycl::malloc_shared<T>(1, q);
-      std::copy(factor.begin(), factor.end(), m);
-      std::vector<std::string> lines;
-      {
-        gpu_testing::verbose_capture capture;
-        qorv_core_test_set_verbose_mode(mode);
-        lapack::potri(q, uplo::lower, n, m, lda, s, 1);
-        std::vector<T> host = factor;
-        {
-          sycl::buffer<T> ab(host.data(), sycl::range<1>(host.size())), sb{sycl::range<1>(2)};
-          lapack::potri(q, uplo::lower, n, ab, lda, sb, 2);
-        }
-        qorv_core_test_set_verbose_mode(0);
-        lines = capture.lines();
-      }
-      std::vector<std::string> want;
-      const std::string trtri = "tavrin::qorv::lapack::trtri(uplo=lower,diag=nonunit,n=3,lda=4)";
-      if (d == device_kind::gpu) want.push_back(trtri);
-      want.push_back("tavrin::qorv::lapack::potri(n=3,a=" + lapack::internal::verbose_string(m) + ",lda=4,scratchpad=" +
-                     lapack::internal::verbose_string(s) + ",scratchpad_size=1)");
-      if (d == device_kind::gpu) want.push_back(trtri);
-      want.push_back("tavrin::qorv::lapack::potri(n=3,a=omitted,lda=4,scratchpad=omitted,scratchpad_size=2)");
-      ASSERT_EQ(lines.size(), want.size());
-      for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NE(lines[i].find(want[i]), std::string::npos) << lines[i];
-      EXPECT_EQ(gpu_testing::verbose_depth(), 0);
-      sycl::free(m, q);
-      sycl::free(s, q);
-    }
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// n = 0 still runs the GPU algorithm on both memory models: its first stage logs itself as trtri
-// with n=0 before the potri line; the CPU device logs potri alone. The depth comes back to 0.
-TYPED_TEST(Potri, EmptyMatrixVerboseLines) {
-  using T = TypeParam;
-  for (const int mode : {1, 2}) {
-    for (device_kind d : both_devices) {
-      sycl::queue q = make_queue(d);
-      SCOPED_TRACE(::testing::Message() << name_of(d) << " mode " << mode);
-      T* m = sycl::malloc_shared<T>(1, q);
-      T* s = sycl::malloc_shared<T>(1, q);
-      std::vector<std::string> lines;
-      {
-        gpu_testing::verbose_capture capture;
-        qorv_core_test_set_verbose_mode(mode);
-        lapack::potri(q, uplo::upper, 0, m, 2, s, 1);
-        {
-          sycl::buffer<T> ab{sycl::range<1>(1)}, sb{sycl::range<1>(1)};
-          lapack::potri(q, uplo::upper, 0, ab, 2, sb, 1);
-        }
-        qorv_core_test_set_verbose_mode(0);
-        lines = capture.lines();
-      }
-      std::vector<std::string> want;
-      const std::string trtri = "tavrin::qorv::lapack::trtri(uplo=upper,diag=nonunit,n=0,lda=2)";
-      if (d == device_kind::gpu) want.push_back(trtri);
-      want.push_back("tavrin::qorv::lapack::potri(n=0,a=" + lapack::internal::verbose_string(m) + ",lda=2,scratchpad=" +
-                     lapack::internal::verbose_string(s) + ",scratchpad_size=1)");
-      if (d == device_kind::gpu) want.push_back(trtri);
-      want.push_back("tavrin::qorv::lapack::potri(n=0,a=omitted,lda=2,scratchpad=omitted,scratchpad_size=1)");
-      ASSERT_EQ(lines.size(), want.size());
-      for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NE(lines[i].find(want[i]), std::string::npos) << lines[i];
-      EXPECT_EQ(gpu_testing::verbose_depth(), 0);
-      sycl::free(m, q);
-      sycl::free(s, q);
+      expect_potri_lines<T>(d, mode, uplo::lower, n, lda, factor);
+      expect_potri_lines<T>(d, mode, uplo::upper, 0, 2, std::vector<T>(1, guard<T>()));
     }
   }
 }
