@@ -81,7 +81,9 @@ namespace lapack {
 class exception {
  public:
   exception(const exception& other)
-      : info_(other.info_), detail_(other.detail_), owned_(own(other)), self_(owned_.get()) {}
+      : info_(other.info_), detail_(other.detail_), self_(nullptr), owned_(own(other)) {
+    self_ = owned_.get();
+  }
   exception& operator=(const exception& other) {
     info_ = other.info_;
     detail_ = other.detail_;
@@ -111,9 +113,9 @@ class exception {
 
   std::int64_t info_;
   std::int64_t detail_;
+  const tavrin::qorv::exception* self_;
   // Set only for a copy made of the mixin alone; self_ then points into it.
   std::shared_ptr<const tavrin::qorv::exception> owned_;
-  const tavrin::qorv::exception* self_;
 };
 
 class invalid_argument : public tavrin::qorv::invalid_argument, public lapack::exception {
