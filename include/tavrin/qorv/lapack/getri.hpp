@@ -83,9 +83,9 @@
 //   deps            10  in      events to wait for before starting.
 // Scratchpad: one n_k x n_k work matrix per matrix, then an array of pointers to them, then one
 //   64-bit info slot per matrix; a batch without matrices accepts scratchpad_size 0.
-// Errors: group_count 6, then each group's n 2, lda 4 and size 7 in group order, then the
-//   scratchpad 8. n, lda and group_sizes must stay valid until the returned event completes, which
-//   it does when every matrix holds its inverse.
+// Errors: group_count 6, then each group's n 2, lda 4 and size 7 in group order, then a short
+//   scratchpad as scratchpad_size 9. n, lda and group_sizes must stay valid until the returned
+//   event completes, which it does when every matrix holds its inverse.
 //
 // getri_batch_scratchpad_size<T>(queue, n, lda, stride_a, stride_ipiv, batch_size): in place;
 // getri_batch_scratchpad_size<T>(queue, n, lda, stride_a, stride_ipiv, ldainv, stride_ainv,
