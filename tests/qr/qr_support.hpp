@@ -23,14 +23,6 @@ using tavrin::qorv::lapack::is_complex_v;
 using tavrin::qorv::lapack::real_t;
 using element_types = ::testing::Types<QORV_TYPES>;
 
-#define QR_TEST_LAPACK(p, stem, params, args, query) \
-  inline void host_##stem params { qorv_lapack_##p##stem args; }
-QORV_CORE_SDCZ(QORV_CORE_L_GEQRF, QR_TEST_LAPACK, geqrf)
-QORV_CORE_SD(QORV_CORE_L_ORGQR, QR_TEST_LAPACK, orgqr)
-QORV_CORE_CZ(QORV_CORE_L_ORGQR, QR_TEST_LAPACK, ungqr)
-QORV_CORE_SD(QORV_CORE_L_ORMQR, QR_TEST_LAPACK, ormqr)
-QORV_CORE_CZ(QORV_CORE_L_ORMQR, QR_TEST_LAPACK, unmqr)
-#undef QR_TEST_LAPACK
 #define QR_TEST_BLAS(p, stem, params, args, query) \
   inline void host_##stem params { qorv_blas_##p##stem args; }
 QORV_CORE_SDCZ(QORV_CORE_BLAS_GEMM, QR_TEST_BLAS, gemm)
