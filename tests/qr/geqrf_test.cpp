@@ -99,6 +99,50 @@ TYPED_TEST(Geqrf, FactorsMatchTheHostLapack) {
   }
 }
 
+// The ucf front on views that start inside their storage (as the least-squares solver passes its
+// scratchpad): the matrix, tau and every scratchpad region are reached from the views' offsets, and
+// nothing before them is read or written, in the one-panel path and in the panel loop.
+TYPED_TEST(Geqrf, ViewsWithOffsets) {
+  using T = TypeParam;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long off = 100;
+  for (model md : both_models) {
+    for (long n : {20L, 500L}) {
+      SCOPED_TRACE(::testing::Message() << name_of(md) << " n=" << n);
+      const long m = 450, lda = 451, k = std::min(m, n);
+      const long lwork = lapack::geqrf_scratchpad_size<T>(q, m, n, lda);
+      const std::vector<T> input = make_matrix<T>(m, n, lda, 5);
+      std::vector<T> a(off + input.size(), nan_value<T>()), tau(off + k, nan_value<T>()),
+          scratch(off + lwork, make_value<T>(4, 0));
+      std::copy(input.begin(), input.end(), a.begin() + off);
+      if (md == model::usm) {
+        ucf::mem<T, ucf::api::usm, 2> av;
+        av.base = av.data = a.data();
+        av.offset = off;
+        ucf::mem<T, ucf::api::usm, 1> tv, sv;
+        tv.base = tv.data = tau.data();
+        tv.offset = off;
+        sv.base = sv.data = scratch.data();
+        sv.offset = off;
+        ucf::geqrf<T, ucf::api::usm>(q, m, n, av, lda, tv, sv, lwork, {}).wait();
+      } else {
+        sycl::buffer<T> ab(a.data(), sycl::range<1>(a.size())), tb(tau.data(), sycl::range<1>(tau.size())),
+            sb(scratch.data(), sycl::range<1>(scratch.size()));
+        ucf::geqrf<T, ucf::api::buffer>(q, m, n, ucf::mem<T, ucf::api::buffer, 2>(ab, m, n, lda, off), lda,
+                                        ucf::mem<T, ucf::api::buffer, 1>(tb, k, off),
+                                        ucf::mem<T, ucf::api::buffer, 1>(sb, lwork, off), lwork, {});
+      }
+      for (long i = 0; i < off; ++i) {
+        EXPECT_TRUE(same_bits(a[i], nan_value<T>()));
+        EXPECT_TRUE(same_bits(tau[i], nan_value<T>()));
+        EXPECT_TRUE(same_bits(scratch[i], make_value<T>(4, 0)));
+      }
+      expect_qr(input, std::vector<T>(a.begin() + off, a.end()), std::vector<T>(tau.begin() + off, tau.end()), m, n,
+                lda);
+    }
+  }
+}
+
 // The answers of the query on a GPU, as the hybrid's layout gives them, and the host LAPACK's
 // workspace query elsewhere.
 TYPED_TEST(Geqrf, ScratchpadQueryAnswers) {

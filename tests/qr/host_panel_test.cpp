@@ -70,8 +70,11 @@ TYPED_TEST(HostPanel, WyUpdateAppliesTheHostQH) {
     // The copy of the factored panel in t is the panel itself; rows below m keep their values.
     for (long col = 0; col < s.k; ++col)
       for (long r = 0; r < s.m; ++r) EXPECT_TRUE(same_bits(t[r + col * ld], panel[r + col * ld]));
-    for (std::size_t i = 0; i < c.size(); ++i)
-      if (static_cast<long>(i % ld) >= s.m) EXPECT_TRUE(same_bits(c[i], c_in[i]));
+    for (std::size_t i = 0; i < c.size(); ++i) {
+      if (static_cast<long>(i % ld) >= s.m) {
+        EXPECT_TRUE(same_bits(c[i], c_in[i]));
+      }
+    }
   }
 }
 
