@@ -58,12 +58,13 @@ struct shape {
 
 // One panel: n <= 384 whatever m. The loop: n > 384, with npanels = min(ceil(m/384), ceil(n/384)),
 // a trailing update of one column (769), a wide matrix whose last factored panel still has a
-// next panel to update (100 x 1000, 800 x 1200, 770 x 1153), tall matrices whose last panels have
-// no trailing update.
+// next panel to update (1 x 1000, 100 x 1000, 800 x 1200, 770 x 1153), tall matrices whose last
+// panels have no trailing update (1000 x 800, 2000 x 800).
 const shape gpu_shapes[] = {{0, 0, 1},     {0, 5, 1},       {5, 0, 5},      {1, 1, 1},       {9, 1, 11},
                             {1, 9, 1},     {30, 20, 33},    {20, 30, 20},   {500, 384, 503}, {100, 384, 100},
                             {400, 385, 401}, {385, 400, 385}, {100, 1000, 103}, {500, 500, 512}, {769, 769, 769},
-                            {800, 1200, 805}, {1000, 800, 1000}, {770, 1153, 772}};
+                            {800, 1200, 805}, {1000, 800, 1000}, {770, 1153, 772}, {1, 1000, 1},
+                            {2000, 800, 2000}};
 // The host path is the host LAPACK itself: a few shapes suffice.
 const shape cpu_shapes[] = {{0, 5, 1}, {5, 0, 5}, {1, 1, 1}, {30, 20, 33}, {20, 30, 20}, {400, 385, 401}};
 
