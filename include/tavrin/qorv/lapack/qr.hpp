@@ -36,7 +36,7 @@
 // thrown, before anything is submitted, when the hybrid cannot have its host memory. An argument
 // error of the host LAPACK is raised for "host::geqrf": by the buffer form to its caller, by the USM
 // form on a non-GPU device to the queue's asynchronous handler. Exceptions of the runtime and of
-// the GPU BLAS pass through; the call has then waited for its own transfers.
+// the GPU BLAS pass through, once the call has waited for its transfers to and from host memory.
 #pragma once
 
 #include <complex>
