@@ -2,7 +2,10 @@
 // hybrid look-ahead algorithm) and on the CPU device (the host LAPACK in a host task), against the
 // host LAPACK's dgeqrf called directly on the same data, and the host dgemm of the same order for
 // scale. Orders 2048 and 4096 by default (--qorv_n=a,b,c for others). Each iteration factors a fresh
-// copy of the same matrix; the GFLOP/s counter uses 4/3 n^3 for geqrf and 2 n^3 for dgemm.
+// copy of the same matrix; the GFLOP/s counter uses 4/3 n^3 for geqrf and 2 n^3 for dgemm. The host
+// library runs QORV_CORE_THREADS threads per call (1 by default), process-wide: for the all-cores
+// host baseline run the program once more with QORV_CORE_THREADS set to the core count, on an
+// otherwise idle machine (a threaded host library on a loaded one mostly waits for its threads).
 #include <benchmark/benchmark.h>
 
 #include <tavrin/qorv/lapack.hpp>
