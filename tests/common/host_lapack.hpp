@@ -1,5 +1,6 @@
 // The core's host LAPACK as overloads over the element type, the oracle of the suites:
-// host_getrf, host_getrfnp, host_laswp, host_getri, host_trtrs, host_potrf, host_potri and host_potrs,
+// host_getrf, host_getrfnp, host_laswp, host_getri, host_trtrs, host_potrf, host_potri, host_potrs,
+// host_geqrf, host_orgqr, host_ungqr, host_ormqr and host_unmqr,
 // each with the core's
 // parameters. The complex types are the standard ones, so this header must come before anything
 // else that includes <qorv_core.h>.
@@ -23,6 +24,11 @@ QORV_CORE_SDCZ(QORV_CORE_L_TRTRS, QORV_TEST_HOST_OVERLOAD, trtrs)
 QORV_CORE_SDCZ(QORV_CORE_L_POTRF, QORV_TEST_HOST_OVERLOAD, potrf)
 QORV_CORE_SDCZ(QORV_CORE_L_POTRF, QORV_TEST_HOST_OVERLOAD, potri)
 QORV_CORE_SDCZ(QORV_CORE_L_POTRS, QORV_TEST_HOST_OVERLOAD, potrs)
+QORV_CORE_SDCZ(QORV_CORE_L_GEQRF, QORV_TEST_HOST_OVERLOAD, geqrf)
+QORV_CORE_SD(QORV_CORE_L_ORGQR, QORV_TEST_HOST_OVERLOAD, orgqr)
+QORV_CORE_CZ(QORV_CORE_L_ORGQR, QORV_TEST_HOST_OVERLOAD, ungqr)
+QORV_CORE_SD(QORV_CORE_L_ORMQR, QORV_TEST_HOST_OVERLOAD, ormqr)
+QORV_CORE_CZ(QORV_CORE_L_ORMQR, QORV_TEST_HOST_OVERLOAD, unmqr)
 #undef QORV_TEST_HOST_OVERLOAD
 
 }  // namespace qorv_test

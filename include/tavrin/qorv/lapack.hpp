@@ -15,4 +15,5 @@
 #include <tavrin/qorv/lapack/trtri.hpp>
 #include <tavrin/qorv/lapack/potri.hpp>
 #include <tavrin/qorv/lapack/potrs.hpp>
+#include <tavrin/qorv/lapack/geqrf.hpp>
 #include <tavrin/qorv/types.hpp>

@@ -1,0 +1,125 @@
+// QR factorization in double precision through the public USM interface, on the emulated GPU (the
+// hybrid look-ahead algorithm) and on the CPU device (the host LAPACK in a host task), against the
+// host LAPACK's dgeqrf called directly on the same data, and the host dgemm of the same order for
+// scale. Orders 2048 and 4096 by default (--qorv_n=a,b,c for others). Each iteration factors a fresh
+// copy of the same matrix; the GFLOP/s counter uses 4/3 n^3 for geqrf and 2 n^3 for dgemm. The host
+// library runs QORV_CORE_THREADS threads per call (1 by default), process-wide: for the all-cores
+// host baseline run the program once more with QORV_CORE_THREADS set to the core count, on an
+// otherwise idle machine (a threaded host library on a loaded one mostly waits for its threads).
+#include <benchmark/benchmark.h>
+
+#include <tavrin/qorv/lapack.hpp>
+
+#include <qorv_core.h>
+#include <sycl/sycl.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace lapack = tavrin::qorv::lapack;
+using I = std::int64_t;
+
+namespace {
+
+std::vector<I> orders = {2048, 4096};
+
+std::vector<double> random_matrix(I n) {
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> d(-1.0, 1.0);
+  std::vector<double> a(n * n);
+  for (double& x : a) x = d(gen);
+  return a;
+}
+
+void rate(benchmark::State& state, double flops) {
+  state.counters["GFLOP/s"] = benchmark::Counter(flops * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void geqrf_api(benchmark::State& state, bool gpu) {
+  const I n = state.range(0);
+  sycl::queue q = gpu ? sycl::queue(sycl::gpu_selector_v) : sycl::queue(sycl::cpu_selector_v);
+  const std::vector<double> src = random_matrix(n);
+  double* a = sycl::malloc_shared<double>(n * n, q);
+  double* tau = sycl::malloc_shared<double>(n, q);
+  const I lwork = lapack::geqrf_scratchpad_size<double>(q, n, n, n);
+  double* work = sycl::malloc_device<double>(lwork, q);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(src.begin(), src.end(), a);
+    state.ResumeTiming();
+    lapack::geqrf(q, n, n, a, n, tau, work, lwork).wait_and_throw();
+  }
+  rate(state, 4.0 / 3.0 * double(n) * n * n);
+  sycl::free(work, q);
+  sycl::free(tau, q);
+  sycl::free(a, q);
+}
+
+void host_geqrf(benchmark::State& state) {
+  QORV_INT n = state.range(0), info = 0, lwork = -1;
+  const std::vector<double> src = random_matrix(n);
+  std::vector<double> a(src.size()), tau(n);
+  double w = 0;
+  qorv_lapack_dgeqrf(&n, &n, a.data(), &n, tau.data(), &w, &lwork, &info);
+  lwork = static_cast<QORV_INT>(w);
+  std::vector<double> work(lwork);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(src.begin(), src.end(), a.begin());
+    state.ResumeTiming();
+    qorv_lapack_dgeqrf(&n, &n, a.data(), &n, tau.data(), work.data(), &lwork, &info);
+  }
+  rate(state, 4.0 / 3.0 * double(n) * n * n);
+}
+
+void host_gemm(benchmark::State& state) {
+  QORV_INT n = state.range(0);
+  const std::vector<double> a = random_matrix(n), b = random_matrix(n);
+  std::vector<double> c(a.size());
+  const double one = 1, zero = 0;
+  for (auto _ : state) qorv_blas_dgemm("N", "N", &n, &n, &n, &one, a.data(), &n, b.data(), &n, &zero, c.data(), &n, 1, 1);
+  rate(state, 2.0 * double(n) * n * n);
+}
+
+void take_options(int& argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--qorv_n=", 0) == 0) {
+      orders.clear();
+      const std::string list = arg.substr(9);
+      for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        orders.push_back(std::stoll(list.substr(at, comma - at)));
+        at = comma + 1;
+      }
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+}
+
+template <typename F>
+void add(const char* name, F f) {
+  auto* b = benchmark::RegisterBenchmark(name, f);
+  for (I n : orders) b->Arg(n);
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  take_options(argc, argv);
+  add("geqrf/emulated_gpu", [](benchmark::State& s) { geqrf_api(s, true); });
+  add("geqrf/cpu_device", [](benchmark::State& s) { geqrf_api(s, false); });
+  add("geqrf/host_dgeqrf", host_geqrf);
+  add("gemm/host_dgemm", host_gemm);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,71 @@
+// QR factorization of one general matrix: geqrf and its scratchpad query, for T = float, double,
+// std::complex<float> and std::complex<double>. Part of <tavrin/qorv/lapack.hpp>. Matrices are
+// column-major; sizes and leading dimensions count elements and are std::int64_t.
+//
+// What is computed. A = Q R for the m x n matrix A, as the host LAPACK's geqrf leaves it: R (min(m, n)
+// x n, upper trapezoidal) on and above the diagonal of a, and below it the essential parts of the
+// Householder vectors v_i (v_i(i) = 1 implied, v_i(0 .. i - 1) = 0), with Q = H_1 H_2 ... H_k,
+// H_i = I - tau_i v_i v_i^H, k = min(m, n). Rows m .. lda - 1 of a are never written.
+//
+// Arguments (position: name, direction, dimension; constraint):
+//   1 queue            in      the queue of every operation of the call.
+//   2 m                in      rows of A; m >= 0.
+//   3 n                in      columns of A; n >= 0.
+//   4 a                in/out  lda x n; A on entry, R and the Householder vectors on exit; not null
+//                              (also when m or n is 0); a buffer must hold lda * (n - 1) + m elements.
+//   5 lda              in      lda >= max(1, m), and lda * (n - 1) + m must fit in 64 bits.
+//   6 tau              out     min(m, n); the scalar factors tau_i; not null; a buffer must hold
+//                              min(m, n) elements.
+//   7 scratchpad       work    scratchpad_size; not null when scratchpad_size is not 0; a buffer must
+//                              hold scratchpad_size elements. Its contents are not preserved.
+//   8 scratchpad_size  in      at least geqrf_scratchpad_size<T>(queue, m, n, lda).
+//   9 deps             in      (USM) events that must complete before a is read.
+//
+// Devices. On a GPU the library's hybrid algorithm runs (panels of 384 columns factored by the host
+// LAPACK, the trailing matrix updated on the device); on any other device the host LAPACK factors
+// the matrix in a host task on the caller's memory (USM: host-accessible memory).
+//
+// Completion. On a GPU both forms return once the factorization has completed (the USM event is then
+// complete). On other devices the USM form returns the pending event of the host task, and the
+// buffer form returns once the factorization has completed. When m or n is 0 nothing is written and
+// the USM event completes after deps.
+//
+// Failures. An illegal argument throws lapack::invalid_argument for "geqrf" whose info() is minus its
+// position and whose text names the parameter; the first failing check in parameter order wins
+// (the a buffer's size is checked after lda) and nothing has been submitted. host_bad_alloc is
+// thrown, before anything is submitted, when the hybrid cannot have its host memory. An argument
+// error of the host LAPACK is raised for "host::geqrf": by the buffer form to its caller, by the USM
+// form on a non-GPU device to the queue's asynchronous handler. Exceptions of the runtime and of
+// the GPU BLAS pass through, once the call has waited for its transfers to and from host memory.
+#pragma once
+
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+namespace tavrin::qorv::lapack {
+
+#define QORV_QR_DECLARE(T)                                                                                    \
+  sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda, T* tau,        \
+                    T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});  \
+  void geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,         \
+             sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
+
+QORV_QR_DECLARE(float)
+QORV_QR_DECLARE(double)
+QORV_QR_DECLARE(std::complex<float>)
+QORV_QR_DECLARE(std::complex<double>)
+#undef QORV_QR_DECLARE
+
+// Scratchpad elements of T that geqrf needs for these sizes on the queue's device (the same for both
+// memory models). On a GPU: 384 * (3 * ld(m) + ld(n)), where ld(x) is x rounded up to whole 64-byte
+// granules plus one more granule when their number is a multiple of 8 (ld(0) is one granule); it
+// does not depend on lda and is never 0. Elsewhere: the host LAPACK's workspace query. Checks its
+// arguments, throwing lapack::invalid_argument for "geqrf_scratchpad_size": m < 0 (position 2),
+// n < 0 (3), lda < max(1, m) (4). Instantiated for the four element types only.
+template <typename T, void* = nullptr>
+std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda);
+
+}  // namespace tavrin::qorv::lapack

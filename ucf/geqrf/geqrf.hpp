@@ -1,0 +1,263 @@
+// geqrf in the ucf layer: the front (argument checks, verbose line), the device decision, the
+// scratchpad query and the public overloads, for both memory models. The per-type sources
+// instantiate everything with QORV_GEQRF(T, R, p).
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/errors.hpp>
+#include <qorv/events.hpp>
+#include <qorv/geqrf.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/ucf.hpp>
+#include <qorv/verbose.hpp>
+#include <tavrin/qorv/lapack/geqrf.hpp>
+
+#include "hybrid.hpp"
+
+namespace tavrin::qorv::lapack::ucf {
+namespace qr {
+
+constexpr const char* log_name = "tavrin::qorv::lapack::geqrf";
+
+// The host geqrf on the caller's memory; returns its info.
+template <typename T>
+std::int64_t host_geqrf(std::int64_t m, std::int64_t n, T* a, std::int64_t lda, T* tau, T* work, std::int64_t lwork) {
+  std::int64_t info = 0;
+  internal::host::geqrf(&m, &n, internal::host::host_ptr(a), &lda, internal::host::host_ptr(tau),
+                        internal::host::host_ptr(work), &lwork, &info);
+  return info;
+}
+
+// The host path after deps, in a host task. USM: the task raises a negative info itself, so it
+// reaches the queue's asynchronous handler (the call has returned by then). Buffers: the call
+// waits for the task and raises a negative info on the calling thread.
+template <typename T>
+sycl::event host_path(sycl::queue& queue, std::int64_t m, std::int64_t n, const mem<T, api::usm, 2>& a,
+                      std::int64_t lda, const mem<T, api::usm, 1>& tau, const mem<T, api::usm, 1>& work,
+                      std::int64_t lwork, const std::vector<sycl::event>& deps) {
+  T* const ap = a.ptr();
+  T* const tp = tau.ptr();
+  T* const wp = work.ptr();
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.host_task([=] {
+      const std::int64_t info = host_geqrf(m, n, ap, lda, tp, wp, lwork);
+      if (info < 0) utility::throw_info("host::geqrf", info);
+    });
+  });
+}
+template <typename T>
+sycl::event host_path(sycl::queue& queue, std::int64_t m, std::int64_t n, const mem<T, api::buffer, 2>& a,
+                      std::int64_t lda, const mem<T, api::buffer, 1>& tau, const mem<T, api::buffer, 1>& work,
+                      std::int64_t lwork, const std::vector<sycl::event>& deps) {
+  using sycl::access_mode;
+  constexpr sycl::target task = sycl::target::host_task;
+  auto info = std::make_shared<std::int64_t>(0);
+  sycl::event e = queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    auto am = detail::access<T, access_mode::read_write, task>(a.storage, h, a.offset, extent(m, n, lda));
+    auto at = detail::access<T, access_mode::write, task>(tau.storage, h, tau.offset, std::min(m, n));
+    auto aw = detail::access<T, access_mode::write, task>(work.storage, h, work.offset, std::max<std::int64_t>(lwork, 0));
+    h.host_task([=] { *info = host_geqrf(m, n, &am[0], lda, &at[0], &aw[0], lwork); });
+  });
+  e.wait();
+  if (*info < 0) utility::throw_info("host::geqrf", *info);
+  return e;
+}
+
+// Elements of a buffer view's storage from its offset on (USM views: unknown, taken as enough).
+template <typename T, int D>
+std::int64_t room(const mem<T, api::usm, D>&) {
+  return int_max;
+}
+template <typename T, int D>
+std::int64_t room(const mem<T, api::buffer, D>& v) {
+  const std::int64_t total = static_cast<std::int64_t>(v.storage->size() / sizeof(T));
+  return v.offset > total ? 0 : total - v.offset;
+}
+
+// The front's verbose frame around the dispatch: timing, the line, and the nesting depth balanced on
+// every exit.
+template <typename Dispatch, typename... Pairs>
+sycl::event timed(sycl::queue& queue, const std::vector<sycl::event>& deps, Dispatch dispatch,
+                  const Pairs&... pairs) {
+  internal::verbose_depth_guard depth;
+  double t = 0;
+  gpu::verbose_usm_start(&t, deps);
+  sycl::event done = dispatch();
+  internal::verbose_end(t, done);
+  internal::verbose_log(queue, t, log_name, pairs...);
+  return done;
+}
+
+}  // namespace qr
+
+template <typename T, api M>
+sycl::event geqrf_dispatch(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                           mem<T, M, 1> tau, mem<T, M, 1> scratchpad, std::int64_t& lwork, bool query,
+                           const std::vector<sycl::event>& deps) {
+  const bool gpu = queue.get_device().is_gpu();
+  if (query) {
+    if (gpu) {
+      geqrf_wy_lookahead_hybrid<T, M>(queue, m, n, {}, lda, {}, {}, lwork, true, {});
+    } else {
+      lwork = qr::host_geqrf_workspace<T>(m, n, lda);
+    }
+    return sycl::event();
+  }
+  if (m == 0 || n == 0) return utility::fold(queue, deps);
+  a.rows = m;
+  a.cols = n;
+  a.ld = lda;
+  tau.size = std::min(m, n) * static_cast<std::int64_t>(sizeof(T));
+  scratchpad.size = qr::sat_mul(lwork, static_cast<std::int64_t>(sizeof(T)));
+  if (gpu) return geqrf_wy_lookahead_hybrid<T, M>(queue, m, n, a, lda, tau, scratchpad, lwork, false, deps);
+  return qr::host_path<T>(queue, m, n, a, lda, tau, scratchpad, lwork, deps);
+}
+
+template <typename T>
+std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda,
+                                   param_check mode) {
+  if (mode == param_check::query || mode == param_check::routine) {
+    const char* name = "geqrf_scratchpad_size";
+    if (m < 0) utility::throw_invalid_argument(name, 2, "m");
+    if (n < 0) utility::throw_invalid_argument(name, 3, "n");
+    if (lda < std::max<std::int64_t>(1, m))
+      utility::throw_invalid_argument(name, mode == param_check::query ? 4 : 5, "lda");
+  }
+  std::int64_t lwork = 0;
+  geqrf_dispatch<T, api::usm>(queue, m, n, {}, lda, {}, {}, lwork, true, {});
+  return lwork;
+}
+
+template <typename T, api M>
+sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                  mem<T, M, 1> tau, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
+  const auto fail = [](std::int64_t position, const char* name) {
+    utility::throw_invalid_argument("geqrf", position, name);
+  };
+  if (m < 0) fail(2, "m");
+  if (n < 0) fail(3, "n");
+  if (!has_storage(a)) fail(4, "a");
+  // The matrix must be addressable: its footprint lda * (n - 1) + m has to fit in 64 bits.
+  std::int64_t footprint = 0;
+  if (lda < std::max<std::int64_t>(1, m) ||
+      (n > 0 && m > 0 &&
+       (__builtin_mul_overflow(lda, n - 1, &footprint) || __builtin_add_overflow(footprint, m, &footprint)))) {
+    fail(5, "lda");
+  }
+  if (qr::room(a) < footprint) fail(4, "a");
+  if (!has_storage(tau)) fail(6, "tau");
+  if (qr::room(tau) < std::min(m, n)) fail(6, "tau");
+  const std::int64_t required = geqrf_scratchpad_size<T>(queue, m, n, lda, param_check::none);
+  if (scratchpad_size != 0 && !has_storage(scratchpad)) fail(7, "scratchpad");
+  if (scratchpad_size < required) fail(8, "scratchpad_size");
+  if (qr::room(scratchpad) < scratchpad_size) fail(7, "scratchpad");
+
+  std::int64_t lwork = scratchpad_size;
+  return qr::timed(
+      queue, deps,
+      [&] { return geqrf_dispatch<T, M>(queue, m, n, a, lda, tau, scratchpad, lwork, false, deps); }, "m", m, "n", n,
+      "a", a, "lda", lda, "tau", tau, "scratchpad", scratchpad, "scratchpad_size", lwork);
+}
+
+}  // namespace tavrin::qorv::lapack::ucf
+
+namespace tavrin::qorv::lapack::qr_public {
+
+// Byte size of count elements of T for a view's size field: wraps instead of overflowing (the front
+// refuses such counts before anything reads the field).
+template <typename T>
+std::int64_t view_bytes(std::int64_t count) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(count) * sizeof(T));
+}
+
+template <typename T>
+ucf::mem<T, ucf::api::usm, 1> usm_vector(T* p, std::int64_t count) {
+  ucf::mem<T, ucf::api::usm, 1> v;
+  v.base = v.data = p;
+  v.size = view_bytes<T>(count);
+  return v;
+}
+template <typename T>
+ucf::mem<T, ucf::api::buffer, 1> buffer_vector(sycl::buffer<T, 1>& b, std::int64_t count) {
+  ucf::mem<T, ucf::api::buffer, 1> v(b, 0, 0);
+  v.size = view_bytes<T>(count);
+  return v;
+}
+
+}  // namespace tavrin::qorv::lapack::qr_public
+
+namespace tavrin::qorv::lapack {
+
+template <typename T, void* Unused>
+std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda) {
+  return ucf::geqrf_scratchpad_size<T>(queue, m, n, lda, param_check::query);
+}
+
+}  // namespace tavrin::qorv::lapack
+
+// Every geqrf instance of one element type: the public overloads and query, the ucf front,
+// dispatcher and hybrid of both memory models, and the host panel operations.
+#define QORV_GEQRF_MODEL(T, M)                                                                                     \
+  template sycl::event tavrin::qorv::lapack::ucf::geqrf<T, M>(                                                     \
+      sycl::queue&, std::int64_t, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t,             \
+      tavrin::qorv::lapack::ucf::mem<T, M, 1>, tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t,             \
+      const std::vector<sycl::event>&);                                                                            \
+  template sycl::event tavrin::qorv::lapack::ucf::geqrf_dispatch<T, M>(                                            \
+      sycl::queue&, std::int64_t, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t,             \
+      tavrin::qorv::lapack::ucf::mem<T, M, 1>, tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t&, bool,      \
+      const std::vector<sycl::event>&);                                                                            \
+  template sycl::event tavrin::qorv::lapack::ucf::geqrf_wy_lookahead_hybrid<T, M>(                                 \
+      sycl::queue&, std::int64_t, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t,             \
+      tavrin::qorv::lapack::ucf::mem<T, M, 1>, tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t&, bool,      \
+      const std::vector<sycl::event>&);
+
+#define QORV_GEQRF(T, R, p)                                                                                        \
+  QORV_GEQRF_MODEL(T, tavrin::qorv::lapack::ucf::api::usm)                                                        \
+  QORV_GEQRF_MODEL(T, tavrin::qorv::lapack::ucf::api::buffer)                                                     \
+  template std::int64_t tavrin::qorv::lapack::ucf::geqrf_scratchpad_size<T>(sycl::queue&, std::int64_t,           \
+                                                                             std::int64_t, std::int64_t,           \
+                                                                             tavrin::qorv::lapack::param_check);   \
+  template std::int64_t tavrin::qorv::lapack::ucf::geqrf_padded_ld<T>(std::int64_t);                              \
+  template void tavrin::qorv::lapack::sptr::host::lacpy<T>(                                                        \
+      const char*, std::int64_t, std::int64_t, tavrin::qorv::lapack::sptr::host_span<const T, 2>, std::int64_t,    \
+      tavrin::qorv::lapack::sptr::host_span<T, 2>, std::int64_t);                                                  \
+  template void tavrin::qorv::lapack::sptr::host::geqrf_wy2<T>(                                                    \
+      std::int64_t, std::int64_t, tavrin::qorv::lapack::sptr::host_span<T, 2>, std::int64_t,                      \
+      tavrin::qorv::lapack::sptr::host_span<T, 1>, tavrin::qorv::lapack::sptr::host_span<T, 2>, std::int64_t,      \
+      tavrin::qorv::lapack::sptr::host_span<T, 2>, std::int64_t, tavrin::qorv::lapack::sptr::host_span<T, 1>);     \
+  template void tavrin::qorv::lapack::sptr::host::larfb_wy<T>(                                                     \
+      tavrin::qorv::side, tavrin::qorv::transpose, tavrin::qorv::direct, tavrin::qorv::storev, std::int64_t,       \
+      std::int64_t, std::int64_t, tavrin::qorv::lapack::sptr::host_span<const T, 2>, std::int64_t,                 \
+      tavrin::qorv::lapack::sptr::host_span<const T, 2>, std::int64_t, tavrin::qorv::lapack::sptr::host_span<T, 2>, \
+      std::int64_t, tavrin::qorv::lapack::sptr::host_span<T, 1>, std::int64_t);                                    \
+  namespace tavrin::qorv::lapack {                                                                                 \
+  sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda, T* tau,            \
+                    T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {           \
+    ucf::mem<T, ucf::api::usm, 2> matrix;                                                                          \
+    matrix.base = matrix.data = a;                                                                                 \
+    matrix.rows = m;                                                                                               \
+    matrix.cols = n;                                                                                               \
+    matrix.ld = lda;                                                                                               \
+    return ucf::geqrf<T, ucf::api::usm>(queue, m, n, matrix, lda,                                                  \
+                                        qr_public::usm_vector(tau, std::min(m, n)),                                \
+                                        qr_public::usm_vector(scratchpad, scratchpad_size), scratchpad_size, deps); \
+  }                                                                                                                \
+  void geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,             \
+             sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                     \
+    const ucf::mem<T, ucf::api::buffer, 2> matrix(a, m, n, lda, 0);                                                \
+    ucf::geqrf<T, ucf::api::buffer>(queue, m, n, matrix, lda, qr_public::buffer_vector(tau, std::min(m, n)),        \
+                                    qr_public::buffer_vector(scratchpad, scratchpad_size), scratchpad_size, {});   \
+  }                                                                                                                \
+  template std::int64_t geqrf_scratchpad_size<T, nullptr>(sycl::queue&, std::int64_t, std::int64_t, std::int64_t); \
+  }

@@ -1,0 +1,165 @@
+// The host side of the hybrid QR, shared by both memory models: the host block and its owner, the
+// panel factorization in WY form and the block-reflector update of the look-ahead panel, on the
+// host LAPACK and BLAS of the host math core.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include <qorv_core.h>
+#include <qorv_core_service.h>
+#include <sycl/sycl.hpp>
+#include <tavrin/qorv/exceptions.hpp>
+
+#include <qorv/errors.hpp>
+#include <qorv/geqrf.hpp>
+#include <qorv/host_lapack.hpp>
+
+namespace tavrin::qorv::lapack::sptr::host {
+namespace blas {
+
+using internal::host::host_element;
+using internal::host::host_ptr;
+
+// The host BLAS and the transposing copy as overload sets over the host library's element types.
+// (The library's own exported BLAS entries share the C names, hence the global qualification.)
+#define QORV_GEQRF_HOST_BLAS(p, stem, params, args, query) \
+  inline void stem params { ::qorv_blas_##p##stem args; }
+QORV_CORE_SDCZ(QORV_CORE_BLAS_TRXM, QORV_GEQRF_HOST_BLAS, trmm)
+QORV_CORE_SDCZ(QORV_CORE_BLAS_GEMM, QORV_GEQRF_HOST_BLAS, gemm)
+#undef QORV_GEQRF_HOST_BLAS
+#define QORV_GEQRF_HOST_OMATCOPY(X, p, T, R, stem)                                                             \
+  inline void omatcopy(char ordering, char trans, std::size_t rows, std::size_t cols, T alpha, const T* a,     \
+                       std::size_t lda, T* b, std::size_t ldb) {                                               \
+    ::qorv_trans_qorv_##p##omatcopy(ordering, trans, rows, cols, alpha, a, lda, b, ldb, 1, 1);                 \
+  }
+QORV_CORE_SDCZ(QORV_GEQRF_HOST_OMATCOPY, _, omatcopy)
+#undef QORV_GEQRF_HOST_OMATCOPY
+
+// A scalar of T as the host library takes it (same layout).
+template <typename T>
+typename host_element<T>::type scalar(T v) {
+  typename host_element<T>::type h;
+  std::memcpy(&h, &v, sizeof h);
+  return h;
+}
+
+}  // namespace blas
+
+template <typename T>
+void lacpy(const char* uplo, std::int64_t m, std::int64_t n, host_span<const T, 2> a, std::int64_t lda,
+           host_span<T, 2> b, std::int64_t ldb) {
+  if (uplo == nullptr || uplo[0] != 'A') utility::throw_invalid_argument("host::lacpy", 1, "uplo");
+  internal::host::lacpy(uplo, &m, &n, blas::host_ptr(a.addr()), &lda, blas::host_ptr(b.addr()), &ldb, 1);
+}
+
+template <typename T>
+void geqrf_wy2(std::int64_t m, std::int64_t n, host_span<T, 2> a, std::int64_t lda, host_span<T, 1> tau,
+               host_span<T, 2> t, std::int64_t ldt, host_span<T, 2> y, std::int64_t ldy, host_span<T, 1> work) {
+  const T one(1), zero(0);
+  std::int64_t k = std::min(m, n);
+  std::int64_t lwork = work.size / static_cast<std::int64_t>(sizeof(T));
+  std::int64_t info = 0;
+  internal::host::geqrf(&m, &n, blas::host_ptr(a.addr()), &lda, blas::host_ptr(tau.addr()),
+                        blas::host_ptr(work.addr()), &lwork, &info);
+  if (info < 0) utility::throw_info("host::geqrf", info);
+  internal::host::larft("F", "C", &m, &k, blas::host_ptr(a.addr()), &lda, blas::host_ptr(tau.addr()),
+                        blas::host_ptr(t.addr()), &ldt, 1, 1);
+  const host_span<const T, 2> panel{a.ptr, a.offset, m, k, lda};
+  lacpy<T>("A", m, k, panel, lda, y, ldy);
+  internal::host::laset("U", &m, &k, blas::host_ptr(&zero), blas::host_ptr(&one), blas::host_ptr(y.addr()), &ldy, 1);
+  blas::trmm("R", "U", "C", "N", &m, &k, blas::host_ptr(&one), blas::host_ptr(t.addr()), &ldt,
+             blas::host_ptr(y.addr()), &ldy, 1, 1, 1, 1);
+  lacpy<T>("A", m, k, panel, lda, t, ldt);
+}
+
+template <typename T>
+void larfb_wy(qorv::side side, qorv::transpose trans, qorv::direct direct, qorv::storev storev, std::int64_t m,
+              std::int64_t n, std::int64_t k, host_span<const T, 2> v, std::int64_t ldv, host_span<const T, 2> y,
+              std::int64_t ldy, host_span<T, 2> c, std::int64_t ldc, host_span<T, 1> work, std::int64_t ldwork) {
+  if (side != qorv::side::left || direct != qorv::direct::forward || storev != qorv::storev::columnwise ||
+      trans != qorv::transpose::conjtrans) {
+    throw qorv::unimplemented("lapack", "host::larfb_wy", "only left, conjtrans, forward, columnwise, implemented");
+  }
+  if (m < k) utility::throw_invalid_argument("host::larfb_wy", 7, "k");
+  const T one(1), minus_one(-1);
+  const T* v1 = v.addr();
+  T* c1 = c.addr();
+  T* w = work.addr();
+  // W := C1^H, then W := W V1 (V1 unit lower triangular), then W += C2^H V2: W = C^H V.
+  if (n > 0 && k > 0) {
+    blas::omatcopy('C', 'C', static_cast<std::size_t>(k), static_cast<std::size_t>(n), blas::scalar(one),
+                   blas::host_ptr(c1), static_cast<std::size_t>(ldc), blas::host_ptr(w),
+                   static_cast<std::size_t>(ldwork));
+  }
+  blas::trmm("R", "L", "N", "U", &n, &k, blas::host_ptr(&one), blas::host_ptr(v1), &ldv, blas::host_ptr(w), &ldwork,
+             1, 1, 1, 1);
+  if (m > k) {
+    std::int64_t rest = m - k;
+    blas::gemm("C", "N", &n, &k, &rest, blas::host_ptr(&one), blas::host_ptr(c1 + k), &ldc,
+               blas::host_ptr(v1 + k), &ldv, blas::host_ptr(&one), blas::host_ptr(w), &ldwork, 1, 1);
+  }
+  // C := C - Y W^H.
+  blas::gemm("N", "C", &m, &n, &k, blas::host_ptr(&minus_one), blas::host_ptr(y.addr()), &ldy, blas::host_ptr(w),
+             &ldwork, blas::host_ptr(&one), blas::host_ptr(c1), &ldc, 1, 1);
+}
+
+}  // namespace tavrin::qorv::lapack::sptr::host
+
+namespace tavrin::qorv::lapack::sptr {
+
+// One call's host block: every host copy, workspace and tau of the hybrid, carved from one
+// allocation. The transfers that read or write it are tracked; however the owner is left (an
+// exception between submissions included), it waits for all of them before it frees the memory.
+class host_block {
+ public:
+  host_block(std::int64_t bytes, const char* function) : block_(host_alloc(bytes, "lapack", function)) {}
+  ~host_block() {
+    for (sycl::event& e : transfers_) {
+      try {
+        e.wait();
+      } catch (...) {
+        // The exception that is leaving the call is the one the caller sees.
+      }
+    }
+    qorv_serv_free(block_.ptr);
+  }
+  host_block(const host_block&) = delete;
+  host_block& operator=(const host_block&) = delete;
+
+  // Element `offset` of the block seen as an array of T.
+  template <typename T>
+  T* at(std::int64_t offset) const {
+    return reinterpret_cast<T*>(block_.ptr) + offset;
+  }
+  // Records a submitted transfer that touches the block and returns it.
+  sycl::event track(sycl::event e) {
+    transfers_.push_back(e);
+    return e;
+  }
+
+ private:
+  host_span<std::byte, 1> block_;
+  std::vector<sycl::event> transfers_;
+};
+
+// Byte count of the host block from element counts: count * sizeof(T), checked; a total that does not
+// fit in 63 bits cannot be allocated.
+template <typename T>
+std::int64_t host_bytes(std::initializer_list<std::int64_t> counts, const char* function) {
+  std::int64_t total = 0;
+  for (std::int64_t c : counts) {
+    std::int64_t bytes = 0;
+    if (c < 0 || __builtin_mul_overflow(c, static_cast<std::int64_t>(sizeof(T)), &bytes) ||
+        __builtin_add_overflow(total, bytes, &total)) {
+      throw qorv::host_bad_alloc("lapack", function);
+    }
+  }
+  return total;
+}
+
+}  // namespace tavrin::qorv::lapack::sptr

@@ -1,0 +1,206 @@
+// The look-ahead hybrid QR, written once for both memory models. The host factors each panel of
+// nb = 384 columns (host geqrf, then Y = V T^H) and applies it to its copy of the next panel, while
+// the device writes the factored panel back, makes V explicit and applies the panel's reflector to
+// the columns beyond the next panel with two GPU products. Device steps are ordered by their event
+// lists (USM queues may be out of order; buffer runs are also ordered by the runtime's tracking);
+// the host waits only for the transfer that brings the next panel and for the previous upload of Y
+// before it rewrites the memory they touch.
+#pragma once
+
+#include <algorithm>
+#include <complex>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/errors.hpp>
+#include <qorv/events.hpp>
+#include <qorv/geqrf.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/ucf.hpp>
+
+#include "device.hpp"
+#include "host_panel.hpp"
+
+namespace tavrin::qorv::lapack::ucf {
+namespace qr {
+
+constexpr std::int64_t nb = 384;
+constexpr const char* alloc_name = "tavrin::qorv::lapack::geqrf";
+constexpr std::int64_t int_max = std::numeric_limits<std::int64_t>::max();
+
+inline std::int64_t sat_add(std::int64_t a, std::int64_t b) {
+  std::int64_t r = 0;
+  return __builtin_add_overflow(a, b, &r) ? int_max : r;
+}
+inline std::int64_t sat_mul(std::int64_t a, std::int64_t b) {
+  std::int64_t r = 0;
+  return __builtin_mul_overflow(a, b, &r) ? int_max : r;
+}
+inline std::int64_t ceil_div(std::int64_t a, std::int64_t b) { return a / b + (a % b != 0); }
+
+// Elements of T in one 64-byte granule.
+template <typename T>
+constexpr std::int64_t granule = 64 / static_cast<std::int64_t>(sizeof(T));
+
+// A matrix view over a vector region of the scratchpad, `off` elements into it; the products and
+// copies read only its storage and offset.
+template <typename T, api M>
+mem<T, M, 2> as_matrix(const mem<T, M, 1>& v, std::int64_t off = 0) {
+  return matrix_view(v, v.offset + off, 0, 0, 0);
+}
+
+// The host geqrf's workspace length for an m x n matrix (its query, truncated toward zero).
+template <typename T>
+std::int64_t host_geqrf_workspace(std::int64_t m, std::int64_t n, std::int64_t lda) {
+  T work{};
+  std::int64_t lwork = -1, info = 0;
+  internal::host::geqrf(&m, &n, nullptr, &lda, nullptr, internal::host::host_ptr(&work), &lwork, &info);
+  if (info < 0) utility::throw_info("host::geqrf", info);
+  return static_cast<std::int64_t>(std::real(work));
+}
+
+// A matrix of at most nb columns: one host geqrf on a packed copy (leading dimension ldm).
+template <typename T, api M>
+sycl::event one_panel(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                      mem<T, M, 1> tau, mem<T, M, 1> dev_a, std::int64_t ldm, std::int64_t tau_len,
+                      const std::vector<sycl::event>& deps) {
+  const std::int64_t k = std::min(m, n);
+  std::int64_t host_lwork = host_geqrf_workspace<T>(m, n, lda);
+  sptr::host_block block(sptr::host_bytes<T>({sat_mul(ldm, n), tau_len, host_lwork}, alloc_name), alloc_name);
+  std::int64_t packed = ldm * n;
+  T* host_a = block.at<T>(0);
+  T* host_tau = block.at<T>(packed);
+  T* host_work = block.at<T>(packed + tau_len);
+
+  sycl::event e = lacpy<T, M, 2, 1>(queue, "A", m, n, a, lda, dev_a, ldm, deps);
+  e = block.track(to_host<T>(queue, dev_a, host_a, packed, {e}));
+  e.wait();
+  std::int64_t info = 0;
+  internal::host::geqrf(&m, &n, internal::host::host_ptr(host_a), &ldm, internal::host::host_ptr(host_tau),
+                        internal::host::host_ptr(host_work), &host_lwork, &info);
+  if (info < 0) utility::throw_info("host::geqrf", info);
+  e = block.track(to_device<T>(queue, host_tau, tau, k, {e}));
+  e = block.track(to_device<T>(queue, host_a, dev_a, packed, {e}));
+  e = lacpy<T, M, 1, 2>(queue, "A", m, n, dev_a, ldm, a, lda, {e});
+  e.wait();
+  return e;
+}
+
+// n > nb: the panel loop with a look-ahead of one panel.
+template <typename T, api M>
+sycl::event panel_loop(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                       mem<T, M, 1> tau, mem<T, M, 1> scratch, std::int64_t ldm, std::int64_t ldn,
+                       std::int64_t tau_len, const std::vector<sycl::event>& deps) {
+  using sptr::host_span;
+  const std::int64_t k = std::min(m, n);
+  const std::int64_t P = sat_mul(nb, ldm), Q = sat_mul(nb, ldn);
+  sptr::host_block block(sptr::host_bytes<T>({P, P, tau_len, P, P, Q}, alloc_name), alloc_name);
+  T* const halves[2] = {block.at<T>(0), block.at<T>(P)};
+  T* const host_tau = block.at<T>(2 * P);
+  T* const host_t = block.at<T>(2 * P + tau_len);
+  T* const host_y = block.at<T>(3 * P + tau_len);
+  T* const host_work = block.at<T>(4 * P + tau_len);
+  const mem<T, M, 1> dev_panel = scratch;
+  const mem<T, M, 1> dev_y = shifted(scratch, P);
+  const mem<T, M, 1> dev_w = shifted(scratch, 2 * P);
+  const mem<T, M, 1> dev_next = shifted(scratch, 2 * P + Q);
+  const auto bytes = [](std::int64_t count) { return count * static_cast<std::int64_t>(sizeof(T)); };
+
+  sycl::event result = utility::fold(queue, deps);
+  sycl::event ev_first, ev_next, ev_panel, ev_y, ev_trailing, ev_last;
+  ev_first = lacpy<T, M, 2, 1>(queue, "A", m, nb, a, lda, dev_panel, ldm, {result});
+  ev_first = block.track(to_host<T>(queue, dev_panel, halves[0], nb * ldm, {ev_first}));
+
+  const std::int64_t npanels = std::min(ceil_div(m, nb), ceil_div(n, nb));
+  for (std::int64_t j = 0; j < npanels; ++j) {
+    const std::int64_t r0 = j * nb, c0 = j * nb;
+    const std::int64_t rows = m - r0;
+    const std::int64_t cols = std::min(nb, n - c0);
+    const std::int64_t nref = std::min(rows, cols);
+    const std::int64_t next_cols = std::max<std::int64_t>(0, std::min(nb, n - c0 - nb));
+    const std::int64_t trail_cols = std::max<std::int64_t>(0, n - c0 - 2 * nb);
+    // Panel j's host copy starts nb rows above its diagonal block from the second panel on: those
+    // rows are block row j - 1 of R, finished by the previous look-ahead update.
+    const std::int64_t buf_rows = j == 0 ? m : rows + nb;
+    const std::int64_t buf_ld = j == 0 ? ldm : geqrf_padded_ld<T>(buf_rows);
+    const std::int64_t row_off = j == 0 ? 0 : nb;
+    const std::int64_t next_ld = geqrf_padded_ld<T>(rows);
+    T* const panel = halves[j % 2];
+    T* const next = halves[(j + 1) % 2];
+
+    ev_first.wait();
+    ev_y.wait();  // host_y is rewritten below
+    sptr::host::geqrf_wy2<T>(rows, cols, host_span<T, 2>{panel, row_off, rows, cols, buf_ld}, buf_ld,
+                             host_span<T, 1>{host_tau, r0, bytes(nref)}, host_span<T, 2>{host_t, 0, rows, cols, buf_ld},
+                             buf_ld, host_span<T, 2>{host_y, 0, rows, cols, buf_ld}, buf_ld,
+                             host_span<T, 1>{host_t, 0, bytes(P)});
+
+    const mem<T, M, 2> next_block = shifted(a, r0 + (c0 + nb) * lda);
+    if (next_cols > 0) {
+      ev_next = lacpy<T, M, 2, 1>(queue, "A", rows, next_cols, next_block, lda, dev_next, next_ld, {ev_trailing});
+      ev_next = block.track(to_host<T>(queue, dev_next, next, next_ld * next_cols, {ev_next}));
+    }
+    ev_panel = block.track(to_device<T>(queue, panel, dev_panel, buf_ld * cols, {ev_trailing, ev_panel}));
+    ev_y = block.track(to_device<T>(queue, host_y, dev_y, buf_ld * cols, {ev_trailing}));
+    ev_panel = lacpy<T, M, 2, 2>(queue, "A", buf_rows, cols, as_matrix(dev_panel), buf_ld,
+                                 shifted(a, r0 - row_off + c0 * lda), lda, {ev_panel});
+    ev_panel = laset<T, M>(queue, qorv::uplo::upper, rows, cols, T(0), T(1), as_matrix(dev_panel, row_off), buf_ld,
+                           {ev_panel});
+    if (trail_cols > 0) {
+      const std::int64_t ldw = geqrf_padded_ld<T>(trail_cols);
+      const mem<T, M, 2> trail = shifted(a, r0 + (c0 + 2 * nb) * lda);
+      // W := A_trail^H V, then A_trail := A_trail - Y W^H = (I - V T^H V^H) A_trail.
+      const sycl::event ev_w =
+          gemm<T>(queue, qorv::transpose::conjtrans, qorv::transpose::nontrans, trail_cols, nref, rows, T(1), trail,
+                  lda, as_matrix(dev_panel, row_off), buf_ld, T(0), as_matrix(dev_w), ldw, {ev_panel, ev_y, ev_trailing});
+      ev_trailing = gemm<T>(queue, qorv::transpose::nontrans, qorv::transpose::conjtrans, rows, trail_cols, nref, T(-1),
+                            as_matrix(dev_y), buf_ld, as_matrix(dev_w), ldw, T(1), trail, lda, {ev_w});
+    }
+    if (next_cols > 0) {
+      ev_next.wait();
+      sptr::host::larfb_wy<T>(qorv::side::left, qorv::transpose::conjtrans, qorv::direct::forward,
+                              qorv::storev::columnwise, rows, next_cols, nref,
+                              host_span<const T, 2>{host_t, 0, rows, cols, buf_ld}, buf_ld,
+                              host_span<const T, 2>{host_y, 0, rows, cols, buf_ld}, buf_ld,
+                              host_span<T, 2>{next, 0, rows, next_cols, next_ld}, next_ld,
+                              host_span<T, 1>{host_work, 0, bytes(Q)}, geqrf_padded_ld<T>(next_cols));
+      // A matrix wider than its rows: the panel after the last factored one is final once updated.
+      if (j == npanels - 1) {
+        ev_last = block.track(to_device<T>(queue, next, dev_next, next_ld * next_cols, {}));
+        ev_last = lacpy<T, M, 1, 2>(queue, "A", rows, next_cols, dev_next, next_ld, next_block, lda, {ev_last});
+      }
+    }
+  }
+  result = block.track(to_device<T>(queue, host_tau, tau, k, {}));
+  for (sycl::event* e : {&result, &ev_next, &ev_trailing, &ev_first, &ev_last, &ev_panel, &ev_y}) e->wait();
+  return result;
+}
+
+}  // namespace qr
+
+template <typename T>
+std::int64_t geqrf_padded_ld(std::int64_t x) {
+  const std::int64_t q = qr::granule<T>;
+  const std::int64_t granules = qr::ceil_div(std::max<std::int64_t>(x, 0), q);
+  return qr::sat_mul(granules + (granules % 8 == 0 ? 1 : 0), q);
+}
+
+template <typename T, api M>
+sycl::event geqrf_wy_lookahead_hybrid(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 2> a,
+                                      std::int64_t lda, mem<T, M, 1> tau, mem<T, M, 1> scratchpad,
+                                      std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps) {
+  const std::int64_t ldm = geqrf_padded_ld<T>(m), ldn = geqrf_padded_ld<T>(n);
+  if (query) {
+    lwork = qr::sat_mul(qr::nb, qr::sat_add(qr::sat_mul(3, ldm), ldn));
+    return sycl::event();
+  }
+  if (m == 0 || n == 0) return utility::fold(queue, deps);
+  const std::int64_t tau_len = qr::sat_mul(qr::ceil_div(std::min(m, n), qr::granule<T>), qr::granule<T>);
+  if (n <= qr::nb) return qr::one_panel<T, M>(queue, m, n, a, lda, tau, scratchpad, ldm, tau_len, deps);
+  return qr::panel_loop<T, M>(queue, m, n, a, lda, tau, scratchpad, ldm, ldn, tau_len, deps);
+}
+
+}  // namespace tavrin::qorv::lapack::ucf
