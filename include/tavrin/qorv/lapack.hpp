@@ -13,4 +13,7 @@
 #include <tavrin/qorv/lapack/triangular_inverse.hpp>
 #include <tavrin/qorv/lapack/cholesky_inverse.hpp>
 #include <tavrin/qorv/lapack/cholesky_solve.hpp>
+#include <tavrin/qorv/lapack/indefinite.hpp>
+#include <tavrin/qorv/lapack/rq.hpp>
+#include <tavrin/qorv/lapack/reduction_q.hpp>
 #include <tavrin/qorv/types.hpp>
