@@ -34,18 +34,6 @@ using tavrin::qorv::uplo;
 
 using element_types = ::testing::Types<float, double, std::complex<float>, std::complex<double>>;
 
-#define HOST_ONLY_TEST_OVERLOAD(p, stem, params, args, query) \
-  inline void host_##stem params { qorv_lapack_##p##stem args; }
-QORV_CORE_SDCZ(QORV_CORE_L_GEBRD, HOST_ONLY_TEST_OVERLOAD, gebrd)
-QORV_CORE_SDCZ(QORV_CORE_L_SYTRF, HOST_ONLY_TEST_OVERLOAD, sytrf)
-QORV_CORE_SD(QORV_CORE_L_SYTRD, HOST_ONLY_TEST_OVERLOAD, sytrd)
-QORV_CORE_CZ(QORV_CORE_L_SYTRD, HOST_ONLY_TEST_OVERLOAD, hetrd)
-QORV_CORE_SD(QORV_CORE_L_ORMQR, HOST_ONLY_TEST_OVERLOAD, ormrq)
-QORV_CORE_CZ(QORV_CORE_L_ORMQR, HOST_ONLY_TEST_OVERLOAD, unmrq)
-QORV_CORE_SD(QORV_CORE_L_ORMTR, HOST_ONLY_TEST_OVERLOAD, ormtr)
-QORV_CORE_CZ(QORV_CORE_L_ORMTR, HOST_ONLY_TEST_OVERLOAD, unmtr)
-#undef HOST_ONLY_TEST_OVERLOAD
-
 // ---- Operands on either memory model.
 
 // A host vector as USM shared memory of the queue for one call; copied back by read_back.

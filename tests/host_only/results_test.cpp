@@ -471,3 +471,49 @@ TYPED_TEST(HostOnlyResults, TridiagonalQApplicationMatchesTheHost) {
 
 }  // namespace
 }  // namespace host_only_test
+
+namespace host_only_test {
+namespace {
+
+// The USM forms start only after deps: the matrix arrives by a copy that the call depends on, on
+// the road that waits on the calling thread (sytrf) and on the one that submits a host task (gerqf).
+TYPED_TEST(HostOnlyResults, UsmCallsStartAfterTheirDependencies) {
+  using T = TypeParam;
+  sycl::queue& q = this->q;
+  const long n = 6;
+  const std::vector<T> a0 = random_symmetric<T>(n, n, false, 5);
+  auto run = [&](auto&& routine, long lwork, bool through_dependency) {
+    T* source = sycl::malloc_shared<T>(n * n, q);
+    T* a = sycl::malloc_shared<T>(n * n, q);
+    T* work = sycl::malloc_shared<T>(lwork, q);
+    std::int64_t* ipiv = sycl::malloc_shared<std::int64_t>(n, q);
+    std::copy(a0.begin(), a0.end(), source);
+    std::vector<sycl::event> deps;
+    if (through_dependency) {
+      std::fill(a, a + n * n, nan_value<T>());
+      deps.push_back(q.memcpy(a, source, n * n * sizeof(T)));
+    } else {
+      std::copy(a0.begin(), a0.end(), a);
+    }
+    routine(a, ipiv, work, deps).wait_and_throw();
+    std::vector<T> result(a, a + n * n);
+    for (void* p : {static_cast<void*>(source), static_cast<void*>(a), static_cast<void*>(work),
+                    static_cast<void*>(ipiv)})
+      sycl::free(p, q);
+    return result;
+  };
+  const long sytrf_work = lapack::sytrf_scratchpad_size<T>(q, uplo::lower, n, n);
+  auto sytrf = [&](T* a, std::int64_t* ipiv, T* work, const std::vector<sycl::event>& deps) {
+    return lapack::sytrf(q, uplo::lower, n, a, n, ipiv, work, sytrf_work, deps);
+  };
+  const long gerqf_work = lapack::gerqf_scratchpad_size<T>(q, n, n, n);
+  auto gerqf = [&](T* a, std::int64_t* ipiv, T* work, const std::vector<sycl::event>& deps) {
+    // tau lies behind the workspace.
+    return lapack::gerqf(q, n, n, a, n, work + gerqf_work, work, gerqf_work, deps);
+  };
+  EXPECT_EQ(run(sytrf, sytrf_work, true), run(sytrf, sytrf_work, false));
+  EXPECT_EQ(run(gerqf, gerqf_work + n, true), run(gerqf, gerqf_work + n, false));
+}
+
+}  // namespace
+}  // namespace host_only_test
