@@ -46,8 +46,7 @@ struct routines {
   static void gerqf(sycl::queue& q, memory_model mm, operands<T>& o, long m, long n, long lda, bool null_tau,
                     long lwork) {
     if (mm == memory_model::usm)
-      lapack::gerqf(q, m, n, o.a.data(), lda, null_tau ? nullptr : o.tau.data(), o.work.data(), lwork)
-          .wait_and_throw();
+      lapack::gerqf(q, m, n, o.a.data(), lda, null_tau ? nullptr : o.tau.data(), o.work.data(), lwork).wait_and_throw();
     else
       lapack::gerqf(q, m, n, o.ba, lda, o.btau, o.bwork, lwork);
   }
@@ -98,33 +97,39 @@ struct routines {
     const T* a = null_a ? nullptr : o.a.data();
     if constexpr (complex) {
       if (mm == memory_model::usm)
-        lapack::unmtr(q, sd, u, tr, m, n, a, lda, o.tau.data(), o.c.data(), ldc, o.work.data(), lwork)
-            .wait_and_throw();
+        lapack::unmtr(q, sd, u, tr, m, n, a, lda, o.tau.data(), o.c.data(), ldc, o.work.data(), lwork).wait_and_throw();
       else
         lapack::unmtr(q, sd, u, tr, m, n, o.ba, lda, o.btau, o.bc, ldc, o.bwork, lwork);
     } else {
       if (mm == memory_model::usm)
-        lapack::ormtr(q, sd, u, tr, m, n, a, lda, o.tau.data(), o.c.data(), ldc, o.work.data(), lwork)
-            .wait_and_throw();
+        lapack::ormtr(q, sd, u, tr, m, n, a, lda, o.tau.data(), o.c.data(), ldc, o.work.data(), lwork).wait_and_throw();
       else
         lapack::ormtr(q, sd, u, tr, m, n, o.ba, lda, o.btau, o.bc, ldc, o.bwork, lwork);
     }
   }
   static long ungbr_size(sycl::queue& q, generate vec, long m, long n, long k, long lda) {
-    if constexpr (complex) return lapack::ungbr_scratchpad_size<T>(q, vec, m, n, k, lda);
-    else return lapack::orgbr_scratchpad_size<T>(q, vec, m, n, k, lda);
+    if constexpr (complex)
+      return lapack::ungbr_scratchpad_size<T>(q, vec, m, n, k, lda);
+    else
+      return lapack::orgbr_scratchpad_size<T>(q, vec, m, n, k, lda);
   }
   static long ungtr_size(sycl::queue& q, uplo u, long n, long lda) {
-    if constexpr (complex) return lapack::ungtr_scratchpad_size<T>(q, u, n, lda);
-    else return lapack::orgtr_scratchpad_size<T>(q, u, n, lda);
+    if constexpr (complex)
+      return lapack::ungtr_scratchpad_size<T>(q, u, n, lda);
+    else
+      return lapack::orgtr_scratchpad_size<T>(q, u, n, lda);
   }
   static long unmrq_size(sycl::queue& q, side sd, transpose tr, long m, long n, long k, long lda, long ldc) {
-    if constexpr (complex) return lapack::unmrq_scratchpad_size<T>(q, sd, tr, m, n, k, lda, ldc);
-    else return lapack::ormrq_scratchpad_size<T>(q, sd, tr, m, n, k, lda, ldc);
+    if constexpr (complex)
+      return lapack::unmrq_scratchpad_size<T>(q, sd, tr, m, n, k, lda, ldc);
+    else
+      return lapack::ormrq_scratchpad_size<T>(q, sd, tr, m, n, k, lda, ldc);
   }
   static long unmtr_size(sycl::queue& q, side sd, uplo u, transpose tr, long m, long n, long lda, long ldc) {
-    if constexpr (complex) return lapack::unmtr_scratchpad_size<T>(q, sd, u, tr, m, n, lda, ldc);
-    else return lapack::ormtr_scratchpad_size<T>(q, sd, u, tr, m, n, lda, ldc);
+    if constexpr (complex)
+      return lapack::unmtr_scratchpad_size<T>(q, sd, u, tr, m, n, lda, ldc);
+    else
+      return lapack::ormtr_scratchpad_size<T>(q, sd, u, tr, m, n, lda, ldc);
   }
 };
 
@@ -164,11 +169,8 @@ TYPED_TEST(HostOnlyContract, OtherDevicesAreUnsupportedWithTheExactText) {
        [&](sycl::queue& q, memory_model mm) { R::ormrq(q, mm, o, side::right, tr, 3, 4, 2, 2, 3, false, 0); }},
       {R::unmrq(), [&](sycl::queue& q, memory_model) { R::unmrq_size(q, side::left, tr, 3, 4, 2, 2, 3); }},
       {R::unmtr(),
-       [&](sycl::queue& q, memory_model mm) {
-         R::ormtr(q, mm, o, side::left, uplo::lower, tr, 0, 0, false, 1, 1, 0);
-       }},
-      {R::unmtr(),
-       [&](sycl::queue& q, memory_model) { R::unmtr_size(q, side::right, uplo::upper, tr, 3, 4, 4, 3); }},
+       [&](sycl::queue& q, memory_model mm) { R::ormtr(q, mm, o, side::left, uplo::lower, tr, 0, 0, false, 1, 1, 0); }},
+      {R::unmtr(), [&](sycl::queue& q, memory_model) { R::unmtr_size(q, side::right, uplo::upper, tr, 3, 4, 4, 3); }},
   };
   if constexpr (is_complex_v<T>) {
     cases.push_back({"hetrf", [&](sycl::queue& q, memory_model mm) {
@@ -177,7 +179,8 @@ TYPED_TEST(HostOnlyContract, OtherDevicesAreUnsupportedWithTheExactText) {
                        else
                          lapack::hetrf(q, uplo::upper, 2, o.ba, 2, o.bipiv, o.bwork, 0);
                      }});
-    cases.push_back({"hetrf", [&](sycl::queue& q, memory_model) { lapack::hetrf_scratchpad_size<T>(q, uplo::upper, 0, 1); }});
+    cases.push_back(
+        {"hetrf", [&](sycl::queue& q, memory_model) { lapack::hetrf_scratchpad_size<T>(q, uplo::upper, 0, 1); }});
   }
   const std::string device = this->gpu.get_device().template get_info<sycl::info::device::name>();
   const std::vector<T> a0 = o.a;
@@ -218,41 +221,52 @@ TYPED_TEST(HostOnlyContract, ArgumentErrorsNameTheirPosition) {
   const long big = 1L << 20;  // a scratchpad size that passes every query below
   const std::string ungbr = R::ungbr(), ungtr = R::ungtr(), unmrq = R::unmrq(), unmtr = R::unmtr();
   std::vector<argument_case> cases = {
-      {"sytrf n", "sytrf", 3, "n", [&](auto& q, auto mm) { R::sytrf(q, mm, o, uplo::upper, -1, false, 1, false, false, big); }},
-      {"sytrf null a", "sytrf", 4, "a", [&](auto& q, auto mm) { R::sytrf(q, mm, o, uplo::upper, 0, true, 1, false, false, big); }},
-      {"sytrf lda", "sytrf", 5, "lda", [&](auto& q, auto mm) { R::sytrf(q, mm, o, uplo::upper, 3, false, 2, false, false, big); }},
+      {"sytrf n", "sytrf", 3, "n",
+       [&](auto& q, auto mm) { R::sytrf(q, mm, o, uplo::upper, -1, false, 1, false, false, big); }},
+      {"sytrf null a", "sytrf", 4, "a",
+       [&](auto& q, auto mm) { R::sytrf(q, mm, o, uplo::upper, 0, true, 1, false, false, big); }},
+      {"sytrf lda", "sytrf", 5, "lda",
+       [&](auto& q, auto mm) { R::sytrf(q, mm, o, uplo::upper, 3, false, 2, false, false, big); }},
       {"sytrf lda footprint overflows", "sytrf", 5, "lda",
        [&](auto& q, auto mm) { R::sytrf(q, mm, o, uplo::upper, 3, false, huge, false, false, big); }},
-      {"sytrf null ipiv", "sytrf", 6, "ipiv", [&](auto& q, auto mm) { R::sytrf(q, mm, o, uplo::upper, 0, false, 1, true, false, big); }},
+      {"sytrf null ipiv", "sytrf", 6, "ipiv",
+       [&](auto& q, auto mm) { R::sytrf(q, mm, o, uplo::upper, 0, false, 1, true, false, big); }},
       {"sytrf null scratchpad", "sytrf", 7, "scratchpad",
        [&](auto& q, auto mm) { R::sytrf(q, mm, o, uplo::upper, 2, false, 2, false, true, 5); }},
       {"sytrf scratchpad_size 0", "sytrf", 8, "scratchpad_size",
        [&](auto& q, auto mm) { R::sytrf(q, mm, o, uplo::upper, 0, false, 1, false, true, 0); }},
       {"sytrf scratchpad bytes overflow", "sytrf", 8, "scratchpad_size",
        [&](auto& q, auto mm) { R::sytrf(q, mm, o, uplo::upper, 2, false, 2, false, false, largest); }},
-      {"sytrf uplo", "host::sytrf", 1, "", [&](auto& q, auto mm) { R::sytrf(q, mm, o, uplo(2), 2, false, 2, false, false, big); }},
+      {"sytrf uplo", "host::sytrf", 1, "",
+       [&](auto& q, auto mm) { R::sytrf(q, mm, o, uplo(2), 2, false, 2, false, false, big); }},
       {"sytrf query lda", "sytrf_scratchpad_size", 4, "lda",
        [&](auto& q, auto) { lapack::sytrf_scratchpad_size<T>(q, uplo::lower, 3, 2); }},
       {"gerqf null tau, empty", "gerqf", 6, "tau", [&](auto& q, auto mm) { R::gerqf(q, mm, o, 0, 0, 1, true, big); }},
       {"gerqf lda", "gerqf", 5, "lda", [&](auto& q, auto mm) { R::gerqf(q, mm, o, 3, 2, 2, false, big); }},
-      {"gerqf query lda", "gerqf_scratchpad_size", 4, "lda", [&](auto& q, auto) { lapack::gerqf_scratchpad_size<T>(q, 3, 2, 2); }},
+      {"gerqf query lda", "gerqf_scratchpad_size", 4, "lda",
+       [&](auto& q, auto) { lapack::gerqf_scratchpad_size<T>(q, 3, 2, 2); }},
       {"ungbr vec", ungbr, 2, "vec", [&](auto& q, auto mm) { R::orgbr(q, mm, o, generate(2), 3, 3, 3, 3, big); }},
       {"ungbr Q n > m", ungbr, 4, "n", [&](auto& q, auto mm) { R::orgbr(q, mm, o, generate::Q, 5, 6, 6, 5, big); }},
-      {"ungbr Q n < min(m, k)", ungbr, 4, "n", [&](auto& q, auto mm) { R::orgbr(q, mm, o, generate::Q, 5, 3, 4, 5, big); }},
+      {"ungbr Q n < min(m, k)", ungbr, 4, "n",
+       [&](auto& q, auto mm) { R::orgbr(q, mm, o, generate::Q, 5, 3, 4, 5, big); }},
       {"ungbr P m > n", ungbr, 4, "n", [&](auto& q, auto mm) { R::orgbr(q, mm, o, generate::P, 4, 3, 3, 4, big); }},
-      {"ungbr P m < min(n, k)", ungbr, 4, "n", [&](auto& q, auto mm) { R::orgbr(q, mm, o, generate::P, 2, 5, 3, 2, big); }},
+      {"ungbr P m < min(n, k)", ungbr, 4, "n",
+       [&](auto& q, auto mm) { R::orgbr(q, mm, o, generate::P, 2, 5, 3, 2, big); }},
       {"ungbr k", ungbr, 5, "k", [&](auto& q, auto mm) { R::orgbr(q, mm, o, generate::Q, 3, 3, -1, 3, big); }},
       {"ungbr lda", ungbr, 7, "lda", [&](auto& q, auto mm) { R::orgbr(q, mm, o, generate::Q, 0, 0, 0, 0, big); }},
       {"ungbr query lda", ungbr + "_scratchpad_size", 6, "lda",
        [&](auto& q, auto) { R::ungbr_size(q, generate::Q, 0, 0, 0, 0); }},
       {"ungtr uplo", "host::" + ungtr, 1, "", [&](auto& q, auto mm) { R::orgtr(q, mm, o, uplo(2), 3, 3, big); }},
-      {"ungtr lda footprint overflows", ungtr, 5, "lda", [&](auto& q, auto mm) { R::orgtr(q, mm, o, uplo::lower, 4, huge, big); }},
-      {"ungtr query lda", ungtr + "_scratchpad_size", 4, "lda", [&](auto& q, auto) { R::ungtr_size(q, uplo::upper, 2, 1); }},
+      {"ungtr lda footprint overflows", ungtr, 5, "lda",
+       [&](auto& q, auto mm) { R::orgtr(q, mm, o, uplo::lower, 4, huge, big); }},
+      {"ungtr query lda", ungtr + "_scratchpad_size", 4, "lda",
+       [&](auto& q, auto) { R::ungtr_size(q, uplo::upper, 2, 1); }},
       {"unmrq k > nq", "host::" + unmrq, 5, "",
        [&](auto& q, auto mm) { R::ormrq(q, mm, o, side::left, tr, 2, 4, 3, 3, 2, false, big); }},
       {"unmrq side", "host::" + unmrq, 1, "",
        [&](auto& q, auto mm) { R::ormrq(q, mm, o, side(2), tr, 2, 2, 1, 1, 2, false, big); }},
-      {"unmrq lda", unmrq, 8, "lda", [&](auto& q, auto mm) { R::ormrq(q, mm, o, side::left, tr, 2, 2, 0, 0, 2, false, big); }},
+      {"unmrq lda", unmrq, 8, "lda",
+       [&](auto& q, auto mm) { R::ormrq(q, mm, o, side::left, tr, 2, 2, 0, 0, 2, false, big); }},
       {"unmrq ldc footprint overflows", unmrq, 11, "ldc",
        [&](auto& q, auto mm) { R::ormrq(q, mm, o, side::left, tr, 2, 3, 1, 1, huge, false, big); }},
       {"unmrq null scratchpad", unmrq, 12, "scratchpad",
@@ -271,10 +285,10 @@ TYPED_TEST(HostOnlyContract, ArgumentErrorsNameTheirPosition) {
        [&](auto& q, auto) { R::unmtr_size(q, side::left, uplo::upper, tr, 3, 2, 2, 3); }},
   };
   if constexpr (is_complex_v<T>) {
-    cases.push_back({"unmrq trans", "host::unmrq", 2, "",
-                     [&](auto& q, auto mm) { R::ormrq(q, mm, o, side::left, transpose::trans, 2, 2, 1, 1, 2, false, big); }});
-    cases.push_back({"unmtr trans", "host::unmtr", 3, "",
-                     [&](auto& q, auto mm) {
+    cases.push_back({"unmrq trans", "host::unmrq", 2, "", [&](auto& q, auto mm) {
+                       R::ormrq(q, mm, o, side::left, transpose::trans, 2, 2, 1, 1, 2, false, big);
+                     }});
+    cases.push_back({"unmtr trans", "host::unmtr", 3, "", [&](auto& q, auto mm) {
                        R::ormtr(q, mm, o, side::left, uplo::lower, transpose::trans, 2, 2, false, 2, 2, big);
                      }});
   }
@@ -282,7 +296,8 @@ TYPED_TEST(HostOnlyContract, ArgumentErrorsNameTheirPosition) {
   for (const argument_case& c : cases)
     for (const memory_model mm : both_models) {
       // A null pointer has no buffer form.
-      if (mm == memory_model::buffer && (c.name == "a" || c.name == "ipiv" || c.name == "tau" || c.name == "scratchpad"))
+      if (mm == memory_model::buffer &&
+          (c.name == "a" || c.name == "ipiv" || c.name == "tau" || c.name == "scratchpad"))
         continue;
       SCOPED_TRACE(c.label + " " + name_of(mm));
       expect_illegal_argument([&] { c.call(this->cpu, mm); }, c.routine, c.position, c.name);
@@ -308,27 +323,65 @@ TYPED_TEST(HostOnlyContract, ShortBuffersAreRefusedBeforeAnythingRuns) {
     long a_size, tau_size, c_size, work_size, ipiv_size;
   };
   const long lw = 8192;  // above every required size here (blocked Q applications keep a 65 x 64 T)
-  auto buffers = [](auto& v) { return sycl::buffer<typename std::decay_t<decltype(v)>::value_type>(v.data(), sycl::range<1>(v.size())); };
+  auto buffers = [](auto& v) {
+    return sycl::buffer<typename std::decay_t<decltype(v)>::value_type>(v.data(), sycl::range<1>(v.size()));
+  };
   const std::vector<short_case> cases = {
-      {"sytrf a", [&](auto& a, auto&, auto&, auto& w, auto& ip) { auto ba = buffers(a), bw = buffers(w); auto bi = buffers(ip); lapack::sytrf(q, uplo::lower, n, ba, lda, bi, bw, lw); },
+      {"sytrf a",
+       [&](auto& a, auto&, auto&, auto& w, auto& ip) {
+         auto ba = buffers(a), bw = buffers(w);
+         auto bi = buffers(ip);
+         lapack::sytrf(q, uplo::lower, n, ba, lda, bi, bw, lw);
+       },
        footprint - 1, 1, 1, lw, n},
-      {"sytrf ipiv", [&](auto& a, auto&, auto&, auto& w, auto& ip) { auto ba = buffers(a), bw = buffers(w); auto bi = buffers(ip); lapack::sytrf(q, uplo::lower, n, ba, lda, bi, bw, lw); },
+      {"sytrf ipiv",
+       [&](auto& a, auto&, auto&, auto& w, auto& ip) {
+         auto ba = buffers(a), bw = buffers(w);
+         auto bi = buffers(ip);
+         lapack::sytrf(q, uplo::lower, n, ba, lda, bi, bw, lw);
+       },
        footprint, 1, 1, lw, n - 1},
-      {"gerqf scratchpad", [&](auto& a, auto& t, auto&, auto& w, auto&) { auto ba = buffers(a), bt = buffers(t), bw = buffers(w); lapack::gerqf(q, n, n, ba, lda, bt, bw, lw); },
+      {"gerqf scratchpad",
+       [&](auto& a, auto& t, auto&, auto& w, auto&) {
+         auto ba = buffers(a), bt = buffers(t), bw = buffers(w);
+         lapack::gerqf(q, n, n, ba, lda, bt, bw, lw);
+       },
        footprint, n, 1, lw - 1, 1},
-      {"orgtr a", [&](auto& a, auto& t, auto&, auto& w, auto&) { auto ba = buffers(a), bt = buffers(t), bw = buffers(w); if constexpr (is_complex_v<T>) lapack::ungtr(q, uplo::upper, n, ba, lda, bt, bw, lw); else lapack::orgtr(q, uplo::upper, n, ba, lda, bt, bw, lw); },
+      {"orgtr a",
+       [&](auto& a, auto& t, auto&, auto& w, auto&) {
+         auto ba = buffers(a), bt = buffers(t), bw = buffers(w);
+         if constexpr (is_complex_v<T>)
+           lapack::ungtr(q, uplo::upper, n, ba, lda, bt, bw, lw);
+         else
+           lapack::orgtr(q, uplo::upper, n, ba, lda, bt, bw, lw);
+       },
        footprint - 1, n - 1, 1, lw, 1},
-      {"orgtr tau", [&](auto& a, auto& t, auto&, auto& w, auto&) { auto ba = buffers(a), bt = buffers(t), bw = buffers(w); if constexpr (is_complex_v<T>) lapack::ungtr(q, uplo::upper, n, ba, lda, bt, bw, lw); else lapack::orgtr(q, uplo::upper, n, ba, lda, bt, bw, lw); },
+      {"orgtr tau",
+       [&](auto& a, auto& t, auto&, auto& w, auto&) {
+         auto ba = buffers(a), bt = buffers(t), bw = buffers(w);
+         if constexpr (is_complex_v<T>)
+           lapack::ungtr(q, uplo::upper, n, ba, lda, bt, bw, lw);
+         else
+           lapack::orgtr(q, uplo::upper, n, ba, lda, bt, bw, lw);
+       },
        footprint, n - 2, 1, lw, 1},
-      {"ormtr c", [&](auto& a, auto& t, auto& c, auto& w, auto&) {
+      {"ormtr c",
+       [&](auto& a, auto& t, auto& c, auto& w, auto&) {
          auto ba = buffers(a), bt = buffers(t), bc = buffers(c), bw = buffers(w);
-         if constexpr (is_complex_v<T>) lapack::unmtr(q, side::left, uplo::lower, tr, n, 3, ba, lda, bt, bc, n, bw, lw);
-         else lapack::ormtr(q, side::left, uplo::lower, tr, n, 3, ba, lda, bt, bc, n, bw, lw); },
+         if constexpr (is_complex_v<T>)
+           lapack::unmtr(q, side::left, uplo::lower, tr, n, 3, ba, lda, bt, bc, n, bw, lw);
+         else
+           lapack::ormtr(q, side::left, uplo::lower, tr, n, 3, ba, lda, bt, bc, n, bw, lw);
+       },
        footprint, n - 1, n * 3 - 1, lw, 1},
-      {"ormrq a", [&](auto& a, auto& t, auto& c, auto& w, auto&) {
+      {"ormrq a",
+       [&](auto& a, auto& t, auto& c, auto& w, auto&) {
          auto ba = buffers(a), bt = buffers(t), bc = buffers(c), bw = buffers(w);
-         if constexpr (is_complex_v<T>) lapack::unmrq(q, side::right, tr, 3, n, 2, ba, 2, bt, bc, 3, bw, lw);
-         else lapack::ormrq(q, side::right, tr, 3, n, 2, ba, 2, bt, bc, 3, bw, lw); },
+         if constexpr (is_complex_v<T>)
+           lapack::unmrq(q, side::right, tr, 3, n, 2, ba, 2, bt, bc, 3, bw, lw);
+         else
+           lapack::ormrq(q, side::right, tr, 3, n, 2, ba, 2, bt, bc, 3, bw, lw);
+       },
        2 + 2 * (n - 1) - 1, 2, 3 * n, lw, 1},
   };
   for (const short_case& c : cases) {
@@ -377,12 +430,16 @@ TYPED_TEST(HostOnlyContract, BidiagonalQNeedsOnlyItsOwnColumnsOfA) {
     call_on(
         this->cpu, mm,
         [&](T* pa, T* pt, T* pw) {
-          if constexpr (is_complex_v<T>) return lapack::ungbr(this->cpu, generate::Q, m, m, k, pa, lda, pt, pw, lwork);
-          else return lapack::orgbr(this->cpu, generate::Q, m, m, k, pa, lda, pt, pw, lwork);
+          if constexpr (is_complex_v<T>)
+            return lapack::ungbr(this->cpu, generate::Q, m, m, k, pa, lda, pt, pw, lwork);
+          else
+            return lapack::orgbr(this->cpu, generate::Q, m, m, k, pa, lda, pt, pw, lwork);
         },
         [&](auto& ba, auto& bt, auto& bw) {
-          if constexpr (is_complex_v<T>) lapack::ungbr(this->cpu, generate::Q, m, m, k, ba, lda, bt, bw, lwork);
-          else lapack::orgbr(this->cpu, generate::Q, m, m, k, ba, lda, bt, bw, lwork);
+          if constexpr (is_complex_v<T>)
+            lapack::ungbr(this->cpu, generate::Q, m, m, k, ba, lda, bt, bw, lwork);
+          else
+            lapack::orgbr(this->cpu, generate::Q, m, m, k, ba, lda, bt, bw, lwork);
         },
         a, tauq, work);
   }

@@ -21,14 +21,14 @@ F real_routine(const char* name) {
 
 }  // namespace
 
-#define HOST_ERROR_INTERPOSE(p, stem, params, args, query)                                                         \
-  extern "C" void qorv_lapack_##p##stem params {                                                                   \
-    if (*lwork != -1 && armed) {                                                                                   \
-      *info = fault_info;                                                                                          \
-      return;                                                                                                      \
-    }                                                                                                              \
-    static const auto real = real_routine<decltype(&qorv_lapack_##p##stem)>("qorv_lapack_" #p #stem);            \
-    real args;                                                                                                     \
+#define HOST_ERROR_INTERPOSE(p, stem, params, args, query)                                            \
+  extern "C" void qorv_lapack_##p##stem params {                                                      \
+    if (*lwork != -1 && armed) {                                                                      \
+      *info = fault_info;                                                                             \
+      return;                                                                                         \
+    }                                                                                                 \
+    static const auto real = real_routine<decltype(&qorv_lapack_##p##stem)>("qorv_lapack_" #p #stem); \
+    real args;                                                                                        \
   }
 QORV_CORE_L_GEQRF(HOST_ERROR_INTERPOSE, d, double, double, gerqf)
 QORV_CORE_L_ORGBR(HOST_ERROR_INTERPOSE, d, double, double, orgbr)
@@ -92,7 +92,8 @@ std::vector<failing_case> failing_cases() {
        }},
       {"host::orgtr",
        [=](sycl::queue& q, memory_model mm) {
-         std::vector<double> a(9, 1.0), tau(2, 0.5), w = work(lapack::orgtr_scratchpad_size<double>(q, uplo::lower, 3, 3));
+         std::vector<double> a(9, 1.0), tau(2, 0.5),
+             w = work(lapack::orgtr_scratchpad_size<double>(q, uplo::lower, 3, 3));
          const long lw = static_cast<long>(w.size());
          call_on(
              q, mm,
@@ -117,7 +118,8 @@ std::vector<failing_case> failing_cases() {
       {"host::ormtr",
        [=](sycl::queue& q, memory_model mm) {
          std::vector<double> a(9, 1.0), tau(2, 0.5), c(6, 1.0),
-             w = work(lapack::ormtr_scratchpad_size<double>(q, side::left, uplo::upper, transpose::nontrans, 3, 2, 3, 3));
+             w = work(
+                 lapack::ormtr_scratchpad_size<double>(q, side::left, uplo::upper, transpose::nontrans, 3, 2, 3, 3));
          const long lw = static_cast<long>(w.size());
          call_on(
              q, mm,
@@ -158,7 +160,9 @@ TEST_F(HostError, AnEmptyFactorizationTakesTheSizeItWasToldToTake) {
     std::vector<std::int64_t> ipiv(1, 5);
     call_on(
         q, mm,
-        [&](double* pa, std::int64_t* pi, double* pw) { return lapack::sytrf(q, uplo::upper, 0, pa, 1, pi, pw, lwork); },
+        [&](double* pa, std::int64_t* pi, double* pw) {
+          return lapack::sytrf(q, uplo::upper, 0, pa, 1, pi, pw, lwork);
+        },
         [&](auto& ba, auto& bi, auto& bw) { lapack::sytrf(q, uplo::upper, 0, ba, 1, bi, bw, lwork); }, a, ipiv, w);
     EXPECT_EQ(a[0], 3.0);
     EXPECT_EQ(ipiv[0], 5);

@@ -99,8 +99,8 @@ TYPED_TEST(HostOnlyResults, IndefiniteFactorizationsReproduceTheMatrix) {
     for (const memory_model mm : both_models)
       for (const uplo u : both_triangles)
         for (const shape& s : shapes) {
-          SCOPED_TRACE(std::string(hermitian ? "hetrf " : "sytrf ") + name_of(mm) + " " + letter(u) + " n=" +
-                       std::to_string(s.n));
+          SCOPED_TRACE(std::string(hermitian ? "hetrf " : "sytrf ") + name_of(mm) + " " + letter(u) +
+                       " n=" + std::to_string(s.n));
           const std::vector<T> a0 = random_symmetric<T>(s.n, s.lda, hermitian, 7 + s.n);
           std::vector<T> a = a0;
           std::vector<std::int64_t> ipiv(static_cast<std::size_t>(std::max(1L, s.n)), 0);
@@ -169,8 +169,7 @@ TYPED_TEST(HostOnlyResults, RqFactorizationReproducesTheMatrix) {
       ASSERT_GE(lwork, 1);
       std::vector<T> work(lwork);
       call_on(
-          this->q, mm,
-          [&](T* pa, T* pt, T* pw) { return lapack::gerqf(this->q, s.m, s.n, pa, s.lda, pt, pw, lwork); },
+          this->q, mm, [&](T* pa, T* pt, T* pw) { return lapack::gerqf(this->q, s.m, s.n, pa, s.lda, pt, pw, lwork); },
           [&](auto& ba, auto& bt, auto& bw) { lapack::gerqf(this->q, s.m, s.n, ba, s.lda, bt, bw, lwork); }, a, tau,
           work);
       // Q (n x n) by the host applying the reflectors (the last k rows of a) to the identity.
@@ -182,20 +181,20 @@ TYPED_TEST(HostOnlyResults, RqFactorizationReproducesTheMatrix) {
         const char* trans = "N";
         T* reflectors = a.data() + (s.m - k);
         if constexpr (is_complex_v<T>) {
-          host_unmrq(side, trans, &n, &n, &k, reflectors, &lda, tau.data(), qm.v.data(), &ldq, &answer, &lw, &info,
-                     1, 1);
+          host_unmrq(side, trans, &n, &n, &k, reflectors, &lda, tau.data(), qm.v.data(), &ldq, &answer, &lw, &info, 1,
+                     1);
         } else {
-          host_ormrq(side, trans, &n, &n, &k, reflectors, &lda, tau.data(), qm.v.data(), &ldq, &answer, &lw, &info,
-                     1, 1);
+          host_ormrq(side, trans, &n, &n, &k, reflectors, &lda, tau.data(), qm.v.data(), &ldq, &answer, &lw, &info, 1,
+                     1);
         }
         std::vector<T> w(static_cast<std::size_t>(std::real(answer)));
         lw = static_cast<long>(w.size());
         if constexpr (is_complex_v<T>) {
-          host_unmrq(side, trans, &n, &n, &k, reflectors, &lda, tau.data(), qm.v.data(), &ldq, w.data(), &lw, &info,
-                     1, 1);
+          host_unmrq(side, trans, &n, &n, &k, reflectors, &lda, tau.data(), qm.v.data(), &ldq, w.data(), &lw, &info, 1,
+                     1);
         } else {
-          host_ormrq(side, trans, &n, &n, &k, reflectors, &lda, tau.data(), qm.v.data(), &ldq, w.data(), &lw, &info,
-                     1, 1);
+          host_ormrq(side, trans, &n, &n, &k, reflectors, &lda, tau.data(), qm.v.data(), &ldq, w.data(), &lw, &info, 1,
+                     1);
         }
         ASSERT_EQ(info, 0);
       }
@@ -214,8 +213,8 @@ TYPED_TEST(HostOnlyResults, RqFactorizationReproducesTheMatrix) {
 // ---- orgtr / ungtr
 
 template <typename T>
-void host_tridiagonal(uplo u, long n, std::vector<T>& a, long lda, std::vector<real_t<T>>& d,
-                      std::vector<real_t<T>>& e, std::vector<T>& tau) {
+void host_tridiagonal(uplo u, long n, std::vector<T>& a, long lda, std::vector<real_t<T>>& d, std::vector<real_t<T>>& e,
+                      std::vector<T>& tau) {
   long nn = n, la = lda, lw = -1, info = 0;
   T answer{};
   auto call = [&](T* work) {
@@ -256,12 +255,16 @@ TYPED_TEST(HostOnlyResults, TridiagonalQIsOrthogonalAndReducesTheMatrix) {
         call_on(
             this->q, mm,
             [&](T* pa, T* pt, T* pw) {
-              if constexpr (is_complex_v<T>) return lapack::ungtr(this->q, u, s.n, pa, s.lda, pt, pw, lwork);
-              else return lapack::orgtr(this->q, u, s.n, pa, s.lda, pt, pw, lwork);
+              if constexpr (is_complex_v<T>)
+                return lapack::ungtr(this->q, u, s.n, pa, s.lda, pt, pw, lwork);
+              else
+                return lapack::orgtr(this->q, u, s.n, pa, s.lda, pt, pw, lwork);
             },
             [&](auto& ba, auto& bt, auto& bw) {
-              if constexpr (is_complex_v<T>) lapack::ungtr(this->q, u, s.n, ba, s.lda, bt, bw, lwork);
-              else lapack::orgtr(this->q, u, s.n, ba, s.lda, bt, bw, lwork);
+              if constexpr (is_complex_v<T>)
+                lapack::ungtr(this->q, u, s.n, ba, s.lda, bt, bw, lwork);
+              else
+                lapack::orgtr(this->q, u, s.n, ba, s.lda, bt, bw, lwork);
             },
             a, tau, work);
         const dense<T> qm = block(a, s.n, s.n, s.lda);
@@ -292,12 +295,16 @@ void generate_q(sycl::queue& q, memory_model mm, generate vec, long m, long n, l
   call_on(
       q, mm,
       [&](T* pa, T* pt, T* pw) {
-        if constexpr (is_complex_v<T>) return lapack::ungbr(q, vec, m, n, k, pa, lda, pt, pw, lwork);
-        else return lapack::orgbr(q, vec, m, n, k, pa, lda, pt, pw, lwork);
+        if constexpr (is_complex_v<T>)
+          return lapack::ungbr(q, vec, m, n, k, pa, lda, pt, pw, lwork);
+        else
+          return lapack::orgbr(q, vec, m, n, k, pa, lda, pt, pw, lwork);
       },
       [&](auto& ba, auto& bt, auto& bw) {
-        if constexpr (is_complex_v<T>) lapack::ungbr(q, vec, m, n, k, ba, lda, bt, bw, lwork);
-        else lapack::orgbr(q, vec, m, n, k, ba, lda, bt, bw, lwork);
+        if constexpr (is_complex_v<T>)
+          lapack::ungbr(q, vec, m, n, k, ba, lda, bt, bw, lwork);
+        else
+          lapack::orgbr(q, vec, m, n, k, ba, lda, bt, bw, lwork);
       },
       a, tau, work);
 }
@@ -365,8 +372,8 @@ TYPED_TEST(HostOnlyResults, RqQApplicationMatchesTheHost) {
     for (const side sd : both_sides)
       for (const transpose tr : accepted_transposes<T>())
         for (const shape& s : shapes) {
-          SCOPED_TRACE(std::string(name_of(mm)) + " side=" + (sd == side::left ? "L" : "R") + " trans=" +
-                       host_letter<T>(tr) + " m=" + std::to_string(s.m) + " n=" + std::to_string(s.n));
+          SCOPED_TRACE(std::string(name_of(mm)) + " side=" + (sd == side::left ? "L" : "R") +
+                       " trans=" + host_letter<T>(tr) + " m=" + std::to_string(s.m) + " n=" + std::to_string(s.n));
           const long nq = sd == side::left ? s.m : s.n;
           std::vector<T> a = random_matrix<T>(s.lda, std::max(1L, nq), 41 + s.k);
           std::vector<T> tau = random_matrix<T>(1, std::max(1L, s.k), 43);
@@ -399,11 +406,11 @@ TYPED_TEST(HostOnlyResults, RqQApplicationMatchesTheHost) {
           const char tc[2] = {host_letter<T>(tr), 0};
           std::vector<T> ha = a0;
           if constexpr (is_complex_v<T>)
-            host_unmrq(sc, tc, &m, &n, &k, ha.data(), &lda, tau0.data(), expected.data(), &ldc, host_work.data(),
-                       &lw, &info, 1, 1);
+            host_unmrq(sc, tc, &m, &n, &k, ha.data(), &lda, tau0.data(), expected.data(), &ldc, host_work.data(), &lw,
+                       &info, 1, 1);
           else
-            host_ormrq(sc, tc, &m, &n, &k, ha.data(), &lda, tau0.data(), expected.data(), &ldc, host_work.data(),
-                       &lw, &info, 1, 1);
+            host_ormrq(sc, tc, &m, &n, &k, ha.data(), &lda, tau0.data(), expected.data(), &ldc, host_work.data(), &lw,
+                       &info, 1, 1);
           ASSERT_EQ(info, 0);
           expect_same_matrix(c, expected, s.m, s.n, s.ldc);
           EXPECT_EQ(a, a0);
@@ -497,8 +504,8 @@ TYPED_TEST(HostOnlyResults, UsmCallsStartAfterTheirDependencies) {
     }
     routine(a, ipiv, work, deps).wait_and_throw();
     std::vector<T> result(a, a + n * n);
-    for (void* p : {static_cast<void*>(source), static_cast<void*>(a), static_cast<void*>(work),
-                    static_cast<void*>(ipiv)})
+    for (void* p :
+         {static_cast<void*>(source), static_cast<void*>(a), static_cast<void*>(work), static_cast<void*>(ipiv)})
       sycl::free(p, q);
     return result;
   };

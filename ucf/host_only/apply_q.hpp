@@ -48,8 +48,8 @@ struct unmrq {
                             internal::host::host_ptr(pa), &lda, internal::host::host_ptr(tau),
                             internal::host::host_ptr(c), &ldc, internal::host::host_ptr(work), &lwork, &info, 1, 1);
     } else {
-      internal::host::ormrq(side_char(left_right), trans_char<T>(trans), &rows, &cols, &count, pa, &lda, tau, c,
-                            &ldc, work, &lwork, &info, 1, 1);
+      internal::host::ormrq(side_char(left_right), trans_char<T>(trans), &rows, &cols, &count, pa, &lda, tau, c, &ldc,
+                            work, &lwork, &info, 1, 1);
     }
   }
 };
@@ -85,11 +85,10 @@ struct unmtr {
     if constexpr (is_complex_v<T>) {
       internal::host::unmtr(side_char(left_right), uplo_char(upper_lower), trans_char<T>(trans), &rows, &cols,
                             internal::host::host_ptr(pa), &lda, internal::host::host_ptr(tau),
-                            internal::host::host_ptr(c), &ldc, internal::host::host_ptr(work), &lwork, &info, 1, 1,
-                            1);
+                            internal::host::host_ptr(c), &ldc, internal::host::host_ptr(work), &lwork, &info, 1, 1, 1);
     } else {
-      internal::host::ormtr(side_char(left_right), uplo_char(upper_lower), trans_char<T>(trans), &rows, &cols, pa,
-                            &lda, tau, c, &ldc, work, &lwork, &info, 1, 1, 1);
+      internal::host::ormtr(side_char(left_right), uplo_char(upper_lower), trans_char<T>(trans), &rows, &cols, pa, &lda,
+                            tau, c, &ldc, work, &lwork, &info, 1, 1, 1);
     }
   }
 };
@@ -136,9 +135,9 @@ std::int64_t apply_scratchpad_size(sycl::queue& queue, const R& r, std::int64_t 
 }
 
 template <typename R, api M, typename T = typename R::value>
-sycl::event apply_front(sycl::queue& queue, const R& r, mem<const T, M, 2> a, std::int64_t lda,
-                        mem<const T, M, 1> tau, mem<T, M, 2> c, std::int64_t ldc, mem<T, M, 1> scratchpad,
-                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+sycl::event apply_front(sycl::queue& queue, const R& r, mem<const T, M, 2> a, std::int64_t lda, mem<const T, M, 1> tau,
+                        mem<T, M, 2> c, std::int64_t ldc, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
   const char* function = r.name();
   r.check(function);
   check_matrix(function, 7, "a", "lda", a, lda, r.lda_min(), r.a_rows(), r.a_cols());

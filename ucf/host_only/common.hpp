@@ -29,25 +29,34 @@ namespace tavrin::qorv::lapack::ucf::host_only {
 
 inline const char* uplo_char(uplo u) {
   switch (static_cast<std::uint8_t>(u)) {
-    case 0: return "U";
-    case 1: return "L";
-    default: return "";
+    case 0:
+      return "U";
+    case 1:
+      return "L";
+    default:
+      return "";
   }
 }
 
 inline const char* side_char(side s) {
   switch (static_cast<std::uint8_t>(s)) {
-    case 0: return "L";
-    case 1: return "R";
-    default: return "";
+    case 0:
+      return "L";
+    case 1:
+      return "R";
+    default:
+      return "";
   }
 }
 
 inline const char* vect_char(generate g) {
   switch (static_cast<std::uint8_t>(g)) {
-    case 0: return "Q";
-    case 1: return "P";
-    default: return "";
+    case 0:
+      return "Q";
+    case 1:
+      return "P";
+    default:
+      return "";
   }
 }
 
@@ -56,10 +65,14 @@ inline const char* vect_char(generate g) {
 template <typename T>
 const char* trans_char(transpose t) {
   switch (static_cast<std::uint8_t>(t)) {
-    case 0: return "N";
-    case 1: return "T";
-    case 3: return is_complex_v<T> ? "C" : "T";
-    default: return "";
+    case 0:
+      return "N";
+    case 1:
+      return "T";
+    case 3:
+      return is_complex_v<T> ? "C" : "T";
+    default:
+      return "";
   }
 }
 
@@ -168,9 +181,8 @@ std::int64_t query_workspace(const char* host_name, Host&& host) {
 
 // A matrix operand: null at `position`, its leading dimension at position + 1.
 template <typename T, api M>
-void check_matrix(const char* function, int position, const char* name, const char* ld_name,
-                  const mem<T, M, 2>& view, std::int64_t ld, std::int64_t ld_min, std::int64_t rows,
-                  std::int64_t cols) {
+void check_matrix(const char* function, int position, const char* name, const char* ld_name, const mem<T, M, 2>& view,
+                  std::int64_t ld, std::int64_t ld_min, std::int64_t rows, std::int64_t cols) {
   if (!has_storage(view)) utility::throw_invalid_argument(function, position, name);
   if (ld < ld_min || !fits<std::remove_const_t<T>>(rows, cols, ld))
     utility::throw_invalid_argument(function, position + 1, ld_name);
@@ -179,9 +191,10 @@ void check_matrix(const char* function, int position, const char* name, const ch
 // The scratchpad at `position`, its size at position + 1: a size must come with memory, reach the
 // required size and be representable in bytes.
 template <typename T, api M>
-void check_scratchpad(const char* function, int position, const mem<T, M, 1>& scratchpad,
-                      std::int64_t scratchpad_size, std::int64_t required) {
-  if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(function, position, "scratchpad");
+void check_scratchpad(const char* function, int position, const mem<T, M, 1>& scratchpad, std::int64_t scratchpad_size,
+                      std::int64_t required) {
+  if (scratchpad_size != 0 && !has_storage(scratchpad))
+    utility::throw_invalid_argument(function, position, "scratchpad");
   if (scratchpad_size < required || !fits<T>(scratchpad_size, 1, 1))
     utility::throw_invalid_argument(function, position + 1, "scratchpad_size");
 }
@@ -213,7 +226,7 @@ template <typename V>
 auto task_access(sycl::handler& h, const V& v) {
   using tr = view_traits<V>;
   return ucf::detail::access<typename tr::element, tr::mode, sycl::target::host_task>(v.storage, h, v.offset,
-                                                                                       count_of(v));
+                                                                                      count_of(v));
 }
 
 template <typename V>

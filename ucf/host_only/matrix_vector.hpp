@@ -110,7 +110,8 @@ struct gerqf {
 };
 
 // orgbr (real T) / ungbr (complex T): Q (vec Q) or P^T / P^H (vec P) of a bidiagonal reduction,
-// m x n, from k reflectors. Errors of the device test name the query, as they always have.
+// m x n, from k reflectors. The device test names the query (orgbr_scratchpad_size /
+// ungbr_scratchpad_size) for the routine too: that text is what callers of both meet.
 template <typename T>
 struct ungbr {
   using value = T;

@@ -54,11 +54,11 @@ namespace tavrin::qorv::lapack {
 //   7 scratchpad   work    scratchpad_size elements; not null unless scratchpad_size is 0
 //   8 scratchpad_size in   >= the scratchpad query's answer
 //   9 deps         in      (USM) events to complete first
-#define QORV_INDEFINITE_DECLARE(T, routine)                                                                        \
-  sycl::event routine(sycl::queue& queue, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda,                \
-                      std::int64_t* ipiv, T* scratchpad, std::int64_t scratchpad_size,                             \
-                      const std::vector<sycl::event>& deps = {});                                                  \
-  void routine(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,         \
+#define QORV_INDEFINITE_DECLARE(T, routine)                                                                \
+  sycl::event routine(sycl::queue& queue, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda,        \
+                      std::int64_t* ipiv, T* scratchpad, std::int64_t scratchpad_size,                     \
+                      const std::vector<sycl::event>& deps = {});                                          \
+  void routine(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda, \
                sycl::buffer<std::int64_t>& ipiv, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
 
 QORV_INDEFINITE_DECLARE(float, sytrf)

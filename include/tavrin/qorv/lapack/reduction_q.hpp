@@ -61,10 +61,10 @@ namespace tavrin::qorv::lapack {
 //   9 scratchpad   work    scratchpad_size elements; not null unless scratchpad_size is 0
 //  10 scratchpad_size in   >= the scratchpad query's answer
 //  11 deps         in      (USM) events to complete first
-#define QORV_UNGBR_DECLARE(T, routine)                                                                             \
-  sycl::event routine(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k, T* a,      \
-                      std::int64_t lda, const T* tau, T* scratchpad, std::int64_t scratchpad_size,                 \
-                      const std::vector<sycl::event>& deps = {});                                                  \
+#define QORV_UNGBR_DECLARE(T, routine)                                                                               \
+  sycl::event routine(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k, T* a,        \
+                      std::int64_t lda, const T* tau, T* scratchpad, std::int64_t scratchpad_size,                   \
+                      const std::vector<sycl::event>& deps = {});                                                    \
   void routine(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<T>& a, \
                std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
 
@@ -83,10 +83,10 @@ QORV_UNGBR_DECLARE(std::complex<double>, ungbr)
 //   7 scratchpad   work    scratchpad_size elements; not null unless scratchpad_size is 0
 //   8 scratchpad_size in   >= the scratchpad query's answer
 //   9 deps         in      (USM) events to complete first
-#define QORV_UNGTR_DECLARE(T, routine)                                                                             \
-  sycl::event routine(sycl::queue& queue, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, const T* tau,  \
-                      T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});     \
-  void routine(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,         \
+#define QORV_UNGTR_DECLARE(T, routine)                                                                            \
+  sycl::event routine(sycl::queue& queue, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, const T* tau, \
+                      T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});    \
+  void routine(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,        \
                sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
 
 QORV_UNGTR_DECLARE(float, orgtr)
@@ -110,13 +110,13 @@ QORV_UNGTR_DECLARE(std::complex<double>, ungtr)
 //  12 scratchpad   work    scratchpad_size elements; not null unless scratchpad_size is 0
 //  13 scratchpad_size in   >= the scratchpad query's answer
 //  14 deps         in      (USM) events to complete first
-#define QORV_UNMTR_DECLARE(T, routine)                                                                             \
-  sycl::event routine(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m,      \
-                      std::int64_t n, const T* a, std::int64_t lda, const T* tau, T* c, std::int64_t ldc,          \
-                      T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});     \
-  void routine(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m,             \
-               std::int64_t n, sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& c,     \
-               std::int64_t ldc, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
+#define QORV_UNMTR_DECLARE(T, routine)                                                                                 \
+  sycl::event routine(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m,          \
+                      std::int64_t n, const T* a, std::int64_t lda, const T* tau, T* c, std::int64_t ldc,              \
+                      T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});         \
+  void routine(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m, std::int64_t n, \
+               sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& c, std::int64_t ldc,       \
+               sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
 
 QORV_UNMTR_DECLARE(float, ormtr)
 QORV_UNMTR_DECLARE(double, ormtr)

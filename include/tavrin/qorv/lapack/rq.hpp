@@ -54,10 +54,10 @@ namespace tavrin::qorv::lapack {
 //   7 scratchpad   work    scratchpad_size elements; not null unless scratchpad_size is 0
 //   8 scratchpad_size in   >= gerqf_scratchpad_size
 //   9 deps         in      (USM) events to complete first
-#define QORV_GERQF_DECLARE(T)                                                                                      \
-  sycl::event gerqf(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda, T* tau,            \
-                    T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});       \
-  void gerqf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,             \
+#define QORV_GERQF_DECLARE(T)                                                                                          \
+  sycl::event gerqf(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda, T* tau, T* scratchpad, \
+                    std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});                          \
+  void gerqf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,                 \
              sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
 
 QORV_GERQF_DECLARE(float)
@@ -80,12 +80,12 @@ QORV_GERQF_DECLARE(std::complex<double>)
 //  12 scratchpad   work    scratchpad_size elements; not null unless scratchpad_size is 0
 //  13 scratchpad_size in   >= the scratchpad query's answer
 //  14 deps         in      (USM) events to complete first
-#define QORV_UNMRQ_DECLARE(T, routine)                                                                             \
-  sycl::event routine(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n,        \
-                      std::int64_t k, const T* a, std::int64_t lda, const T* tau, T* c, std::int64_t ldc,          \
-                      T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});     \
+#define QORV_UNMRQ_DECLARE(T, routine)                                                                               \
+  sycl::event routine(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n,          \
+                      std::int64_t k, const T* a, std::int64_t lda, const T* tau, T* c, std::int64_t ldc,            \
+                      T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});       \
   void routine(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k, \
-               sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& c, std::int64_t ldc,   \
+               sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& c, std::int64_t ldc,     \
                sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
 
 QORV_UNMRQ_DECLARE(float, ormrq)
@@ -101,10 +101,10 @@ QORV_UNMRQ_DECLARE(std::complex<double>, unmrq)
 template <typename T, void* = nullptr>
 std::int64_t gerqf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda);
 template <typename T, void* = nullptr>
-std::int64_t ormrq_scratchpad_size(sycl::queue& queue, side left_right, transpose trans, std::int64_t m,
-                                   std::int64_t n, std::int64_t k, std::int64_t lda, std::int64_t ldc);
+std::int64_t ormrq_scratchpad_size(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n,
+                                   std::int64_t k, std::int64_t lda, std::int64_t ldc);
 template <typename T, void* = nullptr>
-std::int64_t unmrq_scratchpad_size(sycl::queue& queue, side left_right, transpose trans, std::int64_t m,
-                                   std::int64_t n, std::int64_t k, std::int64_t lda, std::int64_t ldc);
+std::int64_t unmrq_scratchpad_size(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n,
+                                   std::int64_t k, std::int64_t lda, std::int64_t ldc);
 
 }  // namespace tavrin::qorv::lapack
