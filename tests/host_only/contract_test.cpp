@@ -326,45 +326,29 @@ TYPED_TEST(HostOnlyContract, ShortBuffersAreRefusedBeforeAnythingRuns) {
   auto buffers = [](auto& v) {
     return sycl::buffer<typename std::decay_t<decltype(v)>::value_type>(v.data(), sycl::range<1>(v.size()));
   };
+  auto sytrf = [&](auto& a, auto&, auto&, auto& w, auto& ip) {
+    auto ba = buffers(a), bw = buffers(w);
+    auto bi = buffers(ip);
+    lapack::sytrf(q, uplo::lower, n, ba, lda, bi, bw, lw);
+  };
+  auto orgtr = [&](auto& a, auto& t, auto&, auto& w, auto&) {
+    auto ba = buffers(a), bt = buffers(t), bw = buffers(w);
+    if constexpr (is_complex_v<T>)
+      lapack::ungtr(q, uplo::upper, n, ba, lda, bt, bw, lw);
+    else
+      lapack::orgtr(q, uplo::upper, n, ba, lda, bt, bw, lw);
+  };
   const std::vector<short_case> cases = {
-      {"sytrf a",
-       [&](auto& a, auto&, auto&, auto& w, auto& ip) {
-         auto ba = buffers(a), bw = buffers(w);
-         auto bi = buffers(ip);
-         lapack::sytrf(q, uplo::lower, n, ba, lda, bi, bw, lw);
-       },
-       footprint - 1, 1, 1, lw, n},
-      {"sytrf ipiv",
-       [&](auto& a, auto&, auto&, auto& w, auto& ip) {
-         auto ba = buffers(a), bw = buffers(w);
-         auto bi = buffers(ip);
-         lapack::sytrf(q, uplo::lower, n, ba, lda, bi, bw, lw);
-       },
-       footprint, 1, 1, lw, n - 1},
+      {"sytrf a", sytrf, footprint - 1, 1, 1, lw, n},
+      {"sytrf ipiv", sytrf, footprint, 1, 1, lw, n - 1},
       {"gerqf scratchpad",
        [&](auto& a, auto& t, auto&, auto& w, auto&) {
          auto ba = buffers(a), bt = buffers(t), bw = buffers(w);
          lapack::gerqf(q, n, n, ba, lda, bt, bw, lw);
        },
        footprint, n, 1, lw - 1, 1},
-      {"orgtr a",
-       [&](auto& a, auto& t, auto&, auto& w, auto&) {
-         auto ba = buffers(a), bt = buffers(t), bw = buffers(w);
-         if constexpr (is_complex_v<T>)
-           lapack::ungtr(q, uplo::upper, n, ba, lda, bt, bw, lw);
-         else
-           lapack::orgtr(q, uplo::upper, n, ba, lda, bt, bw, lw);
-       },
-       footprint - 1, n - 1, 1, lw, 1},
-      {"orgtr tau",
-       [&](auto& a, auto& t, auto&, auto& w, auto&) {
-         auto ba = buffers(a), bt = buffers(t), bw = buffers(w);
-         if constexpr (is_complex_v<T>)
-           lapack::ungtr(q, uplo::upper, n, ba, lda, bt, bw, lw);
-         else
-           lapack::orgtr(q, uplo::upper, n, ba, lda, bt, bw, lw);
-       },
-       footprint, n - 2, 1, lw, 1},
+      {"orgtr a", orgtr, footprint - 1, n - 1, 1, lw, 1},
+      {"orgtr tau", orgtr, footprint, n - 2, 1, lw, 1},
       {"ormtr c",
        [&](auto& a, auto& t, auto& c, auto& w, auto&) {
          auto ba = buffers(a), bt = buffers(t), bc = buffers(c), bw = buffers(w);
