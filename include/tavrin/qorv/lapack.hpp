@@ -16,4 +16,7 @@
 #include <tavrin/qorv/lapack/potri.hpp>
 #include <tavrin/qorv/lapack/potrs.hpp>
 #include <tavrin/qorv/lapack/geqrf.hpp>
+#include <tavrin/qorv/lapack/indefinite.hpp>
+#include <tavrin/qorv/lapack/rq.hpp>
+#include <tavrin/qorv/lapack/reduction_q.hpp>
 #include <tavrin/qorv/types.hpp>

@@ -1,0 +1,281 @@
+// The shape that every host-only routine shares (sytrf, hetrf, gerqf, orgbr/ungbr, orgtr/ungtr,
+// ormrq/unmrq, ormtr/unmtr): no device algorithm exists, so a CPU device runs the host LAPACK on the
+// caller's memory and every other device is refused. Helpers of the routine bodies in
+// matrix_vector.hpp and apply_q.hpp: option characters, overflow-checked footprints, the device test,
+// the host workspace answer, the argument checks common to all of them, and the one way the host
+// routine reaches the operands.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/errors.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/types.hpp>
+#include <qorv/ucf.hpp>
+#include <tavrin/qorv/exceptions.hpp>
+#include <tavrin/qorv/types.hpp>
+
+namespace tavrin::qorv::lapack::ucf::host_only {
+
+// ---- Option characters. A value outside the enumeration reaches the host routine as the empty
+// string, so that the host routine itself reports that argument.
+
+inline const char* uplo_char(uplo u) {
+  switch (static_cast<std::uint8_t>(u)) {
+    case 0:
+      return "U";
+    case 1:
+      return "L";
+    default:
+      return "";
+  }
+}
+
+inline const char* side_char(side s) {
+  switch (static_cast<std::uint8_t>(s)) {
+    case 0:
+      return "L";
+    case 1:
+      return "R";
+    default:
+      return "";
+  }
+}
+
+inline const char* vect_char(generate g) {
+  switch (static_cast<std::uint8_t>(g)) {
+    case 0:
+      return "Q";
+    case 1:
+      return "P";
+    default:
+      return "";
+  }
+}
+
+// conjtrans is "T" for the real types; trans is passed as "T" for the complex types too, which
+// their host routines refuse (they take "N" and "C").
+template <typename T>
+const char* trans_char(transpose t) {
+  switch (static_cast<std::uint8_t>(t)) {
+    case 0:
+      return "N";
+    case 1:
+      return "T";
+    case 3:
+      return is_complex_v<T> ? "C" : "T";
+    default:
+      return "";
+  }
+}
+
+// ---- Footprints.
+
+// Elements a column-major rows x cols matrix with leading dimension ld spans from its first
+// element: rows + ld (cols - 1), none without columns. Callers have checked that it fits.
+inline std::int64_t extent(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
+  return cols <= 0 ? 0 : rows + ld * (cols - 1);
+}
+
+// Whether that span, in bytes of T, is representable: a leading dimension whose footprint
+// overflows describes no allocation and would make the host routine's own indexing overflow.
+template <typename T>
+bool fits(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
+  std::int64_t span = 0;
+  std::int64_t bytes = 0;
+  if (cols <= 0) return true;
+  return !__builtin_mul_overflow(ld, cols - 1, &span) && !__builtin_add_overflow(span, rows, &span) &&
+         !__builtin_mul_overflow(span, static_cast<std::int64_t>(sizeof(T)), &bytes);
+}
+
+// count * sizeof(T) for the size words of views built from unchecked arguments: wraps instead of
+// overflowing (the front refuses such counts before a size matters).
+template <typename T>
+std::int64_t wrapped_bytes(std::int64_t count) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(count) * sizeof(T));
+}
+
+// ---- Views of the public overloads, offset 0, the caller's pointer as base and data.
+
+template <typename T>
+mem<T, api::usm, 2> usm_matrix(T* p, std::int64_t rows, std::int64_t cols, std::int64_t ld) {
+  mem<T, api::usm, 2> v;
+  v.base = p;
+  v.rows = rows;
+  v.cols = cols;
+  v.ld = ld;
+  if constexpr (!std::is_const_v<T>) v.data = p;
+  return v;
+}
+
+template <typename T>
+mem<T, api::usm, 1> usm_vector(T* p, std::int64_t count) {
+  mem<T, api::usm, 1> v;
+  v.base = p;
+  v.size = wrapped_bytes<T>(count);
+  if constexpr (!std::is_const_v<T>) v.data = p;
+  return v;
+}
+
+template <typename T, typename E>
+mem<T, api::buffer, 1> buffer_vector(sycl::buffer<E, 1>& b, std::int64_t count) {
+  mem<T, api::buffer, 1> v(b, 0, 0);
+  v.size = wrapped_bytes<T>(count);
+  return v;
+}
+
+// The extents the dispatcher gives a view before it reaches the memory (storage and offset kept).
+template <typename T, api M>
+mem<T, M, 2> shaped(mem<T, M, 2> v, std::int64_t rows, std::int64_t cols, std::int64_t ld) {
+  v.rows = rows;
+  v.cols = cols;
+  v.ld = ld;
+  return v;
+}
+template <typename T, api M>
+mem<T, M, 1> shaped(mem<T, M, 1> v, std::int64_t count) {
+  v.size = std::max<std::int64_t>(count, 0) * static_cast<std::int64_t>(sizeof(T));
+  return v;
+}
+
+// ---- The road.
+
+// Every host-only routine and its scratchpad query refuse a device that is not a CPU, first of all.
+inline void require_cpu(sycl::queue& queue, const char* function) {
+  const sycl::device device = queue.get_device();
+  if (!device.is_cpu()) throw unsupported_device("lapack", function, device);
+}
+
+// The host routine's workspace answer (the real part of work[0]) as an element count, truncated
+// toward zero and never below 1: some host libraries answer 0 for empty problems and then refuse
+// lwork = 0, so a caller that passes the queried size must always be accepted.
+template <typename T>
+std::int64_t workspace_answer(const T& w) {
+  double value = 0;
+  if constexpr (is_complex_v<T>) {
+    value = static_cast<double>(w.real());
+  } else {
+    value = static_cast<double>(w);
+  }
+  return std::max<std::int64_t>(1, static_cast<std::int64_t>(value));
+}
+
+// Runs the routine's workspace query: host(work, -1, info) with one local element of work.
+template <typename T, typename Host>
+std::int64_t query_workspace(const char* host_name, Host&& host) {
+  T w{};
+  std::int64_t info = 0;
+  host(&w, std::int64_t{-1}, info);
+  if (info < 0) utility::throw_info(host_name, info);
+  return workspace_answer(w);
+}
+
+// ---- Argument checks in the shape the fronts share.
+
+// A matrix operand: null at `position`, its leading dimension at position + 1.
+template <typename T, api M>
+void check_matrix(const char* function, int position, const char* name, const char* ld_name, const mem<T, M, 2>& view,
+                  std::int64_t ld, std::int64_t ld_min, std::int64_t rows, std::int64_t cols) {
+  if (!has_storage(view)) utility::throw_invalid_argument(function, position, name);
+  if (ld < ld_min || !fits<std::remove_const_t<T>>(rows, cols, ld))
+    utility::throw_invalid_argument(function, position + 1, ld_name);
+}
+
+// The scratchpad at `position`, its size at position + 1: a size must come with memory, reach the
+// required size and be representable in bytes.
+template <typename T, api M>
+void check_scratchpad(const char* function, int position, const mem<T, M, 1>& scratchpad, std::int64_t scratchpad_size,
+                      std::int64_t required) {
+  if (scratchpad_size != 0 && !has_storage(scratchpad))
+    utility::throw_invalid_argument(function, position, "scratchpad");
+  if (scratchpad_size < required || !fits<T>(scratchpad_size, 1, 1))
+    utility::throw_invalid_argument(function, position + 1, "scratchpad_size");
+}
+
+namespace detail {
+
+template <typename V>
+struct view_traits;
+template <typename E, api M, int Dim>
+struct view_traits<mem<E, M, Dim>> {
+  using element = std::remove_const_t<E>;
+  // Only read operands are const; a matrix that is written is also read; vectors that are written
+  // (pivots, tau of a factorization, work) are only written.
+  static constexpr sycl::access_mode mode = std::is_const_v<E> ? sycl::access_mode::read
+                                            : Dim == 2         ? sycl::access_mode::read_write
+                                                               : sycl::access_mode::write;
+};
+
+template <typename E, api M>
+std::int64_t count_of(const mem<E, M, 2>& v) {
+  return extent(v.rows, v.cols, v.ld);
+}
+template <typename E, api M>
+std::int64_t count_of(const mem<E, M, 1>& v) {
+  return std::max<std::int64_t>(v.size, 0) / static_cast<std::int64_t>(sizeof(E));
+}
+
+template <typename V>
+auto task_access(sycl::handler& h, const V& v) {
+  using tr = view_traits<V>;
+  return ucf::detail::access<typename tr::element, tr::mode, sycl::target::host_task>(v.storage, h, v.offset,
+                                                                                      count_of(v));
+}
+
+template <typename V>
+auto host_access(const V& v) {
+  using tr = view_traits<V>;
+  return ucf::detail::host_access<typename tr::element, tr::mode>(v.storage, v.offset, count_of(v));
+}
+
+}  // namespace detail
+
+// Runs body(element addresses of views...) on the host over the caller's memory, after deps.
+// - synchronous: on the calling thread (USM after waiting for each event of deps; buffers through
+//   blocking host accessors taken in the order of the views); what body throws leaves the call, and
+//   the event returned is complete.
+// - otherwise: in one host task that depends on deps (and, on buffers, on earlier work through its
+//   accessors, which the runtime refuses when a region exceeds its buffer, before anything is
+//   submitted). What body throws goes to the queue's asynchronous handler: the USM form returns the
+//   task's event at once; the buffer form waits for it with wait_and_throw, so a failed computation
+//   never returns as a success.
+template <api M, typename Body, typename... Views>
+sycl::event run_on_host(sycl::queue& queue, bool synchronous, const std::vector<sycl::event>& deps, Body body,
+                        const Views&... views) {
+  if constexpr (M == api::usm) {
+    const auto ptrs = std::make_tuple(views.ptr()...);
+    if (synchronous) {
+      for (sycl::event e : deps) e.wait();
+      std::apply(body, ptrs);
+      return {};
+    }
+    return queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      h.host_task([=] { std::apply(body, ptrs); });
+    });
+  } else {
+    if (synchronous) {
+      for (sycl::event e : deps) e.wait();
+      // Braced initialization takes the accessors in order.
+      std::tuple<decltype(detail::host_access(views))...> accs{detail::host_access(views)...};
+      std::apply([&](const auto&... acc) { body(acc.begin()...); }, accs);
+      return {};
+    }
+    sycl::event e = queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      std::tuple<decltype(detail::task_access(h, views))...> accs{detail::task_access(h, views)...};
+      h.host_task([=] { std::apply([&](const auto&... acc) { body(acc.begin()...); }, accs); });
+    });
+    e.wait_and_throw();
+    return e;
+  }
+}
+
+}  // namespace tavrin::qorv::lapack::ucf::host_only

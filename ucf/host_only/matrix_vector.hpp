@@ -1,0 +1,255 @@
+// One body for the host-only routines on one matrix, one vector and a workspace: the indefinite
+// factorizations sytrf and hetrf (vector: the pivots), the RQ factorization gerqf (tau, written)
+// and the Q generators orgbr/ungbr and orgtr/ungtr (tau, read). What differs between them is a
+// routine record R, below: its scalars and their checks, the shape of its operands, its names and
+// its host routine.
+//
+// The layers: front (checks, then the dispatcher in computation mode), scratchpad_size (the checks
+// of the public query or of the routine, then the dispatcher in query mode) and dispatch (device
+// test, then the host workspace query or the computation). Positions count the queue as parameter
+// 1; the matrix sits at R::a_position in every routine, its leading dimension, the vector, the
+// scratchpad and its size after it. The public query has no pointers: its lda sits at a_position.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common.hpp"
+
+namespace tavrin::qorv::lapack::ucf::host_only {
+
+// ---- Routine records.
+
+// sytrf (any T) and hetrf (complex T; for a real T the sytrf of that type in every respect).
+// A = U D U^T / L D L^T (U D U^H / L D L^H for hetrf). Computed on the calling thread.
+template <typename T, bool Hermitian>
+struct indefinite {
+  using value = T;
+  using vector = std::int64_t;
+  static constexpr int a_position = 4;
+  static constexpr bool synchronous = true;
+  static constexpr bool hermitian = Hermitian && is_complex_v<T>;
+  static constexpr const char* vector_name = "ipiv";
+
+  uplo upper_lower;
+  std::int64_t n;
+
+  const char* name() const { return hermitian ? "hetrf" : "sytrf"; }
+  const char* query_name() const { return hermitian ? "hetrf_scratchpad_size" : "sytrf_scratchpad_size"; }
+  const char* device_name() const { return name(); }
+  const char* host_name() const { return hermitian ? "host::hetrf" : "host::sytrf"; }
+
+  // uplo is left to the host routine, which reports it as its parameter 1.
+  void check(const char* function) const {
+    if (n < 0) utility::throw_invalid_argument(function, 3, "n");
+  }
+  std::int64_t rows() const { return n; }
+  std::int64_t cols() const { return n; }
+  std::int64_t lda_min() const { return std::max<std::int64_t>(1, n); }
+  std::int64_t vector_length() const { return n; }
+
+  void host(T* a, std::int64_t lda, std::int64_t* ipiv, T* work, std::int64_t lwork, std::int64_t& info) const {
+    std::int64_t order = n;
+    if constexpr (hermitian) {
+      internal::host::hetrf(uplo_char(upper_lower), &order, internal::host::host_ptr(a), &lda, ipiv,
+                            internal::host::host_ptr(work), &lwork, &info, 1);
+    } else {
+      internal::host::sytrf(uplo_char(upper_lower), &order, internal::host::host_ptr(a), &lda, ipiv,
+                            internal::host::host_ptr(work), &lwork, &info, 1);
+    }
+  }
+  // The factorization is complete; only D is singular.
+  void positive(std::int64_t info) const {
+    const std::string i = std::to_string(info);
+    utility::throw_computation_error(
+        name(), info,
+        "D(" + i + "," + i +
+            ") is exactly zero. The factorization has been completed, but the block diagonal matrix D is exactly "
+            "singular, and division by zero will occur if it is used to solve a system of equations.");
+  }
+};
+
+template <typename T>
+using sytrf = indefinite<T, false>;
+template <typename T>
+using hetrf = indefinite<T, true>;
+
+// gerqf: A = R Q of the m x n matrix, R and the reflectors in a, min(m, n) factors in tau.
+template <typename T>
+struct gerqf {
+  using value = T;
+  using vector = T;
+  static constexpr int a_position = 4;
+  static constexpr bool synchronous = false;
+  static constexpr const char* vector_name = "tau";
+
+  std::int64_t m, n;
+
+  const char* name() const { return "gerqf"; }
+  const char* query_name() const { return "gerqf_scratchpad_size"; }
+  const char* device_name() const { return "gerqf"; }
+  const char* host_name() const { return "host::gerqf"; }
+
+  void check(const char* function) const {
+    if (m < 0) utility::throw_invalid_argument(function, 2, "m");
+    if (n < 0) utility::throw_invalid_argument(function, 3, "n");
+  }
+  std::int64_t rows() const { return m; }
+  std::int64_t cols() const { return n; }
+  std::int64_t lda_min() const { return std::max<std::int64_t>(1, m); }
+  std::int64_t vector_length() const { return std::min(m, n); }
+
+  void host(T* a, std::int64_t lda, T* tau, T* work, std::int64_t lwork, std::int64_t& info) const {
+    std::int64_t rows = m, cols = n;
+    internal::host::gerqf(&rows, &cols, internal::host::host_ptr(a), &lda, internal::host::host_ptr(tau),
+                          internal::host::host_ptr(work), &lwork, &info);
+  }
+  void positive(std::int64_t) const {}
+};
+
+// orgbr (real T) / ungbr (complex T): Q (vec Q) or P^T / P^H (vec P) of a bidiagonal reduction,
+// m x n, from k reflectors. The device test names the query (orgbr_scratchpad_size /
+// ungbr_scratchpad_size) for the routine too: that text is what callers of both meet.
+template <typename T>
+struct ungbr {
+  using value = T;
+  using vector = const T;
+  static constexpr int a_position = 6;
+  static constexpr bool synchronous = false;
+  static constexpr const char* vector_name = "tau";
+
+  generate vec;
+  std::int64_t m, n, k;
+
+  const char* name() const { return is_complex_v<T> ? "ungbr" : "orgbr"; }
+  const char* query_name() const { return is_complex_v<T> ? "ungbr_scratchpad_size" : "orgbr_scratchpad_size"; }
+  const char* device_name() const { return query_name(); }
+  const char* host_name() const { return is_complex_v<T> ? "host::ungbr" : "host::orgbr"; }
+
+  void check(const char* function) const {
+    const bool q = vec == generate::Q;
+    if (static_cast<std::uint8_t>(vec) > 1) utility::throw_invalid_argument(function, 2, "vec");
+    if (m < 0) utility::throw_invalid_argument(function, 3, "m");
+    if (n < 0 || (q && (n > m || n < std::min(m, k))) || (!q && (m > n || m < std::min(n, k))))
+      utility::throw_invalid_argument(function, 4, "n");
+    if (k < 0) utility::throw_invalid_argument(function, 5, "k");
+  }
+  // The m x n result is all the host routine touches of a, whatever k is.
+  std::int64_t rows() const { return m; }
+  std::int64_t cols() const { return n; }
+  std::int64_t lda_min() const { return std::max<std::int64_t>(1, m); }
+  std::int64_t vector_length() const { return vec == generate::Q ? std::min(m, k) : std::min(n, k); }
+
+  void host(T* a, std::int64_t lda, const T* tau, T* work, std::int64_t lwork, std::int64_t& info) const {
+    std::int64_t rows = m, cols = n, count = k;
+    if constexpr (is_complex_v<T>) {
+      internal::host::ungbr(vect_char(vec), &rows, &cols, &count, internal::host::host_ptr(a), &lda,
+                            internal::host::host_ptr(tau), internal::host::host_ptr(work), &lwork, &info, 1);
+    } else {
+      internal::host::orgbr(vect_char(vec), &rows, &cols, &count, a, &lda, tau, work, &lwork, &info, 1);
+    }
+  }
+  void positive(std::int64_t) const {}
+};
+
+// orgtr (real T) / ungtr (complex T): the n x n Q of a tridiagonal reduction from its n - 1
+// reflectors in the triangle uplo names.
+template <typename T>
+struct ungtr {
+  using value = T;
+  using vector = const T;
+  static constexpr int a_position = 4;
+  static constexpr bool synchronous = false;
+  static constexpr const char* vector_name = "tau";
+
+  uplo upper_lower;
+  std::int64_t n;
+
+  const char* name() const { return is_complex_v<T> ? "ungtr" : "orgtr"; }
+  const char* query_name() const { return is_complex_v<T> ? "ungtr_scratchpad_size" : "orgtr_scratchpad_size"; }
+  const char* device_name() const { return name(); }
+  const char* host_name() const { return is_complex_v<T> ? "host::ungtr" : "host::orgtr"; }
+
+  void check(const char* function) const {
+    if (n < 0) utility::throw_invalid_argument(function, 3, "n");
+  }
+  std::int64_t rows() const { return n; }
+  std::int64_t cols() const { return n; }
+  std::int64_t lda_min() const { return std::max<std::int64_t>(1, n); }
+  std::int64_t vector_length() const { return n - 1; }
+
+  void host(T* a, std::int64_t lda, const T* tau, T* work, std::int64_t lwork, std::int64_t& info) const {
+    std::int64_t order = n;
+    if constexpr (is_complex_v<T>) {
+      internal::host::ungtr(uplo_char(upper_lower), &order, internal::host::host_ptr(a), &lda,
+                            internal::host::host_ptr(tau), internal::host::host_ptr(work), &lwork, &info, 1);
+    } else {
+      internal::host::orgtr(uplo_char(upper_lower), &order, a, &lda, tau, work, &lwork, &info, 1);
+    }
+  }
+  void positive(std::int64_t) const {}
+};
+
+// ---- The body.
+
+template <typename R>
+void report(const R& r, std::int64_t info) {
+  if (info < 0) utility::throw_info(r.host_name(), info);
+  if (info > 0) r.positive(info);
+}
+
+template <typename R, api M, typename T = typename R::value, typename V = typename R::vector>
+sycl::event dispatch(sycl::queue& queue, const R& r, mem<T, M, 2> a, std::int64_t lda, mem<V, M, 1> v,
+                     mem<T, M, 1> scratchpad, std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps) {
+  require_cpu(queue, r.device_name());
+  if (query) {
+    lwork = query_workspace<T>(r.host_name(), [&](T* work, std::int64_t length, std::int64_t& info) {
+      r.host(nullptr, lda, nullptr, work, length, info);
+    });
+    return {};
+  }
+  const std::int64_t length = lwork;
+  return run_on_host<M>(
+      queue, R::synchronous, deps,
+      [r, lda, length](T* pa, V* pv, T* work) {
+        std::int64_t info = 0;
+        r.host(pa, lda, pv, work, length, info);
+        report(r, info);
+      },
+      shaped(a, r.rows(), r.cols(), lda), shaped(v, r.vector_length()), shaped(scratchpad, length));
+}
+
+// `mode` query: the checks of the public <routine>_scratchpad_size; routine: those of the routine;
+// anything else: none.
+template <typename R>
+std::int64_t scratchpad_size(sycl::queue& queue, const R& r, std::int64_t lda, param_check mode) {
+  using T = typename R::value;
+  if (mode == param_check::query || mode == param_check::routine) {
+    const bool as_query = mode == param_check::query;
+    const char* function = as_query ? r.query_name() : r.name();
+    r.check(function);
+    if (lda < r.lda_min() || !fits<T>(r.rows(), r.cols(), lda))
+      utility::throw_invalid_argument(function, as_query ? R::a_position : R::a_position + 1, "lda");
+  }
+  std::int64_t lwork = 0;
+  dispatch<R, api::usm>(queue, r, {}, lda, {}, {}, lwork, true, {});
+  return lwork;
+}
+
+template <typename R, api M, typename T = typename R::value, typename V = typename R::vector>
+sycl::event front(sycl::queue& queue, const R& r, mem<T, M, 2> a, std::int64_t lda, mem<V, M, 1> v,
+                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  const char* function = r.name();
+  const int p = R::a_position;
+  r.check(function);
+  check_matrix(function, p, "a", "lda", a, lda, r.lda_min(), r.rows(), r.cols());
+  if (!has_storage(v)) utility::throw_invalid_argument(function, p + 2, R::vector_name);
+  const std::int64_t required = host_only::scratchpad_size(queue, r, lda, param_check::none);
+  check_scratchpad(function, p + 3, scratchpad, scratchpad_size, required);
+  std::int64_t lwork = scratchpad_size;
+  return dispatch<R, M>(queue, r, a, lda, v, scratchpad, lwork, false, deps);
+}
+
+}  // namespace tavrin::qorv::lapack::ucf::host_only
