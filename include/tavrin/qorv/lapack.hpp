@@ -13,4 +13,6 @@
 #include <tavrin/qorv/lapack/triangular_inverse.hpp>
 #include <tavrin/qorv/lapack/cholesky_inverse.hpp>
 #include <tavrin/qorv/lapack/cholesky_solve.hpp>
+#include <tavrin/qorv/lapack/eigen.hpp>
+#include <tavrin/qorv/lapack/tridiagonal.hpp>
 #include <tavrin/qorv/types.hpp>
