@@ -48,8 +48,8 @@ void tridiagonal_check(const char* function, char uplo, std::int64_t n, const A&
   if (lda < std::max<std::int64_t>(1, n)) error_sycl(function, -4, 1);
   need(function, a, extent(lda, n), 4, "a");
   need(function, d, n, 6, "d");
-  need(function, e, n - 1, 7, "e");
-  need(function, tau, n - 1, 8, "tau");
+  need(function, e, std::max<std::int64_t>(0, n - 1), 7, "e");
+  need(function, tau, std::max<std::int64_t>(0, n - 1), 8, "tau");
 }
 
 template <typename T>
@@ -136,7 +136,7 @@ void steqr_check(char compz, std::int64_t n, const D& d, const D& e, const Z& z,
   if (n < 0) error_sycl("steqr", -2, 1);
   if (ldz < 1 || (compz != 'N' && ldz < n)) error_sycl("steqr", -6, 1);
   need("steqr", d, n, 4, "d");
-  need("steqr", e, n - 1, 5, "e");
+  need("steqr", e, std::max<std::int64_t>(0, n - 1), 5, "e");
   need("steqr", z, compz != 'N' ? extent(ldz, n) : 0, 6, "z");
 }
 

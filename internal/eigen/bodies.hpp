@@ -118,7 +118,10 @@ sycl::event expert(sycl::queue& queue, char jobz, char range, char uplo, I n, T*
   wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, lda * n, deps)});
   I* h_m = piece_as<I>(host_ws, at.m);
   I* h_info = piece_as<I>(host_ws, at.info);
+  // The host routine leaves m and ifail unset on some quick returns (n = 1 sets no ifail): what goes
+  // back must not be whatever the pinned memory held before.
   *h_m = 0;
+  std::fill_n(piece_as<I>(host_ws, at.ifail), n, I(0));
   host_expert<T, I, R>(jobz, range, uplo, n, host_ws, lda, vl, vu, il, iu, abstol, h_m, piece_as<R>(host_ws, at.w),
                        piece(host_ws, at.z), ldz, piece(host_ws, at.work), lwork, piece_as<R>(host_ws, at.rwork),
                        piece_as<I>(host_ws, at.iwork), piece_as<I>(host_ws, at.ifail), h_info);
