@@ -21,6 +21,7 @@
 #include <tavrin/qorv/lapack.hpp>
 
 #include "../common/device_array.hpp"
+#include "../common/matrix_norms.hpp"
 #include "../common/test_values.hpp"
 
 namespace eigen_test {
@@ -51,18 +52,15 @@ using qorv_test::name_of;
 
 using element_types = ::testing::Types<QORV_TYPES>;
 
-#define QORV_EIGEN_TEST_HOST(p, stem, params, args, query) \
-  inline void host_##stem params { qorv_lapack_##p##stem args; }
-QORV_CORE_SD(QORV_CORE_L_SYEVD, QORV_EIGEN_TEST_HOST, syevd)
-QORV_CORE_CZ(QORV_CORE_L_HEEVD, QORV_EIGEN_TEST_HOST, heevd)
-QORV_CORE_SD(QORV_CORE_L_SYTRD, QORV_EIGEN_TEST_HOST, sytrd)
-QORV_CORE_CZ(QORV_CORE_L_SYTRD, QORV_EIGEN_TEST_HOST, hetrd)
-QORV_CORE_SD(QORV_CORE_L_ORGTR, QORV_EIGEN_TEST_HOST, orgtr)
-QORV_CORE_CZ(QORV_CORE_L_ORGTR, QORV_EIGEN_TEST_HOST, ungtr)
-QORV_CORE_SDCZ(QORV_CORE_L_STEQR, QORV_EIGEN_TEST_HOST, steqr)
-QORV_CORE_SD(QORV_CORE_L_SYEVX, QORV_EIGEN_TEST_HOST, syevx)
-QORV_CORE_CZ(QORV_CORE_L_HEEVX, QORV_EIGEN_TEST_HOST, heevx)
-#undef QORV_EIGEN_TEST_HOST
+using qorv_test::host_hetrd;
+using qorv_test::host_heevd;
+using qorv_test::host_heevx;
+using qorv_test::host_orgtr;
+using qorv_test::host_steqr;
+using qorv_test::host_syevd;
+using qorv_test::host_syevx;
+using qorv_test::host_sytrd;
+using qorv_test::host_ungtr;
 
 inline std::string where(device_kind d, memory_model m, long n) {
   return std::string(name_of(d)) + " " + name_of(m) + " n=" + std::to_string(n);
@@ -86,13 +84,7 @@ std::vector<T> hermitian(long n, long lda, unsigned seed) {
 
 template <typename T>
 double norm1(long rows, long cols, const std::vector<T>& x, long ld) {
-  double best = 0;
-  for (long j = 0; j < cols; ++j) {
-    double s = 0;
-    for (long i = 0; i < rows; ++i) s += std::abs(x[i + j * ld]);
-    best = std::max(best, s);
-  }
-  return best;
+  return qorv_test::norm1(rows, cols, x.data(), ld);
 }
 
 // ||A Z - Z diag(w)||_1 / (n ||A||_1 eps) over the first m columns of z.

@@ -154,12 +154,15 @@ TYPED_TEST(Tridiagonal, QrIterationMatchesTheHostLapackForEachCompz) {
           for (long i = 0; i < n; ++i) EXPECT_NEAR(d[i], dw[i], 30 * n * lapack_eps<T>() * (1 + std::abs(dw[i])));
           for (long j = 0; j < n && cz != compz::novectors; ++j)
             for (long i = 0; i < ldz; ++i) {
-              if (i < n)
+              if (i < n) {
                 ASSERT_LT(std::abs(z[i + j * ldz] - zw[i + j * ldz]), 30 * n * lapack_eps<T>()) << i << "," << j;
-              else
+              } else {
                 ASSERT_TRUE(qorv_test::same_bits(z[i + j * ldz], mark)) << "row " << i << " of column " << j;
+              }
             }
-          if (cz == compz::novectors) ASSERT_TRUE(qorv_test::same_bits(z[0], mark));
+          if (cz == compz::novectors) {
+            ASSERT_TRUE(qorv_test::same_bits(z[0], mark));
+          }
         }
     }
 }
@@ -176,7 +179,7 @@ TYPED_TEST(Tridiagonal, EmptyProblemsLeaveInfoZero) {
       {
         std::vector<T> a(1, T(3)), tau(1, T(5)), pad(tridiagonal_scratch<T>(q, uplo::lower, 0, 1));
         std::vector<R> d(1, R(7)), e(1, R(9));
-        std::memset(pad.data(), 0x5A, pad.size() * sizeof(T));
+        std::memset(static_cast<void*>(pad.data()), 0x5A, pad.size() * sizeof(T));
         tridiagonal<T>(q, mm, uplo::lower, 0, a, 1, d, e, tau, pad);
         long info = -1;
         std::memcpy(&info, reinterpret_cast<const char*>(pad.data() + pad.size()) - 8 -
@@ -189,7 +192,7 @@ TYPED_TEST(Tridiagonal, EmptyProblemsLeaveInfoZero) {
         std::vector<T> z(1, T(3)), pad(lapack::steqr_scratchpad_size<T>(q, cz, 0, 1));
         std::vector<R> d(1, R(7)), e(1, R(9));
         EXPECT_EQ(static_cast<long>(pad.size()), sizeof(T) == 4 ? 2 : 1);
-        std::memset(pad.data(), 0x5A, pad.size() * sizeof(T));
+        std::memset(static_cast<void*>(pad.data()), 0x5A, pad.size() * sizeof(T));
         steqr<T>(q, mm, cz, 0, d, e, z, 1, pad);
         long info = -1;
         std::memcpy(&info, pad.data(), 8);
