@@ -314,5 +314,34 @@ TYPED_TEST(EigenFailures, NonConvergenceIsNeverASilentSuccess) {
       }
 }
 
+// A host copy whose size cannot be formed is refused as host_bad_alloc before anything is queried,
+// allocated or submitted (a non-CPU device; on a CPU device no host copy is made).
+TYPED_TEST(EigenFailures, AnUnreachableHostCopyIsRefused) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long n = long(1) << 31;
+  holder<T> a(q, 1), s(q, 1);
+  holder<R> w(q, 1);
+  holder<long> m(q, 1);
+  auto standard = [&] {
+    if constexpr (is_complex_v<T>)
+      lapack::heevd(q, job::vec, uplo::upper, n, a.ptr, n, w.ptr, s.ptr, 1);
+    else
+      lapack::syevd(q, job::vec, uplo::upper, n, a.ptr, n, w.ptr, s.ptr, 1);
+  };
+  auto reduce = [&] {
+    if constexpr (is_complex_v<T>)
+      lapack::hetrd(q, uplo::upper, n, a.ptr, n, w.ptr, w.ptr, s.ptr, s.ptr, 1);
+    else
+      lapack::sytrd(q, uplo::upper, n, a.ptr, n, w.ptr, w.ptr, s.ptr, s.ptr, 1);
+  };
+  auto iterate = [&] { lapack::steqr(q, compz::vectors, n, w.ptr, w.ptr, a.ptr, n, s.ptr, 1); };
+  EXPECT_THROW(standard(), tavrin::qorv::host_bad_alloc);
+  EXPECT_THROW(reduce(), tavrin::qorv::host_bad_alloc);
+  EXPECT_THROW(iterate(), tavrin::qorv::host_bad_alloc);
+  q.wait();
+}
+
 }  // namespace
 }  // namespace eigen_test

@@ -301,11 +301,30 @@ TYPED_TEST(StandardEigen, ScratchpadHoldsTheHostFiguresAndTheInfoSlot) {
       const long lw = static_cast<long>(std::real(wq)), lr = static_cast<long>(rq);
       const long want = sizeof(T) == 8 ? lw + half(lr) + iq + 1 : lw + half(lr) + half(iq) + 1;
       EXPECT_EQ(lapack::heevd_scratchpad_size<T>(q, job::vec, uplo::upper, n, lda), want) << n;
+      // heev: work, max(1, 3n - 2) reals (one at n = 0), then the info slot.
+      lwork = -1;
+      if constexpr (sizeof(T) == 8)
+        qorv_lapack_cheev("V", "U", &n, &a, &lda, &w, &wq, &lwork, &rq, &info, 1, 1);
+      else
+        qorv_lapack_zheev("V", "U", &n, &a, &lda, &w, &wq, &lwork, &rq, &info, 1, 1);
+      EXPECT_EQ(lapack::heev_scratchpad_size<T>(q, compz::vectors, uplo::upper, n, lda),
+                static_cast<long>(std::real(wq)) + half(std::max(1L, 3 * n - 2)) + 1)
+          << n;
     } else {
       host_syevd("V", "U", &n, &a, &lda, &w, &wq, &lwork, &iq, &liwork, &info, 1, 1);
       const long lw = static_cast<long>(wq);
       const long want = sizeof(T) == 4 ? even(lw) + 2 * iq + 2 : lw + iq + 1;
       EXPECT_EQ(lapack::syevd_scratchpad_size<T>(q, job::vec, uplo::upper, n, lda), want) << n;
+      // syev: work, then the info slot (float: from the next even element).
+      lwork = -1;
+      if constexpr (sizeof(T) == 4)
+        qorv_lapack_ssyev("V", "U", &n, &a, &lda, &w, &wq, &lwork, &info, 1, 1);
+      else
+        qorv_lapack_dsyev("V", "U", &n, &a, &lda, &w, &wq, &lwork, &info, 1, 1);
+      const long lq = static_cast<long>(wq);
+      EXPECT_EQ(lapack::syev_scratchpad_size<T>(q, compz::vectors, uplo::upper, n, lda),
+                sizeof(T) == 4 ? even(lq) + 2 : lq + 1)
+          << n;
     }
   }
 }
