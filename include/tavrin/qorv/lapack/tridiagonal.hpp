@@ -34,7 +34,7 @@
 //
 // Failures. An illegal argument throws lapack::invalid_argument whose info() is minus its position,
 // checked in the order of the list above, then the operands (a null pointer or a buffer too short for
-// what the routine touches, named in the text), then the scratchpad size; nothing has been allocated
+// what the routine touches, named in the message), then the scratchpad size; nothing has been allocated
 // or submitted. host_bad_alloc when the pinned host copy cannot be had. sytrd and hetrd have no
 // computation error. When steqr does not converge (LAPACK info = i > 0: i off-diagonal elements did
 // not reach zero) it throws lapack::computation_error with info() = i: at once on a USM call on a
