@@ -1,8 +1,6 @@
 // The core's host LAPACK as overloads over the element type, the oracle of the suites:
-// host_getrf, host_getrfnp, host_laswp, host_getri, host_trtrs, host_potrf, host_potri, host_potrs,
-// host_geqrf, host_orgqr/ungqr, host_ormqr/unmqr, host_sytrf, host_gebrd, host_sytrd/hetrd,
-// host_ormrq/unmrq and host_ormtr/unmtr, each with the core's
-// parameters. The complex types are the standard ones, so this header must come before anything
+// host_<routine> for every host routine a suite compares against (LU, Cholesky, QR and Q, the
+// host-only routines, the eigen-solvers and the SVD), each with the core's parameters. The complex types are the standard ones, so this header must come before anything
 // else that includes <qorv_core.h>.
 #pragma once
 
@@ -37,6 +35,13 @@ QORV_CORE_SD(QORV_CORE_L_ORMQR, QORV_TEST_HOST_OVERLOAD, ormrq)
 QORV_CORE_CZ(QORV_CORE_L_ORMQR, QORV_TEST_HOST_OVERLOAD, unmrq)
 QORV_CORE_SD(QORV_CORE_L_ORMTR, QORV_TEST_HOST_OVERLOAD, ormtr)
 QORV_CORE_CZ(QORV_CORE_L_ORMTR, QORV_TEST_HOST_OVERLOAD, unmtr)
+QORV_CORE_SD(QORV_CORE_L_SYEVD, QORV_TEST_HOST_OVERLOAD, syevd)
+QORV_CORE_CZ(QORV_CORE_L_HEEVD, QORV_TEST_HOST_OVERLOAD, heevd)
+QORV_CORE_SD(QORV_CORE_L_SYEVX, QORV_TEST_HOST_OVERLOAD, syevx)
+QORV_CORE_CZ(QORV_CORE_L_HEEVX, QORV_TEST_HOST_OVERLOAD, heevx)
+QORV_CORE_SD(QORV_CORE_L_ORGTR, QORV_TEST_HOST_OVERLOAD, orgtr)
+QORV_CORE_CZ(QORV_CORE_L_ORGTR, QORV_TEST_HOST_OVERLOAD, ungtr)
+QORV_CORE_SDCZ(QORV_CORE_L_STEQR, QORV_TEST_HOST_OVERLOAD, steqr)
 #undef QORV_TEST_HOST_OVERLOAD
 
 }  // namespace qorv_test

@@ -19,4 +19,6 @@
 #include <tavrin/qorv/lapack/indefinite.hpp>
 #include <tavrin/qorv/lapack/rq.hpp>
 #include <tavrin/qorv/lapack/reduction_q.hpp>
+#include <tavrin/qorv/lapack/eigen.hpp>
+#include <tavrin/qorv/lapack/tridiagonal.hpp>
 #include <tavrin/qorv/types.hpp>

@@ -1,0 +1,119 @@
+// What the eigen-solver, tridiagonal and QR-iteration front ends share: the LAPACK characters of the
+// public options, the refusal of operands that cannot hold what the routine touches, the scratchpad
+// pieces, and the report of a positive info value. Interface layer.
+#pragma once
+
+#include <complex>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/eigen.hpp>
+#include <qorv/eigen_host.hpp>
+#include <qorv/errors.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/kernels.hpp>
+#include <qorv/types.hpp>
+#include <qorv/verbose.hpp>
+#include <tavrin/qorv/exceptions.hpp>
+#include <tavrin/qorv/lapack/eigen.hpp>
+#include <tavrin/qorv/lapack/tridiagonal.hpp>
+#include <tavrin/qorv/types.hpp>
+
+#include "../lu/info_slot.hpp"
+#include "../lu/pinned_block.hpp"
+#include "../lu/timed.hpp"
+
+namespace tavrin::qorv::lapack::internal::eigen {
+
+// LAPACK characters; a value outside the option set becomes a blank, which the checks refuse.
+inline char to_char(job v) { return v == job::novec ? 'N' : v == job::vec ? 'V' : ' '; }
+inline char to_char(compz v) {
+  return v == compz::novectors ? 'N' : v == compz::vectors ? 'V' : v == compz::initvectors ? 'I' : ' ';
+}
+inline char to_char(rangev v) {
+  return v == rangev::all ? 'A' : v == rangev::values ? 'V' : v == rangev::indices ? 'I' : ' ';
+}
+inline char to_char(uplo v) { return v == uplo::upper ? 'U' : v == uplo::lower ? 'L' : ' '; }
+
+// rows * cols for non-negative operands, or -1 when the product passes 64 bits.
+inline std::int64_t extent(std::int64_t rows, std::int64_t cols) {
+  std::int64_t p = 0;
+  if (rows <= 0 || cols <= 0) return 0;
+  return __builtin_mul_overflow(rows, cols, &p) ? -1 : p;
+}
+
+// The operand at `position` cannot hold `count` elements: a null USM pointer (for a count above 0),
+// a buffer of fewer elements, or a count past 64 bits. Refused before anything is submitted.
+template <typename U>
+void need(const char* function, const U* p, std::int64_t count, std::int64_t position, const char* name) {
+  if (count < 0 || (count > 0 && p == nullptr)) utility::throw_invalid_argument(function, position, name);
+}
+template <typename U>
+void need(const char* function, const sycl::buffer<U, 1>& b, std::int64_t count, std::int64_t position,
+          const char* name) {
+  if (count < 0 || (count > 0 && b.size() < static_cast<std::size_t>(count)))
+    utility::throw_invalid_argument(function, position, name);
+}
+
+// The first element (of T) of each scratchpad piece and the size the routine needs.
+struct scratch_layout {
+  std::int64_t rwork = 0, iwork = 0, ifail = 0, info = 0, size = 0;
+};
+
+// A positive info value is a computation error of `function`. On a call that waits for its work the
+// value is read back at once (the returned event is the read-back's); on a call that does not, a host
+// task after `done` reads it and throws, so that the error reaches the queue's asynchronous handler.
+template <typename I>
+sycl::event report_info(sycl::queue& queue, const char* function, const I* slot, const sycl::event& done, bool waits) {
+  if (waits) {
+    I info = 0;
+    sycl::event e = queue.memcpy(&info, slot, sizeof info, done);
+    e.wait_and_throw();
+    if (info > 0) error_sycl(function, info, 0);
+    return e;
+  }
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(done);
+    h.host_task([=] {
+      if (*slot > 0) error_sycl(function, *slot, 0);
+    });
+  });
+}
+// Buffers: the slot is element `slot.at` of the 64-bit view.
+inline void report_info(sycl::queue& queue, const char* function, buffer_info_slot slot, bool waits) {
+  if (waits) {
+    std::int64_t info = 0;
+    buf::get(queue, &info, slot.view, slot.at);
+    if (info > 0) error_sycl(function, info, 0);
+    return;
+  }
+  queue.submit([&](sycl::handler& h) {
+    auto acc = slot.view.get_access<sycl::access_mode::read, sycl::target::host_task>(h);
+    const std::int64_t at = slot.at;
+    h.host_task([=] {
+      if (acc[at] > 0) error_sycl(function, acc[at], 0);
+    });
+  });
+}
+
+// The scratchpad of T viewed as another element type (the runtime refuses a view whose byte size
+// differs from the buffer's).
+template <typename U, typename T>
+sycl::buffer<U, 1> view_as(sycl::buffer<T, 1>& scratchpad, std::int64_t total) {
+  return scratchpad.template reinterpret<U, 1>(
+      sycl::range<1>(static_cast<std::size_t>(total) * sizeof(T) / sizeof(U)));
+}
+
+// Pinned host memory of a USM call's host-copy road: refused as host_bad_alloc when its size cannot
+// be formed in 64 bits (the operands' own products have been checked before).
+template <typename T>
+std::int64_t host_size_or_refuse(const char* function, std::int64_t size) {
+  if (size < 0 || size > (std::int64_t{1} << 62) / static_cast<std::int64_t>(sizeof(T)))
+    throw host_bad_alloc("lapack", function);
+  return size;
+}
+
+}  // namespace tavrin::qorv::lapack::internal::eigen

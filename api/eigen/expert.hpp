@@ -1,0 +1,225 @@
+// Front ends of syevx (float, double) and heevx (std::complex<float>, std::complex<double>) on both
+// memory models, and their scratchpad queries: argument checks, the host LAPACK's work figure, the
+// scratchpad pieces (work, real work, 5n + 1 integers, ifail, the 64-bit info slot), the pinned host
+// copy of a non-CPU device, and the read-back of info.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "common.hpp"
+
+namespace tavrin::qorv::lapack::internal::eigen {
+
+// The options and bounds of one expert call, as LAPACK characters.
+template <typename R>
+struct expert_args {
+  char jobz, range, uplo;
+  std::int64_t n, lda;
+  R vl, vu;
+  std::int64_t il, iu;
+  R abstol;
+  std::int64_t ldz;
+};
+
+template <typename T>
+std::int64_t expert_query(const expert_args<real_t<T>>& x) {
+  using R = real_t<T>;
+  std::int64_t m = 0, iwork = 0, ifail = 0, info = 0;
+  T a{}, z{}, work{};
+  R w{}, rwork{};
+  host_expert<T, std::int64_t, R>(x.jobz, x.range, x.uplo, x.n, &a, x.lda, x.vl, x.vu, x.il, x.iu, x.abstol, &m, &w,
+                                  &z, x.ldz, &work, -1, &rwork, &iwork, &ifail, &info);
+  return static_cast<std::int64_t>(std::real(work));
+}
+
+template <typename T>
+scratch_layout expert_scratch(std::int64_t lwork, std::int64_t n) {
+  piece_layout<T> l;
+  l.template add<T>(lwork);
+  scratch_layout at;
+  at.rwork = l.template add<real_t<T>>(is_complex_v<T> ? 7 * n : 0);
+  at.iwork = l.template add<std::int64_t>(5 * n + 1);
+  at.ifail = l.template add<std::int64_t>(n);
+  at.info = l.template add<std::int64_t>(1);
+  at.size = l.size();
+  return at;
+}
+
+// Work figure and pinned host memory of a USM call: the optimized solver's where that road is taken.
+template <typename T>
+std::pair<std::int64_t, std::int64_t> expert_usm_road(sycl::queue& queue, bool cpu, const expert_args<real_t<T>>& x) {
+  if constexpr (usm::opt::has_eigen_road<T> && usm::opt::eigen_solvers_built) {
+    if (optimized_eigen_road<T>(queue, cpu, x.n)) {
+      const auto query = [&](auto which) {
+        constexpr int w = decltype(which)::value;
+        if constexpr (is_complex_v<T>)
+          return usm::opt::heevx_query<w, T, std::int64_t, real_t<T>>(queue, x.jobz, x.range, x.uplo, x.n, x.lda,
+                                                                       x.vl, x.vu, x.il, x.iu, x.abstol, x.ldz);
+        else
+          return usm::opt::syevx_query<w, T, std::int64_t, real_t<T>>(queue, x.jobz, x.range, x.uplo, x.n, x.lda,
+                                                                       x.vl, x.vu, x.il, x.iu, x.abstol, x.ldz);
+      };
+      return {query(std::integral_constant<int, 0>{}), query(std::integral_constant<int, 1>{})};
+    }
+  }
+  const std::int64_t lwork = expert_query<T>(x);
+  const std::int64_t host = cpu ? 0 : expert_host_copy_layout<T, real_t<T>>(x.n, x.lda, x.ldz, lwork, is_complex_v<T>).size;
+  return {lwork, host};
+}
+
+// Checks in the order of the LAPACK drivers (positions of the public call): jobz 2, range 3, uplo 4,
+// n 5, lda 7, vl >= vu 9 (range 'V', n > 0; a NaN bound passes), il 10 and iu 11 (range 'I'), ldz 16.
+// Then the operands: a (6) lda*n, m (13) one count, w (14) n values, and with eigenvectors z (15)
+// ldz times the columns the range can fill.
+template <typename R, typename A, typename M, typename W, typename Z>
+void expert_check(const char* function, const expert_args<R>& x, const A& a, const M& m, const W& w, const Z& z) {
+  const std::int64_t n = x.n;
+  if (x.jobz != 'N' && x.jobz != 'V') error_sycl(function, -1, 1);
+  if (x.range != 'A' && x.range != 'V' && x.range != 'I') error_sycl(function, -2, 1);
+  if (x.uplo != 'U' && x.uplo != 'L') error_sycl(function, -3, 1);
+  if (n < 0) error_sycl(function, -4, 1);
+  if (x.lda < std::max<std::int64_t>(1, n)) error_sycl(function, -6, 1);
+  if (x.range == 'V' && n > 0 && x.vl >= x.vu) error_sycl(function, -8, 1);
+  if (x.range == 'I' && (x.il < 1 || x.il > std::max<std::int64_t>(1, n))) error_sycl(function, -9, 1);
+  if (x.range == 'I' && (x.iu < std::min(x.il, n) || x.iu > n)) error_sycl(function, -10, 1);
+  if (x.ldz < 1 || (x.jobz == 'V' && x.ldz < n)) error_sycl(function, -15, 1);
+  need(function, a, extent(x.lda, n), 6, "a");
+  need(function, m, 1, 13, "m");
+  need(function, w, n, 14, "w");
+  const std::int64_t columns = x.range == 'I' ? x.iu - x.il + 1 : n;
+  need(function, z, x.jobz == 'V' ? extent(x.ldz, columns) : 0, 15, "z");
+}
+
+template <typename T>
+sycl::event expert_usm(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n, T* a,
+                       std::int64_t lda, real_t<T> vl, real_t<T> vu, std::int64_t il, std::int64_t iu,
+                       real_t<T> abstol, std::int64_t* m, real_t<T>* w, T* z, std::int64_t ldz, T* scratchpad,
+                       std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  using I = std::int64_t;
+  using R = real_t<T>;
+  const char* function = is_complex_v<T> ? "heevx" : "syevx";
+  const expert_args<R> x{to_char(jobz), to_char(range), to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz};
+  expert_check(function, x, static_cast<const T*>(a), static_cast<const I*>(m), static_cast<const R*>(w),
+               static_cast<const T*>(z));
+  const bool cpu = queue.get_device().is_cpu();
+  if (!cpu) {
+    check_host_extent<T>(function, lda, n);
+    check_host_extent<T>(function, ldz, n);
+  }
+  const auto [lwork, host_len] = expert_usm_road<T>(queue, cpu, x);
+  const scratch_layout at = expert_scratch<T>(lwork, n);
+  need(function, static_cast<const T*>(scratchpad), 1, 17, "scratchpad");
+  if (scratchpad_size < at.size) error_sycl(function, -17, 0);
+  pinned_block<T> host_ws(queue, host_size_or_refuse<T>(function, host_len), function);
+  R* rwork = reinterpret_cast<R*>(scratchpad + at.rwork);
+  I* iwork = reinterpret_cast<I*>(scratchpad + at.iwork);
+  I* ifail = reinterpret_cast<I*>(scratchpad + at.ifail);
+  I* info = reinterpret_cast<I*>(scratchpad + at.info);
+  sycl::event e = timed_usm<T>(
+      queue, deps, function,
+      [&] {
+        sycl::event done;
+        if constexpr (is_complex_v<T>)
+          done = usm::heevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
+                                     scratchpad, lwork, rwork, iwork, ifail, info, host_ws.get(), host_len, deps);
+        else
+          done = usm::syevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
+                                     scratchpad, lwork, iwork, ifail, info, host_ws.get(), host_len, deps);
+        return report_info(queue, function, static_cast<const I*>(info), done, true);
+      },
+      "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "vl", vl, "vu", vu, "il", il, "iu", iu,
+      "abstol", abstol, "ldz", ldz);
+  host_ws.release_after(e);
+  return e;
+}
+
+template <typename T>
+void expert_buffer(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n,
+                   sycl::buffer<T, 1>& a, std::int64_t lda, real_t<T> vl, real_t<T> vu, std::int64_t il,
+                   std::int64_t iu, real_t<T> abstol, sycl::buffer<std::int64_t, 1>& m, sycl::buffer<real_t<T>, 1>& w,
+                   sycl::buffer<T, 1>& z, std::int64_t ldz, sycl::buffer<T, 1>& scratchpad,
+                   std::int64_t scratchpad_size) {
+  using I = std::int64_t;
+  using R = real_t<T>;
+  const char* function = is_complex_v<T> ? "heevx" : "syevx";
+  const expert_args<R> x{to_char(jobz), to_char(range), to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz};
+  expert_check(function, x, a, m, w, z);
+  const I lwork = expert_query<T>(x);
+  const scratch_layout at = expert_scratch<T>(lwork, n);
+  need(function, scratchpad, scratchpad_size, 17, "scratchpad");
+  if (scratchpad_size < at.size) error_sycl(function, -17, 0);
+  sycl::buffer<T, 1> work = view_as<T>(scratchpad, scratchpad_size);
+  sycl::buffer<R, 1> rwork = view_as<R>(scratchpad, scratchpad_size);
+  buffer_info_slot iwork = info_slot_in(scratchpad, scratchpad_size, at.iwork);
+  buffer_info_slot ifail = info_slot_in(scratchpad, scratchpad_size, at.ifail);
+  const buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, at.info);
+  timed_buffer<T>(
+      queue, std::tie(a, m, w, z), function,
+      [&] {
+        sycl::buffer<I, 1> infov = info.view;
+        if constexpr (is_complex_v<T>)
+          buf::heevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, 0, lda, vl, vu, il, iu, abstol, m, 0, w, 0, z, 0,
+                              ldz, work, 0, lwork, rwork, at.rwork * I(sizeof(T) / sizeof(R)), iwork.view, iwork.at,
+                              ifail.view, ifail.at, infov, info.at, nullptr, 0);
+        else
+          buf::syevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, 0, lda, vl, vu, il, iu, abstol, m, 0, w, 0, z, 0,
+                              ldz, work, 0, lwork, iwork.view, iwork.at, ifail.view, ifail.at, infov, info.at, nullptr,
+                              0);
+        report_info(queue, function, info, true);
+      },
+      "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "vl", vl, "vu", vu, "il", il, "iu", iu,
+      "abstol", abstol, "ldz", ldz);
+}
+
+// Scratchpad elements of T for either memory model: the larger of the buffer figure and the USM one.
+template <typename T>
+std::int64_t expert_scratchpad_size(sycl::queue& queue, const expert_args<real_t<T>>& x) {
+  const std::int64_t host = expert_scratch<T>(expert_query<T>(x), x.n).size;
+  const std::int64_t usm_lwork = expert_usm_road<T>(queue, queue.get_device().is_cpu(), x).first;
+  return std::max(host, expert_scratch<T>(usm_lwork, x.n).size);
+}
+
+}  // namespace tavrin::qorv::lapack::internal::eigen
+
+// The public overloads and queries, defined in the api files by these lines.
+#define QORV_EXPERT_EIGEN_USM(name, T, R)                                                                           \
+  sycl::event tavrin::qorv::lapack::name(                                                                           \
+      sycl::queue& queue, tavrin::qorv::compz jobz, tavrin::qorv::rangev range, tavrin::qorv::uplo upper_lower,      \
+      std::int64_t n, T* a, std::int64_t lda, R vl, R vu, std::int64_t il, std::int64_t iu, R abstol, std::int64_t* m, \
+      R* w, T* z, std::int64_t ldz, T* scratchpad, std::int64_t scratchpad_size,                                     \
+      const std::vector<sycl::event>& deps) {                                                                        \
+    return internal::eigen::expert_usm<T>(queue, jobz, range, upper_lower, n, a, lda, vl, vu, il, iu, abstol, m, w,  \
+                                          z, ldz, scratchpad, scratchpad_size, deps);                                \
+  }
+#define QORV_EXPERT_EIGEN_BUF(name, T, R)                                                                           \
+  void tavrin::qorv::lapack::name(sycl::queue& queue, tavrin::qorv::compz jobz, tavrin::qorv::rangev range,          \
+                                  tavrin::qorv::uplo upper_lower, std::int64_t n, sycl::buffer<T, 1>& a,             \
+                                  std::int64_t lda, R vl, R vu, std::int64_t il, std::int64_t iu, R abstol,          \
+                                  sycl::buffer<std::int64_t, 1>& m, sycl::buffer<R, 1>& w, sycl::buffer<T, 1>& z,     \
+                                  std::int64_t ldz, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {   \
+    internal::eigen::expert_buffer<T>(queue, jobz, range, upper_lower, n, a, lda, vl, vu, il, iu, abstol, m, w, z,   \
+                                      ldz, scratchpad, scratchpad_size);                                             \
+  }
+#define QORV_EXPERT_EIGEN_SCRATCHPAD_DEFINE(name)                                                                   \
+  template <typename T>                                                                                             \
+  std::int64_t tavrin::qorv::lapack::name##_scratchpad_size(                                                        \
+      sycl::queue& queue, tavrin::qorv::compz jobz, tavrin::qorv::rangev range, tavrin::qorv::uplo upper_lower,      \
+      std::int64_t n, std::int64_t lda, typename eigen_detail::real_of<T>::type vl,                                 \
+      typename eigen_detail::real_of<T>::type vu, std::int64_t il, std::int64_t iu,                                 \
+      typename eigen_detail::real_of<T>::type abstol, std::int64_t ldz) {                                                                          \
+    using namespace internal::eigen;                                                                                \
+    return expert_scratchpad_size<T>(                                                                               \
+        queue, {to_char(jobz), to_char(range), to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz});          \
+  }
+#define QORV_EXPERT_EIGEN_SCRATCHPAD(name, T, R)                                                                    \
+  template std::int64_t tavrin::qorv::lapack::name##_scratchpad_size<T>(                                            \
+      sycl::queue&, tavrin::qorv::compz, tavrin::qorv::rangev, tavrin::qorv::uplo, std::int64_t, std::int64_t, R, R, \
+      std::int64_t, std::int64_t, R, std::int64_t);
+#define QORV_SYEVX_USM(T, R, p) QORV_EXPERT_EIGEN_USM(syevx, T, R)
+#define QORV_SYEVX_BUF(T, R, p) QORV_EXPERT_EIGEN_BUF(syevx, T, R)
+#define QORV_SYEVX_SCRATCHPAD(T, R, p) QORV_EXPERT_EIGEN_SCRATCHPAD(syevx, T, R)
+#define QORV_HEEVX_USM(T, R, p) QORV_EXPERT_EIGEN_USM(heevx, T, R)
+#define QORV_HEEVX_BUF(T, R, p) QORV_EXPERT_EIGEN_BUF(heevx, T, R)
+#define QORV_HEEVX_SCRATCHPAD(T, R, p) QORV_EXPERT_EIGEN_SCRATCHPAD(heevx, T, R)

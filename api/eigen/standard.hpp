@@ -1,0 +1,233 @@
+// Front ends of syev, syevd (float, double), heev and heevd (std::complex<float>,
+// std::complex<double>) on both memory models, and their scratchpad queries: argument checks, the
+// host LAPACK's workspace figures, the scratchpad pieces (work, real work, integer work, then the
+// 64-bit info slot), the pinned host copy of a non-CPU device, and the report of a positive info.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "common.hpp"
+
+namespace tavrin::qorv::lapack::internal::eigen {
+
+// The host LAPACK's figures for one call: lwork (elements of T), lrwork (reals; heev's fixed
+// max(1, 3n - 2)), liwork (64-bit integers; 0 for syev and heev).
+struct standard_sizes {
+  std::int64_t lwork = 0, lrwork = 0, liwork = 0;
+};
+
+template <typename T>
+standard_sizes standard_query(bool divide_and_conquer, char jobz, char uplo, std::int64_t n, std::int64_t lda) {
+  using R = real_t<T>;
+  std::int64_t qn = n, qlda = lda, lwork = -1, lrwork = -1, liwork = -1, iwork = 0, info = 0;
+  T a{}, work{};
+  R w{}, rwork{};
+  host_standard<T, std::int64_t, R>(divide_and_conquer, jobz, uplo, qn, &a, qlda, &w, &work, lwork, &rwork, lrwork,
+                                    &iwork, liwork, &info);
+  standard_sizes s;
+  s.lwork = static_cast<std::int64_t>(std::real(work));
+  if constexpr (is_complex_v<T>) s.lrwork = divide_and_conquer ? static_cast<std::int64_t>(rwork) : heev_rwork(n);
+  if (divide_and_conquer) s.liwork = iwork;
+  return s;
+}
+
+template <typename T>
+scratch_layout standard_scratch(const standard_sizes& s) {
+  piece_layout<T> l;
+  l.template add<T>(s.lwork);
+  scratch_layout at;
+  at.rwork = l.template add<real_t<T>>(s.lrwork);
+  at.iwork = l.template add<std::int64_t>(s.liwork);
+  at.info = l.template add<std::int64_t>(1);
+  at.size = l.size();
+  return at;
+}
+
+// The figures of a USM call: the optimized solvers' own where that road is taken (the scratchpad
+// then holds their device scratch and the info slot), the host LAPACK's elsewhere.
+struct standard_road {
+  standard_sizes sizes;
+  std::int64_t host_len = 0;  // pinned host memory of a non-CPU device, in elements of T
+};
+template <typename T>
+standard_road standard_usm_road(sycl::queue& queue, bool cpu, bool divide_and_conquer, char jobz, char uplo,
+                                std::int64_t n, std::int64_t lda) {
+  standard_road r;
+  if constexpr (usm::opt::has_eigen_road<T> && usm::opt::eigen_solvers_built) {
+    if (divide_and_conquer && jobz == 'V' && optimized_eigen_road<T>(queue, cpu, n)) {
+      if constexpr (is_complex_v<T>) {
+        r.sizes.lwork = usm::opt::heevd_query<0, T, std::int64_t>(queue, 'V', uplo, n, lda);
+        r.host_len = usm::opt::heevd_query<1, T, std::int64_t>(queue, 'V', uplo, n, lda);
+      } else {
+        r.sizes.lwork = usm::opt::syevd_query<0, T, std::int64_t>(queue, 'V', uplo, n, lda);
+        r.host_len = usm::opt::syevd_query<1, T, std::int64_t>(queue, 'V', uplo, n, lda);
+      }
+      return r;
+    }
+  }
+  r.sizes = standard_query<T>(divide_and_conquer, jobz, uplo, n, lda);
+  if (!cpu)
+    r.host_len = eigen_host_copy_layout<T, real_t<T>>(n, lda, r.sizes.lwork, r.sizes.lrwork, r.sizes.liwork).size;
+  return r;
+}
+
+// Checks in the order of the LAPACK drivers: jobz (position 2), uplo (3), n (4), lda (6); then the
+// operands: a (5) holds lda*n elements, w (7) n values.
+template <typename A, typename W>
+void standard_check(const char* function, char jobz, char uplo, std::int64_t n, const A& a, std::int64_t lda,
+                    const W& w) {
+  if (jobz != 'N' && jobz != 'V') error_sycl(function, -1, 1);
+  if (uplo != 'U' && uplo != 'L') error_sycl(function, -2, 1);
+  if (n < 0) error_sycl(function, -3, 1);
+  if (lda < std::max<std::int64_t>(1, n)) error_sycl(function, -5, 1);
+  need(function, a, extent(lda, n), 5, "a");
+  need(function, w, n, 7, "w");
+}
+
+inline const char* standard_name(bool complex, bool divide_and_conquer) {
+  return complex ? (divide_and_conquer ? "heevd" : "heev") : (divide_and_conquer ? "syevd" : "syev");
+}
+
+// One USM call. The divide-and-conquer drivers always wait and read info; the QR-iteration drivers
+// wait only where they release pinned memory, and otherwise leave a positive info to the queue's
+// asynchronous handler.
+template <typename T, typename J>
+sycl::event standard_usm(sycl::queue& queue, bool divide_and_conquer, J jobz_opt, uplo uplo_opt, std::int64_t n, T* a,
+                         std::int64_t lda, real_t<T>* w, T* scratchpad, std::int64_t scratchpad_size,
+                         const std::vector<sycl::event>& deps) {
+  using I = std::int64_t;
+  using R = real_t<T>;
+  const char* function = standard_name(is_complex_v<T>, divide_and_conquer);
+  const char jobz = to_char(jobz_opt), uplo = to_char(uplo_opt);
+  standard_check(function, jobz, uplo, n, static_cast<const T*>(a), lda, static_cast<const R*>(w));
+  const bool cpu = queue.get_device().is_cpu();
+  if (!cpu) check_host_extent<T>(function, lda, n);
+  const standard_road road = standard_usm_road<T>(queue, cpu, divide_and_conquer, jobz, uplo, n, lda);
+  const scratch_layout at = standard_scratch<T>(road.sizes);
+  need(function, static_cast<const T*>(scratchpad), 1, 8, "scratchpad");
+  if (scratchpad_size < at.size) error_sycl(function, -8, 0);
+  pinned_block<T> host_ws(queue, host_size_or_refuse<T>(function, road.host_len), function);
+  R* rwork = reinterpret_cast<R*>(scratchpad + at.rwork);
+  I* iwork = reinterpret_cast<I*>(scratchpad + at.iwork);
+  I* info = reinterpret_cast<I*>(scratchpad + at.info);
+  const I lwork = road.sizes.lwork, lrwork = road.sizes.lrwork, liwork = road.sizes.liwork;
+  sycl::event e = timed_usm<T>(
+      queue, deps, function,
+      [&] {
+        sycl::event done;
+        if constexpr (is_complex_v<T>) {
+          done = divide_and_conquer
+                     ? usm::heevd<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, rwork, lrwork, iwork,
+                                           liwork, info, host_ws.get(), road.host_len, deps)
+                     : usm::heev<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, rwork, info,
+                                          host_ws.get(), road.host_len, deps);
+        } else {
+          done = divide_and_conquer ? usm::syevd<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, iwork,
+                                                          liwork, info, host_ws.get(), road.host_len, deps)
+                                    : usm::syev<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, info,
+                                                         host_ws.get(), road.host_len, deps);
+        }
+        return report_info(queue, function, static_cast<const I*>(info), done, divide_and_conquer || !cpu);
+      },
+      "jobz", jobz_opt, "uplo", uplo_opt, "n", n, "lda", lda);
+  host_ws.release_after(e);
+  return e;
+}
+
+// One buffer call: the host task runs on host accessors on every device; the divide-and-conquer
+// drivers wait for info, the QR-iteration drivers leave a positive one to the asynchronous handler.
+template <typename T, typename J>
+void standard_buffer(sycl::queue& queue, bool divide_and_conquer, J jobz_opt, uplo uplo_opt, std::int64_t n,
+                     sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<real_t<T>, 1>& w,
+                     sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
+  using I = std::int64_t;
+  using R = real_t<T>;
+  const char* function = standard_name(is_complex_v<T>, divide_and_conquer);
+  const char jobz = to_char(jobz_opt), uplo = to_char(uplo_opt);
+  standard_check(function, jobz, uplo, n, a, lda, w);
+  const standard_sizes s = standard_query<T>(divide_and_conquer, jobz, uplo, n, lda);
+  const scratch_layout at = standard_scratch<T>(s);
+  need(function, scratchpad, scratchpad_size, 8, "scratchpad");
+  if (scratchpad_size < at.size) error_sycl(function, -8, 0);
+  sycl::buffer<T, 1> work = view_as<T>(scratchpad, scratchpad_size);
+  sycl::buffer<R, 1> rwork = view_as<R>(scratchpad, scratchpad_size);
+  const buffer_info_slot iwork = info_slot_in(scratchpad, scratchpad_size, at.iwork);
+  const buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, at.info);
+  const I rwork_at = at.rwork * static_cast<I>(sizeof(T) / sizeof(R));
+  timed_buffer<T>(
+      queue, std::tie(a, w), function,
+      [&] {
+        sycl::buffer<I, 1> iv = iwork.view, infov = info.view;
+        if constexpr (is_complex_v<T>) {
+          if (divide_and_conquer)
+            buf::heevd<T, I, R>(queue, jobz, uplo, n, a, 0, lda, w, 0, work, 0, s.lwork, rwork, rwork_at, s.lrwork, iv,
+                                iwork.at, s.liwork, infov, info.at, nullptr, 0);
+          else
+            buf::heev<T, I, R>(queue, jobz, uplo, n, a, 0, lda, w, 0, work, 0, s.lwork, rwork, rwork_at, infov,
+                               info.at, nullptr, 0);
+        } else {
+          if (divide_and_conquer)
+            buf::syevd<T, I, R>(queue, jobz, uplo, n, a, 0, lda, w, 0, work, 0, s.lwork, iv, iwork.at, s.liwork, infov,
+                                info.at, nullptr, 0);
+          else
+            buf::syev<T, I, R>(queue, jobz, uplo, n, a, 0, lda, w, 0, work, 0, s.lwork, infov, info.at, nullptr, 0);
+        }
+        report_info(queue, function, info, divide_and_conquer);
+      },
+      "jobz", jobz_opt, "uplo", uplo_opt, "n", n, "lda", lda);
+}
+
+// Scratchpad elements of T for either memory model: the larger of the buffer figure (the host
+// LAPACK's) and the USM figure (the optimized solvers' where a USM call on this queue takes them).
+template <typename T>
+std::int64_t standard_scratchpad_size(sycl::queue& queue, bool divide_and_conquer, char jobz, char uplo,
+                                      std::int64_t n, std::int64_t lda) {
+  const std::int64_t host = standard_scratch<T>(standard_query<T>(divide_and_conquer, jobz, uplo, n, lda)).size;
+  const standard_road road =
+      standard_usm_road<T>(queue, queue.get_device().is_cpu(), divide_and_conquer, jobz, uplo, n, lda);
+  return std::max(host, standard_scratch<T>(road.sizes).size);
+}
+
+}  // namespace tavrin::qorv::lapack::internal::eigen
+
+// The public overloads and queries, defined in the api files by these lines (QORV_INSTANTIATE_REAL /
+// _COMPLEX of the per-routine macros).
+#define QORV_STANDARD_EIGEN_USM(name, J, dc, T, R)                                                                \
+  sycl::event tavrin::qorv::lapack::name(sycl::queue& queue, tavrin::qorv::J jobz, tavrin::qorv::uplo upper_lower, \
+                                         std::int64_t n, T* a, std::int64_t lda, R* w, T* scratchpad,              \
+                                         std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {      \
+    return internal::eigen::standard_usm<T>(queue, dc, jobz, upper_lower, n, a, lda, w, scratchpad, scratchpad_size, \
+                                            deps);                                                                 \
+  }
+#define QORV_STANDARD_EIGEN_BUF(name, J, dc, T, R)                                                                \
+  void tavrin::qorv::lapack::name(sycl::queue& queue, tavrin::qorv::J jobz, tavrin::qorv::uplo upper_lower,        \
+                                  std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<R, 1>& w,  \
+                                  sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {                  \
+    internal::eigen::standard_buffer<T>(queue, dc, jobz, upper_lower, n, a, lda, w, scratchpad, scratchpad_size);   \
+  }
+// The query is one template, defined once in its api file and instantiated per type.
+#define QORV_STANDARD_EIGEN_SCRATCHPAD_DEFINE(name, J, dc)                                                          \
+  template <typename T>                                                                                           \
+  std::int64_t tavrin::qorv::lapack::name##_scratchpad_size(sycl::queue& queue, tavrin::qorv::J jobz,              \
+                                                            tavrin::qorv::uplo upper_lower, std::int64_t n,         \
+                                                            std::int64_t lda) {                                    \
+    return internal::eigen::standard_scratchpad_size<T>(queue, dc, internal::eigen::to_char(jobz),                 \
+                                                        internal::eigen::to_char(upper_lower), n, lda);            \
+  }
+#define QORV_STANDARD_EIGEN_SCRATCHPAD(name, J, dc, T, R)                                                       \
+  template std::int64_t tavrin::qorv::lapack::name##_scratchpad_size<T>(sycl::queue&, tavrin::qorv::J,          \
+                                                                        tavrin::qorv::uplo, std::int64_t, std::int64_t);
+#define QORV_SYEV_USM(T, R, p) QORV_STANDARD_EIGEN_USM(syev, compz, false, T, R)
+#define QORV_SYEV_BUF(T, R, p) QORV_STANDARD_EIGEN_BUF(syev, compz, false, T, R)
+#define QORV_SYEV_SCRATCHPAD(T, R, p) QORV_STANDARD_EIGEN_SCRATCHPAD(syev, compz, false, T, R)
+#define QORV_HEEV_USM(T, R, p) QORV_STANDARD_EIGEN_USM(heev, compz, false, T, R)
+#define QORV_HEEV_BUF(T, R, p) QORV_STANDARD_EIGEN_BUF(heev, compz, false, T, R)
+#define QORV_HEEV_SCRATCHPAD(T, R, p) QORV_STANDARD_EIGEN_SCRATCHPAD(heev, compz, false, T, R)
+#define QORV_SYEVD_USM(T, R, p) QORV_STANDARD_EIGEN_USM(syevd, job, true, T, R)
+#define QORV_SYEVD_BUF(T, R, p) QORV_STANDARD_EIGEN_BUF(syevd, job, true, T, R)
+#define QORV_SYEVD_SCRATCHPAD(T, R, p) QORV_STANDARD_EIGEN_SCRATCHPAD(syevd, job, true, T, R)
+#define QORV_HEEVD_USM(T, R, p) QORV_STANDARD_EIGEN_USM(heevd, job, true, T, R)
+#define QORV_HEEVD_BUF(T, R, p) QORV_STANDARD_EIGEN_BUF(heevd, job, true, T, R)
+#define QORV_HEEVD_SCRATCHPAD(T, R, p) QORV_STANDARD_EIGEN_SCRATCHPAD(heevd, job, true, T, R)

@@ -1,0 +1,249 @@
+// Front ends of sytrd (float, double), hetrd (std::complex<float>, std::complex<double>) and steqr
+// (all four) on both memory models, and their scratchpad queries. sytrd and hetrd never report a
+// computation error (the host routine has none); steqr reports a positive info (unconverged
+// off-diagonal elements) where it waits, and through the queue's asynchronous handler where it does
+// not.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "common.hpp"
+
+namespace tavrin::qorv::lapack::internal::eigen {
+
+// ---- sytrd, hetrd -------------------------------------------------------------------------------
+
+template <typename T>
+std::int64_t tridiagonal_query(char uplo, std::int64_t n, std::int64_t lda) {
+  using R = real_t<T>;
+  std::int64_t info = 0;
+  T a{}, tau{}, work{};
+  R d{}, e{};
+  host_tridiagonal<T, std::int64_t, R>(uplo, n, &a, lda, &d, &e, &tau, &work, -1, &info);
+  return static_cast<std::int64_t>(std::real(work));
+}
+
+// The work area, then the info slot.
+template <typename T>
+scratch_layout work_and_info(std::int64_t work, std::int64_t work_bytes_each = sizeof(T)) {
+  piece_layout<T> l;
+  if (work_bytes_each == sizeof(T))
+    l.template add<T>(work);
+  else
+    l.template add<real_t<T>>(work);
+  scratch_layout at;
+  at.info = l.template add<std::int64_t>(1);
+  at.size = l.size();
+  return at;
+}
+
+// uplo (position 2), n (3), lda (5); then a (4) lda*n, d (6) n, e (7) and tau (8) n - 1.
+template <typename A, typename D, typename U>
+void tridiagonal_check(const char* function, char uplo, std::int64_t n, const A& a, std::int64_t lda, const D& d,
+                       const D& e, const U& tau) {
+  if (uplo != 'U' && uplo != 'L') error_sycl(function, -1, 1);
+  if (n < 0) error_sycl(function, -2, 1);
+  if (lda < std::max<std::int64_t>(1, n)) error_sycl(function, -4, 1);
+  need(function, a, extent(lda, n), 4, "a");
+  need(function, d, n, 6, "d");
+  need(function, e, std::max<std::int64_t>(0, n - 1), 7, "e");
+  need(function, tau, std::max<std::int64_t>(0, n - 1), 8, "tau");
+}
+
+template <typename T>
+sycl::event tridiagonal_usm(sycl::queue& queue, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda,
+                            real_t<T>* d, real_t<T>* e, T* tau, T* scratchpad, std::int64_t scratchpad_size,
+                            const std::vector<sycl::event>& deps) {
+  using I = std::int64_t;
+  using R = real_t<T>;
+  const char* function = is_complex_v<T> ? "hetrd" : "sytrd";
+  const char uplo = to_char(upper_lower);
+  tridiagonal_check(function, uplo, n, static_cast<const T*>(a), lda, static_cast<const R*>(d),
+                    static_cast<const R*>(e), static_cast<const T*>(tau));
+  const bool cpu = queue.get_device().is_cpu();
+  if (!cpu) check_host_extent<T>(function, lda, n);
+  const I lwork = tridiagonal_query<T>(uplo, n, lda);
+  const scratch_layout at = work_and_info<T>(lwork);
+  need(function, static_cast<const T*>(scratchpad), 1, 9, "scratchpad");
+  if (scratchpad_size < at.size) error_sycl(function, -9, 0);
+  // n = 0 on a device that is not a CPU needs no host copy (the dispatcher only sets info).
+  const I host_len = cpu || n == 0 ? 0 : tridiagonal_host_copy_layout<T, R>(n, lda, lwork).size;
+  pinned_block<T> host_ws(queue, host_size_or_refuse<T>(function, host_len), function);
+  I* info = reinterpret_cast<I*>(scratchpad + at.info);
+  sycl::event e_done = timed_usm<T>(
+      queue, deps, function,
+      [&] {
+        if constexpr (is_complex_v<T>)
+          return usm::hetrd<T, I, R>(queue, uplo, n, a, lda, d, e, tau, scratchpad, lwork, info, host_ws.get(),
+                                     host_len, deps);
+        else
+          return usm::sytrd<T, I, R>(queue, uplo, n, a, lda, d, e, tau, scratchpad, lwork, info, host_ws.get(),
+                                     host_len, deps);
+      },
+      "uplo", upper_lower, "n", n, "lda", lda);
+  host_ws.release_after(e_done);
+  return e_done;
+}
+
+template <typename T>
+void tridiagonal_buffer(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda,
+                        sycl::buffer<real_t<T>, 1>& d, sycl::buffer<real_t<T>, 1>& e, sycl::buffer<T, 1>& tau,
+                        sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
+  using I = std::int64_t;
+  using R = real_t<T>;
+  const char* function = is_complex_v<T> ? "hetrd" : "sytrd";
+  const char uplo = to_char(upper_lower);
+  tridiagonal_check(function, uplo, n, a, lda, d, e, tau);
+  const I lwork = tridiagonal_query<T>(uplo, n, lda);
+  const scratch_layout at = work_and_info<T>(lwork);
+  need(function, scratchpad, scratchpad_size, 9, "scratchpad");
+  if (scratchpad_size < at.size) error_sycl(function, -9, 0);
+  sycl::buffer<T, 1> work = view_as<T>(scratchpad, scratchpad_size);
+  buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, at.info);
+  timed_buffer<T>(
+      queue, std::tie(a, d, e, tau), function,
+      [&] {
+        if constexpr (is_complex_v<T>)
+          buf::hetrd<T, I, R>(queue, uplo, n, a, 0, lda, d, 0, e, 0, tau, 0, work, 0, lwork, info.view, info.at,
+                              nullptr, 0);
+        else
+          buf::sytrd<T, I, R>(queue, uplo, n, a, 0, lda, d, 0, e, 0, tau, 0, work, 0, lwork, info.view, info.at,
+                              nullptr, 0);
+      },
+      "uplo", upper_lower, "n", n, "lda", lda);
+}
+
+template <typename T>
+std::int64_t tridiagonal_scratchpad_size(uplo upper_lower, std::int64_t n, std::int64_t lda) {
+  return work_and_info<T>(tridiagonal_query<T>(to_char(upper_lower), n, lda)).size;
+}
+
+// ---- steqr --------------------------------------------------------------------------------------
+
+// The scratchpad: the host routine's real work (2n - 2 reals with eigenvectors), then the info slot.
+template <typename T>
+scratch_layout steqr_scratch(char compz, std::int64_t n) {
+  return work_and_info<T>(steqr_rwork(compz, n), sizeof(real_t<T>));
+}
+
+// compz (position 2), n (3), ldz (7: at least 1, and n with eigenvectors); then d (4) n, e (5)
+// n - 1 and, with eigenvectors, z (6) ldz*n.
+template <typename D, typename Z>
+void steqr_check(char compz, std::int64_t n, const D& d, const D& e, const Z& z, std::int64_t ldz) {
+  if (compz != 'N' && compz != 'V' && compz != 'I') error_sycl("steqr", -1, 1);
+  if (n < 0) error_sycl("steqr", -2, 1);
+  if (ldz < 1 || (compz != 'N' && ldz < n)) error_sycl("steqr", -6, 1);
+  need("steqr", d, n, 4, "d");
+  need("steqr", e, std::max<std::int64_t>(0, n - 1), 5, "e");
+  need("steqr", z, compz != 'N' ? extent(ldz, n) : 0, 6, "z");
+}
+
+template <typename T>
+sycl::event steqr_usm(sycl::queue& queue, compz compz_opt, std::int64_t n, real_t<T>* d, real_t<T>* e, T* z,
+                      std::int64_t ldz, T* scratchpad, std::int64_t scratchpad_size,
+                      const std::vector<sycl::event>& deps) {
+  using I = std::int64_t;
+  using R = real_t<T>;
+  const char compz = to_char(compz_opt);
+  steqr_check(compz, n, static_cast<const R*>(d), static_cast<const R*>(e), static_cast<const T*>(z), ldz);
+  const bool cpu = queue.get_device().is_cpu();
+  if (!cpu) check_host_extent<T>("steqr", ldz, n);
+  const scratch_layout at = steqr_scratch<T>(compz, n);
+  need("steqr", static_cast<const T*>(scratchpad), 1, 8, "scratchpad");
+  if (scratchpad_size < at.size) error_sycl("steqr", -8, 0);
+  const I host_len = cpu || n == 0 ? 0 : steqr_host_copy_layout<T, R>(compz, n, ldz).size;
+  pinned_block<T> host_ws(queue, host_size_or_refuse<T>("steqr", host_len), "steqr");
+  R* work = reinterpret_cast<R*>(scratchpad);
+  I* info = reinterpret_cast<I*>(scratchpad + at.info);
+  sycl::event e_done = timed_usm<T>(
+      queue, deps, "steqr",
+      [&] {
+        const sycl::event done =
+            usm::steqr<T, I, R>(queue, compz, n, d, e, z, ldz, work, info, host_ws.get(), host_len, deps);
+        return report_info(queue, "steqr", static_cast<const I*>(info), done, !cpu);
+      },
+      "compz", compz_opt, "n", n, "ldz", ldz);
+  host_ws.release_after(e_done);
+  return e_done;
+}
+
+template <typename T>
+void steqr_buffer(sycl::queue& queue, compz compz_opt, std::int64_t n, sycl::buffer<real_t<T>, 1>& d,
+                  sycl::buffer<real_t<T>, 1>& e, sycl::buffer<T, 1>& z, std::int64_t ldz,
+                  sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
+  using I = std::int64_t;
+  using R = real_t<T>;
+  const char compz = to_char(compz_opt);
+  steqr_check(compz, n, d, e, z, ldz);
+  const scratch_layout at = steqr_scratch<T>(compz, n);
+  need("steqr", scratchpad, scratchpad_size, 8, "scratchpad");
+  if (scratchpad_size < at.size) error_sycl("steqr", -8, 0);
+  sycl::buffer<R, 1> work = view_as<R>(scratchpad, scratchpad_size);
+  const buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, at.info);
+  timed_buffer<T>(
+      queue, std::tie(d, e, z), "steqr",
+      [&] {
+        sycl::buffer<I, 1> infov = info.view;
+        buf::steqr<T, I, R>(queue, compz, n, d, 0, e, 0, z, 0, ldz, work, 0, infov, info.at, nullptr, 0);
+        report_info(queue, "steqr", info, false);
+      },
+      "compz", compz_opt, "n", n, "ldz", ldz);
+}
+
+}  // namespace tavrin::qorv::lapack::internal::eigen
+
+// The public overloads and queries, defined in the api files by these lines.
+#define QORV_TRIDIAGONAL_USM(name, T, R)                                                                          \
+  sycl::event tavrin::qorv::lapack::name(sycl::queue& queue, tavrin::qorv::uplo upper_lower, std::int64_t n, T* a, \
+                                         std::int64_t lda, R* d, R* e, T* tau, T* scratchpad,                      \
+                                         std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {      \
+    return internal::eigen::tridiagonal_usm<T>(queue, upper_lower, n, a, lda, d, e, tau, scratchpad,              \
+                                               scratchpad_size, deps);                                             \
+  }
+#define QORV_TRIDIAGONAL_BUF(name, T, R)                                                                          \
+  void tavrin::qorv::lapack::name(sycl::queue& queue, tavrin::qorv::uplo upper_lower, std::int64_t n,              \
+                                  sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<R, 1>& d,                  \
+                                  sycl::buffer<R, 1>& e, sycl::buffer<T, 1>& tau, sycl::buffer<T, 1>& scratchpad,  \
+                                  std::int64_t scratchpad_size) {                                                  \
+    internal::eigen::tridiagonal_buffer<T>(queue, upper_lower, n, a, lda, d, e, tau, scratchpad, scratchpad_size); \
+  }
+#define QORV_TRIDIAGONAL_SCRATCHPAD_DEFINE(name)                                                                  \
+  template <typename T>                                                                                           \
+  std::int64_t tavrin::qorv::lapack::name##_scratchpad_size(sycl::queue& queue, tavrin::qorv::uplo upper_lower,    \
+                                                            std::int64_t n, std::int64_t lda) {                    \
+    return internal::eigen::tridiagonal_scratchpad_size<T>(upper_lower, n, lda);                                  \
+  }
+#define QORV_TRIDIAGONAL_SCRATCHPAD(name, T)                                                                      \
+  template std::int64_t tavrin::qorv::lapack::name##_scratchpad_size<T>(sycl::queue&, tavrin::qorv::uplo,          \
+                                                                        std::int64_t, std::int64_t);
+#define QORV_SYTRD_USM(T, R, p) QORV_TRIDIAGONAL_USM(sytrd, T, R)
+#define QORV_SYTRD_BUF(T, R, p) QORV_TRIDIAGONAL_BUF(sytrd, T, R)
+#define QORV_SYTRD_SCRATCHPAD(T, R, p) QORV_TRIDIAGONAL_SCRATCHPAD(sytrd, T)
+#define QORV_HETRD_USM(T, R, p) QORV_TRIDIAGONAL_USM(hetrd, T, R)
+#define QORV_HETRD_BUF(T, R, p) QORV_TRIDIAGONAL_BUF(hetrd, T, R)
+#define QORV_HETRD_SCRATCHPAD(T, R, p) QORV_TRIDIAGONAL_SCRATCHPAD(hetrd, T)
+
+#define QORV_STEQR_USM(T, R, p)                                                                                   \
+  sycl::event tavrin::qorv::lapack::steqr(sycl::queue& queue, tavrin::qorv::compz compz, std::int64_t n, R* d, R* e, \
+                                          T* z, std::int64_t ldz, T* scratchpad, std::int64_t scratchpad_size,      \
+                                          const std::vector<sycl::event>& deps) {                                  \
+    return internal::eigen::steqr_usm<T>(queue, compz, n, d, e, z, ldz, scratchpad, scratchpad_size, deps);         \
+  }
+#define QORV_STEQR_BUF(T, R, p)                                                                                   \
+  void tavrin::qorv::lapack::steqr(sycl::queue& queue, tavrin::qorv::compz compz, std::int64_t n,                  \
+                                   sycl::buffer<R, 1>& d, sycl::buffer<R, 1>& e, sycl::buffer<T, 1>& z,             \
+                                   std::int64_t ldz, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) { \
+    internal::eigen::steqr_buffer<T>(queue, compz, n, d, e, z, ldz, scratchpad, scratchpad_size);                 \
+  }
+// steqr's scratchpad: the same on both memory models and every device; ldz does not enter it.
+#define QORV_STEQR_SCRATCHPAD_DEFINE                                                                              \
+  template <typename T>                                                                                           \
+  std::int64_t tavrin::qorv::lapack::steqr_scratchpad_size(sycl::queue& queue, tavrin::qorv::compz compz,          \
+                                                           std::int64_t n, std::int64_t ldz) {                     \
+    return internal::eigen::steqr_scratch<T>(internal::eigen::to_char(compz), n).size;                            \
+  }
+#define QORV_STEQR_SCRATCHPAD(T, R, p)                                                                            \
+  template std::int64_t tavrin::qorv::lapack::steqr_scratchpad_size<T>(sycl::queue&, tavrin::qorv::compz,          \
+                                                                       std::int64_t, std::int64_t);

@@ -1,0 +1,293 @@
+// Standard symmetric and Hermitian eigen-solvers (syev, syevd, syevx, heev, heevd, heevx), the
+// reduction to tridiagonal form (sytrd, hetrd) and the tridiagonal QR iteration (steqr): the internal
+// dispatchers and the host-workspace layouts that the USM front ends size their memory by. Internal
+// layer.
+//
+// What they compute is what the LAPACK routines of the same names compute; none has a device
+// algorithm. Roads: a CPU device runs the host LAPACK in one host task on the caller's memory; on
+// any other device the USM dispatchers run it on the calling thread on a host copy inside host_ws
+// (laid out as below) and copy back what it wrote, and the buffer dispatchers run it in a host task
+// on host accessors of the caller's buffers (through their _ro twin). Nothing is validated: the front
+// ends check the arguments and size work, host_ws and the info slot. The host LAPACK's info lands in
+// *info (or info[info_off]) and is never read here. SYCL exceptions pass through.
+//
+// USM forms start after deps and return an event that completes when every result is in the
+// caller's memory; on the host-copy road they block until the inputs have arrived and while the host
+// routine runs, and the caller keeps host_ws until the event has completed. Buffer forms never wait.
+//
+// Instances: T = float, double (sy*), std::complex<float>, std::complex<double> (he*; steqr all
+// four); I = long; R = real_t<T>.
+#pragma once
+
+#include <algorithm>
+#include <complex>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+namespace tavrin::qorv::lapack::internal {
+
+// Pieces laid out back to back from element 0 of an array of T. Each piece starts at the first
+// element whose byte offset is a multiple of the piece's own element size and takes whole elements
+// of T (k floats in a complex<float> array take ceil(k/2) elements; a 64-bit integer in a float
+// array starts at an even element and takes two). Negative counts take no room.
+template <typename T>
+class piece_layout {
+ public:
+  template <typename U>
+  std::int64_t add(std::int64_t count) {
+    constexpr std::int64_t t = sizeof(T), u = sizeof(U);
+    std::int64_t at = end_;
+    if constexpr (u > t) at = (at + u / t - 1) / (u / t) * (u / t);
+    end_ = at + (std::max<std::int64_t>(0, count) * u + t - 1) / t;
+    return at;
+  }
+  std::int64_t size() const { return end_; }
+
+ private:
+  std::int64_t end_ = 0;
+};
+
+// Real work elements of heev: LAPACK's max(1, 3n - 2) (3n - 2 alone is negative at n = 0).
+constexpr std::int64_t heev_rwork(std::int64_t n) { return std::max<std::int64_t>(1, 3 * n - 2); }
+
+// Host workspace of the syev, syevd, heev and heevd host-copy road: the copy of A (lda*n), w (n
+// reals), work (lwork), rwork (lrwork reals; 0 for the real types), iwork (liwork 64-bit integers; 0
+// for syev and heev), info.
+struct eigen_host_layout {
+  std::int64_t w, work, rwork, iwork, info, size;
+};
+template <typename T, typename R>
+eigen_host_layout eigen_host_copy_layout(std::int64_t n, std::int64_t lda, std::int64_t lwork, std::int64_t lrwork,
+                                         std::int64_t liwork) {
+  piece_layout<T> l;
+  l.template add<T>(lda * n);
+  eigen_host_layout at{};
+  at.w = l.template add<R>(n);
+  at.work = l.template add<T>(lwork);
+  at.rwork = l.template add<R>(lrwork);
+  at.iwork = l.template add<std::int64_t>(liwork);
+  at.info = l.template add<std::int64_t>(1);
+  at.size = l.size();
+  return at;
+}
+
+// Host workspace of the syevx and heevx host-copy road: A (lda*n), m, w (n reals), Z (ldz*n), work
+// (lwork), rwork (7n reals, complex types only), iwork (5n + 1), ifail (n), info.
+struct expert_host_layout {
+  std::int64_t m, w, z, work, rwork, iwork, ifail, info, size;
+};
+template <typename T, typename R>
+expert_host_layout expert_host_copy_layout(std::int64_t n, std::int64_t lda, std::int64_t ldz, std::int64_t lwork,
+                                           bool complex) {
+  piece_layout<T> l;
+  l.template add<T>(lda * n);
+  expert_host_layout at{};
+  at.m = l.template add<std::int64_t>(1);
+  at.w = l.template add<R>(n);
+  at.z = l.template add<T>(ldz * n);
+  at.work = l.template add<T>(lwork);
+  at.rwork = l.template add<R>(complex ? 7 * n : 0);
+  at.iwork = l.template add<std::int64_t>(5 * n + 1);
+  at.ifail = l.template add<std::int64_t>(n);
+  at.info = l.template add<std::int64_t>(1);
+  at.size = l.size();
+  return at;
+}
+
+// Host workspace of the sytrd and hetrd host-copy road (n >= 1): A (lda*n), d (n reals), e (n - 1
+// reals), tau (n - 1), work (lwork), info.
+struct tridiagonal_host_layout {
+  std::int64_t d, e, tau, work, info, size;
+};
+template <typename T, typename R>
+tridiagonal_host_layout tridiagonal_host_copy_layout(std::int64_t n, std::int64_t lda, std::int64_t lwork) {
+  piece_layout<T> l;
+  l.template add<T>(lda * n);
+  tridiagonal_host_layout at{};
+  at.d = l.template add<R>(n);
+  at.e = l.template add<R>(n - 1);
+  at.tau = l.template add<T>(n - 1);
+  at.work = l.template add<T>(lwork);
+  at.info = l.template add<std::int64_t>(1);
+  at.size = l.size();
+  return at;
+}
+
+// Whether steqr's compz ('N', 'V' or 'I', either case) asks for eigenvectors.
+constexpr bool steqr_vectors(char compz) { return (compz & 0xDF) != 'N'; }
+// steqr's real work: 2n - 2 reals with eigenvectors, none without (and none for n <= 1).
+constexpr std::int64_t steqr_rwork(char compz, std::int64_t n) {
+  return steqr_vectors(compz) ? std::max<std::int64_t>(0, 2 * n - 2) : 0;
+}
+
+// Host workspace of the steqr host-copy road (n >= 1): d (n reals), e (n - 1 reals), z (ldz*n with
+// eigenvectors, else none), work, info.
+struct steqr_host_layout {
+  std::int64_t e, z, work, info, size;
+};
+template <typename T, typename R>
+steqr_host_layout steqr_host_copy_layout(char compz, std::int64_t n, std::int64_t ldz) {
+  piece_layout<T> l;
+  l.template add<R>(n);
+  steqr_host_layout at{};
+  at.e = l.template add<R>(n - 1);
+  at.z = l.template add<T>(steqr_vectors(compz) ? ldz * n : 0);
+  at.work = l.template add<R>(steqr_rwork(compz, n));
+  at.info = l.template add<std::int64_t>(1);
+  at.size = l.size();
+  return at;
+}
+
+
+// Parameter types of the dispatchers, in order (the names are those of the LAPACK routines; every
+// array of a buffer form is followed by its element offset, and every dispatcher ends with the host
+// workspace and its length, then, on USM, the dependencies).
+//   syev:  queue, jobz, uplo, n, a, lda, w, work, lwork, info
+//   heev:  ... lwork, rwork (max(1, 3n - 2) reals), info
+//   syevd: ... lwork, iwork, liwork, info;  heevd: ... lwork, rwork, lrwork, iwork, liwork, info
+//   syevx: queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
+//          [rwork (heevx, 7n reals),] iwork (5n + 1), ifail (n), info
+//   sytrd, hetrd: queue, uplo, n, a, lda, d, e, tau, work, lwork, info
+//   steqr: queue, compz, n, d, e, z, ldz, work (2n - 2 reals with eigenvectors), info
+#define QORV_EIGEN_TAIL_USM(T, I) T*, I, const std::vector<sycl::event>&
+#define QORV_EIGEN_TAIL_BUF(T, I) T*, I
+#define QORV_SYEV_USM_TYPES(T, I, R) \
+  sycl::queue&, char, char, I, T*, I, R*, T*, I, I*, QORV_EIGEN_TAIL_USM(T, I)
+#define QORV_HEEV_USM_TYPES(T, I, R) \
+  sycl::queue&, char, char, I, T*, I, R*, T*, I, R*, I*, QORV_EIGEN_TAIL_USM(T, I)
+#define QORV_SYEVD_USM_TYPES(T, I, R) \
+  sycl::queue&, char, char, I, T*, I, R*, T*, I, I*, I, I*, QORV_EIGEN_TAIL_USM(T, I)
+#define QORV_HEEVD_USM_TYPES(T, I, R) \
+  sycl::queue&, char, char, I, T*, I, R*, T*, I, R*, I, I*, I, I*, QORV_EIGEN_TAIL_USM(T, I)
+#define QORV_SYEVX_USM_TYPES(T, I, R)                                                                       \
+  sycl::queue&, char, char, char, I, T*, I, R, R, I, I, R, I*, R*, T*, I, T*, I, I*, I*, I*, \
+      QORV_EIGEN_TAIL_USM(T, I)
+#define QORV_HEEVX_USM_TYPES(T, I, R)                                                                       \
+  sycl::queue&, char, char, char, I, T*, I, R, R, I, I, R, I*, R*, T*, I, T*, I, R*, I*, I*, I*, \
+      QORV_EIGEN_TAIL_USM(T, I)
+#define QORV_SYTRD_USM_TYPES(T, I, R) \
+  sycl::queue&, char, I, T*, I, R*, R*, T*, T*, I, I*, QORV_EIGEN_TAIL_USM(T, I)
+#define QORV_HETRD_USM_TYPES QORV_SYTRD_USM_TYPES
+#define QORV_STEQR_USM_TYPES(T, I, R) sycl::queue&, char, I, R*, R*, T*, I, R*, I*, QORV_EIGEN_TAIL_USM(T, I)
+
+#define QORV_B(U) sycl::buffer<U, 1>&
+#define QORV_SYEV_BUF_TYPES(T, I, R) \
+  sycl::queue&, char, char, I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(T), I, I, QORV_B(I), I, QORV_EIGEN_TAIL_BUF(T, I)
+#define QORV_HEEV_BUF_TYPES(T, I, R)                                                                    \
+  sycl::queue&, char, char, I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(I), I, \
+      QORV_EIGEN_TAIL_BUF(T, I)
+#define QORV_SYEVD_BUF_TYPES(T, I, R)                                                                      \
+  sycl::queue&, char, char, I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(T), I, I, QORV_B(I), I, I, QORV_B(I), I, \
+      QORV_EIGEN_TAIL_BUF(T, I)
+#define QORV_HEEVD_BUF_TYPES(T, I, R)                                                                         \
+  sycl::queue&, char, char, I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(T), I, I, QORV_B(R), I, I, QORV_B(I), I, I, \
+      QORV_B(I), I, QORV_EIGEN_TAIL_BUF(T, I)
+#define QORV_SYEVX_BUF_TYPES(T, I, R)                                                                        \
+  sycl::queue&, char, char, char, I, QORV_B(T), I, I, R, R, I, I, R, QORV_B(I), I, QORV_B(R), I, QORV_B(T), I, I, \
+      QORV_B(T), I, I, QORV_B(I), I, QORV_B(I), I, QORV_B(I), I, QORV_EIGEN_TAIL_BUF(T, I)
+#define QORV_HEEVX_BUF_TYPES(T, I, R)                                                                        \
+  sycl::queue&, char, char, char, I, QORV_B(T), I, I, R, R, I, I, R, QORV_B(I), I, QORV_B(R), I, QORV_B(T), I, I, \
+      QORV_B(T), I, I, QORV_B(R), I, QORV_B(I), I, QORV_B(I), I, QORV_B(I), I, QORV_EIGEN_TAIL_BUF(T, I)
+#define QORV_SYTRD_BUF_TYPES(T, I, R)                                                                        \
+  sycl::queue&, char, I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(R), I, QORV_B(T), I, QORV_B(T), I, I, QORV_B(I), I, \
+      QORV_EIGEN_TAIL_BUF(T, I)
+#define QORV_HETRD_BUF_TYPES QORV_SYTRD_BUF_TYPES
+#define QORV_STEQR_BUF_TYPES(T, I, R)                                                                     \
+  sycl::queue&, char, I, QORV_B(R), I, QORV_B(R), I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(I), I, \
+      QORV_EIGEN_TAIL_BUF(T, I)
+
+// The optimized road of the double-precision divide-and-conquer and expert drivers (architecture
+// code 6, n >= 513) is built on the code emitter, which is not there yet: every device takes the
+// reference road until it is. The dispatchers and the front ends branch on optimized_eigen_road; the
+// solvers and their size queries below are the hooks that road calls.
+namespace usm::opt {
+inline constexpr bool eigen_solvers_built = false;
+
+template <typename T>
+inline constexpr bool has_eigen_road = std::is_same_v<T, double> || std::is_same_v<T, std::complex<double>>;
+
+// The optimized solvers take their dispatcher's parameters unchanged.
+template <typename T, typename I, typename R>
+sycl::event syevd(QORV_SYEVD_USM_TYPES(T, I, R));
+template <typename T, typename I, typename R>
+sycl::event heevd(QORV_HEEVD_USM_TYPES(T, I, R));
+template <typename T, typename I, typename R>
+sycl::event syevx(QORV_SYEVX_USM_TYPES(T, I, R));
+template <typename T, typename I, typename R>
+sycl::event heevx(QORV_HEEVX_USM_TYPES(T, I, R));
+
+// Device scratch (Which = 0) or host workspace (Which = 1) of the optimized solvers, in elements of T.
+template <int Which, typename T, typename I>
+I syevd_query(sycl::queue& queue, char jobz, char uplo, I n, I lda);
+template <int Which, typename T, typename I>
+I heevd_query(sycl::queue& queue, char jobz, char uplo, I n, I lda);
+template <int Which, typename T, typename I, typename R>
+I syevx_query(sycl::queue& queue, char jobz, char range, char uplo, I n, I lda, R vl, R vu, I il, I iu, R abstol,
+              I ldz);
+template <int Which, typename T, typename I, typename R>
+I heevx_query(sycl::queue& queue, char jobz, char range, char uplo, I n, I lda, R vl, R vu, I il, I iu, R abstol,
+              I ldz);
+}  // namespace usm::opt
+
+// Whether a USM call of n on this queue takes the optimized road: never on a CPU device, never for
+// float and std::complex<float>, and (with every other test passing) only where the architecture
+// query answers 6, asked only for n > 512.
+template <typename T>
+bool optimized_eigen_road(sycl::queue& queue, bool cpu, std::int64_t n);
+
+// n = 0 on a device that is not a CPU makes sytrd, hetrd and steqr write info 0 and nothing else.
+// The expert drivers copy back, besides a, m, w and info, only the leading n rows of the first m
+// columns of z and the n entries of ifail, and those only with eigenvectors; steqr writes only the
+// leading n rows of each column of z.
+#define QORV_EIGEN_DECLARE(name, NAME)                                 \
+  namespace usm {                                                      \
+  template <typename T, typename I, typename R>                        \
+  sycl::event name(NAME##_USM_TYPES(T, I, R));                         \
+  }                                                                    \
+  namespace buf {                                                      \
+  template <typename T, typename I, typename R>                        \
+  void name(NAME##_BUF_TYPES(T, I, R));                                \
+  template <typename T, typename I, typename R>                        \
+  void name##_ro(NAME##_BUF_TYPES(T, I, R));                           \
+  }
+QORV_EIGEN_DECLARE(syev, QORV_SYEV)
+QORV_EIGEN_DECLARE(heev, QORV_HEEV)
+QORV_EIGEN_DECLARE(syevd, QORV_SYEVD)
+QORV_EIGEN_DECLARE(heevd, QORV_HEEVD)
+QORV_EIGEN_DECLARE(syevx, QORV_SYEVX)
+QORV_EIGEN_DECLARE(heevx, QORV_HEEVX)
+QORV_EIGEN_DECLARE(sytrd, QORV_SYTRD)
+QORV_EIGEN_DECLARE(hetrd, QORV_HETRD)
+QORV_EIGEN_DECLARE(steqr, QORV_STEQR)
+#undef QORV_EIGEN_DECLARE
+
+// One routine's dispatcher(s) on one memory model for one element type: the line of a per-type file,
+// QORV_INSTANTIATE_<P>(QORV_EIGEN_USM_INT_<name>) or QORV_INSTANTIATE_<P>(QORV_EIGEN_BUF_INT_<name>).
+#define QORV_EIGEN_USM_INT(name, NAME, T, R) \
+  template sycl::event usm::name<T, long, R>(NAME##_USM_TYPES(T, long, R));
+#define QORV_EIGEN_BUF_INT(name, NAME, T, R)                              \
+  template void buf::name<T, long, R>(NAME##_BUF_TYPES(T, long, R)); \
+  template void buf::name##_ro<T, long, R>(NAME##_BUF_TYPES(T, long, R));
+#define QORV_EIGEN_USM_INT_syev(T, R, p) QORV_EIGEN_USM_INT(syev, QORV_SYEV, T, R)
+#define QORV_EIGEN_BUF_INT_syev(T, R, p) QORV_EIGEN_BUF_INT(syev, QORV_SYEV, T, R)
+#define QORV_EIGEN_USM_INT_heev(T, R, p) QORV_EIGEN_USM_INT(heev, QORV_HEEV, T, R)
+#define QORV_EIGEN_BUF_INT_heev(T, R, p) QORV_EIGEN_BUF_INT(heev, QORV_HEEV, T, R)
+#define QORV_EIGEN_USM_INT_syevd(T, R, p) QORV_EIGEN_USM_INT(syevd, QORV_SYEVD, T, R)
+#define QORV_EIGEN_BUF_INT_syevd(T, R, p) QORV_EIGEN_BUF_INT(syevd, QORV_SYEVD, T, R)
+#define QORV_EIGEN_USM_INT_heevd(T, R, p) QORV_EIGEN_USM_INT(heevd, QORV_HEEVD, T, R)
+#define QORV_EIGEN_BUF_INT_heevd(T, R, p) QORV_EIGEN_BUF_INT(heevd, QORV_HEEVD, T, R)
+#define QORV_EIGEN_USM_INT_syevx(T, R, p) QORV_EIGEN_USM_INT(syevx, QORV_SYEVX, T, R)
+#define QORV_EIGEN_BUF_INT_syevx(T, R, p) QORV_EIGEN_BUF_INT(syevx, QORV_SYEVX, T, R)
+#define QORV_EIGEN_USM_INT_heevx(T, R, p) QORV_EIGEN_USM_INT(heevx, QORV_HEEVX, T, R)
+#define QORV_EIGEN_BUF_INT_heevx(T, R, p) QORV_EIGEN_BUF_INT(heevx, QORV_HEEVX, T, R)
+#define QORV_EIGEN_USM_INT_sytrd(T, R, p) QORV_EIGEN_USM_INT(sytrd, QORV_SYTRD, T, R)
+#define QORV_EIGEN_BUF_INT_sytrd(T, R, p) QORV_EIGEN_BUF_INT(sytrd, QORV_SYTRD, T, R)
+#define QORV_EIGEN_USM_INT_hetrd(T, R, p) QORV_EIGEN_USM_INT(hetrd, QORV_HETRD, T, R)
+#define QORV_EIGEN_BUF_INT_hetrd(T, R, p) QORV_EIGEN_BUF_INT(hetrd, QORV_HETRD, T, R)
+#define QORV_EIGEN_USM_INT_steqr(T, R, p) QORV_EIGEN_USM_INT(steqr, QORV_STEQR, T, R)
+#define QORV_EIGEN_BUF_INT_steqr(T, R, p) QORV_EIGEN_BUF_INT(steqr, QORV_STEQR, T, R)
+
+}  // namespace tavrin::qorv::lapack::internal

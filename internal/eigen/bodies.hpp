@@ -1,0 +1,455 @@
+// Bodies of the eigen-solver, tridiagonal-reduction and QR-iteration dispatchers of qorv/eigen.hpp,
+// written once over the element type and the memory model; the per-type files instantiate one
+// routine and memory model each.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <qorv_sycl_blas.hpp>
+#include <sycl/sycl.hpp>
+
+#include <qorv/eigen.hpp>
+#include <qorv/eigen_host.hpp>
+#include <qorv/events.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/kernels.hpp>
+#include <qorv/types.hpp>
+
+#include "../lu/common.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+
+template <typename T>
+bool optimized_eigen_road(sycl::queue& queue, bool cpu, std::int64_t n) {
+  if constexpr (!usm::opt::has_eigen_road<T> || !usm::opt::eigen_solvers_built) {
+    return false;
+  } else {
+    if (cpu || n <= 512) return false;
+    int status = 0;
+    return gpu::get_architecture(&status, &queue) == 6;
+  }
+}
+
+namespace eigen {
+
+// The CPU road of every USM dispatcher: `call` in one host task after deps, on the caller's memory.
+template <typename Call>
+sycl::event host_task_after(sycl::queue& queue, const std::vector<sycl::event>& deps, Call call) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.host_task(call);
+  });
+}
+
+// The uploads of a host-copy road have arrived (and with them the caller's dependencies); an
+// asynchronous failure of one of them must not be computed on and copied over the caller's data.
+inline void wait_for_uploads(std::vector<sycl::event> uploads) {
+  for (sycl::event& e : uploads) e.wait_and_throw();
+}
+
+// rows x cols of the host result (leading dimension ld) back to dst: one copy when the columns are
+// contiguous, else only the leading rows of each column, so that rows the routine did not write keep
+// the caller's values.
+template <typename T, typename I>
+sycl::event copy_back(sycl::queue& queue, I rows, I cols, const T* src, I ld, T* dst) {
+  if (rows == ld || cols == 1) return usm::copy(queue, src, dst, rows <= 0 || cols <= 0 ? I(0) : ld * (cols - 1) + rows, {});
+  return usm::copy(queue, rows, cols, src, ld, dst, ld, {});
+}
+
+template <typename T>
+T* piece(T* host_ws, std::int64_t at) {
+  return host_ws + at;
+}
+template <typename U, typename T>
+U* piece_as(T* host_ws, std::int64_t at) {
+  return reinterpret_cast<U*>(host_ws + at);
+}
+
+// n = 0 on a device that is not a CPU: nothing to copy, the info slot receives 0.
+template <typename I>
+sycl::event empty_problem(sycl::queue& queue, I* info, const std::vector<sycl::event>& deps) {
+  return usm::set(queue, I(0), info, deps);
+}
+
+// syev, syevd, heev, heevd on USM. rwork/lrwork are absent (null, 0) for the real types, iwork/liwork
+// for syev and heev.
+template <typename T, typename I, typename R>
+sycl::event standard(sycl::queue& queue, bool divide_and_conquer, char jobz, char uplo, I n, T* a, I lda, R* w,
+                     T* work, I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws,
+                     const std::vector<sycl::event>& deps) {
+  if (queue.get_device().is_cpu())
+    return host_task_after(queue, deps, [=] {
+      host_standard<T, I, R>(divide_and_conquer, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork,
+                             info);
+    });
+  const eigen_host_layout at = eigen_host_copy_layout<T, R>(n, lda, lwork, lrwork, liwork);
+  wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, lda * n, deps)});
+  I* h_info = piece_as<I>(host_ws, at.info);
+  host_standard<T, I, R>(divide_and_conquer, jobz, uplo, n, host_ws, lda, piece_as<R>(host_ws, at.w),
+                         piece(host_ws, at.work), lwork, piece_as<R>(host_ws, at.rwork), lrwork,
+                         piece_as<I>(host_ws, at.iwork), liwork, h_info);
+  std::vector<sycl::event> back;
+  // An illegal argument leaves a and w untouched on the host: only info goes back.
+  if (*h_info >= 0) {
+    back.push_back(usm::copy(queue, static_cast<const T*>(host_ws), a, lda * n, {}));
+    back.push_back(usm::copy(queue, static_cast<const R*>(piece_as<R>(host_ws, at.w)), w, n, {}));
+  }
+  back.push_back(usm::copy(queue, static_cast<const I*>(h_info), info, I(1), {}));
+  return usm::coalesce(queue, back);
+}
+
+// syevx, heevx on USM; rwork is null for the real types.
+template <typename T, typename I, typename R>
+sycl::event expert(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,
+                   R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info,
+                   T* host_ws, const std::vector<sycl::event>& deps) {
+  if (queue.get_device().is_cpu())
+    return host_task_after(queue, deps, [=] {
+      host_expert<T, I, R>(jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork,
+                           iwork, ifail, info);
+    });
+  const expert_host_layout at = expert_host_copy_layout<T, R>(n, lda, ldz, lwork, is_complex_v<T>);
+  wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, lda * n, deps)});
+  I* h_m = piece_as<I>(host_ws, at.m);
+  I* h_info = piece_as<I>(host_ws, at.info);
+  // The host routine leaves m and ifail unset on some quick returns (n = 1 sets no ifail): what goes
+  // back must not be whatever the pinned memory held before.
+  *h_m = 0;
+  std::fill_n(piece_as<I>(host_ws, at.ifail), n, I(0));
+  host_expert<T, I, R>(jobz, range, uplo, n, host_ws, lda, vl, vu, il, iu, abstol, h_m, piece_as<R>(host_ws, at.w),
+                       piece(host_ws, at.z), ldz, piece(host_ws, at.work), lwork, piece_as<R>(host_ws, at.rwork),
+                       piece_as<I>(host_ws, at.iwork), piece_as<I>(host_ws, at.ifail), h_info);
+  std::vector<sycl::event> back;
+  if (*h_info >= 0) {
+    // Only what the routine wrote goes back: z and ifail are the caller's for jobz 'N', and of z only
+    // the leading n rows of the m columns found (a value or index range may leave z short of n
+    // columns).
+    const I found = std::clamp<I>(*h_m, 0, n);
+    const bool vectors = (jobz & 0xDF) == 'V';
+    back.push_back(usm::copy(queue, static_cast<const T*>(host_ws), a, lda * n, {}));
+    back.push_back(usm::copy(queue, static_cast<const I*>(h_m), m, I(1), {}));
+    back.push_back(usm::copy(queue, static_cast<const R*>(piece_as<R>(host_ws, at.w)), w, n, {}));
+    if (vectors) {
+      back.push_back(copy_back(queue, n, found, static_cast<const T*>(piece(host_ws, at.z)), ldz, z));
+      back.push_back(usm::copy(queue, static_cast<const I*>(piece_as<I>(host_ws, at.ifail)), ifail, n, {}));
+    }
+  }
+  back.push_back(usm::copy(queue, static_cast<const I*>(h_info), info, I(1), {}));
+  return usm::coalesce(queue, back);
+}
+
+// sytrd, hetrd on USM.
+template <typename T, typename I, typename R>
+sycl::event tridiagonal(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
+                        T* host_ws, const std::vector<sycl::event>& deps) {
+  if (queue.get_device().is_cpu())
+    return host_task_after(queue, deps,
+                           [=] { host_tridiagonal<T, I, R>(uplo, n, a, lda, d, e, tau, work, lwork, info); });
+  if (n <= 0) return empty_problem(queue, info, deps);
+  const tridiagonal_host_layout at = tridiagonal_host_copy_layout<T, R>(n, lda, lwork);
+  wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, lda * n, deps)});
+  I* h_info = piece_as<I>(host_ws, at.info);
+  host_tridiagonal<T, I, R>(uplo, n, host_ws, lda, piece_as<R>(host_ws, at.d), piece_as<R>(host_ws, at.e),
+                            piece(host_ws, at.tau), piece(host_ws, at.work), lwork, h_info);
+  std::vector<sycl::event> back;
+  if (*h_info >= 0) {
+    back.push_back(usm::copy(queue, static_cast<const T*>(host_ws), a, lda * n, {}));
+    back.push_back(usm::copy(queue, static_cast<const R*>(piece_as<R>(host_ws, at.d)), d, n, {}));
+    back.push_back(usm::copy(queue, static_cast<const R*>(piece_as<R>(host_ws, at.e)), e, n - 1, {}));
+    back.push_back(usm::copy(queue, static_cast<const T*>(piece(host_ws, at.tau)), tau, n - 1, {}));
+  }
+  back.push_back(usm::copy(queue, static_cast<const I*>(h_info), info, I(1), {}));
+  return usm::coalesce(queue, back);
+}
+
+// steqr on USM.
+template <typename T, typename I, typename R>
+sycl::event steqr(sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info, T* host_ws,
+                  const std::vector<sycl::event>& deps) {
+  if (queue.get_device().is_cpu())
+    return host_task_after(queue, deps, [=] { host_steqr<T, I, R>(compz, n, d, e, z, ldz, work, info); });
+  if (n <= 0) return empty_problem(queue, info, deps);
+  const steqr_host_layout at = steqr_host_copy_layout<T, R>(compz, n, ldz);
+  const bool vectors = steqr_vectors(compz);
+  // 'I' sets z itself; only 'V' (and a character outside the set, which the host routine refuses)
+  // reads the caller's z.
+  const bool z_in = vectors && (compz & 0xDF) != 'I';
+  R* h_d = reinterpret_cast<R*>(host_ws);
+  R* h_e = piece_as<R>(host_ws, at.e);
+  T* h_z = piece(host_ws, at.z);
+  I* h_info = piece_as<I>(host_ws, at.info);
+  wait_for_uploads({usm::copy(queue, static_cast<const R*>(d), h_d, n, deps),
+                    usm::copy(queue, static_cast<const R*>(e), h_e, n - 1, deps),
+                    usm::copy(queue, static_cast<const T*>(z), h_z, z_in ? ldz * n : I(0), deps)});
+  host_steqr<T, I, R>(compz, n, h_d, h_e, h_z, ldz, piece_as<R>(host_ws, at.work), h_info);
+  std::vector<sycl::event> back;
+  if (*h_info >= 0) {
+    back.push_back(usm::copy(queue, static_cast<const R*>(h_d), d, n, {}));
+    back.push_back(usm::copy(queue, static_cast<const R*>(h_e), e, n - 1, {}));
+    // The routine sets the leading n rows of each column; rows n .. ldz-1 stay the caller's.
+    if (vectors) back.push_back(copy_back(queue, n, n, static_cast<const T*>(h_z), ldz, z));
+  }
+  back.push_back(usm::copy(queue, static_cast<const I*>(h_info), info, I(1), {}));
+  return usm::coalesce(queue, back);
+}
+
+// ---- buffers ------------------------------------------------------------------------------------
+
+// One operand of a buffer host task: the buffer and the element where the routine's array starts.
+template <typename U, typename I>
+struct operand {
+  sycl::buffer<U, 1>& b;
+  I off;
+};
+template <typename U, typename I>
+operand<U, I> at(sycl::buffer<U, 1>& b, I off) {
+  return {b, off};
+}
+
+// One host task on read-write host accessors of whole buffers; `call` receives each operand's host
+// address (accessor base plus offset), in order.
+template <typename Call, typename... Ops>
+void host_task_on(sycl::queue& queue, Call call, Ops... ops) {
+  queue.submit([&](sycl::handler& h) {
+    auto accs = std::make_tuple(std::make_pair(lu::host_task_access(h, ops.b), ops.off)...);
+    h.host_task([=] { std::apply([&](const auto&... p) { call((p.first.get_pointer() + p.second)...); }, accs); });
+  });
+}
+
+}  // namespace eigen
+
+namespace usm {
+
+template <typename T, typename I, typename R>
+sycl::event syev(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* info,
+                 T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+  return eigen::standard<T, I, R>(queue, false, jobz, uplo, n, a, lda, w, work, lwork, nullptr, I(0), nullptr, I(0),
+                                  info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event heev(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork, I* info,
+                 T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+  return eigen::standard<T, I, R>(queue, false, jobz, uplo, n, a, lda, w, work, lwork, rwork, heev_rwork(n), nullptr,
+                                  I(0), info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event syevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* iwork,
+                  I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+  if constexpr (opt::has_eigen_road<T> && opt::eigen_solvers_built) {
+    if ((jobz & 0xDF) == 'V' && optimized_eigen_road<T>(queue, queue.get_device().is_cpu(), n))
+      return opt::syevd<T, I, R>(queue, jobz, uplo, n, a, lda, w, work, lwork, iwork, liwork, info, host_ws, host_len, deps);
+  }
+  return eigen::standard<T, I, R>(queue, true, jobz, uplo, n, a, lda, w, work, lwork, nullptr, I(0), iwork, liwork,
+                                  info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event heevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork,
+                  I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+  if constexpr (opt::has_eigen_road<T> && opt::eigen_solvers_built) {
+    if ((jobz & 0xDF) == 'V' && optimized_eigen_road<T>(queue, queue.get_device().is_cpu(), n))
+      return opt::heevd<T, I, R>(queue, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork, info, host_ws,
+                        host_len, deps);
+  }
+  return eigen::standard<T, I, R>(queue, true, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork,
+                                  info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event syevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,
+                  R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, T* host_ws,
+                  I host_len, const std::vector<sycl::event>& deps) {
+  if constexpr (opt::has_eigen_road<T> && opt::eigen_solvers_built) {
+    if (optimized_eigen_road<T>(queue, queue.get_device().is_cpu(), n))
+      return opt::syevx<T, I, R>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, iwork,
+                        ifail, info, host_ws, host_len, deps);
+  }
+  return eigen::expert<T, I, R>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
+                                nullptr, iwork, ifail, info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event heevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,
+                  R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info,
+                  T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+  if constexpr (opt::has_eigen_road<T> && opt::eigen_solvers_built) {
+    if (optimized_eigen_road<T>(queue, queue.get_device().is_cpu(), n))
+      return opt::heevx<T, I, R>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork,
+                        iwork, ifail, info, host_ws, host_len, deps);
+  }
+  return eigen::expert<T, I, R>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
+                                rwork, iwork, ifail, info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event sytrd(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
+                  T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+  return eigen::tridiagonal<T, I, R>(queue, uplo, n, a, lda, d, e, tau, work, lwork, info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event hetrd(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
+                  T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+  return eigen::tridiagonal<T, I, R>(queue, uplo, n, a, lda, d, e, tau, work, lwork, info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event steqr(sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info, T* host_ws,
+                  I host_len, const std::vector<sycl::event>& deps) {
+  return eigen::steqr<T, I, R>(queue, compz, n, d, e, z, ldz, work, info, host_ws, deps);
+}
+
+}  // namespace usm
+
+namespace buf {
+
+// Each buffer dispatcher submits its host task itself on a CPU device and through its _ro twin
+// elsewhere; the two submit the same command group, from `submit`.
+#define QORV_EIGEN_BUF_DEFINE(name, params, args, submit)                     \
+  template <typename T, typename I, typename R>                              \
+  void name##_ro params {                                                    \
+    submit;                                                                  \
+  }                                                                          \
+  template <typename T, typename I, typename R>                              \
+  void name params {                                                         \
+    if (queue.get_device().is_cpu()) {                                       \
+      submit;                                                                \
+    } else {                                                                 \
+      name##_ro<T, I, R> args;                                               \
+    }                                                                        \
+  }
+
+QORV_EIGEN_BUF_DEFINE(
+    syev,
+    (sycl::queue & queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+     I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+     I host_len),
+    (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, info, info_off, host_ws, host_len),
+    eigen::host_task_on(
+        queue,
+        [=](T* pa, R* pw, T* pwork, I* pinfo) {
+          eigen::host_standard<T, I, R>(false, jobz, uplo, n, pa, lda, pw, pwork, lwork, nullptr, I(0), nullptr, I(0),
+                                        pinfo);
+        },
+        eigen::at(a, a_off), eigen::at(w, w_off), eigen::at(work, work_off), eigen::at(info, info_off)))
+
+QORV_EIGEN_BUF_DEFINE(
+    heev,
+    (sycl::queue & queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+     I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
+     sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len),
+    (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off, info, info_off, host_ws,
+     host_len),
+    eigen::host_task_on(
+        queue,
+        [=](T* pa, R* pw, T* pwork, R* prwork, I* pinfo) {
+          eigen::host_standard<T, I, R>(false, jobz, uplo, n, pa, lda, pw, pwork, lwork, prwork, heev_rwork(n),
+                                        nullptr, I(0), pinfo);
+        },
+        eigen::at(a, a_off), eigen::at(w, w_off), eigen::at(work, work_off), eigen::at(rwork, rwork_off),
+        eigen::at(info, info_off)))
+
+QORV_EIGEN_BUF_DEFINE(
+    syevd,
+    (sycl::queue & queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+     I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
+     sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len),
+    (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, iwork, iwork_off, liwork, info, info_off,
+     host_ws, host_len),
+    eigen::host_task_on(
+        queue,
+        [=](T* pa, R* pw, T* pwork, I* piwork, I* pinfo) {
+          eigen::host_standard<T, I, R>(true, jobz, uplo, n, pa, lda, pw, pwork, lwork, nullptr, I(0), piwork, liwork,
+                                        pinfo);
+        },
+        eigen::at(a, a_off), eigen::at(w, w_off), eigen::at(work, work_off), eigen::at(iwork, iwork_off),
+        eigen::at(info, info_off)))
+
+QORV_EIGEN_BUF_DEFINE(
+    heevd,
+    (sycl::queue & queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+     I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,
+     sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len),
+    (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off, lrwork, iwork, iwork_off,
+     liwork, info, info_off, host_ws, host_len),
+    eigen::host_task_on(
+        queue,
+        [=](T* pa, R* pw, T* pwork, R* prwork, I* piwork, I* pinfo) {
+          eigen::host_standard<T, I, R>(true, jobz, uplo, n, pa, lda, pw, pwork, lwork, prwork, lrwork, piwork, liwork,
+                                        pinfo);
+        },
+        eigen::at(a, a_off), eigen::at(w, w_off), eigen::at(work, work_off), eigen::at(rwork, rwork_off),
+        eigen::at(iwork, iwork_off), eigen::at(info, info_off)))
+
+#define QORV_EXPERT_BUF_PARAMS(...)                                                                              \
+  (sycl::queue & queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu, \
+   I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,   \
+   I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, __VA_ARGS__ sycl::buffer<I, 1>& iwork,           \
+   I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws,          \
+   I host_len)
+
+QORV_EIGEN_BUF_DEFINE(
+    syevx, QORV_EXPERT_BUF_PARAMS(),
+    (queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work,
+     work_off, lwork, iwork, iwork_off, ifail, ifail_off, info, info_off, host_ws, host_len),
+    eigen::host_task_on(
+        queue,
+        [=](T* pa, I* pm, R* pw, T* pz, T* pwork, I* piwork, I* pifail, I* pinfo) {
+          eigen::host_expert<T, I, R>(jobz, range, uplo, n, pa, lda, vl, vu, il, iu, abstol, pm, pw, pz, ldz, pwork,
+                                      lwork, nullptr, piwork, pifail, pinfo);
+        },
+        eigen::at(a, a_off), eigen::at(m, m_off), eigen::at(w, w_off), eigen::at(z, z_off), eigen::at(work, work_off),
+        eigen::at(iwork, iwork_off), eigen::at(ifail, ifail_off), eigen::at(info, info_off)))
+
+QORV_EIGEN_BUF_DEFINE(
+    heevx, QORV_EXPERT_BUF_PARAMS(sycl::buffer<R, 1>& rwork, I rwork_off, ),
+    (queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work,
+     work_off, lwork, rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off, host_ws, host_len),
+    eigen::host_task_on(
+        queue,
+        [=](T* pa, I* pm, R* pw, T* pz, T* pwork, R* prwork, I* piwork, I* pifail, I* pinfo) {
+          eigen::host_expert<T, I, R>(jobz, range, uplo, n, pa, lda, vl, vu, il, iu, abstol, pm, pw, pz, ldz, pwork,
+                                      lwork, prwork, piwork, pifail, pinfo);
+        },
+        eigen::at(a, a_off), eigen::at(m, m_off), eigen::at(w, w_off), eigen::at(z, z_off), eigen::at(work, work_off),
+        eigen::at(rwork, rwork_off), eigen::at(iwork, iwork_off), eigen::at(ifail, ifail_off),
+        eigen::at(info, info_off)))
+#undef QORV_EXPERT_BUF_PARAMS
+
+#define QORV_TRIDIAGONAL_BUF(name)                                                                                 \
+  QORV_EIGEN_BUF_DEFINE(                                                                                           \
+      name,                                                                                                        \
+      (sycl::queue & queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off, \
+       sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,   \
+       I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len),                                     \
+      (queue, uplo, n, a, a_off, lda, d, d_off, e, e_off, tau, tau_off, work, work_off, lwork, info, info_off,     \
+       host_ws, host_len),                                                                                         \
+      eigen::host_task_on(                                                                                         \
+          queue,                                                                                                   \
+          [=](T* pa, R* pd, R* pe, T* ptau, T* pwork, I* pinfo) {                                                  \
+            eigen::host_tridiagonal<T, I, R>(uplo, n, pa, lda, pd, pe, ptau, pwork, lwork, pinfo);                 \
+          },                                                                                                       \
+          eigen::at(a, a_off), eigen::at(d, d_off), eigen::at(e, e_off), eigen::at(tau, tau_off),                  \
+          eigen::at(work, work_off), eigen::at(info, info_off)))
+QORV_TRIDIAGONAL_BUF(sytrd)
+QORV_TRIDIAGONAL_BUF(hetrd)
+#undef QORV_TRIDIAGONAL_BUF
+
+QORV_EIGEN_BUF_DEFINE(
+    steqr,
+    (sycl::queue & queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off,
+     sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off, sycl::buffer<I, 1>& info,
+     I info_off, T* host_ws, I host_len),
+    (queue, compz, n, d, d_off, e, e_off, z, z_off, ldz, work, work_off, info, info_off, host_ws, host_len),
+    eigen::host_task_on(
+        queue,
+        [=](R* pd, R* pe, T* pz, R* pwork, I* pinfo) {
+          eigen::host_steqr<T, I, R>(compz, n, pd, pe, pz, ldz, pwork, pinfo);
+        },
+        eigen::at(d, d_off), eigen::at(e, e_off), eigen::at(z, z_off), eigen::at(work, work_off),
+        eigen::at(info, info_off)))
+#undef QORV_EIGEN_BUF_DEFINE
+
+}  // namespace buf
+
+}  // namespace tavrin::qorv::lapack::internal

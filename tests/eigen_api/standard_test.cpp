@@ -1,0 +1,398 @@
+// syev, syevd (float, double), heev, heevd (the complex types) and the expert syevx, heevx through the
+// public interface on both devices and both memory models: eigenvalues against the host LAPACK,
+// the residual and orthogonality of the eigenvectors, every range of the expert drivers with m and
+// ifail, the scratchpad layouts, and the faults of the host-copy roads.
+#include "eigen_support.hpp"
+
+#include <qorv/eigen.hpp>
+
+namespace eigen_test {
+namespace {
+
+template <typename T>
+class StandardEigen : public ::testing::Test {};
+TYPED_TEST_SUITE(StandardEigen, element_types);
+
+// The QR-iteration (dc false) or divide-and-conquer driver of T.
+template <typename T>
+long standard_scratch(sycl::queue& q, bool dc, bool vectors, uplo ul, long n, long lda) {
+  if constexpr (is_complex_v<T>)
+    return dc ? lapack::heevd_scratchpad_size<T>(q, vectors ? job::vec : job::novec, ul, n, lda)
+              : lapack::heev_scratchpad_size<T>(q, vectors ? compz::vectors : compz::novectors, ul, n, lda);
+  else
+    return dc ? lapack::syevd_scratchpad_size<T>(q, vectors ? job::vec : job::novec, ul, n, lda)
+              : lapack::syev_scratchpad_size<T>(q, vectors ? compz::vectors : compz::novectors, ul, n, lda);
+}
+
+template <typename T>
+void standard(sycl::queue& q, memory_model mm, bool dc, bool vectors, uplo ul, long n, std::vector<T>& a, long lda,
+              std::vector<real_t<T>>& w, std::vector<T>& pad) {
+  const long size = static_cast<long>(pad.size());
+  const job jv = vectors ? job::vec : job::novec;
+  const compz cv = vectors ? compz::vectors : compz::novectors;
+  run(
+      q, mm,
+      [&](T* pa, real_t<T>* pw, T* ps) {
+        if constexpr (is_complex_v<T>)
+          return dc ? lapack::heevd(q, jv, ul, n, pa, lda, pw, ps, size) : lapack::heev(q, cv, ul, n, pa, lda, pw, ps, size);
+        else
+          return dc ? lapack::syevd(q, jv, ul, n, pa, lda, pw, ps, size) : lapack::syev(q, cv, ul, n, pa, lda, pw, ps, size);
+      },
+      [&](auto& ba, auto& bw, auto& bs) {
+        if constexpr (is_complex_v<T>)
+          dc ? lapack::heevd(q, jv, ul, n, ba, lda, bw, bs, size) : lapack::heev(q, cv, ul, n, ba, lda, bw, bs, size);
+        else
+          dc ? lapack::syevd(q, jv, ul, n, ba, lda, bw, bs, size) : lapack::syev(q, cv, ul, n, ba, lda, bw, bs, size);
+      },
+      a, w, pad);
+}
+
+TYPED_TEST(StandardEigen, EigenpairsMatchTheHostLapack) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  struct shape {
+    long n, lda;
+  };
+  const shape shapes[] = {{0, 1}, {1, 1}, {2, 3}, {7, 7}, {33, 36}};
+  unsigned seed = 40;
+  for (const shape& s : shapes)
+    for (bool dc : {false, true})
+      for (bool vectors : {false, true}) {
+        const uplo ul = (seed & 1) ? uplo::lower : uplo::upper;
+        const std::vector<T> a0 = hermitian<T>(s.n, s.lda, ++seed);
+        const std::vector<R> want = host_eigenvalues<T>(s.n, a0, s.lda);
+        const double anorm = norm1(s.n, s.n, a0, s.lda);
+        for (device_kind d : both_devices)
+          for (memory_model mm : both_models) {
+            sycl::queue q = make_queue(d);
+            SCOPED_TRACE(where(d, mm, s.n) + (dc ? " d&c" : " qr") + (vectors ? " V" : " N"));
+            std::vector<T> a = a0, pad(standard_scratch<T>(q, dc, vectors, ul, s.n, s.lda));
+            std::vector<R> w(std::max(1L, s.n));
+            standard<T>(q, mm, dc, vectors, ul, s.n, a, s.lda, w, pad);
+            EXPECT_LT(eigenvalue_error<T>(s.n, s.n, w, want, anorm), qorv_test::residual_threshold);
+            if (vectors) {
+              EXPECT_LT(eigen_residual<T>(s.n, s.n, a0, s.lda, a, s.lda, w), qorv_test::residual_threshold);
+              EXPECT_LT(orthogonality<T>(s.n, s.n, a, s.lda), qorv_test::residual_threshold);
+            }
+            // Rows lda - n below each column travel both ways on the host-copy road unchanged.
+            for (long j = 0; j < s.n; ++j)
+              for (long i = s.n; i < s.lda; ++i) ASSERT_TRUE(qorv_test::same_bits(a[i + j * s.lda], a0[i + j * s.lda]));
+          }
+      }
+}
+
+// Around the size where the double-precision divide-and-conquer road of code-6 devices branches off:
+// every device takes the reference road and gives LAPACK's accuracy.
+TYPED_TEST(StandardEigen, AroundTheOptimizedBranchPoint) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  for (long n : {512L, 513L}) {
+    const std::vector<T> a0 = hermitian<T>(n, n, 7 + n);
+    const std::vector<R> want = host_eigenvalues<T>(n, a0, n);
+    const double anorm = norm1(n, n, a0, n);
+    for (device_kind d : both_devices) {
+      const memory_model mm = n == 512 ? memory_model::usm : memory_model::buffer;
+      sycl::queue q = make_queue(d);
+      SCOPED_TRACE(where(d, mm, n));
+      std::vector<T> a = a0, pad(standard_scratch<T>(q, true, true, uplo::lower, n, n));
+      std::vector<R> w(n);
+      standard<T>(q, mm, true, true, uplo::lower, n, a, n, w, pad);
+      EXPECT_LT(eigenvalue_error<T>(n, n, w, want, anorm), qorv_test::residual_threshold);
+      EXPECT_LT(eigen_residual<T>(n, n, a0, n, a, n, w), qorv_test::residual_threshold);
+      EXPECT_LT(orthogonality<T>(n, n, a, n), qorv_test::residual_threshold);
+    }
+  }
+}
+
+// ---- Expert drivers -----------------------------------------------------------------------------
+
+template <typename T>
+struct expert_call {
+  compz jobz;
+  rangev range;
+  uplo ul;
+  long n, lda;
+  real_t<T> vl, vu;
+  long il, iu;
+  long ldz;
+};
+
+template <typename T>
+long expert_scratch(sycl::queue& q, const expert_call<T>& c) {
+  if constexpr (is_complex_v<T>)
+    return lapack::heevx_scratchpad_size<T>(q, c.jobz, c.range, c.ul, c.n, c.lda, c.vl, c.vu, c.il, c.iu, 0, c.ldz);
+  else
+    return lapack::syevx_scratchpad_size<T>(q, c.jobz, c.range, c.ul, c.n, c.lda, c.vl, c.vu, c.il, c.iu, 0, c.ldz);
+}
+
+template <typename T>
+void expert(sycl::queue& q, memory_model mm, const expert_call<T>& c, std::vector<T>& a, std::vector<long>& m,
+            std::vector<real_t<T>>& w, std::vector<T>& z, std::vector<T>& pad) {
+  const long size = static_cast<long>(pad.size());
+  const real_t<T> tol = 0;
+  run(
+      q, mm,
+      [&](T* pa, long* pm, real_t<T>* pw, T* pz, T* ps) {
+        if constexpr (is_complex_v<T>)
+          return lapack::heevx(q, c.jobz, c.range, c.ul, c.n, pa, c.lda, c.vl, c.vu, c.il, c.iu, tol, pm, pw, pz, c.ldz,
+                               ps, size);
+        else
+          return lapack::syevx(q, c.jobz, c.range, c.ul, c.n, pa, c.lda, c.vl, c.vu, c.il, c.iu, tol, pm, pw, pz, c.ldz,
+                               ps, size);
+      },
+      [&](auto& ba, auto& bm, auto& bw, auto& bz, auto& bs) {
+        if constexpr (is_complex_v<T>)
+          lapack::heevx(q, c.jobz, c.range, c.ul, c.n, ba, c.lda, c.vl, c.vu, c.il, c.iu, tol, bm, bw, bz, c.ldz, bs,
+                        size);
+        else
+          lapack::syevx(q, c.jobz, c.range, c.ul, c.n, ba, c.lda, c.vl, c.vu, c.il, c.iu, tol, bm, bw, bz, c.ldz, bs,
+                        size);
+      },
+      a, m, w, z, pad);
+}
+
+// The host LAPACK's work figure L for the call.
+template <typename T>
+long expert_lwork(const expert_call<T>& c) {
+  using R = real_t<T>;
+  const char jobz = c.jobz == compz::vectors ? 'V' : 'N';
+  const char range = c.range == rangev::all ? 'A' : c.range == rangev::values ? 'V' : 'I';
+  const char ul = c.ul == uplo::upper ? 'U' : 'L';
+  long n = c.n, lda = c.lda, il = c.il, iu = c.iu, ldz = c.ldz, lwork = -1, m = 0, iw = 0, ifail = 0, info = 0;
+  R vl = c.vl, vu = c.vu, tol = 0, w{}, rw{};
+  T a{}, z{}, q{};
+  if constexpr (is_complex_v<T>)
+    host_heevx(&jobz, &range, &ul, &n, &a, &lda, &vl, &vu, &il, &iu, &tol, &m, &w, &z, &ldz, &q, &lwork, &rw, &iw,
+               &ifail, &info, 1, 1, 1);
+  else
+    host_syevx(&jobz, &range, &ul, &n, &a, &lda, &vl, &vu, &il, &iu, &tol, &m, &w, &z, &ldz, &q, &lwork, &iw, &ifail,
+               &info, 1, 1, 1);
+  return static_cast<long>(std::real(q));
+}
+
+// The scratchpad pieces behind the work array L: real work 7n reals (complex), 5n + 1 integers,
+// ifail n integers, info; each in whole elements of T on 8-byte boundaries. {ifail offset, size}.
+template <typename T>
+std::pair<long, long> expert_pieces(long lwork, long n) {
+  const auto half = [](long x) { return (x + 1) / 2; };
+  if constexpr (sizeof(T) == 4) {
+    const long w = lwork + lwork % 2;
+    return {w + 10 * n + 2, w + 12 * n + 4};
+  } else if constexpr (sizeof(T) == 16) {
+    const long ifail = lwork + half(7 * n) + half(5 * n + 1);
+    return {ifail, ifail + half(n) + 1};
+  } else {
+    const long ifail = lwork + (is_complex_v<T> ? half(7 * n) : 0) + 5 * n + 1;
+    return {ifail, ifail + n + 1};
+  }
+}
+
+TYPED_TEST(StandardEigen, ExpertDriversOverEveryRange) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  unsigned seed = 700;
+  for (long n : {0L, 1L, 7L, 40L}) {
+    const long lda = n + 1;
+    const std::vector<T> a0 = hermitian<T>(n, lda, ++seed);
+    const std::vector<R> all = host_eigenvalues<T>(n, a0, lda);
+    const double anorm = norm1(n, n, a0, lda);
+    // (vl, vu] around the 2nd .. (n-1)th eigenvalues, and the indices 2 .. n-1 (1 .. n when small).
+    const R vl = n >= 3 ? (all[0] + all[1]) / 2 : R(-100), vu = n >= 3 ? (all[n - 2] + all[n - 1]) / 2 : R(100);
+    const long il = n >= 3 ? 2 : 1, iu = n >= 3 ? n - 1 : n;
+    for (rangev range : {rangev::all, rangev::values, rangev::indices})
+      for (compz jobz : {compz::novectors, compz::vectors}) {
+        const long first = range == rangev::all ? 0 : il - 1;
+        const long want_m = range == rangev::all ? n : iu - il + 1;
+        const expert_call<T> c{jobz, range, (seed & 1) ? uplo::upper : uplo::lower, n, lda, vl, vu, il, iu,
+                               std::max(1L, n)};
+        for (device_kind d : both_devices)
+          for (memory_model mm : both_models) {
+            sycl::queue q = make_queue(d);
+            SCOPED_TRACE(where(d, mm, n) + " range " + std::to_string(int(range)) + " jobz " + std::to_string(int(jobz)));
+            std::vector<T> a = a0, z(c.ldz * std::max(1L, n)), pad(expert_scratch<T>(q, c));
+            std::vector<long> m(1, -1);
+            std::vector<R> w(std::max(1L, n));
+            expert<T>(q, mm, c, a, m, w, z, pad);
+            ASSERT_EQ(m[0], want_m);
+            std::vector<R> want(all.begin() + first, all.begin() + first + want_m);
+            EXPECT_LT(eigenvalue_error<T>(n, want_m, w, want, anorm), qorv_test::residual_threshold);
+            if (jobz == compz::vectors) {
+              EXPECT_LT(eigen_residual<T>(n, want_m, a0, lda, z, c.ldz, w), qorv_test::residual_threshold);
+              EXPECT_LT(orthogonality<T>(n, want_m, z, c.ldz), qorv_test::residual_threshold);
+              // Every eigenvector converged: ifail, in the scratchpad, holds zeros.
+              const auto [at, size] = expert_pieces<T>(expert_lwork<T>(c), n);
+              ASSERT_EQ(static_cast<long>(pad.size()), size);
+              std::vector<long> ifail(n);
+              if (n > 0) std::memcpy(ifail.data(), pad.data() + at, n * sizeof(long));
+              for (long v : ifail) EXPECT_EQ(v, 0);
+            }
+          }
+      }
+  }
+}
+
+// A caller's z that LAPACK lets be short: one element for jobz 'N', m columns for an index range.
+// Nothing past it may be written; the guards behind it must survive on every road.
+TYPED_TEST(StandardEigen, ExpertDriversWriteNothingPastAShortZ) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long n = 9, lda = 9, guard = 64;
+  const std::vector<T> a0 = hermitian<T>(n, lda, 81);
+  const T mark = qorv_test::make_value<T>(-4242.5, 1.5);
+  struct shape {
+    compz jobz;
+    long ldz, il, iu;
+  };
+  for (const shape& s : {shape{compz::novectors, 1, 1, 1}, shape{compz::vectors, n + 2, 2, 3}})
+    for (device_kind d : both_devices)
+      for (memory_model mm : both_models) {
+        sycl::queue q = make_queue(d);
+        SCOPED_TRACE(where(d, mm, n) + " ldz=" + std::to_string(s.ldz));
+        const long cols = s.jobz == compz::vectors ? s.iu - s.il + 1 : 1;
+        const expert_call<T> c{s.jobz, rangev::indices, uplo::upper, n, lda, 0, 0, s.il, s.iu, s.ldz};
+        std::vector<T> a = a0, pad(expert_scratch<T>(q, c));
+        std::vector<T> z(s.ldz * cols + guard, mark);
+        std::vector<long> m(1);
+        std::vector<R> w(n);
+        if (mm == memory_model::buffer) {
+          // A buffer is checked against the footprint itself; the guards live in the same storage.
+          std::vector<T> storage = z;
+          {
+            sycl::buffer<T, 1> whole(storage.data(), storage.size());
+            sycl::buffer<T, 1> ba(a.data(), a.size()), bp(pad.data(), pad.size());
+            sycl::buffer<long, 1> bm(m.data(), 1);
+            sycl::buffer<R, 1> bw(w.data(), w.size());
+            if constexpr (is_complex_v<T>)
+              lapack::heevx(q, c.jobz, c.range, c.ul, n, ba, lda, R(0), R(0), c.il, c.iu, R(0), bm, bw, whole, c.ldz, bp,
+                            static_cast<long>(pad.size()));
+            else
+              lapack::syevx(q, c.jobz, c.range, c.ul, n, ba, lda, R(0), R(0), c.il, c.iu, R(0), bm, bw, whole, c.ldz, bp,
+                            static_cast<long>(pad.size()));
+          }
+          z = storage;
+        } else {
+          expert<T>(q, mm, c, a, m, w, z, pad);
+        }
+        EXPECT_EQ(m[0], s.iu - s.il + 1);
+        for (long j = 0; j < cols; ++j)
+          for (long i = (s.jobz == compz::vectors ? n : 0); i < s.ldz; ++i)
+            ASSERT_TRUE(qorv_test::same_bits(z[i + j * s.ldz], mark)) << "row " << i << " of column " << j;
+        for (long x = s.ldz * cols; x < static_cast<long>(z.size()); ++x) ASSERT_TRUE(qorv_test::same_bits(z[x], mark));
+      }
+}
+
+// ---- Scratchpad sizes ---------------------------------------------------------------------------
+
+// The scratchpad of the standard drivers: work, real work, integer work and the 8-byte info slot, in
+// whole elements of T, against the host LAPACK's figures for the same arguments.
+TYPED_TEST(StandardEigen, ScratchpadHoldsTheHostFiguresAndTheInfoSlot) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const auto half = [](long x) { return (x + 1) / 2; };
+  const auto even = [](long x) { return x + x % 2; };
+  for (long n : {0L, 1L, 5L, 64L}) {
+    long lwork = -1, lrwork = -1, liwork = -1, iq = 0, info = 0, lda = std::max(1L, n);
+    T wq{};
+    R rq{}, w{};
+    T a{};
+    if constexpr (is_complex_v<T>) {
+      host_heevd("V", "U", &n, &a, &lda, &w, &wq, &lwork, &rq, &lrwork, &iq, &liwork, &info, 1, 1);
+      const long lw = static_cast<long>(std::real(wq)), lr = static_cast<long>(rq);
+      const long want = sizeof(T) == 8 ? lw + half(lr) + iq + 1 : lw + half(lr) + half(iq) + 1;
+      EXPECT_EQ(lapack::heevd_scratchpad_size<T>(q, job::vec, uplo::upper, n, lda), want) << n;
+      // heev: work, max(1, 3n - 2) reals (one at n = 0), then the info slot.
+      lwork = -1;
+      if constexpr (sizeof(T) == 8)
+        qorv_lapack_cheev("V", "U", &n, &a, &lda, &w, &wq, &lwork, &rq, &info, 1, 1);
+      else
+        qorv_lapack_zheev("V", "U", &n, &a, &lda, &w, &wq, &lwork, &rq, &info, 1, 1);
+      EXPECT_EQ(lapack::heev_scratchpad_size<T>(q, compz::vectors, uplo::upper, n, lda),
+                static_cast<long>(std::real(wq)) + half(std::max(1L, 3 * n - 2)) + 1)
+          << n;
+    } else {
+      host_syevd("V", "U", &n, &a, &lda, &w, &wq, &lwork, &iq, &liwork, &info, 1, 1);
+      const long lw = static_cast<long>(wq);
+      const long want = sizeof(T) == 4 ? even(lw) + 2 * iq + 2 : lw + iq + 1;
+      EXPECT_EQ(lapack::syevd_scratchpad_size<T>(q, job::vec, uplo::upper, n, lda), want) << n;
+      // syev: work, then the info slot (float: from the next even element).
+      lwork = -1;
+      if constexpr (sizeof(T) == 4)
+        qorv_lapack_ssyev("V", "U", &n, &a, &lda, &w, &wq, &lwork, &info, 1, 1);
+      else
+        qorv_lapack_dsyev("V", "U", &n, &a, &lda, &w, &wq, &lwork, &info, 1, 1);
+      const long lq = static_cast<long>(wq);
+      EXPECT_EQ(lapack::syev_scratchpad_size<T>(q, compz::vectors, uplo::upper, n, lda),
+                sizeof(T) == 4 ? even(lq) + 2 : lq + 1)
+          << n;
+    }
+  }
+}
+
+// Worked examples of the host-copy layouts (elements of T): where each piece of the pinned host copy
+// goes, for given host figures.
+TEST(EigenLayouts, HostCopyPiecesOfTheWorkedExamples) {
+  using namespace tavrin::qorv::lapack::internal;
+  // syevd, lwork 5, liwork 3, n 2, lda 2: float puts iwork at the even element after A, w, work.
+  EXPECT_EQ((eigen_host_copy_layout<float, float>(2, 2, 5, 0, 3).iwork), 12);
+  EXPECT_EQ((eigen_host_copy_layout<float, float>(2, 2, 5, 0, 3).size), 12 + 6 + 2);
+  EXPECT_EQ((eigen_host_copy_layout<double, double>(2, 2, 5, 0, 3).size), 4 + 2 + 5 + 3 + 1);
+  // heev at n = 0: max(1, 3n - 2) reals of real work, and the info slot after them.
+  const eigen_host_layout h0 = eigen_host_copy_layout<std::complex<float>, float>(0, 1, 3, heev_rwork(0), 0);
+  EXPECT_EQ(h0.rwork, 3);
+  EXPECT_EQ(h0.info, 4);
+  EXPECT_EQ(h0.size, 5);
+  // sytrd: float n = 2, lda = 2, lwork = 1: D 4, E 6, TAU 7, WORK 8, INFO 10, 12 in all.
+  const tridiagonal_host_layout t = tridiagonal_host_copy_layout<float, float>(2, 2, 1);
+  EXPECT_EQ(t.d, 4);
+  EXPECT_EQ(t.e, 6);
+  EXPECT_EQ(t.tau, 7);
+  EXPECT_EQ(t.work, 8);
+  EXPECT_EQ(t.info, 10);
+  EXPECT_EQ(t.size, 12);
+  // hetrd: std::complex<float> n = 3, lda = 3: D 9, E 11, TAU 12, WORK 14, 15 + lwork in all.
+  const tridiagonal_host_layout c = tridiagonal_host_copy_layout<std::complex<float>, float>(3, 3, 4);
+  EXPECT_EQ(c.d, 9);
+  EXPECT_EQ(c.e, 11);
+  EXPECT_EQ(c.tau, 12);
+  EXPECT_EQ(c.work, 14);
+  EXPECT_EQ(c.size, 15 + 4);
+  // steqr: float n = 2 'N' (6), float n = 2 ldz = 2 'V' (z 3, work 7, info 10, 12), double (10),
+  // std::complex<float> n = 3 ldz = 3 'V' (z 3, work 12, info 14, 15).
+  EXPECT_EQ((steqr_host_copy_layout<float, float>('N', 2, 1).info), 4);
+  EXPECT_EQ((steqr_host_copy_layout<float, float>('N', 2, 1).size), 6);
+  const steqr_host_layout sv = steqr_host_copy_layout<float, float>('V', 2, 2);
+  EXPECT_EQ(sv.z, 3);
+  EXPECT_EQ(sv.work, 7);
+  EXPECT_EQ(sv.info, 10);
+  EXPECT_EQ(sv.size, 12);
+  EXPECT_EQ((steqr_host_copy_layout<double, double>('V', 2, 2).size), 10);
+  const steqr_host_layout cv = steqr_host_copy_layout<std::complex<float>, float>('V', 3, 3);
+  EXPECT_EQ(cv.z, 3);
+  EXPECT_EQ(cv.work, 12);
+  EXPECT_EQ(cv.info, 14);
+  EXPECT_EQ(cv.size, 15);
+  // syevx, float, L = 7, n = 3: the host copy is E(E(lda n) + n + ldz n + L) + 12n + 6.
+  EXPECT_EQ((expert_host_copy_layout<float, float>(3, 3, 3, 7, false).size), 30 + 36 + 6);
+  EXPECT_EQ((expert_host_copy_layout<std::complex<double>, double>(3, 3, 3, 7, true).size),
+            7 + 18 + 4 + 11 + 8 + 2);
+}
+
+// The expert scratchpad: the host work figure, then every piece (a float L of 7 with n = 3 takes 48
+// floats; std::complex<double> with n = 3 takes L + 22 elements).
+TYPED_TEST(StandardEigen, ExpertScratchpadCountsEveryPiece) {
+  using T = TypeParam;
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    for (long n : {0L, 3L, 10L})
+      for (rangev range : {rangev::all, rangev::indices}) {
+        const expert_call<T> c{compz::vectors, range, uplo::upper, n, std::max(1L, n), 0, 0, 1, n, std::max(1L, n)};
+        EXPECT_EQ(expert_scratch<T>(q, c), expert_pieces<T>(expert_lwork<T>(c), n).second) << n;
+      }
+  }
+  EXPECT_EQ(expert_pieces<float>(7, 3).second, 48);
+  EXPECT_EQ(expert_pieces<std::complex<double>>(7, 3).second, 7 + 22);
+}
+
+}  // namespace
+}  // namespace eigen_test
