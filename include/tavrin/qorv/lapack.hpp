@@ -13,4 +13,5 @@
 #include <tavrin/qorv/lapack/triangular_inverse.hpp>
 #include <tavrin/qorv/lapack/cholesky_inverse.hpp>
 #include <tavrin/qorv/lapack/cholesky_solve.hpp>
+#include <tavrin/qorv/lapack/svd.hpp>
 #include <tavrin/qorv/types.hpp>
