@@ -104,15 +104,19 @@ TYPED_TEST(Gebrd, RefusesEachBadArgumentAtItsPosition) {
   };
   const bad cases[] = {{-1, -1, 1, 0, 0, 2}, {3, -1, 3, 0, 0, 3}, {0, 2, 0, 0, 0, 5}, {4, 3, 3, 0, 0, 5},
                        {4, 3, 4, 4, 0, 4},   {4, 3, 4, 6, 0, 6},  {4, 3, 4, 7, 0, 7}, {4, 3, 4, 8, 0, 8},
-                       {4, 3, 4, 9, 0, 9},   {4, 3, 4, 0, 1, 10}, {0, 0, 1, 0, 1, 10}};
+                       {4, 3, 4, 9, 0, 9},   {4, 3, 4, 0, 1, 10}, {0, 0, 1, 0, 1, 10},
+                       {1L << 40, 1L << 40, 1L << 40, 0, 0, 4}};  // a footprint no memory holds
   for (device_kind dk : both_devices)
     for (memory_model mm : both_models)
       for (const bad& c : cases) {
         sycl::queue q = qorv_test::make_queue(dk);
         SCOPED_TRACE(std::string(name_of(dk)) + " " + name_of(mm) + " position " + std::to_string(c.position));
         const long m = std::max(0L, c.m), n = std::max(0L, c.n), k = std::min(m, n);
-        const long scratch = lapack::gebrd_scratchpad_size<T>(q, m, n, std::max(1L, m)) - c.scratch_less;
-        const auto size = [&](int pos, long need) { return std::max(1L, need - (c.short_operand == pos ? 1 : 0)); };
+        const bool huge = m > 1000;
+        const long scratch = huge ? 1 : lapack::gebrd_scratchpad_size<T>(q, m, n, std::max(1L, m)) - c.scratch_less;
+        const auto size = [&](int pos, long need) {
+          return huge ? 1L : std::max(1L, need - (c.short_operand == pos ? 1 : 0));
+        };
         std::vector<T> a(size(4, (n - 1) * std::max(1L, c.lda) + m)), tq(size(8, k)), tp(size(9, k)),
             pad(std::max(1L, scratch));
         std::vector<R> d(size(6, k)), e(size(7, k - 1));

@@ -74,8 +74,9 @@ TYPED_TEST(GesvdaBatch, DecomposesEveryMatrixAndLeavesTheGapsAlone) {
         // A is overwritten matrix by matrix; its padding rows and the gaps between matrices are not.
         for (std::size_t at = 0; at < x.a.size(); ++at) {
           const long in = static_cast<long>(at) % x.stride_a;
-          if (static_cast<long>(at) / x.stride_a >= x.batch || in % x.lda >= x.m || in / x.lda >= x.n)
+          if (static_cast<long>(at) / x.stride_a >= x.batch || in % x.lda >= x.m || in / x.lda >= x.n) {
             EXPECT_TRUE(qorv_test::same_bits(x.a[at], x0.a[at])) << "a[" << at << "]";
+          }
         }
         for (long b = 0; b < x.batch; ++b) {
           SCOPED_TRACE("matrix " + std::to_string(b));
@@ -154,6 +155,31 @@ TYPED_TEST(GesvdaBatch, RefusesEachBadArgumentAtItsPosition) {
         EXPECT_EQ(f.position, c.position);
         EXPECT_EQ(f.what, qorv_test::illegal_argument_text("gesvda_batch", c.position));
       }
+}
+
+// A batch whose strided footprint no memory can hold is refused at the operand, before any size is
+// formed from it; with buffers a batch longer than the buffers is refused the same way.
+TYPED_TEST(GesvdaBatch, RefusesFootprintsPastAnyMemory) {
+  using T = TypeParam;
+  for (device_kind dk : both_devices) {
+    sycl::queue q = qorv_test::make_queue(dk);
+    std::vector<long> iparm(16), irank(1);
+    std::vector<T> a(1), u(1), vt(1), pad(4);
+    std::vector<real_t<T>> s(1), res(1);
+    const long huge = 1L << 30;
+    const qorv_test::argument_failure f = qorv_test::failure_of([&] {
+      lapack::gesvda_batch(q, iparm.data(), irank.data(), 1, 1, a.data(), 1, huge, s.data(), 1, u.data(), 1, 1,
+                           vt.data(), 1, 1, real_t<T>(-1), res.data(), huge, pad.data(), 4, {});
+    });
+    EXPECT_EQ(f.position, 6);
+    sycl::buffer<long, 1> bi(iparm.data(), iparm.size()), br(irank.data(), irank.size());
+    sycl::buffer<T, 1> ba(a.data(), 1), bu(u.data(), 1), bv(vt.data(), 1), bw(pad.data(), pad.size());
+    sycl::buffer<real_t<T>, 1> bs(s.data(), 1), bres(res.data(), 1);
+    const qorv_test::argument_failure g = qorv_test::failure_of([&] {
+      lapack::gesvda_batch(q, bi, br, 1, 1, ba, 1, 1, bs, 1, bu, 1, 1, bv, 1, 1, real_t<T>(-1), bres, 2, bw, 4);
+    });
+    EXPECT_EQ(g.position, 3);
+  }
 }
 
 TYPED_TEST(GesvdaBatch, QueryAnswersAtLeastOneElement) {
