@@ -76,13 +76,21 @@ TYPED_TEST(Gesvd, FactorsEveryAcceptedJobPairWithGuardsKept) {
             const long ldl = ju == jobsvd::O ? lda : ldu;
             const T* right = jv == jobsvd::O ? a.data() : jv == jobsvd::N ? nullptr : vt.data();
             const long ldr = jv == jobsvd::O ? lda : ldvt;
-            if (left != nullptr)
+            if (left != nullptr) {
               EXPECT_LE(orthogonality(m, ju == jobsvd::A ? m : k, left, ldl, true), residual_threshold) << "U";
-            if (right != nullptr)
+            }
+            if (right != nullptr) {
               EXPECT_LE(orthogonality(jv == jobsvd::A ? n : k, n, right, ldr, false), residual_threshold) << "V";
-            if (left != nullptr && right != nullptr)
+            }
+            if ((left == nullptr) != (right == nullptr)) {
+              EXPECT_LE(one_sided_residual(m, n, a0, lda, left != nullptr ? left : right, left != nullptr ? ldl : ldr,
+                                           k, s.data(), left != nullptr),
+                        residual_threshold);
+            }
+            if (left != nullptr && right != nullptr) {
               EXPECT_LE(factor_residual(m, n, a0, lda, left, ldl, k, s.data(), nullptr, true, right, ldr),
                         residual_threshold);
+            }
             // Padding rows of a travel to the host and back: they must come back as they went.
             for (long j = 0; j < n; ++j)
               for (long i = m; i < lda; ++i) EXPECT_TRUE(qorv_test::same_bits(a[i + j * lda], a0[i + j * lda]));
@@ -184,24 +192,11 @@ TYPED_TEST(Gesvd, ReportsAConvergenceFailure) {
       a[8] = qorv_test::nan_value<T>();
       std::vector<real_t<T>> s(k);
       const long scratch = lapack::gesvd_scratchpad_size<T>(cq.q, jobsvd::S, jobsvd::S, m, n, m, m, k);
-      long thrown = 0;
-      try {
-        run_gesvd(cq.q, mm, jobsvd::S, jobsvd::S, m, n, a, m, s, u, m, vt, k, scratch);
-      } catch (const lapack::computation_error& e) {
-        thrown = e.info();
-      }
-      cq.q.wait_and_throw();
-      long delivered = 0;
-      for (const std::exception_ptr& e : *cq.errors) {
-        try {
-          std::rethrow_exception(e);
-        } catch (const lapack::computation_error& c) {
-          delivered = c.info();
-        }
-      }
+      const computation_failures f = computation_failures_of(
+          cq, [&] { run_gesvd(cq.q, mm, jobsvd::S, jobsvd::S, m, n, a, m, s, u, m, vt, k, scratch); });
       const bool call_waits = mm == memory_model::usm && d == device_kind::gpu;
-      EXPECT_GT(call_waits ? thrown : delivered, 0);
-      EXPECT_EQ(call_waits ? delivered : thrown, 0);
+      EXPECT_GT(call_waits ? f.thrown : f.delivered, 0);
+      EXPECT_EQ(call_waits ? f.delivered : f.thrown, 0);
     }
 }
 

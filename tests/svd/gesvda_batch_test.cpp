@@ -157,6 +157,31 @@ TYPED_TEST(GesvdaBatch, RefusesEachBadArgumentAtItsPosition) {
       }
 }
 
+// A NaN in the middle matrix keeps its decomposition from converging: reported for that matrix, thrown
+// where the call waits (USM off the CPU), through the asynchronous handler otherwise; the other
+// matrices are decomposed all the same.
+TYPED_TEST(GesvdaBatch, ReportsTheMatrixThatDidNotConverge) {
+  using T = TypeParam;
+  for (device_kind dk : both_devices)
+    for (memory_model mm : both_models) {
+      SCOPED_TRACE(std::string(name_of(dk)) + " " + name_of(mm));
+      collecting_queue cq(dk);
+      batch_operands<T> x({5, 4, 3, 1}, 61);
+      x.a[x.stride_a + 6] = qorv_test::nan_value<T>();
+      const long scratch = lapack::gesvda_batch_scratchpad_size<T>(cq.q, x.m, x.n, x.lda, x.stride_a, x.stride_s,
+                                                                   x.ldu, x.stride_u, x.ldvt, x.stride_vt, x.batch);
+      const computation_failures f = computation_failures_of(cq, [&] { x.run(cq.q, mm, scratch); });
+      const bool call_waits = mm == memory_model::usm && dk == device_kind::gpu;
+      EXPECT_GT(call_waits ? f.thrown : f.delivered, 0);
+      EXPECT_EQ(call_waits ? f.delivered : f.thrown, 0);
+      EXPECT_NE((call_waits ? f.thrown_what : f.delivered_what).find("matrix 1"), std::string::npos);
+      if (!call_waits) {  // the thrown call leaves its results on the device, unread by the runner
+        EXPECT_EQ(x.irank[0], x.k);
+        EXPECT_EQ(x.irank[2], x.k);
+      }
+    }
+}
+
 // A batch whose strided footprint no memory can hold is refused at the operand, before any size is
 // formed from it; with buffers a batch longer than the buffers is refused the same way.
 TYPED_TEST(GesvdaBatch, RefusesFootprintsPastAnyMemory) {

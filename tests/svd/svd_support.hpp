@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -46,15 +47,6 @@ QORV_CORE_CZ(QORV_CORE_L_GESVD_COMPLEX, SVD_TEST_HOST, gesvd)
 QORV_CORE_SD(QORV_CORE_L_ORGBR, SVD_TEST_HOST, orgbr)
 QORV_CORE_CZ(QORV_CORE_L_ORGBR, SVD_TEST_HOST, ungbr)
 #undef SVD_TEST_HOST
-
-template <typename T>
-T conj_of(T x) {
-  if constexpr (lapack::is_complex_v<T>) {
-    return std::conj(x);
-  } else {
-    return x;
-  }
-}
 
 // A value no routine writes: the guard of every element a call must leave alone.
 template <typename T>
@@ -130,6 +122,29 @@ double factor_residual(long m, long n, const std::vector<T>& a, long lda, const 
   return norm_a == 0 ? std::sqrt(diff) : std::sqrt(diff) / (std::max(m, n) * norm_a * lapack_eps<T>());
 }
 
+// The check of one factor alone: max_j | ||A^H u_j|| - s_j | (left: X's columns u_j, m x k) or
+// max_j | ||A v_j|| - s_j | (right: v_j^H the rows of X, k x n), over max(m, n) ||A|| eps.
+template <typename T>
+double one_sided_residual(long m, long n, const std::vector<T>& a, long lda, const T* x, long ldx, long k,
+                          const real_t<T>* s, bool left) {
+  double worst = 0;
+  for (long j = 0; j < k; ++j) {
+    double sum = 0;
+    for (long o = 0; o < (left ? n : m); ++o) {
+      std::complex<double> v = 0;
+      for (long e = 0; e < (left ? m : n); ++e) {
+        const std::complex<double> aij(left ? a[e + o * lda] : a[o + e * lda]);
+        const std::complex<double> xj(left ? x[e + j * ldx] : x[j + e * ldx]);
+        v += left ? std::conj(aij) * xj : aij * std::conj(xj);
+      }
+      sum += std::norm(v);
+    }
+    worst = std::max(worst, std::abs(std::sqrt(sum) - double(s[j])));
+  }
+  const double norm_a = frobenius(m, n, a.data(), lda);
+  return norm_a == 0 ? worst : worst / (std::max(m, n) * norm_a * lapack_eps<T>());
+}
+
 // ||I - X^H X|| / (rows eps) for the cols columns of X (columns = true) or ||I - X X^H|| for its rows.
 template <typename T>
 double orthogonality(long rows, long cols, const T* x, long ld, bool columns) {
@@ -169,6 +184,33 @@ struct collecting_queue {
           for (const std::exception_ptr& e : list) sink->push_back(e);
         }) {}
 };
+
+// The computation errors of one call: the one it threw and the one its queue's handler received
+// (info() and what(), 0 and empty when there was none).
+struct computation_failures {
+  long thrown = 0, delivered = 0;
+  std::string thrown_what, delivered_what;
+};
+template <typename Call>
+computation_failures computation_failures_of(collecting_queue& cq, Call call) {
+  computation_failures f;
+  try {
+    call();
+  } catch (const lapack::computation_error& e) {
+    f.thrown = e.info();
+    f.thrown_what = e.what();
+  }
+  cq.q.wait_and_throw();
+  for (const std::exception_ptr& e : *cq.errors) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const lapack::computation_error& c) {
+      f.delivered = c.info();
+      f.delivered_what = c.what();
+    }
+  }
+  return f;
+}
 
 template <typename V>
 std::shared_ptr<V> to_device(sycl::queue& q, const std::vector<V>& host) {
