@@ -15,8 +15,8 @@
 // work areas; info receives the host routine's value (per matrix for the batch). The USM forms start
 // after deps and return an event that completes when every output and info are in the caller's memory;
 // the caller keeps host_ws until then (host_ws and host_len are not used on a CPU device, and host_len
-// is never read). The buffer forms never wait. The _ro functions submit the host task of the buffer
-// forms; the dispatchers call them on devices other than CPUs.
+// is never read). The buffer forms never wait; their host task is submitted by the _ro functions
+// (the same command group on every device).
 //
 // Instances: T = float, double, std::complex<float>, std::complex<double>; I = long; R = real_t<T>.
 // gesvd_real serves the real types, gesvd_cmplx (with the 5 * min(m, n) reals of rwork) the complex.

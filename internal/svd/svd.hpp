@@ -345,7 +345,6 @@ void gesvda_batch_strided(QORV_SVD_GESVDA_BUF_PARAMS) {
   QORV_SVD_INSTANCE_USM(T, R, gesvda_batch_strided, const long*, long*, long, long, T*, long, long, R*, long,   \
                         T*, long, long, T*, long, long, R, R*, T*, long, long, long*, T*, long)
 
-#define QORV_SVD_BUF_TYPES(T, R) using T_ = T; using R_ = R;
 #define QORV_GEBRD_BUF_INT(T, R, p)                                                                            \
   template void buf::gebrd<T, long, R>(sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long,              \
                                        sycl::buffer<R, 1>&, long, sycl::buffer<R, 1>&, long, sycl::buffer<T, 1>&, \
