@@ -387,8 +387,33 @@
   QORV_CORE_SDCZ(QORV_CORE_L_GETRS, X, getrs)                                                                 \
   QORV_CORE_SDCZ(QORV_CORE_L_TRTRS, X, trtrs)
 
-/* The table of the routines built here, in the shape of QORV_CORE_LAPACK_TABLE. */
-#define QORV_CORE_LAPACK_OWN_TABLE(X)                                                                          \
+/* gesvda_batch_strided (iparm, irank[], m, n, a, lda, stride_a, s, stride_s, u, ldu, stride_u, vt, ldvt,
+ *   stride_vt, tolerance, residual[], work, lwork, batch_size, info[], 0): for k < batch_size the thin
+ *   singular value decomposition A_k = U_k * diag(s_k) * V_k^H of the m x n matrix at a + k*stride_a
+ *   (overwritten): s_k (min(m, n) values, descending) at s + k*stride_s, U_k (m x min(m, n)) at
+ *   u + k*stride_u, V_k^H (min(m, n) x n) at vt + k*stride_vt. irank[k] receives the number of singular
+ *   values above tolerance * s_k[0] (tolerance below 0: max(m, n) * eps), residual[k] the 2-norm of the
+ *   singular values not counted there, info[k] gesvd's status (i > 0: i superdiagonals did not converge).
+ *   iparm (16 entries) is reserved and not read. Constraints (the strides at least the footprint
+ *   (cols - 1)*ld + rows of one matrix, 0 when it is empty): lda >= max(1, m), stride_a >= (n - 1)*lda + m,
+ *   stride_s >= min(m, n), ldu >= max(1, m), stride_u >= (k - 1)*ldu + m, ldvt >= max(1, k),
+ *   stride_vt >= (n - 1)*ldvt + k with k = min(m, n), lwork >= the query's answer. lwork = -1 is a workspace query: work[0] receives
+ *   the length (at least 1) and nothing else is touched. */
+#define QORV_CORE_O_GESVDA_BATCH_STRIDED(X, p, T, R, stem)                                                     \
+  X(p, stem,                                                                                                 \
+    (const QORV_INT* iparm, QORV_INT* irank, const QORV_INT* m, const QORV_INT* n, T* a, const QORV_INT* lda,  \
+     const QORV_INT* stride_a, R* s, const QORV_INT* stride_s, T* u, const QORV_INT* ldu,                     \
+     const QORV_INT* stride_u, T* vt, const QORV_INT* ldvt, const QORV_INT* stride_vt, const R* tolerance,    \
+     R* residual, T* work, const QORV_INT* lwork, const QORV_INT* batch_size, QORV_INT* info, int reserved),  \
+    (iparm, irank, m, n, a, lda, stride_a, s, stride_s, u, ldu, stride_u, vt, ldvt, stride_vt, tolerance,     \
+     residual, work, lwork, batch_size, info, reserved),                                                     \
+    QORV_Q(work, lwork))
+
+/* The table of the routines built here, in the shape of QORV_CORE_LAPACK_TABLE: the LU family (lu_batch.cpp)
+ * and the batched SVD (svd_batch.cpp). */
+#define QORV_CORE_LAPACK_OWN_TABLE(X) QORV_CORE_LAPACK_OWN_LU_TABLE(X) QORV_CORE_LAPACK_OWN_SVD_TABLE(X)
+#define QORV_CORE_LAPACK_OWN_SVD_TABLE(X) QORV_CORE_SDCZ(QORV_CORE_O_GESVDA_BATCH_STRIDED, X, gesvda_batch_strided)
+#define QORV_CORE_LAPACK_OWN_LU_TABLE(X)                                                                       \
   QORV_CORE_SDCZ(QORV_CORE_O_GETRFNP, X, getrfnp)                                                             \
   QORV_CORE_SDCZ(QORV_CORE_O_GETRF_BATCH, X, getrf_batch)                                                     \
   QORV_CORE_SDCZ(QORV_CORE_O_GETRF_BATCH_STRIDED, X, getrf_batch_strided)                                     \

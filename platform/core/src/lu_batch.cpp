@@ -279,5 +279,5 @@ void getrsnp_batch_strided(const char* trans, const QORV_INT* n, const QORV_INT*
 
 #define QORV_CORE_DEFINE_OWN(p, stem, params, args, query)                                                     \
   extern "C" void qorv_lapack_##p##stem params { ::qorv_core::stem args; }
-QORV_CORE_LAPACK_OWN_TABLE(QORV_CORE_DEFINE_OWN)
+QORV_CORE_LAPACK_OWN_LU_TABLE(QORV_CORE_DEFINE_OWN)
 #undef QORV_CORE_DEFINE_OWN

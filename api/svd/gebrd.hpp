@@ -1,0 +1,140 @@
+// Front end of gebrd (both memory models) and its scratchpad rules: argument checks, the scratchpad
+// (the host work array, then the 64-bit info slot on an 8-byte boundary), the pinned host workspace
+// off the CPU, the verbose line and the status report.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <tavrin/qorv/lapack/svd.hpp>
+
+#include "../lu/info_slot.hpp"
+#include "front.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+
+namespace svd_front {
+
+// The info slot's element and the scratchpad gebrd needs, from the host work length.
+template <typename T>
+I gebrd_info_slot(I lwork) {
+  return int64_region<T>(lwork);
+}
+template <typename T>
+I gebrd_need(I lwork) {
+  return gebrd_info_slot<T>(lwork) + int64_elements<T>(1);
+}
+
+// m (2), n (3), lda (5) as LAPACK orders them, then a (4), d (6), e (7), tauq (8), taup (9) against
+// their footprints.
+template <typename A, typename V>
+void gebrd_check(I m, I n, const A& a, I lda, const V& d, const V& e, const A& tauq, const A& taup) {
+  const char* name = "gebrd";
+  if (m < 0) blame(name, 2);
+  if (n < 0) blame(name, 3);
+  if (lda < std::max<I>(1, m)) blame(name, 5);
+  const I k = std::min(m, n);
+  check_operand(name, a, footprint(m, n, lda), 4);
+  check_operand(name, d, k, 6);
+  check_operand(name, e, std::max<I>(0, k - 1), 7);
+  check_operand(name, tauq, k, 8);
+  check_operand(name, taup, k, 9);
+}
+
+}  // namespace svd_front
+
+namespace buf {
+template <typename T, typename I, typename R>
+I gebrd_scratchpad_size(sycl::queue&, I m, I n, I lda) {
+  return svd_front::gebrd_need<T>(svd_front::gebrd_lwork<T>(m, n, lda));
+}
+}  // namespace buf
+namespace usm {
+template <typename T, typename I, typename R>
+I gebrd_scratchpad_size(sycl::queue&, I m, I n, I lda) {
+  return svd_front::gebrd_need<T>(svd_front::gebrd_lwork<T>(m, n, lda));
+}
+}  // namespace usm
+
+namespace svd_front {
+
+template <typename T>
+sycl::event gebrd(sycl::queue& queue, I m, I n, T* a, I lda, real_t<T>* d, real_t<T>* e, T* tauq, T* taup,
+                  T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
+  using R = real_t<T>;
+  gebrd_check(m, n, a, lda, d, e, tauq, taup);
+  const I lwork = gebrd_lwork<T>(m, n, lda);
+  const I need = gebrd_need<T>(lwork);
+  if (scratchpad_size < need || scratchpad == nullptr) blame("gebrd", 10);
+  const bool cpu = queue.get_device().is_cpu();
+  const gebrd_host_layout at = gebrd_host_copy_layout<T>(m, n, lda, lwork);
+  // Allocated before anything is submitted; kept until the copies back have completed.
+  pinned_block<T> host_ws(queue, cpu ? 0 : at.size, "gebrd");
+  I* info = reinterpret_cast<I*>(scratchpad + gebrd_info_slot<T>(lwork));
+  const sycl::event done = timed_usm<T>(
+      queue, deps, "gebrd",
+      [&] {
+        return usm::gebrd<T, I, R>(queue, m, n, a, lda, d, e, tauq, taup, scratchpad, lwork, info, host_ws.get(),
+                                   cpu ? 0 : at.size, deps);
+      },
+      "m", m, "n", n, "lda", lda);
+  return report_usm(queue, done, host_ws, at.info, info, 1, "gebrd", false);
+}
+
+template <typename T>
+void gebrd(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I lda, sycl::buffer<real_t<T>, 1>& d,
+           sycl::buffer<real_t<T>, 1>& e, sycl::buffer<T, 1>& tauq, sycl::buffer<T, 1>& taup,
+           sycl::buffer<T, 1>& scratchpad, I scratchpad_size) {
+  using R = real_t<T>;
+  gebrd_check(m, n, a, lda, d, e, tauq, taup);
+  const I lwork = gebrd_lwork<T>(m, n, lda);
+  if (scratchpad_size < gebrd_need<T>(lwork)) blame("gebrd", 10);
+  // Two views of the same bytes: the work array as T, the info slot as 64-bit integers.
+  auto work = scratchpad.template reinterpret<T, 1>(sycl::range<1>(static_cast<std::size_t>(scratchpad_size)));
+  buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, gebrd_info_slot<T>(lwork));
+  timed_buffer<T>(
+      queue, std::tie(a, d, e, tauq, taup), "gebrd",
+      [&] {
+        buf::gebrd<T, I, R>(queue, m, n, a, 0, lda, d, 0, e, 0, tauq, 0, taup, 0, work, 0, lwork, info.view, info.at,
+                            nullptr, 0);
+      },
+      "m", m, "n", n, "lda", lda);
+  report_buffer(queue, info.view, info.at, 1, "gebrd", false);
+}
+
+}  // namespace svd_front
+}  // namespace tavrin::qorv::lapack::internal
+
+namespace tavrin::qorv::lapack {
+// Both rules are the same rule; the larger is the one a caller of either memory model must meet.
+template <typename T>
+std::int64_t gebrd_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda) {
+  using R = real_t<T>;
+  return std::max(internal::buf::gebrd_scratchpad_size<T, long, R>(queue, m, n, lda),
+                  internal::usm::gebrd_scratchpad_size<T, long, R>(queue, m, n, lda));
+}
+}  // namespace tavrin::qorv::lapack
+
+#define QORV_GEBRD_USM(T, R, p)                                                                                  \
+  sycl::event tavrin::qorv::lapack::gebrd(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a,              \
+                                          std::int64_t lda, R* d, R* e, T* tauq, T* taup, T* scratchpad,         \
+                                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {  \
+    return internal::svd_front::gebrd<T>(queue, m, n, a, lda, d, e, tauq, taup, scratchpad, scratchpad_size,     \
+                                         deps);                                                                  \
+  }
+#define QORV_GEBRD_BUF(T, R, p)                                                                                  \
+  void tavrin::qorv::lapack::gebrd(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T, 1>& a,    \
+                                   std::int64_t lda, sycl::buffer<R, 1>& d, sycl::buffer<R, 1>& e,               \
+                                   sycl::buffer<T, 1>& tauq, sycl::buffer<T, 1>& taup,                           \
+                                   sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {               \
+    internal::svd_front::gebrd<T>(queue, m, n, a, lda, d, e, tauq, taup, scratchpad, scratchpad_size);           \
+  }
+#define QORV_GEBRD_SCRATCHPAD(T, R, p)                                                                           \
+  template long tavrin::qorv::lapack::internal::buf::gebrd_scratchpad_size<T, long, R>(sycl::queue&, long, long, \
+                                                                                       long);                    \
+  template long tavrin::qorv::lapack::internal::usm::gebrd_scratchpad_size<T, long, R>(sycl::queue&, long, long, \
+                                                                                       long);                    \
+  template std::int64_t tavrin::qorv::lapack::gebrd_scratchpad_size<T>(sycl::queue&, std::int64_t, std::int64_t, \
+                                                                       std::int64_t);

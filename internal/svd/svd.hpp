@@ -1,0 +1,379 @@
+// Bodies of the SVD-family dispatchers (declared in qorv/svd.hpp): one road mechanism for both memory
+// models, and per routine only its operands and the host call. The per-type files instantiate one
+// routine and memory model each.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/events.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/kernels.hpp>
+#include <qorv/svd.hpp>
+#include <qorv/types.hpp>
+
+#include "../lu/common.hpp"
+#include "../solve/common.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+namespace svd {
+
+using I = std::int64_t;
+
+// One array of the USM host-copy road: the caller's memory, its place in the host workspace, the
+// `in` elements that travel to the host before the host routine runs, and what comes back after it:
+// `count` blocks of rows x cols elements (leading dimension ld) `stride` apart, at the same offsets.
+template <typename E>
+struct staged {
+  E* user;
+  std::remove_const_t<E>* host;
+  I in;
+  I count, rows, cols, ld, stride;
+};
+// Read and written back whole (the host routine may overwrite it in place).
+template <typename E>
+staged<E> both_ways(E* user, E* host, I footprint) {
+  return {user, host, footprint, 1, footprint, 1, footprint, 0};
+}
+// Only read.
+template <typename E>
+staged<const E> read_only(const E* user, E* host, I elements) {
+  return {user, host, elements, 0, 0, 0, 0, 0};
+}
+// Only written: the blocks the host routine fills.
+template <typename E>
+staged<E> written(E* user, E* host, I count, I rows, I cols, I ld, I stride) {
+  return {user, host, 0, count, rows, cols, ld, stride};
+}
+
+template <typename E>
+void upload(sycl::queue& queue, const staged<E>& s, const std::vector<sycl::event>& deps,
+            std::vector<sycl::event>& events) {
+  if (s.in > 0) events.push_back(usm::copy(queue, static_cast<const E*>(s.user), s.host, s.in, deps));
+}
+
+// Copies the written blocks back, touching nothing between them: a caller's padding rows and the gaps
+// of a strided batch keep their contents.
+template <typename E>
+void download(sycl::queue& queue, const staged<E>& s, std::vector<sycl::event>& events) {
+  if constexpr (!std::is_const_v<E>) {
+    if (s.count <= 0 || s.rows <= 0 || s.cols <= 0) return;
+    const bool dense = (s.cols == 1 || s.rows == s.ld) && (s.count == 1 || s.stride == s.rows * s.cols);
+    if (dense) {
+      events.push_back(usm::copy(queue, static_cast<const E*>(s.host), s.user, s.count * s.rows * s.cols, {}));
+      return;
+    }
+    const E* src = s.host;
+    E* dst = s.user;
+    const I rows = s.rows, cols = s.cols, ld = s.ld, stride = s.stride;
+    events.push_back(queue.submit([&](sycl::handler& h) {
+      h.parallel_for(launch_2d(s.count * cols, rows), [=](sycl::nd_item<2> it) {
+        const std::int64_t c = it.get_global_id(0);
+        const std::int64_t i = it.get_global_id(1);
+        if (!below(i, rows)) return;
+        const std::int64_t at = c / cols * stride + c % cols * ld + i;
+        dst[at] = src[at];
+      });
+    }));
+  }
+}
+
+// The USM road: on a CPU device `call` runs on the caller's arrays in a host task after deps; on any
+// other device on the host copies, on the calling thread, between the uploads and the copies back.
+template <typename Call, typename... E>
+sycl::event run_usm(sycl::queue& queue, const std::vector<sycl::event>& deps, Call call, staged<E>... ops) {
+  if (queue.get_device().is_cpu()) {
+    return queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      h.host_task([=] { call(ops.user...); });
+    });
+  }
+  std::vector<sycl::event> up;
+  (upload(queue, ops, deps, up), ...);
+  if (up.empty()) up.push_back(usm::coalesce(queue, deps));
+  // An asynchronous failure of an upload must not be computed on and written over the caller's data.
+  for (sycl::event e : up) e.wait_and_throw();
+  call(ops.host...);
+  std::vector<sycl::event> back;
+  (download(queue, ops, back), ...);
+  return usm::coalesce(queue, back);
+}
+
+// One buffer operand of the host task: read-write, or only read for a buffer passed as constant.
+template <typename E>
+struct buffer_operand {
+  sycl::buffer<E, 1>& b;
+  I off;
+};
+template <typename E>
+struct buffer_input {
+  const sycl::buffer<E, 1>& b;
+  I off;
+};
+template <typename E>
+auto host_access(sycl::handler& h, const buffer_operand<E>& op) {
+  return lu::host_task_access(h, op.b);
+}
+template <typename E>
+auto host_access(sycl::handler& h, const buffer_input<E>& op) {
+  return solve::host_task_read(h, op.b);
+}
+
+template <typename Call, typename Accessors, std::size_t... Is>
+void call_on(const Call& call, const Accessors& accs, const std::array<I, sizeof...(Is)>& offs,
+             std::index_sequence<Is...>) {
+  call((std::get<Is>(accs).get_pointer() + offs[Is])...);
+}
+
+// The buffer road: `call` on host-task accessors of the whole buffers, each advanced by its offset.
+template <typename Call, typename... Ops>
+void run_buffer(sycl::queue& queue, Call call, Ops... ops) {
+  queue.submit([&](sycl::handler& h) {
+    auto accs = std::make_tuple(host_access(h, ops)...);
+    const std::array<I, sizeof...(Ops)> offs{ops.off...};
+    h.host_task([=] { call_on(call, accs, offs, std::index_sequence_for<Ops...>{}); });
+  });
+}
+
+// The host calls, on whatever pointers the road hands over.
+template <typename T, typename R>
+auto gebrd_call(I m, I n, I lda, I lwork) {
+  return [=](T* a, R* d, R* e, T* tauq, T* taup, T* work, I* info) {
+    host::gebrd(&m, &n, host::host_ptr(a), &lda, d, e, host::host_ptr(tauq), host::host_ptr(taup),
+                host::host_ptr(work), &lwork, info);
+  };
+}
+
+// gesvd; rwork is null for the real types.
+template <typename T, typename R>
+auto gesvd_call(char jobu, char jobvt, I m, I n, I lda, I ldu, I ldvt, I lwork) {
+  return [=](T* a, R* s, T* u, T* vt, T* work, R* rwork, I* info) {
+    if constexpr (is_complex_v<T>) {
+      host::gesvd(&jobu, &jobvt, &m, &n, host::host_ptr(a), &lda, s, host::host_ptr(u), &ldu, host::host_ptr(vt),
+                  &ldvt, host::host_ptr(work), &lwork, rwork, info, 1, 1);
+    } else {
+      (void)rwork;
+      host::gesvd(&jobu, &jobvt, &m, &n, a, &lda, s, u, &ldu, vt, &ldvt, work, &lwork, info, 1, 1);
+    }
+  };
+}
+
+template <typename T, typename R>
+auto gesvda_call(I m, I n, I lda, I stride_a, I stride_s, I ldu, I stride_u, I ldvt, I stride_vt, R tolerance,
+                 I lwork, I batch) {
+  return [=](const I* iparm, I* irank, T* a, R* s, T* u, T* vt, R* residual, T* work, I* info) {
+    host::gesvda_batch_strided(iparm, irank, &m, &n, host::host_ptr(a), &lda, &stride_a, s, &stride_s,
+                               host::host_ptr(u), &ldu, &stride_u, host::host_ptr(vt), &ldvt, &stride_vt, &tolerance,
+                               residual, host::host_ptr(work), &lwork, &batch, info, 0);
+  };
+}
+
+// gesvd on USM, both element kinds: the copies back follow jobu and jobvt.
+template <typename T, typename R>
+sycl::event gesvd_usm(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu, T* vt,
+                      I ldvt, T* work, I lwork, R* rwork, I* info, T* host_ws, const std::vector<sycl::event>& deps) {
+  const I k = std::min(m, n);
+  const svd_block ub = gesvd_u_block(jobu, m, n), vb = gesvd_vt_block(jobvt, m, n);
+  const gesvd_host_layout at = gesvd_host_copy_layout<T>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork);
+  T* w = host_ws;
+  return run_usm(queue, deps, gesvd_call<T, R>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork),
+                 both_ways(a, w + at.a, matrix_footprint(m, n, lda)),
+                 written(s, reinterpret_cast<R*>(w + at.s), 1, k, 1, k, 0),
+                 written(u, w + at.u, 1, ub.rows, ub.cols, ldu, 0), written(vt, w + at.vt, 1, vb.rows, vb.cols, ldvt, 0),
+                 written(work, w + at.work, 0, 0, 0, 0, 0), written(rwork, reinterpret_cast<R*>(w + at.rwork), 0, 0, 0, 0, 0),
+                 written(info, reinterpret_cast<I*>(w + at.info), 1, 1, 1, 1, 0));
+}
+
+template <typename T, typename R, typename RWork>
+void gesvd_buffer(sycl::queue& queue, char jobu, char jobvt, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+                  sycl::buffer<R, 1>& s, I s_off, sycl::buffer<T, 1>& u, I u_off, I ldu, sycl::buffer<T, 1>& vt,
+                  I vt_off, I ldvt, sycl::buffer<T, 1>& work, I work_off, I lwork, RWork rwork,
+                  sycl::buffer<I, 1>& info, I info_off) {
+  const auto call = gesvd_call<T, R>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork);
+  if constexpr (is_complex_v<T>) {
+    run_buffer(queue, call, buffer_operand<T>{a, a_off}, buffer_operand<R>{s, s_off}, buffer_operand<T>{u, u_off},
+               buffer_operand<T>{vt, vt_off}, buffer_operand<T>{work, work_off}, rwork,
+               buffer_operand<I>{info, info_off});
+  } else {
+    run_buffer(
+        queue, [=](T* pa, R* ps, T* pu, T* pvt, T* pw, I* pi) { call(pa, ps, pu, pvt, pw, nullptr, pi); },
+        buffer_operand<T>{a, a_off}, buffer_operand<R>{s, s_off}, buffer_operand<T>{u, u_off},
+        buffer_operand<T>{vt, vt_off}, buffer_operand<T>{work, work_off}, buffer_operand<I>{info, info_off});
+  }
+}
+
+}  // namespace svd
+
+namespace usm {
+
+template <typename T, typename I, typename R>
+sycl::event gebrd(sycl::queue& queue, I m, I n, T* a, I lda, R* d, R* e, T* tauq, T* taup, T* work, I lwork, I* info,
+                  T* host_ws, I, const std::vector<sycl::event>& deps) {
+  using namespace svd;
+  const I k = std::min(m, n);
+  const gebrd_host_layout at = gebrd_host_copy_layout<T>(m, n, lda, lwork);
+  T* w = host_ws;
+  return run_usm(queue, deps, gebrd_call<T, R>(m, n, lda, lwork), both_ways(a, w + at.a, matrix_footprint(m, n, lda)),
+                 written(d, reinterpret_cast<R*>(w + at.d), 1, k, 1, k, 0),
+                 written(e, reinterpret_cast<R*>(w + at.e), 1, k - 1, 1, k - 1, 0),
+                 written(tauq, w + at.tauq, 1, k, 1, k, 0), written(taup, w + at.taup, 1, k, 1, k, 0),
+                 written(work, w + at.work, 0, 0, 0, 0, 0),
+                 written(info, reinterpret_cast<I*>(w + at.info), 1, 1, 1, 1, 0));
+}
+
+template <typename T, typename I, typename R>
+sycl::event gesvd_real(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu, T* vt,
+                       I ldvt, T* work, I lwork, I* info, T* host_ws, I, const std::vector<sycl::event>& deps) {
+  return svd::gesvd_usm<T, R>(queue, jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, work, lwork, nullptr, info,
+                              host_ws, deps);
+}
+
+template <typename T, typename I, typename R>
+sycl::event gesvd_cmplx(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu, T* vt,
+                        I ldvt, T* work, I lwork, R* rwork, I* info, T* host_ws, I,
+                        const std::vector<sycl::event>& deps) {
+  return svd::gesvd_usm<T, R>(queue, jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, work, lwork, rwork, info,
+                              host_ws, deps);
+}
+
+template <typename T, typename I, typename R>
+sycl::event gesvda_batch_strided(sycl::queue& queue, const I* iparm, I* irank, I m, I n, T* a, I lda, I stride_a, R* s,
+                                 I stride_s, T* u, I ldu, I stride_u, T* vt, I ldvt, I stride_vt, R tolerance,
+                                 R* residual, T* work, I lwork, I batch_size, I* info, T* host_ws, I,
+                                 const std::vector<sycl::event>& deps) {
+  using namespace svd;
+  const I k = std::min(m, n);
+  const gesvda_host_layout at =
+      gesvda_host_copy_layout<T>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, lwork, batch_size);
+  T* w = host_ws;
+  // A travels whole both ways (its gaps come back as they went); s, U and V^H come back block by block.
+  return run_usm(queue, deps,
+                 gesvda_call<T, R>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, tolerance, lwork,
+                                   batch_size),
+                 read_only(iparm, reinterpret_cast<I*>(w + at.iparm), I(16)),
+                 both_ways(irank, reinterpret_cast<I*>(w + at.irank), batch_size),
+                 both_ways(a, w + at.a, batch_footprint(batch_size, matrix_footprint(m, n, lda), stride_a)),
+                 written(s, reinterpret_cast<R*>(w + at.s), batch_size, k, 1, k, stride_s),
+                 written(u, w + at.u, batch_size, m, k, ldu, stride_u),
+                 written(vt, w + at.vt, batch_size, k, n, ldvt, stride_vt),
+                 written(residual, reinterpret_cast<R*>(w + at.residual), 1, batch_size, 1, batch_size, 0),
+                 written(work, w + at.work, 0, 0, 0, 0, 0),
+                 written(info, reinterpret_cast<I*>(w + at.info), 1, batch_size, 1, batch_size, 0));
+}
+
+}  // namespace usm
+
+namespace buf {
+
+template <typename T, typename I, typename R>
+void gebrd_ro(QORV_SVD_GEBRD_BUF_PARAMS) {
+  using namespace svd;
+  run_buffer(queue, gebrd_call<T, R>(m, n, lda, lwork), buffer_operand<T>{a, a_off}, buffer_operand<R>{d, d_off},
+             buffer_operand<R>{e, e_off}, buffer_operand<T>{tauq, tauq_off}, buffer_operand<T>{taup, taup_off},
+             buffer_operand<T>{work, work_off}, buffer_operand<I>{info, info_off});
+}
+template <typename T, typename I, typename R>
+void gebrd(QORV_SVD_GEBRD_BUF_PARAMS) {
+  gebrd_ro<T, I, R>(queue, m, n, a, a_off, lda, d, d_off, e, e_off, tauq, tauq_off, taup, taup_off, work, work_off,
+                    lwork, info, info_off, host_ws, host_len);
+}
+
+template <typename T, typename I, typename R>
+void gesvd_real_ro(QORV_SVD_GESVD_BUF_PARAMS, sycl::buffer<I, 1>& info, I info_off, T*, I) {
+  svd::gesvd_buffer<T, R>(queue, jobu, jobvt, m, n, a, a_off, lda, s, s_off, u, u_off, ldu, vt, vt_off, ldvt, work,
+                          work_off, lwork, nullptr, info, info_off);
+}
+template <typename T, typename I, typename R>
+void gesvd_real(QORV_SVD_GESVD_BUF_PARAMS, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+  gesvd_real_ro<T, I, R>(queue, jobu, jobvt, m, n, a, a_off, lda, s, s_off, u, u_off, ldu, vt, vt_off, ldvt, work,
+                         work_off, lwork, info, info_off, host_ws, host_len);
+}
+
+template <typename T, typename I, typename R>
+void gesvd_cmplx_ro(QORV_SVD_GESVD_BUF_PARAMS, sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& info,
+                    I info_off, T*, I) {
+  svd::gesvd_buffer<T, R>(queue, jobu, jobvt, m, n, a, a_off, lda, s, s_off, u, u_off, ldu, vt, vt_off, ldvt, work,
+                          work_off, lwork, svd::buffer_operand<R>{rwork, rwork_off}, info, info_off);
+}
+template <typename T, typename I, typename R>
+void gesvd_cmplx(QORV_SVD_GESVD_BUF_PARAMS, sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& info,
+                 I info_off, T* host_ws, I host_len) {
+  gesvd_cmplx_ro<T, I, R>(queue, jobu, jobvt, m, n, a, a_off, lda, s, s_off, u, u_off, ldu, vt, vt_off, ldvt, work,
+                          work_off, lwork, rwork, rwork_off, info, info_off, host_ws, host_len);
+}
+
+template <typename T, typename I, typename R>
+void gesvda_batch_strided_ro(QORV_SVD_GESVDA_BUF_PARAMS) {
+  using namespace svd;
+  run_buffer(queue,
+             gesvda_call<T, R>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, tolerance, lwork,
+                               batch_size),
+             buffer_input<I>{iparm, iparm_off}, buffer_operand<I>{irank, irank_off}, buffer_operand<T>{a, a_off},
+             buffer_operand<R>{s, s_off}, buffer_operand<T>{u, u_off}, buffer_operand<T>{vt, vt_off},
+             buffer_operand<R>{residual, residual_off}, buffer_operand<T>{work, work_off},
+             buffer_operand<I>{info, info_off});
+}
+template <typename T, typename I, typename R>
+void gesvda_batch_strided(QORV_SVD_GESVDA_BUF_PARAMS) {
+  gesvda_batch_strided_ro<T, I, R>(queue, iparm, iparm_off, irank, irank_off, m, n, a, a_off, lda, stride_a, s, s_off,
+                                   stride_s, u, u_off, ldu, stride_u, vt, vt_off, ldvt, stride_vt, tolerance, residual,
+                                   residual_off, work, work_off, lwork, batch_size, info, info_off, host_ws,
+                                   host_len);
+}
+
+}  // namespace buf
+
+// Instantiations, one routine and memory model per macro.
+#define QORV_SVD_INSTANCE_USM(T, R, name, ...) \
+  template sycl::event usm::name<T, long, R>(sycl::queue&, __VA_ARGS__, const std::vector<sycl::event>&);
+#define QORV_GEBRD_USM_INT(T, R, p) \
+  QORV_SVD_INSTANCE_USM(T, R, gebrd, long, long, T*, long, R*, R*, T*, T*, T*, long, long*, T*, long)
+#define QORV_GESVD_USM_INT(T, R, p)                                                                            \
+  QORV_SVD_INSTANCE_USM(T, R, gesvd_real, char, char, long, long, T*, long, R*, T*, long, T*, long, T*, long,  \
+                        long*, T*, long)
+#define QORV_GESVD_CMPLX_USM_INT(T, R, p)                                                                      \
+  QORV_SVD_INSTANCE_USM(T, R, gesvd_cmplx, char, char, long, long, T*, long, R*, T*, long, T*, long, T*, long, \
+                        R*, long*, T*, long)
+#define QORV_GESVDA_USM_INT(T, R, p)                                                                           \
+  QORV_SVD_INSTANCE_USM(T, R, gesvda_batch_strided, const long*, long*, long, long, T*, long, long, R*, long,   \
+                        T*, long, long, T*, long, long, R, R*, T*, long, long, long*, T*, long)
+
+#define QORV_GEBRD_BUF_INT(T, R, p)                                                                            \
+  template void buf::gebrd<T, long, R>(sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long,              \
+                                       sycl::buffer<R, 1>&, long, sycl::buffer<R, 1>&, long, sycl::buffer<T, 1>&, \
+                                       long, sycl::buffer<T, 1>&, long, sycl::buffer<T, 1>&, long, long,        \
+                                       sycl::buffer<long, 1>&, long, T*, long);                                \
+  template void buf::gebrd_ro<T, long, R>(sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long,           \
+                                          sycl::buffer<R, 1>&, long, sycl::buffer<R, 1>&, long,                \
+                                          sycl::buffer<T, 1>&, long, sycl::buffer<T, 1>&, long,                \
+                                          sycl::buffer<T, 1>&, long, long, sycl::buffer<long, 1>&, long, T*, long);
+#define QORV_SVD_GESVD_BUF_SIG(T, R)                                                                            \
+  sycl::queue&, char, char, long, long, sycl::buffer<T, 1>&, long, long, sycl::buffer<R, 1>&, long,             \
+      sycl::buffer<T, 1>&, long, long, sycl::buffer<T, 1>&, long, long, sycl::buffer<T, 1>&, long, long
+#define QORV_GESVD_BUF_INT(T, R, p)                                                                            \
+  template void buf::gesvd_real<T, long, R>(QORV_SVD_GESVD_BUF_SIG(T, R), sycl::buffer<long, 1>&, long, T*,     \
+                                            long);                                                             \
+  template void buf::gesvd_real_ro<T, long, R>(QORV_SVD_GESVD_BUF_SIG(T, R), sycl::buffer<long, 1>&, long, T*,  \
+                                               long);
+#define QORV_GESVD_CMPLX_BUF_INT(T, R, p)                                                                      \
+  template void buf::gesvd_cmplx<T, long, R>(QORV_SVD_GESVD_BUF_SIG(T, R), sycl::buffer<R, 1>&, long,           \
+                                             sycl::buffer<long, 1>&, long, T*, long);                          \
+  template void buf::gesvd_cmplx_ro<T, long, R>(QORV_SVD_GESVD_BUF_SIG(T, R), sycl::buffer<R, 1>&, long,        \
+                                                sycl::buffer<long, 1>&, long, T*, long);
+#define QORV_SVD_GESVDA_BUF_SIG(T, R)                                                                           \
+  sycl::queue&, const sycl::buffer<long, 1>&, long, sycl::buffer<long, 1>&, long, long, long, sycl::buffer<T, 1>&, \
+      long, long, long, sycl::buffer<R, 1>&, long, long, sycl::buffer<T, 1>&, long, long, long,                 \
+      sycl::buffer<T, 1>&, long, long, long, R, sycl::buffer<R, 1>&, long, sycl::buffer<T, 1>&, long, long, long, \
+      sycl::buffer<long, 1>&, long, T*, long
+#define QORV_GESVDA_BUF_INT(T, R, p)                                                                           \
+  template void buf::gesvda_batch_strided<T, long, R>(QORV_SVD_GESVDA_BUF_SIG(T, R));                           \
+  template void buf::gesvda_batch_strided_ro<T, long, R>(QORV_SVD_GESVDA_BUF_SIG(T, R));
+
+}  // namespace tavrin::qorv::lapack::internal

@@ -1,0 +1,204 @@
+// The public gesvd on both devices and both memory models: singular values against the host LAPACK, the
+// factorization residual and the orthogonality of U and V for every job pair the routine accepts, with
+// guard rows below U and V^H that must survive; the argument checks with their positions; the
+// scratchpad query as the exact limit; a convergence failure reported, not swallowed.
+#include "svd_support.hpp"
+
+namespace svd_test {
+namespace {
+
+template <typename T>
+class Gesvd : public ::testing::Test {};
+TYPED_TEST_SUITE(Gesvd, element_types);
+
+const jobsvd jobs[] = {jobsvd::N, jobsvd::A, jobsvd::S, jobsvd::O};
+
+// Rows and columns of what job writes into u (left) or vt (right); O and N write nothing there.
+long written_rows(jobsvd job, bool left, long m, long n) {
+  const long k = std::min(m, n);
+  if (job == jobsvd::A) return left ? m : n;
+  if (job == jobsvd::S) return left ? m : k;
+  return 0;
+}
+long written_cols(jobsvd job, bool left, long m, long n) {
+  const long k = std::min(m, n);
+  if (job == jobsvd::A) return left ? m : n;
+  if (job == jobsvd::S) return left ? k : n;
+  return 0;
+}
+
+template <typename T>
+void run_gesvd(sycl::queue& q, memory_model mm, jobsvd ju, jobsvd jv, long m, long n, std::vector<T>& a, long lda,
+               std::vector<real_t<T>>& s, std::vector<T>& u, long ldu, std::vector<T>& vt, long ldvt, long scratch) {
+  std::vector<T> pad(scratch, T(0));
+  run_on(
+      q, mm,
+      [&](auto&& pa, auto&& ps, auto&& pu, auto&& pvt, auto&& pw) {
+        return lapack::gesvd(q, ju, jv, m, n, pa, lda, ps, pu, ldu, pvt, ldvt, pw, scratch);
+      },
+      a, s, u, vt, pad);
+}
+
+TYPED_TEST(Gesvd, FactorsEveryAcceptedJobPairWithGuardsKept) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  struct shape {
+    long m, n, lda_pad;
+  };
+  const shape shapes[] = {{7, 4, 2}, {4, 7, 0}, {5, 5, 1}};
+  unsigned seed = 2100;
+  for (const shape& sh : shapes) {
+    const long m = sh.m, n = sh.n, k = std::min(m, n), lda = m + sh.lda_pad, ldu = m + 2, ldvt = n + 3;
+    const std::vector<T> a0 = random_matrix<T>(m, n, lda, ++seed);
+    const std::vector<R> want = host_singular_values(m, n, a0, lda);
+    for (jobsvd ju : jobs)
+      for (jobsvd jv : jobs) {
+        if (ju == jobsvd::O && jv == jobsvd::O) continue;
+        for (device_kind d : both_devices)
+          for (memory_model mm : both_models) {
+            sycl::queue q = qorv_test::make_queue(d);
+            SCOPED_TRACE(std::string(name_of(d)) + " " + name_of(mm) + " m=" + std::to_string(m) +
+                         " n=" + std::to_string(n) + " jobu=" + std::to_string(int(ju)) +
+                         " jobvt=" + std::to_string(int(jv)));
+            std::vector<T> a = a0, u(ldu * m, guard_value<T>()), vt(ldvt * n, guard_value<T>());
+            std::vector<R> s(k + 2, guard_value<R>());
+            const long scratch = lapack::gesvd_scratchpad_size<T>(q, ju, jv, m, n, lda, ldu, ldvt);
+            run_gesvd(q, mm, ju, jv, m, n, a, lda, s, u, ldu, vt, ldvt, scratch);
+
+            const double tol = residual_threshold * std::max(m, n) * lapack_eps<T>() * std::max<double>(1, want[0]);
+            for (long i = 0; i < k; ++i) EXPECT_NEAR(s[i], want[i], tol) << "s[" << i << "]";
+            EXPECT_TRUE(guards_kept(s, 1, k, 1, k, 0, "s"));
+            EXPECT_TRUE(guards_kept(u, 1, written_rows(ju, true, m, n), written_cols(ju, true, m, n), ldu, 0, "u"));
+            EXPECT_TRUE(
+                guards_kept(vt, 1, written_rows(jv, false, m, n), written_cols(jv, false, m, n), ldvt, 0, "vt"));
+            // Where each factor lies: U in u or in a's first k columns, V^H in vt or in a's first k rows.
+            const T* left = ju == jobsvd::O ? a.data() : ju == jobsvd::N ? nullptr : u.data();
+            const long ldl = ju == jobsvd::O ? lda : ldu;
+            const T* right = jv == jobsvd::O ? a.data() : jv == jobsvd::N ? nullptr : vt.data();
+            const long ldr = jv == jobsvd::O ? lda : ldvt;
+            if (left != nullptr) {
+              EXPECT_LE(orthogonality(m, ju == jobsvd::A ? m : k, left, ldl, true), residual_threshold) << "U";
+            }
+            if (right != nullptr) {
+              EXPECT_LE(orthogonality(jv == jobsvd::A ? n : k, n, right, ldr, false), residual_threshold) << "V";
+            }
+            if ((left == nullptr) != (right == nullptr)) {
+              EXPECT_LE(one_sided_residual(m, n, a0, lda, left != nullptr ? left : right, left != nullptr ? ldl : ldr,
+                                           k, s.data(), left != nullptr),
+                        residual_threshold);
+            }
+            if (left != nullptr && right != nullptr) {
+              EXPECT_LE(factor_residual(m, n, a0, lda, left, ldl, k, s.data(), nullptr, true, right, ldr),
+                        residual_threshold);
+            }
+            // Padding rows of a travel to the host and back: they must come back as they went.
+            for (long j = 0; j < n; ++j)
+              for (long i = m; i < lda; ++i) EXPECT_TRUE(qorv_test::same_bits(a[i + j * lda], a0[i + j * lda]));
+          }
+      }
+  }
+}
+
+TYPED_TEST(Gesvd, EmptyMatricesPass) {
+  using T = TypeParam;
+  for (device_kind d : both_devices)
+    for (memory_model mm : both_models)
+      for (long m : {0L, 3L}) {
+        const long n = 3 - m;  // 0 x 3 and 3 x 0
+        sycl::queue q = qorv_test::make_queue(d);
+        SCOPED_TRACE(std::string(name_of(d)) + " " + name_of(mm) + " m=" + std::to_string(m));
+        std::vector<T> a(4, guard_value<T>()), u(9, guard_value<T>()), vt(9, guard_value<T>());
+        std::vector<real_t<T>> s(1, guard_value<real_t<T>>());
+        const long scratch = lapack::gesvd_scratchpad_size<T>(q, jobsvd::A, jobsvd::A, m, n, 3, 3, 3);
+        EXPECT_GE(scratch, 1);
+        run_gesvd(q, mm, jobsvd::A, jobsvd::A, m, n, a, 3, s, u, 3, vt, 3, scratch);
+        EXPECT_TRUE(qorv_test::same_bits(s[0], guard_value<real_t<T>>()));
+      }
+}
+
+TYPED_TEST(Gesvd, RefusesEachBadArgumentAtItsPosition) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const auto bad_job = static_cast<jobsvd>(4);
+  struct bad {
+    jobsvd ju, jv;
+    long m, n, lda, ldu, ldvt;
+    int short_operand;  // 0 none, else the position of the operand given null (USM) or one element short
+    long scratch_less;
+    long position;
+  };
+  const bad cases[] = {
+      {bad_job, jobsvd::N, -1, 4, 5, 5, 4, 0, 0, 2},       // the first failing check wins
+      {jobsvd::N, bad_job, 5, 4, 5, 5, 4, 0, 0, 3},
+      {jobsvd::O, jobsvd::O, 5, 4, 5, 1, 1, 0, 0, 3},      // LAPACK refuses the pair at jobvt
+      {jobsvd::A, jobsvd::A, -1, 4, 5, 5, 4, 0, 0, 4},
+      {jobsvd::A, jobsvd::A, 5, -1, 5, 5, 4, 0, 0, 5},
+      {jobsvd::A, jobsvd::A, 5, 4, 4, 5, 4, 0, 0, 7},
+      {jobsvd::N, jobsvd::N, 0, 4, 0, 1, 1, 0, 0, 7},      // every leading dimension is at least 1
+      {jobsvd::S, jobsvd::N, 5, 4, 5, 4, 1, 0, 0, 10},
+      {jobsvd::N, jobsvd::N, 5, 4, 5, 0, 1, 0, 0, 10},
+      {jobsvd::N, jobsvd::A, 5, 4, 5, 1, 3, 0, 0, 12},
+      {jobsvd::N, jobsvd::S, 4, 6, 4, 1, 3, 0, 0, 12},
+      {jobsvd::A, jobsvd::A, 5, 4, 5, 5, 4, 6, 0, 6},
+      {jobsvd::A, jobsvd::A, 5, 4, 5, 5, 4, 8, 0, 8},
+      {jobsvd::A, jobsvd::A, 5, 4, 5, 5, 4, 9, 0, 9},
+      {jobsvd::S, jobsvd::S, 5, 4, 5, 5, 4, 11, 0, 11},
+      {jobsvd::A, jobsvd::A, 5, 4, 5, 5, 4, 0, 1, 13},
+  };
+  for (device_kind d : both_devices)
+    for (memory_model mm : both_models)
+      for (const bad& c : cases) {
+        sycl::queue q = qorv_test::make_queue(d);
+        SCOPED_TRACE(std::string(name_of(d)) + " " + name_of(mm) + " position " + std::to_string(c.position));
+        const long m = std::max(0L, c.m), n = std::max(0L, c.n), k = std::min(m, n);
+        const long scratch =
+            lapack::gesvd_scratchpad_size<T>(q, jobsvd::A, jobsvd::A, m, n, std::max(1L, m), std::max(1L, m), n) -
+            c.scratch_less;
+        // Each operand exactly its footprint for these arguments, one element less when it is the short one.
+        const auto size = [&](int pos, long need) { return std::max(1L, need - (c.short_operand == pos ? 1 : 0)); };
+        std::vector<T> a(size(6, (n - 1) * std::max(1L, c.lda) + m)), u(size(9, (m - 1) * std::max(1L, c.ldu) + m)),
+            vt(size(11, (n - 1) * std::max(1L, c.ldvt) + n)), pad(std::max(1L, scratch));
+        std::vector<R> s(size(8, k));
+        const qorv_test::argument_failure f = qorv_test::failure_of([&] {
+          if (mm == memory_model::usm) {
+            const auto ptr = [&](auto& v, int pos) { return c.short_operand == pos ? nullptr : v.data(); };
+            lapack::gesvd(q, c.ju, c.jv, c.m, c.n, ptr(a, 6), c.lda, ptr(s, 8), ptr(u, 9), c.ldu, ptr(vt, 11), c.ldvt,
+                          pad.data(), scratch, {})
+                .wait();
+          } else {
+            sycl::buffer<T, 1> ba(a.data(), a.size()), bu(u.data(), u.size()), bvt(vt.data(), vt.size()),
+                bp(pad.data(), pad.size());
+            sycl::buffer<R, 1> bs(s.data(), s.size());
+            lapack::gesvd(q, c.ju, c.jv, c.m, c.n, ba, c.lda, bs, bu, c.ldu, bvt, c.ldvt, bp, scratch);
+          }
+        });
+        EXPECT_EQ(f.routine, "gesvd");
+        EXPECT_EQ(f.position, c.position);
+        EXPECT_EQ(f.what, qorv_test::illegal_argument_text("gesvd", c.position));
+      }
+}
+
+// A NaN keeps the bidiagonal QR iteration from converging: the host LAPACK reports info > 0. The call
+// throws it where it waits for the result (USM off the CPU), the asynchronous handler receives it
+// otherwise; never a silent success.
+TYPED_TEST(Gesvd, ReportsAConvergenceFailure) {
+  using T = TypeParam;
+  const long m = 6, n = 5, k = 5;
+  for (device_kind d : both_devices)
+    for (memory_model mm : both_models) {
+      SCOPED_TRACE(std::string(name_of(d)) + " " + name_of(mm));
+      collecting_queue cq(d);
+      std::vector<T> a = random_matrix<T>(m, n, m, 77), u(m * k), vt(k * n);
+      a[8] = qorv_test::nan_value<T>();
+      std::vector<real_t<T>> s(k);
+      const long scratch = lapack::gesvd_scratchpad_size<T>(cq.q, jobsvd::S, jobsvd::S, m, n, m, m, k);
+      const computation_failures f = computation_failures_of(
+          cq, [&] { run_gesvd(cq.q, mm, jobsvd::S, jobsvd::S, m, n, a, m, s, u, m, vt, k, scratch); });
+      const bool call_waits = mm == memory_model::usm && d == device_kind::gpu;
+      EXPECT_GT(call_waits ? f.thrown : f.delivered, 0);
+      EXPECT_EQ(call_waits ? f.delivered : f.thrown, 0);
+    }
+}
+
+}  // namespace
+}  // namespace svd_test
