@@ -16,9 +16,6 @@
 namespace tavrin::qorv::lapack::internal {
 namespace {
 
-// Up to this order a work-item walks one row across the columns; above it each work-item writes one
-// element of a square tile.
-constexpr long laset_row_limit = 511;
 
 template <typename T>
 sycl::event laset_batch_sycl_impl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const T* alpha,
@@ -29,7 +26,7 @@ sycl::event laset_batch_sycl_impl(sycl::queue& queue, const char* uplo, const lo
   for (long g = 0; g < group_count; ++g) {
     const long mg = m[g], ng = n[g], ldg = lda[g], size = group_sizes[g];
     const T off_diagonal = alpha[g], diagonal = beta[g];
-    if (std::max(mg, ng) > laset_row_limit) {
+    if (std::max(mg, ng) > lu::laset_row_limit) {
       int status = 0;
       const long b = gpu::get_architecture(&status, &queue) == 6 ? 32 : 16;
       events[g] = queue.submit([&](sycl::handler& h) {
