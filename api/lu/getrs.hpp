@@ -58,11 +58,12 @@ sycl::event getrs(sycl::queue& queue, transpose trans, I n, I nrhs, const T* a, 
                   T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
   getrs_check<T>(trans, n, nrhs, lda, ldb, scratchpad_size);
   // Only the host-copy road of small systems needs host memory; the CPU device's road ignores it.
-  if (n <= solve_host_limit) {
+  const solve_plan plan(queue, n, memory::usm);
+  if (plan.small) {
     check_host_extent<T>("getrs", lda, n);
     check_host_extent<T>("getrs", ldb, nrhs);
   }
-  const I host_len = n <= solve_host_limit ? getrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
+  const I host_len = plan.small ? getrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
   pinned_block<T> host(queue, host_len, "getrs");
 
   sycl::event e = timed_usm<T>(

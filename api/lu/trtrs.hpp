@@ -53,7 +53,7 @@ template <typename T, typename I, typename R>
 sycl::event trtrs(sycl::queue& queue, uplo ul, transpose tr, diag dg, I n, I nrhs, const T* a, I lda, T* b, I ldb,
                   T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
   trtrs_check<T>(ul, tr, dg, n, nrhs, lda, ldb, scratchpad_size);
-  const I host_len = n <= solve_host_limit ? trtrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
+  const I host_len = solve_plan(queue, n, memory::usm).small ? trtrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
   // Allocated before anything is submitted; kept until the dispatcher's event has completed.
   pinned_block<T> host_ws(queue, host_len, "trtrs");
   sycl::event e = timed_usm<T>(

@@ -30,6 +30,8 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/plan.hpp>
+
 namespace tavrin::qorv::lapack::internal {
 
 // ---- Sizes shared with the front ends ----------------------------------------------------------
@@ -92,6 +94,72 @@ template <typename T>
 constexpr std::int64_t getrfnp_host_copy_size(std::int64_t n, std::int64_t lda) {
   return int64_region<T>(lda * n) + int64_elements<T>(1);
 }
+
+// ---- Plans ---------------------------------------------------------------------------------------
+
+// getrf of an m x n matrix with leading dimension lda: the road of the dispatcher, the device work
+// area in front of the scratchpad's info slot and the host workspace (elements of T) the front
+// end supplies. The sizes do not depend on the road: a CPU device is sized like any other.
+//   USM: a CPU device takes a host task; n <= 256 the host copy (the whole matrix, its pivots and
+//        info); above, the blocked reference with one panel (m x getrf_block_size(n)) of device
+//        work and one panel of host workspace. Architecture code 6 asks for the wider layout of
+//        its optimized path (512 m elements and 512 pivots), which this library does not carry
+//        yet: the road stays the reference one. Only n > 256 asks the architecture.
+//   Buffers: a CPU device and n <= 256 take a host task; above, the blocked reference with one
+//        panel of device work. No host workspace; the architecture is never asked.
+template <typename T>
+struct getrf_plan {
+  road way = road::host_task;
+  std::int64_t work = 0;
+  std::int64_t host_len = 0;
+
+  getrf_plan(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda, memory model) {
+    const bool cpu = queue.get_device().is_cpu();
+    const bool blocked = n > getrf_host_limit;
+    if (model == memory::buf) {
+      work = blocked ? m * getrf_block_size(n) : 0;
+      way = cpu || !blocked ? road::host_task : road::reference;
+      return;
+    }
+    const bool wide = blocked && device_arch(queue) == data_centre_arch;
+    work = !blocked ? 0 : wide ? 512 * m + int64_elements<T>(512) : m * getrf_block_size(n);
+    // The wide layout's host block is a superset of the panel's.
+    const std::int64_t panel = getrf_panel_host_size<T>(m, n);
+    host_len = !blocked ? getrf_host_copy_size<T>(m, n, lda) : (wide && work > panel ? work : panel);
+    way = cpu ? road::host_task : blocked ? road::reference : road::host_copy;
+  }
+  // Elements of T the scratchpad must hold: the work area, then the 64-bit info slot.
+  std::int64_t scratchpad_size() const { return work + int64_elements<T>(1); }
+};
+
+// getrfnp: the same rules with the threshold 512 and one nb x nb diagonal block of device work and
+// of host workspace (nb = getrfnp_block_size(min(m, n))), the info slot on the next 8-byte
+// boundary behind the work area; the host copy holds the matrix and its info value. Never asks the
+// architecture.
+template <typename T>
+struct getrfnp_plan {
+  road way = road::host_task;
+  std::int64_t work = 0;
+  std::int64_t slot = 0;  // elements of T in front of the info slot
+  std::int64_t host_len = 0;
+
+  getrfnp_plan(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda, memory model) {
+    const bool cpu = queue.get_device().is_cpu();
+    const bool blocked = n > getrfnp_host_limit;
+    if (blocked) {
+      const std::int64_t nb = getrfnp_block_size(m < n ? m : n);
+      work = nb * nb;
+    }
+    slot = int64_region<T>(work);
+    if (model == memory::buf) {
+      way = cpu || !blocked ? road::host_task : road::reference;
+      return;
+    }
+    host_len = blocked ? slot + int64_elements<T>(1) : getrfnp_host_copy_size<T>(n, lda);
+    way = cpu ? road::host_task : blocked ? road::reference : road::host_copy;
+  }
+  std::int64_t scratchpad_size() const { return slot + int64_elements<T>(1); }
+};
 
 // ---- Pivoted LU ---------------------------------------------------------------------------------
 

@@ -97,15 +97,14 @@ sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratch
 template <typename T, typename I, typename R>
 sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
                   T* host_work, I host_work_size, const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu()) {
+  const road way = getrf_plan<T>(queue, m, n, lda, memory::usm).way;
+  if (way == road::host_task) {
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
       h.host_task([=] { host::getrf(&m, &n, host::host_ptr(a), &lda, ipiv, info); });
     });
   }
-  if (n > getrf_host_limit) {
-    // Architecture code 6 has an optimized getrf of its own, which this library does not carry
-    // yet: every device takes the blocked reference algorithm.
+  if (way == road::reference) {
     return ref::getrf<T, I, R>(queue, m, n, a, lda, ipiv, scratchpad, scratchpad_size, info, host_work,
                                host_work_size, deps);
   }
@@ -190,7 +189,7 @@ void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, 
            T* host_work, I host_work_size) {
   // On a CPU device the host task works on the caller's memory itself; elsewhere small matrices
   // travel to the host through the same host task.
-  if (queue.get_device().is_cpu() || n <= getrf_host_limit) {
+  if (getrf_plan<T>(queue, m, n, lda, memory::buf).way == road::host_task) {
     getrf_ro<T, I, R>(queue, m, n, a, a_off, lda, ipiv, ipiv_off, info, info_off, host_work, host_work_size);
     return;
   }

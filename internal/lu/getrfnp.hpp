@@ -64,13 +64,14 @@ sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I 
 template <typename T, typename I, typename R>
 sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,
                     T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu()) {
+  const road way = getrfnp_plan<T>(queue, m, n, lda, memory::usm).way;
+  if (way == road::host_task) {
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
       h.host_task([=] { host::getrfnp(&m, &n, host::host_ptr(a), &lda, info); });
     });
   }
-  if (n > getrfnp_host_limit)
+  if (way == road::reference)
     return ref::getrfnp<T, I, R>(queue, m, n, a, lda, scratchpad, scratchpad_size, info, host_workspace,
                                  host_workspace_size, deps);
   // Small matrices: the host LAPACK on a copy with leading dimension lda. Only the m rows of each
@@ -144,7 +145,7 @@ void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda
              I host_workspace_size) {
   // On a CPU device the host task works on the caller's memory itself; elsewhere small matrices
   // travel to the host through the same host task.
-  if (queue.get_device().is_cpu() || n <= getrfnp_host_limit) {
+  if (getrfnp_plan<T>(queue, m, n, lda, memory::buf).way == road::host_task) {
     getrfnp_ro<T, I, R>(queue, m, n, a, a_off, lda, info, info_off, host_workspace, host_workspace_size);
     return;
   }

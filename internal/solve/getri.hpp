@@ -60,13 +60,14 @@ sycl::event laswp_col(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I*
 template <typename T, typename I, typename R>
 sycl::event getri(sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, I lwork, I* info, T* host_ws,
                   I host_len, const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu()) {
+  const road way = solve_plan(queue, n, memory::usm).way;
+  if (way == road::host_task) {
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
       h.host_task([=] { host::getri(&n, host::host_ptr(a), &lda, ipiv, host::host_ptr(work), &lwork, info); });
     });
   }
-  if (n > solve_host_limit) {
+  if (way == road::reference) {
     // The host road reports the first zero U(i, i) and leaves A alone; so does this one: the status
     // is found first, and A receives W only when it is 0. W is finished (interchanges included)
     // before that copy, so a singular A is never touched.
@@ -145,7 +146,7 @@ template <typename T, typename I, typename R>
 void getri(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, const sycl::buffer<I, 1>& ipiv,
            I ipiv_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
            I host_len) {
-  if (queue.get_device().is_cpu() || n <= solve_host_limit) {
+  if (solve_plan(queue, n, memory::buf).way == road::host_task) {
     getri_ro<T, I, R>(queue, n, a, a_off, lda, ipiv, ipiv_off, work, work_off, lwork, info, info_off, host_ws,
                       host_len);
     return;

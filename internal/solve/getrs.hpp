@@ -25,13 +25,14 @@ namespace usm {
 template <typename T, typename I, typename R>
 sycl::event getrs(sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b, I ldb, I* info,
                   T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu()) {
+  const road way = solve_plan(queue, n, memory::usm).way;
+  if (way == road::host_task) {
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
       h.host_task([=] { host::getrs(&trans, &n, &nrhs, host::host_ptr(a), &lda, ipiv, host::host_ptr(b), &ldb, info, 1); });
     });
   }
-  if (n > solve_host_limit) {
+  if (way == road::reference) {
     // One chain: each step depends on the one before it.
     sycl::event e = usm::set(queue, I(0), info, deps);
     if (solve::is_n(trans)) {
@@ -87,7 +88,7 @@ void getrs(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>
            sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, I host_workspace_size) {
   // On a CPU device the host task works on the caller's memory itself; elsewhere small systems reach
   // the host through the same host task.
-  if (queue.get_device().is_cpu() || n <= solve_host_limit) {
+  if (solve_plan(queue, n, memory::buf).way == road::host_task) {
     getrs_ro<T, I, R>(queue, trans, n, nrhs, a, a_offset, lda, ipiv, ipiv_offset, b, b_offset, ldb, info,
                       info_offset, host_workspace, host_workspace_size);
     return;

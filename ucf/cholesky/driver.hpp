@@ -31,7 +31,7 @@ template <typename Kind, typename T, typename A, typename I>
 sycl::event leaf(sycl::queue& queue, A& a, std::int64_t j, std::int64_t a_off, std::int64_t lda, I& info,
                  std::int64_t w, sycl::event& dep, const std::vector<sycl::event>* deps) {
   if constexpr (!lapack::is_complex_v<T>) {
-    if (running_arch(queue) == 6) {
+    if (running_arch(queue) == lapack::internal::data_centre_arch) {
       if (w == leaf_width) return potrf_sycl_kernel<Kind, T>(queue, a, j, a_off, lda, info, w, dep, deps);
       return potrf_sycl_kernel_tail<Kind, T>(queue, a, j, a_off, lda, info, w, dep, deps);
     }
