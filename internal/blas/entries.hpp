@@ -24,7 +24,7 @@
 #include <tavrin/qorv/exceptions.hpp>
 #include <tavrin/qorv/lapack/internal_blas.hpp>
 
-#include "sibling.hpp"
+#include <qorv/sibling_blas.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 

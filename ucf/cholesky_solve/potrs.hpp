@@ -32,7 +32,7 @@
 #include <qorv_sycl_blas.hpp>
 #include <tavrin/qorv/types.hpp>
 
-#include "../../internal/blas/sibling.hpp"
+#include <qorv/sibling_blas.hpp>
 
 namespace tavrin::qorv::lapack::ucf {
 

@@ -1,5 +1,5 @@
-// The GPU BLAS operations of one element type under one name each, so that the wrappers and the
-// exported entries are written once for the four types: sibling<T>::gemm(...) is
+// The GPU BLAS operations of one element type under one name each, so that the device-BLAS
+// adapter and the exported entries are written once for the four types: sibling<T>::gemm(...) is
 // tavrin::qorv::gpu::<p>gemm_sycl(...) with p the precision letter of T (both memory models).
 #pragma once
 
@@ -28,6 +28,7 @@ struct sibling;
     QORV_BLAS_SIBLING_FORWARD(trsm, p##trsm_sycl)                    \
     QORV_BLAS_SIBLING_FORWARD(trmm, p##trmm_sycl)                    \
     QORV_BLAS_SIBLING_FORWARD(trsm_batch, p##trsm_batch_sycl)        \
+    QORV_BLAS_SIBLING_FORWARD(omatcopy_batch, p##omatcopy_batch_sycl) \
     __VA_ARGS__                                                      \
   };
 
