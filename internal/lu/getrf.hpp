@@ -84,7 +84,7 @@ sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratch
     }
     if (c < n) {
       e = usm::laswp<T, I, R>(queue, n - c, a + c * lda, lda, t + 1, c, ipiv, 1, {e});
-      e = lu::trailing_update<T, I, R>(queue, m, n, t, jb, a, lda, e);
+      e = lu::trailing_update<T, I, R>(queue, m, n, t, jb, operand(a), lda, e);
     }
   }
   // Later panels overwrote the slot with their own values; the first zero pivot is the result.
@@ -175,7 +175,7 @@ void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, 
     }
     if (c < n) {
       buf::laswp<T, I, R>(queue, n - c, a, a_off + c * lda, lda, t + 1, c, ipiv, ipiv_off, 1);
-      lu::trailing_update<T, I, R>(queue, m, n, t, jb, a, a_off, lda);
+      lu::trailing_update<T, I, R>(queue, m, n, t, jb, operand(a, a_off), lda, sycl::event());
     }
   }
   if (first_failure > 0) buf::set(queue, first_failure, info, info_off);

@@ -53,7 +53,7 @@ sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I 
     // L21 := A21 * inv(U11), then U12 := inv(L11) * A12 and A22 -= L21 * U12.
     if (g < m)
       e = usm::trsm<T, I, R>(queue, 'R', 'U', 'N', 'N', m - g, jb, T(1), diagonal, lda, a + g + t * lda, lda, {e});
-    if (g < n) e = lu::trailing_update<T, I, R>(queue, m, n, t, jb, a, lda, e);
+    if (g < n) e = lu::trailing_update<T, I, R>(queue, m, n, t, jb, operand(a), lda, e);
   }
   if (pending != 0) e = usm::set(queue, pending, info, {e});
   return e;
@@ -131,7 +131,7 @@ void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda
 
     if (g < m)
       buf::trsm<T, I, R>(queue, 'R', 'U', 'N', 'N', m - g, jb, T(1), a, diagonal, lda, a, a_off + g + t * lda, lda);
-    if (g < n) lu::trailing_update<T, I, R>(queue, m, n, t, jb, a, a_off, lda);
+    if (g < n) lu::trailing_update<T, I, R>(queue, m, n, t, jb, operand(a, a_off), lda, sycl::event());
   }
   // Later blocks overwrote the slot with their own values; the first zero pivot is the result.
   if (pending != 0) buf::set(queue, pending, info, info_off);

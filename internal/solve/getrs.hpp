@@ -33,16 +33,8 @@ sycl::event getrs(sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda
     });
   }
   if (way == road::reference) {
-    // One chain: each step depends on the one before it.
-    sycl::event e = usm::set(queue, I(0), info, deps);
-    if (solve::is_n(trans)) {
-      e = usm::laswp<T, I, R>(queue, nrhs, b, ldb, I(1), n, ipiv, I(1), {e});
-      e = usm::trsm<T, I, R>(queue, 'L', 'L', 'N', 'U', n, nrhs, T(1), a, lda, b, ldb, {e});
-      return usm::trsm<T, I, R>(queue, 'L', 'U', 'N', 'N', n, nrhs, T(1), a, lda, b, ldb, {e});
-    }
-    e = usm::trsm<T, I, R>(queue, 'L', 'U', trans, 'N', n, nrhs, T(1), a, lda, b, ldb, {e});
-    e = usm::trsm<T, I, R>(queue, 'L', 'L', trans, 'U', n, nrhs, T(1), a, lda, b, ldb, {e});
-    return usm::laswp<T, I, R>(queue, nrhs, b, ldb, I(1), n, ipiv, I(-1), {e});
+    return solve::getrs_device<T, I, R>(queue, trans, n, nrhs, operand(a), lda, operand(ipiv), operand(b), ldb,
+                                        operand(info), deps);
   }
   // Small systems: the host LAPACK on copies with the caller's leading dimensions. Only the n rows of
   // each column belong to the call; rows n .. ld-1 are neither read nor written back, so a matrix
@@ -93,16 +85,8 @@ void getrs(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>
                       info_offset, host_workspace, host_workspace_size);
     return;
   }
-  buf::set(queue, I(0), info, info_offset);
-  if (solve::is_n(trans)) {
-    buf::laswp<T, I, R>(queue, nrhs, b, b_offset, ldb, I(1), n, ipiv, ipiv_offset, I(1));
-    buf::trsm<T, I, R>(queue, 'L', 'L', 'N', 'U', n, nrhs, T(1), a, a_offset, lda, b, b_offset, ldb);
-    buf::trsm<T, I, R>(queue, 'L', 'U', 'N', 'N', n, nrhs, T(1), a, a_offset, lda, b, b_offset, ldb);
-    return;
-  }
-  buf::trsm<T, I, R>(queue, 'L', 'U', trans, 'N', n, nrhs, T(1), a, a_offset, lda, b, b_offset, ldb);
-  buf::trsm<T, I, R>(queue, 'L', 'L', trans, 'U', n, nrhs, T(1), a, a_offset, lda, b, b_offset, ldb);
-  buf::laswp<T, I, R>(queue, nrhs, b, b_offset, ldb, I(1), n, ipiv, ipiv_offset, I(-1));
+  solve::getrs_device<T, I, R>(queue, trans, n, nrhs, operand(a, a_offset), lda, operand(ipiv, ipiv_offset),
+                               operand(b, b_offset), ldb, operand(info, info_offset), {});
 }
 
 }  // namespace buf

@@ -34,8 +34,8 @@ sycl::event trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I n
     });
   }
   if (way == road::reference) {
-    const sycl::event e = solve::first_zero_diagonal(queue, diag, n, a, lda, info, deps);
-    return usm::trsm<T, I, R>(queue, 'L', uplo, trans, diag, n, nrhs, T(1), a, lda, b, ldb, {e});
+    return solve::trtrs_device<T>(queue, uplo, trans, diag, n, nrhs, operand(a), lda, operand(b), ldb, operand(info),
+                                  deps);
   }
   // Small systems: the host LAPACK on copies of the n rows of each column (rows n .. ld-1 belong to
   // nobody here and are neither read nor written back).
@@ -79,8 +79,8 @@ void trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, co
                       host_workspace, host_workspace_size);
     return;
   }
-  solve::first_zero_diagonal(queue, diag, n, a, a_offset, lda, info, info_offset);
-  buf::trsm<T, I, R>(queue, 'L', uplo, trans, diag, n, nrhs, T(1), a, a_offset, lda, b, b_offset, ldb);
+  solve::trtrs_device<T>(queue, uplo, trans, diag, n, nrhs, operand(a, a_offset), lda, operand(b, b_offset), ldb,
+                         operand(info, info_offset), {});
 }
 
 }  // namespace buf
