@@ -18,7 +18,7 @@
 #include <tavrin/qorv/lapack/inverse.hpp>
 
 #include "info_slot.hpp"
-#include "timed.hpp"
+#include <qorv/frame.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 

@@ -17,7 +17,7 @@
 #include <qorv/verbose.hpp>
 #include "info_slot.hpp"
 #include "pinned_block.hpp"
-#include "timed.hpp"
+#include <qorv/frame.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 #include <tavrin/qorv/lapack/inverse.hpp>
 

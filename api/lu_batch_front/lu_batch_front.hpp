@@ -15,7 +15,7 @@
 #include <tavrin/qorv/lapack/lu_batch.hpp>
 
 #include "../lu/info_slot.hpp"
-#include "../lu/timed.hpp"
+#include <qorv/frame.hpp>
 
 namespace tavrin::qorv::lapack::lu_batch_front {
 

@@ -28,15 +28,16 @@ namespace tavrin::qorv::lapack::internal::batch_inverse {
 template <typename T>
 sycl::event copy_back(sycl::queue& queue, long n, const T* work, long ld_work, long stride_work, T* a, long lda,
                       long stride_a, long batch_size, sycl::event dep, long work_off, long a_off) {
-  return adapter::sibling<T>::omatcopy_batch(&queue, QORV_COL_MAJOR, QORV_NOTRANS, n, n, value_or_pointer<T>(T(1)), work, ld_work,
-                        stride_work, a, lda, stride_a, batch_size, std::vector<sycl::event>{dep}, work_off, a_off);
+  return adapter::sibling<T>::omatcopy_batch(&queue, QORV_COL_MAJOR, QORV_NOTRANS, n, n, value_or_pointer<T>(T(1)),
+                                             work, ld_work, stride_work, a, lda, stride_a, batch_size,
+                                             std::vector<sycl::event>{dep}, work_off, a_off);
 }
 template <typename T>
 sycl::event copy_back(sycl::queue& queue, long n, sycl::buffer<T, 1>& work, long ld_work, long stride_work,
                       sycl::buffer<T, 1>& a, long lda, long stride_a, long batch_size, sycl::event, long work_off,
                       long a_off) {
-  return adapter::sibling<T>::omatcopy_batch(&queue, QORV_COL_MAJOR, QORV_NOTRANS, n, n, T(1), &work, ld_work, stride_work, &a,
-                        lda, stride_a, batch_size, work_off, a_off);
+  return adapter::sibling<T>::omatcopy_batch(&queue, QORV_COL_MAJOR, QORV_NOTRANS, n, n, T(1), &work, ld_work,
+                                             stride_work, &a, lda, stride_a, batch_size, work_off, a_off);
 }
 
 // info[k] := 0, or the 1-based position of the first exact zero on the diagonal of U_k: the same
@@ -192,12 +193,14 @@ sycl::event getri_oop_group(sycl::queue& queue, const long* n, const T* const* a
                                           group_count, group_sizes, info, {e0});
   const sycl::event e2 = laswp_batch_sycl(queue, n, ainv, ldainv, p.int_one.data(), n, ipiv, p.int_one.data(),
                                           group_count, group_sizes, info, {e1});
-  const sycl::event e3 = adapter::sibling<T>::trsm_batch(&queue, QORV_COL_MAJOR, p.left.data(), p.lower.data(), p.notrans.data(),
-                                    p.unit.data(), n, n, p.one.data(), a, lda, ainv, ldainv, group_count, group_sizes,
-                                    adapter::bit61_compute_mode, std::vector<sycl::event>{e2}, QORV_API_ARGS_HOST, true);
-  const sycl::event e4 = adapter::sibling<T>::trsm_batch(&queue, QORV_COL_MAJOR, p.left.data(), p.upper.data(), p.notrans.data(),
-                                    p.nonunit.data(), n, n, p.one.data(), a, lda, ainv, ldainv, group_count,
-                                    group_sizes, adapter::bit61_compute_mode, std::vector<sycl::event>{e3}, QORV_API_ARGS_HOST, true);
+  const sycl::event e3 = adapter::sibling<T>::trsm_batch(
+      &queue, QORV_COL_MAJOR, p.left.data(), p.lower.data(), p.notrans.data(), p.unit.data(), n, n, p.one.data(), a,
+      lda, ainv, ldainv, group_count, group_sizes, adapter::bit61_compute_mode, std::vector<sycl::event>{e2},
+      QORV_API_ARGS_HOST, true);
+  const sycl::event e4 = adapter::sibling<T>::trsm_batch(
+      &queue, QORV_COL_MAJOR, p.left.data(), p.upper.data(), p.notrans.data(), p.nonunit.data(), n, n, p.one.data(), a,
+      lda, ainv, ldainv, group_count, group_sizes, adapter::bit61_compute_mode, std::vector<sycl::event>{e3},
+      QORV_API_ARGS_HOST, true);
   return keep_alive(queue, std::move(params), e4);
 }
 

@@ -58,13 +58,13 @@ sycl::event getrs_strided(sycl::queue& queue, char trans, long n, long nrhs, APt
     if constexpr (pivoted)
       e = laswp_batch_sycl(queue, nrhs, b, ldb, stride_b, 1, n, ipiv, stride_ipiv, 1, batch_size, info, {e}, b_off,
                            ipiv_off, info_off);
-    e = solve<T>(queue, uplo::lower, op, diag::unit, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e}, a_off,
-                 b_off);
+    e = solve<T>(queue, uplo::lower, op, diag::unit, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e},
+                 a_off, b_off);
     return solve<T>(queue, uplo::upper, op, diag::nonunit, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e},
                     a_off, b_off);
   }
-  e = solve<T>(queue, uplo::upper, op, diag::nonunit, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e}, a_off,
-               b_off);
+  e = solve<T>(queue, uplo::upper, op, diag::nonunit, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e},
+               a_off, b_off);
   e = solve<T>(queue, uplo::lower, op, diag::unit, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e}, a_off,
                b_off);
   if constexpr (pivoted)

@@ -28,6 +28,7 @@
 #include <qorv/host_lapack.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
+#include <qorv/frame.hpp>
 #include <qorv/verbose.hpp>
 #include <qorv_sycl_blas.hpp>
 #include <tavrin/qorv/types.hpp>
@@ -213,13 +214,10 @@ sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 9, "scratchpad");
   if (scratchpad_size < 0) utility::throw_invalid_argument(name, 10, "scratchpad_size");
 
-  internal::verbose_depth_guard depth;
-  double t = internal::verbose_start(deps);
-  sycl::event e = potrs_dispatch<T, M>(queue, upper_lower, n, nrhs, a, lda, b, ldb, deps, capture);
-  internal::verbose_end(t, e);
-  internal::verbose_log(queue, t, "tavrin::qorv::lapack::potrs", "uplo", upper_lower, "n", n, "nrhs", nrhs, "a", a,
-                        "lda", lda, "b", b, "ldb", ldb);
-  return e;
+  return internal::timed_usm_call(
+      queue, deps, internal::verbose_wait::always, "tavrin::qorv::lapack::potrs",
+      [&] { return potrs_dispatch<T, M>(queue, upper_lower, n, nrhs, a, lda, b, ldb, deps, capture); }, "uplo",
+      upper_lower, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "b", b, "ldb", ldb);
 }
 
 #define QORV_UCF_POTRS_PARAMS(T, M)                                                                              \
