@@ -25,14 +25,9 @@ namespace tavrin::qorv::lapack::internal {
 
 // Argument checks shared by getrf and getrfnp (positions m 2, n 3, lda 5).
 inline void lu_check(const char* name, std::int64_t m, std::int64_t n, std::int64_t lda) {
-  std::int64_t code = 0;
-  if (m < 0)
-    code = -1;
-  else if (n < 0)
-    code = -2;
-  else if (lda < std::max<std::int64_t>(1, m))
-    code = -4;
-  error_sycl(name, code, 1);
+  if (m < 0) utility::throw_invalid_argument(name, 2, "");
+  if (n < 0) utility::throw_invalid_argument(name, 3, "");
+  if (lda < std::max<std::int64_t>(1, m)) utility::throw_invalid_argument(name, 5, "");
 }
 
 namespace usm {
@@ -58,7 +53,7 @@ sycl::event getrf_usm_front(sycl::queue& queue, std::int64_t m, std::int64_t n, 
   lu_check("getrf", m, n, lda);
   const getrf_plan<T> plan(queue, m, n, lda, memory::usm);
   const I work = plan.work, host_len = plan.host_len;
-  if (scratchpad_size < plan.scratchpad_size()) error_sycl("getrf", -7, 0);
+  if (scratchpad_size < plan.scratchpad_size()) utility::throw_invalid_argument("getrf", 7, "");
   if (n <= getrf_host_limit) check_host_extent<T>("getrf", lda, n);
   pinned_block<T> host(queue, host_len, "getrf");
   I* info_slot = reinterpret_cast<I*>(scratchpad + work);
@@ -83,7 +78,7 @@ void getrf_buf_front(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::b
   lu_check("getrf", m, n, lda);
   const getrf_plan<T> plan(queue, m, n, lda, memory::buf);
   const I work = plan.work;
-  if (scratchpad_size < plan.scratchpad_size()) error_sycl("getrf", -7, 0);
+  if (scratchpad_size < plan.scratchpad_size()) utility::throw_invalid_argument("getrf", 7, "");
   sycl::buffer<T, 1> work_view = scratchpad.template reinterpret<T, 1>(sycl::range<1>(scratchpad_size));
   buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, work);
 

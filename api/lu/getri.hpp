@@ -48,8 +48,8 @@ std::int64_t getri_min_scratchpad(std::int64_t lwork) {
 
 // Checks of n (position 2) and lda (position 4), in that order.
 inline void getri_check_shape(std::int64_t n, std::int64_t lda) {
-  if (n < 0) error_sycl("getri", -1, 1);
-  if (lda < std::max<std::int64_t>(1, n)) error_sycl("getri", -3, 1);
+  if (n < 0) utility::throw_invalid_argument("getri", 2, "");
+  if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("getri", 4, "");
 }
 
 }  // namespace tavrin::qorv::lapack::internal
@@ -63,7 +63,7 @@ sycl::event getri(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, co
   internal::getri_check_shape(n, lda);
   const internal::solve_plan plan(queue, n, internal::memory::usm);
   const I lwork = internal::getri_lwork<T>(plan, n);
-  if (scratchpad_size < internal::getri_min_scratchpad<T>(lwork)) internal::error_sycl("getri", -6, 0);
+  if (scratchpad_size < internal::getri_min_scratchpad<T>(lwork)) utility::throw_invalid_argument("getri", 6, "");
   const I host_len =
       plan.way == internal::road::host_copy ? internal::getri_host_copy_size<T>(n, lda, lwork) : 0;
   // Allocated before anything is submitted; kept until the dispatcher's event has completed.
@@ -86,7 +86,7 @@ void getri(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std::int64
   using I = std::int64_t;
   internal::getri_check_shape(n, lda);
   const I lwork = internal::getri_lwork<T>(internal::solve_plan(queue, n, internal::memory::buf), n);
-  if (scratchpad_size < internal::getri_min_scratchpad<T>(lwork)) internal::error_sycl("getri", -6, 0);
+  if (scratchpad_size < internal::getri_min_scratchpad<T>(lwork)) utility::throw_invalid_argument("getri", 6, "");
   // Two views of the same bytes: the work area as T, the info slot as 64-bit integers.
   auto work = scratchpad.template reinterpret<T, 1>(sycl::range<1>(static_cast<std::size_t>(scratchpad_size)));
   internal::buffer_info_slot info =
@@ -102,7 +102,8 @@ void getri(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std::int64
 
 template <typename T>
 std::int64_t getri_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64_t lda) {
-  return internal::getri_min_scratchpad<T>(internal::getri_lwork<T>(internal::solve_plan(queue, n, internal::memory::usm), n));
+  return internal::getri_min_scratchpad<T>(
+      internal::getri_lwork<T>(internal::solve_plan(queue, n, internal::memory::usm), n));
 }
 
 }  // namespace tavrin::qorv::lapack

@@ -29,19 +29,12 @@ template <typename T>
 void getrs_check(transpose trans, std::int64_t n, std::int64_t nrhs, std::int64_t lda, std::int64_t ldb,
                  std::int64_t scratchpad_size) {
   const int t = static_cast<int>(trans);
-  std::int64_t code = 0;
-  if (t != 0 && t != 1 && t != 3)
-    code = -1;
-  else if (n < 0)
-    code = -2;
-  else if (nrhs < 0)
-    code = -3;
-  else if (lda < std::max<std::int64_t>(1, n))
-    code = -5;
-  else if (ldb < std::max<std::int64_t>(1, n))
-    code = -8;
-  error_sycl("getrs", code, 1);
-  if (scratchpad_size < int64_elements<T>(1)) error_sycl("getrs", -10, 0);
+  if (t != 0 && t != 1 && t != 3) utility::throw_invalid_argument("getrs", 2, "");
+  if (n < 0) utility::throw_invalid_argument("getrs", 3, "");
+  if (nrhs < 0) utility::throw_invalid_argument("getrs", 4, "");
+  if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("getrs", 6, "");
+  if (ldb < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("getrs", 9, "");
+  if (scratchpad_size < int64_elements<T>(1)) utility::throw_invalid_argument("getrs", 10, "");
 }
 
 // The LAPACK character of a checked transpose value.
