@@ -65,14 +65,8 @@ template <typename T>
 sycl::event potrf_batch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, T* a, std::int64_t lda,
                         std::int64_t stride_a, std::int64_t batchsize, T* scratchpad, std::int64_t scratchpad_size,
                         const std::vector<sycl::event>& deps) {
-  ucf::mem<T, ucf::api::usm, 1> av;
-  av.base = a;
-  av.size = stride_a * batchsize * static_cast<std::int64_t>(sizeof(T));
-  av.data = a;
-  ucf::mem<T, ucf::api::usm, 1> sv;
-  sv.base = scratchpad;
-  sv.size = scratchpad_size * static_cast<std::int64_t>(sizeof(T));
-  sv.data = scratchpad;
+  const auto av = ucf::usm_vector(a, stride_a * batchsize * static_cast<std::int64_t>(sizeof(T)));
+  const auto sv = ucf::usm_vector(scratchpad, scratchpad_size * static_cast<std::int64_t>(sizeof(T)));
   return ucf::potrf_batch_strided<T, ucf::api::usm>(queue, uplo, n, av, lda, stride_a, batchsize, sv,
                                                     scratchpad_size, deps);
 }
