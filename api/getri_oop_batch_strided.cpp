@@ -1,4 +1,3 @@
 // The public strided out-of-place getri_batch, both memory models, for the four types.
 #include "lu/getri_oop_batch_strided.hpp"
-
 QORV_INSTANTIATE(QORV_GETRI_OOP_BATCH_STRIDED)

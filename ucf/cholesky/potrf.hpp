@@ -146,6 +146,9 @@ sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
                        tavrin::qorv::gpu::internal::cholesky::buf_t<T>,                  \
                        tavrin::qorv::gpu::internal::cholesky::buf_t<int>)
 #define QORV_POTRF_LL_USM(T, R, p) QORV_POTRF_LL_INSTANCES(T, T*, int*)
+// The real types also carry the code-6 leaf kernels.
+#define QORV_POTRF_USM_REAL(T, R, p) QORV_POTRF_USM(T, R, p) QORV_POTRF_LL_USM(T, R, p)
+#define QORV_POTRF_BUF_REAL(T, R, p) QORV_POTRF_BUF(T, R, p) QORV_POTRF_LL_BUF(T, R, p)
 #define QORV_POTRF_LL_BUF(T, R, p)                                         \
   QORV_POTRF_LL_INSTANCES(T, tavrin::qorv::gpu::internal::cholesky::buf_t<T>, \
                           tavrin::qorv::gpu::internal::cholesky::buf_t<int>)
