@@ -41,8 +41,7 @@ namespace usm {
 namespace ref {
 
 template <typename T, typename I, typename R>
-sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
-                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps) {
+sycl::event getrf QORV_GETRF_USM_PARAMS(T, I) {
   // Every step depends on the one before it, so the device work of the call is one chain and e
   // stands for all of it.
   sycl::event e = usm::set(queue, I(0), info, deps);
@@ -95,8 +94,7 @@ sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratch
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
-                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps) {
+sycl::event getrf QORV_GETRF_USM_PARAMS(T, I) {
   const road way = getrf_plan<T>(queue, m, n, lda, memory::usm).way;
   if (way == road::host_task) {
     return queue.submit([&](sycl::handler& h) {
@@ -126,8 +124,7 @@ sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratch
 namespace buf {
 
 template <typename T, typename I, typename R>
-void getrf_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv,
-              I ipiv_off, sycl::buffer<I, 1>& info, I info_off, T* host_work, I host_work_size) {
+void getrf_ro QORV_GETRF_RO_PARAMS(T, I) {
   queue.submit([&](sycl::handler& h) {
     auto acc_a = lu::host_task_access(h, a);
     auto acc_p = lu::host_task_access(h, ipiv);
@@ -142,9 +139,7 @@ void getrf_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I ld
 namespace ref {
 
 template <typename T, typename I, typename R>
-void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
-           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off,
-           T* host_work, I host_work_size) {
+void getrf QORV_GETRF_BUF_PARAMS(T, I) {
   buf::set(queue, I(0), info, info_off);
   const I k = std::min(m, n);
   if (k < 1) return;
@@ -184,9 +179,7 @@ void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, 
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
-           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off,
-           T* host_work, I host_work_size) {
+void getrf QORV_GETRF_BUF_PARAMS(T, I) {
   // On a CPU device the host task works on the caller's memory itself; elsewhere small matrices
   // travel to the host through the same host task.
   if (getrf_plan<T>(queue, m, n, lda, memory::buf).way == road::host_task) {
@@ -201,16 +194,9 @@ void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, 
 
 // Explicit instantiations, one macro per layer for the per-type files; the extern declarations keep
 // every other file from compiling a body of its own.
-#define QORV_GETRF_USM_SIG(T, R, ns)                                                                      \
-  sycl::event ns::getrf<T, long, R>(sycl::queue&, long, long, T*, long, long*, T*, long, long*, T*, long, \
-                                    const std::vector<sycl::event>&)
-#define QORV_GETRF_BUF_SIG(T, R, ns)                                                                      \
-  void ns::getrf<T, long, R>(sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long,                   \
-                             sycl::buffer<long, 1>&, long, sycl::buffer<T, 1>&, long, long,               \
-                             sycl::buffer<long, 1>&, long, T*, long)
-#define QORV_GETRF_RO_SIG(T, R)                                                                               \
-  void buf::getrf_ro<T, long, R>(sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long, sycl::buffer<long, 1>&, \
-                                 long, sycl::buffer<long, 1>&, long, T*, long)
+#define QORV_GETRF_USM_SIG(T, R, ns) sycl::event ns::getrf<T, long, R> QORV_GETRF_USM_PARAMS(T, long)
+#define QORV_GETRF_BUF_SIG(T, R, ns) void ns::getrf<T, long, R> QORV_GETRF_BUF_PARAMS(T, long)
+#define QORV_GETRF_RO_SIG(T, R) void buf::getrf_ro<T, long, R> QORV_GETRF_RO_PARAMS(T, long)
 #define QORV_GETRF_USM_INT(T, R, p) template QORV_GETRF_USM_SIG(T, R, usm);
 #define QORV_GETRF_USM_REF(T, R, p) template QORV_GETRF_USM_SIG(T, R, usm::ref);
 #define QORV_GETRF_BUF_INT(T, R, p) \

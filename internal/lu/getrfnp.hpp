@@ -25,8 +25,7 @@ namespace usm {
 namespace ref {
 
 template <typename T, typename I, typename R>
-sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,
-                    T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
+sycl::event getrfnp QORV_GETRFNP_USM_PARAMS(T, I) {
   const I k = std::min(m, n);
   const I nb = getrfnp_block_size(k);
   // Every step depends on the one before it, so the device work of the call is one chain and e
@@ -62,8 +61,7 @@ sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I 
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,
-                    T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
+sycl::event getrfnp QORV_GETRFNP_USM_PARAMS(T, I) {
   const road way = getrfnp_plan<T>(queue, m, n, lda, memory::usm).way;
   if (way == road::host_task) {
     return queue.submit([&](sycl::handler& h) {
@@ -90,8 +88,7 @@ sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I 
 namespace buf {
 
 template <typename T, typename I, typename R>
-void getrfnp_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& info,
-                I info_off, T* host_workspace, I host_workspace_size) {
+void getrfnp_ro QORV_GETRFNP_RO_PARAMS(T, I) {
   queue.submit([&](sycl::handler& h) {
     auto acc_a = lu::host_task_access(h, a);
     auto acc_i = lu::host_task_access(h, info);
@@ -104,9 +101,7 @@ void getrfnp_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I 
 namespace ref {
 
 template <typename T, typename I, typename R>
-void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
-             I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
-             I host_workspace_size) {
+void getrfnp QORV_GETRFNP_BUF_PARAMS(T, I) {
   const I k = std::min(m, n);
   const I nb = getrfnp_block_size(k);
   buf::set(queue, I(0), info, info_off);
@@ -140,9 +135,7 @@ void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
-             I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
-             I host_workspace_size) {
+void getrfnp QORV_GETRFNP_BUF_PARAMS(T, I) {
   // On a CPU device the host task works on the caller's memory itself; elsewhere small matrices
   // travel to the host through the same host task.
   if (getrfnp_plan<T>(queue, m, n, lda, memory::buf).way == road::host_task) {
@@ -155,15 +148,9 @@ void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda
 
 }  // namespace buf
 
-#define QORV_GETRFNP_USM_SIG(T, R, ns)                                                                  \
-  sycl::event ns::getrfnp<T, long, R>(sycl::queue&, long, long, T*, long, T*, long, long*, T*, long, \
-                                      const std::vector<sycl::event>&)
-#define QORV_GETRFNP_BUF_SIG(T, R, ns)                                                                  \
-  void ns::getrfnp<T, long, R>(sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long,               \
-                               sycl::buffer<T, 1>&, long, long, sycl::buffer<long, 1>&, long, T*, long)
-#define QORV_GETRFNP_RO_SIG(T, R)                                                                             \
-  void buf::getrfnp_ro<T, long, R>(sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long, sycl::buffer<long, 1>&, \
-                                   long, T*, long)
+#define QORV_GETRFNP_USM_SIG(T, R, ns) sycl::event ns::getrfnp<T, long, R> QORV_GETRFNP_USM_PARAMS(T, long)
+#define QORV_GETRFNP_BUF_SIG(T, R, ns) void ns::getrfnp<T, long, R> QORV_GETRFNP_BUF_PARAMS(T, long)
+#define QORV_GETRFNP_RO_SIG(T, R) void buf::getrfnp_ro<T, long, R> QORV_GETRFNP_RO_PARAMS(T, long)
 #define QORV_GETRFNP_USM_INT(T, R, p) template QORV_GETRFNP_USM_SIG(T, R, usm);
 #define QORV_GETRFNP_USM_REF(T, R, p) template QORV_GETRFNP_USM_SIG(T, R, usm::ref);
 #define QORV_GETRFNP_BUF_INT(T, R, p)       \
