@@ -160,15 +160,9 @@ sycl::event symmetric_mm(sycl::queue& q, style st, side sd, uplo ul, std::int64_
                          std::int64_t ldc, const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SC>::model;
   return call<M>(q, st, deps, [&](const auto&... events) {
-    auto f = [&](auto op) {
-      return op(&q, QORV_COL_MAJOR, to_c(sd), to_c(ul), m, n, scalar<M>(alpha), a.handle(), lda, b.handle(), ldb,
-                scalar<M>(beta), c.handle(), ldc, st.mode, events..., a.offset, b.offset, c.offset);
-    };
-    if constexpr (is_complex_v<T>) {
-      return f([](auto&&... args) { return adapter::sibling<T>::hemm(args...); });
-    } else {
-      return f([](auto&&... args) { return adapter::sibling<T>::symm(args...); });
-    }
+    return adapter::sibling<T>::symmetric_mm(&q, QORV_COL_MAJOR, to_c(sd), to_c(ul), m, n, scalar<M>(alpha),
+                                             a.handle(), lda, b.handle(), ldb, scalar<M>(beta), c.handle(), ldc,
+                                             st.mode, events..., a.offset, b.offset, c.offset);
   });
 }
 
@@ -180,15 +174,9 @@ sycl::event rank_2k(sycl::queue& q, style st, uplo ul, transpose tr, std::int64_
                     std::int64_t ldc, const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SC>::model;
   return call<M>(q, st, deps, [&](const auto&... events) {
-    auto f = [&](auto op) {
-      return op(&q, QORV_COL_MAJOR, to_c(ul), to_c(tr), n, k, scalar<M>(alpha), a.handle(), lda, b.handle(), ldb,
-                scalar<M>(beta), c.handle(), ldc, st.mode, events..., a.offset, b.offset, c.offset);
-    };
-    if constexpr (is_complex_v<T>) {
-      return f([](auto&&... args) { return adapter::sibling<T>::her2k(args...); });
-    } else {
-      return f([](auto&&... args) { return adapter::sibling<T>::syr2k(args...); });
-    }
+    return adapter::sibling<T>::rank_2k(&q, QORV_COL_MAJOR, to_c(ul), to_c(tr), n, k, scalar<M>(alpha), a.handle(),
+                                        lda, b.handle(), ldb, scalar<M>(beta), c.handle(), ldc, st.mode, events...,
+                                        a.offset, b.offset, c.offset);
   });
 }
 

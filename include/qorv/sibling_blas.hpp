@@ -32,19 +32,28 @@ struct sibling;
     __VA_ARGS__                                                      \
   };
 
-// rank_k is syrk for the real types and herk for the complex ones.
+// rank_k is syrk for the real types and herk for the complex ones; symmetric_mm symm or hemm,
+// rank_2k syr2k or her2k.
 QORV_BLAS_SIBLING(s, float,
                   QORV_BLAS_SIBLING_FORWARD(symm, ssymm_sycl) QORV_BLAS_SIBLING_FORWARD(syr2k, ssyr2k_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(rank_k, ssyrk_sycl))
+                      QORV_BLAS_SIBLING_FORWARD(rank_k, ssyrk_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(symmetric_mm, ssymm_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(rank_2k, ssyr2k_sycl))
 QORV_BLAS_SIBLING(d, double,
                   QORV_BLAS_SIBLING_FORWARD(symm, dsymm_sycl) QORV_BLAS_SIBLING_FORWARD(syr2k, dsyr2k_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(rank_k, dsyrk_sycl))
+                      QORV_BLAS_SIBLING_FORWARD(rank_k, dsyrk_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(symmetric_mm, dsymm_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(rank_2k, dsyr2k_sycl))
 QORV_BLAS_SIBLING(c, std::complex<float>,
                   QORV_BLAS_SIBLING_FORWARD(hemm, chemm_sycl) QORV_BLAS_SIBLING_FORWARD(her2k, cher2k_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(rank_k, cherk_sycl))
+                      QORV_BLAS_SIBLING_FORWARD(rank_k, cherk_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(symmetric_mm, chemm_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(rank_2k, cher2k_sycl))
 QORV_BLAS_SIBLING(z, std::complex<double>,
                   QORV_BLAS_SIBLING_FORWARD(hemm, zhemm_sycl) QORV_BLAS_SIBLING_FORWARD(her2k, zher2k_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(rank_k, zherk_sycl))
+                      QORV_BLAS_SIBLING_FORWARD(rank_k, zherk_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(symmetric_mm, zhemm_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(rank_2k, zher2k_sycl))
 
 #undef QORV_BLAS_SIBLING
 #undef QORV_BLAS_SIBLING_FORWARD
