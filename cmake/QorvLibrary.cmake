@@ -14,6 +14,34 @@ endforeach()
 list(SORT QORV_LIBRARY_SOURCES)
 
 add_library(qorv_sycl_lapack SHARED ${QORV_LIBRARY_SOURCES})
+
+# Unity builds grouped per routine: every source joins the group of its directory and routine stem,
+# the file name without the leading type letter of a per-type file (dgetrf_usm_ref -> getrf) and
+# without everything from the first underscore (getrf_batch_group_usm -> getrf). Nearly all the
+# time of a small file goes into parsing the SYCL headers; a group pays for that once.
+set_target_properties(qorv_sycl_lapack PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+foreach(src ${QORV_LIBRARY_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  get_filename_component(dir ${src} DIRECTORY)
+  file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${dir})
+  set(stem ${name})
+  # A per-type file has a sibling with another of the letters s, d, c, z.
+  if(name MATCHES "^[sdcz]([a-z].*)$")
+    set(rest ${CMAKE_MATCH_1})
+    set(siblings 0)
+    foreach(p s d c z)
+      if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/${p}${rest}.cpp)
+        math(EXPR siblings "${siblings} + 1")
+      endif()
+    endforeach()
+    if(siblings GREATER 1)
+      set(stem ${rest})
+    endif()
+  endif()
+  string(REGEX REPLACE "_.*$" "" stem ${stem})
+  string(REPLACE "/" "_" group "${dir}_${stem}")
+  set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${group})
+endforeach()
 add_library(QorvLapack::qorv_sycl_lapack ALIAS qorv_sycl_lapack)
 set_target_properties(qorv_sycl_lapack PROPERTIES
   OUTPUT_NAME qorv_sycl_lapack

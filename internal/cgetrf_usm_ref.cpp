@@ -1,6 +1,3 @@
 // The std::complex<float> instance of usm::ref::getrf.
 #include "lu/getrf.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_C(QORV_GETRF_USM_REF)
-}  // namespace tavrin::qorv::lapack::internal
+QORV_INTERNAL_INSTANCE(C, QORV_GETRF_USM_REF)

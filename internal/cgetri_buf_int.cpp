@@ -1,6 +1,3 @@
 // The std::complex<float> instance of buf::getri.
 #include "solve/getri.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_C(QORV_GETRI_BUF_INT)
-}  // namespace tavrin::qorv::lapack::internal
+QORV_INTERNAL_INSTANCE(C, QORV_GETRI_BUF_INT)

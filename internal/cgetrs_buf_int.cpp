@@ -1,6 +1,3 @@
 // The std::complex<float> instance of buf::getrs.
 #include "solve/getrs.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_C(QORV_GETRS_BUF_INT)
-}  // namespace tavrin::qorv::lapack::internal
+QORV_INTERNAL_INSTANCE(C, QORV_GETRS_BUF_INT)

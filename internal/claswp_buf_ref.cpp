@@ -1,6 +1,3 @@
 // The std::complex<float> instance of buf::ref::laswp.
 #include "lu/laswp.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_C(QORV_LASWP_BUF_REF)
-}  // namespace tavrin::qorv::lapack::internal
+QORV_INTERNAL_INSTANCE(C, QORV_LASWP_BUF_REF)

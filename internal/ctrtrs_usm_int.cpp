@@ -1,6 +1,3 @@
 // The std::complex<float> instance of usm::trtrs.
 #include "solve/trtrs.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_C(QORV_TRTRS_USM_INT)
-}  // namespace tavrin::qorv::lapack::internal
+QORV_INTERNAL_INSTANCE(C, QORV_TRTRS_USM_INT)

@@ -1,6 +1,3 @@
 // The double instance of usm::ref::getrf.
 #include "lu/getrf.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_D(QORV_GETRF_USM_REF)
-}  // namespace tavrin::qorv::lapack::internal
+QORV_INTERNAL_INSTANCE(D, QORV_GETRF_USM_REF)

@@ -1,6 +1,3 @@
 // The double instance of buf::getrfnp and buf::getrfnp_ro.
 #include "lu/getrfnp.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_D(QORV_GETRFNP_BUF_INT)
-}  // namespace tavrin::qorv::lapack::internal
+QORV_INTERNAL_INSTANCE(D, QORV_GETRFNP_BUF_INT)

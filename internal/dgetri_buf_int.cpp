@@ -1,6 +1,3 @@
 // The double instance of buf::getri.
 #include "solve/getri.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_D(QORV_GETRI_BUF_INT)
-}  // namespace tavrin::qorv::lapack::internal
+QORV_INTERNAL_INSTANCE(D, QORV_GETRI_BUF_INT)

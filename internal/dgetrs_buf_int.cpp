@@ -1,6 +1,3 @@
 // The double instance of buf::getrs.
 #include "solve/getrs.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_D(QORV_GETRS_BUF_INT)
-}  // namespace tavrin::qorv::lapack::internal
+QORV_INTERNAL_INSTANCE(D, QORV_GETRS_BUF_INT)

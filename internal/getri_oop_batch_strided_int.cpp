@@ -1,6 +1,3 @@
 // Strided batched inverse out of place, on USM and on buffers: the four element types.
 #include "batch_inverse/getri_batch.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE(QORV_GETRI_OOP_BATCH_STRIDED_INT)
-}  // namespace tavrin::qorv::lapack::internal
+QORV_INTERNAL_INSTANCE(ALL, QORV_GETRI_OOP_BATCH_STRIDED_INT)

@@ -9,6 +9,7 @@
 
 #include <qorv/events.hpp>
 #include <qorv/laswp.hpp>
+#include <qorv/plan.hpp>
 #include <qorv/types.hpp>
 
 #include "lu/batch.hpp"
@@ -16,9 +17,6 @@
 namespace tavrin::qorv::lapack::internal {
 namespace {
 
-// Up to this order a work-item walks one row across the columns; above it each work-item writes one
-// element of a square tile.
-constexpr long laset_row_limit = 511;
 
 template <typename T>
 sycl::event laset_batch_sycl_impl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const T* alpha,
@@ -29,9 +27,8 @@ sycl::event laset_batch_sycl_impl(sycl::queue& queue, const char* uplo, const lo
   for (long g = 0; g < group_count; ++g) {
     const long mg = m[g], ng = n[g], ldg = lda[g], size = group_sizes[g];
     const T off_diagonal = alpha[g], diagonal = beta[g];
-    if (std::max(mg, ng) > laset_row_limit) {
-      int status = 0;
-      const long b = gpu::get_architecture(&status, &queue) == 6 ? 32 : 16;
+    if (std::max(mg, ng) > lu::laset_row_limit) {
+      const long b = device_arch(queue) == data_centre_arch ? 32 : 16;
       events[g] = queue.submit([&](sycl::handler& h) {
         h.depends_on(deps);
         const sycl::nd_range<3> range({lu::launch_extent(size), lu::round_up(ng, b), lu::round_up(mg, b)},

@@ -14,9 +14,6 @@
 namespace tavrin::qorv::lapack::internal {
 namespace {
 
-// Up to this order a work-item walks one row across the columns; above it each work-item writes one
-// element of a 32 x 32 tile.
-constexpr long laset_row_limit = 511;
 constexpr long laset_tile = 32;
 
 // Ptr is T* or sycl::buffer<T, 1>; info (IPtr) is never touched, so the buffer form takes no
@@ -28,7 +25,7 @@ sycl::event laset_batch_sycl_impl(sycl::queue& queue, char uplo, long m, long n,
   return queue.submit([&](sycl::handler& h) {
     lu::depend(h, a, deps);
     auto base = bind(h, a);
-    if (std::max(m, n) > laset_row_limit) {
+    if (std::max(m, n) > lu::laset_row_limit) {
       const sycl::nd_range<3> range({lu::launch_extent(batch_size), lu::round_up(n, laset_tile), lu::round_up(m, laset_tile)},
                                     {1, laset_tile, laset_tile});
       h.parallel_for(range, SYCL_REQD_SUB_GROUP_SIZE_KERNEL(32, [=](sycl::nd_item<3> it) {

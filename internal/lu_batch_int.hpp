@@ -17,6 +17,7 @@
 
 #include <qorv/host_lapack.hpp>
 #include <qorv/lu_batch.hpp>
+#include <qorv/plan.hpp>
 #include <qorv/types.hpp>
 
 namespace tavrin::qorv::lapack::internal {
@@ -32,14 +33,10 @@ sycl::event host_batch_task(sycl::queue& queue, const std::vector<sycl::event>& 
   });
 }
 
-// Asks the sibling library for the architecture of the queue's (non-CPU) device, on every call; only
-// the code of the data-centre GPU is told apart, and the status output is not looked at. Its answer
-// leads to the optimized kernels only in a build that carries them (opt::batch_lu_built).
-inline bool is_data_centre_gpu(sycl::queue& queue) {
-  constexpr int data_centre_gpu = 6;
-  int status = 0;
-  return tavrin::qorv::gpu::get_architecture(&status, &queue) == data_centre_gpu;
-}
+// Asks for the architecture of the queue's (non-CPU) device on every call; only the code of the
+// data-centre GPU is told apart. Its answer leads to the optimized kernels only in a build that
+// carries them (opt::batch_lu_built).
+inline bool is_data_centre_gpu(sycl::queue& queue) { return device_arch(queue) == data_centre_arch; }
 
 }  // namespace
 

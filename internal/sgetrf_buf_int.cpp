@@ -1,6 +1,3 @@
 // The float instance of buf::getrf and buf::getrf_ro.
 #include "lu/getrf.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_S(QORV_GETRF_BUF_INT)
-}  // namespace tavrin::qorv::lapack::internal
+QORV_INTERNAL_INSTANCE(S, QORV_GETRF_BUF_INT)

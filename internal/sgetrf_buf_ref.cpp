@@ -1,6 +1,3 @@
 // The float instance of buf::ref::getrf.
 #include "lu/getrf.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_S(QORV_GETRF_BUF_REF)
-}  // namespace tavrin::qorv::lapack::internal
+QORV_INTERNAL_INSTANCE(S, QORV_GETRF_BUF_REF)

@@ -1,6 +1,3 @@
 // The float instance of usm::ref::getrfnp.
 #include "lu/getrfnp.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_S(QORV_GETRFNP_USM_REF)
-}  // namespace tavrin::qorv::lapack::internal
+QORV_INTERNAL_INSTANCE(S, QORV_GETRFNP_USM_REF)

@@ -1,6 +1,3 @@
 // The std::complex<double> instance of usm::getrf.
 #include "lu/getrf.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_Z(QORV_GETRF_USM_INT)
-}  // namespace tavrin::qorv::lapack::internal
+QORV_INTERNAL_INSTANCE(Z, QORV_GETRF_USM_INT)

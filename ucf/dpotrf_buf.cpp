@@ -1,5 +1,3 @@
 // Cholesky factorization instances for double on buffers: front, dispatcher, driver and leaf launchers.
 #include "cholesky/potrf.hpp"
-
-QORV_INSTANTIATE_D(QORV_POTRF_BUF)
-QORV_INSTANTIATE_D(QORV_POTRF_LL_BUF)
+QORV_INSTANTIATE_D(QORV_POTRF_BUF_REAL)

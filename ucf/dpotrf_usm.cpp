@@ -1,5 +1,3 @@
 // Cholesky factorization instances for double on USM: front, dispatcher, driver and leaf launchers.
 #include "cholesky/potrf.hpp"
-
-QORV_INSTANTIATE_D(QORV_POTRF_USM)
-QORV_INSTANTIATE_D(QORV_POTRF_LL_USM)
+QORV_INSTANTIATE_D(QORV_POTRF_USM_REAL)

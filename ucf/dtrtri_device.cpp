@@ -1,8 +1,3 @@
-// The GPU triangular inverse of double on USM pointers and on buffers: the ladder, its levels
-// and the small-block kernels.
+// The GPU triangular inverse of double on USM pointers and on buffers.
 #include "trtri/device.hpp"
-
-namespace tavrin::qorv::gpu::internal {
-QORV_INSTANTIATE_D(QORV_TRTRI_DEVICE_USM)
-QORV_INSTANTIATE_D(QORV_TRTRI_DEVICE_BUF)
-}  // namespace tavrin::qorv::gpu::internal
+QORV_GPU_INTERNAL_INSTANCE(D, QORV_TRTRI_DEVICE_ALL)

@@ -1,12 +1,21 @@
-// The architecture code of each GPU as the sibling GPU BLAS reports it, shared by the Cholesky
-// factorization and its batched forms.
+// The one architecture query of the library: asked afresh (device_arch, the LU family) or kept per
+// device (running_arch, the Cholesky factorization and its batched forms).
 #include <mutex>
 #include <unordered_map>
 
 #include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
 
-#include <qorv/potrf.hpp>
+#include <qorv/plan.hpp>
+
+namespace tavrin::qorv::lapack::internal {
+
+int device_arch(sycl::queue& queue) {
+  int status = 0;
+  return gpu::get_architecture(&status, &queue);
+}
+
+}  // namespace tavrin::qorv::lapack::internal
 
 namespace tavrin::qorv::gpu::internal {
 namespace {
@@ -33,8 +42,7 @@ int running_arch(sycl::queue& queue) {
     if (found != c.codes.end()) return found->second;
   }
   // Asked outside the lock; concurrent first calls may both ask, and the first answer stays.
-  int status = 0;
-  const int code = get_architecture(&status, &queue);
+  const int code = lapack::internal::device_arch(queue);
   if (code == 0) return code;
   std::lock_guard<std::mutex> lock(c.mutex);
   return c.codes.emplace(device, code).first->second;

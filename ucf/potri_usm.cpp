@@ -9,16 +9,8 @@ namespace {
 template <typename T>
 sycl::event potri_usm(sycl::queue& queue, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, T* scratchpad,
                       std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
-  ucf::mem<T, ucf::api::usm, 2> matrix;
-  matrix.base = a;
-  matrix.rows = n;
-  matrix.cols = n;
-  matrix.ld = lda;
-  matrix.data = a;
-  ucf::mem<T, ucf::api::usm, 1> scratch;
-  scratch.base = scratchpad;
-  scratch.size = scratchpad_size * static_cast<std::int64_t>(sizeof(T));
-  scratch.data = scratchpad;
+  const auto matrix = ucf::usm_matrix(a, n, n, lda);
+  const auto scratch = ucf::usm_vector(scratchpad, scratchpad_size * static_cast<std::int64_t>(sizeof(T)));
   return ucf::potri<T, ucf::api::usm>(queue, upper_lower, n, matrix, lda, scratch, scratchpad_size, deps);
 }
 

@@ -24,8 +24,7 @@ std::int64_t total_systems(std::int64_t group_count, const std::int64_t* group_s
                           T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {       \
     const std::int64_t groups = std::max<std::int64_t>(group_count, 0);                                              \
     const std::int64_t pointers = 8 * total_systems(group_count, group_sizes);                                       \
-    const std::int64_t scratch_bytes = ucf::detail::wrapping_product(scratchpad_size, sizeof(T));                    \
-    const ucf::mem<T, ucf::api::usm, 1> sv{{scratchpad, 0, 0, scratch_bytes}, scratchpad};                           \
+    const auto sv = ucf::usm_vector(scratchpad, ucf::detail::wrapping_product(scratchpad_size, sizeof(T)));          \
     return ucf::potrs_batch_group<T>(queue, {upper_lower, 0, groups}, {n, 0, 8 * groups}, {nrhs, 0, 8 * groups},     \
                                      {a, 0, pointers}, {lda, 0, 8 * groups}, {b, 0, pointers}, {ldb, 0, 8 * groups}, \
                                      group_count, {group_sizes, 0, 8 * groups}, sv, scratchpad_size, deps);          \

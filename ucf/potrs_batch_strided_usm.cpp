@@ -14,9 +14,9 @@ namespace tavrin::qorv::lapack {
     constexpr std::int64_t width = sizeof(T);                                                                         \
     const std::int64_t a_bytes = wrapping_product(wrapping_product(stride_a, batch_size), width);                     \
     const std::int64_t b_bytes = wrapping_product(wrapping_product(stride_b, batch_size), width);                     \
-    const ucf::mem<const T, ucf::api::usm, 1> av{a, 0, 0, a_bytes};                                                   \
-    const ucf::mem<T, ucf::api::usm, 1> bv{{b, 0, 0, b_bytes}, b};                                                    \
-    const ucf::mem<T, ucf::api::usm, 1> sv{{scratchpad, 0, 0, wrapping_product(scratchpad_size, width)}, scratchpad}; \
+    const auto av = ucf::usm_vector(a, a_bytes);                                                                      \
+    const auto bv = ucf::usm_vector(b, b_bytes);                                                                      \
+    const auto sv = ucf::usm_vector(scratchpad, wrapping_product(scratchpad_size, width));                            \
     return ucf::potrs_batch_strided<T, ucf::api::usm>(queue, upper_lower, n, nrhs, av, lda, stride_a, bv, ldb,        \
                                                       stride_b, batch_size, sv, scratchpad_size, deps);               \
   }

@@ -15,10 +15,9 @@ QORV_INSTANTIATE(QORV_UCF_POTRS_USM)
   sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, const T* a,           \
                     std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,         \
                     const std::vector<sycl::event>& deps) {                                                        \
-    const ucf::mem<const T, ucf::api::usm, 2> av{a, 0, 0, n, n, lda};                                              \
-    const ucf::mem<T, ucf::api::usm, 2> bv{{b, 0, 0, n, nrhs, ldb}, b};                                            \
-    const std::int64_t scratch_bytes = ucf::detail::wrapping_product(scratchpad_size, sizeof(T));                  \
-    const ucf::mem<T, ucf::api::usm, 1> sv{{scratchpad, 0, 0, scratch_bytes}, scratchpad};                         \
+    const auto av = ucf::usm_matrix(a, n, n, lda);                                                                 \
+    const auto bv = ucf::usm_matrix(b, n, nrhs, ldb);                                                              \
+    const auto sv = ucf::usm_vector(scratchpad, ucf::detail::wrapping_product(scratchpad_size, sizeof(T)));        \
     return ucf::potrs<T, ucf::api::usm>(queue, upper_lower, n, nrhs, av, lda, bv, ldb, sv, scratchpad_size, deps); \
   }
 QORV_INSTANTIATE(QORV_POTRS_USM)

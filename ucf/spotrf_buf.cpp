@@ -1,5 +1,3 @@
 // Cholesky factorization instances for float on buffers: front, dispatcher, driver and leaf launchers.
 #include "cholesky/potrf.hpp"
-
-QORV_INSTANTIATE_S(QORV_POTRF_BUF)
-QORV_INSTANTIATE_S(QORV_POTRF_LL_BUF)
+QORV_INSTANTIATE_S(QORV_POTRF_BUF_REAL)

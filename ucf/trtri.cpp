@@ -18,13 +18,8 @@ std::int64_t trtri_scratchpad_size(sycl::queue& queue, uplo uplo, diag diag, std
 #define QORV_TRTRI_PUBLIC(T, R, p)                                                                                     \
   sycl::event trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, T* a, std::int64_t lda, T* scratchpad,   \
                     std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                              \
-    ucf::mem<T, ucf::api::usm, 2> va;                                                                                  \
-    va.base = va.data = a;                                                                                             \
-    va.rows = va.cols = n;                                                                                             \
-    va.ld = lda;                                                                                                       \
-    ucf::mem<T, ucf::api::usm, 1> vs;                                                                                  \
-    vs.base = vs.data = scratchpad;                                                                                    \
-    vs.size = scratchpad_size * static_cast<std::int64_t>(sizeof(T));                                                  \
+    const auto va = ucf::usm_matrix(a, n, n, lda);                                                                     \
+    const auto vs = ucf::usm_vector(scratchpad, scratchpad_size * static_cast<std::int64_t>(sizeof(T)));               \
     return ucf::trtri<T, ucf::api::usm>(queue, uplo, diag, n, va, lda, vs, scratchpad_size, deps);                     \
   }                                                                                                                    \
   void trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,           \

@@ -1,4 +1,3 @@
 // Cholesky factorization instances for std::complex<double> on USM: front, dispatcher, driver and leaf launchers.
 #include "cholesky/potrf.hpp"
-
 QORV_INSTANTIATE_Z(QORV_POTRF_USM)

@@ -19,54 +19,28 @@
 
 #include "info_slot.hpp"
 #include "pinned_block.hpp"
-#include "timed.hpp"
+#include <qorv/frame.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
 // Argument checks shared by getrf and getrfnp (positions m 2, n 3, lda 5).
 inline void lu_check(const char* name, std::int64_t m, std::int64_t n, std::int64_t lda) {
-  std::int64_t code = 0;
-  if (m < 0)
-    code = -1;
-  else if (n < 0)
-    code = -2;
-  else if (lda < std::max<std::int64_t>(1, m))
-    code = -4;
-  error_sycl(name, code, 1);
-}
-
-// Architecture code 6 asks for a wider device work area (the optimized road's layout); the front
-// end and the query must ask the same way to agree on the size.
-inline bool getrf_wide_layout(sycl::queue& queue) {
-  int status = 0;
-  return gpu::get_architecture(&status, &queue) == 6;
-}
-
-// Device work area W of the USM form (elements of T before the info slot); always a multiple of the
-// slot size.
-template <typename T>
-std::int64_t getrf_usm_work(std::int64_t m, std::int64_t n, bool wide) {
-  if (n <= getrf_host_limit) return 0;
-  return wide ? 512 * m + int64_elements<T>(512) : m * getrf_block_size(n);
-}
-
-// The buffer form never asks the architecture.
-inline std::int64_t getrf_buf_work(std::int64_t m, std::int64_t n) {
-  return n <= getrf_host_limit ? 0 : m * getrf_block_size(n);
+  if (m < 0) utility::throw_invalid_argument(name, 2, "");
+  if (n < 0) utility::throw_invalid_argument(name, 3, "");
+  if (lda < std::max<std::int64_t>(1, m)) utility::throw_invalid_argument(name, 5, "");
 }
 
 namespace usm {
 template <typename T, typename I, typename R>
 I getrf_scratchpad_size(sycl::queue& queue, I m, I n, I lda) {
-  const bool wide = n > getrf_host_limit && getrf_wide_layout(queue);
-  return getrf_usm_work<T>(m, n, wide) + int64_elements<T>(1);
+  return getrf_plan<T>(queue, m, n, lda, memory::usm).scratchpad_size();
 }
 }  // namespace usm
 
 namespace buf {
 template <typename T, typename I, typename R>
 I getrf_scratchpad_size(sycl::queue& queue, I m, I n, I lda) {
-  return getrf_buf_work(m, n) + int64_elements<T>(1);
+  return getrf_plan<T>(queue, m, n, lda, memory::buf).scratchpad_size();
 }
 }  // namespace buf
 
@@ -77,14 +51,10 @@ sycl::event getrf_usm_front(sycl::queue& queue, std::int64_t m, std::int64_t n, 
   using I = std::int64_t;
   using R = real_t<T>;
   lu_check("getrf", m, n, lda);
-  const bool wide = n > getrf_host_limit && getrf_wide_layout(queue);
-  const I work = getrf_usm_work<T>(m, n, wide);
-  if (scratchpad_size < work + int64_elements<T>(1)) error_sycl("getrf", -7, 0);
+  const getrf_plan<T> plan(queue, m, n, lda, memory::usm);
+  const I work = plan.work, host_len = plan.host_len;
+  if (scratchpad_size < plan.scratchpad_size()) utility::throw_invalid_argument("getrf", 7, "");
   if (n <= getrf_host_limit) check_host_extent<T>("getrf", lda, n);
-  // Host copy of the whole matrix up to the threshold, one panel above it (the wide layout is a
-  // superset of the panel's).
-  const I host_len = n <= getrf_host_limit ? getrf_host_copy_size<T>(m, n, lda)
-                                           : std::max(wide ? work : 0, getrf_panel_host_size<T>(m, n));
   pinned_block<T> host(queue, host_len, "getrf");
   I* info_slot = reinterpret_cast<I*>(scratchpad + work);
 
@@ -106,8 +76,9 @@ void getrf_buf_front(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::b
   using I = std::int64_t;
   using R = real_t<T>;
   lu_check("getrf", m, n, lda);
-  const I work = getrf_buf_work(m, n);
-  if (scratchpad_size < work + int64_elements<T>(1)) error_sycl("getrf", -7, 0);
+  const getrf_plan<T> plan(queue, m, n, lda, memory::buf);
+  const I work = plan.work;
+  if (scratchpad_size < plan.scratchpad_size()) utility::throw_invalid_argument("getrf", 7, "");
   sycl::buffer<T, 1> work_view = scratchpad.template reinterpret<T, 1>(sycl::range<1>(scratchpad_size));
   buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, work);
 

@@ -9,30 +9,17 @@
 
 namespace tavrin::qorv::lapack::internal {
 
-// Device work area of the blocked road (0 up to the threshold), the same on every device.
-inline std::int64_t getrfnp_work(std::int64_t m, std::int64_t n) {
-  if (n <= getrfnp_host_limit) return 0;
-  const std::int64_t nb = getrfnp_block_size(std::min(m, n));
-  return nb * nb;
-}
-
-// Elements of T before the info slot: the work area rounded up to an 8-byte boundary.
-template <typename T>
-std::int64_t getrfnp_slot(std::int64_t m, std::int64_t n) {
-  return int64_region<T>(getrfnp_work(m, n));
-}
-
 namespace usm {
 template <typename T, typename I, typename R>
 I getrfnp_scratchpad_size(sycl::queue& queue, I m, I n, I lda) {
-  return getrfnp_slot<T>(m, n) + int64_elements<T>(1);
+  return getrfnp_plan<T>(queue, m, n, lda, memory::usm).scratchpad_size();
 }
 }  // namespace usm
 
 namespace buf {
 template <typename T, typename I, typename R>
 I getrfnp_scratchpad_size(sycl::queue& queue, I m, I n, I lda) {
-  return getrfnp_slot<T>(m, n) + int64_elements<T>(1);
+  return getrfnp_plan<T>(queue, m, n, lda, memory::buf).scratchpad_size();
 }
 }  // namespace buf
 
@@ -42,13 +29,10 @@ sycl::event getrfnp_usm_front(sycl::queue& queue, std::int64_t m, std::int64_t n
   using I = std::int64_t;
   using R = real_t<T>;
   lu_check("getrfnp", m, n, lda);
-  const I work = getrfnp_work(m, n);
-  const I slot = getrfnp_slot<T>(m, n);
-  if (scratchpad_size < slot + int64_elements<T>(1)) error_sycl("getrfnp", -6, 0);
+  const getrfnp_plan<T> plan(queue, m, n, lda, memory::usm);
+  const I work = plan.work, slot = plan.slot, host_len = plan.host_len;
+  if (scratchpad_size < plan.scratchpad_size()) utility::throw_invalid_argument("getrfnp", 6, "");
   if (n <= getrfnp_host_limit) check_host_extent<T>("getrfnp", lda, n);
-  // A host copy of the matrix and its info value up to the threshold, one diagonal block above it.
-  const I host_len =
-      n <= getrfnp_host_limit ? getrfnp_host_copy_size<T>(n, lda) : int64_region<T>(work) + int64_elements<T>(1);
   pinned_block<T> host(queue, host_len, "getrfnp");
   I* info_slot = reinterpret_cast<I*>(scratchpad + slot);
 
@@ -70,9 +54,9 @@ void getrfnp_buf_front(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl:
   using I = std::int64_t;
   using R = real_t<T>;
   lu_check("getrfnp", m, n, lda);
-  const I work = getrfnp_work(m, n);
-  const I slot = getrfnp_slot<T>(m, n);
-  if (scratchpad_size < slot + int64_elements<T>(1)) error_sycl("getrfnp", -6, 0);
+  const getrfnp_plan<T> plan(queue, m, n, lda, memory::buf);
+  const I work = plan.work, slot = plan.slot;
+  if (scratchpad_size < plan.scratchpad_size()) utility::throw_invalid_argument("getrfnp", 6, "");
   sycl::buffer<T, 1> work_view = scratchpad.template reinterpret<T, 1>(sycl::range<1>(scratchpad_size));
   buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, slot);
 

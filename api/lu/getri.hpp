@@ -17,18 +17,18 @@
 #include <qorv/verbose.hpp>
 #include "info_slot.hpp"
 #include "pinned_block.hpp"
-#include "timed.hpp"
+#include <qorv/frame.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 #include <tavrin/qorv/lapack/getri.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
-// Work elements of getri: the device algorithm's n x n work matrix on a non-CPU device above the
-// host-copy limit, the host LAPACK's workspace query everywhere else (the dispatcher takes the same
-// roads on the same two tests). The query reads neither a nor ipiv.
+// Work elements of getri: the device algorithm's n x n work matrix on the reference road, the host
+// LAPACK's workspace query on the others (the dispatcher reads the same plan). The query reads
+// neither a nor ipiv.
 template <typename T>
-std::int64_t getri_lwork(bool cpu, std::int64_t n) {
-  if (!cpu && n > solve_host_limit) return n * n;
+std::int64_t getri_lwork(const solve_plan& plan, std::int64_t n) {
+  if (plan.way == road::reference) return n * n;
   std::int64_t qn = std::max<std::int64_t>(0, n), lda = std::max<std::int64_t>(1, qn), lwork = -1, info = 0, ipiv = 0;
   T a{}, work{};
   host::getri(&qn, host::host_ptr(&a), &lda, &ipiv, host::host_ptr(&work), &lwork, &info);
@@ -48,8 +48,8 @@ std::int64_t getri_min_scratchpad(std::int64_t lwork) {
 
 // Checks of n (position 2) and lda (position 4), in that order.
 inline void getri_check_shape(std::int64_t n, std::int64_t lda) {
-  if (n < 0) error_sycl("getri", -1, 1);
-  if (lda < std::max<std::int64_t>(1, n)) error_sycl("getri", -3, 1);
+  if (n < 0) utility::throw_invalid_argument("getri", 2, "");
+  if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("getri", 4, "");
 }
 
 }  // namespace tavrin::qorv::lapack::internal
@@ -62,11 +62,11 @@ sycl::event getri(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, co
                   std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   using I = std::int64_t;
   internal::getri_check_shape(n, lda);
-  const bool cpu = queue.get_device().is_cpu();
-  const I lwork = internal::getri_lwork<T>(cpu, n);
-  if (scratchpad_size < internal::getri_min_scratchpad<T>(lwork)) internal::error_sycl("getri", -6, 0);
+  const internal::solve_plan plan(queue, n, internal::memory::usm);
+  const I lwork = internal::getri_lwork<T>(plan, n);
+  if (scratchpad_size < internal::getri_min_scratchpad<T>(lwork)) utility::throw_invalid_argument("getri", 6, "");
   const I host_len =
-      !cpu && n <= internal::solve_host_limit ? internal::getri_host_copy_size<T>(n, lda, lwork) : 0;
+      plan.way == internal::road::host_copy ? internal::getri_host_copy_size<T>(n, lda, lwork) : 0;
   // Allocated before anything is submitted; kept until the dispatcher's event has completed.
   internal::pinned_block<T> host_ws(queue, host_len, "getri");
   sycl::event e = internal::timed_usm<T>(
@@ -86,8 +86,8 @@ void getri(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std::int64
            sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
   using I = std::int64_t;
   internal::getri_check_shape(n, lda);
-  const I lwork = internal::getri_lwork<T>(queue.get_device().is_cpu(), n);
-  if (scratchpad_size < internal::getri_min_scratchpad<T>(lwork)) internal::error_sycl("getri", -6, 0);
+  const I lwork = internal::getri_lwork<T>(internal::solve_plan(queue, n, internal::memory::buf), n);
+  if (scratchpad_size < internal::getri_min_scratchpad<T>(lwork)) utility::throw_invalid_argument("getri", 6, "");
   // Two views of the same bytes: the work area as T, the info slot as 64-bit integers.
   auto work = scratchpad.template reinterpret<T, 1>(sycl::range<1>(static_cast<std::size_t>(scratchpad_size)));
   internal::buffer_info_slot info =
@@ -107,7 +107,8 @@ namespace tavrin::qorv::lapack {
 
 template <typename T, typename>
 std::int64_t getri_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64_t lda) {
-  return internal::getri_min_scratchpad<T>(internal::getri_lwork<T>(queue.get_device().is_cpu(), n));
+  return internal::getri_min_scratchpad<T>(
+      internal::getri_lwork<T>(internal::solve_plan(queue, n, internal::memory::usm), n));
 }
 
 }  // namespace tavrin::qorv::lapack

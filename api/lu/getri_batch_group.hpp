@@ -74,13 +74,11 @@ sycl::event get_ptr_array(sycl::queue& queue, const std::int64_t* n, T* work, T*
 // Checks of group_count (6), then per group n (2), lda (4) and group_sizes (7).
 inline void getri_group_check(const std::int64_t* n, const std::int64_t* lda, std::int64_t group_count,
                               const std::int64_t* group_sizes) {
-  if (group_count < 0) error_sycl("getri_batch", -5, 1);
+  if (group_count < 0) utility::throw_invalid_argument("getri_batch", 6, "");
   for (std::int64_t g = 0; g < group_count; ++g) {
-    std::int64_t e = 0;
-    if (n[g] < 0) e = -1;
-    else if (lda[g] < std::max<std::int64_t>(1, n[g])) e = -3;
-    else if (group_sizes[g] < 0) e = -6;
-    error_sycl("getri_batch", e, 1);
+    if (n[g] < 0) utility::throw_invalid_argument("getri_batch", 2, "");
+    if (lda[g] < std::max<std::int64_t>(1, n[g])) utility::throw_invalid_argument("getri_batch", 4, "");
+    if (group_sizes[g] < 0) utility::throw_invalid_argument("getri_batch", 7, "");
   }
 }
 
@@ -95,7 +93,7 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, T** a, std::int64_t
                         T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   internal::getri_group_check(n, lda, group_count, group_sizes);
   const internal::getri_group_layout l = internal::getri_group_scratchpad<T>(n, group_count, group_sizes);
-  if (scratchpad_size < l.size) internal::error_sycl("getri_batch", -9, 0);
+  if (scratchpad_size < l.size) utility::throw_invalid_argument("getri_batch", 9, "");
   T** ptrs = reinterpret_cast<T**>(scratchpad + l.pointers);
   sycl::event filled =
       internal::get_ptr_array<T>(queue, n, scratchpad, ptrs, group_count, group_sizes, l.count, deps);

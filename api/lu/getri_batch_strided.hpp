@@ -18,7 +18,7 @@
 #include <tavrin/qorv/lapack/inverse.hpp>
 
 #include "info_slot.hpp"
-#include "timed.hpp"
+#include <qorv/frame.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
@@ -37,15 +37,14 @@ std::int64_t getri_batch_scratchpad(std::int64_t n, std::int64_t batch_size) {
 template <typename T>
 void getri_batch_check(std::int64_t n, std::int64_t lda, std::int64_t stride_a, std::int64_t stride_ipiv,
                        std::int64_t batch_size, std::int64_t scratchpad_size) {
-  std::int64_t e = 0;
-  if (n < 0) e = -1;
-  else if (lda < std::max<std::int64_t>(1, n)) e = -3;
-  else if (stride_a < std::max<std::int64_t>(1, lda * n)) e = -4;
-  else if (stride_ipiv < n) e = -6;
-  else if (batch_size < 0) e = -7;
-  error_sycl("getri_batch", e, 1);
+  if (n < 0) utility::throw_invalid_argument("getri_batch", 2, "");
+  if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("getri_batch", 4, "");
+  if (stride_a < std::max<std::int64_t>(1, utility::saturated_product(lda, n)))
+    utility::throw_invalid_argument("getri_batch", 5, "");
+  if (stride_ipiv < n) utility::throw_invalid_argument("getri_batch", 7, "");
+  if (batch_size < 0) utility::throw_invalid_argument("getri_batch", 8, "");
   if (scratchpad_size < getri_batch_scratchpad<T>(n, batch_size))
-    error_sycl("getri_batch", -9, 0);
+    utility::throw_invalid_argument("getri_batch", 9, "");
 }
 
 }  // namespace tavrin::qorv::lapack::internal

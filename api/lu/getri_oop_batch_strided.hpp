@@ -18,7 +18,7 @@
 #include <tavrin/qorv/lapack/getri.hpp>
 
 #include "info_slot.hpp"
-#include "timed.hpp"
+#include <qorv/frame.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
@@ -28,16 +28,16 @@ template <typename T>
 void getri_oop_batch_check(std::int64_t n, std::int64_t lda, std::int64_t stride_a, std::int64_t stride_ipiv,
                            std::int64_t ldainv, std::int64_t stride_ainv, std::int64_t batch_size,
                            std::int64_t scratchpad_size) {
-  std::int64_t e = 0;
-  if (n < 0) e = -1;
-  else if (lda < std::max<std::int64_t>(1, n)) e = -3;
-  else if (stride_a < std::max<std::int64_t>(1, lda * n)) e = -4;
-  else if (stride_ipiv < n) e = -6;
-  else if (ldainv < std::max<std::int64_t>(1, n)) e = -8;
-  else if (stride_ainv < std::max<std::int64_t>(1, ldainv * n)) e = -9;
-  else if (batch_size < 0) e = -10;
-  error_sycl("getri_oop_batch", e, 1);
-  if (scratchpad_size < int64_elements<T>(batch_size)) error_sycl("getri_oop_batch", -12, 0);
+  if (n < 0) utility::throw_invalid_argument("getri_oop_batch", 2, "");
+  if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("getri_oop_batch", 4, "");
+  if (stride_a < std::max<std::int64_t>(1, utility::saturated_product(lda, n)))
+    utility::throw_invalid_argument("getri_oop_batch", 5, "");
+  if (stride_ipiv < n) utility::throw_invalid_argument("getri_oop_batch", 7, "");
+  if (ldainv < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("getri_oop_batch", 9, "");
+  if (stride_ainv < std::max<std::int64_t>(1, utility::saturated_product(ldainv, n)))
+    utility::throw_invalid_argument("getri_oop_batch", 10, "");
+  if (batch_size < 0) utility::throw_invalid_argument("getri_oop_batch", 11, "");
+  if (scratchpad_size < int64_elements<T>(batch_size)) utility::throw_invalid_argument("getri_oop_batch", 12, "");
 }
 
 }  // namespace tavrin::qorv::lapack::internal

@@ -19,7 +19,7 @@
 #include "getrf.hpp"
 #include "info_slot.hpp"
 #include "pinned_block.hpp"
-#include "timed.hpp"
+#include <qorv/frame.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
@@ -29,19 +29,12 @@ template <typename T>
 void getrs_check(transpose trans, std::int64_t n, std::int64_t nrhs, std::int64_t lda, std::int64_t ldb,
                  std::int64_t scratchpad_size) {
   const int t = static_cast<int>(trans);
-  std::int64_t code = 0;
-  if (t != 0 && t != 1 && t != 3)
-    code = -1;
-  else if (n < 0)
-    code = -2;
-  else if (nrhs < 0)
-    code = -3;
-  else if (lda < std::max<std::int64_t>(1, n))
-    code = -5;
-  else if (ldb < std::max<std::int64_t>(1, n))
-    code = -8;
-  error_sycl("getrs", code, 1);
-  if (scratchpad_size < int64_elements<T>(1)) error_sycl("getrs", -10, 0);
+  if (t != 0 && t != 1 && t != 3) utility::throw_invalid_argument("getrs", 2, "");
+  if (n < 0) utility::throw_invalid_argument("getrs", 3, "");
+  if (nrhs < 0) utility::throw_invalid_argument("getrs", 4, "");
+  if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("getrs", 6, "");
+  if (ldb < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("getrs", 9, "");
+  if (scratchpad_size < int64_elements<T>(1)) utility::throw_invalid_argument("getrs", 10, "");
 }
 
 // The LAPACK character of a checked transpose value.
@@ -58,11 +51,12 @@ sycl::event getrs(sycl::queue& queue, transpose trans, I n, I nrhs, const T* a, 
                   T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
   getrs_check<T>(trans, n, nrhs, lda, ldb, scratchpad_size);
   // Only the host-copy road of small systems needs host memory; the CPU device's road ignores it.
-  if (n <= solve_host_limit) {
+  const solve_plan plan(queue, n, memory::usm);
+  if (plan.small) {
     check_host_extent<T>("getrs", lda, n);
     check_host_extent<T>("getrs", ldb, nrhs);
   }
-  const I host_len = n <= solve_host_limit ? getrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
+  const I host_len = plan.small ? getrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
   pinned_block<T> host(queue, host_len, "getrs");
 
   sycl::event e = timed_usm<T>(

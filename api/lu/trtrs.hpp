@@ -17,7 +17,7 @@
 #include <qorv/verbose.hpp>
 #include "info_slot.hpp"
 #include "pinned_block.hpp"
-#include "timed.hpp"
+#include <qorv/frame.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 #include <tavrin/qorv/lapack/trtrs.hpp>
 
@@ -31,16 +31,15 @@ constexpr std::int64_t trtrs_slot = int64_elements<T>(1);
 template <typename T>
 void trtrs_check(uplo ul, transpose tr, diag dg, std::int64_t n, std::int64_t nrhs, std::int64_t lda,
                  std::int64_t ldb, std::int64_t scratchpad_size) {
-  std::int64_t e = 0;
-  if (ul != uplo::upper && ul != uplo::lower) e = -1;
-  else if (tr != transpose::nontrans && tr != transpose::trans && tr != transpose::conjtrans) e = -2;
-  else if (dg != diag::nonunit && dg != diag::unit) e = -3;
-  else if (n < 0) e = -4;
-  else if (nrhs < 0) e = -5;
-  else if (lda < std::max<std::int64_t>(1, n)) e = -7;
-  else if (ldb < std::max<std::int64_t>(1, n)) e = -9;
-  error_sycl("trtrs", e, 1);
-  if (scratchpad_size < trtrs_slot<T>) error_sycl("trtrs", -11, 0);
+  if (ul != uplo::upper && ul != uplo::lower) utility::throw_invalid_argument("trtrs", 2, "");
+  if (tr != transpose::nontrans && tr != transpose::trans && tr != transpose::conjtrans)
+    utility::throw_invalid_argument("trtrs", 3, "");
+  if (dg != diag::nonunit && dg != diag::unit) utility::throw_invalid_argument("trtrs", 4, "");
+  if (n < 0) utility::throw_invalid_argument("trtrs", 5, "");
+  if (nrhs < 0) utility::throw_invalid_argument("trtrs", 6, "");
+  if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("trtrs", 8, "");
+  if (ldb < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("trtrs", 10, "");
+  if (scratchpad_size < trtrs_slot<T>) utility::throw_invalid_argument("trtrs", 11, "");
 }
 
 inline char trtrs_char(uplo v) { return v == uplo::upper ? 'U' : 'L'; }
@@ -53,7 +52,7 @@ template <typename T, typename I, typename R>
 sycl::event trtrs(sycl::queue& queue, uplo ul, transpose tr, diag dg, I n, I nrhs, const T* a, I lda, T* b, I ldb,
                   T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
   trtrs_check<T>(ul, tr, dg, n, nrhs, lda, ldb, scratchpad_size);
-  const I host_len = n <= solve_host_limit ? trtrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
+  const I host_len = solve_plan(queue, n, memory::usm).small ? trtrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
   // Allocated before anything is submitted; kept until the dispatcher's event has completed.
   pinned_block<T> host_ws(queue, host_len, "trtrs");
   sycl::event e = timed_usm<T>(
@@ -78,7 +77,7 @@ void trtrs(sycl::queue& queue, uplo ul, transpose tr, diag dg, I n, I nrhs, sycl
            I scratchpad_size) {
   trtrs_check<T>(ul, tr, dg, n, nrhs, lda, ldb, scratchpad_size);
   const I slot = int64_region<T>(scratchpad_offset);
-  if (slot + trtrs_slot<T> > scratchpad_offset + scratchpad_size) error_sycl("trtrs", -11, 0);
+  if (slot + trtrs_slot<T> > scratchpad_offset + scratchpad_size) utility::throw_invalid_argument("trtrs", 11, "");
   buffer_info_slot info = info_slot_in(scratchpad, scratchpad_offset + scratchpad_size, slot);
   timed_buffer<T>(
       queue, std::tie(a, b), "trtrs",

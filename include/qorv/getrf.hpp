@@ -30,6 +30,8 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/plan.hpp>
+
 namespace tavrin::qorv::lapack::internal {
 
 // ---- Sizes shared with the front ends ----------------------------------------------------------
@@ -93,6 +95,95 @@ constexpr std::int64_t getrfnp_host_copy_size(std::int64_t n, std::int64_t lda) 
   return int64_region<T>(lda * n) + int64_elements<T>(1);
 }
 
+// ---- Plans ---------------------------------------------------------------------------------------
+
+// getrf of an m x n matrix with leading dimension lda: the road of the dispatcher, the device work
+// area in front of the scratchpad's info slot and the host workspace (elements of T) the front
+// end supplies. The sizes do not depend on the road: a CPU device is sized like any other.
+//   USM: a CPU device takes a host task; n <= 256 the host copy (the whole matrix, its pivots and
+//        info); above, the blocked reference with one panel (m x getrf_block_size(n)) of device
+//        work and one panel of host workspace. Architecture code 6 asks for the wider layout of
+//        its optimized path (512 m elements and 512 pivots), which this library does not carry
+//        yet: the road stays the reference one. Only n > 256 asks the architecture.
+//   Buffers: a CPU device and n <= 256 take a host task; above, the blocked reference with one
+//        panel of device work. No host workspace; the architecture is never asked.
+template <typename T>
+struct getrf_plan {
+  road way = road::host_task;
+  std::int64_t work = 0;
+  std::int64_t host_len = 0;
+
+  getrf_plan(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda, memory model) {
+    const bool cpu = queue.get_device().is_cpu();
+    const bool blocked = n > getrf_host_limit;
+    if (model == memory::buf) {
+      work = blocked ? m * getrf_block_size(n) : 0;
+      way = cpu || !blocked ? road::host_task : road::reference;
+      return;
+    }
+    const bool wide = blocked && device_arch(queue) == data_centre_arch;
+    work = !blocked ? 0 : wide ? 512 * m + int64_elements<T>(512) : m * getrf_block_size(n);
+    // The wide layout's host block is a superset of the panel's.
+    const std::int64_t panel = getrf_panel_host_size<T>(m, n);
+    host_len = !blocked ? getrf_host_copy_size<T>(m, n, lda) : (wide && work > panel ? work : panel);
+    way = cpu ? road::host_task : blocked ? road::reference : road::host_copy;
+  }
+  // Elements of T the scratchpad must hold: the work area, then the 64-bit info slot.
+  std::int64_t scratchpad_size() const { return work + int64_elements<T>(1); }
+};
+
+// getrfnp: the same rules with the threshold 512 and one nb x nb diagonal block of device work and
+// of host workspace (nb = getrfnp_block_size(min(m, n))), the info slot on the next 8-byte
+// boundary behind the work area; the host copy holds the matrix and its info value. Never asks the
+// architecture.
+template <typename T>
+struct getrfnp_plan {
+  road way = road::host_task;
+  std::int64_t work = 0;
+  std::int64_t slot = 0;  // elements of T in front of the info slot
+  std::int64_t host_len = 0;
+
+  getrfnp_plan(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda, memory model) {
+    const bool cpu = queue.get_device().is_cpu();
+    const bool blocked = n > getrfnp_host_limit;
+    if (blocked) {
+      const std::int64_t nb = getrfnp_block_size(m < n ? m : n);
+      work = nb * nb;
+    }
+    slot = int64_region<T>(work);
+    if (model == memory::buf) {
+      way = cpu || !blocked ? road::host_task : road::reference;
+      return;
+    }
+    host_len = blocked ? slot + int64_elements<T>(1) : getrfnp_host_copy_size<T>(n, lda);
+    way = cpu ? road::host_task : blocked ? road::reference : road::host_copy;
+  }
+  std::int64_t scratchpad_size() const { return slot + int64_elements<T>(1); }
+};
+
+// Each layer's parameter list, spelled once: the declarations below, the definitions in
+// internal/lu/ and the explicit instantiations (extern and per-type) all use these.
+#define QORV_GETRF_USM_PARAMS(T, I)                                                                          \
+  (sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,      \
+   T* host_work, I host_work_size, const std::vector<sycl::event>& deps)
+#define QORV_GETRF_BUF_PARAMS(T, I)                                                                          \
+  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv,        \
+   I ipiv_off, sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, \
+   I info_off, T* host_work, I host_work_size)
+#define QORV_GETRF_RO_PARAMS(T, I)                                                                           \
+  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv,        \
+   I ipiv_off, sycl::buffer<I, 1>& info, I info_off, T* host_work, I host_work_size)
+#define QORV_GETRFNP_USM_PARAMS(T, I)                                                                        \
+  (sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,                \
+   T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps)
+#define QORV_GETRFNP_BUF_PARAMS(T, I)                                                                        \
+  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,  \
+   I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,          \
+   I host_workspace_size)
+#define QORV_GETRFNP_RO_PARAMS(T, I)                                                                         \
+  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& info,        \
+   I info_off, T* host_workspace, I host_workspace_size)
+
 // ---- Pivoted LU ---------------------------------------------------------------------------------
 
 namespace usm {
@@ -100,16 +191,14 @@ namespace usm {
 // layout of getrf_host_copy_size (n <= 256) or getrf_panel_host_size (blocked). Neither is used on a
 // CPU device (null is accepted there).
 template <typename T, typename I, typename R>
-sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
-                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps);
+sycl::event getrf QORV_GETRF_USM_PARAMS(T, I);
 namespace ref {
 // Blocked hybrid LU: each panel is factored by the host LAPACK on the calling thread (which waits
 // for it to arrive), the interchanges outside the panel, the block row of U and the trailing update
 // run on the device. The first 8 bytes of host_work receive the panel info read back while no zero
 // pivot has been found (when host_work_size > 0).
 template <typename T, typename I, typename R>
-sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
-                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps);
+sycl::event getrf QORV_GETRF_USM_PARAMS(T, I);
 }  // namespace ref
 
 // ---- Unpivoted LU ---------------------------------------------------------------------------------
@@ -117,14 +206,12 @@ sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratch
 // Dispatcher. Blocked road: scratchpad and host_workspace each hold nb*nb elements, nb =
 // getrfnp_block_size(min(m, n)); host-copy road: host_workspace as getrfnp_host_copy_size.
 template <typename T, typename I, typename R>
-sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,
-                    T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps);
+sycl::event getrfnp QORV_GETRFNP_USM_PARAMS(T, I);
 namespace ref {
 // Blocked hybrid LU without pivoting: each diagonal block is factored by the host LAPACK on the
 // calling thread, the block column, block row and trailing update run on the device.
 template <typename T, typename I, typename R>
-sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,
-                    T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps);
+sycl::event getrfnp QORV_GETRFNP_USM_PARAMS(T, I);
 }  // namespace ref
 }  // namespace usm
 
@@ -134,38 +221,28 @@ namespace buf {
 // as the slot lies behind that area. The caller reads info through a host accessor, which the
 // runtime orders after the work. host_work is optional (see ref::getrf).
 template <typename T, typename I, typename R>
-void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
-           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off,
-           T* host_work, I host_work_size);
+void getrf QORV_GETRF_BUF_PARAMS(T, I);
 // The host LAPACK on the buffers' memory in one host task (no wait); host_work is not used.
 template <typename T, typename I, typename R>
-void getrf_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv,
-              I ipiv_off, sycl::buffer<I, 1>& info, I info_off, T* host_work, I host_work_size);
+void getrf_ro QORV_GETRF_RO_PARAMS(T, I);
 namespace ref {
 // Blocked hybrid LU: panels factored by getrf_ro in the scratchpad; the calling thread reads each
 // panel's info through a host accessor until the first zero pivot (and, when host_work_size > 0,
 // leaves the value read last in the first 8 bytes of host_work).
 template <typename T, typename I, typename R>
-void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
-           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off,
-           T* host_work, I host_work_size);
+void getrf QORV_GETRF_BUF_PARAMS(T, I);
 }  // namespace ref
 
 // Dispatcher of the unpivoted LU. The blocked road stages each diagonal block at element
 // scratchpad_off (nb*nb elements, nb = getrfnp_block_size(min(m, n))); host_workspace is not used.
 template <typename T, typename I, typename R>
-void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
-             I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
-             I host_workspace_size);
+void getrfnp QORV_GETRFNP_BUF_PARAMS(T, I);
 // The host LAPACK without pivoting on the buffers' memory in one host task (no wait).
 template <typename T, typename I, typename R>
-void getrfnp_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& info,
-                I info_off, T* host_workspace, I host_workspace_size);
+void getrfnp_ro QORV_GETRFNP_RO_PARAMS(T, I);
 namespace ref {
 template <typename T, typename I, typename R>
-void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
-             I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
-             I host_workspace_size);
+void getrfnp QORV_GETRFNP_BUF_PARAMS(T, I);
 }  // namespace ref
 }  // namespace buf
 

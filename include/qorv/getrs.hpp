@@ -35,6 +35,23 @@ namespace tavrin::qorv::lapack::internal {
 // Above this order a non-CPU device solves single systems (getrs, trtrs) on the device.
 constexpr std::int64_t solve_host_limit = 32;
 
+// The plan of getrs, trtrs and getri for order n: a CPU device takes a host task; otherwise n > 32
+// the device reference road, and n <= 32 a host copy (USM) or a host task (buffers). `small` says
+// that the host-copy sizes apply (n <= 32 on any device): the fronts size host memory by it.
+struct solve_plan {
+  road way = road::host_task;
+  bool small = true;
+
+  solve_plan(sycl::queue& queue, std::int64_t n, memory model) : small(n <= solve_host_limit) {
+    const bool cpu = queue.get_device().is_cpu();
+    if (model == memory::buf) {
+      way = cpu || small ? road::host_task : road::reference;
+    } else {
+      way = cpu ? road::host_task : small ? road::host_copy : road::reference;
+    }
+  }
+};
+
 // Host workspace of the getrs host-copy road, in elements of T: the copy of A (leading dimension
 // lda, lda*n elements), the n pivots as 64-bit integers from the next 8-byte boundary, the copy of B
 // (leading dimension ldb) right behind them, then the info value on an 8-byte boundary.

@@ -23,6 +23,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/plan.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/types.hpp>
@@ -33,10 +34,6 @@ struct upper {};
 struct lower {};
 template <typename K>
 struct potrf_problem_kind {};
-
-// Architecture code of the queue's device as the sibling GPU BLAS reports it, asked once per
-// device; an answer of 0 is not kept, so the device is asked again next time.
-int running_arch(sycl::queue& queue);
 
 // Width of the driver's outer blocks for a matrix of order n on a device of architecture code
 // arch: 1024 from code 4 on; below, 512 for the single-precision types and 128 / 256 / 512 for the

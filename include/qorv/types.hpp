@@ -25,6 +25,15 @@
 #define QORV_INSTANTIATE_REAL(X) QORV_INSTANTIATE_S(X) QORV_INSTANTIATE_D(X)
 #define QORV_INSTANTIATE_COMPLEX(X) QORV_INSTANTIATE_C(X) QORV_INSTANTIATE_Z(X)
 #define QORV_INSTANTIATE(X) QORV_INSTANTIATE_REAL(X) QORV_INSTANTIATE_COMPLEX(X)
+#define QORV_INSTANTIATE_ALL(X) QORV_INSTANTIATE(X)
+
+// A per-type file's one line where the layer's macro names its templates relative to an internal
+// namespace: QORV_INTERNAL_INSTANCE(D, QORV_GETRF_USM_REF) (lapack::internal) or
+// QORV_GPU_INTERNAL_INSTANCE(S, QORV_TRTRI_DEVICE_ALL) (gpu::internal).
+#define QORV_INTERNAL_INSTANCE(TYPES, X) \
+  namespace tavrin::qorv::lapack::internal { QORV_INSTANTIATE_##TYPES(X) }
+#define QORV_GPU_INTERNAL_INSTANCE(TYPES, X) \
+  namespace tavrin::qorv::gpu::internal { QORV_INSTANTIATE_##TYPES(X) }
 
 namespace tavrin::qorv::lapack {
 

@@ -106,6 +106,27 @@ struct mem<T, api::usm, 2> : mem<const T, api::usm, 2> {
   T* ptr() const { return data == nullptr ? nullptr : data + this->offset; }
 };
 
+// The one way to build them: usm_vector(p, bytes) and usm_matrix(p, rows, cols, ld) (T may be
+// const; a view of const T has no data pointer).
+template <typename T>
+mem<T, api::usm, 1> usm_vector(T* p, std::int64_t bytes) {
+  mem<T, api::usm, 1> v;
+  v.base = p;
+  v.size = bytes;
+  if constexpr (!std::is_const_v<T>) v.data = p;
+  return v;
+}
+template <typename T>
+mem<T, api::usm, 2> usm_matrix(T* p, std::int64_t rows, std::int64_t cols, std::int64_t ld) {
+  mem<T, api::usm, 2> v;
+  v.base = p;
+  v.rows = rows;
+  v.cols = cols;
+  v.ld = ld;
+  if constexpr (!std::is_const_v<T>) v.data = p;
+  return v;
+}
+
 // ---- Buffer views: `storage` is the caller's whole buffer (or sub-buffer) seen as bytes, shared by
 // every copy of the view; it copies nothing and never outlives the caller's storage in a way that
 // could write it back. A view holds no buffer when storage is empty.

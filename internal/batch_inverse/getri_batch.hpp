@@ -28,15 +28,16 @@ namespace tavrin::qorv::lapack::internal::batch_inverse {
 template <typename T>
 sycl::event copy_back(sycl::queue& queue, long n, const T* work, long ld_work, long stride_work, T* a, long lda,
                       long stride_a, long batch_size, sycl::event dep, long work_off, long a_off) {
-  return omatcopy_batch(tag<T>{}, &queue, QORV_COL_MAJOR, QORV_NOTRANS, n, n, value_or_pointer<T>(T(1)), work, ld_work,
-                        stride_work, a, lda, stride_a, batch_size, std::vector<sycl::event>{dep}, work_off, a_off);
+  return adapter::sibling<T>::omatcopy_batch(&queue, QORV_COL_MAJOR, QORV_NOTRANS, n, n, value_or_pointer<T>(T(1)),
+                                             work, ld_work, stride_work, a, lda, stride_a, batch_size,
+                                             std::vector<sycl::event>{dep}, work_off, a_off);
 }
 template <typename T>
 sycl::event copy_back(sycl::queue& queue, long n, sycl::buffer<T, 1>& work, long ld_work, long stride_work,
                       sycl::buffer<T, 1>& a, long lda, long stride_a, long batch_size, sycl::event, long work_off,
                       long a_off) {
-  return omatcopy_batch(tag<T>{}, &queue, QORV_COL_MAJOR, QORV_NOTRANS, n, n, T(1), &work, ld_work, stride_work, &a,
-                        lda, stride_a, batch_size, work_off, a_off);
+  return adapter::sibling<T>::omatcopy_batch(&queue, QORV_COL_MAJOR, QORV_NOTRANS, n, n, T(1), &work, ld_work,
+                                             stride_work, &a, lda, stride_a, batch_size, work_off, a_off);
 }
 
 // info[k] := 0, or the 1-based position of the first exact zero on the diagonal of U_k: the same
@@ -92,10 +93,10 @@ sycl::event getri_oop_strided(sycl::queue& queue, long n, APtr a, long lda, long
                                           {e0}, ainv_off, info_off);
   const sycl::event e2 = laswp_batch_sycl(queue, n, ainv, ldainv, stride_ainv, 1, n, ipiv, stride_ipiv, 1, batch_size,
                                           info, {e1}, ainv_off, ipiv_off, info_off);
-  const sycl::event e3 = solve<T>(queue, QORV_LOWER, QORV_NOTRANS, QORV_UNIT, n, n, a_rw, lda, stride_a, ainv, ldainv,
-                                  stride_ainv, batch_size, {e2}, a_off, ainv_off);
-  return solve<T>(queue, QORV_UPPER, QORV_NOTRANS, QORV_NONUNIT, n, n, a_rw, lda, stride_a, ainv, ldainv, stride_ainv,
-                  batch_size, {e3}, a_off, ainv_off);
+  const sycl::event e3 = solve<T>(queue, uplo::lower, transpose::nontrans, diag::unit, n, n, a_rw, lda, stride_a,
+                                  ainv, ldainv, stride_ainv, batch_size, {e2}, a_off, ainv_off);
+  return solve<T>(queue, uplo::upper, transpose::nontrans, diag::nonunit, n, n, a_rw, lda, stride_a, ainv, ldainv,
+                  stride_ainv, batch_size, {e3}, a_off, ainv_off);
 }
 
 // In place: the inverses are built packed in work (stride n*n) and copied over the factors once both
@@ -192,12 +193,14 @@ sycl::event getri_oop_group(sycl::queue& queue, const long* n, const T* const* a
                                           group_count, group_sizes, info, {e0});
   const sycl::event e2 = laswp_batch_sycl(queue, n, ainv, ldainv, p.int_one.data(), n, ipiv, p.int_one.data(),
                                           group_count, group_sizes, info, {e1});
-  const sycl::event e3 = trsm_batch(tag<T>{}, &queue, QORV_COL_MAJOR, p.left.data(), p.lower.data(), p.notrans.data(),
-                                    p.unit.data(), n, n, p.one.data(), a, lda, ainv, ldainv, group_count, group_sizes,
-                                    solve_mode, std::vector<sycl::event>{e2}, QORV_API_ARGS_HOST, true);
-  const sycl::event e4 = trsm_batch(tag<T>{}, &queue, QORV_COL_MAJOR, p.left.data(), p.upper.data(), p.notrans.data(),
-                                    p.nonunit.data(), n, n, p.one.data(), a, lda, ainv, ldainv, group_count,
-                                    group_sizes, solve_mode, std::vector<sycl::event>{e3}, QORV_API_ARGS_HOST, true);
+  const sycl::event e3 = adapter::sibling<T>::trsm_batch(
+      &queue, QORV_COL_MAJOR, p.left.data(), p.lower.data(), p.notrans.data(), p.unit.data(), n, n, p.one.data(), a,
+      lda, ainv, ldainv, group_count, group_sizes, adapter::bit61_compute_mode, std::vector<sycl::event>{e2},
+      QORV_API_ARGS_HOST, true);
+  const sycl::event e4 = adapter::sibling<T>::trsm_batch(
+      &queue, QORV_COL_MAJOR, p.left.data(), p.upper.data(), p.notrans.data(), p.nonunit.data(), n, n, p.one.data(), a,
+      lda, ainv, ldainv, group_count, group_sizes, adapter::bit61_compute_mode, std::vector<sycl::event>{e3},
+      QORV_API_ARGS_HOST, true);
   return keep_alive(queue, std::move(params), e4);
 }
 
@@ -210,7 +213,7 @@ sycl::event getri_group(sycl::queue& queue, const long* n, T** a, const long* ld
   // The CPU road's host task reads ld_work when it runs, so params stay alive past the copy.
   const sycl::event built =
       getri_oop_group<T>(queue, n, a, lda, ipiv, work, params->ld_work.data(), group_count, group_sizes, info, deps);
-  const sycl::event copied = omatcopy_batch(tag<T>{}, &queue, QORV_COL_MAJOR, params->notrans.data(), n, n,
+  const sycl::event copied = adapter::sibling<T>::omatcopy_batch(&queue, QORV_COL_MAJOR, params->notrans.data(), n, n,
                                             params->one.data(), work, params->ld_work.data(), a, lda, group_count,
                                             group_sizes, std::vector<sycl::event>{built}, QORV_API_ARGS_HOST, true);
   return keep_alive(queue, std::move(params), copied);

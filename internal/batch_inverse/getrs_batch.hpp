@@ -52,20 +52,20 @@ sycl::event getrs_strided(sycl::queue& queue, char trans, long n, long nrhs, APt
   }
   // Rows are interchanged before the solves for A, after them (in reverse order) for A^T and A^H.
   const bool plain = trans == 'N' || trans == 'n';
-  const QORV_TRANSPOSE op = plain ? QORV_NOTRANS : (trans == 'T' || trans == 't') ? QORV_TRANS : QORV_CONJTRANS;
+  const transpose op = device_blas::transpose_of(trans);
   sycl::event e = clear_info(queue, batch_size, info, deps, info_off);
   if (plain) {
     if constexpr (pivoted)
       e = laswp_batch_sycl(queue, nrhs, b, ldb, stride_b, 1, n, ipiv, stride_ipiv, 1, batch_size, info, {e}, b_off,
                            ipiv_off, info_off);
-    e = solve<T>(queue, QORV_LOWER, op, QORV_UNIT, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e}, a_off,
-                 b_off);
-    return solve<T>(queue, QORV_UPPER, op, QORV_NONUNIT, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e},
+    e = solve<T>(queue, uplo::lower, op, diag::unit, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e},
+                 a_off, b_off);
+    return solve<T>(queue, uplo::upper, op, diag::nonunit, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e},
                     a_off, b_off);
   }
-  e = solve<T>(queue, QORV_UPPER, op, QORV_NONUNIT, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e}, a_off,
-               b_off);
-  e = solve<T>(queue, QORV_LOWER, op, QORV_UNIT, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e}, a_off,
+  e = solve<T>(queue, uplo::upper, op, diag::nonunit, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e},
+               a_off, b_off);
+  e = solve<T>(queue, uplo::lower, op, diag::unit, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e}, a_off,
                b_off);
   if constexpr (pivoted)
     e = laswp_batch_sycl(queue, nrhs, b, ldb, stride_b, 1, n, ipiv, stride_ipiv, -1, batch_size, info, {e}, b_off,

@@ -1,5 +1,5 @@
-// Helpers shared by the batched inverses and solves: the sibling GPU BLAS batched solve and copy
-// chosen by element type, and the handles a kernel or a host task takes on a USM pointer or a buffer.
+// Helpers shared by the batched inverses and solves: the batched triangular solve on the device-BLAS
+// adapter, and the handles a kernel or a host task takes on a USM pointer or a buffer.
 #pragma once
 
 #include <complex>
@@ -9,32 +9,13 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/device_blas.hpp>
 #include <qorv/kernels.hpp>
 #include <qorv/types.hpp>
 #include <qorv_sycl_blas.hpp>
 
-#include "../blas/sibling.hpp"
 
 namespace tavrin::qorv::lapack::internal::batch_inverse {
-
-template <typename T>
-struct tag {};
-
-// The sibling library's batched solve and copy, chosen by element type.
-#define QORV_BINV_SIBLING(T, R, p)                                                \
-  template <typename... A>                                                        \
-  sycl::event trsm_batch(tag<T>, A&&... args) {                                   \
-    return ::tavrin::qorv::gpu::p##trsm_batch_sycl(std::forward<A>(args)...);     \
-  }                                                                               \
-  template <typename... A>                                                        \
-  sycl::event omatcopy_batch(tag<T>, A&&... args) {                               \
-    return ::tavrin::qorv::gpu::p##omatcopy_batch_sycl(std::forward<A>(args)...); \
-  }
-QORV_INSTANTIATE(QORV_BINV_SIBLING)
-#undef QORV_BINV_SIBLING
-
-// The batched solves ask for the same mode as the library's other blocked algorithms.
-constexpr blas::compute_mode solve_mode = adapter::bit61_compute_mode;
 
 // How a step reaches an array: USM pointers as they are, buffers through their handles. The USM
 // calls of the sibling library take the event list and a value_or_pointer scalar, the buffer calls
@@ -48,20 +29,14 @@ sycl::buffer<T, 1> view(const sycl::buffer<T, 1>& b) {
   return same_buffer(b);
 }
 
-// B_k := op(A_k)^-1 * B_k for the n x nrhs blocks of a strided batch, A_k triangular as uplo and diag say.
-template <typename T>
-sycl::event solve(sycl::queue& queue, QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, long n, long nrhs,
-                  const T* a, long lda, long stride_a, T* b, long ldb, long stride_b, long batch_size,
-                  const std::vector<sycl::event>& deps, long a_off, long b_off) {
-  return trsm_batch(tag<T>{}, &queue, QORV_COL_MAJOR, QORV_LEFT, uplo, trans, diag, n, nrhs, value_or_pointer<T>(T(1)),
-                    a, lda, stride_a, b, ldb, stride_b, batch_size, solve_mode, deps, a_off, b_off);
-}
-template <typename T>
-sycl::event solve(sycl::queue& queue, QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, long n, long nrhs,
-                  sycl::buffer<T, 1> a, long lda, long stride_a, sycl::buffer<T, 1>& b, long ldb, long stride_b,
-                  long batch_size, const std::vector<sycl::event>&, long a_off, long b_off) {
-  return trsm_batch(tag<T>{}, &queue, QORV_COL_MAJOR, QORV_LEFT, uplo, trans, diag, n, nrhs, T(1), &a, lda, stride_a,
-                    &b, ldb, stride_b, batch_size, solve_mode, a_off, b_off);
+// B_k := op(A_k)^-1 * B_k for the n x nrhs blocks of a strided batch, A_k triangular as uplo and diag
+// say. The batched solves ask for the same mode as the library's other blocked algorithms.
+template <typename T, typename SA, typename SB>
+sycl::event solve(sycl::queue& queue, uplo ul, transpose trans, diag dg, long n, long nrhs, SA a, long lda,
+                  long stride_a, SB& b, long ldb, long stride_b, long batch_size, const std::vector<sycl::event>& deps,
+                  long a_off, long b_off) {
+  return device_blas::trsm_batch(queue, device_blas::bit61_style, side::left, ul, trans, dg, n, nrhs, T(1),
+                                 operand(a, a_off), lda, stride_a, operand(b, b_off), ldb, stride_b, batch_size, deps);
 }
 
 // A host task's handle on an array (USM pointer, or host accessor) and the host address behind it; the

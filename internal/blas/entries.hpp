@@ -24,7 +24,7 @@
 #include <tavrin/qorv/exceptions.hpp>
 #include <tavrin/qorv/lapack/internal_blas.hpp>
 
-#include "sibling.hpp"
+#include <qorv/sibling_blas.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
@@ -325,14 +325,16 @@ void trsm_batch_strided_driver QORV_LAPACK_INTERNAL_TRSM_BATCH_STRIDED_PARAMS(T,
   (queue, deps, event, side, uplo, trans, diag, m, n, alpha, a, a_offset, lda, stride_a, b, b_offset, ldb, stride_b, \
    batch_size, reserved)
 
-// One entry with its own variant pointer (file-local), forwarding every call to the chosen variant.
+// One entry with its own variant pointer (file-local, named after the entry and its memory model so
+// that entries sharing a translation unit keep theirs apart), forwarding every call to the chosen
+// variant.
 #define QORV_BLAS_ENTRY(name, variant, OPERATION, PARAMS, ARGS, MODEL, T, DRIVER, REVERSE)                    \
   namespace tavrin::qorv::lapack::internal {                                                                  \
   namespace {                                                                                                 \
-  std::atomic<void(*) PARAMS(T, MODEL)> variant{nullptr};                                                     \
+  std::atomic<void(*) PARAMS(T, MODEL)> name##_##variant##_##MODEL{nullptr};                                  \
   }                                                                                                           \
   void name PARAMS(T, MODEL) {                                                                                \
-    chosen_variant(variant, precision_letter<T>, OPERATION, DRIVER, REVERSE) ARGS;                            \
+    chosen_variant(name##_##variant##_##MODEL, precision_letter<T>, OPERATION, DRIVER, REVERSE) ARGS;         \
   }                                                                                                           \
   }
 

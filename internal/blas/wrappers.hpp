@@ -6,180 +6,129 @@
 #include <vector>
 
 #include <qorv/blas_adapter.hpp>
+#include <qorv/device_blas.hpp>
 #include <qorv/types.hpp>
 #include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
 
-#include "sibling.hpp"
 
 namespace tavrin::qorv::lapack::internal {
 
-// Helpers of the GPU BLAS adapter.
-namespace adapter {
-
-// An option byte with bit 5 cleared: 'n' reads as 'N', and only those two bytes do.
-inline unsigned char option_letter(char c) { return static_cast<unsigned char>(c) & 0xDF; }
-
-inline QORV_TRANSPOSE transpose_of(char c) {
-  switch (option_letter(c)) {
-    case 'N': return QORV_NOTRANS;
-    case 'T': return QORV_TRANS;
-    default: return QORV_CONJTRANS;
-  }
-}
-inline QORV_SIDE side_of(char c) { return option_letter(c) == 'L' ? QORV_LEFT : QORV_RIGHT; }
-inline QORV_UPLO uplo_of(char c) { return option_letter(c) == 'L' ? QORV_LOWER : QORV_UPPER; }
-inline QORV_DIAG diag_of(char c) { return option_letter(c) == 'N' ? QORV_NONUNIT : QORV_UNIT; }
-
-// The device-side callers never run on a CPU device; there the wrappers stand aside.
-inline bool on_cpu(const sycl::queue& queue) { return queue.get_device().is_cpu(); }
-
-// A second handle over the storage of an input buffer, so that the GPU BLAS, which takes its
-// operands by non-constant address, gets one without a copy of the data.
-template <typename T>
-sycl::buffer<T, 1> input_handle(const sycl::buffer<T, 1>& b) {
-  return b.template reinterpret<T, 1>(b.get_range());
-}
-
-template <typename T>
-::tavrin::qorv::value_or_pointer<T> by_value(T x) {
-  return ::tavrin::qorv::value_or_pointer<T>(x, nullptr);
-}
-
-}  // namespace adapter
-
+// The char-option wrappers are the device-BLAS adapter under the LU family's style.
 namespace usm {
 
-using namespace adapter;
+using device_blas::diag_of;
+using device_blas::lu_style;
+using device_blas::side_of;
+using device_blas::transpose_of;
+using device_blas::uplo_of;
 
 template <typename T, typename I, typename R>
 sycl::event gemm QORV_BLAS_USM_GEMM_PARAMS(T, I) {
-  if (on_cpu(queue)) return sycl::event();
-  return sibling<T>::gemm(&queue, QORV_COL_MAJOR, transpose_of(transa), transpose_of(transb), m, n, k, by_value(alpha),
-                          a, lda, b, ldb, by_value(beta), c, ldc, standard_compute_mode, deps, 0, 0, 0);
+  return device_blas::gemm(queue, lu_style, transpose_of(transa), transpose_of(transb), m, n, k, alpha, operand(a), lda,
+                           operand(b), ldb, beta, operand(c), ldc, deps);
 }
 
 template <typename T, typename I, typename R>
 sycl::event gemm_batch_strided QORV_BLAS_USM_GEMM_BATCH_STRIDED_PARAMS(T, I) {
-  if (on_cpu(queue)) return sycl::event();
-  return sibling<T>::gemm_batch(&queue, QORV_COL_MAJOR, transpose_of(transa), transpose_of(transb), m, n, k,
-                                by_value(alpha), a, lda, stride_a, b, ldb, stride_b, by_value(beta), c, ldc, stride_c,
-                                batch_size, standard_compute_mode, deps, 0, 0, 0);
+  return device_blas::gemm_batch(queue, lu_style, transpose_of(transa), transpose_of(transb), m, n, k, alpha,
+                                 operand(a), lda, stride_a, operand(b), ldb, stride_b, beta, operand(c), ldc, stride_c,
+                                 batch_size, deps);
 }
 
 template <typename T, typename I, typename R>
 sycl::event trsm QORV_BLAS_USM_TRXM_PARAMS(T, I) {
-  if (on_cpu(queue)) return sycl::event();
-  return sibling<T>::trsm(&queue, QORV_COL_MAJOR, side_of(side), uplo_of(uplo), transpose_of(trans), diag_of(diag), m,
-                          n, by_value(alpha), a, lda, b, ldb, standard_compute_mode, deps, 0, 0);
+  return device_blas::trsm(queue, lu_style, side_of(side), uplo_of(uplo), transpose_of(trans), diag_of(diag), m, n,
+                           alpha, operand(a), lda, operand(b), ldb, deps);
 }
 
 template <typename T, typename I, typename R>
 sycl::event trmm QORV_BLAS_USM_TRXM_PARAMS(T, I) {
-  if (on_cpu(queue)) return sycl::event();
-  return sibling<T>::trmm(&queue, QORV_COL_MAJOR, side_of(side), uplo_of(uplo), transpose_of(trans), diag_of(diag), m,
-                          n, by_value(alpha), a, lda, b, ldb, standard_compute_mode, deps, 0, 0);
+  return device_blas::trmm(queue, lu_style, side_of(side), uplo_of(uplo), transpose_of(trans), diag_of(diag), m, n,
+                           alpha, operand(a), lda, operand(b), ldb, deps);
 }
 
 template <typename T, typename I, typename R>
 sycl::event symm QORV_BLAS_USM_XYMM_PARAMS(T, I) {
-  if (on_cpu(queue)) return sycl::event();
-  return sibling<T>::symm(&queue, QORV_COL_MAJOR, side_of(side), uplo_of(uplo), m, n, by_value(alpha), a, lda, b, ldb,
-                          by_value(beta), c, ldc, standard_compute_mode, deps, 0, 0, 0);
+  return device_blas::symmetric_mm(queue, lu_style, side_of(side), uplo_of(uplo), m, n, alpha, operand(a), lda,
+                                   operand(b), ldb, beta, operand(c), ldc, deps);
 }
 
 template <typename T, typename I, typename R>
 sycl::event hemm QORV_BLAS_USM_XYMM_PARAMS(T, I) {
-  if (on_cpu(queue)) return sycl::event();
-  return sibling<T>::hemm(&queue, QORV_COL_MAJOR, side_of(side), uplo_of(uplo), m, n, by_value(alpha), a, lda, b, ldb,
-                          by_value(beta), c, ldc, standard_compute_mode, deps, 0, 0, 0);
+  return symm<T, I, R>(queue, side, uplo, m, n, alpha, a, lda, b, ldb, beta, c, ldc, deps);
 }
 
 template <typename T, typename I, typename R>
 sycl::event syr2k QORV_BLAS_USM_XYR2K_PARAMS(T, I, T) {
-  if (on_cpu(queue)) return sycl::event();
-  return sibling<T>::syr2k(&queue, QORV_COL_MAJOR, uplo_of(uplo), transpose_of(trans), n, k, by_value(alpha), a, lda,
-                           b, ldb, by_value(beta), c, ldc, standard_compute_mode, deps, 0, 0, 0);
+  return device_blas::rank_2k(queue, lu_style, uplo_of(uplo), transpose_of(trans), n, k, alpha, operand(a), lda,
+                              operand(b), ldb, beta, operand(c), ldc, deps);
 }
 
 template <typename T, typename I, typename R>
 sycl::event her2k QORV_BLAS_USM_XYR2K_PARAMS(T, I, R) {
-  if (on_cpu(queue)) return sycl::event();
-  return sibling<T>::her2k(&queue, QORV_COL_MAJOR, uplo_of(uplo), transpose_of(trans), n, k, by_value(alpha), a, lda,
-                           b, ldb, by_value(beta), c, ldc, standard_compute_mode, deps, 0, 0, 0);
+  return device_blas::rank_2k(queue, lu_style, uplo_of(uplo), transpose_of(trans), n, k, alpha, operand(a), lda,
+                              operand(b), ldb, beta, operand(c), ldc, deps);
 }
 
 }  // namespace usm
 
 namespace buf {
 
-using namespace adapter;
+using device_blas::diag_of;
+using device_blas::lu_style;
+using device_blas::side_of;
+using device_blas::transpose_of;
+using device_blas::uplo_of;
 
 // The GPU BLAS's event is dropped: buffer callers are ordered by the runtime's tracking of accesses.
 
 template <typename T, typename I, typename R>
 void gemm QORV_BLAS_BUF_GEMM_PARAMS(T, I) {
-  if (on_cpu(queue)) return;
-  sycl::buffer<T, 1> a_in = input_handle(a), b_in = input_handle(b);
-  sibling<T>::gemm(&queue, QORV_COL_MAJOR, transpose_of(transa), transpose_of(transb), m, n, k, alpha, &a_in, lda, &b_in,
-                   ldb, beta, &c, ldc, standard_compute_mode, a_offset, b_offset, c_offset);
+  device_blas::gemm(queue, lu_style, transpose_of(transa), transpose_of(transb), m, n, k, alpha, operand(a, a_offset),
+                    lda, operand(b, b_offset), ldb, beta, operand(c, c_offset), ldc);
 }
 
 template <typename T, typename I, typename R>
 void gemm_batch_strided QORV_BLAS_BUF_GEMM_BATCH_STRIDED_PARAMS(T, I) {
-  if (on_cpu(queue)) return;
-  sycl::buffer<T, 1> a_in = input_handle(a), b_in = input_handle(b);
-  sibling<T>::gemm_batch(&queue, QORV_COL_MAJOR, transpose_of(transa), transpose_of(transb), m, n, k, alpha, &a_in, lda,
-                         stride_a, &b_in, ldb, stride_b, beta, &c, ldc, stride_c, batch_size, standard_compute_mode,
-                         a_offset, b_offset, c_offset);
+  device_blas::gemm_batch(queue, lu_style, transpose_of(transa), transpose_of(transb), m, n, k, alpha,
+                          operand(a, a_offset), lda, stride_a, operand(b, b_offset), ldb, stride_b, beta,
+                          operand(c, c_offset), ldc, stride_c, batch_size);
 }
 
 template <typename T, typename I, typename R>
 void trsm QORV_BLAS_BUF_TRXM_PARAMS(T, I) {
-  if (on_cpu(queue)) return;
-  sycl::buffer<T, 1> a_in = input_handle(a);
-  sibling<T>::trsm(&queue, QORV_COL_MAJOR, side_of(side), uplo_of(uplo), transpose_of(trans), diag_of(diag), m, n,
-                   alpha, &a_in, lda, &b, ldb, standard_compute_mode, a_offset, b_offset);
+  device_blas::trsm(queue, lu_style, side_of(side), uplo_of(uplo), transpose_of(trans), diag_of(diag), m, n, alpha,
+                    operand(a, a_offset), lda, operand(b, b_offset), ldb);
 }
 
 template <typename T, typename I, typename R>
 void trmm QORV_BLAS_BUF_TRXM_PARAMS(T, I) {
-  if (on_cpu(queue)) return;
-  sycl::buffer<T, 1> a_in = input_handle(a);
-  sibling<T>::trmm(&queue, QORV_COL_MAJOR, side_of(side), uplo_of(uplo), transpose_of(trans), diag_of(diag), m, n,
-                   alpha, &a_in, lda, &b, ldb, standard_compute_mode, a_offset, b_offset);
+  device_blas::trmm(queue, lu_style, side_of(side), uplo_of(uplo), transpose_of(trans), diag_of(diag), m, n, alpha,
+                    operand(a, a_offset), lda, operand(b, b_offset), ldb);
 }
 
 template <typename T, typename I, typename R>
 void symm QORV_BLAS_BUF_XYMM_PARAMS(T, I) {
-  if (on_cpu(queue)) return;
-  sycl::buffer<T, 1> a_in = input_handle(a), b_in = input_handle(b);
-  sibling<T>::symm(&queue, QORV_COL_MAJOR, side_of(side), uplo_of(uplo), m, n, alpha, &a_in, lda, &b_in, ldb, beta, &c,
-                   ldc, standard_compute_mode, a_offset, b_offset, c_offset);
+  device_blas::symmetric_mm(queue, lu_style, side_of(side), uplo_of(uplo), m, n, alpha, operand(a, a_offset), lda,
+                            operand(b, b_offset), ldb, beta, operand(c, c_offset), ldc);
 }
 
 template <typename T, typename I, typename R>
 void hemm QORV_BLAS_BUF_XYMM_PARAMS(T, I) {
-  if (on_cpu(queue)) return;
-  sycl::buffer<T, 1> a_in = input_handle(a), b_in = input_handle(b);
-  sibling<T>::hemm(&queue, QORV_COL_MAJOR, side_of(side), uplo_of(uplo), m, n, alpha, &a_in, lda, &b_in, ldb, beta, &c,
-                   ldc, standard_compute_mode, a_offset, b_offset, c_offset);
+  symm<T, I, R>(queue, side, uplo, m, n, alpha, a, a_offset, lda, b, b_offset, ldb, beta, c, c_offset, ldc);
 }
 
 template <typename T, typename I, typename R>
 void syr2k QORV_BLAS_BUF_XYR2K_PARAMS(T, I, T) {
-  if (on_cpu(queue)) return;
-  sycl::buffer<T, 1> a_in = input_handle(a), b_in = input_handle(b);
-  sibling<T>::syr2k(&queue, QORV_COL_MAJOR, uplo_of(uplo), transpose_of(trans), n, k, alpha, &a_in, lda, &b_in, ldb,
-                    beta, &c, ldc, standard_compute_mode, a_offset, b_offset, c_offset);
+  device_blas::rank_2k(queue, lu_style, uplo_of(uplo), transpose_of(trans), n, k, alpha, operand(a, a_offset), lda,
+                       operand(b, b_offset), ldb, beta, operand(c, c_offset), ldc);
 }
 
 template <typename T, typename I, typename R>
 void her2k QORV_BLAS_BUF_XYR2K_PARAMS(T, I, R) {
-  if (on_cpu(queue)) return;
-  sycl::buffer<T, 1> a_in = input_handle(a), b_in = input_handle(b);
-  sibling<T>::her2k(&queue, QORV_COL_MAJOR, uplo_of(uplo), transpose_of(trans), n, k, alpha, &a_in, lda, &b_in, ldb,
-                    beta, &c, ldc, standard_compute_mode, a_offset, b_offset, c_offset);
+  device_blas::rank_2k(queue, lu_style, uplo_of(uplo), transpose_of(trans), n, k, alpha, operand(a, a_offset), lda,
+                       operand(b, b_offset), ldb, beta, operand(c, c_offset), ldc);
 }
 
 }  // namespace buf

@@ -20,6 +20,10 @@
 
 namespace tavrin::qorv::lapack::internal::lu {
 
+// Up to this order a batched laset work-item walks one row across the columns; above it each
+// work-item writes one element of a square tile.
+constexpr long laset_row_limit = 511;
+
 // x rounded up to a multiple of b. A negative x keeps its huge unsigned value, which the runtime
 // refuses at submission like any other oversized extent.
 inline std::size_t round_up(std::int64_t x, std::int64_t b) {

@@ -1,6 +1,7 @@
-// Bodies of the LU factorization with partial pivoting: the dispatchers usm::getrf and buf::getrf,
-// the host-task factorization buf::getrf_ro and the blocked hybrid algorithms usm::ref::getrf and
-// buf::ref::getrf. The per-type files instantiate one layer each.
+// Bodies of the LU factorization with partial pivoting: the blocked hybrid algorithm written once
+// over the memory model (lu::getrf_blocked, behind usm::ref::getrf and buf::ref::getrf), the
+// dispatchers usm::getrf and buf::getrf and the host-task factorization buf::getrf_ro. The per-type
+// files instantiate one layer each.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <qorv/host_lapack.hpp>
 #include <qorv/kernels.hpp>
 #include <qorv/laswp.hpp>
+#include <qorv/operand_kernels.hpp>
 #include <qorv/types.hpp>
 
 #include "common.hpp"
@@ -35,77 +37,99 @@ struct host_results {
         info(reinterpret_cast<I*>(work + int64_region<T>(int64_region<T>(elements) + int64_elements<T>(k)))) {}
 };
 
+
+// The blocked hybrid LU on either memory model, written once: each panel is copied into the
+// scratchpad (leading dimension r), factored by the host LAPACK, copied back; the interchanges
+// outside the panel, the block row of U and the trailing update run on the device. Only the host
+// step differs between the models: on USM the calling thread factors a host copy once the copy and
+// all earlier work have completed without an asynchronous error (a failed copy must not be factored
+// and written over the caller's matrix); on buffers a host task factors the scratchpad in place and
+// writes the pivots and info straight into ipiv and info. Until the first zero pivot the calling
+// thread reads every panel's info back (into the first 8 bytes of host_work when host_work_size >
+// 0); after it the remaining panels are only enqueued, and the first failure is written last.
+template <typename T, typename I, typename R, typename SA, typename SP, typename SS, typename SI>
+sycl::event getrf_blocked(sycl::queue& queue, I m, I n, operand<SA> a, I lda, operand<SP> ipiv, operand<SS> scratchpad,
+                          operand<SI> info, T* host_work, I host_work_size, const std::vector<sycl::event>& deps) {
+  constexpr bool usm = operand<SA>::model == memory::usm;
+  // On USM every step depends on the one before it, so the device work of the call is one chain and
+  // e stands for all of it.
+  sycl::event e = step::set(queue, I(0), info, deps);
+  const I k = std::min(m, n);
+  if (k < 1) return e;
+  const I nb = getrf_block_size(n);
+  I first_failure = 0;
+  [[maybe_unused]] I read_back = 0;
+  [[maybe_unused]] I* landing = host_work_size > 0 ? reinterpret_cast<I*>(host_work) : &read_back;
+  for (I t = 0; t < k; t += nb) {
+    const I jb = std::min(nb, k - t), r = m - t, c = t + jb;
+    const operand<SA> diagonal = a + (t + t * lda);
+    e = step::copy(queue, r, jb, diagonal, lda, scratchpad, r, {e});
+    if constexpr (usm) {
+      T* scratch = scratchpad.base + scratchpad.offset;
+      I* slot = info.base + info.offset;
+      const host_results<T, I> panel(host_work, r * jb, jb);
+      usm::copy(queue, static_cast<const T*>(scratch), host_work, r * jb, {e}).wait_and_throw();
+      host::getrf(&r, &jb, host::host_ptr(host_work), &r, panel.pivots, panel.info);
+      // Nothing of the call is pending on the device now, so the uploads need no dependencies.
+      const sycl::event u = usm::copy(queue, static_cast<const T*>(host_work), scratch, r * jb, {});
+      const sycl::event p = usm::copy(queue, static_cast<const I*>(panel.pivots), ipiv.base + ipiv.offset + t, jb, {});
+      const sycl::event q = queue.memcpy(slot, panel.info, sizeof(I));
+      e = usm::coalesce(queue, {u, p, q});
+      if (first_failure == 0) {
+        e = queue.memcpy(landing, slot, sizeof(I), {e});
+        e.wait_and_throw();
+        if (*landing != 0) first_failure = t + *landing;
+      }
+    } else {
+      buf::getrf_ro<T, I, R>(queue, r, jb, scratchpad.base, I(scratchpad.offset), r, ipiv.base, I(ipiv.offset + t),
+                             info.base, I(info.offset), host_work, host_work_size);
+      if (first_failure == 0) {
+        I v = 0;
+        buf::get(queue, &v, info.base, info.offset);
+        if (host_work_size > 0) std::memcpy(static_cast<void*>(host_work), &v, sizeof(I));
+        if (v > 0) first_failure = t + v;
+      }
+    }
+    e = step::copy(queue, r, jb, scratchpad, r, diagonal, lda, {e});
+
+    // The panel's pivots count from its first row; made global they also apply to the columns
+    // left of the panel.
+    if (t > 0) {
+      e = step::incr(queue, jb, t, ipiv + t, {e});
+      e = step::laswp<T, I, R>(queue, t, a, lda, t + 1, t + jb, ipiv, I(1), {e});
+    }
+    if (c < n) {
+      e = step::laswp<T, I, R>(queue, n - c, a + c * lda, lda, t + 1, c, ipiv, I(1), {e});
+      e = trailing_update<T, I, R>(queue, m, n, t, jb, a, lda, e);
+    }
+  }
+  // Later panels overwrote the slot with their own values; the first zero pivot is the result.
+  if (first_failure > 0) e = step::set(queue, first_failure, info, {e});
+  return e;
+}
 }  // namespace lu
 
 namespace usm {
 namespace ref {
 
 template <typename T, typename I, typename R>
-sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
-                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps) {
-  // Every step depends on the one before it, so the device work of the call is one chain and e
-  // stands for all of it.
-  sycl::event e = usm::set(queue, I(0), info, deps);
-  const I k = std::min(m, n);
-  if (k < 1) return e;
-  const I nb = getrf_block_size(n);
-  I first_failure = 0;
-  I read_back = 0;
-  I* landing = host_work_size > 0 ? reinterpret_cast<I*>(host_work) : &read_back;
-  for (I t = 0; t < k; t += nb) {
-    const I jb = std::min(nb, k - t), r = m - t, c = t + jb;
-    T* diagonal = a + t + t * lda;
-    const lu::host_results<T, I> panel(host_work, r * jb, jb);
-
-    // The panel travels as one contiguous block. The host factors it only after the copy and all
-    // earlier work have completed without an asynchronous error: a failed copy must not be factored
-    // and written over the caller's matrix.
-    e = usm::copy(queue, r, jb, static_cast<const T*>(diagonal), lda, scratchpad, r, {e});
-    usm::copy(queue, static_cast<const T*>(scratchpad), host_work, r * jb, {e}).wait_and_throw();
-    host::getrf(&r, &jb, host::host_ptr(host_work), &r, panel.pivots, panel.info);
-
-    // Nothing of the call is pending on the device now, so the uploads need no dependencies.
-    const sycl::event u = usm::copy(queue, static_cast<const T*>(host_work), scratchpad, r * jb, {});
-    const sycl::event p = usm::copy(queue, static_cast<const I*>(panel.pivots), ipiv + t, jb, {});
-    const sycl::event q = queue.memcpy(info, panel.info, sizeof(I));
-    e = usm::coalesce(queue, {u, p, q});
-    if (first_failure == 0) {
-      e = queue.memcpy(landing, info, sizeof(I), {e});
-      e.wait_and_throw();
-      if (*landing != 0) first_failure = t + *landing;
-    }
-    e = usm::copy(queue, r, jb, static_cast<const T*>(scratchpad), r, diagonal, lda, {e});
-
-    // The panel's pivots count from its first row; made global they also apply to the columns
-    // left of the panel.
-    if (t > 0) {
-      e = usm::incr(queue, jb, t, ipiv + t, {e});
-      e = usm::laswp<T, I, R>(queue, t, a, lda, t + 1, t + jb, ipiv, 1, {e});
-    }
-    if (c < n) {
-      e = usm::laswp<T, I, R>(queue, n - c, a + c * lda, lda, t + 1, c, ipiv, 1, {e});
-      e = lu::trailing_update<T, I, R>(queue, m, n, t, jb, a, lda, e);
-    }
-  }
-  // Later panels overwrote the slot with their own values; the first zero pivot is the result.
-  if (first_failure > 0) e = usm::set(queue, first_failure, info, {e});
-  return e;
+sycl::event getrf QORV_GETRF_USM_PARAMS(T, I) {
+  return lu::getrf_blocked<T, I, R>(queue, m, n, operand(a), lda, operand(ipiv), operand(scratchpad), operand(info),
+                                    host_work, host_work_size, deps);
 }
 
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
-                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu()) {
+sycl::event getrf QORV_GETRF_USM_PARAMS(T, I) {
+  const road way = getrf_plan<T>(queue, m, n, lda, memory::usm).way;
+  if (way == road::host_task) {
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
       h.host_task([=] { host::getrf(&m, &n, host::host_ptr(a), &lda, ipiv, info); });
     });
   }
-  if (n > getrf_host_limit) {
-    // Architecture code 6 has an optimized getrf of its own, which this library does not carry
-    // yet: every device takes the blocked reference algorithm.
+  if (way == road::reference) {
     return ref::getrf<T, I, R>(queue, m, n, a, lda, ipiv, scratchpad, scratchpad_size, info, host_work,
                                host_work_size, deps);
   }
@@ -127,8 +151,7 @@ sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratch
 namespace buf {
 
 template <typename T, typename I, typename R>
-void getrf_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv,
-              I ipiv_off, sycl::buffer<I, 1>& info, I info_off, T* host_work, I host_work_size) {
+void getrf_ro QORV_GETRF_RO_PARAMS(T, I) {
   queue.submit([&](sycl::handler& h) {
     auto acc_a = lu::host_task_access(h, a);
     auto acc_p = lu::host_task_access(h, ipiv);
@@ -143,54 +166,19 @@ void getrf_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I ld
 namespace ref {
 
 template <typename T, typename I, typename R>
-void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
-           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off,
-           T* host_work, I host_work_size) {
-  buf::set(queue, I(0), info, info_off);
-  const I k = std::min(m, n);
-  if (k < 1) return;
-  const I nb = getrf_block_size(n);
-  I first_failure = 0;
-  for (I t = 0; t < k; t += nb) {
-    const I jb = std::min(nb, k - t), r = m - t, c = t + jb;
-    const I diagonal = a_off + t + t * lda;
-
-    // The host task factors the panel in the scratchpad and writes its pivots (relative to row t)
-    // and its info straight into ipiv and info.
-    buf::copy(queue, r, jb, a, diagonal, lda, scratchpad, scratchpad_off, r);
-    getrf_ro<T, I, R>(queue, r, jb, scratchpad, scratchpad_off, r, ipiv, ipiv_off + t, info, info_off, host_work,
-                      host_work_size);
-    // Until the first zero pivot the calling thread reads every panel's info (which waits for the
-    // panel's host task); after it the remaining panels are only enqueued.
-    if (first_failure == 0) {
-      I v = 0;
-      buf::get(queue, &v, info, info_off);
-      if (host_work_size > 0) std::memcpy(static_cast<void*>(host_work), &v, sizeof(I));
-      if (v > 0) first_failure = t + v;
-    }
-    buf::copy(queue, r, jb, scratchpad, scratchpad_off, r, a, diagonal, lda);
-
-    if (t > 0) {
-      buf::incr(queue, jb, t, ipiv, ipiv_off + t);
-      buf::laswp<T, I, R>(queue, t, a, a_off, lda, t + 1, t + jb, ipiv, ipiv_off, 1);
-    }
-    if (c < n) {
-      buf::laswp<T, I, R>(queue, n - c, a, a_off + c * lda, lda, t + 1, c, ipiv, ipiv_off, 1);
-      lu::trailing_update<T, I, R>(queue, m, n, t, jb, a, a_off, lda);
-    }
-  }
-  if (first_failure > 0) buf::set(queue, first_failure, info, info_off);
+void getrf QORV_GETRF_BUF_PARAMS(T, I) {
+  lu::getrf_blocked<T, I, R>(queue, m, n, operand(a, a_off), lda, operand(ipiv, ipiv_off),
+                             operand(scratchpad, scratchpad_off), operand(info, info_off), host_work, host_work_size,
+                             {});
 }
 
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
-           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off,
-           T* host_work, I host_work_size) {
+void getrf QORV_GETRF_BUF_PARAMS(T, I) {
   // On a CPU device the host task works on the caller's memory itself; elsewhere small matrices
   // travel to the host through the same host task.
-  if (queue.get_device().is_cpu() || n <= getrf_host_limit) {
+  if (getrf_plan<T>(queue, m, n, lda, memory::buf).way == road::host_task) {
     getrf_ro<T, I, R>(queue, m, n, a, a_off, lda, ipiv, ipiv_off, info, info_off, host_work, host_work_size);
     return;
   }
@@ -202,16 +190,9 @@ void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, 
 
 // Explicit instantiations, one macro per layer for the per-type files; the extern declarations keep
 // every other file from compiling a body of its own.
-#define QORV_GETRF_USM_SIG(T, R, ns)                                                                      \
-  sycl::event ns::getrf<T, long, R>(sycl::queue&, long, long, T*, long, long*, T*, long, long*, T*, long, \
-                                    const std::vector<sycl::event>&)
-#define QORV_GETRF_BUF_SIG(T, R, ns)                                                                      \
-  void ns::getrf<T, long, R>(sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long,                   \
-                             sycl::buffer<long, 1>&, long, sycl::buffer<T, 1>&, long, long,               \
-                             sycl::buffer<long, 1>&, long, T*, long)
-#define QORV_GETRF_RO_SIG(T, R)                                                                               \
-  void buf::getrf_ro<T, long, R>(sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long, sycl::buffer<long, 1>&, \
-                                 long, sycl::buffer<long, 1>&, long, T*, long)
+#define QORV_GETRF_USM_SIG(T, R, ns) sycl::event ns::getrf<T, long, R> QORV_GETRF_USM_PARAMS(T, long)
+#define QORV_GETRF_BUF_SIG(T, R, ns) void ns::getrf<T, long, R> QORV_GETRF_BUF_PARAMS(T, long)
+#define QORV_GETRF_RO_SIG(T, R) void buf::getrf_ro<T, long, R> QORV_GETRF_RO_PARAMS(T, long)
 #define QORV_GETRF_USM_INT(T, R, p) template QORV_GETRF_USM_SIG(T, R, usm);
 #define QORV_GETRF_USM_REF(T, R, p) template QORV_GETRF_USM_SIG(T, R, usm::ref);
 #define QORV_GETRF_BUF_INT(T, R, p) \

@@ -6,8 +6,10 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/device_blas.hpp>
 #include <qorv/events.hpp>
 #include <qorv/kernels.hpp>
+#include <qorv/operand_kernels.hpp>
 
 namespace tavrin::qorv::lapack::internal::solve {
 
@@ -33,40 +35,66 @@ sycl::event return_host_result(sycl::queue& queue, I n, I cols, const T* result,
 }
 
 // The host roads report the first exactly zero diagonal element of a non-unit triangle; the device
-// roads must give the same status for the same input. *info = that 1-based index, or 0 (always 0 for
-// a unit diagonal). One work-item scans the n diagonal elements: the scan is O(n) against the
-// O(n^2 nrhs) solve it guards.
-template <typename T, typename I>
-sycl::event first_zero_diagonal(sycl::queue& queue, char diag, I n, const T* a, I lda, I* info,
+// roads must give the same status for the same input. info[0] = that 1-based index, or 0 (always 0
+// for a unit diagonal). One work-item scans the n diagonal elements: the scan is O(n) against the
+// O(n^2 nrhs) solve it guards. On buffers A is only read.
+template <typename I, typename SA, typename SI>
+sycl::event first_zero_diagonal(sycl::queue& queue, char diag, I n, operand<SA> a, I lda, operand<SI> info,
                                 const std::vector<sycl::event>& deps) {
+  using T = typename operand<SA>::element;
   const bool non_unit = is_n(diag);
+  const std::int64_t a_at = a.offset, info_at = info.offset;
   return queue.submit([&](sycl::handler& h) {
-    h.depends_on(deps);
+    auto acc_a = [&] {
+      if constexpr (operand<SA>::model == memory::usm) {
+        h.depends_on(deps);
+        return a.base;
+      } else {
+        return sycl::accessor<T, 1, sycl::access_mode::read>(a.base, h);
+      }
+    }();
+    auto acc_i = bind(h, info.base);
     h.single_task([=] {
       I found = 0;
       for (I i = 0; non_unit && i < n && found == 0; ++i)
-        if (a[i + i * lda] == T(0)) found = i + 1;
-      info[0] = found;
+        if (acc_a[a_at + i + i * lda] == T(0)) found = i + 1;
+      acc_i[info_at] = found;
     });
   });
 }
 
-// The same on buffers: info[info_offset] for the triangle at a_offset of a.
-template <typename T, typename I>
-void first_zero_diagonal(sycl::queue& queue, char diag, I n, const sycl::buffer<T, 1>& a, I a_offset, I lda,
-                         sycl::buffer<I, 1>& info, I info_offset) {
-  const bool non_unit = is_n(diag);
-  sycl::buffer<T, 1> source = same_buffer(a);
-  queue.submit([&](sycl::handler& h) {
-    sycl::accessor<T, 1, sycl::access_mode::read> acc_a(source, h);
-    auto acc_i = get_accessor(h, info);
-    h.single_task([=] {
-      I found = 0;
-      for (I i = 0; non_unit && i < n && found == 0; ++i)
-        if (acc_a[a_offset + i + i * lda] == T(0)) found = i + 1;
-      acc_i[info_offset] = found;
-    });
-  });
+// The device road of getrs (n > 32 on a non-CPU device): rows are interchanged before the two
+// triangular solves for A, after them (in reverse order) for A^T and A^H. info[0] := 0 first. On USM
+// one chain (each step after the one before it, the first after deps).
+template <typename T, typename I, typename R, typename SA, typename SP, typename SB, typename SI>
+sycl::event getrs_device(sycl::queue& queue, char trans, I n, I nrhs, operand<SA> a, I lda, operand<SP> ipiv,
+                         operand<SB> b, I ldb, operand<SI> info, const std::vector<sycl::event>& deps) {
+  namespace blas3 = device_blas;
+  constexpr blas3::style st = blas3::lu_style;
+  const transpose op = blas3::transpose_of(trans);
+  sycl::event e = step::set(queue, I(0), info, deps);
+  if (is_n(trans)) {
+    e = step::laswp<T, I, R>(queue, nrhs, b, ldb, I(1), n, ipiv, I(1), {e});
+    e = blas3::trsm(queue, st, side::left, uplo::lower, op, diag::unit, n, nrhs, T(1), a, lda, b, ldb,
+                    std::vector<sycl::event>{e});
+    return blas3::trsm(queue, st, side::left, uplo::upper, op, diag::nonunit, n, nrhs, T(1), a, lda, b, ldb,
+                       std::vector<sycl::event>{e});
+  }
+  e = blas3::trsm(queue, st, side::left, uplo::upper, op, diag::nonunit, n, nrhs, T(1), a, lda, b, ldb,
+                  std::vector<sycl::event>{e});
+  e = blas3::trsm(queue, st, side::left, uplo::lower, op, diag::unit, n, nrhs, T(1), a, lda, b, ldb,
+                  std::vector<sycl::event>{e});
+  return step::laswp<T, I, R>(queue, nrhs, b, ldb, I(1), n, ipiv, I(-1), {e});
+}
+
+// The device road of trtrs: the status of the diagonal, then one triangular solve.
+template <typename T, typename I, typename SA, typename SB, typename SI>
+sycl::event trtrs_device(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, operand<SA> a, I lda,
+                         operand<SB> b, I ldb, operand<SI> info, const std::vector<sycl::event>& deps) {
+  namespace blas3 = device_blas;
+  const sycl::event e = first_zero_diagonal(queue, diag, n, a, lda, info, deps);
+  return blas3::trsm(queue, blas3::lu_style, side::left, blas3::uplo_of(uplo), blas3::transpose_of(trans),
+                     blas3::diag_of(diag), n, nrhs, T(1), a, lda, b, ldb, std::vector<sycl::event>{e});
 }
 
 }  // namespace tavrin::qorv::lapack::internal::solve

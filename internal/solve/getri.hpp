@@ -1,6 +1,7 @@
-// Bodies of the inverse: the dispatchers usm::getri and buf::getri, the host-task inverse
-// buf::getri_ro and the column-interchange kernels laswp_col that apply P^T from the right. The
-// per-type files instantiate one memory model each.
+// Bodies of the inverse: the device road written once over the memory model (with the
+// column-interchange kernel laswp_col that applies P^T from the right), the dispatchers usm::getri
+// and buf::getri and the host-task inverse buf::getri_ro. The per-type files instantiate one memory
+// model each.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,6 @@
 
 #include <sycl/sycl.hpp>
 
-#include <qorv/blas_adapter.hpp>
 #include <qorv/events.hpp>
 #include <qorv/getri.hpp>
 #include <qorv/host_lapack.hpp>
@@ -31,58 +31,81 @@ inline sycl::nd_range<1> laswp_col_range(std::int64_t n) {
 
 }  // namespace solve
 
-namespace usm {
+namespace solve {
 
 // For j = k2 down to k1 (incx < 0; otherwise k1 up to k2), columns j and ipiv[j-1] of the n-row
 // matrix are exchanged. One work-item per row applies every exchange to its row in order.
-template <typename T, typename I, typename R>
-sycl::event laswp_col(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+template <typename T, typename I, typename SA, typename SP>
+sycl::event laswp_col(sycl::queue& queue, I n, operand<SA> a, I lda, I k1, I k2, operand<SP> ipiv, I incx,
                       const std::vector<sycl::event>& deps) {
+  const std::int64_t a_at = a.offset, p_at = ipiv.offset;
   return queue.submit([&](sycl::handler& h) {
-    h.depends_on(deps);
-    h.parallel_for(solve::laswp_col_range(n), [=](sycl::nd_item<1> it) {
+    step::after(h, a, deps);
+    auto acc_a = step::write_handle(h, a);
+    auto acc_p = step::read_handle(h, ipiv);
+    h.parallel_for(laswp_col_range(n), [=](sycl::nd_item<1> it) {
       const I i = static_cast<I>(it.get_global_id(0));
       if (i >= n) return;
       for (I s = 0; s <= k2 - k1; ++s) {
         const I j = incx < 0 ? k2 - s : k1 + s;
-        const I p = ipiv[j - 1];
+        const I p = acc_p[p_at + j - 1];
         if (p == j) continue;
-        T& x = a[i + (j - 1) * lda];
-        T& y = a[i + (p - 1) * lda];
-        const T t = x;
-        x = y;
-        y = t;
+        const T t = acc_a[a_at + i + (j - 1) * lda];
+        acc_a[a_at + i + (j - 1) * lda] = acc_a[a_at + i + (p - 1) * lda];
+        acc_a[a_at + i + (p - 1) * lda] = t;
       }
     });
   });
 }
 
+// The device road of getri (n > 32 on a non-CPU device), W the n x n work matrix (leading
+// dimension n). The host road reports the first zero U(i, i) and leaves A alone; so does this one:
+// the status is found first, and A receives W only when it is 0. W is finished (interchanges
+// included) before that copy, so a singular A is never touched.
+template <typename T, typename I, typename R, typename SA, typename SP, typename SW, typename SI>
+sycl::event getri_device(sycl::queue& queue, I n, operand<SA> a, I lda, operand<SP> ipiv, operand<SW> work,
+                         operand<SI> info, const std::vector<sycl::event>& deps) {
+  namespace blas3 = device_blas;
+  constexpr blas3::style st = blas3::lu_style;
+  constexpr transpose nt = transpose::nontrans;
+  sycl::event e = first_zero_diagonal(queue, 'N', n, a, lda, info, deps);
+  e = step::laset<T, I, R>(queue, 'A', n, n, T(0), T(1), work, n, {e});
+  e = blas3::trsm(queue, st, side::right, uplo::upper, nt, diag::nonunit, n, n, T(1), a, lda, work, n,
+                  std::vector<sycl::event>{e});
+  e = blas3::trsm(queue, st, side::right, uplo::lower, nt, diag::unit, n, n, T(1), a, lda, work, n,
+                  std::vector<sycl::event>{e});
+  e = laswp_col<T>(queue, n, work, n, I(1), n, ipiv, I(-1), {e});
+  const std::int64_t a_at = a.offset, w_at = work.offset, i_at = info.offset;
+  return queue.submit([&](sycl::handler& h) {
+    step::after(h, a, {e});
+    auto acc_a = step::write_handle(h, a);
+    auto acc_w = step::read_handle(h, work);
+    auto acc_i = step::read_handle(h, info);
+    h.parallel_for(launch_2d(n, n), [=](sycl::nd_item<2> it) {
+      const std::int64_t j = it.get_global_id(0);
+      const std::int64_t i = it.get_global_id(1);
+      if (below(i, n) && acc_i[i_at] == 0) acc_a[a_at + i + j * lda] = acc_w[w_at + i + j * n];
+    });
+  });
+}
+
+}  // namespace solve
+
+namespace usm {
+
 template <typename T, typename I, typename R>
 sycl::event getri(sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, I lwork, I* info, T* host_ws,
                   I host_len, const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu()) {
+  const road way = solve_plan(queue, n, memory::usm).way;
+  if (way == road::host_task) {
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
       h.host_task([=] { host::getri(&n, host::host_ptr(a), &lda, ipiv, host::host_ptr(work), &lwork, info); });
     });
   }
-  if (n > solve_host_limit) {
-    // The host road reports the first zero U(i, i) and leaves A alone; so does this one: the status
-    // is found first, and A receives W only when it is 0. W is finished (interchanges included)
-    // before that copy, so a singular A is never touched.
-    sycl::event e = solve::first_zero_diagonal(queue, 'N', n, static_cast<const T*>(a), lda, info, deps);
-    e = usm::laset<T, I, R>(queue, 'A', n, n, T(0), T(1), work, n, {e});
-    e = usm::trsm<T, I, R>(queue, 'R', 'U', 'N', 'N', n, n, T(1), a, lda, work, n, {e});
-    e = usm::trsm<T, I, R>(queue, 'R', 'L', 'N', 'U', n, n, T(1), a, lda, work, n, {e});
-    e = usm::laswp_col<T, I, R>(queue, n, work, n, I(1), n, ipiv, I(-1), {e});
-    return queue.submit([&](sycl::handler& h) {
-      h.depends_on(e);
-      h.parallel_for(launch_2d(n, n), [=](sycl::nd_item<2> it) {
-        const std::int64_t j = it.get_global_id(0);
-        const std::int64_t i = it.get_global_id(1);
-        if (below(i, n) && info[0] == 0) a[i + j * lda] = work[i + j * n];
-      });
-    });
+  if (way == road::reference) {
+    return solve::getri_device<T, I, R>(queue, n, operand(a), lda, operand(ipiv), operand(work), operand(info),
+                                        deps);
   }
   // Small matrices: the host LAPACK on a copy with leading dimension lda. Only the n rows of each
   // column belong to the call; rows n .. lda-1 are neither read nor written back.
@@ -101,29 +124,6 @@ sycl::event getri(sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, 
 }  // namespace usm
 
 namespace buf {
-
-// The buffer form of usm::laswp_col: the matrix at a_off, pivot of position j at ipiv_off + j - 1.
-template <typename T, typename I, typename R>
-void laswp_col(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2,
-               const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx) {
-  sycl::buffer<I, 1> pivots = same_buffer(ipiv);
-  queue.submit([&](sycl::handler& h) {
-    auto acc_a = get_accessor(h, a);
-    sycl::accessor<I, 1, sycl::access_mode::read> acc_p(pivots, h);
-    h.parallel_for(solve::laswp_col_range(n), [=](sycl::nd_item<1> it) {
-      const I i = static_cast<I>(it.get_global_id(0));
-      if (i >= n) return;
-      for (I s = 0; s <= k2 - k1; ++s) {
-        const I j = incx < 0 ? k2 - s : k1 + s;
-        const I p = acc_p[ipiv_off + j - 1];
-        if (p == j) continue;
-        const T t = acc_a[a_off + i + (j - 1) * lda];
-        acc_a[a_off + i + (j - 1) * lda] = acc_a[a_off + i + (p - 1) * lda];
-        acc_a[a_off + i + (p - 1) * lda] = t;
-      }
-    });
-  });
-}
 
 template <typename T, typename I, typename R>
 void getri_ro(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, const sycl::buffer<I, 1>& ipiv,
@@ -145,27 +145,13 @@ template <typename T, typename I, typename R>
 void getri(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, const sycl::buffer<I, 1>& ipiv,
            I ipiv_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
            I host_len) {
-  if (queue.get_device().is_cpu() || n <= solve_host_limit) {
+  if (solve_plan(queue, n, memory::buf).way == road::host_task) {
     getri_ro<T, I, R>(queue, n, a, a_off, lda, ipiv, ipiv_off, work, work_off, lwork, info, info_off, host_ws,
                       host_len);
     return;
   }
-  // As on USM: the status first, and A receives W only when no U(i, i) is zero.
-  solve::first_zero_diagonal(queue, 'N', n, static_cast<const sycl::buffer<T, 1>&>(a), a_off, lda, info, info_off);
-  buf::laset<T, I, R>(queue, 'A', n, n, T(0), T(1), work, work_off, n);
-  buf::trsm<T, I, R>(queue, 'R', 'U', 'N', 'N', n, n, T(1), a, a_off, lda, work, work_off, n);
-  buf::trsm<T, I, R>(queue, 'R', 'L', 'N', 'U', n, n, T(1), a, a_off, lda, work, work_off, n);
-  buf::laswp_col<T, I, R>(queue, n, work, work_off, n, I(1), n, ipiv, ipiv_off, I(-1));
-  queue.submit([&](sycl::handler& h) {
-    auto acc_a = get_accessor(h, a);
-    sycl::accessor<T, 1, sycl::access_mode::read> acc_w(work, h);
-    sycl::accessor<I, 1, sycl::access_mode::read> acc_i(info, h);
-    h.parallel_for(launch_2d(n, n), [=](sycl::nd_item<2> it) {
-      const std::int64_t j = it.get_global_id(0);
-      const std::int64_t i = it.get_global_id(1);
-      if (below(i, n) && acc_i[info_off] == 0) acc_a[a_off + i + j * lda] = acc_w[work_off + i + j * n];
-    });
-  });
+  solve::getri_device<T, I, R>(queue, n, operand(a, a_off), lda, operand(ipiv, ipiv_off), operand(work, work_off),
+                               operand(info, info_off), {});
 }
 
 }  // namespace buf

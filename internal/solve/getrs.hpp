@@ -25,23 +25,16 @@ namespace usm {
 template <typename T, typename I, typename R>
 sycl::event getrs(sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b, I ldb, I* info,
                   T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu()) {
+  const road way = solve_plan(queue, n, memory::usm).way;
+  if (way == road::host_task) {
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
       h.host_task([=] { host::getrs(&trans, &n, &nrhs, host::host_ptr(a), &lda, ipiv, host::host_ptr(b), &ldb, info, 1); });
     });
   }
-  if (n > solve_host_limit) {
-    // One chain: each step depends on the one before it.
-    sycl::event e = usm::set(queue, I(0), info, deps);
-    if (solve::is_n(trans)) {
-      e = usm::laswp<T, I, R>(queue, nrhs, b, ldb, I(1), n, ipiv, I(1), {e});
-      e = usm::trsm<T, I, R>(queue, 'L', 'L', 'N', 'U', n, nrhs, T(1), a, lda, b, ldb, {e});
-      return usm::trsm<T, I, R>(queue, 'L', 'U', 'N', 'N', n, nrhs, T(1), a, lda, b, ldb, {e});
-    }
-    e = usm::trsm<T, I, R>(queue, 'L', 'U', trans, 'N', n, nrhs, T(1), a, lda, b, ldb, {e});
-    e = usm::trsm<T, I, R>(queue, 'L', 'L', trans, 'U', n, nrhs, T(1), a, lda, b, ldb, {e});
-    return usm::laswp<T, I, R>(queue, nrhs, b, ldb, I(1), n, ipiv, I(-1), {e});
+  if (way == road::reference) {
+    return solve::getrs_device<T, I, R>(queue, trans, n, nrhs, operand(a), lda, operand(ipiv), operand(b), ldb,
+                                        operand(info), deps);
   }
   // Small systems: the host LAPACK on copies with the caller's leading dimensions. Only the n rows of
   // each column belong to the call; rows n .. ld-1 are neither read nor written back, so a matrix
@@ -87,21 +80,13 @@ void getrs(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>
            sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, I host_workspace_size) {
   // On a CPU device the host task works on the caller's memory itself; elsewhere small systems reach
   // the host through the same host task.
-  if (queue.get_device().is_cpu() || n <= solve_host_limit) {
+  if (solve_plan(queue, n, memory::buf).way == road::host_task) {
     getrs_ro<T, I, R>(queue, trans, n, nrhs, a, a_offset, lda, ipiv, ipiv_offset, b, b_offset, ldb, info,
                       info_offset, host_workspace, host_workspace_size);
     return;
   }
-  buf::set(queue, I(0), info, info_offset);
-  if (solve::is_n(trans)) {
-    buf::laswp<T, I, R>(queue, nrhs, b, b_offset, ldb, I(1), n, ipiv, ipiv_offset, I(1));
-    buf::trsm<T, I, R>(queue, 'L', 'L', 'N', 'U', n, nrhs, T(1), a, a_offset, lda, b, b_offset, ldb);
-    buf::trsm<T, I, R>(queue, 'L', 'U', 'N', 'N', n, nrhs, T(1), a, a_offset, lda, b, b_offset, ldb);
-    return;
-  }
-  buf::trsm<T, I, R>(queue, 'L', 'U', trans, 'N', n, nrhs, T(1), a, a_offset, lda, b, b_offset, ldb);
-  buf::trsm<T, I, R>(queue, 'L', 'L', trans, 'U', n, nrhs, T(1), a, a_offset, lda, b, b_offset, ldb);
-  buf::laswp<T, I, R>(queue, nrhs, b, b_offset, ldb, I(1), n, ipiv, ipiv_offset, I(-1));
+  solve::getrs_device<T, I, R>(queue, trans, n, nrhs, operand(a, a_offset), lda, operand(ipiv, ipiv_offset),
+                               operand(b, b_offset), ldb, operand(info, info_offset), {});
 }
 
 }  // namespace buf

@@ -24,7 +24,8 @@ namespace usm {
 template <typename T, typename I, typename R>
 sycl::event trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const T* a, I lda, T* b, I ldb,
                   I* info, T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu()) {
+  const road way = solve_plan(queue, n, memory::usm).way;
+  if (way == road::host_task) {
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
       h.host_task([=] {
@@ -32,9 +33,9 @@ sycl::event trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I n
       });
     });
   }
-  if (n > solve_host_limit) {
-    const sycl::event e = solve::first_zero_diagonal(queue, diag, n, a, lda, info, deps);
-    return usm::trsm<T, I, R>(queue, 'L', uplo, trans, diag, n, nrhs, T(1), a, lda, b, ldb, {e});
+  if (way == road::reference) {
+    return solve::trtrs_device<T>(queue, uplo, trans, diag, n, nrhs, operand(a), lda, operand(b), ldb, operand(info),
+                                  deps);
   }
   // Small systems: the host LAPACK on copies of the n rows of each column (rows n .. ld-1 belong to
   // nobody here and are neither read nor written back).
@@ -73,13 +74,13 @@ template <typename T, typename I, typename R>
 void trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const sycl::buffer<T, 1>& a,
            I a_offset, I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb, sycl::buffer<I, 1>& info, I info_offset,
            T* host_workspace, I host_workspace_size) {
-  if (queue.get_device().is_cpu() || n <= solve_host_limit) {
+  if (solve_plan(queue, n, memory::buf).way == road::host_task) {
     trtrs_ro<T, I, R>(queue, uplo, trans, diag, n, nrhs, a, a_offset, lda, b, b_offset, ldb, info, info_offset,
                       host_workspace, host_workspace_size);
     return;
   }
-  solve::first_zero_diagonal(queue, diag, n, a, a_offset, lda, info, info_offset);
-  buf::trsm<T, I, R>(queue, 'L', uplo, trans, diag, n, nrhs, T(1), a, a_offset, lda, b, b_offset, ldb);
+  solve::trtrs_device<T>(queue, uplo, trans, diag, n, nrhs, operand(a, a_offset), lda, operand(b, b_offset), ldb,
+                         operand(info, info_offset), {});
 }
 
 }  // namespace buf

@@ -95,7 +95,9 @@ TYPED_TEST(GetriBatchApi, RefusesEachBadArgumentAtItsPosition) {
   };
   const bad cases[] = {{-1, 1, 1, 1, 1, 0, 2}, {3, 2, 9, 3, 1, 0, 4},  {3, 3, 8, 3, 1, 0, 5},
                        {3, 3, 9, 2, 1, 0, 7},  {3, 3, 9, 3, -1, 0, 8}, {3, 3, 9, 3, 2, 1, 9},
-                       {0, 1, 1, 0, 0, 1, 9}};
+                       {0, 1, 1, 0, 0, 1, 9},
+                       // lda * n wraps to 0: the stride must still be refused.
+                       {4, 1L << 62, 1, 4, 1, 0, 5}};
   for (device_kind d : both_devices)
     for (bool usm : usm_and_buffer)
       for (const bad& c : cases) {
@@ -176,7 +178,9 @@ TYPED_TEST(GetriBatchApi, OutOfPlaceRefusesEachBadArgumentAtItsPosition) {
   };
   const bad cases[] = {{-1, 1, 1, 1, 1, 1, 1, 0, 2}, {3, 2, 9, 3, 3, 9, 1, 0, 4}, {3, 3, 8, 3, 3, 9, 1, 0, 5},
                        {3, 3, 9, 2, 3, 9, 1, 0, 7},  {3, 3, 9, 3, 2, 9, 1, 0, 9}, {3, 3, 9, 3, 3, 8, 1, 0, 10},
-                       {3, 3, 9, 3, 3, 9, -1, 0, 11}, {3, 3, 9, 3, 3, 9, 3, 1, 12}, {0, 1, 0, 0, 1, 1, 1, 0, 5}};
+                       {3, 3, 9, 3, 3, 9, -1, 0, 11}, {3, 3, 9, 3, 3, 9, 3, 1, 12}, {0, 1, 0, 0, 1, 1, 1, 0, 5},
+                       // Products that wrap to 0 must not let a short stride pass.
+                       {4, 1L << 62, 1, 4, 4, 16, 1, 0, 5},  {4, 4, 16, 4, 1L << 62, 1, 1, 0, 10}};
   for (device_kind d : both_devices)
     for (bool usm : usm_and_buffer)
       for (const bad& c : cases) {

@@ -13,9 +13,13 @@ namespace internal = tavrin::qorv::lapack::internal;
 
 // The road a dispatcher takes for this call.
 enum class road { cpu_task, host_copy, blocked };
-inline road road_of(const sycl::queue& q, bool pivoted, long n) {
-  if (q.get_device().is_cpu()) return road::cpu_task;
-  return n > (pivoted ? internal::getrf_host_limit : internal::getrfnp_host_limit) ? road::blocked : road::host_copy;
+inline road road_of(sycl::queue& q, bool pivoted, long n) {
+  // The USM plan (its road does not depend on m, lda or the element type); the buffer form takes a
+  // host task where it takes the host copy.
+  const long m = 1, lda = 1;
+  const internal::road r = pivoted ? internal::getrf_plan<double>(q, m, n, lda, internal::memory::usm).way
+                                   : internal::getrfnp_plan<double>(q, m, n, lda, internal::memory::usm).way;
+  return r == internal::road::host_task ? road::cpu_task : r == internal::road::host_copy ? road::host_copy : road::blocked;
 }
 
 // Work areas each road needs, in elements of T.

@@ -54,6 +54,8 @@ TEST(LuBatchApiArguments, StridedFactorizations) {
       {-1, 2, 2, 4, 2, 1, 1, 2, 2},  {2, -1, 2, 4, 2, 1, 1, 3, 3},  {0, 0, 0, 1, 0, 1, 1, 5, 5},
       {2, 0, 2, 0, 0, 1, 1, 6, 6},   {2, 2, 2, 3, 2, 1, 1, 6, 6},   {2, 3, 2, 6, 1, 1, 1, 8, 0},
       {2, 2, 2, 4, 2, -1, 1, 9, 7},  {2, 2, 2, 4, 2, 0, -1, 10, 8},  {2, 2, 2, 4, 2, 3, 2, 10, 8},
+      // lda * n wraps to 0: the short stride is still refused.
+      {2, 4, I(1) << 62, 1, 2, 1, 1, 6, 6},
   };
   for (const auto& c : cases) {
     if (c.getrf_pos != 0)
@@ -106,6 +108,8 @@ TEST(LuBatchApiArguments, Solves) {
       {0, 0, 1, 1, 1, -1, 1, 1, 1, 1, 9, 0},      {0, 3, 1, 3, 9, 3, 2, 3, 1, 1, 11, 9},
       {0, 2, 0, 2, 4, 2, 2, 0, 1, 1, 12, 10},     {0, 2, 1, 2, 4, 2, 2, 2, -1, 1, 13, 11},
       {0, 2, 1, 2, 4, 2, 2, 2, 0, -1, 14, 12},     {0, 2, 1, 2, 4, 2, 2, 2, 3, 2, 14, 12},
+      // Products that wrap to 0 must not let a short stride pass.
+      {0, 4, 1, I(1) << 62, 1, 4, 4, 4, 1, 1, 7, 7}, {0, 2, 4, 2, 4, 2, I(1) << 62, 1, 1, 1, 12, 10},
   };
   for (const auto& c : cases) {
     const auto t = static_cast<transpose>(static_cast<std::uint8_t>(c.trans));

@@ -43,7 +43,7 @@ getri_outcome<T> run_getri(sycl::queue& q, memory_model mm, long n, const std::v
     guarded_usm<long> dp(q, std::max(1L, n), kind, guard_index), di(q, 1, kind, guard_index);
     if (fa > 0) da.write(a_fp);
     if (n > 0) dp.write(ipiv);
-    const bool host_copy = !q.get_device().is_cpu() && n <= li::solve_host_limit;
+    const bool host_copy = li::solve_plan(q, n, li::memory::usm).way == li::road::host_copy;
     const long ws = li::getri_host_copy_size<T>(n, lda, lwork);
     T* host_ws = host_copy ? static_cast<T*>(sycl::aligned_alloc_host(64, ws * sizeof(T), q)) : nullptr;
     if (host_ws != nullptr) std::fill(host_ws, host_ws + ws, host_fill<T>());

@@ -44,7 +44,7 @@ solve_outcome<T> run_solve(sycl::queue& q, memory_model mm, char uplo, char tran
     if (!a_fp.empty()) da.write(a_fp);
     if (!b_fp.empty()) db.write(b_fp);
     if (ipiv != nullptr && n > 0) dp.write(*ipiv);
-    const bool host_copy = !q.get_device().is_cpu() && n <= li::solve_host_limit;
+    const bool host_copy = li::solve_plan(q, n, li::memory::usm).way == li::road::host_copy;
     const long ws = ipiv != nullptr ? li::getrs_host_copy_size<T>(n, nrhs, lda, ldb)
                                     : li::trtrs_host_copy_size<T>(n, nrhs, lda, ldb);
     T* work = host_copy ? static_cast<T*>(sycl::aligned_alloc_host(64, ws * sizeof(T), q)) : nullptr;

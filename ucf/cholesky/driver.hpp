@@ -13,10 +13,10 @@
 #include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
 
+#include <qorv/device_blas.hpp>
 #include <qorv/potrf.hpp>
 #include <qorv/types.hpp>
 
-#include "../one_matrix_blas.hpp"
 #include "kernels.hpp"
 
 namespace tavrin::qorv::gpu::internal {
@@ -31,7 +31,7 @@ template <typename Kind, typename T, typename A, typename I>
 sycl::event leaf(sycl::queue& queue, A& a, std::int64_t j, std::int64_t a_off, std::int64_t lda, I& info,
                  std::int64_t w, sycl::event& dep, const std::vector<sycl::event>* deps) {
   if constexpr (!lapack::is_complex_v<T>) {
-    if (running_arch(queue) == 6) {
+    if (running_arch(queue) == lapack::internal::data_centre_arch) {
       if (w == leaf_width) return potrf_sycl_kernel<Kind, T>(queue, a, j, a_off, lda, info, w, dep, deps);
       return potrf_sycl_kernel_tail<Kind, T>(queue, a, j, a_off, lda, info, w, dep, deps);
     }
@@ -46,7 +46,10 @@ sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, A& a, s
   constexpr bool up = std::is_same_v<Kind, potrf_problem_kind<upper>>;
   constexpr bool usm = std::is_pointer_v<A>;
   using R = lapack::real_t<T>;
-  const QORV_TRANSPOSE herm = lapack::is_complex_v<T> ? QORV_CONJTRANS : QORV_TRANS;
+  const qorv::transpose herm = lapack::is_complex_v<T> ? qorv::transpose::conjtrans : qorv::transpose::trans;
+  namespace blas3 = lapack::internal::device_blas;
+  constexpr blas3::style st = blas3::bit61_style;
+  using lapack::internal::operand;
   if (n <= 0) return block;
   // A width below 1 would never advance; such a caller gets single columns.
   const std::int64_t width = std::max<std::int64_t>(nb, 1);
@@ -67,14 +70,15 @@ sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, A& a, s
     // Upper: A12 := U11^-H A12, A22 -= A12^H A12. Lower: A21 := A21 L11^-H, A22 -= A21 A21^H.
     // The panel solve takes the diagonal block as a non-unit triangle.
     const sycl::event solved =
-        up ? one_matrix::trxm<one_matrix::solve, T>(queue, QORV_LEFT, QORV_UPPER, herm, QORV_NONUNIT, w, rest, T(1), a,
-                                                    lda, diagonal, panel, {block})
-           : one_matrix::trxm<one_matrix::solve, T>(queue, QORV_RIGHT, QORV_LOWER, herm, QORV_NONUNIT, rest, w, T(1), a,
-                                                    lda, diagonal, panel, {block});
+        up ? blas3::trsm(queue, st, qorv::side::left, qorv::uplo::upper, herm, qorv::diag::nonunit, w, rest, T(1),
+                         operand(a, diagonal), lda, operand(a, panel), lda, std::vector<sycl::event>{block})
+           : blas3::trsm(queue, st, qorv::side::right, qorv::uplo::lower, herm, qorv::diag::nonunit, rest, w, T(1),
+                         operand(a, diagonal), lda, operand(a, panel), lda, std::vector<sycl::event>{block});
     const sycl::event updated =
-        up ? one_matrix::rank_k<T>(queue, QORV_UPPER, herm, rest, w, R(-1), R(1), a, lda, panel, trailing, {solved})
-           : one_matrix::rank_k<T>(queue, QORV_LOWER, QORV_NOTRANS, rest, w, R(-1), R(1), a, lda, panel, trailing,
-                                   {solved});
+        up ? blas3::rank_k<T>(queue, st, qorv::uplo::upper, herm, rest, w, R(-1), operand(a, panel), lda, R(1),
+                              operand(a, trailing), lda, {solved})
+           : blas3::rank_k<T>(queue, st, qorv::uplo::lower, qorv::transpose::nontrans, rest, w, R(-1),
+                              operand(a, panel), lda, R(1), operand(a, trailing), lda, {solved});
     update = usm ? updated : sycl::event();
     j = next;
   }

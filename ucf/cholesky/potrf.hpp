@@ -18,6 +18,7 @@
 #include <qorv/host_lapack.hpp>
 #include <qorv/potrf.hpp>
 #include <qorv/ucf.hpp>
+#include <qorv/frame.hpp>
 #include <qorv/verbose.hpp>
 
 #include "driver.hpp"
@@ -60,31 +61,29 @@ sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, 
   if (!queue.get_device().is_gpu()) {
     code = cholesky::potrf_host(uplo, n, a, lda, deps);
   } else {
-    internal::verbose_depth_guard depth;
     const bool upper_flag = uplo == qorv::uplo::upper;
     const std::vector<sycl::event>* dep_list = &deps;
     sycl::event chain;
     sycl::event last;
-    double t = 0;
+    const auto run = [&](auto& matrix, auto& word, std::int64_t offset) {
+      const std::int64_t nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
+      return gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, matrix, lda, word, nb, chain, chain, dep_list,
+                                        offset);
+    };
     if constexpr (M == api::usm) {
       T* ap = a.ptr();
       int* ip = info.ptr();
-      gpu::verbose_usm_start(&t, deps);
-      const std::int64_t nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
-      last = gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, ap, lda, ip, nb, chain, chain, dep_list, 0);
-      internal::verbose_end(t, &last);
-      internal::verbose_log(queue, t, cholesky::log_name, "uplo", uplo, "n", n, "lda", lda);
+      last = internal::timed_usm_call(
+          queue, deps, internal::verbose_wait::mode_2, cholesky::log_name, [&] { return run(ap, ip, 0); }, "uplo",
+          uplo, "n", n, "lda", lda);
     } else {
       sycl::buffer<T, 1> whole = a;
       // The whole scratchpad seen as ints (its byte size is a multiple of 4 for every T): the slot
       // is element 0, and unlike a sub-buffer this also serves a scratchpad that is a sub-buffer.
       sycl::buffer<int, 1> word = info;
-      gpu::verbose_buffer_start(&t, whole);
-      const std::int64_t nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
-      last = gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, whole, lda, word, nb, chain, chain, dep_list,
-                                        a.offset);
-      gpu::verbose_buffer_end(&t, whole);
-      internal::verbose_log(queue, t, cholesky::log_name, "uplo", uplo, "n", n, "lda", lda);
+      last = internal::timed_buffer_call(
+          queue, std::tie(whole), cholesky::log_name, [&] { return run(whole, word, a.offset); }, "uplo", uplo, "n",
+          n, "lda", lda);
     }
     code = read_info_word(queue, info, last);
   }
@@ -106,14 +105,10 @@ sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
   if (scratchpad_size != 0 && !has_storage(scratchpad)) fail(6, "scratchpad");
   if (scratchpad_size < 1) fail(7, "scratchpad_size");
 
-  internal::verbose_depth_guard depth;
-  double t = 0;
-  gpu::verbose_usm_start(&t, deps);
-  sycl::event done = potrf_dispatch<T, M>(queue, uplo, n, a, lda, info_word(scratchpad), deps);
-  internal::verbose_end(t, done);
-  internal::verbose_log(queue, t, cholesky::log_name, "uplo", uplo, "n", n, "a", a, "lda", lda, "scratchpad",
-                        scratchpad, "scratchpad_size", scratchpad_size);
-  return done;
+  return internal::timed_usm_call(
+      queue, deps, internal::verbose_wait::mode_2, cholesky::log_name,
+      [&] { return potrf_dispatch<T, M>(queue, uplo, n, a, lda, info_word(scratchpad), deps); }, "uplo", uplo, "n",
+      n, "a", a, "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf
@@ -151,6 +146,9 @@ sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
                        tavrin::qorv::gpu::internal::cholesky::buf_t<T>,                  \
                        tavrin::qorv::gpu::internal::cholesky::buf_t<int>)
 #define QORV_POTRF_LL_USM(T, R, p) QORV_POTRF_LL_INSTANCES(T, T*, int*)
+// The real types also carry the code-6 leaf kernels.
+#define QORV_POTRF_USM_REAL(T, R, p) QORV_POTRF_USM(T, R, p) QORV_POTRF_LL_USM(T, R, p)
+#define QORV_POTRF_BUF_REAL(T, R, p) QORV_POTRF_BUF(T, R, p) QORV_POTRF_LL_BUF(T, R, p)
 #define QORV_POTRF_LL_BUF(T, R, p)                                         \
   QORV_POTRF_LL_INSTANCES(T, tavrin::qorv::gpu::internal::cholesky::buf_t<T>, \
                           tavrin::qorv::gpu::internal::cholesky::buf_t<int>)

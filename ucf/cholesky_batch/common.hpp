@@ -40,10 +40,7 @@ class failures {
 // The n x n matrix at p with leading dimension ld; a null p gives a view without storage.
 template <typename T>
 mem<T, api::usm, 2> matrix_at(T* p, std::int64_t n, std::int64_t ld) {
-  mem<T, api::usm, 1> v;
-  v.base = p;
-  v.data = p;
-  return matrix_view(v, 0, n, n, ld);
+  return matrix_view(usm_vector(p, 0), 0, n, n, ld);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf::cholesky_batch

@@ -13,6 +13,7 @@
 #include <qorv/potrf.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
+#include <qorv/frame.hpp>
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/lapack/cholesky_batch.hpp>
 
@@ -58,40 +59,38 @@ sycl::event potrf_batch_group(sycl::queue& queue, sptr::span<const qorv::uplo, s
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 8, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 9, "scratchpad_size");
 
-  internal::verbose_depth_guard guard;
-  double t = 0;
-  gpu::verbose_usm_start(&t, deps);
-  sycl::event running = utility::fold(queue, deps);
-  cholesky_batch::failures failed;
-  I first = 0;  // index of the group's first matrix across all groups
-  for (I g = 0; g < group_count; ++g) {
-    const I size = size_of[g];
-    const std::vector<sycl::event> group_deps{running};
-    // The pointers are read only after the caller's dependencies (and the earlier groups).
-    std::vector<T*> ptr_copy;
-    sptr::span<T*, sptr::is_usm::yes, 1> group_ptrs{a.ptr, a.offset + first, size * static_cast<I>(sizeof(T*))};
-    const auto ptrs = utility::make_host_accessible(queue, group_ptrs, ptr_copy, size, group_deps);
-    std::vector<sycl::event> closing{running};
-    closing.resize(static_cast<std::size_t>(size) + 1);
-    for (I j = 0; j < size; ++j) {
-      failed.attempt(first + j, [&] {
-        const mem<T, api::usm, 2> matrix = cholesky_batch::matrix_at(ptrs.addr()[j], n_of[g], lda_of[g]);
-        closing[j + 1] =
-            potrf<T, api::usm>(queue, uplo_of[g], n_of[g], matrix, lda_of[g], scratchpad, scratchpad_size, group_deps);
-        closing[j + 1].wait();
-      });
+  const auto run = [&] {
+    sycl::event running = utility::fold(queue, deps);
+    cholesky_batch::failures failed;
+    I first = 0;  // index of the group's first matrix across all groups
+    for (I g = 0; g < group_count; ++g) {
+      const I size = size_of[g];
+      const std::vector<sycl::event> group_deps{running};
+      // The pointers are read only after the caller's dependencies (and the earlier groups).
+      std::vector<T*> ptr_copy;
+      sptr::span<T*, sptr::is_usm::yes, 1> group_ptrs{a.ptr, a.offset + first, size * static_cast<I>(sizeof(T*))};
+      const auto ptrs = utility::make_host_accessible(queue, group_ptrs, ptr_copy, size, group_deps);
+      std::vector<sycl::event> closing{running};
+      closing.resize(static_cast<std::size_t>(size) + 1);
+      for (I j = 0; j < size; ++j) {
+        failed.attempt(first + j, [&] {
+          const mem<T, api::usm, 2> matrix = cholesky_batch::matrix_at(ptrs.addr()[j], n_of[g], lda_of[g]);
+          closing[j + 1] = potrf<T, api::usm>(queue, uplo_of[g], n_of[g], matrix, lda_of[g], scratchpad,
+                                              scratchpad_size, group_deps);
+          closing[j + 1].wait();
+        });
+      }
+      running = utility::fold(queue, closing);
+      running.wait();
+      first += size;
     }
-    running = utility::fold(queue, closing);
-    running.wait();
-    first += size;
-  }
-  failed.throw_if_any(name);
-
-  internal::verbose_end(t, running);
-  internal::verbose_log(queue, t, "tavrin::qorv::lapack::potrf_batch", "uplo", uplo.addr(), "n", n.addr(),
-                        "a_ptrs", a.addr(), "lda", lda.addr(), "group_count", group_count, "group_sizes",
-                        group_sizes.addr(), "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
-  return running;
+    failed.throw_if_any(name);
+    return running;
+  };
+  return internal::timed_usm_call(queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::potrf_batch",
+                                  run, "uplo", uplo.addr(), "n", n.addr(), "a_ptrs", a.addr(), "lda", lda.addr(),
+                                  "group_count", group_count, "group_sizes", group_sizes.addr(), "scratchpad",
+                                  scratchpad, "scratchpad_size", scratchpad_size);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf

@@ -11,6 +11,7 @@
 #include <qorv/potrf.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
+#include <qorv/frame.hpp>
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/lapack/cholesky_batch.hpp>
 
@@ -35,27 +36,25 @@ sycl::event potrf_batch_strided(sycl::queue& queue, qorv::uplo uplo, std::int64_
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 8, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 9, "scratchpad_size");
 
-  internal::verbose_depth_guard guard;
-  double stamp = internal::verbose_start(deps);
-  // Each single-matrix call has read its info word back before it returns, so the next matrix may
-  // reuse the scratchpad.
-  std::vector<sycl::event> done(static_cast<std::size_t>(batchsize));
-  cholesky_batch::failures failed;
-  for (I i = 0; i < batchsize; ++i) {
-    failed.attempt(i, [&] {
-      done[i] = potrf<T, M>(queue, uplo, n, matrix_view(a, a.offset + i * stride_a, n, n, lda), lda, scratchpad,
-                            scratchpad_size, deps);
-      done[i].wait();
-    });
-  }
-  failed.throw_if_any(name);
+  const auto run = [&] {
+    // Each single-matrix call has read its info word back before it returns, so the next matrix may
+    // reuse the scratchpad.
+    std::vector<sycl::event> done(static_cast<std::size_t>(batchsize));
+    cholesky_batch::failures failed;
+    for (I i = 0; i < batchsize; ++i) {
+      failed.attempt(i, [&] {
+        done[i] = potrf<T, M>(queue, uplo, n, matrix_view(a, a.offset + i * stride_a, n, n, lda), lda, scratchpad,
+                              scratchpad_size, deps);
+        done[i].wait();
+      });
+    }
+    failed.throw_if_any(name);
 
-  sycl::event result = utility::fold(queue, done);
-  internal::verbose_end(stamp, result);
-  internal::verbose_log(queue, stamp, "tavrin::qorv::lapack::potrf_batch", "uplo", uplo, "n", n, "a", a, "lda", lda,
-                        "stride_a", stride_a, "batchsize", batchsize, "scratchpad", scratchpad, "scratchpad_size",
-                        scratchpad_size);
-  return result;
+    return utility::fold(queue, done);
+  };
+  return internal::timed_usm_call(queue, deps, internal::verbose_wait::always, "tavrin::qorv::lapack::potrf_batch",
+                                  run, "uplo", uplo, "n", n, "a", a, "lda", lda, "stride_a", stride_a, "batchsize",
+                                  batchsize, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf
@@ -67,14 +66,8 @@ template <typename T>
 sycl::event potrf_batch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, T* a, std::int64_t lda,
                         std::int64_t stride_a, std::int64_t batchsize, T* scratchpad, std::int64_t scratchpad_size,
                         const std::vector<sycl::event>& deps) {
-  ucf::mem<T, ucf::api::usm, 1> av;
-  av.base = a;
-  av.size = stride_a * batchsize * static_cast<std::int64_t>(sizeof(T));
-  av.data = a;
-  ucf::mem<T, ucf::api::usm, 1> sv;
-  sv.base = scratchpad;
-  sv.size = scratchpad_size * static_cast<std::int64_t>(sizeof(T));
-  sv.data = scratchpad;
+  const auto av = ucf::usm_vector(a, stride_a * batchsize * static_cast<std::int64_t>(sizeof(T)));
+  const auto sv = ucf::usm_vector(scratchpad, scratchpad_size * static_cast<std::int64_t>(sizeof(T)));
   return ucf::potrf_batch_strided<T, ucf::api::usm>(queue, uplo, n, av, lda, stride_a, batchsize, sv,
                                                     scratchpad_size, deps);
 }

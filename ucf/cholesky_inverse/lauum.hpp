@@ -15,7 +15,7 @@
 #include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
 
-#include "../one_matrix_blas.hpp"
+#include <qorv/device_blas.hpp>
 
 namespace tavrin::qorv::gpu {
 namespace {
@@ -76,7 +76,7 @@ sycl::event LAUUM(sycl::queue& queue, std::int64_t n, A a, std::int64_t lda, syc
 }
 
 template <typename T>
-constexpr QORV_TRANSPOSE adjoint_op = lapack::is_complex_v<T> ? QORV_CONJTRANS : QORV_TRANS;
+constexpr qorv::transpose adjoint_op = lapack::is_complex_v<T> ? qorv::transpose::conjtrans : qorv::transpose::trans;
 
 }  // namespace
 
@@ -91,7 +91,11 @@ template <typename T, typename A>
 sycl::event lauum_blocked(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, sycl::event after) {
   constexpr std::int64_t width = 32;
   using R = lapack::real_t<T>;
-  constexpr QORV_TRANSPOSE ct = adjoint_op<T>;
+  constexpr qorv::transpose ct = adjoint_op<T>;
+  constexpr qorv::transpose nt = qorv::transpose::nontrans;
+  namespace blas3 = lapack::internal::device_blas;
+  constexpr blas3::style st = blas3::bit61_style;
+  using lapack::internal::operand;
   sycl::event general;  // eG: the last general product (none yet: complete)
   sycl::event rank_k = after;
   sycl::event kernel = after;
@@ -103,26 +107,27 @@ sycl::event lauum_blocked(sycl::queue& queue, bool upper, std::int64_t n, A& a, 
     sycl::event product;
     if (upper) {
       // A[0:i, i:end] := A[0:i, i:end] * A[i:end, i:end]^H
-      product = one_matrix::trxm<one_matrix::multiply, T>(queue, QORV_RIGHT, QORV_UPPER, ct, QORV_NONUNIT, i, nb, T(1),
-                                                          a, lda, diagonal, i * lda, {general, rank_k});
+      product = blas3::trmm(queue, st, qorv::side::right, qorv::uplo::upper, ct, qorv::diag::nonunit, i, nb, T(1),
+                            operand(a, diagonal), lda, operand(a, i * lda), lda,
+                            std::vector<sycl::event>{general, rank_k});
       kernel = LAUUM<true, A, T>(queue, nb, a, lda, product, diagonal);
       if (end >= n) break;
       // A[0:i, i:end] += A[0:i, end:n] * A[i:end, end:n]^H; block += A[i:end, end:n] * A[i:end, end:n]^H
-      general = one_matrix::gemm<T>(queue, QORV_NOTRANS, ct, i, nb, beyond, T(1), T(1), a, lda, end * lda,
-                                    i + end * lda, i * lda, {kernel});
-      rank_k = one_matrix::rank_k<T>(queue, QORV_UPPER, QORV_NOTRANS, nb, beyond, R(1), R(1), a, lda, i + end * lda,
-                                     diagonal, {kernel});
+      general = blas3::gemm(queue, st, nt, ct, i, nb, beyond, T(1), operand(a, end * lda), lda,
+                            operand(a, i + end * lda), lda, T(1), operand(a, i * lda), lda, {kernel});
+      rank_k = blas3::rank_k<T>(queue, st, qorv::uplo::upper, nt, nb, beyond, R(1), operand(a, i + end * lda), lda,
+                                R(1), operand(a, diagonal), lda, {kernel});
     } else {
       // A[i:end, 0:i] := A[i:end, i:end]^H * A[i:end, 0:i]
-      product = one_matrix::trxm<one_matrix::multiply, T>(queue, QORV_LEFT, QORV_LOWER, ct, QORV_NONUNIT, nb, i, T(1),
-                                                          a, lda, diagonal, i, {general, rank_k});
+      product = blas3::trmm(queue, st, qorv::side::left, qorv::uplo::lower, ct, qorv::diag::nonunit, nb, i, T(1),
+                            operand(a, diagonal), lda, operand(a, i), lda, std::vector<sycl::event>{general, rank_k});
       kernel = LAUUM<false, A, T>(queue, nb, a, lda, product, diagonal);
       if (end >= n) break;
       // A[i:end, 0:i] += A[end:n, i:end]^H * A[end:n, 0:i]; block += A[end:n, i:end]^H * A[end:n, i:end]
-      general = one_matrix::gemm<T>(queue, ct, QORV_NOTRANS, nb, i, beyond, T(1), T(1), a, lda, end + i * lda, end, i,
-                                    {kernel});
-      rank_k = one_matrix::rank_k<T>(queue, QORV_LOWER, ct, nb, beyond, R(1), R(1), a, lda, end + i * lda, diagonal,
-                                     {kernel});
+      general = blas3::gemm(queue, st, ct, nt, nb, i, beyond, T(1), operand(a, end + i * lda), lda, operand(a, end),
+                            lda, T(1), operand(a, i), lda, {kernel});
+      rank_k = blas3::rank_k<T>(queue, st, qorv::uplo::lower, ct, nb, beyond, R(1), operand(a, end + i * lda), lda,
+                                R(1), operand(a, diagonal), lda, {kernel});
     }
   }
   return kernel;

@@ -16,6 +16,7 @@
 #include <qorv/trtri.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
+#include <qorv/frame.hpp>
 #include <qorv/verbose.hpp>
 #include <sycl/sycl.hpp>
 
@@ -137,14 +138,10 @@ sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
   // The limit is what potri_scratchpad_size answers: one element, for the 32-bit info word.
   if (scratchpad_size < 1) utility::throw_invalid_argument("potri", 7, "scratchpad_size");
 
-  internal::verbose_depth_guard depth;
-  double t = 0;
-  gpu::verbose_usm_start(&t, deps);
-  sycl::event e = potri_dispatch<T, M>(queue, uplo, n, a, lda, info_word(scratchpad), deps);
-  internal::verbose_end(t, e);
-  internal::verbose_log(queue, t, "tavrin::qorv::lapack::potri", "n", n, "a", a, "lda", lda, "scratchpad", scratchpad,
-                        "scratchpad_size", scratchpad_size);
-  return e;
+  return internal::timed_usm_call(
+      queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::potri",
+      [&] { return potri_dispatch<T, M>(queue, uplo, n, a, lda, info_word(scratchpad), deps); }, "n", n, "a", a,
+      "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf

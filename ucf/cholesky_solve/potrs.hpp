@@ -28,11 +28,12 @@
 #include <qorv/host_lapack.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
+#include <qorv/frame.hpp>
 #include <qorv/verbose.hpp>
 #include <qorv_sycl_blas.hpp>
 #include <tavrin/qorv/types.hpp>
 
-#include "../../internal/blas/sibling.hpp"
+#include <qorv/sibling_blas.hpp>
 
 namespace tavrin::qorv::lapack::ucf {
 
@@ -213,20 +214,13 @@ sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 9, "scratchpad");
   if (scratchpad_size < 0) utility::throw_invalid_argument(name, 10, "scratchpad_size");
 
-  internal::verbose_depth_guard depth;
   // A single USM solve is fully asynchronous: it waits for deps only to time them (verbose mode 2).
   // The batch loops have waited for theirs already, and the buffer form has no events.
-  double t = 0;
-  if constexpr (M == api::usm) {
-    gpu::verbose_usm_start(&t, deps);
-  } else {
-    t = internal::verbose_start(deps);
-  }
-  sycl::event e = potrs_dispatch<T, M>(queue, upper_lower, n, nrhs, a, lda, b, ldb, deps, capture);
-  internal::verbose_end(t, e);
-  internal::verbose_log(queue, t, "tavrin::qorv::lapack::potrs", "uplo", upper_lower, "n", n, "nrhs", nrhs, "a", a,
-                        "lda", lda, "b", b, "ldb", ldb);
-  return e;
+  constexpr internal::verbose_wait wait = M == api::usm ? internal::verbose_wait::mode_2 : internal::verbose_wait::always;
+  return internal::timed_usm_call(
+      queue, deps, wait, "tavrin::qorv::lapack::potrs",
+      [&] { return potrs_dispatch<T, M>(queue, upper_lower, n, nrhs, a, lda, b, ldb, deps, capture); }, "uplo",
+      upper_lower, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "b", b, "ldb", ldb);
 }
 
 #define QORV_UCF_POTRS_PARAMS(T, M)                                                                              \

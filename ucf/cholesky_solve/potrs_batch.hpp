@@ -200,7 +200,7 @@ sycl::event potrs_batch_group_dispatch(sycl::queue& queue, host_uplos uplos, hos
       const T* pa = ha.addr()[i];
       T* pb = hb.addr()[i];
       const mem<const T, api::usm, 2> ai{pa, 0, 0, ng, ng, ldag};
-      const mem<T, api::usm, 2> bi{{pb, 0, 0, ng, rg, ldbg}, pb};
+      const mem<T, api::usm, 2> bi = usm_matrix(pb, ng, rg, ldbg);
       detail::solve_one(failures, first + i, events[i], [&](const host_capture& capture) {
         return potrs<T, api::usm>(queue, ul, ng, rg, ai, ldag, bi, ldbg, scratchpad, scratchpad_size, group_deps,
                                   capture);

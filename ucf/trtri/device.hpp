@@ -74,3 +74,4 @@ using trtri_info_buffer = sycl::buffer<int, 1>;
                                              const std::vector<sycl::event>*);
 #define QORV_TRTRI_DEVICE_USM(T, R, p) QORV_TRTRI_DEVICE(T, T*, int*)
 #define QORV_TRTRI_DEVICE_BUF(T, R, p) QORV_TRTRI_DEVICE(T, trtri_matrix_buffer<T>, trtri_info_buffer)
+#define QORV_TRTRI_DEVICE_ALL(T, R, p) QORV_TRTRI_DEVICE_USM(T, R, p) QORV_TRTRI_DEVICE_BUF(T, R, p)

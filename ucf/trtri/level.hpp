@@ -23,7 +23,7 @@
 #include <qorv/trtri.hpp>
 #include <qorv/types.hpp>
 
-#include "../one_matrix_blas.hpp"
+#include <qorv/device_blas.hpp>
 
 namespace tavrin::qorv::gpu::internal {
 namespace trtri_level {
@@ -38,38 +38,34 @@ struct operations {
   std::int64_t lda;
   std::int64_t stride;
   std::int64_t count;
-  QORV_UPLO uplo;
-  QORV_DIAG diag;
+  qorv::uplo uplo;
+  qorv::diag diag;
 
   // B := alpha * inv(A) * B (left) or alpha * B * inv(A) (right); B m x n.
-  sycl::event trsm(QORV_SIDE side, std::int64_t m, std::int64_t n, T alpha, std::int64_t a_off, std::int64_t b_off,
+  sycl::event trsm(qorv::side side, std::int64_t m, std::int64_t n, T alpha, std::int64_t a_off, std::int64_t b_off,
                    const std::vector<sycl::event>& deps) const {
+    namespace blas3 = lapack::internal::device_blas;
+    using lapack::internal::operand;
     if (count < 2) {
-      return one_matrix::trxm<one_matrix::solve, T>(queue, side, uplo, QORV_NOTRANS, diag, m, n, alpha, a, lda, a_off,
-                                                    b_off, deps);
+      return blas3::trsm(queue, blas3::bit61_style, side, uplo, qorv::transpose::nontrans, diag, m, n, alpha,
+                         operand(a, a_off), lda, operand(a, b_off), lda, deps);
     }
-    const auto s = one_matrix::handle(a);
-    return one_matrix::ordered<A>(deps, [&](const auto&... events) {
-      return one_matrix::routines<T>::trsm_batch(&queue, QORV_COL_MAJOR, side, uplo, QORV_NOTRANS, diag, m, n,
-                                                 one_matrix::scalar<A>(alpha), s, lda, stride, s, lda, stride, count,
-                                                 one_matrix::bit61_compute_mode, events..., a_off, b_off);
-    });
+    return blas3::trsm_batch(queue, blas3::bit61_style, side, uplo, qorv::transpose::nontrans, diag, m, n, alpha,
+                             operand(a, a_off), lda, stride, operand(a, b_off), lda, stride, count, deps);
   }
 
   // C := A * B + C; C m x n, A m x k.
   sycl::event gemm(std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t a_off, std::int64_t b_off,
                    std::int64_t c_off, const std::vector<sycl::event>& deps) const {
+    namespace blas3 = lapack::internal::device_blas;
+    using lapack::internal::operand;
+    constexpr qorv::transpose nt = qorv::transpose::nontrans;
     if (count < 2) {
-      return one_matrix::gemm<T>(queue, QORV_NOTRANS, QORV_NOTRANS, m, n, k, T(1), T(1), a, lda, a_off, b_off, c_off,
-                                 deps);
+      return blas3::gemm(queue, blas3::bit61_style, nt, nt, m, n, k, T(1), operand(a, a_off), lda, operand(a, b_off),
+                         lda, T(1), operand(a, c_off), lda, deps);
     }
-    const auto s = one_matrix::handle(a);
-    const auto one = one_matrix::scalar<A>(T(1));
-    return one_matrix::ordered<A>(deps, [&](const auto&... events) {
-      return one_matrix::routines<T>::gemm_batch(&queue, QORV_COL_MAJOR, QORV_NOTRANS, QORV_NOTRANS, m, n, k, one, s,
-                                                 lda, stride, s, lda, stride, one, s, lda, stride, count,
-                                                 one_matrix::bit61_compute_mode, events..., a_off, b_off, c_off);
-    });
+    return blas3::gemm_batch(queue, blas3::bit61_style, nt, nt, m, n, k, T(1), operand(a, a_off), lda, stride,
+                             operand(a, b_off), lda, stride, T(1), operand(a, c_off), lda, stride, count, deps);
   }
 };
 
@@ -79,7 +75,7 @@ template <typename T, typename A>
 sycl::event trtri_blas(sycl::queue& queue, bool upper, diag d, std::int64_t nb, std::int64_t n, A& a, std::int64_t lda,
                        std::int64_t offset, std::int64_t count, const std::vector<sycl::event>* deps) {
   const trtri_level::operations<T, A> op{
-      queue, a, lda, n * (lda + 1), count, upper ? QORV_UPPER : QORV_LOWER, d == diag::unit ? QORV_UNIT : QORV_NONUNIT};
+      queue, a, lda, n * (lda + 1), count, upper ? qorv::uplo::upper : qorv::uplo::lower, d};
   // Block-relative (i, j) as an element index of the storage.
   const auto at = [&](std::int64_t i, std::int64_t j) { return offset + i + j * lda; };
   const std::vector<sycl::event> none;
@@ -94,15 +90,15 @@ sycl::event trtri_blas(sycl::queue& queue, bool upper, diag d, std::int64_t nb, 
     const std::int64_t rest = n - g - jb;
     const std::vector<sycl::event>& first = g == 0 ? (deps != nullptr ? *deps : none) : std::vector<sycl::event>{solve};
     if (upper) {
-      solve = op.trsm(QORV_LEFT, jb, rest, minus_one, at(g, g), at(g, g + jb), first);
+      solve = op.trsm(qorv::side::left, jb, rest, minus_one, at(g, g), at(g, g + jb), first);
       if (g == 0) continue;
       update = op.gemm(g, rest, jb, at(0, g), at(g, g + jb), at(0, g + jb), {solve, update});
-      result = op.trsm(QORV_RIGHT, g, jb, T(1), at(g, g), at(0, g), {update, result});
+      result = op.trsm(qorv::side::right, g, jb, T(1), at(g, g), at(0, g), {update, result});
     } else {
-      solve = op.trsm(QORV_RIGHT, rest, jb, minus_one, at(g, g), at(g + jb, g), first);
+      solve = op.trsm(qorv::side::right, rest, jb, minus_one, at(g, g), at(g + jb, g), first);
       if (g == 0) continue;
       update = op.gemm(rest, g, jb, at(g + jb, g), at(g, 0), at(g + jb, 0), {solve, update});
-      result = op.trsm(QORV_LEFT, jb, g, T(1), at(g, g), at(g, 0), {update, result});
+      result = op.trsm(qorv::side::left, jb, g, T(1), at(g, g), at(g, 0), {update, result});
     }
   }
   return result;

@@ -1,5 +1,5 @@
-// The GPU BLAS operations of one element type under one name each, so that the wrappers and the
-// exported entries are written once for the four types: sibling<T>::gemm(...) is
+// The GPU BLAS operations of one element type under one name each, so that the device-BLAS
+// adapter and the exported entries are written once for the four types: sibling<T>::gemm(...) is
 // tavrin::qorv::gpu::<p>gemm_sycl(...) with p the precision letter of T (both memory models).
 #pragma once
 
@@ -28,22 +28,32 @@ struct sibling;
     QORV_BLAS_SIBLING_FORWARD(trsm, p##trsm_sycl)                    \
     QORV_BLAS_SIBLING_FORWARD(trmm, p##trmm_sycl)                    \
     QORV_BLAS_SIBLING_FORWARD(trsm_batch, p##trsm_batch_sycl)        \
+    QORV_BLAS_SIBLING_FORWARD(omatcopy_batch, p##omatcopy_batch_sycl) \
     __VA_ARGS__                                                      \
   };
 
-// rank_k is syrk for the real types and herk for the complex ones.
+// rank_k is syrk for the real types and herk for the complex ones; symmetric_mm symm or hemm,
+// rank_2k syr2k or her2k.
 QORV_BLAS_SIBLING(s, float,
                   QORV_BLAS_SIBLING_FORWARD(symm, ssymm_sycl) QORV_BLAS_SIBLING_FORWARD(syr2k, ssyr2k_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(rank_k, ssyrk_sycl))
+                      QORV_BLAS_SIBLING_FORWARD(rank_k, ssyrk_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(symmetric_mm, ssymm_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(rank_2k, ssyr2k_sycl))
 QORV_BLAS_SIBLING(d, double,
                   QORV_BLAS_SIBLING_FORWARD(symm, dsymm_sycl) QORV_BLAS_SIBLING_FORWARD(syr2k, dsyr2k_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(rank_k, dsyrk_sycl))
+                      QORV_BLAS_SIBLING_FORWARD(rank_k, dsyrk_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(symmetric_mm, dsymm_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(rank_2k, dsyr2k_sycl))
 QORV_BLAS_SIBLING(c, std::complex<float>,
                   QORV_BLAS_SIBLING_FORWARD(hemm, chemm_sycl) QORV_BLAS_SIBLING_FORWARD(her2k, cher2k_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(rank_k, cherk_sycl))
+                      QORV_BLAS_SIBLING_FORWARD(rank_k, cherk_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(symmetric_mm, chemm_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(rank_2k, cher2k_sycl))
 QORV_BLAS_SIBLING(z, std::complex<double>,
                   QORV_BLAS_SIBLING_FORWARD(hemm, zhemm_sycl) QORV_BLAS_SIBLING_FORWARD(her2k, zher2k_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(rank_k, zherk_sycl))
+                      QORV_BLAS_SIBLING_FORWARD(rank_k, zherk_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(symmetric_mm, zhemm_sycl)
+                      QORV_BLAS_SIBLING_FORWARD(rank_2k, zher2k_sycl))
 
 #undef QORV_BLAS_SIBLING
 #undef QORV_BLAS_SIBLING_FORWARD

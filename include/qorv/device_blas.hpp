@@ -1,0 +1,183 @@
+// The one device-BLAS adapter: level-3 GPU BLAS calls on operand handles (operand.hpp) with the
+// public option enumerations. Every algorithm body of the library, the internal BLAS wrappers and
+// the exported BLAS entries reach the sibling GPU BLAS through it.
+//
+// A call starts after deps on USM and returns the sibling's event; on buffers deps is not passed
+// (the runtime orders the call by its accesses) and the event is returned all the same. The
+// family's `style` says which compute mode the calls ask for and whether a CPU device skips them
+// (the LU family's dispatchers send CPU devices to the host LAPACK before any device call, and its
+// wrappers stand aside there returning an empty event). Nothing is checked here: the GPU BLAS
+// checks what it is given.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <qorv_sycl_blas.hpp>
+#include <sycl/sycl.hpp>
+#include <tavrin/qorv/types.hpp>
+
+#include <qorv/operand.hpp>
+#include <qorv/types.hpp>
+
+#include <qorv/sibling_blas.hpp>
+
+namespace tavrin::qorv::lapack::internal::device_blas {
+
+struct style {
+  ::tavrin::qorv::blas::compute_mode mode;
+  bool skip_on_cpu;
+};
+// The LU family (and the exported entries' GPU variant): the standard mode; CPU devices skip.
+inline constexpr style lu_style{adapter::standard_compute_mode, true};
+// The Cholesky family and the batched inverses: bit 61 alone; every device calls.
+inline constexpr style bit61_style{adapter::bit61_compute_mode, false};
+
+inline QORV_TRANSPOSE to_c(transpose t) {
+  return t == transpose::nontrans ? QORV_NOTRANS : t == transpose::trans ? QORV_TRANS : QORV_CONJTRANS;
+}
+inline QORV_UPLO to_c(uplo u) { return u == uplo::lower ? QORV_LOWER : QORV_UPPER; }
+inline QORV_SIDE to_c(side s) { return s == side::left ? QORV_LEFT : QORV_RIGHT; }
+inline QORV_DIAG to_c(diag d) { return d == diag::nonunit ? QORV_NONUNIT : QORV_UNIT; }
+
+// LAPACK-style option bytes, compared without regard to letter case; a byte that names no option
+// takes the last meaning of its kind and is never rejected.
+inline unsigned char option_letter(char c) { return static_cast<unsigned char>(c) & 0xDF; }
+inline transpose transpose_of(char c) {
+  const unsigned char l = option_letter(c);
+  return l == 'N' ? transpose::nontrans : l == 'T' ? transpose::trans : transpose::conjtrans;
+}
+inline side side_of(char c) { return option_letter(c) == 'L' ? side::left : side::right; }
+inline uplo uplo_of(char c) { return option_letter(c) == 'L' ? uplo::lower : uplo::upper; }
+inline diag diag_of(char c) { return option_letter(c) == 'N' ? diag::nonunit : diag::unit; }
+
+// A scalar as the memory model takes it: a value_or_pointer on USM, the value on buffers.
+template <memory M, typename S>
+auto scalar(S v) {
+  if constexpr (M == memory::usm) {
+    return ::tavrin::qorv::value_or_pointer<S>(v, nullptr);
+  } else {
+    return v;
+  }
+}
+
+// Calls f(deps) on USM and f() on buffers, unless the style skips a CPU device.
+template <memory M, typename F>
+sycl::event call(sycl::queue& q, style st, const std::vector<sycl::event>& deps, F&& f) {
+  if (st.skip_on_cpu && q.get_device().is_cpu()) return sycl::event();
+  if constexpr (M == memory::usm) {
+    return f(deps);
+  } else {
+    return f();
+  }
+}
+
+// C := alpha * op(A) * op(B) + beta * C; C m x n, k the inner dimension.
+template <typename T, typename SA, typename SB, typename SC>
+sycl::event gemm(sycl::queue& q, style st, transpose ta, transpose tb, std::int64_t m, std::int64_t n, std::int64_t k,
+                 T alpha, operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb, T beta, operand<SC> c,
+                 std::int64_t ldc, const std::vector<sycl::event>& deps = {}) {
+  constexpr memory M = operand<SC>::model;
+  return call<M>(q, st, deps, [&](const auto&... events) {
+    return adapter::sibling<T>::gemm(&q, QORV_COL_MAJOR, to_c(ta), to_c(tb), m, n, k, scalar<M>(alpha), a.handle(),
+                                     lda, b.handle(), ldb, scalar<M>(beta), c.handle(), ldc, st.mode, events...,
+                                     a.offset, b.offset, c.offset);
+  });
+}
+
+// gemm on each matrix l < count of strided batches (X_l starts stride_x elements after X_l-1).
+template <typename T, typename SA, typename SB, typename SC>
+sycl::event gemm_batch(sycl::queue& q, style st, transpose ta, transpose tb, std::int64_t m, std::int64_t n,
+                       std::int64_t k, T alpha, operand<SA> a, std::int64_t lda, std::int64_t stride_a, operand<SB> b,
+                       std::int64_t ldb, std::int64_t stride_b, T beta, operand<SC> c, std::int64_t ldc,
+                       std::int64_t stride_c, std::int64_t count, const std::vector<sycl::event>& deps = {}) {
+  constexpr memory M = operand<SC>::model;
+  return call<M>(q, st, deps, [&](const auto&... events) {
+    return adapter::sibling<T>::gemm_batch(&q, QORV_COL_MAJOR, to_c(ta), to_c(tb), m, n, k, scalar<M>(alpha),
+                                           a.handle(), lda, stride_a, b.handle(), ldb, stride_b, scalar<M>(beta),
+                                           c.handle(), ldc, stride_c, count, st.mode, events..., a.offset, b.offset,
+                                           c.offset);
+  });
+}
+
+// The triangular operation with A on B (m x n): solve, B := alpha * op(A)^-1 * B (left) or
+// alpha * B * op(A)^-1 (right); multiply, the same with op(A) in place of its inverse.
+using adapter::triangular;
+template <triangular Op, typename T, typename SA, typename SB>
+sycl::event trxm(sycl::queue& q, style st, side sd, uplo ul, transpose tr, diag dg, std::int64_t m, std::int64_t n,
+                 T alpha, operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb,
+                 const std::vector<sycl::event>& deps = {}) {
+  constexpr memory M = operand<SB>::model;
+  return call<M>(q, st, deps, [&](const auto&... events) {
+    return adapter::sibling_trxm<Op, T>(&q, QORV_COL_MAJOR, to_c(sd), to_c(ul), to_c(tr), to_c(dg), m, n,
+                                        scalar<M>(alpha), a.handle(), lda, b.handle(), ldb, st.mode, events...,
+                                        a.offset, b.offset);
+  });
+}
+template <typename T, typename SA, typename SB, typename... Rest>
+sycl::event trsm(sycl::queue& q, style st, side sd, uplo ul, transpose tr, diag dg, std::int64_t m, std::int64_t n,
+                 T alpha, operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb, const Rest&... deps) {
+  return trxm<triangular::solve, T>(q, st, sd, ul, tr, dg, m, n, alpha, a, lda, b, ldb, deps...);
+}
+template <typename T, typename SA, typename SB, typename... Rest>
+sycl::event trmm(sycl::queue& q, style st, side sd, uplo ul, transpose tr, diag dg, std::int64_t m, std::int64_t n,
+                 T alpha, operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb, const Rest&... deps) {
+  return trxm<triangular::multiply, T>(q, st, sd, ul, tr, dg, m, n, alpha, a, lda, b, ldb, deps...);
+}
+
+// trsm on each matrix l < count of strided batches.
+template <typename T, typename SA, typename SB>
+sycl::event trsm_batch(sycl::queue& q, style st, side sd, uplo ul, transpose tr, diag dg, std::int64_t m,
+                       std::int64_t n, T alpha, operand<SA> a, std::int64_t lda, std::int64_t stride_a, operand<SB> b,
+                       std::int64_t ldb, std::int64_t stride_b, std::int64_t count,
+                       const std::vector<sycl::event>& deps = {}) {
+  constexpr memory M = operand<SB>::model;
+  return call<M>(q, st, deps, [&](const auto&... events) {
+    return adapter::sibling<T>::trsm_batch(&q, QORV_COL_MAJOR, to_c(sd), to_c(ul), to_c(tr), to_c(dg), m, n,
+                                           scalar<M>(alpha), a.handle(), lda, stride_a, b.handle(), ldb, stride_b,
+                                           count, st.mode, events..., a.offset, b.offset);
+  });
+}
+
+// The uplo triangle of C := alpha * op(A) * op(A)^H + beta * C (syrk for the real types, herk for
+// the complex ones); C n x n, k the inner dimension.
+template <typename T, typename SA, typename SC>
+sycl::event rank_k(sycl::queue& q, style st, uplo ul, transpose tr, std::int64_t n, std::int64_t k, real_t<T> alpha,
+                   operand<SA> a, std::int64_t lda, real_t<T> beta, operand<SC> c, std::int64_t ldc,
+                   const std::vector<sycl::event>& deps = {}) {
+  constexpr memory M = operand<SC>::model;
+  return call<M>(q, st, deps, [&](const auto&... events) {
+    return adapter::sibling<T>::rank_k(&q, QORV_COL_MAJOR, to_c(ul), to_c(tr), n, k, scalar<M>(alpha), a.handle(),
+                                       lda, scalar<M>(beta), c.handle(), ldc, st.mode, events..., a.offset, c.offset);
+  });
+}
+
+// C := alpha * A * B + beta * C (left) or alpha * B * A + beta * C with A symmetric (symm, real
+// types) or Hermitian (hemm, complex types).
+template <typename T, typename SA, typename SB, typename SC>
+sycl::event symmetric_mm(sycl::queue& q, style st, side sd, uplo ul, std::int64_t m, std::int64_t n, T alpha,
+                         operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb, T beta, operand<SC> c,
+                         std::int64_t ldc, const std::vector<sycl::event>& deps = {}) {
+  constexpr memory M = operand<SC>::model;
+  return call<M>(q, st, deps, [&](const auto&... events) {
+    return adapter::sibling<T>::symmetric_mm(&q, QORV_COL_MAJOR, to_c(sd), to_c(ul), m, n, scalar<M>(alpha),
+                                             a.handle(), lda, b.handle(), ldb, scalar<M>(beta), c.handle(), ldc,
+                                             st.mode, events..., a.offset, b.offset, c.offset);
+  });
+}
+
+// The uplo triangle of C := alpha * op(A) * op(B)^H + conj(alpha) * op(B) * op(A)^H + beta * C
+// (syr2k for the real types, her2k with a real beta B for the complex ones).
+template <typename T, typename B, typename SA, typename SB, typename SC>
+sycl::event rank_2k(sycl::queue& q, style st, uplo ul, transpose tr, std::int64_t n, std::int64_t k, T alpha,
+                    operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb, B beta, operand<SC> c,
+                    std::int64_t ldc, const std::vector<sycl::event>& deps = {}) {
+  constexpr memory M = operand<SC>::model;
+  return call<M>(q, st, deps, [&](const auto&... events) {
+    return adapter::sibling<T>::rank_2k(&q, QORV_COL_MAJOR, to_c(ul), to_c(tr), n, k, scalar<M>(alpha), a.handle(),
+                                        lda, b.handle(), ldb, scalar<M>(beta), c.handle(), ldc, st.mode, events...,
+                                        a.offset, b.offset, c.offset);
+  });
+}
+
+}  // namespace tavrin::qorv::lapack::internal::device_blas

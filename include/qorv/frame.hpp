@@ -1,0 +1,74 @@
+// The verbose and timing frame every front end of both interface generations puts around its work:
+// the depth raised at the start and lowered on every way out (exceptions included, by the depth
+// guard), the start and end helpers of the memory model, and one verbose line after the work.
+// Interface layer.
+#pragma once
+
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/verbose.hpp>
+
+namespace tavrin::qorv::lapack::internal {
+
+// When a USM start waits for deps: the LU family and the single-matrix Cholesky routines in
+// verbose mode 2 only (their timing then covers the work alone); the batched Cholesky forms and
+// potrs in every mode.
+enum class verbose_wait { mode_2, always };
+
+// USM: `run` does the work and returns the event that ends it; the line is `name` with `pairs`.
+template <typename Run, typename... Pairs>
+sycl::event timed_usm_call(sycl::queue& queue, const std::vector<sycl::event>& deps, verbose_wait wait,
+                           const char* name, Run run, const Pairs&... pairs) {
+  verbose_depth_guard guard;
+  double t = 0;
+  if (wait == verbose_wait::mode_2) {
+    gpu::verbose_usm_start(&t, deps);
+  } else {
+    t = verbose_start(deps);
+  }
+  sycl::event e = run();
+  verbose_end(t, e);
+  verbose_log(queue, t, name, pairs...);
+  return e;
+}
+
+// Buffers: the start and end helpers synchronize on `buffers` (a std::tie of them); returns what
+// `run` returns.
+template <typename... Buffers, typename Run, typename... Pairs>
+auto timed_buffer_call(sycl::queue& queue, std::tuple<Buffers&...> buffers, const char* name, Run run,
+                       const Pairs&... pairs) {
+  verbose_depth_guard guard;
+  double t = 0;
+  std::apply([&](auto&... b) { gpu::verbose_buffer_start(&t, b...); }, buffers);
+  if constexpr (std::is_void_v<decltype(run())>) {
+    run();
+    std::apply([&](auto&... b) { gpu::verbose_buffer_end(&t, b...); }, buffers);
+    verbose_log(queue, t, name, pairs...);
+  } else {
+    auto result = run();
+    std::apply([&](auto&... b) { gpu::verbose_buffer_end(&t, b...); }, buffers);
+    verbose_log(queue, t, name, pairs...);
+    return result;
+  }
+}
+
+// The LU family's lines name the routine by its stem and element type (verbose_name).
+template <typename T, typename Run, typename... Pairs>
+sycl::event timed_usm(sycl::queue& queue, const std::vector<sycl::event>& deps, const char* stem, Run run,
+                      const Pairs&... pairs) {
+  const std::string name = verbose_name<T>(stem);
+  return timed_usm_call(queue, deps, verbose_wait::mode_2, name.c_str(), run, pairs...);
+}
+template <typename T, typename... Buffers, typename Run, typename... Pairs>
+void timed_buffer(sycl::queue& queue, std::tuple<Buffers&...> buffers, const char* stem, Run run,
+                  const Pairs&... pairs) {
+  const std::string name = verbose_name<T>(stem);
+  timed_buffer_call(queue, buffers, name.c_str(), run, pairs...);
+}
+
+}  // namespace tavrin::qorv::lapack::internal
