@@ -24,7 +24,7 @@
 
 #include "../lu/info_slot.hpp"
 #include "../lu/pinned_block.hpp"
-#include "../lu/timed.hpp"
+#include <qorv/frame.hpp>
 
 namespace tavrin::qorv::lapack::internal::eigen {
 

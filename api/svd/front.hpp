@@ -19,7 +19,7 @@
 #include <tavrin/qorv/types.hpp>
 
 #include "../lu/pinned_block.hpp"
-#include "../lu/timed.hpp"
+#include <qorv/frame.hpp>
 
 namespace tavrin::qorv::lapack::internal::svd_front {
 

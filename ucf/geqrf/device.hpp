@@ -16,7 +16,7 @@
 #include <qorv/events.hpp>
 #include <qorv/ucf.hpp>
 
-#include "../../internal/blas/sibling.hpp"
+#include <qorv/device_blas.hpp>
 
 namespace tavrin::qorv::lapack::ucf::qr {
 
@@ -121,31 +121,29 @@ sycl::event to_device(sycl::queue& queue, const T* src, const mem<T, api::buffer
                  dst, count, deps);
 }
 
-// C := alpha op(A) op(B) + beta C on the GPU BLAS (C m x n, k inner); conjtrans for every type
-// (the transpose for the real ones). USM calls start after deps; buffer calls are ordered by the
-// runtime's tracking of the three buffers and take no event list.
-inline QORV_TRANSPOSE blas_transpose(qorv::transpose t) {
-  return t == qorv::transpose::trans ? QORV_TRANS : t == qorv::transpose::conjtrans ? QORV_CONJTRANS : QORV_NOTRANS;
-}
+// C := alpha op(A) op(B) + beta C on the GPU BLAS (C m x n, k inner) through the library's device-BLAS
+// adapter. USM calls start after deps; buffer calls are ordered by the runtime's tracking of the
+// three buffers.
 template <typename T>
 sycl::event gemm(sycl::queue& queue, qorv::transpose ta, qorv::transpose tb, std::int64_t m, std::int64_t n,
                  std::int64_t k, T alpha, const mem<T, api::usm, 2>& a, std::int64_t lda, const mem<T, api::usm, 2>& b,
                  std::int64_t ldb, T beta, const mem<T, api::usm, 2>& c, std::int64_t ldc,
                  const std::vector<sycl::event>& deps) {
-  return internal::adapter::sibling<T>::gemm(&queue, QORV_COL_MAJOR, blas_transpose(ta), blas_transpose(tb), m, n, k,
-                                             value_or_pointer<T>(alpha), static_cast<const T*>(a.ptr()), lda,
-                                             static_cast<const T*>(b.ptr()), ldb, value_or_pointer<T>(beta), c.ptr(),
-                                             ldc, internal::adapter::standard_compute_mode, deps, 0, 0, 0);
+  using internal::operand;
+  return internal::device_blas::gemm<T>(queue, internal::device_blas::lu_style, ta, tb, m, n, k, alpha,
+                                        operand<const T*>(a.ptr()), lda, operand<const T*>(b.ptr()), ldb, beta,
+                                        operand<T*>(c.ptr()), ldc, deps);
 }
 template <typename T>
 sycl::event gemm(sycl::queue& queue, qorv::transpose ta, qorv::transpose tb, std::int64_t m, std::int64_t n,
                  std::int64_t k, T alpha, const mem<T, api::buffer, 2>& a, std::int64_t lda,
                  const mem<T, api::buffer, 2>& b, std::int64_t ldb, T beta, const mem<T, api::buffer, 2>& c,
                  std::int64_t ldc, const std::vector<sycl::event>&) {
-  sycl::buffer<T, 1> ab = a, bb = b, cb = c;
-  return internal::adapter::sibling<T>::gemm(&queue, QORV_COL_MAJOR, blas_transpose(ta), blas_transpose(tb), m, n, k,
-                                             alpha, &ab, lda, &bb, ldb, beta, &cb, ldc,
-                                             internal::adapter::standard_compute_mode, a.offset, b.offset, c.offset);
+  using internal::operand;
+  using B = sycl::buffer<T, 1>;
+  return internal::device_blas::gemm<T>(queue, internal::device_blas::lu_style, ta, tb, m, n, k, alpha,
+                                        operand<B>(B(a), a.offset), lda, operand<B>(B(b), b.offset), ldb, beta,
+                                        operand<B>(B(c), c.offset), ldc);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf::qr
