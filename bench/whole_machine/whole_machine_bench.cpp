@@ -486,7 +486,7 @@ class ratio_reporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      const std::string name = r.run_name.str();
+      const std::string name = r.run_name.function_name;
       if (r.run_type == Run::RT_Iteration) {
         if (!have_median_.count(name)) times_[name] = r.GetAdjustedRealTime() * unit_seconds(r.time_unit);
       } else if (r.aggregate_name == "median") {
