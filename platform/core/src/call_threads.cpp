@@ -1,9 +1,14 @@
 // The process's budget of cores for host calls; see call_threads.hpp.
 #include "call_threads.hpp"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "host_library.hpp"
@@ -38,14 +43,67 @@ thread_local int thread_cap = 0;
 
 int limit_for_thread(const budget& b) { return thread_cap > 0 ? std::min(thread_cap, b.total) : b.total; }
 
+// Runnable threads of the whole machine (the first number of the fourth field of /proc/loadavg), or -1.
+int machine_runnable() {
+  std::FILE* f = std::fopen("/proc/loadavg", "r");
+  if (f == nullptr) return -1;
+  double l1, l5, l15;
+  int runnable = -1;
+  if (std::fscanf(f, "%lf %lf %lf %d/", &l1, &l5, &l15, &runnable) != 4) runnable = -1;
+  std::fclose(f);
+  return runnable;
+}
+
+// Runnable threads of this process (state R in /proc/self/task/<id>/stat), or -1.
+int own_runnable() {
+  DIR* d = opendir("/proc/self/task");
+  if (d == nullptr) return -1;
+  int count = 0;
+  char path[64], buffer[512];
+  while (const dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    std::snprintf(path, sizeof path, "/proc/self/task/%.20s/stat", e->d_name);
+    std::FILE* f = std::fopen(path, "r");
+    if (f == nullptr) continue;
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+    std::fclose(f);
+    buffer[n] = 0;
+    // The state follows the parenthesised command name, which may itself hold parentheses.
+    const char* close = std::strrchr(buffer, ')');
+    if (close != nullptr && close[1] == ' ' && close[2] == 'R') ++count;
+  }
+  closedir(d);
+  return count;
+}
+
+// Cores that other processes leave free. A machine shared with other work (a parallel build, a test run) is not
+// ours to fill: a thread pool on an oversubscribed machine waits for its descheduled threads and runs many times
+// slower than one thread. Sampled at most every 50 ms, since reading /proc costs some hundred microseconds; read
+// only by the holder of the threaded copy.
+int machine_free_cores() {
+  using clock = std::chrono::steady_clock;
+  static clock::time_point sampled{};
+  static int free = 0;
+  const clock::time_point now = clock::now();
+  if (sampled == clock::time_point{} || now - sampled > std::chrono::milliseconds(50)) {
+    const int machine = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int all = machine_runnable(), own = own_runnable();
+    free = all < 0 || own < 0 ? machine : machine - std::max(0, all - own);
+    sampled = now;
+  }
+  return free;
+}
+
 }  // namespace
 
-core_lease::core_lease(double work, bool team_present) {
+core_lease::core_lease(double work, bool team_present, bool whole_machine) {
   budget& b = the_budget();
   if (team_present && work >= team_work && limit_for_thread(b) > 1 &&
       !b.team_taken.exchange(true, std::memory_order_acquire)) {
     const int free = b.total - b.busy.load(std::memory_order_relaxed);
-    const int cores = std::min(free, limit_for_thread(b));
+    int cores = std::min(free, limit_for_thread(b));
+    // This call's own thread is among the machine's free cores.
+    if (cores > 1 && !whole_machine) cores = std::min(cores, machine_free_cores() + 1);
     if (cores > 1) {
       b.busy.fetch_add(cores, std::memory_order_relaxed);
       if (cores != b.team_threads) {
@@ -68,7 +126,7 @@ core_lease::~core_lease() {
 }
 
 int cores_for(double work) {
-  const core_lease probe(work, team_symbol_or_null("dgemm_") != nullptr);
+  const core_lease probe(work, team_symbol_or_null("dgemm_") != nullptr, true);
   return probe.cores();
 }
 
