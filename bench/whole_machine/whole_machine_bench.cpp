@@ -364,22 +364,29 @@ void group_reduction(benchmark::State& state) {
   sycl::free(y, q);
   sycl::free(x, q);
 }
-void omp_reduction(benchmark::State& state) {
-  std::vector<double> x(reduce_n), y(reduce_n / reduce_local);
+// The OpenMP reference of both collectives: the sum of every block of `width` elements, written once per block
+// (reduction) or to every element of the block (shuffle butterfly).
+void omp_block_sums(benchmark::State& state, std::size_t width, bool every_element) {
+  std::vector<double> x(reduce_n), y(every_element ? reduce_n : reduce_n / width);
 #pragma omp parallel for
   for (std::size_t i = 0; i < reduce_n; ++i) x[i] = double(i % 7);
   const double* xp = x.data();
   double* yp = y.data();
   for (auto _ : state) {
 #pragma omp parallel for
-    for (std::size_t g = 0; g < reduce_n / reduce_local; ++g) {
+    for (std::size_t g = 0; g < reduce_n / width; ++g) {
       double s = 0;
-      for (std::size_t l = 0; l < reduce_local; ++l) s += xp[g * reduce_local + l];
-      yp[g] = s;
+      for (std::size_t l = 0; l < width; ++l) s += xp[g * width + l];
+      if (every_element) {
+        for (std::size_t l = 0; l < width; ++l) yp[g * width + l] = s;
+      } else {
+        yp[g] = s;
+      }
     }
   }
   benchmark::DoNotOptimize(yp[0]);
 }
+void omp_reduction(benchmark::State& state) { omp_block_sums(state, reduce_local, false); }
 
 // A butterfly sum over each sub-group of 16 by permute_group_by_xor (four shuffles per work-item), against the
 // same sums in an OpenMP loop.
@@ -402,22 +409,7 @@ void subgroup_shuffle(benchmark::State& state) {
   sycl::free(y, q);
   sycl::free(x, q);
 }
-void omp_shuffle(benchmark::State& state) {
-  std::vector<double> x(reduce_n), y(reduce_n);
-#pragma omp parallel for
-  for (std::size_t i = 0; i < reduce_n; ++i) x[i] = double(i % 7);
-  const double* xp = x.data();
-  double* yp = y.data();
-  for (auto _ : state) {
-#pragma omp parallel for
-    for (std::size_t g = 0; g < reduce_n / shuffle_width; ++g) {
-      double s = 0;
-      for (std::size_t l = 0; l < shuffle_width; ++l) s += xp[g * shuffle_width + l];
-      for (std::size_t l = 0; l < shuffle_width; ++l) yp[g * shuffle_width + l] = s;
-    }
-  }
-  benchmark::DoNotOptimize(yp[0]);
-}
+void omp_shuffle(benchmark::State& state) { omp_block_sums(state, shuffle_width, true); }
 
 // ---- registration and the ratio table --------------------------------------------------------------------------
 
