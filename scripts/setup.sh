@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make pkg-config libboost-context-dev libopenblas64-pthread-dev ocl-icd-opencl-dev
-          opencl-c-headers pocl-opencl-icd libgtest-dev libbenchmark-dev liblapack-dev ccache)
+          opencl-c-headers pocl-opencl-icd libgtest-dev libbenchmark-dev liblapack-dev ccache
+          libopenblas0-pthread)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -15,6 +16,12 @@ if ((${#missing[@]})); then
   [ "$(id -u)" = 0 ] || sudo_cmd=sudo
   $sudo_cmd apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # libopenblas0-pthread (the reference of bench/whole_machine) registers itself as the system's libblas.so.3 and
+  # liblapack.so.3; the tests keep the reference BLAS and LAPACK they were written against.
+  for alt in blas lapack; do
+    ref=/usr/lib/$(gcc -print-multiarch)/$alt/lib$alt.so.3
+    [ -e "$ref" ] && $sudo_cmd update-alternatives --set "lib$alt.so.3-$(gcc -print-multiarch)" "$ref" >/dev/null || true
+  done
 fi
 
 build=${QORV_BUILD_DIR:-build}

@@ -2,6 +2,7 @@
 // failure switch, the lock, numbered messages, exits turned into recorded returns, and bounded copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -116,12 +117,45 @@ TEST(CoreService, ExitsBecomeRecordedReturnsUnderTheSwitch) {
   EXPECT_EXIT(qorv_serv_iface_exit(2), ::testing::ExitedWithCode(2), "");
 }
 
-// CTest runs this suite with QORV_CORE_THREADS=3; without the variable a host call runs on one thread.
-TEST(CoreService, HostThreadsFromEnvironment) {
-  const auto threads = reinterpret_cast<int (*)()>(qorv_core_test_host_symbol("openblas_get_num_threads"));
-  ASSERT_NE(threads, nullptr);
+// CTest runs this suite with QORV_CORE_THREADS=3, the budget of cores of the process. The single copy of the
+// host library never threads; a large call takes up to the budget in the threaded copy, a small one or one from
+// a thread capped at 1 stays on its thread.
+TEST(CoreService, CoresPerCallFromTheBudget) {
+  const auto single = reinterpret_cast<int (*)()>(qorv_core_test_host_symbol("openblas_get_num_threads"));
+  ASSERT_NE(single, nullptr);
+  // A large product (past the threshold of a thread pool) through the core equals the single copy's.
+  const QORV_INT n = 512;
+  std::vector<double> a(n * n), b(n * n), c(n * n, 0.0), expected(n * n, 0.0);
+  for (QORV_INT i = 0; i < n * n; ++i) {
+    a[i] = double(i % 13) - 6.0;
+    b[i] = double(i % 7) * 0.5;
+  }
+  const double one = 1.0, zero = 0.0;
+  qorv_blas_dgemm("N", "N", &n, &n, &n, &one, a.data(), &n, b.data(), &n, &zero, c.data(), &n, 1, 1);
+  using dgemm_t = void (*)(const char*, const char*, const QORV_INT*, const QORV_INT*, const QORV_INT*,
+                           const double*, const double*, const QORV_INT*, const double*, const QORV_INT*,
+                           const double*, double*, const QORV_INT*, size_t, size_t);
+  const auto plain = reinterpret_cast<dgemm_t>(qorv_core_test_host_symbol("dgemm_"));
+  ASSERT_NE(plain, nullptr);
+  plain("N", "N", &n, &n, &n, &one, a.data(), &n, b.data(), &n, &zero, expected.data(), &n, 1, 1);
+  EXPECT_EQ(c, expected);
+  EXPECT_EQ(single(), 1);
   const char* setting = std::getenv("QORV_CORE_THREADS");
-  EXPECT_EQ(threads(), setting != nullptr ? std::atoi(setting) : 1);
+  const int machine = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int budget = setting != nullptr ? std::atoi(setting) : machine;
+  const bool team = qorv_core_test_team_symbol("dgemm_") != nullptr;
+  const double large = 1e10;
+  EXPECT_EQ(qorv_core_test_cores_for(1e5), 1);
+  EXPECT_EQ(qorv_core_test_cores_for(large), team ? budget : 1);
+  const struct {
+    int cap;
+    int cores;
+  } caps[] = {{1, 1}, {2, team ? std::min(2, budget) : 1}, {0, team ? budget : 1}};
+  for (const auto& c : caps) {
+    const int before = qorv_serv_thread_cap(c.cap);
+    EXPECT_EQ(qorv_core_test_cores_for(large), c.cores) << "cap " << c.cap;
+    qorv_serv_thread_cap(before);
+  }
 }
 
 TEST(CoreService, ClockAndRuntime) {

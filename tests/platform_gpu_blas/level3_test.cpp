@@ -30,6 +30,8 @@ TYPED_TEST(Level3, Gemm) {
       {112, 112, 7, 3, 6, 3, 2, 1, 0, 4, 0}, {113, 113, 2, 5, 3, 0, 1, 2, 3, 3, 3},
       {111, 111, 0, 3, 2, 0, 0, 0, 0, 0, 0}, {111, 111, 3, 0, 2, 0, 0, 0, 0, 0, 0},
       {111, 112, 3, 2, 0, 1, 0, 1, 2, 0, 1},  // k = 0 still scales C by beta
+      // Large enough to run as tiles of C on the workers, with edge tiles of other sizes.
+      {111, 112, 200, 190, 70, 3, 1, 2, 1, 2, 3}, {113, 111, 260, 130, 64, 0, 2, 1, 0, 3, 2},
   };
   const T alpha = scalar<T>(0.7, -0.3), beta = scalar<T>(-1.1, 0.4);
   for (const gemm_case& c : cases) {
@@ -70,6 +72,8 @@ const triangular_case triangular_cases[] = {
     {142, 121, 113, 131, 3, 4, 1, 0, 0, 6}, {142, 122, 111, 132, 2, 5, 0, 3, 2, 0},
     {141, 121, 113, 132, 1, 1, 0, 0, 1, 1}, {142, 122, 112, 131, 6, 6, 1, 1, 4, 4},
     {141, 122, 111, 131, 0, 3, 0, 0, 0, 0}, {142, 121, 111, 131, 3, 0, 0, 0, 0, 0},
+    // Large enough to run as slices of B on the workers: columns from the left, rows from the right.
+    {141, 122, 112, 132, 150, 260, 1, 2, 3, 4}, {142, 121, 113, 131, 270, 140, 0, 1, 0, 2},
 };
 
 // trsm (Solve) or trmm over the table.
@@ -164,6 +168,8 @@ struct rank_case {
 const rank_case rank_cases[] = {
     {121, 111, 4, 3, 0, 0, 0, 0, 0, 0}, {122, 112, 3, 5, 2, 1, 1, 1, 2, 3}, {121, 113, 5, 2, 0, 3, 2, 4, 0, 1},
     {122, 111, 1, 1, 0, 0, 0, 0, 0, 0}, {121, 111, 3, 0, 0, 0, 1, 0, 0, 2}, {122, 113, 0, 3, 0, 0, 0, 0, 0, 0},
+    // Large enough to run as blocks of the triangle on the workers (diagonal and off-diagonal, edge blocks).
+    {122, 113, 300, 64, 1, 0, 2, 3, 0, 1}, {121, 111, 290, 70, 0, 0, 1, 0, 0, 2},
 };
 
 // syrk for the real types, herk (real scalars) for the complex ones.

@@ -1,8 +1,9 @@
 /* Host math core library: host LAPACK (qorv_lapack_*), host BLAS (qorv_blas_*, qorv_trans_qorv_*) and
  * services (qorv_serv_*), with 64-bit integers and Fortran calling conventions. Usable from C and C++.
  *
- * Every host routine computes on the calling thread plus, for large problems, QORV_CORE_THREADS - 1
- * helper threads (the environment variable is read once, at the first host routine; default 1). */
+ * Every host routine computes on the calling thread. A large level-3 BLAS or LAPACK call that finds cores of
+ * the process's budget free (QORV_CORE_THREADS, read once, default every core) also uses them as helper
+ * threads; see qorv_serv_thread_cap. */
 #ifndef QORV_CORE_H
 #define QORV_CORE_H
 

@@ -23,6 +23,11 @@ QORV_CORE_API int qorv_core_test_recorded_exits(int iface, int* last_code);
 
 /* Address of a symbol (for example "dgetrf_") of the privately loaded host BLAS and LAPACK, or null. */
 QORV_CORE_API void* qorv_core_test_host_symbol(const char* name);
+/* The same symbol of the threaded copy of the host library, or null (also when there is no such copy). */
+QORV_CORE_API void* qorv_core_test_team_symbol(const char* name);
+/* The cores a host call of `work` multiply-adds would run on if the calling thread started it now and no other
+ * process kept the machine busy. */
+QORV_CORE_API int qorv_core_test_cores_for(double work);
 
 QORV_CORE_EXTERN_C_END
 

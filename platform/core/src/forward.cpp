@@ -2,8 +2,10 @@
 // arguments unchanged to the library's Fortran symbol <p><routine>_, resolved once.
 #include <algorithm>
 #include <complex>
+#include <tuple>
 #include <type_traits>
 
+#include "call_threads.hpp"
 #include "host_library.hpp"
 #include "qorv_core.h"
 
@@ -78,15 +80,103 @@ void after_host(Args... args) {
   if constexpr (A == after::potrf) nan_pivot_info(args...);
 }
 
+// ---- which calls may take several cores ----------------------------------------------------------------------
+
+// The routines that a thread pool speeds up, by the layout of their arguments. Everything else runs on one core.
+enum class shape : int { none, gemm, rankk, trxm, getrf, potrf, getrs, potrs };
+
+constexpr bool same(const char* a, const char* b) {
+  while (*a != 0 && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+constexpr shape shape_of(const char* stem) {
+  if (same(stem, "gemm")) return shape::gemm;
+  if (same(stem, "syrk") || same(stem, "herk")) return shape::rankk;
+  if (same(stem, "trsm") || same(stem, "trmm")) return shape::trxm;
+  if (same(stem, "getrf")) return shape::getrf;
+  if (same(stem, "potrf") || same(stem, "potri")) return shape::potrf;
+  if (same(stem, "getrs")) return shape::getrs;
+  if (same(stem, "potrs")) return shape::potrs;
+  return shape::none;
+}
+
+bool one_of(const char* c, const char* allowed) {
+  if (c == nullptr) return false;
+  for (; *allowed != 0; ++allowed)
+    if ((*c | 0x20) == (*allowed | 0x20)) return true;
+  return false;
+}
+bool order_ok(const QORV_INT* v) { return v != nullptr && *v >= 0; }
+bool ld_ok(const QORV_INT* ld, QORV_INT rows) { return ld != nullptr && *ld >= std::max<QORV_INT>(1, rows); }
+
+// Multiply-adds of the call, or 0 when an argument would fail the host library's checks: its threaded copy
+// reports those by printing, where the callers of the core expect the single copy's silent negative info.
+template <shape S, typename... A>
+double work_of(const A&... a) {
+  const auto arg = std::forward_as_tuple(a...);
+  auto at = [&](auto i) -> decltype(auto) { return std::get<decltype(i)::value>(arg); };
+  using std::integral_constant;
+#define QORV_ARG(i) at(integral_constant<std::size_t, i>())
+  if constexpr (S == shape::gemm) {  // transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc
+    const auto *ta = QORV_ARG(0), *tb = QORV_ARG(1);
+    const auto *m = QORV_ARG(2), *n = QORV_ARG(3), *k = QORV_ARG(4);
+    if (!one_of(ta, "NTC") || !one_of(tb, "NTC") || !order_ok(m) || !order_ok(n) || !order_ok(k)) return 0;
+    const bool na = (*ta | 0x20) == 'n', nb = (*tb | 0x20) == 'n';
+    if (!ld_ok(QORV_ARG(7), na ? *m : *k) || !ld_ok(QORV_ARG(9), nb ? *k : *n) || !ld_ok(QORV_ARG(12), *m)) return 0;
+    return double(*m) * double(*n) * double(*k);
+  } else if constexpr (S == shape::rankk) {  // uplo, trans, n, k, alpha, a, lda, beta, c, ldc
+    const auto *n = QORV_ARG(2), *k = QORV_ARG(3);
+    if (!one_of(QORV_ARG(0), "UL") || !one_of(QORV_ARG(1), "NTC") || !order_ok(n) || !order_ok(k)) return 0;
+    const bool nt = (*QORV_ARG(1) | 0x20) == 'n';
+    if (!ld_ok(QORV_ARG(6), nt ? *n : *k) || !ld_ok(QORV_ARG(9), *n)) return 0;
+    return 0.5 * double(*n) * double(*n) * double(*k);
+  } else if constexpr (S == shape::trxm) {  // side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb
+    const auto *m = QORV_ARG(4), *n = QORV_ARG(5);
+    if (!one_of(QORV_ARG(0), "LR") || !one_of(QORV_ARG(1), "UL") || !one_of(QORV_ARG(2), "NTC") ||
+        !one_of(QORV_ARG(3), "UN") || !order_ok(m) || !order_ok(n))
+      return 0;
+    const QORV_INT na = (*QORV_ARG(0) | 0x20) == 'l' ? *m : *n;
+    if (!ld_ok(QORV_ARG(8), na) || !ld_ok(QORV_ARG(10), *m)) return 0;
+    return 0.5 * double(*m) * double(*n) * double(na);
+  } else if constexpr (S == shape::getrf) {  // m, n, a, lda, ipiv, info
+    const auto *m = QORV_ARG(0), *n = QORV_ARG(1);
+    if (!order_ok(m) || !order_ok(n) || !ld_ok(QORV_ARG(3), *m)) return 0;
+    return double(*m) * double(*n) * double(std::min(*m, *n));
+  } else if constexpr (S == shape::potrf) {  // uplo, n, a, lda, info
+    const auto* n = QORV_ARG(1);
+    if (!one_of(QORV_ARG(0), "UL") || !order_ok(n) || !ld_ok(QORV_ARG(3), *n)) return 0;
+    return double(*n) * double(*n) * double(*n) / 3;
+  } else if constexpr (S == shape::getrs || S == shape::potrs) {  // trans|uplo, n, nrhs, a, lda, [ipiv,] b, ldb
+    const auto *n = QORV_ARG(1), *nrhs = QORV_ARG(2);
+    constexpr std::size_t ldb = S == shape::getrs ? 7 : 6;
+    if (!one_of(QORV_ARG(0), S == shape::getrs ? "NTC" : "UL") || !order_ok(n) || !order_ok(nrhs) ||
+        !ld_ok(QORV_ARG(4), *n) || !ld_ok(QORV_ARG(ldb), *n))
+      return 0;
+    return 2 * double(*n) * double(*n) * double(*nrhs);
+  } else {
+    return 0;
+  }
+#undef QORV_ARG
+}
+
 }  // namespace
 }  // namespace qorv_core
 
 #define QORV_NOQ
 #define QORV_Q(...) ::qorv_core::complete_query(info, __VA_ARGS__);
+// A routine with a shape may run in the host library's threaded copy, when the process's budget of cores
+// lets it (call_threads.hpp).
 #define QORV_CORE_FORWARD(prefix, p, stem, params, args, query)                                                \
   extern "C" void prefix##p##stem params {                                                                   \
-    static const auto host = ::qorv_core::host_function<decltype(&prefix##p##stem)>(#p #stem "_");           \
-    host args;                                                                                               \
+    using F = decltype(&prefix##p##stem);                                                                    \
+    constexpr auto shape = ::qorv_core::shape_of(#stem);                                                     \
+    static const auto host = ::qorv_core::host_function<F>(#p #stem "_");                                   \
+    static const auto team = shape == ::qorv_core::shape::none                                               \
+                                 ? nullptr                                                                   \
+                                 : ::qorv_core::team_function_or_null<F>(#p #stem "_");                      \
+    const ::qorv_core::core_lease lease(team != nullptr ? ::qorv_core::work_of<shape> args : 0.0,            \
+                                        team != nullptr);                                                    \
+    (lease.team() ? team : host) args;                                                                       \
     query                                                                                                    \
     ::qorv_core::after_host<::qorv_core::after_of(#stem)> args;                                              \
   }

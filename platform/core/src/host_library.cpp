@@ -27,9 +27,10 @@ constexpr int private_scope = RTLD_LOCAL;
 constexpr int private_scope = RTLD_LOCAL | RTLD_DEEPBIND;
 #endif
 
-std::string scope_module_path() {
+// The directory of libqorv_core.so followed by `file`.
+std::string beside_us(const char* file) {
   Dl_info self{};
-  std::string path = QORV_CORE_HOSTBLAS_FILE;
+  std::string path = file;
   if (dladdr(reinterpret_cast<void*>(&host_symbol_or_null), &self) != 0 && self.dli_fname != nullptr) {
     const std::string own = self.dli_fname;
     const auto slash = own.rfind('/');
@@ -38,17 +39,12 @@ std::string scope_module_path() {
   return path;
 }
 
-// Threads of one host BLAS call: QORV_CORE_THREADS, 1 by default. The host routines are called from
-// many threads at once (every host task of the SYCL runtime), and the host library's own pool then only
-// competes with them: on a loaded machine a small threaded getrf takes a thousand times longer.
-int host_threads() {
-  const char* value = std::getenv("QORV_CORE_THREADS");
-  const long threads = value != nullptr ? std::strtol(value, nullptr, 10) : 1;
-  return threads > 0 && threads < 4096 ? static_cast<int>(threads) : 1;
-}
-
+// The single-threaded copy: every call runs on its caller's thread. The host routines are called from many
+// threads at once (every host task and every kernel of the SYCL runtime), and a pool of the host library would
+// only compete with them: on a loaded machine a small threaded getrf takes a thousand times longer. Large calls
+// that have the machine go to the threaded copy instead (call_threads.hpp).
 void* open_host_library() {
-  const std::string path = scope_module_path();
+  const std::string path = beside_us(QORV_CORE_HOSTBLAS_FILE);
   void* handle = dlopen(path.c_str(), RTLD_NOW | private_scope);
   if (handle == nullptr) {
     const char* error = dlerror();
@@ -56,9 +52,26 @@ void* open_host_library() {
     std::abort();
   }
   if (auto set_threads = reinterpret_cast<void (*)(int)>(dlsym(handle, "openblas_set_num_threads"))) {
-    set_threads(host_threads());
+    set_threads(1);
   }
   return handle;
+}
+
+// The threaded copy: a second file of the same ILP64 OpenBLAS, so that the loader gives it its own state and
+// thread pool, whose size the call that holds it sets. It is opened directly, without the scope module, so its
+// own error handler would print: calls reach it only with arguments that pass the handler's checks
+// (forward.cpp). Optional: without it (or in sanitized builds, which cannot deep-bind) every call runs on one
+// thread.
+void* open_team_library() {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  return nullptr;
+#else
+  // The single copy first: the scope module's dependency must resolve to the library's own file, not to this
+  // copy, which carries the same soname.
+  host_symbol_or_null("dgemm_");
+  const std::string path = beside_us(QORV_CORE_TEAMBLAS_FILE);
+  return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+#endif
 }
 
 }  // namespace
@@ -66,6 +79,11 @@ void* open_host_library() {
 void* host_symbol_or_null(const char* name) {
   static void* const handle = open_host_library();
   return dlsym(handle, name);
+}
+
+void* team_symbol_or_null(const char* name) {
+  static void* const handle = open_team_library();
+  return handle != nullptr ? dlsym(handle, name) : nullptr;
 }
 
 void* host_symbol(const char* name) {
@@ -81,3 +99,4 @@ void* host_symbol(const char* name) {
 }  // namespace qorv_core
 
 extern "C" void* qorv_core_test_host_symbol(const char* name) { return qorv_core::host_symbol_or_null(name); }
+extern "C" void* qorv_core_test_team_symbol(const char* name) { return qorv_core::team_symbol_or_null(name); }

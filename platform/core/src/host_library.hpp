@@ -8,6 +8,10 @@ namespace qorv_core {
 // first call (thread-safe); a library that cannot be loaded ends the process with a message.
 void* host_symbol_or_null(const char* name);
 
+// Address of the symbol `name` of the host library's threaded copy, or null when it has none or there is no such
+// copy. Used only under a core_lease that holds it (call_threads.hpp).
+void* team_symbol_or_null(const char* name);
+
 // Address of the host library's symbol `name`; a missing symbol ends the process with a message.
 void* host_symbol(const char* name);
 
@@ -15,6 +19,10 @@ void* host_symbol(const char* name);
 template <typename F>
 F host_function(const char* name) {
   return reinterpret_cast<F>(host_symbol(name));
+}
+template <typename F>
+F team_function_or_null(const char* name) {
+  return reinterpret_cast<F>(team_symbol_or_null(name));
 }
 
 }  // namespace qorv_core

@@ -4,11 +4,22 @@
 // An operation is a small functor ("op") built and checked when the call is made. It states
 // whether its output is empty, the footprint of each matrix operand, and runs the host BLAS on
 // operand pointers. submit_usm and submit_buffers turn it into the command of either memory model.
+//
+// The emulated device is the whole machine, and the runtime's workers are its only threads. A large
+// operation is therefore cut into tiles that are independent of each other (blocks of C for gemm,
+// blocks of the stored triangle for syrk and herk, column or row slices of B for trsm and trmm, one
+// matrix of a batch), and the tiles are spread over the workers, each one a host BLAS call capped at
+// one thread (qorv_serv_thread_cap): no second thread pool spins against the workers. An operation
+// without tiles (or too small to be worth them) is one host call, which the host core may still run
+// on several cores when the machine is free.
 #pragma once
 
 #include <qorv_sycl_blas.hpp>
+#include <sycl/detail/pool.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <tuple>
@@ -112,6 +123,121 @@ void check_pointer(const routine& r, const footprint& f, const void* pointer);
 // The whole footprint of a non-empty operand inside a buffer of size elements.
 void check_extent(const routine& r, const footprint& f, i64 offset, i64 size);
 
+// ---- Tiles -------------------------------------------------------------------------------------
+
+struct block {
+  i64 first;
+  i64 size;
+};
+
+// How an operation is cut into tiles: a grid of row and column blocks of its output (all of it, or the
+// stored triangle of a square one).
+struct tile_grid {
+  i64 rows = 0, cols = 0;    // of the output
+  i64 row_block = 1, col_block = 1;
+  std::size_t count = 1;     // 1: run the operation as one call
+
+  // Multiply-adds below which a call is cheaper than waking the workers (about a tenth of a millisecond).
+  static constexpr double least_work = 2.0 * 1024 * 1024;
+  // Tiles per worker: enough that tiles of unequal cost still finish together.
+  static constexpr i64 per_worker = 8;
+  // No block side below this: a host BLAS call on smaller blocks loses its efficiency.
+  static constexpr i64 least_side = 128;
+
+  static i64 workers() { return std::max<i64>(1, sycl::detail::worker_count()); }
+  static i64 blocks(i64 extent, i64 side) { return (extent + side - 1) / side; }
+
+  // Square-ish blocks of an m x n output, each costing depth multiply-adds per element.
+  static tile_grid of(i64 m, i64 n, i64 depth) {
+    tile_grid g;
+    g.rows = m;
+    g.cols = n;
+    if (double(m) * double(n) * double(depth) < least_work || workers() == 1) return g;
+    i64 side = 512;
+    while (side > least_side && blocks(m, side) * blocks(n, side) < per_worker * workers()) side /= 2;
+    g.row_block = std::min(side, std::max<i64>(m, 1));
+    g.col_block = std::min(side, std::max<i64>(n, 1));
+    g.count = static_cast<std::size_t>(blocks(m, g.row_block) * blocks(n, g.col_block));
+    return g;
+  }
+  // The output cut along one dimension only (dim 0: rows, 1: columns), each of its lines costing
+  // line_work multiply-adds; across is the other dimension's extent.
+  static tile_grid slices(i64 extent, i64 line_work, int dim, i64 across) {
+    tile_grid g;
+    g.rows = dim == 0 ? extent : across;
+    g.cols = dim == 0 ? across : extent;
+    if (double(extent) * double(line_work) < least_work || workers() == 1) return g;
+    const i64 side = std::max<i64>(std::min<i64>(least_side / 2, extent), blocks(extent, per_worker * workers()));
+    (dim == 0 ? g.row_block : g.col_block) = side;
+    (dim == 0 ? g.col_block : g.row_block) = std::max<i64>(across, 1);
+    g.count = static_cast<std::size_t>(blocks(extent, side));
+    return g;
+  }
+  // Square blocks of the stored triangle of an n x n output.
+  static tile_grid triangle(i64 n, i64 depth) {
+    tile_grid g;
+    g.rows = g.cols = n;
+    if (0.5 * double(n) * double(n) * double(depth) < least_work || workers() == 1) return g;
+    i64 side = 512;
+    auto pairs = [](i64 b) { return b * (b + 1) / 2; };
+    while (side > least_side && pairs(blocks(n, side)) < per_worker * workers()) side /= 2;
+    g.row_block = g.col_block = std::min(side, std::max<i64>(n, 1));
+    g.count = static_cast<std::size_t>(pairs(blocks(n, g.row_block)));
+    return g;
+  }
+
+  block rows_of(std::size_t t) const { return cut(rows, row_block, static_cast<i64>(t) % blocks(rows, row_block)); }
+  block cols_of(std::size_t t) const { return cut(cols, col_block, static_cast<i64>(t) / blocks(rows, row_block)); }
+  // Tile t of a triangle: (row block, column block) with the row block at or below the column block for the
+  // lower triangle, at or above it for the upper.
+  std::pair<block, block> triangle_blocks_of(std::size_t t, bool lower) const {
+    i64 i = static_cast<i64>((std::sqrt(8.0 * double(t) + 1.0) - 1.0) / 2.0);
+    while (i * (i + 1) / 2 > static_cast<i64>(t)) --i;
+    while ((i + 1) * (i + 2) / 2 <= static_cast<i64>(t)) ++i;
+    const i64 j = static_cast<i64>(t) - i * (i + 1) / 2;  // j <= i
+    const block bi = cut(rows, row_block, i), bj = cut(rows, row_block, j);
+    return lower ? std::pair<block, block>{bi, bj} : std::pair<block, block>{bj, bi};
+  }
+
+ private:
+  static block cut(i64 extent, i64 side, i64 index) {
+    const i64 first = index * side;
+    return {first, std::min(side, extent - first)};
+  }
+};
+
+template <typename Op, typename = void>
+struct has_tiles : std::false_type {};
+template <typename Op>
+struct has_tiles<Op, std::void_t<decltype(std::declval<const Op&>().tiles())>> : std::true_type {};
+
+// Runs body(t) for t in [0, count) on the device's workers, each call of the host core capped at one thread.
+template <typename Body>
+void on_workers(std::size_t count, const Body& body) {
+  sycl::detail::parallel_for_each_index(count, [&](std::size_t t) {
+    struct cap_scope {
+      int saved = qorv_serv_thread_cap(1);
+      ~cap_scope() { qorv_serv_thread_cap(saved); }
+    } cap;
+    body(t);
+  });
+}
+
+// Runs an operation on its operand pointers: tile by tile over the workers when it has tiles worth it, else
+// as one call.
+template <typename Op, typename... P>
+void run_op(const Op& op, P*... p) {
+  if (op.empty()) return;
+  if constexpr (has_tiles<Op>::value) {
+    const tile_grid g = op.tiles();
+    if (g.count > 1) {
+      on_workers(g.count, [&](std::size_t t) { op.tile(g, t, p...); });
+      return;
+    }
+  }
+  op(p...);
+}
+
 // ---- Operations --------------------------------------------------------------------------------
 
 template <typename T>
@@ -129,6 +255,17 @@ struct gemm_op {
   void operator()(const T* a, const T* b, T* c) const {
     const T al = alpha.get(), be = beta.get();
     core<T>::gemm(&transa, &transb, &m, &n, &k, &al, a, &lda, b, &ldb, &be, c, &ldc, 1, 1);
+  }
+
+  // Blocks of C; block (i, j) reads the rows of op(A) and the columns of op(B) that it needs.
+  tile_grid tiles() const { return tile_grid::of(m, n, std::max<i64>(k, 1)); }
+  void tile(const tile_grid& g, std::size_t t, const T* a, const T* b, T* c) const {
+    const block r = g.rows_of(t), q = g.cols_of(t);
+    gemm_op part = *this;
+    part.m = r.size;
+    part.n = q.size;
+    part(a + (transa == 'N' ? r.first : r.first * lda), b + (transb == 'N' ? q.first * ldb : q.first),
+         c + r.first + q.first * ldc);
   }
 };
 
@@ -148,6 +285,24 @@ struct trxm_op {
     const T al = alpha.get();
     const auto host_routine = Solve ? core<T>::trsm : core<T>::trmm;
     host_routine(&side, &uplo, &trans, &diag, &m, &n, &al, a, &lda, b, &ldb, 1, 1, 1, 1);
+  }
+
+  // Slices of B that the triangle acts on independently: columns when it acts from the left, rows from the
+  // right.
+  tile_grid tiles() const {
+    return side == 'L' ? tile_grid::slices(n, m * m, 1, m) : tile_grid::slices(m, n * n, 0, n);
+  }
+  void tile(const tile_grid& g, std::size_t t, const T* a, T* b) const {
+    trxm_op part = *this;
+    if (side == 'L') {
+      const block q = g.cols_of(t);
+      part.n = q.size;
+      part(a, b + q.first * ldb);
+    } else {
+      const block r = g.rows_of(t);
+      part.m = r.size;
+      part(a, b + r.first);
+    }
   }
 };
 
@@ -185,6 +340,26 @@ struct xyrk_op {
   void operator()(const T* a, T* c) const {
     const real_t<T> al = alpha.get(), be = beta.get();
     core<T>::herk(&uplo, &trans, &n, &k, &al, a, &lda, &be, c, &ldc, 1, 1);
+  }
+
+  // Blocks of the stored triangle of C: a diagonal block is a smaller update of the same kind, any other block
+  // a gemm of two slices of op(A).
+  tile_grid tiles() const { return tile_grid::triangle(n, std::max<i64>(k, 1)); }
+  void tile(const tile_grid& g, std::size_t t, const T* a, T* c) const {
+    auto [r, q] = g.triangle_blocks_of(t, uplo == 'L');
+    if (r.first == q.first) {
+      xyrk_op part = *this;
+      part.n = r.size;
+      part(a + (trans == 'N' ? r.first : r.first * lda), c + r.first + r.first * ldc);
+      return;
+    }
+    const T al = alpha.get(), be = beta.get();
+    const char adjoint = is_complex_v<T> ? 'C' : 'T';
+    const char ta = trans == 'N' ? 'N' : adjoint, tb = trans == 'N' ? adjoint : 'N';
+    const T* ar = a + (trans == 'N' ? r.first : r.first * lda);
+    const T* aq = a + (trans == 'N' ? q.first : q.first * lda);
+    core<T>::gemm(&ta, &tb, &r.size, &q.size, &k, &al, ar, &lda, aq, &lda, &be, c + r.first + q.first * ldc, &ldc,
+                  1, 1);
   }
 };
 
@@ -243,8 +418,14 @@ struct strided_op {
     }
     return f;
   }
+  // The matrices of a batch run in parallel, each as one host call on one thread.
   template <typename... P>
   void operator()(P*... p) const {
+    if (count > 1 && tile_grid::workers() > 1) {
+      on_workers(static_cast<std::size_t>(count),
+                 [&](std::size_t l) { apply(static_cast<i64>(l), std::index_sequence_for<P...>{}, p...); });
+      return;
+    }
     for (i64 l = 0; l < count; ++l) apply(l, std::index_sequence_for<P...>{}, p...);
   }
 
@@ -269,14 +450,15 @@ struct grouped_op {
 
   bool empty() const { return a.empty(); }
   std::array<footprint, 0> operands() const { return {}; }
+  // Every matrix of every group in parallel, each as one host call on one thread.
   void operator()() const {
-    std::size_t first = 0;
-    for (const group& g : groups) {
-      if (!g.op.empty()) {
-        for (i64 j = 0; j < g.size; ++j) g.op(a[first + j], b[first + j]);
-      }
-      first += static_cast<std::size_t>(g.size);
-    }
+    std::vector<std::size_t> group_of;
+    group_of.reserve(a.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) group_of.insert(group_of.end(), groups[g].size, g);
+    on_workers(group_of.size(), [&](std::size_t j) {
+      const Op& op = groups[group_of[j]].op;
+      if (!op.empty()) op(a[j], b[j]);
+    });
   }
 };
 
@@ -345,9 +527,7 @@ sycl::event submit_usm(const routine& r, sycl::queue* queue, const std::vector<s
   }
   return queue->submit([&](sycl::handler& cgh) {
     cgh.depends_on(deps);
-    cgh.host_task([op, pointers...] {
-      if (!op.empty()) op(pointers...);
-    });
+    cgh.host_task([op, pointers...] { run_op(op, pointers...); });
   });
 }
 
@@ -396,10 +576,7 @@ sycl::event submit_buffers(const routine& r, sycl::queue* queue, const Op& op,
     std::tuple<bound_operand<T, Mode>...> bound{
         bound_operand<T, Mode>{sycl::accessor<T, 1, Mode, sycl::access::target::host_task>(*operands.buffer, cgh),
                                operands.offset}...};
-    cgh.host_task([op, bound] {
-      if (op.empty()) return;
-      std::apply([&](const auto&... b) { op(b.pointer()...); }, bound);
-    });
+    cgh.host_task([op, bound] { std::apply([&](const auto&... b) { run_op(op, b.pointer()...); }, bound); });
   });
 }
 

@@ -456,14 +456,25 @@ void run_nd_launch(const nd_launch& l) {
     bytes += s.bytes;
     align = std::max(align, a);
   }
-  const std::size_t chunks = std::min<std::size_t>(l.groups, (worker_count() + 1) * chunks_per_thread);
-  parallel_for_each_index(chunks, [&](std::size_t c) {
+  auto run_groups = [&](std::size_t first, std::size_t end) {
     worker_state& w = this_worker();
     const local_binding b{w.local_memory(std::max<std::size_t>(bytes, 1), align), offsets.data(), offsets.size()};
     binding_scope bind(&b);
-    w.exec.start_chunk(l, l.groups * c / chunks, l.groups * (c + 1) / chunks);
+    w.exec.start_chunk(l, first, end);
     l.run_chunk(l.typed, w.exec);
-  });
+  };
+  // The first work-group here, timed: a launch whose other groups one thread runs sooner than helpers could be
+  // woken stays on this thread.
+  const std::uint64_t t0 = steady_ns();
+  run_groups(0, 1);
+  const std::size_t rest = l.groups - 1;
+  if (rest == 0) return;
+  if (better_inline(steady_ns() - t0, 1, rest)) {
+    run_groups(1, l.groups);
+    return;
+  }
+  const std::size_t chunks = std::min<std::size_t>(rest, (worker_count() + 1) * chunks_per_thread);
+  parallel_for_each_index(chunks, [&](std::size_t c) { run_groups(1 + rest * c / chunks, 1 + rest * (c + 1) / chunks); });
 }
 
 }  // namespace sycl::detail

@@ -51,6 +51,26 @@ class worker_pool {
     if (wake) cv_.notify_one();
   }
 
+  // Posts copies of one helper task, at most `wanted` and never more than there are idle workers to take them
+  // (a helper queued behind busy workers would only find its job done), in one step: one lock, and one wake-up
+  // call for the sleepers needed. Returns the number posted.
+  std::size_t post_helpers(const std::function<void()>& task, std::size_t wanted) {
+    std::unique_lock<std::mutex> lock(m_);
+    const std::size_t idle = spinning_ + sleeping_;
+    const std::size_t free = idle > tasks_.size() ? idle - tasks_.size() : 0;
+    const std::size_t n = std::min(wanted, free);
+    if (n == 0) return 0;
+    // Spinning workers take queued tasks without a wake-up; only the rest need sleepers.
+    const std::size_t spinners_free = spinning_ > tasks_.size() ? spinning_ - tasks_.size() : 0;
+    for (std::size_t i = 0; i < n; ++i) tasks_.push_back(task);
+    queued_.store(tasks_.size(), std::memory_order_release);
+    const std::size_t wake = n > spinners_free ? std::min<std::size_t>(n - spinners_free, sleeping_) : 0;
+    lock.unlock();
+    if (wake == 1) cv_.notify_one();
+    if (wake > 1) cv_.notify_all();
+    return n;
+  }
+
  private:
   void run() {
     for (;;) {
@@ -188,6 +208,12 @@ void blocking_post(std::function<void()> task) { host_threads().post(std::move(t
 
 unsigned worker_count() { return pool().size(); }
 
+bool better_inline(std::uint64_t probe_ns, std::size_t probed, std::size_t rest) {
+  // About what posting helpers, waking sleeping workers and joining them costs.
+  constexpr double inline_ns = 20000;
+  return pool().size() == 1 || double(probe_ns) * double(rest) < inline_ns * double(probed);
+}
+
 void parallel_for_each_index(std::size_t n, const std::function<void(std::size_t)>& body) {
   if (n == 0) return;
   if (n == 1 || pool().size() == 1) {
@@ -195,8 +221,7 @@ void parallel_for_each_index(std::size_t n, const std::function<void(std::size_t
     return;
   }
   auto job = std::make_shared<index_job>(n, body);
-  const std::size_t helpers = std::min<std::size_t>(n - 1, pool().size());
-  for (std::size_t h = 0; h < helpers; ++h) pool().post([job] { job->work(); });
+  pool().post_helpers([job] { job->work(); }, n - 1);
   job->work();
   if (!spin_until([&] { return job->done.load(std::memory_order_acquire) == n; }, spin_us)) {
     std::unique_lock<std::mutex> lock(job->m);

@@ -36,13 +36,12 @@ void check_nd_range(const std::size_t* global, const std::size_t* local, int dim
 // Number of chunks a range of `total` work-items is cut into.
 std::size_t range_chunks(std::size_t total);
 
-// Runs k(item) for every item of r, chunks spread over the pool; the kernel body inlines into the chunk loop.
+// Runs k(item) for every item of r: a probe of the first items here, then the rest here as well when it is small
+// (see better_inline), else in chunks spread over the pool. The kernel body inlines into the chunk loop.
 template <int D, typename K>
 void run_range(const range<D>& r, const K& k) {
   const std::size_t total = r.size();
-  const std::size_t chunks = range_chunks(total);
-  parallel_for_each_index(chunks, [&](std::size_t c) {
-    const std::size_t b = c * total / chunks, e = (c + 1) * total / chunks;
+  auto items = [&](std::size_t b, std::size_t e) {
     if constexpr (D == 1) {
       for (std::size_t i = b; i < e; ++i) k(item<1>(id<1>(i), r));
     } else {
@@ -53,7 +52,18 @@ void run_range(const range<D>& r, const K& k) {
         while (++idx[d] == r[d] && d > 0) idx[d--] = 0;
       }
     }
-  });
+  };
+  const std::size_t probe = std::min<std::size_t>(total, std::max<std::size_t>(16, total / 512));
+  const std::uint64_t t0 = steady_ns();
+  items(0, probe);
+  const std::size_t rest = total - probe;
+  if (rest == 0) return;
+  if (better_inline(steady_ns() - t0, probe, rest)) {
+    items(probe, total);
+    return;
+  }
+  const std::size_t chunks = range_chunks(rest);
+  parallel_for_each_index(chunks, [&](std::size_t c) { items(probe + c * rest / chunks, probe + (c + 1) * rest / chunks); });
 }
 
 // Calls f(id) for every id of r in row-major order.

@@ -1,7 +1,9 @@
 // The worker pool that runs kernels and memory operations.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace sycl::detail {
@@ -14,5 +16,17 @@ void parallel_for_each_index(std::size_t n, const std::function<void(std::size_t
 
 // Number of worker threads (SYCL_STANDIN_THREADS, default the hardware concurrency).
 unsigned worker_count();
+
+// Small launches run on the thread that starts them: it first runs a few work-items (or one work-group) and
+// times them; when the rest would take one thread less time than handing it to helpers costs, it runs the rest
+// too. Large launches lose only the probe's time. True when `rest` more items, at the cost that `probed` items
+// took (`probe_ns`), are better run here.
+bool better_inline(std::uint64_t probe_ns, std::size_t probed, std::size_t rest);
+
+inline std::uint64_t steady_ns() {
+  return std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count());
+}
 
 }  // namespace sycl::detail

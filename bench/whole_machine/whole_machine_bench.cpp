@@ -1,0 +1,523 @@
+// The whole machine in one run: the public getrf, potrf, getrs and potrs on both devices, the GPU BLAS stand-in's
+// dgemm, dtrsm and dsyrk, and the runtime's costs, each next to a reference that uses every core the plain way:
+// the system's multi-threaded OpenBLAS (LP64, opened privately so that it keeps its own thread pool) for the
+// math, an OpenMP loop for the runtime. After the Google Benchmark table the program prints one ratio per road,
+// reference time over road time: 1 means as fast as the reference, 0.5 half as fast.
+//
+//   build/bench/whole_machine/bench_whole_machine [--benchmark_filter=...] [--benchmark_repetitions=5]
+//
+// QORV_BENCH_OPENBLAS overrides the path of the reference library.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <omp.h>
+
+#include <tavrin/qorv/lapack.hpp>
+
+#include <qorv_sycl_blas.hpp>
+#include <sycl/sycl.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lapack = tavrin::qorv::lapack;
+namespace gpu = tavrin::qorv::gpu;
+using tavrin::qorv::transpose;
+using tavrin::qorv::uplo;
+
+namespace {
+
+// ---- the reference OpenBLAS -------------------------------------------------------------------------------------
+
+// LP64 Fortran interface of the system OpenBLAS (pthread build).
+struct openblas {
+  using dgemm_t = void (*)(const char*, const char*, const int*, const int*, const int*, const double*,
+                           const double*, const int*, const double*, const int*, const double*, double*, const int*,
+                           std::size_t, std::size_t);
+  using dtrsm_t = void (*)(const char*, const char*, const char*, const char*, const int*, const int*,
+                           const double*, const double*, const int*, double*, const int*, std::size_t, std::size_t,
+                           std::size_t, std::size_t);
+  using dsyrk_t = void (*)(const char*, const char*, const int*, const int*, const double*, const double*,
+                           const int*, const double*, double*, const int*, std::size_t, std::size_t);
+  using dgetrf_t = void (*)(const int*, const int*, double*, const int*, int*, int*);
+  using dgetrs_t = void (*)(const char*, const int*, const int*, const double*, const int*, const int*, double*,
+                            const int*, int*, std::size_t);
+  using dpotrf_t = void (*)(const char*, const int*, double*, const int*, int*, std::size_t);
+  using dpotrs_t = void (*)(const char*, const int*, const int*, const double*, const int*, double*, const int*,
+                            int*, std::size_t);
+
+  dgemm_t dgemm;
+  dtrsm_t dtrsm;
+  dsyrk_t dsyrk;
+  dgetrf_t dgetrf;
+  dgetrs_t dgetrs;
+  dpotrf_t dpotrf;
+  dpotrs_t dpotrs;
+  void (*set_threads)(int);
+  int (*get_threads)();
+
+  openblas() {
+    const char* path = std::getenv("QORV_BENCH_OPENBLAS");
+    if (!path) path = "/usr/lib/x86_64-linux-gnu/openblas-pthread/libopenblas.so.0";
+    // Local and deep-bound: its symbols stay out of the process's scope (the system LAPACK and the library's
+    // private ILP64 copy use the same names) and it runs its own thread pool.
+    void* h = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+    if (!h) {
+      std::fprintf(stderr, "cannot open the reference OpenBLAS %s: %s (Debian package libopenblas0-pthread)\n",
+                   path, dlerror());
+      std::exit(2);
+    }
+    auto get = [h](const char* name) {
+      void* s = dlsym(h, name);
+      if (!s) {
+        std::fprintf(stderr, "the reference OpenBLAS lacks %s\n", name);
+        std::exit(2);
+      }
+      return s;
+    };
+    dgemm = reinterpret_cast<dgemm_t>(get("dgemm_"));
+    dtrsm = reinterpret_cast<dtrsm_t>(get("dtrsm_"));
+    dsyrk = reinterpret_cast<dsyrk_t>(get("dsyrk_"));
+    dgetrf = reinterpret_cast<dgetrf_t>(get("dgetrf_"));
+    dgetrs = reinterpret_cast<dgetrs_t>(get("dgetrs_"));
+    dpotrf = reinterpret_cast<dpotrf_t>(get("dpotrf_"));
+    dpotrs = reinterpret_cast<dpotrs_t>(get("dpotrs_"));
+    set_threads = reinterpret_cast<void (*)(int)>(get("openblas_set_num_threads"));
+    get_threads = reinterpret_cast<int (*)()>(get("openblas_get_num_threads"));
+  }
+};
+
+openblas& ref() {
+  static openblas o;
+  return o;
+}
+
+// ---- data ----------------------------------------------------------------------------------------------------
+
+// A random n x n matrix; spd makes it symmetric and diagonally dominant (so positive definite).
+std::vector<double> matrix(std::int64_t n, bool spd, unsigned seed = 7) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> d(-1.0, 1.0);
+  std::vector<double> a(static_cast<std::size_t>(n * n));
+  for (auto& v : a) v = d(gen);
+  if (spd) {
+    for (std::int64_t j = 0; j < n; ++j) {
+      for (std::int64_t i = 0; i < j; ++i) a[i + j * n] = a[j + i * n];
+      a[j + j * n] += double(n);
+    }
+  }
+  return a;
+}
+
+using clock_type = std::chrono::steady_clock;
+double seconds_since(clock_type::time_point t0) {
+  return std::chrono::duration<double>(clock_type::now() - t0).count();
+}
+
+// ---- the public LAPACK routines ------------------------------------------------------------------------------
+
+enum class road { gpu, cpu, openblas };
+enum class routine { getrf, potrf, getrs, potrs };
+constexpr std::int64_t nrhs = 1;
+
+// Each iteration restores the input outside the timed region, then times the one call (and its wait).
+void lapack_road(benchmark::State& state, routine r, road where) {
+  const std::int64_t n = state.range(0);
+  const bool chol = r == routine::potrf || r == routine::potrs;
+  const bool solve = r == routine::getrs || r == routine::potrs;
+  const std::vector<double> src = matrix(n, chol);
+  const std::vector<double> rhs = matrix(n, false, 3);
+  if (where == road::openblas) {
+    openblas& o = ref();
+    std::vector<double> a(src), b(static_cast<std::size_t>(n * nrhs));
+    std::vector<int> ipiv(static_cast<std::size_t>(n));
+    const int in = static_cast<int>(n), ir = static_cast<int>(nrhs);
+    int info = 0;
+    if (solve) chol ? o.dpotrf("L", &in, a.data(), &in, &info, 1) : o.dgetrf(&in, &in, a.data(), &in, ipiv.data(), &info);
+    for (auto _ : state) {
+      if (!solve) std::copy(src.begin(), src.end(), a.begin());
+      std::copy(rhs.begin(), rhs.begin() + n * nrhs, b.begin());
+      const auto t0 = clock_type::now();
+      switch (r) {
+        case routine::getrf: o.dgetrf(&in, &in, a.data(), &in, ipiv.data(), &info); break;
+        case routine::potrf: o.dpotrf("L", &in, a.data(), &in, &info, 1); break;
+        case routine::getrs: o.dgetrs("N", &in, &ir, a.data(), &in, ipiv.data(), b.data(), &in, &info, 1); break;
+        case routine::potrs: o.dpotrs("L", &in, &ir, a.data(), &in, b.data(), &in, &info, 1); break;
+      }
+      state.SetIterationTime(seconds_since(t0));
+    }
+    return;
+  }
+  sycl::queue q = where == road::gpu ? sycl::queue(sycl::gpu_selector_v) : sycl::queue(sycl::cpu_selector_v);
+  double* a = sycl::malloc_shared<double>(n * n, q);
+  double* b = sycl::malloc_shared<double>(n * nrhs, q);
+  auto* ipiv = sycl::malloc_shared<std::int64_t>(n, q);
+  const std::int64_t lwork =
+      std::max({lapack::getrf_scratchpad_size<double>(q, n, n, n),
+                lapack::getrs_scratchpad_size<double>(q, transpose::nontrans, n, nrhs, n, n),
+                lapack::potrf_scratchpad_size<double>(q, uplo::lower, n, n),
+                lapack::potrs_scratchpad_size<double>(q, uplo::lower, n, nrhs, n, n)});
+  double* work = sycl::malloc_device<double>(lwork, q);
+  std::copy(src.begin(), src.end(), a);
+  if (solve) {
+    (chol ? lapack::potrf(q, uplo::lower, n, a, n, work, lwork) : lapack::getrf(q, n, n, a, n, ipiv, work, lwork))
+        .wait_and_throw();
+  }
+  for (auto _ : state) {
+    if (!solve) std::copy(src.begin(), src.end(), a);
+    std::copy(rhs.begin(), rhs.begin() + n * nrhs, b);
+    const auto t0 = clock_type::now();
+    sycl::event e;
+    switch (r) {
+      case routine::getrf: e = lapack::getrf(q, n, n, a, n, ipiv, work, lwork); break;
+      case routine::potrf: e = lapack::potrf(q, uplo::lower, n, a, n, work, lwork); break;
+      case routine::getrs: e = lapack::getrs(q, transpose::nontrans, n, nrhs, a, n, ipiv, b, n, work, lwork); break;
+      case routine::potrs: e = lapack::potrs(q, uplo::lower, n, nrhs, a, n, b, n, work, lwork); break;
+    }
+    e.wait_and_throw();
+    state.SetIterationTime(seconds_since(t0));
+  }
+  sycl::free(work, q);
+  sycl::free(ipiv, q);
+  sycl::free(b, q);
+  sycl::free(a, q);
+}
+
+// Eight host threads, each factoring its own n x n matrix over and over: on its own queue of the device, or with
+// the reference library set to one thread. Reports the time of one round (every thread one factorization).
+constexpr int crowd = 8;
+constexpr int crowd_rounds = 50;
+void crowd_getrf(benchmark::State& state, road where) {
+  const std::int64_t n = state.range(0);
+  const std::vector<double> src = matrix(n, false);
+  openblas& o = ref();
+  const int saved = o.get_threads();
+  if (where == road::openblas) o.set_threads(1);
+  for (auto _ : state) {
+    std::vector<std::thread> threads;
+    const auto t0 = clock_type::now();
+    for (int t = 0; t < crowd; ++t) {
+      threads.emplace_back([&] {
+        if (where == road::openblas) {
+          std::vector<double> a(src);
+          std::vector<int> ipiv(static_cast<std::size_t>(n));
+          const int in = static_cast<int>(n);
+          int info = 0;
+          for (int k = 0; k < crowd_rounds; ++k) {
+            std::copy(src.begin(), src.end(), a.begin());
+            o.dgetrf(&in, &in, a.data(), &in, ipiv.data(), &info);
+          }
+          return;
+        }
+        sycl::queue q = where == road::gpu ? sycl::queue(sycl::gpu_selector_v) : sycl::queue(sycl::cpu_selector_v);
+        double* a = sycl::malloc_shared<double>(n * n, q);
+        auto* ipiv = sycl::malloc_shared<std::int64_t>(n, q);
+        const std::int64_t lwork = lapack::getrf_scratchpad_size<double>(q, n, n, n);
+        double* work = sycl::malloc_device<double>(lwork, q);
+        for (int k = 0; k < crowd_rounds; ++k) {
+          std::copy(src.begin(), src.end(), a);
+          lapack::getrf(q, n, n, a, n, ipiv, work, lwork).wait_and_throw();
+        }
+        sycl::free(work, q);
+        sycl::free(ipiv, q);
+        sycl::free(a, q);
+      });
+    }
+    for (auto& t : threads) t.join();
+    state.SetIterationTime(seconds_since(t0) / crowd_rounds);
+  }
+  o.set_threads(saved);
+}
+
+// ---- the GPU BLAS stand-in -----------------------------------------------------------------------------------
+
+enum class blas_op { gemm, trsm, syrk };
+
+// Square (k = n) or the trailing-update shape of a blocked factorization (k = 256): gemm C(n x n) -= A(n x k) B(k
+// x n), syrk C(n x n) -= A(n x k) A^T, trsm solves with a unit lower k x k triangle for a k x n block (and for an
+// n x n block when k = n).
+void blas_road(benchmark::State& state, blas_op op, bool stand_in) {
+  const std::int64_t n = state.range(0), k = state.range(1);
+  sycl::queue q(sycl::gpu_selector_v);
+  const std::vector<double> src = matrix(n, false);
+  double* a = sycl::malloc_shared<double>(n * n, q);
+  double* b = sycl::malloc_shared<double>(n * n, q);
+  double* c = sycl::malloc_shared<double>(n * n, q);
+  std::copy(src.begin(), src.end(), a);
+  std::copy(src.begin(), src.end(), b);
+  std::copy(src.begin(), src.end(), c);
+  // A well-conditioned unit triangle for trsm.
+  for (std::int64_t j = 0; j < n; ++j)
+    for (std::int64_t i = j + 1; i < n; ++i) a[i + j * n] /= double(n);
+  const double one = 1.0, minus = -1.0;
+  const int in = static_cast<int>(n), ik = static_cast<int>(k);
+  openblas& o = ref();
+  for (auto _ : state) {
+    const auto t0 = clock_type::now();
+    switch (op) {
+      case blas_op::gemm:
+        if (stand_in)
+          gpu::dgemm_sycl(&q, QORV_COL_MAJOR, QORV_NOTRANS, QORV_NOTRANS, n, n, k, minus, a, n, b, n, one, c, n,
+                          tavrin::qorv::blas::compute_mode::standard, {}, 0, 0, 0)
+              .wait();
+        else
+          o.dgemm("N", "N", &in, &in, &ik, &minus, a, &in, b, &in, &one, c, &in, 1, 1);
+        break;
+      case blas_op::syrk:
+        if (stand_in)
+          gpu::dsyrk_sycl(&q, QORV_COL_MAJOR, QORV_LOWER, QORV_NOTRANS, n, k, minus, a, n, one, c, n,
+                          tavrin::qorv::blas::compute_mode::standard, {}, 0, 0)
+              .wait();
+        else
+          o.dsyrk("L", "N", &in, &ik, &minus, a, &in, &one, c, &in, 1, 1);
+        break;
+      case blas_op::trsm:
+        if (stand_in)
+          gpu::dtrsm_sycl(&q, QORV_COL_MAJOR, QORV_LEFT, QORV_LOWER, QORV_NOTRANS, QORV_UNIT, k, n, one, a, n, b, n,
+                          tavrin::qorv::blas::compute_mode::standard, {}, 0, 0)
+              .wait();
+        else
+          o.dtrsm("L", "L", "N", "U", &ik, &in, &one, a, &in, b, &in, 1, 1, 1, 1);
+        break;
+    }
+    state.SetIterationTime(seconds_since(t0));
+  }
+  const double nn = double(n), kk = double(k);
+  const double flops = op == blas_op::gemm ? 2 * nn * nn * kk : op == blas_op::syrk ? nn * nn * kk : kk * kk * nn;
+  state.counters["flop/s"] = benchmark::Counter(flops, benchmark::Counter::kIsIterationInvariantRate);
+  sycl::free(c, q);
+  sycl::free(b, q);
+  sycl::free(a, q);
+}
+
+// ---- the runtime ---------------------------------------------------------------------------------------------
+
+// Submission to completion of an empty kernel and of an empty host task, against an empty OpenMP parallel region.
+void empty_command(benchmark::State& state) {
+  sycl::queue q;
+  for (auto _ : state) q.single_task([] {}).wait();
+}
+void empty_host_task(benchmark::State& state) {
+  sycl::queue q;
+  for (auto _ : state) q.submit([](sycl::handler& cgh) { cgh.host_task([] {}); }).wait();
+}
+void empty_omp(benchmark::State& state) {
+  for (auto _ : state) {
+#pragma omp parallel
+    benchmark::ClobberMemory();
+  }
+}
+
+// 10,000 dependent small kernels (y += a x over 4096 elements each) on an in-order queue, against 10,000 OpenMP
+// parallel loops.
+constexpr int chain_length = 10000;
+constexpr std::size_t chain_n = 4096;
+void kernel_chain(benchmark::State& state) {
+  sycl::queue q{sycl::property::queue::in_order()};
+  double* x = sycl::malloc_shared<double>(chain_n, q);
+  double* y = sycl::malloc_shared<double>(chain_n, q);
+  std::fill(x, x + chain_n, 1.0);
+  std::fill(y, y + chain_n, 0.0);
+  for (auto _ : state) {
+    for (int k = 0; k < chain_length; ++k)
+      q.parallel_for(sycl::range<1>(chain_n), [=](sycl::id<1> i) { y[i] += 1e-3 * x[i]; });
+    q.wait();
+  }
+  sycl::free(y, q);
+  sycl::free(x, q);
+}
+void omp_chain(benchmark::State& state) {
+  std::vector<double> x(chain_n, 1.0), y(chain_n, 0.0);
+  double* xp = x.data();
+  double* yp = y.data();
+  for (auto _ : state) {
+    for (int k = 0; k < chain_length; ++k) {
+#pragma omp parallel for
+      for (std::size_t i = 0; i < chain_n; ++i) yp[i] += 1e-3 * xp[i];
+    }
+  }
+  benchmark::DoNotOptimize(yp[0]);
+}
+
+// Sums of 256-element blocks by reduce_over_group, against an OpenMP loop over the blocks.
+constexpr std::size_t reduce_n = std::size_t(1) << 22;
+constexpr std::size_t reduce_local = 256;
+void group_reduction(benchmark::State& state) {
+  sycl::queue q;
+  double* x = sycl::malloc_shared<double>(reduce_n, q);
+  double* y = sycl::malloc_shared<double>(reduce_n / reduce_local, q);
+  q.parallel_for(sycl::range<1>(reduce_n), [=](sycl::id<1> i) { x[i] = double(i % 7); }).wait();
+  for (auto _ : state) {
+    q.parallel_for(sycl::nd_range<1>(reduce_n, reduce_local), [=](sycl::nd_item<1> it) {
+       const double s = sycl::reduce_over_group(it.get_group(), x[it.get_global_id(0)], sycl::plus<double>());
+       if (it.get_local_id(0) == 0) y[it.get_group(0)] = s;
+     }).wait();
+  }
+  benchmark::DoNotOptimize(y[1]);
+  sycl::free(y, q);
+  sycl::free(x, q);
+}
+// The OpenMP reference of both collectives: the sum of every block of `width` elements, written once per block
+// (reduction) or to every element of the block (shuffle butterfly).
+void omp_block_sums(benchmark::State& state, std::size_t width, bool every_element) {
+  std::vector<double> x(reduce_n), y(every_element ? reduce_n : reduce_n / width);
+#pragma omp parallel for
+  for (std::size_t i = 0; i < reduce_n; ++i) x[i] = double(i % 7);
+  const double* xp = x.data();
+  double* yp = y.data();
+  for (auto _ : state) {
+#pragma omp parallel for
+    for (std::size_t g = 0; g < reduce_n / width; ++g) {
+      double s = 0;
+      for (std::size_t l = 0; l < width; ++l) s += xp[g * width + l];
+      if (every_element) {
+        for (std::size_t l = 0; l < width; ++l) yp[g * width + l] = s;
+      } else {
+        yp[g] = s;
+      }
+    }
+  }
+  benchmark::DoNotOptimize(yp[0]);
+}
+void omp_reduction(benchmark::State& state) { omp_block_sums(state, reduce_local, false); }
+
+// A butterfly sum over each sub-group of 16 by permute_group_by_xor (four shuffles per work-item), against the
+// same sums in an OpenMP loop.
+constexpr std::uint32_t shuffle_width = 16;
+void subgroup_shuffle(benchmark::State& state) {
+  sycl::queue q;
+  double* x = sycl::malloc_shared<double>(reduce_n, q);
+  double* y = sycl::malloc_shared<double>(reduce_n, q);
+  q.parallel_for(sycl::range<1>(reduce_n), [=](sycl::id<1> i) { x[i] = double(i % 7); }).wait();
+  for (auto _ : state) {
+    q.parallel_for(sycl::nd_range<1>(reduce_n, 64),
+                   SYCL_REQD_SUB_GROUP_SIZE_KERNEL(shuffle_width, [=](sycl::nd_item<1> it) {
+                     const sycl::sub_group sg = it.get_sub_group();
+                     double v = x[it.get_global_id(0)];
+                     for (std::uint32_t m = shuffle_width / 2; m > 0; m /= 2) v += sycl::permute_group_by_xor(sg, v, m);
+                     y[it.get_global_id(0)] = v;
+                   }))
+        .wait();
+  }
+  sycl::free(y, q);
+  sycl::free(x, q);
+}
+void omp_shuffle(benchmark::State& state) { omp_block_sums(state, shuffle_width, true); }
+
+// ---- registration and the ratio table --------------------------------------------------------------------------
+
+const char* road_name(road r) { return r == road::gpu ? "gpu" : r == road::cpu ? "cpu" : "openblas"; }
+
+// (road, reference) pairs of benchmark names, in the order printed.
+std::vector<std::pair<std::string, std::string>> pairs;
+
+void register_all() {
+  const std::pair<routine, const char*> routines[] = {
+      {routine::getrf, "getrf"}, {routine::potrf, "potrf"}, {routine::getrs, "getrs"}, {routine::potrs, "potrs"}};
+  for (const auto& [r, name] : routines) {
+    for (std::int64_t n : {256, 1024, 4096}) {
+      for (road w : {road::gpu, road::openblas, road::cpu}) {
+        const std::string id = std::string(name) + "/" + road_name(w) + "/" + std::to_string(n);
+        benchmark::RegisterBenchmark(id.c_str(), [r = r, w](benchmark::State& s) { lapack_road(s, r, w); })
+            ->Arg(n)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(n >= 4096 ? 2.0 : 0.5);
+        if (w != road::openblas) pairs.emplace_back(id, std::string(name) + "/openblas/" + std::to_string(n));
+      }
+    }
+  }
+  for (road w : {road::gpu, road::openblas, road::cpu}) {
+    const std::string id = std::string("getrf_8_threads/") + road_name(w) + "/256";
+    benchmark::RegisterBenchmark(id.c_str(), [w](benchmark::State& s) { crowd_getrf(s, w); })
+        ->Arg(256)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    if (w != road::openblas) pairs.emplace_back(id, "getrf_8_threads/openblas/256");
+  }
+  const std::pair<blas_op, const char*> ops[] = {
+      {blas_op::gemm, "dgemm"}, {blas_op::trsm, "dtrsm"}, {blas_op::syrk, "dsyrk"}};
+  for (const auto& [op, name] : ops) {
+    for (std::int64_t k : {4096, 256}) {
+      const std::string shape = "/4096/" + std::to_string(k);
+      const std::string mine = std::string(name) + "/stand_in" + shape, theirs = std::string(name) + "/openblas" + shape;
+      benchmark::RegisterBenchmark(mine.c_str(), [op = op](benchmark::State& s) { blas_road(s, op, true); })
+          ->Args({4096, k})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+      benchmark::RegisterBenchmark(theirs.c_str(), [op = op](benchmark::State& s) { blas_road(s, op, false); })
+          ->Args({4096, k})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+      pairs.emplace_back(mine, theirs);
+    }
+  }
+  const struct {
+    const char* name;
+    void (*sycl)(benchmark::State&);
+    void (*omp)(benchmark::State&);
+  } runtime[] = {{"empty_command", empty_command, empty_omp},
+                 {"host_task", empty_host_task, empty_omp},
+                 {"kernel_chain_10000", kernel_chain, omp_chain},
+                 {"group_reduction", group_reduction, omp_reduction},
+                 {"subgroup_shuffle", subgroup_shuffle, omp_shuffle}};
+  for (const auto& r : runtime) {
+    const std::string mine = std::string(r.name) + "/sycl", theirs = std::string(r.name) + "/omp";
+    benchmark::RegisterBenchmark(mine.c_str(), r.sycl)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(theirs.c_str(), r.omp)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    pairs.emplace_back(mine, theirs);
+  }
+}
+
+// Keeps the median (or the only) real time of every benchmark for the ratio table.
+class ratio_reporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      const std::string name = r.run_name.function_name;
+      if (r.run_type == Run::RT_Iteration) {
+        if (!have_median_.count(name)) times_[name] = r.GetAdjustedRealTime() * unit_seconds(r.time_unit);
+      } else if (r.aggregate_name == "median") {
+        times_[name] = r.GetAdjustedRealTime() * unit_seconds(r.time_unit);
+        have_median_[name] = true;
+      }
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-36s %14s %14s %8s\n", "road", "time", "reference", "ratio");
+    for (const auto& [mine, theirs] : pairs) {
+      const auto a = times_.find(mine), b = times_.find(theirs);
+      if (a == times_.end() || b == times_.end()) continue;
+      std::printf("%-36s %12.4g s %12.4g s %8.3f\n", mine.c_str(), a->second, b->second, b->second / a->second);
+    }
+  }
+
+ private:
+  static double unit_seconds(benchmark::TimeUnit u) {
+    switch (u) {
+      case benchmark::kNanosecond: return 1e-9;
+      case benchmark::kMicrosecond: return 1e-6;
+      case benchmark::kMillisecond: return 1e-3;
+      default: return 1.0;
+    }
+  }
+  std::map<std::string, double> times_;
+  std::map<std::string, bool> have_median_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  register_all();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  ratio_reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
