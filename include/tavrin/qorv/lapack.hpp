@@ -14,4 +14,5 @@
 #include <tavrin/qorv/lapack/cholesky_inverse.hpp>
 #include <tavrin/qorv/lapack/cholesky_solve.hpp>
 #include <tavrin/qorv/lapack/qr.hpp>
+#include <tavrin/qorv/lapack/orthogonal.hpp>
 #include <tavrin/qorv/types.hpp>
