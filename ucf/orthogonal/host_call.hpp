@@ -65,9 +65,10 @@ template <typename P>
 P* address(P* p) {
   return p;
 }
+// The accessor's first element (its offset applied; get_pointer would give the buffer's start).
 template <typename A>
 auto address(const A& acc) {
-  return acc.get_pointer();
+  return &acc[0];
 }
 
 // count elements between a view and host memory, after deps; the host memory must stay untouched

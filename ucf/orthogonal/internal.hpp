@@ -250,15 +250,16 @@ sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, st
     return ormqr_blocked<T, M>(queue, left, transposed, m, n, k, a, lda, tau, c, ldc, work, info, host_ws, deps);
   }
   const char s = letter(side), t = letter<T>(trans);
+  const std::int64_t a_len = footprint(nq, k, lda);
   return host_call<true, T, M, 2, 1>(
-      queue, {region<const T, M>{vector_of(a), footprint(nq, k, lda)}, region<const T, M>{tau, k}},
+      queue, {region<const T, M>{vector_of(a), a_len}, region<const T, M>{tau, k}},
       {region<T, M>{vector_of(c), footprint(m, n, ldc)}}, region<T, M>{work, lwork}, info, host_ws, deps,
       [=](const std::array<const T*, 2>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
         // The host routine may rewrite the reflectors' diagonal for a while: it gets its own copy,
         // so that the caller's a stays read-only even on a CPU device.
-        std::vector<T> v(static_cast<std::size_t>(std::max<std::int64_t>(1, nq * k)));
-        for (std::int64_t j = 0; j < k; ++j) std::copy(in[0] + j * lda, in[0] + j * lda + nq, v.data() + j * nq);
-        return orth::ormqr<T>(s, t, m, n, k, v.data(), std::max<std::int64_t>(1, nq), in[1], out[0], ldc, w, lw);
+        std::vector<T> v(static_cast<std::size_t>(std::max<std::int64_t>(1, a_len)));
+        if (a_len > 0) std::copy(in[0], in[0] + a_len, v.data());
+        return orth::ormqr<T>(s, t, m, n, k, v.data(), lda, in[1], out[0], ldc, w, lw);
       });
 }
 
