@@ -58,7 +58,8 @@ sycl::event larft(sycl::queue& queue, char direct, char storev, std::int64_t n, 
   const std::int64_t v_count = columnwise ? footprint(n, k, ldv) : footprint(k, n, ldv);
   return host_call<false, T, M, 2, 1>(
       queue, {region<const T, M>{v, v_count}, region<const T, M>{tau, k}}, {region<T, M>{t, footprint(k, k, ldt)}},
-      region<T, M>{}, info_slot<M>{}, host_ws, deps,
+      // No work array: an empty region of t stands for it (a buffer view needs storage).
+      region<T, M>{t, 0}, info_slot<M>{}, host_ws, deps,
       [=](const std::array<const T*, 2>& in, const std::array<T*, 1>& out, T*, std::int64_t) {
         orth::larft<T>(d, s, n, k, in[0], ldv, in[1], out[0], ldt);
         return std::int64_t{0};
