@@ -15,22 +15,12 @@
 #include <tuple>
 
 #include "../../ucf/orthogonal/front.hpp"
-#include "../common/argument_errors.hpp"
-#include "../common/device_array.hpp"
 
 namespace ucf = tavrin::qorv::lapack::ucf;
 namespace gpu_testing = tavrin::qorv::gpu::testing;
 
 namespace orth_test {
 namespace {
-
-using model = qorv_test::memory_model;
-using qorv_test::argument_failure;
-using qorv_test::both_models;
-using qorv_test::device_array;
-using qorv_test::failure_of;
-using qorv_test::illegal_argument_text;
-using qorv_test::name_of;
 
 struct problem {
   side s;

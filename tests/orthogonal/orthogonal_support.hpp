@@ -10,12 +10,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "../common/argument_errors.hpp"
+#include "../common/device_array.hpp"
+
 namespace orth_test {
 
 using namespace qr_test;
 namespace lapack = tavrin::qorv::lapack;
 using tavrin::qorv::side;
 using tavrin::qorv::transpose;
+using model = qorv_test::memory_model;
+using qorv_test::argument_failure;
+using qorv_test::both_models;
+using qorv_test::device_array;
+using qorv_test::failure_of;
+using qorv_test::illegal_argument_text;
+using qorv_test::name_of;
 
 // The transposed option each kind accepts, and the one it refuses.
 template <typename T>

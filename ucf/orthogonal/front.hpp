@@ -252,19 +252,20 @@ std::int64_t generate_scratchpad_size(sycl::queue& queue, std::int64_t m, std::i
 }
 
 // Views of the public arguments (USM: the pointer; extents come from the scalar arguments).
-template <typename T>
-mem<T, api::usm, 1> usm_vector(T* p) {
-  mem<T, api::usm, 1> v;
+template <typename T, int D>
+mem<T, api::usm, D> usm_view(T* p) {
+  mem<T, api::usm, D> v;
   v.base = p;
   if constexpr (!std::is_const_v<T>) v.data = p;
   return v;
 }
 template <typename T>
+mem<T, api::usm, 1> usm_vector(T* p) {
+  return usm_view<T, 1>(p);
+}
+template <typename T>
 mem<T, api::usm, 2> usm_matrix(T* p) {
-  mem<T, api::usm, 2> v;
-  v.base = p;
-  if constexpr (!std::is_const_v<T>) v.data = p;
-  return v;
+  return usm_view<T, 2>(p);
 }
 template <typename T>
 mem<T, api::buffer, 1> buffer_vector(sycl::buffer<std::remove_const_t<T>, 1>& b) {

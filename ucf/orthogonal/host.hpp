@@ -14,20 +14,15 @@
 #include <qorv/types.hpp>
 #include <tavrin/qorv/types.hpp>
 
+#include "../geqrf/hybrid.hpp"
+
 namespace tavrin::qorv::lapack::ucf::orth {
 
 using internal::host::host_ptr;
 
-constexpr std::int64_t int_max = std::numeric_limits<std::int64_t>::max();
-
-inline std::int64_t sat_add(std::int64_t a, std::int64_t b) {
-  std::int64_t r = 0;
-  return __builtin_add_overflow(a, b, &r) ? int_max : r;
-}
-inline std::int64_t sat_mul(std::int64_t a, std::int64_t b) {
-  std::int64_t r = 0;
-  return __builtin_mul_overflow(a, b, &r) ? int_max : r;
-}
+using qr::int_max;
+using qr::sat_add;
+using qr::sat_mul;
 
 // Elements of an rows x cols column-major block with leading dimension ld, counted from its first
 // element to its last (0 for an empty block); int_max when that does not fit in 64 bits.

@@ -16,6 +16,7 @@
 #include <qorv/events.hpp>
 #include <qorv/ucf.hpp>
 
+#include "../geqrf/device.hpp"
 #include "host.hpp"
 
 namespace tavrin::qorv::lapack::ucf::orth {
@@ -71,33 +72,20 @@ auto address(const A& acc) {
   return &acc[0];
 }
 
-// count elements between a view and host memory, after deps; the host memory must stay untouched
-// until the returned event has completed.
-template <typename T>
-sycl::event fetch(sycl::queue& queue, const mem<const T, api::usm, 1>& src, T* dst, std::int64_t count,
+// count elements of a read-only view into host memory, after deps (the transfer only reads the
+// view; the host memory must stay untouched until the returned event has completed).
+template <typename T, api M>
+sycl::event fetch(sycl::queue& queue, const mem<const T, M, 1>& src, T* dst, std::int64_t count,
                   const std::vector<sycl::event>& deps) {
-  if (count <= 0) return utility::fold(queue, deps);
-  return queue.memcpy(dst, src.ptr(), static_cast<std::size_t>(count) * sizeof(T), deps);
-}
-template <typename T>
-sycl::event fetch(sycl::queue& queue, const mem<const T, api::buffer, 1>& src, T* dst, std::int64_t count,
-                  const std::vector<sycl::event>& deps) {
-  if (count <= 0) return utility::fold(queue, deps);
-  return copy<T>(queue, src, sptr::span<T, sptr::is_usm::no, 1>{dst, 0, count * static_cast<std::int64_t>(sizeof(T))},
-                 count, deps);
-}
-template <typename T>
-sycl::event store(sycl::queue& queue, const T* src, const mem<T, api::usm, 1>& dst, std::int64_t count,
-                  const std::vector<sycl::event>& deps) {
-  if (count <= 0) return utility::fold(queue, deps);
-  return queue.memcpy(dst.ptr(), src, static_cast<std::size_t>(count) * sizeof(T), deps);
-}
-template <typename T>
-sycl::event store(sycl::queue& queue, const T* src, const mem<T, api::buffer, 1>& dst, std::int64_t count,
-                  const std::vector<sycl::event>& deps) {
-  if (count <= 0) return utility::fold(queue, deps);
-  return copy<T>(queue, sptr::span<const T, sptr::is_usm::no, 1>{src, 0, count * static_cast<std::int64_t>(sizeof(T))},
-                 dst, count, deps);
+  mem<T, M, 1> view;
+  if constexpr (M == api::usm) {
+    view.base = src.base;
+    view.data = const_cast<T*>(src.base);
+  } else {
+    view.storage = src.storage;
+  }
+  view.offset = src.offset;
+  return qr::to_host<T>(queue, view, dst, count, deps);
 }
 
 // Host workspace of a staged call: the info value (one slot), the inputs, the outputs and the work
@@ -155,22 +143,22 @@ sycl::event host_call(sycl::queue& queue, const std::array<region<const T, M>, N
   std::vector<sycl::event> inbound;
   T* next = host_ws + slot_elements<T>;
   for (std::size_t x = 0; x < NI; ++x) {
-    inbound.push_back(fetch<T>(queue, in[x].view, next, in[x].count, deps));
+    inbound.push_back(fetch<T, M>(queue, in[x].view, next, in[x].count, deps));
     ip[x] = next;
     next += std::max<std::int64_t>(in[x].count, 0);
   }
   for (std::size_t x = 0; x < NO; ++x) {
-    inbound.push_back(fetch<T>(queue, out[x].view, next, out[x].count, deps));
+    inbound.push_back(fetch<T, M>(queue, out[x].view, next, out[x].count, deps));
     op[x] = next;
     next += std::max<std::int64_t>(out[x].count, 0);
   }
   for (sycl::event& e : inbound) e.wait();
   const std::int64_t value = call(ip, op, next, work.count);
   std::vector<sycl::event> outbound;
-  for (std::size_t x = 0; x < NO; ++x) outbound.push_back(store<T>(queue, op[x], out[x].view, out[x].count, {}));
+  for (std::size_t x = 0; x < NO; ++x) outbound.push_back(qr::to_device<T>(queue, op[x], out[x].view, out[x].count, {}));
   if constexpr (WithInfo) {
     std::memcpy(host_ws, &value, sizeof value);
-    outbound.push_back(store<std::byte>(queue, reinterpret_cast<const std::byte*>(host_ws), info, 8, {}));
+    outbound.push_back(qr::to_device<std::byte>(queue, reinterpret_cast<const std::byte*>(host_ws), info, 8, {}));
   }
   return utility::fold(queue, outbound);
 }

@@ -221,14 +221,14 @@ sycl::event ormqr_blocked(sycl::queue& queue, bool left, bool transposed, std::i
     v.offset += i + i * lda;
     sycl::event e = qr::lacpy<T, M, 2, 1>(queue, "A", rows, ib, v, lda, panel, rows, before);
     e = qr::lacpy<T, M, 1, 1>(queue, "A", ib, 1, qr::shifted(tau, i), ib, qr::shifted(panel, rows * ib), ib, {e});
-    transfer = fetch<T>(queue, panel, host_panel, rows * ib + ib, {e});
+    transfer = qr::to_host<T>(queue, panel, host_panel, rows * ib + ib, {e});
     const sycl::event unit = qr::laset<T, M>(queue, qorv::uplo::upper, ib, ib, T(0), T(1), at(panel, 0), rows,
                                              {transfer});
 
     if (j > 0) apply(previous);
     transfer.wait();
     orth::larft<T>('F', 'C', rows, ib, host_panel, rows, host_panel + rows * ib, host_t, ib);
-    transfer = store<T>(queue, host_t, factors[slot], ib * ib, {});
+    transfer = qr::to_device<T>(queue, host_t, factors[slot], ib * ib, {});
     previous = {i, ib, slot, utility::fold(queue, {unit, transfer})};
     if (p + ib >= k) apply(previous);
   }
