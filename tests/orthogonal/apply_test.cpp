@@ -28,22 +28,24 @@ struct problem {
   long nq() const { return s == side::left ? m : n; }
 };
 
-// The public routine on copies of the operands (device USM, or buffers over them) with a scratchpad
-// of `extra` elements more than the query asks for; c is read back.
+// The public routine on copies of the operands (device USM, or buffers over them); c is read back.
+// With `extra` > 0 the scratchpad holds `extra` elements more than the query asks for and is passed
+// with the query's answer plus one (odd for float, and short of a buffer's own length).
 template <typename T>
 void run_apply(sycl::queue& q, model md, const problem& p, transpose t, const std::vector<T>& a,
                const std::vector<T>& tau, std::vector<T>& c, long extra = 0) {
-  const long lwork = apply_size<T>(q, p.s, t, p.m, p.n, p.k, p.lda, p.ldc) + extra;
+  const long need = apply_size<T>(q, p.s, t, p.m, p.n, p.k, p.lda, p.ldc);
+  const long lwork = need + extra, size = extra > 0 ? need + 1 : need;
   if (md == model::usm) {
     device_array<T> da(q, a), dt(q, tau), dc(q, c), ds(q, static_cast<std::size_t>(lwork));
-    apply_typed<T>(q, p.s, t, p.m, p.n, p.k, da.get(), p.lda, dt.get(), dc.get(), p.ldc, ds.get(), lwork).wait();
+    apply_typed<T>(q, p.s, t, p.m, p.n, p.k, da.get(), p.lda, dt.get(), dc.get(), p.ldc, ds.get(), size).wait();
     dc.read_into(c);
   } else {
     std::vector<T> ha = a, ht = tau;
     sycl::buffer<T> ab(ha.data(), sycl::range<1>(ha.size())), tb(ht.data(), sycl::range<1>(ht.size()));
     sycl::buffer<T> cb(c.data(), sycl::range<1>(c.size()));
     sycl::buffer<T> sb{sycl::range<1>(static_cast<std::size_t>(lwork))};
-    apply_typed<T>(q, p.s, t, p.m, p.n, p.k, ab, p.lda, tb, cb, p.ldc, sb, lwork);
+    apply_typed<T>(q, p.s, t, p.m, p.n, p.k, ab, p.lda, tb, cb, p.ldc, sb, size);
   }
 }
 
@@ -51,11 +53,12 @@ template <typename T>
 class Apply : public ::testing::Test {};
 TYPED_TEST_SUITE(Apply, element_types);
 
-// Small and blocked (k > 512, one short block) on both sides, m > n and m = n, leading dimensions
+// Small (k up to 512) and blocked (k > 512, a short block of one) on both sides, m > n and m = n, leading dimensions
 // larger than needed; C's padding and A must come back bit for bit.
 const problem gpu_problems[] = {{side::left, 0, 3, 0, 1, 1},       {side::left, 40, 0, 10, 41, 40},
                                 {side::left, 50, 20, 20, 53, 51},  {side::right, 20, 50, 30, 50, 23},
-                                {side::left, 40, 40, 40, 40, 40},  {side::left, 700, 30, 600, 703, 701},
+                                {side::left, 40, 40, 40, 40, 40},  {side::left, 520, 9, 512, 520, 520},
+                                {side::left, 700, 30, 600, 703, 701},
                                 {side::right, 30, 650, 513, 651, 31}, {side::left, 530, 530, 530, 532, 530},
                                 {side::right, 530, 530, 530, 530, 533}};
 const problem cpu_problems[] = {{side::left, 50, 20, 20, 53, 51}, {side::right, 20, 50, 30, 50, 23},

@@ -22,16 +22,18 @@ struct shape {
 template <typename T>
 void run_generate(sycl::queue& q, model md, const shape& s, std::vector<T>& a, const std::vector<T>& tau,
                   long extra = 0) {
-  const long lwork = generate_size<T>(q, s.m, s.n, s.k, s.lda) + extra;
+  // With extra > 0: a scratchpad longer than the size passed, which is the query's answer plus one.
+  const long need = generate_size<T>(q, s.m, s.n, s.k, s.lda);
+  const long lwork = need + extra, size = extra > 0 ? need + 1 : need;
   if (md == model::usm) {
     device_array<T> da(q, a), dt(q, tau), ds(q, static_cast<std::size_t>(lwork));
-    generate_typed<T>(q, s.m, s.n, s.k, da.get(), s.lda, dt.get(), ds.get(), lwork).wait();
+    generate_typed<T>(q, s.m, s.n, s.k, da.get(), s.lda, dt.get(), ds.get(), size).wait();
     da.read_into(a);
   } else {
     std::vector<T> ht = tau;
     sycl::buffer<T> ab(a.data(), sycl::range<1>(a.size())), tb(ht.data(), sycl::range<1>(ht.size()));
     sycl::buffer<T> sb{sycl::range<1>(static_cast<std::size_t>(lwork))};
-    generate_typed<T>(q, s.m, s.n, s.k, ab, s.lda, tb, sb, lwork);
+    generate_typed<T>(q, s.m, s.n, s.k, ab, s.lda, tb, sb, size);
   }
 }
 
