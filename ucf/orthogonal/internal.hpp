@@ -16,7 +16,10 @@
 #include <cctype>
 #include <type_traits>
 #include <cstdint>
+#include <new>
 #include <vector>
+
+#include <tavrin/qorv/exceptions.hpp>
 
 #include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
@@ -258,7 +261,12 @@ sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, st
       [=](const std::array<const T*, 2>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
         // The host routine may rewrite the reflectors' diagonal for a while: it gets its own copy,
         // so that the caller's a stays read-only even on a CPU device.
-        std::vector<T> v(static_cast<std::size_t>(std::max<std::int64_t>(1, a_len)));
+        std::vector<T> v;
+        try {
+          v.resize(static_cast<std::size_t>(std::max<std::int64_t>(1, a_len)));
+        } catch (const std::bad_alloc&) {
+          throw qorv::host_bad_alloc("lapack", is_complex_v<T> ? "unmqr" : "ormqr");
+        }
         if (a_len > 0) std::copy(in[0], in[0] + a_len, v.data());
         return orth::ormqr<T>(s, t, m, n, k, v.data(), lda, in[1], out[0], ldc, w, lw);
       });
