@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <type_traits>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include <tavrin/qorv/exceptions.hpp>
