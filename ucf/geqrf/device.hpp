@@ -121,29 +121,26 @@ sycl::event to_device(sycl::queue& queue, const T* src, const mem<T, api::buffer
                  dst, count, deps);
 }
 
+// A matrix view as an operand of the device-BLAS adapter (the first element of the view).
+template <typename T>
+internal::operand<T*> operand_of(const mem<T, api::usm, 2>& x) {
+  return internal::operand<T*>(x.ptr());
+}
+template <typename T>
+internal::operand<sycl::buffer<T, 1>> operand_of(const mem<T, api::buffer, 2>& x) {
+  return internal::operand<sycl::buffer<T, 1>>(sycl::buffer<T, 1>(x), x.offset);
+}
+
 // C := alpha op(A) op(B) + beta C on the GPU BLAS (C m x n, k inner) through the library's device-BLAS
 // adapter. USM calls start after deps; buffer calls are ordered by the runtime's tracking of the
 // three buffers.
-template <typename T>
+template <typename T, api M>
 sycl::event gemm(sycl::queue& queue, qorv::transpose ta, qorv::transpose tb, std::int64_t m, std::int64_t n,
-                 std::int64_t k, T alpha, const mem<T, api::usm, 2>& a, std::int64_t lda, const mem<T, api::usm, 2>& b,
-                 std::int64_t ldb, T beta, const mem<T, api::usm, 2>& c, std::int64_t ldc,
+                 std::int64_t k, T alpha, const mem<T, M, 2>& a, std::int64_t lda, const mem<T, M, 2>& b,
+                 std::int64_t ldb, T beta, const mem<T, M, 2>& c, std::int64_t ldc,
                  const std::vector<sycl::event>& deps) {
-  using internal::operand;
-  return internal::device_blas::gemm<T>(queue, internal::device_blas::lu_style, ta, tb, m, n, k, alpha,
-                                        operand<const T*>(a.ptr()), lda, operand<const T*>(b.ptr()), ldb, beta,
-                                        operand<T*>(c.ptr()), ldc, deps);
-}
-template <typename T>
-sycl::event gemm(sycl::queue& queue, qorv::transpose ta, qorv::transpose tb, std::int64_t m, std::int64_t n,
-                 std::int64_t k, T alpha, const mem<T, api::buffer, 2>& a, std::int64_t lda,
-                 const mem<T, api::buffer, 2>& b, std::int64_t ldb, T beta, const mem<T, api::buffer, 2>& c,
-                 std::int64_t ldc, const std::vector<sycl::event>&) {
-  using internal::operand;
-  using B = sycl::buffer<T, 1>;
-  return internal::device_blas::gemm<T>(queue, internal::device_blas::lu_style, ta, tb, m, n, k, alpha,
-                                        operand<B>(B(a), a.offset), lda, operand<B>(B(b), b.offset), ldb, beta,
-                                        operand<B>(B(c), c.offset), ldc);
+  return internal::device_blas::gemm<T>(queue, internal::device_blas::lu_style, ta, tb, m, n, k, alpha, operand_of(a),
+                                        lda, operand_of(b), ldb, beta, operand_of(c), ldc, deps);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf::qr

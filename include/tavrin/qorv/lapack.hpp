@@ -22,4 +22,5 @@
 #include <tavrin/qorv/lapack/eigen.hpp>
 #include <tavrin/qorv/lapack/tridiagonal.hpp>
 #include <tavrin/qorv/lapack/svd.hpp>
+#include <tavrin/qorv/lapack/orthogonal.hpp>
 #include <tavrin/qorv/types.hpp>

@@ -1,0 +1,353 @@
+// The fronts of Q generation (orgqr, ungqr) and Q application (ormqr, unmqr), written once for both
+// memory models, their scratchpad queries and the public overloads. A front refuses hostile input
+// before anything is submitted or allocated: options and sizes in LAPACK's order, then every operand
+// against its footprint (null USM pointers, buffers too short from their offset, products that do not
+// fit in 64 bits), then the scratchpad. It reads the info value back wherever it waits (every buffer
+// call, every USM call off the CPU) and reports a host argument error as invalid_argument.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <tuple>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/errors.hpp>
+#include <qorv/ucf.hpp>
+#include <qorv/verbose.hpp>
+#include <tavrin/qorv/lapack/orthogonal.hpp>
+
+#include "../../api/lu/pinned_block.hpp"
+#include <qorv/frame.hpp>
+#include "internal.hpp"
+
+namespace tavrin::qorv::lapack::ucf::orth {
+
+template <typename T>
+constexpr const char* apply_stem = is_complex_v<T> ? "unmqr" : "ormqr";
+template <typename T>
+constexpr const char* generate_stem = is_complex_v<T> ? "ungqr" : "orgqr";
+
+[[noreturn]] inline void fail(const char* function, std::int64_t position) {
+  internal::error_sycl(function, -position, 0);
+  __builtin_unreachable();
+}
+
+// Elements a view reaches from its offset (USM: not known, taken as enough).
+template <typename T, int D>
+std::int64_t room(const mem<T, api::usm, D>&) {
+  return int_max;
+}
+template <typename T, int D>
+std::int64_t room(const mem<T, api::buffer, D>& v) {
+  const std::int64_t total = static_cast<std::int64_t>(v.storage->size() / sizeof(std::remove_const_t<T>));
+  return v.offset < 0 || v.offset > total ? 0 : total - v.offset;
+}
+
+// An operand of which the call reads or writes `count` elements: present and long enough.
+template <typename T, api M, int D>
+void require(const char* function, std::int64_t position, const mem<T, M, D>& v, std::int64_t count) {
+  if (count <= 0) return;
+  if (!has_storage(v) || room(v) < count) fail(function, position);
+}
+
+// Parameter positions of the option and size checks, in the routine and in its scratchpad query.
+struct apply_positions {
+  std::int64_t side, trans, m, n, k, lda, ldc;
+};
+constexpr apply_positions apply_routine{2, 3, 4, 5, 6, 8, 11};
+constexpr apply_positions apply_query{2, 3, 4, 5, 6, 7, 8};
+struct generate_positions {
+  std::int64_t m, n, k, lda;
+};
+constexpr generate_positions generate_routine{2, 3, 4, 6};
+constexpr generate_positions generate_query{2, 3, 4, 5};
+
+template <typename T>
+void check_apply(const char* function, const apply_positions& at, qorv::side side, qorv::transpose trans,
+                 std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t lda, std::int64_t ldc) {
+  const qorv::transpose accepted = is_complex_v<T> ? qorv::transpose::conjtrans : qorv::transpose::trans;
+  if (side != qorv::side::left && side != qorv::side::right) fail(function, at.side);
+  if (trans != qorv::transpose::nontrans && trans != accepted) fail(function, at.trans);
+  if (m < 0) fail(function, at.m);
+  if (n < 0) fail(function, at.n);
+  const std::int64_t nq = side == qorv::side::left ? m : n;
+  if (k < 0 || k > nq) fail(function, at.k);
+  if (lda < std::max<std::int64_t>(1, nq)) fail(function, at.lda);
+  if (ldc < std::max<std::int64_t>(1, m)) fail(function, at.ldc);
+}
+
+inline void check_generate(const char* function, const generate_positions& at, std::int64_t m, std::int64_t n,
+                           std::int64_t k, std::int64_t lda) {
+  if (m < 0) fail(function, at.m);
+  if (n < 0 || n > m) fail(function, at.n);
+  if (k < 0 || k > n) fail(function, at.k);
+  if (lda < std::max<std::int64_t>(1, m)) fail(function, at.lda);
+}
+
+// The host workspace queries; a rejected argument is reported at the caller's position of it.
+template <typename T>
+std::int64_t apply_query_lwork(const char* function, const apply_positions& at, qorv::side side,
+                               qorv::transpose trans, std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t lda,
+                               std::int64_t ldc) {
+  const char s = letter(side), t = letter<T>(trans);
+  return workspace<T>(
+      [&](T* w) { return orth::ormqr<T>(s, t, m, n, k, nullptr, lda, nullptr, nullptr, ldc, w, -1); }, function,
+      [&](std::int64_t p) {
+        const std::int64_t map[] = {0, at.side, at.trans, at.m, at.n, at.k, 0, at.lda, 0, 0, at.ldc};
+        return p < 11 && map[p] != 0 ? map[p] : p + 1;
+      });
+}
+template <typename T>
+std::int64_t generate_query_lwork(const char* function, const generate_positions& at, std::int64_t m,
+                                  std::int64_t n, std::int64_t k, std::int64_t lda) {
+  return workspace<T>([&](T* w) { return orth::orgqr<T>(m, n, k, nullptr, lda, nullptr, w, -1); }, function,
+                      [&](std::int64_t p) {
+                        const std::int64_t map[] = {0, at.m, at.n, at.k, 0, at.lda};
+                        return p < 6 && map[p] != 0 ? map[p] : p + 1;
+                      });
+}
+
+// What one Q application needs: the work length handed down, the scratchpad minimum (work array
+// and info slot) and the host workspace (0 on a CPU device).
+struct plan {
+  std::int64_t lwork, required, host;
+};
+template <typename T>
+plan plan_apply(sycl::queue& queue, const char* function, const apply_positions& at, qorv::side side,
+                qorv::transpose trans, std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t lda,
+                std::int64_t ldc) {
+  const bool cpu = queue.get_device().is_cpu();
+  const bool left = side == qorv::side::left;
+  const std::int64_t nq = left ? m : n, nw = left ? n : m;
+  if (!cpu && k > device_threshold) {
+    const std::int64_t lwork = blocked_scratch(nq, nw, k);
+    return {lwork, with_info_slot<T>(lwork), blocked_host(nq, k)};
+  }
+  const std::int64_t lwork = apply_query_lwork<T>(function, at, side, trans, m, n, k, lda, ldc);
+  return {lwork, with_info_slot<T>(lwork), cpu ? 0 : ormqr_host_length<T>(nq, m, n, k, lda, ldc, lwork)};
+}
+template <typename T>
+plan plan_generate(sycl::queue& queue, const char* function, const generate_positions& at, std::int64_t m,
+                   std::int64_t n, std::int64_t k, std::int64_t lda) {
+  const std::int64_t lwork = generate_query_lwork<T>(function, at, m, n, k, lda);
+  return {lwork, with_info_slot<T>(lwork),
+          queue.get_device().is_cpu() ? 0 : orgqr_host_length<T>(m, n, k, lda, lwork)};
+}
+
+// ---- The frame: verbose timing and line around the internal call, the info read-back.
+
+template <typename T, api M, typename Run, typename... Views, typename... Pairs>
+sycl::event framed(sycl::queue& queue, const char* stem, const std::vector<sycl::event>& deps,
+                   const std::tuple<Views...>& synced, Run run, const Pairs&... pairs) {
+  if constexpr (M == api::usm) {
+    return internal::timed_usm<T>(queue, deps, stem, run, pairs...);
+  } else {
+    sycl::event e;
+    auto buffers = std::apply([](const auto&... v) { return std::make_tuple(sycl::buffer<T, 1>(v)...); }, synced);
+    std::apply(
+        [&](auto&... b) { internal::timed_buffer<T>(queue, std::tie(b...), stem, [&] { e = run(); }, pairs...); },
+        buffers);
+    return e;
+  }
+}
+
+// The info value in the slot once `done` has completed; a negative one is the host routine's
+// argument error, reported at its position in the call.
+template <api M>
+void report_info(sycl::queue& queue, const info_slot<M>& slot, const sycl::event& done, const char* function) {
+  std::int64_t info = 0;
+  if constexpr (M == api::usm) {
+    queue.memcpy(&info, slot.ptr(), sizeof info, done).wait();
+  } else {
+    auto bytes = detail::host_access<std::byte, sycl::access_mode::read>(slot.storage, slot.offset, 8);
+    std::memcpy(&info, &bytes[0], sizeof info);
+  }
+  if (info < 0) internal::error_sycl(function, info, 1);
+}
+
+// Runs the internal call with the host workspace of the plan; waits (and reads the info value)
+// wherever the model or the device requires it.
+template <typename T, api M, typename Call>
+sycl::event run_planned(sycl::queue& queue, const plan& p, const mem<T, M, 1>& scratchpad, const char* function,
+                        Call call) {
+  internal::pinned_block<T> host(queue, p.host, internal::verbose_name<T>(function).c_str());
+  const info_slot<M> slot = info_slot_of(scratchpad, info_slot_at<T>(p.lwork));
+  sycl::event e = call(slot, host.get());
+  if (M == api::buffer || p.host > 0) {
+    host.release_after(e);
+    report_info<M>(queue, slot, e, function);
+  }
+  return e;
+}
+
+template <typename T, api M>
+sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, std::int64_t m, std::int64_t n,
+                  std::int64_t k, const mem<const T, M, 2>& a, std::int64_t lda, const mem<const T, M, 1>& tau,
+                  const mem<T, M, 2>& c, std::int64_t ldc, const mem<T, M, 1>& scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  const char* name = apply_stem<T>;
+  check_apply<T>(name, apply_routine, side, trans, m, n, k, lda, ldc);
+  const std::int64_t nq = side == qorv::side::left ? m : n;
+  const std::int64_t a_len = footprint(nq, k, lda), c_len = footprint(m, n, ldc);
+  if (a_len == int_max) fail(name, 8);
+  if (c_len == int_max) fail(name, 11);
+  require(name, 7, a, a_len);
+  require(name, 9, tau, k);
+  require(name, 10, c, c_len);
+  const plan p = plan_apply<T>(queue, name, apply_routine, side, trans, m, n, k, lda, ldc);
+  if (scratchpad_size < p.required) fail(name, 12);
+  require(name, 12, scratchpad, scratchpad_size);
+
+  return run_planned<T, M>(queue, p, scratchpad, name, [&](const info_slot<M>& slot, T* host) {
+    return framed<T, M>(
+        queue, name, deps, std::make_tuple(a, tau, c),
+        [&] {
+          return orth::ormqr<T, M>(queue, side, trans, m, n, k, a, lda, tau, c, ldc, scratchpad, p.lwork, slot, host,
+                                   deps);
+        },
+        "side", side, "trans", trans, "m", m, "n", n, "k", k, "lda", lda, "ldc", ldc);
+  });
+}
+
+template <typename T, api M>
+sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, const mem<T, M, 2>& a,
+                  std::int64_t lda, const mem<const T, M, 1>& tau, const mem<T, M, 1>& scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  const char* name = generate_stem<T>;
+  check_generate(name, generate_routine, m, n, k, lda);
+  const std::int64_t a_len = footprint(m, n, lda);
+  if (a_len == int_max) fail(name, 6);
+  require(name, 5, a, a_len);
+  require(name, 7, tau, k);
+  const plan p = plan_generate<T>(queue, name, generate_routine, m, n, k, lda);
+  if (scratchpad_size < p.required) fail(name, 8);
+  require(name, 8, scratchpad, scratchpad_size);
+
+  return run_planned<T, M>(queue, p, scratchpad, name, [&](const info_slot<M>& slot, T* host) {
+    return framed<T, M>(
+        queue, name, deps, std::make_tuple(a, tau),
+        [&] {
+          return orth::orgqr<T, M>(queue, m, n, k, vector_of(a), lda, tau, scratchpad, p.lwork, slot, host, deps);
+        },
+        "m", m, "n", n, "k", k, "lda", lda);
+  });
+}
+
+template <typename T>
+std::int64_t apply_scratchpad_size(sycl::queue& queue, qorv::side side, qorv::transpose trans, std::int64_t m,
+                                   std::int64_t n, std::int64_t k, std::int64_t lda, std::int64_t ldc) {
+  const std::string name = std::string(apply_stem<T>) + "_scratchpad_size";
+  check_apply<T>(name.c_str(), apply_query, side, trans, m, n, k, lda, ldc);
+  return plan_apply<T>(queue, name.c_str(), apply_query, side, trans, m, n, k, lda, ldc).required;
+}
+template <typename T>
+std::int64_t generate_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
+                                      std::int64_t lda) {
+  const std::string name = std::string(generate_stem<T>) + "_scratchpad_size";
+  check_generate(name.c_str(), generate_query, m, n, k, lda);
+  return plan_generate<T>(queue, name.c_str(), generate_query, m, n, k, lda).required;
+}
+
+// Views of the public arguments (USM: the pointer; extents come from the scalar arguments).
+template <typename T, int D>
+mem<T, api::usm, D> usm_view(T* p) {
+  mem<T, api::usm, D> v;
+  v.base = p;
+  if constexpr (!std::is_const_v<T>) v.data = p;
+  return v;
+}
+template <typename T>
+mem<T, api::usm, 1> usm_vector(T* p) {
+  return usm_view<T, 1>(p);
+}
+template <typename T>
+mem<T, api::usm, 2> usm_matrix(T* p) {
+  return usm_view<T, 2>(p);
+}
+template <typename T>
+mem<T, api::buffer, 1> buffer_vector(sycl::buffer<std::remove_const_t<T>, 1>& b) {
+  return mem<T, api::buffer, 1>(b, 0, 0);
+}
+template <typename T>
+mem<T, api::buffer, 2> buffer_matrix(sycl::buffer<std::remove_const_t<T>, 1>& b) {
+  return mem<T, api::buffer, 2>(b, 0, 0, 0, 0);
+}
+
+}  // namespace tavrin::qorv::lapack::ucf::orth
+
+namespace tavrin::qorv::lapack {
+
+template <typename T>
+std::int64_t ormqr_scratchpad_size(sycl::queue& queue, side s, transpose t, std::int64_t m, std::int64_t n,
+                                   std::int64_t k, std::int64_t lda, std::int64_t ldc) {
+  return ucf::orth::apply_scratchpad_size<T>(queue, s, t, m, n, k, lda, ldc);
+}
+template <typename T>
+std::int64_t unmqr_scratchpad_size(sycl::queue& queue, side s, transpose t, std::int64_t m, std::int64_t n,
+                                   std::int64_t k, std::int64_t lda, std::int64_t ldc) {
+  return ucf::orth::apply_scratchpad_size<T>(queue, s, t, m, n, k, lda, ldc);
+}
+template <typename T>
+std::int64_t orgqr_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
+                                   std::int64_t lda) {
+  return ucf::orth::generate_scratchpad_size<T>(queue, m, n, k, lda);
+}
+template <typename T>
+std::int64_t ungqr_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
+                                   std::int64_t lda) {
+  return ucf::orth::generate_scratchpad_size<T>(queue, m, n, k, lda);
+}
+
+}  // namespace tavrin::qorv::lapack
+
+// The public overloads and queries of one element type, under the routine names of its kind.
+#define QORV_ORTHOGONAL_NAMED(T, apply, generate)                                                                   \
+  namespace tavrin::qorv::lapack {                                                                                  \
+  sycl::event apply(sycl::queue& queue, side s, transpose t, std::int64_t m, std::int64_t n, std::int64_t k,       \
+                    const T* a, std::int64_t lda, const T* tau, T* c, std::int64_t ldc, T* scratchpad,             \
+                    std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                          \
+    namespace o = ucf::orth;                                                                                        \
+    return o::ormqr<T, ucf::api::usm>(queue, s, t, m, n, k, o::usm_matrix<const T>(a), lda,                         \
+                                      o::usm_vector<const T>(tau), o::usm_matrix<T>(c), ldc,                        \
+                                      o::usm_vector<T>(scratchpad), scratchpad_size, deps);                        \
+  }                                                                                                                 \
+  void apply(sycl::queue& queue, side s, transpose t, std::int64_t m, std::int64_t n, std::int64_t k,              \
+             sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& c, std::int64_t ldc,      \
+             sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                                          \
+    namespace o = ucf::orth;                                                                                        \
+    o::ormqr<T, ucf::api::buffer>(queue, s, t, m, n, k, o::buffer_matrix<const T>(a), lda,                          \
+                                  o::buffer_vector<const T>(tau), o::buffer_matrix<T>(c), ldc,                      \
+                                  o::buffer_vector<T>(scratchpad), scratchpad_size, {});                           \
+  }                                                                                                                 \
+  sycl::event generate(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, T* a, std::int64_t lda, \
+                       const T* tau, T* scratchpad, std::int64_t scratchpad_size,                                  \
+                       const std::vector<sycl::event>& deps) {                                                     \
+    namespace o = ucf::orth;                                                                                        \
+    return o::orgqr<T, ucf::api::usm>(queue, m, n, k, o::usm_matrix<T>(a), lda, o::usm_vector<const T>(tau),        \
+                                      o::usm_vector<T>(scratchpad), scratchpad_size, deps);                        \
+  }                                                                                                                 \
+  void generate(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<T>& a,            \
+                std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) { \
+    namespace o = ucf::orth;                                                                                        \
+    o::orgqr<T, ucf::api::buffer>(queue, m, n, k, o::buffer_matrix<T>(a), lda, o::buffer_vector<const T>(tau),      \
+                                  o::buffer_vector<T>(scratchpad), scratchpad_size, {});                           \
+  }                                                                                                                 \
+  template std::int64_t apply##_scratchpad_size<T>(sycl::queue&, side, transpose, std::int64_t, std::int64_t,      \
+                                                   std::int64_t, std::int64_t, std::int64_t);                      \
+  template std::int64_t generate##_scratchpad_size<T>(sycl::queue&, std::int64_t, std::int64_t, std::int64_t,      \
+                                                      std::int64_t);                                               \
+  }
+
+#define QORV_ORTHOGONAL_APPLY_s ormqr
+#define QORV_ORTHOGONAL_APPLY_d ormqr
+#define QORV_ORTHOGONAL_APPLY_c unmqr
+#define QORV_ORTHOGONAL_APPLY_z unmqr
+#define QORV_ORTHOGONAL_GENERATE_s orgqr
+#define QORV_ORTHOGONAL_GENERATE_d orgqr
+#define QORV_ORTHOGONAL_GENERATE_c ungqr
+#define QORV_ORTHOGONAL_GENERATE_z ungqr
+#define QORV_ORTHOGONAL_EXPAND(T, apply, generate) QORV_ORTHOGONAL_NAMED(T, apply, generate)
+#define QORV_ORTHOGONAL(T, R, p) QORV_ORTHOGONAL_EXPAND(T, QORV_ORTHOGONAL_APPLY_##p, QORV_ORTHOGONAL_GENERATE_##p)

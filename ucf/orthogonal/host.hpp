@@ -1,0 +1,103 @@
+// The host LAPACK of Q generation and Q application as one overload set over the element type
+// (orgqr for the real types, ungqr for the complex ones; likewise ormqr and unmqr), their workspace
+// queries, and the rules shared by the fronts and the scratchpad queries: the 64-bit info slot
+// behind the work array and the checked size arithmetic.
+#pragma once
+
+#include <algorithm>
+#include <complex>
+#include <cstdint>
+#include <limits>
+
+#include <qorv/errors.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/types.hpp>
+#include <tavrin/qorv/types.hpp>
+
+#include "../geqrf/hybrid.hpp"
+
+namespace tavrin::qorv::lapack::ucf::orth {
+
+using internal::host::host_ptr;
+
+using qr::int_max;
+using qr::sat_add;
+using qr::sat_mul;
+
+// Elements of an rows x cols column-major block with leading dimension ld, counted from its first
+// element to its last (0 for an empty block); int_max when that does not fit in 64 bits.
+inline std::int64_t footprint(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
+  if (rows <= 0 || cols <= 0) return 0;
+  return sat_add(sat_mul(ld, cols - 1), rows);
+}
+
+// The info slot: the first 8 bytes behind `lwork` elements of T that start on an 8-byte boundary
+// (element even(lwork) for float), and the room it takes in elements of T.
+template <typename T>
+constexpr std::int64_t slot_elements = sizeof(T) >= 8 ? 1 : static_cast<std::int64_t>(8 / sizeof(T));
+template <typename T>
+std::int64_t info_slot_at(std::int64_t lwork) {
+  const std::int64_t s = slot_elements<T>;
+  const std::int64_t w = std::max<std::int64_t>(lwork, 0);
+  return w % s == 0 ? w : sat_add(w, s - w % s);
+}
+// Scratchpad elements for a work array of lwork elements and the info slot behind it.
+template <typename T>
+std::int64_t with_info_slot(std::int64_t lwork) {
+  return sat_add(info_slot_at<T>(lwork), slot_elements<T>);
+}
+
+// LAPACK letters of the options. Letters are read without regard to case.
+inline char letter(qorv::side s) { return s == qorv::side::left ? 'L' : 'R'; }
+template <typename T>
+char letter(qorv::transpose t) {
+  if (t == qorv::transpose::nontrans) return 'N';
+  return is_complex_v<T> ? 'C' : 'T';
+}
+
+// The host routines, by address, 64-bit integers; each returns its info.
+template <typename T>
+std::int64_t orgqr(std::int64_t m, std::int64_t n, std::int64_t k, T* a, std::int64_t lda, const T* tau, T* work,
+                   std::int64_t lwork) {
+  std::int64_t info = 0;
+  if constexpr (is_complex_v<T>) {
+    internal::host::ungqr(&m, &n, &k, host_ptr(a), &lda, host_ptr(tau), host_ptr(work), &lwork, &info);
+  } else {
+    internal::host::orgqr(&m, &n, &k, a, &lda, tau, work, &lwork, &info);
+  }
+  return info;
+}
+
+// a is scratch to the host routine (it may rewrite diagonal elements for a while): callers hand it a
+// private copy of the reflectors, never memory that another call may be reading.
+template <typename T>
+std::int64_t ormqr(char side, char trans, std::int64_t m, std::int64_t n, std::int64_t k, T* a,
+                   std::int64_t lda, const T* tau, T* c, std::int64_t ldc, T* work, std::int64_t lwork) {
+  std::int64_t info = 0;
+  if constexpr (is_complex_v<T>) {
+    internal::host::unmqr(&side, &trans, &m, &n, &k, host_ptr(a), &lda, host_ptr(tau), host_ptr(c), &ldc,
+                          host_ptr(work), &lwork, &info, 1, 1);
+  } else {
+    internal::host::ormqr(&side, &trans, &m, &n, &k, a, &lda, tau, c, &ldc, work, &lwork, &info, 1, 1);
+  }
+  return info;
+}
+
+template <typename T>
+void larft(char direct, char storev, std::int64_t n, std::int64_t k, const T* v, std::int64_t ldv, const T* tau, T* t,
+           std::int64_t ldt) {
+  internal::host::larft(&direct, &storev, &n, &k, host_ptr(v), &ldv, host_ptr(tau), host_ptr(t), &ldt, 1, 1);
+}
+
+// A workspace query's answer (truncated toward zero; the real part for the complex types). The
+// answer starts as 0, and a rejected argument is reported for `function` at the position that
+// `position` gives for the host routine's info (the queue counting as parameter 1).
+template <typename T, typename Query, typename Position>
+std::int64_t workspace(Query query, const char* function, Position position) {
+  T work(0);
+  const std::int64_t info = query(&work);
+  if (info < 0) internal::error_sycl(function, -position(-info), 0);
+  return static_cast<std::int64_t>(std::real(work));
+}
+
+}  // namespace tavrin::qorv::lapack::ucf::orth
