@@ -4,17 +4,12 @@
 #include <vector>
 
 #include "arguments.hpp"
-#include "host_routines.hpp"
+#include "lu_factor.hpp"
 
 namespace qorv_core {
 namespace {
 
 constexpr QORV_INT unpivoted_block = 64;
-
-template <typename T>
-const T one = element<T>(arithmetic_t<T>(1));
-template <typename T>
-const T minus_one = element<T>(arithmetic_t<T>(-1));
 
 // Unblocked unpivoted LU of an m x n panel. A zero pivot is recorded in info (its column counted from
 // `offset`) and its column is left unscaled, as LAPACK's getf2 does, so the factorization completes.
@@ -26,7 +21,7 @@ void factor_panel_unpivoted(QORV_INT m, QORV_INT n, T* panel, QORV_INT lda, QORV
     A* column = a + j * lda;
     const A pivot = column[j];
     if (pivot != A(0)) {
-      for (QORV_INT i = j + 1; i < m; ++i) column[i] /= pivot;
+      scale_below_pivot(column + j + 1, m - j - 1, pivot);
     } else if (info == 0) {
       info = offset + j + 1;
     }
