@@ -118,7 +118,16 @@ struct operand {
 };
 
 // What is wrong with the call.
-enum class fault { null_operand, short_operand, huge_order, huge_stride, negative_order, negative_batch, subnormal, nan };
+enum class fault {
+  null_operand,
+  short_operand,
+  huge_order,
+  huge_stride,
+  negative_order,
+  negative_batch,
+  subnormal,
+  nan
+};
 
 // What a routine does with NaN data: finishes, or reports the NaN as a pivot that is not positive.
 enum class nan_outcome { completes, computation_error, batch_error };
@@ -473,7 +482,8 @@ std::vector<T> matrix_data(const problem& p, fault f) {
 
 std::vector<I> pivot_data(const problem& p) {
   std::vector<I> v(static_cast<std::size_t>(std::max<I>(p.stride_ipiv, std::max<I>(p.n, 1))));
-  for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<I>(i % static_cast<std::size_t>(std::max<I>(p.n, 1))) + 1;
+  const auto order = static_cast<std::size_t>(std::max<I>(p.n, 1));
+  for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<I>(i % order) + 1;
   return v;
 }
 
@@ -482,7 +492,9 @@ class Hostile : public ::testing::TestWithParam<hostile_case> {};
 TEST_P(Hostile, RefusedOrCompletedWithoutHarm) {
   const hostile_case& c = GetParam();
   const routine& r = c.r();
-  if (const char* missing = missing_for(c)) GTEST_SKIP() << "waits for " << missing;
+  // QORV_HOSTILE_ALL=1 runs the waiting cases too, to see where they stand.
+  const char* all = std::getenv("QORV_HOSTILE_ALL");
+  if (const char* missing = missing_for(c); missing && !(all && *all == '1')) GTEST_SKIP() << "waits for " << missing;
   watchdog guard(case_name(c), std::chrono::seconds(120));
   sycl::queue q(c.device == device_kind::cpu ? sycl::queue(sycl::cpu_selector_v) : sycl::queue(sycl::gpu_selector_v));
 
@@ -536,7 +548,9 @@ TEST_P(Hostile, RefusedOrCompletedWithoutHarm) {
       if (thrown) std::rethrow_exception(thrown);
       ADD_FAILURE() << "no exception; expected an argument error at position " << position;
     } catch (const lapack::invalid_argument& e) {
-      if (position) EXPECT_EQ(e.info(), -position) << e.what();
+      if (position) {
+        EXPECT_EQ(e.info(), -position) << e.what();
+      }
     } catch (const std::exception& e) {
       ADD_FAILURE() << "expected an argument error at position " << position << ", got: " << e.what();
     }
@@ -580,8 +594,9 @@ TEST_P(Hostile, RefusedOrCompletedWithoutHarm) {
       } catch (const std::exception& e) {
         ADD_FAILURE() << "unexpected: " << e.what();
       }
-      if (c.what == fault::subnormal && r.factorization)
+      if (c.what == fault::subnormal && r.factorization) {
         EXPECT_TRUE(o.all_[0]->finite()) << "a subnormal pivot gave factors that are not finite";
+      }
       break;
   }
   for (std::size_t k = 0; k < o.all_.size(); ++k)
