@@ -9,7 +9,9 @@ cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 libdir=$(ls -d "$tmp/prefix"/lib*/cmake/QorvLapack/.. | head -1)/..
 libdir=$(cd "$libdir" && pwd)
 
-cmake -S "$src/examples/find_package_user" -B "$tmp/cmake-user" -DCMAKE_PREFIX_PATH="$tmp/prefix" >/dev/null
+flags=${QORV_USER_FLAGS:-}
+cmake -S "$src/examples/find_package_user" -B "$tmp/cmake-user" -DCMAKE_PREFIX_PATH="$tmp/prefix" \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build "$tmp/cmake-user" >/dev/null
 "$tmp/cmake-user/find_package_user"
 
@@ -28,6 +30,6 @@ int main() {
 }
 CPP
 # shellcheck disable=SC2046
-g++ "$tmp/pc_user.cpp" -o "$tmp/pc_user" $(pkg-config --cflags --libs qorv_lapack) -Wl,-rpath,"$libdir"
+g++ $flags "$tmp/pc_user.cpp" -o "$tmp/pc_user" $(pkg-config --cflags --libs qorv_lapack) -Wl,-rpath,"$libdir"
 "$tmp/pc_user"
 echo "install check passed"

@@ -1,37 +1,59 @@
-// The binding `reference` of the system's 32-bit reference LAPACK and BLAS, linked into the same process,
+// The binding `reference` of the system's 32-bit reference LAPACK and BLAS, loaded into the same process,
 // with the face of `ours`, so that a test body written once runs through both.
 #ifndef QORV_CORE_HOST_BINDINGS_HPP
 #define QORV_CORE_HOST_BINDINGS_HPP
 
-#include "core_test_support.hpp"
+#include <dlfcn.h>
 
-// The reference routines have the argument lists of the library's tables with 32-bit integers.
-#define QORV_INT int
-extern "C" {
-#define CORE_TEST_DECLARE(p, stem, params, args, query) void p##stem##_ params;
-QORV_CORE_LAPACK_TABLE(CORE_TEST_DECLARE)
-QORV_CORE_LAPACK_CHECKED_TABLE(CORE_TEST_DECLARE)
-QORV_CORE_BLAS_TABLE(CORE_TEST_DECLARE)
-#undef CORE_TEST_DECLARE
-float slamch_(const char* cmach, size_t cmach_len);
-double dlamch_(const char* cmach, size_t cmach_len);
-}
+#include <cstdio>
+#include <cstdlib>
+
+#include "core_test_support.hpp"
 
 namespace core_test {
 
+// The reference library is opened privately, as the core opens its host library: both export the same
+// names, and a sanitized build opens the host library without RTLD_DEEPBIND, so a reference library in
+// the global scope would capture the host library's own internal calls.
+inline void* reference_symbol(const char* name) {
+  static void* const library = [] {
+    void* handle = dlopen(CORE_TEST_REFERENCE_LAPACK, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      std::fprintf(stderr, "cannot open the reference LAPACK: %s\n", dlerror());
+      std::abort();
+    }
+    return handle;
+  }();
+  void* symbol = dlsym(library, name);
+  if (symbol == nullptr) {
+    std::fprintf(stderr, "the reference LAPACK lacks %s\n", name);
+    std::abort();
+  }
+  return symbol;
+}
+
+// The reference routines have the argument lists of the library's tables with 32-bit integers.
+#define QORV_INT int
 struct reference {
   using integer = int;
-#define CORE_TEST_MEMBER(p, stem, params, args, query) \
-  static void stem params { p##stem##_ args; }
+#define CORE_TEST_MEMBER(p, stem, params, args, query)                                                  \
+  static void stem params {                                                                             \
+    static const auto routine = reinterpret_cast<void(*) params>(reference_symbol(#p #stem "_"));      \
+    routine args;                                                                                       \
+  }
   QORV_CORE_LAPACK_TABLE(CORE_TEST_MEMBER)
   QORV_CORE_LAPACK_CHECKED_TABLE(CORE_TEST_MEMBER)
   QORV_CORE_BLAS_TABLE(CORE_TEST_MEMBER)
 #undef CORE_TEST_MEMBER
-  static float lamch(float, const char* cmach) { return slamch_(cmach, 1); }
-  static double lamch(double, const char* cmach) { return dlamch_(cmach, 1); }
+  template <typename R>
+  static R lamch(R, const char* cmach) {
+    using lamch_t = R (*)(const char*, size_t);
+    static const auto routine =
+        reinterpret_cast<lamch_t>(reference_symbol(std::is_same_v<R, float> ? "slamch_" : "dlamch_"));
+    return routine(cmach, 1);
+  }
 };
 #undef QORV_INT
-
 
 // Runs `run` (a generic callable taking a binding and returning an outcome) through both bindings and
 // expects the results to agree within factor * eps of T.

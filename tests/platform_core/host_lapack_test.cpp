@@ -93,6 +93,42 @@ TYPED_TEST(HostLapack, LuFactorSolveInvertAndInterchange) {
   }
 }
 
+// A pivot below the safe minimum: its reciprocal overflows, so LAPACK divides the column below it by the pivot
+// instead. Column 0 holds decreasing subnormals, so row 0 is its pivot in both factorizations, and a large
+// diagonal keeps every later pivot in place: the unpivoted factors then equal the reference's pivoted ones.
+TYPED_TEST(HostLapack, SubnormalPivotsScaleAsLapackDoes) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const R tiny = static_cast<R>(sizeof(R) == sizeof(double) ? 1e-310 : 1e-40);
+  ASSERT_LT(tiny, std::numeric_limits<R>::min());
+  for (const shape s : {shape{6, 6, 1}, shape{9, 4, 0}, shape{70, 50, 3}, shape{40, 90, 0}}) {
+    auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 15);
+    add_diagonal(a0, std::min(s.m, s.n), s.ld(), 100.0);
+    R value = tiny;
+    for (int64_t i = 0; i < s.m; ++i, value /= 2) a0[i] = T(value);
+    auto factor = [&](auto lib, bool pivoted) {
+      using L = decltype(lib);
+      using I = typename L::integer;
+      auto a = a0;
+      auto ipiv = integers<I>(std::min(s.m, s.n));
+      I m = s.m, n = s.n, lda = s.ld(), info = -99;
+      if constexpr (std::is_same_v<L, ours>) {
+        if (!pivoted) {
+          ours::getrfnp(&m, &n, a.data(), &lda, &info);
+          for (int64_t i = 0; i < std::min(s.m, s.n); ++i) ipiv[i] = i + 1;
+        }
+      }
+      if (pivoted || !std::is_same_v<L, ours>) L::getrf(&m, &n, a.data(), &lda, ipiv.data(), &info);
+      for (const T& v : a) EXPECT_TRUE(std::isfinite(std::abs(v))) << "a factor overflowed";
+      outcome o;
+      o.add(a), o.add(ipiv), o.add(info);
+      return o;
+    };
+    expect_same_as_reference<T>("getrf " + s.name(), [&](auto lib) { return factor(lib, true); });
+    expect_same_as_reference<T>("getrfnp " + s.name(), [&](auto lib) { return factor(lib, false); });
+  }
+}
+
 TYPED_TEST(HostLapack, CholeskyAndTriangular) {
   using T = TypeParam;
   for (const int64_t order : orders) {

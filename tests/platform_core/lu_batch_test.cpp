@@ -183,7 +183,8 @@ TYPED_TEST(LuBatch, StridedLuEqualsOneCallPerMatrix) {
     std::vector<QORV_INT> expected_info(std::max<int64_t>(batch, 1), -99), expected_info_np = expected_info;
     QORV_INT mm = m, nn = n, ld = lda, sa = stride_a, sp = stride_ipiv, count = batch;
     for (int64_t k = 0; k < batch; ++k) {
-      ours::getrf(&mm, &nn, &expected[k * stride_a], &ld, &expected_ipiv[k * stride_ipiv], &expected_info[k]);
+      ours::getrf(&mm, &nn, &expected[k * stride_a], &ld, expected_ipiv.data() + k * stride_ipiv,
+                  &expected_info[k]);
       ours::getrfnp(&mm, &nn, &expected_np[k * stride_a], &ld, &expected_info_np[k]);
     }
     if (batch > 2) {
@@ -242,7 +243,8 @@ void factor_batch(int64_t n, int64_t lda, int64_t stride_a, int64_t batch, int64
     for (int64_t i = 0; i < n; ++i) a[singular * stride_a + i + lda] = T(0);
   ipiv.assign(n * std::max<int64_t>(batch, 1), -1);
   QORV_INT order = n, ld = lda, info = 0;
-  for (int64_t k = 0; k < batch; ++k) ours::getrf(&order, &order, &a[k * stride_a], &ld, &ipiv[k * n], &info);
+  for (int64_t k = 0; k < batch; ++k)
+    ours::getrf(&order, &order, a.data() + k * stride_a, &ld, ipiv.data() + k * n, &info);
 }
 
 // The inverse of one factored matrix by LAPACK: a copy of the factors inverted in place by getri.
@@ -268,7 +270,8 @@ TYPED_TEST(LuBatch, OutOfPlaceInverseEqualsOneCallPerMatrix) {
     std::vector<T> out(stride_out * batch, T(9)), expected = out;
     std::vector<QORV_INT> info(batch, -99), expected_info(batch, -99);
     for (int64_t k = 0; k < batch; ++k)
-      expected_info[k] = lapack_inverse(n, &a[k * stride_a], lda, &ipiv[k * n], &expected[k * stride_out], ld_out);
+      expected_info[k] =
+          lapack_inverse(n, &a[k * stride_a], lda, ipiv.data() + k * n, &expected[k * stride_out], ld_out);
     QORV_INT order = n, la = lda, sa = stride_a, sp = n, lo = ld_out, so = stride_out, count = batch;
     expect_quiet("strided", [&] {
       ours::getri_oop_batch_strided(&order, a.data(), &la, &sa, ipiv.data(), &sp, out.data(), &lo, &so, &count,
@@ -357,8 +360,8 @@ TYPED_TEST(LuBatch, StridedSolvesEqualOneCallPerMatrix) {
     auto expected = b0;
     for (int64_t k = 0; k < batch; ++k) {
       QORV_INT info = 0;
-      ours::getrs(&trans, &order, &rhs, &factors[k * stride_a], &la, &ipiv[k * n], &expected[k * stride_b], &lb, &info,
-                  1);
+      ours::getrs(&trans, &order, &rhs, &factors[k * stride_a], &la, ipiv.data() + k * n, &expected[k * stride_b],
+                  &lb, &info, 1);
     }
     auto b = b0, b_np = b0;
     std::vector<QORV_INT> info(batch, -99), info_np(batch, -99);

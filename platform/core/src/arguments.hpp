@@ -2,6 +2,7 @@
 #ifndef QORV_CORE_ARGUMENTS_HPP
 #define QORV_CORE_ARGUMENTS_HPP
 
+#include <cstdint>
 #include <cstring>
 
 #include "qorv_core_types.h"
@@ -27,6 +28,27 @@ inline QORV_INT first_below() { return 0; }
 template <typename... Rest>
 QORV_INT first_below(QORV_INT value, QORV_INT minimum, QORV_INT position, Rest... rest) {
   return value < minimum ? -position : first_below(rest...);
+}
+
+// The product of two sizes, or the largest index when it wraps: a minimum that no real argument meets.
+inline QORV_INT saturated(QORV_INT a, QORV_INT b) {
+  QORV_INT product = 0;
+  return __builtin_mul_overflow(a, b, &product) ? INT64_MAX : product;
+}
+
+// Minus `position` (of the stride) when the last of `batch` items `stride` apart, spanning `extent` elements,
+// ends beyond the 64-bit index range, or 0.
+inline QORV_INT beyond_range(QORV_INT batch, QORV_INT stride, QORV_INT extent, QORV_INT position) {
+  QORV_INT end = 0;
+  const bool wraps = batch > 1 && (__builtin_mul_overflow(batch - 1, stride, &end) ||
+                                   __builtin_add_overflow(end, extent, &end));
+  return wraps ? -position : 0;
+}
+inline QORV_INT first_beyond_range() { return 0; }
+template <typename... Rest>
+QORV_INT first_beyond_range(QORV_INT batch, QORV_INT stride, QORV_INT extent, QORV_INT position, Rest... rest) {
+  const QORV_INT error = beyond_range(batch, stride, extent, position);
+  return error != 0 ? error : first_beyond_range(rest...);
 }
 
 // Whether `pointer` is missing while the routine would read `elements` of it; null is legal when empty.

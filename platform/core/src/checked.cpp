@@ -1,12 +1,14 @@
-// LAPACK routines whose host-library versions mishandle illegal or lower-case options: getrs leaves info
-// unset for an illegal argument; trtrs rejects lower-case uplo and diag and accepts trans 'R'. Their
-// arguments are checked here in LAPACK's order, and the options reach the host routine in upper case.
+// LAPACK routines whose host-library versions go wrong: getrs leaves info unset for an illegal argument;
+// trtrs rejects lower-case uplo and diag and accepts trans 'R'; getrf turns a subnormal pivot into infinite
+// factors. Their arguments are checked here in LAPACK's order, the options reach the host routine in upper
+// case, and getrf is done here.
 #include <algorithm>
 #include <string>
 
 #include "arguments.hpp"
 #include "host_library.hpp"
 #include "host_routines.hpp"
+#include "lu_factor.hpp"
 
 namespace qorv_core {
 namespace {
@@ -15,6 +17,12 @@ namespace {
 template <typename T, typename F>
 F host_routine(const char* stem) {
   return host_function<F>((std::string(host<T>::letter) + stem + "_").c_str());
+}
+
+template <typename T>
+void getrf(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_INT* lda, QORV_INT* ipiv, QORV_INT* info) {
+  *info = first_below(*m, 0, 1, *n, 0, 2, *lda, std::max<QORV_INT>(1, *m), 4);
+  if (*info == 0 && *m > 0 && *n > 0) *info = factor_pivoted(*m, *n, a, *lda, ipiv);
 }
 
 template <typename T>

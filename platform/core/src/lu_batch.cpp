@@ -4,17 +4,12 @@
 #include <vector>
 
 #include "arguments.hpp"
-#include "host_routines.hpp"
+#include "lu_factor.hpp"
 
 namespace qorv_core {
 namespace {
 
 constexpr QORV_INT unpivoted_block = 64;
-
-template <typename T>
-const T one = element<T>(arithmetic_t<T>(1));
-template <typename T>
-const T minus_one = element<T>(arithmetic_t<T>(-1));
 
 // Unblocked unpivoted LU of an m x n panel. A zero pivot is recorded in info (its column counted from
 // `offset`) and its column is left unscaled, as LAPACK's getf2 does, so the factorization completes.
@@ -26,7 +21,7 @@ void factor_panel_unpivoted(QORV_INT m, QORV_INT n, T* panel, QORV_INT lda, QORV
     A* column = a + j * lda;
     const A pivot = column[j];
     if (pivot != A(0)) {
-      for (QORV_INT i = j + 1; i < m; ++i) column[i] /= pivot;
+      scale_below_pivot(column + j + 1, m - j - 1, pivot);
     } else if (info == 0) {
       info = offset + j + 1;
     }
@@ -139,7 +134,7 @@ void solve_unpivoted(const char* trans, QORV_INT n, QORV_INT nrhs, const T* a, Q
 template <typename T>
 void getrfnp(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_INT* lda, QORV_INT* info) {
   *info = first_below(*m, 0, 1, *n, 0, 2, *lda, std::max<QORV_INT>(1, *m), 4);
-  if (*info == 0 && missing(a, *m * *n)) *info = -3;
+  if (*info == 0 && missing(a, saturated(*m, *n))) *info = -3;
   if (*info == 0 && *m > 0 && *n > 0) *info = factor_unpivoted(*m, *n, a, *lda);
 }
 
@@ -163,8 +158,10 @@ void getrf_batch_strided(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_
                          int) {
   const QORV_INT k = std::min(*m, *n);
   QORV_INT error = first_below(*m, 0, 1, *n, 0, 2, *lda, std::max<QORV_INT>(1, *m), 4, *stride_a,
-                               std::max<QORV_INT>(1, *lda * *n), 5, *stride_ipiv, k, 7);
-  if (error == 0 && missing(a, *m * *n)) error = -3;
+                               std::max<QORV_INT>(1, saturated(*lda, *n)), 5, *stride_ipiv, k, 7);
+  if (error == 0)
+    error = first_beyond_range(*batch_size, *stride_a, saturated(*lda, *n), 5, *batch_size, *stride_ipiv, k, 7);
+  if (error == 0 && missing(a, saturated(*m, *n))) error = -3;
   if (error == 0 && missing(ipiv, k)) error = -6;
   run_strided(*batch_size, info, error,
               [&](QORV_INT i) { return pivoted_lu(*m, *n, a + i * *stride_a, *lda, ipiv + i * *stride_ipiv); });
@@ -186,8 +183,9 @@ template <typename T>
 void getrfnp_batch_strided(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_INT* lda, const QORV_INT* stride_a,
                            const QORV_INT* batch_size, QORV_INT* info, int) {
   QORV_INT error = first_below(*m, 0, 1, *n, 0, 2, *lda, std::max<QORV_INT>(1, *m), 4, *stride_a,
-                               std::max<QORV_INT>(1, *lda * *n), 5);
-  if (error == 0 && missing(a, *m * *n)) error = -3;
+                               std::max<QORV_INT>(1, saturated(*lda, *n)), 5);
+  if (error == 0) error = beyond_range(*batch_size, *stride_a, saturated(*lda, *n), 5);
+  if (error == 0 && missing(a, saturated(*m, *n))) error = -3;
   run_strided(*batch_size, info, error, [&](QORV_INT i) {
     return *m > 0 && *n > 0 ? factor_unpivoted(*m, *n, a + i * *stride_a, *lda) : 0;
   });
@@ -221,8 +219,13 @@ void getri_oop_batch_strided(const QORV_INT* n, const T* a, const QORV_INT* lda,
                              const QORV_INT* ipiv, const QORV_INT* stride_ipiv, T* out, const QORV_INT* ld_out,
                              const QORV_INT* stride_out, const QORV_INT* batch_size, QORV_INT* info, int) {
   const QORV_INT order = std::max<QORV_INT>(1, *n);
-  QORV_INT error = first_below(*n, 0, 1, *lda, order, 3, *stride_a, std::max<QORV_INT>(1, *lda * *n), 4, *stride_ipiv,
-                               *n, 6, *ld_out, order, 8, *stride_out, std::max<QORV_INT>(1, *ld_out * *n), 9);
+  QORV_INT error = first_below(*n, 0, 1, *lda, order, 3, *stride_a, std::max<QORV_INT>(1, saturated(*lda, *n)), 4,
+                               *stride_ipiv, *n, 6, *ld_out, order, 8, *stride_out,
+                               std::max<QORV_INT>(1, saturated(*ld_out, *n)), 9);
+  if (error == 0) {
+    error = first_beyond_range(*batch_size, *stride_a, saturated(*lda, *n), 4, *batch_size, *stride_ipiv, *n, 6,
+                               *batch_size, *stride_out, saturated(*ld_out, *n), 9);
+  }
   if (error == 0 && missing(a, *n)) error = -2;
   if (error == 0 && missing(ipiv, *n)) error = -5;
   if (error == 0 && missing(out, *n)) error = -7;
@@ -241,10 +244,15 @@ void getrs_batch_strided(const char* trans, const QORV_INT* n, const QORV_INT* n
   const QORV_INT order = std::max<QORV_INT>(1, *n);
   QORV_INT error = one_of(trans, "NTC") ? 0 : -1;
   if (error == 0) {
-    error = first_below(*n, 0, 2, *nrhs, 0, 3, *lda, order, 5, *stride_a, std::max<QORV_INT>(1, *lda * *n), 6,
-                        *stride_ipiv, *n, 8, *ldb, order, 10, *stride_b, std::max<QORV_INT>(1, *ldb * *nrhs), 11);
+    error = first_below(*n, 0, 2, *nrhs, 0, 3, *lda, order, 5, *stride_a, std::max<QORV_INT>(1, saturated(*lda, *n)), 6,
+                        *stride_ipiv, *n, 8, *ldb, order, 10, *stride_b,
+                        std::max<QORV_INT>(1, saturated(*ldb, *nrhs)), 11);
   }
-  const QORV_INT read = *n * *nrhs;
+  if (error == 0) {
+    error = first_beyond_range(*batch_size, *stride_a, saturated(*lda, *n), 6, *batch_size, *stride_ipiv, *n, 8,
+                               *batch_size, *stride_b, saturated(*ldb, *nrhs), 11);
+  }
+  const QORV_INT read = saturated(*n, *nrhs);
   if (error == 0 && missing(a, read)) error = -4;
   if (error == 0 && missing(ipiv, read)) error = -7;
   if (error == 0 && missing(b, read)) error = -9;
@@ -262,10 +270,14 @@ void getrsnp_batch_strided(const char* trans, const QORV_INT* n, const QORV_INT*
   const QORV_INT order = std::max<QORV_INT>(1, *n);
   QORV_INT error = one_of(trans, "NTC") ? 0 : -1;
   if (error == 0) {
-    error = first_below(*n, 0, 2, *nrhs, 0, 3, *lda, order, 5, *stride_a, std::max<QORV_INT>(1, *lda * *n), 6, *ldb,
-                        order, 8, *stride_b, std::max<QORV_INT>(1, *ldb * *nrhs), 9);
+    error = first_below(*n, 0, 2, *nrhs, 0, 3, *lda, order, 5, *stride_a, std::max<QORV_INT>(1, saturated(*lda, *n)), 6,
+                        *ldb, order, 8, *stride_b, std::max<QORV_INT>(1, saturated(*ldb, *nrhs)), 9);
   }
-  const QORV_INT read = *n * *nrhs;
+  if (error == 0) {
+    error = first_beyond_range(*batch_size, *stride_a, saturated(*lda, *n), 6, *batch_size, *stride_b,
+                               saturated(*ldb, *nrhs), 9);
+  }
+  const QORV_INT read = saturated(*n, *nrhs);
   if (error == 0 && missing(a, read)) error = -4;
   if (error == 0 && missing(b, read)) error = -7;
   run_strided(*batch_size, info, error, [&](QORV_INT i) -> QORV_INT {

@@ -76,10 +76,14 @@ void check_pointer(const routine& r, const footprint& f, const void* pointer) {
 
 void check_extent(const routine& r, const footprint& f, i64 offset, i64 size) {
   if (empty_operand(f)) return;
-  const i64 batch_span = (f.count - 1) * f.stride;
-  const i64 first = offset + std::min<i64>(0, batch_span);
-  const i64 end = offset + std::max<i64>(0, batch_span) + (f.cols - 1) * f.ld + f.rows;
-  if (first < 0 || end > size) throw_invalid(r, f.name, "reaches past the end of its buffer");
+  // Sizes that no buffer can hold must not wrap into ones that fit.
+  i64 batch_span = 0, matrix_span = 0, first = 0, end = 0;
+  const bool wraps = __builtin_mul_overflow(f.count - 1, f.stride, &batch_span) ||
+                     __builtin_mul_overflow(f.cols - 1, f.ld, &matrix_span) ||
+                     __builtin_add_overflow(offset, std::min<i64>(0, batch_span), &first) ||
+                     __builtin_add_overflow(offset, std::max<i64>(0, batch_span), &end) ||
+                     __builtin_add_overflow(end, matrix_span, &end) || __builtin_add_overflow(end, f.rows, &end);
+  if (wraps || first < 0 || end > size) throw_invalid(r, f.name, "reaches past the end of its buffer");
 }
 
 }  // namespace tavrin::qorv::gpu::detail

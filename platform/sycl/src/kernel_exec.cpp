@@ -24,8 +24,18 @@
 #define SYCL_STANDIN_TSAN 1
 #endif
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+#define SYCL_STANDIN_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SYCL_STANDIN_ASAN 1
+#endif
+#endif
 #ifdef SYCL_STANDIN_TSAN
 #include <sanitizer/tsan_interface.h>
+#endif
+#ifdef SYCL_STANDIN_ASAN
+#include <sanitizer/common_interface_defs.h>
 #endif
 
 namespace sycl::detail {
@@ -40,13 +50,16 @@ void* tsan_current() { return __tsan_get_current_fiber(); }
 void* tsan_create() { return __tsan_create_fiber(0); }
 void tsan_destroy(void* f) { __tsan_destroy_fiber(f); }
 void tsan_switch(void* f) { __tsan_switch_to_fiber(f, 0); }
-// Instrumented frames are larger.
-constexpr std::size_t stack_bytes = 512 * 1024;
 #else
 void* tsan_current() { return nullptr; }
 void* tsan_create() { return nullptr; }
 void tsan_destroy(void*) {}
 void tsan_switch(void*) {}
+#endif
+#if defined(SYCL_STANDIN_TSAN) || defined(SYCL_STANDIN_ASAN)
+// Instrumented frames are larger.
+constexpr std::size_t stack_bytes = 512 * 1024;
+#else
 constexpr std::size_t stack_bytes = 128 * 1024;
 #endif
 // Stacks are mapped in blocks; each has a guard page below it, so an overflow faults instead of corrupting the
@@ -61,6 +74,28 @@ struct fiber_slot {
   char* stack_top = nullptr;
   fctx::fcontext_t ctx = nullptr;  // saved context while suspended; null for a stack without a fiber
   void* tsan = nullptr;
+  // The stack as AddressSanitizer knows it; the thread's own stack learns its extent on the first switch.
+  const void* asan_bottom = nullptr;
+  std::size_t asan_size = 0;
+  void* asan_fake = nullptr;
+};
+
+// The sanitizers' view of a switch between fibers. AddressSanitizer must know which stack runs: otherwise the
+// unwinding of a kernel that throws on a fiber's stack looks like an overflow of the thread's own stack.
+struct switch_annotations {
+  // Just before `from` jumps to `to`.
+  static void leave(fiber_slot& from, const fiber_slot& to) {
+    tsan_switch(to.tsan);
+#ifdef SYCL_STANDIN_ASAN
+    __sanitizer_start_switch_fiber(&from.asan_fake, to.asan_bottom, to.asan_size);
+#endif
+  }
+  // First thing on `self`'s stack after the jump from `from` (`self` null for a fiber that starts).
+  static void enter(fiber_slot* self, fiber_slot& from) {
+#ifdef SYCL_STANDIN_ASAN
+    __sanitizer_finish_switch_fiber(self ? self->asan_fake : nullptr, &from.asan_bottom, &from.asan_size);
+#endif
+  }
 };
 
 // Stacks of one thread, reused by every launch that the thread runs.
@@ -95,7 +130,11 @@ class stack_pool {
     for (std::size_t i = 0; i < stacks_per_block; ++i) {
       char* low = static_cast<char*>(m) + i * each;
       mprotect(low, page, PROT_NONE);
-      slots_.push_back(fiber_slot{low + each});
+      fiber_slot f;
+      f.stack_top = low + each;
+      f.asan_bottom = low + page;
+      f.asan_size = stack_bytes;
+      slots_.push_back(f);
       free_.push_back(&slots_.back());
     }
     return true;
@@ -223,10 +262,13 @@ class engine final : public wg_exec {
 
   // Suspends the running fiber and resumes `to`; returns when something switches back.
   void switch_to(fiber_slot* to) {
-    park_ = &running_->ctx;
+    fiber_slot* self = running_;
+    park_ = &self->ctx;
     running_ = to;
-    tsan_switch(to->tsan);
+    left_ = self;
+    switch_annotations::leave(*self, *to);
     after_switch(fctx::jump_fcontext(to->ctx, this));
+    switch_annotations::enter(self, *left_);
   }
 
   // First thing in the context that a switch enters: saves the context it left.
@@ -235,6 +277,7 @@ class engine final : public wg_exec {
   static void fiber_main(fctx::transfer_t t) {
     auto* e = static_cast<engine*>(t.data);
     e->after_switch(t);
+    switch_annotations::enter(nullptr, *e->left_);
     for (;;) {
       try {
         e->items_fn_(e->items_ctx_);
@@ -382,6 +425,7 @@ class engine final : public wg_exec {
   fiber_slot main_;                 // the thread's own stack
   fiber_slot* running_ = nullptr;
   fctx::fcontext_t* park_ = nullptr;  // where the context entered by a switch saves the one it left
+  fiber_slot* left_ = nullptr;         // the fiber that made the last switch
 
   bool failed_ = false;
   std::string error_;

@@ -140,11 +140,17 @@ void handler::check_sub_group_size(unsigned size) const {
 
 void handler::memcpy(void* dest, const void* src, std::size_t bytes) {
   if (bytes == 0) return set_action(detail::command_kind::memory, nullptr);
+  if (dest == nullptr || src == nullptr)
+    throw exception(make_error_code(errc::invalid),
+                    "memcpy of " + std::to_string(bytes) + " bytes with a null pointer");
   set_action(detail::command_kind::memory, [dest, src, bytes] { std::memcpy(dest, src, bytes); });
 }
 
 void handler::memset(void* ptr, int value, std::size_t bytes) {
   if (bytes == 0) return set_action(detail::command_kind::memory, nullptr);
+  if (ptr == nullptr)
+    throw exception(make_error_code(errc::invalid),
+                    "memset of " + std::to_string(bytes) + " bytes at a null pointer");
   set_action(detail::command_kind::memory, [ptr, value, bytes] { std::memset(ptr, value, bytes); });
 }
 
