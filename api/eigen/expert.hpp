@@ -12,28 +12,6 @@
 
 namespace tavrin::qorv::lapack::internal::eigen {
 
-// The options and bounds of one expert call, as LAPACK characters.
-template <typename R>
-struct expert_args {
-  char jobz, range, uplo;
-  std::int64_t n, lda;
-  R vl, vu;
-  std::int64_t il, iu;
-  R abstol;
-  std::int64_t ldz;
-};
-
-template <typename T>
-std::int64_t expert_query(const expert_args<real_t<T>>& x) {
-  using R = real_t<T>;
-  std::int64_t m = 0, iwork = 0, ifail = 0, info = 0;
-  T a{}, z{}, work{};
-  R w{}, rwork{};
-  host_expert<T, std::int64_t, R>(x.jobz, x.range, x.uplo, x.n, &a, x.lda, x.vl, x.vu, x.il, x.iu, x.abstol, &m, &w,
-                                  &z, x.ldz, &work, -1, &rwork, &iwork, &ifail, &info);
-  return static_cast<std::int64_t>(std::real(work));
-}
-
 template <typename T>
 scratch_layout expert_scratch(std::int64_t lwork, std::int64_t n) {
   piece_layout<T> l;

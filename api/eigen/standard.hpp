@@ -12,27 +12,6 @@
 
 namespace tavrin::qorv::lapack::internal::eigen {
 
-// The host LAPACK's figures for one call: lwork (elements of T), lrwork (reals; heev's fixed
-// max(1, 3n - 2)), liwork (64-bit integers; 0 for syev and heev).
-struct standard_sizes {
-  std::int64_t lwork = 0, lrwork = 0, liwork = 0;
-};
-
-template <typename T>
-standard_sizes standard_query(bool divide_and_conquer, char jobz, char uplo, std::int64_t n, std::int64_t lda) {
-  using R = real_t<T>;
-  std::int64_t qn = n, qlda = lda, lwork = -1, lrwork = -1, liwork = -1, iwork = 0, info = 0;
-  T a{}, work{};
-  R w{}, rwork{};
-  host_standard<T, std::int64_t, R>(divide_and_conquer, jobz, uplo, qn, &a, qlda, &w, &work, lwork, &rwork, lrwork,
-                                    &iwork, liwork, &info);
-  standard_sizes s;
-  s.lwork = static_cast<std::int64_t>(std::real(work));
-  if constexpr (is_complex_v<T>) s.lrwork = divide_and_conquer ? static_cast<std::int64_t>(rwork) : heev_rwork(n);
-  if (divide_and_conquer) s.liwork = iwork;
-  return s;
-}
-
 template <typename T>
 scratch_layout standard_scratch(const standard_sizes& s) {
   piece_layout<T> l;
