@@ -322,8 +322,10 @@ TYPED_TEST(Generalized, ExpertRangesReportHowManyTheyFound) {
             }
             // Rows below n and columns past m are the caller's.
             for (long j = 0; j < n; ++j)
-              for (long i = 0; i < ldz; ++i)
-                if (!vectors || i >= n || j >= r.count) ASSERT_TRUE(qorv_test::same_bits(z[i + j * ldz], guard));
+              for (long i = 0; i < ldz; ++i) {
+                if (vectors && i < n && j < r.count) continue;
+                ASSERT_TRUE(qorv_test::same_bits(z[i + j * ldz], guard));
+              }
           }
   }
 }
@@ -406,12 +408,12 @@ TYPED_TEST(Generalized, RefusesHostileArgumentsBeforeSubmitting) {
   const long n = 4, huge = long(1) << 62;
   for (device_kind d : both_devices) {
     sycl::queue q = make_queue(d);
-    qorv_test::device_array<T> a(q, 16), b(q, 16), z(q, 16), pad(q, 4096);
+    const problem ok{1, n, n, n, uplo::upper, true};
+    const selection<R> all{rangev::all, 0, 0, 1, n};
+    const long need = dc_scratch<T>(q, ok), xneed = x_scratch<T>(q, ok, all, n);
+    qorv_test::device_array<T> a(q, 16), b(q, 16), z(q, 16), pad(q, std::max(need, xneed));
     qorv_test::device_array<R> w(q, 4);
     qorv_test::device_array<long> m(q, 1);
-    const problem ok{1, n, n, n, uplo::upper, true};
-    const long need = dc_scratch<T>(q, ok);
-    ASSERT_LE(need, 4096);
     struct dc_case {
       long itype;
       job jz;
@@ -465,9 +467,6 @@ TYPED_TEST(Generalized, RefusesHostileArgumentsBeforeSubmitting) {
           dname, 6, "a");
     }
     // The expert driver: range and bounds, z with vectors, the scratchpad.
-    const selection<R> all{rangev::all, 0, 0, 1, n};
-    const long xneed = x_scratch<T>(q, ok, all, n);
-    ASSERT_LE(xneed, 4096);
     struct x_case {
       compz jz;
       rangev range;
