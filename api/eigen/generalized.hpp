@@ -49,7 +49,7 @@ generalized_road dc_road(sycl::queue& queue, bool usm_model, std::int64_t itype,
       r.host_len = eigen_host_copy_layout<T, R>(n, lda + ldb, r.sizes.lwork, r.sizes.lrwork, r.sizes.liwork).size;
     return r;
   }
-  const generalized::reduced_road solver = generalized::reduced_dc_sizes<T>(queue, usm_model, jobz, uplo, n, lda);
+  const standard_road solver = generalized::reduced_dc_sizes<T>(queue, usm_model, jobz, uplo, n, lda);
   r.sizes = solver.sizes;
   if (usm_model) r.host_len = std::max(solver.host_len, reduction_query<1, T>(queue, true, itype, uplo, n, lda, ldb));
   r.sizes.lwork = std::max(r.sizes.lwork, reduction_query<0, T>(queue, usm_model, itype, uplo, n, lda, ldb));
@@ -68,7 +68,7 @@ generalized_road expert_road(sycl::queue& queue, bool usm_model, std::int64_t it
       r.host_len = expert_host_copy_layout<T, R>(x.n, x.lda + ldb, x.ldz, r.sizes.lwork, is_complex_v<T>).size;
     return r;
   }
-  const generalized::reduced_road solver = generalized::reduced_expert_sizes<T>(queue, usm_model, x);
+  const standard_road solver = generalized::reduced_expert_sizes<T>(queue, usm_model, x);
   r.sizes.lwork = solver.sizes.lwork;
   if (usm_model)
     r.host_len = std::max(solver.host_len, reduction_query<1, T>(queue, true, itype, x.uplo, x.n, x.lda, ldb));
@@ -139,12 +139,11 @@ sycl::event dc_usm(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo up
   }
   const generalized_road road = dc_road<T>(queue, true, itype, jobz, uplo, n, lda, ldb);
   const scratch_layout at = standard_scratch<T>(road.sizes);
-  need(function, static_cast<const T*>(scratchpad), 1, 11, "scratchpad");
-  if (scratchpad_size < at.size) error_sycl(function, -11, 0);
+  const usm_pieces<T> pieces = usm_scratchpad(function, scratchpad, scratchpad_size, 11, at);
   pinned_block<T> host_ws(queue, host_size_or_refuse<T>(function, road.host_len), function);
-  R* rwork = reinterpret_cast<R*>(scratchpad + at.rwork);
-  I* iwork = reinterpret_cast<I*>(scratchpad + at.iwork);
-  I* info = reinterpret_cast<I*>(scratchpad + at.info);
+  R* rwork = pieces.rwork;
+  I* iwork = pieces.iwork;
+  I* info = pieces.info;
   const I lwork = road.sizes.lwork, lrwork = road.sizes.lrwork, liwork = road.sizes.liwork;
   sycl::event e = timed_usm<T>(
       queue, deps, function,
@@ -223,13 +222,12 @@ sycl::event expert_generalized_usm(sycl::queue& queue, std::int64_t itype, compz
   const generalized_road road = expert_road<T>(queue, true, itype, x, ldb);
   const I lwork = road.sizes.lwork;
   const scratch_layout at = expert_scratch<T>(lwork, n);
-  need(function, static_cast<const T*>(scratchpad), 1, 20, "scratchpad");
-  if (scratchpad_size < at.size) error_sycl(function, -20, 0);
+  const usm_pieces<T> pieces = usm_scratchpad(function, scratchpad, scratchpad_size, 20, at);
   pinned_block<T> host_ws(queue, host_size_or_refuse<T>(function, road.host_len), function);
-  R* rwork = reinterpret_cast<R*>(scratchpad + at.rwork);
-  I* iwork = reinterpret_cast<I*>(scratchpad + at.iwork);
-  I* ifail = reinterpret_cast<I*>(scratchpad + at.ifail);
-  I* info = reinterpret_cast<I*>(scratchpad + at.info);
+  R* rwork = pieces.rwork;
+  I* iwork = pieces.iwork;
+  I* ifail = pieces.ifail;
+  I* info = pieces.info;
   sycl::event e = timed_usm<T>(
       queue, deps, function,
       [&] {

@@ -6,6 +6,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <type_traits>
 
 #include <qorv/eigen.hpp>
 #include <qorv/host_lapack.hpp>
@@ -101,6 +102,60 @@ std::int64_t expert_query(const expert_args<real_t<T>>& x) {
   return static_cast<std::int64_t>(std::real(work));
 }
 
+
+// The figures of a USM call: the optimized solvers' own where that road is taken (the scratchpad
+// then holds their device scratch and the info slot), the host LAPACK's elsewhere.
+struct standard_road {
+  standard_sizes sizes;
+  std::int64_t host_len = 0;  // pinned host memory of a non-CPU device, in elements of T
+};
+template <typename T>
+standard_road standard_usm_road(sycl::queue& queue, bool cpu, bool divide_and_conquer, char jobz, char uplo,
+                                std::int64_t n, std::int64_t lda) {
+  standard_road r;
+  if constexpr (usm::opt::has_eigen_road<T> && usm::opt::eigen_solvers_built) {
+    if (divide_and_conquer && jobz == 'V' && optimized_eigen_road<T>(queue, cpu, n)) {
+      if constexpr (is_complex_v<T>) {
+        r.sizes.lwork = usm::opt::heevd_query<0, T, std::int64_t>(queue, 'V', uplo, n, lda);
+        r.host_len = usm::opt::heevd_query<1, T, std::int64_t>(queue, 'V', uplo, n, lda);
+      } else {
+        r.sizes.lwork = usm::opt::syevd_query<0, T, std::int64_t>(queue, 'V', uplo, n, lda);
+        r.host_len = usm::opt::syevd_query<1, T, std::int64_t>(queue, 'V', uplo, n, lda);
+      }
+      return r;
+    }
+  }
+  r.sizes = standard_query<T>(divide_and_conquer, jobz, uplo, n, lda);
+  if (!cpu)
+    r.host_len = eigen_host_copy_layout<T, real_t<T>>(n, lda, r.sizes.lwork, r.sizes.lrwork, r.sizes.liwork).size;
+  return r;
+}
+
+// Work figure and pinned host memory of an expert USM call: the optimized solver's where that road
+// is taken, the host LAPACK's and the host-copy layout's elsewhere.
+template <typename T>
+standard_road expert_usm_road(sycl::queue& queue, bool cpu, const expert_args<real_t<T>>& x) {
+  standard_road r;
+  if constexpr (usm::opt::has_eigen_road<T> && usm::opt::eigen_solvers_built) {
+    if (optimized_eigen_road<T>(queue, cpu, x.n)) {
+      const auto query = [&](auto which) {
+        constexpr int w = decltype(which)::value;
+        if constexpr (is_complex_v<T>)
+          return usm::opt::heevx_query<w, T, std::int64_t, real_t<T>>(queue, x.jobz, x.range, x.uplo, x.n, x.lda,
+                                                                       x.vl, x.vu, x.il, x.iu, x.abstol, x.ldz);
+        else
+          return usm::opt::syevx_query<w, T, std::int64_t, real_t<T>>(queue, x.jobz, x.range, x.uplo, x.n, x.lda,
+                                                                       x.vl, x.vu, x.il, x.iu, x.abstol, x.ldz);
+      };
+      r.sizes.lwork = query(std::integral_constant<int, 0>{});
+      r.host_len = query(std::integral_constant<int, 1>{});
+      return r;
+    }
+  }
+  r.sizes.lwork = expert_query<T>(x);
+  if (!cpu) r.host_len = expert_host_copy_layout<T, real_t<T>>(x.n, x.lda, x.ldz, r.sizes.lwork, is_complex_v<T>).size;
+  return r;
+}
 
 // The generalized problems: the reduction to standard form and the whole divide-and-conquer and
 // expert drivers (rwork is ignored for the real types).

@@ -206,59 +206,21 @@ void potrf(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I
   template void buf::potrf<T, long, R>(sycl::queue&, char, long, sycl::buffer<T, 1>&, long, long,            \
                                        sycl::buffer<T, 1>&, long, long);
 
-// The figures of the standard solver on the reduced problem of a reference-road call: its work
-// arrays and, on USM, the host memory of its road (the optimized solvers' own where a USM call takes
-// them; the host-copy layout otherwise). The drivers hand the solver these work lengths; the front
-// ends size the scratchpad and host_ws with them.
+// The figures of the standard solver on the reduced problem of a reference-road call (never on a CPU
+// device): its work arrays and, on USM, the host memory of its road, as the standard front ends size
+// them. The drivers hand the solver these work lengths; the front ends size scratchpad and host_ws.
 namespace generalized {
-struct reduced_road {
-  eigen::standard_sizes sizes;
-  std::int64_t host_len = 0;
-};
 template <typename T>
-reduced_road reduced_dc_sizes(sycl::queue& queue, bool usm_model, char jobz, char uplo, std::int64_t n,
-                              std::int64_t lda) {
-  reduced_road r;
-  if constexpr (usm::opt::has_eigen_road<T> && usm::opt::eigen_solvers_built) {
-    if (usm_model && (jobz & 0xDF) == 'V' && optimized_eigen_road<T>(queue, false, n)) {
-      if constexpr (is_complex_v<T>) {
-        r.sizes.lwork = usm::opt::heevd_query<0, T, std::int64_t>(queue, jobz, uplo, n, lda);
-        r.host_len = usm::opt::heevd_query<1, T, std::int64_t>(queue, jobz, uplo, n, lda);
-      } else {
-        r.sizes.lwork = usm::opt::syevd_query<0, T, std::int64_t>(queue, jobz, uplo, n, lda);
-        r.host_len = usm::opt::syevd_query<1, T, std::int64_t>(queue, jobz, uplo, n, lda);
-      }
-      return r;
-    }
-  }
-  r.sizes = eigen::standard_query<T>(true, jobz, uplo, n, lda);
-  if (usm_model)
-    r.host_len =
-        eigen_host_copy_layout<T, real_t<T>>(n, lda, r.sizes.lwork, r.sizes.lrwork, r.sizes.liwork).size;
-  return r;
+eigen::standard_road reduced_dc_sizes(sycl::queue& queue, bool usm_model, char jobz, char uplo, std::int64_t n,
+                                      std::int64_t lda) {
+  if (usm_model) return eigen::standard_usm_road<T>(queue, false, true, jobz, uplo, n, lda);
+  return {eigen::standard_query<T>(true, jobz, uplo, n, lda), 0};
 }
 template <typename T>
-reduced_road reduced_expert_sizes(sycl::queue& queue, bool usm_model, const eigen::expert_args<real_t<T>>& x) {
-  reduced_road r;
-  if constexpr (usm::opt::has_eigen_road<T> && usm::opt::eigen_solvers_built) {
-    if (usm_model && optimized_eigen_road<T>(queue, false, x.n)) {
-      const auto query = [&](auto which) {
-        constexpr int w = decltype(which)::value;
-        if constexpr (is_complex_v<T>)
-          return usm::opt::heevx_query<w, T, std::int64_t, real_t<T>>(queue, x.jobz, x.range, x.uplo, x.n, x.lda,
-                                                                       x.vl, x.vu, x.il, x.iu, x.abstol, x.ldz);
-        else
-          return usm::opt::syevx_query<w, T, std::int64_t, real_t<T>>(queue, x.jobz, x.range, x.uplo, x.n, x.lda,
-                                                                       x.vl, x.vu, x.il, x.iu, x.abstol, x.ldz);
-      };
-      r.sizes.lwork = query(std::integral_constant<int, 0>{});
-      r.host_len = query(std::integral_constant<int, 1>{});
-      return r;
-    }
-  }
+eigen::standard_road reduced_expert_sizes(sycl::queue& queue, bool usm_model, const eigen::expert_args<real_t<T>>& x) {
+  if (usm_model) return eigen::expert_usm_road<T>(queue, false, x);
+  eigen::standard_road r;
   r.sizes.lwork = eigen::expert_query<T>(x);
-  if (usm_model)
-    r.host_len = expert_host_copy_layout<T, real_t<T>>(x.n, x.lda, x.ldz, r.sizes.lwork, is_complex_v<T>).size;
   return r;
 }
 }  // namespace generalized

@@ -333,7 +333,8 @@ I usm_reduction_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb)
 // Divide and conquer, USM reference road.
 template <typename T, typename I, typename R>
 sycl::event dc_reference(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w,
-                         T* work, I lwork, R* rwork, I* iwork, I* info, T* host_ws, const std::vector<sycl::event>& deps) {
+                         T* work, I lwork, R* rwork, I /*lrwork*/, I* iwork, I /*liwork*/, I* info, T* host_ws,
+                         const std::vector<sycl::event>& deps) {
   sycl::event e = usm::set(queue, I(0), info, deps);
   e = usm::potrf<T, I, R>(queue, uplo, n, b, ldb, work, lwork, {e});
   e = reduce_usm<T, I, R>(queue, itype, uplo, n, a, lda, static_cast<const T*>(b), ldb, work,
@@ -352,7 +353,7 @@ sycl::event dc_reference(sycl::queue& queue, I itype, char jobz, char uplo, I n,
 
 // Divide and conquer, USM dispatcher.
 template <typename T, typename I, typename R>
-sycl::event dc_usm(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
+sycl::event dc(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
                    I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws,
                    const std::vector<sycl::event>& deps) {
   if (queue.get_device().is_cpu())
@@ -360,8 +361,9 @@ sycl::event dc_usm(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a,
       eigen::host_generalized<T, I, R>(itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork, iwork,
                                        liwork, info);
     });
-  if (n > 1) return dc_reference<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, iwork,
-                                          info, host_ws, deps);
+  if (n > 1)
+    return dc_reference<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork, iwork,
+                                 liwork, info, host_ws, deps);
   // A and B side by side, then the standard solvers' layout.
   const eigen_host_layout at = eigen_host_copy_layout<T, R>(n, lda + ldb, lwork, lrwork, liwork);
   T* h_b = host_ws + lda * n;
@@ -408,7 +410,7 @@ sycl::event expert_reference(sycl::queue& queue, I itype, char jobz, char range,
 
 // Expert, USM dispatcher.
 template <typename T, typename I, typename R>
-sycl::event expert_usm(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb,
+sycl::event expert(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb,
                        R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork,
                        I* iwork, I* ifail, I* info, T* host_ws, const std::vector<sycl::event>& deps) {
   if (queue.get_device().is_cpu())
@@ -462,32 +464,25 @@ namespace usm {
   (sycl::queue & queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad, I scratchpad_size, \
    I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps)
 #define QORV_GST_USM_ARGS queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps
-template <typename T, typename I, typename R>
-sycl::event sygst QORV_GST_USM_PARAMS {
-  return generalized::reduce<T, I, R>(QORV_GST_USM_ARGS);
-}
-template <typename T, typename I, typename R>
-sycl::event hegst QORV_GST_USM_PARAMS {
-  return generalized::reduce<T, I, R>(QORV_GST_USM_ARGS);
-}
-namespace ref {
-template <typename T, typename I, typename R>
-sycl::event sygst QORV_GST_USM_PARAMS {
-  return generalized::reduce_blocked<T, I, R>(QORV_GST_USM_ARGS);
-}
-template <typename T, typename I, typename R>
-sycl::event hegst QORV_GST_USM_PARAMS {
-  return generalized::reduce_blocked<T, I, R>(QORV_GST_USM_ARGS);
-}
-template <int Which, typename T, typename I>
-I sygst_query(sycl::queue&, I, char, I n, I lda, I ldb) {
-  return generalized::reduction_query<Which, T, I>(true, n, lda, ldb);
-}
-template <int Which, typename T, typename I>
-I hegst_query(sycl::queue&, I, char, I n, I lda, I ldb) {
-  return generalized::reduction_query<Which, T, I>(true, n, lda, ldb);
-}
-}  // namespace ref
+// sygst and hegst are the one reduction under the names of the real and the complex types.
+#define QORV_GST_USM_DEFINE(name)                                                  \
+  template <typename T, typename I, typename R>                                  \
+  sycl::event name QORV_GST_USM_PARAMS {                                         \
+    return generalized::reduce<T, I, R>(QORV_GST_USM_ARGS);                      \
+  }                                                                              \
+  namespace ref {                                                                \
+  template <typename T, typename I, typename R>                                  \
+  sycl::event name QORV_GST_USM_PARAMS {                                         \
+    return generalized::reduce_blocked<T, I, R>(QORV_GST_USM_ARGS);              \
+  }                                                                              \
+  template <int Which, typename T, typename I>                                   \
+  I name##_query(sycl::queue&, I, char, I n, I lda, I ldb) {                     \
+    return generalized::reduction_query<Which, T, I>(true, n, lda, ldb);         \
+  }                                                                              \
+  }
+QORV_GST_USM_DEFINE(sygst)
+QORV_GST_USM_DEFINE(hegst)
+#undef QORV_GST_USM_DEFINE
 #undef QORV_GST_USM_PARAMS
 #undef QORV_GST_USM_ARGS
 
@@ -499,66 +494,40 @@ sycl::event potrf(sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad
                        scratchpad_size, deps);
 }
 
-template <typename T, typename I, typename R>
-sycl::event sygvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
-                  I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
-                  const std::vector<sycl::event>& deps) {
-  return generalized::dc_usm<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, nullptr, I(0), iwork,
-                                      liwork, info, host_ws, deps);
-}
-template <typename T, typename I, typename R>
-sycl::event hegvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
-                  I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
-                  const std::vector<sycl::event>& deps) {
-  return generalized::dc_usm<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork,
-                                      iwork, liwork, info, host_ws, deps);
-}
-template <typename T, typename I, typename R>
-sycl::event sygvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
-                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info,
-                  T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
-  return generalized::expert_usm<T, I, R>(queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol,
-                                          m, w, z, ldz, work, lwork, nullptr, iwork, ifail, info, host_ws, deps);
-}
-template <typename T, typename I, typename R>
-sycl::event hegvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
-                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail,
-                  I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
-  return generalized::expert_usm<T, I, R>(queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol,
-                                          m, w, z, ldz, work, lwork, rwork, iwork, ifail, info, host_ws, deps);
-}
-namespace ref {
-template <typename T, typename I, typename R>
-sycl::event sygvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
-                  I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
-                  const std::vector<sycl::event>& deps) {
-  return generalized::dc_reference<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, nullptr,
-                                            iwork, info, host_ws, deps);
-}
-template <typename T, typename I, typename R>
-sycl::event hegvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
-                  I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
-                  const std::vector<sycl::event>& deps) {
-  return generalized::dc_reference<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, iwork,
-                                            info, host_ws, deps);
-}
-template <typename T, typename I, typename R>
-sycl::event sygvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
-                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info,
-                  T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
-  return generalized::expert_reference<T, I, R>(queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu,
-                                                abstol, m, w, z, ldz, work, lwork, nullptr, iwork, ifail, info, host_ws,
-                                                deps);
-}
-template <typename T, typename I, typename R>
-sycl::event hegvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
-                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail,
-                  I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
-  return generalized::expert_reference<T, I, R>(queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu,
-                                                abstol, m, w, z, ldz, work, lwork, rwork, iwork, ifail, info, host_ws,
-                                                deps);
-}
-}  // namespace ref
+// Each driver and its reference road (which the dispatcher takes on a non-CPU device for n > 1); the
+// real drivers pass no rwork.
+#define QORV_GV_USM_DEFINE(name, params, road, args)                    \
+  template <typename T, typename I, typename R>                        \
+  sycl::event name params {                                            \
+    return generalized::road<T, I, R> args;                            \
+  }                                                                    \
+  namespace ref {                                                      \
+  template <typename T, typename I, typename R>                        \
+  sycl::event name params {                                            \
+    return generalized::road##_reference<T, I, R> args;                \
+  }                                                                    \
+  }
+#define QORV_GVD_USM_PARAMS(...)                                                                              \
+  (sycl::queue & queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, \
+   __VA_ARGS__ I* iwork, I liwork, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps)
+#define QORV_GVX_USM_PARAMS(...)                                                                                  \
+  (sycl::queue & queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, \
+   I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, __VA_ARGS__ I* iwork, I* ifail, I* info, T* host_ws,  \
+   I host_ws_size, const std::vector<sycl::event>& deps)
+#define QORV_GVD_USM_ARGS(rwork, lrwork) \
+  (queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork, iwork, liwork, info, host_ws, deps)
+#define QORV_GVX_USM_ARGS(rwork)                                                                                   \
+  (queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork, \
+   iwork, ifail, info, host_ws, deps)
+QORV_GV_USM_DEFINE(sygvd, QORV_GVD_USM_PARAMS(), dc, QORV_GVD_USM_ARGS(nullptr, I(0)))
+QORV_GV_USM_DEFINE(hegvd, QORV_GVD_USM_PARAMS(R* rwork, I lrwork, ), dc, QORV_GVD_USM_ARGS(rwork, lrwork))
+QORV_GV_USM_DEFINE(sygvx, QORV_GVX_USM_PARAMS(), expert, QORV_GVX_USM_ARGS(nullptr))
+QORV_GV_USM_DEFINE(hegvx, QORV_GVX_USM_PARAMS(R* rwork, ), expert, QORV_GVX_USM_ARGS(rwork))
+#undef QORV_GV_USM_DEFINE
+#undef QORV_GVD_USM_PARAMS
+#undef QORV_GVX_USM_PARAMS
+#undef QORV_GVD_USM_ARGS
+#undef QORV_GVX_USM_ARGS
 
 }  // namespace usm
 

@@ -86,15 +86,9 @@ double normalization(long itype, long n, long m, std::vector<T> b, long ldb, con
   } else {
     bz = product<T>(n, m, b, ldb, z, ldz);
   }
-  std::vector<T> r(m * m);
-  for (long j = 0; j < m; ++j)
-    for (long i = 0; i < m; ++i) {
-      T s = T(i == j ? 1 : 0);
-      for (long k = 0; k < n; ++k) s -= conj(z[k + i * ldz]) * bz[k + j * n];
-      r[i + j * m] = s;
-    }
-  return norm1(m, m, r, m) / (n * lapack_eps<T>());
+  return gram_error<T>(n, m, z, ldz, bz, n);
 }
+
 
 // The host LAPACK's eigenvalues of the same problem.
 template <typename T>
