@@ -330,17 +330,36 @@ I usm_reduction_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb)
     return usm::ref::sygst_query<Which, T, I>(queue, itype, uplo, n, lda, ldb);
 }
 
+// The first stages of both reference drivers: info cleared, B factored (potrf throws when it is not
+// positive definite), A reduced; whether the reduction left info at 0. e ends as the read-back of info.
+template <typename T, typename I, typename R>
+bool factor_and_reduce(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, T* b, I ldb, T* work, I lwork,
+                       I* info, T* host_ws, const std::vector<sycl::event>& deps, sycl::event& e) {
+  e = usm::set(queue, I(0), info, deps);
+  e = usm::potrf<T, I, R>(queue, uplo, n, b, ldb, work, lwork, {e});
+  e = reduce_usm<T, I, R>(queue, itype, uplo, n, a, lda, static_cast<const T*>(b), ldb, work,
+                          usm_reduction_query<0, T, I>(queue, itype, uplo, n, lda, ldb), info, host_ws,
+                          usm_reduction_query<1, T, I>(queue, itype, uplo, n, lda, ldb), {e});
+  return read_back(queue, static_cast<const I*>(info), e) == 0;
+}
+template <typename T, typename I, typename R>
+bool factor_and_reduce(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+                       sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& work, I work_off, I lwork,
+                       sycl::buffer<I, 1>& info, I info_off) {
+  buf::set(queue, I(0), info, info_off);
+  buf::potrf<T, I, R>(queue, uplo, n, b, b_off, ldb, work, work_off, lwork);
+  reduce_buf<T, I, R>(queue, itype, uplo, n, a, a_off, lda, static_cast<const sycl::buffer<T, 1>&>(b), b_off, ldb,
+                      work, work_off, reduction_query<0, T, I>(false, n, lda, ldb), info, info_off);
+  return read_back(queue, info, info_off) == 0;
+}
+
 // Divide and conquer, USM reference road.
 template <typename T, typename I, typename R>
 sycl::event dc_reference(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w,
                          T* work, I lwork, R* rwork, I /*lrwork*/, I* iwork, I /*liwork*/, I* info, T* host_ws,
                          const std::vector<sycl::event>& deps) {
-  sycl::event e = usm::set(queue, I(0), info, deps);
-  e = usm::potrf<T, I, R>(queue, uplo, n, b, ldb, work, lwork, {e});
-  e = reduce_usm<T, I, R>(queue, itype, uplo, n, a, lda, static_cast<const T*>(b), ldb, work,
-                          usm_reduction_query<0, T, I>(queue, itype, uplo, n, lda, ldb), info, host_ws,
-                          usm_reduction_query<1, T, I>(queue, itype, uplo, n, lda, ldb), {e});
-  if (read_back(queue, static_cast<const I*>(info), e) != 0) return e;
+  sycl::event e;
+  if (!factor_and_reduce<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, work, lwork, info, host_ws, deps, e)) return e;
   const eigen::standard_sizes s = reduced_dc_sizes<T>(queue, true, jobz, uplo, n, lda).sizes;
   if constexpr (is_complex_v<T>)
     e = usm::heevd<T, I, R>(queue, jobz, uplo, n, a, lda, w, work, s.lwork, rwork, s.lrwork, iwork, s.liwork, info,
@@ -390,12 +409,8 @@ sycl::event expert_reference(sycl::queue& queue, I itype, char jobz, char range,
                              I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork,
                              R* rwork, I* iwork, I* ifail, I* info, T* host_ws,
                              const std::vector<sycl::event>& deps) {
-  sycl::event e = usm::set(queue, I(0), info, deps);
-  e = usm::potrf<T, I, R>(queue, uplo, n, b, ldb, work, lwork, {e});
-  e = reduce_usm<T, I, R>(queue, itype, uplo, n, a, lda, static_cast<const T*>(b), ldb, work,
-                          usm_reduction_query<0, T, I>(queue, itype, uplo, n, lda, ldb), info, host_ws,
-                          usm_reduction_query<1, T, I>(queue, itype, uplo, n, lda, ldb), {e});
-  if (read_back(queue, static_cast<const I*>(info), e) != 0) return e;
+  sycl::event e;
+  if (!factor_and_reduce<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, work, lwork, info, host_ws, deps, e)) return e;
   const I lw = reduced_expert_sizes<T>(queue, true, {jobz, range, uplo, n, lda, vl, vu, il, iu, abstol, ldz}).sizes.lwork;
   if constexpr (is_complex_v<T>)
     e = usm::heevx<T, I, R>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lw, rwork,
@@ -625,11 +640,9 @@ void dc_reference(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::
                   sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work,
                   I work_off, I lwork, sycl::buffer<R, 1>* rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
                   sycl::buffer<I, 1>& info, I info_off) {
-  buf::set(queue, I(0), info, info_off);
-  buf::potrf<T, I, R>(queue, uplo, n, b, b_off, ldb, work, work_off, lwork);
-  reduce_buf<T, I, R>(queue, itype, uplo, n, a, a_off, lda, static_cast<const sycl::buffer<T, 1>&>(b), b_off, ldb,
-                      work, work_off, reduction_query<0, T, I>(false, n, lda, ldb), info, info_off);
-  if (read_back(queue, info, info_off) != 0) return;
+  if (!factor_and_reduce<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, work, work_off, lwork, info,
+                                  info_off))
+    return;
   const eigen::standard_sizes s = reduced_dc_sizes<T>(queue, false, jobz, uplo, n, lda).sizes;
   if constexpr (is_complex_v<T>)
     buf::heevd<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, s.lwork, *rwork, rwork_off,
@@ -675,11 +688,9 @@ void expert_reference(sycl::queue& queue, I itype, char jobz, char range, char u
                       I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>* rwork, I rwork_off,
                       sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
                       sycl::buffer<I, 1>& info, I info_off) {
-  buf::set(queue, I(0), info, info_off);
-  buf::potrf<T, I, R>(queue, uplo, n, b, b_off, ldb, work, work_off, lwork);
-  reduce_buf<T, I, R>(queue, itype, uplo, n, a, a_off, lda, static_cast<const sycl::buffer<T, 1>&>(b), b_off, ldb,
-                      work, work_off, reduction_query<0, T, I>(false, n, lda, ldb), info, info_off);
-  if (read_back(queue, info, info_off) != 0) return;
+  if (!factor_and_reduce<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, work, work_off, lwork, info,
+                                  info_off))
+    return;
   const I lw = reduced_expert_sizes<T>(queue, false, {jobz, range, uplo, n, lda, vl, vu, il, iu, abstol, ldz}).sizes.lwork;
   if constexpr (is_complex_v<T>)
     buf::heevx<T, I, R>(queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z,
