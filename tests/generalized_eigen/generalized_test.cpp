@@ -324,32 +324,42 @@ TYPED_TEST(Generalized, ExpertRangesReportHowManyTheyFound) {
   }
 }
 
-// Without eigenvectors z is not referenced, on the host-copy road of a one-element problem too: a
-// null z and a short one stay untouched.
-TYPED_TEST(Generalized, ExpertWithoutVectorsLeavesZAlone) {
+// The host-copy road of a one-element problem writes of z only what the routine found: nothing
+// without eigenvectors (a null z passes), the leading row of the first column with them (the rows
+// below n keep their values).
+TYPED_TEST(Generalized, ExpertHostRoadWritesOnlyTheVectorsFound) {
   using T = TypeParam;
   using R = real_t<T>;
   sycl::queue q = make_queue(device_kind::gpu);
-  for (long ldz : {1L, 4L}) {
-    std::vector<T> a{T(3)}, b{T(2)};
-    const problem p{1, 1, 1, 1, uplo::upper, false};
+  const long ldz = 4;
+  const T guard = qorv_test::make_value<T>(-5.0, 3.0);
+  for (bool vectors : {false, true}) {
+    SCOPED_TRACE(vectors ? "V" : "N");
+    const problem p{1, 1, 1, 1, uplo::upper, vectors};
     const selection<R> all{rangev::all, 0, 0, 1, 1};
-    qorv_test::device_array<T> da(q, a), db(q, b), pad(q, x_scratch<T>(q, p, all, ldz));
+    const long size = x_scratch<T>(q, p, all, ldz);
+    qorv_test::device_array<T> da(q, std::vector<T>{T(3)}), db(q, std::vector<T>{T(4)}), pad(q, size);
+    qorv_test::device_array<T> dz(q, std::vector<T>(ldz, guard));
     qorv_test::device_array<long> m(q, 1);
     qorv_test::device_array<R> w(q, 1);
-    long size = x_scratch<T>(q, p, all, ldz);
-    T* z = nullptr;
+    T* z = vectors ? dz.get() : nullptr;
+    const compz jv = vectors ? compz::vectors : compz::novectors;
     if constexpr (is_complex_v<T>)
-      lapack::hegvx(q, 1, compz::novectors, rangev::all, uplo::upper, 1, da.get(), 1, db.get(), 1, R(0), R(0), 1, 1,
-                    R(0), m.get(), w.get(), z, ldz, pad.get(), size)
+      lapack::hegvx(q, 1, jv, rangev::all, uplo::upper, 1, da.get(), 1, db.get(), 1, R(0), R(0), 1, 1, R(0), m.get(),
+                    w.get(), z, ldz, pad.get(), size)
           .wait_and_throw();
     else
-      lapack::sygvx(q, 1, compz::novectors, rangev::all, uplo::upper, 1, da.get(), 1, db.get(), 1, R(0), R(0), 1, 1,
-                    R(0), m.get(), w.get(), z, ldz, pad.get(), size)
+      lapack::sygvx(q, 1, jv, rangev::all, uplo::upper, 1, da.get(), 1, db.get(), 1, R(0), R(0), 1, 1, R(0), m.get(),
+                    w.get(), z, ldz, pad.get(), size)
           .wait_and_throw();
     std::vector<R> hw(1);
+    std::vector<T> hz(ldz);
     w.read_into(hw);
-    EXPECT_NEAR(double(hw[0]), 1.5, 1e-6);
+    dz.read_into(hz);
+    EXPECT_NEAR(double(hw[0]), 0.75, 1e-6);
+    // x = 1 / sqrt(b): x^H b x = 1.
+    EXPECT_NEAR(std::abs(hz[0]), vectors ? 0.5 : std::abs(guard), 1e-6);
+    for (long i = 1; i < ldz; ++i) EXPECT_TRUE(qorv_test::same_bits(hz[i], guard));
   }
 }
 
