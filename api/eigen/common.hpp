@@ -63,6 +63,24 @@ struct scratch_layout {
   std::int64_t rwork = 0, iwork = 0, ifail = 0, info = 0, size = 0;
 };
 
+// The pieces of a USM scratchpad laid out as `at`, once it is known to hold them: a null scratchpad
+// or one shorter than at.size is refused as the parameter at `position`, before anything is allocated.
+template <typename T>
+struct usm_pieces {
+  real_t<T>* rwork;
+  std::int64_t* iwork;
+  std::int64_t* ifail;
+  std::int64_t* info;
+};
+template <typename T>
+usm_pieces<T> usm_scratchpad(const char* function, T* scratchpad, std::int64_t scratchpad_size, std::int64_t position,
+                             const scratch_layout& at) {
+  need(function, static_cast<const T*>(scratchpad), 1, position, "scratchpad");
+  if (scratchpad_size < at.size) error_sycl(function, -position, 0);
+  return {reinterpret_cast<real_t<T>*>(scratchpad + at.rwork), reinterpret_cast<std::int64_t*>(scratchpad + at.iwork),
+          reinterpret_cast<std::int64_t*>(scratchpad + at.ifail), reinterpret_cast<std::int64_t*>(scratchpad + at.info)};
+}
+
 // A positive info value is a computation error of `function`. On a call that waits for its work the
 // value is read back at once (the returned event is the read-back's); on a call that does not, a host
 // task after `done` reads it and throws, so that the error reaches the queue's asynchronous handler.

@@ -12,28 +12,6 @@
 
 namespace tavrin::qorv::lapack::internal::eigen {
 
-// The options and bounds of one expert call, as LAPACK characters.
-template <typename R>
-struct expert_args {
-  char jobz, range, uplo;
-  std::int64_t n, lda;
-  R vl, vu;
-  std::int64_t il, iu;
-  R abstol;
-  std::int64_t ldz;
-};
-
-template <typename T>
-std::int64_t expert_query(const expert_args<real_t<T>>& x) {
-  using R = real_t<T>;
-  std::int64_t m = 0, iwork = 0, ifail = 0, info = 0;
-  T a{}, z{}, work{};
-  R w{}, rwork{};
-  host_expert<T, std::int64_t, R>(x.jobz, x.range, x.uplo, x.n, &a, x.lda, x.vl, x.vu, x.il, x.iu, x.abstol, &m, &w,
-                                  &z, x.ldz, &work, -1, &rwork, &iwork, &ifail, &info);
-  return static_cast<std::int64_t>(std::real(work));
-}
-
 template <typename T>
 scratch_layout expert_scratch(std::int64_t lwork, std::int64_t n) {
   piece_layout<T> l;
@@ -45,28 +23,6 @@ scratch_layout expert_scratch(std::int64_t lwork, std::int64_t n) {
   at.info = l.template add<std::int64_t>(1);
   at.size = l.size();
   return at;
-}
-
-// Work figure and pinned host memory of a USM call: the optimized solver's where that road is taken.
-template <typename T>
-std::pair<std::int64_t, std::int64_t> expert_usm_road(sycl::queue& queue, bool cpu, const expert_args<real_t<T>>& x) {
-  if constexpr (usm::opt::has_eigen_road<T> && usm::opt::eigen_solvers_built) {
-    if (optimized_eigen_road<T>(queue, cpu, x.n)) {
-      const auto query = [&](auto which) {
-        constexpr int w = decltype(which)::value;
-        if constexpr (is_complex_v<T>)
-          return usm::opt::heevx_query<w, T, std::int64_t, real_t<T>>(queue, x.jobz, x.range, x.uplo, x.n, x.lda,
-                                                                       x.vl, x.vu, x.il, x.iu, x.abstol, x.ldz);
-        else
-          return usm::opt::syevx_query<w, T, std::int64_t, real_t<T>>(queue, x.jobz, x.range, x.uplo, x.n, x.lda,
-                                                                       x.vl, x.vu, x.il, x.iu, x.abstol, x.ldz);
-      };
-      return {query(std::integral_constant<int, 0>{}), query(std::integral_constant<int, 1>{})};
-    }
-  }
-  const std::int64_t lwork = expert_query<T>(x);
-  const std::int64_t host = cpu ? 0 : expert_host_copy_layout<T, real_t<T>>(x.n, x.lda, x.ldz, lwork, is_complex_v<T>).size;
-  return {lwork, host};
 }
 
 // Checks in the order of the LAPACK drivers (positions of the public call): jobz 2, range 3, uplo 4,
@@ -108,15 +64,15 @@ sycl::event expert_usm(sycl::queue& queue, compz jobz, rangev range, uplo upper_
     check_host_extent<T>(function, lda, n);
     check_host_extent<T>(function, ldz, n);
   }
-  const auto [lwork, host_len] = expert_usm_road<T>(queue, cpu, x);
+  const standard_road road = expert_usm_road<T>(queue, cpu, x);
+  const std::int64_t lwork = road.sizes.lwork, host_len = road.host_len;
   const scratch_layout at = expert_scratch<T>(lwork, n);
-  need(function, static_cast<const T*>(scratchpad), 1, 17, "scratchpad");
-  if (scratchpad_size < at.size) error_sycl(function, -17, 0);
+  const usm_pieces<T> pieces = usm_scratchpad(function, scratchpad, scratchpad_size, 17, at);
   pinned_block<T> host_ws(queue, host_size_or_refuse<T>(function, host_len), function);
-  R* rwork = reinterpret_cast<R*>(scratchpad + at.rwork);
-  I* iwork = reinterpret_cast<I*>(scratchpad + at.iwork);
-  I* ifail = reinterpret_cast<I*>(scratchpad + at.ifail);
-  I* info = reinterpret_cast<I*>(scratchpad + at.info);
+  R* rwork = pieces.rwork;
+  I* iwork = pieces.iwork;
+  I* ifail = pieces.ifail;
+  I* info = pieces.info;
   sycl::event e = timed_usm<T>(
       queue, deps, function,
       [&] {
@@ -177,7 +133,7 @@ void expert_buffer(sycl::queue& queue, compz jobz, rangev range, uplo upper_lowe
 template <typename T>
 std::int64_t expert_scratchpad_size(sycl::queue& queue, const expert_args<real_t<T>>& x) {
   const std::int64_t host = expert_scratch<T>(expert_query<T>(x), x.n).size;
-  const std::int64_t usm_lwork = expert_usm_road<T>(queue, queue.get_device().is_cpu(), x).first;
+  const std::int64_t usm_lwork = expert_usm_road<T>(queue, queue.get_device().is_cpu(), x).sizes.lwork;
   return std::max(host, expert_scratch<T>(usm_lwork, x.n).size);
 }
 

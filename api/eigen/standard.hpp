@@ -12,27 +12,6 @@
 
 namespace tavrin::qorv::lapack::internal::eigen {
 
-// The host LAPACK's figures for one call: lwork (elements of T), lrwork (reals; heev's fixed
-// max(1, 3n - 2)), liwork (64-bit integers; 0 for syev and heev).
-struct standard_sizes {
-  std::int64_t lwork = 0, lrwork = 0, liwork = 0;
-};
-
-template <typename T>
-standard_sizes standard_query(bool divide_and_conquer, char jobz, char uplo, std::int64_t n, std::int64_t lda) {
-  using R = real_t<T>;
-  std::int64_t qn = n, qlda = lda, lwork = -1, lrwork = -1, liwork = -1, iwork = 0, info = 0;
-  T a{}, work{};
-  R w{}, rwork{};
-  host_standard<T, std::int64_t, R>(divide_and_conquer, jobz, uplo, qn, &a, qlda, &w, &work, lwork, &rwork, lrwork,
-                                    &iwork, liwork, &info);
-  standard_sizes s;
-  s.lwork = static_cast<std::int64_t>(std::real(work));
-  if constexpr (is_complex_v<T>) s.lrwork = divide_and_conquer ? static_cast<std::int64_t>(rwork) : heev_rwork(n);
-  if (divide_and_conquer) s.liwork = iwork;
-  return s;
-}
-
 template <typename T>
 scratch_layout standard_scratch(const standard_sizes& s) {
   piece_layout<T> l;
@@ -43,34 +22,6 @@ scratch_layout standard_scratch(const standard_sizes& s) {
   at.info = l.template add<std::int64_t>(1);
   at.size = l.size();
   return at;
-}
-
-// The figures of a USM call: the optimized solvers' own where that road is taken (the scratchpad
-// then holds their device scratch and the info slot), the host LAPACK's elsewhere.
-struct standard_road {
-  standard_sizes sizes;
-  std::int64_t host_len = 0;  // pinned host memory of a non-CPU device, in elements of T
-};
-template <typename T>
-standard_road standard_usm_road(sycl::queue& queue, bool cpu, bool divide_and_conquer, char jobz, char uplo,
-                                std::int64_t n, std::int64_t lda) {
-  standard_road r;
-  if constexpr (usm::opt::has_eigen_road<T> && usm::opt::eigen_solvers_built) {
-    if (divide_and_conquer && jobz == 'V' && optimized_eigen_road<T>(queue, cpu, n)) {
-      if constexpr (is_complex_v<T>) {
-        r.sizes.lwork = usm::opt::heevd_query<0, T, std::int64_t>(queue, 'V', uplo, n, lda);
-        r.host_len = usm::opt::heevd_query<1, T, std::int64_t>(queue, 'V', uplo, n, lda);
-      } else {
-        r.sizes.lwork = usm::opt::syevd_query<0, T, std::int64_t>(queue, 'V', uplo, n, lda);
-        r.host_len = usm::opt::syevd_query<1, T, std::int64_t>(queue, 'V', uplo, n, lda);
-      }
-      return r;
-    }
-  }
-  r.sizes = standard_query<T>(divide_and_conquer, jobz, uplo, n, lda);
-  if (!cpu)
-    r.host_len = eigen_host_copy_layout<T, real_t<T>>(n, lda, r.sizes.lwork, r.sizes.lrwork, r.sizes.liwork).size;
-  return r;
 }
 
 // Checks in the order of the LAPACK drivers: jobz (position 2), uplo (3), n (4), lda (6); then the
@@ -106,12 +57,11 @@ sycl::event standard_usm(sycl::queue& queue, bool divide_and_conquer, J jobz_opt
   if (!cpu) check_host_extent<T>(function, lda, n);
   const standard_road road = standard_usm_road<T>(queue, cpu, divide_and_conquer, jobz, uplo, n, lda);
   const scratch_layout at = standard_scratch<T>(road.sizes);
-  need(function, static_cast<const T*>(scratchpad), 1, 8, "scratchpad");
-  if (scratchpad_size < at.size) error_sycl(function, -8, 0);
+  const usm_pieces<T> pieces = usm_scratchpad(function, scratchpad, scratchpad_size, 8, at);
   pinned_block<T> host_ws(queue, host_size_or_refuse<T>(function, road.host_len), function);
-  R* rwork = reinterpret_cast<R*>(scratchpad + at.rwork);
-  I* iwork = reinterpret_cast<I*>(scratchpad + at.iwork);
-  I* info = reinterpret_cast<I*>(scratchpad + at.info);
+  R* rwork = pieces.rwork;
+  I* iwork = pieces.iwork;
+  I* info = pieces.info;
   const I lwork = road.sizes.lwork, lrwork = road.sizes.lrwork, liwork = road.sizes.liwork;
   sycl::event e = timed_usm<T>(
       queue, deps, function,

@@ -103,18 +103,24 @@ double eigen_residual(long n, long m, const std::vector<T>& a, long lda, const s
   return norm1(n, m, r, n) / (n * an * lapack_eps<T>());
 }
 
-// ||I - Z^H Z||_1 / (n eps) over the first m columns of z.
+// ||I - Z^H Y||_1 / (n eps) over the first m columns of z and y.
 template <typename T>
-double orthogonality(long n, long m, const std::vector<T>& z, long ldz) {
+double gram_error(long n, long m, const std::vector<T>& z, long ldz, const std::vector<T>& y, long ldy) {
   if (n == 0 || m == 0) return 0;
   std::vector<T> r(m * m);
   for (long j = 0; j < m; ++j)
     for (long i = 0; i < m; ++i) {
       T s = T(i == j ? 1 : 0);
-      for (long k = 0; k < n; ++k) s -= conj(z[k + i * ldz]) * z[k + j * ldz];
+      for (long k = 0; k < n; ++k) s -= conj(z[k + i * ldz]) * y[k + j * ldy];
       r[i + j * m] = s;
     }
   return norm1(m, m, r, m) / (n * lapack_eps<T>());
+}
+
+// ||I - Z^H Z||_1 / (n eps) over the first m columns of z.
+template <typename T>
+double orthogonality(long n, long m, const std::vector<T>& z, long ldz) {
+  return gram_error<T>(n, m, z, ldz, z, ldz);
 }
 
 // All eigenvalues of the n x n Hermitian a from the host LAPACK (divide and conquer).

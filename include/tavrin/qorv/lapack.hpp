@@ -20,6 +20,7 @@
 #include <tavrin/qorv/lapack/rq.hpp>
 #include <tavrin/qorv/lapack/reduction_q.hpp>
 #include <tavrin/qorv/lapack/eigen.hpp>
+#include <tavrin/qorv/lapack/generalized_eigen.hpp>
 #include <tavrin/qorv/lapack/tridiagonal.hpp>
 #include <tavrin/qorv/lapack/svd.hpp>
 #include <tavrin/qorv/lapack/orthogonal.hpp>

@@ -1,0 +1,374 @@
+// Front ends of the generalized eigen-solvers sygvd, sygvx (float, double) and hegvd, hegvx
+// (std::complex<float>, std::complex<double>) on both memory models, and their scratchpad queries:
+// argument checks, the sizes of the road the call takes, the scratchpad pieces, the pinned host
+// memory of a non-CPU device, and the report of a positive info. Interface layer.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <qorv/generalized.hpp>
+#include <tavrin/qorv/lapack/generalized_eigen.hpp>
+
+#include "common.hpp"
+#include "expert.hpp"
+#include "standard.hpp"
+
+namespace tavrin::qorv::lapack::internal::eigen {
+
+template <int Which, typename T>
+std::int64_t reduction_query(sycl::queue& queue, bool usm_model, std::int64_t itype, char uplo, std::int64_t n,
+                             std::int64_t lda, std::int64_t ldb) {
+  using I = std::int64_t;
+  if constexpr (is_complex_v<T>)
+    return usm_model ? usm::ref::hegst_query<Which, T, I>(queue, itype, uplo, n, lda, ldb)
+                     : buf::ref::hegst_query<Which, T, I>(queue, itype, uplo, n, lda, ldb);
+  else
+    return usm_model ? usm::ref::sygst_query<Which, T, I>(queue, itype, uplo, n, lda, ldb)
+                     : buf::ref::sygst_query<Which, T, I>(queue, itype, uplo, n, lda, ldb);
+}
+
+// The sizes of one call: the work figures and the pinned host memory (0 on a CPU device and on
+// buffers). A CPU device and n <= 1 run the host routine of the whole problem with its own figures;
+// otherwise the reference road needs the larger of the reduction's and the standard solver's, and
+// host memory that covers both stages.
+struct generalized_road {
+  standard_sizes sizes;
+  std::int64_t host_len = 0;
+};
+template <typename T>
+generalized_road dc_road(sycl::queue& queue, bool usm_model, std::int64_t itype, char jobz, char uplo, std::int64_t n,
+                         std::int64_t lda, std::int64_t ldb) {
+  using R = real_t<T>;
+  const bool cpu = queue.get_device().is_cpu();
+  generalized_road r;
+  if (cpu || n <= 1) {
+    r.sizes = generalized_query<T>(itype, jobz, uplo, n, lda, ldb);
+    if (usm_model && !cpu)
+      r.host_len = eigen_host_copy_layout<T, R>(n, lda + ldb, r.sizes.lwork, r.sizes.lrwork, r.sizes.liwork).size;
+    return r;
+  }
+  const standard_road solver = generalized::reduced_dc_sizes<T>(queue, usm_model, jobz, uplo, n, lda);
+  r.sizes = solver.sizes;
+  if (usm_model) r.host_len = std::max(solver.host_len, reduction_query<1, T>(queue, true, itype, uplo, n, lda, ldb));
+  r.sizes.lwork = std::max(r.sizes.lwork, reduction_query<0, T>(queue, usm_model, itype, uplo, n, lda, ldb));
+  return r;
+}
+
+template <typename T>
+generalized_road expert_road(sycl::queue& queue, bool usm_model, std::int64_t itype,
+                             const expert_args<real_t<T>>& x, std::int64_t ldb) {
+  using R = real_t<T>;
+  const bool cpu = queue.get_device().is_cpu();
+  generalized_road r;
+  if (cpu || x.n <= 1) {
+    r.sizes.lwork = generalized_expert_query<T>(itype, x, ldb);
+    if (usm_model && !cpu)
+      r.host_len = expert_host_copy_layout<T, R>(x.n, x.lda + ldb, x.ldz, r.sizes.lwork, is_complex_v<T>).size;
+    return r;
+  }
+  const standard_road solver = generalized::reduced_expert_sizes<T>(queue, usm_model, x);
+  r.sizes.lwork = solver.sizes.lwork;
+  if (usm_model)
+    r.host_len = std::max(solver.host_len, reduction_query<1, T>(queue, true, itype, x.uplo, x.n, x.lda, ldb));
+  r.sizes.lwork = std::max(r.sizes.lwork, reduction_query<0, T>(queue, usm_model, itype, x.uplo, x.n, x.lda, ldb));
+  return r;
+}
+
+inline void itype_check(const char* function, std::int64_t itype) {
+  if (itype < 1 || itype > 3) error_sycl(function, -1, 1);
+}
+
+// sygvd, hegvd: itype 2, jobz 3, uplo 4, n 5, lda 7, ldb 9; then a (6) lda*n, b (8) ldb*n, w (10) n.
+template <typename A, typename W>
+void dc_check(const char* function, std::int64_t itype, char jobz, char uplo, std::int64_t n, const A& a,
+              std::int64_t lda, const A& b, std::int64_t ldb, const W& w) {
+  itype_check(function, itype);
+  if (jobz != 'N' && jobz != 'V') error_sycl(function, -2, 1);
+  if (uplo != 'U' && uplo != 'L') error_sycl(function, -3, 1);
+  if (n < 0) error_sycl(function, -4, 1);
+  if (lda < std::max<std::int64_t>(1, n)) error_sycl(function, -6, 1);
+  if (ldb < std::max<std::int64_t>(1, n)) error_sycl(function, -8, 1);
+  need(function, a, extent(lda, n), 6, "a");
+  need(function, b, extent(ldb, n), 8, "b");
+  need(function, w, n, 10, "w");
+}
+
+// sygvx, hegvx: itype 2, jobz 3, range 4, uplo 5, n 6, lda 8, ldb 10, vl >= vu 12 (range 'V', n > 0;
+// a NaN bound passes), il 13 and iu 14 (range 'I'), ldz 19; then a (7), b (9), m (16), w (17) and,
+// with eigenvectors, z (18) ldz times the columns the range can fill.
+template <typename R, typename A, typename M, typename W>
+void expert_generalized_check(const char* function, std::int64_t itype, const expert_args<R>& x, const A& a,
+                              const A& b, std::int64_t ldb, const M& m, const W& w, const A& z) {
+  const std::int64_t n = x.n;
+  itype_check(function, itype);
+  if (x.jobz != 'N' && x.jobz != 'V') error_sycl(function, -2, 1);
+  if (x.range != 'A' && x.range != 'V' && x.range != 'I') error_sycl(function, -3, 1);
+  if (x.uplo != 'U' && x.uplo != 'L') error_sycl(function, -4, 1);
+  if (n < 0) error_sycl(function, -5, 1);
+  if (x.lda < std::max<std::int64_t>(1, n)) error_sycl(function, -7, 1);
+  if (ldb < std::max<std::int64_t>(1, n)) error_sycl(function, -9, 1);
+  if (x.range == 'V' && n > 0 && x.vl >= x.vu) error_sycl(function, -11, 1);
+  if (x.range == 'I' && (x.il < 1 || x.il > std::max<std::int64_t>(1, n))) error_sycl(function, -12, 1);
+  if (x.range == 'I' && (x.iu < std::min(x.il, n) || x.iu > n)) error_sycl(function, -13, 1);
+  if (x.ldz < 1 || (x.jobz == 'V' && x.ldz < n)) error_sycl(function, -18, 1);
+  need(function, a, extent(x.lda, n), 7, "a");
+  need(function, b, extent(ldb, n), 9, "b");
+  need(function, m, 1, 16, "m");
+  need(function, w, n, 17, "w");
+  const std::int64_t columns = x.range == 'I' ? x.iu - x.il + 1 : n;
+  need(function, z, x.jobz == 'V' ? extent(x.ldz, columns) : 0, 18, "z");
+}
+
+// One USM call. Both drivers wait for their info value: a positive one is a computation error of the
+// routine (on the reference road B not positive definite raises potrf's own error first).
+template <typename T>
+sycl::event dc_usm(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo uplo_opt, std::int64_t n, T* a,
+                   std::int64_t lda, T* b, std::int64_t ldb, real_t<T>* w, T* scratchpad, std::int64_t scratchpad_size,
+                   const std::vector<sycl::event>& deps) {
+  using I = std::int64_t;
+  using R = real_t<T>;
+  const char* function = is_complex_v<T> ? "hegvd" : "sygvd";
+  const char jobz = to_char(jobz_opt), uplo = to_char(uplo_opt);
+  dc_check(function, itype, jobz, uplo, n, static_cast<const T*>(a), lda, static_cast<const T*>(b), ldb,
+           static_cast<const R*>(w));
+  if (!queue.get_device().is_cpu()) {
+    check_host_extent<T>(function, lda, n);
+    check_host_extent<T>(function, ldb, n);
+  }
+  const generalized_road road = dc_road<T>(queue, true, itype, jobz, uplo, n, lda, ldb);
+  const scratch_layout at = standard_scratch<T>(road.sizes);
+  const usm_pieces<T> pieces = usm_scratchpad(function, scratchpad, scratchpad_size, 11, at);
+  pinned_block<T> host_ws(queue, host_size_or_refuse<T>(function, road.host_len), function);
+  R* rwork = pieces.rwork;
+  I* iwork = pieces.iwork;
+  I* info = pieces.info;
+  const I lwork = road.sizes.lwork, lrwork = road.sizes.lrwork, liwork = road.sizes.liwork;
+  sycl::event e = timed_usm<T>(
+      queue, deps, function,
+      [&] {
+        sycl::event done;
+        if constexpr (is_complex_v<T>)
+          done = usm::hegvd<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, scratchpad, lwork, rwork, lrwork,
+                                     iwork, liwork, info, host_ws.get(), road.host_len, deps);
+        else
+          done = usm::sygvd<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, scratchpad, lwork, iwork, liwork,
+                                     info, host_ws.get(), road.host_len, deps);
+        return report_info(queue, function, static_cast<const I*>(info), done, true);
+      },
+      "itype", itype, "jobz", jobz_opt, "uplo", uplo_opt, "n", n, "lda", lda, "ldb", ldb);
+  host_ws.release_after(e);
+  return e;
+}
+
+template <typename T>
+void dc_buffer(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo uplo_opt, std::int64_t n,
+               sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb,
+               sycl::buffer<real_t<T>, 1>& w, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
+  using I = std::int64_t;
+  using R = real_t<T>;
+  const char* function = is_complex_v<T> ? "hegvd" : "sygvd";
+  const char jobz = to_char(jobz_opt), uplo = to_char(uplo_opt);
+  dc_check(function, itype, jobz, uplo, n, a, lda, b, ldb, w);
+  const standard_sizes s = dc_road<T>(queue, false, itype, jobz, uplo, n, lda, ldb).sizes;
+  const scratch_layout at = standard_scratch<T>(s);
+  need(function, scratchpad, scratchpad_size, 11, "scratchpad");
+  if (scratchpad_size < at.size) error_sycl(function, -11, 0);
+  sycl::buffer<T, 1> work = view_as<T>(scratchpad, scratchpad_size);
+  sycl::buffer<R, 1> rwork = view_as<R>(scratchpad, scratchpad_size);
+  const buffer_info_slot iwork = info_slot_in(scratchpad, scratchpad_size, at.iwork);
+  const buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, at.info);
+  const I rwork_at = at.rwork * static_cast<I>(sizeof(T) / sizeof(R));
+  timed_buffer<T>(
+      queue, std::tie(a, b, w), function,
+      [&] {
+        sycl::buffer<I, 1> iv = iwork.view, infov = info.view;
+        if constexpr (is_complex_v<T>)
+          buf::hegvd<T, I, R>(queue, itype, jobz, uplo, n, a, 0, lda, b, 0, ldb, w, 0, work, 0, s.lwork, rwork,
+                              rwork_at, s.lrwork, iv, iwork.at, s.liwork, infov, info.at, nullptr, 0);
+        else
+          buf::sygvd<T, I, R>(queue, itype, jobz, uplo, n, a, 0, lda, b, 0, ldb, w, 0, work, 0, s.lwork, iv, iwork.at,
+                              s.liwork, infov, info.at, nullptr, 0);
+        report_info(queue, function, info, true);
+      },
+      "itype", itype, "jobz", jobz_opt, "uplo", uplo_opt, "n", n, "lda", lda, "ldb", ldb);
+}
+
+template <typename T>
+std::int64_t dc_scratchpad_size(sycl::queue& queue, std::int64_t itype, char jobz, char uplo, std::int64_t n,
+                                std::int64_t lda, std::int64_t ldb) {
+  return std::max(standard_scratch<T>(dc_road<T>(queue, false, itype, jobz, uplo, n, lda, ldb).sizes).size,
+                  standard_scratch<T>(dc_road<T>(queue, true, itype, jobz, uplo, n, lda, ldb).sizes).size);
+}
+
+template <typename T>
+sycl::event expert_generalized_usm(sycl::queue& queue, std::int64_t itype, compz jobz, rangev range,
+                                   uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, T* b, std::int64_t ldb,
+                                   real_t<T> vl, real_t<T> vu, std::int64_t il, std::int64_t iu, real_t<T> abstol,
+                                   std::int64_t* m, real_t<T>* w, T* z, std::int64_t ldz, T* scratchpad,
+                                   std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  using I = std::int64_t;
+  using R = real_t<T>;
+  const char* function = is_complex_v<T> ? "hegvx" : "sygvx";
+  const expert_args<R> x{to_char(jobz), to_char(range), to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz};
+  expert_generalized_check(function, itype, x, static_cast<const T*>(a), static_cast<const T*>(b), ldb,
+                           static_cast<const I*>(m), static_cast<const R*>(w), static_cast<const T*>(z));
+  if (!queue.get_device().is_cpu()) {
+    check_host_extent<T>(function, lda, n);
+    check_host_extent<T>(function, ldb, n);
+    check_host_extent<T>(function, ldz, n);
+  }
+  const generalized_road road = expert_road<T>(queue, true, itype, x, ldb);
+  const I lwork = road.sizes.lwork;
+  const scratch_layout at = expert_scratch<T>(lwork, n);
+  const usm_pieces<T> pieces = usm_scratchpad(function, scratchpad, scratchpad_size, 20, at);
+  pinned_block<T> host_ws(queue, host_size_or_refuse<T>(function, road.host_len), function);
+  R* rwork = pieces.rwork;
+  I* iwork = pieces.iwork;
+  I* ifail = pieces.ifail;
+  I* info = pieces.info;
+  sycl::event e = timed_usm<T>(
+      queue, deps, function,
+      [&] {
+        sycl::event done;
+        if constexpr (is_complex_v<T>)
+          done = usm::hegvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol,
+                                     m, w, z, ldz, scratchpad, lwork, rwork, iwork, ifail, info, host_ws.get(),
+                                     road.host_len, deps);
+        else
+          done = usm::sygvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol,
+                                     m, w, z, ldz, scratchpad, lwork, iwork, ifail, info, host_ws.get(), road.host_len,
+                                     deps);
+        return report_info(queue, function, static_cast<const I*>(info), done, true);
+      },
+      "itype", itype, "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "ldb", ldb, "vl", vl,
+      "vu", vu, "il", il, "iu", iu, "abstol", abstol, "ldz", ldz);
+  host_ws.release_after(e);
+  return e;
+}
+
+template <typename T>
+void expert_generalized_buffer(sycl::queue& queue, std::int64_t itype, compz jobz, rangev range, uplo upper_lower,
+                               std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<T, 1>& b,
+                               std::int64_t ldb, real_t<T> vl, real_t<T> vu, std::int64_t il, std::int64_t iu,
+                               real_t<T> abstol, sycl::buffer<std::int64_t, 1>& m, sycl::buffer<real_t<T>, 1>& w,
+                               sycl::buffer<T, 1>& z, std::int64_t ldz, sycl::buffer<T, 1>& scratchpad,
+                               std::int64_t scratchpad_size) {
+  using I = std::int64_t;
+  using R = real_t<T>;
+  const char* function = is_complex_v<T> ? "hegvx" : "sygvx";
+  const expert_args<R> x{to_char(jobz), to_char(range), to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz};
+  expert_generalized_check(function, itype, x, a, b, ldb, m, w, z);
+  const I lwork = expert_road<T>(queue, false, itype, x, ldb).sizes.lwork;
+  const scratch_layout at = expert_scratch<T>(lwork, n);
+  need(function, scratchpad, scratchpad_size, 20, "scratchpad");
+  if (scratchpad_size < at.size) error_sycl(function, -20, 0);
+  sycl::buffer<T, 1> work = view_as<T>(scratchpad, scratchpad_size);
+  sycl::buffer<R, 1> rwork = view_as<R>(scratchpad, scratchpad_size);
+  buffer_info_slot iwork = info_slot_in(scratchpad, scratchpad_size, at.iwork);
+  buffer_info_slot ifail = info_slot_in(scratchpad, scratchpad_size, at.ifail);
+  const buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, at.info);
+  timed_buffer<T>(
+      queue, std::tie(a, b, m, w, z), function,
+      [&] {
+        sycl::buffer<I, 1> infov = info.view;
+        if constexpr (is_complex_v<T>)
+          buf::hegvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, 0, lda, b, 0, ldb, vl, vu, il, iu, abstol,
+                              m, 0, w, 0, z, 0, ldz, work, 0, lwork, rwork, at.rwork * I(sizeof(T) / sizeof(R)),
+                              iwork.view, iwork.at, ifail.view, ifail.at, infov, info.at, nullptr, 0);
+        else
+          buf::sygvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, 0, lda, b, 0, ldb, vl, vu, il, iu, abstol,
+                              m, 0, w, 0, z, 0, ldz, work, 0, lwork, iwork.view, iwork.at, ifail.view, ifail.at, infov,
+                              info.at, nullptr, 0);
+        report_info(queue, function, info, true);
+      },
+      "itype", itype, "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "ldb", ldb, "vl", vl,
+      "vu", vu, "il", il, "iu", iu, "abstol", abstol, "ldz", ldz);
+}
+
+template <typename T>
+std::int64_t expert_generalized_scratchpad_size(sycl::queue& queue, std::int64_t itype,
+                                                const expert_args<real_t<T>>& x, std::int64_t ldb) {
+  return std::max(expert_scratch<T>(expert_road<T>(queue, false, itype, x, ldb).sizes.lwork, x.n).size,
+                  expert_scratch<T>(expert_road<T>(queue, true, itype, x, ldb).sizes.lwork, x.n).size);
+}
+
+}  // namespace tavrin::qorv::lapack::internal::eigen
+
+// The public overloads and queries, defined in the api files by these lines.
+#define QORV_GENERALIZED_DC_USM(name, T, R)                                                                         \
+  sycl::event tavrin::qorv::lapack::name(sycl::queue& queue, std::int64_t itype, tavrin::qorv::job jobz,             \
+                                         tavrin::qorv::uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, T* b, \
+                                         std::int64_t ldb, R* w, T* scratchpad, std::int64_t scratchpad_size,          \
+                                         const std::vector<sycl::event>& deps) {                                      \
+    return internal::eigen::dc_usm<T>(queue, itype, jobz, upper_lower, n, a, lda, b, ldb, w, scratchpad,              \
+                                      scratchpad_size, deps);                                                        \
+  }
+#define QORV_GENERALIZED_DC_BUF(name, T, R)                                                                         \
+  void tavrin::qorv::lapack::name(sycl::queue& queue, std::int64_t itype, tavrin::qorv::job jobz,                    \
+                                  tavrin::qorv::uplo upper_lower, std::int64_t n, sycl::buffer<T, 1>& a,              \
+                                  std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb, sycl::buffer<R, 1>& w,   \
+                                  sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {                     \
+    internal::eigen::dc_buffer<T>(queue, itype, jobz, upper_lower, n, a, lda, b, ldb, w, scratchpad, scratchpad_size); \
+  }
+#define QORV_GENERALIZED_DC_SCRATCHPAD_DEFINE(name)                                                                 \
+  template <typename T>                                                                                             \
+  std::int64_t tavrin::qorv::lapack::name##_scratchpad_size(sycl::queue& queue, std::int64_t itype,                  \
+                                                            tavrin::qorv::job jobz, tavrin::qorv::uplo upper_lower,  \
+                                                            std::int64_t n, std::int64_t lda, std::int64_t ldb) {    \
+    using namespace internal::eigen;                                                                                \
+    return dc_scratchpad_size<T>(queue, itype, to_char(jobz), to_char(upper_lower), n, lda, ldb);                    \
+  }
+#define QORV_GENERALIZED_DC_SCRATCHPAD(name, T, R)                                                                  \
+  template std::int64_t tavrin::qorv::lapack::name##_scratchpad_size<T>(sycl::queue&, std::int64_t, tavrin::qorv::job, \
+                                                                        tavrin::qorv::uplo, std::int64_t,            \
+                                                                        std::int64_t, std::int64_t);
+#define QORV_GENERALIZED_X_USM(name, T, R)                                                                          \
+  sycl::event tavrin::qorv::lapack::name(                                                                           \
+      sycl::queue& queue, std::int64_t itype, tavrin::qorv::compz jobz, tavrin::qorv::rangev range,                  \
+      tavrin::qorv::uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, T* b, std::int64_t ldb, R vl, R vu,     \
+      std::int64_t il, std::int64_t iu, R abstol, std::int64_t* m, R* w, T* z, std::int64_t ldz, T* scratchpad,       \
+      std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                                          \
+    return internal::eigen::expert_generalized_usm<T>(queue, itype, jobz, range, upper_lower, n, a, lda, b, ldb, vl, \
+                                                      vu, il, iu, abstol, m, w, z, ldz, scratchpad, scratchpad_size, \
+                                                      deps);                                                         \
+  }
+#define QORV_GENERALIZED_X_BUF(name, T, R)                                                                          \
+  void tavrin::qorv::lapack::name(sycl::queue& queue, std::int64_t itype, tavrin::qorv::compz jobz,                  \
+                                  tavrin::qorv::rangev range, tavrin::qorv::uplo upper_lower, std::int64_t n,         \
+                                  sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb,   \
+                                  R vl, R vu, std::int64_t il, std::int64_t iu, R abstol,                             \
+                                  sycl::buffer<std::int64_t, 1>& m, sycl::buffer<R, 1>& w, sycl::buffer<T, 1>& z,     \
+                                  std::int64_t ldz, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {   \
+    internal::eigen::expert_generalized_buffer<T>(queue, itype, jobz, range, upper_lower, n, a, lda, b, ldb, vl, vu, \
+                                                  il, iu, abstol, m, w, z, ldz, scratchpad, scratchpad_size);        \
+  }
+#define QORV_GENERALIZED_X_SCRATCHPAD_DEFINE(name)                                                                  \
+  template <typename T>                                                                                             \
+  std::int64_t tavrin::qorv::lapack::name##_scratchpad_size(                                                        \
+      sycl::queue& queue, std::int64_t itype, tavrin::qorv::compz jobz, tavrin::qorv::rangev range,                  \
+      tavrin::qorv::uplo upper_lower, std::int64_t n, std::int64_t lda, std::int64_t ldb,                            \
+      typename eigen_detail::real_of<T>::type vl, typename eigen_detail::real_of<T>::type vu, std::int64_t il,       \
+      std::int64_t iu, typename eigen_detail::real_of<T>::type abstol, std::int64_t ldz) {                           \
+    using namespace internal::eigen;                                                                                \
+    return expert_generalized_scratchpad_size<T>(                                                                   \
+        queue, itype, {to_char(jobz), to_char(range), to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz},     \
+        ldb);                                                                                                       \
+  }
+#define QORV_GENERALIZED_X_SCRATCHPAD(name, T, R)                                                                   \
+  template std::int64_t tavrin::qorv::lapack::name##_scratchpad_size<T>(                                            \
+      sycl::queue&, std::int64_t, tavrin::qorv::compz, tavrin::qorv::rangev, tavrin::qorv::uplo, std::int64_t,       \
+      std::int64_t, std::int64_t, R, R, std::int64_t, std::int64_t, R, std::int64_t);
+#define QORV_SYGVD_USM(T, R, p) QORV_GENERALIZED_DC_USM(sygvd, T, R)
+#define QORV_SYGVD_BUF(T, R, p) QORV_GENERALIZED_DC_BUF(sygvd, T, R)
+#define QORV_SYGVD_SCRATCHPAD(T, R, p) QORV_GENERALIZED_DC_SCRATCHPAD(sygvd, T, R)
+#define QORV_HEGVD_USM(T, R, p) QORV_GENERALIZED_DC_USM(hegvd, T, R)
+#define QORV_HEGVD_BUF(T, R, p) QORV_GENERALIZED_DC_BUF(hegvd, T, R)
+#define QORV_HEGVD_SCRATCHPAD(T, R, p) QORV_GENERALIZED_DC_SCRATCHPAD(hegvd, T, R)
+#define QORV_SYGVX_USM(T, R, p) QORV_GENERALIZED_X_USM(sygvx, T, R)
+#define QORV_SYGVX_BUF(T, R, p) QORV_GENERALIZED_X_BUF(sygvx, T, R)
+#define QORV_SYGVX_SCRATCHPAD(T, R, p) QORV_GENERALIZED_X_SCRATCHPAD(sygvx, T, R)
+#define QORV_HEGVX_USM(T, R, p) QORV_GENERALIZED_X_USM(hegvx, T, R)
+#define QORV_HEGVX_BUF(T, R, p) QORV_GENERALIZED_X_BUF(hegvx, T, R)
+#define QORV_HEGVX_SCRATCHPAD(T, R, p) QORV_GENERALIZED_X_SCRATCHPAD(hegvx, T, R)

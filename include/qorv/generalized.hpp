@@ -1,0 +1,228 @@
+// Generalized symmetric-definite and Hermitian-definite eigenproblems: the reduction to standard form
+// (sygst for the real types, hegst for the complex ones), the divide-and-conquer and expert drivers
+// (sygvd, sygvx; hegvd, hegvx) and the Cholesky forwarders they factor B with. Internal layer.
+//
+// Problems: itype 1 A x = lambda B x, itype 2 A B x = lambda x, itype 3 B A x = lambda x, A symmetric
+// or Hermitian and B positive definite, each given by its uplo triangle.
+//
+// Roads (chosen by the device and n alone):
+//   - a CPU device: the host LAPACK routine of the whole problem in one host task on the caller's
+//     memory (USM) or on host accessors (buffers);
+//   - another device, n > 1: the reference road. The reduction runs blocked (nb = 512 for the real
+//     types, 256 for the complex), each diagonal block on the host through the scratchpad and
+//     host_ws, every off-diagonal update on the GPU BLAS. The drivers chain Cholesky of B (through
+//     the public potrf), the reduction, the standard solver of qorv/eigen.hpp and the
+//     back-transformation (trsm for itype 1 and 2, trmm for itype 3), reading info back after the
+//     reduction and after the solver and stopping at the first non-zero value;
+//   - another device, n <= 1: the host LAPACK routine, on USM on host copies inside host_ws (A, then
+//     B, then the routine's other arrays as laid out by the standard solvers' host-copy layouts with
+//     lda + ldb in place of lda), on buffers in a host task through the _ro twin.
+//
+// B not positive definite is reported by road: the host roads leave n + i in info (i the order of
+// the failing leading minor); the reference road raises potrf's computation_error with info() = i
+// and leaves info at 0.
+//
+// Nothing is validated here: the front ends check the arguments and size work, host_ws and the info
+// slot. Exceptions of the runtime and of the callees pass through. USM forms start after deps and
+// return an event that completes with the results; buffer forms never wait except where the drivers
+// read info (and m) back.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/eigen.hpp>
+#include <qorv/eigen_host.hpp>
+#include <qorv/types.hpp>
+
+namespace tavrin::qorv::lapack::internal {
+
+// Block width of the reduction.
+template <typename T>
+constexpr std::int64_t reduction_block() {
+  return is_complex_v<T> ? 256 : 512;
+}
+
+// Parameter lists (the complex drivers carry the real work array after lwork: rwork, lrwork for
+// hegvd; rwork of 7n reals for hegvx).
+#define QORV_GST_USM_TYPES(T, I, R) \
+  sycl::queue&, I, char, I, T*, I, const T*, I, T*, I, I*, T*, I, const std::vector<sycl::event>&
+#define QORV_GST_BUF_TYPES(T, I, R)                                                                          \
+  sycl::queue&, I, char, I, sycl::buffer<T, 1>&, I, I, const sycl::buffer<T, 1>&, I, I, sycl::buffer<T, 1>&, I, \
+      I, sycl::buffer<I, 1>&, I, T*, I
+#define QORV_GST_RO_TYPES(T, I, R) \
+  sycl::queue&, I, char, I, sycl::buffer<T, 1>&, I, I, const sycl::buffer<T, 1>&, I, I, sycl::buffer<I, 1>&, I, T*, I
+#define QORV_SYGVD_USM_TYPES(T, I, R) \
+  sycl::queue&, I, char, char, I, T*, I, T*, I, R*, T*, I, I*, I, I*, T*, I, const std::vector<sycl::event>&
+#define QORV_HEGVD_USM_TYPES(T, I, R)                                                                   \
+  sycl::queue&, I, char, char, I, T*, I, T*, I, R*, T*, I, R*, I, I*, I, I*, T*, I, \
+      const std::vector<sycl::event>&
+#define QORV_SYGVD_BUF_TYPES(T, I, R)                                                                     \
+  sycl::queue&, I, char, char, I, QORV_B(T), I, I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(T), I, I, QORV_B(I), I, \
+      I, QORV_B(I), I, T*, I
+#define QORV_HEGVD_BUF_TYPES(T, I, R)                                                                     \
+  sycl::queue&, I, char, char, I, QORV_B(T), I, I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(T), I, I, QORV_B(R), I, \
+      I, QORV_B(I), I, I, QORV_B(I), I, T*, I
+#define QORV_SYGVX_USM_TYPES(T, I, R)                                                                        \
+  sycl::queue&, I, char, char, char, I, T*, I, T*, I, R, R, I, I, R, I*, R*, T*, I, T*, I, I*, I*, I*, T*, I, \
+      const std::vector<sycl::event>&
+#define QORV_HEGVX_USM_TYPES(T, I, R)                                                                            \
+  sycl::queue&, I, char, char, char, I, T*, I, T*, I, R, R, I, I, R, I*, R*, T*, I, T*, I, R*, I*, I*, I*, T*, I, \
+      const std::vector<sycl::event>&
+#define QORV_SYGVX_BUF_TYPES(T, I, R)                                                                          \
+  sycl::queue&, I, char, char, char, I, QORV_B(T), I, I, QORV_B(T), I, I, R, R, I, I, R, QORV_B(I), I, QORV_B(R), \
+      I, QORV_B(T), I, I, QORV_B(T), I, I, QORV_B(I), I, QORV_B(I), I, QORV_B(I), I, T*, I
+#define QORV_HEGVX_BUF_TYPES(T, I, R)                                                                          \
+  sycl::queue&, I, char, char, char, I, QORV_B(T), I, I, QORV_B(T), I, I, R, R, I, I, R, QORV_B(I), I, QORV_B(R), \
+      I, QORV_B(T), I, I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(I), I, QORV_B(I), I, QORV_B(I), I, T*, I
+
+// Order of the arguments, by name:
+//   gst:   queue, itype, uplo, n, a, [a_off,] lda, b, [b_off,] ldb, scratchpad, [scratchpad_off,]
+//          scratchpad_size, info, [info_off,] host_ws, host_ws_size[, deps]   (_ro: no scratchpad)
+//   gvd:   queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, [rwork, lrwork,] iwork, liwork,
+//          info, host_ws, host_ws_size[, deps]
+//   gvx:   queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w, z, ldz,
+//          work, lwork, [rwork,] iwork, ifail, info, host_ws, host_ws_size[, deps]
+// (every buffer of a buffer form followed by its element offset).
+#define QORV_GENERALIZED_DECLARE(name, NAME)       \
+  namespace usm {                                  \
+  template <typename T, typename I, typename R>    \
+  sycl::event name(NAME##_USM_TYPES(T, I, R));     \
+  namespace ref {                                  \
+  template <typename T, typename I, typename R>    \
+  sycl::event name(NAME##_USM_TYPES(T, I, R));     \
+  }                                                \
+  }                                                \
+  namespace buf {                                  \
+  template <typename T, typename I, typename R>    \
+  void name(NAME##_BUF_TYPES(T, I, R));            \
+  namespace ref {                                  \
+  template <typename T, typename I, typename R>    \
+  void name(NAME##_BUF_TYPES(T, I, R));            \
+  }                                                \
+  }
+QORV_GENERALIZED_DECLARE(sygst, QORV_GST)
+QORV_GENERALIZED_DECLARE(hegst, QORV_GST)
+QORV_GENERALIZED_DECLARE(sygvd, QORV_SYGVD)
+QORV_GENERALIZED_DECLARE(hegvd, QORV_HEGVD)
+QORV_GENERALIZED_DECLARE(sygvx, QORV_SYGVX)
+QORV_GENERALIZED_DECLARE(hegvx, QORV_HEGVX)
+#undef QORV_GENERALIZED_DECLARE
+
+namespace buf {
+template <typename T, typename I, typename R>
+void sygst_ro(QORV_GST_RO_TYPES(T, I, R));
+template <typename T, typename I, typename R>
+void hegst_ro(QORV_GST_RO_TYPES(T, I, R));
+template <typename T, typename I, typename R>
+void sygvd_ro(QORV_SYGVD_BUF_TYPES(T, I, R));
+template <typename T, typename I, typename R>
+void hegvd_ro(QORV_HEGVD_BUF_TYPES(T, I, R));
+template <typename T, typename I, typename R>
+void sygvx_ro(QORV_SYGVX_BUF_TYPES(T, I, R));
+template <typename T, typename I, typename R>
+void hegvx_ro(QORV_HEGVX_BUF_TYPES(T, I, R));
+}  // namespace buf
+
+// Scratch of the reduction, in elements of T, for (queue, itype, uplo, n, lda, ldb). Which = 0: the
+// device scratchpad of the blocked road, 2 nb^2. Which = 1, USM: host_ws covering whichever road n
+// takes, the blocked road's two nb x nb blocks and info, or the n <= 1 road's copies of A and B and
+// info (n (lda + ldb) elements and more); buffers: 0.
+template <typename T>
+std::int64_t reduction_host_copy_size(std::int64_t n, std::int64_t lda, std::int64_t ldb);
+namespace usm::ref {
+template <int Which, typename T, typename I>
+I sygst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb);
+template <int Which, typename T, typename I>
+I hegst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb);
+}  // namespace usm::ref
+namespace buf::ref {
+template <int Which, typename T, typename I>
+I sygst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb);
+template <int Which, typename T, typename I>
+I hegst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb);
+}  // namespace buf::ref
+
+// Cholesky forwarders: nothing on a CPU device; elsewhere the public potrf of uplo ('U' or 'u' upper,
+// anything else lower), which returns once the factor is complete and throws its own errors. The
+// buffer form honours both offsets (a sub-buffer from the offset when it is not 0).
+namespace usm {
+template <typename T, typename I, typename R>
+sycl::event potrf(sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad, I scratchpad_size,
+                  const std::vector<sycl::event>& deps);
+}
+namespace buf {
+template <typename T, typename I, typename R>
+void potrf(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
+           I scratchpad_off, I scratchpad_size);
+}
+
+// One routine on one memory model for one element type: the line of a per-type file,
+// QORV_INSTANTIATE_<P>(QORV_GENERALIZED_USM_<name>) or ..._BUF_<name>.
+#define QORV_GENERALIZED_USM(name, NAME, T, R)                                 \
+  template sycl::event usm::name<T, long, R>(NAME##_USM_TYPES(T, long, R));      \
+  template sycl::event usm::ref::name<T, long, R>(NAME##_USM_TYPES(T, long, R));
+#define QORV_GENERALIZED_BUF(name, NAME, T, R)                                  \
+  template void buf::name<T, long, R>(NAME##_BUF_TYPES(T, long, R));              \
+  template void buf::ref::name<T, long, R>(NAME##_BUF_TYPES(T, long, R));
+#define QORV_GENERALIZED_USM_sygst(T, R, p)                                                         \
+  QORV_GENERALIZED_USM(sygst, QORV_GST, T, R)                                                       \
+  template long usm::ref::sygst_query<0, T, long>(sycl::queue&, long, char, long, long, long); \
+  template long usm::ref::sygst_query<1, T, long>(sycl::queue&, long, char, long, long, long);
+#define QORV_GENERALIZED_USM_hegst(T, R, p)                                                         \
+  QORV_GENERALIZED_USM(hegst, QORV_GST, T, R)                                                       \
+  template long usm::ref::hegst_query<0, T, long>(sycl::queue&, long, char, long, long, long); \
+  template long usm::ref::hegst_query<1, T, long>(sycl::queue&, long, char, long, long, long);
+#define QORV_GENERALIZED_BUF_sygst(T, R, p)                                                         \
+  QORV_GENERALIZED_BUF(sygst, QORV_GST, T, R)                                                       \
+  template void buf::sygst_ro<T, long, R>(QORV_GST_RO_TYPES(T, long, R));                          \
+  template long buf::ref::sygst_query<0, T, long>(sycl::queue&, long, char, long, long, long); \
+  template long buf::ref::sygst_query<1, T, long>(sycl::queue&, long, char, long, long, long);
+#define QORV_GENERALIZED_BUF_hegst(T, R, p)                                                         \
+  QORV_GENERALIZED_BUF(hegst, QORV_GST, T, R)                                                       \
+  template void buf::hegst_ro<T, long, R>(QORV_GST_RO_TYPES(T, long, R));                          \
+  template long buf::ref::hegst_query<0, T, long>(sycl::queue&, long, char, long, long, long); \
+  template long buf::ref::hegst_query<1, T, long>(sycl::queue&, long, char, long, long, long);
+#define QORV_GENERALIZED_USM_sygvd(T, R, p) QORV_GENERALIZED_USM(sygvd, QORV_SYGVD, T, R)
+#define QORV_GENERALIZED_USM_hegvd(T, R, p) QORV_GENERALIZED_USM(hegvd, QORV_HEGVD, T, R)
+#define QORV_GENERALIZED_USM_sygvx(T, R, p) QORV_GENERALIZED_USM(sygvx, QORV_SYGVX, T, R)
+#define QORV_GENERALIZED_USM_hegvx(T, R, p) QORV_GENERALIZED_USM(hegvx, QORV_HEGVX, T, R)
+#define QORV_GENERALIZED_BUF_sygvd(T, R, p) \
+  QORV_GENERALIZED_BUF(sygvd, QORV_SYGVD, T, R) template void buf::sygvd_ro<T, long, R>(QORV_SYGVD_BUF_TYPES(T, long, R));
+#define QORV_GENERALIZED_BUF_hegvd(T, R, p) \
+  QORV_GENERALIZED_BUF(hegvd, QORV_HEGVD, T, R) template void buf::hegvd_ro<T, long, R>(QORV_HEGVD_BUF_TYPES(T, long, R));
+#define QORV_GENERALIZED_BUF_sygvx(T, R, p) \
+  QORV_GENERALIZED_BUF(sygvx, QORV_SYGVX, T, R) template void buf::sygvx_ro<T, long, R>(QORV_SYGVX_BUF_TYPES(T, long, R));
+#define QORV_GENERALIZED_BUF_hegvx(T, R, p) \
+  QORV_GENERALIZED_BUF(hegvx, QORV_HEGVX, T, R) template void buf::hegvx_ro<T, long, R>(QORV_HEGVX_BUF_TYPES(T, long, R));
+#define QORV_GENERALIZED_USM_potrf(T, R, p)                                                                  \
+  template sycl::event usm::potrf<T, long, R>(sycl::queue&, char, long, T*, long, T*, long,                  \
+                                              const std::vector<sycl::event>&);
+#define QORV_GENERALIZED_BUF_potrf(T, R, p)                                                                  \
+  template void buf::potrf<T, long, R>(sycl::queue&, char, long, sycl::buffer<T, 1>&, long, long,            \
+                                       sycl::buffer<T, 1>&, long, long);
+
+// The figures of the standard solver on the reduced problem of a reference-road call (never on a CPU
+// device): its work arrays and, on USM, the host memory of its road, as the standard front ends size
+// them. The drivers hand the solver these work lengths; the front ends size scratchpad and host_ws.
+namespace generalized {
+template <typename T>
+eigen::standard_road reduced_dc_sizes(sycl::queue& queue, bool usm_model, char jobz, char uplo, std::int64_t n,
+                                      std::int64_t lda) {
+  if (usm_model) return eigen::standard_usm_road<T>(queue, false, true, jobz, uplo, n, lda);
+  return {eigen::standard_query<T>(true, jobz, uplo, n, lda), 0};
+}
+template <typename T>
+eigen::standard_road reduced_expert_sizes(sycl::queue& queue, bool usm_model, const eigen::expert_args<real_t<T>>& x) {
+  if (usm_model) return eigen::expert_usm_road<T>(queue, false, x);
+  eigen::standard_road r;
+  r.sizes.lwork = eigen::expert_query<T>(x);
+  return r;
+}
+}  // namespace generalized
+
+}  // namespace tavrin::qorv::lapack::internal

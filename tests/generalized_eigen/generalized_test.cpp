@@ -1,0 +1,573 @@
+// sygvd, sygvx (float, double), hegvd, hegvx (the complex types) through the public interface on both
+// devices and both memory models: eigenvalues against the host LAPACK, the residual of each problem
+// type and the normalization of the eigenvectors, the expert ranges with m, B not positive definite on
+// every road, sizes around the reduction's block, the argument checks, and the faults mended in the
+// reduction and the Cholesky forwarder.
+#include "../eigen_api/eigen_support.hpp"
+
+#include <qorv/generalized.hpp>
+
+#include "../common/argument_errors.hpp"
+
+namespace eigen_test {
+namespace {
+
+template <typename T>
+class Generalized : public ::testing::Test {};
+TYPED_TEST_SUITE(Generalized, element_types);
+
+template <typename T>
+constexpr long block() {
+  return is_complex_v<T> ? 256 : 512;
+}
+
+// A well-conditioned Hermitian positive definite B: n on the diagonal plus a random Hermitian part of
+// entries below 1; rows n .. ldb-1 hold a guard value.
+template <typename T>
+std::vector<T> definite(long n, long ldb, unsigned seed) {
+  std::vector<T> b = hermitian<T>(n, ldb, seed);
+  for (long i = 0; i < n; ++i) b[i + i * ldb] = T(std::real(b[i + i * ldb]) + real_t<T>(n + 1));
+  return b;
+}
+
+// c = x y over n x n x cols (x with leading dimension ldx, y with ldy), c with leading dimension n.
+template <typename T>
+std::vector<T> product(long n, long cols, const std::vector<T>& x, long ldx, const std::vector<T>& y, long ldy) {
+  std::vector<T> c(std::max(1L, n * cols));
+  for (long j = 0; j < cols; ++j)
+    for (long k = 0; k < n; ++k) {
+      const T v = y[k + j * ldy];
+      for (long i = 0; i < n; ++i) c[i + j * n] += x[i + k * ldx] * v;
+    }
+  return c;
+}
+
+// The residual of the problem type over the first m columns of z, scaled by n ||A|| ||Z|| eps (and
+// ||B|| where B multiplies A): itype 1 ||A Z - B Z D||, itype 2 ||A B Z - Z D||, itype 3
+// ||B A Z - Z D||.
+template <typename T>
+double generalized_residual(long itype, long n, long m, const std::vector<T>& a, long lda, const std::vector<T>& b,
+                            long ldb, const std::vector<T>& z, long ldz, const std::vector<real_t<T>>& w) {
+  if (n == 0 || m == 0) return 0;
+  std::vector<T> left, right;
+  if (itype == 1) {
+    left = product<T>(n, m, a, lda, z, ldz);
+    right = product<T>(n, m, b, ldb, z, ldz);
+  } else if (itype == 2) {
+    left = product<T>(n, m, a, lda, product<T>(n, m, b, ldb, z, ldz), n);
+    right.assign(n * m, T(0));
+    for (long j = 0; j < m; ++j)
+      for (long i = 0; i < n; ++i) right[i + j * n] = z[i + j * ldz];
+  } else {
+    left = product<T>(n, m, b, ldb, product<T>(n, m, a, lda, z, ldz), n);
+    right.assign(n * m, T(0));
+    for (long j = 0; j < m; ++j)
+      for (long i = 0; i < n; ++i) right[i + j * n] = z[i + j * ldz];
+  }
+  for (long j = 0; j < m; ++j)
+    for (long i = 0; i < n; ++i) left[i + j * n] -= right[i + j * n] * T(w[j]);
+  double scale = n * norm1(n, n, a, lda) * norm1(n, m, z, ldz) * lapack_eps<T>();
+  if (itype != 1) scale *= norm1(n, n, b, ldb);
+  return norm1(n, m, left, n) / std::max(scale, 1e-300);
+}
+
+// ||Z^H B Z - I|| / (n eps) (itype 1 and 2) or ||Z^H inv(B) Z - I|| / (n eps) (itype 3).
+template <typename T>
+double normalization(long itype, long n, long m, std::vector<T> b, long ldb, const std::vector<T>& z, long ldz) {
+  if (n == 0 || m == 0) return 0;
+  std::vector<T> bz;
+  if (itype == 3) {
+    bz.assign(n * m, T(0));
+    for (long j = 0; j < m; ++j)
+      for (long i = 0; i < n; ++i) bz[i + j * n] = z[i + j * ldz];
+    long info = 0, nn = n, mm = m;
+    qorv_test::host_potrf("L", &nn, b.data(), &ldb, &info, 1);
+    qorv_test::host_potrs("L", &nn, &mm, b.data(), &ldb, bz.data(), &nn, &info, 1);
+  } else {
+    bz = product<T>(n, m, b, ldb, z, ldz);
+  }
+  return gram_error<T>(n, m, z, ldz, bz, n);
+}
+
+
+// The host LAPACK's eigenvalues of the same problem.
+template <typename T>
+std::vector<real_t<T>> host_generalized_values(long itype, long n, std::vector<T> a, long lda, std::vector<T> b,
+                                               long ldb) {
+  using R = real_t<T>;
+  std::vector<R> w(std::max(1L, n));
+  long lwork = -1, lrwork = -1, liwork = -1, info = 0, iq = 0;
+  T q{};
+  R rq{};
+  if constexpr (is_complex_v<T>) {
+    qorv_test::host_hegvd(&itype, "N", "U", &n, a.data(), &lda, b.data(), &ldb, w.data(), &q, &lwork, &rq, &lrwork,
+                          &iq, &liwork, &info, 1, 1);
+    lwork = static_cast<long>(std::real(q)), lrwork = static_cast<long>(rq), liwork = iq;
+    std::vector<T> work(lwork);
+    std::vector<R> rwork(lrwork);
+    std::vector<long> iwork(liwork);
+    qorv_test::host_hegvd(&itype, "N", "U", &n, a.data(), &lda, b.data(), &ldb, w.data(), work.data(), &lwork,
+                          rwork.data(), &lrwork, iwork.data(), &liwork, &info, 1, 1);
+  } else {
+    qorv_test::host_sygvd(&itype, "N", "U", &n, a.data(), &lda, b.data(), &ldb, w.data(), &q, &lwork, &iq, &liwork,
+                          &info, 1, 1);
+    lwork = static_cast<long>(q), liwork = iq;
+    std::vector<T> work(lwork);
+    std::vector<long> iwork(liwork);
+    qorv_test::host_sygvd(&itype, "N", "U", &n, a.data(), &lda, b.data(), &ldb, w.data(), work.data(), &lwork,
+                          iwork.data(), &liwork, &info, 1, 1);
+  }
+  EXPECT_EQ(info, 0);
+  return w;
+}
+
+// One problem: A, B and the options of a divide-and-conquer or expert call.
+struct problem {
+  long itype, n, lda, ldb;
+  uplo ul;
+  bool vectors;
+};
+
+template <typename T>
+long dc_scratch(sycl::queue& q, const problem& p) {
+  const job jv = p.vectors ? job::vec : job::novec;
+  if constexpr (is_complex_v<T>)
+    return lapack::hegvd_scratchpad_size<T>(q, p.itype, jv, p.ul, p.n, p.lda, p.ldb);
+  else
+    return lapack::sygvd_scratchpad_size<T>(q, p.itype, jv, p.ul, p.n, p.lda, p.ldb);
+}
+
+template <typename T>
+void dc(sycl::queue& q, memory_model mm, const problem& p, std::vector<T>& a, std::vector<T>& b,
+        std::vector<real_t<T>>& w, std::vector<T>& pad) {
+  const long size = static_cast<long>(pad.size());
+  const job jv = p.vectors ? job::vec : job::novec;
+  run(
+      q, mm,
+      [&](T* pa, T* pb, real_t<T>* pw, T* ps) {
+        if constexpr (is_complex_v<T>)
+          return lapack::hegvd(q, p.itype, jv, p.ul, p.n, pa, p.lda, pb, p.ldb, pw, ps, size);
+        else
+          return lapack::sygvd(q, p.itype, jv, p.ul, p.n, pa, p.lda, pb, p.ldb, pw, ps, size);
+      },
+      [&](auto& ba, auto& bb, auto& bw, auto& bs) {
+        if constexpr (is_complex_v<T>)
+          lapack::hegvd(q, p.itype, jv, p.ul, p.n, ba, p.lda, bb, p.ldb, bw, bs, size);
+        else
+          lapack::sygvd(q, p.itype, jv, p.ul, p.n, ba, p.lda, bb, p.ldb, bw, bs, size);
+      },
+      a, b, w, pad);
+}
+
+// The range of an expert call.
+template <typename R>
+struct selection {
+  rangev range;
+  R vl, vu;
+  long il, iu;
+};
+
+template <typename T>
+long x_scratch(sycl::queue& q, const problem& p, const selection<real_t<T>>& s, long ldz) {
+  const compz jv = p.vectors ? compz::vectors : compz::novectors;
+  if constexpr (is_complex_v<T>)
+    return lapack::hegvx_scratchpad_size<T>(q, p.itype, jv, s.range, p.ul, p.n, p.lda, p.ldb, s.vl, s.vu, s.il, s.iu,
+                                            0, ldz);
+  else
+    return lapack::sygvx_scratchpad_size<T>(q, p.itype, jv, s.range, p.ul, p.n, p.lda, p.ldb, s.vl, s.vu, s.il, s.iu,
+                                            0, ldz);
+}
+
+template <typename T>
+void x(sycl::queue& q, memory_model mm, const problem& p, const selection<real_t<T>>& s, std::vector<T>& a,
+       std::vector<T>& b, std::vector<long>& m, std::vector<real_t<T>>& w, std::vector<T>& z, long ldz,
+       std::vector<T>& pad) {
+  using R = real_t<T>;
+  const long size = static_cast<long>(pad.size());
+  const compz jv = p.vectors ? compz::vectors : compz::novectors;
+  run(
+      q, mm,
+      [&](T* pa, T* pb, long* pm, R* pw, T* pz, T* ps) {
+        if constexpr (is_complex_v<T>)
+          return lapack::hegvx(q, p.itype, jv, s.range, p.ul, p.n, pa, p.lda, pb, p.ldb, s.vl, s.vu, s.il, s.iu, R(0),
+                               pm, pw, pz, ldz, ps, size);
+        else
+          return lapack::sygvx(q, p.itype, jv, s.range, p.ul, p.n, pa, p.lda, pb, p.ldb, s.vl, s.vu, s.il, s.iu, R(0),
+                               pm, pw, pz, ldz, ps, size);
+      },
+      [&](auto& ba, auto& bb, auto& bm, auto& bw, auto& bz, auto& bs) {
+        if constexpr (is_complex_v<T>)
+          lapack::hegvx(q, p.itype, jv, s.range, p.ul, p.n, ba, p.lda, bb, p.ldb, s.vl, s.vu, s.il, s.iu, R(0), bm, bw,
+                        bz, ldz, bs, size);
+        else
+          lapack::sygvx(q, p.itype, jv, s.range, p.ul, p.n, ba, p.lda, bb, p.ldb, s.vl, s.vu, s.il, s.iu, R(0), bm, bw,
+                        bz, ldz, bs, size);
+      },
+      a, b, m, w, z, pad);
+}
+
+// Runs the divide-and-conquer driver and the expert driver (range all) on one problem and checks the
+// eigenvalues, the residual and the normalization.
+template <typename T>
+void check_problem(device_kind d, memory_model mm, const problem& p, unsigned seed) {
+  using R = real_t<T>;
+  const std::vector<T> a0 = hermitian<T>(p.n, p.lda, seed), b0 = definite<T>(p.n, p.ldb, seed + 1000);
+  const std::vector<R> want = host_generalized_values<T>(p.itype, p.n, a0, p.lda, b0, p.ldb);
+  const double anorm = norm1(p.n, p.n, a0, p.lda) * (p.itype == 1 ? 1.0 : norm1(p.n, p.n, b0, p.ldb));
+  sycl::queue q = make_queue(d);
+  SCOPED_TRACE(where(d, mm, p.n) + " itype=" + std::to_string(p.itype) + (p.ul == uplo::upper ? " U" : " L") +
+               (p.vectors ? " V" : " N"));
+  {
+    std::vector<T> a = a0, b = b0, pad(dc_scratch<T>(q, p));
+    std::vector<R> w(std::max(1L, p.n));
+    dc<T>(q, mm, p, a, b, w, pad);
+    EXPECT_LT(eigenvalue_error<T>(p.n, p.n, w, want, anorm), qorv_test::residual_threshold) << "d&c";
+    if (p.vectors) {
+      EXPECT_LT(generalized_residual<T>(p.itype, p.n, p.n, a0, p.lda, b0, p.ldb, a, p.lda, w),
+                qorv_test::residual_threshold)
+          << "d&c";
+      EXPECT_LT(normalization<T>(p.itype, p.n, p.n, b0, p.ldb, a, p.lda), qorv_test::residual_threshold) << "d&c";
+    }
+  }
+  {
+    const long ldz = p.n + 1;
+    std::vector<T> a = a0, b = b0, z(ldz * std::max(1L, p.n)), pad;
+    std::vector<long> m(1, -1);
+    std::vector<R> w(std::max(1L, p.n));
+    const selection<R> all{rangev::all, 0, 0, 1, p.n};
+    pad.resize(x_scratch<T>(q, p, all, ldz));
+    x<T>(q, mm, p, all, a, b, m, w, z, ldz, pad);
+    EXPECT_EQ(m[0], p.n) << "expert";
+    EXPECT_LT(eigenvalue_error<T>(p.n, p.n, w, want, anorm), qorv_test::residual_threshold) << "expert";
+    if (p.vectors) {
+      EXPECT_LT(generalized_residual<T>(p.itype, p.n, p.n, a0, p.lda, b0, p.ldb, z, ldz, w),
+                qorv_test::residual_threshold)
+          << "expert";
+      EXPECT_LT(normalization<T>(p.itype, p.n, p.n, b0, p.ldb, z, ldz), qorv_test::residual_threshold) << "expert";
+    }
+  }
+}
+
+TYPED_TEST(Generalized, EveryProblemTypeAndTriangleMatchesTheHostLapack) {
+  using T = TypeParam;
+  struct shape {
+    long n, lda, ldb;
+  };
+  const shape shapes[] = {{0, 1, 1}, {1, 2, 1}, {2, 2, 3}, {9, 11, 10}};
+  unsigned seed = 10;
+  for (const shape& s : shapes)
+    for (long itype : {1L, 2L, 3L})
+      for (uplo ul : {uplo::upper, uplo::lower})
+        for (device_kind d : both_devices)
+          for (memory_model mm : both_models)
+            check_problem<T>(d, mm, {itype, s.n, s.lda, s.ldb, ul, (seed & 1) == 0}, ++seed);
+}
+
+// Orders of one whole block (no device update) and one past it (a last block of order 1) on the
+// device road, every problem type once in each triangle and memory model.
+TYPED_TEST(Generalized, OrdersAroundTheReductionBlock) {
+  using T = TypeParam;
+  const long nb = block<T>();
+  const struct {
+    long itype, n;
+    uplo ul;
+    memory_model mm;
+  } cases[] = {{1, nb, uplo::lower, memory_model::usm},      {2, nb, uplo::upper, memory_model::buffer},
+               {1, nb + 1, uplo::upper, memory_model::usm},  {1, nb + 1, uplo::lower, memory_model::buffer},
+               {2, nb + 1, uplo::lower, memory_model::usm},  {2, nb + 1, uplo::upper, memory_model::buffer},
+               {3, nb + 1, uplo::upper, memory_model::usm},  {3, nb + 1, uplo::lower, memory_model::buffer}};
+  unsigned seed = 300;
+  for (const auto& c : cases) check_problem<T>(device_kind::gpu, c.mm, {c.itype, c.n, c.n, c.n + 1, c.ul, true}, ++seed);
+}
+
+TYPED_TEST(Generalized, ExpertRangesReportHowManyTheyFound) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long n = 12, ld = 12, ldz = 14;
+  const std::vector<T> a0 = hermitian<T>(n, ld, 7), b0 = definite<T>(n, ld, 8);
+  for (long itype : {1L, 3L}) {
+    const std::vector<R> all = host_generalized_values<T>(itype, n, a0, ld, b0, ld);
+    const R vl = (all[2] + all[3]) / 2, vu = (all[8] + all[9]) / 2;
+    const struct {
+      selection<R> s;
+      long first, count;
+    } ranges[] = {{{rangev::values, vl, vu, 1, 0}, 3, 6}, {{rangev::indices, 0, 0, 4, 7}, 3, 4},
+                  {{rangev::values, all[n - 1] + 1, all[n - 1] + 2, 1, 0}, 0, 0}};
+    for (const auto& r : ranges)
+      for (bool vectors : {true, false})
+        for (device_kind d : both_devices)
+          for (memory_model mm : both_models) {
+            sycl::queue q = make_queue(d);
+            SCOPED_TRACE(where(d, mm, n) + " itype=" + std::to_string(itype) + " count=" + std::to_string(r.count));
+            const problem p{itype, n, ld, ld, itype == 1 ? uplo::lower : uplo::upper, vectors};
+            const T guard = qorv_test::make_value<T>(-5.0, 3.0);
+            std::vector<T> a = a0, b = b0, z(ldz * n, guard), pad(x_scratch<T>(q, p, r.s, ldz));
+            std::vector<long> m(1, -1);
+            std::vector<R> w(n);
+            x<T>(q, mm, p, r.s, a, b, m, w, z, ldz, pad);
+            ASSERT_EQ(m[0], r.count);
+            const std::vector<R> want(all.begin() + r.first, all.begin() + r.first + r.count);
+            const double anorm = norm1(n, n, a0, ld) * (itype == 1 ? 1.0 : norm1(n, n, b0, ld));
+            EXPECT_LT(eigenvalue_error<T>(n, r.count, w, want, anorm), qorv_test::residual_threshold);
+            if (vectors) {
+              EXPECT_LT(generalized_residual<T>(itype, n, r.count, a0, ld, b0, ld, z, ldz, w),
+                        qorv_test::residual_threshold);
+              EXPECT_LT(normalization<T>(itype, n, r.count, b0, ld, z, ldz), qorv_test::residual_threshold);
+            }
+            // Rows below n and columns past m are the caller's.
+            for (long j = 0; j < n; ++j)
+              for (long i = 0; i < ldz; ++i) {
+                if (vectors && i < n && j < r.count) continue;
+                ASSERT_TRUE(qorv_test::same_bits(z[i + j * ldz], guard));
+              }
+          }
+  }
+}
+
+// The host-copy road of a one-element problem writes of z only what the routine found: nothing
+// without eigenvectors (a null z passes), the leading row of the first column with them (the rows
+// below n keep their values).
+TYPED_TEST(Generalized, ExpertHostRoadWritesOnlyTheVectorsFound) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long ldz = 4;
+  const T guard = qorv_test::make_value<T>(-5.0, 3.0);
+  for (bool vectors : {false, true}) {
+    SCOPED_TRACE(vectors ? "V" : "N");
+    const problem p{1, 1, 1, 1, uplo::upper, vectors};
+    const selection<R> all{rangev::all, 0, 0, 1, 1};
+    const long size = x_scratch<T>(q, p, all, ldz);
+    qorv_test::device_array<T> da(q, std::vector<T>{T(3)}), db(q, std::vector<T>{T(4)}), pad(q, size);
+    qorv_test::device_array<T> dz(q, std::vector<T>(ldz, guard));
+    qorv_test::device_array<long> m(q, 1);
+    qorv_test::device_array<R> w(q, 1);
+    T* z = vectors ? dz.get() : nullptr;
+    const compz jv = vectors ? compz::vectors : compz::novectors;
+    if constexpr (is_complex_v<T>)
+      lapack::hegvx(q, 1, jv, rangev::all, uplo::upper, 1, da.get(), 1, db.get(), 1, R(0), R(0), 1, 1, R(0), m.get(),
+                    w.get(), z, ldz, pad.get(), size)
+          .wait_and_throw();
+    else
+      lapack::sygvx(q, 1, jv, rangev::all, uplo::upper, 1, da.get(), 1, db.get(), 1, R(0), R(0), 1, 1, R(0), m.get(),
+                    w.get(), z, ldz, pad.get(), size)
+          .wait_and_throw();
+    std::vector<R> hw(1);
+    std::vector<T> hz(ldz);
+    w.read_into(hw);
+    dz.read_into(hz);
+    EXPECT_NEAR(double(hw[0]), 0.75, 1e-6);
+    // x = 1 / sqrt(b): x^H b x = 1.
+    EXPECT_NEAR(std::abs(hz[0]), vectors ? 0.5 : std::abs(guard), 1e-6);
+    for (long i = 1; i < ldz; ++i) EXPECT_TRUE(qorv_test::same_bits(hz[i], guard));
+  }
+}
+
+// B whose leading minor of order 3 is not positive: the host roads (a CPU device; n <= 1 anywhere)
+// report LAPACK's n + i from the routine, the device road potrf's own error with i.
+TYPED_TEST(Generalized, BNotPositiveDefiniteIsReportedByRoad) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const struct {
+    device_kind d;
+    long n, info;
+    const char* routine;
+  } roads[] = {{device_kind::cpu, 5, 5 + 3, nullptr}, {device_kind::gpu, 1, 1 + 1, nullptr},
+               {device_kind::gpu, 5, 3, "potrf"}};
+  for (const auto& road : roads)
+    for (memory_model mm : both_models)
+      for (bool expert : {false, true}) {
+        sycl::queue q = make_queue(road.d);
+        SCOPED_TRACE(where(road.d, mm, road.n) + (expert ? " expert" : " d&c"));
+        const long n = road.n, fail = std::min(3L, n);
+        std::vector<T> a = hermitian<T>(n, n, 5), b = definite<T>(n, n, 6);
+        b[(fail - 1) + (fail - 1) * n] = T(-1);
+        std::vector<R> w(n);
+        const problem p{1, n, n, n, uplo::lower, true};
+        long thrown = 0;
+        std::string text;
+        try {
+          if (expert) {
+            std::vector<long> m(1);
+            std::vector<T> z(n * n), pad(x_scratch<T>(q, p, {rangev::all, 0, 0, 1, n}, n));
+            x<T>(q, mm, p, {rangev::all, 0, 0, 1, n}, a, b, m, w, z, n, pad);
+          } else {
+            std::vector<T> pad(dc_scratch<T>(q, p));
+            dc<T>(q, mm, p, a, b, w, pad);
+          }
+        } catch (const lapack::computation_error& e) {
+          thrown = e.info();
+          text = e.what();
+        }
+        EXPECT_EQ(thrown, road.info);
+        const std::string routine = road.routine ? road.routine : (is_complex_v<T> ? "he" : "sy") + std::string(expert ? "gvx" : "gvd");
+        EXPECT_NE(text.find("tavrin::qorv::lapack::" + routine), std::string::npos) << text;
+      }
+}
+
+TYPED_TEST(Generalized, RefusesHostileArgumentsBeforeSubmitting) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const std::string dname = is_complex_v<T> ? "hegvd" : "sygvd", xname = is_complex_v<T> ? "hegvx" : "sygvx";
+  const long n = 4, huge = long(1) << 62;
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    const problem ok{1, n, n, n, uplo::upper, true};
+    const selection<R> all{rangev::all, 0, 0, 1, n};
+    const long need = dc_scratch<T>(q, ok), xneed = x_scratch<T>(q, ok, all, n);
+    qorv_test::device_array<T> a(q, 16), b(q, 16), z(q, 16), pad(q, std::max(need, xneed));
+    qorv_test::device_array<R> w(q, 4);
+    qorv_test::device_array<long> m(q, 1);
+    struct dc_case {
+      long itype;
+      job jz;
+      uplo ul;
+      long n, lda, ldb;
+      bool null_a, null_b, null_w;
+      long size, position;
+      const char* name;
+    };
+    const job bad_job = static_cast<job>(7);
+    const uplo bad_uplo = static_cast<uplo>(7);
+    const dc_case dcases[] = {
+        {0, job::vec, uplo::upper, n, n, n, false, false, false, need, 2, ""},
+        {4, bad_job, uplo::upper, -1, n, n, false, false, false, need, 2, ""},
+        {1, bad_job, uplo::upper, n, n, n, false, false, false, need, 3, ""},
+        {1, job::vec, bad_uplo, n, n, n, false, false, false, need, 4, ""},
+        {1, job::vec, uplo::upper, -1, n, n, false, false, false, need, 5, ""},
+        {1, job::vec, uplo::upper, n, n - 1, n, false, false, false, need, 7, ""},
+        {1, job::vec, uplo::upper, n, n, n - 1, false, false, false, need, 9, ""},
+        {1, job::vec, uplo::upper, n, n, n, true, false, false, need, 6, "a"},
+        {1, job::vec, uplo::upper, n, n, n, false, true, false, need, 8, "b"},
+        {1, job::vec, uplo::upper, n, n, n, false, false, true, need, 10, "w"},
+        {1, job::vec, uplo::upper, 2, huge, 2, false, false, false, need, 6, "a"},
+        {1, job::vec, uplo::upper, n, n, n, false, false, false, need - 1, 11, ""},
+    };
+    for (const dc_case& c : dcases) {
+      SCOPED_TRACE(std::string(name_of(d)) + " position " + std::to_string(c.position));
+      qorv_test::expect_illegal_argument(
+          [&] {
+            T* pa = c.null_a ? nullptr : a.get();
+            T* pb = c.null_b ? nullptr : b.get();
+            R* pw = c.null_w ? nullptr : w.get();
+            if constexpr (is_complex_v<T>)
+              lapack::hegvd(q, c.itype, c.jz, c.ul, c.n, pa, c.lda, pb, c.ldb, pw, pad.get(), c.size);
+            else
+              lapack::sygvd(q, c.itype, c.jz, c.ul, c.n, pa, c.lda, pb, c.ldb, pw, pad.get(), c.size);
+          },
+          dname, c.position, c.name);
+    }
+    // Buffers shorter than the operands.
+    {
+      sycl::buffer<T, 1> ba(15), bb(16), bs(need);
+      sycl::buffer<R, 1> bw(4);
+      qorv_test::expect_illegal_argument(
+          [&] {
+            if constexpr (is_complex_v<T>)
+              lapack::hegvd(q, 1, job::vec, uplo::lower, n, ba, n, bb, n, bw, bs, need);
+            else
+              lapack::sygvd(q, 1, job::vec, uplo::lower, n, ba, n, bb, n, bw, bs, need);
+          },
+          dname, 6, "a");
+    }
+    // The expert driver: range and bounds, z with vectors, the scratchpad.
+    struct x_case {
+      compz jz;
+      rangev range;
+      R vl, vu;
+      long il, iu, ldz;
+      bool null_m, null_z;
+      long size, position;
+      const char* name;
+    };
+    const x_case xcases[] = {
+        {compz::initvectors, rangev::all, 0, 0, 1, n, n, false, false, xneed, 3, ""},
+        {compz::vectors, static_cast<rangev>(7), 0, 0, 1, n, n, false, false, xneed, 4, ""},
+        {compz::vectors, rangev::values, 1, 1, 1, n, n, false, false, xneed, 12, ""},
+        {compz::vectors, rangev::indices, 0, 0, 0, n, n, false, false, xneed, 13, ""},
+        {compz::vectors, rangev::indices, 0, 0, 2, n + 1, n, false, false, xneed, 14, ""},
+        {compz::vectors, rangev::all, 0, 0, 1, n, n - 1, false, false, xneed, 19, ""},
+        {compz::vectors, rangev::all, 0, 0, 1, n, n, true, false, xneed, 16, "m"},
+        {compz::vectors, rangev::all, 0, 0, 1, n, n, false, true, xneed, 18, "z"},
+        {compz::vectors, rangev::all, 0, 0, 1, n, n, false, false, xneed - 1, 20, ""},
+    };
+    for (const x_case& c : xcases) {
+      SCOPED_TRACE(std::string(name_of(d)) + " expert position " + std::to_string(c.position));
+      qorv_test::expect_illegal_argument(
+          [&] {
+            long* pm = c.null_m ? nullptr : m.get();
+            T* pz = c.null_z ? nullptr : z.get();
+            if constexpr (is_complex_v<T>)
+              lapack::hegvx(q, 1, c.jz, c.range, uplo::upper, n, a.get(), n, b.get(), n, c.vl, c.vu, c.il, c.iu, R(0),
+                            pm, w.get(), pz, c.ldz, pad.get(), c.size);
+            else
+              lapack::sygvx(q, 1, c.jz, c.range, uplo::upper, n, a.get(), n, b.get(), n, c.vl, c.vu, c.il, c.iu, R(0),
+                            pm, w.get(), pz, c.ldz, pad.get(), c.size);
+          },
+          xname, c.position, c.name);
+    }
+  }
+}
+
+// The Cholesky forwarder on buffers factors the block at the offsets it is given: the elements before
+// the offset keep their values and the block holds the host LAPACK's factor.
+TYPED_TEST(Generalized, CholeskyForwarderHonoursBufferOffsets) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  namespace in = tavrin::qorv::lapack::internal;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long n = 5, off = 7;
+  const std::vector<T> block = definite<T>(n, n, 21);
+  std::vector<T> host(off + n * n, T(9));
+  std::copy(block.begin(), block.end(), host.begin() + off);
+  std::vector<T> want = block;
+  long info = 0, nn = n;
+  qorv_test::host_potrf("U", &nn, want.data(), &nn, &info, 1);
+  std::vector<T> pad(3 + 1);
+  {
+    sycl::buffer<T, 1> ba(host.data(), host.size()), bs(pad.data(), pad.size());
+    in::buf::potrf<T, long, R>(q, 'U', n, ba, off, n, bs, 3, 1);
+  }
+  for (long i = 0; i < off; ++i) ASSERT_TRUE(qorv_test::same_bits(host[i], T(9)));
+  for (long j = 0; j < n; ++j)
+    for (long i = 0; i <= j; ++i)
+      EXPECT_NEAR(std::abs(host[off + i + j * n] - want[i + j * n]), 0.0, 100 * lapack_eps<T>() * n * n);
+}
+
+// The USM reduction's host workspace covers the road n takes: for n = 1 its copies of A and B grow
+// with lda and ldb past the blocked road's two blocks, and a workspace of the query's size serves.
+TYPED_TEST(Generalized, ReductionHostWorkspaceCoversTheSmallRoad) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  namespace in = tavrin::qorv::lapack::internal;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long n = 1, lda = 700000, ldb = 600000;
+  long query = 0;
+  if constexpr (is_complex_v<T>)
+    query = in::usm::ref::hegst_query<1, T, long>(q, 1, 'U', n, lda, ldb);
+  else
+    query = in::usm::ref::sygst_query<1, T, long>(q, 1, 'U', n, lda, ldb);
+  ASSERT_GE(query * long(sizeof(T)), (n * (lda + ldb)) * long(sizeof(T)) + 8);
+  std::vector<T> a(lda, T(1)), b(ldb, T(1));
+  a[0] = T(8);
+  b[0] = T(2);
+  qorv_test::device_array<T> da(q, a), db(q, b);
+  qorv_test::device_array<long> info(q, 1);
+  T* host_ws = sycl::malloc_host<T>(query, q);
+  sycl::event e;
+  if constexpr (is_complex_v<T>)
+    e = in::usm::hegst<T, long, R>(q, 1, 'U', n, da.get(), lda, db.get(), ldb, nullptr, 0, info.get(), host_ws,
+                                   query, {});
+  else
+    e = in::usm::sygst<T, long, R>(q, 1, 'U', n, da.get(), lda, db.get(), ldb, nullptr, 0, info.get(), host_ws,
+                                   query, {});
+  e.wait_and_throw();
+  sycl::free(host_ws, q);
+  std::vector<T> got(2);
+  q.memcpy(got.data(), da.get(), 2 * sizeof(T)).wait();
+  EXPECT_NEAR(std::abs(got[0] - T(2)), 0.0, 1e-5);  // 8 / (2 * 2)
+  EXPECT_TRUE(qorv_test::same_bits(got[1], T(1)));
+}
+
+}  // namespace
+}  // namespace eigen_test
