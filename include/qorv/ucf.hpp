@@ -106,6 +106,12 @@ struct mem<T, api::usm, 2> : mem<const T, api::usm, 2> {
   T* ptr() const { return data == nullptr ? nullptr : data + this->offset; }
 };
 
+// count * width bytes for the size word of a view built from unchecked arguments: wraps instead of
+// overflowing (the fronts refuse such arguments before the size matters).
+inline std::int64_t wrapped_bytes(std::int64_t count, std::uint64_t width) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(count) * width);
+}
+
 // The one way to build them: usm_vector(p, bytes) and usm_matrix(p, rows, cols, ld) (T may be
 // const; a view of const T has no data pointer).
 template <typename T>

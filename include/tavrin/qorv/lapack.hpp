@@ -15,6 +15,8 @@
 #include <tavrin/qorv/lapack/trtri.hpp>
 #include <tavrin/qorv/lapack/potri.hpp>
 #include <tavrin/qorv/lapack/potrs.hpp>
+#include <tavrin/qorv/lapack/gesv.hpp>
+#include <tavrin/qorv/lapack/geinv_batch.hpp>
 #include <tavrin/qorv/lapack/geqrf.hpp>
 #include <tavrin/qorv/lapack/indefinite.hpp>
 #include <tavrin/qorv/lapack/rq.hpp>

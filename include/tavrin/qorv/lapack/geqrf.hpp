@@ -1,4 +1,5 @@
-// QR factorization of one general matrix: geqrf and its scratchpad query, for T = float, double,
+// QR factorization of one general matrix or of a batch: geqrf, geqrf_batch (grouped on USM, strided
+// on USM and buffers) and their scratchpad queries, for T = float, double,
 // std::complex<float> and std::complex<double>. Part of <tavrin/qorv/lapack.hpp>. Matrices are
 // column-major; sizes and leading dimensions count elements and are std::int64_t.
 //
@@ -37,6 +38,35 @@
 // error of the host LAPACK is raised for "host::geqrf": by the buffer form to its caller, by the USM
 // form on a non-GPU device to the queue's asynchronous handler. Exceptions of the runtime and of
 // the GPU BLAS pass through, once the call has waited for its transfers to and from host memory.
+//
+// ---------------------------------------------------------------------------------------------
+// geqrf_batch: every matrix of a batch factored as geqrf does, one after another, all of them sharing
+// one scratchpad of the largest single-matrix need. A failing matrix does not stop the others: the
+// failures (lapack exceptions of the single-matrix routine, e.g. a null matrix pointer) are
+// collected with their batch index and thrown together as one lapack::batch_error ("geqrf_batch",
+// info() the number of failures, ids() and exs() in increasing index). deps are waited for on the
+// host before anything is read; every matrix has completed when the call returns.
+//
+// Grouped (USM): group g has group_sizes[g] matrices m[g] x n[g], leading dimension lda[g]; the
+// matrices are numbered group after group and a[k], tau[k] point to matrix k and its scalars.
+//   1 queue, 2 m, 3 n (group_count entries each, host memory), 4 a (pointer per matrix),
+//   5 lda (lda[g] >= max(1, m[g])), 6 tau (pointer per matrix), 7 group_count >= 0,
+//   8 group_sizes (each >= 0), 9 scratchpad (not null while scratchpad_size != 0),
+//   10 scratchpad_size (at least geqrf_batch_scratchpad_size of the same groups), 11 deps.
+//   Errors: the null arrays in parameter order, group_count, then per group m, n, lda, group_sizes,
+//   then scratchpad, scratchpad_size.
+// Strided (USM and buffer): matrix i at element i * stride_a of a, its scalars at i * stride_tau of
+// tau, i < batchsize.
+//   1 queue, 2 m >= 0, 3 n >= 0, 4 a (not null; a buffer must hold the whole batch), 5 lda >= max(1, m),
+//   6 stride_a >= lda * n, 7 tau (not null; a buffer must hold every scalars vector),
+//   8 stride_tau >= min(m, n), 9 batchsize >= 0, 10 scratchpad, 11 scratchpad_size (at least the
+//   strided query's answer), 12 deps (USM). A batch whose reach leaves the 64-bit range is refused at
+//   the stride that sizes it.
+//
+// geqrf_batch_scratchpad_size<T>(queue, m, n, lda, group_count, group_sizes): the largest geqrf need
+//   over the groups (positions 2 m, 3 n, 4 lda, 5 group_count, 6 group_sizes).
+// geqrf_batch_scratchpad_size<T>(queue, m, n, lda, stride_a, stride_tau, batchsize): one matrix's
+//   need (positions 2 to 7 in that order).
 #pragma once
 
 #include <complex>
@@ -51,7 +81,17 @@ namespace tavrin::qorv::lapack {
   sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda, T* tau,        \
                     T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});  \
   void geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,         \
-             sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
+             sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);         \
+  sycl::event geqrf_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, T** a,              \
+                          const std::int64_t* lda, T** tau, std::int64_t group_count,                           \
+                          const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,         \
+                          const std::vector<sycl::event>& deps = {});                                           \
+  sycl::event geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda,           \
+                          std::int64_t stride_a, T* tau, std::int64_t stride_tau, std::int64_t batchsize,       \
+                          T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {}); \
+  void geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda, \
+                   std::int64_t stride_a, sycl::buffer<T, 1>& tau, std::int64_t stride_tau,                     \
+                   std::int64_t batchsize, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);
 
 QORV_QR_DECLARE(float)
 QORV_QR_DECLARE(double)
@@ -67,5 +107,13 @@ QORV_QR_DECLARE(std::complex<double>)
 // n < 0 (3), lda < max(1, m) (4). Instantiated for the four element types only.
 template <typename T, void* = nullptr>
 std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda);
+
+template <typename T, void* = nullptr>
+std::int64_t geqrf_batch_scratchpad_size(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n,
+                                         const std::int64_t* lda, std::int64_t group_count,
+                                         const std::int64_t* group_sizes);
+template <typename T, void* = nullptr>
+std::int64_t geqrf_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda,
+                                         std::int64_t stride_a, std::int64_t stride_tau, std::int64_t batchsize);
 
 }  // namespace tavrin::qorv::lapack

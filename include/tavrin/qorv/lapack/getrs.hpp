@@ -1,5 +1,5 @@
 // getrs, getrs_batch: solve op(A) X = B from the factors of getrf (one system) or of getrf_batch
-// (a strided batch), and their scratchpad-size queries. Part of <tavrin/qorv/lapack.hpp>.
+// (a strided or grouped batch), and their scratchpad-size queries. Part of <tavrin/qorv/lapack.hpp>.
 //
 // Conventions as in <tavrin/qorv/lapack/getrf.hpp>: plain overloads for the four element types,
 // queries restricted to them, positions counting the queue as 1, argument errors thrown as
@@ -56,6 +56,40 @@
 //
 // getrs_batch_scratchpad_size<T>(queue, trans, n, nrhs, lda, stride_a, stride_ipiv, ldb, stride_b,
 //   batch_size): ceil(8 * batch_size / sizeof(T)). Checks nothing.
+//
+// ---------------------------------------------------------------------------------------------
+// getrs_batch, grouped (USM): group g holds group_sizes[g] systems op(A_k) X_k = B_k sharing
+// trans[g], n[g], nrhs[g], lda[g], ldb[g]; the systems are numbered group after group and
+// a_ptrs[k], ipiv_ptrs[k], b_ptrs[k] point to the factors of the grouped getrf_batch (or getrf),
+// their pivots and B_k. The per-group arrays are host memory and read during the call only.
+//   queue            1  in      the device that computes.
+//   trans            2  in      group_count values: nontrans, trans or conjtrans.
+//   n                3  in      group_count orders; each >= 0.
+//   nrhs             4  in      group_count right-hand-side counts; each >= 0.
+//   a_ptrs           5  in      one pointer per system (USM array); the factors are only read.
+//   lda              6  in      lda[g] >= max(1, n[g]).
+//   ipiv_ptrs        7  in      one pointer per system to its n[g] pivots; only read.
+//   b_ptrs           8  in/out  one pointer per system to B_k, n[g] x nrhs[g], overwritten by X_k.
+//   ldb              9  in      ldb[g] >= max(1, n[g]).
+//   group_count     10  in      group_count >= 0.
+//   group_sizes     11  in      group_count sizes; each >= 0.
+//   scratchpad      12  work    not null while scratchpad_size != 0; never read or written.
+//   scratchpad_size 13  in      at least getrs_batch_scratchpad_size<T> of the same groups.
+//   deps            14  in      events to wait for; always waited for on the host before the
+//                               pointer arrays are read.
+// The B_k must not overlap. Singular factors are not reported (infinities or NaNs in that
+//   system's X). On a GPU every order up to 32 is solved in one launch; any larger order sends the
+//   batch through per-group row interchanges and triangular solves. The event completes when every
+//   X_k is in place; an error of the host LAPACK (non-GPU devices) goes to the queue's asynchronous
+//   handler.
+// Errors: the null arrays in parameter order, group_count 10, then group by group n 3, nrhs 4,
+//   lda 6, ldb 9, group_sizes 11 (also for footprints or counts past the 64-bit range), then
+//   scratchpad 12, scratchpad_size 13. trans values are not checked by the solve.
+//
+// getrs_batch_scratchpad_size<T>(queue, trans, n, nrhs, lda, ldb, group_count, group_sizes):
+//   ceil(8 * total / sizeof(T)) for the total number of systems. Errors
+//   ("getrs_batch_scratchpad_size"): trans 2, n 3, nrhs 4, lda 5, ldb 6, group_count 7,
+//   group_sizes 8, then per group trans, n, nrhs, lda, ldb, group_sizes.
 #pragma once
 
 #include <complex>
@@ -83,7 +117,12 @@ namespace tavrin::qorv::lapack {
   void getrs_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, sycl::buffer<T, 1>& a,     \
                    std::int64_t lda, std::int64_t stride_a, sycl::buffer<std::int64_t, 1>& ipiv,                      \
                    std::int64_t stride_ipiv, sycl::buffer<T, 1>& b, std::int64_t ldb, std::int64_t stride_b,          \
-                   std::int64_t batch_size, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);
+                   std::int64_t batch_size, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);         \
+  sycl::event getrs_batch(sycl::queue& queue, const transpose* trans, const std::int64_t* n,                          \
+                          const std::int64_t* nrhs, const T* const* a_ptrs, const std::int64_t* lda,                  \
+                          const std::int64_t* const* ipiv_ptrs, T** b_ptrs, const std::int64_t* ldb,                  \
+                          std::int64_t group_count, const std::int64_t* group_sizes, T* scratchpad,                   \
+                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
 
 QORV_GETRS_DECLARE(float)
 QORV_GETRS_DECLARE(double)
@@ -99,5 +138,10 @@ template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
 std::int64_t getrs_batch_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
                                          std::int64_t lda, std::int64_t stride_a, std::int64_t stride_ipiv,
                                          std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size);
+
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
+std::int64_t getrs_batch_scratchpad_size(sycl::queue& queue, const transpose* trans, const std::int64_t* n,
+                                         const std::int64_t* nrhs, const std::int64_t* lda, const std::int64_t* ldb,
+                                         std::int64_t group_count, const std::int64_t* group_sizes);
 
 }  // namespace tavrin::qorv::lapack

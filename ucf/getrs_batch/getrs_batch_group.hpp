@@ -1,0 +1,315 @@
+// Grouped getrs_batch (USM): the front (checks, scratchpad rule, verbose line), the dispatch onto
+// one of three roads (host LAPACK in one host task off the GPU; one fused launch when every order
+// is at most 32; per group row interchanges and two grouped triangular solves otherwise), and the
+// public overloads. The per-type sources instantiate everything with QORV_GETRS_BATCH_GROUP(T, R, p).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/errors.hpp>
+#include <qorv/events.hpp>
+#include <qorv/frame.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/sibling_blas.hpp>
+#include <qorv/types.hpp>
+#include <qorv/ucf.hpp>
+#include <qorv/verbose.hpp>
+#include <qorv_sycl_blas.hpp>
+#include <tavrin/qorv/lapack/getrs.hpp>
+
+#include "kernels.hpp"
+
+namespace tavrin::qorv::lapack::ucf {
+namespace getrs_group {
+
+using I = std::int64_t;
+template <typename X>
+using host_span = sptr::span<X, sptr::is_usm::no, 1>;
+template <typename X>
+using usm_span = sptr::span<X, sptr::is_usm::yes, 1>;
+
+// The per-group values, copied on the host at submission: nothing the caller passes by pointer is
+// read after the call returns, except the three pointer arrays and the matrices they point to.
+struct groups {
+  std::vector<getrs_kernels::group_values> values;
+  std::vector<I> sizes;
+  I total = 0;
+  I largest = 0;
+};
+
+inline groups copy_groups(host_span<const transpose> trans, host_span<const I> n, host_span<const I> nrhs,
+                          host_span<const I> lda, host_span<const I> ldb, I group_count, host_span<const I> sizes) {
+  groups g;
+  g.values.resize(static_cast<std::size_t>(group_count));
+  g.sizes.assign(sizes.addr(), sizes.addr() + group_count);
+  for (I k = 0; k < group_count; ++k) {
+    g.values[k] = {static_cast<std::uint8_t>(trans.addr()[k]), n.addr()[k], nrhs.addr()[k], lda.addr()[k],
+                   ldb.addr()[k]};
+    g.total += g.sizes[k];
+    g.largest = std::max(g.largest, n.addr()[k]);
+  }
+  return g;
+}
+
+// One host task: the host LAPACK for every matrix, after deps.
+template <typename T>
+sycl::event host_road(sycl::queue& queue, std::shared_ptr<const groups> gs, usm_span<const T* const> a,
+                      usm_span<const I* const> ipiv, usm_span<T*> b, const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.host_task([=] {
+      I first = 0;
+      for (std::size_t g = 0; g < gs->values.size(); ++g) {
+        const getrs_kernels::group_values& v = gs->values[g];
+        const char* trans = v.trans == 0 ? "N" : v.trans == 1 ? "T" : v.trans == 3 ? "C" : "";
+        for (I j = 0; j < gs->sizes[g]; ++j) {
+          I info = 0, n = v.n, nrhs = v.nrhs, lda = v.lda, ldb = v.ldb;
+          internal::host::getrs(trans, &n, &nrhs, internal::host::host_ptr(a.addr()[first + j]), &lda,
+                                ipiv.addr()[first + j], internal::host::host_ptr(b.addr()[first + j]), &ldb, &info,
+                                1);
+          if (info < 0) utility::throw_info("host::getrs", info);
+        }
+        first += gs->sizes[g];
+      }
+    });
+  });
+}
+
+// One launch for the whole batch, sub-groups of S lanes. The group table (and the group of every
+// matrix when there are several groups) lives in host USM until a task after the launch frees it.
+template <typename T, int S>
+sycl::event fused_road(sycl::queue& queue, const groups& gs, usm_span<const T* const> a,
+                       usm_span<const I* const> ipiv, usm_span<T*> b, const std::vector<sycl::event>& deps) {
+  const I group_count = static_cast<I>(gs.values.size());
+  const I total = gs.total;
+  if (total == 0) return utility::fold(queue, deps);
+  auto* table = sycl::malloc_host<getrs_kernels::group_values>(static_cast<std::size_t>(group_count), queue);
+  I* group_of = group_count > 1 ? sycl::malloc_host<I>(static_cast<std::size_t>(total), queue) : nullptr;
+  if (table == nullptr || (group_count > 1 && group_of == nullptr)) {
+    sycl::free(table, queue);
+    sycl::free(group_of, queue);
+    throw std::bad_alloc();
+  }
+  std::copy(gs.values.begin(), gs.values.end(), table);
+  for (I g = 0, j = 0; g < group_count && group_of != nullptr; ++g)
+    for (I k = 0; k < gs.sizes[g]; ++k) group_of[j++] = g;
+
+  const auto device = queue.get_device();
+  const I most = static_cast<I>(device.get_info<sycl::info::device::max_work_group_size>());
+  const I sg_per_wg = std::max<I>(1, std::min<I>(most, 1024) / S);
+  const I groups_needed = (total + sg_per_wg - 1) / sg_per_wg;
+  const sycl::nd_range<1> shape(static_cast<std::size_t>(groups_needed * sg_per_wg * S),
+                                static_cast<std::size_t>(sg_per_wg * S));
+  const getrs_kernels::fused_kernel<T, S> kernel{total, sg_per_wg, table, group_of, a.addr(), ipiv.addr(), b.addr()};
+  sycl::event launched;
+  try {
+    launched = queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      h.parallel_for(shape, SYCL_REQD_SUB_GROUP_SIZE_KERNEL(S, kernel));
+    });
+  } catch (...) {
+    sycl::free(table, queue);
+    sycl::free(group_of, queue);
+    throw;
+  }
+  sycl::context context = queue.get_context();
+  queue.submit([&](sycl::handler& h) {
+    h.depends_on(launched);
+    h.host_task([=] {
+      sycl::free(table, context);
+      sycl::free(group_of, context);
+    });
+  });
+  return launched;
+}
+
+template <typename T>
+sycl::event laswp_batch_group(sycl::queue& queue, I n, usm_span<T*> a, I lda, I k1, I k2,
+                              usm_span<const I* const> ipiv, I incx, I first, I group_size,
+                              const std::vector<sycl::event>& deps) {
+  const getrs_kernels::laswp_group_kernel<T> kernel{a.addr(), ipiv.addr(), first, n, lda, k1, k2, incx};
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.parallel_for(sycl::nd_range<2>({static_cast<std::size_t>(group_size), 32}, {1, 32}), kernel);
+  });
+}
+
+// Per group: interchanges and the two grouped triangular solves, chained; the groups independent.
+template <typename T>
+sycl::event per_group_road(sycl::queue& queue, const groups& gs, usm_span<const T* const> a,
+                           usm_span<const I* const> ipiv, usm_span<T*> b, const std::vector<sycl::event>& deps) {
+  std::vector<sycl::event> last;
+  I first = 0;
+  const T one(1);
+  for (std::size_t g = 0; g < gs.values.size(); ++g) {
+    const getrs_kernels::group_values& v = gs.values[g];
+    const I size = gs.sizes[g];
+    const bool plain = v.trans == 0;
+    const std::int32_t t = plain ? QORV_NOTRANS : v.trans == 3 ? QORV_CONJTRANS : QORV_TRANS;
+    const std::int32_t left = QORV_LEFT;
+    auto solve = [&](std::int32_t ul, std::int32_t dg, const std::vector<sycl::event>& after) {
+      return internal::adapter::sibling<T>::trsm_batch(&queue, QORV_COL_MAJOR, &left, &ul, &t, &dg, &v.n, &v.nrhs,
+                                                       &one, a.addr() + first, &v.lda, b.addr() + first, &v.ldb,
+                                                       I{1}, &size, internal::adapter::bit61_compute_mode, after,
+                                                       QORV_API_ARGS_HOST, true);
+    };
+    auto swap = [&](I incx, const std::vector<sycl::event>& after) {
+      return laswp_batch_group<T>(queue, v.nrhs, b, v.ldb, 1, v.n, ipiv, incx, first, size, after);
+    };
+    sycl::event e;
+    if (plain) {
+      e = swap(1, deps);
+      e = solve(QORV_LOWER, QORV_UNIT, {e});
+      e = solve(QORV_UPPER, QORV_NONUNIT, {e});
+    } else {
+      e = solve(QORV_UPPER, QORV_NONUNIT, deps);
+      e = solve(QORV_LOWER, QORV_UNIT, {e});
+      e = swap(-1, {e});
+    }
+    last.push_back(e);
+    first += size;
+  }
+  return utility::fold(queue, last);
+}
+
+}  // namespace getrs_group
+
+// Scratchpad: one 64-bit word per matrix, in elements of T. `mode` query checks as the public
+// query (its positions and trans values); none checks nothing.
+template <typename T>
+std::int64_t getrs_batch_scratchpad_size(sycl::queue& queue, getrs_group::host_span<const transpose> trans,
+                                         getrs_group::host_span<const std::int64_t> n,
+                                         getrs_group::host_span<const std::int64_t> nrhs,
+                                         getrs_group::host_span<const std::int64_t> lda,
+                                         getrs_group::host_span<const std::int64_t> ldb, std::int64_t group_count,
+                                         getrs_group::host_span<const std::int64_t> group_sizes, param_check mode) {
+  using I = std::int64_t;
+  if (mode == param_check::query) {
+    const char* name = "getrs_batch_scratchpad_size";
+    if (trans.addr() == nullptr) utility::throw_invalid_argument(name, 2, "trans");
+    if (n.addr() == nullptr) utility::throw_invalid_argument(name, 3, "n");
+    if (nrhs.addr() == nullptr) utility::throw_invalid_argument(name, 4, "nrhs");
+    if (lda.addr() == nullptr) utility::throw_invalid_argument(name, 5, "lda");
+    if (ldb.addr() == nullptr) utility::throw_invalid_argument(name, 6, "ldb");
+    if (group_count < 0) utility::throw_invalid_argument(name, 7, "group_count");
+    if (group_sizes.addr() == nullptr) utility::throw_invalid_argument(name, 8, "group_sizes");
+    for (I g = 0; g < group_count; ++g) {
+      const int t = static_cast<int>(trans.addr()[g]);
+      if (t != 0 && t != 1 && t != 3) utility::throw_invalid_argument(name, 2, "trans");
+      if (n.addr()[g] < 0) utility::throw_invalid_argument(name, 3, "n");
+      if (nrhs.addr()[g] < 0) utility::throw_invalid_argument(name, 4, "nrhs");
+      if (lda.addr()[g] < std::max<I>(1, n.addr()[g])) utility::throw_invalid_argument(name, 5, "lda");
+      if (ldb.addr()[g] < std::max<I>(1, n.addr()[g])) utility::throw_invalid_argument(name, 6, "ldb");
+      if (group_sizes.addr()[g] < 0) utility::throw_invalid_argument(name, 8, "group_sizes");
+    }
+  }
+  I total = 0;
+  for (I g = 0; g < group_count; ++g) total += group_sizes.addr()[g];
+  return (8 * total + static_cast<I>(sizeof(T)) - 1) / static_cast<I>(sizeof(T));
+}
+
+template <typename T>
+sycl::event getrs_batch_group(sycl::queue& queue, getrs_group::host_span<const transpose> trans,
+                              getrs_group::host_span<const std::int64_t> n,
+                              getrs_group::host_span<const std::int64_t> nrhs,
+                              getrs_group::usm_span<const T* const> a, getrs_group::host_span<const std::int64_t> lda,
+                              getrs_group::usm_span<const std::int64_t* const> ipiv, getrs_group::usm_span<T*> b,
+                              getrs_group::host_span<const std::int64_t> ldb, std::int64_t group_count,
+                              getrs_group::host_span<const std::int64_t> group_sizes, mem<T, api::usm, 1> scratchpad,
+                              std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  using I = std::int64_t;
+  const char* name = "getrs_batch";
+  if (trans.addr() == nullptr) utility::throw_invalid_argument(name, 2, "trans");
+  if (n.addr() == nullptr) utility::throw_invalid_argument(name, 3, "n");
+  if (nrhs.addr() == nullptr) utility::throw_invalid_argument(name, 4, "nrhs");
+  if (a.addr() == nullptr) utility::throw_invalid_argument(name, 5, "a_ptrs");
+  if (lda.addr() == nullptr) utility::throw_invalid_argument(name, 6, "lda");
+  if (ipiv.addr() == nullptr) utility::throw_invalid_argument(name, 7, "ipiv_ptrs");
+  if (b.addr() == nullptr) utility::throw_invalid_argument(name, 8, "b_ptrs");
+  if (ldb.addr() == nullptr) utility::throw_invalid_argument(name, 9, "ldb");
+  if (group_count < 0) utility::throw_invalid_argument(name, 10, "group_count");
+  if (group_sizes.addr() == nullptr) utility::throw_invalid_argument(name, 11, "group_sizes");
+  // Sizes past these bounds give footprints, matrix counts or scratchpad sizes outside the 64-bit
+  // range: refused at the position of the value that sizes them.
+  constexpr I bound = I(1) << 40;
+  I total = 0;
+  for (I g = 0; g < group_count; ++g) {
+    const I ng = n.addr()[g];
+    if (ng < 0) utility::throw_invalid_argument(name, 3, "n");
+    if (nrhs.addr()[g] < 0) utility::throw_invalid_argument(name, 4, "nrhs");
+    if (lda.addr()[g] < std::max<I>(1, ng)) utility::throw_invalid_argument(name, 6, "lda");
+    if (ldb.addr()[g] < std::max<I>(1, ng)) utility::throw_invalid_argument(name, 9, "ldb");
+    if (group_sizes.addr()[g] < 0) utility::throw_invalid_argument(name, 11, "group_sizes");
+    if (utility::saturated_product(lda.addr()[g], ng) == INT64_MAX) utility::throw_invalid_argument(name, 6, "lda");
+    if (utility::saturated_product(ldb.addr()[g], nrhs.addr()[g]) == INT64_MAX)
+      utility::throw_invalid_argument(name, 9, "ldb");
+    if (group_sizes.addr()[g] > bound || (total += group_sizes.addr()[g]) > bound)
+      utility::throw_invalid_argument(name, 11, "group_sizes");
+  }
+  const I required = getrs_batch_scratchpad_size<T>(queue, trans, n, nrhs, lda, ldb, group_count, group_sizes,
+                                                    param_check::none);
+  if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 12, "scratchpad");
+  if (scratchpad_size < required) utility::throw_invalid_argument(name, 13, "scratchpad_size");
+
+  const auto run = [&] {
+    const getrs_group::groups gs = getrs_group::copy_groups(trans, n, nrhs, lda, ldb, group_count, group_sizes);
+    if (!queue.get_device().is_gpu())
+      return getrs_group::host_road<T>(queue, std::make_shared<const getrs_group::groups>(gs), a, ipiv, b, deps);
+    if (gs.largest > 32) return getrs_group::per_group_road<T>(queue, gs, a, ipiv, b, deps);
+    if (gs.largest > 16) return getrs_group::fused_road<T, 32>(queue, gs, a, ipiv, b, deps);
+    return getrs_group::fused_road<T, 16>(queue, gs, a, ipiv, b, deps);
+  };
+  // deps are waited for in every mode: the per-group road's solves read the pointer arrays on the
+  // calling thread.
+  return internal::timed_usm_call(queue, deps, internal::verbose_wait::always, "tavrin::qorv::lapack::getrs_batch",
+                                  run, "n", n.addr(), "nrhs", nrhs.addr(), "a_ptrs", a.addr(), "lda", lda.addr(),
+                                  "ipiv_ptrs", ipiv.addr(), "b_ptrs", b.addr(), "ldb", ldb.addr(), "group_count",
+                                  group_count, "group_sizes", group_sizes.addr(), "scratchpad", scratchpad,
+                                  "scratchpad_size", scratchpad_size);
+}
+
+}  // namespace tavrin::qorv::lapack::ucf
+
+namespace tavrin::qorv::lapack {
+
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
+std::int64_t getrs_batch_scratchpad_size(sycl::queue& queue, const transpose* trans, const std::int64_t* n,
+                                         const std::int64_t* nrhs, const std::int64_t* lda, const std::int64_t* ldb,
+                                         std::int64_t group_count, const std::int64_t* group_sizes) {
+  const std::int64_t groups = std::max<std::int64_t>(group_count, 0);
+  return ucf::getrs_batch_scratchpad_size<T>(queue, {trans, 0, groups}, {n, 0, 8 * groups}, {nrhs, 0, 8 * groups},
+                                             {lda, 0, 8 * groups}, {ldb, 0, 8 * groups}, group_count,
+                                             {group_sizes, 0, 8 * groups}, param_check::query);
+}
+
+}  // namespace tavrin::qorv::lapack
+
+// Everything of one element type: the front, the public overload and the query.
+#define QORV_GETRS_BATCH_GROUP(T, R, p)                                                                             \
+  namespace tavrin::qorv::lapack {                                                                                  \
+  sycl::event getrs_batch(sycl::queue& queue, const transpose* trans, const std::int64_t* n,                        \
+                          const std::int64_t* nrhs, const T* const* a_ptrs, const std::int64_t* lda,                \
+                          const std::int64_t* const* ipiv_ptrs, T** b_ptrs, const std::int64_t* ldb,                \
+                          std::int64_t group_count, const std::int64_t* group_sizes, T* scratchpad,                 \
+                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                     \
+    const std::int64_t groups = std::max<std::int64_t>(group_count, 0);                                             \
+    std::uint64_t total = 0;                                                                                        \
+    if (group_sizes != nullptr)                                                                                     \
+      for (std::int64_t g = 0; g < groups; ++g) total += static_cast<std::uint64_t>(group_sizes[g]);               \
+    const std::int64_t bytes = static_cast<std::int64_t>(8 * total);                                                \
+    const auto sv = ucf::usm_vector(scratchpad, ucf::wrapped_bytes(scratchpad_size, sizeof(T)));         \
+    return ucf::getrs_batch_group<T>(queue, {trans, 0, groups}, {n, 0, 8 * groups}, {nrhs, 0, 8 * groups},          \
+                                     {a_ptrs, 0, bytes}, {lda, 0, 8 * groups}, {ipiv_ptrs, 0, bytes},               \
+                                     {b_ptrs, 0, bytes}, {ldb, 0, 8 * groups}, group_count,                         \
+                                     {group_sizes, 0, 8 * groups}, sv, scratchpad_size, deps);                      \
+  }                                                                                                                 \
+  template std::int64_t getrs_batch_scratchpad_size<T, nullptr>(sycl::queue&, const transpose*, const std::int64_t*, \
+                                                                const std::int64_t*, const std::int64_t*,           \
+                                                                const std::int64_t*, std::int64_t,                  \
+                                                                const std::int64_t*);                               \
+  }
