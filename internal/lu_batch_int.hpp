@@ -1,6 +1,7 @@
 // Dispatchers of the batched LU factorizations, with and without partial pivoting. Each hands the
 // whole batch to exactly one road, chosen by the device alone (never by sizes or counts):
-// - a CPU device: one host task that calls the host LAPACK batch routine on the caller's memory;
+// - a CPU device: one host task that calls the host LAPACK batch routine on the caller's memory (which
+//   spreads the matrices over all cores);
 // - USM forms on the data-centre GPU (architecture code 6): the optimized batched kernels;
 // - every other device, and the buffer forms on every non-CPU device: the reference kernels.
 // The architecture is asked on every USM call on a non-CPU device, never on a CPU device and never by

@@ -32,6 +32,10 @@ namespace gpu = tavrin::qorv::gpu;
 using tavrin::qorv::transpose;
 using tavrin::qorv::uplo;
 
+// The host core's unpivoted LU (ILP64), the reference of getrfnp.
+extern "C" void qorv_lapack_dgetrfnp(const std::int64_t* m, const std::int64_t* n, double* a, const std::int64_t* lda,
+                                     std::int64_t* info);
+
 namespace {
 
 // ---- the reference OpenBLAS -------------------------------------------------------------------------------------
@@ -124,7 +128,7 @@ double seconds_since(clock_type::time_point t0) {
 // ---- the public LAPACK routines ------------------------------------------------------------------------------
 
 enum class road { gpu, cpu, openblas };
-enum class routine { getrf, potrf, getrs, potrs };
+enum class routine { getrf, potrf, getrs, potrs, getrfnp };
 constexpr std::int64_t nrhs = 1;
 
 // Each iteration restores the input outside the timed region, then times the one call (and its wait).
@@ -132,7 +136,8 @@ void lapack_road(benchmark::State& state, routine r, road where) {
   const std::int64_t n = state.range(0);
   const bool chol = r == routine::potrf || r == routine::potrs;
   const bool solve = r == routine::getrs || r == routine::potrs;
-  const std::vector<double> src = matrix(n, chol);
+  // Unpivoted LU needs a matrix that is safe without interchanges: the diagonally dominant one.
+  const std::vector<double> src = matrix(n, chol || r == routine::getrfnp);
   const std::vector<double> rhs = matrix(n, false, 3);
   if (where == road::openblas) {
     openblas& o = ref();
@@ -143,6 +148,15 @@ void lapack_road(benchmark::State& state, routine r, road where) {
     if (solve) chol ? o.dpotrf("L", &in, a.data(), &in, &info, 1) : o.dgetrf(&in, &in, a.data(), &in, ipiv.data(), &info);
     for (auto _ : state) {
       if (!solve) std::copy(src.begin(), src.end(), a.begin());
+      if (r == routine::getrfnp) {
+        // No unpivoted LU in OpenBLAS: the reference is the host core's, on all cores when the machine is free.
+        const std::int64_t wide = n;
+        std::int64_t status = 0;
+        const auto t0 = clock_type::now();
+        qorv_lapack_dgetrfnp(&wide, &wide, a.data(), &wide, &status);
+        state.SetIterationTime(seconds_since(t0));
+        continue;
+      }
       std::copy(rhs.begin(), rhs.begin() + n * nrhs, b.begin());
       const auto t0 = clock_type::now();
       switch (r) {
@@ -150,6 +164,7 @@ void lapack_road(benchmark::State& state, routine r, road where) {
         case routine::potrf: o.dpotrf("L", &in, a.data(), &in, &info, 1); break;
         case routine::getrs: o.dgetrs("N", &in, &ir, a.data(), &in, ipiv.data(), b.data(), &in, &info, 1); break;
         case routine::potrs: o.dpotrs("L", &in, &ir, a.data(), &in, b.data(), &in, &info, 1); break;
+        case routine::getrfnp: break;  // timed above
       }
       state.SetIterationTime(seconds_since(t0));
     }
@@ -163,7 +178,8 @@ void lapack_road(benchmark::State& state, routine r, road where) {
       std::max({lapack::getrf_scratchpad_size<double>(q, n, n, n),
                 lapack::getrs_scratchpad_size<double>(q, transpose::nontrans, n, nrhs, n, n),
                 lapack::potrf_scratchpad_size<double>(q, uplo::lower, n, n),
-                lapack::potrs_scratchpad_size<double>(q, uplo::lower, n, nrhs, n, n)});
+                lapack::potrs_scratchpad_size<double>(q, uplo::lower, n, nrhs, n, n),
+                lapack::getrfnp_scratchpad_size<double>(q, n, n, n)});
   double* work = sycl::malloc_device<double>(lwork, q);
   std::copy(src.begin(), src.end(), a);
   if (solve) {
@@ -180,6 +196,7 @@ void lapack_road(benchmark::State& state, routine r, road where) {
       case routine::potrf: e = lapack::potrf(q, uplo::lower, n, a, n, work, lwork); break;
       case routine::getrs: e = lapack::getrs(q, transpose::nontrans, n, nrhs, a, n, ipiv, b, n, work, lwork); break;
       case routine::potrs: e = lapack::potrs(q, uplo::lower, n, nrhs, a, n, b, n, work, lwork); break;
+      case routine::getrfnp: e = lapack::getrfnp(q, n, n, a, n, work, lwork); break;
     }
     e.wait_and_throw();
     state.SetIterationTime(seconds_since(t0));
@@ -187,6 +204,79 @@ void lapack_road(benchmark::State& state, routine r, road where) {
   sycl::free(work, q);
   sycl::free(ipiv, q);
   sycl::free(b, q);
+  sycl::free(a, q);
+}
+
+// ---- batches of small matrices ----------------------------------------------------------------------------------
+
+enum class batch_road { gpu, cpu, host_loop, omp_loop };
+const char* batch_road_name(batch_road r) {
+  switch (r) {
+    case batch_road::gpu: return "gpu";
+    case batch_road::cpu: return "cpu";
+    case batch_road::host_loop: return "host_loop";
+    default: return "omp_loop";
+  }
+}
+
+// A strided batch of `count` n x n matrices (state.range(0) = n, range(1) = count), restored outside the timed
+// region: the public strided getrf_batch / potrf_batch on a device, or the reference OpenBLAS at one thread per
+// call in a plain loop or in an OpenMP loop over all cores.
+void batch_road_run(benchmark::State& state, bool chol, batch_road where) {
+  const std::int64_t n = state.range(0), count = state.range(1), stride = n * n;
+  std::vector<double> src(static_cast<std::size_t>(stride * count));
+  for (std::int64_t k = 0; k < count; ++k) {
+    const std::vector<double> one = matrix(n, chol, static_cast<unsigned>(k + 1));
+    std::copy(one.begin(), one.end(), src.begin() + k * stride);
+  }
+  if (where == batch_road::host_loop || where == batch_road::omp_loop) {
+    openblas& o = ref();
+    const int saved = o.get_threads();
+    o.set_threads(1);
+    std::vector<double> a(src);
+    std::vector<int> ipiv(static_cast<std::size_t>(n * count));
+    const int in = static_cast<int>(n);
+    const auto one = [&](std::int64_t k) {
+      int info = 0;
+      if (chol) {
+        o.dpotrf("L", &in, a.data() + k * stride, &in, &info, 1);
+      } else {
+        o.dgetrf(&in, &in, a.data() + k * stride, &in, ipiv.data() + k * n, &info);
+      }
+    };
+    for (auto _ : state) {
+      std::copy(src.begin(), src.end(), a.begin());
+      const auto t0 = clock_type::now();
+      if (where == batch_road::host_loop) {
+        for (std::int64_t k = 0; k < count; ++k) one(k);
+      } else {
+#pragma omp parallel for schedule(static)
+        for (std::int64_t k = 0; k < count; ++k) one(k);
+      }
+      state.SetIterationTime(seconds_since(t0));
+    }
+    o.set_threads(saved);
+    return;
+  }
+  sycl::queue q = where == batch_road::gpu ? sycl::queue(sycl::gpu_selector_v) : sycl::queue(sycl::cpu_selector_v);
+  double* a = sycl::malloc_shared<double>(stride * count, q);
+  auto* ipiv = sycl::malloc_shared<std::int64_t>(n * count, q);
+  const std::int64_t lwork =
+      chol ? lapack::potrf_batch_scratchpad_size<double>(q, uplo::lower, n, n, stride, count)
+           : lapack::getrf_batch_scratchpad_size<double>(q, n, n, n, stride, n, count);
+  double* work = sycl::malloc_device<double>(std::max<std::int64_t>(lwork, 1), q);
+  for (auto _ : state) {
+    std::copy(src.begin(), src.end(), a);
+    const auto t0 = clock_type::now();
+    if (chol) {
+      lapack::potrf_batch(q, uplo::lower, n, a, n, stride, count, work, lwork).wait_and_throw();
+    } else {
+      lapack::getrf_batch(q, n, n, a, n, stride, ipiv, n, count, work, lwork).wait_and_throw();
+    }
+    state.SetIterationTime(seconds_since(t0));
+  }
+  sycl::free(work, q);
+  sycl::free(ipiv, q);
   sycl::free(a, q);
 }
 
@@ -420,9 +510,10 @@ std::vector<std::pair<std::string, std::string>> pairs;
 
 void register_all() {
   const std::pair<routine, const char*> routines[] = {
-      {routine::getrf, "getrf"}, {routine::potrf, "potrf"}, {routine::getrs, "getrs"}, {routine::potrs, "potrs"}};
+      {routine::getrf, "getrf"}, {routine::potrf, "potrf"}, {routine::getrs, "getrs"}, {routine::potrs, "potrs"},
+      {routine::getrfnp, "getrfnp"}};
   for (const auto& [r, name] : routines) {
-    for (std::int64_t n : {256, 1024, 4096}) {
+    for (std::int64_t n : {256, 1024, 2048, 4096}) {
       for (road w : {road::gpu, road::openblas, road::cpu}) {
         const std::string id = std::string(name) + "/" + road_name(w) + "/" + std::to_string(n);
         benchmark::RegisterBenchmark(id.c_str(), [r = r, w](benchmark::State& s) { lapack_road(s, r, w); })
@@ -431,6 +522,23 @@ void register_all() {
             ->Unit(benchmark::kMillisecond)
             ->MinTime(n >= 4096 ? 2.0 : 0.5);
         if (w != road::openblas) pairs.emplace_back(id, std::string(name) + "/openblas/" + std::to_string(n));
+      }
+    }
+  }
+  for (const auto& [chol, name] : {std::pair<bool, const char*>{false, "getrf_batch"}, {true, "potrf_batch"}}) {
+    for (const auto& [n, count] : {std::pair<std::int64_t, std::int64_t>{16, 10000}, {64, 1000}}) {
+      const std::string shape = "/" + std::to_string(n) + "x" + std::to_string(count);
+      const auto id = [&](batch_road w) { return std::string(name) + "/" + batch_road_name(w) + shape; };
+      for (batch_road w : {batch_road::gpu, batch_road::host_loop, batch_road::omp_loop, batch_road::cpu}) {
+        benchmark::RegisterBenchmark(id(w).c_str(), [c = chol, w](benchmark::State& s) { batch_road_run(s, c, w); })
+            ->Args({n, count})
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5);
+      }
+      for (batch_road w : {batch_road::gpu, batch_road::cpu}) {
+        pairs.emplace_back(id(w), id(batch_road::host_loop));
+        pairs.emplace_back(id(w), id(batch_road::omp_loop));
       }
     }
   }
@@ -489,11 +597,12 @@ class ratio_reporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-36s %14s %14s %8s\n", "road", "time", "reference", "ratio");
+    std::printf("\n%-36s %-40s %14s %14s %8s\n", "road", "reference", "time", "reference", "ratio");
     for (const auto& [mine, theirs] : pairs) {
       const auto a = times_.find(mine), b = times_.find(theirs);
       if (a == times_.end() || b == times_.end()) continue;
-      std::printf("%-36s %12.4g s %12.4g s %8.3f\n", mine.c_str(), a->second, b->second, b->second / a->second);
+      std::printf("%-36s %-40s %12.4g s %12.4g s %8.3f\n", mine.c_str(), theirs.c_str(), a->second, b->second,
+                  b->second / a->second);
     }
   }
 

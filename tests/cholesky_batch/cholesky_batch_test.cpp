@@ -257,45 +257,49 @@ TYPED_TEST(CholeskyBatch, GroupedMatchesHostLapack) {
 
 // Matrices 1 and 3 of five spoiled (not positive definite, NaN): both reported, the others
 // factored as the host LAPACK factors them, the gaps between matrices untouched. Both devices,
-// both memory models, both triangles.
+// both memory models, both triangles; orders on both sides of 64, where a batch in flight changes
+// from one work-item per matrix to the blocked driver per matrix.
 TYPED_TEST(CholeskyBatch, StridedMatchesHostLapack) {
   using T = TypeParam;
-  const I n = 6, lda = 8, stride = lda * n + 3, batch = 5;
+  constexpr I batch = 5;
   const member members[batch] = {member::good, member::not_positive, member::good, member::nan, member::good};
-  for (device_kind d : qorv_test::both_devices) {
-    for (bool usm : {true, false}) {
-      for (uplo u : both_triangles) {
-        SCOPED_TRACE(::testing::Message() << name_of(d) << (usm ? " usm " : " buffer ") << name_of(u));
-        sycl::queue q = make_queue(d);
-        std::vector<T> before(stride * batch, pad_value<T>());
-        std::mt19937 gen(5);
-        for (I i = 0; i < batch; ++i) fill_matrix(before, i * stride, n, lda, members[i], gen);
-        std::vector<T> want = before;
-        for (I i = 0; i < batch; ++i) reference(want, i * stride, n, lda, u);
-        const std::vector<std::pair<I, std::string>> failures = {{1, not_positive(3)}, {3, not_positive(1)}};
-        std::vector<T> got = before;
-        if (usm) {
-          T* a = sycl::malloc_device<T>(stride * batch, q);
-          T* scratch = sycl::malloc_device<T>(1, q);
-          q.memcpy(a, before.data(), before.size() * sizeof(T)).wait();
-          expect_batch_error([&] { lapack::potrf_batch(q, u, n, a, lda, stride, batch, scratch, 1); }, failures);
-          q.memcpy(got.data(), a, got.size() * sizeof(T)).wait();
-          sycl::free(a, q);
-          sycl::free(scratch, q);
-        } else {
-          sycl::buffer<T, 1> a(got.data(), sycl::range<1>(got.size()));
-          sycl::buffer<T, 1> scratch{sycl::range<1>(1)};
-          expect_batch_error([&] { lapack::potrf_batch(q, u, n, a, lda, stride, batch, scratch, 1); }, failures);
-        }
-        for (I i = 0; i < batch; ++i) {
-          if (members[i] == member::good) {
-            EXPECT_EQ(mismatches(got.data(), want, before, i * stride, n, lda, u), 0) << "matrix " << i;
+  for (const I n : {I(6), I(70)}) {
+    const I lda = n + 2, stride = lda * n + 3;
+    for (device_kind d : qorv_test::both_devices) {
+      for (bool usm : {true, false}) {
+        for (uplo u : both_triangles) {
+          SCOPED_TRACE(::testing::Message() << name_of(d) << (usm ? " usm " : " buffer ") << name_of(u) << " n " << n);
+          sycl::queue q = make_queue(d);
+          std::vector<T> before(stride * batch, pad_value<T>());
+          std::mt19937 gen(5);
+          for (I i = 0; i < batch; ++i) fill_matrix(before, i * stride, n, lda, members[i], gen);
+          std::vector<T> want = before;
+          for (I i = 0; i < batch; ++i) reference(want, i * stride, n, lda, u);
+          const std::vector<std::pair<I, std::string>> failures = {{1, not_positive(3)}, {3, not_positive(1)}};
+          std::vector<T> got = before;
+          if (usm) {
+            T* a = sycl::malloc_device<T>(stride * batch, q);
+            T* scratch = sycl::malloc_device<T>(1, q);
+            q.memcpy(a, before.data(), before.size() * sizeof(T)).wait();
+            expect_batch_error([&] { lapack::potrf_batch(q, u, n, a, lda, stride, batch, scratch, 1); }, failures);
+            q.memcpy(got.data(), a, got.size() * sizeof(T)).wait();
+            sycl::free(a, q);
+            sycl::free(scratch, q);
+          } else {
+            sycl::buffer<T, 1> a(got.data(), sycl::range<1>(got.size()));
+            sycl::buffer<T, 1> scratch{sycl::range<1>(1)};
+            expect_batch_error([&] { lapack::potrf_batch(q, u, n, a, lda, stride, batch, scratch, 1); }, failures);
           }
-        }
-        // The gaps after each matrix.
-        for (I x = 0; x < stride * batch; ++x) {
-          if (x % stride >= lda * n) {
-            EXPECT_TRUE(same_bits(got[x], before[x])) << x;
+          for (I i = 0; i < batch; ++i) {
+            if (members[i] == member::good) {
+              EXPECT_EQ(mismatches(got.data(), want, before, i * stride, n, lda, u), 0) << "matrix " << i;
+            }
+          }
+          // The gaps after each matrix.
+          for (I x = 0; x < stride * batch; ++x) {
+            if (x % stride >= lda * n) {
+              EXPECT_TRUE(same_bits(got[x], before[x])) << x;
+            }
           }
         }
       }

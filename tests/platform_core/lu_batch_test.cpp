@@ -172,12 +172,14 @@ TYPED_TEST(LuBatch, GroupedLuEqualsOneCallPerMatrix) {
 TYPED_TEST(LuBatch, StridedLuEqualsOneCallPerMatrix) {
   using T = TypeParam;
   const int64_t m = 5, n = 4, lda = 6, stride_a = lda * n + 3, stride_ipiv = 5;
-  for (const int64_t batch : {0, 1, 4}) {
+  // 5000 matrices are spread over the cores: each status must still land in its own slot.
+  for (const int64_t batch : {0, 1, 4, 5000}) {
     SCOPED_TRACE("batch " + std::to_string(batch));
     auto a0 = random_matrix<T>(stride_a, std::max<int64_t>(batch, 1), stride_a, 120);
-    // Matrix 2 has a zero first column.
-    if (batch > 2)
-      for (int64_t i = 0; i < m; ++i) a0[2 * stride_a + i] = T(0);
+    // Matrix 2 (and in the large batch also the last) has a zero first column.
+    for (const int64_t k : {int64_t(2), batch - 1})
+      if (batch > 4 || (k == 2 && batch > 2))
+        for (int64_t i = 0; i < m; ++i) a0[k * stride_a + i] = T(0);
     auto expected = a0, expected_np = a0;
     std::vector<QORV_INT> expected_ipiv(stride_ipiv * std::max<int64_t>(batch, 1), -1);
     std::vector<QORV_INT> expected_info(std::max<int64_t>(batch, 1), -99), expected_info_np = expected_info;
@@ -189,6 +191,9 @@ TYPED_TEST(LuBatch, StridedLuEqualsOneCallPerMatrix) {
     }
     if (batch > 2) {
       EXPECT_EQ(expected_info[2], 1);
+    }
+    if (batch > 4) {
+      EXPECT_EQ(expected_info[batch - 1], 1);
     }
     auto a = a0, a_np = a0;
     std::vector<QORV_INT> ipiv(expected_ipiv.size(), -1), info(expected_info.size(), -99), info_np = info;
@@ -260,8 +265,10 @@ QORV_INT lapack_inverse(int64_t n, const T* a, int64_t lda, const QORV_INT* ipiv
 TYPED_TEST(LuBatch, OutOfPlaceInverseEqualsOneCallPerMatrix) {
   using T = TypeParam;
   const double tolerance = 200 * eps<T>;
-  {
-    const int64_t n = 4, lda = 5, stride_a = lda * n + 1, ld_out = 6, stride_out = ld_out * n + 2, batch = 3;
+  // 4000 matrices are spread over the cores, each thread with a workspace of its own.
+  for (const int64_t batch : {3, 4000}) {
+    SCOPED_TRACE("batch " + std::to_string(batch));
+    const int64_t n = 4, lda = 5, stride_a = lda * n + 1, ld_out = 6, stride_out = ld_out * n + 2;
     std::vector<T> a;
     std::vector<QORV_INT> ipiv;
     factor_batch(n, lda, stride_a, batch, 1, a, ipiv, 130);
@@ -281,7 +288,7 @@ TYPED_TEST(LuBatch, OutOfPlaceInverseEqualsOneCallPerMatrix) {
     EXPECT_GT(info[1], 0);
     EXPECT_EQ(a, a0);
     EXPECT_EQ(ipiv, ipiv0);
-    for (const int64_t k : {0, 2}) {
+    for (const int64_t k : {int64_t(0), int64_t(2), batch - 1}) {
       expect_near(std::vector<T>(&out[k * stride_out], &out[(k + 1) * stride_out]),
                   std::vector<T>(&expected[k * stride_out], &expected[(k + 1) * stride_out]), tolerance,
                   "matrix " + std::to_string(k));

@@ -1,7 +1,6 @@
-// Grouped batched Cholesky factorization (USM): every matrix of every group factored in turn by the
-// single-matrix front (on a GPU the recursive blocked driver and one blocking read of the info word,
-// elsewhere the host LAPACK), each after the groups before it; the failures collected into one
-// batch error.
+// Grouped batched Cholesky factorization (USM): the groups one after another, the matrices of a group
+// all in flight at once (in_flight.hpp; in verbose mode factored in turn by the single-matrix front,
+// which writes a line per matrix); the failures collected into one batch error.
 #pragma once
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include <tavrin/qorv/lapack/cholesky_batch.hpp>
 
 #include "common.hpp"
+#include "in_flight.hpp"
 #include "scratchpad.hpp"
 
 namespace tavrin::qorv::lapack::ucf {
@@ -70,6 +70,17 @@ sycl::event potrf_batch_group(sycl::queue& queue, sptr::span<const qorv::uplo, s
       std::vector<T*> ptr_copy;
       sptr::span<T*, sptr::is_usm::yes, 1> group_ptrs{a.ptr, a.offset + first, size * static_cast<I>(sizeof(T*))};
       const auto ptrs = utility::make_host_accessible(queue, group_ptrs, ptr_copy, size, group_deps);
+      // A null matrix is refused by the single-matrix front, in its turn.
+      const bool all_present = std::none_of(ptrs.addr(), ptrs.addr() + size, [](T* p) { return p == nullptr; });
+      if (all_present && cholesky_batch::in_flight_allowed(n_of[g], size)) {
+        cholesky_batch::batch_layout<T> layout;
+        layout.ptrs = a.ptr + a.offset + first;
+        layout.host_ptrs = ptrs.addr();
+        cholesky_batch::potrf_in_flight<T>(queue, uplo_of[g], n_of[g], layout, lda_of[g], size, group_deps, failed,
+                                           first);
+        first += size;
+        continue;
+      }
       std::vector<sycl::event> closing{running};
       closing.resize(static_cast<std::size_t>(size) + 1);
       for (I j = 0; j < size; ++j) {

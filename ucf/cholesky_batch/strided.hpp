@@ -1,5 +1,6 @@
-// Strided batched Cholesky factorization: the single-matrix front run on each matrix in turn, the
-// failures collected into one batch error.
+// Strided batched Cholesky factorization: on USM every matrix in flight at once (in_flight.hpp), on
+// buffers and in verbose mode the single-matrix front run on each matrix in turn; either way the
+// failures are collected into one batch error.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <tavrin/qorv/lapack/cholesky_batch.hpp>
 
 #include "common.hpp"
+#include "in_flight.hpp"
 #include "scratchpad.hpp"
 
 namespace tavrin::qorv::lapack::ucf {
@@ -37,10 +39,20 @@ sycl::event potrf_batch_strided(sycl::queue& queue, qorv::uplo uplo, std::int64_
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 9, "scratchpad_size");
 
   const auto run = [&] {
+    cholesky_batch::failures failed;
+    if constexpr (M == api::usm) {
+      if (cholesky_batch::in_flight_allowed(n, batchsize)) {
+        cholesky_batch::batch_layout<T> layout;
+        layout.a = a.ptr();
+        layout.stride = stride_a;
+        cholesky_batch::potrf_in_flight<T>(queue, uplo, n, layout, lda, batchsize, deps, failed);
+        failed.throw_if_any(name);
+        return sycl::event();
+      }
+    }
     // Each single-matrix call has read its info word back before it returns, so the next matrix may
     // reuse the scratchpad.
     std::vector<sycl::event> done(static_cast<std::size_t>(batchsize));
-    cholesky_batch::failures failed;
     for (I i = 0; i < batchsize; ++i) {
       failed.attempt(i, [&] {
         done[i] = potrf<T, M>(queue, uplo, n, matrix_view(a, a.offset + i * stride_a, n, n, lda), lda, scratchpad,

@@ -5,6 +5,7 @@
 
 #include "arguments.hpp"
 #include "lu_factor.hpp"
+#include "spread.hpp"
 
 namespace qorv_core {
 namespace {
@@ -56,20 +57,32 @@ QORV_INT factor_unpivoted(QORV_INT m, QORV_INT n, T* a, QORV_INT lda) {
   return info;
 }
 
+// Multiply-adds of an m x n factorization or of n x nrhs solves with an order-n matrix, roughly.
+inline double cubic(QORV_INT a, QORV_INT b, QORV_INT c) {
+  return static_cast<double>(std::max<QORV_INT>(a, 1)) * static_cast<double>(std::max<QORV_INT>(b, 1)) *
+         static_cast<double>(std::max<QORV_INT>(c, 1));
+}
+
 // Runs matrix(k) for k in [0, batch_size) and stores its status in info[k]; a shared illegal argument
-// (error < 0) is stored for every matrix instead. A negative batch size has no status slots.
+// (error < 0) is stored for every matrix instead. A negative batch size has no status slots. The
+// matrices are independent, so they are spread over the cores (work: multiply-adds of one matrix).
 template <typename Matrix>
-void run_strided(QORV_INT batch_size, QORV_INT* info, QORV_INT error, Matrix matrix) {
+void run_strided(QORV_INT batch_size, QORV_INT* info, QORV_INT error, double work, Matrix matrix) {
   if (batch_size < 0 || (batch_size > 0 && info == nullptr)) return;
-  for (QORV_INT k = 0; k < batch_size; ++k) info[k] = error != 0 ? error : matrix(k);
+  if (error != 0) {
+    std::fill(info, info + batch_size, error);
+    return;
+  }
+  spread(batch_size, spread_threads(batch_size, work), [&](std::int64_t k) { info[k] = matrix(QORV_INT(k)); });
 }
 
 // Runs matrix(g, slot) for every matrix of every group, slot counting the matrices group after group,
 // and stores its status in info[slot]; group_error(g) < 0 is stored for every matrix of group g instead.
 // Nothing runs when the group layout itself is illegal, since the status slots are then unknown.
-template <typename GroupError, typename Matrix>
+// work(g): multiply-adds of one matrix of group g. The matrices of all groups are spread over the cores.
+template <typename GroupError, typename Work, typename Matrix>
 void run_grouped(const QORV_INT* group_count, const QORV_INT* group_sizes, QORV_INT* info, GroupError group_error,
-                 Matrix matrix) {
+                 Work work, Matrix matrix) {
   if (group_count == nullptr || *group_count < 0 || (*group_count > 0 && group_sizes == nullptr)) return;
   QORV_INT total = 0;
   for (QORV_INT g = 0; g < *group_count; ++g) {
@@ -77,11 +90,21 @@ void run_grouped(const QORV_INT* group_count, const QORV_INT* group_sizes, QORV_
     total += group_sizes[g];
   }
   if (total > 0 && info == nullptr) return;
+  // ends[g]: one past the last slot of group g; errors[g]: the group's shared illegal argument.
+  std::vector<QORV_INT> ends(static_cast<size_t>(*group_count)), errors(static_cast<size_t>(*group_count));
+  double all = 0;
   QORV_INT slot = 0;
   for (QORV_INT g = 0; g < *group_count; ++g) {
-    const QORV_INT error = group_error(g);
-    for (QORV_INT i = 0; i < group_sizes[g]; ++i, ++slot) info[slot] = error != 0 ? error : matrix(g, slot);
+    errors[g] = group_error(g);
+    slot += group_sizes[g];
+    ends[g] = slot;
+    if (errors[g] == 0 && group_sizes[g] > 0) all += work(g) * static_cast<double>(group_sizes[g]);
   }
+  const double mean = total > 0 ? all / static_cast<double>(total) : 0.0;
+  spread(total, spread_threads(total, mean), [&](std::int64_t s) {
+    const auto g = static_cast<QORV_INT>(std::upper_bound(ends.begin(), ends.end(), QORV_INT(s)) - ends.begin());
+    info[s] = errors[g] != 0 ? errors[g] : matrix(g, QORV_INT(s));
+  });
 }
 
 template <typename T>
@@ -144,6 +167,7 @@ void getrf_batch(const QORV_INT* m, const QORV_INT* n, T* const* a, const QORV_I
   run_grouped(
       group_count, group_sizes, info,
       [&](QORV_INT g) { return first_below(m[g], 0, 1, n[g], 0, 2, lda[g], std::max<QORV_INT>(1, m[g]), 4); },
+      [&](QORV_INT g) { return cubic(m[g], n[g], std::min(m[g], n[g])); },
       [&](QORV_INT g, QORV_INT k) -> QORV_INT {
         const QORV_INT elements = m[g] * n[g];
         if (a == nullptr || missing(a[k], elements)) return -3;
@@ -163,7 +187,7 @@ void getrf_batch_strided(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_
     error = first_beyond_range(*batch_size, *stride_a, saturated(*lda, *n), 5, *batch_size, *stride_ipiv, k, 7);
   if (error == 0 && missing(a, saturated(*m, *n))) error = -3;
   if (error == 0 && missing(ipiv, k)) error = -6;
-  run_strided(*batch_size, info, error,
+  run_strided(*batch_size, info, error, cubic(*m, *n, k),
               [&](QORV_INT i) { return pivoted_lu(*m, *n, a + i * *stride_a, *lda, ipiv + i * *stride_ipiv); });
 }
 
@@ -173,6 +197,7 @@ void getrfnp_batch(const QORV_INT* m, const QORV_INT* n, T* const* a, const QORV
   run_grouped(
       group_count, group_sizes, info,
       [&](QORV_INT g) { return first_below(m[g], 0, 1, n[g], 0, 2, lda[g], std::max<QORV_INT>(1, m[g]), 4); },
+      [&](QORV_INT g) { return cubic(m[g], n[g], std::min(m[g], n[g])); },
       [&](QORV_INT g, QORV_INT k) -> QORV_INT {
         if (a == nullptr || missing(a[k], m[g] * n[g])) return -3;
         return m[g] > 0 && n[g] > 0 ? factor_unpivoted(m[g], n[g], a[k], lda[g]) : 0;
@@ -186,7 +211,7 @@ void getrfnp_batch_strided(const QORV_INT* m, const QORV_INT* n, T* a, const QOR
                                std::max<QORV_INT>(1, saturated(*lda, *n)), 5);
   if (error == 0) error = beyond_range(*batch_size, *stride_a, saturated(*lda, *n), 5);
   if (error == 0 && missing(a, saturated(*m, *n))) error = -3;
-  run_strided(*batch_size, info, error, [&](QORV_INT i) {
+  run_strided(*batch_size, info, error, cubic(*m, *n, std::min(*m, *n)), [&](QORV_INT i) {
     return *m > 0 && *n > 0 ? factor_unpivoted(*m, *n, a + i * *stride_a, *lda) : 0;
   });
 }
@@ -199,14 +224,18 @@ void getri_oop_batch(const QORV_INT* n, const T* const* a, const QORV_INT* lda, 
   if (group_count != nullptr && group_sizes != nullptr && n != nullptr) {
     for (QORV_INT g = 0; g < *group_count; ++g) largest = std::max(largest, group_sizes[g] > 0 ? n[g] : 0);
   }
-  std::vector<T> work = inverse_workspace<T>(largest);
+  const size_t length = inverse_workspace<T>(largest).size();
   run_grouped(
       group_count, group_sizes, info,
       [&](QORV_INT g) {
         const QORV_INT order = std::max<QORV_INT>(1, n[g]);
         return first_below(n[g], 0, 1, lda[g], order, 3, ld_out[g], order, 6);
       },
+      [&](QORV_INT g) { return cubic(n[g], n[g], n[g]); },
       [&](QORV_INT g, QORV_INT k) -> QORV_INT {
+        // One workspace per thread, sized for the largest order of the batch.
+        thread_local std::vector<T> work;
+        if (work.size() < length) work.resize(length);
         if (a == nullptr || missing(a[k], n[g])) return -2;
         if (ipiv == nullptr || missing(ipiv[k], n[g])) return -4;
         if (out == nullptr || missing(out[k], n[g])) return -5;
@@ -229,8 +258,11 @@ void getri_oop_batch_strided(const QORV_INT* n, const T* a, const QORV_INT* lda,
   if (error == 0 && missing(a, *n)) error = -2;
   if (error == 0 && missing(ipiv, *n)) error = -5;
   if (error == 0 && missing(out, *n)) error = -7;
-  std::vector<T> work = inverse_workspace<T>(error == 0 && *batch_size > 0 ? *n : 0);
-  run_strided(*batch_size, info, error, [&](QORV_INT i) {
+  const size_t length = inverse_workspace<T>(error == 0 && *batch_size > 0 ? *n : 0).size();
+  run_strided(*batch_size, info, error, cubic(*n, *n, *n), [&](QORV_INT i) {
+    // One workspace per thread.
+    thread_local std::vector<T> work;
+    if (work.size() < length) work.resize(length);
     return inverse_out_of_place(*n, a + i * *stride_a, *lda, ipiv + i * *stride_ipiv, out + i * *stride_out, *ld_out,
                                 work);
   });
@@ -256,7 +288,7 @@ void getrs_batch_strided(const char* trans, const QORV_INT* n, const QORV_INT* n
   if (error == 0 && missing(a, read)) error = -4;
   if (error == 0 && missing(ipiv, read)) error = -7;
   if (error == 0 && missing(b, read)) error = -9;
-  run_strided(*batch_size, info, error, [&](QORV_INT i) {
+  run_strided(*batch_size, info, error, cubic(*n, *n, *nrhs), [&](QORV_INT i) {
     QORV_INT status = 0;
     host<T>::getrs(trans, n, nrhs, a + i * *stride_a, lda, ipiv + i * *stride_ipiv, b + i * *stride_b, ldb, &status, 1);
     return status;
@@ -280,7 +312,7 @@ void getrsnp_batch_strided(const char* trans, const QORV_INT* n, const QORV_INT*
   const QORV_INT read = saturated(*n, *nrhs);
   if (error == 0 && missing(a, read)) error = -4;
   if (error == 0 && missing(b, read)) error = -7;
-  run_strided(*batch_size, info, error, [&](QORV_INT i) -> QORV_INT {
+  run_strided(*batch_size, info, error, cubic(*n, *n, *nrhs), [&](QORV_INT i) -> QORV_INT {
     solve_unpivoted(trans, *n, *nrhs, a + i * *stride_a, *lda, b + i * *stride_b, *ldb);
     return 0;
   });
