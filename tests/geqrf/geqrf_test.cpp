@@ -147,10 +147,7 @@ TYPED_TEST(Geqrf, LapackMatrixKinds) {
           EXPECT_LT(norm1_of(gram, k, k) / (m * eps), residual_threshold);
           const long j = qorv_test::zero_column_of(kind, n);
           if (j >= 0 && j < k) EXPECT_EQ(std::abs(a[j + j * lda]), 0) << "R(j, j), j = " << j;
-          long padding_changed = 0;
-          for (long c = 0; c < n; ++c)
-            for (long r = m; r < lda; ++r) padding_changed += !same_bits(a[r + c * lda], input[r + c * lda]);
-          EXPECT_EQ(padding_changed, 0);
+          EXPECT_EQ(padding_changed(input, a, m, n, lda), 0);
         }
       }
     };

@@ -91,6 +91,15 @@ std::vector<T> make_matrix(long m, long n, long lda, unsigned seed) {
   return a;
 }
 
+// How many elements of the padding rows m .. lda - 1 differ from the input, bit for bit.
+template <typename T>
+long padding_changed(const std::vector<T>& input, const std::vector<T>& got, long m, long n, long lda) {
+  long changed = 0;
+  for (long c = 0; c < n; ++c)
+    for (long r = m; r < lda; ++r) changed += !same_bits(got[r + c * lda], input[r + c * lda]);
+  return changed;
+}
+
 // The factorization got/tau of input (m x n, leading dimension lda) is a QR factorization:
 // ||A - QR|| / (n ||A|| eps) and ||I - Q^H Q|| / (m eps) below LAPACK's threshold with Q formed by the
 // host LAPACK; R agrees with the host geqrf's R row by row up to a unit factor; the padding rows
@@ -100,10 +109,7 @@ void expect_qr(const std::vector<T>& input, const std::vector<T>& got, const std
                long lda) {
   const long k = std::min(m, n);
   const double eps = lapack_eps<T>();
-  long padding_changed = 0;
-  for (long c = 0; c < n; ++c)
-    for (long r = m; r < lda; ++r) padding_changed += !same_bits(got[r + c * lda], input[r + c * lda]);
-  EXPECT_EQ(padding_changed, 0);
+  EXPECT_EQ(padding_changed(input, got, m, n, lda), 0);
   if (k == 0) return;
 
   std::vector<T> a(static_cast<std::size_t>(m * n)), rr(static_cast<std::size_t>(k * n), T(0));
