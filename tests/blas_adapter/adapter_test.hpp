@@ -31,13 +31,14 @@
 #include <sycl/sycl.hpp>
 
 #include "../common/test_values.hpp"
+#include "../common/element_types.hpp"
 
 namespace adapter_test {
 
 using i64 = std::int64_t;
 using tavrin::qorv::lapack::is_complex_v;
 using tavrin::qorv::lapack::real_t;
-using element_types = ::testing::Types<QORV_TYPES>;
+using qorv_test::element_types;
 
 using qorv_test::make_value;
 using qorv_test::random_value;

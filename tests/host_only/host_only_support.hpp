@@ -20,6 +20,7 @@
 #include "../common/argument_errors.hpp"
 #include "../common/matrix_norms.hpp"
 #include "../common/test_values.hpp"
+#include "../common/element_types.hpp"
 
 namespace host_only_test {
 
@@ -32,7 +33,7 @@ using tavrin::qorv::side;
 using tavrin::qorv::transpose;
 using tavrin::qorv::uplo;
 
-using element_types = ::testing::Types<float, double, std::complex<float>, std::complex<double>>;
+using qorv_test::element_types;
 
 // ---- Operands on either memory model.
 

@@ -19,6 +19,7 @@
 
 #include "../common/argument_errors.hpp"
 #include "../common/test_values.hpp"
+#include "../common/element_types.hpp"
 
 namespace {
 
@@ -63,7 +64,7 @@ QORV_QUERY_DETECTOR(trtri_scratchpad_size, uplo::upper, diag::nonunit, k0, k0)
 
 template <typename T>
 class PublicInterface : public ::testing::Test {};
-using element_types = ::testing::Types<QORV_TYPES>;
+using qorv_test::element_types;
 TYPED_TEST_SUITE(PublicInterface, element_types);
 
 struct refusal {

@@ -1,0 +1,132 @@
+// The public getri on both devices and both memory models: inverses against the host LAPACK on the
+// same factors, the argument checks with their positions, the scratchpad query as the exact limit
+// of what the call accepts, and a singular U reported only through the info slot.
+#include <tavrin/qorv/lapack.hpp>
+
+#include "../common/argument_errors.hpp"
+#include "../common/device_array.hpp"
+#include "../common/matrix_compare.hpp"
+
+#include "../getrf/lu_support.hpp"
+
+namespace lu_test {
+namespace {
+
+namespace lapack = tavrin::qorv::lapack;
+
+template <typename T>
+class GetriApi : public ::testing::Test {};
+TYPED_TEST_SUITE(GetriApi, element_types);
+
+// Runs the public getri on a copy of the factors with a scratchpad of exactly `scratch` elements;
+// returns a (leading dimension lda) and the info slot read from the scratchpad.
+template <typename T>
+std::pair<std::vector<T>, long> run_getri(sycl::queue& q, memory_model m, long n, const std::vector<T>& lu, long lda,
+                                          const std::vector<long>& ipiv, long scratch) {
+  std::vector<T> a = lu;
+  std::vector<T> pad(scratch, T(0));
+  std::vector<long> piv = ipiv;
+  piv.resize(std::max(1L, n));
+  a.resize(std::max(1L, lda * n));
+  if (m == memory_model::usm) {
+    qorv_test::device_array<T> da(q, a), ds(q, std::max(1L, scratch));
+    qorv_test::device_array<long> dp(q, piv);
+    lapack::getri(q, n, da.get(), lda, dp.get(), ds.get(), scratch, {}).wait();
+    da.read_into(a);
+    ds.read_into(pad);
+  } else {
+    sycl::buffer<T, 1> ba(a.data(), a.size()), bs(pad.data(), pad.size());
+    sycl::buffer<long, 1> bp(piv.data(), piv.size());
+    lapack::getri(q, n, ba, lda, bp, bs, scratch);
+  }
+  // In a scratchpad of the minimum size the info slot takes the last element (two for float).
+  long info = 0;
+  const long slot = sizeof(T) == 4 ? 2 : 1;
+  if (scratch >= slot) std::memcpy(&info, pad.data() + scratch - slot, sizeof(long));
+  return {a, info};
+}
+
+TYPED_TEST(GetriApi, MatchesTheHostLapackWithAScratchpadOfTheQueriedSize) {
+  using T = TypeParam;
+  struct shape {
+    long n, lda;
+    std::vector<long> zero_columns;  // a zero column first gives U(k, k) = 0 at that k
+  };
+  // 32 and 33 sit on either side of the host-copy limit of a non-CPU device.
+  const shape shapes[] = {{0, 1, {}},   {1, 1, {}},    {7, 9, {}},   {32, 32, {}},
+                          {33, 35, {}}, {12, 12, {4}}, {40, 41, {6}}};
+  unsigned seed = 900;
+  for (const shape& s : shapes) {
+    const std::vector<T> a0 = make_matrix<T>(s.n, s.n, s.lda, matrix_kind::dominant, ++seed, s.zero_columns);
+    const lu_result<T> lu = host_lu(s.n, s.n, a0, s.lda, true);
+    std::vector<T> want = lu.a;
+    long n = s.n, lda = s.lda, lwork = -1, host_info = 0;
+    T query{};
+    host_getri(&n, want.data(), &lda, lu.ipiv.data(), &query, &lwork, &host_info);
+    lwork = std::max(1L, static_cast<long>(std::real(query)));
+    std::vector<T> work(lwork);
+    host_getri(&n, want.data(), &lda, lu.ipiv.data(), work.data(), &lwork, &host_info);
+    double want_norm = 0;
+    for (long j = 0; j < n; ++j)
+      for (long i = 0; i < n; ++i) want_norm = std::max(want_norm, double(std::abs(want[i + j * lda])));
+    for (device_kind d : both_devices)
+      for (memory_model m : both_models) {
+        sycl::queue q = make_queue(d);
+        SCOPED_TRACE(std::string(name_of(d)) + " " + name_of(m) + " n=" + std::to_string(n));
+        const long scratch = lapack::getri_scratchpad_size<T>(q, n, lda);
+        const auto [got, info] = run_getri<T>(q, m, n, lu.a, lda, lu.ipiv, scratch);
+        EXPECT_EQ(info, host_info);
+        const double tol = residual_threshold * n * lapack_eps<T>() * want_norm;
+        ASSERT_TRUE(qorv_test::block_within(got, want, n, n, lda, tol, "A"));
+      }
+  }
+}
+
+TYPED_TEST(GetriApi, RefusesEachBadArgumentAtItsPosition) {
+  using T = TypeParam;
+  struct bad {
+    long n, lda, scratch_less;  // scratch_less: how far below the query the scratchpad is
+    long position;
+  };
+  const bad cases[] = {{-1, 1, 0, 2}, {5, 4, 0, 4}, {0, 0, 0, 4}, {5, 5, 1, 6}, {33, 33, 1, 6}};
+  for (device_kind d : both_devices)
+    for (memory_model m : both_models)
+      for (const bad& c : cases) {
+        sycl::queue q = make_queue(d);
+        SCOPED_TRACE(std::string(name_of(d)) + " " + name_of(m) + " n=" + std::to_string(c.n));
+        const long size = lapack::getri_scratchpad_size<T>(q, std::max(0L, c.n), std::max(1L, c.n));
+        const long scratch = size - c.scratch_less;
+        const long elems = std::max(1L, c.n) * std::max(1L, c.lda);
+        std::vector<T> a(elems), pad(scratch);
+        std::vector<long> piv(std::max(1L, c.n), 1);
+        qorv_test::expect_illegal_argument(
+            [&] {
+              if (m == memory_model::usm) {
+                lapack::getri(q, c.n, a.data(), c.lda, piv.data(), pad.data(), scratch, {});
+              } else {
+                sycl::buffer<T, 1> ba(a.data(), a.size()), bs(pad.data(), pad.size());
+                sycl::buffer<long, 1> bp(piv.data(), piv.size());
+                lapack::getri(q, c.n, ba, c.lda, bp, bs, scratch);
+              }
+            },
+            "getri", c.position);
+      }
+}
+
+TYPED_TEST(GetriApi, ScratchpadQueryFollowsTheRoad) {
+  using T = TypeParam;
+  sycl::queue gpu = make_queue(device_kind::gpu);
+  // Above the host-copy limit the work area is the n x n work matrix, then the 8-byte info slot.
+  const long slot = sizeof(T) == 4 ? 2 : 1;
+  EXPECT_EQ(lapack::getri_scratchpad_size<T>(gpu, 33, 33), 33 * 33 + slot + (sizeof(T) == 4 ? 1 : 0));
+  // A buffer scratchpad longer than the stated size cannot be viewed as the stated size.
+  const long n = 33, scratch = lapack::getri_scratchpad_size<T>(gpu, n, n);
+  std::vector<T> a(n * n, T(1)), pad(scratch + 2);
+  std::vector<long> piv(n, 1);
+  sycl::buffer<T, 1> ba(a.data(), a.size()), bs(pad.data(), pad.size());
+  sycl::buffer<long, 1> bp(piv.data(), piv.size());
+  EXPECT_THROW(lapack::getri(gpu, n, ba, n, bp, bs, scratch), sycl::exception);
+}
+
+}  // namespace
+}  // namespace lu_test

@@ -1,0 +1,302 @@
+// The public strided in-place getri_batch on both devices and both memory models: every inverse
+// against the host LAPACK on the same factors, a singular member in the middle reported in its info
+// slot behind the work matrices without disturbing the others, the argument checks with their
+// positions and the scratchpad limit.
+#include <tavrin/qorv/lapack.hpp>
+
+#include "../common/argument_errors.hpp"
+#include "../common/device_array.hpp"
+
+#include "../getrf/lu_support.hpp"
+
+namespace lu_test {
+namespace {
+
+namespace lapack = tavrin::qorv::lapack;
+
+template <typename T>
+class GetriBatchApi : public ::testing::Test {};
+TYPED_TEST_SUITE(GetriBatchApi, element_types);
+
+constexpr bool usm_and_buffer[] = {true, false};
+
+// Returns the batch and the scratchpad after the call.
+template <typename T>
+std::pair<std::vector<T>, std::vector<T>> run_getri_batch(sycl::queue& q, bool usm, long n, std::vector<T> a, long lda,
+                                                          long stride_a, const std::vector<long>& ipiv,
+                                                          long stride_ipiv, long batch, long scratch) {
+  std::vector<T> pad(scratch);
+  if (usm) {
+    qorv_test::device_array<T> da(q, a), ds(q, scratch);
+    qorv_test::device_array<long> dp(q, ipiv);
+    lapack::getri_batch(q, n, da.get(), lda, stride_a, dp.get(), stride_ipiv, batch, ds.get(), scratch, {}).wait();
+    da.read_into(a);
+    ds.read_into(pad);
+  } else {
+    std::vector<long> piv = ipiv;
+    sycl::buffer<T, 1> ba(a.data(), a.size()), bs(pad.data(), pad.size());
+    sycl::buffer<long, 1> bp(piv.data(), piv.size());
+    lapack::getri_batch(q, n, ba, lda, stride_a, bp, stride_ipiv, batch, bs, scratch);
+  }
+  return {a, pad};
+}
+
+TYPED_TEST(GetriBatchApi, MatchesTheHostLapackPerMatrix) {
+  using T = TypeParam;
+  struct shape {
+    long n, lda, stride_a, stride_ipiv, batch;
+  };
+  const shape shapes[] = {{1, 1, 1, 1, 1}, {5, 7, 40, 6, 3}, {6, 6, 36, 6, 3}};
+  unsigned seed = 2300;
+  for (const shape& s : shapes) {
+    std::vector<T> a(s.stride_a * s.batch, T(0)), want;
+    std::vector<long> ipiv(s.stride_ipiv * s.batch, 1);
+    for (long k = 0; k < s.batch; ++k) {
+      // The middle member is singular: a zero first column gives U(1, 1) = 0.
+      const std::vector<long> zero = k == 1 ? std::vector<long>{0} : std::vector<long>{};
+      const lu_result<T> lu =
+          host_lu(s.n, s.n, make_matrix<T>(s.n, s.n, s.lda, matrix_kind::dominant, ++seed, zero), s.lda, true);
+      std::copy(lu.a.begin(), lu.a.begin() + s.lda * s.n, a.begin() + k * s.stride_a);
+      std::copy(lu.ipiv.begin(), lu.ipiv.end(), ipiv.begin() + k * s.stride_ipiv);
+    }
+    want = a;
+    for (long k = 0; k < s.batch; ++k) {
+      long n = s.n, lda = s.lda, lwork = std::max(1L, s.n * 4), info = 0;
+      std::vector<T> work(lwork);
+      host_getri(&n, want.data() + k * s.stride_a, &lda, ipiv.data() + k * s.stride_ipiv, work.data(), &lwork, &info);
+    }
+    double scale = 0;
+    for (const T& x : want) scale = std::max(scale, double(std::abs(x)));
+    for (device_kind d : both_devices)
+      for (bool usm : usm_and_buffer) {
+        sycl::queue q = make_queue(d);
+        SCOPED_TRACE(std::string(name_of(d)) + (usm ? " usm" : " buffer") + " n=" + std::to_string(s.n));
+        const long scratch = lapack::getri_batch_scratchpad_size<T>(q, s.n, s.lda, s.stride_a, s.stride_ipiv, s.batch);
+        const auto [got, pad] =
+            run_getri_batch<T>(q, usm, s.n, a, s.lda, s.stride_a, ipiv, s.stride_ipiv, s.batch, scratch);
+        const double tol = residual_threshold * s.n * lapack_eps<T>() * scale;
+        const std::size_t info_bytes = (s.n * s.n * s.batch * sizeof(T) + 7) / 8 * 8;
+        for (long k = 0; k < s.batch; ++k) {
+          long info = 0;
+          std::memcpy(&info, reinterpret_cast<const char*>(pad.data()) + info_bytes + 8 * k, sizeof info);
+          EXPECT_EQ(info, k == 1 ? 1 : 0) << "matrix " << k;
+          if (k == 1) continue;  // a singular member's inverse is unspecified
+          for (long i = k * s.stride_a; i < (k + 1) * s.stride_a; ++i)
+            ASSERT_LE(std::abs(got[i] - want[i]), tol) << "matrix " << k << " element " << i;
+        }
+      }
+  }
+}
+
+TYPED_TEST(GetriBatchApi, RefusesEachBadArgumentAtItsPosition) {
+  using T = TypeParam;
+  struct bad {
+    long n, lda, stride_a, stride_ipiv, batch, scratch_less, position;
+  };
+  const bad cases[] = {{-1, 1, 1, 1, 1, 0, 2}, {3, 2, 9, 3, 1, 0, 4},  {3, 3, 8, 3, 1, 0, 5},
+                       {3, 3, 9, 2, 1, 0, 7},  {3, 3, 9, 3, -1, 0, 8}, {3, 3, 9, 3, 2, 1, 9},
+                       {0, 1, 1, 0, 0, 1, 9},
+                       // lda * n wraps to 0: the stride must still be refused.
+                       {4, 1L << 62, 1, 4, 1, 0, 5}};
+  for (device_kind d : both_devices)
+    for (bool usm : usm_and_buffer)
+      for (const bad& c : cases) {
+        sycl::queue q = make_queue(d);
+        SCOPED_TRACE(std::string(name_of(d)) + (usm ? " usm" : " buffer") + " position " +
+                     std::to_string(c.position));
+        // The call demands what the query answers (nothing for an empty batch).
+        const long need = lapack::getri_batch_scratchpad_size<T>(q, std::max(0L, c.n), c.lda, c.stride_a,
+                                                                 c.stride_ipiv, std::max(0L, c.batch));
+        const long scratch = need - c.scratch_less;
+        std::vector<T> a(20), pad(std::max(1L, scratch));
+        std::vector<long> piv(10, 1);
+        qorv_test::expect_illegal_argument(
+            [&] {
+              if (usm) {
+                lapack::getri_batch(q, c.n, a.data(), c.lda, c.stride_a, piv.data(), c.stride_ipiv, c.batch, pad.data(),
+                                    scratch, {});
+              } else {
+                sycl::buffer<T, 1> ba(a.data(), a.size()), bs(pad.data(), pad.size());
+                sycl::buffer<long, 1> bp(piv.data(), piv.size());
+                lapack::getri_batch(q, c.n, ba, c.lda, c.stride_a, bp, c.stride_ipiv, c.batch, bs, scratch);
+              }
+            },
+            "getri_batch", c.position);
+      }
+}
+
+TYPED_TEST(GetriBatchApi, OutOfPlaceWritesOnlyTheOutputsInTheirOwnLayout) {
+  using T = TypeParam;
+  const long n = 5, lda = 6, stride_a = 31, stride_ipiv = 5, ldainv = 7, stride_ainv = 40, batch = 3;
+  std::vector<T> a(stride_a * batch, T(0)), want(stride_ainv * batch, T(-3));
+  std::vector<long> ipiv(stride_ipiv * batch, 1);
+  unsigned seed = 2600;
+  for (long k = 0; k < batch; ++k) {
+    const lu_result<T> lu = host_lu(n, n, make_matrix<T>(n, n, lda, matrix_kind::dominant, ++seed, {}), lda, true);
+    std::copy(lu.a.begin(), lu.a.begin() + lda * n, a.begin() + k * stride_a);
+    std::copy(lu.ipiv.begin(), lu.ipiv.end(), ipiv.begin() + k * stride_ipiv);
+    std::vector<T> inv(lu.a.begin(), lu.a.begin() + lda * n), work(4 * n);
+    long nn = n, ld = lda, lwork = 4 * n, info = 0;
+    host_getri(&nn, inv.data(), &ld, lu.ipiv.data(), work.data(), &lwork, &info);
+    for (long j = 0; j < n; ++j)
+      for (long i = 0; i < n; ++i) want[k * stride_ainv + i + j * ldainv] = inv[i + j * lda];
+  }
+  double scale = 0;
+  for (const T& x : want) scale = std::max(scale, double(std::abs(x)));
+  const double tol = residual_threshold * n * lapack_eps<T>() * scale;
+  for (device_kind d : both_devices)
+    for (bool usm : usm_and_buffer) {
+      sycl::queue q = make_queue(d);
+      SCOPED_TRACE(std::string(name_of(d)) + (usm ? " usm" : " buffer"));
+      const long scratch =
+          lapack::getri_batch_scratchpad_size<T>(q, n, lda, stride_a, stride_ipiv, ldainv, stride_ainv, batch);
+      EXPECT_EQ(scratch, (8 * batch + long(sizeof(T)) - 1) / long(sizeof(T)));
+      std::vector<T> got_a = a, got(stride_ainv * batch, T(-3)), pad(scratch);
+      std::vector<long> piv = ipiv;
+      if (usm) {
+        qorv_test::device_array<T> da(q, a), dv(q, got), ds(q, scratch);
+        qorv_test::device_array<long> dp(q, piv);
+        lapack::getri_batch(q, n, static_cast<const T*>(da.get()), lda, stride_a, dp.get(), stride_ipiv, dv.get(),
+                            ldainv, stride_ainv, batch, ds.get(), scratch, {})
+            .wait();
+        dv.read_into(got);
+        da.read_into(got_a);
+      } else {
+        sycl::buffer<T, 1> ba(got_a.data(), got_a.size()), bv(got.data(), got.size()), bs(pad.data(), pad.size());
+        sycl::buffer<long, 1> bp(piv.data(), piv.size());
+        lapack::getri_batch(q, n, ba, lda, stride_a, bp, stride_ipiv, bv, ldainv, stride_ainv, batch, bs, scratch);
+      }
+      for (std::size_t i = 0; i < a.size(); ++i) ASSERT_TRUE(same_bits(got_a[i], a[i])) << "a element " << i;
+      for (std::size_t i = 0; i < got.size(); ++i) ASSERT_LE(std::abs(got[i] - want[i]), tol) << "ainv element " << i;
+    }
+}
+
+TYPED_TEST(GetriBatchApi, OutOfPlaceRefusesEachBadArgumentAtItsPosition) {
+  using T = TypeParam;
+  struct bad {
+    long n, lda, stride_a, stride_ipiv, ldainv, stride_ainv, batch, scratch_less, position;
+  };
+  const bad cases[] = {{-1, 1, 1, 1, 1, 1, 1, 0, 2}, {3, 2, 9, 3, 3, 9, 1, 0, 4}, {3, 3, 8, 3, 3, 9, 1, 0, 5},
+                       {3, 3, 9, 2, 3, 9, 1, 0, 7},  {3, 3, 9, 3, 2, 9, 1, 0, 9}, {3, 3, 9, 3, 3, 8, 1, 0, 10},
+                       {3, 3, 9, 3, 3, 9, -1, 0, 11}, {3, 3, 9, 3, 3, 9, 3, 1, 12}, {0, 1, 0, 0, 1, 1, 1, 0, 5},
+                       // Products that wrap to 0 must not let a short stride pass.
+                       {4, 1L << 62, 1, 4, 4, 16, 1, 0, 5},  {4, 4, 16, 4, 1L << 62, 1, 1, 0, 10}};
+  for (device_kind d : both_devices)
+    for (bool usm : usm_and_buffer)
+      for (const bad& c : cases) {
+        sycl::queue q = make_queue(d);
+        SCOPED_TRACE(std::string(name_of(d)) + (usm ? " usm" : " buffer") + " position " +
+                     std::to_string(c.position));
+        const long scratch =
+            lapack::getri_batch_scratchpad_size<T>(q, c.n, c.lda, c.stride_a, c.stride_ipiv, c.ldainv, c.stride_ainv,
+                                                   std::max(0L, c.batch)) -
+            c.scratch_less;
+        std::vector<T> a(20), v(20), pad(std::max(1L, scratch));
+        std::vector<long> piv(10, 1);
+        qorv_test::expect_illegal_argument(
+            [&] {
+              if (usm) {
+                lapack::getri_batch(q, c.n, static_cast<const T*>(a.data()), c.lda, c.stride_a, piv.data(),
+                                    c.stride_ipiv, v.data(), c.ldainv, c.stride_ainv, c.batch, pad.data(), scratch, {});
+              } else {
+                sycl::buffer<T, 1> ba(a.data(), a.size()), bv(v.data(), v.size()), bs(pad.data(), pad.size());
+                sycl::buffer<long, 1> bp(piv.data(), piv.size());
+                lapack::getri_batch(q, c.n, ba, c.lda, c.stride_a, bp, c.stride_ipiv, bv, c.ldainv, c.stride_ainv,
+                                    c.batch, bs, scratch);
+              }
+            },
+            "getri_oop_batch", c.position);
+      }
+}
+
+// Grouped form: one group (pointer array filled on the device off a CPU) and two groups (filled on
+// the host and copied in), each inverse against the host LAPACK.
+TYPED_TEST(GetriBatchApi, GroupedInvertsEveryMatrixOfEveryGroup) {
+  using T = TypeParam;
+  struct grouping {
+    std::vector<long> n, lda, sizes;
+  };
+  const grouping groupings[] = {{{4}, {5}, {3}}, {{3, 5}, {3, 6}, {2, 1}}, {{0, 2}, {1, 2}, {1, 2}}};
+  unsigned seed = 2900;
+  for (const grouping& gr : groupings) {
+    std::vector<std::vector<T>> mats, want;
+    std::vector<std::vector<long>> pivs;
+    for (std::size_t g = 0; g < gr.n.size(); ++g)
+      for (long k = 0; k < gr.sizes[g]; ++k) {
+        const long n = gr.n[g], lda = gr.lda[g];
+        const lu_result<T> lu =
+            host_lu(n, n, make_matrix<T>(n, n, lda, matrix_kind::dominant, ++seed, {}), lda, true);
+        mats.emplace_back(lu.a.begin(), lu.a.begin() + lda * n);
+        mats.back().resize(std::max(1L, lda * n));
+        pivs.push_back(lu.ipiv);
+        pivs.back().resize(std::max(1L, n));
+        std::vector<T> inv = mats.back(), work(std::max(1L, 4 * n));
+        long nn = n, ld = lda, lwork = std::max(1L, 4 * n), info = 0;
+        host_getri(&nn, inv.data(), &ld, pivs.back().data(), work.data(), &lwork, &info);
+        want.push_back(inv);
+      }
+    for (device_kind d : both_devices) {
+      sycl::queue q = make_queue(d);
+      SCOPED_TRACE(std::string(name_of(d)) + " groups " + std::to_string(gr.n.size()));
+      std::vector<long> n = gr.n, lda = gr.lda, sizes = gr.sizes;
+      const long groups = static_cast<long>(n.size());
+      const long scratch = lapack::getri_batch_scratchpad_size<T>(q, n.data(), lda.data(), groups, sizes.data());
+      const std::size_t c = mats.size();
+      T** a = sycl::malloc_shared<T*>(c, q);
+      long** p = sycl::malloc_shared<long*>(c, q);
+      for (std::size_t k = 0; k < c; ++k) {
+        a[k] = sycl::malloc_device<T>(mats[k].size(), q);
+        p[k] = sycl::malloc_device<long>(pivs[k].size(), q);
+        q.memcpy(a[k], mats[k].data(), mats[k].size() * sizeof(T)).wait();
+        q.memcpy(p[k], pivs[k].data(), pivs[k].size() * sizeof(long)).wait();
+      }
+      T* ds = sycl::malloc_device<T>(scratch, q);
+      lapack::getri_batch(q, n.data(), a, lda.data(), p, groups, sizes.data(), ds, scratch, {}).wait();
+      for (std::size_t k = 0; k < c; ++k) {
+        std::vector<T> got(mats[k].size());
+        q.memcpy(got.data(), a[k], got.size() * sizeof(T)).wait();
+        double scale = 0;
+        for (const T& x : want[k]) scale = std::max(scale, double(std::abs(x)));
+        const double tol = residual_threshold * 8 * lapack_eps<T>() * scale;
+        for (std::size_t i = 0; i < got.size(); ++i)
+          ASSERT_LE(std::abs(got[i] - want[k][i]), tol) << "matrix " << k << " element " << i;
+        sycl::free(a[k], q);
+        sycl::free(p[k], q);
+      }
+      sycl::free(a, q);
+      sycl::free(p, q);
+      sycl::free(ds, q);
+    }
+  }
+}
+
+TYPED_TEST(GetriBatchApi, GroupedScratchpadLayoutAndArgumentPositions) {
+  using T = TypeParam;
+  sycl::queue q = make_queue(device_kind::gpu);
+  std::vector<long> n = {3, 5}, lda = {3, 5}, sizes = {2, 1};
+  // 43 work elements for 3 matrices: then 3 pointers and 3 info slots, each 8 bytes.
+  const long want = sizeof(T) == 4 ? 56 : sizeof(T) == 16 ? 43 + 2 * 2 : 49;
+  EXPECT_EQ(lapack::getri_batch_scratchpad_size<T>(q, n.data(), lda.data(), 2, sizes.data()), want);
+  struct bad {
+    long group_count;
+    std::vector<long> n, lda, sizes;
+    long scratch_less, position;
+  };
+  const bad cases[] = {{-1, {3}, {3}, {1}, 0, 6},        {2, {3, 5}, {3, 4}, {2, 1}, 0, 4},
+                       {2, {3, -1}, {3, 5}, {2, 1}, 0, 2}, {2, {3, 5}, {3, 5}, {2, -1}, 0, 7},
+                       {2, {3, 5}, {3, 5}, {2, 1}, 1, 9}};
+  std::vector<T> pad(64);
+  T* a[3] = {};
+  const long* p[3] = {};
+  for (const bad& c : cases) {
+    SCOPED_TRACE("position " + std::to_string(c.position));
+    std::vector<long> cn = c.n, cl = c.lda, cs = c.sizes;
+    const long scratch = (c.scratch_less > 0 ? want : 64) - c.scratch_less;
+    qorv_test::expect_illegal_argument(
+        [&] { lapack::getri_batch(q, cn.data(), a, cl.data(), p, c.group_count, cs.data(), pad.data(), scratch, {}); },
+        "getri_batch", c.position);
+  }
+}
+
+}  // namespace
+}  // namespace lu_test

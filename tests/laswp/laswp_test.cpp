@@ -1,0 +1,172 @@
+// Row interchanges on one matrix: usm::laswp, buf::laswp and their reference kernels against the
+// host laswp, on both devices and both memory models, with guards around every operand.
+#include "../getrf/lu_support.hpp"
+
+#include <qorv/laswp.hpp>
+#include <qorv_sycl_blas_testing.hpp>
+
+namespace lu_test {
+namespace {
+
+namespace internal = tavrin::qorv::lapack::internal;
+
+template <typename T>
+class Laswp : public ::testing::Test {};
+TYPED_TEST_SUITE(Laswp, element_types);
+
+struct laswp_case {
+  const char* name;
+  long m, n, lda, k1, k2, incx;
+};
+
+// Only the sign of incx counts, and the pivots are always read at unit stride.
+inline long host_incx(long incx) { return incx > 0 ? 1 : -1; }
+
+const laswp_case laswp_cases[] = {
+    {"forward", 9, 5, 11, 1, 9, 1},      {"backward", 9, 5, 9, 1, 9, -1},   {"middle_rows", 12, 7, 13, 3, 8, 1},
+    {"middle_back", 12, 7, 12, 3, 8, -1}, {"incx_two", 9, 4, 10, 2, 7, 2},   {"incx_zero", 9, 4, 10, 2, 7, 0},
+    {"incx_minus_two", 9, 4, 9, 2, 7, -2}, {"k1_after_k2", 6, 3, 6, 4, 3, 1}, {"no_columns", 6, 0, 6, 1, 6, 1},
+    {"one_row", 1, 3, 1, 1, 1, -1},
+};
+
+// Pivots as a factorization might leave them for rows k1..k2, and anything else (including values
+// below their own row) elsewhere: the kernels must follow them in order whatever they are.
+std::vector<long> random_pivots(long m, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<long> row(1, std::max(1L, m));
+  std::vector<long> ipiv(static_cast<std::size_t>(m));
+  for (long& p : ipiv) p = row(gen);
+  return ipiv;
+}
+
+// Runs one case through the USM dispatcher (or the reference kernel) and the buffer dispatcher (or
+// reference) on the queue, and compares each with `expected`.
+template <typename T>
+void run_case(sycl::queue& q, const laswp_case& c, bool reference, const std::vector<T>& a0,
+              const std::vector<long>& ipiv, const std::vector<T>& expected) {
+  const long count = c.lda * c.n;
+  {
+    SCOPED_TRACE("usm");
+    guarded_usm<T> a(q, count, sycl::usm::alloc::device, guard_value<T>());
+    guarded_usm<long> piv(q, c.m, sycl::usm::alloc::device, guard_index);
+    a.write(a0);
+    piv.write(ipiv);
+    sycl::event e = reference
+                        ? internal::usm::ref::laswp<T, long, real_t<T>>(q, c.n, a.data(), c.lda, c.k1, c.k2,
+                                                                        piv.data(), c.incx, {})
+                        : internal::usm::laswp<T, long, real_t<T>>(q, c.n, a.data(), c.lda, c.k1, c.k2, piv.data(),
+                                                                   c.incx, {});
+    e.wait_and_throw();
+    const std::vector<T> got = a.read();
+    for (long x = 0; x < count; ++x) ASSERT_TRUE(same_bits(got[x], expected[x])) << "element " << x;
+    EXPECT_EQ(a.guards_changed(guard_value<T>()), 0);
+    EXPECT_EQ(piv.read(), ipiv);
+  }
+  {
+    SCOPED_TRACE("buffer");
+    const long a_off = 5, ipiv_off = 3;
+    std::vector<T> storage(a_off + count + guard, guard_value<T>());
+    std::copy(a0.begin(), a0.end(), storage.begin() + a_off);
+    std::vector<long> pivots(ipiv_off + c.m + guard, guard_index);
+    std::copy(ipiv.begin(), ipiv.end(), pivots.begin() + ipiv_off);
+    sycl::buffer<T, 1> a(storage.data(), sycl::range<1>(storage.size()));
+    sycl::buffer<long, 1> piv(pivots.data(), sycl::range<1>(pivots.size()));
+    if (reference)
+      internal::buf::ref::laswp<T, long, real_t<T>>(q, c.n, a, a_off, c.lda, c.k1, c.k2, piv, ipiv_off, c.incx);
+    else
+      internal::buf::laswp<T, long, real_t<T>>(q, c.n, a, a_off, c.lda, c.k1, c.k2, piv, ipiv_off, c.incx);
+    const std::vector<T> got = read_buffer(a);
+    for (long x = 0; x < count; ++x) ASSERT_TRUE(same_bits(got[a_off + x], expected[x])) << "element " << x;
+    for (long x = 0; x < a_off; ++x) EXPECT_TRUE(same_bits(got[x], guard_value<T>()));
+    for (long x = a_off + count; x < static_cast<long>(got.size()); ++x) EXPECT_TRUE(same_bits(got[x], guard_value<T>()));
+    EXPECT_EQ(read_buffer(piv), pivots);
+  }
+}
+
+// The dispatchers interchange on a GPU and leave everything alone on a CPU device (whose callers
+// take host roads); the reference kernels interchange on either device.
+TYPED_TEST(Laswp, MatchesHostLaswp) {
+  using T = TypeParam;
+  unsigned seed = 1;
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    for (const laswp_case& c : laswp_cases) {
+      SCOPED_TRACE(std::string(name_of(d)) + " " + c.name);
+      const std::vector<T> a0 = make_matrix<T>(c.m, c.n, c.lda, matrix_kind::random, ++seed);
+      const std::vector<long> ipiv = random_pivots(c.m, ++seed);
+      std::vector<T> expected = a0;
+      if (c.n > 0) {
+        const long incx = host_incx(c.incx);
+        host_laswp(&c.n, expected.data(), &c.lda, &c.k1, &c.k2, ipiv.data(), &incx);
+      }
+      {
+        SCOPED_TRACE("dispatcher");
+        run_case<T>(q, c, false, a0, ipiv, d == device_kind::gpu ? expected : a0);
+      }
+      {
+        SCOPED_TRACE("reference");
+        run_case<T>(q, c, true, a0, ipiv, expected);
+      }
+    }
+  }
+}
+
+// The interchanges of one column are sequential: a later step moves a row an earlier one moved.
+TYPED_TEST(Laswp, OrderOfInterchanges) {
+  using T = TypeParam;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const T x1 = make_value<T>(1, -1), x2 = make_value<T>(2, -2), x3 = make_value<T>(3, -3);
+  const std::vector<long> ipiv = {3, 3, 3};
+  guarded_usm<T> a(q, 3, sycl::usm::alloc::shared, guard_value<T>());
+  guarded_usm<long> piv(q, 3, sycl::usm::alloc::shared, guard_index);
+  piv.write(ipiv);
+  auto run = [&](std::vector<T> column, long incx) {
+    a.write(column);
+    internal::usm::laswp<T, long, real_t<T>>(q, 1, a.data(), 3, 1, 2, piv.data(), incx, {}).wait();
+    return a.read();
+  };
+  EXPECT_EQ(run({x1, x2, x3}, 1), (std::vector<T>{x3, x1, x2}));
+  EXPECT_EQ(run({x1, x2, x3}, -1), (std::vector<T>{x2, x3, x1}));
+  EXPECT_EQ(run({x3, x1, x2}, -1), (std::vector<T>{x1, x2, x3}));
+}
+
+// Architecture code 6 has an optimized road of its own; without it every code takes the reference
+// kernel, which still interchanges forward and backward.
+TEST(LaswpDispatch, ArchitectureSixTakesTheReferenceRoad) {
+  tavrin::qorv::gpu::testing::set_architecture(6);
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long m = 10, n = 4;
+  const std::vector<double> a0 = make_matrix<double>(m, n, m, matrix_kind::random, 7);
+  const std::vector<long> ipiv = random_pivots(m, 8);
+  for (long incx : {1L, 2L, -1L}) {
+    std::vector<double> expected = a0;
+    const long one = 1, host = host_incx(incx);
+    host_laswp(&n, expected.data(), &m, &one, &m, ipiv.data(), &host);
+    guarded_usm<double> a(q, m * n, sycl::usm::alloc::device, guard_value<double>());
+    guarded_usm<long> piv(q, m, sycl::usm::alloc::device, guard_index);
+    a.write(a0);
+    piv.write(ipiv);
+    internal::usm::laswp<double, long, double>(q, n, a.data(), m, 1, m, piv.data(), incx, {}).wait_and_throw();
+    EXPECT_EQ(a.read(), expected) << "incx " << incx;
+  }
+  tavrin::qorv::gpu::testing::clear_device_answers();
+}
+
+// A launch range that does not fit in a signed 32-bit integer, or a negative column count, is
+// refused at submission; nothing runs.
+TEST(LaswpDispatch, OversizedRangesAreRefused) {
+  sycl::queue q = make_queue(device_kind::gpu);
+  guarded_usm<double> a(q, 4, sycl::usm::alloc::device, 0.0);
+  guarded_usm<long> piv(q, 4, sycl::usm::alloc::device, 1);
+  for (long n : {1L << 31, -1L}) {
+    try {
+      internal::usm::laswp<double, long, double>(q, n, a.data(), 1, 1, 1, piv.data(), 1, {});
+      ADD_FAILURE() << "n = " << n << " was accepted";
+    } catch (const sycl::exception& e) {
+      EXPECT_EQ(e.code(), sycl::errc::nd_range) << "n = " << n;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lu_test

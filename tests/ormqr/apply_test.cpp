@@ -1,0 +1,349 @@
+// Public ormqr / unmqr and their scratchpad queries: products against the host LAPACK for every
+// side and trans, on both devices and memory models, k on both sides of 512; the reflectors never
+// written (also by two calls sharing them on two queues); the scratchpad honoured as given (larger,
+// or a part of a larger buffer); argument errors with their positions; the info value read back;
+// lower-case option letters on the blocked path; a failed host allocation.
+#include "../orgqr/orthogonal_support.hpp"  // first: see there
+
+#include <qorv_core_test.h>
+#include <qorv_sycl_blas_testing.hpp>
+
+#include <cctype>
+#include <limits>
+#include <string>
+#include <thread>
+#include <tuple>
+
+#include "../../ucf/orthogonal/front.hpp"
+
+namespace ucf = tavrin::qorv::lapack::ucf;
+namespace gpu_testing = tavrin::qorv::gpu::testing;
+
+namespace orth_test {
+namespace {
+
+struct problem {
+  side s;
+  long m, n, k, lda, ldc;
+  long nq() const { return s == side::left ? m : n; }
+};
+
+// The public routine on copies of the operands (device USM, or buffers over them); c is read back.
+// With `extra` > 0 the scratchpad holds `extra` elements more than the query asks for and is passed
+// with the query's answer plus one (odd for float, and short of a buffer's own length).
+template <typename T>
+void run_apply(sycl::queue& q, model md, const problem& p, transpose t, const std::vector<T>& a,
+               const std::vector<T>& tau, std::vector<T>& c, long extra = 0) {
+  const long need = apply_size<T>(q, p.s, t, p.m, p.n, p.k, p.lda, p.ldc);
+  const long lwork = need + extra, size = extra > 0 ? need + 1 : need;
+  if (md == model::usm) {
+    device_array<T> da(q, a), dt(q, tau), dc(q, c), ds(q, static_cast<std::size_t>(lwork));
+    apply_typed<T>(q, p.s, t, p.m, p.n, p.k, da.get(), p.lda, dt.get(), dc.get(), p.ldc, ds.get(), size).wait();
+    dc.read_into(c);
+  } else {
+    std::vector<T> ha = a, ht = tau;
+    sycl::buffer<T> ab(ha.data(), sycl::range<1>(ha.size())), tb(ht.data(), sycl::range<1>(ht.size()));
+    sycl::buffer<T> cb(c.data(), sycl::range<1>(c.size()));
+    sycl::buffer<T> sb{sycl::range<1>(static_cast<std::size_t>(lwork))};
+    apply_typed<T>(q, p.s, t, p.m, p.n, p.k, ab, p.lda, tb, cb, p.ldc, sb, size);
+  }
+}
+
+template <typename T>
+class Apply : public ::testing::Test {};
+TYPED_TEST_SUITE(Apply, element_types);
+
+// Small (k up to 512) and blocked (k > 512, a short block of one) on both sides, m > n and m = n, leading dimensions
+// larger than needed; C's padding and A must come back bit for bit.
+const problem gpu_problems[] = {{side::left, 0, 3, 0, 1, 1},       {side::left, 40, 0, 10, 41, 40},
+                                {side::left, 50, 20, 20, 53, 51},  {side::right, 20, 50, 30, 50, 23},
+                                {side::left, 40, 40, 40, 40, 40},  {side::left, 520, 9, 512, 520, 520},
+                                {side::left, 700, 30, 600, 703, 701},
+                                {side::right, 30, 650, 513, 651, 31}, {side::left, 530, 530, 530, 532, 530},
+                                {side::right, 530, 530, 530, 530, 533}};
+const problem cpu_problems[] = {{side::left, 50, 20, 20, 53, 51}, {side::right, 20, 50, 30, 50, 23},
+                                {side::left, 600, 20, 560, 601, 600}};
+
+TYPED_TEST(Apply, MatchesTheHostLapack) {
+  using T = TypeParam;
+  unsigned seed = 3;
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    const auto run = [&](const problem& p) {
+      const reflectors<T> r = make_reflectors<T>(p.nq(), p.k, p.lda, ++seed);
+      const std::vector<T> c0 = make_matrix<T>(p.m, p.n, p.ldc, ++seed);
+      for (transpose t : {transpose::nontrans, transposed<T>}) {
+        std::vector<T> want = c0;
+        host_apply(letter(p.s), letter(t), p.m, p.n, p.k, r.a, p.lda, r.tau, want, p.ldc);
+        for (model md : both_models) {
+          SCOPED_TRACE(std::string(name_of(d)) + " " + name_of(md) + " side " + letter(p.s) + " trans " + letter(t) +
+                       " m " + std::to_string(p.m) + " n " + std::to_string(p.n) + " k " + std::to_string(p.k));
+          std::vector<T> a = r.a, c = c0;
+          run_apply<T>(q, md, p, t, a, r.tau, c);
+          expect_close(c, want, c0, p.m, p.n, p.ldc, p.nq());
+          EXPECT_EQ(bits_changed(a, r.a), 0);
+        }
+      }
+    };
+    if (d == device_kind::gpu) {
+      for (const problem& p : gpu_problems) run(p);
+    } else {
+      for (const problem& p : cpu_problems) run(p);
+    }
+  }
+}
+
+// Two calls that share A (and tau) on two queues, k > 512, each on its own C: both products are
+// right and A is bit for bit its input (its diagonal holds R, never the unit the reflectors imply).
+TYPED_TEST(Apply, ConcurrentCallsShareTheReflectors) {
+  using T = TypeParam;
+  const problem p{side::left, 640, 24, 600, 640, 640};
+  const reflectors<T> r = make_reflectors<T>(p.m, p.k, p.lda, 11);
+  const std::vector<T> c0 = make_matrix<T>(p.m, p.n, p.ldc, 12), c1 = make_matrix<T>(p.m, p.n, p.ldc, 13);
+  std::vector<T> want0 = c0, want1 = c1;
+  host_apply('L', 'N', p.m, p.n, p.k, r.a, p.lda, r.tau, want0, p.ldc);
+  host_apply('L', letter(transposed<T>), p.m, p.n, p.k, r.a, p.lda, r.tau, want1, p.ldc);
+  for (device_kind d : both_devices) {
+    sycl::queue q0 = make_queue(d), q1 = make_queue(d);
+    const long l0 = apply_size<T>(q0, p.s, transpose::nontrans, p.m, p.n, p.k, p.lda, p.ldc);
+    const long l1 = apply_size<T>(q1, p.s, transposed<T>, p.m, p.n, p.k, p.lda, p.ldc);
+    for (model md : both_models) {
+      SCOPED_TRACE(std::string(name_of(d)) + " " + name_of(md));
+      std::vector<T> a = r.a, got0 = c0, got1 = c1;
+      const auto both = [&](auto call0, auto call1) {
+        std::thread other(call1);
+        call0();
+        other.join();
+      };
+      if (md == model::usm) {
+        device_array<T> da(q0, a), dt(q0, r.tau), dc0(q0, c0), dc1(q1, c1), ds0(q0, l0), ds1(q1, l1);
+        both([&] { apply_typed<T>(q0, p.s, transpose::nontrans, p.m, p.n, p.k, da.get(), p.lda, dt.get(), dc0.get(),
+                                  p.ldc, ds0.get(), l0).wait(); },
+             [&] { apply_typed<T>(q1, p.s, transposed<T>, p.m, p.n, p.k, da.get(), p.lda, dt.get(), dc1.get(), p.ldc,
+                                  ds1.get(), l1).wait(); });
+        da.read_into(a);
+        dc0.read_into(got0);
+        dc1.read_into(got1);
+      } else {
+        std::vector<T> ht = r.tau;
+        sycl::buffer<T> ab(a.data(), sycl::range<1>(a.size())), tb(ht.data(), sycl::range<1>(ht.size()));
+        sycl::buffer<T> cb0(got0.data(), sycl::range<1>(got0.size())), cb1(got1.data(), sycl::range<1>(got1.size()));
+        sycl::buffer<T> sb0{sycl::range<1>(static_cast<std::size_t>(l0))}, sb1{sycl::range<1>(static_cast<std::size_t>(l1))};
+        both([&] { apply_typed<T>(q0, p.s, transpose::nontrans, p.m, p.n, p.k, ab, p.lda, tb, cb0, p.ldc, sb0, l0); },
+             [&] { apply_typed<T>(q1, p.s, transposed<T>, p.m, p.n, p.k, ab, p.lda, tb, cb1, p.ldc, sb1, l1); });
+      }
+      EXPECT_EQ(bits_changed(a, r.a), 0);
+      expect_close(got0, want0, c0, p.m, p.n, p.ldc, p.nq());
+      expect_close(got1, want1, c1, p.m, p.n, p.ldc, p.nq());
+    }
+  }
+}
+
+// A scratchpad larger than the query's answer, and one that is a part of a larger buffer at an
+// offset (with its own size, odd for float), are accepted on both paths; the elements outside the
+// part keep their values.
+TYPED_TEST(Apply, ScratchpadAsGiven) {
+  using T = TypeParam;
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    for (const problem& p : {problem{side::left, 60, 7, 30, 60, 60}, problem{side::right, 9, 560, 520, 560, 9}}) {
+      SCOPED_TRACE(std::string(name_of(d)) + " k " + std::to_string(p.k));
+      const reflectors<T> r = make_reflectors<T>(p.nq(), p.k, p.lda, 21);
+      const std::vector<T> c0 = make_matrix<T>(p.m, p.n, p.ldc, 22);
+      std::vector<T> want = c0;
+      host_apply(letter(p.s), 'N', p.m, p.n, p.k, r.a, p.lda, r.tau, want, p.ldc);
+      for (model md : both_models) {
+        std::vector<T> c = c0;
+        run_apply<T>(q, md, p, transpose::nontrans, r.a, r.tau, c, 1001);
+        expect_close(c, want, c0, p.m, p.n, p.ldc, p.nq());
+      }
+      // A part of a larger buffer: the ucf front takes the offset of the caller's view.
+      const long need = apply_size<T>(q, p.s, transpose::nontrans, p.m, p.n, p.k, p.lda, p.ldc) + 1;
+      const long before = 3, after = 5;
+      std::vector<T> whole(static_cast<std::size_t>(before + need + after), T(7));
+      std::vector<T> a = r.a, tau = r.tau, c = c0;
+      {
+        sycl::buffer<T> ab(a.data(), sycl::range<1>(a.size())), tb(tau.data(), sycl::range<1>(tau.size()));
+        sycl::buffer<T> cb(c.data(), sycl::range<1>(c.size())), wb(whole.data(), sycl::range<1>(whole.size()));
+        using ucf::api;
+        ucf::orth::ormqr<T, api::buffer>(q, p.s, transpose::nontrans, p.m, p.n, p.k,
+                                         ucf::mem<const T, api::buffer, 2>(ab, 0, 0, 0, 0), p.lda,
+                                         ucf::mem<const T, api::buffer, 1>(tb, 0, 0), ucf::mem<T, api::buffer, 2>(cb, 0, 0, 0, 0),
+                                         p.ldc, ucf::mem<T, api::buffer, 1>(wb, 0, before), need, {});
+      }
+      expect_close(c, want, c0, p.m, p.n, p.ldc, p.nq());
+      for (long i = 0; i < before; ++i) EXPECT_EQ(whole[i], T(7));
+      for (long i = before + need; i < before + need + after; ++i) EXPECT_EQ(whole[i], T(7));
+    }
+  }
+}
+
+// Lower-case letters reach the blocked path through the character-typed entry and mean what the
+// upper-case ones do.
+TYPED_TEST(Apply, LowerCaseLettersOnTheBlockedPath) {
+  using T = TypeParam;
+  using ucf::api;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const problem p{side::right, 12, 600, 530, 600, 12};
+  const reflectors<T> r = make_reflectors<T>(p.nq(), p.k, p.lda, 31);
+  const std::vector<T> c0 = make_matrix<T>(p.m, p.n, p.ldc, 32);
+  for (const char* letters : {"rn", "rt", "rc"}) {
+    if (letters[1] == (is_complex_v<T> ? 't' : 'c')) continue;
+    std::vector<T> want = c0;
+    host_apply(char(std::toupper(letters[0])), char(std::toupper(letters[1])), p.m, p.n, p.k, r.a, p.lda, r.tau, want,
+               p.ldc);
+    const long lwork = ucf::orth::blocked_scratch(p.nq(), p.m, p.k);
+    device_array<T> da(q, r.a), dt(q, r.tau), dc(q, c0), ds(q, static_cast<std::size_t>(lwork + 2));
+    std::vector<T> host(static_cast<std::size_t>(ucf::orth::blocked_host(p.nq(), p.k)));
+    const ucf::mem<T, api::usm, 1> scratch = ucf::orth::usm_vector<T>(ds.get());
+    ucf::orth::ormqr<T, api::usm>(q, letters[0], letters[1], p.m, p.n, p.k, ucf::orth::usm_matrix<const T>(da.get()),
+                                  p.lda, ucf::orth::usm_vector<const T>(dt.get()), ucf::orth::usm_matrix<T>(dc.get()),
+                                  p.ldc, scratch, lwork, ucf::orth::info_slot_of(scratch, lwork), host.data(),
+                                  {})
+        .wait();
+    std::vector<T> c = c0;
+    dc.read_into(c);
+    SCOPED_TRACE(letters);
+    expect_close(c, want, c0, p.m, p.n, p.ldc, p.nq());
+  }
+}
+
+// Argument errors: options and sizes in LAPACK's order, operands against their footprints, then the
+// scratchpad; the refused transposition of each kind at its exact position; the query at its own
+// positions.
+TYPED_TEST(Apply, RefusesHostileInput) {
+  using T = TypeParam;
+  const std::string name = apply_name<T>();
+  const side bad_side = static_cast<side>(2);
+  const long big = std::numeric_limits<long>::max() / 2;
+  struct bad {
+    side s;
+    transpose t;
+    long m, n, k, lda, ldc, position;
+  };
+  const transpose N = transpose::nontrans;
+  const bad cases[] = {
+      {bad_side, static_cast<transpose>(2), 5, 5, 5, 5, 5, 2}, {side::left, refused<T>, 5, 5, 5, 5, 5, 3},
+      {side::left, static_cast<transpose>(2), 5, 5, 5, 5, 5, 3}, {side::left, N, -1, -1, -1, 0, 0, 4},
+      {side::left, N, 5, -1, 5, 5, 5, 5},  {side::left, N, 5, 5, -1, 5, 5, 6},
+      {side::left, N, 5, 50, 6, 5, 5, 6},  {side::right, N, 50, 5, 6, 50, 50, 6},
+      {side::left, N, 0, 0, 0, 0, 1, 8},   {side::left, N, 0, 0, 0, 1, 0, 11},
+      {side::left, N, 4, 5, 3, 3, 4, 8},   {side::left, N, 4, 5, 3, big, 4, 8},
+      {side::left, N, 4, 5, 3, 4, big, 11}};
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    device_array<T> a(q, 64), tau(q, 8), c(q, 64), s(q, 4096);
+    for (const bad& b : cases) {
+      SCOPED_TRACE(std::string(name_of(d)) + " position " + std::to_string(b.position));
+      const argument_failure f = failure_of([&] {
+        apply_typed<T>(q, b.s, b.t, b.m, b.n, b.k, a.get(), b.lda, tau.get(), c.get(), b.ldc, s.get(), 4096);
+      });
+      EXPECT_EQ(f.routine, name);
+      EXPECT_EQ(f.position, b.position);
+      EXPECT_EQ(f.what, illegal_argument_text(name, b.position));
+    }
+    // Operands: null USM pointers, buffers short from their offset, the scratchpad too small.
+    const long need = apply_size<T>(q, side::left, N, 6, 5, 4, 6, 6);
+    const auto usm = [&](T* pa, T* pt, T* pc, T* ps, long size) {
+      return failure_of([&] { apply_typed<T>(q, side::left, N, 6, 5, 4, pa, 6, pt, pc, 6, ps, size); }).position;
+    };
+    EXPECT_EQ(usm(nullptr, tau.get(), c.get(), s.get(), need), 7);
+    EXPECT_EQ(usm(a.get(), nullptr, c.get(), s.get(), need), 9);
+    EXPECT_EQ(usm(a.get(), tau.get(), nullptr, s.get(), need), 10);
+    EXPECT_EQ(usm(a.get(), tau.get(), c.get(), nullptr, need), 12);
+    EXPECT_EQ(usm(a.get(), tau.get(), c.get(), s.get(), need - 1), 12);
+    EXPECT_EQ(usm(a.get(), tau.get(), c.get(), s.get(), -1), 12);
+    const auto buffers = [&](std::size_t na, std::size_t nt, std::size_t nc, std::size_t ns, long size) {
+      sycl::buffer<T> ab{sycl::range<1>(na)}, tb{sycl::range<1>(nt)}, cb{sycl::range<1>(nc)}, sb{sycl::range<1>(ns)};
+      return failure_of([&] { apply_typed<T>(q, side::left, N, 6, 5, 4, ab, 6, tb, cb, 6, sb, size); }).position;
+    };
+    const std::size_t sn = static_cast<std::size_t>(need);
+    EXPECT_EQ(buffers(23, 4, 30, sn, need), 7);
+    EXPECT_EQ(buffers(24, 3, 30, sn, need), 9);
+    EXPECT_EQ(buffers(24, 4, 29, sn, need), 10);
+    EXPECT_EQ(buffers(24, 4, 30, sn - 1, need), 12);
+    EXPECT_EQ(buffers(24, 4, 30, sn, need), 0);
+    // The query checks at its own positions (lda 7, ldc 8).
+    const std::string query = name + "_scratchpad_size";
+    for (auto [lda, ldc, position] : {std::tuple{5L, 6L, 7L}, std::tuple{6L, 5L, 8L}}) {
+      const argument_failure f = failure_of([&] { apply_size<T>(q, side::left, N, 6, 5, 4, lda, ldc); });
+      EXPECT_EQ(f.routine, query);
+      EXPECT_EQ(f.position, position);
+    }
+  }
+}
+
+// The host workspace query starts from 0 and its rejection is reported, at the caller's position.
+TYPED_TEST(Apply, HostQueryRejectionIsReported) {
+  using T = TypeParam;
+  const argument_failure f = failure_of([] {
+    ucf::orth::apply_query_lwork<T>("ormqr_scratchpad_size", ucf::orth::apply_query, side::left,
+                                    transpose::nontrans, 6, 5, 4, 2, 6);
+  });
+  EXPECT_EQ(f.routine, "ormqr_scratchpad_size");
+  EXPECT_EQ(f.position, 7);
+}
+
+// An argument error of the host routine lands in the info slot and is read back: on buffers (every
+// device) and on USM off the CPU the call reports it at that argument's position.
+TYPED_TEST(Apply, InfoSlotIsReadBack) {
+  using T = TypeParam;
+  using ucf::api;
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    SCOPED_TRACE(name_of(d));
+    std::vector<T> a(16, T(0)), tau(4, T(0)), c(16, T(1)), work(64, T(0));
+    sycl::buffer<T> ab(a.data(), sycl::range<1>(16)), tb(tau.data(), sycl::range<1>(4));
+    sycl::buffer<T> cb(c.data(), sycl::range<1>(16)), wb(work.data(), sycl::range<1>(64));
+    const ucf::mem<T, api::buffer, 1> scratch(wb, 0, 0);
+    const ucf::orth::info_slot<api::buffer> slot = ucf::orth::info_slot_of(scratch, 40);
+    std::vector<T> host(256);
+    // ldc 1 < m 4: the host routine's argument 10, the call's 11.
+    sycl::event e = ucf::orth::ormqr<T, api::buffer>(
+        q, 'L', 'N', 4, 4, 2, ucf::mem<const T, api::buffer, 2>(ab, 0, 0, 0, 0), 4,
+        ucf::mem<const T, api::buffer, 1>(tb, 0, 0), ucf::mem<T, api::buffer, 2>(cb, 0, 0, 0, 0), 1, scratch, 32, slot,
+        host.data(), {});
+    const argument_failure f = failure_of([&] { ucf::orth::report_info<api::buffer>(q, slot, e, "ormqr"); });
+    EXPECT_EQ(f.routine, "ormqr");
+    EXPECT_EQ(f.position, 11);
+  }
+}
+
+// A host workspace that cannot be allocated is reported as host_bad_alloc before anything is
+// submitted: C keeps its values and the verbose depth its level.
+TYPED_TEST(Apply, FailedHostAllocation) {
+  using T = TypeParam;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long lda = long{1} << 56;
+  device_array<T> a(q, 4), tau(q, 2), c(q, 4), s(q, 4096);
+  const std::vector<T> c0(4, T(5));
+  q.memcpy(c.get(), c0.data(), 4 * sizeof(T)).wait();
+  const long need = apply_size<T>(q, side::left, transpose::nontrans, 2, 2, 2, lda, 2);
+  EXPECT_THROW(apply_typed<T>(q, side::left, transpose::nontrans, 2, 2, 2, a.get(), lda, tau.get(), c.get(), 2, s.get(),
+                              need),
+               tavrin::qorv::host_bad_alloc);
+  std::vector<T> got(4);
+  c.read_into(got);
+  EXPECT_EQ(got, c0);
+  EXPECT_EQ(gpu_testing::verbose_depth(), 0);
+}
+
+// Verbose mode 1 writes one line per call with the precision letter and the options spelled out.
+TEST(ApplyVerbose, OneLinePerCall) {
+  sycl::queue q = make_queue(device_kind::gpu);
+  qorv_core_test_set_verbose_mode(1);
+  gpu_testing::verbose_capture capture;
+  const long need = lapack::ormqr_scratchpad_size<double>(q, side::left, transpose::trans, 4, 3, 2, 4, 4);
+  device_array<double> a(q, 8), tau(q, 2), c(q, 12), s(q, static_cast<std::size_t>(need));
+  lapack::ormqr(q, side::left, transpose::trans, 4, 3, 2, a.get(), 4, tau.get(), c.get(), 4, s.get(), need).wait();
+  qorv_core_test_set_verbose_mode(0);
+  const std::vector<std::string> lines = capture.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("tavrin::qorv::lapack::dormqr(side=left,trans=trans,m=4,n=3,k=2,lda=4,ldc=4)"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_EQ(gpu_testing::verbose_depth(), 0);
+}
+
+}  // namespace
+}  // namespace orth_test
