@@ -1,6 +1,6 @@
 // Public grouped geinv_batch: inverses of several groups on both devices (A * inv(A) against I),
 // empty batches, argument errors in their order and the scratchpad query.
-#include "../lu/lu_support.hpp"
+#include "../getrf/lu_support.hpp"
 #include "../common/argument_errors.hpp"
 
 #include <tavrin/qorv/lapack.hpp>

@@ -3,7 +3,7 @@
 // type and the normalization of the eigenvectors, the expert ranges with m, B not positive definite on
 // every road, sizes around the reduction's block, the argument checks, and the faults mended in the
 // reduction and the Cholesky forwarder.
-#include "../eigen_api/eigen_support.hpp"
+#include "../syev/eigen_support.hpp"
 
 #include <qorv/generalized.hpp>
 

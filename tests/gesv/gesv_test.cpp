@@ -1,6 +1,6 @@
 // Public gesv: residuals on both devices and both memory models, the singular factor's error and
 // state, empty problems, argument errors (short buffers included) and the scratchpad query.
-#include "../lu/lu_support.hpp"
+#include "../getrf/lu_support.hpp"
 #include "../common/argument_errors.hpp"
 
 #include <tavrin/qorv/lapack.hpp>

@@ -1,7 +1,7 @@
 // Public grouped getrs_batch: residuals of every road on both devices (orders on both sides of 16
 // and 32, every trans, empty groups, one group and several), B untouched around each footprint,
 // leading dimensions past 32-bit offsets, argument errors and the scratchpad query.
-#include "../lu/lu_support.hpp"
+#include "../getrf/lu_support.hpp"
 #include "../common/argument_errors.hpp"
 
 #include <sys/mman.h>
