@@ -5,13 +5,19 @@
 // touch B; m < n; the device test.
 #include "gels_support.hpp"  // first: see there
 
+#include <qorv_sycl_blas_testing.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 
 namespace gels_test {
 namespace {
 
 template <typename T>
-class GelsBatch : public ::testing::Test {};
+class GelsBatch : public ::testing::Test {
+ protected:
+  void SetUp() override { tavrin::qorv::gpu::testing::reset_verbose_depth(); }
+  // No call leaves the verbose nesting depth raised, errors included.
+  void TearDown() override { EXPECT_EQ(tavrin::qorv::gpu::testing::verbose_depth(), 0); }
+};
 TYPED_TEST_SUITE(GelsBatch, element_types);
 
 struct batch_shape {

@@ -4,13 +4,19 @@
 // every road; the GPU's m < n case; argument errors with their positions.
 #include "gels_support.hpp"  // first: see there
 
+#include <qorv_sycl_blas_testing.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 
 namespace gels_test {
 namespace {
 
 template <typename T>
-class Gels : public ::testing::Test {};
+class Gels : public ::testing::Test {
+ protected:
+  void SetUp() override { tavrin::qorv::gpu::testing::reset_verbose_depth(); }
+  // No call leaves the verbose nesting depth raised, errors included.
+  void TearDown() override { EXPECT_EQ(tavrin::qorv::gpu::testing::verbose_depth(), 0); }
+};
 TYPED_TEST_SUITE(Gels, element_types);
 
 // The public routine on copies of the operands; b comes back.
