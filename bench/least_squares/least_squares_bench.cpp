@@ -38,7 +38,7 @@ void gels_batch_strided(benchmark::State& state) {
   double* s = sycl::malloc_device<double>(std::max<I>(1, size), q);
   for (auto _ : state) {
     state.PauseTiming();
-    q.memcpy(a, a0.data(), a0.size() * sizeof(double));
+    q.memcpy(a, a0.data(), a0.size() * sizeof(double)).wait();
     q.memcpy(b, b0.data(), b0.size() * sizeof(double)).wait();
     state.ResumeTiming();
     lapack::gels_batch(q, tavrin::qorv::transpose::nontrans, m, n, nrhs, a, m, m * n, b, m, m, batch, s, size)
