@@ -8,6 +8,8 @@
 #include <qorv_sycl_blas_testing.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 
+#include "../../ucf/gels/batch.hpp"
+
 namespace gels_test {
 namespace {
 
@@ -160,6 +162,37 @@ TYPED_TEST(GelsBatch, EmptyWideAndDeviceCases) {
   EXPECT_THROW(gels_batch(cpu, transpose::nontrans, -1, 2, 1, static_cast<T*>(nullptr), 1, 0, static_cast<T*>(nullptr),
                           1, 0, 1, static_cast<T*>(nullptr), 0),
                tavrin::qorv::unsupported_device);
+}
+
+// A batch larger than one launch may hold is split into launches that each start after the one
+// before; every problem is solved once (a second solve of the same problem would change nothing, so
+// a missed problem is what shows).
+TYPED_TEST(GelsBatch, SplitsLaunchesThatWouldOutgrowTheGlobalSize) {
+  using T = TypeParam;
+  namespace ucf = tavrin::qorv::lapack::ucf;
+  std::mt19937 gen(9);
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long m = 10, n = 6, batch = 7;
+  std::vector<T> a, b0 = random_values<T>(static_cast<std::size_t>(m * batch), gen);
+  for (long i = 0; i < batch; ++i) {
+    const std::vector<T> ai = make_matrix<T>(m, n, m, gen);
+    a.insert(a.end(), ai.begin(), ai.end());
+  }
+  device_array<T> da(q, a), db(q, b0), ds(q, static_cast<std::size_t>(batch));
+  using V = ucf::mem<T, ucf::api::usm, 1>;
+  const auto view = [](T* p) { return ucf::usm_vector(p, 0); };
+  ucf::gels_detail::launch<T, ucf::api::usm>(q, m, n, 1, V(view(da.get())), m * n, m, V(view(db.get())), m, m, batch,
+                                             V(view(ds.get())), {}, 3)
+      .wait();
+  std::vector<T> x(b0.size());
+  db.read_into(x);
+  for (long i = 0; i < batch; ++i) {
+    std::vector<T> ai(a.begin() + i * m * n, a.begin() + (i + 1) * m * n);
+    std::vector<T> bi(b0.begin() + i * m, b0.begin() + (i + 1) * m), xr = bi;
+    std::vector<T> xi(x.begin() + i * m, x.begin() + (i + 1) * m);
+    ASSERT_EQ(host_solve<T>(transpose::nontrans, m, n, 1, ai, m, xr, m), 0);
+    expect_solution<T>(transpose::nontrans, m, n, 1, ai, m, bi, xi, xr, m, "problem " + std::to_string(i));
+  }
 }
 
 TYPED_TEST(GelsBatch, RefusesHostileArguments) {

@@ -23,20 +23,12 @@ namespace gels_test {
 
 using namespace qorv_test;
 using tavrin::qorv::transpose;
+using tavrin::qorv::lapack::conj_of;
 using tavrin::qorv::lapack::is_complex_v;
 using tavrin::qorv::lapack::real_t;
 using element_types = ::testing::Types<QORV_TYPES>;
 
 inline const transpose all_trans[] = {transpose::nontrans, transpose::trans, transpose::conjtrans};
-
-template <typename T>
-T conj_of(const T& x) {
-  if constexpr (is_complex_v<T>) {
-    return std::conj(x);
-  } else {
-    return x;
-  }
-}
 
 // The letter the host routine takes for trans: any transposition is the adjoint, A^T for the real
 // and A^H for the complex types.

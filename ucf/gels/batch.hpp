@@ -28,23 +28,6 @@ constexpr std::int64_t kernel_max_n = 32;
 // Work-items per launch: the global size stays far inside a 32-bit signed range.
 constexpr std::int64_t launch_chunk = std::int64_t{1} << 30;
 
-template <typename T>
-T conj_of(const T& x) {
-  if constexpr (is_complex_v<T>) {
-    return T(x.real(), -x.imag());
-  } else {
-    return x;
-  }
-}
-template <typename T>
-real_t<T> abs2(const T& x) {
-  if constexpr (is_complex_v<T>) {
-    return x.real() * x.real() + x.imag() * x.imag();
-  } else {
-    return x * x;
-  }
-}
-
 // One problem: A (m x n, m >= n >= 1) := its reflectors and R, the first n rows of B (m x nrhs)
 // := the least-squares solution. Returns 0, or k + 1 when column k had zero norm from the diagonal
 // down (B then keeps Q^H B of the steps done so far and is not back-substituted).
@@ -57,8 +40,8 @@ std::int32_t solve_one(std::int64_t m, std::int64_t n, std::int64_t nrhs, PA a, 
   for (std::int64_t k = 0; k < n; ++k) {
     const T alpha = A(k, k);
     R tail = 0;
-    for (std::int64_t r = k + 1; r < m; ++r) tail += abs2(A(r, k));
-    const R norm = std::sqrt(abs2(alpha) + tail);
+    for (std::int64_t r = k + 1; r < m; ++r) tail += squared_modulus(A(r, k));
+    const R norm = std::sqrt(squared_modulus(alpha) + tail);
     if (norm == R(0)) return static_cast<std::int32_t>(k + 1);
     // H = I - tau v v^H with v(k) = 1 and H^H x = beta e_k; beta takes the sign that avoids
     // cancellation in alpha - beta.
@@ -89,16 +72,17 @@ std::int32_t solve_one(std::int64_t m, std::int64_t n, std::int64_t nrhs, PA a, 
   return 0;
 }
 
-// The kernel launches of the batch: `count` problems from `first`, in chunks.
+// The kernel launches of the batch, `chunk` problems (work-items) at most per launch, each launch
+// after the previous one.
 template <typename T, api M>
 sycl::event launch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t nrhs, const mem<T, M, 1>& a,
                    std::int64_t stride_a, std::int64_t lda, const mem<T, M, 1>& b, std::int64_t ldb,
                    std::int64_t stride_b, std::int64_t batchsize, const mem<T, M, 1>& scratchpad,
-                   const std::vector<sycl::event>& deps) {
+                   const std::vector<sycl::event>& deps, std::int64_t chunk = launch_chunk) {
   std::vector<sycl::event> after = deps;
   sycl::event e;
-  for (std::int64_t first = 0; first < batchsize; first += launch_chunk) {
-    const std::int64_t count = std::min(launch_chunk, batchsize - first);
+  for (std::int64_t first = 0; first < batchsize; first += chunk) {
+    const std::int64_t count = std::min(chunk, batchsize - first);
     e = queue.submit([&](sycl::handler& h) {
       if constexpr (M == api::usm) {
         h.depends_on(after);

@@ -224,7 +224,7 @@ sycl::event gels_dispatch(sycl::queue& queue, transpose trans, std::int64_t m, s
       info = e.info();
     }
   } else if constexpr (M == api::usm) {
-    for (const sycl::event& d : deps) const_cast<sycl::event&>(d).wait();
+    for (sycl::event d : deps) d.wait();
     info = sptr_host::gels<T>(trans, m, n, nrhs, a.ptr(), lda, b.ptr(), ldb, scratchpad.ptr(), lwork);
   } else {
     // B's host access covers max(m, n) rows: the minimum-norm solution of a wide problem has n.
