@@ -71,4 +71,22 @@ inline constexpr char precision_letter = element_traits<std::remove_const_t<T>>:
 template <typename T>
 inline constexpr bool is_complex_v = !std::is_same_v<std::remove_const_t<T>, real_t<T>>;
 
+// The conjugate (the value itself for the real types) and |x|^2, usable in kernels.
+template <typename T>
+T conj_of(const T& x) {
+  if constexpr (is_complex_v<T>) {
+    return T(x.real(), -x.imag());
+  } else {
+    return x;
+  }
+}
+template <typename T>
+real_t<T> squared_modulus(const T& x) {
+  if constexpr (is_complex_v<T>) {
+    return x.real() * x.real() + x.imag() * x.imag();
+  } else {
+    return x * x;
+  }
+}
+
 }  // namespace tavrin::qorv::lapack

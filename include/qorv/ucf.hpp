@@ -139,6 +139,12 @@ mem<T, api::usm, 2> usm_matrix(T* p, std::int64_t rows, std::int64_t cols, std::
 
 namespace detail {
 
+// a * b for the size words of views built from unchecked arguments: wraps instead of overflowing
+// (the routine rejects such arguments before the sizes matter).
+inline std::int64_t wrapping_product(std::int64_t a, std::int64_t b) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
+}
+
 template <typename T>
 std::shared_ptr<sycl::buffer<std::byte, 1>> byte_view(sycl::buffer<T, 1>& b) {
   return std::make_shared<sycl::buffer<std::byte, 1>>(

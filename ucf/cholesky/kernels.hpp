@@ -49,22 +49,8 @@ real_t<T> real_part(const T& x) {
     return x;
   }
 }
-template <typename T>
-T conj_of(const T& x) {
-  if constexpr (is_complex_v<T>) {
-    return std::conj(x);
-  } else {
-    return x;
-  }
-}
-template <typename T>
-real_t<T> squared_modulus(const T& x) {
-  if constexpr (is_complex_v<T>) {
-    return x.real() * x.real() + x.imag() * x.imag();
-  } else {
-    return x * x;
-  }
-}
+using lapack::conj_of;
+using lapack::squared_modulus;
 
 // A pivot passes only when it is greater than zero: zero of either sign, negative values and NaN
 // all fail (+inf passes).

@@ -26,4 +26,5 @@
 #include <tavrin/qorv/lapack/tridiagonal.hpp>
 #include <tavrin/qorv/lapack/svd.hpp>
 #include <tavrin/qorv/lapack/orthogonal.hpp>
+#include <tavrin/qorv/lapack/gels.hpp>
 #include <tavrin/qorv/types.hpp>

@@ -1,0 +1,78 @@
+// Strided gels_batch in double precision for 10,000 problems of 32 x 16 with one right-hand side
+// on the emulated GPU (one kernel launch), against the same problems solved by a loop of host
+// LAPACK dgels calls on the calling thread. Each iteration solves fresh copies of the same batch.
+#include <benchmark/benchmark.h>
+
+#include <tavrin/qorv/lapack.hpp>
+
+#include <qorv_core.h>
+#include <sycl/sycl.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace lapack = tavrin::qorv::lapack;
+using I = std::int64_t;
+
+namespace {
+
+constexpr I m = 32, n = 16, nrhs = 1, batch = 10000;
+
+std::vector<double> random_values(I count, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> d(-1.0, 1.0);
+  std::vector<double> v(count);
+  for (double& x : v) x = d(gen);
+  return v;
+}
+
+void gels_batch_strided(benchmark::State& state) {
+  sycl::queue q(sycl::gpu_selector_v);
+  const std::vector<double> a0 = random_values(m * n * batch, 1), b0 = random_values(m * batch, 2);
+  double* a = sycl::malloc_device<double>(a0.size(), q);
+  double* b = sycl::malloc_device<double>(b0.size(), q);
+  const I size = lapack::gels_batch_scratchpad_size<double>(q, tavrin::qorv::transpose::nontrans, m, n, nrhs, m,
+                                                            m * n, m, m, batch);
+  double* s = sycl::malloc_device<double>(std::max<I>(1, size), q);
+  for (auto _ : state) {
+    state.PauseTiming();
+    q.memcpy(a, a0.data(), a0.size() * sizeof(double)).wait();
+    q.memcpy(b, b0.data(), b0.size() * sizeof(double)).wait();
+    state.ResumeTiming();
+    lapack::gels_batch(q, tavrin::qorv::transpose::nontrans, m, n, nrhs, a, m, m * n, b, m, m, batch, s, size)
+        .wait_and_throw();
+  }
+  state.SetItemsProcessed(state.iterations() * batch);
+  sycl::free(s, q);
+  sycl::free(b, q);
+  sycl::free(a, q);
+}
+
+void host_loop(benchmark::State& state) {
+  const std::vector<double> a0 = random_values(m * n * batch, 1), b0 = random_values(m * batch, 2);
+  std::vector<double> a, b;
+  I mm = m, nn = n, nr = nrhs, ld = m, lwork = -1, info = 0;
+  double w = 0;
+  qorv_lapack_dgels("N", &mm, &nn, &nr, nullptr, &ld, nullptr, &ld, &w, &lwork, &info, 1);
+  std::vector<double> work(static_cast<std::size_t>(std::max(1.0, w)));
+  lwork = static_cast<I>(work.size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    a = a0;
+    b = b0;
+    state.ResumeTiming();
+    for (I i = 0; i < batch; ++i)
+      qorv_lapack_dgels("N", &mm, &nn, &nr, a.data() + i * m * n, &ld, b.data() + i * m, &ld, work.data(), &lwork,
+                        &info, 1);
+  }
+  state.SetItemsProcessed(state.iterations() * batch);
+}
+
+}  // namespace
+
+BENCHMARK(gels_batch_strided)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(host_loop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

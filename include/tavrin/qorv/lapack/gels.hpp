@@ -1,0 +1,103 @@
+// gels, gels_batch: full-rank linear least squares of one matrix or of a strided batch, and their
+// scratchpad-size queries. Part of <tavrin/qorv/lapack.hpp>.
+//
+// Conventions as in <tavrin/qorv/lapack/potrf.hpp>: plain overloads for the four element types, the
+// queries restricted to them, column-major matrices, std::int64_t sizes, positions counting the
+// queue as 1, argument errors thrown as lapack::invalid_argument with info() = -position before
+// anything is submitted.
+//
+// What is computed. trans nontrans: X minimizing ||B - A X|| (m >= n); trans or conjtrans: the
+// minimum-norm solution of op(A) X = B with op(A) = A^T (real types) or A^H (complex types; trans
+// and conjtrans alike), or, when op(A) has more rows than columns, its least-squares solution. On a
+// GPU A = Q R by the library's QR factorization, Q applied to B and R solved, for m >= n only; on
+// any other device the host LAPACK solves the problem in place (m < n included).
+//
+// ---------------------------------------------------------------------------------------------
+// gels: one problem.
+//   queue            1  in      the device that computes.
+//   trans            2  in      nontrans, trans or conjtrans.
+//   m                3  in      rows of A; m >= 0.
+//   n                4  in      columns of A; n >= 0.
+//   nrhs             5  in      columns of B; nrhs >= 0.
+//   a                6  in/out  m x n, leading dimension lda; not null; on exit its QR factors.
+//   lda              7  in      lda >= max(1, m).
+//   b                8  in/out  max(m, n) x nrhs, leading dimension ldb; not null; on exit X in its
+//                               first n (nontrans) or m (otherwise) rows.
+//   ldb              9  in      ldb >= max(m, n).
+//   scratchpad      10  work    scratchpad_size elements of T; not null while scratchpad_size != 0.
+//   scratchpad_size 11  in      at least gels_scratchpad_size<T>.
+//   deps            12  in      (USM) events to wait for before starting.
+// Errors: m 3, n 4, nrhs 5, a 6, lda 7, b 8, ldb 9, scratchpad 10, scratchpad_size 11; a buffer
+//   shorter than its operand's extent is refused at that operand's position. On a GPU, m < n
+//   throws unimplemented ("m < n case not yet supported.") from the size query. A zero diagonal
+//   element i of R throws lapack::computation_error with info() = i on every device. Both forms
+//   return when X is in B (the USM event is complete; m, n or nrhs equal to 0 returns the join of
+//   deps).
+//
+// gels_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, ldb): elements of T. Checks m 3, n 4,
+//   nrhs 5, lda 6, ldb 7 under the name "gels_scratchpad_size".
+//
+// ---------------------------------------------------------------------------------------------
+// gels_batch, strided form: problem i takes A_i at element i * stride_a of a and B_i at element
+// i * stride_b of b, and is solved as gels solves it. GPU devices only (unsupported_device
+// otherwise, before any other check).
+//   queue 1, trans 2, m 3, n 4, nrhs 5, a 6, lda 7 (>= max(1, m)), stride_a 8 (>= lda * n), b 9,
+//   ldb 10 (>= max(1, m, n)), stride_b 11 (>= ldb * nrhs), batchsize 12 (>= 0), scratchpad 13,
+//   scratchpad_size 14 (at least gels_batch_scratchpad_size<T>), deps 15 (USM).
+// Problems with n <= 32, m >= n and trans nontrans are solved by the library's batched kernels (the
+//   scratchpad then holds one 32-bit status per problem); the others one after another by gels.
+//   Rows n to m - 1 of B_i are left unspecified on the kernel road.
+// Errors: as gels for the arguments, with the positions above; a buffer too short for
+//   stride * batchsize elements is refused at its position. Failures of single problems (rank
+//   deficiency, which every road reports, included) are gathered into one lapack::batch_error
+//   with their indices; unimplemented (m < n with n > 32) leaves at once. The call returns when
+//   every problem has been solved.
+//
+// gels_batch_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, stride_a, ldb, stride_b, batchsize):
+//   elements of T. Checks m 3, n 4, nrhs 5, lda 6, stride_a 7, ldb 8, stride_b 9, batchsize 10
+//   under "gels_batch_scratchpad_size", then the device.
+#pragma once
+
+#include <complex>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <tavrin/qorv/types.hpp>
+
+namespace tavrin::qorv::lapack {
+
+#define QORV_GELS_DECLARE(T)                                                                                          \
+  sycl::event gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs, T* a,     \
+                   std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,            \
+                   const std::vector<sycl::event>& deps = {});                                                       \
+  void gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,                  \
+            sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb,                       \
+            sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);                                           \
+  sycl::event gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,     \
+                         T* a, std::int64_t lda, std::int64_t stride_a, T* b, std::int64_t ldb, std::int64_t stride_b, \
+                         std::int64_t batchsize, T* scratchpad, std::int64_t scratchpad_size,                        \
+                         const std::vector<sycl::event>& deps = {});                                                 \
+  void gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,            \
+                  sycl::buffer<T, 1>& a, std::int64_t lda, std::int64_t stride_a, sycl::buffer<T, 1>& b,             \
+                  std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize, sycl::buffer<T, 1>& scratchpad,    \
+                  std::int64_t scratchpad_size);
+
+QORV_GELS_DECLARE(float)
+QORV_GELS_DECLARE(double)
+QORV_GELS_DECLARE(std::complex<float>)
+QORV_GELS_DECLARE(std::complex<double>)
+#undef QORV_GELS_DECLARE
+
+template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
+std::int64_t gels_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
+                                  std::int64_t nrhs, std::int64_t lda, std::int64_t ldb);
+
+template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
+std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
+                                        std::int64_t nrhs, std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
+                                        std::int64_t stride_b, std::int64_t batchsize);
+
+}  // namespace tavrin::qorv::lapack

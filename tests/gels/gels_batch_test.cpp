@@ -1,0 +1,236 @@
+// Public strided gels_batch and its scratchpad query: every problem against the host LAPACK on
+// both memory models, on the kernel road (n <= 32, m >= n, no transposition; m on both sides of 16)
+// and on the per-problem road (n > 32, transposed requests); batches of 0, 1 and many; a
+// rank-deficient member reported in one batch error on both roads; empty shapes that must not
+// touch B; m < n; the device test.
+#include "gels_support.hpp"  // first: see there
+
+#include <qorv_sycl_blas_testing.hpp>
+#include <tavrin/qorv/exceptions.hpp>
+
+#include "../../ucf/gels/batch.hpp"
+
+namespace gels_test {
+namespace {
+
+template <typename T>
+class GelsBatch : public ::testing::Test {
+ protected:
+  void SetUp() override { tavrin::qorv::gpu::testing::reset_verbose_depth(); }
+  // No call leaves the verbose nesting depth raised, errors included.
+  void TearDown() override { EXPECT_EQ(tavrin::qorv::gpu::testing::verbose_depth(), 0); }
+};
+TYPED_TEST_SUITE(GelsBatch, element_types);
+
+struct batch_shape {
+  transpose t;
+  long m, n, nrhs, lda, ldb, batch;
+};
+
+// The public routine on copies of the batch; b comes back.
+template <typename T>
+void run(sycl::queue& q, memory_model mm, const batch_shape& s, std::vector<T> a, long stride_a, std::vector<T>& b,
+         long stride_b) {
+  using namespace tavrin::qorv::lapack;
+  const long size = gels_batch_scratchpad_size<T>(q, s.t, s.m, s.n, s.nrhs, s.lda, stride_a, s.ldb, stride_b, s.batch);
+  if (mm == memory_model::usm) {
+    device_array<T> da(q, a), db(q, b), ds(q, static_cast<std::size_t>(size));
+    try {
+      gels_batch(q, s.t, s.m, s.n, s.nrhs, da.get(), s.lda, stride_a, db.get(), s.ldb, stride_b, s.batch, ds.get(),
+                 size)
+          .wait();
+    } catch (...) {
+      db.read_into(b);  // what the members that did not fail hold
+      throw;
+    }
+    db.read_into(b);
+  } else {
+    sycl::buffer<T, 1> ba(a.data(), sycl::range<1>(std::max<std::size_t>(1, a.size())));
+    sycl::buffer<T, 1> bb(b.data(), sycl::range<1>(std::max<std::size_t>(1, b.size())));
+    sycl::buffer<T, 1> bs{sycl::range<1>(static_cast<std::size_t>(std::max(1L, size)))};
+    gels_batch(q, s.t, s.m, s.n, s.nrhs, ba, s.lda, stride_a, bb, s.ldb, stride_b, s.batch, bs, size);
+  }
+}
+
+TYPED_TEST(GelsBatch, SolvesEveryProblemOnBothRoads) {
+  using T = TypeParam;
+  std::mt19937 gen(3);
+  sycl::queue q = make_queue(device_kind::gpu);
+  const batch_shape shapes[] = {
+      {transpose::nontrans, 5, 3, 1, 5, 6, 37},    {transpose::nontrans, 16, 16, 3, 17, 16, 9},
+      {transpose::nontrans, 12, 7, 2, 12, 12, 1},  {transpose::nontrans, 40, 32, 1, 40, 41, 5},
+      {transpose::nontrans, 33, 20, 4, 35, 33, 6}, {transpose::nontrans, 50, 33, 2, 50, 50, 3},
+      {transpose::trans, 20, 12, 2, 20, 20, 3},    {transpose::conjtrans, 9, 9, 1, 9, 9, 2},
+      {transpose::nontrans, 40, 35, 1, 40, 40, 0}, {transpose::nontrans, 8, 4, 1, 8, 8, 0},
+  };
+  for (memory_model mm : both_models) {
+    for (const batch_shape& s : shapes) {
+      const long stride_a = s.lda * s.n + 3, stride_b = s.ldb * s.nrhs + 1;
+      std::vector<T> a, b0;
+      for (long i = 0; i < s.batch; ++i) {
+        std::vector<T> ai = make_matrix<T>(s.m, s.n, stride_a, gen);
+        a.insert(a.end(), ai.begin(), ai.begin() + stride_a);
+      }
+      b0 = random_values<T>(static_cast<std::size_t>(stride_b * s.batch), gen);
+      std::vector<T> x = b0;
+      run<T>(q, mm, s, a, stride_a, x, stride_b);
+      for (long i = 0; i < s.batch; ++i) {
+        std::vector<T> ai(a.begin() + i * stride_a, a.begin() + (i + 1) * stride_a);
+        std::vector<T> bi(b0.begin() + i * stride_b, b0.begin() + (i + 1) * stride_b);
+        std::vector<T> xi(x.begin() + i * stride_b, x.begin() + (i + 1) * stride_b), xr = bi;
+        ASSERT_EQ(host_solve<T>(s.t, s.m, s.n, s.nrhs, ai, s.lda, xr, s.ldb), 0);
+        expect_solution<T>(s.t, s.m, s.n, s.nrhs, ai, s.lda, bi, xi, xr, s.ldb,
+                           where("gpu", name_of(mm), s.t, s.m, s.n, s.nrhs) + " problem " + std::to_string(i));
+      }
+    }
+  }
+}
+
+// Member 2 has a zero column: one batch error naming it with the rank-deficiency error; the other
+// members are solved. The kernel road and the per-problem road report alike.
+TYPED_TEST(GelsBatch, ReportsARankDeficientMember) {
+  using T = TypeParam;
+  std::mt19937 gen(5);
+  sycl::queue q = make_queue(device_kind::gpu);
+  for (memory_model mm : both_models) {
+    for (long n : {6L, 32L, 34L}) {
+      const batch_shape s{transpose::nontrans, n + 4, n, 1, n + 4, n + 4, 4};
+      const long stride_a = s.lda * n, stride_b = s.ldb;
+      std::vector<T> a = make_matrix<T>(s.m, n * s.batch, s.lda, gen);
+      for (long i = 0; i < s.batch; ++i)
+        for (long k = 0; k < n; ++k) a[i * stride_a + k + k * s.lda] += T(4);
+      const long zero = n - 1;
+      for (long r = 0; r < s.m; ++r) a[2 * stride_a + r + zero * s.lda] = T(0);
+      const std::vector<T> b0 = random_values<T>(static_cast<std::size_t>(stride_b * s.batch), gen);
+      std::vector<T> x = b0;
+      try {
+        run<T>(q, mm, s, a, stride_a, x, stride_b);
+        ADD_FAILURE() << "n " << n << ": no error";
+      } catch (const tavrin::qorv::lapack::batch_error& e) {
+        EXPECT_EQ(e.info(), 1) << "n " << n;
+        ASSERT_EQ(e.ids().size(), 1u);
+        EXPECT_EQ(e.ids()[0], 2);
+        try {
+          std::rethrow_exception(e.exs()[0]);
+        } catch (const tavrin::qorv::lapack::computation_error& c) {
+          EXPECT_EQ(c.info(), zero + 1) << "n " << n;
+        }
+      }
+      for (long i : {0L, 1L, 3L}) {
+        std::vector<T> ai(a.begin() + i * stride_a, a.begin() + (i + 1) * stride_a);
+        std::vector<T> bi(b0.begin() + i * stride_b, b0.begin() + (i + 1) * stride_b), xr = bi;
+        std::vector<T> xi(x.begin() + i * stride_b, x.begin() + (i + 1) * stride_b);
+        ASSERT_EQ(host_solve<T>(s.t, s.m, n, 1, ai, s.lda, xr, s.ldb), 0);
+        expect_solution<T>(s.t, s.m, n, 1, ai, s.lda, bi, xi, xr, s.ldb, "member " + std::to_string(i));
+      }
+    }
+  }
+}
+
+// Empty shapes finish without touching B; wide problems leave the kernels and reach the single
+// routine's m < n error; a CPU queue is refused before the arguments.
+TYPED_TEST(GelsBatch, EmptyWideAndDeviceCases) {
+  using T = TypeParam;
+  using tavrin::qorv::lapack::gels_batch;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const std::vector<T> guard(64, make_value<T>(7, -1));
+  for (auto [m, n, nrhs] : {std::tuple<long, long, long>{0, 4, 1}, {6, 0, 2}, {6, 4, 0}}) {
+    device_array<T> a(q, 64), b(q, guard), s(q, 16);
+    const long lda = std::max(1L, m), ldb = std::max({1L, m, n});
+    gels_batch(q, transpose::nontrans, m, n, nrhs, a.get(), lda, lda * n, b.get(), ldb, ldb * std::max(1L, nrhs), 3,
+               s.get(), 16)
+        .wait();
+    std::vector<T> back(64);
+    b.read_into(back);
+    for (std::size_t i = 0; i < back.size(); ++i) EXPECT_TRUE(same_bits(back[i], guard[i])) << m << n << nrhs << i;
+  }
+  for (long m : {10L, 20L}) {
+    const long n = 24;
+    device_array<T> a(q, static_cast<std::size_t>(m * n * 2)), b(q, static_cast<std::size_t>(n * 2)), s(q, 64);
+    try {
+      const long size = tavrin::qorv::lapack::gels_batch_scratchpad_size<T>(q, transpose::nontrans, m, n, 1, m, m * n,
+                                                                             n, n, 2);
+      (void)size;
+      gels_batch(q, transpose::nontrans, m, n, 1, a.get(), m, m * n, b.get(), n, n, 2, s.get(), 64).wait();
+      ADD_FAILURE() << "m " << m;
+    } catch (const tavrin::qorv::unimplemented& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "tavrin::qorv::lapack::gels: unimplemented functionality: m < n case not yet supported.");
+    }
+  }
+  sycl::queue cpu = make_queue(device_kind::cpu);
+  EXPECT_THROW(gels_batch(cpu, transpose::nontrans, -1, 2, 1, static_cast<T*>(nullptr), 1, 0, static_cast<T*>(nullptr),
+                          1, 0, 1, static_cast<T*>(nullptr), 0),
+               tavrin::qorv::unsupported_device);
+}
+
+// A batch larger than one launch may hold is split into launches that each start after the one
+// before; every problem is solved once (a second solve of the same problem would change nothing, so
+// a missed problem is what shows).
+TYPED_TEST(GelsBatch, SplitsLaunchesThatWouldOutgrowTheGlobalSize) {
+  using T = TypeParam;
+  namespace ucf = tavrin::qorv::lapack::ucf;
+  std::mt19937 gen(9);
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long m = 10, n = 6, batch = 7;
+  std::vector<T> a, b0 = random_values<T>(static_cast<std::size_t>(m * batch), gen);
+  for (long i = 0; i < batch; ++i) {
+    const std::vector<T> ai = make_matrix<T>(m, n, m, gen);
+    a.insert(a.end(), ai.begin(), ai.end());
+  }
+  device_array<T> da(q, a), db(q, b0), ds(q, static_cast<std::size_t>(batch));
+  using V = ucf::mem<T, ucf::api::usm, 1>;
+  const auto view = [](T* p) { return ucf::usm_vector(p, 0); };
+  ucf::gels_detail::launch<T, ucf::api::usm>(q, m, n, 1, V(view(da.get())), m * n, m, V(view(db.get())), m, m, batch,
+                                             V(view(ds.get())), {}, 3)
+      .wait();
+  std::vector<T> x(b0.size());
+  db.read_into(x);
+  for (long i = 0; i < batch; ++i) {
+    std::vector<T> ai(a.begin() + i * m * n, a.begin() + (i + 1) * m * n);
+    std::vector<T> bi(b0.begin() + i * m, b0.begin() + (i + 1) * m), xr = bi;
+    std::vector<T> xi(x.begin() + i * m, x.begin() + (i + 1) * m);
+    ASSERT_EQ(host_solve<T>(transpose::nontrans, m, n, 1, ai, m, xr, m), 0);
+    expect_solution<T>(transpose::nontrans, m, n, 1, ai, m, bi, xi, xr, m, "problem " + std::to_string(i));
+  }
+}
+
+TYPED_TEST(GelsBatch, RefusesHostileArguments) {
+  using T = TypeParam;
+  using tavrin::qorv::lapack::gels_batch;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long m = 8, n = 4, nrhs = 1, batch = 3;
+  device_array<T> a(q, 128), b(q, 64), s(q, 8);
+  struct bad {
+    long lda, stride_a, ldb, stride_b, batch;
+    T *a, *b, *s;
+    long size, position;
+  };
+  const bad cases[] = {
+      {m, 32, m, 8, batch, nullptr, b.get(), s.get(), 8, 6}, {m - 1, 32, m, 8, batch, a.get(), b.get(), s.get(), 8, 7},
+      {m, 31, m, 8, batch, a.get(), b.get(), s.get(), 8, 8}, {m, 32, m, 8, batch, a.get(), nullptr, s.get(), 8, 9},
+      {m, 32, m - 1, 8, batch, a.get(), b.get(), s.get(), 8, 10}, {m, 32, m, 7, batch, a.get(), b.get(), s.get(), 8, 11},
+      {m, 32, m, 8, -1, a.get(), b.get(), s.get(), 8, 12},   {m, 32, m, 8, batch, a.get(), b.get(), nullptr, 8, 13},
+      {m, 32, m, 8, batch, a.get(), b.get(), s.get(), 0, 14},
+      {m, INT64_MAX / 2, m, 8, batch, a.get(), b.get(), s.get(), 8, 6},
+  };
+  for (const bad& c : cases) {
+    try {
+      gels_batch(q, transpose::nontrans, m, n, nrhs, c.a, c.lda, c.stride_a, c.b, c.ldb, c.stride_b, c.batch, c.s,
+                 c.size);
+      ADD_FAILURE() << "position " << c.position;
+    } catch (const tavrin::qorv::lapack::invalid_argument& e) {
+      EXPECT_EQ(e.info(), -c.position) << e.what();
+    }
+  }
+  // A buffer shorter than stride * batchsize.
+  sycl::buffer<T, 1> ba{sycl::range<1>(95)}, bb{sycl::range<1>(24)}, bs{sycl::range<1>(8)};
+  EXPECT_THROW(gels_batch(q, transpose::nontrans, m, n, nrhs, ba, m, 32, bb, m, 8, batch, bs, 8),
+               tavrin::qorv::lapack::invalid_argument);
+  EXPECT_EQ(tavrin::qorv::lapack::gels_batch_scratchpad_size<T>(q, transpose::nontrans, m, n, 1, m, 32, m, 8, 0), 0);
+  EXPECT_EQ(tavrin::qorv::lapack::gels_batch_scratchpad_size<T>(q, transpose::nontrans, m, n, 1, m, 32, m, 8, 3),
+            (12 + static_cast<long>(sizeof(T)) - 1) / static_cast<long>(sizeof(T)));
+}
+
+}  // namespace
+}  // namespace gels_test

@@ -1,0 +1,182 @@
+// Public gels and gels_scratchpad_size: solutions against the host LAPACK for every trans, on both
+// devices and memory models (wide problems on the CPU, where the host routine takes them, and on
+// buffers, whose host access must cover the n rows of the solution); rank deficiency reported on
+// every road; the GPU's m < n case; argument errors with their positions.
+#include "gels_support.hpp"  // first: see there
+
+#include <qorv_sycl_blas_testing.hpp>
+#include <tavrin/qorv/exceptions.hpp>
+
+namespace gels_test {
+namespace {
+
+template <typename T>
+class Gels : public ::testing::Test {
+ protected:
+  void SetUp() override { tavrin::qorv::gpu::testing::reset_verbose_depth(); }
+  // No call leaves the verbose nesting depth raised, errors included.
+  void TearDown() override { EXPECT_EQ(tavrin::qorv::gpu::testing::verbose_depth(), 0); }
+};
+TYPED_TEST_SUITE(Gels, element_types);
+
+// The public routine on copies of the operands; b comes back.
+template <typename T>
+void run(sycl::queue& q, memory_model mm, transpose t, long m, long n, long nrhs, std::vector<T> a, long lda,
+         std::vector<T>& b, long ldb) {
+  using namespace tavrin::qorv::lapack;
+  const long size = gels_scratchpad_size<T>(q, t, m, n, nrhs, lda, ldb);
+  if (mm == memory_model::usm) {
+    device_array<T> da(q, a), db(q, b), ds(q, static_cast<std::size_t>(size));
+    gels(q, t, m, n, nrhs, da.get(), lda, db.get(), ldb, ds.get(), size).wait();
+    db.read_into(b);
+  } else {
+    sycl::buffer<T, 1> ba(a.data(), sycl::range<1>(a.size()));
+    sycl::buffer<T, 1> bb(b.data(), sycl::range<1>(b.size()));
+    sycl::buffer<T, 1> bs{sycl::range<1>(static_cast<std::size_t>(std::max(1L, size)))};
+    gels(q, t, m, n, nrhs, ba, lda, bb, ldb, bs, size);
+  }
+}
+
+struct shape {
+  long m, n, nrhs, lda, ldb;
+};
+
+TYPED_TEST(Gels, SolvesAgainstHostForEveryTrans) {
+  using T = TypeParam;
+  std::mt19937 gen(7);
+  const shape tall[] = {{40, 25, 3, 43, 41}, {9, 9, 1, 9, 9}, {70, 1, 2, 70, 70}};
+  const shape wide[] = {{20, 30, 2, 21, 31}};
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    for (memory_model mm : both_models) {
+      for (transpose t : all_trans) {
+        std::vector<shape> shapes(std::begin(tall), std::end(tall));
+        if (d == device_kind::cpu) shapes.insert(shapes.end(), std::begin(wide), std::end(wide));
+        for (const shape& s : shapes) {
+          const std::vector<T> a = make_matrix<T>(s.m, s.n, s.lda, gen);
+          const std::vector<T> b0 = random_values<T>(static_cast<std::size_t>(s.ldb * s.nrhs), gen);
+          std::vector<T> xr = b0, x = b0;
+          ASSERT_EQ(host_solve<T>(t, s.m, s.n, s.nrhs, a, s.lda, xr, s.ldb), 0);
+          run<T>(q, mm, t, s.m, s.n, s.nrhs, a, s.lda, x, s.ldb);
+          expect_solution<T>(t, s.m, s.n, s.nrhs, a, s.lda, b0, x, xr, s.ldb,
+                             where(name_of(d), name_of(mm), t, s.m, s.n, s.nrhs));
+        }
+      }
+    }
+  }
+}
+
+// A zero column k makes R(k, k) exactly zero: computation_error with info k + 1 on every road, the
+// last column included.
+TYPED_TEST(Gels, ReportsRankDeficiencyOnEveryRoad) {
+  using T = TypeParam;
+  std::mt19937 gen(11);
+  const long m = 12, n = 6, nrhs = 2;
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    for (memory_model mm : both_models) {
+      for (transpose t : all_trans) {
+        for (long zero : {2L, n - 1}) {
+          std::vector<T> a = make_matrix<T>(m, n, m, gen);
+          for (long r = 0; r < m; ++r) a[r + zero * m] = T(0);
+          std::vector<T> b = random_values<T>(static_cast<std::size_t>(m * nrhs), gen);
+          const std::string at = where(name_of(d), name_of(mm), t, m, n, nrhs) + " zero column " + std::to_string(zero);
+          try {
+            run<T>(q, mm, t, m, n, nrhs, a, m, b, m);
+            ADD_FAILURE() << at << ": no error";
+          } catch (const tavrin::qorv::lapack::computation_error& e) {
+            EXPECT_EQ(e.info(), zero + 1) << at;
+            const std::string i = std::to_string(zero + 1);
+            EXPECT_EQ(std::string(e.what()),
+                      "tavrin::qorv::lapack::gels: computation error: info = " + i + ": the " + i +
+                          "-th diagonal element of the triangular factor of A is zero, so that A does not have full "
+                          "rank; the least squares solution could not be computed.")
+                << at;
+          }
+        }
+      }
+    }
+  }
+}
+
+TYPED_TEST(Gels, WideProblemsAreUnimplementedOnTheGpu) {
+  using T = TypeParam;
+  sycl::queue q = make_queue(device_kind::gpu);
+  for (auto [m, n] : {std::pair<long, long>{3, 4}, {0, 5}}) {
+    try {
+      tavrin::qorv::lapack::gels_scratchpad_size<T>(q, transpose::nontrans, m, n, 1, std::max(1L, m), n);
+      ADD_FAILURE() << "m " << m << " n " << n;
+    } catch (const tavrin::qorv::unimplemented& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "tavrin::qorv::lapack::gels: unimplemented functionality: m < n case not yet supported.");
+    }
+  }
+  // The solve meets the same size query first, even for an empty problem.
+  std::vector<T> b(5, T(3)), want = b;
+  device_array<T> da(q, 1), db(q, b);
+  EXPECT_THROW(tavrin::qorv::lapack::gels(q, transpose::nontrans, 0, 5, 1, da.get(), 1, db.get(), 5, nullptr, 0),
+               tavrin::qorv::unimplemented);
+}
+
+// Argument errors name their position before anything runs.
+TYPED_TEST(Gels, RefusesHostileArguments) {
+  using T = TypeParam;
+  using tavrin::qorv::lapack::gels;
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    const long m = 8, n = 4, nrhs = 2;
+    const long need = tavrin::qorv::lapack::gels_scratchpad_size<T>(q, transpose::nontrans, m, n, nrhs, m, m);
+    device_array<T> a(q, 64), b(q, 64), s(q, static_cast<std::size_t>(need));
+    struct bad {
+      long m, n, nrhs;
+      T *a, *b;
+      long lda, ldb;
+      T* s;
+      long size, position;
+    };
+    const bad cases[] = {
+        {-1, n, nrhs, nullptr, nullptr, m, m, nullptr, 0, 3},  {m, -1, nrhs, a.get(), b.get(), m, m, s.get(), need, 4},
+        {m, n, -1, a.get(), b.get(), m, m, s.get(), need, 5},  {m, n, nrhs, nullptr, b.get(), m, m, s.get(), need, 6},
+        {m, n, nrhs, a.get(), b.get(), m - 1, m, s.get(), need, 7}, {0, 0, 0, a.get(), b.get(), 0, 1, s.get(), need, 7},
+        {m, n, nrhs, a.get(), nullptr, m, m, s.get(), need, 8}, {m, n, nrhs, a.get(), b.get(), m, m - 1, s.get(), need, 9},
+        {m, n, nrhs, a.get(), b.get(), m, m, nullptr, need, 10}, {m, n, nrhs, a.get(), b.get(), m, m, s.get(), need - 1, 11},
+        {m, n, nrhs, a.get(), b.get(), m, m, s.get(), -1, 11},
+    };
+    for (const bad& c : cases) {
+      try {
+        gels(q, transpose::nontrans, c.m, c.n, c.nrhs, c.a, c.lda, c.b, c.ldb, c.s, c.size);
+        ADD_FAILURE() << name_of(d) << " position " << c.position;
+      } catch (const tavrin::qorv::lapack::invalid_argument& e) {
+        EXPECT_EQ(e.info(), -c.position) << name_of(d) << " " << e.what();
+      }
+    }
+    // Buffers shorter than their operand's extent, and an extent past 64 bits.
+    sycl::buffer<T, 1> ba{sycl::range<1>(31)}, bb{sycl::range<1>(64)}, bs{sycl::range<1>(static_cast<std::size_t>(need))};
+    EXPECT_THROW(gels(q, transpose::nontrans, m, n, nrhs, ba, m, bb, m, bs, need), tavrin::qorv::lapack::invalid_argument);
+    sycl::buffer<T, 1> ba2{sycl::range<1>(64)}, bb2{sycl::range<1>(15)};
+    try {
+      gels(q, transpose::nontrans, m, n, nrhs, ba2, m, bb2, m, bs, need);
+      ADD_FAILURE() << "short b";
+    } catch (const tavrin::qorv::lapack::invalid_argument& e) {
+      EXPECT_EQ(e.info(), -8);
+    }
+    try {
+      gels(q, transpose::nontrans, m, n, INT64_MAX / 4, ba2, m, bb2, INT64_MAX / 2, bs, need);
+      ADD_FAILURE() << "overflowing b";
+    } catch (const tavrin::qorv::lapack::invalid_argument& e) {
+      EXPECT_EQ(e.info(), -8);
+    }
+  }
+  sycl::queue q = make_queue(device_kind::cpu);
+  try {
+    tavrin::qorv::lapack::gels_scratchpad_size<T>(q, transpose::nontrans, 4, 2, 1, 4, 3);
+    ADD_FAILURE();
+  } catch (const tavrin::qorv::lapack::invalid_argument& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "tavrin::qorv::lapack::gels_scratchpad_size: invalid argument: On entry, parameter 7 (aka 'ldb') had an "
+              "illegal value");
+  }
+}
+
+}  // namespace
+}  // namespace gels_test

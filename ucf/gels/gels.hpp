@@ -1,0 +1,347 @@
+// Least squares of one matrix (gels), written once over the element type and the memory model: the
+// scratchpad query, the device decision, the QR-based device algorithm (geqrf, then Q applied and R
+// solved in the order trans selects) and the host LAPACK path, and the front.
+//
+// Scratchpad: tau in its first n elements, then from the next 64-byte boundary the work area that
+// the QR factorization, the application of Q and the triangular solve take in turn.
+//
+// Rank deficiency (an exactly zero diagonal element of R) is reported the same way on every road:
+// computation_error of "gels" with the index of that element. The host LAPACK finds it itself; on
+// the device road the triangular solve's info word carries it.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/errors.hpp>
+#include <qorv/frame.hpp>
+#include <qorv/geqrf.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/operand_kernels.hpp>
+#include <qorv/trtrs.hpp>
+#include <qorv/types.hpp>
+#include <qorv/ucf.hpp>
+#include <tavrin/qorv/exceptions.hpp>
+#include <tavrin/qorv/lapack/gels.hpp>
+#include <tavrin/qorv/lapack/trtrs.hpp>
+#include <tavrin/qorv/types.hpp>
+
+#include "../orthogonal/front.hpp"
+
+namespace tavrin::qorv::lapack::ucf {
+
+namespace gels_detail {
+
+// Elements a view reaches from its offset (USM: unknown, taken as enough).
+template <typename T, api M, int D>
+std::int64_t room(const mem<T, M, D>& v) {
+  if constexpr (M == api::usm) {
+    return INT64_MAX;
+  } else {
+    if (!v.storage) return 0;
+    return static_cast<std::int64_t>(v.storage->size() / sizeof(std::remove_const_t<T>)) - v.offset;
+  }
+}
+
+// (cols - 1) * ld + rows, 0 for an empty matrix, INT64_MAX when it does not fit.
+inline std::int64_t footprint(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
+  if (rows == 0 || cols == 0) return 0;
+  std::int64_t r = 0;
+  if (__builtin_mul_overflow(cols - 1, ld, &r) || __builtin_add_overflow(r, rows, &r)) return INT64_MAX;
+  return r;
+}
+
+// Elements of T from the scratchpad start to the work area: n rounded up to whole 64-byte lines.
+template <typename T>
+std::int64_t tau_area(std::int64_t n) {
+  constexpr std::int64_t per_line = 64 / static_cast<std::int64_t>(sizeof(T));
+  return (n + per_line - 1) / per_line * per_line;
+}
+
+template <typename T>
+constexpr qorv::transpose adjoint = is_complex_v<T> ? qorv::transpose::conjtrans : qorv::transpose::trans;
+
+// The host routine's transposition letter, as the device road reads trans: any transposition is
+// the adjoint, "T" for the real and "C" for the complex types (the host routine takes no other).
+template <typename T>
+const char* host_letter(transpose t) {
+  return t == transpose::nontrans ? "N" : is_complex_v<T> ? "C" : "T";
+}
+
+[[noreturn]] inline void rank_deficient(std::int64_t i) {
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "the %ld-th diagonal element of the triangular factor of A is zero, so that A does not have full "
+                "rank; the least squares solution could not be computed.",
+                static_cast<long>(i));
+  utility::throw_computation_error("gels", i, text);
+}
+
+}  // namespace gels_detail
+
+namespace sptr_host {
+
+// The host LAPACK gels on host-addressable memory; returns its info (a negative one is raised as
+// the host routine's argument error).
+template <typename T>
+std::int64_t gels(transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs, T* a, std::int64_t lda, T* b,
+                  std::int64_t ldb, T* work, std::int64_t lwork) {
+  std::int64_t info = 0;
+  internal::host::gels(gels_detail::host_letter<T>(trans), &m, &n, &nrhs, internal::host::host_ptr(a), &lda,
+                       internal::host::host_ptr(b), &ldb, internal::host::host_ptr(work), &lwork, &info, 1);
+  if (info < 0) utility::throw_info("host::gels", info);
+  return info;
+}
+
+}  // namespace sptr_host
+
+// The triangular solve with R (upper, non-unit) on the first n rows of B; returns the 1-based index
+// of the first zero diagonal element, 0 when there is none. Waits for the solve.
+template <typename T>
+std::int64_t gels_trtrs(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
+                        const mem<T, api::usm, 2>& a, std::int64_t lda, const mem<T, api::usm, 2>& b,
+                        std::int64_t ldb, const mem<T, api::usm, 1>& work, std::int64_t lwork,
+                        const std::vector<sycl::event>& deps) {
+  // The solve's info slot is the first 8 bytes of the work area.
+  lapack::trtrs(queue, uplo::upper, trans, diag::nonunit, n, nrhs, static_cast<const T*>(a.ptr()), lda, b.ptr(), ldb,
+                work.ptr(), lwork, deps)
+      .wait();
+  std::int64_t info = 0;
+  queue.memcpy(&info, work.ptr(), sizeof info).wait();
+  return info;
+}
+template <typename T>
+std::int64_t gels_trtrs(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
+                        const mem<T, api::buffer, 2>& a, std::int64_t lda, const mem<T, api::buffer, 2>& b,
+                        std::int64_t ldb, const mem<T, api::buffer, 1>&, std::int64_t, const std::vector<sycl::event>&) {
+  sycl::buffer<std::int64_t, 1> info(sycl::range<1>(1));
+  {
+    sycl::host_accessor<std::int64_t, 1> w(info);
+    w[0] = 0;
+  }
+  sycl::buffer<T, 1> ab = a;
+  sycl::buffer<T, 1> bb = b;
+  const char t = trans == transpose::nontrans ? 'N' : (trans == transpose::trans ? 'T' : 'C');
+  internal::buf::trtrs<T, std::int64_t, real_t<T>>(queue, 'U', t, 'N', n, nrhs, ab, a.offset, lda, bb, b.offset, ldb,
+                                                   info, 0, nullptr, 0);
+  sycl::host_accessor<std::int64_t, 1, sycl::access_mode::read> r(info);
+  return r[0];
+}
+
+// Rows n .. m - 1 of B := 0 (the transposed road: the solution's tail before Q is applied).
+template <typename T, api M>
+sycl::event gels_zero_tail(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                           const mem<T, M, 2>& b, std::int64_t ldb, const std::vector<sycl::event>& deps) {
+  if (m == n) return utility::fold(queue, deps);
+  if constexpr (M == api::usm) {
+    return internal::step::laset<T, std::int64_t, real_t<T>>(queue, 'A', m - n, nrhs, T(0), T(0),
+                                                               internal::operand<T*>(b.ptr() + n), ldb, deps);
+  } else {
+    sycl::buffer<T, 1> bb = b;
+    return internal::step::laset<T, std::int64_t, real_t<T>>(
+        queue, 'A', m - n, nrhs, T(0), T(0), internal::operand<sycl::buffer<T, 1>>(bb, b.offset + n), ldb, deps);
+  }
+}
+
+// The QR-based device algorithm. query: lwork := the need, nothing else touched (m < n throws
+// unimplemented). Otherwise it solves and waits; a zero diagonal element of R raises the
+// rank-deficiency error.
+template <typename T, api M>
+sycl::event gels_default(sycl::queue queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                         mem<T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
+                         std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps) {
+  if (m < n) throw unimplemented("lapack", "gels", "m < n case not yet supported.");
+  const bool plain = trans == transpose::nontrans;
+  const qorv::transpose q_trans = plain ? gels_detail::adjoint<T> : qorv::transpose::nontrans;
+  const std::int64_t p = gels_detail::tau_area<T>(n);
+  const std::int64_t g = geqrf_scratchpad_size<T>(queue, m, n, lda, param_check::query);
+  const std::int64_t q = orth::apply_scratchpad_size<T>(queue, qorv::side::left, q_trans, m, nrhs, n, lda, ldb);
+  const std::int64_t w = std::max(g, q);
+  if (query) {
+    lwork = p + w;
+    return sycl::event();
+  }
+  a.rows = m, a.cols = n, a.ld = lda;
+  b.rows = m, b.cols = nrhs, b.ld = ldb;
+  mem<T, M, 1> tau = scratchpad, work = scratchpad;
+  tau.size = n * static_cast<std::int64_t>(sizeof(T));
+  work.offset += p;
+  work.size = w * static_cast<std::int64_t>(sizeof(T));
+
+  sycl::event e = geqrf<T, M>(queue, m, n, a, lda, tau, work, w, deps);
+  const mem<const T, M, 2>& ca = a;
+  const mem<const T, M, 1>& ctau = tau;
+  auto apply_q = [&](const std::vector<sycl::event>& after) {
+    return orth::ormqr<T, M>(queue, qorv::side::left, q_trans, m, nrhs, n, ca, lda, ctau, b, ldb, work, w, after);
+  };
+  std::int64_t info = 0;
+  if (plain) {
+    e = apply_q({e});
+    e.wait();
+    info = gels_trtrs<T>(queue, transpose::nontrans, n, nrhs, a, lda, b, ldb, work, w, {});
+  } else {
+    e.wait();
+    info = gels_trtrs<T>(queue, static_cast<transpose>(gels_detail::adjoint<T>), n, nrhs, a, lda, b, ldb, work, w,
+                         {});
+    if (info == 0) {
+      e = gels_zero_tail<T, M>(queue, m, n, nrhs, b, ldb, {});
+      e = apply_q({e});
+    }
+  }
+  if (info > 0) utility::throw_computation_error("trtrs", info, "");
+  return e;
+}
+
+// The device decision. query: lwork := the need (device algorithm on a GPU, the host routine's
+// workspace query elsewhere). Otherwise the solve, finished when it returns.
+template <typename T, api M>
+sycl::event gels_dispatch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                          mem<T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb,
+                          mem<T, M, 1> scratchpad, std::int64_t& lwork, bool query,
+                          const std::vector<sycl::event>& deps) {
+  const bool gpu = queue.get_device().is_gpu();
+  if (query) {
+    if (gpu) {
+      gels_default<T, M>(queue, trans, m, n, nrhs, {}, lda, {}, ldb, {}, lwork, true, {});
+    } else {
+      T w{};
+      sptr_host::gels<T>(trans, m, n, nrhs, static_cast<T*>(nullptr), lda, static_cast<T*>(nullptr), ldb, &w, -1);
+      lwork = static_cast<std::int64_t>(std::real(w));
+    }
+    return sycl::event();
+  }
+  if (m == 0 || n == 0 || nrhs == 0) return utility::fold(queue, deps);
+  std::int64_t info = 0;
+  if (gpu) {
+    try {
+      gels_default<T, M>(queue, trans, m, n, nrhs, a, lda, b, ldb, scratchpad, lwork, false, deps).wait();
+    } catch (const lapack::computation_error& e) {
+      info = e.info();
+    }
+  } else if constexpr (M == api::usm) {
+    for (sycl::event d : deps) d.wait();
+    info = sptr_host::gels<T>(trans, m, n, nrhs, a.ptr(), lda, b.ptr(), ldb, scratchpad.ptr(), lwork);
+  } else {
+    // B's host access covers max(m, n) rows: the minimum-norm solution of a wide problem has n.
+    a.rows = m, a.cols = n, a.ld = lda;
+    b.rows = std::max(m, n), b.cols = nrhs, b.ld = ldb;
+    scratchpad.size = lwork * static_cast<std::int64_t>(sizeof(T));
+    auto ha = a.get_host_access();
+    auto hb = b.get_host_access();
+    auto hw = scratchpad.get_host_access();
+    info = sptr_host::gels<T>(trans, m, n, nrhs, &ha[0], lda, &hb[0], ldb, lwork > 0 ? &hw[0] : nullptr, lwork);
+  }
+  if (info > 0) gels_detail::rank_deficient(info);
+  return sycl::event();
+}
+
+// Scratchpad of one solve on this queue's device. `mode` picks the checks: as the public query
+// ("gels_scratchpad_size"), as the routine ("gels"), or none.
+template <typename T>
+std::int64_t gels_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
+                                  std::int64_t nrhs, std::int64_t lda, std::int64_t ldb, param_check mode) {
+  if (mode == param_check::query || mode == param_check::routine) {
+    const bool q = mode == param_check::query;
+    const char* name = q ? "gels_scratchpad_size" : "gels";
+    if (m < 0) utility::throw_invalid_argument(name, 3, "m");
+    if (n < 0) utility::throw_invalid_argument(name, 4, "n");
+    if (nrhs < 0) utility::throw_invalid_argument(name, 5, "nrhs");
+    if (lda < std::max<std::int64_t>(1, m)) utility::throw_invalid_argument(name, q ? 6 : 7, "lda");
+    if (ldb < std::max(m, n)) utility::throw_invalid_argument(name, q ? 7 : 9, "ldb");
+  }
+  std::int64_t size = 0;
+  gels_dispatch<T, api::usm>(queue, trans, m, n, nrhs, {}, lda, {}, ldb, {}, size, true, {});
+  return size;
+}
+
+// Argument checks of gels in its parameter order; operands against their footprints.
+template <typename T, api M>
+void gels_check(const char* name, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                const mem<T, M, 2>& a, std::int64_t lda, const mem<T, M, 2>& b, std::int64_t ldb) {
+  (void)trans;
+  if (m < 0) utility::throw_invalid_argument(name, 3, "m");
+  if (n < 0) utility::throw_invalid_argument(name, 4, "n");
+  if (nrhs < 0) utility::throw_invalid_argument(name, 5, "nrhs");
+  if (!has_storage(a)) utility::throw_invalid_argument(name, 6, "a");
+  if (lda < std::max<std::int64_t>(1, m)) utility::throw_invalid_argument(name, 7, "lda");
+  const std::int64_t a_len = gels_detail::footprint(m, n, lda);
+  if (a_len == INT64_MAX || gels_detail::room(a) < a_len) utility::throw_invalid_argument(name, 6, "a");
+  if (!has_storage(b)) utility::throw_invalid_argument(name, 8, "b");
+  if (ldb < std::max(m, n)) utility::throw_invalid_argument(name, 9, "ldb");
+  const std::int64_t b_len = gels_detail::footprint(std::max(m, n), nrhs, ldb);
+  if (b_len == INT64_MAX || gels_detail::room(b) < b_len) utility::throw_invalid_argument(name, 8, "b");
+}
+
+// The front of both memory models: checks, scratchpad need, verbose timing and line, dispatch.
+template <typename T, api M>
+sycl::event gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                 mem<T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
+                 std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  const char* name = "gels";
+  gels_check<T, M>(name, trans, m, n, nrhs, a, lda, b, ldb);
+  const std::int64_t need = gels_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, ldb, param_check::query);
+  if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 10, "scratchpad");
+  if (scratchpad_size < need) utility::throw_invalid_argument(name, 11, "scratchpad_size");
+  if (gels_detail::room(scratchpad) < scratchpad_size) utility::throw_invalid_argument(name, 10, "scratchpad");
+  if constexpr (M == api::buffer) scratchpad.size = scratchpad_size * static_cast<std::int64_t>(sizeof(T));
+
+  auto run = [&] {
+    return gels_dispatch<T, M>(queue, trans, m, n, nrhs, a, lda, b, ldb, scratchpad, scratchpad_size, false, deps);
+  };
+  if constexpr (M == api::usm) {
+    return internal::timed_usm_call(queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::gels", run,
+                                    "trans", trans, "m", m, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "b", b, "ldb",
+                                    ldb, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
+  } else {
+    sycl::buffer<T, 1> ab = a, bb = b;
+    return internal::timed_buffer_call(queue, std::tie(ab, bb), "tavrin::qorv::lapack::gels", run, "trans", trans,
+                                       "m", m, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "b", b, "ldb", ldb,
+                                       "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
+  }
+}
+
+}  // namespace tavrin::qorv::lapack::ucf
+
+namespace tavrin::qorv::lapack {
+template <typename T, typename>
+std::int64_t gels_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
+                                  std::int64_t nrhs, std::int64_t lda, std::int64_t ldb) {
+  return ucf::gels_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, ldb, param_check::query);
+}
+}  // namespace tavrin::qorv::lapack
+
+#define QORV_GELS_MODEL(T, M)                                                                                       \
+  template sycl::event tavrin::qorv::lapack::ucf::gels<T, M>(                                                       \
+      sycl::queue&, tavrin::qorv::transpose, std::int64_t, std::int64_t, std::int64_t,                              \
+      tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t, \
+      tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t, const std::vector<sycl::event>&);
+
+// The public gels overloads and query of one element type.
+#define QORV_GELS(T, R, p)                                                                                            \
+  QORV_GELS_MODEL(T, tavrin::qorv::lapack::ucf::api::usm)                                                            \
+  QORV_GELS_MODEL(T, tavrin::qorv::lapack::ucf::api::buffer)                                                         \
+  namespace tavrin::qorv::lapack {                                                                                    \
+  sycl::event gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs, T* a,     \
+                   std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,            \
+                   const std::vector<sycl::event>& deps) {                                                           \
+    return ucf::gels<T, ucf::api::usm>(queue, trans, m, n, nrhs, ucf::usm_matrix(a, m, n, lda), lda,                 \
+                                       ucf::usm_matrix(b, std::max(m, n), nrhs, ldb), ldb,                           \
+                                       ucf::usm_vector(scratchpad, ucf::detail::wrapping_product(                    \
+                                                                       scratchpad_size, sizeof(T))),                 \
+                                       scratchpad_size, deps);                                                       \
+  }                                                                                                                   \
+  void gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,                  \
+            sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb,                       \
+            sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {                                          \
+    ucf::gels<T, ucf::api::buffer>(queue, trans, m, n, nrhs, ucf::mem<T, ucf::api::buffer, 2>(a, m, n, lda, 0), lda, \
+                                   ucf::mem<T, ucf::api::buffer, 2>(b, std::max(m, n), nrhs, ldb, 0), ldb,           \
+                                   ucf::mem<T, ucf::api::buffer, 1>(scratchpad, 0, 0), scratchpad_size, {});         \
+  }                                                                                                                   \
+  template std::int64_t gels_scratchpad_size<T>(sycl::queue&, transpose, std::int64_t, std::int64_t, std::int64_t,  \
+                                                 std::int64_t, std::int64_t);                                        \
+  }
