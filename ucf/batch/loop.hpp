@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include <sycl/sycl.hpp>
 
 #include <qorv/errors.hpp>
+#include <qorv/events.hpp>
 #include <qorv/ucf.hpp>
 
 #include "../cholesky_batch/common.hpp"
@@ -86,5 +88,41 @@ void run_problem(cholesky_batch::failures& failures, std::int64_t id, sycl::even
     slot.wait();
   });
 }
+
+// The problems of a grouped batch, group after group, after deps (which the caller's verbose start
+// has waited for). `begin(g, first, size)` prepares group g, whose problems are numbered from
+// `first` across the batch, and returns the group's submitter: `submit(j, deps)` submits its problem
+// j with the group's one dependency and returns the event, waited for before the next problem.
+// Each group's events are joined and waited for; the last join is returned (the join of deps
+// without groups).
+template <typename Begin>
+sycl::event for_each_problem(sycl::queue& queue, const std::vector<sycl::event>& deps, std::int64_t group_count,
+                             const std::int64_t* group_sizes, cholesky_batch::failures& failures, Begin&& begin) {
+  sycl::event running = utility::fold(queue, deps);
+  std::int64_t first = 0;
+  for (std::int64_t g = 0; g < group_count; ++g) {
+    const std::int64_t size = group_sizes[g];
+    const std::vector<sycl::event> group_deps{running};
+    auto submit = begin(g, first, size);
+    std::vector<sycl::event> events(static_cast<std::size_t>(size));
+    for (std::int64_t j = 0; j < size; ++j)
+      run_problem(failures, first + j, events[j], [&] { return submit(j, group_deps); });
+    running = utility::fold(queue, events);
+    running.wait();
+    first += size;
+  }
+  return running;
+}
+
+// The pointers of one group, readable on the host: the slice of `count` entries from `first`.
+template <typename P, typename Q, sptr::is_usm U>
+struct group_pointers {
+  std::vector<Q> store;
+  sptr::span<P, sptr::is_usm::no, 1> host;
+  group_pointers(sycl::queue& queue, sptr::span<P, U, 1> all, std::int64_t first, std::int64_t count)
+      : host(utility::make_host_accessible(queue, sptr::span<P, U, 1>{all.ptr, all.offset + first, all.size}, store,
+                                           count)) {}
+  P operator[](std::int64_t j) const { return host.addr()[j]; }
+};
 
 }  // namespace tavrin::qorv::lapack::ucf::detail

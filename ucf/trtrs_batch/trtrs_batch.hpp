@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -221,36 +222,26 @@ sycl::event trtrs_batch_group(sycl::queue& queue, const trtrs_groups& g, const_p
 
   internal::verbose_depth_guard depth;
   double t = internal::verbose_start(deps);
-  sycl::event running = utility::fold(queue, deps);
   cholesky_batch::failures failures;
-  std::int64_t first = 0;
-  for (std::int64_t i = 0; i < g.group_count; ++i) {
-    const uplo ul = g.uplo.addr()[i];
-    const transpose tr = g.trans.addr()[i];
-    const diag dg = g.diag.addr()[i];
-    const std::int64_t n = g.n.addr()[i], nrhs = g.nrhs.addr()[i], lda = g.lda.addr()[i], ldb = g.ldb.addr()[i];
-    const std::int64_t size = g.group_sizes.addr()[i];
-    const std::vector<sycl::event> group_deps{running};
-    std::vector<const T*> a_store;
-    std::vector<T*> b_store;
-    const auto ha = utility::make_host_accessible(queue, const_ptrs<T>{a.ptr, a.offset + first, a.size}, a_store, size);
-    const auto hb = utility::make_host_accessible(queue, ptrs<T>{b.ptr, b.offset + first, b.size}, b_store, size);
-    std::vector<sycl::event> events(static_cast<std::size_t>(size));
-    for (std::int64_t j = 0; j < size; ++j) {
-      const T* pa = ha.addr()[j];
-      T* pb = hb.addr()[j];
-      detail::run_problem(failures, first + j, events[j], [&] {
-        if (n > 0 && pa == nullptr) utility::throw_invalid_argument(name, 7, "a_ptrs");
-        if (n > 0 && nrhs > 0 && pb == nullptr) utility::throw_invalid_argument(name, 9, "b_ptrs");
-        return internal::usm::trtrs<T, std::int64_t, real_t<T>>(queue, ul, detail::usm_trans<T>(tr), dg, n, nrhs, pa,
-                                                                lda, pb, ldb, scratchpad.ptr(), scratchpad_size,
-                                                                group_deps);
+  const sycl::event running = detail::for_each_problem(
+      queue, deps, g.group_count, g.group_sizes.addr(), failures, [&](std::int64_t i, std::int64_t first,
+                                                                      std::int64_t size) {
+        const uplo ul = g.uplo.addr()[i];
+        const transpose tr = detail::usm_trans<T>(g.trans.addr()[i]);
+        const diag dg = g.diag.addr()[i];
+        const std::int64_t n = g.n.addr()[i], nrhs = g.nrhs.addr()[i], lda = g.lda.addr()[i], ldb = g.ldb.addr()[i];
+        return [=, &queue, ha = std::make_shared<detail::group_pointers<const T* const, const T*, sptr::is_usm::yes>>(
+                           queue, a, first, size),
+                hb = std::make_shared<detail::group_pointers<T*, T*, sptr::is_usm::yes>>(queue, b, first, size)](
+                   std::int64_t j, const std::vector<sycl::event>& group_deps) {
+          const T* pa = (*ha)[j];
+          T* pb = (*hb)[j];
+          if (n > 0 && pa == nullptr) utility::throw_invalid_argument(name, 7, "a_ptrs");
+          if (n > 0 && nrhs > 0 && pb == nullptr) utility::throw_invalid_argument(name, 9, "b_ptrs");
+          return internal::usm::trtrs<T, std::int64_t, real_t<T>>(queue, ul, tr, dg, n, nrhs, pa, lda, pb, ldb,
+                                                                  scratchpad.ptr(), scratchpad_size, group_deps);
+        };
       });
-    }
-    running = utility::fold(queue, events);
-    running.wait();
-    first += size;
-  }
   failures.throw_if_any(name);
   internal::verbose_end(t, running);
   internal::verbose_log(queue, t, "tavrin::qorv::lapack::trtrs_batch", "uplo", g.uplo.addr(), "trans",
