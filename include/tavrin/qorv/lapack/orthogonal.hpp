@@ -175,6 +175,61 @@ std::int64_t ungqr_batch_scratchpad_size(sycl::queue& queue, const std::int64_t*
                                          const std::int64_t* k, const std::int64_t* lda, std::int64_t group_count,
                                          const std::int64_t* group_sizes);
 
+// ---------------------------------------------------------------------------------------------
+// ormqr_batch (float, double) / unmqr_batch (complex types), grouped (USM): group g has
+// group_sizes[g] problems sharing side[g], trans[g], m[g], n[g], k[g], lda[g], ldc[g]; problems are
+// numbered from 0 group after group, and a[p], tau[p], c[p] are those of problem p. Each problem is
+// one ormqr / unmqr (conjtrans is trans for the real types) on the caller's one scratchpad, waited
+// for before the next; the per-group arrays are read on the host, the pointer arrays may lie in any
+// USM (device USM is copied to the host, one group at a time, after deps). Synchronous once a group
+// has run; with no group the event is the join of deps.
+//   queue            1  in      the device that computes.
+//   side, trans    2-3  in      group_count options each; not null; ones that ormqr / unmqr takes.
+//   m, n, k        4-6  in      group_count sizes each; not null; each >= 0; k[g] <= nq (m for left,
+//                               n for right).
+//   a                7  in      one reflector matrix pointer per problem; not null.
+//   lda              8  in      not null; lda[g] >= max(1, nq).
+//   tau              9  in      one tau pointer per problem; not null.
+//   c               10  in/out  one C pointer per problem; not null; each C overwritten.
+//   ldc             11  in      not null; ldc[g] >= max(1, m[g]).
+//   group_count     12  in      group_count >= 0.
+//   group_sizes     13  in      group_count sizes; not null; each >= 0.
+//   scratchpad      14  work    not null while scratchpad_size != 0.
+//   scratchpad_size 15  in      at least the query's value (never below 1).
+//   deps            16  in      events to wait for before starting.
+// Errors: argument errors name "ormqr_batch" ("unmqr_batch") at the positions listed, the arrays
+//   first, then group after group (side, trans, m, n, k, lda, ldc, size), then the scratchpad. A
+//   problem whose own ormqr fails (a null pointer it needs, ...) does not stop the batch: after the
+//   last one a lapack::batch_error of the same name carries the failed indices (ids()) and their
+//   exceptions (exs()). The verbose line is "tavrin::qorv::lapack::unmqr_batch" for all four types.
+//
+// ormqr_batch_scratchpad_size<T> (unmqr_...)(queue, side, trans, m, n, k, lda, ldc, group_count,
+//   group_sizes): the largest ormqr need over the groups (empty groups included), at least 1. Checks
+//   as the routine at the query's positions: side 2, trans 3, m 4, n 5, k 6, lda 7, ldc 8,
+//   group_count 9, group_sizes 10; errors name "ormqr_batch_scratchpad_size" ("unmqr_...").
+#define QORV_APPLY_BATCH_DECLARE(T, apply)                                                                          \
+  sycl::event apply##_batch(sycl::queue& queue, const side* s, const transpose* trans, const std::int64_t* m,      \
+                            const std::int64_t* n, const std::int64_t* k, const T* const* a,                       \
+                            const std::int64_t* lda, const T* const* tau, T** c, const std::int64_t* ldc,          \
+                            std::int64_t group_count, const std::int64_t* group_sizes, T* scratchpad,              \
+                            std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+QORV_APPLY_BATCH_DECLARE(float, ormqr)
+QORV_APPLY_BATCH_DECLARE(double, ormqr)
+QORV_APPLY_BATCH_DECLARE(std::complex<float>, unmqr)
+QORV_APPLY_BATCH_DECLARE(std::complex<double>, unmqr)
+#undef QORV_APPLY_BATCH_DECLARE
+
+template <typename T>
+std::int64_t ormqr_batch_scratchpad_size(sycl::queue& queue, const side* s, const transpose* trans,
+                                         const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
+                                         const std::int64_t* lda, const std::int64_t* ldc, std::int64_t group_count,
+                                         const std::int64_t* group_sizes);
+template <typename T>
+std::int64_t unmqr_batch_scratchpad_size(sycl::queue& queue, const side* s, const transpose* trans,
+                                         const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
+                                         const std::int64_t* lda, const std::int64_t* ldc, std::int64_t group_count,
+                                         const std::int64_t* group_sizes);
+
 QORV_ORTHOGONAL_DECLARE(float, ormqr, orgqr)
 QORV_ORTHOGONAL_DECLARE(double, ormqr, orgqr)
 QORV_ORTHOGONAL_DECLARE(std::complex<float>, unmqr, ungqr)
