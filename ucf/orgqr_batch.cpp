@@ -6,14 +6,6 @@ namespace tavrin::qorv::lapack {
 
 namespace {
 
-// Matrices of all groups; 0 without groups or without the sizes (the loop reports the latter).
-std::int64_t total_matrices(std::int64_t group_count, const std::int64_t* group_sizes) {
-  std::int64_t total = 0;
-  if (group_sizes != nullptr)
-    for (std::int64_t g = 0; g < group_count; ++g) total = ucf::detail::wrapping_sum(total, group_sizes[g]);
-  return total;
-}
-
 ucf::generate_groups generate_groups_of(const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
                                         const std::int64_t* lda, std::int64_t group_count,
                                         const std::int64_t* group_sizes) {
@@ -57,7 +49,7 @@ std::int64_t grouped_query(sycl::queue& queue, const std::int64_t* m, const std:
                                const T* const* tau_ptrs, std::int64_t group_count,                                  \
                                const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,        \
                                const std::vector<sycl::event>& deps) {                                              \
-    const std::int64_t pointers = ucf::detail::wrapping_product(8, total_matrices(group_count, group_sizes));       \
+    const std::int64_t pointers = ucf::detail::pointer_array_bytes(group_count, group_sizes);                        \
     return ucf::ungqr_batch_group<T>(queue, generate_groups_of(m, n, k, lda, group_count, group_sizes),             \
                                      {a_ptrs, 0, pointers}, {tau_ptrs, 0, pointers},                                \
                                      ucf::orth::usm_vector<T>(scratchpad), scratchpad_size, deps);                 \

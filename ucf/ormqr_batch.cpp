@@ -6,13 +6,6 @@ namespace tavrin::qorv::lapack {
 
 namespace {
 
-std::int64_t total_problems(std::int64_t group_count, const std::int64_t* group_sizes) {
-  std::int64_t total = 0;
-  if (group_sizes != nullptr)
-    for (std::int64_t g = 0; g < group_count; ++g) total = ucf::detail::wrapping_sum(total, group_sizes[g]);
-  return total;
-}
-
 ucf::apply_groups apply_groups_of(const side* s, const transpose* t, const std::int64_t* m, const std::int64_t* n,
                                   const std::int64_t* k, const std::int64_t* lda, const std::int64_t* ldc,
                                   std::int64_t group_count, const std::int64_t* group_sizes) {
@@ -37,7 +30,7 @@ std::int64_t grouped_query(sycl::queue& queue, const side* s, const transpose* t
                             const T* const* tau, T** c, const std::int64_t* ldc, std::int64_t group_count,          \
                             const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,           \
                             const std::vector<sycl::event>& deps) {                                                 \
-    const std::int64_t pointers = ucf::detail::wrapping_product(8, total_problems(group_count, group_sizes));       \
+    const std::int64_t pointers = ucf::detail::pointer_array_bytes(group_count, group_sizes);                        \
     return ucf::unmqr_batch_group<T>(queue, apply_groups_of(s, t, m, n, k, lda, ldc, group_count, group_sizes),     \
                                      {a, 0, pointers}, {tau, 0, pointers}, {c, 0, pointers},                        \
                                      ucf::orth::usm_vector<T>(scratchpad), scratchpad_size, deps);                 \

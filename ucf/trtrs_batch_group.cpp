@@ -8,14 +8,6 @@ namespace tavrin::qorv::lapack {
 
 namespace {
 
-// Systems of all groups; 0 without groups or without the sizes (the loop reports the latter).
-std::int64_t total_systems(std::int64_t group_count, const std::int64_t* group_sizes) {
-  std::int64_t total = 0;
-  if (group_sizes != nullptr)
-    for (std::int64_t g = 0; g < group_count; ++g) total = ucf::detail::wrapping_sum(total, group_sizes[g]);
-  return total;
-}
-
 ucf::trtrs_groups groups_of(const uplo* ul, const transpose* tr, const diag* dg, const std::int64_t* n,
                             const std::int64_t* nrhs, const std::int64_t* lda, const std::int64_t* ldb,
                             std::int64_t group_count, const std::int64_t* group_sizes) {
@@ -42,7 +34,7 @@ std::int64_t trtrs_batch_scratchpad_size(sycl::queue& queue, const uplo* ul, con
                           const std::int64_t* lda, T** b_ptrs, const std::int64_t* ldb, std::int64_t group_count, \
                           const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,           \
                           const std::vector<sycl::event>& deps) {                                                 \
-    const std::int64_t pointers = ucf::detail::wrapping_product(8, total_systems(group_count, group_sizes));      \
+    const std::int64_t pointers = ucf::detail::pointer_array_bytes(group_count, group_sizes);                     \
     const auto sv = ucf::usm_vector(scratchpad, ucf::detail::wrapping_product(scratchpad_size, sizeof(T)));       \
     return ucf::trtrs_batch_group<T>(queue, groups_of(ul, tr, dg, n, nrhs, lda, ldb, group_count, group_sizes),   \
                                      {a_ptrs, 0, pointers}, {b_ptrs, 0, pointers}, sv, scratchpad_size, deps);    \

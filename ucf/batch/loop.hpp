@@ -39,6 +39,16 @@ inline std::int64_t wrapping_sum(std::int64_t a, std::int64_t b) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
 }
 
+// Bytes of the pointer arrays of a grouped batch (8 per problem of all groups), the size word of
+// their views: 0 without groups or without the sizes (the loop reports the latter); unchecked
+// sizes wrap.
+inline std::int64_t pointer_array_bytes(std::int64_t group_count, const std::int64_t* group_sizes) {
+  std::int64_t total = 0;
+  if (group_sizes != nullptr)
+    for (std::int64_t g = 0; g < group_count; ++g) total = wrapping_sum(total, group_sizes[g]);
+  return wrapping_product(8, total);
+}
+
 // Elements a rows x cols matrix with leading dimension ld reaches from its first element.
 inline std::int64_t footprint(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
   return rows == 0 || cols == 0 ? 0 : (cols - 1) * ld + rows;
@@ -87,6 +97,18 @@ void run_problem(cholesky_batch::failures& failures, std::int64_t id, sycl::even
     slot = std::forward<Submit>(submit)();
     slot.wait();
   });
+}
+
+// The problems of a strided batch, in order, after deps (which the caller's verbose start has
+// waited for): `submit(i)` submits problem i and returns its event, waited for before the next.
+// Recorded failures become one batch_error named `name`; otherwise the join of the problems.
+template <typename Submit>
+sycl::event for_each_strided(sycl::queue& queue, std::int64_t batch_size, const char* name, Submit&& submit) {
+  std::vector<sycl::event> events(static_cast<std::size_t>(batch_size));
+  cholesky_batch::failures failures;
+  for (std::int64_t i = 0; i < batch_size; ++i) run_problem(failures, i, events[i], [&] { return submit(i); });
+  failures.throw_if_any(name);
+  return utility::fold(queue, events);
 }
 
 // The problems of a grouped batch, group after group, after deps (which the caller's verbose start

@@ -107,17 +107,11 @@ sycl::event ungqr_batch_strided(sycl::queue& queue, std::int64_t m, std::int64_t
 
   internal::verbose_depth_guard depth;
   double t = internal::verbose_start(deps);
-  std::vector<sycl::event> events(static_cast<std::size_t>(batch_size));
-  cholesky_batch::failures failures;
-  for (std::int64_t i = 0; i < batch_size; ++i) {
+  sycl::event result = detail::for_each_strided(queue, batch_size, name, [&](std::int64_t i) {
     const mem<T, M, 2> ai = matrix_view(a, a.offset + i * stride_a, m, n, lda);
     const mem<const T, M, 1> taui = detail::vector_at(tau, tau.offset + i * stride_tau);
-    detail::run_problem(failures, i, events[i], [&] {
-      return orth::orgqr<T, M>(queue, m, n, k, ai, lda, taui, scratchpad, scratchpad_size, deps);
-    });
-  }
-  failures.throw_if_any(name);
-  sycl::event result = utility::fold(queue, events);
+    return orth::orgqr<T, M>(queue, m, n, k, ai, lda, taui, scratchpad, scratchpad_size, deps);
+  });
   internal::verbose_end(t, result);
   internal::verbose_log(queue, t, "tavrin::qorv::lapack::ungqr_batch", "m", m, "n", n, "k", k, "a", a, "lda", lda,
                         "stride_a", stride_a, "tau", tau, "stride_tau", stride_tau, "batchsize", batch_size,

@@ -147,19 +147,13 @@ sycl::event unmqr_batch_strided(sycl::queue& queue, side sd, transpose tr, std::
 
   internal::verbose_depth_guard depth;
   double t = internal::verbose_start(deps);
-  std::vector<sycl::event> events(static_cast<std::size_t>(batch_size));
-  cholesky_batch::failures failures;
-  for (std::int64_t i = 0; i < batch_size; ++i) {
+  sycl::event result = detail::for_each_strided(queue, batch_size, name, [&](std::int64_t i) {
     const mem<const T, M, 2> ai = matrix_view(a, a.offset + i * stride_a, nq, k, lda);
     const mem<const T, M, 1> taui = detail::vector_at(tau, tau.offset + i * stride_tau);
     const mem<T, M, 2> ci = matrix_view(c, c.offset + i * stride_c, m, n, ldc);
-    detail::run_problem(failures, i, events[i], [&] {
-      return orth::ormqr<T, M>(queue, sd, detail::apply_trans<T>(tr), m, n, k, ai, lda, taui, ci, ldc, scratchpad,
-                               scratchpad_size, deps);
-    });
-  }
-  failures.throw_if_any(name);
-  sycl::event result = utility::fold(queue, events);
+    return orth::ormqr<T, M>(queue, sd, detail::apply_trans<T>(tr), m, n, k, ai, lda, taui, ci, ldc, scratchpad,
+                             scratchpad_size, deps);
+  });
   internal::verbose_end(t, result);
   internal::verbose_log(queue, t, "tavrin::qorv::lapack::unmqr_batch", "side", sd, "trans", tr, "m", m, "n", n, "k",
                         k, "a", a, "lda", lda, "stride_a", stride_a, "tau", tau, "stride_tau", stride_tau, "c", c,

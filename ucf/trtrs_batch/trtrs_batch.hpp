@@ -112,17 +112,11 @@ sycl::event trtrs_batch_strided(sycl::queue& queue, uplo ul, transpose tr, diag 
 
   internal::verbose_depth_guard depth;
   double t = internal::verbose_start(deps);
-  std::vector<sycl::event> events(static_cast<std::size_t>(batch_size));
-  cholesky_batch::failures failures;
-  for (std::int64_t i = 0; i < batch_size; ++i) {
+  sycl::event result = detail::for_each_strided(queue, batch_size, name, [&](std::int64_t i) {
     const mem<const T, M, 2> ai = matrix_view(a, a.offset + i * stride_a, n, n, lda);
     const mem<T, M, 2> bi = matrix_view(b, b.offset + i * stride_b, n, nrhs, ldb);
-    detail::run_problem(failures, i, events[i], [&] {
-      return trtrs<T, M>(queue, ul, tr, dg, n, nrhs, ai, lda, bi, ldb, scratchpad, scratchpad_size, deps);
-    });
-  }
-  failures.throw_if_any(name);
-  sycl::event result = utility::fold(queue, events);
+    return trtrs<T, M>(queue, ul, tr, dg, n, nrhs, ai, lda, bi, ldb, scratchpad, scratchpad_size, deps);
+  });
   internal::verbose_end(t, result);
   internal::verbose_log(queue, t, "tavrin::qorv::lapack::trtrs_batch", "uplo", ul, "trans", tr, "diag", dg, "n", n,
                         "nrhs", nrhs, "a", a, "lda", lda, "stride_a", stride_a, "b", b, "ldb", ldb, "stride_b",
