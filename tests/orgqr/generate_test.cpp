@@ -37,25 +37,6 @@ void run_generate(sycl::queue& q, model md, const shape& s, std::vector<T>& a, c
   }
 }
 
-// The host orgqr / ungqr in place.
-template <typename T>
-void host_generate(long m, long n, long k, std::vector<T>& a, long lda, std::vector<T> tau) {
-  T w{};
-  long lwork = -1, info = 0;
-  const auto call = [&](T* work) {
-    if constexpr (is_complex_v<T>) {
-      host_ungqr(&m, &n, &k, a.data(), &lda, tau.data(), work, &lwork, &info);
-    } else {
-      host_orgqr(&m, &n, &k, a.data(), &lda, tau.data(), work, &lwork, &info);
-    }
-  };
-  call(&w);
-  std::vector<T> work(work_length(w));
-  lwork = static_cast<long>(work.size());
-  call(work.data());
-  EXPECT_EQ(info, 0);
-}
-
 // Q against the host's Q, ||Q^H Q - I|| / (n eps), and the padding rows bit for bit.
 template <typename T>
 void expect_q(const std::vector<T>& got, const std::vector<T>& want, const std::vector<T>& before, const shape& s) {

@@ -108,6 +108,25 @@ void host_apply(char s, char t, long m, long n, long k, std::vector<T> a, long l
   EXPECT_EQ(info, 0);
 }
 
+// The host orgqr / ungqr in place.
+template <typename T>
+void host_generate(long m, long n, long k, std::vector<T>& a, long lda, std::vector<T> tau) {
+  T w{};
+  long lwork = -1, info = 0;
+  const auto call = [&](T* work) {
+    if constexpr (is_complex_v<T>) {
+      host_ungqr(&m, &n, &k, a.data(), &lda, tau.data(), work, &lwork, &info);
+    } else {
+      host_orgqr(&m, &n, &k, a.data(), &lda, tau.data(), work, &lwork, &info);
+    }
+  };
+  call(&w);
+  std::vector<T> work(work_length(w));
+  lwork = static_cast<long>(work.size());
+  call(work.data());
+  EXPECT_EQ(info, 0);
+}
+
 inline char letter(side s) { return s == side::left ? 'L' : 'R'; }
 inline char letter(transpose t) { return t == transpose::nontrans ? 'N' : t == transpose::trans ? 'T' : 'C'; }
 

@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*"; status=1; }
 
 # routine:number of forms (memory models and batch layouts), each with four overloads.
 routines="getrf:2 getrfnp:2 getrs:2 getrf_batch:3 getrfnp_batch:3 getrs_batch:3 getrsnp_batch:2 getri:2
-          getri_batch:5 trtrs:2 potrf:2 potrf_batch:3 potri:2 potrs:2 potrs_batch:3 trtri:2
+          getri_batch:5 trtrs:2 trtrs_batch:1 potrf:2 potrf_batch:3 potri:2 potrs:2 potrs_batch:3 trtri:2
           geqrf:2 gesv:2 geinv_batch:1 geqrf_batch:3 gerqf:2 sytrf:2 steqr:2 gebrd:2 gesvd:2
           gesvda_batch:2 gels:2 gels_batch:2"
 for entry in $routines; do
@@ -33,7 +33,7 @@ done
 
 queries="getrf_scratchpad_size getrfnp_scratchpad_size getrs_scratchpad_size getrf_batch_scratchpad_size
          getrfnp_batch_scratchpad_size getrs_batch_scratchpad_size getrsnp_batch_scratchpad_size
-         getri_scratchpad_size getri_batch_scratchpad_size trtrs_scratchpad_size potrf_scratchpad_size
+         getri_scratchpad_size getri_batch_scratchpad_size trtrs_scratchpad_size trtrs_batch_scratchpad_size potrf_scratchpad_size
          potrf_batch_scratchpad_size potri_scratchpad_size potrs_scratchpad_size potrs_batch_scratchpad_size
          trtri_scratchpad_size geqrf_scratchpad_size gesv_scratchpad_size geinv_batch_scratchpad_size
          geqrf_batch_scratchpad_size gels_scratchpad_size gels_batch_scratchpad_size"

@@ -34,6 +34,7 @@
 #include <tavrin/qorv/types.hpp>
 
 #include <qorv/sibling_blas.hpp>
+#include "../batch/loop.hpp"
 
 namespace tavrin::qorv::lapack::ucf {
 
@@ -81,13 +82,6 @@ mem<X, M, 2> resized(mem<X, M, 2> v, std::int64_t rows, std::int64_t cols, std::
   v.cols = cols;
   v.ld = ld;
   return v;
-}
-
-// stride < a * b for a, b >= 0, without overflow: a product past the 64-bit range exceeds any stride.
-inline bool below_product(std::int64_t stride, std::int64_t a, std::int64_t b) {
-  std::int64_t p = 0;
-  if (__builtin_mul_overflow(a, b, &p)) return true;
-  return stride < p;
 }
 
 inline QORV_UPLO blas_uplo(uplo u) { return u == uplo::lower ? QORV_LOWER : QORV_UPPER; }

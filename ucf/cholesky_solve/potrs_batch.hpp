@@ -32,11 +32,6 @@ void solve_one(cholesky_batch::failures& failures, std::int64_t id, sycl::event&
   });
 }
 
-// Whether the routine's a and b hold memory; the queries have no such operands and pass null.
-struct operands_present {
-  bool a, b;
-};
-
 // Tests of a strided batch, reported as `name` at the query's positions (lda 5, stride_a 6, ldb 7,
 // stride_b 8, batch_size 9) or the routine's (a 5, lda 6, stride_a 7, b 8, ldb 9, stride_b 10,
 // batch_size 11).

@@ -1,5 +1,6 @@
-// Q of a QR factorization, generated or applied: orgqr and ormqr for T = float and double, ungqr and
-// unmqr for T = std::complex<float> and std::complex<double>, with their scratchpad queries. Part of
+// Q of a QR factorization, generated or applied, one matrix or a batch: orgqr and ormqr for T =
+// float and double, ungqr and unmqr for T = std::complex<float> and std::complex<double>, with
+// their scratchpad queries. Part of
 // <tavrin/qorv/lapack.hpp>. Matrices are column-major; sizes and leading dimensions count elements
 // and are std::int64_t.
 //
@@ -88,6 +89,146 @@ namespace tavrin::qorv::lapack {
                        const std::vector<sycl::event>& deps = {});                                                \
   void generate(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<T>& a,           \
                 std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
+
+// ---------------------------------------------------------------------------------------------
+// orgqr_batch (float, double) / ungqr_batch (complex types): Q of many QR factorizations. Every
+// matrix is one orgqr / ungqr on the caller's one scratchpad, waited for before the next, so the
+// batch needs what its largest matrix needs. Synchronous: every matrix has been generated on return
+// (the USM event is complete; with no group, the join of deps).
+//
+// Strided (USM and buffer): matrix i has A_i at element i * stride_a of a, tau_i at i * stride_tau
+// of tau.
+//   queue            1  in      the device that computes.
+//   m                2  in      rows of each A_i; m >= 0.
+//   n                3  in      columns of each A_i; 0 <= n <= m (checked by each matrix's orgqr).
+//   k                4  in      reflectors per matrix; 0 <= k <= n (likewise).
+//   a                5  in/out  batch_size matrices; not null; on exit Q_i; a buffer must hold them all.
+//   lda              6  in      lda >= max(1, m).
+//   stride_a         7  in      stride_a >= lda * n.
+//   tau              8  in      batch_size vectors of k factors; not null; a buffer must hold them all.
+//   stride_tau       9  in      stride_tau >= k.
+//   batch_size      10  in      batch_size >= 0 (reported as 'batchsize').
+//   scratchpad      11  work    not null while scratchpad_size != 0; a buffer must hold it.
+//   scratchpad_size 12  in      at least orgqr_batch_scratchpad_size (ungqr_...) for the same shape.
+//   deps            13  in      (USM) events to wait for before starting.
+//
+// Grouped (USM): group g has group_sizes[g] matrices sharing m[g], n[g], k[g], lda[g]; matrices are
+// numbered from 0 group after group, and a_ptrs[p], tau_ptrs[p] are those of matrix p. The per-group
+// arrays are read on the host; the pointer arrays may lie in any USM (device USM is copied to the
+// host, one group at a time, after deps).
+//   queue            1  in      the device that computes.
+//   m, n, k        2-4  in      group_count sizes each; not null; each >= 0.
+//   a_ptrs           5  in/out  one matrix pointer per matrix; not null.
+//   lda              6  in      group_count leading dimensions; not null; lda[g] >= max(1, m[g]).
+//   tau_ptrs         7  in      one tau pointer per matrix; not null.
+//   group_count      8  in      group_count >= 0.
+//   group_sizes      9  in      group_count sizes; not null; each >= 0.
+//   scratchpad      10  work    not null while scratchpad_size != 0.
+//   scratchpad_size 11  in      at least the grouped query's value.
+//   deps            12  in      events to wait for before starting.
+// Every array is tested for null, then group after group (m, n, k, lda, size), then the scratchpad.
+//
+// Errors: argument errors name "orgqr_batch" ("ungqr_batch") at the positions listed. A matrix whose
+//   own orgqr fails (n > m, k > n, a null pointer of a non-empty matrix, ...) does not stop the
+//   batch: after the last matrix a lapack::batch_error named "orgqr_batch" ("ungqr_batch") carries
+//   the failed matrices' indices (ids()) and their exceptions (exs()). The verbose line is named
+//   "tavrin::qorv::lapack::ungqr_batch" for all four types.
+//
+// orgqr_batch_scratchpad_size<T> (ungqr_...): strided (queue, m, n, k, lda, stride_a, stride_tau,
+//   batch_size): one matrix's need whatever the batch; checks m 2, n 3, k 4, lda 5, stride_a 6,
+//   stride_tau 7, batchsize 8. Grouped (queue, m, n, k, lda, group_count, group_sizes): the largest
+//   need over the groups (empty groups included), 0 without groups; checks m 2, n 3, k 4, lda 5,
+//   group_count 6, group_sizes 7. Errors name "orgqr_batch_scratchpad_size" ("ungqr_...").
+#define QORV_ORTHOGONAL_BATCH_DECLARE(T, generate)                                                                  \
+  sycl::event generate##_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, T* a,           \
+                               std::int64_t lda, std::int64_t stride_a, const T* tau, std::int64_t stride_tau,     \
+                               std::int64_t batch_size, T* scratchpad, std::int64_t scratchpad_size,               \
+                               const std::vector<sycl::event>& deps = {});                                         \
+  void generate##_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<T>& a,    \
+                        std::int64_t lda, std::int64_t stride_a, sycl::buffer<T>& tau, std::int64_t stride_tau,    \
+                        std::int64_t batch_size, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);       \
+  sycl::event generate##_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n,                   \
+                               const std::int64_t* k, T** a_ptrs, const std::int64_t* lda,                         \
+                               const T* const* tau_ptrs, std::int64_t group_count,                                 \
+                               const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,       \
+                               const std::vector<sycl::event>& deps = {});
+QORV_ORTHOGONAL_BATCH_DECLARE(float, orgqr)
+QORV_ORTHOGONAL_BATCH_DECLARE(double, orgqr)
+QORV_ORTHOGONAL_BATCH_DECLARE(std::complex<float>, ungqr)
+QORV_ORTHOGONAL_BATCH_DECLARE(std::complex<double>, ungqr)
+#undef QORV_ORTHOGONAL_BATCH_DECLARE
+
+template <typename T>
+std::int64_t orgqr_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
+                                         std::int64_t lda, std::int64_t stride_a, std::int64_t stride_tau,
+                                         std::int64_t batch_size);
+template <typename T>
+std::int64_t ungqr_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
+                                         std::int64_t lda, std::int64_t stride_a, std::int64_t stride_tau,
+                                         std::int64_t batch_size);
+template <typename T>
+std::int64_t orgqr_batch_scratchpad_size(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n,
+                                         const std::int64_t* k, const std::int64_t* lda, std::int64_t group_count,
+                                         const std::int64_t* group_sizes);
+template <typename T>
+std::int64_t ungqr_batch_scratchpad_size(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n,
+                                         const std::int64_t* k, const std::int64_t* lda, std::int64_t group_count,
+                                         const std::int64_t* group_sizes);
+
+// ---------------------------------------------------------------------------------------------
+// ormqr_batch (float, double) / unmqr_batch (complex types), grouped (USM): group g has
+// group_sizes[g] problems sharing side[g], trans[g], m[g], n[g], k[g], lda[g], ldc[g]; problems are
+// numbered from 0 group after group, and a[p], tau[p], c[p] are those of problem p. Each problem is
+// one ormqr / unmqr (conjtrans is trans for the real types) on the caller's one scratchpad, waited
+// for before the next; the per-group arrays are read on the host, the pointer arrays may lie in any
+// USM (device USM is copied to the host, one group at a time, after deps). Synchronous once a group
+// has run; with no group the event is the join of deps.
+//   queue            1  in      the device that computes.
+//   side, trans    2-3  in      group_count options each; not null; ones that ormqr / unmqr takes.
+//   m, n, k        4-6  in      group_count sizes each; not null; each >= 0; k[g] <= nq (m for left,
+//                               n for right).
+//   a                7  in      one reflector matrix pointer per problem; not null.
+//   lda              8  in      not null; lda[g] >= max(1, nq).
+//   tau              9  in      one tau pointer per problem; not null.
+//   c               10  in/out  one C pointer per problem; not null; each C overwritten.
+//   ldc             11  in      not null; ldc[g] >= max(1, m[g]).
+//   group_count     12  in      group_count >= 0.
+//   group_sizes     13  in      group_count sizes; not null; each >= 0.
+//   scratchpad      14  work    not null while scratchpad_size != 0.
+//   scratchpad_size 15  in      at least the query's value (never below 1).
+//   deps            16  in      events to wait for before starting.
+// Errors: argument errors name "ormqr_batch" ("unmqr_batch") at the positions listed, the arrays
+//   first, then group after group (side, trans, m, n, k, lda, ldc, size), then the scratchpad. A
+//   problem whose own ormqr fails (a null pointer it needs, ...) does not stop the batch: after the
+//   last one a lapack::batch_error of the same name carries the failed indices (ids()) and their
+//   exceptions (exs()). The verbose line is "tavrin::qorv::lapack::unmqr_batch" for all four types.
+//
+// ormqr_batch_scratchpad_size<T> (unmqr_...)(queue, side, trans, m, n, k, lda, ldc, group_count,
+//   group_sizes): the largest ormqr need over the groups (empty groups included), at least 1. Checks
+//   as the routine at the query's positions: side 2, trans 3, m 4, n 5, k 6, lda 7, ldc 8,
+//   group_count 9, group_sizes 10; errors name "ormqr_batch_scratchpad_size" ("unmqr_...").
+#define QORV_APPLY_BATCH_DECLARE(T, apply)                                                                          \
+  sycl::event apply##_batch(sycl::queue& queue, const side* s, const transpose* trans, const std::int64_t* m,      \
+                            const std::int64_t* n, const std::int64_t* k, const T* const* a,                       \
+                            const std::int64_t* lda, const T* const* tau, T** c, const std::int64_t* ldc,          \
+                            std::int64_t group_count, const std::int64_t* group_sizes, T* scratchpad,              \
+                            std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+QORV_APPLY_BATCH_DECLARE(float, ormqr)
+QORV_APPLY_BATCH_DECLARE(double, ormqr)
+QORV_APPLY_BATCH_DECLARE(std::complex<float>, unmqr)
+QORV_APPLY_BATCH_DECLARE(std::complex<double>, unmqr)
+#undef QORV_APPLY_BATCH_DECLARE
+
+template <typename T>
+std::int64_t ormqr_batch_scratchpad_size(sycl::queue& queue, const side* s, const transpose* trans,
+                                         const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
+                                         const std::int64_t* lda, const std::int64_t* ldc, std::int64_t group_count,
+                                         const std::int64_t* group_sizes);
+template <typename T>
+std::int64_t unmqr_batch_scratchpad_size(sycl::queue& queue, const side* s, const transpose* trans,
+                                         const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
+                                         const std::int64_t* lda, const std::int64_t* ldc, std::int64_t group_count,
+                                         const std::int64_t* group_sizes);
 
 QORV_ORTHOGONAL_DECLARE(float, ormqr, orgqr)
 QORV_ORTHOGONAL_DECLARE(double, ormqr, orgqr)

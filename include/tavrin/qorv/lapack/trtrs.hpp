@@ -1,5 +1,5 @@
-// trtrs: solve of one triangular system, B := op(A)^-1 * B, and its scratchpad-size query. Part of
-// <tavrin/qorv/lapack.hpp>.
+// trtrs, trtrs_batch: solve of one triangular system, B := op(A)^-1 * B, or of a grouped batch of
+// them, and their scratchpad-size queries. Part of <tavrin/qorv/lapack.hpp>.
 //
 // Conventions as in <tavrin/qorv/lapack/getrf.hpp>: plain overloads for the four element types,
 // the query restricted to them, positions counting the queue as 1, argument errors thrown as
@@ -34,6 +34,40 @@
 //
 // trtrs_scratchpad_size<T>(queue, uplo, trans, diag, n, nrhs, lda, ldb): one 64-bit slot, 2 for
 //   float and 1 otherwise, whatever the arguments (none is checked).
+//
+// ---------------------------------------------------------------------------------------------
+// trtrs_batch, grouped (USM): group g has group_sizes[g] systems sharing uplo[g], trans[g],
+//   diag[g], n[g], nrhs[g], lda[g], ldb[g]; systems are numbered from 0 group after group, and
+//   a_ptrs[k], b_ptrs[k] are the A and B of system k. The per-group arrays are read on the host;
+//   the pointer arrays may lie in any USM (device USM is copied to the host, one group at a time,
+//   after deps). Every system is one trtrs on the caller's one scratchpad, waited for before the
+//   next; synchronous once a group has run (with no group the event is the join of deps).
+//   queue            1  in      the device that computes.
+//   uplo             2  in      group_count triangles; not null.
+//   trans            3  in      group_count transposes; not null (conjtrans is trans for real T).
+//   diag             4  in      group_count diagonals; not null.
+//   n                5  in      group_count orders; not null; each >= 0.
+//   nrhs             6  in      group_count right-hand side counts; not null; each >= 0.
+//   a_ptrs           7  in      one A pointer per system; not null.
+//   lda              8  in      group_count leading dimensions; not null; lda[g] >= max(1, n[g]).
+//   b_ptrs           9  in/out  one B pointer per system; not null; each B overwritten by X.
+//   ldb             10  in      group_count leading dimensions; not null; ldb[g] >= max(1, n[g]).
+//   group_count     11  in      group_count >= 0.
+//   group_sizes     12  in      group_count sizes; not null; each >= 0.
+//   scratchpad      13  work    not null while scratchpad_size != 0.
+//   scratchpad_size 14  in      at least trtrs_batch_scratchpad_size (one system's need).
+//   deps            15  in      events to wait for before starting.
+// Every array is tested for null, then group after group (n, nrhs, lda, ldb, size), then the
+//   scratchpad. uplo, trans and diag values are left to each system's trtrs: a bad one fails every
+//   system of its group. A system whose A (n > 0) or B (n, nrhs > 0) pointer is null fails as
+//   argument 7 or 9 of "trtrs_batch". Failed systems do not stop the batch: after the last one a
+//   lapack::batch_error named "trtrs_batch" carries their indices (ids()) and exceptions (exs()).
+//   A singular A is not reported.
+//
+// trtrs_batch_scratchpad_size<T>(queue, uplo, trans, diag, n, nrhs, lda, ldb, group_count,
+//   group_sizes): the largest trtrs need over the groups (empty groups included), 0 without groups.
+//   Checks as the routine, at the query's positions: uplo 2, trans 3, diag 4, n 5, nrhs 6, lda 7,
+//   ldb 8, group_count 9, group_sizes 10; errors named "trtrs_batch_scratchpad_size".
 #pragma once
 
 #include <complex>
@@ -53,7 +87,12 @@ namespace tavrin::qorv::lapack {
                     const std::vector<sycl::event>& deps = {});                                                       \
   void trtrs(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n, std::int64_t nrhs,            \
              sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb,                        \
-             sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);
+             sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);                                           \
+  sycl::event trtrs_batch(sycl::queue& queue, const uplo* uplo, const transpose* trans, const diag* diag,          \
+                          const std::int64_t* n, const std::int64_t* nrhs, const T* const* a_ptrs,                 \
+                          const std::int64_t* lda, T** b_ptrs, const std::int64_t* ldb, std::int64_t group_count,  \
+                          const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,            \
+                          const std::vector<sycl::event>& deps = {});
 
 QORV_TRTRS_DECLARE(float)
 QORV_TRTRS_DECLARE(double)
@@ -64,5 +103,11 @@ QORV_TRTRS_DECLARE(std::complex<double>)
 template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
 std::int64_t trtrs_scratchpad_size(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n,
                                    std::int64_t nrhs, std::int64_t lda, std::int64_t ldb);
+
+template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
+std::int64_t trtrs_batch_scratchpad_size(sycl::queue& queue, const uplo* uplo, const transpose* trans, const diag* diag,
+                                         const std::int64_t* n, const std::int64_t* nrhs, const std::int64_t* lda,
+                                         const std::int64_t* ldb, std::int64_t group_count,
+                                         const std::int64_t* group_sizes);
 
 }  // namespace tavrin::qorv::lapack
