@@ -23,12 +23,6 @@ inline bool below_product(std::int64_t stride, std::int64_t a, std::int64_t b) {
   return stride < p;
 }
 
-// a * b for the size words of views built from unchecked arguments: wraps instead of overflowing
-// (the routine rejects such arguments before the sizes matter).
-inline std::int64_t wrapping_product(std::int64_t a, std::int64_t b) {
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
-}
-
 // Whether the routine's a and b hold memory; the queries have no such operands and pass null.
 struct operands_present {
   bool a, b;
