@@ -146,7 +146,9 @@ TYPED_TEST(Geqrf, LapackMatrixKinds) {
           for (long i = 0; i < k; ++i) gram[i + i * k] -= one;
           EXPECT_LT(norm1_of(gram, k, k) / (m * eps), residual_threshold);
           const long j = qorv_test::zero_column_of(kind, n);
-          if (j >= 0 && j < k) EXPECT_EQ(std::abs(a[j + j * lda]), 0) << "R(j, j), j = " << j;
+          if (j >= 0 && j < k) {
+            EXPECT_EQ(std::abs(a[j + j * lda]), 0) << "R(j, j), j = " << j;
+          }
           EXPECT_EQ(padding_changed(input, a, m, n, lda), 0);
         }
       }

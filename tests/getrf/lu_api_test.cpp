@@ -369,7 +369,9 @@ TYPED_TEST(LuApi, LapackMatrixKinds) {
           }
           EXPECT_EQ(changed_outside(a0, lu, 0, m, n, lda), 0);
           EXPECT_LT(lu_residual(m, n, a0, lda, lu, &ipiv), residual_threshold);
-          if (!x.empty()) EXPECT_LT(solve_residual(transpose::nontrans, n, nrhs, a0, lda, x, b0, ldb), residual_threshold);
+          if (!x.empty()) {
+            EXPECT_LT(solve_residual(transpose::nontrans, n, nrhs, a0, lda, x, b0, ldb), residual_threshold);
+          }
         }
       }
     }

@@ -112,7 +112,9 @@ void solve_and_check(sycl::queue& q, const std::vector<group>& gs) {
     EXPECT_LT(residual(trans[g], n[g], nrhs[g], s.a, lda[g], x, ldb[g], s.b), residual_threshold)
         << "system " << k << " n=" << n[g] << " trans=" << int(trans[g]);
     EXPECT_EQ(changed_outside(s.b, x, 0, n[g], nrhs[g], ldb[g]), 0);
-    if (nrhs[g] == 0 || n[g] == 0) EXPECT_TRUE(x == s.b);
+    if (nrhs[g] == 0 || n[g] == 0) {
+      EXPECT_TRUE(x == s.b);
+    }
     sycl::free(s.da, q), sycl::free(s.db, q), sycl::free(s.dp, q);
   }
   sycl::free(ap, q), sycl::free(pp, q), sycl::free(bp, q);

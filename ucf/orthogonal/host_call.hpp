@@ -157,7 +157,7 @@ sycl::event host_call(sycl::queue& queue, const std::array<region<const T, M>, N
   std::vector<sycl::event> outbound;
   for (std::size_t x = 0; x < NO; ++x) outbound.push_back(qr::to_device<T>(queue, op[x], out[x].view, out[x].count, {}));
   if constexpr (WithInfo) {
-    std::memcpy(host_ws, &value, sizeof value);
+    std::memcpy(static_cast<void*>(host_ws), &value, sizeof value);
     outbound.push_back(qr::to_device<std::byte>(queue, reinterpret_cast<const std::byte*>(host_ws), info, 8, {}));
   }
   return utility::fold(queue, outbound);
