@@ -95,39 +95,20 @@ bool fits(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
          !__builtin_mul_overflow(span, static_cast<std::int64_t>(sizeof(T)), &bytes);
 }
 
-// count * sizeof(T) for the size words of views built from unchecked arguments: wraps instead of
-// overflowing (the front refuses such counts before a size matters).
-template <typename T>
-std::int64_t wrapped_bytes(std::int64_t count) {
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(count) * sizeof(T));
-}
-
 // ---- Views of the public overloads, offset 0, the caller's pointer as base and data.
 
-template <typename T>
-mem<T, api::usm, 2> usm_matrix(T* p, std::int64_t rows, std::int64_t cols, std::int64_t ld) {
-  mem<T, api::usm, 2> v;
-  v.base = p;
-  v.rows = rows;
-  v.cols = cols;
-  v.ld = ld;
-  if constexpr (!std::is_const_v<T>) v.data = p;
-  return v;
-}
-
+// Matrices as every ucf front builds them; vectors counted in elements (wrapped_bytes: the front
+// refuses counts whose byte size overflows before a size matters).
+using ucf::usm_matrix;
 template <typename T>
 mem<T, api::usm, 1> usm_vector(T* p, std::int64_t count) {
-  mem<T, api::usm, 1> v;
-  v.base = p;
-  v.size = wrapped_bytes<T>(count);
-  if constexpr (!std::is_const_v<T>) v.data = p;
-  return v;
+  return ucf::usm_vector(p, wrapped_bytes(count, sizeof(T)));
 }
 
 template <typename T, typename E>
 mem<T, api::buffer, 1> buffer_vector(sycl::buffer<E, 1>& b, std::int64_t count) {
   mem<T, api::buffer, 1> v(b, 0, 0);
-  v.size = wrapped_bytes<T>(count);
+  v.size = wrapped_bytes(count, sizeof(T));
   return v;
 }
 
