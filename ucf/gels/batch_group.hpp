@@ -33,7 +33,7 @@ struct gels_groups {
   sptr::span<const std::int64_t, sptr::is_usm::no, 1> group_sizes;
 };
 
-namespace gels_detail {
+namespace gels_group {
 
 using I = std::int64_t;
 
@@ -75,7 +75,7 @@ inline void check_groups(const char* name, bool query, const gels_groups& g, con
   }
 }
 
-}  // namespace gels_detail
+}  // namespace gels_group
 
 // Scratchpad of a grouped batch: the largest single-problem need over the groups (empty groups
 // count), never less than 1. `mode` picks the checks: as the query ("gels_batch_scratchpad_size"),
@@ -84,7 +84,7 @@ template <typename T>
 std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, const gels_groups& g, param_check mode) {
   if (mode == param_check::query || mode == param_check::routine) {
     const bool query = mode == param_check::query;
-    gels_detail::check_groups(query ? "gels_batch_scratchpad_size" : "gels_batch", query, g, nullptr);
+    gels_group::check_groups(query ? "gels_batch_scratchpad_size" : "gels_batch", query, g, nullptr);
   }
   std::int64_t required = 1;
   for (std::int64_t i = 0; i < g.group_count; ++i)
@@ -106,7 +106,7 @@ sycl::event gels_batch_group(sycl::queue& queue, const gels_groups& g, sptr::spa
   using pointers = detail::group_pointers<T*, T*, sptr::is_usm::yes>;
   const char* name = "gels_batch";
   const detail::operands_present arrays{a.ptr != nullptr, b.ptr != nullptr};
-  gels_detail::check_groups(name, false, g, &arrays);
+  gels_group::check_groups(name, false, g, &arrays);
   const I required = gels_batch_scratchpad_size<T>(queue, g, param_check::none);
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 12, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 13, "scratchpad_size");
@@ -135,7 +135,7 @@ sycl::event gels_batch_group(sycl::queue& queue, const gels_groups& g, sptr::spa
   return running;
 }
 
-namespace gels_detail {
+namespace gels_group {
 
 // The host arrays of the public arguments, group_count entries each (none for a negative count).
 inline gels_groups groups_of(const transpose* trans, const I* m, const I* n, const I* nrhs, const I* lda,
@@ -152,7 +152,7 @@ inline gels_groups groups_of(const transpose* trans, const I* m, const I* n, con
           {group_sizes, 0, bytes}};
 }
 
-}  // namespace gels_detail
+}  // namespace gels_group
 
 }  // namespace tavrin::qorv::lapack::ucf
 
@@ -164,7 +164,7 @@ std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, const transpose* tra
                                         const std::int64_t* ldb, std::int64_t group_count,
                                         const std::int64_t* group_sizes) {
   return ucf::gels_batch_scratchpad_size<T>(
-      queue, ucf::gels_detail::groups_of(trans, m, n, nrhs, lda, ldb, group_count, group_sizes), param_check::query);
+      queue, ucf::gels_group::groups_of(trans, m, n, nrhs, lda, ldb, group_count, group_sizes), param_check::query);
 }
 
 }  // namespace tavrin::qorv::lapack
@@ -179,7 +179,7 @@ std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, const transpose* tra
     const std::int64_t pointers = ucf::detail::pointer_array_bytes(group_count, group_sizes);                        \
     const auto sv = ucf::usm_vector(scratchpad, ucf::detail::wrapping_product(scratchpad_size, sizeof(T)));          \
     return ucf::gels_batch_group<T>(                                                                                  \
-        queue, ucf::gels_detail::groups_of(trans, m, n, nrhs, lda, ldb, group_count, group_sizes),                   \
+        queue, ucf::gels_group::groups_of(trans, m, n, nrhs, lda, ldb, group_count, group_sizes),                   \
         {a_ptrs, 0, pointers}, {b_ptrs, 0, pointers}, sv, scratchpad_size, deps);                                    \
   }                                                                                                                   \
   template std::int64_t gels_batch_scratchpad_size<T, nullptr>(                                                       \
