@@ -7,6 +7,7 @@
 #include "gels_support.hpp"  // first: see there
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -298,6 +299,7 @@ TYPED_TEST(GelsBatchGroup, RefusesBadArgumentsAtTheirPositions) {
        ptrs, ptrs, one, 11, "group_sizes"},
   };
   for (const refusal& c : cases) {
+    SCOPED_TRACE(c.what);
     args x;
     c.edit(x);
     expect_illegal_argument(
