@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*"; status=1; }
 routines="getrf:2 getrfnp:2 getrs:2 getrf_batch:3 getrfnp_batch:3 getrs_batch:3 getrsnp_batch:2 getri:2
           getri_batch:5 trtrs:2 trtrs_batch:1 potrf:2 potrf_batch:3 potri:2 potrs:2 potrs_batch:3 trtri:2
           geqrf:2 gesv:2 geinv_batch:1 geqrf_batch:3 gerqf:2 sytrf:2 steqr:2 gebrd:2 gesvd:2
-          gesvda_batch:2 gels:2 gels_batch:2"
+          gesvda_batch:2 gels:2 gels_batch:3"
 for entry in $routines; do
   name=${entry%%:*}
   forms=${entry#*:}
@@ -44,6 +44,16 @@ for name in $queries; do
   others=$(grep -E "^tavrin::qorv::lapack::${name}<" <<<"$symbols" |
            grep -vE "<(float|double|std::complex<float>|std::complex<double>), " || true)
   [ -z "$others" ] || fail "$name exported for other types: $others"
+done
+
+# Queries with a strided and a grouped form (query:forms): one instance per form and type.
+for entry in gels_batch_scratchpad_size:2; do
+  name=${entry%%:*}
+  forms=${entry#*:}
+  for t in float double 'std::complex<float>' 'std::complex<double>'; do
+    count=$(grep -cF "tavrin::qorv::lapack::${name}<${t}, " <<<"$symbols" || true)
+    [ "$count" -eq "$forms" ] || fail "$name<$t>: $count forms exported, expected $forms"
+  done
 done
 
 # Routines that exist for the real types only or for the complex types only (routine:forms:types):

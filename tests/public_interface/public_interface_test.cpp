@@ -60,6 +60,8 @@ QORV_QUERY_DETECTOR(potri_scratchpad_size, uplo::upper, k0, k0)
 QORV_QUERY_DETECTOR(potrs_scratchpad_size, uplo::upper, k0, k0, k0, k0)
 QORV_QUERY_DETECTOR(potrs_batch_scratchpad_size, uplo::upper, k0, k0, k0, k0, k0, k0, k0)
 QORV_QUERY_DETECTOR(trtri_scratchpad_size, uplo::upper, diag::nonunit, k0, k0)
+const transpose* const tp = nullptr;
+QORV_QUERY_DETECTOR(gels_batch_scratchpad_size, tp, kp, kp, kp, kp, kp, k0, kp)
 #undef QORV_QUERY_DETECTOR
 
 template <typename T>
@@ -135,6 +137,8 @@ TYPED_TEST(PublicInterface, EveryOverloadResolvesLinksAndChecksItsArguments) {
        [&] { lapack::potrs_batch(q, nullptr, dims, dims, cptrs, dims, ptrs, dims, 1, sizes, nullptr, 0); }},
       {"trtri", 4, [&] { lapack::trtri(q, lo, diag::nonunit, -1, a, 1, nullptr, 0); }},
       {"trtri", 4, [&] { lapack::trtri(q, lo, diag::nonunit, -1, ba, 1, bs, 0); }},
+      {"gels_batch", 10,
+       [&] { lapack::gels_batch(q, &nt, dims, dims, dims, &a, dims, &a, dims, bad_count, sizes, nullptr, 0); }},
   };
   for (const refusal& c : calls) {
     const qorv_test::argument_failure f = qorv_test::failure_of(c.call);

@@ -1,5 +1,5 @@
-// gels, gels_batch: full-rank linear least squares of one matrix or of a strided batch, and their
-// scratchpad-size queries. Part of <tavrin/qorv/lapack.hpp>.
+// gels, gels_batch: full-rank linear least squares of one matrix or of a strided or grouped batch, and
+// their scratchpad-size queries. Part of <tavrin/qorv/lapack.hpp>.
 //
 // Conventions as in <tavrin/qorv/lapack/potrf.hpp>: plain overloads for the four element types, the
 // queries restricted to them, column-major matrices, std::int64_t sizes, positions counting the
@@ -56,6 +56,40 @@
 // gels_batch_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, stride_a, ldb, stride_b, batchsize):
 //   elements of T. Checks m 3, n 4, nrhs 5, lda 6, stride_a 7, ldb 8, stride_b 9, batchsize 10
 //   under "gels_batch_scratchpad_size", then the device.
+//
+// ---------------------------------------------------------------------------------------------
+// gels_batch, grouped form (USM): group g has group_sizes[g] problems sharing trans[g], m[g], n[g],
+// nrhs[g], lda[g] and ldb[g]; a_ptrs and b_ptrs hold one pointer per problem, group after group
+// (host, shared or device USM; read only after deps). Each problem is solved as gels solves it,
+// one after another in the one scratchpad, on any device.
+//   queue            1  in      the device that computes.
+//   trans            2  in      group_count operations (passed on as gels takes them).
+//   m, n, nrhs    3, 4, 5  in   group_count sizes each, >= 0.
+//   a_ptrs           6  in      one A (m[g] x n[g], leading dimension lda[g]) per problem; in/out.
+//   lda              7  in      lda[g] >= max(1, m[g]).
+//   b_ptrs           8  in      one B (max(m[g], n[g]) x nrhs[g], leading dimension ldb[g]) per
+//                               problem; in/out, X as gels leaves it.
+//   ldb              9  in      ldb[g] >= max(1, m[g], n[g]).
+//   group_count     10  in      >= 0.
+//   group_sizes     11  in      group_count counts, each >= 0.
+//   scratchpad      12  work    not null while scratchpad_size != 0.
+//   scratchpad_size 13  in      at least gels_batch_scratchpad_size<T> (grouped form), which is 1 or
+//                               more.
+//   deps            14  in      events to wait for before starting (waited for on the calling thread).
+// Errors: the arrays in parameter order, then group by group m, n, nrhs, lda, ldb, group_sizes, a
+//   matrix footprint past the 64-bit range (a_ptrs 6, b_ptrs 8) and a total of problems whose
+//   pointer arrays pass it (group_sizes 11), then scratchpad 12 and scratchpad_size 13, all before
+//   anything is submitted. On a GPU a group with m < n (also an empty one) throws unimplemented
+//   before any problem is solved. A problem that fails with a library error (a null matrix pointer:
+//   gels's argument error at 6 "a" or 8 "b"; rank deficiency: gels's computation_error) does not
+//   stop the batch: after the last group one lapack::batch_error named "gels_batch" carries the
+//   failed problems' batch indices in increasing order (ids()) and their exceptions (exs()). The
+//   call returns when every problem has finished.
+//
+// gels_batch_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, ldb, group_count, group_sizes),
+//   grouped form: the largest gels_scratchpad_size<T> over the groups (empty groups included), at
+//   least 1. Checks trans 2, m 3, n 4, nrhs 5, lda 6, ldb 7, group_count 8, group_sizes 9 (then
+//   group by group) under "gels_batch_scratchpad_size".
 #pragma once
 
 #include <complex>
@@ -83,7 +117,11 @@ namespace tavrin::qorv::lapack {
   void gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,            \
                   sycl::buffer<T, 1>& a, std::int64_t lda, std::int64_t stride_a, sycl::buffer<T, 1>& b,             \
                   std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize, sycl::buffer<T, 1>& scratchpad,    \
-                  std::int64_t scratchpad_size);
+                  std::int64_t scratchpad_size);                                                              \
+  sycl::event gels_batch(sycl::queue& queue, const transpose* trans, const std::int64_t* m, const std::int64_t* n,    \
+                         const std::int64_t* nrhs, T** a_ptrs, const std::int64_t* lda, T** b_ptrs,                  \
+                         const std::int64_t* ldb, std::int64_t group_count, const std::int64_t* group_sizes,         \
+                         T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
 
 QORV_GELS_DECLARE(float)
 QORV_GELS_DECLARE(double)
@@ -99,5 +137,11 @@ template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
 std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
                                         std::int64_t nrhs, std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
                                         std::int64_t stride_b, std::int64_t batchsize);
+
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
+std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, const transpose* trans, const std::int64_t* m,
+                                        const std::int64_t* n, const std::int64_t* nrhs, const std::int64_t* lda,
+                                        const std::int64_t* ldb, std::int64_t group_count,
+                                        const std::int64_t* group_sizes);
 
 }  // namespace tavrin::qorv::lapack
