@@ -58,24 +58,6 @@ namespace gels_kernels {
 using I = std::int64_t;
 using ucf::getrs_kernels::divide;
 
-template <typename T>
-real_t<T> abs2(const T& x) {
-  if constexpr (is_complex_v<T>) {
-    return x.real() * x.real() + x.imag() * x.imag();
-  } else {
-    return x * x;
-  }
-}
-
-template <typename T>
-T conj_v(const T& x) {
-  if constexpr (is_complex_v<T>) {
-    return T(x.real(), -x.imag());
-  } else {
-    return x;
-  }
-}
-
 // The array a kernel works on: the USM pointer, or the accessor's first element.
 template <typename T>
 T* first_element(T* p) {
@@ -97,20 +79,20 @@ struct reflector {
   T beta, vj, cphase;
 
   reflector(R sigma, T alpha) {
-    const R rho = sigma - abs2(alpha);
+    const R rho = sigma - squared_modulus(alpha);
     nu = sycl::sqrt(sigma);
     if constexpr (is_complex_v<T>) {
-      const R mag = sycl::sqrt(abs2(alpha));
+      const R mag = sycl::sqrt(squared_modulus(alpha));
       const T phase = mag == R(0) ? T(1) : T(-alpha.real() / mag, -alpha.imag() / mag);
       beta = T(nu);
       vj = alpha - nu * phase;
-      cphase = conj_v(phase);
+      cphase = conj_of(phase);
     } else {
       beta = alpha > R(0) ? -nu : nu;
       vj = alpha - beta;
       cphase = T(1);
     }
-    q = rho + abs2(vj);
+    q = rho + squared_modulus(vj);
     tau = q == R(0) ? R(0) : R(-2) / q;
   }
 
@@ -201,7 +183,7 @@ void small_body(const sycl::nd_item<1>& it, int lanes_per_problem, int problems_
   for (int j = 0; j < k; ++j) {
     const bool part = r >= j;
     const T alpha_r = part ? a_at(r, j) : T(0);
-    R sq = part ? abs2(alpha_r) : R(0);
+    R sq = part ? squared_modulus(alpha_r) : R(0);
     const R sigma = sub_sub_group_sum(sg, sq, s, j, static_cast<int>(m));
     const reflector<T> f(sigma, alpha_r);  // meaningful on row j's lane only
     if (r == j) a_at(j, j) = f.beta;
@@ -214,7 +196,7 @@ void small_body(const sycl::nd_item<1>& it, int lanes_per_problem, int problems_
     g.tau = tau;
     g.cphase = cphase;
     auto transform = [&](T* y) {
-      T dot = part ? conj_v(v) * *y : T(0);
+      T dot = part ? conj_of(v) * *y : T(0);
       const T delta = share(sub_sub_group_sum(sg, dot, s, j, static_cast<int>(m)), j);
       if (apply) *y = g.apply(*y, v, delta);
     };
@@ -271,7 +253,7 @@ void regular_body(const sycl::nd_item<1>& it, I batch_size, T* a, I stride_a, T*
     for (I r = j + l; r < m; r += 32) {
       const T x = a_at(r, j);
       v_local[r] = x;
-      sq += abs2(x);
+      sq += squared_modulus(x);
     }
     const R sigma = sycl::reduce_over_group(sg, sq, sycl::plus<R>());
     sycl::group_barrier(sg);  // v_local[j], stored by lane 0, is read by every lane
@@ -283,7 +265,7 @@ void regular_body(const sycl::nd_item<1>& it, I batch_size, T* a, I stride_a, T*
     if (f.q != R(0)) {
       auto transform = [&](auto&& y) {
         T dot = T(0);
-        for (I r = j + l; r < m; r += 32) dot += conj_v(r == j ? f.vj : v_local[r]) * y(r);
+        for (I r = j + l; r < m; r += 32) dot += conj_of(r == j ? f.vj : v_local[r]) * y(r);
         const T delta = sycl::reduce_over_group(sg, dot, sycl::plus<T>());
         for (I r = j + l; r < m; r += 32) y(r) = f.apply(y(r), r == j ? f.vj : v_local[r], delta);
       };
@@ -315,99 +297,68 @@ void regular_body(const sycl::nd_item<1>& it, I batch_size, T* a, I stride_a, T*
     for (I c = 0; c < nrhs; ++c) B[c * ldb] = divide(b_local[c * m], a_at(0, 0));
 }
 
-// The kernel objects, fields in argument order. Arr is T* (USM) or a read-write device accessor of
-// T, Info int* or an accessor of int.
-template <typename T, typename Problem, typename Arr, typename Info, typename = void>
+// The kernel objects, fields in argument order: the fields every kind of one size has, then those
+// of the right-hand-side kind. Arr is T* (USM) or a read-write device accessor of T, Info int* or
+// an accessor of int.
+template <typename T, typename Arr>
+struct small_fields {
+  std::int32_t lanes_per_problem;
+  std::int32_t problems_per_sub_group;
+  I batch_size;
+  Arr a;
+  I stride_a;
+  Arr b;
+  I stride_b;
+  sycl::local_accessor<T, 1> b_local;
+  I slot_stride;
+  I m;
+  I n;
+
+  void run(const sycl::nd_item<1>& it, I nrhs, I ldb, I lda, std::int32_t* info) const {
+    small_body<T>(it, lanes_per_problem, problems_per_sub_group, batch_size, first_element(a), stride_a,
+                  first_element(b), stride_b, &b_local[0], slot_stride, m, n, nrhs, ldb, lda, info);
+  }
+};
+
+template <typename T, typename Arr>
+struct regular_fields {
+  std::int32_t lanes_per_problem;
+  I batch_size;
+  Arr a;
+  I stride_a;
+  sycl::local_accessor<T, 1> v_local;
+  Arr b;
+  I stride_b;
+  sycl::local_accessor<T, 1> b_local;
+  I m;
+  I n;
+
+  void run(const sycl::nd_item<1>& it, I nrhs, I ldb, I lda, std::int32_t* info) const {
+    regular_body<T>(it, batch_size, first_element(a), stride_a, &v_local[0], first_element(b), stride_b, &b_local[0],
+                    m, n, nrhs, ldb, lda, info);
+  }
+};
+
+template <typename Size, typename T, typename Arr>
+using size_fields = std::conditional_t<std::is_same_v<Size, small_size>, small_fields<T, Arr>, regular_fields<T, Arr>>;
+
+template <typename T, typename Problem, typename Arr, typename Info>
 struct kernel;
 
-template <typename T, typename Rhs, typename Arr, typename Info>
-struct kernel<T, gels_problem<small_size, Rhs>, Arr, Info, std::enable_if_t<std::is_same_v<Rhs, single_rhs>>> {
-  std::int32_t lanes_per_problem;
-  std::int32_t problems_per_sub_group;
-  I batch_size;
-  Arr a;
-  I stride_a;
-  Arr b;
-  I stride_b;
-  sycl::local_accessor<T, 1> b_local;
-  I slot_stride;
-  I m;
-  I n;
+template <typename T, typename Size, typename Arr, typename Info>
+struct kernel<T, gels_problem<Size, single_rhs>, Arr, Info> : size_fields<Size, T, Arr> {
   I lda;
   Info info;
-
-  void operator()(sycl::nd_item<1> it) const {
-    small_body<T>(it, lanes_per_problem, problems_per_sub_group, batch_size, first_element(a), stride_a,
-                  first_element(b), stride_b, &b_local[0], slot_stride, m, n, 1, 0, lda, first_element(info));
-  }
+  void operator()(sycl::nd_item<1> it) const { this->run(it, 1, 0, lda, first_element(info)); }
 };
 
-template <typename T, typename Rhs, typename Arr, typename Info>
-struct kernel<T, gels_problem<small_size, Rhs>, Arr, Info, std::enable_if_t<std::is_same_v<Rhs, multiple_rhs>>> {
-  std::int32_t lanes_per_problem;
-  std::int32_t problems_per_sub_group;
-  I batch_size;
-  Arr a;
-  I stride_a;
-  Arr b;
-  I stride_b;
-  sycl::local_accessor<T, 1> b_local;
-  I slot_stride;
-  I m;
-  I n;
+template <typename T, typename Size, typename Arr, typename Info>
+struct kernel<T, gels_problem<Size, multiple_rhs>, Arr, Info> : size_fields<Size, T, Arr> {
   I nrhs;
   I ldb;
   I lda;
   Info info;
-
-  void operator()(sycl::nd_item<1> it) const {
-    small_body<T>(it, lanes_per_problem, problems_per_sub_group, batch_size, first_element(a), stride_a,
-                  first_element(b), stride_b, &b_local[0], slot_stride, m, n, nrhs, ldb, lda, first_element(info));
-  }
-};
-
-template <typename T, typename Rhs, typename Arr, typename Info>
-struct kernel<T, gels_problem<regular_size, Rhs>, Arr, Info, std::enable_if_t<std::is_same_v<Rhs, single_rhs>>> {
-  std::int32_t lanes_per_problem;
-  I batch_size;
-  Arr a;
-  I stride_a;
-  sycl::local_accessor<T, 1> v_local;
-  Arr b;
-  I stride_b;
-  sycl::local_accessor<T, 1> b_local;
-  I m;
-  I n;
-  I lda;
-  Info info;
-
-  void operator()(sycl::nd_item<1> it) const {
-    regular_body<T>(it, batch_size, first_element(a), stride_a, &v_local[0], first_element(b), stride_b, &b_local[0],
-                    m, n, 1, 0, lda, first_element(info));
-  }
-};
-
-template <typename T, typename Rhs, typename Arr, typename Info>
-struct kernel<T, gels_problem<regular_size, Rhs>, Arr, Info, std::enable_if_t<std::is_same_v<Rhs, multiple_rhs>>> {
-  std::int32_t lanes_per_problem;
-  I batch_size;
-  Arr a;
-  I stride_a;
-  sycl::local_accessor<T, 1> v_local;
-  Arr b;
-  I stride_b;
-  sycl::local_accessor<T, 1> b_local;
-  I m;
-  I n;
-  I nrhs;
-  I ldb;
-  I lda;
-  Info info;
-
-  void operator()(sycl::nd_item<1> it) const {
-    regular_body<T>(it, batch_size, first_element(a), stride_a, &v_local[0], first_element(b), stride_b, &b_local[0],
-                    m, n, nrhs, ldb, lda, first_element(info));
-  }
+  void operator()(sycl::nd_item<1> it) const { this->run(it, nrhs, ldb, lda, first_element(info)); }
 };
 
 }  // namespace gels_kernels
@@ -493,17 +444,17 @@ sycl::event gels_batch_strided_kernel(sycl::queue& queue, transpose trans, Index
     if constexpr (Problem::small) {
       sycl::local_accessor<T, 1> b_local(sycl::range<1>(static_cast<std::size_t>(b_elements)), h);
       if constexpr (Problem::multiple) {
-        run(K{lanes, p, batch_size, ha, stride_a, hb, stride_b, b_local, slot_stride, m, n, nrhs, ldb, lda, hi});
+        run(K{{lanes, p, batch_size, ha, stride_a, hb, stride_b, b_local, slot_stride, m, n}, nrhs, ldb, lda, hi});
       } else {
-        run(K{lanes, p, batch_size, ha, stride_a, hb, stride_b, b_local, slot_stride, m, n, lda, hi});
+        run(K{{lanes, p, batch_size, ha, stride_a, hb, stride_b, b_local, slot_stride, m, n}, lda, hi});
       }
     } else {
       sycl::local_accessor<T, 1> v_local(sycl::range<1>(static_cast<std::size_t>(v_elements)), h);
       sycl::local_accessor<T, 1> b_local(sycl::range<1>(static_cast<std::size_t>(b_elements)), h);
       if constexpr (Problem::multiple) {
-        run(K{lanes, batch_size, ha, stride_a, v_local, hb, stride_b, b_local, m, n, nrhs, ldb, lda, hi});
+        run(K{{lanes, batch_size, ha, stride_a, v_local, hb, stride_b, b_local, m, n}, nrhs, ldb, lda, hi});
       } else {
-        run(K{lanes, batch_size, ha, stride_a, v_local, hb, stride_b, b_local, m, n, lda, hi});
+        run(K{{lanes, batch_size, ha, stride_a, v_local, hb, stride_b, b_local, m, n}, lda, hi});
       }
     }
   });
