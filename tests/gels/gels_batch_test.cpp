@@ -62,6 +62,8 @@ TYPED_TEST(GelsBatch, SolvesEveryProblemOnBothRoads) {
       {transpose::nontrans, 33, 20, 4, 35, 33, 6}, {transpose::nontrans, 50, 33, 2, 50, 50, 3},
       {transpose::trans, 20, 12, 2, 20, 20, 3},    {transpose::conjtrans, 9, 9, 1, 9, 9, 2},
       {transpose::nontrans, 40, 35, 1, 40, 40, 0}, {transpose::nontrans, 8, 4, 1, 8, 8, 0},
+      // Right-hand sides beyond the device's local memory for the wider types: problem by problem.
+      {transpose::nontrans, 16, 8, 300, 16, 16, 2},
   };
   for (memory_model mm : both_models) {
     for (const batch_shape& s : shapes) {
