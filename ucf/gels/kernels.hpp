@@ -188,7 +188,7 @@ void small_body(const sycl::nd_item<1>& it, int lanes_per_problem, int problems_
     const reflector<T> f(sigma, alpha_r);  // meaningful on row j's lane only
     if (r == j) a_at(j, j) = f.beta;
     const R nu = share(f.nu, j), tau = share(f.tau, j);
-    const T cphase = share(f.cphase, j);
+    const T cphase = is_complex_v<T> ? share(f.cphase, j) : T(1);  // 1 on every lane for the real types
     if (nu == R(0) && status == 0) status = j + 1;
     const bool apply = part && tau != R(0);
     const T v = r == j ? f.vj : alpha_r;
