@@ -1,6 +1,7 @@
-// Strided gels_batch in double precision for 10,000 problems of 32 x 16 with one right-hand side
-// on the emulated GPU (one kernel launch), against the same problems solved by a loop of host
-// LAPACK dgels calls on the calling thread. Each iteration solves fresh copies of the same batch.
+// Strided gels_batch in double precision for 10,000 problems of 32 x 16 (the 32-lane kernel) and of
+// 16 x 8 (the 16-lane kernel) with one right-hand side on the emulated GPU (one kernel launch),
+// against the same problems solved by a loop of host LAPACK dgels calls on the calling thread. Each
+// iteration solves fresh copies of the same batch.
 #include <benchmark/benchmark.h>
 
 #include <tavrin/qorv/lapack.hpp>
@@ -18,7 +19,7 @@ using I = std::int64_t;
 
 namespace {
 
-constexpr I m = 32, n = 16, nrhs = 1, batch = 10000;
+constexpr I nrhs = 1, batch = 10000;
 
 std::vector<double> random_values(I count, unsigned seed) {
   std::mt19937 gen(seed);
@@ -29,6 +30,7 @@ std::vector<double> random_values(I count, unsigned seed) {
 }
 
 void gels_batch_strided(benchmark::State& state) {
+  const I m = state.range(0), n = state.range(1);
   sycl::queue q(sycl::gpu_selector_v);
   const std::vector<double> a0 = random_values(m * n * batch, 1), b0 = random_values(m * batch, 2);
   double* a = sycl::malloc_device<double>(a0.size(), q);
@@ -51,6 +53,7 @@ void gels_batch_strided(benchmark::State& state) {
 }
 
 void host_loop(benchmark::State& state) {
+  const I m = state.range(0), n = state.range(1);
   const std::vector<double> a0 = random_values(m * n * batch, 1), b0 = random_values(m * batch, 2);
   std::vector<double> a, b;
   I mm = m, nn = n, nr = nrhs, ld = m, lwork = -1, info = 0;
@@ -72,7 +75,7 @@ void host_loop(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(gels_batch_strided)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(host_loop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(gels_batch_strided)->Args({32, 16})->Args({16, 8})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(host_loop)->Args({32, 16})->Args({16, 8})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,6 +1,6 @@
 // Public strided gels_batch and its scratchpad query: every problem against the host LAPACK on
-// both memory models, on the kernel road (n <= 32, m >= n, no transposition; m on both sides of 16)
-// and on the per-problem road (n > 32, transposed requests); batches of 0, 1 and many; a
+// both memory models, on the kernel road (n <= 32, m >= n, no transposition; the four kinds of
+// sub-group kernel) and on the per-problem road (n > 32, transposed requests); batches of 0, 1 and many; a
 // rank-deficient member reported in one batch error on both roads; empty shapes that must not
 // touch B; m < n; the device test.
 #include "gels_support.hpp"  // first: see there
@@ -62,6 +62,8 @@ TYPED_TEST(GelsBatch, SolvesEveryProblemOnBothRoads) {
       {transpose::nontrans, 33, 20, 4, 35, 33, 6}, {transpose::nontrans, 50, 33, 2, 50, 50, 3},
       {transpose::trans, 20, 12, 2, 20, 20, 3},    {transpose::conjtrans, 9, 9, 1, 9, 9, 2},
       {transpose::nontrans, 40, 35, 1, 40, 40, 0}, {transpose::nontrans, 8, 4, 1, 8, 8, 0},
+      // Right-hand sides beyond the device's local memory for the wider types: problem by problem.
+      {transpose::nontrans, 16, 8, 300, 16, 16, 2},
   };
   for (memory_model mm : both_models) {
     for (const batch_shape& s : shapes) {
@@ -127,6 +129,68 @@ TYPED_TEST(GelsBatch, ReportsARankDeficientMember) {
   }
 }
 
+// The sub-group kernels, every kind (m <= 16 packs 16 / m problems into 16 lanes, leaving lanes
+// idle for m = 3, 9, 12; m >= 17 deals rows to 32 lanes in chunks and a tail), square problems on
+// both sides, nrhs 1 and several. Member 1 has a zero column `zero` (and another one later when
+// there is room): the batch error names it with the first zero diagonal of R, the last one of a
+// square problem included, and its B comes back bit-exact. Member 0 has a zero leading entry. The
+// other members match the host, and rows n .. m - 1 of their B keep their input.
+TYPED_TEST(GelsBatch, KernelKindsMatchTheHostAndReportRankDeficiency) {
+  using T = TypeParam;
+  std::mt19937 gen(11);
+  sycl::queue q = make_queue(device_kind::gpu);
+  struct kind {
+    long m, n, nrhs, batch, zero;
+  };
+  const kind kinds[] = {
+      {1, 1, 1, 20, 0},  {3, 2, 1, 7, 1},   {3, 3, 2, 7, 2},   {9, 5, 3, 4, 2},    {12, 10, 1, 5, 0},
+      {16, 16, 4, 3, 15}, {16, 12, 1, 3, 6}, {17, 17, 2, 3, 16}, {32, 16, 1, 6, 8}, {33, 20, 3, 3, 19},
+      {64, 32, 1, 2, 31}, {65, 31, 5, 2, 4}, {40, 32, 2, 3, 0},
+  };
+  for (memory_model mm : both_models) {
+    for (const kind& k : kinds) {
+      const batch_shape s{transpose::nontrans, k.m, k.n, k.nrhs, k.m + 1, k.m + 2, k.batch};
+      const long stride_a = s.lda * k.n + 1, stride_b = s.ldb * k.nrhs;
+      std::vector<T> a;
+      for (long i = 0; i < k.batch; ++i) {
+        const std::vector<T> ai = make_matrix<T>(k.m, k.n, stride_a, gen);
+        a.insert(a.end(), ai.begin(), ai.end());
+      }
+      if (k.m > 1) a[0] = T(0);
+      for (long z : {k.zero, k.zero + 2})
+        if (z < k.n)
+          for (long r = 0; r < k.m; ++r) a[stride_a + r + z * s.lda] = T(0);
+      const std::vector<T> b0 = random_values<T>(static_cast<std::size_t>(stride_b * k.batch), gen);
+      std::vector<T> x = b0;
+      const std::string at = where("gpu", name_of(mm), s.t, k.m, k.n, k.nrhs);
+      try {
+        run<T>(q, mm, s, a, stride_a, x, stride_b);
+        ADD_FAILURE() << at << ": no error";
+      } catch (const tavrin::qorv::lapack::batch_error& e) {
+        ASSERT_EQ(e.ids(), std::vector<std::int64_t>{1}) << at;
+        try {
+          std::rethrow_exception(e.exs()[0]);
+        } catch (const tavrin::qorv::lapack::computation_error& c) {
+          EXPECT_EQ(c.info(), k.zero + 1) << at;
+        }
+      }
+      for (long i = 0; i < k.batch; ++i) {
+        const auto b_of = [&](const std::vector<T>& v) {
+          return std::vector<T>(v.begin() + i * stride_b, v.begin() + (i + 1) * stride_b);
+        };
+        const std::vector<T> bi = b_of(b0), xi = b_of(x);
+        for (long c = 0; c < k.nrhs; ++c)
+          for (long r = i == 1 ? 0 : k.n; r < s.ldb; ++r)
+            EXPECT_TRUE(same_bits(xi[r + c * s.ldb], bi[r + c * s.ldb])) << at << " member " << i << " row " << r;
+        if (i == 1) continue;
+        std::vector<T> ai(a.begin() + i * stride_a, a.begin() + (i + 1) * stride_a), xr = bi;
+        ASSERT_EQ(host_solve<T>(s.t, k.m, k.n, k.nrhs, ai, s.lda, xr, s.ldb), 0) << at;
+        expect_solution<T>(s.t, k.m, k.n, k.nrhs, ai, s.lda, bi, xi, xr, s.ldb, at + " member " + std::to_string(i));
+      }
+    }
+  }
+}
+
 // Empty shapes finish without touching B; wide problems leave the kernels and reach the single
 // routine's m < n error; a CPU queue is refused before the arguments.
 TYPED_TEST(GelsBatch, EmptyWideAndDeviceCases) {
@@ -172,26 +236,40 @@ TYPED_TEST(GelsBatch, SplitsLaunchesThatWouldOutgrowTheGlobalSize) {
   namespace ucf = tavrin::qorv::lapack::ucf;
   std::mt19937 gen(9);
   sycl::queue q = make_queue(device_kind::gpu);
-  const long m = 10, n = 6, batch = 7;
-  std::vector<T> a, b0 = random_values<T>(static_cast<std::size_t>(m * batch), gen);
-  for (long i = 0; i < batch; ++i) {
-    const std::vector<T> ai = make_matrix<T>(m, n, m, gen);
-    a.insert(a.end(), ai.begin(), ai.end());
-  }
-  device_array<T> da(q, a), db(q, b0), ds(q, static_cast<std::size_t>(batch));
-  using V = ucf::mem<T, ucf::api::usm, 1>;
-  const auto view = [](T* p) { return ucf::usm_vector(p, 0); };
-  ucf::gels_detail::launch<T, ucf::api::usm>(q, m, n, 1, V(view(da.get())), m * n, m, V(view(db.get())), m, m, batch,
-                                             V(view(ds.get())), {}, 3)
-      .wait();
-  std::vector<T> x(b0.size());
-  db.read_into(x);
-  for (long i = 0; i < batch; ++i) {
-    std::vector<T> ai(a.begin() + i * m * n, a.begin() + (i + 1) * m * n);
-    std::vector<T> bi(b0.begin() + i * m, b0.begin() + (i + 1) * m), xr = bi;
-    std::vector<T> xi(x.begin() + i * m, x.begin() + (i + 1) * m);
-    ASSERT_EQ(host_solve<T>(transpose::nontrans, m, n, 1, ai, m, xr, m), 0);
-    expect_solution<T>(transpose::nontrans, m, n, 1, ai, m, bi, xi, xr, m, "problem " + std::to_string(i));
+  const long n = 6, batch = 7;
+  for (memory_model mm : both_models) {
+    for (long m : {10L, 20L}) {  // both kernel sizes
+      std::vector<T> a, x = random_values<T>(static_cast<std::size_t>(m * batch), gen);
+      const std::vector<T> b0 = x;
+      for (long i = 0; i < batch; ++i) {
+        const std::vector<T> ai = make_matrix<T>(m, n, m, gen);
+        a.insert(a.end(), ai.begin(), ai.end());
+      }
+      if (mm == memory_model::usm) {
+        device_array<T> da(q, a), db(q, b0), ds(q, static_cast<std::size_t>(batch));
+        using V = ucf::mem<T, ucf::api::usm, 1>;
+        const auto view = [](T* p) { return ucf::usm_vector(p, 0); };
+        ucf::gels_detail::launch<T, ucf::api::usm>(q, m, n, 1, V(view(da.get())), m * n, m, V(view(db.get())), m, m,
+                                                   batch, V(view(ds.get())), {}, 3)
+            .wait();
+        db.read_into(x);
+      } else {
+        std::vector<T> factored = a;  // the buffer writes A's factors back here
+        sycl::buffer<T, 1> ba(factored.data(), sycl::range<1>(a.size())), bb(x.data(), sycl::range<1>(x.size()));
+        sycl::buffer<T, 1> bs{sycl::range<1>(static_cast<std::size_t>(batch))};
+        using V = ucf::mem<T, ucf::api::buffer, 1>;
+        ucf::gels_detail::launch<T, ucf::api::buffer>(q, m, n, 1, V(ba, m * n * batch, 0), m * n, m,
+                                                      V(bb, m * batch, 0), m, m, batch, V(bs, batch, 0), {}, 3);
+      }
+      for (long i = 0; i < batch; ++i) {
+        std::vector<T> ai(a.begin() + i * m * n, a.begin() + (i + 1) * m * n);
+        std::vector<T> bi(b0.begin() + i * m, b0.begin() + (i + 1) * m), xr = bi;
+        std::vector<T> xi(x.begin() + i * m, x.begin() + (i + 1) * m);
+        ASSERT_EQ(host_solve<T>(transpose::nontrans, m, n, 1, ai, m, xr, m), 0);
+        expect_solution<T>(transpose::nontrans, m, n, 1, ai, m, bi, xi, xr, m,
+                           std::string(name_of(mm)) + " m " + std::to_string(m) + " problem " + std::to_string(i));
+      }
+    }
   }
 }
 

@@ -1,13 +1,12 @@
 // Strided batched least squares (gels_batch), written once over the element type and the memory
-// model. Problems with n <= 32, m >= n and no transposition are solved by one kernel launch (or a
-// few, so that no launch needs more than 2^30 work-items); every other problem goes through the
-// single-matrix front one after another. Empty problems (m, n or nrhs equal to 0) finish at once.
+// model. Untransposed problems with n <= 32 and m >= n are solved by the sub-group kernels of
+// kernels.hpp, the whole batch in one launch (or a few, so that no global size passes 2^31 - 1);
+// every other problem goes through the single-matrix front one after another. Empty problems (m, n
+// or nrhs equal to 0) finish at once.
 //
-// The kernel gives each problem one work-item, which runs Householder QR on A_i, applies the
-// reflectors to B_i as it goes and back-substitutes with R; no work-item reads what another wrote,
-// so nothing depends on lanes running in step. Problem i's 32-bit status (0, or the 1-based index
-// of the first reflector whose column had zero norm) goes to integer i of the scratchpad; a
-// non-zero status is reported like the single routine's rank deficiency, inside one batch error.
+// Problem i's 32-bit status from the kernels (0, or the 1-based index of the first zero diagonal
+// entry of R) goes to integer i of the scratchpad; the dispatch waits for the launch and reports a
+// non-zero status like the single routine's rank deficiency, inside one batch error.
 #pragma once
 
 #include <algorithm>
@@ -19,61 +18,56 @@
 #include <sycl/sycl.hpp>
 
 #include "gels.hpp"
+#include "kernels.hpp"
 
 namespace tavrin::qorv::lapack::ucf {
 
 namespace gels_detail {
 
 constexpr std::int64_t kernel_max_n = 32;
-// Work-items per launch: the global size stays far inside a 32-bit signed range.
-constexpr std::int64_t launch_chunk = std::int64_t{1} << 30;
+// Problems per launch: at 32 work-items a problem the global size stays within 2^31 - 1.
+constexpr std::int64_t launch_chunk = INT32_MAX / 32;
 
-// One problem: A (m x n, m >= n >= 1) := its reflectors and R, the first n rows of B (m x nrhs)
-// := the least-squares solution. Returns 0, or k + 1 when column k had zero norm from the diagonal
-// down (B then keeps Q^H B of the steps done so far and is not back-substituted).
-template <typename T, typename PA, typename PB>
-std::int32_t solve_one(std::int64_t m, std::int64_t n, std::int64_t nrhs, PA a, std::int64_t lda, PB b,
-                       std::int64_t ldb) {
-  using R = real_t<T>;
-  auto A = [&](std::int64_t r, std::int64_t c) -> T& { return a[r + c * lda]; };
-  auto B = [&](std::int64_t r, std::int64_t c) -> T& { return b[r + c * ldb]; };
-  for (std::int64_t k = 0; k < n; ++k) {
-    const T alpha = A(k, k);
-    R tail = 0;
-    for (std::int64_t r = k + 1; r < m; ++r) tail += squared_modulus(A(r, k));
-    const R norm = std::sqrt(squared_modulus(alpha) + tail);
-    if (norm == R(0)) return static_cast<std::int32_t>(k + 1);
-    // H = I - tau v v^H with v(k) = 1 and H^H x = beta e_k; beta takes the sign that avoids
-    // cancellation in alpha - beta.
-    const R re = std::real(alpha);
-    const R beta = re >= R(0) ? -norm : norm;
-    const T tau = (T(beta) - alpha) / T(beta);
-    const T scale = T(1) / (alpha - T(beta));
-    for (std::int64_t r = k + 1; r < m; ++r) A(r, k) = A(r, k) * scale;
-    A(k, k) = T(beta);
-    const T ctau = conj_of(tau);
-    auto reflect = [&](auto&& col) {
-      T s = col(k);
-      for (std::int64_t r = k + 1; r < m; ++r) s += conj_of(A(r, k)) * col(r);
-      s = s * ctau;
-      col(k) -= s;
-      for (std::int64_t r = k + 1; r < m; ++r) col(r) -= A(r, k) * s;
-    };
-    for (std::int64_t c = k + 1; c < n; ++c) reflect([&](std::int64_t r) -> T& { return A(r, c); });
-    for (std::int64_t c = 0; c < nrhs; ++c) reflect([&](std::int64_t r) -> T& { return B(r, c); });
+// The launcher's operands for problems first .. first + count - 1: USM pointers, or the caller's
+// buffers from those problems on (a ranged accessor, as the caller's buffer may itself be a
+// sub-buffer, of which no further sub-buffer can be made).
+template <typename T, api M>
+auto operand(const mem<T, M, 1>& v, std::int64_t first, std::int64_t count) {
+  if constexpr (M == api::usm) {
+    (void)count;
+    return v.ptr() + first;
+  } else {
+    return internal::gels_buffer_part<T>{v.storage, v.offset + first, count};
   }
-  for (std::int64_t c = 0; c < nrhs; ++c) {
-    for (std::int64_t k = n - 1; k >= 0; --k) {
-      T s = B(k, c);
-      for (std::int64_t j = k + 1; j < n; ++j) s -= A(k, j) * B(j, c);
-      B(k, c) = s / A(k, k);
-    }
-  }
-  return 0;
 }
 
-// The kernel launches of the batch, `chunk` problems (work-items) at most per launch, each launch
-// after the previous one.
+// The statuses of problems first .. first + count - 1: the scratchpad's first integers.
+template <typename T, api M>
+auto statuses(const mem<T, M, 1>& scratchpad, std::int64_t first, std::int64_t count) {
+  if constexpr (M == api::usm) {
+    (void)count;
+    return reinterpret_cast<int*>(scratchpad.ptr()) + first;
+  } else {
+    const std::int64_t at = scratchpad.offset * static_cast<std::int64_t>(sizeof(T)) / 4 + first;
+    return internal::gels_buffer_part<int>{scratchpad.storage, at, count};
+  }
+}
+
+// The kernel of the problems' kind: small (m <= 16) or regular, one or several right-hand sides.
+template <typename Size, typename A, typename Info>
+sycl::event launch_kind(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t nrhs, const A& a,
+                        std::int64_t lda, std::int64_t stride_a, const A& b, std::int64_t ldb, std::int64_t stride_b,
+                        std::int64_t count, const Info& info, const std::vector<sycl::event>* deps) {
+  using namespace internal;
+  if (nrhs == 1)
+    return gels_batch_strided_kernel<gels_problem<Size, single_rhs>>(queue, transpose::nontrans, m, n, nrhs, a, lda,
+                                                                     stride_a, b, ldb, stride_b, count, info, deps);
+  return gels_batch_strided_kernel<gels_problem<Size, multiple_rhs>>(queue, transpose::nontrans, m, n, nrhs, a, lda,
+                                                                       stride_a, b, ldb, stride_b, count, info, deps);
+}
+
+// The kernel launches of the batch, `chunk` problems at most per launch, each launch after the
+// previous one.
 template <typename T, api M>
 sycl::event launch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t nrhs, const mem<T, M, 1>& a,
                    std::int64_t stride_a, std::int64_t lda, const mem<T, M, 1>& b, std::int64_t ldb,
@@ -83,33 +77,13 @@ sycl::event launch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int6
   sycl::event e;
   for (std::int64_t first = 0; first < batchsize; first += chunk) {
     const std::int64_t count = std::min(chunk, batchsize - first);
-    e = queue.submit([&](sycl::handler& h) {
-      if constexpr (M == api::usm) {
-        h.depends_on(after);
-        T* pa = a.ptr();
-        T* pb = b.ptr();
-        auto* status = reinterpret_cast<std::int32_t*>(scratchpad.ptr());
-        h.parallel_for(sycl::range<1>(static_cast<std::size_t>(count)), [=](sycl::id<1> id) {
-          const std::int64_t i = first + static_cast<std::int64_t>(id[0]);
-          status[i] = solve_one<T>(m, n, nrhs, pa + i * stride_a, lda, pb + i * stride_b, ldb);
-        });
-      } else {
-        auto ra = a.template get_access<sycl::access_mode::read_write, sycl::target::device>(
-            h, a.size / static_cast<std::int64_t>(sizeof(T)), 0);
-        auto rb = b.template get_access<sycl::access_mode::read_write, sycl::target::device>(
-            h, b.size / static_cast<std::int64_t>(sizeof(T)), 0);
-        sycl::buffer<std::int32_t, 1> sb = sycl::buffer<T, 1>(scratchpad).template reinterpret<std::int32_t, 1>(
-            sycl::range<1>(static_cast<std::size_t>(scratchpad.storage->size() / 4)));
-        sycl::accessor<std::int32_t, 1, sycl::access_mode::write> rs(sb, h);
-        const std::int64_t soff = scratchpad.offset * static_cast<std::int64_t>(sizeof(T)) / 4;
-        h.parallel_for(sycl::range<1>(static_cast<std::size_t>(count)), [=](sycl::id<1> id) {
-          const std::int64_t i = first + static_cast<std::int64_t>(id[0]);
-          T* pa = &ra[0] + i * stride_a;
-          T* pb = &rb[0] + i * stride_b;
-          rs[soff + i] = solve_one<T>(m, n, nrhs, pa, lda, pb, ldb);
-        });
-      }
-    });
+    const auto pa = operand<T, M>(a, first * stride_a, count * stride_a);
+    const auto pb = operand<T, M>(b, first * stride_b, count * stride_b);
+    const auto info = statuses<T, M>(scratchpad, first, count);
+    e = m <= 16 ? launch_kind<internal::small_size>(queue, m, n, nrhs, pa, lda, stride_a, pb, ldb, stride_b, count,
+                                                    info, &after)
+                : launch_kind<internal::regular_size>(queue, m, n, nrhs, pa, lda, stride_a, pb, ldb, stride_b, count,
+                                                      info, &after);
     after = {e};
   }
   return e;
@@ -154,8 +128,17 @@ mem<T, M, 2> problem_view(const mem<T, M, 1>& v, std::int64_t offset, std::int64
   }
 }
 
-inline bool kernel_road(transpose trans, std::int64_t m, std::int64_t n) {
-  return n <= kernel_max_n && m >= n && trans == transpose::nontrans;
+// The kernels take n <= 32 untransposed problems with m >= n whose right-hand sides fit in the
+// device's work-group local memory; everything else goes problem by problem.
+template <typename T>
+bool kernel_road(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs) {
+  if (n > kernel_max_n || m < n || n == 0 || trans != transpose::nontrans) return false;
+  const auto limit = static_cast<std::int64_t>(queue.get_device().get_info<sycl::info::device::local_mem_size>());
+  using namespace internal;
+  const std::int64_t need =
+      m <= 16 ? gels_batch_local_bytes<gels_problem<small_size, multiple_rhs>, T>(m, nrhs)
+              : gels_batch_local_bytes<gels_problem<regular_size, multiple_rhs>, T>(m, nrhs);
+  return need <= limit;
 }
 
 }  // namespace gels_detail
@@ -171,7 +154,7 @@ sycl::event gels_batch_strided_dispatch(sycl::queue& queue, transpose trans, std
                                         std::int64_t& scratchpad_size, bool query,
                                         const std::vector<sycl::event>& deps) {
   if (!queue.get_device().is_gpu()) throw unsupported_device("lapack", "gels_batch", queue.get_device());
-  const bool kernel = gels_detail::kernel_road(trans, m, n);
+  const bool kernel = gels_detail::kernel_road<T>(queue, trans, m, n, nrhs);
   const bool empty = m == 0 || n == 0 || nrhs == 0 || batchsize == 0;
   if (query) {
     // The statuses of the kernel road (which empty problems with n <= 32 are sized by as well), or
