@@ -87,3 +87,18 @@ void check_operand(const char* function, std::int64_t position, const char* name
 }
 
 }  // namespace tavrin::qorv::lapack::utility
+
+namespace tavrin::qorv::lapack::utility {
+
+// The problems of a grouped batch, the sum of its (already checked, non-negative) group sizes. A batch whose
+// pointer arrays, one pointer a problem, no memory can hold is refused as group_sizes at `position`, before
+// any array is read or sized from it.
+inline std::int64_t group_problems(const char* function, std::int64_t position, std::int64_t group_count,
+                                   const std::int64_t* group_sizes) {
+  std::int64_t total = 0;
+  for (std::int64_t g = 0; g < group_count; ++g) total = checked_sum(total, group_sizes[g] > 0 ? group_sizes[g] : 0);
+  if (!addressable<void*>(total)) throw_invalid_argument(function, position, "group_sizes");
+  return total;
+}
+
+}  // namespace tavrin::qorv::lapack::utility

@@ -150,9 +150,12 @@ inline void generate_check_groups(const char* name, bool query, const generate_g
     const std::int64_t ni = g.n.addr()[i], ki = g.k.addr()[i];
     if (ni < 0 || ni > mi) utility::throw_invalid_argument(name, 3, "n");
     if (ki < 0 || ki > ni) utility::throw_invalid_argument(name, 4, "k");
-    if (g.lda.addr()[i] < std::max<std::int64_t>(1, mi)) utility::throw_invalid_argument(name, p_lda, "lda");
+    if (g.lda.addr()[i] < std::max<std::int64_t>(1, mi) ||
+        !utility::addressable<std::complex<double>>(utility::footprint(mi, ni, g.lda.addr()[i])))
+      utility::throw_invalid_argument(name, p_lda, "lda");
     if (g.group_sizes.addr()[i] < 0) utility::throw_invalid_argument(name, p_sizes, "group_sizes");
   }
+  utility::group_problems(name, p_sizes, g.group_count, g.group_sizes.addr());
 }
 
 // The largest single need over the groups, 0 without groups; empty groups count.

@@ -200,6 +200,7 @@ void apply_check_groups(const char* name, bool query, const apply_groups& g, con
                          g.lda.addr()[i], g.ldc.addr()[i]);
     if (g.group_sizes.addr()[i] < 0) utility::throw_invalid_argument(name, p_sizes, "group_sizes");
   }
+  utility::group_problems(name, p_sizes, g.group_count, g.group_sizes.addr());
 }
 
 template <typename T>

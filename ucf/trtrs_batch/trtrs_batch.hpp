@@ -169,10 +169,15 @@ inline void trtrs_check_groups(const char* name, bool query, const trtrs_groups&
     const std::int64_t ni = g.n.addr()[i];
     if (ni < 0) utility::throw_invalid_argument(name, 5, "n");
     if (g.nrhs.addr()[i] < 0) utility::throw_invalid_argument(name, 6, "nrhs");
-    if (g.lda.addr()[i] < std::max<std::int64_t>(1, ni)) utility::throw_invalid_argument(name, p_lda, "lda");
-    if (g.ldb.addr()[i] < std::max<std::int64_t>(1, ni)) utility::throw_invalid_argument(name, p_ldb, "ldb");
+    if (g.lda.addr()[i] < std::max<std::int64_t>(1, ni) ||
+        !utility::addressable<std::complex<double>>(utility::footprint(ni, ni, g.lda.addr()[i])))
+      utility::throw_invalid_argument(name, p_lda, "lda");
+    if (g.ldb.addr()[i] < std::max<std::int64_t>(1, ni) ||
+        !utility::addressable<std::complex<double>>(utility::footprint(ni, g.nrhs.addr()[i], g.ldb.addr()[i])))
+      utility::throw_invalid_argument(name, p_ldb, "ldb");
     if (g.group_sizes.addr()[i] < 0) utility::throw_invalid_argument(name, p_sizes, "group_sizes");
   }
+  utility::group_problems(name, p_sizes, g.group_count, g.group_sizes.addr());
 }
 
 // The largest single-system need over the groups, 0 without groups; empty groups count.
