@@ -18,9 +18,7 @@ namespace tavrin::qorv::lapack::ucf::detail {
 
 // stride < a * b for a, b >= 0, without overflow: a product past the 64-bit range exceeds any stride.
 inline bool below_product(std::int64_t stride, std::int64_t a, std::int64_t b) {
-  std::int64_t p = 0;
-  if (__builtin_mul_overflow(a, b, &p)) return true;
-  return stride < p;
+  return stride < utility::checked_product(a, b);
 }
 
 // Whether the routine's a and b hold memory; the queries have no such operands and pass null.
@@ -43,10 +41,9 @@ inline std::int64_t pointer_array_bytes(std::int64_t group_count, const std::int
   return wrapping_product(8, total);
 }
 
-// Elements a rows x cols matrix with leading dimension ld reaches from its first element.
-inline std::int64_t footprint(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
-  return rows == 0 || cols == 0 ? 0 : (cols - 1) * ld + rows;
-}
+// Elements a rows x cols matrix with leading dimension ld reaches from its first element (saturating, so a
+// footprint past 64 bits never fits).
+using utility::footprint;
 
 // Whether offset + (count - 1) * stride + last stays within 64 bits and at most `length`: the end
 // of the last of count operands of `last` elements each. Checked arguments keep every factor
@@ -54,11 +51,8 @@ inline std::int64_t footprint(std::int64_t rows, std::int64_t cols, std::int64_t
 inline bool reaches_within(std::int64_t offset, std::int64_t stride, std::int64_t count, std::int64_t last,
                            std::int64_t length) {
   if (count == 0 || last == 0) return true;
-  std::int64_t end = 0;
-  if (__builtin_mul_overflow(count - 1, stride, &end)) return false;
-  if (__builtin_add_overflow(end, offset, &end)) return false;
-  if (__builtin_add_overflow(end, last, &end)) return false;
-  return end <= length;
+  const std::int64_t end = utility::checked_sum(offset, utility::batch_footprint(last, stride, count));
+  return end != utility::impossible_size && end <= length;
 }
 
 // Whether the strided operands of a batch stay addressable: for USM only the offsets i * stride
@@ -70,16 +64,6 @@ bool strided_fits(const mem<T, M, 1>& view, std::int64_t stride, std::int64_t co
   } else {
     const auto bytes = static_cast<std::int64_t>(view.storage->size());
     return reaches_within(view.offset, stride, count, last, bytes / static_cast<std::int64_t>(sizeof(T)));
-  }
-}
-
-// Elements of T a buffer view's storage holds past its offset; USM views report no limit.
-template <typename T, api M>
-std::int64_t elements_after_offset(const mem<T, M, 1>& view) {
-  if constexpr (M == api::usm) {
-    return INT64_MAX;
-  } else {
-    return static_cast<std::int64_t>(view.storage->size()) / static_cast<std::int64_t>(sizeof(T)) - view.offset;
   }
 }
 

@@ -102,7 +102,7 @@ sycl::event ungqr_batch_strided(sycl::queue& queue, std::int64_t m, std::int64_t
   const std::int64_t required = detail::generate_need<T>(queue, name, m, n, k, lda);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 11, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 12, "scratchpad_size");
-  if (detail::elements_after_offset(scratchpad) < scratchpad_size)
+  if (room(scratchpad) < scratchpad_size)
     utility::throw_invalid_argument(name, 11, "scratchpad");
 
   internal::verbose_depth_guard depth;

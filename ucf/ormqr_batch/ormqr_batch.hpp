@@ -142,7 +142,7 @@ sycl::event unmqr_batch_strided(sycl::queue& queue, side sd, transpose tr, std::
   const std::int64_t required = detail::apply_need<T>(queue, name, sd, tr, m, n, k, lda, ldc);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 16, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 17, "scratchpad_size");
-  if (detail::elements_after_offset(scratchpad) < scratchpad_size)
+  if (room(scratchpad) < scratchpad_size)
     utility::throw_invalid_argument(name, 16, "scratchpad");
 
   internal::verbose_depth_guard depth;

@@ -107,7 +107,7 @@ sycl::event trtrs_batch_strided(sycl::queue& queue, uplo ul, transpose tr, diag 
   const std::int64_t required = trtrs_scratchpad_size<T>(queue, ul, tr, dg, n, nrhs, lda, ldb);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 14, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 15, "scratchpad_size");
-  if (detail::elements_after_offset(scratchpad) < scratchpad_size)
+  if (room(scratchpad) < scratchpad_size)
     utility::throw_invalid_argument(name, 14, "scratchpad");
 
   internal::verbose_depth_guard depth;
