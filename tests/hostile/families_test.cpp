@@ -479,7 +479,6 @@ const std::vector<routine>& all_routines() {
 // --- Cases ---------------------------------------------------------------------------------------------------------
 
 enum class fault { missing, huge_order, huge_batch, negative_order, negative_batch, null_entry, late_pointers };
-enum class device_kind { cpu, gpu };
 
 struct hostile_case {
   std::size_t routine_index;
@@ -556,7 +555,7 @@ TEST_P(Families, RefusedOrCompletedWithoutHarm) {
   const hostile_case& c = GetParam();
   const routine& r = c.r();
   watchdog guard(case_name(c), std::chrono::seconds(120));
-  sycl::queue q(c.device == device_kind::cpu ? sycl::queue(sycl::cpu_selector_v) : sycl::queue(sycl::gpu_selector_v));
+  sycl::queue q = queue_for(c.device);
   const bool refused_device = (r.kind == form::cpu_only && c.device == device_kind::gpu) ||
                               (r.kind == form::gpu_only && c.device == device_kind::cpu);
 
@@ -608,18 +607,6 @@ TEST_P(Families, RefusedOrCompletedWithoutHarm) {
   }
   for (auto& s : o.all) s->release();
 
-  auto expect_argument = [&](long position) {
-    try {
-      if (thrown) std::rethrow_exception(thrown);
-      ADD_FAILURE() << "no exception; expected an argument error at position " << position;
-    } catch (const lapack::invalid_argument& e) {
-      if (position) {
-        EXPECT_EQ(e.info(), -position) << e.what();
-      }
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << "expected an argument error at position " << position << ", got: " << e.what();
-    }
-  };
   // A routine refused on this kind of device may say so first or check its arguments first.
   bool device_refusal = false;
   if (refused_device && thrown) {
@@ -643,7 +630,7 @@ TEST_P(Families, RefusedOrCompletedWithoutHarm) {
             ADD_FAILURE() << "expected the runtime to refuse the short buffer, got: " << e.what();
           }
         } else {
-          expect_argument(r.args[c.operand].position);
+          expect_argument(thrown, r.args[c.operand].position);
         }
         break;
       case fault::null_entry:
@@ -668,20 +655,11 @@ TEST_P(Families, RefusedOrCompletedWithoutHarm) {
                         << ", got: " << e.what();
         }
         break;
-      case fault::negative_order: expect_argument(r.order_position); break;
-      case fault::negative_batch: expect_argument(r.batch_position); break;
+      case fault::negative_order: expect_argument(thrown, r.order_position); break;
+      case fault::negative_batch: expect_argument(thrown, r.batch_position); break;
       case fault::huge_order:
       case fault::huge_batch:
-        // An argument error at any position, or an allocation the library cannot make; never a wrapped size.
-        try {
-          if (thrown) std::rethrow_exception(thrown);
-          ADD_FAILURE() << "an impossible size was accepted";
-        } catch (const lapack::invalid_argument&) {
-        } catch (const host_bad_alloc&) {
-        } catch (const device_bad_alloc&) {
-        } catch (const std::exception& e) {
-          ADD_FAILURE() << "expected an argument error or a failed allocation, got: " << e.what();
-        }
+        expect_size_refused(thrown);
         break;
       case fault::late_pointers:
         try {
@@ -703,7 +681,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Families, ::testing::ValuesIn(all_cases()),
 // with a size at least that large, and a group of more problems than pointer arrays can hold is refused.
 TEST(FamiliesQueries, ImpossibleSizesAreNotWrapped) {
   for (device_kind d : {device_kind::gpu, device_kind::cpu}) {
-    sycl::queue q(d == device_kind::cpu ? sycl::queue(sycl::cpu_selector_v) : sycl::queue(sycl::gpu_selector_v));
+    sycl::queue q = queue_for(d);
     for (const routine& r : all_routines()) {
       if ((r.kind == form::cpu_only && d == device_kind::gpu) || (r.kind == form::gpu_only && d == device_kind::cpu))
         continue;

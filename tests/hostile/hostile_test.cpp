@@ -280,8 +280,6 @@ const std::vector<routine>& all_routines() {
 
 // --- Cases -----------------------------------------------------------------------------------------------------
 
-enum class device_kind { cpu, gpu };
-
 struct hostile_case {
   std::size_t routine_index;
   bool usm;
@@ -398,7 +396,7 @@ TEST_P(Hostile, RefusedOrCompletedWithoutHarm) {
   const char* all = std::getenv("QORV_HOSTILE_ALL");
   if (const char* missing = missing_for(c); missing && !(all && *all == '1')) GTEST_SKIP() << "waits for " << missing;
   watchdog guard(case_name(c), std::chrono::seconds(120));
-  sycl::queue q(c.device == device_kind::cpu ? sycl::queue(sycl::cpu_selector_v) : sycl::queue(sycl::gpu_selector_v));
+  sycl::queue q = queue_for(c.device);
 
   const problem base;
   problem p = base;
@@ -445,41 +443,20 @@ TEST_P(Hostile, RefusedOrCompletedWithoutHarm) {
   for (auto& s : o.all_) s->release();
 
   // What the case must end in.
-  auto expect_argument = [&](long position) {
-    try {
-      if (thrown) std::rethrow_exception(thrown);
-      ADD_FAILURE() << "no exception; expected an argument error at position " << position;
-    } catch (const lapack::invalid_argument& e) {
-      if (position) {
-        EXPECT_EQ(e.info(), -position) << e.what();
-      }
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << "expected an argument error at position " << position << ", got: " << e.what();
-    }
-  };
   switch (c.what) {
     case fault::null_operand:
     case fault::short_operand:
-      expect_argument(r.args[c.operand_index].position);
+      expect_argument(thrown, r.args[c.operand_index].position);
       break;
     case fault::negative_order:
-      expect_argument(r.order_position);
+      expect_argument(thrown, r.order_position);
       break;
     case fault::negative_batch:
-      expect_argument(r.batch_position);
+      expect_argument(thrown, r.batch_position);
       break;
     case fault::huge_order:
     case fault::huge_stride:
-      // An argument error at any position, or an allocation the library cannot make; never a wrapped size.
-      try {
-        if (thrown) std::rethrow_exception(thrown);
-        ADD_FAILURE() << "an impossible size was accepted";
-      } catch (const lapack::invalid_argument&) {
-      } catch (const tavrin::qorv::host_bad_alloc&) {
-      } catch (const tavrin::qorv::device_bad_alloc&) {
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << "expected an argument error or a failed allocation, got: " << e.what();
-      }
+      expect_size_refused(thrown);
       break;
     case fault::subnormal:
     case fault::nan:

@@ -2,6 +2,9 @@
 // watchdog that ends the program when a case hangs.
 #pragma once
 
+#include <tavrin/qorv/lapack.hpp>
+
+#include <gtest/gtest.h>
 #include <sycl/sycl.hpp>
 
 #include <chrono>
@@ -119,5 +122,39 @@ class watchdog {
 
 const I huge_order = I(1) << 32;   // its square wraps 64 bits
 const I huge_stride = I(1) << 62;  // times the batch wraps 64 bits
+
+enum class device_kind { cpu, gpu };
+
+inline sycl::queue queue_for(device_kind d) {
+  return d == device_kind::cpu ? sycl::queue(sycl::cpu_selector_v) : sycl::queue(sycl::gpu_selector_v);
+}
+
+// What a case ended in must be the library's argument error at `position` (any position for 0).
+inline void expect_argument(std::exception_ptr thrown, long position) {
+  try {
+    if (thrown) std::rethrow_exception(thrown);
+    ADD_FAILURE() << "no exception; expected an argument error at position " << position;
+  } catch (const tavrin::qorv::lapack::invalid_argument& e) {
+    if (position) {
+      EXPECT_EQ(e.info(), -position) << e.what();
+    }
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "expected an argument error at position " << position << ", got: " << e.what();
+  }
+}
+
+// An impossible size must end in an argument error at any position, or an allocation the library cannot make;
+// never a wrapped size.
+inline void expect_size_refused(std::exception_ptr thrown) {
+  try {
+    if (thrown) std::rethrow_exception(thrown);
+    ADD_FAILURE() << "an impossible size was accepted";
+  } catch (const tavrin::qorv::lapack::invalid_argument&) {
+  } catch (const tavrin::qorv::host_bad_alloc&) {
+  } catch (const tavrin::qorv::device_bad_alloc&) {
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "expected an argument error or a failed allocation, got: " << e.what();
+  }
+}
 
 }  // namespace hostile_kit
