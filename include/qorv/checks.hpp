@@ -7,10 +7,14 @@
 
 #include <cstdint>
 #include <limits>
+#include <new>
+#include <stdexcept>
+#include <vector>
 
 #include <sycl/sycl.hpp>
 
 #include <qorv/errors.hpp>
+#include <tavrin/qorv/exceptions.hpp>
 
 namespace tavrin::qorv::lapack::utility {
 
@@ -99,6 +103,23 @@ inline std::int64_t group_problems(const char* function, std::int64_t position, 
   for (std::int64_t g = 0; g < group_count; ++g) total = checked_sum(total, group_sizes[g] > 0 ? group_sizes[g] : 0);
   if (!addressable<void*>(total)) throw_invalid_argument(function, position, "group_sizes");
   return total;
+}
+
+}  // namespace tavrin::qorv::lapack::utility
+
+namespace tavrin::qorv::lapack::utility {
+
+// Host bookkeeping of `count` entries (one a problem of a batch, say): a count no host memory holds ends in
+// the library's host_bad_alloc for `function`, not in the standard library's exceptions.
+template <typename E>
+std::vector<E> host_slots(const char* function, std::int64_t count) {
+  try {
+    return std::vector<E>(static_cast<std::size_t>(count > 0 ? count : 0));
+  } catch (const std::bad_alloc&) {
+    throw host_bad_alloc("lapack", function);
+  } catch (const std::length_error&) {
+    throw host_bad_alloc("lapack", function);
+  }
 }
 
 }  // namespace tavrin::qorv::lapack::utility

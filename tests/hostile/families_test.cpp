@@ -564,8 +564,9 @@ TEST_P(Families, RefusedOrCompletedWithoutHarm) {
   switch (c.what) {
     case fault::huge_order: p.m = p.n = p.k = p.nrhs = p.ld = huge_order; break;
     case fault::huge_batch:
-      // A stride that wraps 64 bits times the batch; for the grouped forms a group that large.
-      if (r.kind == form::grouped) p.batch = huge_stride;
+      // A stride that wraps 64 bits times the batch; for the grouped forms a group whose pointer arrays fit in
+      // 64 bits but in no memory (the queries below take a group whose pointer arrays do not fit at all).
+      if (r.kind == form::grouped) p.batch = I(1) << 50;
       else p.stride = huge_stride;
       break;
     case fault::negative_order: p.m = p.n = p.k = p.nrhs = -1; break;

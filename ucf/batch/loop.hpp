@@ -90,13 +90,15 @@ sycl::event for_each_strided(sycl::queue& queue, std::int64_t batch_size, const 
 }
 
 // The problems of a grouped batch, group after group, after deps (which the caller's verbose start
-// has waited for). `begin(g, first, size)` prepares group g, whose problems are numbered from
+// has waited for; a group too large for the host's bookkeeping ends in host_bad_alloc under `name`).
+// `begin(g, first, size)` prepares group g, whose problems are numbered from
 // `first` across the batch, and returns the group's submitter: `submit(j, deps)` submits its problem
 // j with the group's one dependency and returns the event, waited for before the next problem.
 // Each group's events are joined and waited for; the last join is returned (the join of deps
 // without groups).
 template <typename Begin>
-sycl::event for_each_problem(sycl::queue& queue, const std::vector<sycl::event>& deps, std::int64_t group_count,
+sycl::event for_each_problem(sycl::queue& queue, const char* name, const std::vector<sycl::event>& deps,
+                             std::int64_t group_count,
                              const std::int64_t* group_sizes, cholesky_batch::failures& failures, Begin&& begin) {
   sycl::event running = utility::fold(queue, deps);
   std::int64_t first = 0;
@@ -104,7 +106,7 @@ sycl::event for_each_problem(sycl::queue& queue, const std::vector<sycl::event>&
     const std::int64_t size = group_sizes[g];
     const std::vector<sycl::event> group_deps{running};
     auto submit = begin(g, first, size);
-    std::vector<sycl::event> events(static_cast<std::size_t>(size));
+    std::vector<sycl::event> events = utility::host_slots<sycl::event>(name, size);
     for (std::int64_t j = 0; j < size; ++j)
       run_problem(failures, first + j, events[j], [&] { return submit(j, group_deps); });
     running = utility::fold(queue, events);

@@ -115,7 +115,7 @@ sycl::event geqrf_batch_group(sycl::queue& queue, qr_batch::host_ints m, qr_batc
       const auto as = utility::make_host_accessible(queue, decltype(a){a.ptr, a.offset + first, 8 * size}, a_copy, size);
       const auto ts =
           utility::make_host_accessible(queue, decltype(tau){tau.ptr, tau.offset + first, 8 * size}, tau_copy, size);
-      std::vector<sycl::event> done(static_cast<std::size_t>(size));
+      std::vector<sycl::event> done = utility::host_slots<sycl::event>(name, size);
       for (I j = 0; j < size; ++j) {
         failed.attempt(first + j, [&] {
           const mem<T, api::usm, 2> matrix = usm_matrix(as.addr()[j], rows, cols, ld);

@@ -199,7 +199,7 @@ sycl::event ungqr_batch_group(sycl::queue& queue, const generate_groups& g, sptr
   double t = internal::verbose_start(deps);
   cholesky_batch::failures failures;
   const sycl::event running = detail::for_each_problem(
-      queue, deps, g.group_count, g.group_sizes.addr(), failures,
+      queue, name, deps, g.group_count, g.group_sizes.addr(), failures,
       [&](std::int64_t i, std::int64_t first, std::int64_t size) {
         const std::int64_t m = g.m.addr()[i], n = g.n.addr()[i], k = g.k.addr()[i], lda = g.lda.addr()[i];
         return [=, &queue, ha = std::make_shared<detail::group_pointers<T*, T*, sptr::is_usm::yes>>(queue, a, first,

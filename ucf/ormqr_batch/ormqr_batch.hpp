@@ -245,7 +245,7 @@ sycl::event unmqr_batch_group(sycl::queue& queue, const apply_groups& g,
   cholesky_batch::failures failures;
   using const_ptrs = detail::group_pointers<const T* const, const T*, sptr::is_usm::yes>;
   const sycl::event running = detail::for_each_problem(
-      queue, deps, g.group_count, g.group_sizes.addr(), failures,
+      queue, name, deps, g.group_count, g.group_sizes.addr(), failures,
       [&](std::int64_t i, std::int64_t first, std::int64_t size) {
         const side sd = g.sides.addr()[i];
         const transpose tr = detail::apply_trans<T>(g.trans.addr()[i]);

@@ -223,7 +223,7 @@ sycl::event trtrs_batch_group(sycl::queue& queue, const trtrs_groups& g, const_p
   double t = internal::verbose_start(deps);
   cholesky_batch::failures failures;
   const sycl::event running = detail::for_each_problem(
-      queue, deps, g.group_count, g.group_sizes.addr(), failures, [&](std::int64_t i, std::int64_t first,
+      queue, name, deps, g.group_count, g.group_sizes.addr(), failures, [&](std::int64_t i, std::int64_t first,
                                                                       std::int64_t size) {
         const uplo ul = g.uplo.addr()[i];
         const transpose tr = detail::usm_trans<T>(g.trans.addr()[i]);
