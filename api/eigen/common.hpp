@@ -12,6 +12,7 @@
 
 #include <qorv/eigen.hpp>
 #include <qorv/eigen_host.hpp>
+#include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/kernels.hpp>
@@ -38,23 +39,24 @@ inline char to_char(rangev v) {
 }
 inline char to_char(uplo v) { return v == uplo::upper ? 'U' : v == uplo::lower ? 'L' : ' '; }
 
-// rows * cols for non-negative operands, or -1 when the product passes 64 bits.
+// rows * cols for non-negative operands (the eigen-solvers take their matrices whole, cols columns of the leading
+// dimension), saturating at utility::impossible_size when the product passes 64 bits.
 inline std::int64_t extent(std::int64_t rows, std::int64_t cols) {
-  std::int64_t p = 0;
-  if (rows <= 0 || cols <= 0) return 0;
-  return __builtin_mul_overflow(rows, cols, &p) ? -1 : p;
+  return rows <= 0 || cols <= 0 ? 0 : utility::checked_product(rows, cols);
 }
 
 // The operand at `position` cannot hold `count` elements: a null USM pointer (for a count above 0),
-// a buffer of fewer elements, or a count past 64 bits. Refused before anything is submitted.
+// a buffer of fewer elements, or a count past 64 bits (a count whose bytes overflow is left to the host
+// copy's size, refused as host_bad_alloc). Refused before anything is submitted.
+inline bool countable(std::int64_t count) { return count >= 0 && count != utility::impossible_size; }
 template <typename U>
 void need(const char* function, const U* p, std::int64_t count, std::int64_t position, const char* name) {
-  if (count < 0 || (count > 0 && p == nullptr)) utility::throw_invalid_argument(function, position, name);
+  if (!countable(count) || (count > 0 && p == nullptr)) utility::throw_invalid_argument(function, position, name);
 }
 template <typename U>
 void need(const char* function, const sycl::buffer<U, 1>& b, std::int64_t count, std::int64_t position,
           const char* name) {
-  if (count < 0 || (count > 0 && b.size() < static_cast<std::size_t>(count)))
+  if (!countable(count) || (count > 0 && b.size() < static_cast<std::size_t>(count)))
     utility::throw_invalid_argument(function, position, name);
 }
 

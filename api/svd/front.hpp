@@ -33,35 +33,20 @@ using I = std::int64_t;
 // them keeps every sum of the layouts (a handful of regions of at most 16-byte elements) inside 64 bits.
 constexpr I extent_limit = I(1) << 54;
 
-// a * b for a, b >= 0, or -1 when it passes the limit.
-inline I product(I a, I b) {
-  if (a <= 0 || b <= 0) return 0;
-  return a > extent_limit / b ? -1 : a * b;
-}
-// Elements a rows x cols operand with leading dimension ld spans, or -1 past the limit.
-inline I footprint(I rows, I cols, I ld) {
-  if (rows <= 0 || cols <= 0) return 0;
-  const I columns = product(cols - 1, ld);
-  return columns < 0 || columns > extent_limit - rows ? -1 : columns + rows;
-}
-// `count` operands of `one` elements `stride` apart, or -1 past the limit (or when one already is).
-inline I footprint_of_batch(I count, I one, I stride) {
-  if (one < 0) return -1;
-  if (count <= 0 || one == 0) return 0;
-  const I gaps = product(count - 1, stride);
-  return gaps < 0 || gaps > extent_limit - one ? -1 : gaps + one;
-}
+// Elements an operand spans and a strided batch of them span (checks.hpp: saturating, so a footprint past 64 bits
+// stays past the limit).
+using utility::footprint;
+inline I footprint_of_batch(I count, I one, I stride) { return utility::batch_footprint(one, stride, count); }
 
-// Whether an operand may be handed `need` elements (-1: a footprint past the limit, never). A USM
-// pointer is refused only when null, which is legal for an operand that is not touched; a buffer
-// must be at least that long.
+// Whether an operand may be handed `need` elements (never past the limit). A USM pointer is refused only when
+// null, which is legal for an operand that is not touched; a buffer must be at least that long.
 template <typename E>
 bool holds(const E* p, I need) {
-  return need == 0 || (need > 0 && p != nullptr);
+  return need == 0 || (need > 0 && need <= extent_limit && p != nullptr);
 }
 template <typename E>
 bool holds(const sycl::buffer<E, 1>& b, I need) {
-  return need == 0 || (need > 0 && static_cast<I>(b.size()) >= need);
+  return need == 0 || (need > 0 && need <= extent_limit && static_cast<I>(b.size()) >= need);
 }
 template <typename Operand>
 void check_operand(const char* name, const Operand& op, I need, I position) {

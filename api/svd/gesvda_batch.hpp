@@ -25,7 +25,8 @@ I gesvda_need(I lwork, I batch_size) {
 }
 
 // The sizes in parameter order (m 4, n 5, lda 7, stride_a 8, stride_s 10, ldu 12, stride_u 13, ldvt 15,
-// stride_vt 16, batch_size 19), before anything is sized from them; then iparm (2, its 16 entries),
+// stride_vt 16, batch_size 19; a stride is not compared with a footprint past the limit, which its operand's
+// check refuses), before anything is sized from them; then iparm (2, its 16 entries),
 // irank (3), a (6), s (9), u (11), vt (14) and residual (18) against their strided footprints.
 template <typename A, typename V, typename Ints>
 void gesvda_check(const Ints& iparm, const Ints& irank, I m, I n, const A& a, I lda, I stride_a, const V& s,
@@ -37,12 +38,12 @@ void gesvda_check(const Ints& iparm, const Ints& irank, I m, I n, const A& a, I 
   const I k = std::min(m, n);
   const I one_a = footprint(m, n, lda), one_u = footprint(m, k, ldu), one_vt = footprint(k, n, ldvt);
   if (lda < std::max<I>(1, m)) blame(name, 7);
-  if (stride_a < one_a) blame(name, 8);
+  if (one_a <= extent_limit && stride_a < one_a) blame(name, 8);
   if (stride_s < k) blame(name, 10);
   if (ldu < std::max<I>(1, m)) blame(name, 12);
-  if (stride_u < one_u) blame(name, 13);
+  if (one_u <= extent_limit && stride_u < one_u) blame(name, 13);
   if (ldvt < std::max<I>(1, k)) blame(name, 15);
-  if (stride_vt < one_vt) blame(name, 16);
+  if (one_vt <= extent_limit && stride_vt < one_vt) blame(name, 16);
   if (batch_size < 0) blame(name, 19);
   check_operand(name, iparm, 16, 2);
   check_operand(name, irank, batch_size, 3);
@@ -138,6 +139,18 @@ std::int64_t gesvda_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, st
                                           std::int64_t stride_u, std::int64_t ldvt, std::int64_t stride_vt,
                                           std::int64_t batch_size) {
   using R = real_t<T>;
+  namespace sf = internal::svd_front;
+  // Operands no memory can hold have no scratchpad size: refused at the size that makes them impossible.
+  const char* name = "gesvda_batch_scratchpad_size";
+  const std::int64_t k = std::min(m, n);
+  auto impossible = [](std::int64_t elements) { return elements > sf::extent_limit; };
+  if (impossible(sf::footprint(m, n, lda))) sf::blame(name, 4);
+  if (impossible(sf::footprint(m, k, ldu))) sf::blame(name, 7);
+  if (impossible(sf::footprint(k, n, ldvt))) sf::blame(name, 9);
+  if (impossible(sf::footprint_of_batch(batch_size, sf::footprint(m, n, lda), stride_a))) sf::blame(name, 5);
+  if (impossible(sf::footprint_of_batch(batch_size, k, stride_s))) sf::blame(name, 6);
+  if (impossible(sf::footprint_of_batch(batch_size, sf::footprint(m, k, ldu), stride_u))) sf::blame(name, 8);
+  if (impossible(sf::footprint_of_batch(batch_size, sf::footprint(k, n, ldvt), stride_vt))) sf::blame(name, 10);
   return std::max(internal::buf::gesvda_batch_strided_scratchpad_size<T, long, R>(
                       queue, m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, batch_size),
                   internal::usm::gesvda_batch_strided_scratchpad_size<T, long, R>(

@@ -29,19 +29,14 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/checks.hpp>
 #include <qorv/getrf.hpp>
 #include <qorv/types.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
-// Elements of a rows x cols matrix with leading dimension ld that a routine may touch; 0 when empty.
-constexpr std::int64_t matrix_footprint(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
-  return rows <= 0 || cols <= 0 ? 0 : (cols - 1) * ld + rows;
-}
-// The same for `count` such operands `stride` apart, each of `one` elements.
-constexpr std::int64_t batch_footprint(std::int64_t count, std::int64_t one, std::int64_t stride) {
-  return count <= 0 || one <= 0 ? 0 : (count - 1) * stride + one;
-}
+// Footprints are checks.hpp's (utility::footprint, utility::batch_footprint); the fronts have refused operands
+// whose footprints no memory can hold, so the layouts below never meet a saturated one.
 
 // Rows x cols of the U and V^H that gesvd writes for the LAPACK letters jobu and jobvt (either case):
 // U m x m ('A') or m x k ('S'), V^H n x n ('A') or k x n ('S'), nothing for 'N' and 'O'.
@@ -91,7 +86,7 @@ gebrd_host_layout gebrd_host_copy_layout(std::int64_t m, std::int64_t n, std::in
   const std::int64_t k = std::min(m, n);
   host_layout<T> l;
   gebrd_host_layout r{};
-  r.a = l.template take<T>(matrix_footprint(m, n, lda));
+  r.a = l.template take<T>(utility::footprint(m, n, lda));
   r.d = l.template take<R>(k);
   r.e = l.template take<R>(k - 1);
   r.tauq = l.template take<T>(k);
@@ -115,10 +110,10 @@ gesvd_host_layout gesvd_host_copy_layout(char jobu, char jobvt, std::int64_t m, 
   const svd_block ub = gesvd_u_block(jobu, m, n), vb = gesvd_vt_block(jobvt, m, n);
   host_layout<T> l;
   gesvd_host_layout r{};
-  r.a = l.template take<T>(matrix_footprint(m, n, lda));
+  r.a = l.template take<T>(utility::footprint(m, n, lda));
   r.s = l.template take<R>(k);
-  r.u = l.template take<T>(matrix_footprint(ub.rows, ub.cols, ldu));
-  r.vt = l.template take<T>(matrix_footprint(vb.rows, vb.cols, ldvt));
+  r.u = l.template take<T>(utility::footprint(ub.rows, ub.cols, ldu));
+  r.vt = l.template take<T>(utility::footprint(vb.rows, vb.cols, ldvt));
   r.work = l.template take<T>(lwork);
   r.rwork = l.template take<R>(is_complex_v<T> ? 5 * k : 0);
   r.info = l.template take<std::int64_t>(1);
@@ -142,10 +137,10 @@ gesvda_host_layout gesvda_host_copy_layout(std::int64_t m, std::int64_t n, std::
   gesvda_host_layout r{};
   r.iparm = l.template take<std::int64_t>(16);
   r.irank = l.template take<std::int64_t>(batch);
-  r.a = l.template take<T>(batch_footprint(batch, matrix_footprint(m, n, lda), stride_a));
-  r.s = l.template take<R>(batch_footprint(batch, k, stride_s));
-  r.u = l.template take<T>(batch_footprint(batch, matrix_footprint(m, k, ldu), stride_u));
-  r.vt = l.template take<T>(batch_footprint(batch, matrix_footprint(k, n, ldvt), stride_vt));
+  r.a = l.template take<T>(utility::batch_footprint(utility::footprint(m, n, lda), stride_a, batch));
+  r.s = l.template take<R>(utility::batch_footprint(k, stride_s, batch));
+  r.u = l.template take<T>(utility::batch_footprint(utility::footprint(m, k, ldu), stride_u, batch));
+  r.vt = l.template take<T>(utility::batch_footprint(utility::footprint(k, n, ldvt), stride_vt, batch));
   r.residual = l.template take<R>(batch);
   r.work = l.template take<T>(lwork);
   r.info = l.template take<std::int64_t>(batch);

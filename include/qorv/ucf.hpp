@@ -20,6 +20,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/checks.hpp>
 #include <qorv/verbose.hpp>
 
 namespace tavrin::qorv::lapack {
@@ -287,6 +288,28 @@ bool has_storage(const mem<T, M, Dim>& view) {
   }
 }
 
+// Elements of T a view reaches from its offset: a buffer view by its storage, a USM view without limit
+// (nothing tells the extent of an allocation).
+template <typename T, api M, int Dim>
+std::int64_t room(const mem<T, M, Dim>& view) {
+  if constexpr (M == api::usm) {
+    return utility::impossible_size;
+  } else {
+    if (!view.storage) return 0;
+    const auto total = static_cast<std::int64_t>(view.storage->size() / sizeof(std::remove_const_t<T>));
+    return view.offset < 0 || view.offset > total ? 0 : total - view.offset;
+  }
+}
+
+// Refuses, as the argument at `position`, a view of which the call touches `need` elements (a footprint of
+// checks.hpp) when it holds no memory, is shorter than that from its offset, or when no memory can hold them.
+template <typename T, api M, int Dim>
+void check_view(const char* function, std::int64_t position, const char* name, const mem<T, M, Dim>& view,
+                std::int64_t need) {
+  utility::check_size<std::remove_const_t<T>>(function, position, name, need);
+  if (need > 0 && (!has_storage(view) || room(view) < need)) utility::throw_invalid_argument(function, position, name);
+}
+
 // A matrix view over the storage of a vector view (same memory and data pointer), from element
 // `offset` of that storage (the vector's own offset is not applied).
 template <typename T, api M>
@@ -449,6 +472,20 @@ sptr::span<const T* const, sptr::is_usm::no, 1> make_host_accessible(sycl::queue
                                                                      sptr::span<const T* const, U, 1> ptrs,
                                                                      std::vector<const T*>& storage, long count) {
   return detail::host_accessible(queue, ptrs, storage, count);
+}
+
+// Refuses, as the argument at `position`, a grouped batch's pointer array with a null entry among the `count`
+// from `first` (problems that touch the operand). The entries are read now: only once the caller's
+// dependencies are complete, which may be what fills them.
+template <typename P, sptr::is_usm U>
+void check_entries(sycl::queue& queue, const char* function, std::int64_t position, const char* name,
+                   sptr::span<P, U, 1> ptrs, std::int64_t first, std::int64_t count) {
+  if (count <= 0) return;
+  std::vector<std::remove_const_t<P>> storage;
+  const auto host = make_host_accessible(queue, sptr::span<P, U, 1>{ptrs.ptr, ptrs.offset + first, ptrs.size},
+                                         storage, static_cast<long>(count));
+  for (std::int64_t j = 0; j < count; ++j)
+    if (host.addr()[j] == nullptr) throw_invalid_argument(function, position, name);
 }
 
 }  // namespace utility

@@ -184,7 +184,7 @@ sycl::event gesvd_usm(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a,
   const gesvd_host_layout at = gesvd_host_copy_layout<T>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork);
   T* w = host_ws;
   return run_usm(queue, deps, gesvd_call<T, R>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork),
-                 both_ways(a, w + at.a, matrix_footprint(m, n, lda)),
+                 both_ways(a, w + at.a, utility::footprint(m, n, lda)),
                  written(s, reinterpret_cast<R*>(w + at.s), 1, k, 1, k, 0),
                  written(u, w + at.u, 1, ub.rows, ub.cols, ldu, 0), written(vt, w + at.vt, 1, vb.rows, vb.cols, ldvt, 0),
                  written(work, w + at.work, 0, 0, 0, 0, 0), written(rwork, reinterpret_cast<R*>(w + at.rwork), 0, 0, 0, 0, 0),
@@ -220,7 +220,7 @@ sycl::event gebrd(sycl::queue& queue, I m, I n, T* a, I lda, R* d, R* e, T* tauq
   const I k = std::min(m, n);
   const gebrd_host_layout at = gebrd_host_copy_layout<T>(m, n, lda, lwork);
   T* w = host_ws;
-  return run_usm(queue, deps, gebrd_call<T, R>(m, n, lda, lwork), both_ways(a, w + at.a, matrix_footprint(m, n, lda)),
+  return run_usm(queue, deps, gebrd_call<T, R>(m, n, lda, lwork), both_ways(a, w + at.a, utility::footprint(m, n, lda)),
                  written(d, reinterpret_cast<R*>(w + at.d), 1, k, 1, k, 0),
                  written(e, reinterpret_cast<R*>(w + at.e), 1, k - 1, 1, k - 1, 0),
                  written(tauq, w + at.tauq, 1, k, 1, k, 0), written(taup, w + at.taup, 1, k, 1, k, 0),
@@ -259,7 +259,7 @@ sycl::event gesvda_batch_strided(sycl::queue& queue, const I* iparm, I* irank, I
                                    batch_size),
                  read_only(iparm, reinterpret_cast<I*>(w + at.iparm), I(16)),
                  both_ways(irank, reinterpret_cast<I*>(w + at.irank), batch_size),
-                 both_ways(a, w + at.a, batch_footprint(batch_size, matrix_footprint(m, n, lda), stride_a)),
+                 both_ways(a, w + at.a, utility::batch_footprint(utility::footprint(m, n, lda), stride_a, batch_size)),
                  written(s, reinterpret_cast<R*>(w + at.s), batch_size, k, 1, k, stride_s),
                  written(u, w + at.u, batch_size, m, k, ldu, stride_u),
                  written(vt, w + at.vt, batch_size, k, n, ldvt, stride_vt),

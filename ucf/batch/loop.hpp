@@ -18,9 +18,7 @@ namespace tavrin::qorv::lapack::ucf::detail {
 
 // stride < a * b for a, b >= 0, without overflow: a product past the 64-bit range exceeds any stride.
 inline bool below_product(std::int64_t stride, std::int64_t a, std::int64_t b) {
-  std::int64_t p = 0;
-  if (__builtin_mul_overflow(a, b, &p)) return true;
-  return stride < p;
+  return stride < utility::checked_product(a, b);
 }
 
 // Whether the routine's a and b hold memory; the queries have no such operands and pass null.
@@ -43,10 +41,9 @@ inline std::int64_t pointer_array_bytes(std::int64_t group_count, const std::int
   return wrapping_product(8, total);
 }
 
-// Elements a rows x cols matrix with leading dimension ld reaches from its first element.
-inline std::int64_t footprint(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
-  return rows == 0 || cols == 0 ? 0 : (cols - 1) * ld + rows;
-}
+// Elements a rows x cols matrix with leading dimension ld reaches from its first element (saturating, so a
+// footprint past 64 bits never fits).
+using utility::footprint;
 
 // Whether offset + (count - 1) * stride + last stays within 64 bits and at most `length`: the end
 // of the last of count operands of `last` elements each. Checked arguments keep every factor
@@ -54,11 +51,8 @@ inline std::int64_t footprint(std::int64_t rows, std::int64_t cols, std::int64_t
 inline bool reaches_within(std::int64_t offset, std::int64_t stride, std::int64_t count, std::int64_t last,
                            std::int64_t length) {
   if (count == 0 || last == 0) return true;
-  std::int64_t end = 0;
-  if (__builtin_mul_overflow(count - 1, stride, &end)) return false;
-  if (__builtin_add_overflow(end, offset, &end)) return false;
-  if (__builtin_add_overflow(end, last, &end)) return false;
-  return end <= length;
+  const std::int64_t end = utility::checked_sum(offset, utility::batch_footprint(last, stride, count));
+  return end != utility::impossible_size && end <= length;
 }
 
 // Whether the strided operands of a batch stay addressable: for USM only the offsets i * stride
@@ -70,16 +64,6 @@ bool strided_fits(const mem<T, M, 1>& view, std::int64_t stride, std::int64_t co
   } else {
     const auto bytes = static_cast<std::int64_t>(view.storage->size());
     return reaches_within(view.offset, stride, count, last, bytes / static_cast<std::int64_t>(sizeof(T)));
-  }
-}
-
-// Elements of T a buffer view's storage holds past its offset; USM views report no limit.
-template <typename T, api M>
-std::int64_t elements_after_offset(const mem<T, M, 1>& view) {
-  if constexpr (M == api::usm) {
-    return INT64_MAX;
-  } else {
-    return static_cast<std::int64_t>(view.storage->size()) / static_cast<std::int64_t>(sizeof(T)) - view.offset;
   }
 }
 
@@ -106,13 +90,15 @@ sycl::event for_each_strided(sycl::queue& queue, std::int64_t batch_size, const 
 }
 
 // The problems of a grouped batch, group after group, after deps (which the caller's verbose start
-// has waited for). `begin(g, first, size)` prepares group g, whose problems are numbered from
+// has waited for; a group too large for the host's bookkeeping ends in host_bad_alloc under `name`).
+// `begin(g, first, size)` prepares group g, whose problems are numbered from
 // `first` across the batch, and returns the group's submitter: `submit(j, deps)` submits its problem
 // j with the group's one dependency and returns the event, waited for before the next problem.
 // Each group's events are joined and waited for; the last join is returned (the join of deps
 // without groups).
 template <typename Begin>
-sycl::event for_each_problem(sycl::queue& queue, const std::vector<sycl::event>& deps, std::int64_t group_count,
+sycl::event for_each_problem(sycl::queue& queue, const char* name, const std::vector<sycl::event>& deps,
+                             std::int64_t group_count,
                              const std::int64_t* group_sizes, cholesky_batch::failures& failures, Begin&& begin) {
   sycl::event running = utility::fold(queue, deps);
   std::int64_t first = 0;
@@ -120,7 +106,7 @@ sycl::event for_each_problem(sycl::queue& queue, const std::vector<sycl::event>&
     const std::int64_t size = group_sizes[g];
     const std::vector<sycl::event> group_deps{running};
     auto submit = begin(g, first, size);
-    std::vector<sycl::event> events(static_cast<std::size_t>(size));
+    std::vector<sycl::event> events = utility::host_slots<sycl::event>(name, size);
     for (std::int64_t j = 0; j < size; ++j)
       run_problem(failures, first + j, events[j], [&] { return submit(j, group_deps); });
     running = utility::fold(queue, events);

@@ -123,6 +123,9 @@ sycl::event geinv_batch_group_dispatch(sycl::queue& queue, geinv_detail::host_in
   geinv_detail::layout l = geinv_detail::plan<T>(queue, n, lda, group_count, group_sizes);
   // Nothing to invert: the nested factorization would refuse its empty scratchpad.
   if (l.matrices == 0) return utility::fold(queue, deps);
+  // The pointer array is complete now: a null matrix is refused before the nested routines meet it.
+  for (I g = 0, first = 0; g < group_count; first += group_sizes.addr()[g], ++g)
+    if (n.addr()[g] > 0) utility::check_entries(queue, "geinv_batch", 3, "a_ptrs", a_ptrs, first, group_sizes.addr()[g]);
   geinv_detail::place(l, n, group_count, group_sizes);
 
   I* pivots = reinterpret_cast<I*>(scratchpad.ptr());

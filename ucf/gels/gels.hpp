@@ -37,24 +37,10 @@ namespace tavrin::qorv::lapack::ucf {
 
 namespace gels_detail {
 
-// Elements a view reaches from its offset (USM: unknown, taken as enough).
-template <typename T, api M, int D>
-std::int64_t room(const mem<T, M, D>& v) {
-  if constexpr (M == api::usm) {
-    return INT64_MAX;
-  } else {
-    if (!v.storage) return 0;
-    return static_cast<std::int64_t>(v.storage->size() / sizeof(std::remove_const_t<T>)) - v.offset;
-  }
-}
-
-// (cols - 1) * ld + rows, 0 for an empty matrix, INT64_MAX when it does not fit.
-inline std::int64_t footprint(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
-  if (rows == 0 || cols == 0) return 0;
-  std::int64_t r = 0;
-  if (__builtin_mul_overflow(cols - 1, ld, &r) || __builtin_add_overflow(r, rows, &r)) return INT64_MAX;
-  return r;
-}
+// Elements a view reaches from its offset and an operand's footprint (INT64_MAX when it does not fit): the
+// shared helpers of ucf.hpp and checks.hpp.
+using ucf::room;
+using utility::footprint;
 
 // Elements of T from the scratchpad start to the work area: n rounded up to whole 64-byte lines.
 template <typename T>

@@ -74,15 +74,7 @@ sycl::event host_path(sycl::queue& queue, std::int64_t m, std::int64_t n, const 
 }
 
 // Elements of a buffer view's storage from its offset on (USM views: unknown, taken as enough).
-template <typename T, int D>
-std::int64_t room(const mem<T, api::usm, D>&) {
-  return int_max;
-}
-template <typename T, int D>
-std::int64_t room(const mem<T, api::buffer, D>& v) {
-  const std::int64_t total = static_cast<std::int64_t>(v.storage->size() / sizeof(T));
-  return v.offset > total ? 0 : total - v.offset;
-}
+using ucf::room;
 
 // The front's verbose frame around the dispatch: timing, the line, and the nesting depth balanced on
 // every exit.
@@ -149,12 +141,8 @@ sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 
   if (n < 0) fail(3, "n");
   if (!has_storage(a)) fail(4, "a");
   // The matrix must be addressable: its footprint lda * (n - 1) + m has to fit in 64 bits.
-  std::int64_t footprint = 0;
-  if (lda < std::max<std::int64_t>(1, m) ||
-      (n > 0 && m > 0 &&
-       (__builtin_mul_overflow(lda, n - 1, &footprint) || __builtin_add_overflow(footprint, m, &footprint)))) {
-    fail(5, "lda");
-  }
+  const std::int64_t footprint = utility::footprint(m, n, lda);
+  if (lda < std::max<std::int64_t>(1, m) || footprint == utility::impossible_size) fail(5, "lda");
   if (qr::room(a) < footprint) fail(4, "a");
   if (!has_storage(tau)) fail(6, "tau");
   if (qr::room(tau) < std::min(m, n)) fail(6, "tau");

@@ -27,15 +27,6 @@ namespace qr_batch {
 using I = std::int64_t;
 using host_ints = sptr::span<const I, sptr::is_usm::no, 1>;
 
-// (batch - 1) * stride + extent: the elements a strided batch reaches from its first element; -1
-// when that leaves the 64-bit range. 0 for an empty batch.
-inline I reach(I batch, I stride, I extent) {
-  if (batch == 0 || extent == 0) return 0;
-  I r = 0;
-  if (__builtin_mul_overflow(batch - 1, stride, &r) || __builtin_add_overflow(r, extent, &r)) return -1;
-  return r;
-}
-
 }  // namespace qr_batch
 
 // Grouped: the largest single-matrix need over the groups. `mode` query reports as the public
@@ -59,6 +50,7 @@ std::int64_t geqrf_batch_scratchpad_size(sycl::queue& queue, qr_batch::host_ints
       if (lda.addr()[g] < std::max<I>(1, m.addr()[g])) utility::throw_invalid_argument(name, query ? 4 : 5, "lda");
       if (group_sizes.addr()[g] < 0) utility::throw_invalid_argument(name, query ? 6 : 8, "group_sizes");
     }
+    utility::group_problems(name, query ? 6 : 8, group_count, group_sizes.addr());
   }
   I need = 0;
   for (I g = 0; g < group_count; ++g)
@@ -101,10 +93,12 @@ sycl::event geqrf_batch_group(sycl::queue& queue, qr_batch::host_ints m, qr_batc
   for (I g = 0; g < group_count; ++g) {
     if (m.addr()[g] < 0) utility::throw_invalid_argument(name, 2, "m");
     if (n.addr()[g] < 0) utility::throw_invalid_argument(name, 3, "n");
-    if (lda.addr()[g] < std::max<I>(1, m.addr()[g]) || qr_batch::reach(2, lda.addr()[g], n.addr()[g]) < 0)
+    if (lda.addr()[g] < std::max<I>(1, m.addr()[g]) ||
+        !utility::addressable<T>(utility::footprint(m.addr()[g], n.addr()[g], lda.addr()[g])))
       utility::throw_invalid_argument(name, 5, "lda");
     if (group_sizes.addr()[g] < 0) utility::throw_invalid_argument(name, 8, "group_sizes");
   }
+  utility::group_problems(name, 8, group_count, group_sizes.addr());
   const I required = geqrf_batch_scratchpad_size<T>(queue, m, n, lda, group_count, group_sizes, param_check::none);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 9, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 10, "scratchpad_size");
@@ -121,7 +115,7 @@ sycl::event geqrf_batch_group(sycl::queue& queue, qr_batch::host_ints m, qr_batc
       const auto as = utility::make_host_accessible(queue, decltype(a){a.ptr, a.offset + first, 8 * size}, a_copy, size);
       const auto ts =
           utility::make_host_accessible(queue, decltype(tau){tau.ptr, tau.offset + first, 8 * size}, tau_copy, size);
-      std::vector<sycl::event> done(static_cast<std::size_t>(size));
+      std::vector<sycl::event> done = utility::host_slots<sycl::event>(name, size);
       for (I j = 0; j < size; ++j) {
         failed.attempt(first + j, [&] {
           const mem<T, api::usm, 2> matrix = usm_matrix(as.addr()[j], rows, cols, ld);
@@ -153,22 +147,23 @@ sycl::event geqrf_batch_strided(sycl::queue& queue, std::int64_t m, std::int64_t
   if (m < 0) utility::throw_invalid_argument(name, 2, "m");
   if (n < 0) utility::throw_invalid_argument(name, 3, "n");
   if (!has_storage(a)) utility::throw_invalid_argument(name, 4, "a");
-  const I extent = qr_batch::reach(n, lda, m);  // one matrix: (n - 1) * lda + m
-  if (lda < std::max<I>(1, m) || extent < 0) utility::throw_invalid_argument(name, 5, "lda");
+  const I extent = utility::footprint(m, n, lda);
+  if (lda < std::max<I>(1, m) || !utility::addressable<T>(extent)) utility::throw_invalid_argument(name, 5, "lda");
   if (stride_a < utility::saturated_product(lda, n)) utility::throw_invalid_argument(name, 6, "stride_a");
   if (!has_storage(tau)) utility::throw_invalid_argument(name, 7, "tau");
   if (stride_tau < std::min(m, n)) utility::throw_invalid_argument(name, 8, "stride_tau");
   if (batchsize < 0) utility::throw_invalid_argument(name, 9, "batchsize");
   // The whole batch must be addressable, and a buffer must hold it.
-  const I a_reach = qr_batch::reach(batchsize, stride_a, extent);
-  const I tau_reach = qr_batch::reach(batchsize, stride_tau, std::min(m, n));
-  if (a_reach < 0) utility::throw_invalid_argument(name, 6, "stride_a");
-  if (tau_reach < 0) utility::throw_invalid_argument(name, 8, "stride_tau");
-  if (qr::room(a) < a_reach) utility::throw_invalid_argument(name, 4, "a");
-  if (qr::room(tau) < tau_reach) utility::throw_invalid_argument(name, 7, "tau");
+  const I a_reach = utility::batch_footprint(extent, stride_a, batchsize);
+  const I tau_reach = utility::batch_footprint(std::min(m, n), stride_tau, batchsize);
+  if (!utility::addressable<T>(a_reach)) utility::throw_invalid_argument(name, 6, "stride_a");
+  if (!utility::addressable<T>(tau_reach)) utility::throw_invalid_argument(name, 8, "stride_tau");
+  check_view(name, 4, "a", a, a_reach);
+  check_view(name, 7, "tau", tau, tau_reach);
   const I required = geqrf_scratchpad_size<T>(queue, m, n, lda, param_check::none);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 10, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 11, "scratchpad_size");
+  check_view(name, 10, "scratchpad", scratchpad, scratchpad_size);
 
   const auto run = [&] {
     cholesky_batch::failures failed;

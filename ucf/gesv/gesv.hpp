@@ -25,29 +25,6 @@
 namespace tavrin::qorv::lapack::ucf {
 namespace gesv_detail {
 
-// (cols - 1) * ld + rows, or -1 when it leaves the 64-bit range; 0 for an empty operand.
-inline std::int64_t footprint(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
-  if (rows == 0 || cols == 0) return 0;
-  std::int64_t r = 0;
-  if (__builtin_mul_overflow(cols - 1, ld, &r) || __builtin_add_overflow(r, rows, &r)) return -1;
-  return r;
-}
-
-// Whether a view can hold `need` elements of its type from its offset: buffers by their storage,
-// USM by the range of the address arithmetic alone (the allocation is not known).
-template <typename X, api M, int D>
-bool holds(const mem<X, M, D>& v, std::int64_t need) {
-  if (need < 0) return false;
-  if constexpr (M == api::buffer) {
-    using U = std::remove_const_t<X>;
-    const std::int64_t total = static_cast<std::int64_t>(v.storage->size() / sizeof(U));
-    return v.offset <= total && need <= total - v.offset;
-  } else {
-    std::int64_t bytes = 0;
-    return !__builtin_mul_overflow(need, static_cast<std::int64_t>(sizeof(X)), &bytes);
-  }
-}
-
 inline std::string singular_text(std::int64_t i) {
   const std::string s = std::to_string(i);
   return "U(" + s + "," + s +
@@ -136,8 +113,7 @@ template <typename T, api M>
 sycl::event gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, mem<T, M, 2> a, std::int64_t lda,
                  mem<std::int64_t, M, 1> ipiv, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
-  using gesv_detail::footprint;
-  using gesv_detail::holds;
+  using utility::footprint;
   const char* name = "gesv";
   if (n < 0) utility::throw_invalid_argument(name, 2, "n");
   if (nrhs < 0) utility::throw_invalid_argument(name, 3, "nrhs");
@@ -148,13 +124,13 @@ sycl::event gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, mem<T, M
   if (ldb < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, 8, "ldb");
   // Operands that cannot hold their footprint (buffers), or whose footprint leaves the range of
   // the address arithmetic, are refused at their own positions.
-  if (!holds(a, footprint(n, n, lda))) utility::throw_invalid_argument(name, 4, "a");
-  if (!holds(ipiv, n)) utility::throw_invalid_argument(name, 6, "ipiv");
-  if (!holds(b, footprint(n, nrhs, ldb))) utility::throw_invalid_argument(name, 7, "b");
+  check_view(name, 4, "a", a, footprint(n, n, lda));
+  check_view(name, 6, "ipiv", ipiv, n);
+  check_view(name, 7, "b", b, footprint(n, nrhs, ldb));
   const std::int64_t required = gesv_scratchpad_size<T>(queue, n, nrhs, lda, ldb, param_check::none);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 9, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 10, "scratchpad_size");
-  if (!holds(scratchpad, scratchpad_size)) utility::throw_invalid_argument(name, 9, "scratchpad");
+  check_view(name, 9, "scratchpad", scratchpad, scratchpad_size);
 
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::always, "tavrin::qorv::lapack::gesv",

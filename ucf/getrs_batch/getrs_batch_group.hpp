@@ -203,14 +203,21 @@ std::int64_t getrs_batch_scratchpad_size(sycl::queue& queue, getrs_group::host_s
       if (t != 0 && t != 1 && t != 3) utility::throw_invalid_argument(name, 2, "trans");
       if (n.addr()[g] < 0) utility::throw_invalid_argument(name, 3, "n");
       if (nrhs.addr()[g] < 0) utility::throw_invalid_argument(name, 4, "nrhs");
-      if (lda.addr()[g] < std::max<I>(1, n.addr()[g])) utility::throw_invalid_argument(name, 5, "lda");
-      if (ldb.addr()[g] < std::max<I>(1, n.addr()[g])) utility::throw_invalid_argument(name, 6, "ldb");
+      if (lda.addr()[g] < std::max<I>(1, n.addr()[g]) ||
+          !utility::addressable<T>(utility::footprint(n.addr()[g], n.addr()[g], lda.addr()[g])))
+        utility::throw_invalid_argument(name, 5, "lda");
+      if (ldb.addr()[g] < std::max<I>(1, n.addr()[g]) ||
+          !utility::addressable<T>(utility::footprint(n.addr()[g], nrhs.addr()[g], ldb.addr()[g])))
+        utility::throw_invalid_argument(name, 6, "ldb");
       if (group_sizes.addr()[g] < 0) utility::throw_invalid_argument(name, 8, "group_sizes");
     }
+    utility::group_problems(name, 8, group_count, group_sizes.addr());
   }
+  // One 64-bit word a problem; the sizes have been checked (query) or bounded (routine) before.
   I total = 0;
-  for (I g = 0; g < group_count; ++g) total += group_sizes.addr()[g];
-  return (8 * total + static_cast<I>(sizeof(T)) - 1) / static_cast<I>(sizeof(T));
+  for (I g = 0; g < group_count; ++g) total = utility::checked_sum(total, group_sizes.addr()[g]);
+  return utility::checked_sum(utility::checked_product(8, total), static_cast<I>(sizeof(T)) - 1) /
+         static_cast<I>(sizeof(T));
 }
 
 template <typename T>
@@ -258,6 +265,13 @@ sycl::event getrs_batch_group(sycl::queue& queue, getrs_group::host_span<const t
 
   const auto run = [&] {
     const getrs_group::groups gs = getrs_group::copy_groups(trans, n, nrhs, lda, ldb, group_count, group_sizes);
+    // The pointer arrays are complete now (deps waited for): no road may meet a null operand.
+    for (I g = 0, first = 0; g < group_count; first += gs.sizes[g], ++g) {
+      if (gs.values[g].n == 0) continue;
+      utility::check_entries(queue, name, 5, "a_ptrs", a, first, gs.sizes[g]);
+      utility::check_entries(queue, name, 7, "ipiv_ptrs", ipiv, first, gs.sizes[g]);
+      if (gs.values[g].nrhs > 0) utility::check_entries(queue, name, 8, "b_ptrs", b, first, gs.sizes[g]);
+    }
     if (!queue.get_device().is_gpu())
       return getrs_group::host_road<T>(queue, std::make_shared<const getrs_group::groups>(gs), a, ipiv, b, deps);
     if (gs.largest > 32) return getrs_group::per_group_road<T>(queue, gs, a, ipiv, b, deps);

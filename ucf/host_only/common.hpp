@@ -78,21 +78,12 @@ const char* trans_char(transpose t) {
 
 // ---- Footprints.
 
-// Elements a column-major rows x cols matrix with leading dimension ld spans from its first
-// element: rows + ld (cols - 1), none without columns. Callers have checked that it fits.
-inline std::int64_t extent(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
-  return cols <= 0 ? 0 : rows + ld * (cols - 1);
-}
-
-// Whether that span, in bytes of T, is representable: a leading dimension whose footprint
-// overflows describes no allocation and would make the host routine's own indexing overflow.
+// Whether a rows x cols operand with leading dimension ld can be addressed in bytes of T: a leading
+// dimension whose footprint overflows describes no allocation and would make the host routine's own
+// indexing overflow.
 template <typename T>
 bool fits(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
-  std::int64_t span = 0;
-  std::int64_t bytes = 0;
-  if (cols <= 0) return true;
-  return !__builtin_mul_overflow(ld, cols - 1, &span) && !__builtin_add_overflow(span, rows, &span) &&
-         !__builtin_mul_overflow(span, static_cast<std::int64_t>(sizeof(T)), &bytes);
+  return utility::addressable<T>(utility::footprint(rows, cols, ld));
 }
 
 // ---- Views of the public overloads, offset 0, the caller's pointer as base and data.
@@ -196,7 +187,7 @@ struct view_traits<mem<E, M, Dim>> {
 
 template <typename E, api M>
 std::int64_t count_of(const mem<E, M, 2>& v) {
-  return extent(v.rows, v.cols, v.ld);
+  return utility::footprint(v.rows, v.cols, v.ld);
 }
 template <typename E, api M>
 std::int64_t count_of(const mem<E, M, 1>& v) {

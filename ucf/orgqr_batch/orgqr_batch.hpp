@@ -102,7 +102,7 @@ sycl::event ungqr_batch_strided(sycl::queue& queue, std::int64_t m, std::int64_t
   const std::int64_t required = detail::generate_need<T>(queue, name, m, n, k, lda);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 11, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 12, "scratchpad_size");
-  if (detail::elements_after_offset(scratchpad) < scratchpad_size)
+  if (room(scratchpad) < scratchpad_size)
     utility::throw_invalid_argument(name, 11, "scratchpad");
 
   internal::verbose_depth_guard depth;
@@ -150,9 +150,12 @@ inline void generate_check_groups(const char* name, bool query, const generate_g
     const std::int64_t ni = g.n.addr()[i], ki = g.k.addr()[i];
     if (ni < 0 || ni > mi) utility::throw_invalid_argument(name, 3, "n");
     if (ki < 0 || ki > ni) utility::throw_invalid_argument(name, 4, "k");
-    if (g.lda.addr()[i] < std::max<std::int64_t>(1, mi)) utility::throw_invalid_argument(name, p_lda, "lda");
+    if (g.lda.addr()[i] < std::max<std::int64_t>(1, mi) ||
+        !utility::addressable<std::complex<double>>(utility::footprint(mi, ni, g.lda.addr()[i])))
+      utility::throw_invalid_argument(name, p_lda, "lda");
     if (g.group_sizes.addr()[i] < 0) utility::throw_invalid_argument(name, p_sizes, "group_sizes");
   }
+  utility::group_problems(name, p_sizes, g.group_count, g.group_sizes.addr());
 }
 
 // The largest single need over the groups, 0 without groups; empty groups count.
@@ -196,7 +199,7 @@ sycl::event ungqr_batch_group(sycl::queue& queue, const generate_groups& g, sptr
   double t = internal::verbose_start(deps);
   cholesky_batch::failures failures;
   const sycl::event running = detail::for_each_problem(
-      queue, deps, g.group_count, g.group_sizes.addr(), failures,
+      queue, name, deps, g.group_count, g.group_sizes.addr(), failures,
       [&](std::int64_t i, std::int64_t first, std::int64_t size) {
         const std::int64_t m = g.m.addr()[i], n = g.n.addr()[i], k = g.k.addr()[i], lda = g.lda.addr()[i];
         return [=, &queue, ha = std::make_shared<detail::group_pointers<T*, T*, sptr::is_usm::yes>>(queue, a, first,

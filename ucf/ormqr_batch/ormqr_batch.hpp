@@ -142,7 +142,7 @@ sycl::event unmqr_batch_strided(sycl::queue& queue, side sd, transpose tr, std::
   const std::int64_t required = detail::apply_need<T>(queue, name, sd, tr, m, n, k, lda, ldc);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 16, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 17, "scratchpad_size");
-  if (detail::elements_after_offset(scratchpad) < scratchpad_size)
+  if (room(scratchpad) < scratchpad_size)
     utility::throw_invalid_argument(name, 16, "scratchpad");
 
   internal::verbose_depth_guard depth;
@@ -200,6 +200,7 @@ void apply_check_groups(const char* name, bool query, const apply_groups& g, con
                          g.lda.addr()[i], g.ldc.addr()[i]);
     if (g.group_sizes.addr()[i] < 0) utility::throw_invalid_argument(name, p_sizes, "group_sizes");
   }
+  utility::group_problems(name, p_sizes, g.group_count, g.group_sizes.addr());
 }
 
 template <typename T>
@@ -244,7 +245,7 @@ sycl::event unmqr_batch_group(sycl::queue& queue, const apply_groups& g,
   cholesky_batch::failures failures;
   using const_ptrs = detail::group_pointers<const T* const, const T*, sptr::is_usm::yes>;
   const sycl::event running = detail::for_each_problem(
-      queue, deps, g.group_count, g.group_sizes.addr(), failures,
+      queue, name, deps, g.group_count, g.group_sizes.addr(), failures,
       [&](std::int64_t i, std::int64_t first, std::int64_t size) {
         const side sd = g.sides.addr()[i];
         const transpose tr = detail::apply_trans<T>(g.trans.addr()[i]);

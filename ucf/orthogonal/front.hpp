@@ -36,15 +36,7 @@ constexpr const char* generate_stem = is_complex_v<T> ? "ungqr" : "orgqr";
 }
 
 // Elements a view reaches from its offset (USM: not known, taken as enough).
-template <typename T, int D>
-std::int64_t room(const mem<T, api::usm, D>&) {
-  return int_max;
-}
-template <typename T, int D>
-std::int64_t room(const mem<T, api::buffer, D>& v) {
-  const std::int64_t total = static_cast<std::int64_t>(v.storage->size() / sizeof(std::remove_const_t<T>));
-  return v.offset < 0 || v.offset > total ? 0 : total - v.offset;
-}
+using ucf::room;
 
 // An operand of which the call reads or writes `count` elements: present and long enough.
 template <typename T, api M, int D>

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 
+#include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/types.hpp>
@@ -26,10 +27,7 @@ using qr::sat_mul;
 
 // Elements of an rows x cols column-major block with leading dimension ld, counted from its first
 // element to its last (0 for an empty block); int_max when that does not fit in 64 bits.
-inline std::int64_t footprint(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
-  if (rows <= 0 || cols <= 0) return 0;
-  return sat_add(sat_mul(ld, cols - 1), rows);
-}
+using utility::footprint;
 
 // The info slot: the first 8 bytes behind `lwork` elements of T that start on an 8-byte boundary
 // (element even(lwork) for float), and the room it takes in elements of T.

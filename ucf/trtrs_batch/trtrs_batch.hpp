@@ -107,7 +107,7 @@ sycl::event trtrs_batch_strided(sycl::queue& queue, uplo ul, transpose tr, diag 
   const std::int64_t required = trtrs_scratchpad_size<T>(queue, ul, tr, dg, n, nrhs, lda, ldb);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 14, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 15, "scratchpad_size");
-  if (detail::elements_after_offset(scratchpad) < scratchpad_size)
+  if (room(scratchpad) < scratchpad_size)
     utility::throw_invalid_argument(name, 14, "scratchpad");
 
   internal::verbose_depth_guard depth;
@@ -169,10 +169,15 @@ inline void trtrs_check_groups(const char* name, bool query, const trtrs_groups&
     const std::int64_t ni = g.n.addr()[i];
     if (ni < 0) utility::throw_invalid_argument(name, 5, "n");
     if (g.nrhs.addr()[i] < 0) utility::throw_invalid_argument(name, 6, "nrhs");
-    if (g.lda.addr()[i] < std::max<std::int64_t>(1, ni)) utility::throw_invalid_argument(name, p_lda, "lda");
-    if (g.ldb.addr()[i] < std::max<std::int64_t>(1, ni)) utility::throw_invalid_argument(name, p_ldb, "ldb");
+    if (g.lda.addr()[i] < std::max<std::int64_t>(1, ni) ||
+        !utility::addressable<std::complex<double>>(utility::footprint(ni, ni, g.lda.addr()[i])))
+      utility::throw_invalid_argument(name, p_lda, "lda");
+    if (g.ldb.addr()[i] < std::max<std::int64_t>(1, ni) ||
+        !utility::addressable<std::complex<double>>(utility::footprint(ni, g.nrhs.addr()[i], g.ldb.addr()[i])))
+      utility::throw_invalid_argument(name, p_ldb, "ldb");
     if (g.group_sizes.addr()[i] < 0) utility::throw_invalid_argument(name, p_sizes, "group_sizes");
   }
+  utility::group_problems(name, p_sizes, g.group_count, g.group_sizes.addr());
 }
 
 // The largest single-system need over the groups, 0 without groups; empty groups count.
@@ -218,7 +223,7 @@ sycl::event trtrs_batch_group(sycl::queue& queue, const trtrs_groups& g, const_p
   double t = internal::verbose_start(deps);
   cholesky_batch::failures failures;
   const sycl::event running = detail::for_each_problem(
-      queue, deps, g.group_count, g.group_sizes.addr(), failures, [&](std::int64_t i, std::int64_t first,
+      queue, name, deps, g.group_count, g.group_sizes.addr(), failures, [&](std::int64_t i, std::int64_t first,
                                                                       std::int64_t size) {
         const uplo ul = g.uplo.addr()[i];
         const transpose tr = detail::usm_trans<T>(g.trans.addr()[i]);
