@@ -115,7 +115,7 @@ sycl::event gels_batch_group(sycl::queue& queue, const gels_groups& g, sptr::spa
   double t = internal::verbose_start(deps);
   cholesky_batch::failures failures;
   const sycl::event running = detail::for_each_problem(
-      queue, deps, g.group_count, g.group_sizes.addr(), failures, [&](I i, I first, I size) {
+      queue, name, deps, g.group_count, g.group_sizes.addr(), failures, [&](I i, I first, I size) {
         const transpose tr = g.trans.addr()[i];
         const I m = g.m.addr()[i], n = g.n.addr()[i], nrhs = g.nrhs.addr()[i], lda = g.lda.addr()[i],
                 ldb = g.ldb.addr()[i];
