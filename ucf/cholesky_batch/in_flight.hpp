@@ -217,4 +217,46 @@ void potrf_in_flight(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, const 
   batch.finish(failed);
 }
 
+// The strided batch in one buffer, with every matrix in flight at once: on a GPU one launch over the
+// batch (orders up to one_item_order), elsewhere the host LAPACK on all cores through one host
+// accessor; one status word per matrix, read back once. Records the failures as potrf_in_flight does.
+template <typename T>
+void potrf_in_flight(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, const mem<T, api::buffer, 1>& a,
+                     std::int64_t lda, std::int64_t stride, std::int64_t batchsize, failures& failed) {
+  using I = std::int64_t;
+  const bool upper = uplo == qorv::uplo::upper;
+  const I extent = (batchsize - 1) * stride + (n - 1) * lda + n;
+  std::vector<I> codes(static_cast<std::size_t>(batchsize));
+  if (!queue.get_device().is_gpu()) {
+    const double work = static_cast<double>(n) * static_cast<double>(n) * static_cast<double>(n) / 6;
+    const char* uplo_text = upper ? "U" : "L";
+    auto matrices = detail::host_access<T, sycl::access_mode::read_write>(a.storage, a.offset, extent);
+    T* first = &matrices[0];
+    internal::spread(batchsize, work, [&](I i) {
+      I nn = n, ld = lda;
+      internal::host::potrf(uplo_text, &nn, internal::host::host_ptr(first + i * stride), &ld, &codes[i], 1);
+    });
+  } else {
+    sycl::buffer<int, 1> words{sycl::range<1>(static_cast<std::size_t>(batchsize))};
+    queue.submit([&](sycl::handler& h) {
+      auto matrices = a.template get_access<sycl::access_mode::read_write>(h, extent, 0);
+      sycl::accessor status(words, h, sycl::write_only, sycl::no_init);
+      h.parallel_for(sycl::range<1>(static_cast<std::size_t>(batchsize)), [=](sycl::id<1> id) {
+        batch_layout<T> layout;
+        layout.a = &matrices[0];
+        layout.stride = stride;
+        factor_one<T>{layout, &status[0], n, lda, upper}(id);
+      });
+    });
+    sycl::host_accessor words_back(words, sycl::read_only);
+    for (I i = 0; i < batchsize; ++i) codes[i] = words_back[i];
+  }
+  for (I i = 0; i < batchsize; ++i) {
+    failed.attempt(i, [&] {
+      if (codes[i] < 0) utility::throw_info("host::potrf", codes[i]);
+      if (codes[i] > 0) cholesky::throw_not_positive(codes[i]);
+    });
+  }
+}
+
 }  // namespace tavrin::qorv::lapack::ucf::cholesky_batch
