@@ -129,6 +129,35 @@ TYPED_TEST(HostLapack, SubnormalPivotsScaleAsLapackDoes) {
   }
 }
 
+// Shapes the core factors without the host library (up to order 64 by multiply-adds: inline products, unblocked
+// narrow panels, row and column counts that leave remainders of the product's tiles) and just past it (the host
+// library's calls with inline ones below them), with and without a zero column in the middle, whose exact zero
+// pivot both report at the same step.
+TYPED_TEST(HostLapack, SmallLuMatchesReference) {
+  using T = TypeParam;
+  for (const shape s : {shape{64, 64, 0}, shape{65, 65, 2}, shape{33, 64, 1}, shape{64, 33, 0}, shape{50, 50, 3},
+                        shape{300, 7, 0}, shape{90, 90, 1}}) {
+    for (const int64_t zero_column : {int64_t(-1), int64_t(31), int64_t(37)}) {
+      if (zero_column >= std::min(s.m, s.n)) continue;
+      auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 16);
+      if (zero_column >= 0)
+        for (int64_t i = 0; i < s.m; ++i) a0[i + zero_column * s.ld()] = T(0);
+      expect_same_as_reference<T>("getrf " + s.name() + " zero column " + std::to_string(zero_column), [&](auto lib) {
+        using L = decltype(lib);
+        using I = typename L::integer;
+        auto a = a0;
+        auto ipiv = integers<I>(std::min(s.m, s.n));
+        I m = s.m, n = s.n, lda = s.ld(), info = -99;
+        L::getrf(&m, &n, a.data(), &lda, ipiv.data(), &info);
+        EXPECT_EQ(info, zero_column + 1);
+        outcome o;
+        o.add(a), o.add(ipiv), o.add(info);
+        return o;
+      });
+    }
+  }
+}
+
 TYPED_TEST(HostLapack, CholeskyAndTriangular) {
   using T = TypeParam;
   for (const int64_t order : orders) {
