@@ -26,21 +26,25 @@ std::vector<T> filled(int64_t count, T fill = T(-3)) {
 
 std::string opt(const char* name, char value) { return std::string(" ") + name + "=" + value; }
 
+// getrf by library L on a copy of a0 of shape s: the factors, the pivots and last the info.
+template <typename L, typename T>
+outcome getrf_outcome(const std::vector<T>& a0, const shape& s) {
+  using I = typename L::integer;
+  auto a = a0;
+  auto ipiv = integers<I>(std::min(s.m, s.n));
+  I m = s.m, n = s.n, lda = s.ld(), info = -99;
+  L::getrf(&m, &n, a.data(), &lda, ipiv.data(), &info);
+  outcome o;
+  o.add(a), o.add(ipiv), o.add(info);
+  return o;
+}
+
 TYPED_TEST(HostLapack, LuFactorSolveInvertAndInterchange) {
   using T = TypeParam;
   for (const shape s : general_shapes) {
     const auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 11);
-    expect_same_as_reference<T>("getrf " + s.name(), [&](auto lib) {
-      using L = decltype(lib);
-      using I = typename L::integer;
-      auto a = a0;
-      auto ipiv = integers<I>(std::min(s.m, s.n));
-      I m = s.m, n = s.n, lda = s.ld(), info = -99;
-      L::getrf(&m, &n, a.data(), &lda, ipiv.data(), &info);
-      outcome o;
-      o.add(a), o.add(ipiv), o.add(info);
-      return o;
-    });
+    expect_same_as_reference<T>("getrf " + s.name(),
+                                [&](auto lib) { return getrf_outcome<decltype(lib)>(a0, s); });
   }
   for (const int64_t order : orders) {
     const int64_t ld = order + 1;
@@ -143,15 +147,8 @@ TYPED_TEST(HostLapack, SmallLuMatchesReference) {
       if (zero_column >= 0)
         for (int64_t i = 0; i < s.m; ++i) a0[i + zero_column * s.ld()] = T(0);
       expect_same_as_reference<T>("getrf " + s.name() + " zero column " + std::to_string(zero_column), [&](auto lib) {
-        using L = decltype(lib);
-        using I = typename L::integer;
-        auto a = a0;
-        auto ipiv = integers<I>(std::min(s.m, s.n));
-        I m = s.m, n = s.n, lda = s.ld(), info = -99;
-        L::getrf(&m, &n, a.data(), &lda, ipiv.data(), &info);
-        EXPECT_EQ(info, zero_column + 1);
-        outcome o;
-        o.add(a), o.add(ipiv), o.add(info);
+        const outcome o = getrf_outcome<decltype(lib)>(a0, s);
+        EXPECT_EQ(o.integers.back(), zero_column + 1);
         return o;
       });
     }
@@ -237,6 +234,41 @@ TYPED_TEST(HostLapack, CholeskyAndTriangular) {
       o.add(info);
       return o;
     });
+  }
+}
+
+// Orders the core factors itself (up to 64) and just past them (the host library), both triangles; a minor that is
+// not positive in the middle is reported at its order, with the leading block of the factor before it complete
+// (what lies past it depends on the algorithm).
+TYPED_TEST(HostLapack, CholeskyAroundTheInlineOrder) {
+  using T = TypeParam;
+  for (const int64_t order : {33, 64, 65}) {
+    for (const bool failing : {false, true}) {
+      const int64_t ld = order + 1, bad = order - 20;
+      auto spd = hermitian_matrix<T>(order, ld, 27, static_cast<double>(order + 1));
+      if (failing) spd[bad + bad * ld] = T(-1);
+      for (const char uplo : {'U', 'L'}) {
+        const std::string at = " n=" + std::to_string(order) + opt("uplo", uplo) + (failing ? " failing" : "");
+        expect_same_as_reference<T>("potrf" + at, [&](auto lib) {
+          using L = decltype(lib);
+          using I = typename L::integer;
+          auto a = spd;
+          I n = order, lda = ld, info = -99;
+          L::potrf(&uplo, &n, a.data(), &lda, &info, 1);
+          EXPECT_EQ(info, failing ? bad + 1 : 0);
+          outcome o;
+          if (failing) {
+            std::vector<T> leading;
+            for (int64_t c = 0; c < bad; ++c) leading.insert(leading.end(), &a[c * ld], &a[c * ld + bad]);
+            o.add(leading);
+          } else {
+            o.add(a);
+          }
+          o.add(info);
+          return o;
+        });
+      }
+    }
   }
 }
 
