@@ -237,14 +237,14 @@ TYPED_TEST(HostLapack, CholeskyAndTriangular) {
   }
 }
 
-// Orders the core factors itself (up to 64) and just past them (the host library), both triangles; a minor that is
+// Orders the core factors itself (up to 24) and past them (the host library), both triangles; a minor that is
 // not positive in the middle is reported at its order, with the leading block of the factor before it complete
 // (what lies past it depends on the algorithm).
 TYPED_TEST(HostLapack, CholeskyAroundTheInlineOrder) {
   using T = TypeParam;
-  for (const int64_t order : {33, 64, 65}) {
+  for (const int64_t order : {17, 24, 25, 64}) {
     for (const bool failing : {false, true}) {
-      const int64_t ld = order + 1, bad = order - 20;
+      const int64_t ld = order + 1, bad = order / 2;
       auto spd = hermitian_matrix<T>(order, ld, 27, static_cast<double>(order + 1));
       if (failing) spd[bad + bad * ld] = T(-1);
       for (const char uplo : {'U', 'L'}) {

@@ -84,8 +84,10 @@ void after_host(Args... args) {
 
 // Cholesky factorizations up to this order are done here (LAPACK's unblocked potf2), not by the host library:
 // the batch forms run many of them on all cores at once, where the host library's calls serialize on its
-// allocator's lock, and at these orders its call costs as much as the arithmetic.
-constexpr QORV_INT inline_potrf_order = 64;
+// allocator's lock. Up to this order the loops below cost about what the host library's call does on one
+// thread (1.2 us against 1.4 us at order 16, 3.2 us against 2.6 us at 24); above it they fall behind its
+// blocked kernels (26 us against 14 us at 64).
+constexpr QORV_INT inline_potrf_order = 24;
 
 // LAPACK's potf2 on legal arguments of order 1 to inline_potrf_order; false (nothing done) otherwise, the host
 // library then answers. A pivot that is not positive or is NaN is left on the diagonal and reported, as LAPACK
