@@ -26,21 +26,25 @@ std::vector<T> filled(int64_t count, T fill = T(-3)) {
 
 std::string opt(const char* name, char value) { return std::string(" ") + name + "=" + value; }
 
+// getrf by library L on a copy of a0 of shape s: the factors, the pivots and last the info.
+template <typename L, typename T>
+outcome getrf_outcome(const std::vector<T>& a0, const shape& s) {
+  using I = typename L::integer;
+  auto a = a0;
+  auto ipiv = integers<I>(std::min(s.m, s.n));
+  I m = s.m, n = s.n, lda = s.ld(), info = -99;
+  L::getrf(&m, &n, a.data(), &lda, ipiv.data(), &info);
+  outcome o;
+  o.add(a), o.add(ipiv), o.add(info);
+  return o;
+}
+
 TYPED_TEST(HostLapack, LuFactorSolveInvertAndInterchange) {
   using T = TypeParam;
   for (const shape s : general_shapes) {
     const auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 11);
-    expect_same_as_reference<T>("getrf " + s.name(), [&](auto lib) {
-      using L = decltype(lib);
-      using I = typename L::integer;
-      auto a = a0;
-      auto ipiv = integers<I>(std::min(s.m, s.n));
-      I m = s.m, n = s.n, lda = s.ld(), info = -99;
-      L::getrf(&m, &n, a.data(), &lda, ipiv.data(), &info);
-      outcome o;
-      o.add(a), o.add(ipiv), o.add(info);
-      return o;
-    });
+    expect_same_as_reference<T>("getrf " + s.name(),
+                                [&](auto lib) { return getrf_outcome<decltype(lib)>(a0, s); });
   }
   for (const int64_t order : orders) {
     const int64_t ld = order + 1;
@@ -129,6 +133,28 @@ TYPED_TEST(HostLapack, SubnormalPivotsScaleAsLapackDoes) {
   }
 }
 
+// Shapes the core factors without the host library (up to order 64 by multiply-adds: inline products, unblocked
+// narrow panels, row and column counts that leave remainders of the product's tiles) and just past it (the host
+// library's calls with inline ones below them), with and without a zero column in the middle, whose exact zero
+// pivot both report at the same step.
+TYPED_TEST(HostLapack, SmallLuMatchesReference) {
+  using T = TypeParam;
+  for (const shape s : {shape{64, 64, 0}, shape{65, 65, 2}, shape{33, 64, 1}, shape{64, 33, 0}, shape{50, 50, 3},
+                        shape{300, 7, 0}, shape{90, 90, 1}}) {
+    for (const int64_t zero_column : {int64_t(-1), int64_t(31), int64_t(37)}) {
+      if (zero_column >= std::min(s.m, s.n)) continue;
+      auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 16);
+      if (zero_column >= 0)
+        for (int64_t i = 0; i < s.m; ++i) a0[i + zero_column * s.ld()] = T(0);
+      expect_same_as_reference<T>("getrf " + s.name() + " zero column " + std::to_string(zero_column), [&](auto lib) {
+        const outcome o = getrf_outcome<decltype(lib)>(a0, s);
+        EXPECT_EQ(o.integers.back(), zero_column + 1);
+        return o;
+      });
+    }
+  }
+}
+
 TYPED_TEST(HostLapack, CholeskyAndTriangular) {
   using T = TypeParam;
   for (const int64_t order : orders) {
@@ -208,6 +234,41 @@ TYPED_TEST(HostLapack, CholeskyAndTriangular) {
       o.add(info);
       return o;
     });
+  }
+}
+
+// Orders the core factors itself (up to 24) and past them (the host library), both triangles; a minor that is
+// not positive in the middle is reported at its order, with the leading block of the factor before it complete
+// (what lies past it depends on the algorithm).
+TYPED_TEST(HostLapack, CholeskyAroundTheInlineOrder) {
+  using T = TypeParam;
+  for (const int64_t order : {17, 24, 25, 64}) {
+    for (const bool failing : {false, true}) {
+      const int64_t ld = order + 1, bad = order / 2;
+      auto spd = hermitian_matrix<T>(order, ld, 27, static_cast<double>(order + 1));
+      if (failing) spd[bad + bad * ld] = T(-1);
+      for (const char uplo : {'U', 'L'}) {
+        const std::string at = " n=" + std::to_string(order) + opt("uplo", uplo) + (failing ? " failing" : "");
+        expect_same_as_reference<T>("potrf" + at, [&](auto lib) {
+          using L = decltype(lib);
+          using I = typename L::integer;
+          auto a = spd;
+          I n = order, lda = ld, info = -99;
+          L::potrf(&uplo, &n, a.data(), &lda, &info, 1);
+          EXPECT_EQ(info, failing ? bad + 1 : 0);
+          outcome o;
+          if (failing) {
+            std::vector<T> leading;
+            for (int64_t c = 0; c < bad; ++c) leading.insert(leading.end(), &a[c * ld], &a[c * ld + bad]);
+            o.add(leading);
+          } else {
+            o.add(a);
+          }
+          o.add(info);
+          return o;
+        });
+      }
+    }
   }
 }
 

@@ -1,6 +1,7 @@
-// Grouped batched Cholesky factorization (USM): the groups one after another, the matrices of a group
-// all in flight at once (in_flight.hpp; in verbose mode factored in turn by the single-matrix front,
-// which writes a line per matrix); the failures collected into one batch error.
+// Grouped batched Cholesky factorization (USM): the matrices of all groups in flight at once
+// (in_flight.hpp; in verbose mode, or for a group with a null matrix, the group's matrices factored in
+// turn by the single-matrix front, which writes a line per matrix or refuses the null one); the
+// failures collected into one batch error.
 #pragma once
 
 #include <algorithm>
@@ -62,6 +63,9 @@ sycl::event potrf_batch_group(sycl::queue& queue, sptr::span<const qorv::uplo, s
   const auto run = [&] {
     sycl::event running = utility::fold(queue, deps);
     cholesky_batch::failures failed;
+    // Groups that may run in flight are all submitted before one wait; a group factored one matrix at
+    // a time first collects them, so that the failures stay in matrix order.
+    cholesky_batch::in_flight<T> batch(queue);
     I first = 0;  // index of the group's first matrix across all groups
     for (I g = 0; g < group_count; ++g) {
       const I size = size_of[g];
@@ -76,11 +80,11 @@ sycl::event potrf_batch_group(sycl::queue& queue, sptr::span<const qorv::uplo, s
         cholesky_batch::batch_layout<T> layout;
         layout.ptrs = a.ptr + a.offset + first;
         layout.host_ptrs = ptrs.addr();
-        cholesky_batch::potrf_in_flight<T>(queue, uplo_of[g], n_of[g], layout, lda_of[g], size, group_deps, failed,
-                                           first);
+        batch.add(uplo_of[g], n_of[g], layout, lda_of[g], size, group_deps, first);
         first += size;
         continue;
       }
+      batch.finish(failed);
       std::vector<sycl::event> closing{running};
       closing.resize(static_cast<std::size_t>(size) + 1);
       for (I j = 0; j < size; ++j) {
@@ -95,6 +99,7 @@ sycl::event potrf_batch_group(sycl::queue& queue, sptr::span<const qorv::uplo, s
       running.wait();
       first += size;
     }
+    batch.finish(failed);
     failed.throw_if_any(name);
     return running;
   };

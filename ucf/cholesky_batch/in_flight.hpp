@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -53,6 +55,29 @@ struct factor_one {
     T* base = layout.device_at(static_cast<std::int64_t>(id[0]));
     const auto m = [&](std::int64_t i, std::int64_t l) -> T& { return upper ? base[i + l * lda] : base[l + i * lda]; };
     int word = 0;
+    if (!upper) {
+      // Lower: M's rows are A's columns, so the same steps are taken column by column of A, with the
+      // inner loops running down a column (unit stride) rather than along a row.
+      for (std::int64_t k = 0; k < n; ++k) {
+        T* column = base + k * lda;
+        R d = leaf::real_part(column[k]);
+        for (std::int64_t p = 0; p < k; ++p) d -= leaf::squared_modulus(base[k + p * lda]);
+        if (leaf::pivot_fails(d)) {
+          word = static_cast<int>(k + 1);
+          break;
+        }
+        const R s = sycl::sqrt(d);
+        column[k] = T(s);
+        for (std::int64_t p = 0; p < k; ++p) {
+          const T factor = leaf::conj_of(base[k + p * lda]);
+          const T* source = base + p * lda;
+          for (std::int64_t c = k + 1; c < n; ++c) column[c] -= factor * source[c];
+        }
+        for (std::int64_t c = k + 1; c < n; ++c) column[c] /= s;
+      }
+      words[id[0]] = word;
+      return;
+    }
     for (std::int64_t k = 0; k < n; ++k) {
       R d = leaf::real_part(m(k, k));
       for (std::int64_t p = 0; p < k; ++p) d -= leaf::squared_modulus(m(p, k));
@@ -78,64 +103,158 @@ inline bool in_flight_allowed(std::int64_t n, std::int64_t batchsize) {
   return internal::verbose_mode() == 0 && n > 0 && batchsize > 0;
 }
 
-// Factors the batchsize matrices of layout after deps; records every failure in failed, in matrix
-// order with ids from first_id, with the exceptions the single-matrix front throws. Returns once the
+// Batches in flight at once: add() submits the factorization of one batch (on a GPU, without
+// waiting; on any other device it runs it on all cores), finish() waits once for everything added
+// and records every failure in failed, in matrix order with the ids given to add(), with the
+// exceptions the single-matrix front throws. Several batches (the groups of a grouped call) may be
+// added before one finish(); finish() may be called again after more adds.
+template <typename T>
+class in_flight {
+ public:
+  explicit in_flight(sycl::queue& queue) : queue_(queue) {}
+  in_flight(const in_flight&) = delete;
+  in_flight& operator=(const in_flight&) = delete;
+  // The status words stay allocated until every command that writes them has completed, also when a
+  // submission threw half way.
+  ~in_flight() { release(); }
+
+  // Factors the batchsize matrices of layout after deps; first_id is the id of its first matrix.
+  void add(qorv::uplo uplo, std::int64_t n, const batch_layout<T>& layout, std::int64_t lda,
+           std::int64_t batchsize, const std::vector<sycl::event>& deps, std::int64_t first_id = 0) {
+    using I = std::int64_t;
+    const bool upper = uplo == qorv::uplo::upper;
+    part& added = parts_.emplace_back();
+    added.first_id = first_id;
+    added.codes.resize(static_cast<std::size_t>(batchsize));
+    if (!queue_.get_device().is_gpu()) {
+      const double work = static_cast<double>(n) * static_cast<double>(n) * static_cast<double>(n) / 6;
+      const char* uplo_text = upper ? "U" : "L";
+      std::vector<I> codes(static_cast<std::size_t>(batchsize));
+      sycl::event::wait(deps);
+      internal::spread(batchsize, work, [&](I i) {
+        I nn = n, ld = lda;
+        internal::host::potrf(uplo_text, &nn, internal::host::host_ptr(layout.host_at(i)), &ld, &codes[i], 1);
+      });
+      added.host = true;
+      added.host_codes = std::move(codes);
+      return;
+    }
+    added.words = sycl::malloc_device<int>(batchsize, queue_);
+    if (added.words == nullptr) throw std::bad_alloc();
+    int* words = added.words;
+    if (n <= one_item_order) {
+      done_.push_back(queue_.submit([&](sycl::handler& h) {
+        h.depends_on(deps);
+        h.parallel_for(sycl::range<1>(static_cast<std::size_t>(batchsize)),
+                       factor_one<T>{layout, words, n, lda, upper});
+      }));
+    } else {
+      done_.reserve(done_.size() + static_cast<std::size_t>(batchsize));
+      const I nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue_), n);
+      for (I i = 0; i < batchsize; ++i) {
+        T* matrix = layout.host_at(i);
+        int* word = words + i;
+        const std::vector<sycl::event>* dep_list = &deps;
+        sycl::event chain;
+        done_.push_back(
+            gpu::internal::potrf_rl<T>(queue_, 0, upper, n, matrix, lda, word, nb, chain, chain, dep_list, 0));
+      }
+    }
+  }
+
+  void finish(failures& failed) {
+    const std::vector<sycl::event> computed = done_;
+    for (part& p : parts_) {
+      if (!p.host && !p.codes.empty())
+        done_.push_back(queue_.memcpy(p.codes.data(), p.words, p.codes.size() * sizeof(int), computed));
+    }
+    sycl::event::wait(done_);
+    for (const part& p : parts_) {
+      for (std::size_t i = 0; i < p.codes.size(); ++i) {
+        failed.attempt(p.first_id + static_cast<std::int64_t>(i), [&] {
+          if (p.host) {
+            if (p.host_codes[i] < 0) utility::throw_info("host::potrf", p.host_codes[i]);
+            if (p.host_codes[i] > 0) cholesky::throw_not_positive(p.host_codes[i]);
+          } else if (p.codes[i] != 0) {
+            cholesky::throw_not_positive(p.codes[i]);
+          }
+        });
+      }
+    }
+    release();
+  }
+
+ private:
+  struct part {
+    std::int64_t first_id = 0;
+    bool host = false;
+    int* words = nullptr;                 // device status words (GPU)
+    std::vector<int> codes;               // their host copy
+    std::vector<std::int64_t> host_codes; // host LAPACK's statuses (other devices)
+  };
+
+  void release() {
+    sycl::event::wait(done_);
+    for (part& p : parts_)
+      if (p.words != nullptr) sycl::free(p.words, queue_);
+    parts_.clear();
+    done_.clear();
+  }
+
+  sycl::queue& queue_;
+  std::vector<sycl::event> done_;
+  std::vector<part> parts_;
+};
+
+// Factors the batchsize matrices of layout after deps and records the failures; returns once the
 // whole batch is done.
 template <typename T>
 void potrf_in_flight(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, const batch_layout<T>& layout,
                      std::int64_t lda, std::int64_t batchsize, const std::vector<sycl::event>& deps,
                      failures& failed, std::int64_t first_id = 0) {
+  in_flight<T> batch(queue);
+  batch.add(uplo, n, layout, lda, batchsize, deps, first_id);
+  batch.finish(failed);
+}
+
+// The strided batch in one buffer, with every matrix in flight at once: on a GPU one launch over the
+// batch (orders up to one_item_order), elsewhere the host LAPACK on all cores through one host
+// accessor; one status word per matrix, read back once. Records the failures as potrf_in_flight does.
+template <typename T>
+void potrf_in_flight(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, const mem<T, api::buffer, 1>& a,
+                     std::int64_t lda, std::int64_t stride, std::int64_t batchsize, failures& failed) {
   using I = std::int64_t;
   const bool upper = uplo == qorv::uplo::upper;
-  const double work = static_cast<double>(n) * static_cast<double>(n) * static_cast<double>(n) / 6;
+  const I extent = (batchsize - 1) * stride + (n - 1) * lda + n;
+  std::vector<I> codes(static_cast<std::size_t>(batchsize));
   if (!queue.get_device().is_gpu()) {
+    const double work = static_cast<double>(n) * static_cast<double>(n) * static_cast<double>(n) / 6;
     const char* uplo_text = upper ? "U" : "L";
-    std::vector<I> codes(static_cast<std::size_t>(batchsize));
-    sycl::event::wait(deps);
+    auto matrices = detail::host_access<T, sycl::access_mode::read_write>(a.storage, a.offset, extent);
+    T* first = &matrices[0];
     internal::spread(batchsize, work, [&](I i) {
       I nn = n, ld = lda;
-      internal::host::potrf(uplo_text, &nn, internal::host::host_ptr(layout.host_at(i)), &ld, &codes[i], 1);
+      internal::host::potrf(uplo_text, &nn, internal::host::host_ptr(first + i * stride), &ld, &codes[i], 1);
     });
-    for (I i = 0; i < batchsize; ++i) {
-      failed.attempt(first_id + i, [&] {
-        if (codes[i] < 0) utility::throw_info("host::potrf", codes[i]);
-        if (codes[i] > 0) cholesky::throw_not_positive(codes[i]);
-      });
-    }
-    return;
-  }
-  // The words stay allocated until every chain that writes them has completed, also when a
-  // submission throws half way.
-  std::vector<sycl::event> done;
-  const auto release = [&](int* p) {
-    sycl::event::wait(done);
-    sycl::free(p, queue);
-  };
-  std::unique_ptr<int, decltype(release)> words(sycl::malloc_device<int>(batchsize, queue), release);
-  if (words == nullptr) throw std::bad_alloc();
-  if (n <= one_item_order) {
-    done.push_back(queue.submit([&](sycl::handler& h) {
-      h.depends_on(deps);
-      h.parallel_for(sycl::range<1>(static_cast<std::size_t>(batchsize)),
-                     factor_one<T>{layout, words.get(), n, lda, upper});
-    }));
   } else {
-    done.reserve(static_cast<std::size_t>(batchsize));
-    const I nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
-    for (I i = 0; i < batchsize; ++i) {
-      T* matrix = layout.host_at(i);
-      int* word = words.get() + i;
-      const std::vector<sycl::event>* dep_list = &deps;
-      sycl::event chain;
-      done.push_back(gpu::internal::potrf_rl<T>(queue, 0, upper, n, matrix, lda, word, nb, chain, chain, dep_list, 0));
-    }
+    sycl::buffer<int, 1> words{sycl::range<1>(static_cast<std::size_t>(batchsize))};
+    queue.submit([&](sycl::handler& h) {
+      auto matrices = a.template get_access<sycl::access_mode::read_write>(h, extent, 0);
+      sycl::accessor status(words, h, sycl::write_only, sycl::no_init);
+      h.parallel_for(sycl::range<1>(static_cast<std::size_t>(batchsize)), [=](sycl::id<1> id) {
+        batch_layout<T> layout;
+        layout.a = &matrices[0];
+        layout.stride = stride;
+        factor_one<T>{layout, &status[0], n, lda, upper}(id);
+      });
+    });
+    sycl::host_accessor words_back(words, sycl::read_only);
+    for (I i = 0; i < batchsize; ++i) codes[i] = words_back[i];
   }
-  std::vector<int> codes(static_cast<std::size_t>(batchsize));
-  done.push_back(queue.memcpy(codes.data(), words.get(), codes.size() * sizeof(int), done));
-  done.back().wait();
   for (I i = 0; i < batchsize; ++i) {
-    failed.attempt(first_id + i, [&] {
-      if (codes[i] != 0) cholesky::throw_not_positive(codes[i]);
+    failed.attempt(i, [&] {
+      if (codes[i] < 0) utility::throw_info("host::potrf", codes[i]);
+      if (codes[i] > 0) cholesky::throw_not_positive(codes[i]);
     });
   }
 }

@@ -22,7 +22,7 @@ F host_routine(const char* stem) {
 template <typename T>
 void getrf(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_INT* lda, QORV_INT* ipiv, QORV_INT* info) {
   *info = first_below(*m, 0, 1, *n, 0, 2, *lda, std::max<QORV_INT>(1, *m), 4);
-  if (*info == 0 && *m > 0 && *n > 0) *info = factor_pivoted(*m, *n, a, *lda, ipiv);
+  if (*info == 0 && *m > 0 && *n > 0) *info = factor_lu(*m, *n, a, *lda, ipiv);
 }
 
 template <typename T>

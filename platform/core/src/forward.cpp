@@ -1,12 +1,14 @@
 // The host LAPACK and BLAS routines that the host library has under the same name: each one forwards its
 // arguments unchanged to the library's Fortran symbol <p><routine>_, resolved once.
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <tuple>
 #include <type_traits>
 
 #include "call_threads.hpp"
 #include "host_library.hpp"
+#include "host_routines.hpp"
 #include "qorv_core.h"
 
 namespace qorv_core {
@@ -78,6 +80,77 @@ void nan_pivot_info(const char*, const QORV_INT* n, T* a, const QORV_INT* lda, Q
 template <after A, typename... Args>
 void after_host(Args... args) {
   if constexpr (A == after::potrf) nan_pivot_info(args...);
+}
+
+// Cholesky factorizations up to this order are done here (LAPACK's unblocked potf2), not by the host library:
+// the batch forms run many of them on all cores at once, where the host library's calls serialize on its
+// allocator's lock. Up to this order the loops below cost about what the host library's call does on one
+// thread (1.2 us against 1.4 us at order 16, 3.2 us against 2.6 us at 24); above it they fall behind its
+// blocked kernels (26 us against 14 us at 64).
+constexpr QORV_INT inline_potrf_order = 24;
+
+// LAPACK's potf2 on legal arguments of order 1 to inline_potrf_order; false (nothing done) otherwise, the host
+// library then answers. A pivot that is not positive or is NaN is left on the diagonal and reported, as LAPACK
+// does. Columns of the lower factor are computed with unit-stride inner loops (the update of a column by each
+// earlier one), entries of the upper factor as dot products down columns.
+template <typename T>
+bool small_potrf(const char* uplo, const QORV_INT* n, T* matrix, const QORV_INT* lda, QORV_INT* info, size_t) {
+  if (uplo == nullptr || n == nullptr || matrix == nullptr || lda == nullptr || info == nullptr) return false;
+  const char u = static_cast<char>(*uplo | 0x20);
+  if ((u != 'u' && u != 'l') || *n < 1 || *n > inline_potrf_order || *lda < *n) return false;
+  using A = arithmetic_t<T>;
+  using R = typename host<T>::real;
+  A* a = arithmetic(matrix);
+  const QORV_INT order = *n, ld = *lda;
+  const auto conjugate = [](const A& x) {
+    if constexpr (std::is_same_v<A, R>) {
+      return x;
+    } else {
+      return std::conj(x);
+    }
+  };
+  const auto squared = [](const A& x) -> R { return std::real(x) * std::real(x) + std::imag(x) * std::imag(x); };
+  *info = 0;
+  for (QORV_INT j = 0; j < order; ++j) {
+    A* column = a + j * ld;
+    // The row (lower) or column (upper) of the factor left of / above the diagonal.
+    const auto earlier = [&](QORV_INT p) -> const A& { return u == 'l' ? a[j + p * ld] : column[p]; };
+    R d = std::real(column[j]);
+    for (QORV_INT p = 0; p < j; ++p) d -= squared(earlier(p));
+    if (!(d > R(0))) {
+      column[j] = A(d);
+      *info = j + 1;
+      return true;
+    }
+    const R s = std::sqrt(d);
+    column[j] = A(s);
+    const R reciprocal = R(1) / s;
+    if (u == 'l') {
+      for (QORV_INT p = 0; p < j; ++p) {
+        const A f = conjugate(a[j + p * ld]);
+        const A* source = a + p * ld;
+        for (QORV_INT i = j + 1; i < order; ++i) column[i] -= source[i] * f;
+      }
+      for (QORV_INT i = j + 1; i < order; ++i) column[i] *= reciprocal;
+    } else {
+      for (QORV_INT c = j + 1; c < order; ++c) {
+        A* target = a + c * ld;
+        A x = target[j];
+        for (QORV_INT p = 0; p < j; ++p) x -= conjugate(column[p]) * target[p];
+        target[j] = x * reciprocal;
+      }
+    }
+  }
+  return true;
+}
+
+template <after A, typename... Args>
+bool done_inline(Args... args) {
+  if constexpr (A == after::potrf) {
+    return small_potrf(args...);
+  } else {
+    return false;
+  }
 }
 
 // ---- which calls may take several cores ----------------------------------------------------------------------
@@ -174,6 +247,7 @@ double work_of(const A&... a) {
     static const auto team = shape == ::qorv_core::shape::none                                               \
                                  ? nullptr                                                                   \
                                  : ::qorv_core::team_function_or_null<F>(#p #stem "_");                      \
+    if (::qorv_core::done_inline<::qorv_core::after_of(#stem)> args) return;                                 \
     const ::qorv_core::core_lease lease(team != nullptr ? ::qorv_core::work_of<shape> args : 0.0,            \
                                         team != nullptr);                                                    \
     (lease.team() ? team : host) args;                                                                       \

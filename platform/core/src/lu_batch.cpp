@@ -109,9 +109,7 @@ void run_grouped(const QORV_INT* group_count, const QORV_INT* group_sizes, QORV_
 
 template <typename T>
 QORV_INT pivoted_lu(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv) {
-  QORV_INT info = 0;
-  host<T>::getrf(&m, &n, a, &lda, ipiv, &info);
-  return info;
+  return m > 0 && n > 0 ? factor_lu(m, n, a, lda, ipiv) : 0;
 }
 
 // Workspace of getri for matrices up to order n.

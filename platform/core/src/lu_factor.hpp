@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "host_routines.hpp"
@@ -34,7 +36,26 @@ void scale_below_pivot(A* below, QORV_INT count, A pivot) {
 // The measure BLAS's i?amax compares: |re| + |im| for complex elements.
 template <typename A>
 auto magnitude(const A& v) {
-  return std::abs(std::real(v)) + std::abs(std::imag(v));
+  if constexpr (std::is_floating_point_v<A>) {
+    return std::abs(v);
+  } else {
+    return std::abs(std::real(v)) + std::abs(std::imag(v));
+  }
+}
+
+// The first index in [first, end) of the largest magnitude, as i?amax picks it (first if none is larger).
+template <typename A>
+QORV_INT largest(const A* x, QORV_INT first, QORV_INT end) {
+  QORV_INT p = first;
+  auto best = magnitude(x[first]);
+  for (QORV_INT i = first + 1; i < end; ++i) {
+    const auto v = magnitude(x[i]);
+    if (v > best) {
+      best = v;
+      p = i;
+    }
+  }
+  return p;
 }
 
 // Interchanges rows i and ipiv[i] - 1 for i in [first, end) in `columns` columns, in order.
@@ -47,20 +68,121 @@ void interchange_rows(QORV_INT columns, A* a, QORV_INT lda, QORV_INT first, QORV
   }
 }
 
+// C -= A B for an m x k A and a k x n B, and B = L^-1 B for an m x m unit lower triangular L, written out for
+// the small calls of a small factorization (see factor_lu).
+
+// Columns j of C (and of B) from `first` on, one at a time: the loop over rows is the vectorized one.
+template <typename A>
+void gemm_minus_columns(QORV_INT m, QORV_INT first, QORV_INT n, QORV_INT k, const A* a, QORV_INT lda, const A* b,
+                        QORV_INT ldb, A* c, QORV_INT ldc) {
+  for (QORV_INT j = first; j < n; ++j) {
+    A* cj = c + j * ldc;
+    for (QORV_INT p = 0; p < k; ++p) {
+      const A bp = b[p + j * ldb];
+      const A* ap = a + p * lda;
+      for (QORV_INT i = 0; i < m; ++i) cj[i] -= ap[i] * bp;
+    }
+  }
+}
+
+template <typename A>
+void gemm_minus_inline(QORV_INT m, QORV_INT n, QORV_INT k, const A* a, QORV_INT lda, const A* b, QORV_INT ldb, A* c,
+                       QORV_INT ldc) {
+  if constexpr (std::is_floating_point_v<A>) {
+    // Real elements: C in tiles of two 16-byte vectors of rows by four columns, summed in registers over all
+    // of k (C - (A B), as the host library does), the rows past the last full tile by the column loop.
+    typedef A vector __attribute__((vector_size(16)));
+    constexpr QORV_INT lanes = 16 / sizeof(A), rows = 2 * lanes, columns = 4;
+    const QORV_INT tiled_rows = m - m % rows, tiled_columns = n - n % columns;
+    for (QORV_INT j = 0; j < tiled_columns; j += columns) {
+      const A* bj = b + j * ldb;
+      for (QORV_INT i = 0; i < tiled_rows; i += rows) {
+        vector sum[columns][2] = {};
+        for (QORV_INT p = 0; p < k; ++p) {
+          vector low, high;
+          std::memcpy(&low, a + i + p * lda, sizeof low);
+          std::memcpy(&high, a + i + lanes + p * lda, sizeof high);
+          for (QORV_INT q = 0; q < columns; ++q) {
+            const A bq = bj[p + q * ldb];
+            sum[q][0] += low * bq;
+            sum[q][1] += high * bq;
+          }
+        }
+        for (QORV_INT q = 0; q < columns; ++q) {
+          A* cq = c + i + (j + q) * ldc;
+          for (QORV_INT h = 0; h < 2; ++h) {
+            vector value;
+            std::memcpy(&value, cq + h * lanes, sizeof value);
+            value -= sum[q][h];
+            std::memcpy(cq + h * lanes, &value, sizeof value);
+          }
+        }
+      }
+      if (tiled_rows < m)
+        gemm_minus_columns(m - tiled_rows, j, j + columns, k, a + tiled_rows, lda, b, ldb, c + tiled_rows, ldc);
+    }
+    gemm_minus_columns(m, tiled_columns, n, k, a, lda, b, ldb, c, ldc);
+  } else {
+    gemm_minus_columns(m, 0, n, k, a, lda, b, ldb, c, ldc);
+  }
+}
+
+template <typename A>
+void trsm_lower_unit_inline(QORV_INT m, QORV_INT n, const A* l, QORV_INT lda, A* b, QORV_INT ldb) {
+  for (QORV_INT j = 0; j < n; ++j) {
+    A* bj = b + j * ldb;
+    for (QORV_INT p = 0; p < m; ++p) {
+      const A x = bj[p];
+      const A* lp = l + p * lda;
+      for (QORV_INT i = p + 1; i < m; ++i) bj[i] -= lp[i] * x;
+    }
+  }
+}
+
+// Unblocked LU with partial pivoting of an m x n panel (LAPACK's getf2), for the narrow ends of a small
+// factorization's recursion, where halving further costs more in row interchanges and calls than it saves. A
+// zero pivot leaves its column unscaled and is reported in the returned info.
+constexpr QORV_INT inline_leaf_width = 32;
+
+template <typename A>
+QORV_INT factor_unblocked(QORV_INT m, QORV_INT n, A* x, QORV_INT lda, QORV_INT* ipiv) {
+  QORV_INT info = 0;
+  const QORV_INT k = std::min(m, n);
+  for (QORV_INT j = 0; j < k; ++j) {
+    A* column = x + j * lda;
+    const QORV_INT p = largest(column, j, m);
+    ipiv[j] = p + 1;
+    if (column[p] != A(0)) {
+      if (p != j)
+        for (QORV_INT c = 0; c < n; ++c) std::swap(x[j + c * lda], x[p + c * lda]);
+      scale_below_pivot(column + j + 1, m - j - 1, column[j]);
+    } else if (info == 0) {
+      info = j + 1;
+    }
+    for (QORV_INT c = j + 1; c < n; ++c) {
+      A* target = x + c * lda;
+      const A u = target[j];
+      for (QORV_INT i = j + 1; i < m; ++i) target[i] -= column[i] * u;
+    }
+  }
+  return info;
+}
+
 // Recursive LU with partial pivoting of an m x n matrix (m, n >= 1), LAPACK's getrf2: halves the columns,
-// so that all but the single-column steps run in the host library's trsm and gemm. Returns getrf's info.
+// so that all but the single-column steps run in trsm and gemm. With a bound `inline_work` (see factor_lu),
+// calls of at most that many multiply-adds are done inline and panels of at most inline_leaf_width columns
+// unblocked; the others go to the host library. Returns getrf's info.
 template <typename T>
-QORV_INT factor_pivoted(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv) {
+QORV_INT factor_pivoted(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, double inline_work = 0) {
   using A = arithmetic_t<T>;
   A* x = arithmetic(a);
+  if (inline_work > 0 && n <= inline_leaf_width) return factor_unblocked(m, n, x, lda, ipiv);
   if (m == 1) {
     ipiv[0] = 1;
     return x[0] == A(0) ? 1 : 0;
   }
   if (n == 1) {
-    QORV_INT p = 0;
-    for (QORV_INT i = 1; i < m; ++i)
-      if (magnitude(x[i]) > magnitude(x[p])) p = i;
+    const QORV_INT p = largest(x, 0, m);
     ipiv[0] = p + 1;
     if (x[p] == A(0)) return 1;
     std::swap(x[0], x[p]);
@@ -69,16 +191,36 @@ QORV_INT factor_pivoted(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ip
   }
   const QORV_INT k = std::min(m, n);
   QORV_INT n1 = k / 2, n2 = n - n1, rest = m - n1;
-  QORV_INT info = factor_pivoted(m, n1, a, lda, ipiv);
+  QORV_INT info = factor_pivoted(m, n1, a, lda, ipiv, inline_work);
   T* a12 = a + n1 * lda;
   interchange_rows(n2, arithmetic(a12), lda, 0, n1, ipiv);
-  host<T>::trsm("L", "L", "N", "U", &n1, &n2, &one<T>, a, &lda, a12, &lda, 1, 1, 1, 1);
-  host<T>::gemm("N", "N", &rest, &n2, &n1, &minus_one<T>, a + n1, &lda, a12, &lda, &one<T>, a12 + n1, &lda, 1, 1);
-  const QORV_INT lower = factor_pivoted(rest, n2, a12 + n1, lda, ipiv + n1);
+  if (0.5 * double(n1) * double(n1) * double(n2) <= inline_work) {
+    trsm_lower_unit_inline(n1, n2, x, lda, arithmetic(a12), lda);
+  } else {
+    host<T>::trsm("L", "L", "N", "U", &n1, &n2, &one<T>, a, &lda, a12, &lda, 1, 1, 1, 1);
+  }
+  if (double(rest) * double(n2) * double(n1) <= inline_work) {
+    gemm_minus_inline(rest, n2, n1, x + n1, lda, arithmetic(a12), lda, arithmetic(a12) + n1, lda);
+  } else {
+    host<T>::gemm("N", "N", &rest, &n2, &n1, &minus_one<T>, a + n1, &lda, a12, &lda, &one<T>, a12 + n1, &lda, 1, 1);
+  }
+  const QORV_INT lower = factor_pivoted(rest, n2, a12 + n1, lda, ipiv + n1, inline_work);
   if (info == 0 && lower > 0) info = lower + n1;
   for (QORV_INT i = n1; i < k; ++i) ipiv[i] += n1;
   interchange_rows(n1, x, lda, n1, k, ipiv);
   return info;
+}
+
+// getrf of the core, single and batched. A matrix of at most order 64 (by its multiply-adds) is factored without
+// the host library: its calls cost more than their arithmetic there, and the batch forms run many of them on all
+// cores at once, where they serialize on the host library's allocator lock.
+constexpr double inline_lu_work = 64.0 * 64 * 64;
+constexpr double inline_call_work = 32.0 * 32 * 32;
+
+template <typename T>
+QORV_INT factor_lu(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv) {
+  const double work = double(m) * double(n) * double(std::min(m, n));
+  return factor_pivoted(m, n, a, lda, ipiv, work <= inline_lu_work ? inline_call_work : 0);
 }
 
 }  // namespace qorv_core
