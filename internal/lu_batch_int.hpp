@@ -52,19 +52,6 @@ struct batch_pivots {
   std::int64_t stride;
 };
 
-// Whether the bytes from a strided batch's first element to its last can exist in one address space:
-// (batch_size - 1) * stride + (n - 1) * lda + m elements of T, every product overflow-checked. An
-// empty batch or matrix touches nothing.
-template <typename T>
-bool strided_batch_fits(std::int64_t m, std::int64_t n, std::int64_t lda, std::int64_t stride,
-                        std::int64_t batch_size) {
-  if (m <= 0 || n <= 0 || batch_size <= 0) return true;
-  std::int64_t span = 0, last = 0, bytes = 0;
-  return !__builtin_mul_overflow(n - 1, lda, &span) && !__builtin_add_overflow(span, m, &span) &&
-         !__builtin_mul_overflow(batch_size - 1, stride, &last) && !__builtin_add_overflow(span, last, &span) &&
-         !__builtin_mul_overflow(span, static_cast<std::int64_t>(sizeof(T)), &bytes);
-}
-
 // One dispatcher for both strided factorizations and both memory models. A batch that no memory can
 // hold is refused before any road is taken (on a CPU device the host routine would otherwise walk
 // it); then a CPU device runs the host batch routine in one host task on the caller's memory (USM
@@ -76,7 +63,7 @@ sycl::event factor_strided(sycl::queue& queue, const char* function, I m, I n, o
                            P piv, I batch_size, operand<SI> info, const std::vector<sycl::event>& deps) {
   constexpr bool pivoted = !std::is_same_v<P, no_batch_pivots>;
   constexpr bool on_usm = operand<SA>::model == memory::usm;
-  if (!strided_batch_fits<T>(m, n, lda, stride_a, batch_size))
+  if (!batch_fits<T>(m, n, lda, stride_a, batch_size))
     throw device_bad_alloc("lapack", function, queue.get_device());
   if (queue.get_device().is_cpu()) {
     return queue.submit([&](sycl::handler& h) {
