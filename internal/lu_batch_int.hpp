@@ -88,23 +88,21 @@ sycl::event factor_strided(sycl::queue& queue, const char* function, I m, I n, o
     });
   }
   if constexpr (on_usm) {
+    // The optimized kernels take the reference launcher's arguments; only a built road is named.
     const bool data_centre = is_data_centre_gpu(queue);
-    if constexpr (usm::opt::batch_lu_built) {
-      if (data_centre) {
-        if constexpr (pivoted)
-          return usm::opt::getrf_batch_strided<T, I, R>(queue, m, n, a.base, lda, stride_a, piv.at.base, piv.stride,
-                                                        batch_size, info.base, deps);
-        else
-          return usm::opt::getrfnp_batch_strided<T, I, R>(queue, m, n, a.base, lda, stride_a, batch_size, info.base,
-                                                          deps);
+    if constexpr (pivoted) {
+      auto kernel = &usm::ref::getrf_batch_strided<T, I, R>;
+      if constexpr (usm::opt::batch_lu_built) {
+        if (data_centre) kernel = &usm::opt::getrf_batch_strided<T, I, R>;
       }
+      return kernel(queue, m, n, a.base, lda, stride_a, piv.at.base, piv.stride, batch_size, info.base, deps);
+    } else {
+      auto kernel = &usm::ref::getrfnp_batch_strided<T, I, R>;
+      if constexpr (usm::opt::batch_lu_built) {
+        if (data_centre) kernel = &usm::opt::getrfnp_batch_strided<T, I, R>;
+      }
+      return kernel(queue, m, n, a.base, lda, stride_a, batch_size, info.base, deps);
     }
-    if constexpr (pivoted)
-      return usm::ref::getrf_batch_strided<T, I, R>(queue, m, n, a.base, lda, stride_a, piv.at.base, piv.stride,
-                                                    batch_size, info.base, deps);
-    else
-      return usm::ref::getrfnp_batch_strided<T, I, R>(queue, m, n, a.base, lda, stride_a, batch_size, info.base,
-                                                      deps);
   } else {
     if constexpr (pivoted)
       buf::ref::getrf_batch_strided<T, I, R>(queue, m, n, a.base, I(a.offset), lda, stride_a, piv.at.base,
