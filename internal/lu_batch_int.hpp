@@ -52,6 +52,16 @@ struct batch_pivots {
   std::int64_t stride;
 };
 
+// The device roads of the grouped forms read every group's sizes when they submit; a group whose
+// matrices cannot exist in one address space is refused before the first group is submitted.
+template <typename T, typename I>
+void refuse_impossible_groups(sycl::queue& queue, const char* function, const I* m, const I* n, const I* lda,
+                              I group_count, const I* group_sizes) {
+  for (I g = 0; g < group_count; ++g)
+    if (group_sizes[g] > 0 && !batch_fits<T>(m[g], n[g], lda[g], 0, 1))
+      throw device_bad_alloc("lapack", function, queue.get_device());
+}
+
 // One dispatcher for both strided factorizations and both memory models. A batch that no memory can
 // hold is refused before any road is taken (on a CPU device the host routine would otherwise walk
 // it); then a CPU device runs the host batch routine in one host task on the caller's memory (USM
@@ -126,6 +136,7 @@ sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a,
     return host_batch_task(queue, deps, [=] {
       host::getrf_batch(m, n, host::host_ptr(static_cast<T* const*>(a)), lda, ipiv, &group_count, group_sizes, info, 0);
     });
+  refuse_impossible_groups<T>(queue, "getrf_batch", m, n, lda, group_count, group_sizes);
   const bool data_centre = is_data_centre_gpu(queue);
   if constexpr (opt::batch_lu_built) {
     if (data_centre)
@@ -150,6 +161,7 @@ sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** 
     return host_batch_task(queue, deps, [=] {
       host::getrfnp_batch(m, n, host::host_ptr(static_cast<T* const*>(a)), lda, &group_count, group_sizes, info, 0);
     });
+  refuse_impossible_groups<T>(queue, "getrfnp_batch", m, n, lda, group_count, group_sizes);
   const bool data_centre = is_data_centre_gpu(queue);
   if constexpr (opt::batch_lu_built) {
     if (data_centre)

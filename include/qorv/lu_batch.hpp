@@ -13,7 +13,7 @@
 // info slots are device-accessible USM. Nothing here checks an argument (the front ends have), waits,
 // or reads a slot back, except that the strided dispatchers throw device_bad_alloc for a batch whose
 // extent ((batch_size - 1) * stride_a + (n - 1) * lda + m elements) cannot exist in one address space,
-// before any road is taken. The scratchpad and host workspace pairs are accepted and never read (the
+// before any road is taken, and the grouped ones, on their device roads, for such a group. The scratchpad and host workspace pairs are accepted and never read (the
 // callers pass a null pointer and 0).
 //
 // Dispatchers (usm::, buf::) choose the road per call: the host LAPACK batch routine in one host task

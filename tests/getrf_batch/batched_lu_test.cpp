@@ -156,7 +156,8 @@ TYPED_TEST(BatchedLu, SubnormalPivotsMatchHostLapack) {
 }
 
 // A strided batch whose extent passes the address space (n = 2^62 columns of one row) is refused
-// before any road is taken, on every device and model, with nothing written.
+// before any road is taken, on every device and model, with nothing written; so is such a group on
+// the device roads of the grouped forms.
 TEST(BatchedLuLimits, ImpossibleExtentsAreRefused) {
   const long huge = 1L << 62;
   for (const device_case& dc : device_cases()) {
@@ -176,6 +177,23 @@ TEST(BatchedLuLimits, ImpossibleExtentsAreRefused) {
     EXPECT_THROW((internal::usm::getrfnp_batch_strided<double, long, double>(q.get(), 2, 2, d_a, 2, huge, 3, d_info,
                                                                               nullptr, 0, {})),
                  tavrin::qorv::device_bad_alloc);
+    if (!dc.cpu) {
+      // The device roads of the grouped forms refuse such a group before submitting any group.
+      double** d_ptrs = sycl::malloc_shared<double*>(2, q.get());
+      long** d_pivs = sycl::malloc_shared<long*>(2, q.get());
+      d_ptrs[0] = d_ptrs[1] = d_a;
+      d_pivs[0] = d_pivs[1] = d_ipiv;
+      const long ms[] = {1, 1}, ns[] = {1, huge}, ldas[] = {1, 1}, sizes[] = {1, 1};
+      EXPECT_THROW((internal::usm::getrf_batch_group<double, long, double>(q.get(), ms, ns, d_ptrs, ldas, d_pivs, 2,
+                                                                            sizes, d_info, nullptr, 0, {})),
+                   tavrin::qorv::device_bad_alloc);
+      EXPECT_THROW((internal::usm::getrfnp_batch_group<double, long, double>(q.get(), ms, ns, d_ptrs, ldas, 2, sizes,
+                                                                              d_info, nullptr, 0, {})),
+                   tavrin::qorv::device_bad_alloc);
+      q.get().wait();
+      sycl::free(d_ptrs, q.get());
+      sycl::free(d_pivs, q.get());
+    }
     q.get().wait();
     EXPECT_EQ(std::vector<double>(d_a, d_a + 4), a);
     EXPECT_EQ(std::vector<long>(d_ipiv, d_ipiv + 2), ipiv);
