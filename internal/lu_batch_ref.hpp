@@ -49,7 +49,8 @@ inline bool is_zero_pivot(std::complex<R> x) {
   return x.real() == R(0) && x.imag() == R(0);
 }
 
-// 1/p, formed once per step so that the column is multiplied, never divided element by element.
+// 1/p, formed once per step so that the column is multiplied rather than divided element by element
+// (except below the safe minimum, where 1/p overflows: see eliminate).
 template <typename R>
 inline R pivot_reciprocal(R p) {
   return R(1) / p;
