@@ -1,5 +1,6 @@
 // Dispatchers of the batched LU factorizations, with and without partial pivoting. Each hands the
-// whole batch to exactly one road, chosen by the device alone (never by sizes or counts):
+// whole batch to exactly one road, the one its lu_batch_plan (lu_batch.hpp) reads off the device
+// (never off sizes or counts):
 // - a CPU device: one host task that calls the host LAPACK batch routine on the caller's memory (which
 //   spreads the matrices over all cores);
 // - USM forms on the data-centre GPU (architecture code 6): the optimized batched kernels;
@@ -39,11 +40,6 @@ sycl::event host_batch_task(sycl::queue& queue, const std::vector<sycl::event>& 
   });
 }
 
-// Asks for the architecture of the queue's (non-CPU) device on every call; only the code of the
-// data-centre GPU is told apart. Its answer leads to the optimized kernels only in a build that
-// carries them (opt::batch_lu_built).
-inline bool is_data_centre_gpu(sycl::queue& queue) { return device_arch(queue) == data_centre_arch; }
-
 // The pivot operand of a strided batch (no_pivots for the unpivoted factorization).
 struct no_batch_pivots {};
 template <typename S>
@@ -75,7 +71,8 @@ sycl::event factor_strided(sycl::queue& queue, const char* function, I m, I n, o
   constexpr bool on_usm = operand<SA>::model == memory::usm;
   if (!batch_fits<T>(m, n, lda, stride_a, batch_size))
     throw device_bad_alloc("lapack", function, queue.get_device());
-  if (queue.get_device().is_cpu()) {
+  const lu_batch_plan plan(queue, operand<SA>::model);
+  if (plan.way == road::host_task) {
     return queue.submit([&](sycl::handler& h) {
       step::after(h, a, deps);
       auto a_h = step::host_handle(h, a);
@@ -99,17 +96,16 @@ sycl::event factor_strided(sycl::queue& queue, const char* function, I m, I n, o
   }
   if constexpr (on_usm) {
     // The optimized kernels take the reference launcher's arguments; only a built road is named.
-    const bool data_centre = is_data_centre_gpu(queue);
     if constexpr (pivoted) {
       auto kernel = &usm::ref::getrf_batch_strided<T, I, R>;
       if constexpr (usm::opt::batch_lu_built) {
-        if (data_centre) kernel = &usm::opt::getrf_batch_strided<T, I, R>;
+        if (plan.way == road::optimized) kernel = &usm::opt::getrf_batch_strided<T, I, R>;
       }
       return kernel(queue, m, n, a.base, lda, stride_a, piv.at.base, piv.stride, batch_size, info.base, deps);
     } else {
       auto kernel = &usm::ref::getrfnp_batch_strided<T, I, R>;
       if constexpr (usm::opt::batch_lu_built) {
-        if (data_centre) kernel = &usm::opt::getrfnp_batch_strided<T, I, R>;
+        if (plan.way == road::optimized) kernel = &usm::opt::getrfnp_batch_strided<T, I, R>;
       }
       return kernel(queue, m, n, a.base, lda, stride_a, batch_size, info.base, deps);
     }
@@ -132,14 +128,14 @@ template <typename T, typename I, typename R>
 sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
                               const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
                               const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu())
+  const lu_batch_plan plan(queue, memory::usm);
+  if (plan.way == road::host_task)
     return host_batch_task(queue, deps, [=] {
       host::getrf_batch(m, n, host::host_ptr(static_cast<T* const*>(a)), lda, ipiv, &group_count, group_sizes, info, 0);
     });
   refuse_impossible_groups<T>(queue, "getrf_batch", m, n, lda, group_count, group_sizes);
-  const bool data_centre = is_data_centre_gpu(queue);
   if constexpr (opt::batch_lu_built) {
-    if (data_centre)
+    if (plan.way == road::optimized)
       return opt::getrf_batch_group<T, I, R>(queue, m, n, a, lda, ipiv, group_count, group_sizes, info, deps);
   }
   return ref::getrf_batch_group<T, I, R>(queue, m, n, a, lda, ipiv, group_count, group_sizes, info, deps);
@@ -157,14 +153,14 @@ template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
                                 const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
                                 const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu())
+  const lu_batch_plan plan(queue, memory::usm);
+  if (plan.way == road::host_task)
     return host_batch_task(queue, deps, [=] {
       host::getrfnp_batch(m, n, host::host_ptr(static_cast<T* const*>(a)), lda, &group_count, group_sizes, info, 0);
     });
   refuse_impossible_groups<T>(queue, "getrfnp_batch", m, n, lda, group_count, group_sizes);
-  const bool data_centre = is_data_centre_gpu(queue);
   if constexpr (opt::batch_lu_built) {
-    if (data_centre)
+    if (plan.way == road::optimized)
       return opt::getrfnp_batch_group<T, I, R>(queue, m, n, a, lda, group_count, group_sizes, info, deps);
   }
   return ref::getrfnp_batch_group<T, I, R>(queue, m, n, a, lda, group_count, group_sizes, info, deps);

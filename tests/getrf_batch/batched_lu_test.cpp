@@ -143,7 +143,9 @@ TYPED_TEST(BatchedLu, SubnormalPivotsMatchHostLapack) {
         else
           run_strided_usm(q.get(), pivoting, s, first, got);
         for (long k = 0; k < batch; ++k) EXPECT_EQ(got.info[k], want.info[k]) << "matrix " << k;
-        if (pivoting) EXPECT_EQ(got.ipiv, want.ipiv);
+        if (pivoting) {
+          EXPECT_EQ(got.ipiv, want.ipiv);
+        }
         for (std::size_t e = 0; e < got.a.size(); ++e) {
           ASSERT_TRUE(std::isfinite(std::abs(got.a[e]))) << "element " << e << " is " << got.a[e];
           const double diff = std::abs(std::complex<double>(got.a[e]) - std::complex<double>(want.a[e]));
@@ -152,6 +154,19 @@ TYPED_TEST(BatchedLu, SubnormalPivotsMatchHostLapack) {
         }
       }
     }
+  }
+}
+
+// The road of every batched LU call is the device's alone: the host task on a CPU device, the
+// reference kernels elsewhere (the optimized kernels of architecture code 6 are not in this build),
+// for both memory models.
+TEST(BatchedLuPlan, RoadFollowsTheDevice) {
+  for (const device_case& dc : device_cases()) {
+    SCOPED_TRACE(dc.name);
+    device_queue q(dc);
+    const internal::road want = dc.cpu ? internal::road::host_task : internal::road::reference;
+    EXPECT_EQ(internal::lu_batch_plan(q.get(), internal::memory::usm).way, want);
+    EXPECT_EQ(internal::lu_batch_plan(q.get(), internal::memory::buf).way, want);
   }
 }
 
