@@ -1,4 +1,5 @@
-// laset_batch_sycl over strided batches, on USM and on buffers: one kernel for the whole batch.
+// laset_batch_sycl over strided batches, on USM and on buffers: one kernel for the whole batch,
+// written once over the operand handle.
 #include <algorithm>
 #include <complex>
 #include <cstdint>
@@ -6,7 +7,10 @@
 
 #include <sycl/sycl.hpp>
 
+#include <tavrin/qorv/exceptions.hpp>
+
 #include <qorv/laswp.hpp>
+#include <qorv/operand_kernels.hpp>
 #include <qorv/types.hpp>
 
 #include "lu/batch.hpp"
@@ -16,15 +20,18 @@ namespace {
 
 constexpr long laset_tile = 32;
 
-// Ptr is T* or sycl::buffer<T, 1>; info (IPtr) is never touched, so the buffer form takes no
-// accessor on it.
-template <typename Ptr, typename T, typename IPtr>
-sycl::event laset_batch_sycl_impl(sycl::queue& queue, char uplo, long m, long n, T alpha, T beta, Ptr a, long lda,
-                                  long stride_a, long batch_size, IPtr info, const std::vector<sycl::event>& deps,
-                                  long a_off, long info_off) {
+// info is never touched, so the buffer form takes no accessor on it. The kernel forms element
+// offsets up to (batch_size - 1) * stride + (n - 1) * lda + m, so a batch whose extent cannot exist
+// is refused before anything is submitted.
+template <typename T, typename S>
+sycl::event laset_batch(sycl::queue& queue, long m, long n, T alpha, T beta, operand<S> a, long lda, long stride_a,
+                        long batch_size, const std::vector<sycl::event>& deps) {
+  if (!batch_fits<T>(m, n, lda, stride_a, batch_size))
+    throw device_bad_alloc("lapack", "laset_batch", queue.get_device());
+  const std::int64_t a_off = a.offset;
   return queue.submit([&](sycl::handler& h) {
-    lu::depend(h, a, deps);
-    auto base = bind(h, a);
+    step::after(h, a, deps);
+    auto base = step::write_handle(h, a);
     if (std::max(m, n) > lu::laset_row_limit) {
       const sycl::nd_range<3> range({lu::launch_extent(batch_size), lu::round_up(n, laset_tile), lu::round_up(m, laset_tile)},
                                     {1, laset_tile, laset_tile});
@@ -53,15 +60,13 @@ sycl::event laset_batch_sycl_impl(sycl::queue& queue, char uplo, long m, long n,
   sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, T alpha, T beta, T* a, long lda,     \
                                long stride_a, long batch_size, long* info, const std::vector<sycl::event>& deps,   \
                                long a_off, long info_off) {                                                        \
-    return laset_batch_sycl_impl<T*, T, long*>(queue, uplo, m, n, alpha, beta, a, lda, stride_a, batch_size, info, \
-                                               deps, a_off, info_off);                                             \
+    return laset_batch<T>(queue, m, n, alpha, beta, operand(a, a_off), lda, stride_a, batch_size, deps);           \
   }                                                                                                                \
   sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, T alpha, T beta,                     \
                                sycl::buffer<T, 1>& a, long lda, long stride_a, long batch_size,                    \
                                sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,      \
                                long info_off) {                                                                    \
-    return laset_batch_sycl_impl<sycl::buffer<T, 1>, T, sycl::buffer<long, 1>>(                                   \
-        queue, uplo, m, n, alpha, beta, a, lda, stride_a, batch_size, info, deps, a_off, info_off);                \
+    return laset_batch<T>(queue, m, n, alpha, beta, operand(a, a_off), lda, stride_a, batch_size, deps);           \
   }
 QORV_INSTANTIATE(QORV_LASET_BATCH_STRIDED)
 #undef QORV_LASET_BATCH_STRIDED

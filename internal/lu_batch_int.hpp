@@ -1,5 +1,6 @@
 // Dispatchers of the batched LU factorizations, with and without partial pivoting. Each hands the
-// whole batch to exactly one road, chosen by the device alone (never by sizes or counts):
+// whole batch to exactly one road, the one its lu_batch_plan (lu_batch.hpp) reads off the device
+// (never off sizes or counts):
 // - a CPU device: one host task that calls the host LAPACK batch routine on the caller's memory (which
 //   spreads the matrices over all cores);
 // - USM forms on the data-centre GPU (architecture code 6): the optimized batched kernels;
@@ -11,13 +12,18 @@
 //   QORV_INSTANTIATE_D(QORV_GETRF_BATCH_STRIDED_USM_INT)
 #pragma once
 
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
 
+#include <tavrin/qorv/exceptions.hpp>
+
 #include <qorv/host_lapack.hpp>
 #include <qorv/lu_batch.hpp>
+#include <qorv/operand_kernels.hpp>
 #include <qorv/plan.hpp>
 #include <qorv/types.hpp>
 
@@ -34,10 +40,85 @@ sycl::event host_batch_task(sycl::queue& queue, const std::vector<sycl::event>& 
   });
 }
 
-// Asks for the architecture of the queue's (non-CPU) device on every call; only the code of the
-// data-centre GPU is told apart. Its answer leads to the optimized kernels only in a build that
-// carries them (opt::batch_lu_built).
-inline bool is_data_centre_gpu(sycl::queue& queue) { return device_arch(queue) == data_centre_arch; }
+// The pivot operand of a strided batch (no_pivots for the unpivoted factorization).
+struct no_batch_pivots {};
+template <typename S>
+struct batch_pivots {
+  operand<S> at;
+  std::int64_t stride;
+};
+
+// The device roads of the grouped forms read every group's sizes when they submit; a group whose
+// matrices cannot exist in one address space is refused before the first group is submitted.
+template <typename T, typename I>
+void refuse_impossible_groups(sycl::queue& queue, const char* function, const I* m, const I* n, const I* lda,
+                              I group_count, const I* group_sizes) {
+  for (I g = 0; g < group_count; ++g)
+    if (group_sizes[g] > 0 && !batch_fits<T>(m[g], n[g], lda[g], 0, 1))
+      throw device_bad_alloc("lapack", function, queue.get_device());
+}
+
+// One dispatcher for both strided factorizations and both memory models. A batch that no memory can
+// hold is refused before any road is taken (on a CPU device the host routine would otherwise walk
+// it); then a CPU device runs the host batch routine in one host task on the caller's memory (USM
+// after deps, buffers through host accessors held until it returns); USM calls elsewhere ask for the
+// architecture (the optimized kernels, where built, serve the data-centre GPU); the rest take the
+// reference kernels.
+template <typename T, typename I, typename R, typename SA, typename P, typename SI>
+sycl::event factor_strided(sycl::queue& queue, const char* function, I m, I n, operand<SA> a, I lda, I stride_a,
+                           P piv, I batch_size, operand<SI> info, const std::vector<sycl::event>& deps) {
+  constexpr bool pivoted = !std::is_same_v<P, no_batch_pivots>;
+  constexpr bool on_usm = operand<SA>::model == memory::usm;
+  if (!batch_fits<T>(m, n, lda, stride_a, batch_size))
+    throw device_bad_alloc("lapack", function, queue.get_device());
+  const lu_batch_plan plan(queue, operand<SA>::model);
+  if (plan.way == road::host_task) {
+    return queue.submit([&](sycl::handler& h) {
+      step::after(h, a, deps);
+      auto a_h = step::host_handle(h, a);
+      auto info_h = step::host_handle(h, info);
+      const I a_at = a.offset, i_at = info.offset;
+      if constexpr (pivoted) {
+        auto p_h = step::host_handle(h, piv.at);
+        const I p_at = piv.at.offset, stride_p = piv.stride;
+        h.host_task([=] {
+          host::getrf_batch_strided(&m, &n, host::host_ptr(step::host_address(a_h) + a_at), &lda, &stride_a,
+                                    step::host_address(p_h) + p_at, &stride_p, &batch_size,
+                                    step::host_address(info_h) + i_at, 0);
+        });
+      } else {
+        h.host_task([=] {
+          host::getrfnp_batch_strided(&m, &n, host::host_ptr(step::host_address(a_h) + a_at), &lda, &stride_a,
+                                      &batch_size, step::host_address(info_h) + i_at, 0);
+        });
+      }
+    });
+  }
+  if constexpr (on_usm) {
+    // The optimized kernels take the reference launcher's arguments; only a built road is named.
+    if constexpr (pivoted) {
+      auto kernel = &usm::ref::getrf_batch_strided<T, I, R>;
+      if constexpr (usm::opt::batch_lu_built) {
+        if (plan.way == road::optimized) kernel = &usm::opt::getrf_batch_strided<T, I, R>;
+      }
+      return kernel(queue, m, n, a.base, lda, stride_a, piv.at.base, piv.stride, batch_size, info.base, deps);
+    } else {
+      auto kernel = &usm::ref::getrfnp_batch_strided<T, I, R>;
+      if constexpr (usm::opt::batch_lu_built) {
+        if (plan.way == road::optimized) kernel = &usm::opt::getrfnp_batch_strided<T, I, R>;
+      }
+      return kernel(queue, m, n, a.base, lda, stride_a, batch_size, info.base, deps);
+    }
+  } else {
+    if constexpr (pivoted)
+      buf::ref::getrf_batch_strided<T, I, R>(queue, m, n, a.base, I(a.offset), lda, stride_a, piv.at.base,
+                                             I(piv.at.offset), piv.stride, batch_size, info.base, I(info.offset));
+    else
+      buf::ref::getrfnp_batch_strided<T, I, R>(queue, m, n, a.base, I(a.offset), lda, stride_a, batch_size, info.base,
+                                               I(info.offset));
+    return sycl::event();
+  }
+}
 
 }  // namespace
 
@@ -47,13 +128,14 @@ template <typename T, typename I, typename R>
 sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
                               const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
                               const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu())
+  const lu_batch_plan plan(queue, memory::usm);
+  if (plan.way == road::host_task)
     return host_batch_task(queue, deps, [=] {
       host::getrf_batch(m, n, host::host_ptr(static_cast<T* const*>(a)), lda, ipiv, &group_count, group_sizes, info, 0);
     });
-  const bool data_centre = is_data_centre_gpu(queue);
+  refuse_impossible_groups<T>(queue, "getrf_batch", m, n, lda, group_count, group_sizes);
   if constexpr (opt::batch_lu_built) {
-    if (data_centre)
+    if (plan.way == road::optimized)
       return opt::getrf_batch_group<T, I, R>(queue, m, n, a, lda, ipiv, group_count, group_sizes, info, deps);
   }
   return ref::getrf_batch_group<T, I, R>(queue, m, n, a, lda, ipiv, group_count, group_sizes, info, deps);
@@ -63,30 +145,22 @@ template <typename T, typename I, typename R>
 sycl::event getrf_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,
                                 I batch_size, I* info, T* scratchpad, I scratchpad_size,
                                 const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu())
-    return host_batch_task(queue, deps, [=] {
-      host::getrf_batch_strided(&m, &n, host::host_ptr(a), &lda, &stride_a, ipiv, &stride_ipiv, &batch_size, info, 0);
-    });
-  const bool data_centre = is_data_centre_gpu(queue);
-  if constexpr (opt::batch_lu_built) {
-    if (data_centre)
-      return opt::getrf_batch_strided<T, I, R>(queue, m, n, a, lda, stride_a, ipiv, stride_ipiv, batch_size, info,
-                                               deps);
-  }
-  return ref::getrf_batch_strided<T, I, R>(queue, m, n, a, lda, stride_a, ipiv, stride_ipiv, batch_size, info, deps);
+  return factor_strided<T, I, R>(queue, "getrf_batch", m, n, operand(a), lda, stride_a,
+                                 batch_pivots<I*>{operand(ipiv), stride_ipiv}, batch_size, operand(info), deps);
 }
 
 template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
                                 const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
                                 const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu())
+  const lu_batch_plan plan(queue, memory::usm);
+  if (plan.way == road::host_task)
     return host_batch_task(queue, deps, [=] {
       host::getrfnp_batch(m, n, host::host_ptr(static_cast<T* const*>(a)), lda, &group_count, group_sizes, info, 0);
     });
-  const bool data_centre = is_data_centre_gpu(queue);
+  refuse_impossible_groups<T>(queue, "getrfnp_batch", m, n, lda, group_count, group_sizes);
   if constexpr (opt::batch_lu_built) {
-    if (data_centre)
+    if (plan.way == road::optimized)
       return opt::getrfnp_batch_group<T, I, R>(queue, m, n, a, lda, group_count, group_sizes, info, deps);
   }
   return ref::getrfnp_batch_group<T, I, R>(queue, m, n, a, lda, group_count, group_sizes, info, deps);
@@ -95,60 +169,29 @@ sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** 
 template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
                                   T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu())
-    return host_batch_task(queue, deps, [=] {
-      host::getrfnp_batch_strided(&m, &n, host::host_ptr(a), &lda, &stride_a, &batch_size, info, 0);
-    });
-  const bool data_centre = is_data_centre_gpu(queue);
-  if constexpr (opt::batch_lu_built) {
-    if (data_centre) return opt::getrfnp_batch_strided<T, I, R>(queue, m, n, a, lda, stride_a, batch_size, info, deps);
-  }
-  return ref::getrfnp_batch_strided<T, I, R>(queue, m, n, a, lda, stride_a, batch_size, info, deps);
+  return factor_strided<T, I, R>(queue, "getrfnp_batch", m, n, operand(a), lda, stride_a, no_batch_pivots{},
+                                 batch_size, operand(info), deps);
 }
 
 }  // namespace usm
 
 namespace buf {
 
-// The CPU road holds host-task accessors on the whole buffers until the host routine returns; the
-// runtime orders it after earlier users of the buffers and later users after it.
 template <typename T, typename I, typename R>
 void getrf_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
                          sycl::buffer<I, 1>& ipiv, I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info,
                          I info_off, T* host_workspace, I host_workspace_size) {
-  if (!queue.get_device().is_cpu()) {
-    ref::getrf_batch_strided<T, I, R>(queue, m, n, a, a_off, lda, stride_a, ipiv, ipiv_off, stride_ipiv, batch_size,
-                                      info, info_off);
-    return;
-  }
-  queue.submit([&](sycl::handler& h) {
-    auto a_host = a.get_host_access(h, sycl::read_write);
-    auto ipiv_host = ipiv.get_host_access(h, sycl::read_write);
-    auto info_host = info.get_host_access(h, sycl::read_write);
-    h.host_task([=] {
-      host::getrf_batch_strided(&m, &n, host::host_ptr(a_host.get_pointer() + a_off), &lda, &stride_a,
-                                ipiv_host.get_pointer() + ipiv_off, &stride_ipiv, &batch_size,
-                                info_host.get_pointer() + info_off, 0);
-    });
-  });
+  factor_strided<T, I, R>(queue, "getrf_batch", m, n, operand(a, a_off), lda, stride_a,
+                          batch_pivots<sycl::buffer<I, 1>>{operand(ipiv, ipiv_off), stride_ipiv}, batch_size,
+                          operand(info, info_off), {});
 }
 
 template <typename T, typename I, typename R>
 void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
                            I batch_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
                            I host_workspace_size) {
-  if (!queue.get_device().is_cpu()) {
-    ref::getrfnp_batch_strided<T, I, R>(queue, m, n, a, a_off, lda, stride_a, batch_size, info, info_off);
-    return;
-  }
-  queue.submit([&](sycl::handler& h) {
-    auto a_host = a.get_host_access(h, sycl::read_write);
-    auto info_host = info.get_host_access(h, sycl::read_write);
-    h.host_task([=] {
-      host::getrfnp_batch_strided(&m, &n, host::host_ptr(a_host.get_pointer() + a_off), &lda, &stride_a, &batch_size,
-                                  info_host.get_pointer() + info_off, 0);
-    });
-  });
+  factor_strided<T, I, R>(queue, "getrfnp_batch", m, n, operand(a, a_off), lda, stride_a, no_batch_pivots{},
+                          batch_size, operand(info, info_off), {});
 }
 
 }  // namespace buf

@@ -3,9 +3,10 @@
 // only parallelism is across matrices, in work-groups of one work-item; the kernels use no local
 // memory, barriers, sub-group operations or atomics, and request no sub-group size.
 //
-// Inside a kernel the step, row and column counters are 32-bit (m and n stay below 2^31); element
-// offsets are formed in 64 bits. The arithmetic keeps NaN and infinity semantics, on which the pivot
-// comparisons and the exact zero tests rely.
+// Inside a kernel every count, counter and offset is 64-bit, so no order is ever cut short. The
+// arithmetic keeps NaN and infinity semantics, on which the pivot comparisons and the exact zero
+// tests rely. The strided launchers are written once over the operand handle (USM pointer or
+// buffer plus offset); usm::ref and buf::ref forward to them.
 //
 // Per-type source files hold one explicit instantiation each, for example
 //   QORV_INSTANTIATE_D(QORV_GETRF_BATCH_STRIDED_USM_REF)
@@ -13,13 +14,16 @@
 
 #include <complex>
 #include <cstdint>
+#include <limits>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include <sycl/sycl.hpp>
 
 #include <qorv/events.hpp>
 #include <qorv/lu_batch.hpp>
+#include <qorv/operand_kernels.hpp>
 #include <qorv/types.hpp>
 
 namespace tavrin::qorv::lapack::internal {
@@ -45,7 +49,8 @@ inline bool is_zero_pivot(std::complex<R> x) {
   return x.real() == R(0) && x.imag() == R(0);
 }
 
-// 1/p, formed once per step so that the column is multiplied, never divided element by element.
+// 1/p, formed once per step so that the column is multiplied rather than divided element by element
+// (except below the safe minimum, where 1/p overflows: see eliminate).
 template <typename R>
 inline R pivot_reciprocal(R p) {
   return R(1) / p;
@@ -74,36 +79,69 @@ inline std::complex<R> times(std::complex<R> x, std::complex<R> y) {
   return {x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real()};
 }
 
-// Steps 6 and 7 of one elimination step at (j, j): scale column j below the pivot by its reciprocal,
-// then update columns j+1..n-1, rows j+1..m-1, one column at a time at unit stride.
+// x / p, for the pivots whose reciprocal would overflow: plain for real types, Smith's quotient for
+// complex ones.
+template <typename R>
+inline R quotient(R x, R p) {
+  return x / p;
+}
+template <typename R>
+inline std::complex<R> quotient(std::complex<R> x, std::complex<R> p) {
+  const R a = p.real(), b = p.imag();
+  if (!(sycl::fabs(a) <= sycl::fabs(b))) {  // |a| > |b|, or either is NaN
+    const R s = b / a, d = a + s * b;
+    return {(x.real() + x.imag() * s) / d, (x.imag() - x.real() * s) / d};
+  }
+  const R s = a / b, d = b + s * a;
+  return {(x.real() * s + x.imag()) / d, (x.imag() * s - x.real()) / d};
+}
+
+// |p| as the safe-minimum rule measures it: the modulus for complex types.
+template <typename R>
+inline R modulus(R x) {
+  return sycl::fabs(x);
+}
+template <typename R>
+inline R modulus(std::complex<R> x) {
+  return sycl::hypot(x.real(), x.imag());
+}
+
+// Steps 6 and 7 of one elimination step at (j, j): scale column j below the pivot by its reciprocal
+// (or, for a pivot below the safe minimum, whose reciprocal overflows, divide by the pivot itself, as
+// LAPACK does), then update columns j+1..n-1, rows j+1..m-1, one column at a time at unit stride.
 template <typename T>
-inline void eliminate(std::int32_t m, std::int32_t n, T* a, std::int64_t lda, std::int32_t j) {
+inline void eliminate(std::int64_t m, std::int64_t n, T* a, std::int64_t lda, std::int64_t j) {
+  using R = real_t<T>;
   T* const pivot_col = a + j * lda;
-  const T r = pivot_reciprocal(pivot_col[j]);
-  for (std::int32_t i = j + 1; i < m; ++i) pivot_col[i] = times(pivot_col[i], r);
-  for (std::int32_t c = j + 1; c < n; ++c) {
+  const T p = pivot_col[j];
+  if (!(modulus(p) < std::numeric_limits<R>::min())) {  // NaN keeps the reciprocal, as before
+    const T r = pivot_reciprocal(p);
+    for (std::int64_t i = j + 1; i < m; ++i) pivot_col[i] = times(pivot_col[i], r);
+  } else {
+    for (std::int64_t i = j + 1; i < m; ++i) pivot_col[i] = quotient(pivot_col[i], p);
+  }
+  for (std::int64_t c = j + 1; c < n; ++c) {
     T* const col = a + c * lda;
     const T t = col[j];
-    for (std::int32_t i = j + 1; i < m; ++i) col[i] = col[i] - times(t, pivot_col[i]);
+    for (std::int64_t i = j + 1; i < m; ++i) col[i] = col[i] - times(t, pivot_col[i]);
   }
 }
 
 // P*A = L*U of one m x n matrix by one work-item. A zero pivot column is recorded in the slot (the
 // first one only) and skipped: no interchange, no scaling, no update at that step.
 template <typename T>
-inline void getrf_one_matrix(std::int64_t m64, std::int64_t n64, T* a, std::int64_t lda, std::int64_t* piv,
+inline void getrf_one_matrix(std::int64_t m, std::int64_t n, T* a, std::int64_t lda, std::int64_t* piv,
                              std::int64_t* info) {
   using R = real_t<T>;
   *info = 0;
-  const std::int32_t m = static_cast<std::int32_t>(m64), n = static_cast<std::int32_t>(n64);
-  const std::int32_t steps = m < n ? m : n;
+  const std::int64_t steps = m < n ? m : n;
   bool recorded = false;
-  for (std::int32_t j = 0; j < steps; ++j) {
+  for (std::int64_t j = 0; j < steps; ++j) {
     const T* const col = a + j * lda;
     // Strict ordered comparison: the upper of equal candidates wins and a NaN never replaces one.
-    std::int32_t p = j;
+    std::int64_t p = j;
     R amax = pivot_measure(col[j]);
-    for (std::int32_t i = j + 1; i < m; ++i) {
+    for (std::int64_t i = j + 1; i < m; ++i) {
       const R v = pivot_measure(col[i]);
       if (v > amax) {
         amax = v;
@@ -117,7 +155,7 @@ inline void getrf_one_matrix(std::int64_t m64, std::int64_t n64, T* a, std::int6
       continue;
     }
     if (p > j) {
-      for (std::int32_t c = 0; c < n; ++c) {
+      for (std::int64_t c = 0; c < n; ++c) {
         T* const x = a + c * lda;
         const T t = x[j];
         x[j] = x[p];
@@ -130,12 +168,11 @@ inline void getrf_one_matrix(std::int64_t m64, std::int64_t n64, T* a, std::int6
 
 // A = L*U of one m x n matrix without interchanges by one work-item; zero pivots as above.
 template <typename T>
-inline void getrfnp_one_matrix(std::int64_t m64, std::int64_t n64, T* a, std::int64_t lda, std::int64_t* info) {
+inline void getrfnp_one_matrix(std::int64_t m, std::int64_t n, T* a, std::int64_t lda, std::int64_t* info) {
   *info = 0;
-  const std::int32_t m = static_cast<std::int32_t>(m64), n = static_cast<std::int32_t>(n64);
-  const std::int32_t steps = m < n ? m : n;
+  const std::int64_t steps = m < n ? m : n;
   bool recorded = false;
-  for (std::int32_t i = 0; i < steps; ++i) {
+  for (std::int64_t i = 0; i < steps; ++i) {
     if (is_zero_pivot(a[i + i * lda])) {
       if (!recorded) *info = i + 1;
       recorded = true;
@@ -183,6 +220,45 @@ sycl::event launch_groups(sycl::queue& queue, I group_count, const I* group_size
   return join_groups(queue, events, deps);
 }
 
+// The pivot operand of the unpivoted factorization.
+struct no_pivots {};
+template <typename S>
+struct pivots {
+  operand<S> at;
+  std::int64_t stride;
+};
+
+// Each matrix t < batch_size of a strided batch factored by its own work-item: A_t starts stride_a
+// elements after A_t-1, its pivots stride_ipiv after those of A_t-1, its slot at info[t]. On USM the
+// kernel starts after deps; on buffers the accessors (over the whole buffers, offsets added once per
+// work-item) order it.
+template <typename T, typename SA, typename P, typename SI>
+sycl::event factor_strided(sycl::queue& queue, std::int64_t m, std::int64_t n, operand<SA> a, std::int64_t lda,
+                           std::int64_t stride_a, P piv, std::int64_t batch_size, operand<SI> info,
+                           const std::vector<sycl::event>& deps) {
+  constexpr bool pivoted = !std::is_same_v<P, no_pivots>;
+  const std::int64_t a_at = a.offset, i_at = info.offset;
+  return queue.submit([&](sycl::handler& h) {
+    step::after(h, a, deps);
+    auto acc_a = step::write_handle(h, a);
+    auto acc_i = step::write_handle(h, info);
+    if constexpr (pivoted) {
+      auto acc_p = step::write_handle(h, piv.at);
+      const std::int64_t p_at = piv.at.offset, stride_p = piv.stride;
+      h.parallel_for(one_item_per_matrix(batch_size), [=](sycl::nd_item<1> it) {
+        const std::int64_t t = static_cast<std::int64_t>(it.get_global_id(0));
+        getrf_one_matrix(m, n, step::address(acc_a) + a_at + t * stride_a, lda,
+                         step::address(acc_p) + p_at + t * stride_p, step::address(acc_i) + i_at + t);
+      });
+    } else {
+      h.parallel_for(one_item_per_matrix(batch_size), [=](sycl::nd_item<1> it) {
+        const std::int64_t t = static_cast<std::int64_t>(it.get_global_id(0));
+        getrfnp_one_matrix(m, n, step::address(acc_a) + a_at + t * stride_a, lda, step::address(acc_i) + i_at + t);
+      });
+    }
+  });
+}
+
 }  // namespace
 
 namespace usm::ref {
@@ -202,13 +278,8 @@ sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a,
 template <typename T, typename I, typename R>
 sycl::event getrf_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,
                                 I batch_size, I* info, const std::vector<sycl::event>& deps) {
-  return queue.submit([&](sycl::handler& h) {
-    h.depends_on(deps);
-    h.parallel_for(one_item_per_matrix(batch_size), [=](sycl::nd_item<1> it) {
-      const I t = static_cast<I>(it.get_global_id(0));
-      getrf_one_matrix(m, n, a + t * stride_a, lda, ipiv + t * stride_ipiv, info + t);
-    });
-  });
+  return factor_strided<T>(queue, m, n, operand(a), lda, stride_a, pivots<I*>{operand(ipiv), stride_ipiv}, batch_size,
+                           operand(info), deps);
 }
 
 template <typename T, typename I, typename R>
@@ -226,51 +297,27 @@ sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** 
 template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
                                   const std::vector<sycl::event>& deps) {
-  return queue.submit([&](sycl::handler& h) {
-    h.depends_on(deps);
-    h.parallel_for(one_item_per_matrix(batch_size), [=](sycl::nd_item<1> it) {
-      const I t = static_cast<I>(it.get_global_id(0));
-      getrfnp_one_matrix(m, n, a + t * stride_a, lda, info + t);
-    });
-  });
+  return factor_strided<T>(queue, m, n, operand(a), lda, stride_a, no_pivots{}, batch_size, operand(info), deps);
 }
 
 }  // namespace usm::ref
 
 namespace buf::ref {
 
-// The accessors cover the whole buffers; the offsets are added to their base once per work-item.
 template <typename T, typename I, typename R>
 void getrf_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
                          sycl::buffer<I, 1>& ipiv, I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info,
                          I info_off) {
-  queue.submit([&](sycl::handler& h) {
-    sycl::accessor a_acc(a, h, sycl::read_write);
-    sycl::accessor ipiv_acc(ipiv, h, sycl::read_write);
-    sycl::accessor info_acc(info, h, sycl::read_write);
-    h.parallel_for(one_item_per_matrix(batch_size), [=](sycl::nd_item<1> it) {
-      const I t = static_cast<I>(it.get_global_id(0));
-      T* const a0 = a_acc.template get_multi_ptr<sycl::access::decorated::no>().get() + a_off;
-      I* const ipiv0 = ipiv_acc.template get_multi_ptr<sycl::access::decorated::no>().get() + ipiv_off;
-      I* const info0 = info_acc.template get_multi_ptr<sycl::access::decorated::no>().get() + info_off;
-      getrf_one_matrix(m, n, a0 + t * stride_a, lda, ipiv0 + t * stride_ipiv, info0 + t);
-    });
-  });
+  factor_strided<T>(queue, m, n, operand(a, a_off), lda, stride_a,
+                    pivots<sycl::buffer<I, 1>>{operand(ipiv, ipiv_off), stride_ipiv}, batch_size,
+                    operand(info, info_off), {});
 }
 
 template <typename T, typename I, typename R>
 void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
                            I batch_size, sycl::buffer<I, 1>& info, I info_off) {
-  queue.submit([&](sycl::handler& h) {
-    sycl::accessor a_acc(a, h, sycl::read_write);
-    sycl::accessor info_acc(info, h, sycl::read_write);
-    h.parallel_for(one_item_per_matrix(batch_size), [=](sycl::nd_item<1> it) {
-      const I t = static_cast<I>(it.get_global_id(0));
-      T* const a0 = a_acc.template get_multi_ptr<sycl::access::decorated::no>().get() + a_off;
-      I* const info0 = info_acc.template get_multi_ptr<sycl::access::decorated::no>().get() + info_off;
-      getrfnp_one_matrix(m, n, a0 + t * stride_a, lda, info0 + t);
-    });
-  });
+  factor_strided<T>(queue, m, n, operand(a, a_off), lda, stride_a, no_pivots{}, batch_size, operand(info, info_off),
+                    {});
 }
 
 }  // namespace buf::ref

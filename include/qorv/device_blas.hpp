@@ -139,6 +139,41 @@ sycl::event trsm_batch(sycl::queue& q, style st, side sd, uplo ul, transpose tr,
   });
 }
 
+// B_l := alpha * op(A_l) for each matrix l < count of strided batches. A copy asks for no compute
+// mode and runs on every device.
+template <typename T, typename SA, typename SB>
+sycl::event omatcopy_batch(sycl::queue& q, transpose tr, std::int64_t m, std::int64_t n, T alpha, operand<SA> a,
+                           std::int64_t lda, std::int64_t stride_a, operand<SB> b, std::int64_t ldb,
+                           std::int64_t stride_b, std::int64_t count, const std::vector<sycl::event>& deps = {}) {
+  constexpr memory M = operand<SB>::model;
+  return call<M>(q, style{adapter::standard_compute_mode, false}, deps, [&](const auto&... events) {
+    return adapter::sibling<T>::omatcopy_batch(&q, QORV_COL_MAJOR, to_c(tr), m, n, scalar<M>(alpha), a.handle(), lda,
+                                               stride_a, b.handle(), ldb, stride_b, count, events..., a.offset,
+                                               b.offset);
+  });
+}
+
+// The grouped forms (USM only): group g holds group_sizes[g] consecutive entries of the pointer
+// arrays; the per-group options are 32-bit enumeration values (QORV_LEFT, ...), one per group. The
+// sibling copies every array when called.
+template <typename T, typename I>
+sycl::event trsm_batch_group(sycl::queue& q, style st, const std::int32_t* sd, const std::int32_t* ul,
+                             const std::int32_t* tr, const std::int32_t* dg, const I* m, const I* n, const T* alpha,
+                             const T* const* a, const I* lda, T* const* b, const I* ldb, I group_count,
+                             const I* group_sizes, const std::vector<sycl::event>& deps) {
+  return call<memory::usm>(q, st, deps, [&](const auto& events) {
+    return adapter::sibling<T>::trsm_batch(&q, QORV_COL_MAJOR, sd, ul, tr, dg, m, n, alpha, a, lda, b, ldb,
+                                           group_count, group_sizes, st.mode, events, QORV_API_ARGS_HOST, true);
+  });
+}
+template <typename T, typename I>
+sycl::event omatcopy_batch_group(sycl::queue& q, const std::int32_t* tr, const I* m, const I* n, const T* alpha,
+                                 const T* const* a, const I* lda, T* const* b, const I* ldb, I group_count,
+                                 const I* group_sizes, const std::vector<sycl::event>& deps) {
+  return adapter::sibling<T>::omatcopy_batch(&q, QORV_COL_MAJOR, tr, m, n, alpha, a, lda, b, ldb, group_count,
+                                             group_sizes, deps, QORV_API_ARGS_HOST, true);
+}
+
 // The uplo triangle of C := alpha * op(A) * op(A)^H + beta * C (syrk for the real types, herk for
 // the complex ones); C n x n, k the inner dimension.
 template <typename T, typename SA, typename SC>

@@ -24,7 +24,9 @@
 //   event completes; the pointer arrays, matrices, pivots, work and info are device-accessible USM.
 //   The per-group parameter arrays the routine builds itself are kept alive by the call until all
 //   the work that reads them is done.
-// - Nothing is checked here (the front ends have) and nothing waits on the host.
+// - Nothing is checked here (the front ends have) and nothing waits on the host, except that the
+//   strided forms throw device_bad_alloc, before anything is submitted, for a batch whose extent
+//   (factors, outputs, pivots or work) cannot exist in one address space.
 #pragma once
 
 #include <complex>

@@ -13,7 +13,9 @@
 //   threshold.
 // - USM forms start after deps and return an event that covers every solution and info slot; buffer
 //   forms are ordered by the runtime's tracking of their buffers (deps is not waited for). Nothing
-//   is checked (the front ends have) and nothing waits on the host.
+//   is checked (the front ends have) and nothing waits on the host, except that a batch whose extent
+//   (A, B or the pivots) cannot exist in one address space is refused with device_bad_alloc before
+//   anything is submitted.
 #pragma once
 
 #include <complex>

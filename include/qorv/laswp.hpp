@@ -61,6 +61,8 @@ void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1,
 //   and the matrices are read and written on the device. One kernel per group, each after deps;
 //   the returned event joins them.
 // - strided laset: the same for matrix b at a_off + b*stride_a, one kernel for the whole batch.
+//   Both strided forms throw device_bad_alloc, before submitting, for a batch whose extent cannot
+//   exist in one address space (their kernels form every element offset in 64 bits).
 // - grouped laswp: rows k1[g]..k2[g] of the n[g] columns of every matrix of group g, each with its
 //   own pivot vector (the pointer array ipiv, in the order of a), forward for incx[g] > 0 and
 //   backward otherwise. Group arrays on the host; pointer arrays, matrices and pivots on the

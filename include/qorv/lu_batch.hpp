@@ -11,7 +11,9 @@
 // the reference launchers during the call, by the host task of a CPU device when it runs, so they
 // stay valid until the returned event completes); the pointer arrays, matrices, pivot vectors and
 // info slots are device-accessible USM. Nothing here checks an argument (the front ends have), waits,
-// or reads a slot back. The scratchpad and host workspace pairs are accepted and never read (the
+// or reads a slot back, except that the strided dispatchers throw device_bad_alloc for a batch whose
+// extent ((batch_size - 1) * stride_a + (n - 1) * lda + m elements) cannot exist in one address space,
+// before any road is taken, and the grouped ones, on their device roads, for such a group. The scratchpad and host workspace pairs are accepted and never read (the
 // callers pass a null pointer and 0).
 //
 // Dispatchers (usm::, buf::) choose the road per call: the host LAPACK batch routine in one host task
@@ -25,6 +27,8 @@
 #include <vector>
 
 #include <sycl/sycl.hpp>
+
+#include <qorv/plan.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
@@ -102,6 +106,24 @@ sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I s
 
 }  // namespace opt
 }  // namespace usm
+
+// The plan of a batched LU call (getrf_batch, getrfnp_batch; strided or grouped): the road, chosen
+// by the device alone, never by sizes or counts. A CPU device takes the host LAPACK batch routine in
+// one host task; a USM call on any other device asks for the architecture (on every call) and the
+// data-centre GPU takes the optimized kernels where this build carries them; everything else takes
+// the reference kernels. The buffer forms never ask. The device work is the scratchpad's run of info
+// slots, sized by the front end; there is no host length.
+struct lu_batch_plan {
+  road way = road::reference;
+
+  lu_batch_plan(sycl::queue& queue, memory model) {
+    if (queue.get_device().is_cpu()) {
+      way = road::host_task;
+    } else if (model == memory::usm && device_arch(queue) == data_centre_arch && usm::opt::batch_lu_built) {
+      way = road::optimized;
+    }
+  }
+};
 
 namespace buf {
 

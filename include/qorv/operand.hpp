@@ -44,6 +44,18 @@ struct operand<sycl::buffer<T, 1>> {
   sycl::buffer<T, 1>* handle() { return &base; }
 };
 
+// Whether a strided batch of operands can exist in one address space: from the first element to the
+// last, (count - 1) * stride + (cols - 1) * ld + rows elements of T, every product and sum
+// overflow-checked, the bytes included. An empty batch or operand touches nothing and always fits.
+template <typename T>
+bool batch_fits(std::int64_t rows, std::int64_t cols, std::int64_t ld, std::int64_t stride, std::int64_t count) {
+  if (rows <= 0 || cols <= 0 || count <= 0) return true;
+  std::int64_t span = 0, last = 0, bytes = 0;
+  return !__builtin_mul_overflow(cols - 1, ld, &span) && !__builtin_add_overflow(span, rows, &span) &&
+         !__builtin_mul_overflow(count - 1, stride, &last) && !__builtin_add_overflow(span, last, &span) &&
+         !__builtin_mul_overflow(span, static_cast<std::int64_t>(sizeof(T)), &bytes);
+}
+
 template <typename T>
 operand(T*, std::int64_t) -> operand<T*>;
 template <typename T>

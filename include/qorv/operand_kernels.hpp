@@ -97,4 +97,35 @@ auto write_handle(sycl::handler& h, operand<S>& x) {
   }
 }
 
+// Inside a kernel: the address behind a handle from write_handle or read_handle (the pointer itself,
+// or the start of the accessor's storage), for bodies that walk one matrix by pointer.
+template <typename T>
+T* address(T* p) {
+  return p;
+}
+template <typename Acc>
+auto address(const Acc& acc) {
+  return acc.template get_multi_ptr<sycl::access::decorated::no>().get();
+}
+
+// Inside a host task's command group: the operand's handle (the USM pointer, or a read-write host
+// accessor that orders the task against every other user of the buffer), and the host address
+// behind it, from which the task indexes from x.offset on.
+template <typename S>
+auto host_handle(sycl::handler& h, operand<S>& x) {
+  if constexpr (operand<S>::model == memory::usm) {
+    return x.base;
+  } else {
+    return x.base.get_host_access(h, sycl::read_write);
+  }
+}
+template <typename T>
+T* host_address(T* p) {
+  return p;
+}
+template <typename Acc>
+auto host_address(const Acc& acc) {
+  return acc.get_pointer();
+}
+
 }  // namespace tavrin::qorv::lapack::internal::step

@@ -11,10 +11,12 @@
 #pragma once
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/frame.hpp>
 #include <qorv/ucf.hpp>
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/types.hpp>
@@ -67,11 +69,21 @@ sycl::event trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int
 
 // GPU ladder or host LAPACK; reads the info word back and throws computation_error when positive.
 // Synchronous: the work is complete on return, and the result is a default-constructed event.
-// The verbose line of the GPU triangular inverse (trtri's dispatcher, and the first stage of potri)
-// with the seconds it measured.
-inline void log_trtri_stage(sycl::queue& queue, double t, qorv::uplo uplo, qorv::diag diag, std::int64_t n,
-                            std::int64_t lda) {
-  internal::verbose_log(queue, t, "tavrin::qorv::lapack::trtri", "uplo", uplo, "diag", diag, "n", n, "lda", lda);
+// The GPU triangular inverse as a timed stage of its own (trtri's dispatcher, and the first stage of
+// potri), in the shared frame: run() does the work and returns its event; the line is trtri's with
+// the seconds the stage measured. USM: the start waits for deps (mode 2); buffers: the start and end
+// synchronize with the matrix buffer (an empty one: no wait, no time).
+template <typename Run>
+sycl::event trtri_stage(sycl::queue& queue, const std::vector<sycl::event>& deps, qorv::uplo uplo, qorv::diag diag,
+                        std::int64_t n, std::int64_t lda, Run run) {
+  return internal::timed_usm_call(queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::trtri", run,
+                                  "uplo", uplo, "diag", diag, "n", n, "lda", lda);
+}
+template <typename T, typename Run>
+sycl::event trtri_stage(sycl::queue& queue, sycl::buffer<T, 1>& a, qorv::uplo uplo, qorv::diag diag, std::int64_t n,
+                        std::int64_t lda, Run run) {
+  return internal::timed_buffer_call(queue, std::tie(a), "tavrin::qorv::lapack::trtri", run, "uplo", uplo, "diag",
+                                     diag, "n", n, "lda", lda);
 }
 
 template <typename T, api M>

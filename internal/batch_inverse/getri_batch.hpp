@@ -17,100 +17,87 @@
 #include <qorv/host_lapack.hpp>
 #include <qorv/kernels.hpp>
 #include <qorv/laswp.hpp>
+#include <qorv/operand_kernels.hpp>
 #include <qorv/types.hpp>
-#include <qorv_sycl_blas.hpp>
 
 #include "sibling.hpp"
 
 namespace tavrin::qorv::lapack::internal::batch_inverse {
 
-// A_k := W_k over the n x n blocks: the packed work matrices of an in-place inverse back over the factors.
-template <typename T>
-sycl::event copy_back(sycl::queue& queue, long n, const T* work, long ld_work, long stride_work, T* a, long lda,
-                      long stride_a, long batch_size, sycl::event dep, long work_off, long a_off) {
-  return adapter::sibling<T>::omatcopy_batch(&queue, QORV_COL_MAJOR, QORV_NOTRANS, n, n, value_or_pointer<T>(T(1)),
-                                             work, ld_work, stride_work, a, lda, stride_a, batch_size,
-                                             std::vector<sycl::event>{dep}, work_off, a_off);
-}
-template <typename T>
-sycl::event copy_back(sycl::queue& queue, long n, sycl::buffer<T, 1>& work, long ld_work, long stride_work,
-                      sycl::buffer<T, 1>& a, long lda, long stride_a, long batch_size, sycl::event, long work_off,
-                      long a_off) {
-  return adapter::sibling<T>::omatcopy_batch(&queue, QORV_COL_MAJOR, QORV_NOTRANS, n, n, T(1), &work, ld_work,
-                                             stride_work, &a, lda, stride_a, batch_size, work_off, a_off);
-}
-
 // info[k] := 0, or the 1-based position of the first exact zero on the diagonal of U_k: the same
 // statuses the host LAPACK reports on a CPU device, so a caller sees the same answer on every device.
-template <typename T, typename APtr, typename InfoPtr>
-sycl::event scan_diagonals(sycl::queue& queue, long n, APtr a, long lda, long stride_a, long batch_size, InfoPtr info,
-                           const std::vector<sycl::event>& deps, long a_off, long info_off) {
+template <typename T, typename SA, typename SI>
+sycl::event scan_diagonals(sycl::queue& queue, long n, operand<SA> a, long lda, long stride_a, long batch_size,
+                           operand<SI> info, const std::vector<sycl::event>& deps) {
+  const std::int64_t a_at = a.offset, i_at = info.offset;
   return queue.submit([&](sycl::handler& h) {
-    depend(h, a, deps);
-    auto factors = bind(h, a);
-    auto slots = bind(h, info);
+    step::after(h, a, deps);
+    auto factors = step::write_handle(h, a);
+    auto slots = step::write_handle(h, info);
     h.parallel_for(launch_1d(batch_size), [=](sycl::nd_item<1> it) {
       const std::int64_t k = it.get_global_id(0);
       if (k >= batch_size) return;
-      const std::int64_t base = a_off + k * stride_a;
+      const std::int64_t base = a_at + k * stride_a;
       std::int64_t first = 0;
       for (std::int64_t i = 0; i < n && first == 0; ++i)
         if (factors[base + i + i * lda] == T(0)) first = i + 1;
-      slots[info_off + k] = first;
+      slots[i_at + k] = first;
     });
   });
 }
 
-// Out-of-place strided inverse: APtr/IpivPtr are const T* / const long* or buffers, AinvPtr and
-// InfoPtr T* / long* or buffers (buffers by value: handle copies sharing the caller's data).
-template <typename T, typename AinvPtr, typename APtr, typename InfoPtr, typename IpivPtr>
-sycl::event getri_oop_strided(sycl::queue& queue, long n, APtr a, long lda, long stride_a, IpivPtr ipiv,
-                              long stride_ipiv, AinvPtr ainv, long ldainv, long stride_ainv, long batch_size,
-                              InfoPtr info, const std::vector<sycl::event>& deps, long a_off, long ipiv_off,
-                              long ainv_off, long info_off) {
+// Out-of-place strided inverse, written once over the operand handles (A and the pivots are only
+// read; on buffers every operand is a handle copy sharing the caller's data).
+template <typename T, typename SA, typename SP, typename SW, typename SI>
+sycl::event getri_oop_strided(sycl::queue& queue, long n, operand<SA> a, long lda, long stride_a, operand<SP> ipiv,
+                              long stride_ipiv, operand<SW> ainv, long ldainv, long stride_ainv, long batch_size,
+                              operand<SI> info, const std::vector<sycl::event>& deps) {
+  refuse_unless(batch_fits<T>(n, n, lda, stride_a, batch_size) && batch_fits<T>(n, n, ldainv, stride_ainv, batch_size) &&
+                    batch_fits<long>(n, 1, 0, stride_ipiv, batch_size),
+                queue, "getri_batch");
   if (queue.get_device().is_cpu()) {
-    auto a_rw = view(a);
-    auto ipiv_rw = view(ipiv);
     return queue.submit([&](sycl::handler& h) {
-      depend(h, ainv, deps);
-      auto a_h = host_bind(h, a_rw);
-      auto ipiv_h = host_bind(h, ipiv_rw);
-      auto ainv_h = host_bind(h, ainv);
-      auto info_h = host_bind(h, info);
+      step::after(h, ainv, deps);
+      auto a_h = step::host_handle(h, a);
+      auto ipiv_h = step::host_handle(h, ipiv);
+      auto ainv_h = step::host_handle(h, ainv);
+      auto info_h = step::host_handle(h, info);
+      const std::int64_t a_at = a.offset, p_at = ipiv.offset, w_at = ainv.offset, i_at = info.offset;
       h.host_task([=] {
         const long ld_out = ldainv, stride_out = stride_ainv, lda_ = lda, stride_a_ = stride_a,
                    stride_ipiv_ = stride_ipiv, n_ = n, batch_size_ = batch_size;
-        host::getri_oop_batch_strided(&n_, host::host_ptr(host_address(a_h) + a_off), &lda_, &stride_a_,
-                                      host_address(ipiv_h) + ipiv_off, &stride_ipiv_,
-                                      host::host_ptr(host_address(ainv_h) + ainv_off), &ld_out, &stride_out,
-                                      &batch_size_, host_address(info_h) + info_off, 0);
+        host::getri_oop_batch_strided(&n_, host::host_ptr(step::host_address(a_h) + a_at), &lda_, &stride_a_,
+                                      step::host_address(ipiv_h) + p_at, &stride_ipiv_,
+                                      host::host_ptr(step::host_address(ainv_h) + w_at), &ld_out, &stride_out,
+                                      &batch_size_, step::host_address(info_h) + i_at, 0);
       });
     });
   }
-  auto a_rw = view(a);
-  const sycl::event e0 = scan_diagonals<T>(queue, n, a_rw, lda, stride_a, batch_size, info, deps, a_off, info_off);
-  const sycl::event e1 = laset_batch_sycl(queue, 'A', n, n, T(0), T(1), ainv, ldainv, stride_ainv, batch_size, info,
-                                          {e0}, ainv_off, info_off);
-  const sycl::event e2 = laswp_batch_sycl(queue, n, ainv, ldainv, stride_ainv, 1, n, ipiv, stride_ipiv, 1, batch_size,
-                                          info, {e1}, ainv_off, ipiv_off, info_off);
-  const sycl::event e3 = solve<T>(queue, uplo::lower, transpose::nontrans, diag::unit, n, n, a_rw, lda, stride_a,
-                                  ainv, ldainv, stride_ainv, batch_size, {e2}, a_off, ainv_off);
-  return solve<T>(queue, uplo::upper, transpose::nontrans, diag::nonunit, n, n, a_rw, lda, stride_a, ainv, ldainv,
-                  stride_ainv, batch_size, {e3}, a_off, ainv_off);
+  const sycl::event e0 = scan_diagonals<T>(queue, n, a, lda, stride_a, batch_size, info, deps);
+  const sycl::event e1 = laset_batch_sycl(queue, 'A', n, n, T(0), T(1), ainv.base, ldainv, stride_ainv, batch_size,
+                                          info.base, {e0}, ainv.offset, info.offset);
+  const sycl::event e2 = laswp_batch_sycl(queue, n, ainv.base, ldainv, stride_ainv, 1, n, ipiv.base, stride_ipiv, 1,
+                                          batch_size, info.base, {e1}, ainv.offset, ipiv.offset, info.offset);
+  const sycl::event e3 = solve<T>(queue, uplo::lower, transpose::nontrans, diag::unit, n, n, a, lda, stride_a, ainv,
+                                  ldainv, stride_ainv, batch_size, {e2});
+  return solve<T>(queue, uplo::upper, transpose::nontrans, diag::nonunit, n, n, a, lda, stride_a, ainv, ldainv,
+                  stride_ainv, batch_size, {e3});
 }
 
 // In place: the inverses are built packed in work (stride n*n) and copied over the factors once both
 // solves have read them. The work's leading dimension and stride are max(1, n) and max(1, n*n): the
 // host LAPACK rejects 0 for either, which would report a failure for a batch of empty matrices.
-template <typename T, typename APtr, typename InfoPtr, typename IpivPtr>
-sycl::event getri_strided(sycl::queue& queue, long n, APtr a, long lda, long stride_a, IpivPtr ipiv, long stride_ipiv,
-                          APtr work, long batch_size, InfoPtr info, const std::vector<sycl::event>& deps, long a_off,
-                          long ipiv_off, long work_off, long info_off) {
-  const long ld_work = std::max(1L, n), stride_work = std::max(1L, n * n);
-  const sycl::event built =
-      getri_oop_strided<T>(queue, n, a, lda, stride_a, ipiv, stride_ipiv, work, ld_work, stride_work, batch_size, info,
-                           deps, a_off, ipiv_off, work_off, info_off);
-  return copy_back<T>(queue, n, work, ld_work, stride_work, a, lda, stride_a, batch_size, built, work_off, a_off);
+template <typename T, typename SA, typename SP, typename SI>
+sycl::event getri_strided(sycl::queue& queue, long n, operand<SA> a, long lda, long stride_a, operand<SP> ipiv,
+                          long stride_ipiv, operand<SA> work, long batch_size, operand<SI> info,
+                          const std::vector<sycl::event>& deps) {
+  long square = 0;
+  refuse_unless(!__builtin_mul_overflow(n, n, &square), queue, "getri_batch");
+  const long ld_work = std::max(1L, n), stride_work = std::max(1L, square);
+  const sycl::event built = getri_oop_strided<T>(queue, n, a, lda, stride_a, ipiv, stride_ipiv, work, ld_work,
+                                                 stride_work, batch_size, info, deps);
+  return device_blas::omatcopy_batch(queue, transpose::nontrans, n, n, T(1), work, ld_work, stride_work, a, lda,
+                                     stride_a, batch_size, std::vector<sycl::event>{built});
 }
 
 // The per-group arrays the grouped steps take, built once per call. The sibling library copies its
@@ -193,14 +180,12 @@ sycl::event getri_oop_group(sycl::queue& queue, const long* n, const T* const* a
                                           group_count, group_sizes, info, {e0});
   const sycl::event e2 = laswp_batch_sycl(queue, n, ainv, ldainv, p.int_one.data(), n, ipiv, p.int_one.data(),
                                           group_count, group_sizes, info, {e1});
-  const sycl::event e3 = adapter::sibling<T>::trsm_batch(
-      &queue, QORV_COL_MAJOR, p.left.data(), p.lower.data(), p.notrans.data(), p.unit.data(), n, n, p.one.data(), a,
-      lda, ainv, ldainv, group_count, group_sizes, adapter::bit61_compute_mode, std::vector<sycl::event>{e2},
-      QORV_API_ARGS_HOST, true);
-  const sycl::event e4 = adapter::sibling<T>::trsm_batch(
-      &queue, QORV_COL_MAJOR, p.left.data(), p.upper.data(), p.notrans.data(), p.nonunit.data(), n, n, p.one.data(), a,
-      lda, ainv, ldainv, group_count, group_sizes, adapter::bit61_compute_mode, std::vector<sycl::event>{e3},
-      QORV_API_ARGS_HOST, true);
+  const sycl::event e3 = device_blas::trsm_batch_group(
+      queue, device_blas::bit61_style, p.left.data(), p.lower.data(), p.notrans.data(), p.unit.data(), n, n,
+      p.one.data(), a, lda, ainv, ldainv, group_count, group_sizes, {e2});
+  const sycl::event e4 = device_blas::trsm_batch_group(
+      queue, device_blas::bit61_style, p.left.data(), p.upper.data(), p.notrans.data(), p.nonunit.data(), n, n,
+      p.one.data(), a, lda, ainv, ldainv, group_count, group_sizes, {e3});
   return keep_alive(queue, std::move(params), e4);
 }
 
@@ -213,9 +198,9 @@ sycl::event getri_group(sycl::queue& queue, const long* n, T** a, const long* ld
   // The CPU road's host task reads ld_work when it runs, so params stay alive past the copy.
   const sycl::event built =
       getri_oop_group<T>(queue, n, a, lda, ipiv, work, params->ld_work.data(), group_count, group_sizes, info, deps);
-  const sycl::event copied = adapter::sibling<T>::omatcopy_batch(&queue, QORV_COL_MAJOR, params->notrans.data(), n, n,
-                                            params->one.data(), work, params->ld_work.data(), a, lda, group_count,
-                                            group_sizes, std::vector<sycl::event>{built}, QORV_API_ARGS_HOST, true);
+  const sycl::event copied = device_blas::omatcopy_batch_group(
+      queue, params->notrans.data(), n, n, params->one.data(), work, params->ld_work.data(), a, lda, group_count,
+      group_sizes, {built});
   return keep_alive(queue, std::move(params), copied);
 }
 
@@ -226,15 +211,17 @@ sycl::event getri_group(sycl::queue& queue, const long* n, T** a, const long* ld
                                long stride_ipiv, T* work, long, long batch_size, long* info,                        \
                                const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long work_off,      \
                                long info_off) {                                                                     \
-    return batch_inverse::getri_strided<T>(queue, n, a, lda, stride_a, ipiv, stride_ipiv, work, batch_size, info,   \
-                                           deps, a_off, ipiv_off, work_off, info_off);                              \
+    return batch_inverse::getri_strided<T>(queue, n, operand(a, a_off), lda, stride_a, operand(ipiv, ipiv_off),     \
+                                           stride_ipiv, operand(work, work_off), batch_size, operand(info, info_off), \
+                                           deps);                                                                   \
   }                                                                                                                 \
   sycl::event getri_batch_sycl(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long lda, long stride_a,          \
                                const sycl::buffer<long, 1>& ipiv, long stride_ipiv, sycl::buffer<T, 1>& work, long, \
                                long batch_size, sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps,  \
                                long a_off, long ipiv_off, long work_off, long info_off) {                           \
-    return batch_inverse::getri_strided<T>(queue, n, a, lda, stride_a, ipiv, stride_ipiv, work, batch_size, info,   \
-                                           deps, a_off, ipiv_off, work_off, info_off);                              \
+    return batch_inverse::getri_strided<T>(queue, n, operand(a, a_off), lda, stride_a, operand(ipiv, ipiv_off),     \
+                                           stride_ipiv, operand(work, work_off), batch_size, operand(info, info_off), \
+                                           deps);                                                                   \
   }
 
 #define QORV_GETRI_OOP_BATCH_STRIDED_INT(T, R, p)                                                                     \
@@ -242,18 +229,18 @@ sycl::event getri_group(sycl::queue& queue, const long* n, T** a, const long* ld
                                    long stride_ipiv, T* ainv, long ldainv, long stride_ainv, long batch_size,         \
                                    long* info, const std::vector<sycl::event>& deps, long a_off, long ipiv_off,       \
                                    long ainv_off, long info_off) {                                                    \
-    return batch_inverse::getri_oop_strided<T>(queue, n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv,           \
-                                               stride_ainv, batch_size, info, deps, a_off, ipiv_off, ainv_off,        \
-                                               info_off);                                                             \
+    return batch_inverse::getri_oop_strided<T>(queue, n, operand(a, a_off), lda, stride_a, operand(ipiv, ipiv_off),   \
+                                               stride_ipiv, operand(ainv, ainv_off), ldainv, stride_ainv, batch_size, \
+                                               operand(info, info_off), deps);                                        \
   }                                                                                                                   \
   sycl::event getri_oop_batch_sycl(sycl::queue& queue, long n, const sycl::buffer<T, 1>& a, long lda, long stride_a,  \
                                    const sycl::buffer<long, 1>& ipiv, long stride_ipiv, sycl::buffer<T, 1>& ainv,     \
                                    long ldainv, long stride_ainv, long batch_size, sycl::buffer<long, 1>& info,       \
                                    const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long ainv_off,    \
                                    long info_off) {                                                                   \
-    return batch_inverse::getri_oop_strided<T>(queue, n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv,           \
-                                               stride_ainv, batch_size, info, deps, a_off, ipiv_off, ainv_off,        \
-                                               info_off);                                                             \
+    return batch_inverse::getri_oop_strided<T>(queue, n, operand(a, a_off), lda, stride_a, operand(ipiv, ipiv_off),   \
+                                               stride_ipiv, operand(ainv, ainv_off), ldainv, stride_ainv, batch_size, \
+                                               operand(info, info_off), deps);                                        \
   }
 
 #define QORV_GETRI_BATCH_GROUP_INT(T, R, p)                                                                        \

@@ -2,6 +2,7 @@
 // type, the memory model and the presence of pivots.
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <qorv/getrs_batch.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/laswp.hpp>
+#include <qorv/operand_kernels.hpp>
 #include <qorv/types.hpp>
 
 #include "sibling.hpp"
@@ -18,34 +20,44 @@ namespace tavrin::qorv::lapack::internal::batch_inverse {
 
 // The pivot argument of the unpivoted solves.
 struct no_pivots {};
+template <typename S>
+struct batch_pivots {
+  operand<S> at;
+  long stride;
+};
 
-// op(A_k) X_k = B_k in place. APtr/IpivPtr are const T* / const long* or buffers, BPtr and InfoPtr
-// T* / long* or buffers (buffers by value: handle copies sharing the caller's data).
-template <typename T, typename APtr, typename IpivPtr, typename BPtr, typename InfoPtr>
-sycl::event getrs_strided(sycl::queue& queue, char trans, long n, long nrhs, APtr a, long lda, long stride_a,
-                          IpivPtr ipiv, long stride_ipiv, BPtr b, long ldb, long stride_b, long batch_size,
-                          InfoPtr info, const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long b_off,
-                          long info_off) {
-  constexpr bool pivoted = !std::is_same_v<IpivPtr, no_pivots>;
+// op(A_k) X_k = B_k in place, written once over the operand handles (A and the pivots are only read;
+// on buffers every operand is a handle copy sharing the caller's data).
+template <typename T, typename SA, typename P, typename SB, typename SI>
+sycl::event getrs_strided(sycl::queue& queue, char trans, long n, long nrhs, operand<SA> a, long lda, long stride_a,
+                          P piv, operand<SB> b, long ldb, long stride_b, long batch_size, operand<SI> info,
+                          const std::vector<sycl::event>& deps) {
+  constexpr bool pivoted = !std::is_same_v<P, no_pivots>;
+  bool fits = batch_fits<T>(n, n, lda, stride_a, batch_size) && batch_fits<T>(n, nrhs, ldb, stride_b, batch_size);
+  if constexpr (pivoted) fits = fits && batch_fits<long>(n, 1, 0, piv.stride, batch_size);
+  refuse_unless(fits, queue, pivoted ? "getrs_batch" : "getrsnp_batch");
   if (queue.get_device().is_cpu()) {
     return queue.submit([&](sycl::handler& h) {
-      depend(h, b, deps);
-      auto a_h = host_bind(h, a);
-      auto b_h = host_bind(h, b);
-      auto info_h = host_bind(h, info);
+      step::after(h, b, deps);
+      auto a_h = step::host_handle(h, a);
+      auto b_h = step::host_handle(h, b);
+      auto info_h = step::host_handle(h, info);
+      const std::int64_t a_at = a.offset, b_at = b.offset, i_at = info.offset;
       if constexpr (pivoted) {
-        auto ipiv_h = host_bind(h, ipiv);
+        auto ipiv_h = step::host_handle(h, piv.at);
+        const std::int64_t p_at = piv.at.offset;
+        const long stride_ipiv = piv.stride;
         h.host_task([=] {
-          host::getrs_batch_strided(&trans, &n, &nrhs, host::host_ptr(host_address(a_h) + a_off), &lda, &stride_a,
-                                    host_address(ipiv_h) + ipiv_off, &stride_ipiv,
-                                    host::host_ptr(host_address(b_h) + b_off), &ldb, &stride_b, &batch_size,
-                                    host_address(info_h) + info_off, 0);
+          host::getrs_batch_strided(&trans, &n, &nrhs, host::host_ptr(step::host_address(a_h) + a_at), &lda,
+                                    &stride_a, step::host_address(ipiv_h) + p_at, &stride_ipiv,
+                                    host::host_ptr(step::host_address(b_h) + b_at), &ldb, &stride_b, &batch_size,
+                                    step::host_address(info_h) + i_at, 0);
         });
       } else {
         h.host_task([=] {
-          host::getrsnp_batch_strided(&trans, &n, &nrhs, host::host_ptr(host_address(a_h) + a_off), &lda, &stride_a,
-                                      host::host_ptr(host_address(b_h) + b_off), &ldb, &stride_b, &batch_size,
-                                      host_address(info_h) + info_off, 0);
+          host::getrsnp_batch_strided(&trans, &n, &nrhs, host::host_ptr(step::host_address(a_h) + a_at), &lda,
+                                      &stride_a, host::host_ptr(step::host_address(b_h) + b_at), &ldb, &stride_b,
+                                      &batch_size, step::host_address(info_h) + i_at, 0);
         });
       }
     });
@@ -53,24 +65,23 @@ sycl::event getrs_strided(sycl::queue& queue, char trans, long n, long nrhs, APt
   // Rows are interchanged before the solves for A, after them (in reverse order) for A^T and A^H.
   const bool plain = trans == 'N' || trans == 'n';
   const transpose op = device_blas::transpose_of(trans);
-  sycl::event e = clear_info(queue, batch_size, info, deps, info_off);
-  if (plain) {
+  auto interchange = [&](long incx, sycl::event e) {
     if constexpr (pivoted)
-      e = laswp_batch_sycl(queue, nrhs, b, ldb, stride_b, 1, n, ipiv, stride_ipiv, 1, batch_size, info, {e}, b_off,
-                           ipiv_off, info_off);
-    e = solve<T>(queue, uplo::lower, op, diag::unit, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e},
-                 a_off, b_off);
-    return solve<T>(queue, uplo::upper, op, diag::nonunit, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e},
-                    a_off, b_off);
+      return laswp_batch_sycl(queue, nrhs, b.base, ldb, stride_b, 1, n, piv.at.base, piv.stride, incx, batch_size,
+                              info.base, {e}, b.offset, piv.at.offset, info.offset);
+    else
+      return e;
+  };
+  sycl::event e = clear_info(queue, batch_size, info, deps);
+  if (plain) {
+    e = interchange(1, e);
+    e = solve<T>(queue, uplo::lower, op, diag::unit, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e});
+    return solve<T>(queue, uplo::upper, op, diag::nonunit, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size,
+                    {e});
   }
-  e = solve<T>(queue, uplo::upper, op, diag::nonunit, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e},
-               a_off, b_off);
-  e = solve<T>(queue, uplo::lower, op, diag::unit, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e}, a_off,
-               b_off);
-  if constexpr (pivoted)
-    e = laswp_batch_sycl(queue, nrhs, b, ldb, stride_b, 1, n, ipiv, stride_ipiv, -1, batch_size, info, {e}, b_off,
-                         ipiv_off, info_off);
-  return e;
+  e = solve<T>(queue, uplo::upper, op, diag::nonunit, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e});
+  e = solve<T>(queue, uplo::lower, op, diag::unit, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, {e});
+  return interchange(-1, e);
 }
 
 }  // namespace tavrin::qorv::lapack::internal::batch_inverse
@@ -80,29 +91,35 @@ sycl::event getrs_strided(sycl::queue& queue, char trans, long n, long nrhs, APt
                                const long* ipiv, long stride_ipiv, T* b, long ldb, long stride_b, long batch_size,     \
                                long* info, const std::vector<sycl::event>& deps, long a_off, long ipiv_off,            \
                                long b_off, long info_off) {                                                            \
-    return batch_inverse::getrs_strided<T>(queue, trans, n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b, ldb,         \
-                                           stride_b, batch_size, info, deps, a_off, ipiv_off, b_off, info_off);        \
+    return batch_inverse::getrs_strided<T>(                                                                            \
+        queue, trans, n, nrhs, operand(a, a_off), lda, stride_a,                                                       \
+        batch_inverse::batch_pivots<const long*>{operand(ipiv, ipiv_off), stride_ipiv}, operand(b, b_off), ldb,        \
+        stride_b, batch_size, operand(info, info_off), deps);                                                          \
   }                                                                                                                    \
   sycl::event getrs_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const sycl::buffer<T, 1>& a,         \
                                long lda, long stride_a, const sycl::buffer<long, 1>& ipiv, long stride_ipiv,           \
                                sycl::buffer<T, 1>& b, long ldb, long stride_b, long batch_size,                        \
                                sycl::buffer<long, 1>& info, const std::vector<sycl::event>&, long a_off,               \
                                long ipiv_off, long b_off, long info_off) {                                             \
-    return batch_inverse::getrs_strided<T>(queue, trans, n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b, ldb,         \
-                                           stride_b, batch_size, info, {}, a_off, ipiv_off, b_off, info_off);          \
+    return batch_inverse::getrs_strided<T>(                                                                            \
+        queue, trans, n, nrhs, operand(a, a_off), lda, stride_a,                                                       \
+        batch_inverse::batch_pivots<sycl::buffer<long, 1>>{operand(ipiv, ipiv_off), stride_ipiv}, operand(b, b_off),   \
+        ldb, stride_b, batch_size, operand(info, info_off), {});                                                       \
   }
 
 #define QORV_GETRSNP_BATCH_STRIDED_INT(T, R, p)                                                                       \
   sycl::event getrsnp_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const T* a, long lda,             \
                                  long stride_a, T* b, long ldb, long stride_b, long batch_size, long* info,           \
                                  const std::vector<sycl::event>& deps, long a_off, long b_off, long info_off) {       \
-    return batch_inverse::getrs_strided<T>(queue, trans, n, nrhs, a, lda, stride_a, batch_inverse::no_pivots{}, 0, b, \
-                                           ldb, stride_b, batch_size, info, deps, a_off, 0, b_off, info_off);         \
+    return batch_inverse::getrs_strided<T>(queue, trans, n, nrhs, operand(a, a_off), lda, stride_a,                   \
+                                           batch_inverse::no_pivots{}, operand(b, b_off), ldb, stride_b, batch_size,  \
+                                           operand(info, info_off), deps);                                            \
   }                                                                                                                   \
   sycl::event getrsnp_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const sycl::buffer<T, 1>& a,      \
                                  long lda, long stride_a, sycl::buffer<T, 1>& b, long ldb, long stride_b,             \
                                  long batch_size, sycl::buffer<long, 1>& info, const std::vector<sycl::event>&,       \
                                  long a_off, long b_off, long info_off) {                                             \
-    return batch_inverse::getrs_strided<T>(queue, trans, n, nrhs, a, lda, stride_a, batch_inverse::no_pivots{}, 0, b, \
-                                           ldb, stride_b, batch_size, info, {}, a_off, 0, b_off, info_off);           \
+    return batch_inverse::getrs_strided<T>(queue, trans, n, nrhs, operand(a, a_off), lda, stride_a,                   \
+                                           batch_inverse::no_pivots{}, operand(b, b_off), ldb, stride_b, batch_size,  \
+                                           operand(info, info_off), {});                                              \
   }

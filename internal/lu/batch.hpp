@@ -1,5 +1,5 @@
-// Launch helpers shared by the batched laset and laswp kernels: rounded launch extents, the list of
-// per-group events, and the two ways a kernel reaches a batch (USM pointer or buffer accessor).
+// Launch helpers shared by the batched laset and laswp kernels: rounded launch extents and the list
+// of per-group events.
 #pragma once
 
 #include <cstddef>
@@ -37,13 +37,5 @@ inline std::vector<sycl::event> group_events(std::int64_t group_count) {
   if (group_count < 0) throw std::bad_alloc();
   return std::vector<sycl::event>(static_cast<std::size_t>(group_count));
 }
-
-// USM command groups wait for deps; buffer command groups are ordered by their accessors alone.
-template <typename T>
-void depend(sycl::handler& h, T*, const std::vector<sycl::event>& deps) {
-  h.depends_on(deps);
-}
-template <typename T>
-void depend(sycl::handler&, const sycl::buffer<T, 1>&, const std::vector<sycl::event>&) {}
 
 }  // namespace tavrin::qorv::lapack::internal::lu

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <type_traits>
+
+#include <tavrin/qorv/exceptions.hpp>
 
 #include "batched_lu_support.hpp"
 
@@ -100,6 +103,134 @@ TYPED_TEST(BatchedLu, EmptyGroupListFollowsDependencies) {
       open = true;
       sycl::event(done).wait();
     }
+}
+
+// Pivots below the safe minimum, whose reciprocal overflows: the first column of matrix 0 is
+// 1e-310, 1e-310/2, ... (double; 1e-40 for float; both parts so for complex), of matrix 1 the safe
+// minimum itself (whose reciprocal is finite). Every device and model must give finite factors equal
+// to the host LAPACK's, which divides by such a pivot.
+TYPED_TEST(BatchedLu, SubnormalPivotsMatchHostLapack) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const R tiny = std::is_same_v<R, float> ? R(1e-40f) : R(1e-310);
+  constexpr long n = 4, lda = 5, stride = lda * n, batch = 2;
+  std::vector<T> original(static_cast<std::size_t>(stride * batch));
+  for (long k = 0; k < batch; ++k) {
+    T* a = original.data() + k * stride;
+    for (long j = 0; j < n; ++j)
+      for (long i = 0; i < lda; ++i) a[i + j * lda] = make_value<T>(i == j ? n + 1.0 : 0.5 / (1 + i + j), 0.25 * i);
+    R first = k == 0 ? tiny : std::numeric_limits<R>::min();
+    for (long i = 0; i < n; ++i, first /= 2) a[i] = make_value<T>(first, first);
+  }
+  for (bool pivoting : {true, false}) {
+    storage<T> want{original, std::vector<long>(n * batch, 0), std::vector<long>(batch, 0)};
+    for (long k = 0; k < batch; ++k) {
+      long m_ = n, n_ = n, lda_ = lda;
+      if (pivoting)
+        qorv_test::host_getrf(&m_, &n_, want.a.data() + k * stride, &lda_, want.ipiv.data() + k * n, &want.info[k]);
+      else
+        qorv_test::host_getrfnp(&m_, &n_, want.a.data() + k * stride, &lda_, &want.info[k]);
+    }
+    for (const device_case& dc : device_cases()) {
+      device_queue q(dc);
+      for (bool buffers : {false, true}) {
+        SCOPED_TRACE(describe(pivoting, dc, buffers ? "buffers" : "USM"));
+        storage<T> got{original, std::vector<long>(n * batch, 0), std::vector<long>(batch, 7)};
+        const strided_shape s{n, n, lda, stride, n, batch};
+        const placement first{0, n, n, lda, 0, 0};
+        if (buffers)
+          run_strided_buffer(q.get(), pivoting, s, first, got);
+        else
+          run_strided_usm(q.get(), pivoting, s, first, got);
+        for (long k = 0; k < batch; ++k) EXPECT_EQ(got.info[k], want.info[k]) << "matrix " << k;
+        if (pivoting) {
+          EXPECT_EQ(got.ipiv, want.ipiv);
+        }
+        for (std::size_t e = 0; e < got.a.size(); ++e) {
+          ASSERT_TRUE(std::isfinite(std::abs(got.a[e]))) << "element " << e << " is " << got.a[e];
+          const double diff = std::abs(std::complex<double>(got.a[e]) - std::complex<double>(want.a[e]));
+          EXPECT_LE(diff, 16 * std::numeric_limits<R>::epsilon() * std::max(1.0, double(std::abs(want.a[e]))))
+              << "element " << e << ": " << got.a[e] << " against " << want.a[e];
+        }
+      }
+    }
+  }
+}
+
+// The road of every batched LU call is the device's alone: the host task on a CPU device, the
+// reference kernels elsewhere (the optimized kernels of architecture code 6 are not in this build),
+// for both memory models.
+TEST(BatchedLuPlan, RoadFollowsTheDevice) {
+  for (const device_case& dc : device_cases()) {
+    SCOPED_TRACE(dc.name);
+    device_queue q(dc);
+    const internal::road want = dc.cpu ? internal::road::host_task : internal::road::reference;
+    EXPECT_EQ(internal::lu_batch_plan(q.get(), internal::memory::usm).way, want);
+    EXPECT_EQ(internal::lu_batch_plan(q.get(), internal::memory::buf).way, want);
+  }
+}
+
+// A strided batch whose extent passes the address space (n = 2^62 columns of one row) is refused
+// before any road is taken, on every device and model, with nothing written; so is such a group on
+// the device roads of the grouped forms.
+TEST(BatchedLuLimits, ImpossibleExtentsAreRefused) {
+  const long huge = 1L << 62;
+  for (const device_case& dc : device_cases()) {
+    SCOPED_TRACE(dc.name);
+    device_queue q(dc);
+    std::vector<double> a(4, 1.5);
+    std::vector<long> ipiv(2, -3), info(1, 9);
+    double* d_a = sycl::malloc_shared<double>(4, q.get());
+    long* d_ipiv = sycl::malloc_shared<long>(2, q.get());
+    long* d_info = sycl::malloc_shared<long>(1, q.get());
+    std::copy(a.begin(), a.end(), d_a);
+    std::copy(ipiv.begin(), ipiv.end(), d_ipiv);
+    d_info[0] = info[0];
+    EXPECT_THROW((internal::usm::getrf_batch_strided<double, long, double>(q.get(), 1, huge, d_a, 1, huge, d_ipiv, 1,
+                                                                            1, d_info, nullptr, 0, {})),
+                 tavrin::qorv::device_bad_alloc);
+    EXPECT_THROW((internal::usm::getrfnp_batch_strided<double, long, double>(q.get(), 2, 2, d_a, 2, huge, 3, d_info,
+                                                                              nullptr, 0, {})),
+                 tavrin::qorv::device_bad_alloc);
+    if (!dc.cpu) {
+      // The device roads of the grouped forms refuse such a group before submitting any group.
+      double** d_ptrs = sycl::malloc_shared<double*>(2, q.get());
+      long** d_pivs = sycl::malloc_shared<long*>(2, q.get());
+      d_ptrs[0] = d_ptrs[1] = d_a;
+      d_pivs[0] = d_pivs[1] = d_ipiv;
+      const long ms[] = {1, 1}, ns[] = {1, huge}, ldas[] = {1, 1}, sizes[] = {1, 1};
+      EXPECT_THROW((internal::usm::getrf_batch_group<double, long, double>(q.get(), ms, ns, d_ptrs, ldas, d_pivs, 2,
+                                                                            sizes, d_info, nullptr, 0, {})),
+                   tavrin::qorv::device_bad_alloc);
+      EXPECT_THROW((internal::usm::getrfnp_batch_group<double, long, double>(q.get(), ms, ns, d_ptrs, ldas, 2, sizes,
+                                                                              d_info, nullptr, 0, {})),
+                   tavrin::qorv::device_bad_alloc);
+      q.get().wait();
+      sycl::free(d_ptrs, q.get());
+      sycl::free(d_pivs, q.get());
+    }
+    q.get().wait();
+    EXPECT_EQ(std::vector<double>(d_a, d_a + 4), a);
+    EXPECT_EQ(std::vector<long>(d_ipiv, d_ipiv + 2), ipiv);
+    EXPECT_EQ(d_info[0], info[0]);
+    sycl::free(d_a, q.get());
+    sycl::free(d_ipiv, q.get());
+    sycl::free(d_info, q.get());
+    {
+      sycl::buffer<double, 1> a_buf(a.data(), sycl::range<1>(a.size()));
+      sycl::buffer<long, 1> ipiv_buf(ipiv.data(), sycl::range<1>(ipiv.size()));
+      sycl::buffer<long, 1> info_buf(info.data(), sycl::range<1>(info.size()));
+      EXPECT_THROW((internal::buf::getrf_batch_strided<double, long, double>(
+                       q.get(), 1, huge, a_buf, 0, 1, huge, ipiv_buf, 0, 1, 1, info_buf, 0, nullptr, 0)),
+                   tavrin::qorv::device_bad_alloc);
+      EXPECT_THROW((internal::buf::getrfnp_batch_strided<double, long, double>(q.get(), 2, 2, a_buf, 0, 2, huge, 3,
+                                                                                info_buf, 0, nullptr, 0)),
+                   tavrin::qorv::device_bad_alloc);
+    }  // the buffers write back here
+    EXPECT_EQ(a, std::vector<double>(4, 1.5));
+    EXPECT_EQ(ipiv, std::vector<long>(2, -3));
+    EXPECT_EQ(info, std::vector<long>(1, 9));
+  }
 }
 
 // The reference kernels refuse, at submission, a launch of 2^31 matrices or more (a negative count

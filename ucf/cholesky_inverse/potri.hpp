@@ -57,14 +57,10 @@ sycl::event potri_dispatch_usm(sycl::queue& queue, qorv::uplo uplo, std::int64_t
   }
   const bool upper = uplo == qorv::uplo::upper;
   int* slot = info.ptr();
-  internal::verbose_depth_guard depth;
-  double t = 0;
-  gpu::verbose_usm_start(&t, deps);
-  sycl::event inverted = n == 0 ? internal::fold_events(queue, &deps)
-                                : gpu::internal::trtri_device<T>(queue, upper, qorv::diag::nonunit, n, matrix, lda,
-                                                                 slot, &deps);
-  internal::verbose_end(t, &inverted);
-  log_trtri_stage(queue, t, uplo, qorv::diag::nonunit, n, lda);
+  const sycl::event inverted = trtri_stage(queue, deps, uplo, qorv::diag::nonunit, n, lda, [&] {
+    return n == 0 ? internal::fold_events(queue, &deps)
+                  : gpu::internal::trtri_device<T>(queue, upper, qorv::diag::nonunit, n, matrix, lda, slot, &deps);
+  });
   const sycl::event last = gpu::internal::lauum_blocked<T>(queue, upper, n, matrix, lda, inverted);
   // The only wait of the call: the info word once the last kernel, and through it every step, is done.
   const int h = read_info_word(queue, info, last);
@@ -153,12 +149,10 @@ sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl
                        sycl::buffer<int, 1> info, const std::vector<sycl::event>* deps) {
   const bool upper = uplo == qorv::uplo::upper;
   // Stage 1 is timed alone; verbose mode 2 synchronizes with the buffer on each side of it.
-  double t = 0;
-  verbose_buffer_start<T>(&t, a);
-  sycl::event inverted = n == 0 ? lapack::internal::fold_events(queue, deps)
-                                : trtri_device<T>(queue, upper, qorv::diag::nonunit, n, a, lda, info, deps);
-  verbose_buffer_end<T>(&t, a);
-  lapack::ucf::log_trtri_stage(queue, t, uplo, qorv::diag::nonunit, n, lda);
+  const sycl::event inverted = lapack::ucf::trtri_stage(queue, a, uplo, qorv::diag::nonunit, n, lda, [&] {
+    return n == 0 ? lapack::internal::fold_events(queue, deps)
+                  : trtri_device<T>(queue, upper, qorv::diag::nonunit, n, a, lda, info, deps);
+  });
   return lauum_blocked<T>(queue, upper, n, a, lda, inverted);
 }
 

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
+#include <qorv/frame.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/trtri.hpp>
 #include <qorv/types.hpp>
@@ -89,27 +89,25 @@ sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag,
       for (sycl::event e : deps) e.wait();
     }
   } else {
-    internal::verbose_depth_guard guard;
-    double t = 0;
     sycl::event last;
     if constexpr (M == api::usm) {
-      gpu::verbose_usm_start(&t, deps);
       T* pa = a.ptr();
       int* pi = info.ptr();
-      last = n == 0 ? internal::fold_events(queue, &deps)
-                    : gpu::internal::trtri_device<T>(queue, upper, diag, n, pa, lda, pi, &deps);
-      internal::verbose_end(t, last);
+      last = trtri_stage(queue, deps, uplo, diag, n, lda, [&] {
+        return n == 0 ? internal::fold_events(queue, &deps)
+                      : gpu::internal::trtri_device<T>(queue, upper, diag, n, pa, lda, pi, &deps);
+      });
     } else if (n == 0) {
-      last = internal::fold_events(queue, &deps);
+      // No region to view: the stage is logged untimed, over an empty buffer.
+      sycl::buffer<T, 1> none{sycl::range<1>(0)};
+      last = trtri_stage(queue, none, uplo, diag, n, lda, [&] { return internal::fold_events(queue, &deps); });
     } else {
       // Typed views whose element 0 is A(1, 1) and the info word; they share the caller's buffers.
       sycl::buffer<T, 1> ta = make_sycl_subbuffer(a);
       sycl::buffer<int, 1> ti = make_sycl_subbuffer(info);
-      gpu::verbose_buffer_start(&t, ta);
-      last = gpu::internal::trtri_device<T>(queue, upper, diag, n, ta, lda, ti, &deps);
-      gpu::verbose_buffer_end(&t, ta);
+      last = trtri_stage(queue, ta, uplo, diag, n, lda,
+                         [&] { return gpu::internal::trtri_device<T>(queue, upper, diag, n, ta, lda, ti, &deps); });
     }
-    log_trtri_stage(queue, t, uplo, diag, n, lda);
     // An empty matrix leaves the word unwritten: only the wait.
     if (n >= 1) {
       host_info = read_info_word(queue, info, last);
@@ -134,20 +132,10 @@ sycl::event trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int
   if (scratchpad_size < 1) utility::throw_invalid_argument("trtri", 8, "scratchpad_size");
 
   const mem<int, M, 1> info = info_word(scratchpad);
-
-  internal::verbose_depth_guard guard;
-  double t = 0;
-  gpu::verbose_usm_start(&t, deps);
-  const sycl::event e = trtri_dispatch<T, M>(queue, uplo, diag, n, a, lda, info, deps);
-  internal::verbose_end(t, e);
-  if (internal::verbose_mode() != 0) {
-    std::ostringstream line;
-    line << trtri_detail::routine_name << "(uplo=" << internal::verbose_word(uplo)
-         << ",diag=" << internal::verbose_word(diag) << ",n=" << n << ",a=" << verbose_text(a) << ',';
-    internal::verbose_make_string(line, "lda", lda, "info", info);
-    gpu::print_verbose_gpu_info(&queue, line.str().c_str(), t);
-  }
-  return e;
+  return internal::timed_usm_call(
+      queue, deps, internal::verbose_wait::mode_2, trtri_detail::routine_name,
+      [&] { return trtri_dispatch<T, M>(queue, uplo, diag, n, a, lda, info, deps); }, "uplo", uplo, "diag", diag, "n",
+      n, "a", a, "lda", lda, "info", info);
 }
 
 }  // namespace ucf
