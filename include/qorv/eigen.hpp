@@ -142,9 +142,10 @@ steqr_host_layout steqr_host_copy_layout(char compz, std::int64_t n, std::int64_
 }
 
 
-// Parameter types of the dispatchers, in order (the names are those of the LAPACK routines; every
-// array of a buffer form is followed by its element offset, and every dispatcher ends with the host
-// workspace and its length, then, on USM, the dependencies).
+// The dispatchers' signatures, each spelled once: the declarations below, the definitions
+// (internal/eigen/bodies.hpp) and the instantiation macros use them. The names are those of the
+// LAPACK routines; every array of a buffer form is followed by its element offset, and every
+// dispatcher ends with the host workspace and its length, then, on USM, the dependencies.
 //   syev:  queue, jobz, uplo, n, a, lda, w, work, lwork, info
 //   heev:  ... lwork, rwork (max(1, 3n - 2) reals), info
 //   syevd: ... lwork, iwork, liwork, info;  heevd: ... lwork, rwork, lrwork, iwork, liwork, info
@@ -152,52 +153,71 @@ steqr_host_layout steqr_host_copy_layout(char compz, std::int64_t n, std::int64_
 //          [rwork (heevx, 7n reals),] iwork (5n + 1), ifail (n), info
 //   sytrd, hetrd: queue, uplo, n, a, lda, d, e, tau, work, lwork, info
 //   steqr: queue, compz, n, d, e, z, ldz, work (2n - 2 reals with eigenvectors), info
-#define QORV_EIGEN_TAIL_USM(T, I) T*, I, const std::vector<sycl::event>&
-#define QORV_EIGEN_TAIL_BUF(T, I) T*, I
-#define QORV_SYEV_USM_TYPES(T, I, R) \
-  sycl::queue&, char, char, I, T*, I, R*, T*, I, I*, QORV_EIGEN_TAIL_USM(T, I)
-#define QORV_HEEV_USM_TYPES(T, I, R) \
-  sycl::queue&, char, char, I, T*, I, R*, T*, I, R*, I*, QORV_EIGEN_TAIL_USM(T, I)
-#define QORV_SYEVD_USM_TYPES(T, I, R) \
-  sycl::queue&, char, char, I, T*, I, R*, T*, I, I*, I, I*, QORV_EIGEN_TAIL_USM(T, I)
-#define QORV_HEEVD_USM_TYPES(T, I, R) \
-  sycl::queue&, char, char, I, T*, I, R*, T*, I, R*, I, I*, I, I*, QORV_EIGEN_TAIL_USM(T, I)
-#define QORV_SYEVX_USM_TYPES(T, I, R)                                                                       \
-  sycl::queue&, char, char, char, I, T*, I, R, R, I, I, R, I*, R*, T*, I, T*, I, I*, I*, I*, \
-      QORV_EIGEN_TAIL_USM(T, I)
-#define QORV_HEEVX_USM_TYPES(T, I, R)                                                                       \
-  sycl::queue&, char, char, char, I, T*, I, R, R, I, I, R, I*, R*, T*, I, T*, I, R*, I*, I*, I*, \
-      QORV_EIGEN_TAIL_USM(T, I)
-#define QORV_SYTRD_USM_TYPES(T, I, R) \
-  sycl::queue&, char, I, T*, I, R*, R*, T*, T*, I, I*, QORV_EIGEN_TAIL_USM(T, I)
-#define QORV_HETRD_USM_TYPES QORV_SYTRD_USM_TYPES
-#define QORV_STEQR_USM_TYPES(T, I, R) sycl::queue&, char, I, R*, R*, T*, I, R*, I*, QORV_EIGEN_TAIL_USM(T, I)
-
+#define QORV_SYEV_USM_PARAMS(T, I, R)                                                                       \
+  (sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* info, T* host_ws, \
+   I host_len, const std::vector<sycl::event>& deps)
+#define QORV_HEEV_USM_PARAMS(T, I, R)                                                                     \
+  (sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork, I* info, \
+   T* host_ws, I host_len, const std::vector<sycl::event>& deps)
+#define QORV_SYEVD_USM_PARAMS(T, I, R)                                                                              \
+  (sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* iwork, I liwork, I* info, \
+   T* host_ws, I host_len, const std::vector<sycl::event>& deps)
+#define QORV_HEEVD_USM_PARAMS(T, I, R)                                                                               \
+  (sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork, I lrwork, I* iwork, \
+   I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps)
+#define QORV_SYEVX_USM_PARAMS(T, I, R)                                                                             \
+  (sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu, R abstol, I* m, \
+   R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, T* host_ws, I host_len,                       \
+   const std::vector<sycl::event>& deps)
+#define QORV_HEEVX_USM_PARAMS(T, I, R)                                                                             \
+  (sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu, R abstol, I* m, \
+   R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info, T* host_ws, I host_len,             \
+   const std::vector<sycl::event>& deps)
+#define QORV_SYTRD_USM_PARAMS(T, I, R)                                                                         \
+  (sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info, T* host_ws, \
+   I host_len, const std::vector<sycl::event>& deps)
+#define QORV_HETRD_USM_PARAMS QORV_SYTRD_USM_PARAMS
+#define QORV_STEQR_USM_PARAMS(T, I, R)                                                                     \
+  (sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info, T* host_ws, I host_len, \
+   const std::vector<sycl::event>& deps)
+// The buffer forms of generalized.hpp spell their operands with QORV_B.
 #define QORV_B(U) sycl::buffer<U, 1>&
-#define QORV_SYEV_BUF_TYPES(T, I, R) \
-  sycl::queue&, char, char, I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(T), I, I, QORV_B(I), I, QORV_EIGEN_TAIL_BUF(T, I)
-#define QORV_HEEV_BUF_TYPES(T, I, R)                                                                    \
-  sycl::queue&, char, char, I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(I), I, \
-      QORV_EIGEN_TAIL_BUF(T, I)
-#define QORV_SYEVD_BUF_TYPES(T, I, R)                                                                      \
-  sycl::queue&, char, char, I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(T), I, I, QORV_B(I), I, I, QORV_B(I), I, \
-      QORV_EIGEN_TAIL_BUF(T, I)
-#define QORV_HEEVD_BUF_TYPES(T, I, R)                                                                         \
-  sycl::queue&, char, char, I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(T), I, I, QORV_B(R), I, I, QORV_B(I), I, I, \
-      QORV_B(I), I, QORV_EIGEN_TAIL_BUF(T, I)
-#define QORV_SYEVX_BUF_TYPES(T, I, R)                                                                        \
-  sycl::queue&, char, char, char, I, QORV_B(T), I, I, R, R, I, I, R, QORV_B(I), I, QORV_B(R), I, QORV_B(T), I, I, \
-      QORV_B(T), I, I, QORV_B(I), I, QORV_B(I), I, QORV_B(I), I, QORV_EIGEN_TAIL_BUF(T, I)
-#define QORV_HEEVX_BUF_TYPES(T, I, R)                                                                        \
-  sycl::queue&, char, char, char, I, QORV_B(T), I, I, R, R, I, I, R, QORV_B(I), I, QORV_B(R), I, QORV_B(T), I, I, \
-      QORV_B(T), I, I, QORV_B(R), I, QORV_B(I), I, QORV_B(I), I, QORV_B(I), I, QORV_EIGEN_TAIL_BUF(T, I)
-#define QORV_SYTRD_BUF_TYPES(T, I, R)                                                                        \
-  sycl::queue&, char, I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(R), I, QORV_B(T), I, QORV_B(T), I, I, QORV_B(I), I, \
-      QORV_EIGEN_TAIL_BUF(T, I)
-#define QORV_HETRD_BUF_TYPES QORV_SYTRD_BUF_TYPES
-#define QORV_STEQR_BUF_TYPES(T, I, R)                                                                     \
-  sycl::queue&, char, I, QORV_B(R), I, QORV_B(R), I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(I), I, \
-      QORV_EIGEN_TAIL_BUF(T, I)
+#define QORV_SYEV_BUF_PARAMS(T, I, R)                                                                           \
+  (sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w, \
+   I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,    \
+   I host_len)
+#define QORV_HEEV_BUF_PARAMS(T, I, R)                                                                           \
+  (sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w, \
+   I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,              \
+   sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len)
+#define QORV_SYEVD_BUF_PARAMS(T, I, R)                                                                          \
+  (sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w, \
+   I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,    \
+   sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len)
+#define QORV_HEEVD_BUF_PARAMS(T, I, R)                                                                             \
+  (sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,    \
+   I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,       \
+   sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len)
+#define QORV_SYEVX_BUF_PARAMS(T, I, R)                                                                           \
+  (sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu, \
+   I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,  \
+   I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off,        \
+   sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len)
+#define QORV_HEEVX_BUF_PARAMS(T, I, R)                                                                           \
+  (sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu, \
+   I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,  \
+   I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,        \
+   sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,     \
+   I info_off, T* host_ws, I host_len)
+#define QORV_SYTRD_BUF_PARAMS(T, I, R)                                                                        \
+  (sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off, \
+   sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,  \
+   I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len)
+#define QORV_HETRD_BUF_PARAMS QORV_SYTRD_BUF_PARAMS
+#define QORV_STEQR_BUF_PARAMS(T, I, R)                                                                    \
+  (sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off,   \
+   sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off, sycl::buffer<I, 1>& info, \
+   I info_off, T* host_ws, I host_len)
 
 // The optimized road of the double-precision divide-and-conquer and expert drivers (architecture
 // code 6, n >= 513) is built on the code emitter, which is not there yet: every device takes the
@@ -211,13 +231,13 @@ inline constexpr bool has_eigen_road = std::is_same_v<T, double> || std::is_same
 
 // The optimized solvers take their dispatcher's parameters unchanged.
 template <typename T, typename I, typename R>
-sycl::event syevd(QORV_SYEVD_USM_TYPES(T, I, R));
+sycl::event syevd QORV_SYEVD_USM_PARAMS(T, I, R);
 template <typename T, typename I, typename R>
-sycl::event heevd(QORV_HEEVD_USM_TYPES(T, I, R));
+sycl::event heevd QORV_HEEVD_USM_PARAMS(T, I, R);
 template <typename T, typename I, typename R>
-sycl::event syevx(QORV_SYEVX_USM_TYPES(T, I, R));
+sycl::event syevx QORV_SYEVX_USM_PARAMS(T, I, R);
 template <typename T, typename I, typename R>
-sycl::event heevx(QORV_HEEVX_USM_TYPES(T, I, R));
+sycl::event heevx QORV_HEEVX_USM_PARAMS(T, I, R);
 
 // Device scratch (Which = 0) or host workspace (Which = 1) of the optimized solvers, in elements of T.
 template <int Which, typename T, typename I>
@@ -245,13 +265,13 @@ bool optimized_eigen_road(sycl::queue& queue, bool cpu, std::int64_t n);
 #define QORV_EIGEN_DECLARE(name, NAME)                                 \
   namespace usm {                                                      \
   template <typename T, typename I, typename R>                        \
-  sycl::event name(NAME##_USM_TYPES(T, I, R));                         \
+  sycl::event name NAME##_USM_PARAMS(T, I, R);                         \
   }                                                                    \
   namespace buf {                                                      \
   template <typename T, typename I, typename R>                        \
-  void name(NAME##_BUF_TYPES(T, I, R));                                \
+  void name NAME##_BUF_PARAMS(T, I, R);                                \
   template <typename T, typename I, typename R>                        \
-  void name##_ro(NAME##_BUF_TYPES(T, I, R));                           \
+  void name##_ro NAME##_BUF_PARAMS(T, I, R);                           \
   }
 QORV_EIGEN_DECLARE(syev, QORV_SYEV)
 QORV_EIGEN_DECLARE(heev, QORV_HEEV)
@@ -267,10 +287,10 @@ QORV_EIGEN_DECLARE(steqr, QORV_STEQR)
 // One routine's dispatcher(s) on one memory model for one element type: the line of a per-type file,
 // QORV_INSTANTIATE_<P>(QORV_EIGEN_USM_INT_<name>) or QORV_INSTANTIATE_<P>(QORV_EIGEN_BUF_INT_<name>).
 #define QORV_EIGEN_USM_INT(name, NAME, T, R) \
-  template sycl::event usm::name<T, long, R>(NAME##_USM_TYPES(T, long, R));
+  template sycl::event usm::name<T, long, R> NAME##_USM_PARAMS(T, long, R);
 #define QORV_EIGEN_BUF_INT(name, NAME, T, R)                              \
-  template void buf::name<T, long, R>(NAME##_BUF_TYPES(T, long, R)); \
-  template void buf::name##_ro<T, long, R>(NAME##_BUF_TYPES(T, long, R));
+  template void buf::name<T, long, R> NAME##_BUF_PARAMS(T, long, R); \
+  template void buf::name##_ro<T, long, R> NAME##_BUF_PARAMS(T, long, R);
 #define QORV_EIGEN_USM_INT_syev(T, R, p) QORV_EIGEN_USM_INT(syev, QORV_SYEV, T, R)
 #define QORV_EIGEN_BUF_INT_syev(T, R, p) QORV_EIGEN_BUF_INT(syev, QORV_SYEV, T, R)
 #define QORV_EIGEN_USM_INT_heev(T, R, p) QORV_EIGEN_USM_INT(heev, QORV_HEEV, T, R)

@@ -24,18 +24,24 @@
 
 namespace tavrin::qorv::lapack::internal {
 
+// The layer signatures, spelled once: used by the declarations below, the definitions and the
+// explicit instantiations (internal/lu/laswp.hpp).
+#define QORV_LASWP_USM_PARAMS(T, I)                                                                               \
+  (sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx, const std::vector<sycl::event>& deps)
+#define QORV_LASWP_BUF_PARAMS(T, I)                                                                            \
+  (sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv, \
+   I ipiv_off, I incx)
+
 namespace usm {
 // Dispatcher: on a CPU device returns a default-constructed event at once (nothing submitted, deps
 // not waited for; the callers run host paths there); otherwise the reference kernel. n columns from
 // a; ipiv device-accessible.
 template <typename T, typename I, typename R>
-sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
-                  const std::vector<sycl::event>& deps);
+sycl::event laswp QORV_LASWP_USM_PARAMS(T, I);
 namespace ref {
 // Reference kernels on any device: one work-item per column applies the interchanges in order.
 template <typename T, typename I, typename R>
-sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
-                  const std::vector<sycl::event>& deps);
+sycl::event laswp QORV_LASWP_USM_PARAMS(T, I);
 }  // namespace ref
 }  // namespace usm
 
@@ -44,12 +50,10 @@ namespace buf {
 // a_off + c*lda + k - 1 of a; the pivot of row k is element ipiv_off + k - 1 of ipiv (pivot values
 // count from the matrix origin a_off).
 template <typename T, typename I, typename R>
-void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
-           I ipiv_off, I incx);
+void laswp QORV_LASWP_BUF_PARAMS(T, I);
 namespace ref {
 template <typename T, typename I, typename R>
-void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
-           I ipiv_off, I incx);
+void laswp QORV_LASWP_BUF_PARAMS(T, I);
 }  // namespace ref
 }  // namespace buf
 

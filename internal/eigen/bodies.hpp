@@ -227,20 +227,17 @@ void host_task_on(sycl::queue& queue, Call call, Ops... ops) {
 namespace usm {
 
 template <typename T, typename I, typename R>
-sycl::event syev(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* info,
-                 T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+sycl::event syev QORV_SYEV_USM_PARAMS(T, I, R) {
   return eigen::standard<T, I, R>(queue, false, jobz, uplo, n, a, lda, w, work, lwork, nullptr, I(0), nullptr, I(0),
                                   info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event heev(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork, I* info,
-                 T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+sycl::event heev QORV_HEEV_USM_PARAMS(T, I, R) {
   return eigen::standard<T, I, R>(queue, false, jobz, uplo, n, a, lda, w, work, lwork, rwork, heev_rwork(n), nullptr,
                                   I(0), info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event syevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* iwork,
-                  I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+sycl::event syevd QORV_SYEVD_USM_PARAMS(T, I, R) {
   if constexpr (opt::has_eigen_road<T> && opt::eigen_solvers_built) {
     if ((jobz & 0xDF) == 'V' && optimized_eigen_road<T>(queue, queue.get_device().is_cpu(), n))
       return opt::syevd<T, I, R>(queue, jobz, uplo, n, a, lda, w, work, lwork, iwork, liwork, info, host_ws, host_len, deps);
@@ -249,8 +246,7 @@ sycl::event syevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R*
                                   info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event heevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork,
-                  I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+sycl::event heevd QORV_HEEVD_USM_PARAMS(T, I, R) {
   if constexpr (opt::has_eigen_road<T> && opt::eigen_solvers_built) {
     if ((jobz & 0xDF) == 'V' && optimized_eigen_road<T>(queue, queue.get_device().is_cpu(), n))
       return opt::heevd<T, I, R>(queue, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork, info, host_ws,
@@ -260,9 +256,7 @@ sycl::event heevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R*
                                   info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event syevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,
-                  R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, T* host_ws,
-                  I host_len, const std::vector<sycl::event>& deps) {
+sycl::event syevx QORV_SYEVX_USM_PARAMS(T, I, R) {
   if constexpr (opt::has_eigen_road<T> && opt::eigen_solvers_built) {
     if (optimized_eigen_road<T>(queue, queue.get_device().is_cpu(), n))
       return opt::syevx<T, I, R>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, iwork,
@@ -272,9 +266,7 @@ sycl::event syevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* 
                                 nullptr, iwork, ifail, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event heevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,
-                  R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info,
-                  T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+sycl::event heevx QORV_HEEVX_USM_PARAMS(T, I, R) {
   if constexpr (opt::has_eigen_road<T> && opt::eigen_solvers_built) {
     if (optimized_eigen_road<T>(queue, queue.get_device().is_cpu(), n))
       return opt::heevx<T, I, R>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork,
@@ -284,18 +276,15 @@ sycl::event heevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* 
                                 rwork, iwork, ifail, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event sytrd(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
-                  T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+sycl::event sytrd QORV_SYTRD_USM_PARAMS(T, I, R) {
   return eigen::tridiagonal<T, I, R>(queue, uplo, n, a, lda, d, e, tau, work, lwork, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event hetrd(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
-                  T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+sycl::event hetrd QORV_HETRD_USM_PARAMS(T, I, R) {
   return eigen::tridiagonal<T, I, R>(queue, uplo, n, a, lda, d, e, tau, work, lwork, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event steqr(sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info, T* host_ws,
-                  I host_len, const std::vector<sycl::event>& deps) {
+sycl::event steqr QORV_STEQR_USM_PARAMS(T, I, R) {
   return eigen::steqr<T, I, R>(queue, compz, n, d, e, z, ldz, work, info, host_ws, deps);
 }
 
@@ -321,9 +310,7 @@ namespace buf {
 
 QORV_EIGEN_BUF_DEFINE(
     syev,
-    (sycl::queue & queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-     I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
-     I host_len),
+    QORV_SYEV_BUF_PARAMS(T, I, R),
     (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, info, info_off, host_ws, host_len),
     eigen::host_task_on(
         queue,
@@ -335,9 +322,7 @@ QORV_EIGEN_BUF_DEFINE(
 
 QORV_EIGEN_BUF_DEFINE(
     heev,
-    (sycl::queue & queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-     I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
-     sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len),
+    QORV_HEEV_BUF_PARAMS(T, I, R),
     (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off, info, info_off, host_ws,
      host_len),
     eigen::host_task_on(
@@ -351,9 +336,7 @@ QORV_EIGEN_BUF_DEFINE(
 
 QORV_EIGEN_BUF_DEFINE(
     syevd,
-    (sycl::queue & queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-     I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
-     sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len),
+    QORV_SYEVD_BUF_PARAMS(T, I, R),
     (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, iwork, iwork_off, liwork, info, info_off,
      host_ws, host_len),
     eigen::host_task_on(
@@ -367,9 +350,7 @@ QORV_EIGEN_BUF_DEFINE(
 
 QORV_EIGEN_BUF_DEFINE(
     heevd,
-    (sycl::queue & queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-     I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,
-     sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len),
+    QORV_HEEVD_BUF_PARAMS(T, I, R),
     (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off, lrwork, iwork, iwork_off,
      liwork, info, info_off, host_ws, host_len),
     eigen::host_task_on(
@@ -381,15 +362,8 @@ QORV_EIGEN_BUF_DEFINE(
         eigen::at(a, a_off), eigen::at(w, w_off), eigen::at(work, work_off), eigen::at(rwork, rwork_off),
         eigen::at(iwork, iwork_off), eigen::at(info, info_off)))
 
-#define QORV_EXPERT_BUF_PARAMS(...)                                                                              \
-  (sycl::queue & queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu, \
-   I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,   \
-   I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, __VA_ARGS__ sycl::buffer<I, 1>& iwork,           \
-   I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws,          \
-   I host_len)
-
 QORV_EIGEN_BUF_DEFINE(
-    syevx, QORV_EXPERT_BUF_PARAMS(),
+    syevx, QORV_SYEVX_BUF_PARAMS(T, I, R),
     (queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work,
      work_off, lwork, iwork, iwork_off, ifail, ifail_off, info, info_off, host_ws, host_len),
     eigen::host_task_on(
@@ -402,7 +376,7 @@ QORV_EIGEN_BUF_DEFINE(
         eigen::at(iwork, iwork_off), eigen::at(ifail, ifail_off), eigen::at(info, info_off)))
 
 QORV_EIGEN_BUF_DEFINE(
-    heevx, QORV_EXPERT_BUF_PARAMS(sycl::buffer<R, 1>& rwork, I rwork_off, ),
+    heevx, QORV_HEEVX_BUF_PARAMS(T, I, R),
     (queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work,
      work_off, lwork, rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off, host_ws, host_len),
     eigen::host_task_on(
@@ -414,14 +388,11 @@ QORV_EIGEN_BUF_DEFINE(
         eigen::at(a, a_off), eigen::at(m, m_off), eigen::at(w, w_off), eigen::at(z, z_off), eigen::at(work, work_off),
         eigen::at(rwork, rwork_off), eigen::at(iwork, iwork_off), eigen::at(ifail, ifail_off),
         eigen::at(info, info_off)))
-#undef QORV_EXPERT_BUF_PARAMS
 
 #define QORV_TRIDIAGONAL_BUF(name)                                                                                 \
   QORV_EIGEN_BUF_DEFINE(                                                                                           \
       name,                                                                                                        \
-      (sycl::queue & queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off, \
-       sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,   \
-       I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len),                                     \
+      QORV_SYTRD_BUF_PARAMS(T, I, R),                                                                              \
       (queue, uplo, n, a, a_off, lda, d, d_off, e, e_off, tau, tau_off, work, work_off, lwork, info, info_off,     \
        host_ws, host_len),                                                                                         \
       eigen::host_task_on(                                                                                         \
@@ -437,9 +408,7 @@ QORV_TRIDIAGONAL_BUF(hetrd)
 
 QORV_EIGEN_BUF_DEFINE(
     steqr,
-    (sycl::queue & queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off,
-     sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off, sycl::buffer<I, 1>& info,
-     I info_off, T* host_ws, I host_len),
+    QORV_STEQR_BUF_PARAMS(T, I, R),
     (queue, compz, n, d, d_off, e, e_off, z, z_off, ldz, work, work_off, info, info_off, host_ws, host_len),
     eigen::host_task_on(
         queue,

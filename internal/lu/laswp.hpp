@@ -66,8 +66,7 @@ void launch_laswp(sycl::handler& h, std::int64_t n, A a, std::int64_t a_off, std
 namespace usm {
 namespace ref {
 template <typename T, typename I, typename R>
-sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
-                  const std::vector<sycl::event>& deps) {
+sycl::event laswp QORV_LASWP_USM_PARAMS(T, I) {
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
     lu::launch_laswp(h, n, a, 0, lda, k1, k2, ipiv, 0, incx);
@@ -76,8 +75,7 @@ sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipi
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
-                  const std::vector<sycl::event>& deps) {
+sycl::event laswp QORV_LASWP_USM_PARAMS(T, I) {
   if (queue.get_device().is_cpu()) return sycl::event();
   // Architecture code 6 has an optimized forward kernel, which this library does not carry yet:
   // every device takes the reference kernels.
@@ -88,8 +86,7 @@ sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipi
 namespace buf {
 namespace ref {
 template <typename T, typename I, typename R>
-void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
-           I ipiv_off, I incx) {
+void laswp QORV_LASWP_BUF_PARAMS(T, I) {
   sycl::buffer<I, 1> pivots = same_buffer(ipiv);
   queue.submit([&](sycl::handler& h) {
     auto acc_a = get_accessor(h, a);
@@ -100,8 +97,7 @@ void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1,
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
-           I ipiv_off, I incx) {
+void laswp QORV_LASWP_BUF_PARAMS(T, I) {
   if (queue.get_device().is_cpu()) return;
   ref::laswp<T, I, R>(queue, n, a, a_off, lda, k1, k2, ipiv, ipiv_off, incx);
 }
@@ -109,12 +105,8 @@ void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1,
 
 // Explicit instantiations, one macro per routine for the per-type files; the extern declarations
 // keep every other file from compiling a body of its own.
-#define QORV_LASWP_USM_SIG(T, R, ns)                                                                         \
-  sycl::event ns::laswp<T, long, R>(sycl::queue&, long, T*, long, long, long, const long*, long,             \
-                                    const std::vector<sycl::event>&)
-#define QORV_LASWP_BUF_SIG(T, R, ns)                                                                          \
-  void ns::laswp<T, long, R>(sycl::queue&, long, sycl::buffer<T, 1>&, long, long, long, long,                 \
-                             const sycl::buffer<long, 1>&, long, long)
+#define QORV_LASWP_USM_SIG(T, R, ns) sycl::event ns::laswp<T, long, R> QORV_LASWP_USM_PARAMS(T, long)
+#define QORV_LASWP_BUF_SIG(T, R, ns) void ns::laswp<T, long, R> QORV_LASWP_BUF_PARAMS(T, long)
 #define QORV_LASWP_USM_INT(T, R, p) template QORV_LASWP_USM_SIG(T, R, usm);
 #define QORV_LASWP_USM_REF(T, R, p) template QORV_LASWP_USM_SIG(T, R, usm::ref);
 #define QORV_LASWP_BUF_INT(T, R, p) template QORV_LASWP_BUF_SIG(T, R, buf);

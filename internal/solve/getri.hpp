@@ -94,8 +94,7 @@ sycl::event getri_device(sycl::queue& queue, I n, operand<SA> a, I lda, operand<
 namespace usm {
 
 template <typename T, typename I, typename R>
-sycl::event getri(sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, I lwork, I* info, T* host_ws,
-                  I host_len, const std::vector<sycl::event>& deps) {
+sycl::event getri QORV_GETRI_USM_PARAMS(T, I) {
   const road way = solve_plan(queue, n, memory::usm).way;
   if (way == road::host_task) {
     return queue.submit([&](sycl::handler& h) {
@@ -126,9 +125,7 @@ sycl::event getri(sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, 
 namespace buf {
 
 template <typename T, typename I, typename R>
-void getri_ro(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, const sycl::buffer<I, 1>& ipiv,
-              I ipiv_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off,
-              T* host_ws, I host_len) {
+void getri_ro QORV_GETRI_BUF_PARAMS(T, I) {
   queue.submit([&](sycl::handler& h) {
     auto acc_a = lu::host_task_access(h, a);
     auto acc_p = solve::host_task_read(h, ipiv);
@@ -142,9 +139,7 @@ void getri_ro(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, co
 }
 
 template <typename T, typename I, typename R>
-void getri(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, const sycl::buffer<I, 1>& ipiv,
-           I ipiv_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
-           I host_len) {
+void getri QORV_GETRI_BUF_PARAMS(T, I) {
   if (solve_plan(queue, n, memory::buf).way == road::host_task) {
     getri_ro<T, I, R>(queue, n, a, a_off, lda, ipiv, ipiv_off, work, work_off, lwork, info, info_off, host_ws,
                       host_len);
@@ -156,12 +151,8 @@ void getri(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, const
 
 }  // namespace buf
 
-#define QORV_GETRI_USM_SIG(T, R)                                                                               \
-  sycl::event usm::getri<T, long, R>(sycl::queue&, long, T*, long, const long*, T*, long, long*, T*, long, \
-                                     const std::vector<sycl::event>&)
-#define QORV_GETRI_BUF_SIG(T, R, name)                                                                          \
-  void buf::name<T, long, R>(sycl::queue&, long, sycl::buffer<T, 1>&, long, long, const sycl::buffer<long, 1>&, \
-                             long, sycl::buffer<T, 1>&, long, long, sycl::buffer<long, 1>&, long, T*, long)
+#define QORV_GETRI_USM_SIG(T, R) sycl::event usm::getri<T, long, R> QORV_GETRI_USM_PARAMS(T, long)
+#define QORV_GETRI_BUF_SIG(T, R, name) void buf::name<T, long, R> QORV_GETRI_BUF_PARAMS(T, long)
 #define QORV_GETRI_USM_INT(T, R, p) template QORV_GETRI_USM_SIG(T, R);
 #define QORV_GETRI_BUF_INT(T, R, p)          \
   template QORV_GETRI_BUF_SIG(T, R, getri); \

@@ -23,8 +23,7 @@ namespace tavrin::qorv::lapack::internal {
 namespace usm {
 
 template <typename T, typename I, typename R>
-sycl::event getrs(sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b, I ldb, I* info,
-                  T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
+sycl::event getrs QORV_GETRS_USM_PARAMS(T, I) {
   const road way = solve_plan(queue, n, memory::usm).way;
   if (way == road::host_task) {
     return queue.submit([&](sycl::handler& h) {
@@ -58,9 +57,7 @@ sycl::event getrs(sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda
 namespace buf {
 
 template <typename T, typename I, typename R>
-void getrs_ro(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset, I lda,
-              const sycl::buffer<I, 1>& ipiv, I ipiv_offset, sycl::buffer<T, 1>& b, I b_offset, I ldb,
-              sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, I host_workspace_size) {
+void getrs_ro QORV_GETRS_BUF_PARAMS(T, I) {
   queue.submit([&](sycl::handler& h) {
     auto acc_a = solve::host_task_read(h, a);
     auto acc_p = solve::host_task_read(h, ipiv);
@@ -75,9 +72,7 @@ void getrs_ro(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T,
 }
 
 template <typename T, typename I, typename R>
-void getrs(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset, I lda,
-           const sycl::buffer<I, 1>& ipiv, I ipiv_offset, sycl::buffer<T, 1>& b, I b_offset, I ldb,
-           sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, I host_workspace_size) {
+void getrs QORV_GETRS_BUF_PARAMS(T, I) {
   // On a CPU device the host task works on the caller's memory itself; elsewhere small systems reach
   // the host through the same host task.
   if (solve_plan(queue, n, memory::buf).way == road::host_task) {
@@ -91,13 +86,8 @@ void getrs(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>
 
 }  // namespace buf
 
-#define QORV_GETRS_USM_SIG(T, R)                                                                             \
-  sycl::event usm::getrs<T, long, R>(sycl::queue&, char, long, long, const T*, long, const long*, T*, long, long*, \
-                                     T*, long, const std::vector<sycl::event>&)
-#define QORV_GETRS_BUF_SIG(T, R, name)                                                                          \
-  void buf::name<T, long, R>(sycl::queue&, char, long, long, const sycl::buffer<T, 1>&, long, long,             \
-                             const sycl::buffer<long, 1>&, long, sycl::buffer<T, 1>&, long, long,               \
-                             sycl::buffer<long, 1>&, long, T*, long)
+#define QORV_GETRS_USM_SIG(T, R) sycl::event usm::getrs<T, long, R> QORV_GETRS_USM_PARAMS(T, long)
+#define QORV_GETRS_BUF_SIG(T, R, name) void buf::name<T, long, R> QORV_GETRS_BUF_PARAMS(T, long)
 #define QORV_GETRS_USM_INT(T, R, p) template QORV_GETRS_USM_SIG(T, R);
 #define QORV_GETRS_BUF_INT(T, R, p)          \
   template QORV_GETRS_BUF_SIG(T, R, getrs); \

@@ -22,8 +22,7 @@ namespace tavrin::qorv::lapack::internal {
 namespace usm {
 
 template <typename T, typename I, typename R>
-sycl::event trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const T* a, I lda, T* b, I ldb,
-                  I* info, T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
+sycl::event trtrs QORV_TRTRS_USM_PARAMS(T, I) {
   const road way = solve_plan(queue, n, memory::usm).way;
   if (way == road::host_task) {
     return queue.submit([&](sycl::handler& h) {
@@ -56,9 +55,7 @@ sycl::event trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I n
 namespace buf {
 
 template <typename T, typename I, typename R>
-void trtrs_ro(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const sycl::buffer<T, 1>& a,
-              I a_offset, I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb, sycl::buffer<I, 1>& info, I info_offset,
-              T* host_workspace, I host_workspace_size) {
+void trtrs_ro QORV_TRTRS_BUF_PARAMS(T, I) {
   queue.submit([&](sycl::handler& h) {
     auto acc_a = solve::host_task_read(h, a);
     auto acc_b = lu::host_task_access(h, b);
@@ -71,9 +68,7 @@ void trtrs_ro(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs,
 }
 
 template <typename T, typename I, typename R>
-void trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const sycl::buffer<T, 1>& a,
-           I a_offset, I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb, sycl::buffer<I, 1>& info, I info_offset,
-           T* host_workspace, I host_workspace_size) {
+void trtrs QORV_TRTRS_BUF_PARAMS(T, I) {
   if (solve_plan(queue, n, memory::buf).way == road::host_task) {
     trtrs_ro<T, I, R>(queue, uplo, trans, diag, n, nrhs, a, a_offset, lda, b, b_offset, ldb, info, info_offset,
                       host_workspace, host_workspace_size);
@@ -85,12 +80,8 @@ void trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, co
 
 }  // namespace buf
 
-#define QORV_TRTRS_USM_SIG(T, R)                                                                                  \
-  sycl::event usm::trtrs<T, long, R>(sycl::queue&, char, char, char, long, long, const T*, long, T*, long, long*, \
-                                     T*, long, const std::vector<sycl::event>&)
-#define QORV_TRTRS_BUF_SIG(T, R, name)                                                                            \
-  void buf::name<T, long, R>(sycl::queue&, char, char, char, long, long, const sycl::buffer<T, 1>&, long, long,   \
-                             sycl::buffer<T, 1>&, long, long, sycl::buffer<long, 1>&, long, T*, long)
+#define QORV_TRTRS_USM_SIG(T, R) sycl::event usm::trtrs<T, long, R> QORV_TRTRS_USM_PARAMS(T, long)
+#define QORV_TRTRS_BUF_SIG(T, R, name) void buf::name<T, long, R> QORV_TRTRS_BUF_PARAMS(T, long)
 #define QORV_TRTRS_USM_INT(T, R, p) template QORV_TRTRS_USM_SIG(T, R);
 #define QORV_TRTRS_BUF_INT(T, R, p)          \
   template QORV_TRTRS_BUF_SIG(T, R, trtrs); \

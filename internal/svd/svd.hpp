@@ -214,8 +214,7 @@ void gesvd_buffer(sycl::queue& queue, char jobu, char jobvt, I m, I n, sycl::buf
 namespace usm {
 
 template <typename T, typename I, typename R>
-sycl::event gebrd(sycl::queue& queue, I m, I n, T* a, I lda, R* d, R* e, T* tauq, T* taup, T* work, I lwork, I* info,
-                  T* host_ws, I, const std::vector<sycl::event>& deps) {
+sycl::event gebrd QORV_GEBRD_USM_PARAMS(T, I, R) {
   using namespace svd;
   const I k = std::min(m, n);
   const gebrd_host_layout at = gebrd_host_copy_layout<T>(m, n, lda, lwork);
@@ -229,25 +228,19 @@ sycl::event gebrd(sycl::queue& queue, I m, I n, T* a, I lda, R* d, R* e, T* tauq
 }
 
 template <typename T, typename I, typename R>
-sycl::event gesvd_real(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu, T* vt,
-                       I ldvt, T* work, I lwork, I* info, T* host_ws, I, const std::vector<sycl::event>& deps) {
+sycl::event gesvd_real QORV_GESVD_REAL_USM_PARAMS(T, I, R) {
   return svd::gesvd_usm<T, R>(queue, jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, work, lwork, nullptr, info,
                               host_ws, deps);
 }
 
 template <typename T, typename I, typename R>
-sycl::event gesvd_cmplx(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu, T* vt,
-                        I ldvt, T* work, I lwork, R* rwork, I* info, T* host_ws, I,
-                        const std::vector<sycl::event>& deps) {
+sycl::event gesvd_cmplx QORV_GESVD_CMPLX_USM_PARAMS(T, I, R) {
   return svd::gesvd_usm<T, R>(queue, jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, work, lwork, rwork, info,
                               host_ws, deps);
 }
 
 template <typename T, typename I, typename R>
-sycl::event gesvda_batch_strided(sycl::queue& queue, const I* iparm, I* irank, I m, I n, T* a, I lda, I stride_a, R* s,
-                                 I stride_s, T* u, I ldu, I stride_u, T* vt, I ldvt, I stride_vt, R tolerance,
-                                 R* residual, T* work, I lwork, I batch_size, I* info, T* host_ws, I,
-                                 const std::vector<sycl::event>& deps) {
+sycl::event gesvda_batch_strided QORV_GESVDA_USM_PARAMS(T, I, R) {
   using namespace svd;
   const I k = std::min(m, n);
   const gesvda_host_layout at =
@@ -273,44 +266,42 @@ sycl::event gesvda_batch_strided(sycl::queue& queue, const I* iparm, I* irank, I
 namespace buf {
 
 template <typename T, typename I, typename R>
-void gebrd_ro(QORV_SVD_GEBRD_BUF_PARAMS) {
+void gebrd_ro QORV_GEBRD_BUF_PARAMS(T, I, R) {
   using namespace svd;
   run_buffer(queue, gebrd_call<T, R>(m, n, lda, lwork), buffer_operand<T>{a, a_off}, buffer_operand<R>{d, d_off},
              buffer_operand<R>{e, e_off}, buffer_operand<T>{tauq, tauq_off}, buffer_operand<T>{taup, taup_off},
              buffer_operand<T>{work, work_off}, buffer_operand<I>{info, info_off});
 }
 template <typename T, typename I, typename R>
-void gebrd(QORV_SVD_GEBRD_BUF_PARAMS) {
+void gebrd QORV_GEBRD_BUF_PARAMS(T, I, R) {
   gebrd_ro<T, I, R>(queue, m, n, a, a_off, lda, d, d_off, e, e_off, tauq, tauq_off, taup, taup_off, work, work_off,
                     lwork, info, info_off, host_ws, host_len);
 }
 
 template <typename T, typename I, typename R>
-void gesvd_real_ro(QORV_SVD_GESVD_BUF_PARAMS, sycl::buffer<I, 1>& info, I info_off, T*, I) {
+void gesvd_real_ro QORV_GESVD_REAL_BUF_PARAMS(T, I, R) {
   svd::gesvd_buffer<T, R>(queue, jobu, jobvt, m, n, a, a_off, lda, s, s_off, u, u_off, ldu, vt, vt_off, ldvt, work,
                           work_off, lwork, nullptr, info, info_off);
 }
 template <typename T, typename I, typename R>
-void gesvd_real(QORV_SVD_GESVD_BUF_PARAMS, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+void gesvd_real QORV_GESVD_REAL_BUF_PARAMS(T, I, R) {
   gesvd_real_ro<T, I, R>(queue, jobu, jobvt, m, n, a, a_off, lda, s, s_off, u, u_off, ldu, vt, vt_off, ldvt, work,
                          work_off, lwork, info, info_off, host_ws, host_len);
 }
 
 template <typename T, typename I, typename R>
-void gesvd_cmplx_ro(QORV_SVD_GESVD_BUF_PARAMS, sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& info,
-                    I info_off, T*, I) {
+void gesvd_cmplx_ro QORV_GESVD_CMPLX_BUF_PARAMS(T, I, R) {
   svd::gesvd_buffer<T, R>(queue, jobu, jobvt, m, n, a, a_off, lda, s, s_off, u, u_off, ldu, vt, vt_off, ldvt, work,
                           work_off, lwork, svd::buffer_operand<R>{rwork, rwork_off}, info, info_off);
 }
 template <typename T, typename I, typename R>
-void gesvd_cmplx(QORV_SVD_GESVD_BUF_PARAMS, sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& info,
-                 I info_off, T* host_ws, I host_len) {
+void gesvd_cmplx QORV_GESVD_CMPLX_BUF_PARAMS(T, I, R) {
   gesvd_cmplx_ro<T, I, R>(queue, jobu, jobvt, m, n, a, a_off, lda, s, s_off, u, u_off, ldu, vt, vt_off, ldvt, work,
                           work_off, lwork, rwork, rwork_off, info, info_off, host_ws, host_len);
 }
 
 template <typename T, typename I, typename R>
-void gesvda_batch_strided_ro(QORV_SVD_GESVDA_BUF_PARAMS) {
+void gesvda_batch_strided_ro QORV_GESVDA_BUF_PARAMS(T, I, R) {
   using namespace svd;
   run_buffer(queue,
              gesvda_call<T, R>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, tolerance, lwork,
@@ -321,7 +312,7 @@ void gesvda_batch_strided_ro(QORV_SVD_GESVDA_BUF_PARAMS) {
              buffer_operand<I>{info, info_off});
 }
 template <typename T, typename I, typename R>
-void gesvda_batch_strided(QORV_SVD_GESVDA_BUF_PARAMS) {
+void gesvda_batch_strided QORV_GESVDA_BUF_PARAMS(T, I, R) {
   gesvda_batch_strided_ro<T, I, R>(queue, iparm, iparm_off, irank, irank_off, m, n, a, a_off, lda, stride_a, s, s_off,
                                    stride_s, u, u_off, ldu, stride_u, vt, vt_off, ldvt, stride_vt, tolerance, residual,
                                    residual_off, work, work_off, lwork, batch_size, info, info_off, host_ws,
@@ -331,49 +322,25 @@ void gesvda_batch_strided(QORV_SVD_GESVDA_BUF_PARAMS) {
 }  // namespace buf
 
 // Instantiations, one routine and memory model per macro.
-#define QORV_SVD_INSTANCE_USM(T, R, name, ...) \
-  template sycl::event usm::name<T, long, R>(sycl::queue&, __VA_ARGS__, const std::vector<sycl::event>&);
-#define QORV_GEBRD_USM_INT(T, R, p) \
-  QORV_SVD_INSTANCE_USM(T, R, gebrd, long, long, T*, long, R*, R*, T*, T*, T*, long, long*, T*, long)
-#define QORV_GESVD_USM_INT(T, R, p)                                                                            \
-  QORV_SVD_INSTANCE_USM(T, R, gesvd_real, char, char, long, long, T*, long, R*, T*, long, T*, long, T*, long,  \
-                        long*, T*, long)
-#define QORV_GESVD_CMPLX_USM_INT(T, R, p)                                                                      \
-  QORV_SVD_INSTANCE_USM(T, R, gesvd_cmplx, char, char, long, long, T*, long, R*, T*, long, T*, long, T*, long, \
-                        R*, long*, T*, long)
-#define QORV_GESVDA_USM_INT(T, R, p)                                                                           \
-  QORV_SVD_INSTANCE_USM(T, R, gesvda_batch_strided, const long*, long*, long, long, T*, long, long, R*, long,   \
-                        T*, long, long, T*, long, long, R, R*, T*, long, long, long*, T*, long)
+#define QORV_GEBRD_USM_INT(T, R, p) template sycl::event usm::gebrd<T, long, R> QORV_GEBRD_USM_PARAMS(T, long, R);
+#define QORV_GESVD_USM_INT(T, R, p) \
+  template sycl::event usm::gesvd_real<T, long, R> QORV_GESVD_REAL_USM_PARAMS(T, long, R);
+#define QORV_GESVD_CMPLX_USM_INT(T, R, p) \
+  template sycl::event usm::gesvd_cmplx<T, long, R> QORV_GESVD_CMPLX_USM_PARAMS(T, long, R);
+#define QORV_GESVDA_USM_INT(T, R, p) \
+  template sycl::event usm::gesvda_batch_strided<T, long, R> QORV_GESVDA_USM_PARAMS(T, long, R);
 
-#define QORV_GEBRD_BUF_INT(T, R, p)                                                                            \
-  template void buf::gebrd<T, long, R>(sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long,              \
-                                       sycl::buffer<R, 1>&, long, sycl::buffer<R, 1>&, long, sycl::buffer<T, 1>&, \
-                                       long, sycl::buffer<T, 1>&, long, sycl::buffer<T, 1>&, long, long,        \
-                                       sycl::buffer<long, 1>&, long, T*, long);                                \
-  template void buf::gebrd_ro<T, long, R>(sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long,           \
-                                          sycl::buffer<R, 1>&, long, sycl::buffer<R, 1>&, long,                \
-                                          sycl::buffer<T, 1>&, long, sycl::buffer<T, 1>&, long,                \
-                                          sycl::buffer<T, 1>&, long, long, sycl::buffer<long, 1>&, long, T*, long);
-#define QORV_SVD_GESVD_BUF_SIG(T, R)                                                                            \
-  sycl::queue&, char, char, long, long, sycl::buffer<T, 1>&, long, long, sycl::buffer<R, 1>&, long,             \
-      sycl::buffer<T, 1>&, long, long, sycl::buffer<T, 1>&, long, long, sycl::buffer<T, 1>&, long, long
-#define QORV_GESVD_BUF_INT(T, R, p)                                                                            \
-  template void buf::gesvd_real<T, long, R>(QORV_SVD_GESVD_BUF_SIG(T, R), sycl::buffer<long, 1>&, long, T*,     \
-                                            long);                                                             \
-  template void buf::gesvd_real_ro<T, long, R>(QORV_SVD_GESVD_BUF_SIG(T, R), sycl::buffer<long, 1>&, long, T*,  \
-                                               long);
-#define QORV_GESVD_CMPLX_BUF_INT(T, R, p)                                                                      \
-  template void buf::gesvd_cmplx<T, long, R>(QORV_SVD_GESVD_BUF_SIG(T, R), sycl::buffer<R, 1>&, long,           \
-                                             sycl::buffer<long, 1>&, long, T*, long);                          \
-  template void buf::gesvd_cmplx_ro<T, long, R>(QORV_SVD_GESVD_BUF_SIG(T, R), sycl::buffer<R, 1>&, long,        \
-                                                sycl::buffer<long, 1>&, long, T*, long);
-#define QORV_SVD_GESVDA_BUF_SIG(T, R)                                                                           \
-  sycl::queue&, const sycl::buffer<long, 1>&, long, sycl::buffer<long, 1>&, long, long, long, sycl::buffer<T, 1>&, \
-      long, long, long, sycl::buffer<R, 1>&, long, long, sycl::buffer<T, 1>&, long, long, long,                 \
-      sycl::buffer<T, 1>&, long, long, long, R, sycl::buffer<R, 1>&, long, sycl::buffer<T, 1>&, long, long, long, \
-      sycl::buffer<long, 1>&, long, T*, long
-#define QORV_GESVDA_BUF_INT(T, R, p)                                                                           \
-  template void buf::gesvda_batch_strided<T, long, R>(QORV_SVD_GESVDA_BUF_SIG(T, R));                           \
-  template void buf::gesvda_batch_strided_ro<T, long, R>(QORV_SVD_GESVDA_BUF_SIG(T, R));
+#define QORV_GEBRD_BUF_INT(T, R, p)                                       \
+  template void buf::gebrd<T, long, R> QORV_GEBRD_BUF_PARAMS(T, long, R); \
+  template void buf::gebrd_ro<T, long, R> QORV_GEBRD_BUF_PARAMS(T, long, R);
+#define QORV_GESVD_BUF_INT(T, R, p)                                                 \
+  template void buf::gesvd_real<T, long, R> QORV_GESVD_REAL_BUF_PARAMS(T, long, R); \
+  template void buf::gesvd_real_ro<T, long, R> QORV_GESVD_REAL_BUF_PARAMS(T, long, R);
+#define QORV_GESVD_CMPLX_BUF_INT(T, R, p)                                             \
+  template void buf::gesvd_cmplx<T, long, R> QORV_GESVD_CMPLX_BUF_PARAMS(T, long, R); \
+  template void buf::gesvd_cmplx_ro<T, long, R> QORV_GESVD_CMPLX_BUF_PARAMS(T, long, R);
+#define QORV_GESVDA_BUF_INT(T, R, p)                                                       \
+  template void buf::gesvda_batch_strided<T, long, R> QORV_GESVDA_BUF_PARAMS(T, long, R); \
+  template void buf::gesvda_batch_strided_ro<T, long, R> QORV_GESVDA_BUF_PARAMS(T, long, R);
 
 }  // namespace tavrin::qorv::lapack::internal

@@ -4,6 +4,8 @@
 // scratchpad query as the exact limit; a convergence failure reported, not swallowed.
 #include "svd_support.hpp"
 
+#include "../common/matrix_kinds.hpp"
+
 namespace svd_test {
 namespace {
 
@@ -96,6 +98,51 @@ TYPED_TEST(Gesvd, FactorsEveryAcceptedJobPairWithGuardsKept) {
               for (long i = m; i < lda; ++i) EXPECT_TRUE(qorv_test::same_bits(a[i + j * lda], a0[i + j * lda]));
           }
       }
+  }
+}
+
+// LAPACK's matrix kinds, tall and wide, with jobu = jobvt = S on both devices and memory models: the
+// singular values against the host's within residual_threshold * max(m, n) * eps * s_0, U and V^H
+// orthonormal, and ||A - U S V^H|| / (max(m, n) ||A|| eps) below residual_threshold, eps of the real
+// type. The residual is taken on A and S divided by a power of two near ||A|| (exact), so that the
+// kind scaled near overflow does not overflow its squares.
+TYPED_TEST(Gesvd, LapackMatrixKinds) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  struct shape {
+    long m, n;
+  };
+  for (const shape sh : {shape{12, 8}, shape{8, 12}}) {
+    const long m = sh.m, n = sh.n, k = std::min(m, n), lda = m + 1, ldu = m, ldvt = k;
+    for (qorv_test::lapack_kind kind : qorv_test::all_lapack_kinds) {
+      const std::vector<T> a0 = qorv_test::lapack_matrix<T>(kind, m, n, lda, 53, guard_value<T>());
+      const std::vector<R> want = host_singular_values(m, n, a0, lda);
+      double biggest = 0;
+      for (long j = 0; j < n; ++j)
+        for (long i = 0; i < m; ++i) biggest = std::max(biggest, double(std::abs(a0[i + j * lda])));
+      const double scale = std::exp2(std::floor(std::log2(biggest)));
+      std::vector<T> scaled = a0;
+      for (T& x : scaled) x = T(x / static_cast<R>(scale));
+      for (device_kind d : both_devices)
+        for (memory_model mm : both_models) {
+          sycl::queue q = qorv_test::make_queue(d);
+          SCOPED_TRACE(std::string(name_of(d)) + " " + name_of(mm) + " m=" + std::to_string(m) +
+                       " n=" + std::to_string(n) + " " + qorv_test::name_of(kind));
+          std::vector<T> a = a0, u(ldu * k, guard_value<T>()), vt(ldvt * n, guard_value<T>());
+          std::vector<R> s(k, guard_value<R>());
+          const long scratch = lapack::gesvd_scratchpad_size<T>(q, jobsvd::S, jobsvd::S, m, n, lda, ldu, ldvt);
+          run_gesvd(q, mm, jobsvd::S, jobsvd::S, m, n, a, lda, s, u, ldu, vt, ldvt, scratch);
+          const double tol = residual_threshold * std::max(m, n) * lapack_eps<T>() * double(want[0]);
+          for (long i = 0; i < k; ++i) EXPECT_NEAR(s[i], want[i], tol) << "s[" << i << "]";
+          EXPECT_LE(orthogonality(m, k, u.data(), ldu, true), residual_threshold) << "U";
+          EXPECT_LE(orthogonality(k, n, vt.data(), ldvt, false), residual_threshold) << "V";
+          std::vector<R> s_scaled(k);
+          for (long i = 0; i < k; ++i) s_scaled[i] = static_cast<R>(s[i] / static_cast<R>(scale));
+          EXPECT_LE(factor_residual(m, n, scaled, lda, u.data(), ldu, k, s_scaled.data(), nullptr, true, vt.data(),
+                                    ldvt),
+                    residual_threshold);
+        }
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "../common/argument_errors.hpp"
 #include "../common/device_array.hpp"
 #include "../common/matrix_compare.hpp"
+#include "../common/matrix_kinds.hpp"
 
 #include "../getrf/lu_support.hpp"
 
@@ -79,6 +80,52 @@ TYPED_TEST(GetriApi, MatchesTheHostLapackWithAScratchpadOfTheQueriedSize) {
         const double tol = residual_threshold * n * lapack_eps<T>() * want_norm;
         ASSERT_TRUE(qorv_test::block_within(got, want, n, n, lda, tol, "A"));
       }
+  }
+}
+
+// LAPACK's matrix kinds on both devices and memory models, on either side of the host-copy limit:
+// the inverse X of the host's factors meets ||I - A X||_1 / (n ||A||_1 ||X||_1 eps) < residual_threshold,
+// eps of the real type, for the ill-conditioned and the scaled kinds (sums of absolute values in
+// double, which the scaled kinds cannot overflow). A zero column leaves U(j, j) exactly zero: the
+// info slot then holds the host's value and the inverse is not judged.
+TYPED_TEST(GetriApi, LapackMatrixKinds) {
+  using T = TypeParam;
+  using W = std::conditional_t<is_complex_v<T>, std::complex<double>, double>;
+  for (long n : {20L, 40L}) {
+    const long lda = n + 1;
+    for (qorv_test::lapack_kind kind : qorv_test::all_lapack_kinds) {
+      const std::vector<T> a0 = qorv_test::lapack_matrix<T>(kind, n, n, lda, 59, qorv_test::nan_value<T>());
+      const lu_result<T> lu = host_lu(n, n, a0, lda, true);
+      double norm_a = 0;
+      for (long j = 0; j < n; ++j) {
+        double column = 0;
+        for (long i = 0; i < n; ++i) column += std::abs(W(a0[i + j * lda]));
+        norm_a = std::max(norm_a, column);
+      }
+      for (device_kind d : both_devices)
+        for (memory_model m : both_models) {
+          sycl::queue q = make_queue(d);
+          SCOPED_TRACE(std::string(name_of(d)) + " " + name_of(m) + " n=" + std::to_string(n) + " " +
+                       qorv_test::name_of(kind));
+          const long scratch = lapack::getri_scratchpad_size<T>(q, n, lda);
+          const auto [x, info] = run_getri<T>(q, m, n, lu.a, lda, lu.ipiv, scratch);
+          EXPECT_EQ(info, lu.info);
+          if (lu.info != 0) continue;
+          double norm_x = 0, norm_r = 0;
+          for (long j = 0; j < n; ++j) {
+            double column_x = 0, column_r = 0;
+            for (long i = 0; i < n; ++i) {
+              column_x += std::abs(W(x[i + j * lda]));
+              W r = W(i == j ? 1 : 0);
+              for (long l = 0; l < n; ++l) r -= W(a0[i + l * lda]) * W(x[l + j * lda]);
+              column_r += std::abs(r);
+            }
+            norm_x = std::max(norm_x, column_x);
+            norm_r = std::max(norm_r, column_r);
+          }
+          EXPECT_LT(norm_r / (n * norm_a * norm_x * lapack_eps<T>()), residual_threshold);
+        }
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../../ucf/orthogonal/front.hpp"
+#include "../common/matrix_kinds.hpp"
 
 namespace ucf = tavrin::qorv::lapack::ucf;
 
@@ -73,6 +74,30 @@ TYPED_TEST(Generate, MatchesTheHostLapack) {
       for (model md : both_models) {
         SCOPED_TRACE(std::string(name_of(d)) + " " + name_of(md) + " m " + std::to_string(s.m) + " n " +
                      std::to_string(s.n) + " k " + std::to_string(s.k));
+        std::vector<T> a = input;
+        run_generate<T>(q, md, s, a, tau);
+        expect_q(a, want, input, s);
+      }
+    }
+  }
+}
+
+// The reflectors geqrf leaves for LAPACK's matrix kinds (a zero column gives tau = 0, a reflector that
+// is the identity; the ill-conditioned and scaled kinds give reflectors of full range) generate Q as
+// the host does, orthonormal to ||Q^H Q - I|| / (n eps) < residual_threshold, on both devices and
+// memory models.
+TYPED_TEST(Generate, LapackMatrixKinds) {
+  using T = TypeParam;
+  const shape s{40, 30, 30, 41};
+  for (qorv_test::lapack_kind kind : qorv_test::all_lapack_kinds) {
+    std::vector<T> input = qorv_test::lapack_matrix<T>(kind, s.m, s.n, s.lda, 71, T(5));
+    const std::vector<T> tau = host_factor(input, s.m, s.n, s.lda);
+    std::vector<T> want = input;
+    host_generate(s.m, s.n, s.k, want, s.lda, tau);
+    for (device_kind d : both_devices) {
+      sycl::queue q = make_queue(d);
+      for (model md : both_models) {
+        SCOPED_TRACE(std::string(name_of(d)) + " " + name_of(md) + " " + qorv_test::name_of(kind));
         std::vector<T> a = input;
         run_generate<T>(q, md, s, a, tau);
         expect_q(a, want, input, s);

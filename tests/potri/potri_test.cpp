@@ -21,6 +21,7 @@
 
 #include "../common/argument_errors.hpp"
 #include "../common/host_lapack.hpp"
+#include "../common/matrix_kinds.hpp"
 #include "../common/matrix_norms.hpp"
 #include "../common/test_values.hpp"
 
@@ -266,6 +267,51 @@ TYPED_TEST(Potri, InverseMatchesHostLapack) {
                               norm1(n, n, full_from(upper, n, want, lda).data(), n);
           EXPECT_LE(norm1(n, n, diff.data(), lda), residual_threshold * n * lapack_eps<T>() * cond *
                                                        norm1(n, n, full_from(upper, n, want, lda).data(), n));
+        }
+      }
+    }
+  }
+}
+
+// LAPACK's matrix kinds, Hermitian positive definite, on both devices, memory models and triangles:
+// the inverse of the host's factor meets ||A X - I||_1 / (n ||A||_1 ||X||_1 eps) < residual_threshold,
+// eps of the real type, for the ill-conditioned and the scaled kinds. Kinds the host cannot factor (a
+// zero row and column, a non-positive pivot at condition 1/eps) belong to potrf's table and are
+// skipped here.
+TYPED_TEST(Potri, LapackMatrixKinds) {
+  using T = TypeParam;
+  const long n = 40, lda = n + 2;
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    for (const bool upper : {true, false}) {
+      for (lapack_kind kind : all_lapack_kinds) {
+        std::vector<T> a = lapack_matrix<T>(kind, n, n, lda, 61, guard<T>(), true);
+        std::vector<T> factor = a;
+        for (long c = 0; c < n; ++c)
+          for (long r = 0; r < n; ++r)
+            if (!stored(upper, r, c)) factor[r + c * lda] = guard<T>();
+        a = factor;
+        const char u = upper ? 'U' : 'L';
+        long n_ = n, lda_ = lda, info = 0;
+        host_potrf(&u, &n_, factor.data(), &lda_, &info, 1);
+        if (info != 0) continue;
+        const uplo ul = upper ? uplo::upper : uplo::lower;
+        const long size = lapack::potri_scratchpad_size<T>(q, ul, n, lda);
+        for (const bool usm : {true, false}) {
+          SCOPED_TRACE(::testing::Message() << name_of(d) << (usm ? " usm" : " buffer") << (upper ? " upper" : " lower")
+                                            << " " << name_of(kind));
+          const std::vector<T> got = on_device<T>(
+              q, usm, factor,
+              [&](T* m) {
+                T* scratch = sycl::malloc_device<T>(size, q);
+                lapack::potri(q, ul, n, m, lda, scratch, size).wait();
+                sycl::free(scratch, q);
+              },
+              [&](sycl::buffer<T>& m) {
+                sycl::buffer<T> scratch{sycl::range<1>(size)};
+                lapack::potri(q, ul, n, m, lda, scratch, size);
+              });
+          EXPECT_LT(inverse_residual(upper, n, a, lda, got), residual_threshold);
         }
       }
     }

@@ -3,6 +3,8 @@
 // scratchpad queries, empty problems and the verbose lines.
 #include "potrs_support.hpp"
 
+#include "../common/matrix_kinds.hpp"
+
 #include <qorv_core_test.h>
 #include <qorv_sycl_blas_testing.hpp>
 
@@ -60,6 +62,48 @@ TYPED_TEST(Potrs, SolveMatchesHostLapack) {
           expect_solved(s, hb);
           EXPECT_TRUE(ha == s.factor);
           for (const T& x : hs) EXPECT_TRUE(same_bits(x, guard_value<T>()));
+        }
+      }
+    }
+  }
+}
+
+// LAPACK's matrix kinds, Hermitian positive definite, on both devices, memory models and triangles:
+// the solution meets ||A X - B||_1 / (n ||A||_1 ||X||_1 eps) < residual_threshold, eps of the real
+// type, for the ill-conditioned and the scaled kinds. Kinds the host cannot factor (a zero row and
+// column, a non-positive pivot at condition 1/eps) belong to potrf's table and are skipped here.
+TYPED_TEST(Potrs, LapackMatrixKinds) {
+  using T = TypeParam;
+  const long n = 30, nrhs = 3, lda = n + 1, ldb = n + 2;
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    for (uplo u : both_triangles) {
+      for (qorv_test::lapack_kind kind : qorv_test::all_lapack_kinds) {
+        spd_system<T> s{n, nrhs, lda, ldb, u, {}, {}, {}};
+        s.a = qorv_test::lapack_matrix<T>(kind, n, n, lda, 67, guard_value<T>(), true);
+        s.factor = s.a;
+        long n_ = n, lda_ = lda, info = 0;
+        host_potrf(letter(u), &n_, s.factor.data(), &lda_, &info, 1);
+        if (info != 0) continue;
+        s.b = make_matrix<T>(n, nrhs, ldb, matrix_kind::random, 68);
+        SCOPED_TRACE(::testing::Message() << name_of(d) << " uplo=" << letter(u) << " " << qorv_test::name_of(kind));
+        {
+          SCOPED_TRACE("usm");
+          usm_array<T> a(q, s.factor);
+          guarded_usm<T> b(q, ldb * nrhs, sycl::usm::alloc::device, guard_value<T>());
+          b.write(s.b);
+          lapack::potrs(q, u, n, nrhs, a.p, lda, b.data(), ldb, nullptr, 0).wait();
+          EXPECT_LT(solve_residual(s, b.read()), residual_threshold);
+        }
+        {
+          SCOPED_TRACE("buffer");
+          std::vector<T> ha = s.factor, hb = s.b, hs(2, guard_value<T>());
+          {
+            sycl::buffer<T> ab(ha.data(), sycl::range<1>(ha.size())), bb(hb.data(), sycl::range<1>(hb.size()));
+            sycl::buffer<T> sb(hs.data(), sycl::range<1>(2));
+            lapack::potrs(q, u, n, nrhs, ab, lda, bb, ldb, sb, 2);
+          }
+          EXPECT_LT(solve_residual(s, hb), residual_threshold);
         }
       }
     }

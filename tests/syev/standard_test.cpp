@@ -4,6 +4,8 @@
 // ifail, the scratchpad layouts, and the faults of the host-copy roads.
 #include "eigen_support.hpp"
 
+#include "../common/matrix_kinds.hpp"
+
 #include <qorv/eigen.hpp>
 
 namespace eigen_test {
@@ -79,6 +81,35 @@ TYPED_TEST(StandardEigen, EigenpairsMatchTheHostLapack) {
               for (long i = s.n; i < s.lda; ++i) ASSERT_TRUE(qorv_test::same_bits(a[i + j * s.lda], a0[i + j * s.lda]));
           }
       }
+}
+
+// LAPACK's matrix kinds, Hermitian positive definite (a zero-column kind empties the row as well, so
+// 0 is an eigenvalue), through the QR-iteration and divide-and-conquer drivers with eigenvectors: the
+// eigenvalues against the host's, ||A Z - Z W||_1 / (n ||A||_1 eps) and ||I - Z^H Z||_1 / (n eps),
+// eps of the real type, below residual_threshold for the ill-conditioned and the scaled kinds alike.
+TYPED_TEST(StandardEigen, LapackMatrixKinds) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long n = 20, lda = 22;
+  for (qorv_test::lapack_kind kind : qorv_test::all_lapack_kinds) {
+    const std::vector<T> a0 =
+        qorv_test::lapack_matrix<T>(kind, n, n, lda, 47, qorv_test::make_value<T>(-77.0, 5.0), true);
+    const std::vector<R> want = host_eigenvalues<T>(n, a0, lda);
+    const double anorm = norm1(n, n, a0, lda);
+    for (bool dc : {false, true})
+      for (device_kind d : both_devices)
+        for (memory_model mm : both_models) {
+          sycl::queue q = make_queue(d);
+          const uplo ul = dc ? uplo::lower : uplo::upper;
+          SCOPED_TRACE(where(d, mm, n) + (dc ? " d&c " : " qr ") + qorv_test::name_of(kind));
+          std::vector<T> a = a0, pad(standard_scratch<T>(q, dc, true, ul, n, lda));
+          std::vector<R> w(n);
+          standard<T>(q, mm, dc, true, ul, n, a, lda, w, pad);
+          EXPECT_LT(eigenvalue_error<T>(n, n, w, want, anorm), qorv_test::residual_threshold);
+          EXPECT_LT(eigen_residual<T>(n, n, a0, lda, a, lda, w), qorv_test::residual_threshold);
+          EXPECT_LT(orthogonality<T>(n, n, a, lda), qorv_test::residual_threshold);
+        }
+  }
 }
 
 // Around the size where the double-precision divide-and-conquer road of code-6 devices branches off:
