@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/getrs_batch.hpp>
 #include <qorv/lu_batch.hpp>
@@ -102,6 +103,49 @@ inline void check_solve(const char* name, bool pivots, transpose trans, I n, I n
   if (batch_size < 0) blame(name, 11 + shift);
 }
 
+// The operands of a strided factorization, after check_strided and check_info_run: the matrices at 4, the
+// pivots (when pos_ipiv > 0) and the scratchpad's info run. A USM pointer or a buffer from its start.
+template <typename T, typename A, typename P>
+void strided_factor_operands(const char* name, I m, I n, I lda, I stride_a, const A& a, I pos_ipiv, const P* ipiv,
+                             I stride_ipiv, I batch_size, I pos_scratchpad, const A& scratchpad) {
+  using utility::batch_footprint;
+  utility::check_operand(name, 4, "a", a, batch_footprint(utility::footprint(m, n, lda), stride_a, batch_size));
+  if (pos_ipiv > 0)
+    utility::check_operand(name, pos_ipiv, "ipiv", *ipiv, batch_footprint(std::min(m, n), stride_ipiv, batch_size));
+  utility::check_operand(name, pos_scratchpad, "scratchpad", scratchpad, info_run_length<T>(batch_size));
+}
+
+// The operands of a strided solve: a at 5, the pivots at 8 (with pivots), b after them, the scratchpad last.
+template <typename T, typename A, typename B, typename P>
+void strided_solve_operands(const char* name, I n, I nrhs, I lda, I stride_a, const A& a, const P* ipiv,
+                            I stride_ipiv, I ldb, I stride_b, const B& b, I batch_size, const B& scratchpad) {
+  using utility::batch_footprint;
+  const I shift = ipiv ? 2 : 0;
+  const I touched = nrhs > 0 ? n : 0;
+  utility::check_operand(name, 5, "a", a, batch_footprint(utility::footprint(touched, touched, lda), stride_a,
+                                                          batch_size));
+  if (ipiv) utility::check_operand(name, 8, "ipiv", *ipiv, batch_footprint(touched, stride_ipiv, batch_size));
+  utility::check_operand(name, 8 + shift, "b", b, batch_footprint(utility::footprint(n, nrhs, ldb), stride_b,
+                                                                  batch_size));
+  utility::check_operand(name, 12 + shift, "scratchpad", scratchpad, info_run_length<T>(batch_size));
+}
+
+// The operands of a grouped factorization: the arrays of matrices (4) and pivots (pos_ipiv, when > 0), each
+// matrix and pivot run the call references, and the scratchpad's info run of k matrices.
+template <typename T>
+void group_factor_operands(const char* name, const I* m, const I* n, T* const* a, I* const* ipiv, I pos_ipiv,
+                           I group_count, const I* group_sizes, I k, I pos_scratchpad, const T* scratchpad) {
+  if (k > 0 && a == nullptr) blame(name, 4);
+  if (k > 0 && pos_ipiv > 0 && ipiv == nullptr) blame(name, pos_ipiv);
+  for (I g = 0, i = 0; g < group_count; ++g)
+    for (I j = 0; j < group_sizes[g]; ++j, ++i) {
+      const bool empty = m[g] == 0 || n[g] == 0;
+      if (!empty && a[i] == nullptr) blame(name, 4);
+      if (!empty && pos_ipiv > 0 && ipiv[i] == nullptr) blame(name, pos_ipiv);
+    }
+  utility::check_pointer(name, pos_scratchpad, "scratchpad", scratchpad, info_run_length<T>(k));
+}
+
 }  // namespace tavrin::qorv::lapack::lu_batch_front
 
 // The front ends behind the public overloads (api/getr*_batch_*.cpp).
@@ -115,6 +159,7 @@ sycl::event getrf_batch(sycl::queue& queue, const I* m, const I* n, T** a, const
                                   const std::vector<sycl::event>& deps) {
   const I k = check_groups("getrf_batch", m, n, lda, group_count, group_sizes, 7, 8);
   check_info_run<T>("getrf_batch", scratchpad_size, k, 9);
+  group_factor_operands<T>("getrf_batch", m, n, a, ipiv, 6, group_count, group_sizes, k, 9, scratchpad);
   return internal::timed_usm<T>(
       queue, deps, "getrf_batch",
       [&] {
@@ -130,6 +175,8 @@ sycl::event getrf_batch(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I
                                     const std::vector<sycl::event>& deps) {
   check_strided("getrf_batch", m, n, lda, stride_a, stride_ipiv, 8, batch_size, 9);
   check_info_run<T>("getrf_batch", scratchpad_size, batch_size, 10);
+  strided_factor_operands<T>("getrf_batch", m, n, lda, stride_a, a, 7, &ipiv, stride_ipiv, batch_size, 10,
+                             scratchpad);
   return internal::timed_usm<T>(
       queue, deps, "getrf_batch",
       [&] {
@@ -146,6 +193,8 @@ void getrf_batch(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I lda, I s
                              I scratchpad_size) {
   check_strided("getrf_batch", m, n, lda, stride_a, stride_ipiv, 8, batch_size, 9);
   check_info_run<T>("getrf_batch", scratchpad_size, batch_size, 10);
+  strided_factor_operands<T>("getrf_batch", m, n, lda, stride_a, a, 7, &ipiv, stride_ipiv, batch_size, 10,
+                             scratchpad);
   sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
   internal::timed_buffer<T>(
       queue, std::tie(a, ipiv), "getrf_batch",
@@ -164,6 +213,7 @@ sycl::event getrfnp_batch(sycl::queue& queue, const I* m, const I* n, T** a, con
                                     const std::vector<sycl::event>& deps) {
   const I k = check_groups("getrfnp_batch", m, n, lda, group_count, group_sizes, 6, 7);
   check_info_run<T>("getrfnp_batch", scratchpad_size, k, 8);
+  group_factor_operands<T>("getrfnp_batch", m, n, a, nullptr, 0, group_count, group_sizes, k, 8, scratchpad);
   return internal::timed_usm<T>(
       queue, deps, "getrfnp_batch",
       [&] {
@@ -178,6 +228,7 @@ sycl::event getrfnp_batch(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
                                       T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
   check_strided("getrfnp_batch", m, n, lda, stride_a, 0, 0, batch_size, 7);
   check_info_run<T>("getrfnp_batch", scratchpad_size, batch_size, 8);
+  strided_factor_operands<T>("getrfnp_batch", m, n, lda, stride_a, a, 0, &a, 0, batch_size, 8, scratchpad);
   return internal::timed_usm<T>(
       queue, deps, "getrfnp_batch",
       [&] {
@@ -192,6 +243,7 @@ void getrfnp_batch(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I lda, I
                                sycl::buffer<T, 1>& scratchpad, I scratchpad_size) {
   check_strided("getrfnp_batch", m, n, lda, stride_a, 0, 0, batch_size, 7);
   check_info_run<T>("getrfnp_batch", scratchpad_size, batch_size, 8);
+  strided_factor_operands<T>("getrfnp_batch", m, n, lda, stride_a, a, 0, &a, 0, batch_size, 8, scratchpad);
   sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
   internal::timed_buffer<T>(
       queue, std::tie(a), "getrfnp_batch",
@@ -210,6 +262,8 @@ sycl::event getrs_batch(sycl::queue& queue, transpose trans, I n, I nrhs, const 
                             I scratchpad_size, const std::vector<sycl::event>& deps) {
   check_solve("getrs_batch", true, trans, n, nrhs, lda, stride_a, stride_ipiv, ldb, stride_b, batch_size);
   check_info_run<T>("getrs_batch", scratchpad_size, batch_size, 14);
+  strided_solve_operands<T>("getrs_batch", n, nrhs, lda, stride_a, a, &ipiv, stride_ipiv, ldb, stride_b, b, batch_size,
+                            scratchpad);
   return internal::timed_usm<T>(
       queue, deps, "getrs_batch",
       [&] {
@@ -227,6 +281,8 @@ void getrs_batch(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<
                      sycl::buffer<T, 1>& scratchpad, I scratchpad_size) {
   check_solve("getrs_batch", true, trans, n, nrhs, lda, stride_a, stride_ipiv, ldb, stride_b, batch_size);
   check_info_run<T>("getrs_batch", scratchpad_size, batch_size, 14);
+  strided_solve_operands<T>("getrs_batch", n, nrhs, lda, stride_a, a, &ipiv, stride_ipiv, ldb, stride_b, b, batch_size,
+                            scratchpad);
   sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
   internal::timed_buffer<T>(
       queue, std::tie(a, ipiv, b), "getrs_batch",
@@ -244,6 +300,8 @@ sycl::event getrsnp_batch(sycl::queue& queue, transpose trans, I n, I nrhs, cons
                               const std::vector<sycl::event>& deps) {
   check_solve("getrsnp_batch", false, trans, n, nrhs, lda, stride_a, 0, ldb, stride_b, batch_size);
   check_info_run<T>("getrsnp_batch", scratchpad_size, batch_size, 12);
+  strided_solve_operands<T>("getrsnp_batch", n, nrhs, lda, stride_a, a, static_cast<const I* const*>(nullptr), 0, ldb, stride_b, b, batch_size,
+                            scratchpad);
   return internal::timed_usm<T>(
       queue, deps, "getrsnp_batch",
       [&] {
@@ -260,6 +318,8 @@ void getrsnp_batch(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffe
                        I scratchpad_size) {
   check_solve("getrsnp_batch", false, trans, n, nrhs, lda, stride_a, 0, ldb, stride_b, batch_size);
   check_info_run<T>("getrsnp_batch", scratchpad_size, batch_size, 12);
+  strided_solve_operands<T>("getrsnp_batch", n, nrhs, lda, stride_a, a, static_cast<const sycl::buffer<I, 1>*>(nullptr), 0, ldb, stride_b, b, batch_size,
+                            scratchpad);
   sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
   internal::timed_buffer<T>(
       queue, std::tie(a, b), "getrsnp_batch",

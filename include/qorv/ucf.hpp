@@ -20,6 +20,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/checks.hpp>
 #include <qorv/verbose.hpp>
 
 namespace tavrin::qorv::lapack {
@@ -189,7 +190,7 @@ struct mem<const T, api::buffer, 1> {
   mem() = default;
   // A view of count elements from element `offset` of b (note the order: the offset comes last).
   mem(sycl::buffer<T, 1> b, std::int64_t count, std::int64_t offset)
-      : storage(detail::byte_view(b)), offset(offset), size(count * static_cast<std::int64_t>(sizeof(T))) {}
+      : storage(detail::byte_view(b)), offset(offset), size(utility::checked_product(count, sizeof(T))) {}
 
   // The whole storage as a buffer of T: offset and size are NOT applied.
   operator sycl::buffer<T, 1>() const { return detail::whole<T>(storage); }
@@ -285,6 +286,27 @@ bool has_storage(const mem<T, M, Dim>& view) {
   } else {
     return view.storage != nullptr;
   }
+}
+
+// Elements of a view's storage from its offset on; a USM view's extent is unknown and taken as enough.
+template <typename T, api M, int Dim>
+std::int64_t room(const mem<T, M, Dim>& view) {
+  if constexpr (M == api::usm) {
+    return utility::impossible_size;
+  } else {
+    const auto total = static_cast<std::int64_t>(view.storage->size() / sizeof(T));
+    return view.offset > total ? 0 : total - view.offset;
+  }
+}
+
+// The operand check of the ucf fronts: a view the call references for `elements` elements (none: an empty
+// problem passes anything) must refer to memory, be addressable, and, for buffers, hold them from its offset.
+template <typename T, api M, int Dim>
+void check_view(const char* function, std::int64_t position, const char* name, const mem<T, M, Dim>& view,
+                std::int64_t elements) {
+  utility::check_size<std::remove_const_t<T>>(function, position, name, elements);
+  if (elements > 0 && (!has_storage(view) || room(view) < elements))
+    utility::throw_invalid_argument(function, position, name);
 }
 
 // A matrix view over the storage of a vector view (same memory and data pointer), from element
