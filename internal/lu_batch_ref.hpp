@@ -13,7 +13,6 @@
 
 #include <complex>
 #include <cstdint>
-#include <limits>
 #include <new>
 #include <vector>
 
@@ -75,47 +74,13 @@ inline std::complex<R> times(std::complex<R> x, std::complex<R> y) {
   return {x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real()};
 }
 
-// x / p, for the pivots whose reciprocal would overflow: plain for real types, Smith's quotient for
-// complex ones.
-template <typename R>
-inline R quotient(R x, R p) {
-  return x / p;
-}
-template <typename R>
-inline std::complex<R> quotient(std::complex<R> x, std::complex<R> p) {
-  const R a = p.real(), b = p.imag();
-  if (!(sycl::fabs(a) <= sycl::fabs(b))) {
-    const R s = b / a, d = a + s * b;
-    return {(x.real() + x.imag() * s) / d, (x.imag() - x.real() * s) / d};
-  }
-  const R s = a / b, d = b + s * a;
-  return {(x.real() * s + x.imag()) / d, (x.imag() * s - x.real()) / d};
-}
-
-// |p|: the modulus for complex types, as the safe-minimum rule measures it.
-template <typename R>
-inline R modulus(R x) {
-  return sycl::fabs(x);
-}
-template <typename R>
-inline R modulus(std::complex<R> x) {
-  return sycl::hypot(x.real(), x.imag());
-}
-
-// Steps 6 and 7 of one elimination step at (j, j): scale column j below the pivot by its reciprocal
-// (or, for a pivot below the safe minimum whose reciprocal overflows, divide by the pivot itself),
+// Steps 6 and 7 of one elimination step at (j, j): scale column j below the pivot by its reciprocal,
 // then update columns j+1..n-1, rows j+1..m-1, one column at a time at unit stride.
 template <typename T>
 inline void eliminate(std::int32_t m, std::int32_t n, T* a, std::int64_t lda, std::int32_t j) {
-  using R = real_t<T>;
   T* const pivot_col = a + j * lda;
-  const T p = pivot_col[j];
-  if (modulus(p) >= std::numeric_limits<R>::min()) {
-    const T r = pivot_reciprocal(p);
-    for (std::int32_t i = j + 1; i < m; ++i) pivot_col[i] = times(pivot_col[i], r);
-  } else {
-    for (std::int32_t i = j + 1; i < m; ++i) pivot_col[i] = quotient(pivot_col[i], p);
-  }
+  const T r = pivot_reciprocal(pivot_col[j]);
+  for (std::int32_t i = j + 1; i < m; ++i) pivot_col[i] = times(pivot_col[i], r);
   for (std::int32_t c = j + 1; c < n; ++c) {
     T* const col = a + c * lda;
     const T t = col[j];
