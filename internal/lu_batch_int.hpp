@@ -16,6 +16,8 @@
 #include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
 
+#include <qorv/checks.hpp>
+#include <qorv/errors.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/lu_batch.hpp>
 #include <qorv/plan.hpp>
@@ -34,6 +36,29 @@ sycl::event host_batch_task(sycl::queue& queue, const std::vector<sycl::event>& 
   });
 }
 
+// After the host batch routine of the CPU road: an argument it refused for a whole batch or group is written
+// as a negative status and no work is done; a missing status run (`info` null with matrices to factor) lets
+// it return at once. Neither may end as a completed call, so the task throws the library's argument error
+// (reported through the queue like any failure of the work). The front ends refuse such arguments first;
+// this keeps the road itself from reporting success on them.
+template <typename I>
+void refuse_illegal_statuses(const char* routine, I info_position, const I* info, I count) {
+  if (count > 0 && info == nullptr) utility::throw_invalid_argument(routine, info_position, "info");
+  for (I k = 0; k < count; ++k)
+    if (info[k] < 0) utility::throw_info(routine, info[k]);
+}
+
+// Matrices of group_count groups (none for an illegal layout, which the host routine leaves alone).
+template <typename I>
+I grouped_count(I group_count, const I* group_sizes) {
+  I k = 0;
+  for (I g = 0; g < group_count && group_sizes != nullptr; ++g) {
+    if (group_sizes[g] < 0) return 0;
+    k = utility::checked_sum(k, group_sizes[g]);
+  }
+  return k;
+}
+
 // Asks for the architecture of the queue's (non-CPU) device on every call; only the code of the
 // data-centre GPU is told apart. Its answer leads to the optimized kernels only in a build that
 // carries them (opt::batch_lu_built).
@@ -50,6 +75,7 @@ sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a,
   if (queue.get_device().is_cpu())
     return host_batch_task(queue, deps, [=] {
       host::getrf_batch(m, n, host::host_ptr(static_cast<T* const*>(a)), lda, ipiv, &group_count, group_sizes, info, 0);
+      refuse_illegal_statuses<I>("host::getrf_batch", 8, info, grouped_count(group_count, group_sizes));
     });
   const bool data_centre = is_data_centre_gpu(queue);
   if constexpr (opt::batch_lu_built) {
@@ -66,6 +92,7 @@ sycl::event getrf_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I str
   if (queue.get_device().is_cpu())
     return host_batch_task(queue, deps, [=] {
       host::getrf_batch_strided(&m, &n, host::host_ptr(a), &lda, &stride_a, ipiv, &stride_ipiv, &batch_size, info, 0);
+      refuse_illegal_statuses<I>("host::getrf_batch_strided", 9, info, batch_size);
     });
   const bool data_centre = is_data_centre_gpu(queue);
   if constexpr (opt::batch_lu_built) {
@@ -83,6 +110,7 @@ sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** 
   if (queue.get_device().is_cpu())
     return host_batch_task(queue, deps, [=] {
       host::getrfnp_batch(m, n, host::host_ptr(static_cast<T* const*>(a)), lda, &group_count, group_sizes, info, 0);
+      refuse_illegal_statuses<I>("host::getrfnp_batch", 7, info, grouped_count(group_count, group_sizes));
     });
   const bool data_centre = is_data_centre_gpu(queue);
   if constexpr (opt::batch_lu_built) {
@@ -98,6 +126,7 @@ sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I s
   if (queue.get_device().is_cpu())
     return host_batch_task(queue, deps, [=] {
       host::getrfnp_batch_strided(&m, &n, host::host_ptr(a), &lda, &stride_a, &batch_size, info, 0);
+      refuse_illegal_statuses<I>("host::getrfnp_batch_strided", 7, info, batch_size);
     });
   const bool data_centre = is_data_centre_gpu(queue);
   if constexpr (opt::batch_lu_built) {
@@ -129,6 +158,7 @@ void getrf_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I 
       host::getrf_batch_strided(&m, &n, host::host_ptr(a_host.get_pointer() + a_off), &lda, &stride_a,
                                 ipiv_host.get_pointer() + ipiv_off, &stride_ipiv, &batch_size,
                                 info_host.get_pointer() + info_off, 0);
+      refuse_illegal_statuses<I>("host::getrf_batch_strided", 9, info_host.get_pointer() + info_off, batch_size);
     });
   });
 }
@@ -147,6 +177,7 @@ void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, 
     h.host_task([=] {
       host::getrfnp_batch_strided(&m, &n, host::host_ptr(a_host.get_pointer() + a_off), &lda, &stride_a, &batch_size,
                                   info_host.get_pointer() + info_off, 0);
+      refuse_illegal_statuses<I>("host::getrfnp_batch_strided", 7, info_host.get_pointer() + info_off, batch_size);
     });
   });
 }

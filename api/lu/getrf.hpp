@@ -80,7 +80,7 @@ sycl::event getrf_usm_front(sycl::queue& queue, std::int64_t m, std::int64_t n, 
   pinned_block<T> host(queue, host_len, "getrf");
   I* info_slot = reinterpret_cast<I*>(scratchpad + work);
 
-  sycl::event e = timed_usm<T>(
+  sycl::event e = timed_usm_drained<T>(
       queue, deps, "getrf",
       [&] {
         sycl::event f = usm::getrf<T, I, R>(queue, m, n, a, lda, ipiv, scratchpad, work, info_slot, host.get(),

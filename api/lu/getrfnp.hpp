@@ -37,7 +37,7 @@ sycl::event getrfnp_usm_front(sycl::queue& queue, std::int64_t m, std::int64_t n
   pinned_block<T> host(queue, host_len, "getrfnp");
   I* info_slot = reinterpret_cast<I*>(scratchpad + slot);
 
-  sycl::event e = timed_usm<T>(
+  sycl::event e = timed_usm_drained<T>(
       queue, deps, "getrfnp",
       [&] {
         sycl::event f =

@@ -76,7 +76,7 @@ sycl::event getri(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, co
       plan.way == internal::road::host_copy ? internal::getri_host_copy_size<T>(n, lda, lwork) : 0;
   // Allocated before anything is submitted; kept until the dispatcher's event has completed.
   internal::pinned_block<T> host_ws(queue, host_len, "getri");
-  sycl::event e = internal::timed_usm<T>(
+  sycl::event e = internal::timed_usm_drained<T>(
       queue, deps, "getri",
       [&] {
         return internal::usm::getri<T, I, real_t<T>>(

@@ -73,7 +73,7 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t n, T* a, std::int64_t l
   internal::getri_batch_check<T>(n, lda, stride_a, stride_ipiv, batch_size, scratchpad_size);
   internal::getri_batch_operands<T>(n, lda, stride_a, a, ipiv, stride_ipiv, batch_size, scratchpad);
   const std::int64_t slot = internal::getri_batch_info_slot<T>(n, batch_size);
-  return internal::timed_usm<T>(
+  return internal::timed_usm_drained<T>(
       queue, deps, "getri_batch",
       [&] {
         // The info offset counts 64-bit slots.

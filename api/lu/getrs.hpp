@@ -82,7 +82,7 @@ sycl::event getrs(sycl::queue& queue, transpose trans, I n, I nrhs, const T* a, 
   const I host_len = plan.small ? getrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
   pinned_block<T> host(queue, host_len, "getrs");
 
-  sycl::event e = timed_usm<T>(
+  sycl::event e = timed_usm_drained<T>(
       queue, deps, "getrs",
       [&] {
         return getrs<T, I, R>(queue, getrs_trans_char(trans), n, nrhs, a, lda, ipiv, b, ldb,

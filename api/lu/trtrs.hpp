@@ -73,7 +73,7 @@ sycl::event trtrs(sycl::queue& queue, uplo ul, transpose tr, diag dg, I n, I nrh
   const I host_len = solve_plan(queue, n, memory::usm).small ? trtrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
   // Allocated before anything is submitted; kept until the dispatcher's event has completed.
   pinned_block<T> host_ws(queue, host_len, "trtrs");
-  sycl::event e = timed_usm<T>(
+  sycl::event e = timed_usm_drained<T>(
       queue, deps, "trtrs",
       [&] {
         return trtrs<T, I, R>(queue, trtrs_char(ul), trtrs_char(tr), trtrs_char(dg), n, nrhs, a, lda, b, ldb,

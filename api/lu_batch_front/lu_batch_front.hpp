@@ -25,20 +25,25 @@ namespace tavrin::qorv::lapack::lu_batch_front {
 
 using I = std::int64_t;
 
-// Elements of T that hold k 64-bit info slots, ceil(8*k / sizeof(T)), formed unsigned: the answer
-// of every batched LU size query.
+// Elements of T that hold k 64-bit info slots, ceil(8*k / sizeof(T)): the answer of every batched LU
+// size query. A count whose bytes pass 64 bits saturates (utility::impossible_size), so no scratchpad
+// meets it.
 template <typename T>
-constexpr I info_run_length(I k) {
-  const std::uint64_t bytes = 8u * static_cast<std::uint64_t>(k);
-  return static_cast<I>((bytes + sizeof(T) - 1) / sizeof(T));
+I info_run_length(I k) {
+  const I bytes = utility::checked_product(k, 8);
+  if (bytes == utility::impossible_size) return bytes;
+  return static_cast<I>((static_cast<std::uint64_t>(bytes) + sizeof(T) - 1) / sizeof(T));
 }
-// The same for the matrices of group_count groups of group_sizes[g] each (none when
-// group_count <= 0).
-template <typename T>
-constexpr I info_run_length(I group_count, const I* group_sizes) {
+// The number of matrices of group_count groups of group_sizes[g] each, saturating the same way.
+inline I matrix_count(I group_count, const I* group_sizes) {
   I k = 0;
-  for (I g = 0; g < group_count; ++g) k += group_sizes[g];
-  return info_run_length<T>(k);
+  for (I g = 0; g < group_count; ++g) k = utility::checked_sum(k, group_sizes[g]);
+  return k;
+}
+// The info run of those matrices (none when group_count <= 0).
+template <typename T>
+I info_run_length(I group_count, const I* group_sizes) {
+  return info_run_length<T>(matrix_count(group_count, group_sizes));
 }
 
 // Throws the argument error of parameter `position` of routine `name`.
@@ -72,9 +77,7 @@ inline I check_groups(const char* name, const I* m, const I* n, const I* lda, I 
     if (lda[g] < std::max<I>(1, m[g])) blame(name, 5);
   for (I g = 0; g < group_count; ++g)
     if (group_sizes[g] < 0) blame(name, pos_group_sizes);
-  I k = 0;
-  for (I g = 0; g < group_count; ++g) k += group_sizes[g];
-  return k;
+  return matrix_count(group_count, group_sizes);
 }
 
 // Strided factorization checks; stride_ipiv is tested only with pivoting (pos_stride_ipiv > 0).
@@ -130,20 +133,38 @@ void strided_solve_operands(const char* name, I n, I nrhs, I lda, I stride_a, co
   utility::check_operand(name, 12 + shift, "scratchpad", scratchpad, info_run_length<T>(batch_size));
 }
 
-// The operands of a grouped factorization: the arrays of matrices (4) and pivots (pos_ipiv, when > 0), each
-// matrix and pivot run the call references, and the scratchpad's info run of k matrices.
+// Whether the host may read a grouped batch's pointer array now: every dependency has completed (one that
+// is still running may be filling the array, as geinv_batch's pivot table is filled by a copy it passes
+// here as a dependency) and the array is not device memory. The front never waits for deps outside
+// verbose mode 2, so a pointer array that is not final yet is not read here.
+template <typename P>
+bool pointers_readable(sycl::queue& queue, const P* array, const std::vector<sycl::event>& deps) {
+  for (const sycl::event& e : deps)
+    if (e.get_info<sycl::info::event::command_execution_status>() != sycl::info::event_command_status::complete)
+      return false;
+  return sycl::get_pointer_type(array, queue.get_context()) != sycl::usm::alloc::device;
+}
+
+// The operands of a grouped factorization: the arrays of matrices (4) and pivots (pos_ipiv, when > 0), the
+// size of every matrix, and the scratchpad's info run of k matrices; then, when the pointer arrays are final
+// and host-readable, each matrix and pivot pointer of a matrix the call factors.
 template <typename T>
-void group_factor_operands(const char* name, const I* m, const I* n, T* const* a, I* const* ipiv, I pos_ipiv,
-                           I group_count, const I* group_sizes, I k, I pos_scratchpad, const T* scratchpad) {
+void group_factor_operands(sycl::queue& queue, const char* name, const I* m, const I* n, const I* lda, T* const* a,
+                           I* const* ipiv, I pos_ipiv, I group_count, const I* group_sizes, I k, I pos_scratchpad,
+                           const T* scratchpad, const std::vector<sycl::event>& deps) {
   if (k > 0 && a == nullptr) blame(name, 4);
   if (k > 0 && pos_ipiv > 0 && ipiv == nullptr) blame(name, pos_ipiv);
+  for (I g = 0; g < group_count; ++g)
+    if (group_sizes[g] > 0) utility::check_size<T>(name, 4, "a", utility::footprint(m[g], n[g], lda[g]));
+  utility::check_pointer(name, pos_scratchpad, "scratchpad", scratchpad, info_run_length<T>(k));
+  if (k == 0 || !pointers_readable(queue, a, deps) || (pos_ipiv > 0 && !pointers_readable(queue, ipiv, deps)))
+    return;
   for (I g = 0, i = 0; g < group_count; ++g)
     for (I j = 0; j < group_sizes[g]; ++j, ++i) {
       const bool empty = m[g] == 0 || n[g] == 0;
       if (!empty && a[i] == nullptr) blame(name, 4);
       if (!empty && pos_ipiv > 0 && ipiv[i] == nullptr) blame(name, pos_ipiv);
     }
-  utility::check_pointer(name, pos_scratchpad, "scratchpad", scratchpad, info_run_length<T>(k));
 }
 
 }  // namespace tavrin::qorv::lapack::lu_batch_front
@@ -159,8 +180,9 @@ sycl::event getrf_batch(sycl::queue& queue, const I* m, const I* n, T** a, const
                                   const std::vector<sycl::event>& deps) {
   const I k = check_groups("getrf_batch", m, n, lda, group_count, group_sizes, 7, 8);
   check_info_run<T>("getrf_batch", scratchpad_size, k, 9);
-  group_factor_operands<T>("getrf_batch", m, n, a, ipiv, 6, group_count, group_sizes, k, 9, scratchpad);
-  return internal::timed_usm<T>(
+  group_factor_operands<T>(queue, "getrf_batch", m, n, lda, a, ipiv, 6, group_count, group_sizes, k, 9, scratchpad,
+                           deps);
+  return internal::timed_usm_drained<T>(
       queue, deps, "getrf_batch",
       [&] {
         return internal::usm::getrf_batch_group<T, I, real_t<T>>(queue, m, n, a, lda, ipiv, group_count, group_sizes,
@@ -177,7 +199,7 @@ sycl::event getrf_batch(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I
   check_info_run<T>("getrf_batch", scratchpad_size, batch_size, 10);
   strided_factor_operands<T>("getrf_batch", m, n, lda, stride_a, a, 7, &ipiv, stride_ipiv, batch_size, 10,
                              scratchpad);
-  return internal::timed_usm<T>(
+  return internal::timed_usm_drained<T>(
       queue, deps, "getrf_batch",
       [&] {
         return internal::usm::getrf_batch_strided<T, I, real_t<T>>(queue, m, n, a, lda, stride_a, ipiv, stride_ipiv,
@@ -213,8 +235,9 @@ sycl::event getrfnp_batch(sycl::queue& queue, const I* m, const I* n, T** a, con
                                     const std::vector<sycl::event>& deps) {
   const I k = check_groups("getrfnp_batch", m, n, lda, group_count, group_sizes, 6, 7);
   check_info_run<T>("getrfnp_batch", scratchpad_size, k, 8);
-  group_factor_operands<T>("getrfnp_batch", m, n, a, nullptr, 0, group_count, group_sizes, k, 8, scratchpad);
-  return internal::timed_usm<T>(
+  group_factor_operands<T>(queue, "getrfnp_batch", m, n, lda, a, static_cast<I* const*>(nullptr), 0, group_count,
+                           group_sizes, k, 8, scratchpad, deps);
+  return internal::timed_usm_drained<T>(
       queue, deps, "getrfnp_batch",
       [&] {
         return internal::usm::getrfnp_batch_group<T, I, real_t<T>>(queue, m, n, a, lda, group_count, group_sizes,
@@ -229,7 +252,7 @@ sycl::event getrfnp_batch(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
   check_strided("getrfnp_batch", m, n, lda, stride_a, 0, 0, batch_size, 7);
   check_info_run<T>("getrfnp_batch", scratchpad_size, batch_size, 8);
   strided_factor_operands<T>("getrfnp_batch", m, n, lda, stride_a, a, 0, &a, 0, batch_size, 8, scratchpad);
-  return internal::timed_usm<T>(
+  return internal::timed_usm_drained<T>(
       queue, deps, "getrfnp_batch",
       [&] {
         return internal::usm::getrfnp_batch_strided<T, I, real_t<T>>(
@@ -264,7 +287,7 @@ sycl::event getrs_batch(sycl::queue& queue, transpose trans, I n, I nrhs, const 
   check_info_run<T>("getrs_batch", scratchpad_size, batch_size, 14);
   strided_solve_operands<T>("getrs_batch", n, nrhs, lda, stride_a, a, &ipiv, stride_ipiv, ldb, stride_b, b, batch_size,
                             scratchpad);
-  return internal::timed_usm<T>(
+  return internal::timed_usm_drained<T>(
       queue, deps, "getrs_batch",
       [&] {
         return internal::getrs_batch_sycl(queue, trans_char(trans), n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b,
@@ -302,7 +325,7 @@ sycl::event getrsnp_batch(sycl::queue& queue, transpose trans, I n, I nrhs, cons
   check_info_run<T>("getrsnp_batch", scratchpad_size, batch_size, 12);
   strided_solve_operands<T>("getrsnp_batch", n, nrhs, lda, stride_a, a, static_cast<const I* const*>(nullptr), 0, ldb, stride_b, b, batch_size,
                             scratchpad);
-  return internal::timed_usm<T>(
+  return internal::timed_usm_drained<T>(
       queue, deps, "getrsnp_batch",
       [&] {
         return internal::getrsnp_batch_sycl(queue, trans_char(trans), n, nrhs, a, lda, stride_a, b, ldb, stride_b,
