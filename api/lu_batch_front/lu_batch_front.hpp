@@ -155,7 +155,7 @@ void group_factor_operands(sycl::queue& queue, const char* name, const I* m, con
   if (k > 0 && a == nullptr) blame(name, 4);
   if (k > 0 && pos_ipiv > 0 && ipiv == nullptr) blame(name, pos_ipiv);
   for (I g = 0; g < group_count; ++g)
-    if (group_sizes[g] > 0) utility::check_size<T>(name, 4, "a", utility::footprint(m[g], n[g], lda[g]));
+    if (group_sizes[g] > 0 && !utility::addressable<T>(utility::footprint(m[g], n[g], lda[g]))) blame(name, 4);
   utility::check_pointer(name, pos_scratchpad, "scratchpad", scratchpad, info_run_length<T>(k));
   if (k == 0 || !pointers_readable(queue, a, deps) || (pos_ipiv > 0 && !pointers_readable(queue, ipiv, deps)))
     return;

@@ -2,12 +2,14 @@
 // solutions on both devices and both memory models.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstdint>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -122,6 +124,103 @@ TEST(LuBatchApiArguments, Solves) {
       expect_position([&] { lapack::getrsnp_batch(q, t, c.n, c.nrhs, null_a, c.lda, c.stride_a, nullptr,
                                                           c.ldb, c.stride_b, c.batch, nullptr, c.scratch); },
                       "getrsnp_batch", c.getrsnp_pos);
+  }
+}
+
+// The grouped factorizations refuse what no memory holds before anything runs: a matrix count whose info run
+// passes 64 bits (blamed on the scratchpad), a matrix whose footprint does, and, once the pointer arrays
+// are final, a null matrix or pivot pointer of a matrix the call factors. Nothing is written.
+TEST(LuBatchApiArguments, GroupedOperands) {
+  for (device_kind d : qorv_test::both_devices) {
+    SCOPED_TRACE(qorv_test::name_of(d));
+    sycl::queue q = qorv_test::make_queue(d);
+    double* scratch = sycl::malloc_shared<double>(4, q);
+    double* m0 = sycl::malloc_shared<double>(4, q);
+    I* p0 = sycl::malloc_shared<I>(2, q);
+    double** pa = sycl::malloc_shared<double*>(3, q);
+    I** pp = sycl::malloc_shared<I*>(3, q);
+    std::fill(m0, m0 + 4, 7.0);
+    std::fill(scratch, scratch + 4, 5.0);
+    const I huge = I(1) << 62, order = I(1) << 32;
+    {
+      const I m[2] = {1, 1}, sizes[2] = {huge, huge};
+      expect_position([&] { lapack::getrf_batch(q, m, m, pa, m, pp, 2, sizes, scratch, 4); }, "getrf_batch", 9);
+      expect_position([&] { lapack::getrfnp_batch(q, m, m, pa, m, 2, sizes, scratch, 4); }, "getrfnp_batch", 8);
+    }
+    {
+      const I m[1] = {order}, size[1] = {1};
+      expect_position([&] { lapack::getrf_batch(q, m, m, pa, m, pp, 1, size, scratch, 4); }, "getrf_batch", 4);
+      expect_position([&] { lapack::getrfnp_batch(q, m, m, pa, m, 1, size, scratch, 4); }, "getrfnp_batch", 4);
+    }
+    // Groups of 2x2 matrices and of empty ones: an empty matrix may have null pointers.
+    const I m[2] = {2, 0}, n[2] = {2, 2}, lda[2] = {2, 1}, sizes[2] = {1, 2};
+    pa[0] = m0;
+    pp[0] = p0;
+    pa[1] = pa[2] = nullptr;
+    pp[1] = pp[2] = nullptr;
+    pa[0] = nullptr;
+    expect_position([&] { lapack::getrf_batch(q, m, n, pa, lda, pp, 2, sizes, scratch, 3); }, "getrf_batch", 4);
+    expect_position([&] { lapack::getrfnp_batch(q, m, n, pa, lda, 2, sizes, scratch, 3); }, "getrfnp_batch", 4);
+    pa[0] = m0;
+    pp[0] = nullptr;
+    expect_position([&] { lapack::getrf_batch(q, m, n, pa, lda, pp, 2, sizes, scratch, 3); }, "getrf_batch", 6);
+    expect_position([&] { lapack::getrf_batch(q, m, n, pa, lda, static_cast<I**>(nullptr), 2, sizes, scratch, 3); },
+                    "getrf_batch", 6);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(m0[i], 7.0);
+      EXPECT_EQ(scratch[i], 5.0);
+    }
+    // The same call with every pointer in place runs (the empty matrices' null pointers included).
+    pp[0] = p0;
+    lapack::getrf_batch(q, m, n, pa, lda, pp, 2, sizes, scratch, 3).wait();
+    EXPECT_EQ(reinterpret_cast<const I*>(scratch)[0], 2);  // 7 7 / 7 7 is singular in its second column
+    for (auto* p : std::initializer_list<void*>{scratch, m0, p0, pa, pp}) sycl::free(p, q);
+  }
+}
+
+// A grouped factorization returns before its dependencies (nothing waits outside verbose mode 2) and does
+// not read pointer arrays that a dependency is still filling: here both arrays are null pointers until a
+// gated task writes them.
+TEST(LuBatchApiArguments, GroupedPointerArraysFilledByADependency) {
+  for (device_kind d : qorv_test::both_devices) {
+    for (bool pivoting : {true, false}) {
+      SCOPED_TRACE(std::string(qorv_test::name_of(d)) + (pivoting ? " getrf" : " getrfnp"));
+      sycl::queue q = qorv_test::make_queue(d);
+      double* a = sycl::malloc_shared<double>(4, q);
+      I* ipiv = sycl::malloc_shared<I>(2, q);
+      double** pa = sycl::malloc_shared<double*>(1, q);
+      I** pp = sycl::malloc_shared<I*>(1, q);
+      double* scratch = sycl::malloc_shared<double>(1, q);
+      const double a0[4] = {1, 4, 2, 3};  // column-major; the pivot of the first column is 4
+      std::copy(a0, a0 + 4, a);
+      pa[0] = nullptr;
+      pp[0] = nullptr;
+      std::atomic<bool> open{false};
+      const sycl::event filled = q.submit([&](sycl::handler& h) {
+        h.host_task([&] {
+          while (!open.load()) std::this_thread::yield();
+          pa[0] = a;
+          pp[0] = ipiv;
+        });
+      });
+      const I n[1] = {2}, size[1] = {1};
+      sycl::event done = pivoting ? lapack::getrf_batch(q, n, n, pa, n, pp, 1, size, scratch, 1, {filled})
+                                  : lapack::getrfnp_batch(q, n, n, pa, n, 1, size, scratch, 1, {filled});
+      EXPECT_NE(done.get_info<sycl::info::event::command_execution_status>(),
+                sycl::info::event_command_status::complete);
+      open = true;
+      done.wait();
+      EXPECT_EQ(reinterpret_cast<const I*>(scratch)[0], 0);
+      if (pivoting) {
+        EXPECT_EQ(ipiv[0], 2);
+        EXPECT_EQ(a[0], 4.0);
+        EXPECT_EQ(a[1], 0.25);
+      } else {
+        EXPECT_EQ(a[1], 4.0);
+        EXPECT_EQ(a[3], -5.0);
+      }
+      for (auto* p : std::initializer_list<void*>{a, ipiv, pa, pp, scratch}) sycl::free(p, q);
+    }
   }
 }
 
