@@ -145,18 +145,24 @@ bool pointers_readable(sycl::queue& queue, const P* array, const std::vector<syc
   return sycl::get_pointer_type(array, queue.get_context()) != sycl::usm::alloc::device;
 }
 
-// The operands of a grouped factorization: the arrays of matrices (4) and pivots (pos_ipiv, when > 0), the
-// size of every matrix, and the scratchpad's info run of k matrices; then, when the pointer arrays are final
-// and host-readable, each matrix and pivot pointer of a matrix the call factors.
+// The operands of a grouped factorization that the front checks at once: the arrays of matrices (4) and
+// pivots (pos_ipiv, when > 0), the size of every matrix, and the scratchpad's info run of k matrices.
 template <typename T>
-void group_factor_operands(sycl::queue& queue, const char* name, const I* m, const I* n, const I* lda, T* const* a,
-                           I* const* ipiv, I pos_ipiv, I group_count, const I* group_sizes, I k, I pos_scratchpad,
-                           const T* scratchpad, const std::vector<sycl::event>& deps) {
+void group_factor_operands(const char* name, const I* m, const I* n, const I* lda, T* const* a, I* const* ipiv,
+                           I pos_ipiv, I group_count, const I* group_sizes, I k, I pos_scratchpad,
+                           const T* scratchpad) {
   if (k > 0 && a == nullptr) blame(name, 4);
   if (k > 0 && pos_ipiv > 0 && ipiv == nullptr) blame(name, pos_ipiv);
   for (I g = 0; g < group_count; ++g)
     if (group_sizes[g] > 0 && !utility::addressable<T>(utility::footprint(m[g], n[g], lda[g]))) blame(name, 4);
   utility::check_pointer(name, pos_scratchpad, "scratchpad", scratchpad, info_run_length<T>(k));
+}
+
+// Each matrix and pivot pointer of a matrix the call factors, checked after the verbose start (which waits
+// for deps in mode 2) and before anything is submitted, when the pointer arrays are final and host-readable.
+template <typename T>
+void group_matrix_pointers(sycl::queue& queue, const char* name, const I* m, const I* n, T* const* a, I* const* ipiv,
+                           I pos_ipiv, I group_count, const I* group_sizes, I k, const std::vector<sycl::event>& deps) {
   if (k == 0 || !pointers_readable(queue, a, deps) || (pos_ipiv > 0 && !pointers_readable(queue, ipiv, deps)))
     return;
   for (I g = 0, i = 0; g < group_count; ++g)
@@ -180,13 +186,16 @@ sycl::event getrf_batch(sycl::queue& queue, const I* m, const I* n, T** a, const
                                   const std::vector<sycl::event>& deps) {
   const I k = check_groups("getrf_batch", m, n, lda, group_count, group_sizes, 7, 8);
   check_info_run<T>("getrf_batch", scratchpad_size, k, 9);
-  group_factor_operands<T>(queue, "getrf_batch", m, n, lda, a, ipiv, 6, group_count, group_sizes, k, 9, scratchpad,
-                           deps);
-  return internal::timed_usm_drained<T>(
+  group_factor_operands<T>("getrf_batch", m, n, lda, a, ipiv, 6, group_count, group_sizes, k, 9, scratchpad);
+  return internal::timed_usm<T>(
       queue, deps, "getrf_batch",
       [&] {
-        return internal::usm::getrf_batch_group<T, I, real_t<T>>(queue, m, n, a, lda, ipiv, group_count, group_sizes,
-                                                                 reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
+        group_matrix_pointers(queue, "getrf_batch", m, n, a, ipiv, 6, group_count, group_sizes, k, deps);
+        return internal::drained_on_throw(queue, [&] {
+          return internal::usm::getrf_batch_group<T, I, real_t<T>>(queue, m, n, a, lda, ipiv, group_count,
+                                                                   group_sizes, reinterpret_cast<I*>(scratchpad),
+                                                                   nullptr, 0, deps);
+        });
       },
       "m", m, "n", n, "lda", lda, "group_count", group_count, "group_sizes", group_sizes);
 }
@@ -235,13 +244,18 @@ sycl::event getrfnp_batch(sycl::queue& queue, const I* m, const I* n, T** a, con
                                     const std::vector<sycl::event>& deps) {
   const I k = check_groups("getrfnp_batch", m, n, lda, group_count, group_sizes, 6, 7);
   check_info_run<T>("getrfnp_batch", scratchpad_size, k, 8);
-  group_factor_operands<T>(queue, "getrfnp_batch", m, n, lda, a, static_cast<I* const*>(nullptr), 0, group_count,
-                           group_sizes, k, 8, scratchpad, deps);
-  return internal::timed_usm_drained<T>(
+  group_factor_operands<T>("getrfnp_batch", m, n, lda, a, static_cast<I* const*>(nullptr), 0, group_count,
+                           group_sizes, k, 8, scratchpad);
+  return internal::timed_usm<T>(
       queue, deps, "getrfnp_batch",
       [&] {
-        return internal::usm::getrfnp_batch_group<T, I, real_t<T>>(queue, m, n, a, lda, group_count, group_sizes,
-                                                                   reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
+        group_matrix_pointers(queue, "getrfnp_batch", m, n, a, static_cast<I* const*>(nullptr), 0, group_count,
+                              group_sizes, k, deps);
+        return internal::drained_on_throw(queue, [&] {
+          return internal::usm::getrfnp_batch_group<T, I, real_t<T>>(queue, m, n, a, lda, group_count, group_sizes,
+                                                                     reinterpret_cast<I*>(scratchpad), nullptr, 0,
+                                                                     deps);
+        });
       },
       "m", m, "n", n, "lda", lda, "group_count", group_count, "group_sizes", group_sizes);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -221,6 +222,38 @@ TEST(LuBatchApiArguments, GroupedPointerArraysFilledByADependency) {
       }
       for (auto* p : std::initializer_list<void*>{a, ipiv, pa, pp, scratch}) sycl::free(p, q);
     }
+  }
+}
+
+// In verbose mode 2 the front waits for its dependencies before it runs anything, so a null matrix pointer
+// that a dependency writes is refused at its position, before any work.
+TEST(LuBatchApiArguments, GroupedPointersCheckedAfterDependenciesInVerboseModeTwo) {
+  for (device_kind d : qorv_test::both_devices) {
+    SCOPED_TRACE(qorv_test::name_of(d));
+    sycl::queue q = qorv_test::make_queue(d);
+    double* a = sycl::malloc_shared<double>(4, q);
+    I* ipiv = sycl::malloc_shared<I>(2, q);
+    double** pa = sycl::malloc_shared<double*>(1, q);
+    I** pp = sycl::malloc_shared<I*>(1, q);
+    double* scratch = sycl::malloc_shared<double>(1, q);
+    std::fill(a, a + 4, 3.0);
+    pa[0] = a;
+    pp[0] = ipiv;
+    const sycl::event cleared = q.submit([&](sycl::handler& h) {
+      h.host_task([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pa[0] = nullptr;
+      });
+    });
+    const I n[1] = {2}, size[1] = {1};
+    qorv_core_test_set_verbose_mode(2);
+    ::testing::internal::CaptureStdout();
+    expect_position([&] { lapack::getrf_batch(q, n, n, pa, n, pp, 1, size, scratch, 1, {cleared}); }, "getrf_batch",
+                    4);
+    ::testing::internal::GetCapturedStdout();
+    qorv_core_test_set_verbose_mode(0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(a[i], 3.0);
+    for (auto* p : std::initializer_list<void*>{a, ipiv, pa, pp, scratch}) sycl::free(p, q);
   }
 }
 
