@@ -128,6 +128,31 @@ TEST(LuBatchApiArguments, Solves) {
   }
 }
 
+// Shared USM of a small grouped factorization: `count` 2x2 matrices (a) with their pivots, the two pointer
+// arrays (pa, pp, null until a test fills them) and an info run.
+struct grouped_operands {
+  grouped_operands(sycl::queue& q, I count) : q(q) {
+    a = sycl::malloc_shared<double>(4 * count, q);
+    ipiv = sycl::malloc_shared<I>(2 * count, q);
+    pa = sycl::malloc_shared<double*>(count, q);
+    pp = sycl::malloc_shared<I*>(count, q);
+    scratch = sycl::malloc_shared<double>(count + 1, q);
+    std::fill(pa, pa + count, nullptr);
+    std::fill(pp, pp + count, nullptr);
+  }
+  ~grouped_operands() {
+    for (void* p : std::initializer_list<void*>{a, ipiv, pa, pp, scratch}) sycl::free(p, q);
+  }
+  grouped_operands(const grouped_operands&) = delete;
+  grouped_operands& operator=(const grouped_operands&) = delete;
+  sycl::queue& q;
+  double* a;
+  I* ipiv;
+  double** pa;
+  I** pp;
+  double* scratch;
+};
+
 // The grouped factorizations refuse what no memory holds before anything runs: a matrix count whose info run
 // passes 64 bits (blamed on the scratchpad), a matrix whose footprint does, and, once the pointer arrays
 // are final, a null matrix or pivot pointer of a matrix the call factors. Nothing is written.
@@ -135,11 +160,11 @@ TEST(LuBatchApiArguments, GroupedOperands) {
   for (device_kind d : qorv_test::both_devices) {
     SCOPED_TRACE(qorv_test::name_of(d));
     sycl::queue q = qorv_test::make_queue(d);
-    double* scratch = sycl::malloc_shared<double>(4, q);
-    double* m0 = sycl::malloc_shared<double>(4, q);
-    I* p0 = sycl::malloc_shared<I>(2, q);
-    double** pa = sycl::malloc_shared<double*>(3, q);
-    I** pp = sycl::malloc_shared<I*>(3, q);
+    grouped_operands o(q, 3);
+    double* const scratch = o.scratch;
+    double* const m0 = o.a;
+    double** const pa = o.pa;
+    I** const pp = o.pp;
     std::fill(m0, m0 + 4, 7.0);
     std::fill(scratch, scratch + 4, 5.0);
     const I huge = I(1) << 62, order = I(1) << 32;
@@ -155,11 +180,6 @@ TEST(LuBatchApiArguments, GroupedOperands) {
     }
     // Groups of 2x2 matrices and of empty ones: an empty matrix may have null pointers.
     const I m[2] = {2, 0}, n[2] = {2, 2}, lda[2] = {2, 1}, sizes[2] = {1, 2};
-    pa[0] = m0;
-    pp[0] = p0;
-    pa[1] = pa[2] = nullptr;
-    pp[1] = pp[2] = nullptr;
-    pa[0] = nullptr;
     expect_position([&] { lapack::getrf_batch(q, m, n, pa, lda, pp, 2, sizes, scratch, 3); }, "getrf_batch", 4);
     expect_position([&] { lapack::getrfnp_batch(q, m, n, pa, lda, 2, sizes, scratch, 3); }, "getrfnp_batch", 4);
     pa[0] = m0;
@@ -172,10 +192,9 @@ TEST(LuBatchApiArguments, GroupedOperands) {
       EXPECT_EQ(scratch[i], 5.0);
     }
     // The same call with every pointer in place runs (the empty matrices' null pointers included).
-    pp[0] = p0;
+    pp[0] = o.ipiv;
     lapack::getrf_batch(q, m, n, pa, lda, pp, 2, sizes, scratch, 3).wait();
     EXPECT_EQ(reinterpret_cast<const I*>(scratch)[0], 2);  // 7 7 / 7 7 is singular in its second column
-    for (auto* p : std::initializer_list<void*>{scratch, m0, p0, pa, pp}) sycl::free(p, q);
   }
 }
 
@@ -187,15 +206,13 @@ TEST(LuBatchApiArguments, GroupedPointerArraysFilledByADependency) {
     for (bool pivoting : {true, false}) {
       SCOPED_TRACE(std::string(qorv_test::name_of(d)) + (pivoting ? " getrf" : " getrfnp"));
       sycl::queue q = qorv_test::make_queue(d);
-      double* a = sycl::malloc_shared<double>(4, q);
-      I* ipiv = sycl::malloc_shared<I>(2, q);
-      double** pa = sycl::malloc_shared<double*>(1, q);
-      I** pp = sycl::malloc_shared<I*>(1, q);
-      double* scratch = sycl::malloc_shared<double>(1, q);
+      grouped_operands o(q, 1);
+      double* const a = o.a;
+      I* const ipiv = o.ipiv;
+      double** const pa = o.pa;
+      I** const pp = o.pp;
       const double a0[4] = {1, 4, 2, 3};  // column-major; the pivot of the first column is 4
       std::copy(a0, a0 + 4, a);
-      pa[0] = nullptr;
-      pp[0] = nullptr;
       std::atomic<bool> open{false};
       const sycl::event filled = q.submit([&](sycl::handler& h) {
         h.host_task([&] {
@@ -205,13 +222,13 @@ TEST(LuBatchApiArguments, GroupedPointerArraysFilledByADependency) {
         });
       });
       const I n[1] = {2}, size[1] = {1};
-      sycl::event done = pivoting ? lapack::getrf_batch(q, n, n, pa, n, pp, 1, size, scratch, 1, {filled})
-                                  : lapack::getrfnp_batch(q, n, n, pa, n, 1, size, scratch, 1, {filled});
+      sycl::event done = pivoting ? lapack::getrf_batch(q, n, n, pa, n, pp, 1, size, o.scratch, 1, {filled})
+                                  : lapack::getrfnp_batch(q, n, n, pa, n, 1, size, o.scratch, 1, {filled});
       EXPECT_NE(done.get_info<sycl::info::event::command_execution_status>(),
                 sycl::info::event_command_status::complete);
       open = true;
       done.wait();
-      EXPECT_EQ(reinterpret_cast<const I*>(scratch)[0], 0);
+      EXPECT_EQ(reinterpret_cast<const I*>(o.scratch)[0], 0);
       if (pivoting) {
         EXPECT_EQ(ipiv[0], 2);
         EXPECT_EQ(a[0], 4.0);
@@ -220,7 +237,6 @@ TEST(LuBatchApiArguments, GroupedPointerArraysFilledByADependency) {
         EXPECT_EQ(a[1], 4.0);
         EXPECT_EQ(a[3], -5.0);
       }
-      for (auto* p : std::initializer_list<void*>{a, ipiv, pa, pp, scratch}) sycl::free(p, q);
     }
   }
 }
@@ -231,14 +247,11 @@ TEST(LuBatchApiArguments, GroupedPointersCheckedAfterDependenciesInVerboseModeTw
   for (device_kind d : qorv_test::both_devices) {
     SCOPED_TRACE(qorv_test::name_of(d));
     sycl::queue q = qorv_test::make_queue(d);
-    double* a = sycl::malloc_shared<double>(4, q);
-    I* ipiv = sycl::malloc_shared<I>(2, q);
-    double** pa = sycl::malloc_shared<double*>(1, q);
-    I** pp = sycl::malloc_shared<I*>(1, q);
-    double* scratch = sycl::malloc_shared<double>(1, q);
-    std::fill(a, a + 4, 3.0);
-    pa[0] = a;
-    pp[0] = ipiv;
+    grouped_operands o(q, 1);
+    double** const pa = o.pa;
+    std::fill(o.a, o.a + 4, 3.0);
+    pa[0] = o.a;
+    o.pp[0] = o.ipiv;
     const sycl::event cleared = q.submit([&](sycl::handler& h) {
       h.host_task([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -248,12 +261,11 @@ TEST(LuBatchApiArguments, GroupedPointersCheckedAfterDependenciesInVerboseModeTw
     const I n[1] = {2}, size[1] = {1};
     qorv_core_test_set_verbose_mode(2);
     ::testing::internal::CaptureStdout();
-    expect_position([&] { lapack::getrf_batch(q, n, n, pa, n, pp, 1, size, scratch, 1, {cleared}); }, "getrf_batch",
-                    4);
+    expect_position([&] { lapack::getrf_batch(q, n, n, pa, n, o.pp, 1, size, o.scratch, 1, {cleared}); },
+                    "getrf_batch", 4);
     ::testing::internal::GetCapturedStdout();
     qorv_core_test_set_verbose_mode(0);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(a[i], 3.0);
-    for (auto* p : std::initializer_list<void*>{a, ipiv, pa, pp, scratch}) sycl::free(p, q);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(o.a[i], 3.0);
   }
 }
 
