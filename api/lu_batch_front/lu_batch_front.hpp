@@ -133,18 +133,6 @@ void strided_solve_operands(const char* name, I n, I nrhs, I lda, I stride_a, co
   utility::check_operand(name, 12 + shift, "scratchpad", scratchpad, info_run_length<T>(batch_size));
 }
 
-// Whether the host may read a grouped batch's pointer array now: every dependency has completed (one that
-// is still running may be filling the array, as geinv_batch's pivot table is filled by a copy it passes
-// here as a dependency) and the array is not device memory. The front never waits for deps outside
-// verbose mode 2, so a pointer array that is not final yet is not read here.
-template <typename P>
-bool pointers_readable(sycl::queue& queue, const P* array, const std::vector<sycl::event>& deps) {
-  for (const sycl::event& e : deps)
-    if (e.get_info<sycl::info::event::command_execution_status>() != sycl::info::event_command_status::complete)
-      return false;
-  return sycl::get_pointer_type(array, queue.get_context()) != sycl::usm::alloc::device;
-}
-
 // The operands of a grouped factorization that the front checks at once: the arrays of matrices (4) and
 // pivots (pos_ipiv, when > 0), the size of every matrix, and the scratchpad's info run of k matrices.
 template <typename T>
@@ -163,7 +151,11 @@ void group_factor_operands(const char* name, const I* m, const I* n, const I* ld
 template <typename T>
 void group_matrix_pointers(sycl::queue& queue, const char* name, const I* m, const I* n, T* const* a, I* const* ipiv,
                            I pos_ipiv, I group_count, const I* group_sizes, I k, const std::vector<sycl::event>& deps) {
-  if (k == 0 || !pointers_readable(queue, a, deps) || (pos_ipiv > 0 && !pointers_readable(queue, ipiv, deps)))
+  // A dependency still running may be filling the arrays (geinv_batch's pivot table is filled by a copy it
+  // passes here as a dependency); the front does not wait for deps outside verbose mode 2, so such arrays
+  // are not read here.
+  if (k == 0 || !utility::host_readable_now(queue, a, deps) ||
+      (pos_ipiv > 0 && !utility::host_readable_now(queue, ipiv, deps)))
     return;
   for (I g = 0, i = 0; g < group_count; ++g)
     for (I j = 0; j < group_sizes[g]; ++j, ++i) {

@@ -345,6 +345,41 @@ TYPED_TEST(GetriBatchApi, GroupedScratchpadLayoutAndArgumentPositions) {
         [&] { lapack::getri_batch(q, cn.data(), a, cl.data(), p, c.group_count, cs.data(), pad.data(), scratch, {}); },
         "getri_batch", c.position);
   }
+
+  // The operands, once the documented checks pass: the pointer arrays, each matrix's pointers, the
+  // scratchpad, and sizes no memory holds (their scratchpad answer saturates, so no scratchpad meets it).
+  T m0[25] = {};
+  long p0[5] = {};
+  T* all_a[3] = {m0, m0, m0};
+  T* one_a[3] = {m0, nullptr, m0};
+  const long* all_p[3] = {p0, p0, p0};
+  const long* one_p[3] = {p0, p0, nullptr};
+  struct operand_case {
+    T** a;
+    const long* const* p;
+    bool null_scratch;
+    std::vector<long> n, lda, sizes;
+    long position;
+  };
+  const long huge = 1L << 62, order = 1L << 32;
+  const operand_case operands[] = {
+      {nullptr, all_p, false, n, lda, sizes, 3},        {one_a, all_p, false, n, lda, sizes, 3},
+      {all_a, nullptr, false, n, lda, sizes, 5},        {all_a, one_p, false, n, lda, sizes, 5},
+      {all_a, all_p, true, n, lda, sizes, 8},           {all_a, all_p, false, n, lda, {2, huge}, 9},
+      {all_a, all_p, false, {order}, {order}, {1}, 9},
+  };
+  for (const operand_case& c : operands) {
+    SCOPED_TRACE("operand position " + std::to_string(c.position));
+    std::vector<long> cn = c.n, cl = c.lda, cs = c.sizes;
+    const long groups = static_cast<long>(cn.size());
+    qorv_test::expect_illegal_argument(
+        [&] {
+          lapack::getri_batch(q, cn.data(), c.a, cl.data(), c.p, groups, cs.data(),
+                              c.null_scratch ? nullptr : pad.data(), want, {});
+        },
+        "getri_batch", c.position);
+  }
+  for (const T& x : m0) EXPECT_EQ(x, T(0));
 }
 
 }  // namespace
