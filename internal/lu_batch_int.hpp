@@ -21,6 +21,8 @@
 
 #include <tavrin/qorv/exceptions.hpp>
 
+#include <qorv/checks.hpp>
+#include <qorv/errors.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/lu_batch.hpp>
 #include <qorv/operand_kernels.hpp>
@@ -38,6 +40,29 @@ sycl::event host_batch_task(sycl::queue& queue, const std::vector<sycl::event>& 
     h.depends_on(deps);
     h.host_task(call);
   });
+}
+
+// After the host batch routine of the CPU road: an argument it refused for a whole batch or group is written
+// as a negative status and no work is done; a missing status run (`info` null with matrices to factor) lets
+// it return at once. Neither may end as a completed call, so the task throws the library's argument error
+// (reported through the queue like any failure of the work). The front ends refuse such arguments first;
+// this keeps the road itself from reporting success on them.
+template <typename I>
+void refuse_illegal_statuses(const char* routine, I info_position, const I* info, I count) {
+  if (count > 0 && info == nullptr) utility::throw_invalid_argument(routine, info_position, "info");
+  for (I k = 0; k < count; ++k)
+    if (info[k] < 0) utility::throw_info(routine, info[k]);
+}
+
+// Matrices of group_count groups (none for an illegal layout, which the host routine leaves alone).
+template <typename I>
+I grouped_count(I group_count, const I* group_sizes) {
+  I k = 0;
+  for (I g = 0; g < group_count && group_sizes != nullptr; ++g) {
+    if (group_sizes[g] < 0) return 0;
+    k = utility::checked_sum(k, group_sizes[g]);
+  }
+  return k;
 }
 
 // The pivot operand of a strided batch (no_pivots for the unpivoted factorization).
@@ -85,11 +110,13 @@ sycl::event factor_strided(sycl::queue& queue, const char* function, I m, I n, o
           host::getrf_batch_strided(&m, &n, host::host_ptr(step::host_address(a_h) + a_at), &lda, &stride_a,
                                     step::host_address(p_h) + p_at, &stride_p, &batch_size,
                                     step::host_address(info_h) + i_at, 0);
+          refuse_illegal_statuses<I>("host::getrf_batch_strided", 9, step::host_address(info_h) + i_at, batch_size);
         });
       } else {
         h.host_task([=] {
           host::getrfnp_batch_strided(&m, &n, host::host_ptr(step::host_address(a_h) + a_at), &lda, &stride_a,
                                       &batch_size, step::host_address(info_h) + i_at, 0);
+          refuse_illegal_statuses<I>("host::getrfnp_batch_strided", 7, step::host_address(info_h) + i_at, batch_size);
         });
       }
     });
@@ -132,6 +159,7 @@ sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a,
   if (plan.way == road::host_task)
     return host_batch_task(queue, deps, [=] {
       host::getrf_batch(m, n, host::host_ptr(static_cast<T* const*>(a)), lda, ipiv, &group_count, group_sizes, info, 0);
+      refuse_illegal_statuses<I>("host::getrf_batch", 8, info, grouped_count(group_count, group_sizes));
     });
   refuse_impossible_groups<T>(queue, "getrf_batch", m, n, lda, group_count, group_sizes);
   if constexpr (opt::batch_lu_built) {
@@ -157,6 +185,7 @@ sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** 
   if (plan.way == road::host_task)
     return host_batch_task(queue, deps, [=] {
       host::getrfnp_batch(m, n, host::host_ptr(static_cast<T* const*>(a)), lda, &group_count, group_sizes, info, 0);
+      refuse_illegal_statuses<I>("host::getrfnp_batch", 7, info, grouped_count(group_count, group_sizes));
     });
   refuse_impossible_groups<T>(queue, "getrfnp_batch", m, n, lda, group_count, group_sizes);
   if constexpr (opt::batch_lu_built) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/potrf.hpp>
 #include <qorv/types.hpp>
@@ -38,7 +39,7 @@ std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo upper_lower, s
   sycl::event potrf(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, T* a, std::int64_t lda,            \
                     T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {          \
     const auto matrix = ucf::usm_matrix(a, n, n, lda);                                                             \
-    const auto scratch = ucf::usm_vector(scratchpad, scratchpad_size * static_cast<std::int64_t>(sizeof(T)));      \
+    const auto scratch = ucf::usm_vector(scratchpad, utility::checked_product(scratchpad_size, sizeof(T)));         \
     return ucf::potrf<T, ucf::api::usm>(queue, upper_lower, n, matrix, lda, scratch, scratchpad_size, deps);       \
   }                                                                                                                \
   void potrf(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,     \

@@ -10,7 +10,7 @@ template <typename T>
 sycl::event potri_usm(sycl::queue& queue, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, T* scratchpad,
                       std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   const auto matrix = ucf::usm_matrix(a, n, n, lda);
-  const auto scratch = ucf::usm_vector(scratchpad, scratchpad_size * static_cast<std::int64_t>(sizeof(T)));
+  const auto scratch = ucf::usm_vector(scratchpad, utility::checked_product(scratchpad_size, sizeof(T)));
   return ucf::potri<T, ucf::api::usm>(queue, upper_lower, n, matrix, lda, scratch, scratchpad_size, deps);
 }
 

@@ -19,7 +19,7 @@ std::int64_t trtri_scratchpad_size(sycl::queue& queue, uplo uplo, diag diag, std
   sycl::event trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, T* a, std::int64_t lda, T* scratchpad,   \
                     std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                              \
     const auto va = ucf::usm_matrix(a, n, n, lda);                                                                     \
-    const auto vs = ucf::usm_vector(scratchpad, scratchpad_size * static_cast<std::int64_t>(sizeof(T)));               \
+    const auto vs = ucf::usm_vector(scratchpad, utility::checked_product(scratchpad_size, sizeof(T)));               \
     return ucf::trtri<T, ucf::api::usm>(queue, uplo, diag, n, va, lda, vs, scratchpad_size, deps);                     \
   }                                                                                                                    \
   void trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,           \

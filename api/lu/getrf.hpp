@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/getrf.hpp>
 #include <qorv/kernels.hpp>
@@ -28,6 +29,26 @@ inline void lu_check(const char* name, std::int64_t m, std::int64_t n, std::int6
   if (m < 0) utility::throw_invalid_argument(name, 2, "");
   if (n < 0) utility::throw_invalid_argument(name, 3, "");
   if (lda < std::max<std::int64_t>(1, m)) utility::throw_invalid_argument(name, 5, "");
+  // A matrix no memory can hold is refused before its sizes reach a plan.
+  if (utility::footprint(m, n, lda) == utility::impossible_size) utility::throw_invalid_argument(name, 4, "a");
+}
+
+// The operands of getrf and getrfnp (a at 4; getrf's ipiv at 6 and scratchpad at 7, getrfnp's scratchpad
+// at 6), after lu_check and the scratchpad size check: USM pointers the call references, buffer extents.
+template <typename T, typename P>
+void lu_operands_check(const char* name, std::int64_t m, std::int64_t n, std::int64_t lda, const P& a,
+                       std::int64_t ipiv_position, const std::int64_t* ipiv, const sycl::buffer<std::int64_t, 1>* ipiv_buffer,
+                       std::int64_t scratchpad_position, const P& scratchpad, std::int64_t scratchpad_size) {
+  const std::int64_t k = std::min(m, n);
+  if constexpr (std::is_pointer_v<P>) {
+    utility::check_pointer(name, 4, "a", a, utility::footprint(m, n, lda));
+    if (ipiv_position) utility::check_pointer(name, ipiv_position, "ipiv", ipiv, k);
+    utility::check_pointer(name, scratchpad_position, "scratchpad", scratchpad, scratchpad_size);
+  } else {
+    utility::check_extent(name, 4, "a", a, utility::footprint(m, n, lda));
+    if (ipiv_position) utility::check_extent(name, ipiv_position, "ipiv", *ipiv_buffer, k);
+    utility::check_extent(name, scratchpad_position, "scratchpad", scratchpad, scratchpad_size);
+  }
 }
 
 namespace usm {
@@ -54,11 +75,12 @@ sycl::event getrf_usm_front(sycl::queue& queue, std::int64_t m, std::int64_t n, 
   const getrf_plan<T> plan(queue, m, n, lda, memory::usm);
   const I work = plan.work, host_len = plan.host_len;
   if (scratchpad_size < plan.scratchpad_size()) utility::throw_invalid_argument("getrf", 7, "");
+  lu_operands_check<T, T*>("getrf", m, n, lda, a, 6, ipiv, nullptr, 7, scratchpad, plan.scratchpad_size());
   if (n <= getrf_host_limit) check_host_extent<T>("getrf", lda, n);
   pinned_block<T> host(queue, host_len, "getrf");
   I* info_slot = reinterpret_cast<I*>(scratchpad + work);
 
-  sycl::event e = timed_usm<T>(
+  sycl::event e = timed_usm_drained<T>(
       queue, deps, "getrf",
       [&] {
         sycl::event f = usm::getrf<T, I, R>(queue, m, n, a, lda, ipiv, scratchpad, work, info_slot, host.get(),
@@ -79,6 +101,8 @@ void getrf_buf_front(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::b
   const getrf_plan<T> plan(queue, m, n, lda, memory::buf);
   const I work = plan.work;
   if (scratchpad_size < plan.scratchpad_size()) utility::throw_invalid_argument("getrf", 7, "");
+  lu_operands_check<T, sycl::buffer<T, 1>>("getrf", m, n, lda, a, 6, nullptr, &ipiv, 7, scratchpad,
+                                         plan.scratchpad_size());
   sycl::buffer<T, 1> work_view = scratchpad.template reinterpret<T, 1>(sycl::range<1>(scratchpad_size));
   buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, work);
 

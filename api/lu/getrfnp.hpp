@@ -32,11 +32,12 @@ sycl::event getrfnp_usm_front(sycl::queue& queue, std::int64_t m, std::int64_t n
   const getrfnp_plan<T> plan(queue, m, n, lda, memory::usm);
   const I work = plan.work, slot = plan.slot, host_len = plan.host_len;
   if (scratchpad_size < plan.scratchpad_size()) utility::throw_invalid_argument("getrfnp", 6, "");
+  lu_operands_check<T, T*>("getrfnp", m, n, lda, a, 0, nullptr, nullptr, 6, scratchpad, plan.scratchpad_size());
   if (n <= getrfnp_host_limit) check_host_extent<T>("getrfnp", lda, n);
   pinned_block<T> host(queue, host_len, "getrfnp");
   I* info_slot = reinterpret_cast<I*>(scratchpad + slot);
 
-  sycl::event e = timed_usm<T>(
+  sycl::event e = timed_usm_drained<T>(
       queue, deps, "getrfnp",
       [&] {
         sycl::event f =
@@ -57,6 +58,8 @@ void getrfnp_buf_front(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl:
   const getrfnp_plan<T> plan(queue, m, n, lda, memory::buf);
   const I work = plan.work, slot = plan.slot;
   if (scratchpad_size < plan.scratchpad_size()) utility::throw_invalid_argument("getrfnp", 6, "");
+  lu_operands_check<T, sycl::buffer<T, 1>>("getrfnp", m, n, lda, a, 0, nullptr, nullptr, 6, scratchpad,
+                                           plan.scratchpad_size());
   sycl::buffer<T, 1> work_view = scratchpad.template reinterpret<T, 1>(sycl::range<1>(scratchpad_size));
   buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, slot);
 

@@ -10,6 +10,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/getri.hpp>
 #include <qorv/host_lapack.hpp>
@@ -47,9 +48,12 @@ std::int64_t getri_min_scratchpad(std::int64_t lwork) {
 }
 
 // Checks of n (position 2) and lda (position 4), in that order.
-inline void getri_check_shape(std::int64_t n, std::int64_t lda) {
+template <typename T>
+void getri_check_shape(std::int64_t n, std::int64_t lda) {
   if (n < 0) utility::throw_invalid_argument("getri", 2, "");
   if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("getri", 4, "");
+  // A matrix no memory can hold is refused before its order sizes the work matrix.
+  utility::check_size<T>("getri", 3, "a", utility::footprint(n, n, lda));
 }
 
 }  // namespace tavrin::qorv::lapack::internal
@@ -61,15 +65,18 @@ template <typename T>
 sycl::event getri(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, const std::int64_t* ipiv, T* scratchpad,
                   std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   using I = std::int64_t;
-  internal::getri_check_shape(n, lda);
+  internal::getri_check_shape<T>(n, lda);
   const internal::solve_plan plan(queue, n, internal::memory::usm);
   const I lwork = internal::getri_lwork<T>(plan, n);
   if (scratchpad_size < internal::getri_min_scratchpad<T>(lwork)) utility::throw_invalid_argument("getri", 6, "");
+  utility::check_pointer("getri", 3, "a", a, utility::footprint(n, n, lda));
+  utility::check_pointer("getri", 5, "ipiv", ipiv, n);
+  utility::check_pointer("getri", 6, "scratchpad", scratchpad, internal::getri_min_scratchpad<T>(lwork));
   const I host_len =
       plan.way == internal::road::host_copy ? internal::getri_host_copy_size<T>(n, lda, lwork) : 0;
   // Allocated before anything is submitted; kept until the dispatcher's event has completed.
   internal::pinned_block<T> host_ws(queue, host_len, "getri");
-  sycl::event e = internal::timed_usm<T>(
+  sycl::event e = internal::timed_usm_drained<T>(
       queue, deps, "getri",
       [&] {
         return internal::usm::getri<T, I, real_t<T>>(
@@ -85,9 +92,12 @@ template <typename T>
 void getri(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda,
            sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
   using I = std::int64_t;
-  internal::getri_check_shape(n, lda);
+  internal::getri_check_shape<T>(n, lda);
   const I lwork = internal::getri_lwork<T>(internal::solve_plan(queue, n, internal::memory::buf), n);
   if (scratchpad_size < internal::getri_min_scratchpad<T>(lwork)) utility::throw_invalid_argument("getri", 6, "");
+  utility::check_extent("getri", 3, "a", a, utility::footprint(n, n, lda));
+  utility::check_extent("getri", 5, "ipiv", ipiv, n);
+  utility::check_extent("getri", 6, "scratchpad", scratchpad, internal::getri_min_scratchpad<T>(lwork));
   // Two views of the same bytes: the work area as T, the info slot as 64-bit integers.
   auto work = scratchpad.template reinterpret<T, 1>(sycl::range<1>(static_cast<std::size_t>(scratchpad_size)));
   internal::buffer_info_slot info =

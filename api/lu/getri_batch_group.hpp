@@ -11,6 +11,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/getri_batch.hpp>
 #include <qorv/getrs.hpp>
@@ -31,13 +32,16 @@ struct getri_group_layout {
 template <typename T>
 getri_group_layout getri_group_scratchpad(const std::int64_t* n, std::int64_t group_count,
                                           const std::int64_t* group_sizes) {
+  // Sizes no memory holds saturate (utility::impossible_size), so no scratchpad meets them.
+  using utility::checked_product;
+  using utility::checked_sum;
   std::int64_t s = 0, c = 0;
   for (std::int64_t g = 0; g < group_count; ++g) {
-    s += n[g] * n[g] * group_sizes[g];
-    c += group_sizes[g];
+    s = checked_sum(s, checked_product(checked_product(n[g], n[g]), group_sizes[g]));
+    c = checked_sum(c, group_sizes[g]);
   }
-  const std::int64_t pointers = int64_region<T>(s), info = pointers + int64_elements<T>(c);
-  return {s, c, pointers, info, info + int64_elements<T>(c)};
+  const std::int64_t pointers = int64_region<T>(s), info = checked_sum(pointers, int64_elements<T>(c));
+  return {s, c, pointers, info, checked_sum(info, int64_elements<T>(c))};
 }
 
 // Fills ptrs[k] with the address of matrix k's work matrix (work + the sum of the earlier n_j^2)
@@ -82,6 +86,31 @@ inline void getri_group_check(const std::int64_t* n, const std::int64_t* lda, st
   }
 }
 
+// The operands of the grouped getri_batch, after the checks above: the arrays of matrices (3) and pivots
+// (5), each matrix's size, and the scratchpad (8); then, once the arrays are final (the front waits for
+// deps before it fills its pointer table) and host-readable, each matrix and pivot pointer of a matrix
+// the call inverts.
+template <typename T>
+void getri_group_operands(sycl::queue& queue, const std::int64_t* n, T* const* a, const std::int64_t* lda,
+                          const std::int64_t* const* ipiv, std::int64_t group_count, const std::int64_t* group_sizes,
+                          std::int64_t count, const T* scratchpad, std::int64_t required,
+                          const std::vector<sycl::event>& deps) {
+  const char* name = "getri_batch";
+  if (count > 0 && a == nullptr) utility::throw_invalid_argument(name, 3, "");
+  if (count > 0 && ipiv == nullptr) utility::throw_invalid_argument(name, 5, "");
+  for (std::int64_t g = 0; g < group_count; ++g)
+    if (group_sizes[g] > 0 && !utility::addressable<T>(utility::footprint(n[g], n[g], lda[g])))
+      utility::throw_invalid_argument(name, 3, "");
+  if (required > 0 && scratchpad == nullptr) utility::throw_invalid_argument(name, 8, "");
+  if (count == 0 || !utility::host_readable_now(queue, a, deps) || !utility::host_readable_now(queue, ipiv, deps))
+    return;
+  for (std::int64_t g = 0, i = 0; g < group_count; ++g)
+    for (std::int64_t j = 0; j < group_sizes[g]; ++j, ++i) {
+      if (n[g] > 0 && a[i] == nullptr) utility::throw_invalid_argument(name, 3, "");
+      if (n[g] > 0 && ipiv[i] == nullptr) utility::throw_invalid_argument(name, 5, "");
+    }
+}
+
 }  // namespace tavrin::qorv::lapack::internal
 
 // The front ends behind the public overloads (api/getri_*.cpp).
@@ -94,6 +123,10 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, T** a, std::int64_t
   internal::getri_group_check(n, lda, group_count, group_sizes);
   const internal::getri_group_layout l = internal::getri_group_scratchpad<T>(n, group_count, group_sizes);
   if (scratchpad_size < l.size) utility::throw_invalid_argument("getri_batch", 9, "");
+  // The front blocks until its pointer table is filled, which follows deps: waiting for them first costs
+  // nothing and lets it check the caller's pointer arrays in their final state.
+  sycl::event::wait(deps);
+  internal::getri_group_operands(queue, n, a, lda, ipiv, group_count, group_sizes, l.count, scratchpad, l.size, deps);
   T** ptrs = reinterpret_cast<T**>(scratchpad + l.pointers);
   sycl::event filled =
       internal::get_ptr_array<T>(queue, n, scratchpad, ptrs, group_count, group_sizes, l.count, deps);

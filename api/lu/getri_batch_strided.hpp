@@ -10,6 +10,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/getri_batch.hpp>
 #include <qorv/getrs.hpp>
@@ -23,14 +24,27 @@
 namespace tavrin::qorv::lapack::internal {
 
 // First element of the info slots (behind the work matrices, on an 8-byte boundary) and the
-// scratchpad's size in elements of T.
+// scratchpad's size in elements of T; a size no memory can hold saturates (utility::impossible_size).
 template <typename T>
 std::int64_t getri_batch_info_slot(std::int64_t n, std::int64_t batch_size) {
-  return int64_region<T>(n * n * batch_size);
+  const std::int64_t work = utility::checked_product(utility::checked_product(n, n), batch_size);
+  return utility::addressable<T>(utility::checked_sum(work, 8)) ? int64_region<T>(work) : utility::impossible_size;
 }
 template <typename T>
 std::int64_t getri_batch_scratchpad(std::int64_t n, std::int64_t batch_size) {
-  return getri_batch_info_slot<T>(n, batch_size) + int64_elements<T>(batch_size);
+  const std::int64_t slot = getri_batch_info_slot<T>(n, batch_size);
+  if (!utility::addressable<std::int64_t>(batch_size)) return utility::impossible_size;
+  return utility::checked_sum(slot, int64_elements<T>(batch_size));
+}
+
+// The operands a (3), ipiv (6) and scratchpad (9): USM pointers or buffer extents.
+template <typename T, typename A, typename P>
+void getri_batch_operands(std::int64_t n, std::int64_t lda, std::int64_t stride_a, const A& a, const P& ipiv,
+                          std::int64_t stride_ipiv, std::int64_t batch_size, const A& scratchpad) {
+  using utility::batch_footprint;
+  utility::check_operand("getri_batch", 3, "a", a, batch_footprint(utility::footprint(n, n, lda), stride_a, batch_size));
+  utility::check_operand("getri_batch", 6, "ipiv", ipiv, batch_footprint(n, stride_ipiv, batch_size));
+  utility::check_operand("getri_batch", 9, "scratchpad", scratchpad, getri_batch_scratchpad<T>(n, batch_size));
 }
 
 // Checks of n (2), lda (4), stride_a (5), stride_ipiv (7), batch_size (8) and the scratchpad (9).
@@ -57,8 +71,9 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t n, T* a, std::int64_t l
                         const std::int64_t* ipiv, std::int64_t stride_ipiv, std::int64_t batch_size, T* scratchpad,
                         std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   internal::getri_batch_check<T>(n, lda, stride_a, stride_ipiv, batch_size, scratchpad_size);
+  internal::getri_batch_operands<T>(n, lda, stride_a, a, ipiv, stride_ipiv, batch_size, scratchpad);
   const std::int64_t slot = internal::getri_batch_info_slot<T>(n, batch_size);
-  return internal::timed_usm<T>(
+  return internal::timed_usm_drained<T>(
       queue, deps, "getri_batch",
       [&] {
         // The info offset counts 64-bit slots.
@@ -74,6 +89,7 @@ void getri_batch(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std:
                  sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv, std::int64_t batch_size,
                  sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
   internal::getri_batch_check<T>(n, lda, stride_a, stride_ipiv, batch_size, scratchpad_size);
+  internal::getri_batch_operands<T>(n, lda, stride_a, a, ipiv, stride_ipiv, batch_size, scratchpad);
   const std::int64_t slot = internal::getri_batch_info_slot<T>(n, batch_size);
   auto work = scratchpad.template reinterpret<T, 1>(sycl::range<1>(static_cast<std::size_t>(scratchpad_size)));
   auto info = internal::int64_view(scratchpad, scratchpad_size);

@@ -10,6 +10,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/getri_batch.hpp>
 #include <qorv/getrs.hpp>
@@ -40,6 +41,21 @@ void getri_oop_batch_check(std::int64_t n, std::int64_t lda, std::int64_t stride
   if (scratchpad_size < int64_elements<T>(batch_size)) utility::throw_invalid_argument("getri_oop_batch", 12, "");
 }
 
+// The operands a (3), ipiv (6), ainv (8) and the scratchpad's info run (12), after the checks above: USM
+// pointers the call references, or buffer extents.
+template <typename T, typename A, typename P, typename V>
+void getri_oop_batch_operands(std::int64_t n, std::int64_t lda, std::int64_t stride_a, const A& a, const P& ipiv,
+                              std::int64_t stride_ipiv, const V& ainv, std::int64_t ldainv, std::int64_t stride_ainv,
+                              std::int64_t batch_size, const V& scratchpad) {
+  using utility::batch_footprint;
+  using utility::footprint;
+  const char* name = "getri_oop_batch";
+  utility::check_operand(name, 3, "a", a, batch_footprint(footprint(n, n, lda), stride_a, batch_size));
+  utility::check_operand(name, 6, "ipiv", ipiv, batch_footprint(n, stride_ipiv, batch_size));
+  utility::check_operand(name, 8, "ainv", ainv, batch_footprint(footprint(n, n, ldainv), stride_ainv, batch_size));
+  utility::check_operand(name, 12, "scratchpad", scratchpad, int64_elements<T>(batch_size));
+}
+
 }  // namespace tavrin::qorv::lapack::internal
 
 // The front ends behind the public overloads (api/getri_*.cpp).
@@ -51,7 +67,9 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t n, const T* a, std::int
                         std::int64_t stride_ainv, std::int64_t batch_size, T* scratchpad, std::int64_t scratchpad_size,
                         const std::vector<sycl::event>& deps) {
   internal::getri_oop_batch_check<T>(n, lda, stride_a, stride_ipiv, ldainv, stride_ainv, batch_size, scratchpad_size);
-  return internal::timed_usm<T>(
+  internal::getri_oop_batch_operands<T>(n, lda, stride_a, a, ipiv, stride_ipiv, static_cast<const T*>(ainv), ldainv,
+                                        stride_ainv, batch_size, static_cast<const T*>(scratchpad));
+  return internal::timed_usm_drained<T>(
       queue, deps, "getri_oop_batch",
       [&] {
         return internal::getri_oop_batch_sycl(queue, n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv, stride_ainv,
@@ -67,6 +85,8 @@ void getri_batch(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std:
                  std::int64_t ldainv, std::int64_t stride_ainv, std::int64_t batch_size,
                  sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
   internal::getri_oop_batch_check<T>(n, lda, stride_a, stride_ipiv, ldainv, stride_ainv, batch_size, scratchpad_size);
+  internal::getri_oop_batch_operands<T>(n, lda, stride_a, a, ipiv, stride_ipiv, ainv, ldainv, stride_ainv, batch_size,
+                                        scratchpad);
   auto info = internal::int64_view(scratchpad, scratchpad_size);
   internal::timed_buffer<T>(
       queue, std::tie(a, ipiv, ainv), "getri_oop_batch",

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/getrs.hpp>
 #include <qorv/types.hpp>
@@ -37,6 +38,27 @@ void getrs_check(transpose trans, std::int64_t n, std::int64_t nrhs, std::int64_
   if (scratchpad_size < int64_elements<T>(1)) utility::throw_invalid_argument("getrs", 10, "");
 }
 
+// The operands a (5), ipiv (7), b (8) and scratchpad (10): USM pointers the call references, or buffer
+// extents from the call's offsets.
+template <typename T>
+void getrs_operands(std::int64_t n, std::int64_t nrhs, std::int64_t lda, std::int64_t ldb, const T* a,
+                    const std::int64_t* ipiv, const T* b, const T* scratchpad) {
+  const std::int64_t touched = nrhs > 0 ? n : 0;
+  utility::check_pointer("getrs", 5, "a", a, utility::footprint(touched, touched, lda));
+  utility::check_pointer("getrs", 7, "ipiv", ipiv, touched);
+  utility::check_pointer("getrs", 8, "b", b, utility::footprint(n, nrhs, ldb));
+  utility::check_pointer("getrs", 10, "scratchpad", scratchpad, int64_elements<T>(1));
+}
+template <typename T>
+void getrs_operands(std::int64_t n, std::int64_t nrhs, std::int64_t lda, std::int64_t ldb,
+                    const sycl::buffer<T, 1>& a, std::int64_t a_offset, const sycl::buffer<std::int64_t, 1>& ipiv,
+                    std::int64_t ipiv_offset, const sycl::buffer<T, 1>& b, std::int64_t b_offset) {
+  const std::int64_t touched = nrhs > 0 ? n : 0;
+  utility::check_extent("getrs", 5, "a", a, utility::footprint(touched, touched, lda), a_offset);
+  utility::check_extent("getrs", 7, "ipiv", ipiv, touched, ipiv_offset);
+  utility::check_extent("getrs", 8, "b", b, utility::footprint(n, nrhs, ldb), b_offset);
+}
+
 // The LAPACK character of a checked transpose value.
 inline char getrs_trans_char(transpose trans) { return "NT C"[static_cast<int>(trans)]; }
 
@@ -50,6 +72,7 @@ template <typename T, typename I, typename R>
 sycl::event getrs(sycl::queue& queue, transpose trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b, I ldb,
                   T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
   getrs_check<T>(trans, n, nrhs, lda, ldb, scratchpad_size);
+  getrs_operands<T>(n, nrhs, lda, ldb, a, ipiv, b, scratchpad);
   // Only the host-copy road of small systems needs host memory; the CPU device's road ignores it.
   const solve_plan plan(queue, n, memory::usm);
   if (plan.small) {
@@ -59,7 +82,7 @@ sycl::event getrs(sycl::queue& queue, transpose trans, I n, I nrhs, const T* a, 
   const I host_len = plan.small ? getrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
   pinned_block<T> host(queue, host_len, "getrs");
 
-  sycl::event e = timed_usm<T>(
+  sycl::event e = timed_usm_drained<T>(
       queue, deps, "getrs",
       [&] {
         return getrs<T, I, R>(queue, getrs_trans_char(trans), n, nrhs, a, lda, ipiv, b, ldb,
@@ -84,7 +107,10 @@ void getrs(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<T>& a,
            sycl::buffer<I>& ipiv, I offset_ipiv, sycl::buffer<T>& b, I offset_b, I ldb, sycl::buffer<T>& scratchpad,
            I offset_scratchpad, I scratchpad_size) {
   getrs_check<T>(trans, n, nrhs, lda, ldb, scratchpad_size - (int64_region<T>(offset_scratchpad) - offset_scratchpad));
+  getrs_operands<T>(n, nrhs, lda, ldb, a, offset_a, ipiv, offset_ipiv, b, offset_b);
   const I total = offset_scratchpad + scratchpad_size;
+  // The info slot is all the call touches of it.
+  utility::check_extent("getrs", 10, "scratchpad", scratchpad, int64_elements<T>(1), int64_region<T>(offset_scratchpad));
   buffer_info_slot info = info_slot_in(scratchpad, total, int64_region<T>(offset_scratchpad));
 
   timed_buffer<T>(

@@ -11,6 +11,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/trtrs.hpp>
 #include <qorv/types.hpp>
@@ -42,6 +43,22 @@ void trtrs_check(uplo ul, transpose tr, diag dg, std::int64_t n, std::int64_t nr
   if (scratchpad_size < trtrs_slot<T>) utility::throw_invalid_argument("trtrs", 11, "");
 }
 
+// The operands a (7), b (9) and scratchpad (11): USM pointers or buffer extents from their offsets.
+template <typename T>
+void trtrs_operands(std::int64_t n, std::int64_t nrhs, std::int64_t lda, std::int64_t ldb, const T* a, const T* b,
+                    const T* scratchpad) {
+  utility::check_pointer("trtrs", 7, "a", a, utility::footprint(n, n, lda));
+  utility::check_pointer("trtrs", 9, "b", b, utility::footprint(n, nrhs, ldb));
+  utility::check_pointer("trtrs", 11, "scratchpad", scratchpad, trtrs_slot<T>);
+}
+template <typename T>
+void trtrs_operands(std::int64_t n, std::int64_t nrhs, std::int64_t lda, std::int64_t ldb,
+                    const sycl::buffer<T, 1>& a, std::int64_t a_offset, const sycl::buffer<T, 1>& b,
+                    std::int64_t b_offset) {
+  utility::check_extent("trtrs", 7, "a", a, utility::footprint(n, n, lda), a_offset);
+  utility::check_extent("trtrs", 9, "b", b, utility::footprint(n, nrhs, ldb), b_offset);
+}
+
 inline char trtrs_char(uplo v) { return v == uplo::upper ? 'U' : 'L'; }
 inline char trtrs_char(transpose v) { return v == transpose::nontrans ? 'N' : v == transpose::trans ? 'T' : 'C'; }
 inline char trtrs_char(diag v) { return v == diag::nonunit ? 'N' : 'U'; }
@@ -52,10 +69,11 @@ template <typename T, typename I, typename R>
 sycl::event trtrs(sycl::queue& queue, uplo ul, transpose tr, diag dg, I n, I nrhs, const T* a, I lda, T* b, I ldb,
                   T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
   trtrs_check<T>(ul, tr, dg, n, nrhs, lda, ldb, scratchpad_size);
+  trtrs_operands<T>(n, nrhs, lda, ldb, a, b, scratchpad);
   const I host_len = solve_plan(queue, n, memory::usm).small ? trtrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
   // Allocated before anything is submitted; kept until the dispatcher's event has completed.
   pinned_block<T> host_ws(queue, host_len, "trtrs");
-  sycl::event e = timed_usm<T>(
+  sycl::event e = timed_usm_drained<T>(
       queue, deps, "trtrs",
       [&] {
         return trtrs<T, I, R>(queue, trtrs_char(ul), trtrs_char(tr), trtrs_char(dg), n, nrhs, a, lda, b, ldb,
@@ -76,8 +94,10 @@ void trtrs(sycl::queue& queue, uplo ul, transpose tr, diag dg, I n, I nrhs, sycl
            sycl::buffer<T, 1>& b, I b_offset, I ldb, sycl::buffer<T, 1>& scratchpad, I scratchpad_offset,
            I scratchpad_size) {
   trtrs_check<T>(ul, tr, dg, n, nrhs, lda, ldb, scratchpad_size);
+  trtrs_operands<T>(n, nrhs, lda, ldb, a, a_offset, b, b_offset);
   const I slot = int64_region<T>(scratchpad_offset);
   if (slot + trtrs_slot<T> > scratchpad_offset + scratchpad_size) utility::throw_invalid_argument("trtrs", 11, "");
+  utility::check_extent("trtrs", 11, "scratchpad", scratchpad, trtrs_slot<T>, slot);
   buffer_info_slot info = info_slot_in(scratchpad, scratchpad_offset + scratchpad_size, slot);
   timed_buffer<T>(
       queue, std::tie(a, b), "trtrs",

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/getrs_batch.hpp>
 #include <qorv/lu_batch.hpp>
@@ -24,20 +25,25 @@ namespace tavrin::qorv::lapack::lu_batch_front {
 
 using I = std::int64_t;
 
-// Elements of T that hold k 64-bit info slots, ceil(8*k / sizeof(T)), formed unsigned: the answer
-// of every batched LU size query.
+// Elements of T that hold k 64-bit info slots, ceil(8*k / sizeof(T)): the answer of every batched LU
+// size query. A count whose bytes pass 64 bits saturates (utility::impossible_size), so no scratchpad
+// meets it.
 template <typename T>
-constexpr I info_run_length(I k) {
-  const std::uint64_t bytes = 8u * static_cast<std::uint64_t>(k);
-  return static_cast<I>((bytes + sizeof(T) - 1) / sizeof(T));
+I info_run_length(I k) {
+  const I bytes = utility::checked_product(k, 8);
+  if (bytes == utility::impossible_size) return bytes;
+  return static_cast<I>((static_cast<std::uint64_t>(bytes) + sizeof(T) - 1) / sizeof(T));
 }
-// The same for the matrices of group_count groups of group_sizes[g] each (none when
-// group_count <= 0).
-template <typename T>
-constexpr I info_run_length(I group_count, const I* group_sizes) {
+// The number of matrices of group_count groups of group_sizes[g] each, saturating the same way.
+inline I matrix_count(I group_count, const I* group_sizes) {
   I k = 0;
-  for (I g = 0; g < group_count; ++g) k += group_sizes[g];
-  return info_run_length<T>(k);
+  for (I g = 0; g < group_count; ++g) k = utility::checked_sum(k, group_sizes[g]);
+  return k;
+}
+// The info run of those matrices (none when group_count <= 0).
+template <typename T>
+I info_run_length(I group_count, const I* group_sizes) {
+  return info_run_length<T>(matrix_count(group_count, group_sizes));
 }
 
 // Throws the argument error of parameter `position` of routine `name`.
@@ -71,9 +77,7 @@ inline I check_groups(const char* name, const I* m, const I* n, const I* lda, I 
     if (lda[g] < std::max<I>(1, m[g])) blame(name, 5);
   for (I g = 0; g < group_count; ++g)
     if (group_sizes[g] < 0) blame(name, pos_group_sizes);
-  I k = 0;
-  for (I g = 0; g < group_count; ++g) k += group_sizes[g];
-  return k;
+  return matrix_count(group_count, group_sizes);
 }
 
 // Strided factorization checks; stride_ipiv is tested only with pivoting (pos_stride_ipiv > 0).
@@ -102,6 +106,65 @@ inline void check_solve(const char* name, bool pivots, transpose trans, I n, I n
   if (batch_size < 0) blame(name, 11 + shift);
 }
 
+// The operands of a strided factorization, after check_strided and check_info_run: the matrices at 4, the
+// pivots (when pos_ipiv > 0) and the scratchpad's info run. A USM pointer or a buffer from its start.
+template <typename T, typename A, typename P>
+void strided_factor_operands(const char* name, I m, I n, I lda, I stride_a, const A& a, I pos_ipiv, const P* ipiv,
+                             I stride_ipiv, I batch_size, I pos_scratchpad, const A& scratchpad) {
+  using utility::batch_footprint;
+  utility::check_operand(name, 4, "a", a, batch_footprint(utility::footprint(m, n, lda), stride_a, batch_size));
+  if (pos_ipiv > 0)
+    utility::check_operand(name, pos_ipiv, "ipiv", *ipiv, batch_footprint(std::min(m, n), stride_ipiv, batch_size));
+  utility::check_operand(name, pos_scratchpad, "scratchpad", scratchpad, info_run_length<T>(batch_size));
+}
+
+// The operands of a strided solve: a at 5, the pivots at 8 (with pivots), b after them, the scratchpad last.
+template <typename T, typename A, typename B, typename P>
+void strided_solve_operands(const char* name, I n, I nrhs, I lda, I stride_a, const A& a, const P* ipiv,
+                            I stride_ipiv, I ldb, I stride_b, const B& b, I batch_size, const B& scratchpad) {
+  using utility::batch_footprint;
+  const I shift = ipiv ? 2 : 0;
+  const I touched = nrhs > 0 ? n : 0;
+  utility::check_operand(name, 5, "a", a, batch_footprint(utility::footprint(touched, touched, lda), stride_a,
+                                                          batch_size));
+  if (ipiv) utility::check_operand(name, 8, "ipiv", *ipiv, batch_footprint(touched, stride_ipiv, batch_size));
+  utility::check_operand(name, 8 + shift, "b", b, batch_footprint(utility::footprint(n, nrhs, ldb), stride_b,
+                                                                  batch_size));
+  utility::check_operand(name, 12 + shift, "scratchpad", scratchpad, info_run_length<T>(batch_size));
+}
+
+// The operands of a grouped factorization that the front checks at once: the arrays of matrices (4) and
+// pivots (pos_ipiv, when > 0), the size of every matrix, and the scratchpad's info run of k matrices.
+template <typename T>
+void group_factor_operands(const char* name, const I* m, const I* n, const I* lda, T* const* a, I* const* ipiv,
+                           I pos_ipiv, I group_count, const I* group_sizes, I k, I pos_scratchpad,
+                           const T* scratchpad) {
+  if (k > 0 && a == nullptr) blame(name, 4);
+  if (k > 0 && pos_ipiv > 0 && ipiv == nullptr) blame(name, pos_ipiv);
+  for (I g = 0; g < group_count; ++g)
+    if (group_sizes[g] > 0 && !utility::addressable<T>(utility::footprint(m[g], n[g], lda[g]))) blame(name, 4);
+  utility::check_pointer(name, pos_scratchpad, "scratchpad", scratchpad, info_run_length<T>(k));
+}
+
+// Each matrix and pivot pointer of a matrix the call factors, checked after the verbose start (which waits
+// for deps in mode 2) and before anything is submitted, when the pointer arrays are final and host-readable.
+template <typename T>
+void group_matrix_pointers(sycl::queue& queue, const char* name, const I* m, const I* n, T* const* a, I* const* ipiv,
+                           I pos_ipiv, I group_count, const I* group_sizes, I k, const std::vector<sycl::event>& deps) {
+  // A dependency still running may be filling the arrays (geinv_batch's pivot table is filled by a copy it
+  // passes here as a dependency); the front does not wait for deps outside verbose mode 2, so such arrays
+  // are not read here.
+  if (k == 0 || !utility::host_readable_now(queue, a, deps) ||
+      (pos_ipiv > 0 && !utility::host_readable_now(queue, ipiv, deps)))
+    return;
+  for (I g = 0, i = 0; g < group_count; ++g)
+    for (I j = 0; j < group_sizes[g]; ++j, ++i) {
+      const bool empty = m[g] == 0 || n[g] == 0;
+      if (!empty && a[i] == nullptr) blame(name, 4);
+      if (!empty && pos_ipiv > 0 && ipiv[i] == nullptr) blame(name, pos_ipiv);
+    }
+}
+
 }  // namespace tavrin::qorv::lapack::lu_batch_front
 
 // The front ends behind the public overloads (api/getr*_batch_*.cpp).
@@ -115,11 +178,16 @@ sycl::event getrf_batch(sycl::queue& queue, const I* m, const I* n, T** a, const
                                   const std::vector<sycl::event>& deps) {
   const I k = check_groups("getrf_batch", m, n, lda, group_count, group_sizes, 7, 8);
   check_info_run<T>("getrf_batch", scratchpad_size, k, 9);
+  group_factor_operands<T>("getrf_batch", m, n, lda, a, ipiv, 6, group_count, group_sizes, k, 9, scratchpad);
   return internal::timed_usm<T>(
       queue, deps, "getrf_batch",
       [&] {
-        return internal::usm::getrf_batch_group<T, I, real_t<T>>(queue, m, n, a, lda, ipiv, group_count, group_sizes,
-                                                                 reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
+        group_matrix_pointers(queue, "getrf_batch", m, n, a, ipiv, 6, group_count, group_sizes, k, deps);
+        return internal::drained_on_throw(queue, [&] {
+          return internal::usm::getrf_batch_group<T, I, real_t<T>>(queue, m, n, a, lda, ipiv, group_count,
+                                                                   group_sizes, reinterpret_cast<I*>(scratchpad),
+                                                                   nullptr, 0, deps);
+        });
       },
       "m", m, "n", n, "lda", lda, "group_count", group_count, "group_sizes", group_sizes);
 }
@@ -130,7 +198,9 @@ sycl::event getrf_batch(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I
                                     const std::vector<sycl::event>& deps) {
   check_strided("getrf_batch", m, n, lda, stride_a, stride_ipiv, 8, batch_size, 9);
   check_info_run<T>("getrf_batch", scratchpad_size, batch_size, 10);
-  return internal::timed_usm<T>(
+  strided_factor_operands<T>("getrf_batch", m, n, lda, stride_a, a, 7, &ipiv, stride_ipiv, batch_size, 10,
+                             scratchpad);
+  return internal::timed_usm_drained<T>(
       queue, deps, "getrf_batch",
       [&] {
         return internal::usm::getrf_batch_strided<T, I, real_t<T>>(queue, m, n, a, lda, stride_a, ipiv, stride_ipiv,
@@ -146,6 +216,8 @@ void getrf_batch(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I lda, I s
                              I scratchpad_size) {
   check_strided("getrf_batch", m, n, lda, stride_a, stride_ipiv, 8, batch_size, 9);
   check_info_run<T>("getrf_batch", scratchpad_size, batch_size, 10);
+  strided_factor_operands<T>("getrf_batch", m, n, lda, stride_a, a, 7, &ipiv, stride_ipiv, batch_size, 10,
+                             scratchpad);
   sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
   internal::timed_buffer<T>(
       queue, std::tie(a, ipiv), "getrf_batch",
@@ -164,11 +236,18 @@ sycl::event getrfnp_batch(sycl::queue& queue, const I* m, const I* n, T** a, con
                                     const std::vector<sycl::event>& deps) {
   const I k = check_groups("getrfnp_batch", m, n, lda, group_count, group_sizes, 6, 7);
   check_info_run<T>("getrfnp_batch", scratchpad_size, k, 8);
+  group_factor_operands<T>("getrfnp_batch", m, n, lda, a, static_cast<I* const*>(nullptr), 0, group_count,
+                           group_sizes, k, 8, scratchpad);
   return internal::timed_usm<T>(
       queue, deps, "getrfnp_batch",
       [&] {
-        return internal::usm::getrfnp_batch_group<T, I, real_t<T>>(queue, m, n, a, lda, group_count, group_sizes,
-                                                                   reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
+        group_matrix_pointers(queue, "getrfnp_batch", m, n, a, static_cast<I* const*>(nullptr), 0, group_count,
+                              group_sizes, k, deps);
+        return internal::drained_on_throw(queue, [&] {
+          return internal::usm::getrfnp_batch_group<T, I, real_t<T>>(queue, m, n, a, lda, group_count, group_sizes,
+                                                                     reinterpret_cast<I*>(scratchpad), nullptr, 0,
+                                                                     deps);
+        });
       },
       "m", m, "n", n, "lda", lda, "group_count", group_count, "group_sizes", group_sizes);
 }
@@ -178,7 +257,8 @@ sycl::event getrfnp_batch(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
                                       T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
   check_strided("getrfnp_batch", m, n, lda, stride_a, 0, 0, batch_size, 7);
   check_info_run<T>("getrfnp_batch", scratchpad_size, batch_size, 8);
-  return internal::timed_usm<T>(
+  strided_factor_operands<T>("getrfnp_batch", m, n, lda, stride_a, a, 0, &a, 0, batch_size, 8, scratchpad);
+  return internal::timed_usm_drained<T>(
       queue, deps, "getrfnp_batch",
       [&] {
         return internal::usm::getrfnp_batch_strided<T, I, real_t<T>>(
@@ -192,6 +272,7 @@ void getrfnp_batch(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I lda, I
                                sycl::buffer<T, 1>& scratchpad, I scratchpad_size) {
   check_strided("getrfnp_batch", m, n, lda, stride_a, 0, 0, batch_size, 7);
   check_info_run<T>("getrfnp_batch", scratchpad_size, batch_size, 8);
+  strided_factor_operands<T>("getrfnp_batch", m, n, lda, stride_a, a, 0, &a, 0, batch_size, 8, scratchpad);
   sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
   internal::timed_buffer<T>(
       queue, std::tie(a), "getrfnp_batch",
@@ -210,7 +291,9 @@ sycl::event getrs_batch(sycl::queue& queue, transpose trans, I n, I nrhs, const 
                             I scratchpad_size, const std::vector<sycl::event>& deps) {
   check_solve("getrs_batch", true, trans, n, nrhs, lda, stride_a, stride_ipiv, ldb, stride_b, batch_size);
   check_info_run<T>("getrs_batch", scratchpad_size, batch_size, 14);
-  return internal::timed_usm<T>(
+  strided_solve_operands<T>("getrs_batch", n, nrhs, lda, stride_a, a, &ipiv, stride_ipiv, ldb, stride_b, b, batch_size,
+                            scratchpad);
+  return internal::timed_usm_drained<T>(
       queue, deps, "getrs_batch",
       [&] {
         return internal::getrs_batch_sycl(queue, trans_char(trans), n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b,
@@ -227,6 +310,8 @@ void getrs_batch(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<
                      sycl::buffer<T, 1>& scratchpad, I scratchpad_size) {
   check_solve("getrs_batch", true, trans, n, nrhs, lda, stride_a, stride_ipiv, ldb, stride_b, batch_size);
   check_info_run<T>("getrs_batch", scratchpad_size, batch_size, 14);
+  strided_solve_operands<T>("getrs_batch", n, nrhs, lda, stride_a, a, &ipiv, stride_ipiv, ldb, stride_b, b, batch_size,
+                            scratchpad);
   sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
   internal::timed_buffer<T>(
       queue, std::tie(a, ipiv, b), "getrs_batch",
@@ -244,7 +329,9 @@ sycl::event getrsnp_batch(sycl::queue& queue, transpose trans, I n, I nrhs, cons
                               const std::vector<sycl::event>& deps) {
   check_solve("getrsnp_batch", false, trans, n, nrhs, lda, stride_a, 0, ldb, stride_b, batch_size);
   check_info_run<T>("getrsnp_batch", scratchpad_size, batch_size, 12);
-  return internal::timed_usm<T>(
+  strided_solve_operands<T>("getrsnp_batch", n, nrhs, lda, stride_a, a, static_cast<const I* const*>(nullptr), 0, ldb, stride_b, b, batch_size,
+                            scratchpad);
+  return internal::timed_usm_drained<T>(
       queue, deps, "getrsnp_batch",
       [&] {
         return internal::getrsnp_batch_sycl(queue, trans_char(trans), n, nrhs, a, lda, stride_a, b, ldb, stride_b,
@@ -260,6 +347,8 @@ void getrsnp_batch(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffe
                        I scratchpad_size) {
   check_solve("getrsnp_batch", false, trans, n, nrhs, lda, stride_a, 0, ldb, stride_b, batch_size);
   check_info_run<T>("getrsnp_batch", scratchpad_size, batch_size, 12);
+  strided_solve_operands<T>("getrsnp_batch", n, nrhs, lda, stride_a, a, static_cast<const sycl::buffer<I, 1>*>(nullptr), 0, ldb, stride_b, b, batch_size,
+                            scratchpad);
   sycl::buffer<I, 1> info = internal::int64_view(scratchpad, scratchpad_size);
   internal::timed_buffer<T>(
       queue, std::tie(a, b), "getrsnp_batch",

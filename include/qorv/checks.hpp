@@ -90,6 +90,16 @@ void check_operand(const char* function, std::int64_t position, const char* name
   check_extent(function, position, name, b, elements);
 }
 
+// Whether the host may read a grouped batch's pointer array now: every dependency has completed (one still
+// running may be filling the array) and the array is not device memory.
+template <typename P>
+bool host_readable_now(sycl::queue& queue, const P* array, const std::vector<sycl::event>& deps) {
+  for (const sycl::event& e : deps)
+    if (e.get_info<sycl::info::event::command_execution_status>() != sycl::info::event_command_status::complete)
+      return false;
+  return sycl::get_pointer_type(array, queue.get_context()) != sycl::usm::alloc::device;
+}
+
 }  // namespace tavrin::qorv::lapack::utility
 
 namespace tavrin::qorv::lapack::utility {

@@ -11,7 +11,10 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
+
+#include <tavrin/qorv/exceptions.hpp>
 
 #include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
@@ -61,14 +64,19 @@ auto scalar(S v) {
   }
 }
 
-// Calls f(deps) on USM and f() on buffers, unless the style skips a CPU device.
+// Calls f(deps) on USM and f() on buffers, unless the style skips a CPU device. The GPU BLAS reports
+// arguments it refuses with std::invalid_argument; callers are promised the library's own exceptions.
 template <memory M, typename F>
 sycl::event call(sycl::queue& q, style st, const std::vector<sycl::event>& deps, F&& f) {
   if (st.skip_on_cpu && q.get_device().is_cpu()) return sycl::event();
-  if constexpr (M == memory::usm) {
-    return f(deps);
-  } else {
-    return f();
+  try {
+    if constexpr (M == memory::usm) {
+      return f(deps);
+    } else {
+      return f();
+    }
+  } catch (const std::invalid_argument& e) {
+    throw ::tavrin::qorv::lapack::invalid_argument("device BLAS", e.what(), 0);
   }
 }
 

@@ -57,12 +57,36 @@ auto timed_buffer_call(sycl::queue& queue, std::tuple<Buffers&...> buffers, cons
   }
 }
 
+// Runs `run`, which submits work on the caller's USM operands and returns the event that ends it. When it
+// throws after part of the work was submitted, the caller may free its operands as soon as the exception
+// reaches it: the queue is drained first, so nothing submitted still uses them.
+template <typename Run>
+sycl::event drained_on_throw(sycl::queue& queue, Run run) {
+  try {
+    return run();
+  } catch (...) {
+    try {
+      queue.wait();
+    } catch (...) {
+      // The exception that brought us here is the one the caller sees.
+    }
+    throw;
+  }
+}
+
 // The LU family's lines name the routine by its stem and element type (verbose_name).
 template <typename T, typename Run, typename... Pairs>
 sycl::event timed_usm(sycl::queue& queue, const std::vector<sycl::event>& deps, const char* stem, Run run,
                       const Pairs&... pairs) {
   const std::string name = verbose_name<T>(stem);
   return timed_usm_call(queue, deps, verbose_wait::mode_2, name.c_str(), run, pairs...);
+}
+// timed_usm for fronts whose work on the caller's operands may be partly submitted when a later step
+// throws (see drained_on_throw).
+template <typename T, typename Run, typename... Pairs>
+sycl::event timed_usm_drained(sycl::queue& queue, const std::vector<sycl::event>& deps, const char* stem, Run run,
+                              const Pairs&... pairs) {
+  return timed_usm<T>(queue, deps, stem, [&] { return drained_on_throw(queue, run); }, pairs...);
 }
 template <typename T, typename... Buffers, typename Run, typename... Pairs>
 void timed_buffer(sycl::queue& queue, std::tuple<Buffers&...> buffers, const char* stem, Run run,

@@ -30,6 +30,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/checks.hpp>
 #include <qorv/plan.hpp>
 
 namespace tavrin::qorv::lapack::internal {
@@ -52,8 +53,12 @@ constexpr std::int64_t getrfnp_block_size(std::int64_t k) {
 
 // Index of the first element of T at or after `elements` whose byte offset is a multiple of 8: where
 // a region of 64-bit integers starts behind `elements` elements of T in a workspace of T.
+// Both saturate (utility::impossible_size) for counts no memory holds, so that a size query for an
+// impossible problem never answers a wrapped size.
 template <typename T>
 constexpr std::int64_t int64_region(std::int64_t elements) {
+  constexpr std::int64_t width = sizeof(T);
+  if (elements >= (utility::impossible_size - 8 - width) / width) return utility::impossible_size;
   const std::int64_t bytes = elements * static_cast<std::int64_t>(sizeof(T));
   const std::int64_t aligned = (bytes + 7) / 8 * 8;
   return (aligned + static_cast<std::int64_t>(sizeof(T)) - 1) / static_cast<std::int64_t>(sizeof(T));
@@ -62,6 +67,7 @@ constexpr std::int64_t int64_region(std::int64_t elements) {
 // Elements of T that `count` 64-bit integers take from the start of such a region.
 template <typename T>
 constexpr std::int64_t int64_elements(std::int64_t count) {
+  if (count >= (utility::impossible_size - 8) / 8) return utility::impossible_size;
   return (8 * count + static_cast<std::int64_t>(sizeof(T)) - 1) / static_cast<std::int64_t>(sizeof(T));
 }
 
@@ -69,30 +75,30 @@ constexpr std::int64_t int64_elements(std::int64_t count) {
 // copy of A with leading dimension lda (lda*n elements), then min(m, n) pivots and the info value
 // as 64-bit integers, each region starting on an 8-byte boundary.
 template <typename T>
-constexpr std::int64_t getrf_host_copy_size(std::int64_t m, std::int64_t n, std::int64_t lda) {
+std::int64_t getrf_host_copy_size(std::int64_t m, std::int64_t n, std::int64_t lda) {
   const std::int64_t k = m < n ? m : n;
-  const std::int64_t pivots = int64_region<T>(lda * n);
-  const std::int64_t info = int64_region<T>(pivots + int64_elements<T>(k));
-  return info + int64_elements<T>(1);
+  const std::int64_t pivots = int64_region<T>(utility::checked_product(lda, n));
+  const std::int64_t info = int64_region<T>(utility::checked_sum(pivots, int64_elements<T>(k)));
+  return utility::checked_sum(info, int64_elements<T>(1));
 }
 
 // Host workspace of the blocked getrf: the first panel (m rows, w = min(nb, min(m, n)) columns,
 // leading dimension m), then w pivots and the panel's info value as 64-bit integers.
 template <typename T>
-constexpr std::int64_t getrf_panel_host_size(std::int64_t m, std::int64_t n) {
+std::int64_t getrf_panel_host_size(std::int64_t m, std::int64_t n) {
   const std::int64_t k = m < n ? m : n;
   const std::int64_t nb = getrf_block_size(n);
   const std::int64_t w = k < nb ? k : nb;
-  const std::int64_t pivots = int64_region<T>(m * w);
-  const std::int64_t info = int64_region<T>(pivots + int64_elements<T>(w));
-  return info + int64_elements<T>(1);
+  const std::int64_t pivots = int64_region<T>(utility::checked_product(m, w));
+  const std::int64_t info = int64_region<T>(utility::checked_sum(pivots, int64_elements<T>(w)));
+  return utility::checked_sum(info, int64_elements<T>(1));
 }
 
 // Host workspace of the getrfnp host-copy road (n <= 512 on a non-CPU device): the copy of A with
 // leading dimension lda, then the info value as one 64-bit integer on an 8-byte boundary.
 template <typename T>
-constexpr std::int64_t getrfnp_host_copy_size(std::int64_t n, std::int64_t lda) {
-  return int64_region<T>(lda * n) + int64_elements<T>(1);
+std::int64_t getrfnp_host_copy_size(std::int64_t n, std::int64_t lda) {
+  return utility::checked_sum(int64_region<T>(utility::checked_product(lda, n)), int64_elements<T>(1));
 }
 
 // ---- Plans ---------------------------------------------------------------------------------------
@@ -117,19 +123,21 @@ struct getrf_plan {
     const bool cpu = queue.get_device().is_cpu();
     const bool blocked = n > getrf_host_limit;
     if (model == memory::buf) {
-      work = blocked ? m * getrf_block_size(n) : 0;
+      work = blocked ? utility::checked_product(m, getrf_block_size(n)) : 0;
       way = cpu || !blocked ? road::host_task : road::reference;
       return;
     }
     const bool wide = blocked && device_arch(queue) == data_centre_arch;
-    work = !blocked ? 0 : wide ? 512 * m + int64_elements<T>(512) : m * getrf_block_size(n);
+    work = !blocked ? 0
+           : wide   ? utility::checked_sum(utility::checked_product(512, m), int64_elements<T>(512))
+                    : utility::checked_product(m, getrf_block_size(n));
     // The wide layout's host block is a superset of the panel's.
     const std::int64_t panel = getrf_panel_host_size<T>(m, n);
     host_len = !blocked ? getrf_host_copy_size<T>(m, n, lda) : (wide && work > panel ? work : panel);
     way = cpu ? road::host_task : blocked ? road::reference : road::host_copy;
   }
   // Elements of T the scratchpad must hold: the work area, then the 64-bit info slot.
-  std::int64_t scratchpad_size() const { return work + int64_elements<T>(1); }
+  std::int64_t scratchpad_size() const { return utility::checked_sum(work, int64_elements<T>(1)); }
 };
 
 // getrfnp: the same rules with the threshold 512 and one nb x nb diagonal block of device work and
@@ -155,10 +163,10 @@ struct getrfnp_plan {
       way = cpu || !blocked ? road::host_task : road::reference;
       return;
     }
-    host_len = blocked ? slot + int64_elements<T>(1) : getrfnp_host_copy_size<T>(n, lda);
+    host_len = blocked ? utility::checked_sum(slot, int64_elements<T>(1)) : getrfnp_host_copy_size<T>(n, lda);
     way = cpu ? road::host_task : blocked ? road::reference : road::host_copy;
   }
-  std::int64_t scratchpad_size() const { return slot + int64_elements<T>(1); }
+  std::int64_t scratchpad_size() const { return utility::checked_sum(slot, int64_elements<T>(1)); }
 };
 
 // Each layer's parameter list, spelled once: the declarations below, the definitions in

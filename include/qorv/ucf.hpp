@@ -190,7 +190,7 @@ struct mem<const T, api::buffer, 1> {
   mem() = default;
   // A view of count elements from element `offset` of b (note the order: the offset comes last).
   mem(sycl::buffer<T, 1> b, std::int64_t count, std::int64_t offset)
-      : storage(detail::byte_view(b)), offset(offset), size(count * static_cast<std::int64_t>(sizeof(T))) {}
+      : storage(detail::byte_view(b)), offset(offset), size(utility::checked_product(count, sizeof(T))) {}
 
   // The whole storage as a buffer of T: offset and size are NOT applied.
   operator sycl::buffer<T, 1>() const { return detail::whole<T>(storage); }

@@ -3,11 +3,16 @@
 // of the emulated GPU; and a CPU device, on which the wrappers touch nothing.
 #include <array>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <stdexcept>
 #include <vector>
 
 #include <qorv/blas_adapter.hpp>
+#include <qorv/device_blas.hpp>
+#include <qorv/operand.hpp>
+#include <tavrin/qorv/exceptions.hpp>
 
 #include "adapter_test.hpp"
 
@@ -434,6 +439,38 @@ TYPED_TEST(Wrappers, CpuDeviceTouchesNothing) {
         }
       });
   EXPECT_TRUE(on_buffers == initial);
+}
+
+// The GPU BLAS stand-in refuses bad arguments with std::invalid_argument; the adapter hands the library's
+// own argument error to its callers instead, on USM and on buffers, and nothing is written.
+TEST(DeviceBlasErrors, StandInRefusalsBecomeTheLibrarysOwn) {
+  namespace blas3 = internal::device_blas;
+  using internal::operand;
+  constexpr tavrin::qorv::transpose nt = tavrin::qorv::transpose::nontrans;
+  sycl::queue q{sycl::gpu_selector_v};
+  auto expect_library_error = [](const std::function<void()>& call, const char* what) {
+    try {
+      call();
+      ADD_FAILURE() << what << ": no exception";
+    } catch (const tavrin::qorv::lapack::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("lda"), std::string::npos) << e.what();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << what << ": " << e.what();
+    }
+  };
+  double* a = sycl::malloc_shared<double>(16, q);
+  std::fill(a, a + 16, 1.0);
+  // lda 2 below m = 4.
+  expect_library_error(
+      [&] { blas3::gemm(q, blas3::bit61_style, nt, nt, 4, 4, 4, 1.0, operand(a), 2, operand(a), 4, 0.0, operand(a), 4); },
+      "USM");
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(a[i], 1.0);
+  sycl::free(a, q);
+  sycl::buffer<double, 1> b{sycl::range<1>(16)};
+  expect_library_error(
+      [&] { blas3::gemm(q, blas3::bit61_style, nt, nt, 4, 4, 4, 1.0, operand(b, 0), 2, operand(b, 0), 4, 0.0,
+                        operand(b, 0), 4); },
+      "buffers");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The event joiners and the per-file helper kernels, on both devices: results, the index ranges
 // they leave untouched, their empty cases and the launches the runtime refuses.
+#include <qorv/frame.hpp>
 #include <qorv/kernels.hpp>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <numeric>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -65,6 +67,38 @@ TEST_P(Joiners, CompleteOnlyAfterTheirList) {
   }
   const sycl::event none = internal::fold_events(q, nullptr);
   EXPECT_EQ(none.get_info<sycl::info::event::command_execution_status>(), sycl::info::event_command_status::complete);
+}
+
+// A front that throws after submitting part of its work hands the exception on only once that work is done:
+// the caller may free its operands as soon as it catches it.
+TEST_P(Joiners, DrainedBeforeAThrowReachesTheCaller) {
+  std::atomic<bool> finished{false};
+  try {
+    internal::drained_on_throw(q, [&]() -> sycl::event {
+      q.submit([&](sycl::handler& h) {
+        h.host_task([&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(30));
+          finished = true;
+        });
+      });
+      throw std::runtime_error("a later step failed");
+    });
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error&) {
+    EXPECT_TRUE(finished);
+  }
+  // Without a failure it returns the run's event at once.
+  std::atomic<bool> open{false};
+  const sycl::event e = internal::drained_on_throw(q, [&] {
+    return q.submit([&](sycl::handler& h) {
+      h.host_task([&] {
+        while (!open.load()) std::this_thread::yield();
+      });
+    });
+  });
+  EXPECT_NE(e.get_info<sycl::info::event::command_execution_status>(), sycl::info::event_command_status::complete);
+  open = true;
+  sycl::event(e).wait();
 }
 
 class HelperKernels : public OnBothDevices {};

@@ -2,6 +2,9 @@
 // batches on both devices and both memory models against the host LAPACK, matrix by matrix.
 #include <atomic>
 #include <chrono>
+#include <exception>
+#include <functional>
+#include <string>
 #include <thread>
 #include <type_traits>
 
@@ -231,6 +234,46 @@ TEST(BatchedLuLimits, ImpossibleExtentsAreRefused) {
     EXPECT_EQ(ipiv, std::vector<long>(2, -3));
     EXPECT_EQ(info, std::vector<long>(1, 9));
   }
+// The CPU road never completes as a success on what the host batch routine refused (a null matrix array, a
+// missing status run): its task raises the library's argument error through the queue, for the grouped and
+// strided forms with and without pivoting.
+TEST(BatchedLuCpuRoad, RefusedArgumentsAreNotReportedAsSuccess) {
+  std::vector<std::exception_ptr> raised;
+  sycl::queue q(sycl::cpu_selector_v, [&](const sycl::exception_list& list) {
+    for (const std::exception_ptr& e : list) raised.push_back(e);
+  });
+  long* info = sycl::malloc_shared<long>(2, q);
+  long* ipiv = sycl::malloc_shared<long>(4, q);
+  double** null_ptrs = sycl::malloc_shared<double*>(2, q);
+  null_ptrs[0] = null_ptrs[1] = nullptr;
+  const long m[1] = {2}, size[1] = {2};
+  const std::vector<std::function<sycl::event()>> calls = {
+      [&] { return internal::usm::getrf_batch_strided<double, long, double>(q, 2, 2, nullptr, 2, 4, ipiv, 2, 2, info,
+                                                                            nullptr, 0, {}); },
+      [&] { return internal::usm::getrfnp_batch_strided<double, long, double>(q, 2, 2, nullptr, 2, 4, 2, info, nullptr,
+                                                                              0, {}); },
+      [&] { return internal::usm::getrf_batch_group<double, long, double>(q, m, m, null_ptrs, m, nullptr, 1, size,
+                                                                          info, nullptr, 0, {}); },
+      [&] { return internal::usm::getrfnp_batch_group<double, long, double>(q, m, m, null_ptrs, m, 1, size, nullptr,
+                                                                            nullptr, 0, {}); },
+  };
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    SCOPED_TRACE("call " + std::to_string(i));
+    raised.clear();
+    calls[i]().wait();
+    q.wait_and_throw();
+    ASSERT_EQ(raised.size(), 1u);
+    try {
+      std::rethrow_exception(raised[0]);
+    } catch (const tavrin::qorv::lapack::invalid_argument& e) {
+      EXPECT_LT(e.info(), 0) << e.what();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "expected the library's argument error, got: " << e.what();
+    }
+  }
+  sycl::free(info, q);
+  sycl::free(ipiv, q);
+  sycl::free(null_ptrs, q);
 }
 
 // The reference kernels refuse, at submission, a launch of 2^31 matrices or more (a negative count

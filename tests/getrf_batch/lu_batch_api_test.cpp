@@ -2,12 +2,15 @@
 // solutions on both devices and both memory models.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdint>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -122,6 +125,147 @@ TEST(LuBatchApiArguments, Solves) {
       expect_position([&] { lapack::getrsnp_batch(q, t, c.n, c.nrhs, null_a, c.lda, c.stride_a, nullptr,
                                                           c.ldb, c.stride_b, c.batch, nullptr, c.scratch); },
                       "getrsnp_batch", c.getrsnp_pos);
+  }
+}
+
+// Shared USM of a small grouped factorization: `count` 2x2 matrices (a) with their pivots, the two pointer
+// arrays (pa, pp, null until a test fills them) and an info run.
+struct grouped_operands {
+  grouped_operands(sycl::queue& q, I count) : q(q) {
+    a = sycl::malloc_shared<double>(4 * count, q);
+    ipiv = sycl::malloc_shared<I>(2 * count, q);
+    pa = sycl::malloc_shared<double*>(count, q);
+    pp = sycl::malloc_shared<I*>(count, q);
+    scratch = sycl::malloc_shared<double>(count + 1, q);
+    std::fill(pa, pa + count, nullptr);
+    std::fill(pp, pp + count, nullptr);
+  }
+  ~grouped_operands() {
+    for (void* p : std::initializer_list<void*>{a, ipiv, pa, pp, scratch}) sycl::free(p, q);
+  }
+  grouped_operands(const grouped_operands&) = delete;
+  grouped_operands& operator=(const grouped_operands&) = delete;
+  sycl::queue& q;
+  double* a;
+  I* ipiv;
+  double** pa;
+  I** pp;
+  double* scratch;
+};
+
+// The grouped factorizations refuse what no memory holds before anything runs: a matrix count whose info run
+// passes 64 bits (blamed on the scratchpad), a matrix whose footprint does, and, once the pointer arrays
+// are final, a null matrix or pivot pointer of a matrix the call factors. Nothing is written.
+TEST(LuBatchApiArguments, GroupedOperands) {
+  for (device_kind d : qorv_test::both_devices) {
+    SCOPED_TRACE(qorv_test::name_of(d));
+    sycl::queue q = qorv_test::make_queue(d);
+    grouped_operands o(q, 3);
+    double* const scratch = o.scratch;
+    double* const m0 = o.a;
+    double** const pa = o.pa;
+    I** const pp = o.pp;
+    std::fill(m0, m0 + 4, 7.0);
+    std::fill(scratch, scratch + 4, 5.0);
+    const I huge = I(1) << 62, order = I(1) << 32;
+    {
+      const I m[2] = {1, 1}, sizes[2] = {huge, huge};
+      expect_position([&] { lapack::getrf_batch(q, m, m, pa, m, pp, 2, sizes, scratch, 4); }, "getrf_batch", 9);
+      expect_position([&] { lapack::getrfnp_batch(q, m, m, pa, m, 2, sizes, scratch, 4); }, "getrfnp_batch", 8);
+    }
+    {
+      const I m[1] = {order}, size[1] = {1};
+      expect_position([&] { lapack::getrf_batch(q, m, m, pa, m, pp, 1, size, scratch, 4); }, "getrf_batch", 4);
+      expect_position([&] { lapack::getrfnp_batch(q, m, m, pa, m, 1, size, scratch, 4); }, "getrfnp_batch", 4);
+    }
+    // Groups of 2x2 matrices and of empty ones: an empty matrix may have null pointers.
+    const I m[2] = {2, 0}, n[2] = {2, 2}, lda[2] = {2, 1}, sizes[2] = {1, 2};
+    expect_position([&] { lapack::getrf_batch(q, m, n, pa, lda, pp, 2, sizes, scratch, 3); }, "getrf_batch", 4);
+    expect_position([&] { lapack::getrfnp_batch(q, m, n, pa, lda, 2, sizes, scratch, 3); }, "getrfnp_batch", 4);
+    pa[0] = m0;
+    pp[0] = nullptr;
+    expect_position([&] { lapack::getrf_batch(q, m, n, pa, lda, pp, 2, sizes, scratch, 3); }, "getrf_batch", 6);
+    expect_position([&] { lapack::getrf_batch(q, m, n, pa, lda, static_cast<I**>(nullptr), 2, sizes, scratch, 3); },
+                    "getrf_batch", 6);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(m0[i], 7.0);
+      EXPECT_EQ(scratch[i], 5.0);
+    }
+    // The same call with every pointer in place runs (the empty matrices' null pointers included).
+    pp[0] = o.ipiv;
+    lapack::getrf_batch(q, m, n, pa, lda, pp, 2, sizes, scratch, 3).wait();
+    EXPECT_EQ(reinterpret_cast<const I*>(scratch)[0], 2);  // 7 7 / 7 7 is singular in its second column
+  }
+}
+
+// A grouped factorization returns before its dependencies (nothing waits outside verbose mode 2) and does
+// not read pointer arrays that a dependency is still filling: here both arrays are null pointers until a
+// gated task writes them.
+TEST(LuBatchApiArguments, GroupedPointerArraysFilledByADependency) {
+  for (device_kind d : qorv_test::both_devices) {
+    for (bool pivoting : {true, false}) {
+      SCOPED_TRACE(std::string(qorv_test::name_of(d)) + (pivoting ? " getrf" : " getrfnp"));
+      sycl::queue q = qorv_test::make_queue(d);
+      grouped_operands o(q, 1);
+      double* const a = o.a;
+      I* const ipiv = o.ipiv;
+      double** const pa = o.pa;
+      I** const pp = o.pp;
+      const double a0[4] = {1, 4, 2, 3};  // column-major; the pivot of the first column is 4
+      std::copy(a0, a0 + 4, a);
+      std::atomic<bool> open{false};
+      const sycl::event filled = q.submit([&](sycl::handler& h) {
+        h.host_task([&] {
+          while (!open.load()) std::this_thread::yield();
+          pa[0] = a;
+          pp[0] = ipiv;
+        });
+      });
+      const I n[1] = {2}, size[1] = {1};
+      sycl::event done = pivoting ? lapack::getrf_batch(q, n, n, pa, n, pp, 1, size, o.scratch, 1, {filled})
+                                  : lapack::getrfnp_batch(q, n, n, pa, n, 1, size, o.scratch, 1, {filled});
+      EXPECT_NE(done.get_info<sycl::info::event::command_execution_status>(),
+                sycl::info::event_command_status::complete);
+      open = true;
+      done.wait();
+      EXPECT_EQ(reinterpret_cast<const I*>(o.scratch)[0], 0);
+      if (pivoting) {
+        EXPECT_EQ(ipiv[0], 2);
+        EXPECT_EQ(a[0], 4.0);
+        EXPECT_EQ(a[1], 0.25);
+      } else {
+        EXPECT_EQ(a[1], 4.0);
+        EXPECT_EQ(a[3], -5.0);
+      }
+    }
+  }
+}
+
+// In verbose mode 2 the front waits for its dependencies before it runs anything, so a null matrix pointer
+// that a dependency writes is refused at its position, before any work.
+TEST(LuBatchApiArguments, GroupedPointersCheckedAfterDependenciesInVerboseModeTwo) {
+  for (device_kind d : qorv_test::both_devices) {
+    SCOPED_TRACE(qorv_test::name_of(d));
+    sycl::queue q = qorv_test::make_queue(d);
+    grouped_operands o(q, 1);
+    double** const pa = o.pa;
+    std::fill(o.a, o.a + 4, 3.0);
+    pa[0] = o.a;
+    o.pp[0] = o.ipiv;
+    const sycl::event cleared = q.submit([&](sycl::handler& h) {
+      h.host_task([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pa[0] = nullptr;
+      });
+    });
+    const I n[1] = {2}, size[1] = {1};
+    qorv_core_test_set_verbose_mode(2);
+    ::testing::internal::CaptureStdout();
+    expect_position([&] { lapack::getrf_batch(q, n, n, pa, n, o.pp, 1, size, o.scratch, 1, {cleared}); },
+                    "getrf_batch", 4);
+    ::testing::internal::GetCapturedStdout();
+    qorv_core_test_set_verbose_mode(0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(o.a[i], 3.0);
   }
 }
 

@@ -209,6 +209,55 @@ TYPED_TEST(GetriBatchApi, OutOfPlaceRefusesEachBadArgumentAtItsPosition) {
       }
 }
 
+// Operands the documented checks cannot see: a null USM operand, a buffer one element short of what the
+// batch touches, and strides whose span passes 64 bits are refused at the operand's position, before
+// anything is written.
+TYPED_TEST(GetriBatchApi, OutOfPlaceRefusesShortNullAndImpossibleOperands) {
+  using T = TypeParam;
+  const long n = 3, ld = 3, stride = 9, stride_ipiv = 3, batch = 2, huge = 1L << 62;
+  struct bad {
+    int operand;  // 0 a, 1 ipiv, 2 ainv, 3 scratchpad
+    long stride_a, stride_ainv;
+    long position;
+    const char* name;
+  };
+  const bad cases[] = {{0, stride, stride, 3, "a"},    {1, stride, stride, 6, "ipiv"},
+                       {2, stride, stride, 8, "ainv"}, {3, stride, stride, 12, "scratchpad"},
+                       {-1, huge, stride, 3, "a"},     {-1, stride, huge, 8, "ainv"}};
+  for (device_kind d : both_devices)
+    for (bool usm : usm_and_buffer)
+      for (const bad& c : cases) {
+        if (!usm && c.operand == 3) continue;  // a buffer scratchpad must match scratchpad_size exactly
+        sycl::queue q = make_queue(d);
+        SCOPED_TRACE(std::string(name_of(d)) + (usm ? " usm " : " buffer ") + c.name + " " +
+                     std::to_string(c.stride_a));
+        const long scratch = lapack::getri_batch_scratchpad_size<T>(q, n, ld, stride, stride_ipiv, ld, stride, batch);
+        const long shorter = usm ? 0 : 1;
+        std::vector<T> a(stride * batch - (c.operand == 0 ? shorter : 0), T(2));
+        std::vector<T> v(stride * batch - (c.operand == 2 ? shorter : 0), T(5));
+        std::vector<T> pad(scratch, T(7));
+        std::vector<long> piv(stride_ipiv * batch - (c.operand == 1 ? shorter : 0), 1);
+        const std::vector<T> v0 = v, pad0 = pad;
+        qorv_test::expect_illegal_argument(
+            [&] {
+              if (usm) {
+                lapack::getri_batch(q, n, c.operand == 0 ? nullptr : static_cast<const T*>(a.data()), ld, c.stride_a,
+                                    c.operand == 1 ? nullptr : piv.data(), stride_ipiv,
+                                    c.operand == 2 ? nullptr : v.data(), ld, c.stride_ainv, batch,
+                                    c.operand == 3 ? nullptr : pad.data(), scratch, {});
+              } else {
+                sycl::buffer<T, 1> ba(a.data(), a.size()), bv(v.data(), v.size()), bs(pad.data(), pad.size());
+                sycl::buffer<long, 1> bp(piv.data(), piv.size());
+                lapack::getri_batch(q, n, ba, ld, c.stride_a, bp, stride_ipiv, bv, ld, c.stride_ainv, batch, bs,
+                                    scratch);
+              }
+            },
+            "getri_oop_batch", c.position, c.name);
+        EXPECT_EQ(v, v0);
+        EXPECT_EQ(pad, pad0);
+      }
+}
+
 // Grouped form: one group (pointer array filled on the device off a CPU) and two groups (filled on
 // the host and copied in), each inverse against the host LAPACK.
 TYPED_TEST(GetriBatchApi, GroupedInvertsEveryMatrixOfEveryGroup) {
@@ -296,6 +345,41 @@ TYPED_TEST(GetriBatchApi, GroupedScratchpadLayoutAndArgumentPositions) {
         [&] { lapack::getri_batch(q, cn.data(), a, cl.data(), p, c.group_count, cs.data(), pad.data(), scratch, {}); },
         "getri_batch", c.position);
   }
+
+  // The operands, once the documented checks pass: the pointer arrays, each matrix's pointers, the
+  // scratchpad, and sizes no memory holds (their scratchpad answer saturates, so no scratchpad meets it).
+  T m0[25] = {};
+  long p0[5] = {};
+  T* all_a[3] = {m0, m0, m0};
+  T* one_a[3] = {m0, nullptr, m0};
+  const long* all_p[3] = {p0, p0, p0};
+  const long* one_p[3] = {p0, p0, nullptr};
+  struct operand_case {
+    T** a;
+    const long* const* p;
+    bool null_scratch;
+    std::vector<long> n, lda, sizes;
+    long position;
+  };
+  const long huge = 1L << 62, order = 1L << 32;
+  const operand_case operands[] = {
+      {nullptr, all_p, false, n, lda, sizes, 3},        {one_a, all_p, false, n, lda, sizes, 3},
+      {all_a, nullptr, false, n, lda, sizes, 5},        {all_a, one_p, false, n, lda, sizes, 5},
+      {all_a, all_p, true, n, lda, sizes, 8},           {all_a, all_p, false, n, lda, {2, huge}, 9},
+      {all_a, all_p, false, {order}, {order}, {1}, 9},
+  };
+  for (const operand_case& c : operands) {
+    SCOPED_TRACE("operand position " + std::to_string(c.position));
+    std::vector<long> cn = c.n, cl = c.lda, cs = c.sizes;
+    const long groups = static_cast<long>(cn.size());
+    qorv_test::expect_illegal_argument(
+        [&] {
+          lapack::getri_batch(q, cn.data(), c.a, cl.data(), c.p, groups, cs.data(),
+                              c.null_scratch ? nullptr : pad.data(), want, {});
+        },
+        "getri_batch", c.position);
+  }
+  for (const T& x : m0) EXPECT_EQ(x, T(0));
 }
 
 }  // namespace

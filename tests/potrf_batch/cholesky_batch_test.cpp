@@ -477,6 +477,9 @@ TYPED_TEST(CholeskyBatch, ArgumentErrorsNameTheirPosition) {
       {{uplo::upper}, {2}, {2}, {0}, 0, 0, -1, "potrf_batch", 9, "scratchpad_size"},
       {{uplo::upper}, {2}, {2}, {0}, 0, 32, -1, "potrf_batch", 8, "scratchpad"},
       {{uplo::upper}, {2}, {2}, {1}, 0, 32, 0, "", 0, ""},  // no groups: nothing is needed
+      // A matrix no memory holds, in any group: refused before the first group runs on any road.
+      {{uplo::upper}, {I(1) << 32}, {I(1) << 32}, {1}, 1, 0, 1, "potrf_batch", 4, "a_ptrs"},
+      {{uplo::upper, uplo::lower}, {2, I(1) << 32}, {2, I(1) << 32}, {1, 1}, 2, 0, 1, "potrf_batch", 4, "a_ptrs"},
   };
   for (const grouped_case& c : grouped) {
     SCOPED_TRACE(::testing::Message() << "grouped " << c.routine << " " << c.position << " count=" << c.count

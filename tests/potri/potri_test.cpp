@@ -369,8 +369,8 @@ TYPED_TEST(Potri, ZeroDiagonalOfTheFactorIsReported) {
   EXPECT_EQ(gpu_testing::verbose_depth(), 0);
 }
 
-// A matrix buffer one element short of n + (n - 1) * lda is refused by the runtime on both devices,
-// before anything touches it.
+// A matrix buffer one element short of n + (n - 1) * lda is refused as an argument error at a's position on
+// both devices, before anything touches it.
 TYPED_TEST(Potri, ShortBufferIsRefused) {
   using T = TypeParam;
   const long n = 3, lda = 4;
@@ -380,7 +380,12 @@ TYPED_TEST(Potri, ShortBufferIsRefused) {
     std::vector<T> host(n + (n - 1) * lda - 1, guard<T>());
     {
       sycl::buffer<T> ab(host.data(), sycl::range<1>(host.size())), sb{sycl::range<1>(1)};
-      EXPECT_THROW(lapack::potri(q, uplo::upper, n, ab, lda, sb, 1), sycl::exception);
+      try {
+        lapack::potri(q, uplo::upper, n, ab, lda, sb, 1);
+        ADD_FAILURE() << "a short buffer was accepted";
+      } catch (const lapack::invalid_argument& e) {
+        EXPECT_EQ(e.info(), -4) << e.what();
+      }
     }
     for (const T& x : host) EXPECT_TRUE(same_bits(x, guard<T>()));
   }

@@ -175,27 +175,26 @@ TYPED_TEST(Potrs, SingleUsmSolveReturnsBeforeItsDependencies) {
   }
 }
 
-// A buffer too small for B fails in the GPU BLAS (GPU) or in the runtime (host path), after the
-// verbose start: the error reaches the caller unchanged and the depth is restored (see TearDown).
-TYPED_TEST(Potrs, ErrorsBelowTheFrontPassThrough) {
+// A buffer too small for B is refused at b's position before anything runs (a batch does not record it as
+// one system's failure, it ends the call); the depth is restored (see TearDown).
+TYPED_TEST(Potrs, ShortBufferIsRefusedAtItsPosition) {
   using T = TypeParam;
   for (device_kind d : both_devices) {
     SCOPED_TRACE(name_of(d));
     sycl::queue q = make_queue(d);
     sycl::buffer<T> ab{sycl::range<1>(16)}, bb{sycl::range<1>(5)}, sb{sycl::range<1>(1)};
-    // Not a library error: a batch does not record it, it ends the call.
-    auto kind_of = [](const std::function<void()>& call) -> std::string {
+    auto position_of = [](const std::function<void()>& call) -> std::int64_t {
       try {
         call();
-      } catch (const lapack::exception&) {
-        return "library";
-      } catch (const std::exception&) {
-        return "other";
+      } catch (const lapack::invalid_argument& e) {
+        return -e.info();
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
       }
-      return "none";
+      return 0;
     };
-    EXPECT_EQ(kind_of([&] { lapack::potrs(q, uplo::upper, 4, 2, ab, 4, bb, 4, sb, 0); }), "other");
-    EXPECT_EQ(kind_of([&] { lapack::potrs_batch(q, uplo::upper, 4, 2, ab, 4, 16, bb, 4, 8, 1, sb, 0); }), "other");
+    EXPECT_EQ(position_of([&] { lapack::potrs(q, uplo::upper, 4, 2, ab, 4, bb, 4, sb, 0); }), 7);
+    EXPECT_EQ(position_of([&] { lapack::potrs_batch(q, uplo::upper, 4, 2, ab, 4, 16, bb, 4, 8, 1, sb, 0); }), 8);
   }
 }
 

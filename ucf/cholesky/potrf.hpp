@@ -104,6 +104,8 @@ sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
   if (lda < std::max<std::int64_t>(1, n)) fail(5, "lda");
   if (scratchpad_size != 0 && !has_storage(scratchpad)) fail(6, "scratchpad");
   if (scratchpad_size < 1) fail(7, "scratchpad_size");
+  check_view("potrf", 4, "a", a, utility::footprint(n, n, lda));
+  check_view("potrf", 6, "scratchpad", scratchpad, 1);
 
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, cholesky::log_name,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/potrf.hpp>
@@ -59,6 +60,10 @@ sycl::event potrf_batch_group(sycl::queue& queue, sptr::span<const qorv::uplo, s
                                                     {size_of, 0, group_sizes.size}, param_check::none);
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 8, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 9, "scratchpad_size");
+  // Every road, the in-flight one included, indexes the matrices of a group with its order and leading
+  // dimension: a matrix no memory can hold is refused before anything runs.
+  for (I g = 0; g < group_count; ++g)
+    if (size_of[g] > 0) utility::check_size<T>(name, 4, "a_ptrs", utility::footprint(n_of[g], n_of[g], lda_of[g]));
 
   const auto run = [&] {
     sycl::event running = utility::fold(queue, deps);
@@ -72,7 +77,8 @@ sycl::event potrf_batch_group(sycl::queue& queue, sptr::span<const qorv::uplo, s
       const std::vector<sycl::event> group_deps{running};
       // The pointers are read only after the caller's dependencies (and the earlier groups).
       std::vector<T*> ptr_copy;
-      sptr::span<T*, sptr::is_usm::yes, 1> group_ptrs{a.ptr, a.offset + first, size * static_cast<I>(sizeof(T*))};
+      sptr::span<T*, sptr::is_usm::yes, 1> group_ptrs{a.ptr, a.offset + first,
+                                                      utility::checked_product(size, sizeof(T*))};
       const auto ptrs = utility::make_host_accessible(queue, group_ptrs, ptr_copy, size, group_deps);
       // A null matrix is refused by the single-matrix front, in its turn.
       const bool all_present = std::none_of(ptrs.addr(), ptrs.addr() + size, [](T* p) { return p == nullptr; });
@@ -122,11 +128,8 @@ sycl::event potrf_batch(sycl::queue& queue, const qorv::uplo* uplo, const std::i
   // The pointer array's size is left 0: the matrix count comes from group_sizes, which may be
   // read only after deps, and nothing reads the size.
   const I count = std::max<I>(group_count, 0);
-  const I wide = count * static_cast<I>(sizeof(I));
-  ucf::mem<T, ucf::api::usm, 1> sv;
-  sv.base = scratchpad;
-  sv.size = scratchpad_size * static_cast<I>(sizeof(T));
-  sv.data = scratchpad;
+  const I wide = utility::checked_product(count, sizeof(I));
+  const auto sv = ucf::usm_vector(scratchpad, utility::checked_product(scratchpad_size, sizeof(T)));
   return ucf::potrf_batch_group<T>(queue, {uplo, 0, count}, {n, 0, wide},
                                    {a, 0, 0}, {lda, 0, wide}, group_count,
                                    {group_sizes, 0, wide}, sv, scratchpad_size, deps);

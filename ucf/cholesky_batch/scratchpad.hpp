@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/potrf.hpp>
 #include <qorv/types.hpp>
@@ -72,7 +73,7 @@ std::int64_t potrf_batch_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, st
     const cholesky_batch::blame_table b = cholesky_batch::blame_for(mode);
     if (n < 0) utility::throw_invalid_argument(b.routine, 3, "n");
     if (lda < std::max<I>(1, n)) utility::throw_invalid_argument(b.routine, b.lda, "lda");
-    if (stride_a < lda * n) utility::throw_invalid_argument(b.routine, b.count, "stride_a");
+    if (stride_a < utility::checked_product(lda, n)) utility::throw_invalid_argument(b.routine, b.count, "stride_a");
     if (batchsize < 0) utility::throw_invalid_argument(b.routine, b.last, "batchsize");
   }
   return potrf_scratchpad_size<T>(queue, uplo, n, lda, param_check::query);
@@ -87,7 +88,7 @@ std::int64_t potrf_batch_scratchpad_size(sycl::queue& queue, const qorv::uplo* u
                                          const std::int64_t* lda, std::int64_t group_count,
                                          const std::int64_t* group_sizes) {
   const std::int64_t count = std::max<std::int64_t>(group_count, 0);
-  const std::int64_t wide = count * static_cast<std::int64_t>(sizeof(std::int64_t));
+  const std::int64_t wide = utility::checked_product(count, sizeof(std::int64_t));
   return ucf::potrf_batch_scratchpad_size<T>(queue, {uplo, 0, count}, {n, 0, wide}, {lda, 0, wide}, group_count,
                                              {group_sizes, 0, wide}, param_check::query);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/potrf.hpp>
@@ -33,11 +34,14 @@ sycl::event potrf_batch_strided(sycl::queue& queue, qorv::uplo uplo, std::int64_
   if (n < 0) utility::throw_invalid_argument(name, 3, "n");
   if (!has_storage(a)) utility::throw_invalid_argument(name, 4, "a");
   if (lda < std::max<I>(1, n)) utility::throw_invalid_argument(name, 5, "lda");
-  if (stride_a < n * lda) utility::throw_invalid_argument(name, 6, "stride_a");
+  if (stride_a < utility::checked_product(n, lda)) utility::throw_invalid_argument(name, 6, "stride_a");
   if (batchsize < 0) utility::throw_invalid_argument(name, 7, "batchsize");
   const I required = potrf_scratchpad_size<T>(queue, uplo, n, lda, param_check::query);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 8, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 9, "scratchpad_size");
+  // The whole batch must fit before the first matrix is factored.
+  check_view(name, 4, "a", a, utility::batch_footprint(utility::footprint(n, n, lda), stride_a, batchsize));
+  check_view(name, 8, "scratchpad", scratchpad, batchsize > 0 ? required : 0);
 
   const auto run = [&] {
     cholesky_batch::failures failed;
@@ -88,35 +92,25 @@ template <typename T>
 sycl::event potrf_batch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, T* a, std::int64_t lda,
                         std::int64_t stride_a, std::int64_t batchsize, T* scratchpad, std::int64_t scratchpad_size,
                         const std::vector<sycl::event>& deps) {
-  const auto av = ucf::usm_vector(a, stride_a * batchsize * static_cast<std::int64_t>(sizeof(T)));
-  const auto sv = ucf::usm_vector(scratchpad, scratchpad_size * static_cast<std::int64_t>(sizeof(T)));
+  using utility::checked_product;
+  const auto av = ucf::usm_vector(a, checked_product(checked_product(stride_a, batchsize), sizeof(T)));
+  const auto sv = ucf::usm_vector(scratchpad, checked_product(scratchpad_size, sizeof(T)));
   return ucf::potrf_batch_strided<T, ucf::api::usm>(queue, uplo, n, av, lda, stride_a, batchsize, sv,
                                                     scratchpad_size, deps);
 }
 
+// A buffer too short for the whole batch is refused by the strided front before any matrix is factored
+// (the runtime would refuse an access past the end only at the matrix that reaches it).
 template <typename T>
 void potrf_batch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda,
                  std::int64_t stride_a, std::int64_t batchsize, sycl::buffer<T, 1>& scratchpad,
                  std::int64_t scratchpad_size) {
-  using I = std::int64_t;
-  // The runtime would refuse an access past the end only at the matrix that reaches it, with part
-  // of the batch factored; a buffer too short for the whole batch is refused before any work, once
-  // the documented checks have passed.
-  const I extent = (batchsize > 0 && n > 0) ? (batchsize - 1) * stride_a + (n - 1) * lda + n : 0;
-  const auto short_of = [](const sycl::buffer<T, 1>& b, I count) {
-    return count > 0 && static_cast<std::uint64_t>(count) > b.size();
+  // The views' byte sizes stay within the buffers (and so within 64 bits) whatever the arguments.
+  const auto within = [](std::int64_t count, const sycl::buffer<T, 1>& b) {
+    return std::min<std::int64_t>(count, static_cast<std::int64_t>(b.size()));
   };
-  ucf::mem<T, ucf::api::buffer, 1> av(a, stride_a * batchsize, 0);
-  ucf::mem<T, ucf::api::buffer, 1> sv(scratchpad, scratchpad_size, 0);
-  if (short_of(a, extent) || short_of(scratchpad, scratchpad_size)) {
-    // The documented checks speak first: the size query in routine mode makes them with the
-    // routine's names and positions (the storage checks cannot fail for buffers).
-    const I required =
-        ucf::potrf_batch_scratchpad_size<T>(queue, uplo, n, lda, stride_a, batchsize, param_check::routine);
-    if (scratchpad_size < required) utility::throw_invalid_argument("potrf_batch", 9, "scratchpad_size");
-    if (short_of(a, extent)) utility::throw_invalid_argument("potrf_batch", 4, "a");
-    utility::throw_invalid_argument("potrf_batch", 8, "scratchpad");
-  }
+  ucf::mem<T, ucf::api::buffer, 1> av(a, within(utility::checked_product(stride_a, batchsize), a), 0);
+  ucf::mem<T, ucf::api::buffer, 1> sv(scratchpad, within(scratchpad_size, scratchpad), 0);
   const std::vector<sycl::event> none;
   ucf::potrf_batch_strided<T, ucf::api::buffer>(queue, uplo, n, av, lda, stride_a, batchsize, sv, scratchpad_size,
                                                 none);

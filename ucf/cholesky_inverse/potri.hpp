@@ -133,6 +133,8 @@ sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument("potri", 6, "scratchpad");
   // The limit is what potri_scratchpad_size answers: one element, for the 32-bit info word.
   if (scratchpad_size < 1) utility::throw_invalid_argument("potri", 7, "scratchpad_size");
+  check_view("potri", 4, "a", a, utility::footprint(n, n, lda));
+  check_view("potri", 6, "scratchpad", scratchpad, 1);
 
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::potri",

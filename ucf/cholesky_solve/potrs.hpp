@@ -201,6 +201,10 @@ sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int
   if (ldb < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, 8, "ldb");
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 9, "scratchpad");
   if (scratchpad_size < 0) utility::throw_invalid_argument(name, 10, "scratchpad_size");
+  check_view(name, 5, "a", a, utility::footprint(nrhs > 0 ? n : 0, n, lda));
+  check_view(name, 7, "b", b, utility::footprint(n, nrhs, ldb));
+  check_view(name, 9, "scratchpad", scratchpad,
+             potrs_scratchpad_size<T>(queue, upper_lower, n, nrhs, lda, ldb, param_check::none));
 
   // A single USM solve is fully asynchronous: it waits for deps only to time them (verbose mode 2).
   // The batch loops have waited for theirs already, and the buffer form has no events.

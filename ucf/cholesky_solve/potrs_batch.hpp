@@ -83,6 +83,12 @@ sycl::event potrs_batch_strided(sycl::queue& queue, uplo upper_lower, std::int64
   const std::int64_t required = potrs_scratchpad_size<T>(queue, upper_lower, n, nrhs, lda, ldb, param_check::query);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 12, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 13, "scratchpad_size");
+  // The whole batch must fit before the first system is solved.
+  using utility::batch_footprint;
+  using utility::footprint;
+  check_view(name, 5, "a", a, batch_footprint(footprint(nrhs > 0 ? n : 0, n, lda), stride_a, batch_size));
+  check_view(name, 8, "b", b, batch_footprint(footprint(n, nrhs, ldb), stride_b, batch_size));
+  check_view(name, 12, "scratchpad", scratchpad, batch_size > 0 ? required : 0);
 
   internal::verbose_depth_guard depth;
   double t = internal::verbose_start(deps);

@@ -130,6 +130,8 @@ sycl::event trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int
   if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("trtri", 6, "lda");
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument("trtri", 7, "scratchpad");
   if (scratchpad_size < 1) utility::throw_invalid_argument("trtri", 8, "scratchpad_size");
+  check_view("trtri", 5, "a", a, utility::footprint(n, n, lda));
+  check_view("trtri", 7, "scratchpad", scratchpad, 1);
 
   const mem<int, M, 1> info = info_word(scratchpad);
   return internal::timed_usm_call(

@@ -167,9 +167,8 @@ void getrf_batch(const QORV_INT* m, const QORV_INT* n, T* const* a, const QORV_I
       [&](QORV_INT g) { return first_below(m[g], 0, 1, n[g], 0, 2, lda[g], std::max<QORV_INT>(1, m[g]), 4); },
       [&](QORV_INT g) { return cubic(m[g], n[g], std::min(m[g], n[g])); },
       [&](QORV_INT g, QORV_INT k) -> QORV_INT {
-        const QORV_INT elements = m[g] * n[g];
-        if (a == nullptr || missing(a[k], elements)) return -3;
-        if (ipiv == nullptr || missing(ipiv[k], elements)) return -5;
+        if (a == nullptr || missing(a[k], saturated(m[g], n[g]))) return -3;
+        if (ipiv == nullptr || missing(ipiv[k], std::min(m[g], n[g]))) return -5;
         return pivoted_lu(m[g], n[g], a[k], lda[g], ipiv[k]);
       });
 }
@@ -197,7 +196,7 @@ void getrfnp_batch(const QORV_INT* m, const QORV_INT* n, T* const* a, const QORV
       [&](QORV_INT g) { return first_below(m[g], 0, 1, n[g], 0, 2, lda[g], std::max<QORV_INT>(1, m[g]), 4); },
       [&](QORV_INT g) { return cubic(m[g], n[g], std::min(m[g], n[g])); },
       [&](QORV_INT g, QORV_INT k) -> QORV_INT {
-        if (a == nullptr || missing(a[k], m[g] * n[g])) return -3;
+        if (a == nullptr || missing(a[k], saturated(m[g], n[g]))) return -3;
         return m[g] > 0 && n[g] > 0 ? factor_unpivoted(m[g], n[g], a[k], lda[g]) : 0;
       });
 }
