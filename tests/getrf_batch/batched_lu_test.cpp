@@ -234,6 +234,8 @@ TEST(BatchedLuLimits, ImpossibleExtentsAreRefused) {
     EXPECT_EQ(ipiv, std::vector<long>(2, -3));
     EXPECT_EQ(info, std::vector<long>(1, 9));
   }
+}
+
 // The CPU road never completes as a success on what the host batch routine refused (a null matrix array, a
 // missing status run): its task raises the library's argument error through the queue, for the grouped and
 // strided forms with and without pivoting.
