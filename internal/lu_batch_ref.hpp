@@ -120,10 +120,23 @@ inline void eliminate(std::int64_t m, std::int64_t n, T* a, std::int64_t lda, st
   } else {
     for (std::int64_t i = j + 1; i < m; ++i) pivot_col[i] = quotient(pivot_col[i], p);
   }
-  for (std::int64_t c = j + 1; c < n; ++c) {
-    T* const col = a + c * lda;
-    const T t = col[j];
-    for (std::int64_t i = j + 1; i < m; ++i) col[i] = col[i] - times(t, pivot_col[i]);
+  // Two columns per pass share the loads of the multipliers; every element still sees the same
+  // single multiply-subtract, so the result does not depend on the pairing.
+  std::int64_t c = j + 1;
+  for (; c + 1 < n; c += 2) {
+    T* const x = a + c * lda;
+    T* const y = x + lda;
+    const T tx = x[j], ty = y[j];
+    for (std::int64_t i = j + 1; i < m; ++i) {
+      const T l = pivot_col[i];
+      x[i] = x[i] - times(tx, l);
+      y[i] = y[i] - times(ty, l);
+    }
+  }
+  if (c < n) {
+    T* const x = a + c * lda;
+    const T t = x[j];
+    for (std::int64_t i = j + 1; i < m; ++i) x[i] = x[i] - times(t, pivot_col[i]);
   }
 }
 
