@@ -42,6 +42,14 @@ foreach(src ${QORV_LIBRARY_SOURCES})
   string(REPLACE "/" "_" group "${dir}_${stem}")
   set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${group})
 endforeach()
+# The one-work-item batched LU and Cholesky kernels spend their time in column loops with run-time
+# trip counts, which GCC's -O2 cost model leaves scalar.
+file(GLOB QORV_VECTORIZED_KERNELS CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/internal/[sdcz]getrf_batch_*_ref.cpp
+  ${PROJECT_SOURCE_DIR}/internal/[sdcz]getrfnp_batch_*_ref.cpp
+  ${PROJECT_SOURCE_DIR}/ucf/potrf_batch_*.cpp)
+set_source_files_properties(${QORV_VECTORIZED_KERNELS} PROPERTIES
+  COMPILE_OPTIONS "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-fvect-cost-model=dynamic>")
 add_library(QorvLapack::qorv_sycl_lapack ALIAS qorv_sycl_lapack)
 set_target_properties(qorv_sycl_lapack PROPERTIES
   OUTPUT_NAME qorv_sycl_lapack

@@ -106,11 +106,20 @@ inline R modulus(std::complex<R> x) {
   return sycl::hypot(x.real(), x.imag());
 }
 
+template <typename T>
+inline void swap_rows(T* column, std::int64_t j, std::int64_t p) {
+  const T t = column[j];
+  column[j] = column[p];
+  column[p] = t;
+}
+
 // Steps 6 and 7 of one elimination step at (j, j): scale column j below the pivot by its reciprocal
 // (or, for a pivot below the safe minimum, whose reciprocal overflows, divide by the pivot itself, as
-// LAPACK does), then update columns j+1..n-1, rows j+1..m-1, one column at a time at unit stride.
+// LAPACK does), then update columns j+1..n-1, rows j+1..m-1, at unit stride down the columns. Rows j
+// and p (p > j) of those columns are interchanged in the same pass, while each column is at hand;
+// the caller has interchanged them in columns 0..j.
 template <typename T>
-inline void eliminate(std::int64_t m, std::int64_t n, T* a, std::int64_t lda, std::int64_t j) {
+inline void eliminate(std::int64_t m, std::int64_t n, T* a, std::int64_t lda, std::int64_t j, std::int64_t p_row) {
   using R = real_t<T>;
   T* const pivot_col = a + j * lda;
   const T p = pivot_col[j];
@@ -120,10 +129,34 @@ inline void eliminate(std::int64_t m, std::int64_t n, T* a, std::int64_t lda, st
   } else {
     for (std::int64_t i = j + 1; i < m; ++i) pivot_col[i] = quotient(pivot_col[i], p);
   }
-  for (std::int64_t c = j + 1; c < n; ++c) {
-    T* const col = a + c * lda;
-    const T t = col[j];
-    for (std::int64_t i = j + 1; i < m; ++i) col[i] = col[i] - times(t, pivot_col[i]);
+  // Four columns per pass share the loads of the multipliers; every element still sees the same
+  // single multiply-subtract, so the result does not depend on the grouping.
+  std::int64_t c = j + 1;
+  for (; c + 3 < n; c += 4) {
+    T* const x0 = a + c * lda;
+    T* const x1 = x0 + lda;
+    T* const x2 = x1 + lda;
+    T* const x3 = x2 + lda;
+    if (p_row > j) {
+      swap_rows(x0, j, p_row);
+      swap_rows(x1, j, p_row);
+      swap_rows(x2, j, p_row);
+      swap_rows(x3, j, p_row);
+    }
+    const T t0 = x0[j], t1 = x1[j], t2 = x2[j], t3 = x3[j];
+    for (std::int64_t i = j + 1; i < m; ++i) {
+      const T l = pivot_col[i];
+      x0[i] = x0[i] - times(t0, l);
+      x1[i] = x1[i] - times(t1, l);
+      x2[i] = x2[i] - times(t2, l);
+      x3[i] = x3[i] - times(t3, l);
+    }
+  }
+  for (; c < n; ++c) {
+    T* const x = a + c * lda;
+    if (p_row > j) swap_rows(x, j, p_row);
+    const T t = x[j];
+    for (std::int64_t i = j + 1; i < m; ++i) x[i] = x[i] - times(t, pivot_col[i]);
   }
 }
 
@@ -154,15 +187,9 @@ inline void getrf_one_matrix(std::int64_t m, std::int64_t n, T* a, std::int64_t 
       recorded = true;
       continue;
     }
-    if (p > j) {
-      for (std::int64_t c = 0; c < n; ++c) {
-        T* const x = a + c * lda;
-        const T t = x[j];
-        x[j] = x[p];
-        x[p] = t;
-      }
-    }
-    eliminate(m, n, a, lda, j);
+    if (p > j)
+      for (std::int64_t c = 0; c <= j; ++c) swap_rows(a + c * lda, j, p);
+    eliminate(m, n, a, lda, j, p);
   }
 }
 
@@ -178,7 +205,7 @@ inline void getrfnp_one_matrix(std::int64_t m, std::int64_t n, T* a, std::int64_
       recorded = true;
       continue;
     }
-    eliminate(m, n, a, lda, i);
+    eliminate(m, n, a, lda, i, i);
   }
 }
 

@@ -68,7 +68,26 @@ struct factor_one {
         }
         const R s = sycl::sqrt(d);
         column[k] = T(s);
-        for (std::int64_t p = 0; p < k; ++p) {
+        // Four earlier columns per pass over column k: each element still takes their products one
+        // after another in column order, so the result is that of one column per pass.
+        std::int64_t p = 0;
+        for (; p + 3 < k; p += 4) {
+          const T f0 = leaf::conj_of(base[k + p * lda]), f1 = leaf::conj_of(base[k + (p + 1) * lda]);
+          const T f2 = leaf::conj_of(base[k + (p + 2) * lda]), f3 = leaf::conj_of(base[k + (p + 3) * lda]);
+          const T* s0 = base + p * lda;
+          const T* s1 = s0 + lda;
+          const T* s2 = s1 + lda;
+          const T* s3 = s2 + lda;
+          for (std::int64_t c = k + 1; c < n; ++c) {
+            T x = column[c];
+            x -= f0 * s0[c];
+            x -= f1 * s1[c];
+            x -= f2 * s2[c];
+            x -= f3 * s3[c];
+            column[c] = x;
+          }
+        }
+        for (; p < k; ++p) {
           const T factor = leaf::conj_of(base[k + p * lda]);
           const T* source = base + p * lda;
           for (std::int64_t c = k + 1; c < n; ++c) column[c] -= factor * source[c];
