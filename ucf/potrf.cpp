@@ -23,7 +23,7 @@ std::int64_t potrf_scratchpad_size QORV_POTRF_SCRATCHPAD_PARAMS {
     if (n < 0) utility::throw_invalid_argument(name, 3, "n");
     if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, query ? 4 : 5, "lda");
   }
-  return 1;
+  return internal::potrf_plan<T>::scratchpad_size();
 }
 
 }  // namespace ucf

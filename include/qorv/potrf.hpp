@@ -93,6 +93,29 @@ sycl::event potrf_rl QORV_POTRF_RL_PARAMS(A, I);
 
 }  // namespace tavrin::qorv::gpu::internal
 
+namespace tavrin::qorv::lapack::internal {
+
+// The plan of one Cholesky factorization of order n: a device that is not a GPU takes the host
+// LAPACK on the caller's memory after deps (host_task); a GPU the blocked driver (reference), whose
+// outer block width nb follows the device's running architecture (asked only on that road). The
+// device work is the info word, one element of T; there is no host copy, so no host length.
+template <typename T>
+struct potrf_plan {
+  road way = road::host_task;
+  std::int64_t nb = 0;
+  static constexpr std::int64_t host_len = 0;
+
+  potrf_plan(sycl::queue& queue, std::int64_t n) {
+    if (queue.get_device().is_gpu()) {
+      way = road::reference;
+      nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
+    }
+  }
+  static constexpr std::int64_t scratchpad_size() { return 1; }
+};
+
+}  // namespace tavrin::qorv::lapack::internal
+
 namespace tavrin::qorv::lapack::ucf {
 
 // One element of T (room for the 32-bit info word) for every accepted input; `mode` chooses the

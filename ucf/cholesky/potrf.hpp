@@ -57,7 +57,8 @@ sycl::event potrf_dispatch QORV_POTRF_DISPATCH_PARAMS(T, M) {
   a.cols = n;
   a.ld = lda;
   std::int64_t code = 0;
-  if (!queue.get_device().is_gpu()) {
+  const internal::potrf_plan<T> plan(queue, n);
+  if (plan.way == internal::road::host_task) {
     code = cholesky::potrf_host(uplo, n, a, lda, deps);
   } else {
     const bool upper_flag = uplo == qorv::uplo::upper;
@@ -65,9 +66,8 @@ sycl::event potrf_dispatch QORV_POTRF_DISPATCH_PARAMS(T, M) {
     sycl::event chain;
     sycl::event last;
     const auto run = [&](auto& matrix, auto& word, std::int64_t offset) {
-      const std::int64_t nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
-      return gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, matrix, lda, word, nb, chain, chain, dep_list,
-                                        offset);
+      return gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, matrix, lda, word, plan.nb, chain, chain,
+                                        dep_list, offset);
     };
     if constexpr (M == api::usm) {
       T* ap = a.ptr();
