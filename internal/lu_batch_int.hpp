@@ -152,9 +152,7 @@ sycl::event factor_strided(sycl::queue& queue, const char* function, I m, I n, o
 namespace usm {
 
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
-                              const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
-                              const std::vector<sycl::event>& deps) {
+sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_PARAMS(T, I) {
   const lu_batch_plan plan(queue, memory::usm);
   if (plan.way == road::host_task)
     return host_batch_task(queue, deps, [=] {
@@ -170,17 +168,13 @@ sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a,
 }
 
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,
-                                I batch_size, I* info, T* scratchpad, I scratchpad_size,
-                                const std::vector<sycl::event>& deps) {
+sycl::event getrf_batch_strided QORV_GETRF_BATCH_STRIDED_USM_PARAMS(T, I) {
   return factor_strided<T, I, R>(queue, "getrf_batch", m, n, operand(a), lda, stride_a,
                                  batch_pivots<I*>{operand(ipiv), stride_ipiv}, batch_size, operand(info), deps);
 }
 
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
-                                const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
-                                const std::vector<sycl::event>& deps) {
+sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_PARAMS(T, I) {
   const lu_batch_plan plan(queue, memory::usm);
   if (plan.way == road::host_task)
     return host_batch_task(queue, deps, [=] {
@@ -196,8 +190,7 @@ sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** 
 }
 
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
-                                  T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
+sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_PARAMS(T, I) {
   return factor_strided<T, I, R>(queue, "getrfnp_batch", m, n, operand(a), lda, stride_a, no_batch_pivots{},
                                  batch_size, operand(info), deps);
 }
@@ -207,18 +200,14 @@ sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I s
 namespace buf {
 
 template <typename T, typename I, typename R>
-void getrf_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
-                         sycl::buffer<I, 1>& ipiv, I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info,
-                         I info_off, T* host_workspace, I host_workspace_size) {
+void getrf_batch_strided QORV_GETRF_BATCH_STRIDED_BUF_PARAMS(T, I) {
   factor_strided<T, I, R>(queue, "getrf_batch", m, n, operand(a, a_off), lda, stride_a,
                           batch_pivots<sycl::buffer<I, 1>>{operand(ipiv, ipiv_off), stride_ipiv}, batch_size,
                           operand(info, info_off), {});
 }
 
 template <typename T, typename I, typename R>
-void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
-                           I batch_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
-                           I host_workspace_size) {
+void getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_BUF_PARAMS(T, I) {
   factor_strided<T, I, R>(queue, "getrfnp_batch", m, n, operand(a, a_off), lda, stride_a, no_batch_pivots{},
                           batch_size, operand(info, info_off), {});
 }
@@ -227,24 +216,19 @@ void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, 
 }  // namespace tavrin::qorv::lapack::internal
 
 // Explicit instantiations of the dispatchers for element type T, real type R (p unused).
-#define QORV_GETRF_BATCH_GROUP_USM_INT(T, R, p)                                                             \
-  template sycl::event tavrin::qorv::lapack::internal::usm::getrf_batch_group<T, long, R>(                  \
-      sycl::queue&, const long*, const long*, T**, const long*, long**, long, const long*, long*, T*, long, \
-      const std::vector<sycl::event>&);
-#define QORV_GETRF_BATCH_STRIDED_USM_INT(T, R, p)                                            \
-  template sycl::event tavrin::qorv::lapack::internal::usm::getrf_batch_strided<T, long, R>( \
-      sycl::queue&, long, long, T*, long, long, long*, long, long, long*, T*, long, const std::vector<sycl::event>&);
-#define QORV_GETRF_BATCH_STRIDED_BUF_INT(T, R, p)                                                                \
-  template void tavrin::qorv::lapack::internal::buf::getrf_batch_strided<T, long, R>(                            \
-      sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long, long, sycl::buffer<long, 1>&, long, long, long, \
-      sycl::buffer<long, 1>&, long, T*, long);
-#define QORV_GETRFNP_BATCH_GROUP_USM_INT(T, R, p)                                                   \
-  template sycl::event tavrin::qorv::lapack::internal::usm::getrfnp_batch_group<T, long, R>(        \
-      sycl::queue&, const long*, const long*, T**, const long*, long, const long*, long*, T*, long, \
-      const std::vector<sycl::event>&);
-#define QORV_GETRFNP_BATCH_STRIDED_USM_INT(T, R, p)                                            \
-  template sycl::event tavrin::qorv::lapack::internal::usm::getrfnp_batch_strided<T, long, R>( \
-      sycl::queue&, long, long, T*, long, long, long, long*, T*, long, const std::vector<sycl::event>&);
-#define QORV_GETRFNP_BATCH_STRIDED_BUF_INT(T, R, p)                                     \
-  template void tavrin::qorv::lapack::internal::buf::getrfnp_batch_strided<T, long, R>( \
-      sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long, long, long, sycl::buffer<long, 1>&, long, T*, long);
+#define QORV_GETRF_BATCH_GROUP_USM_INT(T, R, p)                                                      \
+  template sycl::event tavrin::qorv::lapack::internal::usm::getrf_batch_group<T, long, R> QORV_GETRF_BATCH_GROUP_USM_PARAMS(T, long);
+#define QORV_GETRF_BATCH_STRIDED_USM_INT(T, R, p)                                                     \
+  template sycl::event tavrin::qorv::lapack::internal::usm::getrf_batch_strided<T, long, R>                             \
+      QORV_GETRF_BATCH_STRIDED_USM_PARAMS(T, long);
+#define QORV_GETRF_BATCH_STRIDED_BUF_INT(T, R, p)                                                     \
+  template void tavrin::qorv::lapack::internal::buf::getrf_batch_strided<T, long, R> QORV_GETRF_BATCH_STRIDED_BUF_PARAMS(T, long);
+#define QORV_GETRFNP_BATCH_GROUP_USM_INT(T, R, p)                                                     \
+  template sycl::event tavrin::qorv::lapack::internal::usm::getrfnp_batch_group<T, long, R>                             \
+      QORV_GETRFNP_BATCH_GROUP_USM_PARAMS(T, long);
+#define QORV_GETRFNP_BATCH_STRIDED_USM_INT(T, R, p)                                                   \
+  template sycl::event tavrin::qorv::lapack::internal::usm::getrfnp_batch_strided<T, long, R>                           \
+      QORV_GETRFNP_BATCH_STRIDED_USM_PARAMS(T, long);
+#define QORV_GETRFNP_BATCH_STRIDED_BUF_INT(T, R, p)                                                   \
+  template void tavrin::qorv::lapack::internal::buf::getrfnp_batch_strided<T, long, R>                                  \
+      QORV_GETRFNP_BATCH_STRIDED_BUF_PARAMS(T, long);

@@ -291,8 +291,7 @@ sycl::event factor_strided(sycl::queue& queue, std::int64_t m, std::int64_t n, o
 namespace usm::ref {
 
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
-                              const I* group_sizes, I* info, const std::vector<sycl::event>& deps) {
+sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, I) {
   return launch_groups(queue, group_count, group_sizes, deps, [&](sycl::handler& h, I o, I g) {
     const I mg = m[g], ng = n[g], ldg = lda[g];
     h.parallel_for(one_item_per_matrix(group_sizes[g]), [=](sycl::nd_item<1> it) {
@@ -303,15 +302,13 @@ sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a,
 }
 
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,
-                                I batch_size, I* info, const std::vector<sycl::event>& deps) {
+sycl::event getrf_batch_strided QORV_GETRF_BATCH_STRIDED_USM_REF_PARAMS(T, I) {
   return factor_strided<T>(queue, m, n, operand(a), lda, stride_a, pivots<I*>{operand(ipiv), stride_ipiv}, batch_size,
                            operand(info), deps);
 }
 
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
-                                const I* group_sizes, I* info, const std::vector<sycl::event>& deps) {
+sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS(T, I) {
   return launch_groups(queue, group_count, group_sizes, deps, [&](sycl::handler& h, I o, I g) {
     const I mg = m[g], ng = n[g], ldg = lda[g];
     h.parallel_for(one_item_per_matrix(group_sizes[g]), [=](sycl::nd_item<1> it) {
@@ -322,8 +319,7 @@ sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** 
 }
 
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
-                                  const std::vector<sycl::event>& deps) {
+sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, I) {
   return factor_strided<T>(queue, m, n, operand(a), lda, stride_a, no_pivots{}, batch_size, operand(info), deps);
 }
 
@@ -332,17 +328,14 @@ sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I s
 namespace buf::ref {
 
 template <typename T, typename I, typename R>
-void getrf_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
-                         sycl::buffer<I, 1>& ipiv, I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info,
-                         I info_off) {
+void getrf_batch_strided QORV_GETRF_BATCH_STRIDED_BUF_REF_PARAMS(T, I) {
   factor_strided<T>(queue, m, n, operand(a, a_off), lda, stride_a,
                     pivots<sycl::buffer<I, 1>>{operand(ipiv, ipiv_off), stride_ipiv}, batch_size,
                     operand(info, info_off), {});
 }
 
 template <typename T, typename I, typename R>
-void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
-                           I batch_size, sycl::buffer<I, 1>& info, I info_off) {
+void getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_BUF_REF_PARAMS(T, I) {
   factor_strided<T>(queue, m, n, operand(a, a_off), lda, stride_a, no_pivots{}, batch_size, operand(info, info_off),
                     {});
 }
@@ -351,24 +344,21 @@ void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, 
 }  // namespace tavrin::qorv::lapack::internal
 
 // Explicit instantiations of the reference launchers for element type T, real type R (p unused).
-#define QORV_GETRF_BATCH_GROUP_USM_REF(T, R, p)                                                   \
-  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrf_batch_group<T, long, R>(   \
-      sycl::queue&, const long*, const long*, T**, const long*, long**, long, const long*, long*, \
-      const std::vector<sycl::event>&);
-#define QORV_GETRF_BATCH_STRIDED_USM_REF(T, R, p)                                                 \
-  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrf_batch_strided<T, long, R>( \
-      sycl::queue&, long, long, T*, long, long, long*, long, long, long*, const std::vector<sycl::event>&);
-#define QORV_GETRF_BATCH_STRIDED_BUF_REF(T, R, p)                                                                \
-  template void tavrin::qorv::lapack::internal::buf::ref::getrf_batch_strided<T, long, R>(                       \
-      sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long, long, sycl::buffer<long, 1>&, long, long, long, \
-      sycl::buffer<long, 1>&, long);
-#define QORV_GETRFNP_BATCH_GROUP_USM_REF(T, R, p)                                                 \
-  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrfnp_batch_group<T, long, R>( \
-      sycl::queue&, const long*, const long*, T**, const long*, long, const long*, long*,         \
-      const std::vector<sycl::event>&);
-#define QORV_GETRFNP_BATCH_STRIDED_USM_REF(T, R, p)                                                 \
-  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrfnp_batch_strided<T, long, R>( \
-      sycl::queue&, long, long, T*, long, long, long, long*, const std::vector<sycl::event>&);
-#define QORV_GETRFNP_BATCH_STRIDED_BUF_REF(T, R, p)                                          \
-  template void tavrin::qorv::lapack::internal::buf::ref::getrfnp_batch_strided<T, long, R>( \
-      sycl::queue&, long, long, sycl::buffer<T, 1>&, long, long, long, long, sycl::buffer<long, 1>&, long);
+#define QORV_GETRF_BATCH_GROUP_USM_REF(T, R, p)                                                       \
+  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrf_batch_group<T, long, R>                          \
+      QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, long);
+#define QORV_GETRF_BATCH_STRIDED_USM_REF(T, R, p)                                                     \
+  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrf_batch_strided<T, long, R>                        \
+      QORV_GETRF_BATCH_STRIDED_USM_REF_PARAMS(T, long);
+#define QORV_GETRF_BATCH_STRIDED_BUF_REF(T, R, p)                                                     \
+  template void tavrin::qorv::lapack::internal::buf::ref::getrf_batch_strided<T, long, R>                               \
+      QORV_GETRF_BATCH_STRIDED_BUF_REF_PARAMS(T, long);
+#define QORV_GETRFNP_BATCH_GROUP_USM_REF(T, R, p)                                                     \
+  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrfnp_batch_group<T, long, R>                        \
+      QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS(T, long);
+#define QORV_GETRFNP_BATCH_STRIDED_USM_REF(T, R, p)                                                   \
+  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrfnp_batch_strided<T, long, R>                      \
+      QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, long);
+#define QORV_GETRFNP_BATCH_STRIDED_BUF_REF(T, R, p)                                                   \
+  template void tavrin::qorv::lapack::internal::buf::ref::getrfnp_batch_strided<T, long, R>                             \
+      QORV_GETRFNP_BATCH_STRIDED_BUF_REF_PARAMS(T, long);

@@ -16,8 +16,7 @@ namespace ucf {
 
 // One element of T in every mode; only the checks and the names they report differ.
 template <typename T>
-std::int64_t potrf_scratchpad_size(sycl::queue&, qorv::uplo uplo, std::int64_t n, std::int64_t lda,
-                                   param_check mode) {
+std::int64_t potrf_scratchpad_size QORV_POTRF_SCRATCHPAD_PARAMS {
   if (mode == param_check::query || mode == param_check::routine) {
     const bool query = mode == param_check::query;
     const std::string name = query ? "potrf_scratchpad_size" : "potrf";
@@ -25,7 +24,7 @@ std::int64_t potrf_scratchpad_size(sycl::queue&, qorv::uplo uplo, std::int64_t n
     if (n < 0) utility::throw_invalid_argument(name, 3, "n");
     if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, query ? 4 : 5, "lda");
   }
-  return 1;
+  return internal::potrf_plan<T>::scratchpad_size();
 }
 
 }  // namespace ucf
@@ -48,8 +47,7 @@ std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo upper_lower, s
     const ucf::mem<T, ucf::api::buffer, 1> scratch(scratchpad, scratchpad_size, 0);                                \
     ucf::potrf<T, ucf::api::buffer>(queue, upper_lower, n, matrix, lda, scratch, scratchpad_size, {});             \
   }                                                                                                                \
-  template std::int64_t ucf::potrf_scratchpad_size<T>(sycl::queue&, qorv::uplo, std::int64_t, std::int64_t,        \
-                                                      param_check);                                                \
+  template std::int64_t ucf::potrf_scratchpad_size<T> QORV_POTRF_SCRATCHPAD_PARAMS;                                 \
   template std::int64_t potrf_scratchpad_size<T, void>(sycl::queue&, qorv::uplo, std::int64_t, std::int64_t);
 QORV_INSTANTIATE(QORV_POTRF_PUBLIC)
 #undef QORV_POTRF_PUBLIC

@@ -11,7 +11,7 @@ std::int64_t potri_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::in
 }
 
 #define QORV_POTRI_SCRATCHPAD(T, R, p)                                                                            \
-  template std::int64_t ucf::potri_scratchpad_size<T>(sycl::queue&, uplo, std::int64_t, std::int64_t, param_check); \
+  template std::int64_t ucf::potri_scratchpad_size<T> QORV_POTRI_SCRATCHPAD_PARAMS;                           \
   template std::int64_t potri_scratchpad_size<T, nullptr>(sycl::queue&, uplo, std::int64_t, std::int64_t);
 QORV_INSTANTIATE(QORV_POTRI_SCRATCHPAD)
 #undef QORV_POTRI_SCRATCHPAD

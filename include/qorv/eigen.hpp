@@ -180,8 +180,6 @@ steqr_host_layout steqr_host_copy_layout(char compz, std::int64_t n, std::int64_
 #define QORV_STEQR_USM_PARAMS(T, I, R)                                                                     \
   (sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info, T* host_ws, I host_len, \
    const std::vector<sycl::event>& deps)
-// The buffer forms of generalized.hpp spell their operands with QORV_B.
-#define QORV_B(U) sycl::buffer<U, 1>&
 #define QORV_SYEV_BUF_PARAMS(T, I, R)                                                                           \
   (sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w, \
    I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,    \

@@ -47,40 +47,60 @@ constexpr std::int64_t reduction_block() {
   return is_complex_v<T> ? 256 : 512;
 }
 
-// Parameter lists (the complex drivers carry the real work array after lwork: rwork, lrwork for
-// hegvd; rwork of 7n reals for hegvx).
-#define QORV_GST_USM_TYPES(T, I, R) \
-  sycl::queue&, I, char, I, T*, I, const T*, I, T*, I, I*, T*, I, const std::vector<sycl::event>&
-#define QORV_GST_BUF_TYPES(T, I, R)                                                                          \
-  sycl::queue&, I, char, I, sycl::buffer<T, 1>&, I, I, const sycl::buffer<T, 1>&, I, I, sycl::buffer<T, 1>&, I, \
-      I, sycl::buffer<I, 1>&, I, T*, I
-#define QORV_GST_RO_TYPES(T, I, R) \
-  sycl::queue&, I, char, I, sycl::buffer<T, 1>&, I, I, const sycl::buffer<T, 1>&, I, I, sycl::buffer<I, 1>&, I, T*, I
-#define QORV_SYGVD_USM_TYPES(T, I, R) \
-  sycl::queue&, I, char, char, I, T*, I, T*, I, R*, T*, I, I*, I, I*, T*, I, const std::vector<sycl::event>&
-#define QORV_HEGVD_USM_TYPES(T, I, R)                                                                   \
-  sycl::queue&, I, char, char, I, T*, I, T*, I, R*, T*, I, R*, I, I*, I, I*, T*, I, \
-      const std::vector<sycl::event>&
-#define QORV_SYGVD_BUF_TYPES(T, I, R)                                                                     \
-  sycl::queue&, I, char, char, I, QORV_B(T), I, I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(T), I, I, QORV_B(I), I, \
-      I, QORV_B(I), I, T*, I
-#define QORV_HEGVD_BUF_TYPES(T, I, R)                                                                     \
-  sycl::queue&, I, char, char, I, QORV_B(T), I, I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(T), I, I, QORV_B(R), I, \
-      I, QORV_B(I), I, I, QORV_B(I), I, T*, I
-#define QORV_SYGVX_USM_TYPES(T, I, R)                                                                        \
-  sycl::queue&, I, char, char, char, I, T*, I, T*, I, R, R, I, I, R, I*, R*, T*, I, T*, I, I*, I*, I*, T*, I, \
-      const std::vector<sycl::event>&
-#define QORV_HEGVX_USM_TYPES(T, I, R)                                                                            \
-  sycl::queue&, I, char, char, char, I, T*, I, T*, I, R, R, I, I, R, I*, R*, T*, I, T*, I, R*, I*, I*, I*, T*, I, \
-      const std::vector<sycl::event>&
-#define QORV_SYGVX_BUF_TYPES(T, I, R)                                                                          \
-  sycl::queue&, I, char, char, char, I, QORV_B(T), I, I, QORV_B(T), I, I, R, R, I, I, R, QORV_B(I), I, QORV_B(R), \
-      I, QORV_B(T), I, I, QORV_B(T), I, I, QORV_B(I), I, QORV_B(I), I, QORV_B(I), I, T*, I
-#define QORV_HEGVX_BUF_TYPES(T, I, R)                                                                          \
-  sycl::queue&, I, char, char, char, I, QORV_B(T), I, I, QORV_B(T), I, I, R, R, I, I, R, QORV_B(I), I, QORV_B(R), \
-      I, QORV_B(T), I, I, QORV_B(T), I, I, QORV_B(R), I, QORV_B(I), I, QORV_B(I), I, QORV_B(I), I, T*, I
+// The layer signatures, spelled once: used by the declarations below, the definitions
+// (internal/generalized/bodies.hpp) and the explicit instantiations. The complex drivers carry
+// their real work array after lwork (rwork, lrwork for hegvd; rwork of 7n reals for hegvx); the
+// buffer forms follow every buffer with its element offset; the _ro twins of the reduction have no
+// scratchpad.
+#define QORV_GST_USM_PARAMS(T, I, R)                                                                      \
+  (sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,              \
+   I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps)
+#define QORV_GST_BUF_PARAMS(T, I, R)                                                                      \
+  (sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,                      \
+   const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size, \
+   sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size)
+#define QORV_GST_RO_PARAMS(T, I, R)                                                                       \
+  (sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,                      \
+   const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<I, 1>& info, I info_off, T* host_ws,           \
+   I host_ws_size)
+#define QORV_GST_QUERY_PARAMS(I) (sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb)
+#define QORV_GVD_USM_PARAMS_WITH(T, I, R, ...)                                                            \
+  (sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,         \
+   I lwork, __VA_ARGS__ I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,                            \
+   const std::vector<sycl::event>& deps)
+#define QORV_GVX_USM_PARAMS_WITH(T, I, R, ...)                                                            \
+  (sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,      \
+   R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, __VA_ARGS__ I* iwork, I* ifail,   \
+   I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps)
+#define QORV_GVD_BUF_PARAMS_WITH(T, I, R, ...)                                                            \
+  (sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,           \
+   sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work,         \
+   I work_off, I lwork, __VA_ARGS__ sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,                       \
+   sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size)
+#define QORV_GVX_BUF_PARAMS_WITH(T, I, R, ...)                                                            \
+  (sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,      \
+   I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m,   \
+   I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz,                          \
+   sycl::buffer<T, 1>& work, I work_off, I lwork, __VA_ARGS__ sycl::buffer<I, 1>& iwork, I iwork_off,       \
+   sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws,                \
+   I host_ws_size)
+#define QORV_SYGVD_USM_PARAMS(T, I, R) QORV_GVD_USM_PARAMS_WITH(T, I, R, )
+#define QORV_HEGVD_USM_PARAMS(T, I, R) QORV_GVD_USM_PARAMS_WITH(T, I, R, R* rwork, I lrwork, )
+#define QORV_SYGVX_USM_PARAMS(T, I, R) QORV_GVX_USM_PARAMS_WITH(T, I, R, )
+#define QORV_HEGVX_USM_PARAMS(T, I, R) QORV_GVX_USM_PARAMS_WITH(T, I, R, R* rwork, )
+#define QORV_SYGVD_BUF_PARAMS(T, I, R) QORV_GVD_BUF_PARAMS_WITH(T, I, R, )
+#define QORV_HEGVD_BUF_PARAMS(T, I, R) \
+  QORV_GVD_BUF_PARAMS_WITH(T, I, R, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, )
+#define QORV_SYGVX_BUF_PARAMS(T, I, R) QORV_GVX_BUF_PARAMS_WITH(T, I, R, )
+#define QORV_HEGVX_BUF_PARAMS(T, I, R) QORV_GVX_BUF_PARAMS_WITH(T, I, R, sycl::buffer<R, 1>& rwork, I rwork_off, )
+#define QORV_GENERALIZED_POTRF_USM_PARAMS(T, I)                                                          \
+  (sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad, I scratchpad_size,                      \
+   const std::vector<sycl::event>& deps)
+#define QORV_GENERALIZED_POTRF_BUF_PARAMS(T, I)                                                          \
+  (sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad, \
+   I scratchpad_off, I scratchpad_size)
 
-// Order of the arguments, by name:
+// Order of the arguments, by name (the parameter macros above spell them):
 //   gst:   queue, itype, uplo, n, a, [a_off,] lda, b, [b_off,] ldb, scratchpad, [scratchpad_off,]
 //          scratchpad_size, info, [info_off,] host_ws, host_ws_size[, deps]   (_ro: no scratchpad)
 //   gvd:   queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, [rwork, lrwork,] iwork, liwork,
@@ -91,18 +111,18 @@ constexpr std::int64_t reduction_block() {
 #define QORV_GENERALIZED_DECLARE(name, NAME)       \
   namespace usm {                                  \
   template <typename T, typename I, typename R>    \
-  sycl::event name(NAME##_USM_TYPES(T, I, R));     \
+  sycl::event name NAME##_USM_PARAMS(T, I, R);     \
   namespace ref {                                  \
   template <typename T, typename I, typename R>    \
-  sycl::event name(NAME##_USM_TYPES(T, I, R));     \
+  sycl::event name NAME##_USM_PARAMS(T, I, R);     \
   }                                                \
   }                                                \
   namespace buf {                                  \
   template <typename T, typename I, typename R>    \
-  void name(NAME##_BUF_TYPES(T, I, R));            \
+  void name NAME##_BUF_PARAMS(T, I, R);            \
   namespace ref {                                  \
   template <typename T, typename I, typename R>    \
-  void name(NAME##_BUF_TYPES(T, I, R));            \
+  void name NAME##_BUF_PARAMS(T, I, R);            \
   }                                                \
   }
 QORV_GENERALIZED_DECLARE(sygst, QORV_GST)
@@ -115,17 +135,17 @@ QORV_GENERALIZED_DECLARE(hegvx, QORV_HEGVX)
 
 namespace buf {
 template <typename T, typename I, typename R>
-void sygst_ro(QORV_GST_RO_TYPES(T, I, R));
+void sygst_ro QORV_GST_RO_PARAMS(T, I, R);
 template <typename T, typename I, typename R>
-void hegst_ro(QORV_GST_RO_TYPES(T, I, R));
+void hegst_ro QORV_GST_RO_PARAMS(T, I, R);
 template <typename T, typename I, typename R>
-void sygvd_ro(QORV_SYGVD_BUF_TYPES(T, I, R));
+void sygvd_ro QORV_SYGVD_BUF_PARAMS(T, I, R);
 template <typename T, typename I, typename R>
-void hegvd_ro(QORV_HEGVD_BUF_TYPES(T, I, R));
+void hegvd_ro QORV_HEGVD_BUF_PARAMS(T, I, R);
 template <typename T, typename I, typename R>
-void sygvx_ro(QORV_SYGVX_BUF_TYPES(T, I, R));
+void sygvx_ro QORV_SYGVX_BUF_PARAMS(T, I, R);
 template <typename T, typename I, typename R>
-void hegvx_ro(QORV_HEGVX_BUF_TYPES(T, I, R));
+void hegvx_ro QORV_HEGVX_BUF_PARAMS(T, I, R);
 }  // namespace buf
 
 // Scratch of the reduction, in elements of T, for (queue, itype, uplo, n, lda, ldb). Which = 0: the
@@ -136,15 +156,15 @@ template <typename T>
 std::int64_t reduction_host_copy_size(std::int64_t n, std::int64_t lda, std::int64_t ldb);
 namespace usm::ref {
 template <int Which, typename T, typename I>
-I sygst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb);
+I sygst_query QORV_GST_QUERY_PARAMS(I);
 template <int Which, typename T, typename I>
-I hegst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb);
+I hegst_query QORV_GST_QUERY_PARAMS(I);
 }  // namespace usm::ref
 namespace buf::ref {
 template <int Which, typename T, typename I>
-I sygst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb);
+I sygst_query QORV_GST_QUERY_PARAMS(I);
 template <int Which, typename T, typename I>
-I hegst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb);
+I hegst_query QORV_GST_QUERY_PARAMS(I);
 }  // namespace buf::ref
 
 // Cholesky forwarders: nothing on a CPU device; elsewhere the public potrf of uplo ('U' or 'u' upper,
@@ -152,59 +172,50 @@ I hegst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb);
 // buffer form honours both offsets (a sub-buffer from the offset when it is not 0).
 namespace usm {
 template <typename T, typename I, typename R>
-sycl::event potrf(sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad, I scratchpad_size,
-                  const std::vector<sycl::event>& deps);
+sycl::event potrf QORV_GENERALIZED_POTRF_USM_PARAMS(T, I);
 }
 namespace buf {
 template <typename T, typename I, typename R>
-void potrf(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
-           I scratchpad_off, I scratchpad_size);
+void potrf QORV_GENERALIZED_POTRF_BUF_PARAMS(T, I);
 }
 
 // One routine on one memory model for one element type: the line of a per-type file,
 // QORV_INSTANTIATE_<P>(QORV_GENERALIZED_USM_<name>) or ..._BUF_<name>.
-#define QORV_GENERALIZED_USM(name, NAME, T, R)                                 \
-  template sycl::event usm::name<T, long, R>(NAME##_USM_TYPES(T, long, R));      \
-  template sycl::event usm::ref::name<T, long, R>(NAME##_USM_TYPES(T, long, R));
-#define QORV_GENERALIZED_BUF(name, NAME, T, R)                                  \
-  template void buf::name<T, long, R>(NAME##_BUF_TYPES(T, long, R));              \
-  template void buf::ref::name<T, long, R>(NAME##_BUF_TYPES(T, long, R));
-#define QORV_GENERALIZED_USM_sygst(T, R, p)                                                         \
-  QORV_GENERALIZED_USM(sygst, QORV_GST, T, R)                                                       \
-  template long usm::ref::sygst_query<0, T, long>(sycl::queue&, long, char, long, long, long); \
-  template long usm::ref::sygst_query<1, T, long>(sycl::queue&, long, char, long, long, long);
-#define QORV_GENERALIZED_USM_hegst(T, R, p)                                                         \
-  QORV_GENERALIZED_USM(hegst, QORV_GST, T, R)                                                       \
-  template long usm::ref::hegst_query<0, T, long>(sycl::queue&, long, char, long, long, long); \
-  template long usm::ref::hegst_query<1, T, long>(sycl::queue&, long, char, long, long, long);
-#define QORV_GENERALIZED_BUF_sygst(T, R, p)                                                         \
-  QORV_GENERALIZED_BUF(sygst, QORV_GST, T, R)                                                       \
-  template void buf::sygst_ro<T, long, R>(QORV_GST_RO_TYPES(T, long, R));                          \
-  template long buf::ref::sygst_query<0, T, long>(sycl::queue&, long, char, long, long, long); \
-  template long buf::ref::sygst_query<1, T, long>(sycl::queue&, long, char, long, long, long);
-#define QORV_GENERALIZED_BUF_hegst(T, R, p)                                                         \
-  QORV_GENERALIZED_BUF(hegst, QORV_GST, T, R)                                                       \
-  template void buf::hegst_ro<T, long, R>(QORV_GST_RO_TYPES(T, long, R));                          \
-  template long buf::ref::hegst_query<0, T, long>(sycl::queue&, long, char, long, long, long); \
-  template long buf::ref::hegst_query<1, T, long>(sycl::queue&, long, char, long, long, long);
+#define QORV_GENERALIZED_USM(name, NAME, T, R)                               \
+  template sycl::event usm::name<T, long, R> NAME##_USM_PARAMS(T, long, R);     \
+  template sycl::event usm::ref::name<T, long, R> NAME##_USM_PARAMS(T, long, R);
+#define QORV_GENERALIZED_BUF(name, NAME, T, R)                               \
+  template void buf::name<T, long, R> NAME##_BUF_PARAMS(T, long, R);           \
+  template void buf::ref::name<T, long, R> NAME##_BUF_PARAMS(T, long, R);
+#define QORV_GENERALIZED_QUERIES(model, name, T)                                     \
+  template long model::ref::name##_query<0, T, long> QORV_GST_QUERY_PARAMS(long); \
+  template long model::ref::name##_query<1, T, long> QORV_GST_QUERY_PARAMS(long);
+#define QORV_GENERALIZED_USM_sygst(T, R, p) \
+  QORV_GENERALIZED_USM(sygst, QORV_GST, T, R) QORV_GENERALIZED_QUERIES(usm, sygst, T)
+#define QORV_GENERALIZED_USM_hegst(T, R, p) \
+  QORV_GENERALIZED_USM(hegst, QORV_GST, T, R) QORV_GENERALIZED_QUERIES(usm, hegst, T)
+#define QORV_GENERALIZED_BUF_sygst(T, R, p)                                     \
+  QORV_GENERALIZED_BUF(sygst, QORV_GST, T, R)                                   \
+  template void buf::sygst_ro<T, long, R> QORV_GST_RO_PARAMS(T, long, R);       \
+  QORV_GENERALIZED_QUERIES(buf, sygst, T)
+#define QORV_GENERALIZED_BUF_hegst(T, R, p)                                     \
+  QORV_GENERALIZED_BUF(hegst, QORV_GST, T, R)                                   \
+  template void buf::hegst_ro<T, long, R> QORV_GST_RO_PARAMS(T, long, R);       \
+  QORV_GENERALIZED_QUERIES(buf, hegst, T)
 #define QORV_GENERALIZED_USM_sygvd(T, R, p) QORV_GENERALIZED_USM(sygvd, QORV_SYGVD, T, R)
 #define QORV_GENERALIZED_USM_hegvd(T, R, p) QORV_GENERALIZED_USM(hegvd, QORV_HEGVD, T, R)
 #define QORV_GENERALIZED_USM_sygvx(T, R, p) QORV_GENERALIZED_USM(sygvx, QORV_SYGVX, T, R)
 #define QORV_GENERALIZED_USM_hegvx(T, R, p) QORV_GENERALIZED_USM(hegvx, QORV_HEGVX, T, R)
-#define QORV_GENERALIZED_BUF_sygvd(T, R, p) \
-  QORV_GENERALIZED_BUF(sygvd, QORV_SYGVD, T, R) template void buf::sygvd_ro<T, long, R>(QORV_SYGVD_BUF_TYPES(T, long, R));
-#define QORV_GENERALIZED_BUF_hegvd(T, R, p) \
-  QORV_GENERALIZED_BUF(hegvd, QORV_HEGVD, T, R) template void buf::hegvd_ro<T, long, R>(QORV_HEGVD_BUF_TYPES(T, long, R));
-#define QORV_GENERALIZED_BUF_sygvx(T, R, p) \
-  QORV_GENERALIZED_BUF(sygvx, QORV_SYGVX, T, R) template void buf::sygvx_ro<T, long, R>(QORV_SYGVX_BUF_TYPES(T, long, R));
-#define QORV_GENERALIZED_BUF_hegvx(T, R, p) \
-  QORV_GENERALIZED_BUF(hegvx, QORV_HEGVX, T, R) template void buf::hegvx_ro<T, long, R>(QORV_HEGVX_BUF_TYPES(T, long, R));
-#define QORV_GENERALIZED_USM_potrf(T, R, p)                                                                  \
-  template sycl::event usm::potrf<T, long, R>(sycl::queue&, char, long, T*, long, T*, long,                  \
-                                              const std::vector<sycl::event>&);
-#define QORV_GENERALIZED_BUF_potrf(T, R, p)                                                                  \
-  template void buf::potrf<T, long, R>(sycl::queue&, char, long, sycl::buffer<T, 1>&, long, long,            \
-                                       sycl::buffer<T, 1>&, long, long);
+#define QORV_GENERALIZED_BUF_DRIVER(name, NAME, T, R) \
+  QORV_GENERALIZED_BUF(name, NAME, T, R) template void buf::name##_ro<T, long, R> NAME##_BUF_PARAMS(T, long, R);
+#define QORV_GENERALIZED_BUF_sygvd(T, R, p) QORV_GENERALIZED_BUF_DRIVER(sygvd, QORV_SYGVD, T, R)
+#define QORV_GENERALIZED_BUF_hegvd(T, R, p) QORV_GENERALIZED_BUF_DRIVER(hegvd, QORV_HEGVD, T, R)
+#define QORV_GENERALIZED_BUF_sygvx(T, R, p) QORV_GENERALIZED_BUF_DRIVER(sygvx, QORV_SYGVX, T, R)
+#define QORV_GENERALIZED_BUF_hegvx(T, R, p) QORV_GENERALIZED_BUF_DRIVER(hegvx, QORV_HEGVX, T, R)
+#define QORV_GENERALIZED_USM_potrf(T, R, p) \
+  template sycl::event usm::potrf<T, long, R> QORV_GENERALIZED_POTRF_USM_PARAMS(T, long);
+#define QORV_GENERALIZED_BUF_potrf(T, R, p) \
+  template void buf::potrf<T, long, R> QORV_GENERALIZED_POTRF_BUF_PARAMS(T, long);
 
 // The figures of the standard solver on the reduced problem of a reference-road call (never on a CPU
 // device): its work arrays and, on USM, the host memory of its road, as the standard front ends size

@@ -30,56 +30,86 @@
 
 #include <qorv/plan.hpp>
 
+// Each layer's parameter list, spelled once: the declarations below, the definitions
+// (internal/lu_batch_int.hpp, internal/lu_batch_ref.hpp) and the explicit instantiations use these.
+// The dispatchers carry a scratchpad (USM) or host-workspace (buffers) pair that is not read; the
+// reference launchers (and the optimized ones, with the USM reference lists) do not.
+#define QORV_GETRF_BATCH_GROUP_USM_PARAMS(T, I)                                                             \
+  (sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,               \
+   const I* group_sizes, I* info, T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps)
+#define QORV_GETRF_BATCH_STRIDED_USM_PARAMS(T, I)                                                           \
+  (sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv, I batch_size, I* info,   \
+   T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps)
+#define QORV_GETRFNP_BATCH_GROUP_USM_PARAMS(T, I)                                                           \
+  (sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count, const I* group_sizes,    \
+   I* info, T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps)
+#define QORV_GETRFNP_BATCH_STRIDED_USM_PARAMS(T, I)                                                         \
+  (sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info, T* scratchpad,            \
+   I scratchpad_size, const std::vector<sycl::event>& deps)
+#define QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, I)                                                         \
+  (sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,               \
+   const I* group_sizes, I* info, const std::vector<sycl::event>& deps)
+#define QORV_GETRF_BATCH_STRIDED_USM_REF_PARAMS(T, I)                                                       \
+  (sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv, I batch_size, I* info,   \
+   const std::vector<sycl::event>& deps)
+#define QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS(T, I)                                                       \
+  (sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count, const I* group_sizes,    \
+   I* info, const std::vector<sycl::event>& deps)
+#define QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, I) \
+  (sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info, const std::vector<sycl::event>& deps)
+#define QORV_GETRF_BATCH_STRIDED_BUF_PARAMS(T, I)                                                           \
+  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a, sycl::buffer<I, 1>& ipiv, \
+   I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,       \
+   I host_workspace_size)
+#define QORV_GETRFNP_BATCH_STRIDED_BUF_PARAMS(T, I)                                                         \
+  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a, I batch_size,          \
+   sycl::buffer<I, 1>& info, I info_off, T* host_workspace, I host_workspace_size)
+#define QORV_GETRF_BATCH_STRIDED_BUF_REF_PARAMS(T, I)                                                       \
+  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a, sycl::buffer<I, 1>& ipiv, \
+   I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info, I info_off)
+#define QORV_GETRFNP_BATCH_STRIDED_BUF_REF_PARAMS(T, I)                                                     \
+  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a, I batch_size,          \
+   sycl::buffer<I, 1>& info, I info_off)
+
 namespace tavrin::qorv::lapack::internal {
 
 namespace usm {
 
 // Dispatcher: grouped batch with partial pivoting.
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
-                              const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
-                              const std::vector<sycl::event>& deps);
+sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_PARAMS(T, I);
 
 // Dispatcher: strided batch with partial pivoting; matrix k at a + k*stride_a, its pivots at
 // ipiv + k*stride_ipiv, its slot info[k].
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,
-                                I batch_size, I* info, T* scratchpad, I scratchpad_size,
-                                const std::vector<sycl::event>& deps);
+sycl::event getrf_batch_strided QORV_GETRF_BATCH_STRIDED_USM_PARAMS(T, I);
 
 // Dispatcher: grouped batch without pivoting.
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
-                                const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
-                                const std::vector<sycl::event>& deps);
+sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_PARAMS(T, I);
 
 // Dispatcher: strided batch without pivoting.
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
-                                  T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps);
+sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_PARAMS(T, I);
 
 namespace ref {
 
 // Reference kernels, one work-item per matrix; one kernel per group, all after `deps`, joined.
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
-                              const I* group_sizes, I* info, const std::vector<sycl::event>& deps);
+sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, I);
 
 // Reference kernel, one work-item per matrix, after `deps`.
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,
-                                I batch_size, I* info, const std::vector<sycl::event>& deps);
+sycl::event getrf_batch_strided QORV_GETRF_BATCH_STRIDED_USM_REF_PARAMS(T, I);
 
 // Reference kernels without pivoting, one work-item per matrix; one kernel per group, joined.
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
-                                const I* group_sizes, I* info, const std::vector<sycl::event>& deps);
+sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS(T, I);
 
 // Reference kernel without pivoting, one work-item per matrix. Also the fallback of the optimized
 // strided road when it has no generated kernel for the shape.
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
-                                  const std::vector<sycl::event>& deps);
+sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, I);
 
 }  // namespace ref
 
@@ -92,17 +122,13 @@ namespace opt {
 inline constexpr bool batch_lu_built = false;
 
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
-                              const I* group_sizes, I* info, const std::vector<sycl::event>& deps);
+sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, I);
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,
-                                I batch_size, I* info, const std::vector<sycl::event>& deps);
+sycl::event getrf_batch_strided QORV_GETRF_BATCH_STRIDED_USM_REF_PARAMS(T, I);
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
-                                const I* group_sizes, I* info, const std::vector<sycl::event>& deps);
+sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS(T, I);
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
-                                  const std::vector<sycl::event>& deps);
+sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, I);
 
 }  // namespace opt
 }  // namespace usm
@@ -130,28 +156,21 @@ namespace buf {
 // Dispatcher: strided batch with partial pivoting on buffers; matrix k at element a_off + k*stride_a
 // of a, its pivots at ipiv_off + k*stride_ipiv of ipiv, its slot at info_off + k of info.
 template <typename T, typename I, typename R>
-void getrf_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
-                         sycl::buffer<I, 1>& ipiv, I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info,
-                         I info_off, T* host_workspace, I host_workspace_size);
+void getrf_batch_strided QORV_GETRF_BATCH_STRIDED_BUF_PARAMS(T, I);
 
 // Dispatcher: strided batch without pivoting on buffers.
 template <typename T, typename I, typename R>
-void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
-                           I batch_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
-                           I host_workspace_size);
+void getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_BUF_PARAMS(T, I);
 
 namespace ref {
 
 // Reference kernel with partial pivoting on buffers, one work-item per matrix.
 template <typename T, typename I, typename R>
-void getrf_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
-                         sycl::buffer<I, 1>& ipiv, I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info,
-                         I info_off);
+void getrf_batch_strided QORV_GETRF_BATCH_STRIDED_BUF_REF_PARAMS(T, I);
 
 // Reference kernel without pivoting on buffers, one work-item per matrix.
 template <typename T, typename I, typename R>
-void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
-                           I batch_size, sycl::buffer<I, 1>& info, I info_off);
+void getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_BUF_REF_PARAMS(T, I);
 
 }  // namespace ref
 }  // namespace buf

@@ -28,6 +28,27 @@
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/types.hpp>
 
+// The layer signatures, spelled once: used by the declarations below, the definitions
+// (ucf/cholesky/, ucf/potrf.cpp) and the explicit instantiations (QORV_POTRF_USM, QORV_POTRF_BUF).
+// The names resolve inside tavrin::qorv::gpu::internal (leaf launchers, driver) and
+// tavrin::qorv::lapack::ucf (scratchpad query, front, dispatcher; M is a ucf::api). n of the
+// code-6 full-block launcher is not read.
+#define QORV_POTRF_LEAF_PARAMS(A, I)                                                                      \
+  (sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda, I& info, std::int64_t n, \
+   sycl::event& dep, const std::vector<sycl::event>* deps)
+#define QORV_POTRF_RL_PARAMS(A, I)                                                                         \
+  (sycl::queue& queue, std::int64_t j0, bool upper_flag, std::int64_t n, A& a, std::int64_t lda, I& info,  \
+   std::int64_t nb, sycl::event& update, sycl::event& block, const std::vector<sycl::event>*& deps,        \
+   std::int64_t a_off)
+#define QORV_POTRF_SCRATCHPAD_PARAMS \
+  (sycl::queue& queue, qorv::uplo uplo, std::int64_t n, std::int64_t lda, param_check mode)
+#define QORV_POTRF_PARAMS(T, M)                                                                    \
+  (sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,          \
+   mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps)
+#define QORV_POTRF_DISPATCH_PARAMS(T, M)                                                                   \
+  (sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda, mem<int, M, 1> info, \
+   const std::vector<sycl::event>& deps)
+
 namespace tavrin::qorv::gpu::internal {
 
 struct upper {};
@@ -54,14 +75,11 @@ std::int64_t potrf_block_size(int arch, std::int64_t n) {
 //   potrf_sycl_kernel_tail  T real, a last block of width n, 1 <= n <= 31, architecture code 6
 //   potrf_sycl_kernel_def   any T, a block of width n, 1 <= n <= 32
 template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
-                              I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps);
+sycl::event potrf_sycl_kernel QORV_POTRF_LEAF_PARAMS(A, I);
 template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel_tail(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
-                                   I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps);
+sycl::event potrf_sycl_kernel_tail QORV_POTRF_LEAF_PARAMS(A, I);
 template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel_def(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
-                                  I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps);
+sycl::event potrf_sycl_kernel_def QORV_POTRF_LEAF_PARAMS(A, I);
 
 // Recursive right-looking blocked driver: factors rows and columns j0 .. j0 + n - 1 in blocks of
 // width nb (a nested run with width 32 per outer block), solving the panel and updating the
@@ -71,30 +89,48 @@ sycl::event potrf_sycl_kernel_def(sycl::queue& queue, A& a, std::int64_t j, std:
 // runtime's tracking. Real types read running_arch(queue) at every leaf launch (code 6: the
 // sub-group kernels). An nb below 1 is taken as 1.
 template <typename T, typename A, typename I>
-sycl::event potrf_rl(sycl::queue& queue, std::int64_t j0, bool upper, std::int64_t n, A& a, std::int64_t lda,
-                     I& info, std::int64_t nb, sycl::event& update, sycl::event& block,
-                     const std::vector<sycl::event>*& deps, std::int64_t a_off);
+sycl::event potrf_rl QORV_POTRF_RL_PARAMS(A, I);
 
 }  // namespace tavrin::qorv::gpu::internal
+
+namespace tavrin::qorv::lapack::internal {
+
+// The plan of one Cholesky factorization of order n: a device that is not a GPU takes the host
+// LAPACK on the caller's memory after deps (host_task); a GPU the blocked driver (reference), whose
+// outer block width nb follows the device's running architecture (asked only on that road). The
+// device work is the info word, one element of T; there is no host copy, so no host length.
+template <typename T>
+struct potrf_plan {
+  road way = road::host_task;
+  std::int64_t nb = 0;
+  static constexpr std::int64_t host_len = 0;
+
+  potrf_plan(sycl::queue& queue, std::int64_t n) {
+    if (queue.get_device().is_gpu()) {
+      way = road::reference;
+      nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
+    }
+  }
+  static constexpr std::int64_t scratchpad_size() { return 1; }
+};
+
+}  // namespace tavrin::qorv::lapack::internal
 
 namespace tavrin::qorv::lapack::ucf {
 
 // One element of T (room for the 32-bit info word) for every accepted input; `mode` chooses the
 // checks and the routine name they report under.
 template <typename T>
-std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, std::int64_t lda,
-                                   param_check mode);
+std::int64_t potrf_scratchpad_size QORV_POTRF_SCRATCHPAD_PARAMS;
 
 // The single-matrix front: checks (routine "potrf"), logs, and factors in place through
 // potrf_dispatch, with the scratchpad's first four bytes as the info word. Finished on return;
 // a positive info throws computation_error.
 template <typename T, api M>
-sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
-                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
+sycl::event potrf QORV_POTRF_PARAMS(T, M);
 
 // The dispatcher behind the front: GPU driver or host LAPACK; synchronous; no argument checks.
 template <typename T, api M>
-sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
-                           mem<int, M, 1> info, const std::vector<sycl::event>& deps);
+sycl::event potrf_dispatch QORV_POTRF_DISPATCH_PARAMS(T, M);
 
 }  // namespace tavrin::qorv::lapack::ucf

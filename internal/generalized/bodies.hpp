@@ -475,35 +475,30 @@ sycl::event expert(sycl::queue& queue, I itype, char jobz, char range, char uplo
 
 namespace usm {
 
-#define QORV_GST_USM_PARAMS                                                                                  \
-  (sycl::queue & queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad, I scratchpad_size, \
-   I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps)
 #define QORV_GST_USM_ARGS queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps
 // sygst and hegst are the one reduction under the names of the real and the complex types.
 #define QORV_GST_USM_DEFINE(name)                                                  \
   template <typename T, typename I, typename R>                                  \
-  sycl::event name QORV_GST_USM_PARAMS {                                         \
+  sycl::event name QORV_GST_USM_PARAMS(T, I, R) {                                         \
     return generalized::reduce<T, I, R>(QORV_GST_USM_ARGS);                      \
   }                                                                              \
   namespace ref {                                                                \
   template <typename T, typename I, typename R>                                  \
-  sycl::event name QORV_GST_USM_PARAMS {                                         \
+  sycl::event name QORV_GST_USM_PARAMS(T, I, R) {                                         \
     return generalized::reduce_blocked<T, I, R>(QORV_GST_USM_ARGS);              \
   }                                                                              \
   template <int Which, typename T, typename I>                                   \
-  I name##_query(sycl::queue&, I, char, I n, I lda, I ldb) {                     \
+  I name##_query QORV_GST_QUERY_PARAMS(I) {                                      \
     return generalized::reduction_query<Which, T, I>(true, n, lda, ldb);         \
   }                                                                              \
   }
 QORV_GST_USM_DEFINE(sygst)
 QORV_GST_USM_DEFINE(hegst)
 #undef QORV_GST_USM_DEFINE
-#undef QORV_GST_USM_PARAMS
 #undef QORV_GST_USM_ARGS
 
 template <typename T, typename I, typename R>
-sycl::event potrf(sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad, I scratchpad_size,
-                  const std::vector<sycl::event>& deps) {
+sycl::event potrf QORV_GENERALIZED_POTRF_USM_PARAMS(T, I) {
   if (queue.get_device().is_cpu()) return {};
   return lapack::potrf(queue, generalized::upper(uplo) ? qorv::uplo::upper : qorv::uplo::lower, n, a, lda, scratchpad,
                        scratchpad_size, deps);
@@ -522,25 +517,16 @@ sycl::event potrf(sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad
     return generalized::road##_reference<T, I, R> args;                \
   }                                                                    \
   }
-#define QORV_GVD_USM_PARAMS(...)                                                                              \
-  (sycl::queue & queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, \
-   __VA_ARGS__ I* iwork, I liwork, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps)
-#define QORV_GVX_USM_PARAMS(...)                                                                                  \
-  (sycl::queue & queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, \
-   I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, __VA_ARGS__ I* iwork, I* ifail, I* info, T* host_ws,  \
-   I host_ws_size, const std::vector<sycl::event>& deps)
 #define QORV_GVD_USM_ARGS(rwork, lrwork) \
   (queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork, iwork, liwork, info, host_ws, deps)
 #define QORV_GVX_USM_ARGS(rwork)                                                                                   \
   (queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork, \
    iwork, ifail, info, host_ws, deps)
-QORV_GV_USM_DEFINE(sygvd, QORV_GVD_USM_PARAMS(), dc, QORV_GVD_USM_ARGS(nullptr, I(0)))
-QORV_GV_USM_DEFINE(hegvd, QORV_GVD_USM_PARAMS(R* rwork, I lrwork, ), dc, QORV_GVD_USM_ARGS(rwork, lrwork))
-QORV_GV_USM_DEFINE(sygvx, QORV_GVX_USM_PARAMS(), expert, QORV_GVX_USM_ARGS(nullptr))
-QORV_GV_USM_DEFINE(hegvx, QORV_GVX_USM_PARAMS(R* rwork, ), expert, QORV_GVX_USM_ARGS(rwork))
+QORV_GV_USM_DEFINE(sygvd, QORV_SYGVD_USM_PARAMS(T, I, R), dc, QORV_GVD_USM_ARGS(nullptr, I(0)))
+QORV_GV_USM_DEFINE(hegvd, QORV_HEGVD_USM_PARAMS(T, I, R), dc, QORV_GVD_USM_ARGS(rwork, lrwork))
+QORV_GV_USM_DEFINE(sygvx, QORV_SYGVX_USM_PARAMS(T, I, R), expert, QORV_GVX_USM_ARGS(nullptr))
+QORV_GV_USM_DEFINE(hegvx, QORV_HEGVX_USM_PARAMS(T, I, R), expert, QORV_GVX_USM_ARGS(rwork))
 #undef QORV_GV_USM_DEFINE
-#undef QORV_GVD_USM_PARAMS
-#undef QORV_GVX_USM_PARAMS
 #undef QORV_GVD_USM_ARGS
 #undef QORV_GVX_USM_ARGS
 
@@ -551,8 +537,7 @@ QORV_GV_USM_DEFINE(hegvx, QORV_GVX_USM_PARAMS(R* rwork, ), expert, QORV_GVX_USM_
 namespace buf {
 
 template <typename T, typename I, typename R>
-void potrf(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
-           I scratchpad_off, I scratchpad_size) {
+void potrf QORV_GENERALIZED_POTRF_BUF_PARAMS(T, I) {
   if (queue.get_device().is_cpu()) return;
   const qorv::uplo ul = generalized::upper(uplo) ? qorv::uplo::upper : qorv::uplo::lower;
   // The public potrf works from the first element of its buffers: a non-zero offset is taken as a
@@ -566,32 +551,25 @@ void potrf(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I
   lapack::potrf(queue, ul, n, fa, lda, fs, scratchpad_size);
 }
 
-#define QORV_GST_BUF_PARAMS                                                                                     \
-  (sycl::queue & queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,                          \
-   const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,      \
-   sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size)
-#define QORV_GST_RO_PARAMS                                                                                      \
-  (sycl::queue & queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,                          \
-   const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size)
 #define QORV_GST_BUF_DEFINE(name)                                                                                \
   template <typename T, typename I, typename R>                                                                  \
-  void name##_ro QORV_GST_RO_PARAMS {                                                                            \
+  void name##_ro QORV_GST_RO_PARAMS(T, I, R) {                                                                            \
     generalized::submit_reduction_host_task<T, I>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, info,     \
                                                   info_off);                                                     \
   }                                                                                                              \
   namespace ref {                                                                                                \
   template <typename T, typename I, typename R>                                                                  \
-  void name QORV_GST_BUF_PARAMS {                                                                                \
+  void name QORV_GST_BUF_PARAMS(T, I, R) {                                                                                \
     generalized::reduce_blocked<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, \
                                          info, info_off);                                                        \
   }                                                                                                              \
   template <int Which, typename T, typename I>                                                                   \
-  I name##_query(sycl::queue&, I, char, I n, I lda, I ldb) {                                                     \
+  I name##_query QORV_GST_QUERY_PARAMS(I) {                                                                      \
     return generalized::reduction_query<Which, T, I>(false, n, lda, ldb);                                        \
   }                                                                                                              \
   }                                                                                                              \
   template <typename T, typename I, typename R>                                                                  \
-  void name QORV_GST_BUF_PARAMS {                                                                                \
+  void name QORV_GST_BUF_PARAMS(T, I, R) {                                                                                \
     if (queue.get_device().is_cpu())                                                                             \
       generalized::submit_reduction_host_task<T, I>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, info,   \
                                                     info_off);                                                   \
@@ -605,8 +583,6 @@ void potrf(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I
 QORV_GST_BUF_DEFINE(sygst)
 QORV_GST_BUF_DEFINE(hegst)
 #undef QORV_GST_BUF_DEFINE
-#undef QORV_GST_BUF_PARAMS
-#undef QORV_GST_RO_PARAMS
 
 }  // namespace buf
 
@@ -731,47 +707,34 @@ void expert_reference(sycl::queue& queue, I itype, char jobz, char range, char u
 
 namespace buf {
 
-#define QORV_GVD_BUF_PARAMS(...)                                                                                  \
-  (sycl::queue & queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,                 \
-   sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,     \
-   I lwork, __VA_ARGS__ sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off,     \
-   T* host_ws, I host_ws_size)
 #define QORV_GVD_COMMON queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work, work_off
 QORV_GV_BUF_DEFINE(
-    sygvd, QORV_GVD_BUF_PARAMS(),
+    sygvd, QORV_SYGVD_BUF_PARAMS(T, I, R),
     (generalized::submit_dc_host_task<T, I, R>(QORV_GVD_COMMON, lwork, nullptr, I(0), I(0), iwork, iwork_off, liwork,
                                               info, info_off)),
     (QORV_GVD_COMMON, lwork, iwork, iwork_off, liwork, info, info_off, host_ws, host_ws_size),
     (generalized::dc_reference<T, I, R>(QORV_GVD_COMMON, lwork, nullptr, I(0), iwork, iwork_off, info, info_off)))
 QORV_GV_BUF_DEFINE(
-    hegvd, QORV_GVD_BUF_PARAMS(sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, ),
+    hegvd, QORV_HEGVD_BUF_PARAMS(T, I, R),
     (generalized::submit_dc_host_task<T, I, R>(QORV_GVD_COMMON, lwork, &rwork, rwork_off, lrwork, iwork, iwork_off,
                                               liwork, info, info_off)),
     (QORV_GVD_COMMON, lwork, rwork, rwork_off, lrwork, iwork, iwork_off, liwork, info, info_off, host_ws,
      host_ws_size),
     (generalized::dc_reference<T, I, R>(QORV_GVD_COMMON, lwork, &rwork, rwork_off, iwork, iwork_off, info, info_off)))
-#undef QORV_GVD_BUF_PARAMS
 #undef QORV_GVD_COMMON
 
-#define QORV_GVX_BUF_PARAMS(...)                                                                                    \
-  (sycl::queue & queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,       \
-   sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,          \
-   sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,      \
-   I lwork, __VA_ARGS__ sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,              \
-   sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size)
 #define QORV_GVX_COMMON                                                                                           \
   queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, \
       z_off, ldz, work, work_off, lwork
 #define QORV_GVX_TAIL iwork, iwork_off, ifail, ifail_off, info, info_off
-QORV_GV_BUF_DEFINE(sygvx, QORV_GVX_BUF_PARAMS(),
+QORV_GV_BUF_DEFINE(sygvx, QORV_SYGVX_BUF_PARAMS(T, I, R),
                    (generalized::submit_expert_host_task<T, I, R>(QORV_GVX_COMMON, nullptr, I(0), QORV_GVX_TAIL)),
                    (QORV_GVX_COMMON, QORV_GVX_TAIL, host_ws, host_ws_size),
                    (generalized::expert_reference<T, I, R>(QORV_GVX_COMMON, nullptr, I(0), QORV_GVX_TAIL)))
-QORV_GV_BUF_DEFINE(hegvx, QORV_GVX_BUF_PARAMS(sycl::buffer<R, 1>& rwork, I rwork_off, ),
+QORV_GV_BUF_DEFINE(hegvx, QORV_HEGVX_BUF_PARAMS(T, I, R),
                    (generalized::submit_expert_host_task<T, I, R>(QORV_GVX_COMMON, &rwork, rwork_off, QORV_GVX_TAIL)),
                    (QORV_GVX_COMMON, rwork, rwork_off, QORV_GVX_TAIL, host_ws, host_ws_size),
                    (generalized::expert_reference<T, I, R>(QORV_GVX_COMMON, &rwork, rwork_off, QORV_GVX_TAIL)))
-#undef QORV_GVX_BUF_PARAMS
 #undef QORV_GVX_COMMON
 #undef QORV_GVX_TAIL
 

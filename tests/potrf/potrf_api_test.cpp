@@ -504,5 +504,29 @@ TEST(PotrfArchitecture, BlockWidth) {
   }
 }
 
+// The plan is the one place the road and the block width are decided: a GPU takes the blocked
+// driver with the width of its running architecture, any other device the host LAPACK; the
+// scratchpad query answers the plan's size and nothing is kept on the host.
+TEST(PotrfPlan, RoadBlockWidthAndSizes) {
+  namespace gi = tavrin::qorv::gpu::internal;
+  namespace li = tavrin::qorv::lapack::internal;
+  for (device_kind d : both_devices) {
+    SCOPED_TRACE(name_of(d));
+    sycl::queue q = make_queue(d);
+    for (std::int64_t n : {1, 512, 513, 5000}) {
+      const li::potrf_plan<double> plan(q, n);
+      if (q.get_device().is_gpu()) {
+        EXPECT_EQ(plan.way, li::road::reference);
+        EXPECT_EQ(plan.nb, gi::potrf_block_size<double>(gi::running_arch(q), n));
+      } else {
+        EXPECT_EQ(plan.way, li::road::host_task);
+        EXPECT_EQ(plan.nb, 0);
+      }
+      EXPECT_EQ(plan.host_len, 0);
+      EXPECT_EQ(lapack::potrf_scratchpad_size<double>(q, uplo::lower, n, n), plan.scratchpad_size());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cholesky_test

@@ -282,8 +282,7 @@ sycl::event launch_leaf(sycl::queue& queue, A& a, I& info, std::int64_t tile_edg
 }  // namespace cholesky
 
 template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
-                              I& info, std::int64_t, sycl::event& dep, const std::vector<sycl::event>* deps) {
+sycl::event potrf_sycl_kernel QORV_POTRF_LEAF_PARAMS(A, I) {
   static_assert(!lapack::is_complex_v<T>, "the code-6 kernels exist for the real types only");
   return cholesky::launch_leaf<T>(queue, a, info, cholesky::ll_tile, dep, deps, [&](auto ah, auto ih, auto tile) {
     return cholesky::potrf_ll_kernel<Kind, false, decltype(ah), decltype(ih), T>{cholesky::leaf_width, ih, j, ah,
@@ -292,8 +291,7 @@ sycl::event potrf_sycl_kernel(sycl::queue& queue, A& a, std::int64_t j, std::int
 }
 
 template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel_tail(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
-                                   I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps) {
+sycl::event potrf_sycl_kernel_tail QORV_POTRF_LEAF_PARAMS(A, I) {
   static_assert(!lapack::is_complex_v<T>, "the code-6 kernels exist for the real types only");
   return cholesky::launch_leaf<T>(queue, a, info, cholesky::ll_tile, dep, deps, [&](auto ah, auto ih, auto tile) {
     return cholesky::potrf_ll_kernel<Kind, true, decltype(ah), decltype(ih), T>{n, ih, j, ah, offset, lda, tile};
@@ -301,8 +299,7 @@ sycl::event potrf_sycl_kernel_tail(sycl::queue& queue, A& a, std::int64_t j, std
 }
 
 template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel_def(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
-                                  I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps) {
+sycl::event potrf_sycl_kernel_def QORV_POTRF_LEAF_PARAMS(A, I) {
   return cholesky::launch_leaf<T>(queue, a, info, cholesky::leaf_width, dep, deps, [&](auto ah, auto ih, auto tile) {
     return cholesky::potrf_kernel<Kind, decltype(ah), decltype(ih), T>{ih, j, ah, offset, lda, n, tile};
   });

@@ -51,14 +51,14 @@ std::int64_t potrf_host(qorv::uplo uplo, std::int64_t n, const mem<T, M, 2>& a, 
 }  // namespace cholesky
 
 template <typename T, api M>
-sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
-                           mem<int, M, 1> info, const std::vector<sycl::event>& deps) {
+sycl::event potrf_dispatch QORV_POTRF_DISPATCH_PARAMS(T, M) {
   if (n == 0) return utility::fold(queue, deps);
   a.rows = n;
   a.cols = n;
   a.ld = lda;
   std::int64_t code = 0;
-  if (!queue.get_device().is_gpu()) {
+  const internal::potrf_plan<T> plan(queue, n);
+  if (plan.way == internal::road::host_task) {
     code = cholesky::potrf_host(uplo, n, a, lda, deps);
   } else {
     const bool upper_flag = uplo == qorv::uplo::upper;
@@ -66,9 +66,8 @@ sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, 
     sycl::event chain;
     sycl::event last;
     const auto run = [&](auto& matrix, auto& word, std::int64_t offset) {
-      const std::int64_t nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
-      return gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, matrix, lda, word, nb, chain, chain, dep_list,
-                                        offset);
+      return gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, matrix, lda, word, plan.nb, chain, chain,
+                                        dep_list, offset);
     };
     if constexpr (M == api::usm) {
       T* ap = a.ptr();
@@ -93,8 +92,7 @@ sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, 
 }
 
 template <typename T, api M>
-sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
-                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+sycl::event potrf QORV_POTRF_PARAMS(T, M) {
   const auto fail = [](std::int64_t position, const char* name) {
     utility::throw_invalid_argument("potrf", position, name);
   };
@@ -117,24 +115,21 @@ sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
 
 // Explicit instances for one element type and memory model: the front, the dispatcher and the
 // driver (with the portable launcher it reaches), and for the real types the code-6 launchers.
-#define QORV_POTRF_INSTANCES(T, M, A, I)                                                                          \
-  template sycl::event tavrin::qorv::lapack::ucf::potrf<T, M>(                                                    \
-      sycl::queue&, tavrin::qorv::uplo, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t,      \
-      tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t, const std::vector<sycl::event>&);                   \
-  template sycl::event tavrin::qorv::lapack::ucf::potrf_dispatch<T, M>(                                           \
-      sycl::queue&, tavrin::qorv::uplo, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t,      \
-      tavrin::qorv::lapack::ucf::mem<int, M, 1>, const std::vector<sycl::event>&);                               \
-  template sycl::event tavrin::qorv::gpu::internal::potrf_rl<T, A, I>(                                            \
-      sycl::queue&, std::int64_t, bool, std::int64_t, A&, std::int64_t, I&, std::int64_t, sycl::event&,           \
-      sycl::event&, const std::vector<sycl::event>*&, std::int64_t);                                              \
-  QORV_POTRF_LAUNCHER(potrf_sycl_kernel_def, T, A, I, upper)                                                      \
+#define QORV_POTRF_INSTANCES(T, M, A, I)                                                            \
+  namespace tavrin::qorv::lapack::ucf {                                                             \
+  template sycl::event potrf<T, M> QORV_POTRF_PARAMS(T, M);                                          \
+  template sycl::event potrf_dispatch<T, M> QORV_POTRF_DISPATCH_PARAMS(T, M);                        \
+  }                                                                                                 \
+  namespace tavrin::qorv::gpu::internal {                                                           \
+  template sycl::event potrf_rl<T, A, I> QORV_POTRF_RL_PARAMS(A, I);                                 \
+  }                                                                                                 \
+  QORV_POTRF_LAUNCHER(potrf_sycl_kernel_def, T, A, I, upper)                                        \
   QORV_POTRF_LAUNCHER(potrf_sycl_kernel_def, T, A, I, lower)
 
-#define QORV_POTRF_LAUNCHER(launcher, T, A, I, K)                                                                 \
-  template sycl::event tavrin::qorv::gpu::internal::launcher<                                                     \
-      tavrin::qorv::gpu::internal::potrf_problem_kind<tavrin::qorv::gpu::internal::K>, T, A, I>(                  \
-      sycl::queue&, A&, std::int64_t, std::int64_t, std::int64_t, I&, std::int64_t, sycl::event&,                \
-      const std::vector<sycl::event>*);
+#define QORV_POTRF_LAUNCHER(launcher, T, A, I, K)                                      \
+  namespace tavrin::qorv::gpu::internal {                                              \
+  template sycl::event launcher<potrf_problem_kind<K>, T, A, I> QORV_POTRF_LEAF_PARAMS(A, I); \
+  }
 
 #define QORV_POTRF_LL_INSTANCES(T, A, I)                 \
   QORV_POTRF_LAUNCHER(potrf_sycl_kernel, T, A, I, upper) \

@@ -88,7 +88,7 @@ namespace internal {
 // block's triangular product waits for both updates of the block before it; the general product
 // and the rank-k update of one block write disjoint regions and run side by side.
 template <typename T, typename A>
-sycl::event lauum_blocked(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, sycl::event after) {
+sycl::event lauum_blocked QORV_LAUUM_BLOCKED_PARAMS(A) {
   constexpr std::int64_t width = 32;
   using R = lapack::real_t<T>;
   constexpr qorv::transpose ct = adjoint_op<T>;
@@ -133,12 +133,16 @@ sycl::event lauum_blocked(sycl::queue& queue, bool upper, std::int64_t n, A& a, 
   return kernel;
 }
 
+// The buffer handle of the instances (a name without a comma, for the parameter macro).
+template <typename T>
+using lauum_buffer = sycl::buffer<T, 1>;
+
 }  // namespace internal
 }  // namespace tavrin::qorv::gpu
 
 // Explicit instantiations of the stage for one element type, both memory models.
-#define QORV_LAUUM_BLOCKED(T, R, p)                                                                             \
-  template sycl::event tavrin::qorv::gpu::internal::lauum_blocked<T, T*>(sycl::queue&, bool, std::int64_t, T*&, \
-                                                                          std::int64_t, sycl::event);           \
-  template sycl::event tavrin::qorv::gpu::internal::lauum_blocked<T, sycl::buffer<T, 1>>(                        \
-      sycl::queue&, bool, std::int64_t, sycl::buffer<T, 1>&, std::int64_t, sycl::event);
+#define QORV_LAUUM_BLOCKED(T, R, p)                                                   \
+  namespace tavrin::qorv::gpu::internal {                                             \
+  template sycl::event lauum_blocked<T, T*> QORV_LAUUM_BLOCKED_PARAMS(T*);             \
+  template sycl::event lauum_blocked<T, lauum_buffer<T>> QORV_LAUUM_BLOCKED_PARAMS(lauum_buffer<T>);   \
+  }

@@ -101,8 +101,7 @@ sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t
 }  // namespace
 
 template <typename T>
-std::int64_t potri_scratchpad_size(sycl::queue&, qorv::uplo uplo, std::int64_t n, std::int64_t lda,
-                                   param_check mode) {
+std::int64_t potri_scratchpad_size QORV_POTRI_SCRATCHPAD_PARAMS {
   if (mode == param_check::query || mode == param_check::routine) {
     const bool as_routine = mode == param_check::routine;
     const char* name = as_routine ? "potri" : "potri_scratchpad_size";
@@ -114,8 +113,7 @@ std::int64_t potri_scratchpad_size(sycl::queue&, qorv::uplo uplo, std::int64_t n
 }
 
 template <typename T, api M>
-sycl::event potri_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
-                           mem<int, M, 1> info, const std::vector<sycl::event>& deps) {
+sycl::event potri_dispatch QORV_POTRI_DISPATCH_PARAMS(T, M) {
   if constexpr (M == api::usm) {
     return potri_dispatch_usm<T>(queue, uplo, n, a, lda, info, deps);
   } else {
@@ -124,8 +122,7 @@ sycl::event potri_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, 
 }
 
 template <typename T, api M>
-sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
-                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+sycl::event potri QORV_POTRI_PARAMS(T, M) {
   if (static_cast<std::uint8_t>(uplo) > 1) utility::throw_invalid_argument("potri", 2, "uplo");
   if (n < 0) utility::throw_invalid_argument("potri", 3, "n");
   if (!has_storage(a)) utility::throw_invalid_argument("potri", 4, "a");
@@ -147,8 +144,7 @@ sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
 namespace tavrin::qorv::gpu::internal {
 
 template <typename T>
-sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl::buffer<T, 1> a, std::int64_t lda,
-                       sycl::buffer<int, 1> info, const std::vector<sycl::event>* deps) {
+sycl::event potri_sycl QORV_POTRI_SYCL_PARAMS(T) {
   const bool upper = uplo == qorv::uplo::upper;
   // Stage 1 is timed alone; verbose mode 2 synchronizes with the buffer on each side of it.
   const sycl::event inverted = lapack::ucf::trtri_stage(queue, a, uplo, qorv::diag::nonunit, n, lda, [&] {
@@ -162,17 +158,14 @@ sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl
 
 // Explicit instantiations of the front and the dispatcher for one element type and memory model
 // (the buffer model with its GPU algorithm).
-#define QORV_POTRI_FRONT(T, M)                                                                                      \
-  template sycl::event tavrin::qorv::lapack::ucf::potri<T, M>(                                                      \
-      sycl::queue&, tavrin::qorv::uplo, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t,       \
-      tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t, const std::vector<sycl::event>&);                     \
-  template sycl::event tavrin::qorv::lapack::ucf::potri_dispatch<T, M>(                                             \
-      sycl::queue&, tavrin::qorv::uplo, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t,       \
-      tavrin::qorv::lapack::ucf::mem<int, M, 1>, const std::vector<sycl::event>&);
-#define QORV_POTRI_USM(T, R, p) QORV_POTRI_FRONT(T, tavrin::qorv::lapack::ucf::api::usm)
-#define QORV_POTRI_BUF(T, R, p)                                                                                    \
-  QORV_POTRI_FRONT(T, tavrin::qorv::lapack::ucf::api::buffer)                                                      \
-  template sycl::event tavrin::qorv::gpu::internal::potri_sycl<T>(sycl::queue&, tavrin::qorv::uplo, std::int64_t, \
-                                                                   sycl::buffer<T, 1>, std::int64_t,               \
-                                                                   sycl::buffer<int, 1>,                           \
-                                                                   const std::vector<sycl::event>*);
+#define QORV_POTRI_FRONT(T, M)                                                   \
+  namespace tavrin::qorv::lapack::ucf {                                          \
+  template sycl::event potri<T, M> QORV_POTRI_PARAMS(T, M);                       \
+  template sycl::event potri_dispatch<T, M> QORV_POTRI_DISPATCH_PARAMS(T, M);     \
+  }
+#define QORV_POTRI_USM(T, R, p) QORV_POTRI_FRONT(T, api::usm)
+#define QORV_POTRI_BUF(T, R, p)                                                   \
+  QORV_POTRI_FRONT(T, api::buffer)                                                \
+  namespace tavrin::qorv::gpu::internal {                                         \
+  template sycl::event potri_sycl<T> QORV_POTRI_SYCL_PARAMS(T);                   \
+  }

@@ -57,8 +57,7 @@ constexpr const char* routine_name = "tavrin::qorv::lapack::trtri";
 }  // namespace trtri_detail
 
 template <typename T>
-std::int64_t trtri_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n,
-                                   std::int64_t lda, param_check mode) {
+std::int64_t trtri_scratchpad_size QORV_TRTRI_SCRATCHPAD_PARAMS {
   if (mode == param_check::query || mode == param_check::routine) {
     const bool query = mode == param_check::query;
     const std::string name = query ? "trtri_scratchpad_size" : "trtri";
@@ -71,8 +70,7 @@ std::int64_t trtri_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, qorv::di
 }
 
 template <typename T, api M>
-sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, mem<T, M, 2> a,
-                           std::int64_t lda, mem<int, M, 1> info, const std::vector<sycl::event>& deps) {
+sycl::event trtri_dispatch QORV_TRTRI_DISPATCH_PARAMS(T, M) {
   a.rows = n;
   a.cols = n;
   a.ld = lda;
@@ -120,9 +118,7 @@ sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag,
 }
 
 template <typename T, api M>
-sycl::event trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, mem<T, M, 2> a,
-                  std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
-                  const std::vector<sycl::event>& deps) {
+sycl::event trtri QORV_TRTRI_PARAMS(T, M) {
   if (static_cast<std::uint8_t>(uplo) >= 2) utility::throw_invalid_argument("trtri", 2, "uplo");
   if (static_cast<std::uint8_t>(diag) >= 2) utility::throw_invalid_argument("trtri", 3, "diag");
   if (n < 0) utility::throw_invalid_argument("trtri", 4, "n");
@@ -144,18 +140,9 @@ sycl::event trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int
 }  // namespace tavrin::qorv::lapack
 
 // Explicit instantiations of the front, the dispatcher and the query for element type T.
-#define QORV_UCF_TRTRI(T, R, p)                                                                                       \
-  template std::int64_t trtri_scratchpad_size<T>(sycl::queue&, qorv::uplo, qorv::diag, std::int64_t, std::int64_t,    \
-                                                 param_check);                                                        \
-  template sycl::event trtri<T, api::usm>(sycl::queue&, qorv::uplo, qorv::diag, std::int64_t, mem<T, api::usm, 2>,    \
-                                          std::int64_t, mem<T, api::usm, 1>, std::int64_t,                            \
-                                          const std::vector<sycl::event>&);                                           \
-  template sycl::event trtri<T, api::buffer>(sycl::queue&, qorv::uplo, qorv::diag, std::int64_t,                      \
-                                             mem<T, api::buffer, 2>, std::int64_t, mem<T, api::buffer, 1>,            \
-                                             std::int64_t, const std::vector<sycl::event>&);                          \
-  template sycl::event trtri_dispatch<T, api::usm>(sycl::queue&, qorv::uplo, qorv::diag, std::int64_t,                \
-                                                   mem<T, api::usm, 2>, std::int64_t, mem<int, api::usm, 1>,          \
-                                                   const std::vector<sycl::event>&);                                  \
-  template sycl::event trtri_dispatch<T, api::buffer>(sycl::queue&, qorv::uplo, qorv::diag, std::int64_t,             \
-                                                      mem<T, api::buffer, 2>, std::int64_t, mem<int, api::buffer, 1>, \
-                                                      const std::vector<sycl::event>&);
+#define QORV_UCF_TRTRI(T, R, p)                                                           \
+  template std::int64_t trtri_scratchpad_size<T> QORV_TRTRI_SCRATCHPAD_PARAMS;           \
+  template sycl::event trtri<T, api::usm> QORV_TRTRI_PARAMS(T, api::usm);                 \
+  template sycl::event trtri<T, api::buffer> QORV_TRTRI_PARAMS(T, api::buffer);           \
+  template sycl::event trtri_dispatch<T, api::usm> QORV_TRTRI_DISPATCH_PARAMS(T, api::usm); \
+  template sycl::event trtri_dispatch<T, api::buffer> QORV_TRTRI_DISPATCH_PARAMS(T, api::buffer);
