@@ -27,6 +27,8 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/checks.hpp>
+
 namespace tavrin::qorv::lapack::internal {
 
 // Pieces laid out back to back from element 0 of an array of T. Each piece starts at the first
@@ -39,9 +41,12 @@ class piece_layout {
   template <typename U>
   std::int64_t add(std::int64_t count) {
     constexpr std::int64_t t = sizeof(T), u = sizeof(U);
+    // Sizes saturate at utility::impossible_size (no allocation is that large), never wrap.
     std::int64_t at = end_;
-    if constexpr (u > t) at = (at + u / t - 1) / (u / t) * (u / t);
-    end_ = at + (std::max<std::int64_t>(0, count) * u + t - 1) / t;
+    if constexpr (u > t) at = at == utility::impossible_size ? at : (at + u / t - 1) / (u / t) * (u / t);
+    const std::int64_t bytes = utility::checked_product(std::max<std::int64_t>(0, count), u);
+    const std::int64_t elements = bytes == utility::impossible_size ? bytes : bytes / t + (bytes % t != 0);
+    end_ = utility::checked_sum(at, elements);
     return at;
   }
   std::int64_t size() const { return end_; }
@@ -63,7 +68,7 @@ template <typename T, typename R>
 eigen_host_layout eigen_host_copy_layout(std::int64_t n, std::int64_t lda, std::int64_t lwork, std::int64_t lrwork,
                                          std::int64_t liwork) {
   piece_layout<T> l;
-  l.template add<T>(lda * n);
+  l.template add<T>(utility::checked_product(lda, n));
   eigen_host_layout at{};
   at.w = l.template add<R>(n);
   at.work = l.template add<T>(lwork);
@@ -83,11 +88,11 @@ template <typename T, typename R>
 expert_host_layout expert_host_copy_layout(std::int64_t n, std::int64_t lda, std::int64_t ldz, std::int64_t lwork,
                                            bool complex) {
   piece_layout<T> l;
-  l.template add<T>(lda * n);
+  l.template add<T>(utility::checked_product(lda, n));
   expert_host_layout at{};
   at.m = l.template add<std::int64_t>(1);
   at.w = l.template add<R>(n);
-  at.z = l.template add<T>(ldz * n);
+  at.z = l.template add<T>(utility::checked_product(ldz, n));
   at.work = l.template add<T>(lwork);
   at.rwork = l.template add<R>(complex ? 7 * n : 0);
   at.iwork = l.template add<std::int64_t>(5 * n + 1);
@@ -105,7 +110,7 @@ struct tridiagonal_host_layout {
 template <typename T, typename R>
 tridiagonal_host_layout tridiagonal_host_copy_layout(std::int64_t n, std::int64_t lda, std::int64_t lwork) {
   piece_layout<T> l;
-  l.template add<T>(lda * n);
+  l.template add<T>(utility::checked_product(lda, n));
   tridiagonal_host_layout at{};
   at.d = l.template add<R>(n);
   at.e = l.template add<R>(n - 1);
@@ -134,7 +139,7 @@ steqr_host_layout steqr_host_copy_layout(char compz, std::int64_t n, std::int64_
   l.template add<R>(n);
   steqr_host_layout at{};
   at.e = l.template add<R>(n - 1);
-  at.z = l.template add<T>(steqr_vectors(compz) ? ldz * n : 0);
+  at.z = l.template add<T>(steqr_vectors(compz) ? utility::checked_product(ldz, n) : 0);
   at.work = l.template add<R>(steqr_rwork(compz, n));
   at.info = l.template add<std::int64_t>(1);
   at.size = l.size();

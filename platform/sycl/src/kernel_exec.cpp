@@ -35,6 +35,7 @@
 #include <sanitizer/tsan_interface.h>
 #endif
 #ifdef SYCL_STANDIN_ASAN
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -254,6 +255,11 @@ class engine final : public wg_exec {
 
   // Drops the fiber of a work-item left waiting by a failed launch; its stack is reused for a fresh fiber.
   void abandon(fiber_slot* f) {
+#ifdef SYCL_STANDIN_ASAN
+    // The abandoned frames never return, so AddressSanitizer still holds their stack redzones; a fresh fiber
+    // on this stack would trip over them.
+    __asan_unpoison_memory_region(f->stack_top - stack_bytes, stack_bytes);
+#endif
     tsan_destroy(f->tsan);
     f->tsan = nullptr;
     f->ctx = nullptr;
