@@ -574,6 +574,11 @@ TEST_P(Families, RefusedOrCompletedWithoutHarm) {
     default: break;
   }
 
+#if defined(__SANITIZE_ADDRESS__)
+  // Groups of 2^50 problems are refused when their bookkeeping cannot be allocated; AddressSanitizer's
+  // operator new aborts the process on such a size instead of throwing std::bad_alloc.
+  if (c.what == fault::huge_batch) GTEST_SKIP() << "AddressSanitizer aborts on impossible allocations";
+#endif
   operands o;
   if (refused_device) {
     o.scratch_size = 1;
