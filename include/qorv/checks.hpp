@@ -100,10 +100,6 @@ bool host_readable_now(sycl::queue& queue, const P* array, const std::vector<syc
   return sycl::get_pointer_type(array, queue.get_context()) != sycl::usm::alloc::device;
 }
 
-}  // namespace tavrin::qorv::lapack::utility
-
-namespace tavrin::qorv::lapack::utility {
-
 // The problems of a grouped batch, the sum of its (already checked, non-negative) group sizes. A batch whose
 // pointer arrays, one pointer a problem, no memory can hold is refused as group_sizes at `position`, before
 // any array is read or sized from it.
@@ -115,9 +111,6 @@ inline std::int64_t group_problems(const char* function, std::int64_t position, 
   return total;
 }
 
-}  // namespace tavrin::qorv::lapack::utility
-
-namespace tavrin::qorv::lapack::utility {
 
 // Host bookkeeping of `count` entries (one a problem of a batch, say): a count no host memory holds ends in
 // the library's host_bad_alloc for `function`, not in the standard library's exceptions.
