@@ -1,6 +1,6 @@
 // Public gerqf for the four element types on USM and buffers, with its scratchpad query: views of
 // the caller's operands handed to the one body of ucf/host_only/matrix_vector.hpp.
-#include <tavrin/qorv/lapack/rq.hpp>
+#include <tavrin/qorv/lapack/gerqf.hpp>
 
 #include "host_only/matrix_vector.hpp"
 

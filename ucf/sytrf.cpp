@@ -1,6 +1,6 @@
 // Public sytrf (four types) and hetrf (complex types) on USM and buffers, with their scratchpad
 // queries: views of the caller's operands handed to the one body of ucf/host_only/matrix_vector.hpp.
-#include <tavrin/qorv/lapack/indefinite.hpp>
+#include <tavrin/qorv/lapack/sytrf.hpp>
 
 #include "host_only/matrix_vector.hpp"
 

@@ -1,6 +1,6 @@
 // Public orgtr (real types) and ungtr (complex types) on USM and buffers, with their scratchpad
 // queries: views of the caller's operands handed to the one body of ucf/host_only/matrix_vector.hpp.
-#include <tavrin/qorv/lapack/reduction_q.hpp>
+#include <tavrin/qorv/lapack/orgtr.hpp>
 
 #include "host_only/matrix_vector.hpp"
 

@@ -1,6 +1,6 @@
 // Public ormrq (real types) and unmrq (complex types) on USM and buffers, with their scratchpad
 // queries: views of the caller's operands handed to the one body of ucf/host_only/apply_q.hpp.
-#include <tavrin/qorv/lapack/rq.hpp>
+#include <tavrin/qorv/lapack/ormrq.hpp>
 
 #include "host_only/apply_q.hpp"
 

@@ -1,6 +1,6 @@
 // Public ormtr (real types) and unmtr (complex types) on USM and buffers, with their scratchpad
 // queries: views of the caller's operands handed to the one body of ucf/host_only/apply_q.hpp.
-#include <tavrin/qorv/lapack/reduction_q.hpp>
+#include <tavrin/qorv/lapack/ormtr.hpp>
 
 #include "host_only/apply_q.hpp"
 

@@ -16,7 +16,7 @@
 #include <qorv/getrs.hpp>
 #include <qorv/types.hpp>
 #include <qorv/verbose.hpp>
-#include <tavrin/qorv/lapack/inverse.hpp>
+#include <tavrin/qorv/lapack/getri.hpp>
 
 #include "info_slot.hpp"
 #include <qorv/frame.hpp>

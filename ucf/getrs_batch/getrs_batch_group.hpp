@@ -95,7 +95,8 @@ sycl::event fused_road(sycl::queue& queue, const groups& gs, usm_span<const T* c
     sycl::free(group_of, queue);
     throw std::bad_alloc();
   }
-  std::copy(gs.values.begin(), gs.values.end(), table);
+  // Entry by entry, over the count the allocation was made for.
+  for (I g = 0; g < group_count; ++g) table[g] = gs.values[static_cast<std::size_t>(g)];
   for (I g = 0, j = 0; g < group_count && group_of != nullptr; ++g)
     for (I k = 0; k < gs.sizes[g]; ++k) group_of[j++] = g;
 
