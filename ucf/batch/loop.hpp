@@ -18,6 +18,12 @@
 
 namespace tavrin::qorv::lapack::ucf::detail {
 
+// The transpose a single routine of T is handed: the real types take conjtrans as trans.
+template <typename T>
+transpose handed_trans(transpose tr) {
+  return !is_complex_v<T> && tr == transpose::conjtrans ? transpose::trans : tr;
+}
+
 // stride < a * b for a, b >= 0, without overflow: a product past the 64-bit range exceeds any stride.
 inline bool below_product(std::int64_t stride, std::int64_t a, std::int64_t b) {
   return stride < utility::checked_product(a, b);

@@ -69,7 +69,7 @@ std::int64_t geqrf_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std
     if (m < 0) utility::throw_invalid_argument(name, 2, "m");
     if (n < 0) utility::throw_invalid_argument(name, 3, "n");
     if (lda < std::max<std::int64_t>(1, m)) utility::throw_invalid_argument(name, 4, "lda");
-    if (stride_a < utility::saturated_product(lda, n)) utility::throw_invalid_argument(name, 5, "stride_a");
+    if (stride_a < utility::checked_product(lda, n)) utility::throw_invalid_argument(name, 5, "stride_a");
     if (stride_tau < std::min(m, n)) utility::throw_invalid_argument(name, 6, "stride_tau");
     if (batchsize < 0) utility::throw_invalid_argument(name, 7, "batchsize");
   }
@@ -133,7 +133,7 @@ sycl::event geqrf_batch_strided(sycl::queue& queue, std::int64_t m, std::int64_t
   if (!has_storage(a)) utility::throw_invalid_argument(name, 4, "a");
   const I extent = utility::footprint(m, n, lda);
   if (lda < std::max<I>(1, m) || !utility::addressable<T>(extent)) utility::throw_invalid_argument(name, 5, "lda");
-  if (stride_a < utility::saturated_product(lda, n)) utility::throw_invalid_argument(name, 6, "stride_a");
+  if (stride_a < utility::checked_product(lda, n)) utility::throw_invalid_argument(name, 6, "stride_a");
   if (!has_storage(tau)) utility::throw_invalid_argument(name, 7, "tau");
   if (stride_tau < std::min(m, n)) utility::throw_invalid_argument(name, 8, "stride_tau");
   if (batchsize < 0) utility::throw_invalid_argument(name, 9, "batchsize");
@@ -206,8 +206,8 @@ std::int64_t geqrf_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std
                           T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {      \
     using ucf::wrapped_bytes;                                                                                       \
     return ucf::geqrf_batch_strided<T, ucf::api::usm>(                                                              \
-        queue, m, n, ucf::usm_vector(a, wrapped_bytes(utility::saturated_product(stride_a, batchsize), sizeof(T))), \
-        lda, stride_a, ucf::usm_vector(tau, wrapped_bytes(utility::saturated_product(stride_tau, batchsize), sizeof(T))), \
+        queue, m, n, ucf::usm_vector(a, wrapped_bytes(utility::checked_product(stride_a, batchsize), sizeof(T))), \
+        lda, stride_a, ucf::usm_vector(tau, wrapped_bytes(utility::checked_product(stride_tau, batchsize), sizeof(T))), \
         stride_tau, batchsize, ucf::usm_vector(scratchpad, wrapped_bytes(scratchpad_size, sizeof(T))),             \
         scratchpad_size, deps);                                                                                     \
   }                                                                                                                 \

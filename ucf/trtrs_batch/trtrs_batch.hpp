@@ -22,16 +22,6 @@
 
 namespace tavrin::qorv::lapack::ucf {
 
-namespace detail {
-
-// The transpose a USM solve of T is handed: the real types solve conjtrans as trans.
-template <typename T>
-transpose usm_trans(transpose tr) {
-  return !is_complex_v<T> && tr == transpose::conjtrans ? transpose::trans : tr;
-}
-
-}  // namespace detail
-
 // One solve op(A) X = B over views; the middle level checks and logs. The buffer form's event is
 // not tied to the work (the buffers' own tracking orders later use).
 template <typename T, api M>
@@ -40,7 +30,7 @@ sycl::event trtrs(sycl::queue& queue, uplo ul, transpose tr, diag dg, std::int64
                   std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   using R = real_t<T>;
   if constexpr (M == api::usm) {
-    return internal::usm::trtrs<T, std::int64_t, R>(queue, ul, detail::usm_trans<T>(tr), dg, n, nrhs, a.ptr(), lda,
+    return internal::usm::trtrs<T, std::int64_t, R>(queue, ul, detail::handed_trans<T>(tr), dg, n, nrhs, a.ptr(), lda,
                                                     b.ptr(), ldb, scratchpad.ptr(), scratchpad_size, deps);
   } else {
     sycl::buffer<T, 1> ba = a, bb = b, bs = scratchpad;
@@ -220,7 +210,7 @@ sycl::event trtrs_batch_group(sycl::queue& queue, const trtrs_groups& g, const_p
       {queue, deps, name, "tavrin::qorv::lapack::trtrs_batch"}, g.group_count, g.group_sizes.addr(),
       [&](std::int64_t i, std::int64_t first, std::int64_t size) {
         const uplo ul = g.uplo.addr()[i];
-        const transpose tr = detail::usm_trans<T>(g.trans.addr()[i]);
+        const transpose tr = detail::handed_trans<T>(g.trans.addr()[i]);
         const diag dg = g.diag.addr()[i];
         const std::int64_t n = g.n.addr()[i], nrhs = g.nrhs.addr()[i], lda = g.lda.addr()[i], ldb = g.ldb.addr()[i];
         return [=, &queue, ha = std::make_shared<detail::group_pointers<const T* const, const T*, sptr::is_usm::yes>>(
