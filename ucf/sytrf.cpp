@@ -1,13 +1,12 @@
 // Public sytrf (four types) and hetrf (complex types) on USM and buffers, with their scratchpad
 // queries: views of the caller's operands handed to the one body of ucf/host_only/matrix_vector.hpp.
-#include <tavrin/qorv/lapack/indefinite.hpp>
+#include <tavrin/qorv/lapack/sytrf.hpp>
 
 #include "host_only/matrix_vector.hpp"
 
 namespace tavrin::qorv::lapack {
 
 namespace {
-using ucf::api;
 namespace ho = ucf::host_only;
 }  // namespace
 
@@ -15,15 +14,11 @@ namespace ho = ucf::host_only;
   sycl::event routine(sycl::queue& queue, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda,                    \
                       std::int64_t* ipiv, T* scratchpad, std::int64_t scratchpad_size,                                 \
                       const std::vector<sycl::event>& deps) {                                                          \
-    return ho::front<ho::routine<T>, api::usm>(queue, {upper_lower, n}, ho::usm_matrix(a, n, n, lda), lda,             \
-                                               ho::usm_vector(ipiv, n), ho::usm_vector(scratchpad, scratchpad_size),   \
-                                               scratchpad_size, deps);                                                 \
+    return ho::usm_front(queue, ho::routine<T>{upper_lower, n}, a, lda, ipiv, scratchpad, scratchpad_size, deps);      \
   }                                                                                                                    \
   void routine(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,             \
                sycl::buffer<std::int64_t>& ipiv, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {          \
-    ho::front<ho::routine<T>, api::buffer>(queue, {upper_lower, n}, ucf::mem<T, api::buffer, 2>(a, n, n, lda, 0), lda, \
-                                           ho::buffer_vector<std::int64_t>(ipiv, n),                                   \
-                                           ho::buffer_vector<T>(scratchpad, scratchpad_size), scratchpad_size, {});    \
+    ho::buffer_front(queue, ho::routine<T>{upper_lower, n}, a, lda, ipiv, scratchpad, scratchpad_size);                \
   }                                                                                                                    \
   template <>                                                                                                          \
   std::int64_t routine##_scratchpad_size<T, nullptr>(sycl::queue & queue, uplo upper_lower, std::int64_t n,            \

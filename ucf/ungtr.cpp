@@ -1,28 +1,23 @@
 // Public orgtr (real types) and ungtr (complex types) on USM and buffers, with their scratchpad
 // queries: views of the caller's operands handed to the one body of ucf/host_only/matrix_vector.hpp.
-#include <tavrin/qorv/lapack/reduction_q.hpp>
+#include <tavrin/qorv/lapack/orgtr.hpp>
 
 #include "host_only/matrix_vector.hpp"
 
 namespace tavrin::qorv::lapack {
 
 namespace {
-using ucf::api;
 namespace ho = ucf::host_only;
 }  // namespace
 
 #define QORV_UNGTR_PUBLIC(T, routine)                                                                                 \
   sycl::event routine(sycl::queue& queue, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, const T* tau,     \
                       T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {            \
-    return ho::front<ho::ungtr<T>, api::usm>(queue, {upper_lower, n}, ho::usm_matrix(a, n, n, lda), lda,              \
-                                             ho::usm_vector(tau, n - 1), ho::usm_vector(scratchpad, scratchpad_size), \
-                                             scratchpad_size, deps);                                                  \
+    return ho::usm_front(queue, ho::ungtr<T>{upper_lower, n}, a, lda, tau, scratchpad, scratchpad_size, deps);        \
   }                                                                                                                   \
   void routine(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,            \
                sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                     \
-    ho::front<ho::ungtr<T>, api::buffer>(queue, {upper_lower, n}, ucf::mem<T, api::buffer, 2>(a, n, n, lda, 0), lda,  \
-                                         ho::buffer_vector<const T>(tau, n - 1),                                      \
-                                         ho::buffer_vector<T>(scratchpad, scratchpad_size), scratchpad_size, {});     \
+    ho::buffer_front(queue, ho::ungtr<T>{upper_lower, n}, a, lda, tau, scratchpad, scratchpad_size);                  \
   }                                                                                                                   \
   template <>                                                                                                         \
   std::int64_t routine##_scratchpad_size<T, nullptr>(sycl::queue & queue, uplo upper_lower, std::int64_t n,           \

@@ -1,13 +1,12 @@
 // Public ormrq (real types) and unmrq (complex types) on USM and buffers, with their scratchpad
 // queries: views of the caller's operands handed to the one body of ucf/host_only/apply_q.hpp.
-#include <tavrin/qorv/lapack/rq.hpp>
+#include <tavrin/qorv/lapack/ormrq.hpp>
 
 #include "host_only/apply_q.hpp"
 
 namespace tavrin::qorv::lapack {
 
 namespace {
-using ucf::api;
 namespace ho = ucf::host_only;
 }  // namespace
 
@@ -15,19 +14,14 @@ namespace ho = ucf::host_only;
   sycl::event routine(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n,            \
                       std::int64_t k, const T* a, std::int64_t lda, const T* tau, T* c, std::int64_t ldc,              \
                       T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {             \
-    const ho::unmrq<T> r{left_right, trans, m, n, k};                                                                  \
-    return ho::apply_front<ho::unmrq<T>, api::usm>(                                                                    \
-        queue, r, ho::usm_matrix(a, k, r.nq(), lda), lda, ho::usm_vector(tau, k), ho::usm_matrix(c, m, n, ldc), ldc,   \
-        ho::usm_vector(scratchpad, scratchpad_size), scratchpad_size, deps);                                           \
+    return ho::apply_usm(queue, ho::unmrq<T>{left_right, trans, m, n, k}, a, lda, tau, c, ldc, scratchpad,             \
+                         scratchpad_size, deps);                                                                       \
   }                                                                                                                    \
   void routine(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,   \
                sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& c, std::int64_t ldc,       \
                sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                                            \
-    const ho::unmrq<T> r{left_right, trans, m, n, k};                                                                  \
-    ho::apply_front<ho::unmrq<T>, api::buffer>(                                                                        \
-        queue, r, ucf::mem<const T, api::buffer, 2>(a, k, r.nq(), lda, 0), lda, ho::buffer_vector<const T>(tau, k),    \
-        ucf::mem<T, api::buffer, 2>(c, m, n, ldc, 0), ldc, ho::buffer_vector<T>(scratchpad, scratchpad_size),          \
-        scratchpad_size, {});                                                                                          \
+    ho::apply_buffer(queue, ho::unmrq<T>{left_right, trans, m, n, k}, a, lda, tau, c, ldc, scratchpad,                 \
+                     scratchpad_size);                                                                                 \
   }                                                                                                                    \
   template <>                                                                                                          \
   std::int64_t routine##_scratchpad_size<T, nullptr>(sycl::queue & queue, side left_right, transpose trans,            \

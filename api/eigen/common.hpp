@@ -19,8 +19,11 @@
 #include <qorv/types.hpp>
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/exceptions.hpp>
-#include <tavrin/qorv/lapack/eigen.hpp>
-#include <tavrin/qorv/lapack/tridiagonal.hpp>
+#include <tavrin/qorv/lapack/syev.hpp>
+#include <tavrin/qorv/lapack/syevd.hpp>
+#include <tavrin/qorv/lapack/syevx.hpp>
+#include <tavrin/qorv/lapack/steqr.hpp>
+#include <tavrin/qorv/lapack/sytrd.hpp>
 #include <tavrin/qorv/types.hpp>
 
 #include "../lu/info_slot.hpp"

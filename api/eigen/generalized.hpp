@@ -9,7 +9,8 @@
 #include <vector>
 
 #include <qorv/generalized.hpp>
-#include <tavrin/qorv/lapack/generalized_eigen.hpp>
+#include <tavrin/qorv/lapack/sygvd.hpp>
+#include <tavrin/qorv/lapack/sygvx.hpp>
 
 #include "common.hpp"
 #include "expert.hpp"

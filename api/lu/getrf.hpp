@@ -16,7 +16,8 @@
 #include <qorv/verbose.hpp>
 #include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
-#include <tavrin/qorv/lapack/lu.hpp>
+#include <tavrin/qorv/lapack/getrf.hpp>
+#include <tavrin/qorv/lapack/getrfnp.hpp>
 
 #include "info_slot.hpp"
 #include "pinned_block.hpp"

@@ -17,7 +17,7 @@
 #include <qorv/getrs.hpp>
 #include <qorv/types.hpp>
 #include <qorv/verbose.hpp>
-#include <tavrin/qorv/lapack/inverse.hpp>
+#include <tavrin/qorv/lapack/getri.hpp>
 
 #include "getri_batch_strided.hpp"
 

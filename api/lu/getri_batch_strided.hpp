@@ -16,7 +16,7 @@
 #include <qorv/getrs.hpp>
 #include <qorv/types.hpp>
 #include <qorv/verbose.hpp>
-#include <tavrin/qorv/lapack/inverse.hpp>
+#include <tavrin/qorv/lapack/getri.hpp>
 
 #include "info_slot.hpp"
 #include <qorv/frame.hpp>
@@ -53,7 +53,7 @@ void getri_batch_check(std::int64_t n, std::int64_t lda, std::int64_t stride_a, 
                        std::int64_t batch_size, std::int64_t scratchpad_size) {
   if (n < 0) utility::throw_invalid_argument("getri_batch", 2, "");
   if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("getri_batch", 4, "");
-  if (stride_a < std::max<std::int64_t>(1, utility::saturated_product(lda, n)))
+  if (stride_a < std::max<std::int64_t>(1, utility::checked_product(lda, n)))
     utility::throw_invalid_argument("getri_batch", 5, "");
   if (stride_ipiv < n) utility::throw_invalid_argument("getri_batch", 7, "");
   if (batch_size < 0) utility::throw_invalid_argument("getri_batch", 8, "");

@@ -31,11 +31,11 @@ void getri_oop_batch_check(std::int64_t n, std::int64_t lda, std::int64_t stride
                            std::int64_t scratchpad_size) {
   if (n < 0) utility::throw_invalid_argument("getri_oop_batch", 2, "");
   if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("getri_oop_batch", 4, "");
-  if (stride_a < std::max<std::int64_t>(1, utility::saturated_product(lda, n)))
+  if (stride_a < std::max<std::int64_t>(1, utility::checked_product(lda, n)))
     utility::throw_invalid_argument("getri_oop_batch", 5, "");
   if (stride_ipiv < n) utility::throw_invalid_argument("getri_oop_batch", 7, "");
   if (ldainv < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("getri_oop_batch", 9, "");
-  if (stride_ainv < std::max<std::int64_t>(1, utility::saturated_product(ldainv, n)))
+  if (stride_ainv < std::max<std::int64_t>(1, utility::checked_product(ldainv, n)))
     utility::throw_invalid_argument("getri_oop_batch", 10, "");
   if (batch_size < 0) utility::throw_invalid_argument("getri_oop_batch", 11, "");
   if (scratchpad_size < int64_elements<T>(batch_size)) utility::throw_invalid_argument("getri_oop_batch", 12, "");

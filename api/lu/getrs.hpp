@@ -15,7 +15,7 @@
 #include <qorv/types.hpp>
 #include <qorv/verbose.hpp>
 #include <sycl/sycl.hpp>
-#include <tavrin/qorv/lapack/lu.hpp>
+#include <tavrin/qorv/lapack/getrs.hpp>
 
 #include "getrf.hpp"
 #include "info_slot.hpp"

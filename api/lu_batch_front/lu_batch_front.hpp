@@ -86,7 +86,7 @@ inline void check_strided(const char* name, I m, I n, I lda, I stride_a, I strid
   if (m < 0) blame(name, 2);
   if (n < 0) blame(name, 3);
   if (lda < std::max<I>(1, m)) blame(name, 5);
-  if (stride_a < std::max<I>(1, utility::saturated_product(lda, n))) blame(name, 6);
+  if (stride_a < std::max<I>(1, utility::checked_product(lda, n))) blame(name, 6);
   if (pos_stride_ipiv > 0 && stride_ipiv < std::min(m, n)) blame(name, pos_stride_ipiv);
   if (batch_size < 0) blame(name, pos_batch_size);
 }
@@ -99,10 +99,10 @@ inline void check_solve(const char* name, bool pivots, transpose trans, I n, I n
   if (n < 0) blame(name, 3);
   if (nrhs < 0) blame(name, 4);
   if (lda < std::max<I>(1, n)) blame(name, 6);
-  if (stride_a < std::max<I>(1, utility::saturated_product(lda, n))) blame(name, 7);
+  if (stride_a < std::max<I>(1, utility::checked_product(lda, n))) blame(name, 7);
   if (pivots && stride_ipiv < n) blame(name, 9);
   if (ldb < std::max<I>(1, n)) blame(name, 9 + shift);
-  if (stride_b < std::max<I>(1, utility::saturated_product(ldb, nrhs))) blame(name, 10 + shift);
+  if (stride_b < std::max<I>(1, utility::checked_product(ldb, nrhs))) blame(name, 10 + shift);
   if (batch_size < 0) blame(name, 11 + shift);
 }
 

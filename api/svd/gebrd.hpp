@@ -8,7 +8,7 @@
 
 #include <sycl/sycl.hpp>
 
-#include <tavrin/qorv/lapack/svd.hpp>
+#include <tavrin/qorv/lapack/gebrd.hpp>
 
 #include "../lu/info_slot.hpp"
 #include "front.hpp"

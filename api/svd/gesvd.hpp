@@ -9,7 +9,7 @@
 
 #include <sycl/sycl.hpp>
 
-#include <tavrin/qorv/lapack/svd.hpp>
+#include <tavrin/qorv/lapack/gesvd.hpp>
 
 #include "../lu/info_slot.hpp"
 #include "front.hpp"

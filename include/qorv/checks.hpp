@@ -22,9 +22,12 @@ namespace tavrin::qorv::lapack::utility {
 // extent or a pointer check compared with it refuses the operand instead of passing on a wrapped size.
 constexpr std::int64_t impossible_size = std::numeric_limits<std::int64_t>::max();
 
-// a * b, or impossible_size when the product overflows (or either factor already is impossible).
+// a * b, or impossible_size when the product overflows or a factor already is impossible. Zero times
+// anything, an impossible size included, is zero: an empty extent spans nothing however large its other
+// factor (one column at a huge leading dimension, one operand at a huge stride).
 inline std::int64_t checked_product(std::int64_t a, std::int64_t b) {
   std::int64_t r = 0;
+  if (a == 0 || b == 0) return 0;
   if (a == impossible_size || b == impossible_size || __builtin_mul_overflow(a, b, &r)) return impossible_size;
   return r;
 }

@@ -30,12 +30,6 @@ void throw_info(const std::string& function, std::int64_t info);
 // message quotes the first ten of them.
 [[noreturn]] void throw_batch_error(const std::string& function, const std::vector<std::exception_ptr>& exs,
                                     const std::vector<std::int64_t>& ids);
-// a * b, or INT64_MAX when the product overflows: a stride or an extent compared with it never
-// passes on a wrapped product (the argument checks of the strided batch forms).
-inline std::int64_t saturated_product(std::int64_t a, std::int64_t b) {
-  std::int64_t r = 0;
-  return __builtin_mul_overflow(a, b, &r) ? INT64_MAX : r;
-}
 }  // namespace utility
 
 }  // namespace tavrin::qorv::lapack

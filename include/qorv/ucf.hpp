@@ -330,6 +330,15 @@ mem<T, M, 2> matrix_view(const mem<T, M, 1>& v, std::int64_t offset, std::int64_
   return m;
 }
 
+// The same matrix view with new extents (storage, offset and data pointer kept).
+template <typename T, api M>
+mem<T, M, 2> shaped(mem<T, M, 2> v, std::int64_t rows, std::int64_t cols, std::int64_t ld) {
+  v.rows = rows;
+  v.cols = cols;
+  v.ld = ld;
+  return v;
+}
+
 // Text of a view in verbose lines.
 template <typename T, int Dim>
 std::string verbose_text(const mem<T, api::usm, Dim>& view) {
@@ -377,6 +386,23 @@ mem<int, M, 1> info_word(const mem<T, M, 1>& scratchpad) {
   }
   info.size = sizeof(int);
   return info;
+}
+
+// The checks, after the options, of a front on one n x n matrix that keeps its info word in a
+// one-element scratchpad (potri, trtri): n just before a at `a_position`, lda, the scratchpad and
+// scratchpad_size after it, then a and the scratchpad against what the call touches of them.
+template <typename T, typename S, api M>
+void check_square_with_info(const char* function, std::int64_t a_position, std::int64_t n, const mem<T, M, 2>& a,
+                            std::int64_t lda, const mem<S, M, 1>& scratchpad, std::int64_t scratchpad_size) {
+  if (n < 0) utility::throw_invalid_argument(function, a_position - 1, "n");
+  if (!has_storage(a)) utility::throw_invalid_argument(function, a_position, "a");
+  if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(function, a_position + 1, "lda");
+  if (scratchpad_size != 0 && !has_storage(scratchpad))
+    utility::throw_invalid_argument(function, a_position + 2, "scratchpad");
+  // The limit is what the scratchpad queries answer: one element, for the 32-bit info word.
+  if (scratchpad_size < 1) utility::throw_invalid_argument(function, a_position + 3, "scratchpad_size");
+  check_view(function, a_position, "a", a, utility::footprint(n, n, lda));
+  check_view(function, a_position + 2, "scratchpad", scratchpad, 1);
 }
 
 // The info word on the host once `last` (and through it every earlier step) has completed: one

@@ -378,6 +378,25 @@ TYPED_TEST(TrtrsBatch, ShortBuffersAreRefused) {
   }
 }
 
+// A batch of one system at strides no second system could follow (the largest 64-bit value): the
+// batch spans that system alone, so the strides are no reason to refuse it.
+TYPED_TEST(TrtrsBatch, OneSystemAtTheLargestStride) {
+  using T = TypeParam;
+  const shape s{uplo::lower, transpose::nontrans, diag::nonunit, 4, 2, 4, 5};
+  const long largest = std::numeric_limits<long>::max();
+  std::vector<T> a = make_matrix<T>(s.n, s.n, s.lda, matrix_kind::dominant, 91);
+  const std::vector<T> b = make_matrix<T>(s.n, s.nrhs, s.ldb, matrix_kind::random, 92);
+  const std::vector<T> want = host_solution(s, a, 0, b, 0);
+  for (device_kind d : both_devices)
+    for (memory_model mm : both_models) {
+      SCOPED_TRACE(::testing::Message() << name_of(d) << " " << name_of(mm));
+      sycl::queue q = make_queue(d);
+      std::vector<T> got = b;
+      run_strided<T>(q, mm, s, a, largest, got, largest, 1, 0, slot<T>);
+      expect_solved(s, want, got, 0);
+    }
+}
+
 TYPED_TEST(TrtrsBatch, GroupedArgumentErrorsAndQueries) {
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);

@@ -1,5 +1,6 @@
 // What the batch loops over single-matrix routines share: overflow-safe stride arithmetic, the
-// extent test of a strided buffer operand, and one problem run inside the failure record.
+// extent test of a strided buffer operand, one problem run inside the failure record, the loops
+// over a strided or a grouped batch, and the verbose frame around them.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,18 @@
 
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
+#include <qorv/frame.hpp>
 #include <qorv/ucf.hpp>
 
 #include "../cholesky_batch/common.hpp"
 
 namespace tavrin::qorv::lapack::ucf::detail {
+
+// The transpose a single routine of T is handed: the real types take conjtrans as trans.
+template <typename T>
+transpose handed_trans(transpose tr) {
+  return !is_complex_v<T> && tr == transpose::conjtrans ? transpose::trans : tr;
+}
 
 // stride < a * b for a, b >= 0, without overflow: a product past the 64-bit range exceeds any stride.
 inline bool below_product(std::int64_t stride, std::int64_t a, std::int64_t b) {
@@ -94,12 +102,12 @@ sycl::event for_each_strided(sycl::queue& queue, std::int64_t batch_size, const 
 // `begin(g, first, size)` prepares group g, whose problems are numbered from
 // `first` across the batch, and returns the group's submitter: `submit(j, deps)` submits its problem
 // j with the group's one dependency and returns the event, waited for before the next problem.
-// Each group's events are joined and waited for; the last join is returned (the join of deps
-// without groups).
+// Each group's events are joined and waited for. Recorded failures become one batch_error named
+// `name` after the last group; otherwise the last join is returned (the join of deps without groups).
 template <typename Begin>
 sycl::event for_each_problem(sycl::queue& queue, const char* name, const std::vector<sycl::event>& deps,
-                             std::int64_t group_count,
-                             const std::int64_t* group_sizes, cholesky_batch::failures& failures, Begin&& begin) {
+                             std::int64_t group_count, const std::int64_t* group_sizes, Begin&& begin) {
+  cholesky_batch::failures failures;
   sycl::event running = utility::fold(queue, deps);
   std::int64_t first = 0;
   for (std::int64_t g = 0; g < group_count; ++g) {
@@ -113,7 +121,41 @@ sycl::event for_each_problem(sycl::queue& queue, const char* name, const std::ve
     running.wait();
     first += size;
   }
+  failures.throw_if_any(name);
   return running;
+}
+
+// What the frame of a batch front needs: the caller's queue and deps, the routine's name (argument
+// errors, the batch_error, host_bad_alloc) and the name its verbose line starts with.
+struct batch_call {
+  sycl::queue& queue;
+  const std::vector<sycl::event>& deps;
+  const char* name;
+  const char* line;
+};
+
+// The frame of every batch front: depth raised for the call and lowered on every exit, the verbose
+// start waiting for deps in every mode (no pointer array is read before them), `run`, then the end
+// and the line with `pairs`. An exception of `run`, the batch_error included, leaves without a line.
+template <typename Run, typename... Pairs>
+sycl::event timed_batch(const batch_call& call, Run&& run, const Pairs&... pairs) {
+  return internal::timed_usm_call(call.queue, call.deps, internal::verbose_wait::always, call.line, run, pairs...);
+}
+
+// A strided batch inside the frame (for_each_strided).
+template <typename Submit, typename... Pairs>
+sycl::event timed_strided(const batch_call& call, std::int64_t batch_size, Submit&& submit, const Pairs&... pairs) {
+  return timed_batch(
+      call, [&] { return for_each_strided(call.queue, batch_size, call.name, submit); }, pairs...);
+}
+
+// A grouped batch inside the frame (for_each_problem).
+template <typename Begin, typename... Pairs>
+sycl::event timed_grouped(const batch_call& call, std::int64_t group_count, const std::int64_t* group_sizes,
+                          Begin&& begin, const Pairs&... pairs) {
+  return timed_batch(
+      call, [&] { return for_each_problem(call.queue, call.name, call.deps, group_count, group_sizes, begin); },
+      pairs...);
 }
 
 // The pointers of one group, readable on the host: the slice of `count` entries from `first`.

@@ -16,7 +16,7 @@
 #include <qorv/ucf.hpp>
 #include <qorv/frame.hpp>
 #include <qorv/verbose.hpp>
-#include <tavrin/qorv/lapack/cholesky_batch.hpp>
+#include <tavrin/qorv/lapack/potrf.hpp>
 
 #include "common.hpp"
 #include "in_flight.hpp"

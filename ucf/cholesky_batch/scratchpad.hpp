@@ -12,7 +12,7 @@
 #include <qorv/potrf.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
-#include <tavrin/qorv/lapack/cholesky_batch.hpp>
+#include <tavrin/qorv/lapack/potrf.hpp>
 
 namespace tavrin::qorv::lapack::ucf {
 

@@ -16,8 +16,9 @@
 #include <qorv/ucf.hpp>
 #include <qorv/frame.hpp>
 #include <qorv/verbose.hpp>
-#include <tavrin/qorv/lapack/cholesky_batch.hpp>
+#include <tavrin/qorv/lapack/potrf.hpp>
 
+#include "../batch/loop.hpp"
 #include "common.hpp"
 #include "in_flight.hpp"
 #include "scratchpad.hpp"
@@ -66,21 +67,14 @@ sycl::event potrf_batch_strided(sycl::queue& queue, qorv::uplo uplo, std::int64_
     }
     // Each single-matrix call has read its info word back before it returns, so the next matrix may
     // reuse the scratchpad.
-    std::vector<sycl::event> done(static_cast<std::size_t>(batchsize));
-    for (I i = 0; i < batchsize; ++i) {
-      failed.attempt(i, [&] {
-        done[i] = potrf<T, M>(queue, uplo, n, matrix_view(a, a.offset + i * stride_a, n, n, lda), lda, scratchpad,
-                              scratchpad_size, deps);
-        done[i].wait();
-      });
-    }
-    failed.throw_if_any(name);
-
-    return utility::fold(queue, done);
+    return detail::for_each_strided(queue, batchsize, name, [&](I i) {
+      return potrf<T, M>(queue, uplo, n, matrix_view(a, a.offset + i * stride_a, n, n, lda), lda, scratchpad,
+                         scratchpad_size, deps);
+    });
   };
-  return internal::timed_usm_call(queue, deps, internal::verbose_wait::always, "tavrin::qorv::lapack::potrf_batch",
-                                  run, "uplo", uplo, "n", n, "a", a, "lda", lda, "stride_a", stride_a, "batchsize",
-                                  batchsize, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
+  return detail::timed_batch({queue, deps, name, "tavrin::qorv::lapack::potrf_batch"}, run, "uplo", uplo, "n", n, "a", a,
+                             "lda", lda, "stride_a", stride_a, "batchsize", batchsize, "scratchpad", scratchpad,
+                             "scratchpad_size", scratchpad_size);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf

@@ -124,14 +124,7 @@ sycl::event potri_dispatch QORV_POTRI_DISPATCH_PARAMS(T, M) {
 template <typename T, api M>
 sycl::event potri QORV_POTRI_PARAMS(T, M) {
   if (static_cast<std::uint8_t>(uplo) > 1) utility::throw_invalid_argument("potri", 2, "uplo");
-  if (n < 0) utility::throw_invalid_argument("potri", 3, "n");
-  if (!has_storage(a)) utility::throw_invalid_argument("potri", 4, "a");
-  if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("potri", 5, "lda");
-  if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument("potri", 6, "scratchpad");
-  // The limit is what potri_scratchpad_size answers: one element, for the 32-bit info word.
-  if (scratchpad_size < 1) utility::throw_invalid_argument("potri", 7, "scratchpad_size");
-  check_view("potri", 4, "a", a, utility::footprint(n, n, lda));
-  check_view("potri", 6, "scratchpad", scratchpad, 1);
+  check_square_with_info("potri", 4, n, a, lda, scratchpad, scratchpad_size);
 
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::potri",

@@ -75,15 +75,6 @@ class host_capture {
 
 namespace detail {
 
-// The same view with new sizes, storage and offset kept.
-template <typename X, api M>
-mem<X, M, 2> resized(mem<X, M, 2> v, std::int64_t rows, std::int64_t cols, std::int64_t ld) {
-  v.rows = rows;
-  v.cols = cols;
-  v.ld = ld;
-  return v;
-}
-
 inline QORV_UPLO blas_uplo(uplo u) { return u == uplo::lower ? QORV_LOWER : QORV_UPPER; }
 
 inline QORV_TRANSPOSE blas_transpose(transpose t) {
@@ -139,8 +130,8 @@ sycl::event potrs_dispatch(sycl::queue& queue, uplo upper_lower, std::int64_t n,
                            mem<const T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb,
                            const std::vector<sycl::event>& deps, const host_capture& capture = {}) {
   if (n == 0 || nrhs == 0) return utility::fold(queue, deps);
-  a = detail::resized(a, n, n, lda);
-  b = detail::resized(b, n, nrhs, ldb);
+  a = shaped(a, n, n, lda);
+  b = shaped(b, n, nrhs, ldb);
   const bool lower = upper_lower == uplo::lower;
 
   if (queue.get_device().is_gpu()) {

@@ -9,27 +9,27 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include <sycl/sycl.hpp>
 
-#include "../cholesky_batch/common.hpp"
+#include "../batch/loop.hpp"
 #include "potrs.hpp"
 
 namespace tavrin::qorv::lapack::ucf {
 
 namespace detail {
 
-// Solves one system and waits for it; what its host step captured is rethrown, so that a library
-// error of the system is recorded under `id`.
+// Solves one system and waits for it; what its host step captured is rethrown, so that the batch
+// loop records a library error of the host step as the system's failure.
 template <typename Solve>
-void solve_one(cholesky_batch::failures& failures, std::int64_t id, sycl::event& slot, Solve&& solve) {
-  failures.attempt(id, [&] {
-    const host_capture capture = host_capture::make();
-    slot = solve(capture);
-    slot.wait();
-    capture.rethrow();
-  });
+sycl::event solve_one(Solve&& solve) {
+  const host_capture capture = host_capture::make();
+  sycl::event e = solve(capture);
+  e.wait();
+  capture.rethrow();
+  return e;
 }
 
 // Tests of a strided batch, reported as `name` at the query's positions (lda 5, stride_a 6, ldb 7,
@@ -90,24 +90,18 @@ sycl::event potrs_batch_strided(sycl::queue& queue, uplo upper_lower, std::int64
   check_view(name, 8, "b", b, batch_footprint(footprint(n, nrhs, ldb), stride_b, batch_size));
   check_view(name, 12, "scratchpad", scratchpad, batch_size > 0 ? required : 0);
 
-  internal::verbose_depth_guard depth;
-  double t = internal::verbose_start(deps);
-  std::vector<sycl::event> events(static_cast<std::size_t>(batch_size));
-  cholesky_batch::failures failures;
-  for (std::int64_t i = 0; i < batch_size; ++i) {
-    const mem<const T, M, 2> ai = matrix_view(a, a.offset + i * stride_a, n, n, lda);
-    const mem<T, M, 2> bi = matrix_view(b, b.offset + i * stride_b, n, nrhs, ldb);
-    detail::solve_one(failures, i, events[i], [&](const host_capture& capture) {
-      return potrs<T, M>(queue, upper_lower, n, nrhs, ai, lda, bi, ldb, scratchpad, scratchpad_size, deps, capture);
-    });
-  }
-  failures.throw_if_any("potrs_batch");
-  sycl::event result = utility::fold(queue, events);
-  internal::verbose_end(t, result);
-  internal::verbose_log(queue, t, "tavrin::qorv::lapack::potrs_batch", "uplo", upper_lower, "n", n, "nrhs", nrhs, "a",
-                        a, "lda", lda, "stride_a", stride_a, "b", b, "ldb", ldb, "stride_b", stride_b, "batchsize",
-                        batch_size, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
-  return result;
+  return detail::timed_strided(
+      {queue, deps, name, "tavrin::qorv::lapack::potrs_batch"}, batch_size,
+      [&](std::int64_t i) {
+        const mem<const T, M, 2> ai = matrix_view(a, a.offset + i * stride_a, n, n, lda);
+        const mem<T, M, 2> bi = matrix_view(b, b.offset + i * stride_b, n, nrhs, ldb);
+        return detail::solve_one([&](const host_capture& capture) {
+          return potrs<T, M>(queue, upper_lower, n, nrhs, ai, lda, bi, ldb, scratchpad, scratchpad_size, deps,
+                             capture);
+        });
+      },
+      "uplo", upper_lower, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "stride_a", stride_a, "b", b, "ldb", ldb,
+      "stride_b", stride_b, "batchsize", batch_size, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
 // ---- Grouped ---------------------------------------------------------------------------------------
@@ -176,45 +170,6 @@ std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, host_uplos uplos, h
   return detail::groups_required<T>(queue, uplos, n, nrhs, lda, ldb, group_count);
 }
 
-// Every system of every group through the single solve, in order. The pointer arrays may lie in
-// device USM: each group's entries are brought to the host once. Synchronous once a group has run.
-template <typename T>
-sycl::event potrs_batch_group_dispatch(sycl::queue& queue, host_uplos uplos, host_sizes n, host_sizes nrhs,
-                                       factor_ptrs<T> a, host_sizes lda, rhs_ptrs<T> b, host_sizes ldb,
-                                       std::int64_t group_count, host_sizes group_sizes, mem<T, api::usm, 1> scratchpad,
-                                       std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
-  sycl::event running = utility::fold(queue, deps);
-  cholesky_batch::failures failures;
-  std::int64_t first = 0;
-  for (std::int64_t g = 0; g < group_count; ++g) {
-    const uplo ul = uplos.addr()[g];
-    const std::int64_t ng = n.addr()[g], rg = nrhs.addr()[g], ldag = lda.addr()[g], ldbg = ldb.addr()[g];
-    const std::int64_t size = group_sizes.addr()[g];
-    const std::vector<sycl::event> group_deps{running};
-    std::vector<const T*> a_store;
-    std::vector<T*> b_store;
-    const auto ha =
-        utility::make_host_accessible(queue, factor_ptrs<T>{a.ptr, a.offset + first, a.size}, a_store, size);
-    const auto hb = utility::make_host_accessible(queue, rhs_ptrs<T>{b.ptr, b.offset + first, b.size}, b_store, size);
-    std::vector<sycl::event> events(static_cast<std::size_t>(size));
-    for (std::int64_t i = 0; i < size; ++i) {
-      const T* pa = ha.addr()[i];
-      T* pb = hb.addr()[i];
-      const mem<const T, api::usm, 2> ai{pa, 0, 0, ng, ng, ldag};
-      const mem<T, api::usm, 2> bi = usm_matrix(pb, ng, rg, ldbg);
-      detail::solve_one(failures, first + i, events[i], [&](const host_capture& capture) {
-        return potrs<T, api::usm>(queue, ul, ng, rg, ai, ldag, bi, ldbg, scratchpad, scratchpad_size, group_deps,
-                                  capture);
-      });
-    }
-    running = utility::fold(queue, events);
-    running.wait();
-    first += size;
-  }
-  failures.throw_if_any("potrs_batch");
-  return running;
-}
-
 // The grouped front: checks (routine "potrs_batch"), verbose timing and line, dispatch.
 template <typename T>
 sycl::event potrs_batch_group(sycl::queue& queue, host_uplos uplos, host_sizes n, host_sizes nrhs, factor_ptrs<T> a,
@@ -228,16 +183,28 @@ sycl::event potrs_batch_group(sycl::queue& queue, host_uplos uplos, host_sizes n
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 11, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 12, "scratchpad_size");
 
-  internal::verbose_depth_guard depth;
-  double t = internal::verbose_start(deps);
-  sycl::event e = potrs_batch_group_dispatch<T>(queue, uplos, n, nrhs, a, lda, b, ldb, group_count, group_sizes,
-                                                scratchpad, scratchpad_size, deps);
-  internal::verbose_end(t, e);
-  internal::verbose_log(queue, t, "tavrin::qorv::lapack::potrs_batch", "uplo", uplos.addr(), "n", n.addr(), "nrhs",
-                        nrhs.addr(), "a_ptrs", a.addr(), "lda", lda.addr(), "b_ptrs", b.addr(), "ldb", ldb.addr(),
-                        "group_count", group_count, "group_sizes", group_sizes.addr(), "scratchpad", scratchpad,
-                        "scratchpad_size", scratchpad_size);
-  return e;
+  // Every system of every group through the single solve, in order. The pointer arrays may lie in
+  // device USM: each group's entries are brought to the host once. Synchronous once a group has run.
+  return detail::timed_grouped(
+      {queue, deps, name, "tavrin::qorv::lapack::potrs_batch"}, group_count, group_sizes.addr(),
+      [&](std::int64_t g, std::int64_t first, std::int64_t size) {
+        const uplo ul = uplos.addr()[g];
+        const std::int64_t ng = n.addr()[g], rg = nrhs.addr()[g], ldag = lda.addr()[g], ldbg = ldb.addr()[g];
+        return [=, &queue, ha = std::make_shared<detail::group_pointers<const T* const, const T*, sptr::is_usm::yes>>(
+                           queue, a, first, size),
+                hb = std::make_shared<detail::group_pointers<T*, T*, sptr::is_usm::yes>>(queue, b, first, size)](
+                   std::int64_t i, const std::vector<sycl::event>& group_deps) {
+          const mem<const T, api::usm, 2> ai{(*ha)[i], 0, 0, ng, ng, ldag};
+          const mem<T, api::usm, 2> bi = usm_matrix((*hb)[i], ng, rg, ldbg);
+          return detail::solve_one([&](const host_capture& capture) {
+            return potrs<T, api::usm>(queue, ul, ng, rg, ai, ldag, bi, ldbg, scratchpad, scratchpad_size, group_deps,
+                                      capture);
+          });
+        };
+      },
+      "uplo", uplos.addr(), "n", n.addr(), "nrhs", nrhs.addr(), "a_ptrs", a.addr(), "lda", lda.addr(), "b_ptrs",
+      b.addr(), "ldb", ldb.addr(), "group_count", group_count, "group_sizes", group_sizes.addr(), "scratchpad",
+      scratchpad, "scratchpad_size", scratchpad_size);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf

@@ -19,6 +19,8 @@
 #include <tavrin/qorv/lapack/getrf.hpp>
 #include <tavrin/qorv/lapack/getri.hpp>
 
+#include "../batch/loop.hpp"
+
 namespace tavrin::qorv::lapack::ucf {
 namespace geinv_detail {
 
@@ -198,12 +200,9 @@ std::int64_t geinv_batch_scratchpad_size(sycl::queue& queue, const std::int64_t*
                           std::int64_t group_count, const std::int64_t* group_sizes, T* scratchpad,                 \
                           std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                     \
     const std::int64_t groups = std::max<std::int64_t>(group_count, 0);                                             \
-    std::int64_t total = 0;                                                                                         \
-    if (group_sizes != nullptr)                                                                                     \
-      for (std::int64_t g = 0; g < groups; ++g)                                                                    \
-        total = static_cast<std::int64_t>(static_cast<std::uint64_t>(total) + std::uint64_t(group_sizes[g]));        \
-    const auto sv = ucf::usm_vector(scratchpad, ucf::wrapped_bytes(scratchpad_size, sizeof(T)));         \
-    return ucf::geinv_batch_group<T>(queue, {n, 0, 8 * groups}, {a_ptrs, 0, ucf::wrapped_bytes(total, 8)}, \
+    const std::int64_t pointers = ucf::detail::pointer_array_bytes(group_count, group_sizes);                       \
+    const auto sv = ucf::usm_vector(scratchpad, ucf::wrapped_bytes(scratchpad_size, sizeof(T)));                    \
+    return ucf::geinv_batch_group<T>(queue, {n, 0, 8 * groups}, {a_ptrs, 0, pointers},                              \
                                      {lda, 0, 8 * groups}, group_count, {group_sizes, 0, 8 * groups}, sv,           \
                                      scratchpad_size, deps);                                                        \
   }                                                                                                                 \

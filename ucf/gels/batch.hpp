@@ -203,9 +203,9 @@ std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std
     if (n < 0) utility::throw_invalid_argument(name, 4, "n");
     if (nrhs < 0) utility::throw_invalid_argument(name, 5, "nrhs");
     if (lda < std::max<std::int64_t>(1, m)) utility::throw_invalid_argument(name, q ? 6 : 7, "lda");
-    if (stride_a < utility::saturated_product(lda, n)) utility::throw_invalid_argument(name, q ? 7 : 8, "stride_a");
+    if (stride_a < utility::checked_product(lda, n)) utility::throw_invalid_argument(name, q ? 7 : 8, "stride_a");
     if (ldb < std::max<std::int64_t>({1, m, n})) utility::throw_invalid_argument(name, q ? 8 : 10, "ldb");
-    if (stride_b < utility::saturated_product(ldb, nrhs))
+    if (stride_b < utility::checked_product(ldb, nrhs))
       utility::throw_invalid_argument(name, q ? 9 : 11, "stride_b");
     if (batchsize < 0) utility::throw_invalid_argument(name, q ? 10 : 12, "batchsize");
   }
@@ -230,14 +230,14 @@ sycl::event gels_batch_strided(sycl::queue& queue, transpose trans, std::int64_t
   if (nrhs < 0) utility::throw_invalid_argument(name, 5, "nrhs");
   if (!has_storage(a)) utility::throw_invalid_argument(name, 6, "a");
   if (lda < std::max<std::int64_t>(1, m)) utility::throw_invalid_argument(name, 7, "lda");
-  if (stride_a < utility::saturated_product(lda, n)) utility::throw_invalid_argument(name, 8, "stride_a");
+  if (stride_a < utility::checked_product(lda, n)) utility::throw_invalid_argument(name, 8, "stride_a");
   if (!has_storage(b)) utility::throw_invalid_argument(name, 9, "b");
   if (ldb < std::max<std::int64_t>({1, m, n})) utility::throw_invalid_argument(name, 10, "ldb");
-  if (stride_b < utility::saturated_product(ldb, nrhs)) utility::throw_invalid_argument(name, 11, "stride_b");
+  if (stride_b < utility::checked_product(ldb, nrhs)) utility::throw_invalid_argument(name, 11, "stride_b");
   if (batchsize < 0) utility::throw_invalid_argument(name, 12, "batchsize");
   // The batch's extents must fit in 64 bits and in the operands.
-  const std::int64_t a_len = utility::saturated_product(stride_a, batchsize);
-  const std::int64_t b_len = utility::saturated_product(stride_b, batchsize);
+  const std::int64_t a_len = utility::checked_product(stride_a, batchsize);
+  const std::int64_t b_len = utility::checked_product(stride_b, batchsize);
   if (a_len == INT64_MAX || gels_detail::room(a) < a_len) utility::throw_invalid_argument(name, 6, "a");
   if (b_len == INT64_MAX || gels_detail::room(b) < b_len) utility::throw_invalid_argument(name, 9, "b");
   const std::int64_t need = gels_batch_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, stride_a, ldb, stride_b,

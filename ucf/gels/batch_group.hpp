@@ -111,11 +111,9 @@ sycl::event gels_batch_group(sycl::queue& queue, const gels_groups& g, sptr::spa
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 12, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 13, "scratchpad_size");
 
-  internal::verbose_depth_guard depth;
-  double t = internal::verbose_start(deps);
-  cholesky_batch::failures failures;
-  const sycl::event running = detail::for_each_problem(
-      queue, name, deps, g.group_count, g.group_sizes.addr(), failures, [&](I i, I first, I size) {
+  return detail::timed_grouped(
+      {queue, deps, name, "tavrin::qorv::lapack::gels_batch"}, g.group_count, g.group_sizes.addr(),
+      [&](I i, I first, I size) {
         const transpose tr = g.trans.addr()[i];
         const I m = g.m.addr()[i], n = g.n.addr()[i], nrhs = g.nrhs.addr()[i], lda = g.lda.addr()[i],
                 ldb = g.ldb.addr()[i];
@@ -125,14 +123,10 @@ sycl::event gels_batch_group(sycl::queue& queue, const gels_groups& g, sptr::spa
                                    usm_matrix((*hb)[j], std::max(m, n), nrhs, ldb), ldb, scratchpad, scratchpad_size,
                                    after);
         };
-      });
-  failures.throw_if_any(name);
-  internal::verbose_end(t, running);
-  internal::verbose_log(queue, t, "tavrin::qorv::lapack::gels_batch", "trans", g.trans.addr(), "m", g.m.addr(), "n",
-                        g.n.addr(), "nrhs", g.nrhs.addr(), "a_ptrs", a.addr(), "lda", g.lda.addr(), "b_ptrs",
-                        b.addr(), "ldb", g.ldb.addr(), "group_count", g.group_count, "group_sizes",
-                        g.group_sizes.addr(), "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
-  return running;
+      },
+      "trans", g.trans.addr(), "m", g.m.addr(), "n", g.n.addr(), "nrhs", g.nrhs.addr(), "a_ptrs", a.addr(), "lda",
+      g.lda.addr(), "b_ptrs", b.addr(), "ldb", g.ldb.addr(), "group_count", g.group_count, "group_sizes",
+      g.group_sizes.addr(), "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
 namespace gels_group {

@@ -110,7 +110,7 @@ sycl::event geqrf_dispatch(sycl::queue& queue, std::int64_t m, std::int64_t n, m
   a.cols = n;
   a.ld = lda;
   tau.size = std::min(m, n) * static_cast<std::int64_t>(sizeof(T));
-  scratchpad.size = qr::sat_mul(lwork, static_cast<std::int64_t>(sizeof(T)));
+  scratchpad.size = utility::checked_product(lwork, static_cast<std::int64_t>(sizeof(T)));
   if (gpu) return geqrf_wy_lookahead_hybrid<T, M>(queue, m, n, a, lda, tau, scratchpad, lwork, false, deps);
   return qr::host_path<T>(queue, m, n, a, lda, tau, scratchpad, lwork, deps);
 }

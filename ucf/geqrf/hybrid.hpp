@@ -17,6 +17,7 @@
 
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
+#include <qorv/checks.hpp>
 #include <qorv/geqrf.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/ucf.hpp>
@@ -29,16 +30,10 @@ namespace qr {
 
 constexpr std::int64_t nb = 384;
 constexpr const char* alloc_name = "tavrin::qorv::lapack::geqrf";
-constexpr std::int64_t int_max = std::numeric_limits<std::int64_t>::max();
-
-inline std::int64_t sat_add(std::int64_t a, std::int64_t b) {
-  std::int64_t r = 0;
-  return __builtin_add_overflow(a, b, &r) ? int_max : r;
-}
-inline std::int64_t sat_mul(std::int64_t a, std::int64_t b) {
-  std::int64_t r = 0;
-  return __builtin_mul_overflow(a, b, &r) ? int_max : r;
-}
+// Sizes saturate at int_max instead of wrapping (checks.hpp).
+constexpr std::int64_t int_max = utility::impossible_size;
+using utility::checked_product;
+using utility::checked_sum;
 inline std::int64_t ceil_div(std::int64_t a, std::int64_t b) { return a / b + (a % b != 0); }
 
 // Elements of T in one 64-byte granule.
@@ -69,7 +64,8 @@ sycl::event one_panel(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T,
                       const std::vector<sycl::event>& deps) {
   const std::int64_t k = std::min(m, n);
   std::int64_t host_lwork = host_geqrf_workspace<T>(m, n, lda);
-  sptr::host_block block(sptr::host_bytes<T>({sat_mul(ldm, n), tau_len, host_lwork}, alloc_name), alloc_name);
+  sptr::host_block block(sptr::host_bytes<T>({checked_product(ldm, n), tau_len, host_lwork}, alloc_name),
+                         alloc_name);
   std::int64_t packed = ldm * n;
   T* host_a = block.at<T>(0);
   T* host_tau = block.at<T>(packed);
@@ -96,7 +92,7 @@ sycl::event panel_loop(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T
                        std::int64_t tau_len, const std::vector<sycl::event>& deps) {
   using sptr::host_span;
   const std::int64_t k = std::min(m, n);
-  const std::int64_t P = sat_mul(nb, ldm), Q = sat_mul(nb, ldn);
+  const std::int64_t P = checked_product(nb, ldm), Q = checked_product(nb, ldn);
   sptr::host_block block(sptr::host_bytes<T>({P, P, tau_len, P, P, Q}, alloc_name), alloc_name);
   T* const halves[2] = {block.at<T>(0), block.at<T>(P)};
   T* const host_tau = block.at<T>(2 * P);
@@ -185,7 +181,7 @@ template <typename T>
 std::int64_t geqrf_padded_ld(std::int64_t x) {
   const std::int64_t q = qr::granule<T>;
   const std::int64_t granules = qr::ceil_div(std::max<std::int64_t>(x, 0), q);
-  return qr::sat_mul(granules + (granules % 8 == 0 ? 1 : 0), q);
+  return utility::checked_product(granules + (granules % 8 == 0 ? 1 : 0), q);
 }
 
 template <typename T, api M>
@@ -194,11 +190,12 @@ sycl::event geqrf_wy_lookahead_hybrid(sycl::queue& queue, std::int64_t m, std::i
                                       std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps) {
   const std::int64_t ldm = geqrf_padded_ld<T>(m), ldn = geqrf_padded_ld<T>(n);
   if (query) {
-    lwork = qr::sat_mul(qr::nb, qr::sat_add(qr::sat_mul(3, ldm), ldn));
+    lwork = utility::checked_product(qr::nb, utility::checked_sum(utility::checked_product(3, ldm), ldn));
     return sycl::event();
   }
   if (m == 0 || n == 0) return utility::fold(queue, deps);
-  const std::int64_t tau_len = qr::sat_mul(qr::ceil_div(std::min(m, n), qr::granule<T>), qr::granule<T>);
+  const std::int64_t tau_len =
+      utility::checked_product(qr::ceil_div(std::min(m, n), qr::granule<T>), qr::granule<T>);
   if (n <= qr::nb) return qr::one_panel<T, M>(queue, m, n, a, lda, tau, scratchpad, ldm, tau_len, deps);
   return qr::panel_loop<T, M>(queue, m, n, a, lda, tau, scratchpad, ldm, ldn, tau_len, deps);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -18,7 +19,7 @@
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/lapack/geqrf.hpp>
 
-#include "../cholesky_batch/common.hpp"
+#include "../batch/loop.hpp"
 #include "../geqrf/geqrf.hpp"
 
 namespace tavrin::qorv::lapack::ucf {
@@ -68,7 +69,7 @@ std::int64_t geqrf_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std
     if (m < 0) utility::throw_invalid_argument(name, 2, "m");
     if (n < 0) utility::throw_invalid_argument(name, 3, "n");
     if (lda < std::max<std::int64_t>(1, m)) utility::throw_invalid_argument(name, 4, "lda");
-    if (stride_a < utility::saturated_product(lda, n)) utility::throw_invalid_argument(name, 5, "stride_a");
+    if (stride_a < utility::checked_product(lda, n)) utility::throw_invalid_argument(name, 5, "stride_a");
     if (stride_tau < std::min(m, n)) utility::throw_invalid_argument(name, 6, "stride_tau");
     if (batchsize < 0) utility::throw_invalid_argument(name, 7, "batchsize");
   }
@@ -103,38 +104,21 @@ sycl::event geqrf_batch_group(sycl::queue& queue, qr_batch::host_ints m, qr_batc
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 9, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 10, "scratchpad_size");
 
-  const auto run = [&] {
-    cholesky_batch::failures failed;
-    sycl::event running = utility::fold(queue, deps);
-    I first = 0;
-    for (I g = 0; g < group_count; ++g) {
-      const I size = group_sizes.addr()[g], rows = m.addr()[g], cols = n.addr()[g], ld = lda.addr()[g];
-      const std::vector<sycl::event> group_deps{running};
-      // The pointer arrays are read only now: deps have been waited for (verbose start).
-      std::vector<T*> a_copy, tau_copy;
-      const auto as = utility::make_host_accessible(queue, decltype(a){a.ptr, a.offset + first, 8 * size}, a_copy, size);
-      const auto ts =
-          utility::make_host_accessible(queue, decltype(tau){tau.ptr, tau.offset + first, 8 * size}, tau_copy, size);
-      std::vector<sycl::event> done = utility::host_slots<sycl::event>(name, size);
-      for (I j = 0; j < size; ++j) {
-        failed.attempt(first + j, [&] {
-          const mem<T, api::usm, 2> matrix = usm_matrix(as.addr()[j], rows, cols, ld);
-          const mem<T, api::usm, 1> scalars = usm_vector(ts.addr()[j], wrapped_bytes(std::min(rows, cols), sizeof(T)));
-          done[j] = geqrf<T, api::usm>(queue, rows, cols, matrix, ld, scalars, scratchpad, scratchpad_size, group_deps);
-          done[j].wait();
-        });
-      }
-      running = utility::fold(queue, done);
-      running.wait();
-      first += size;
-    }
-    failed.throw_if_any("geqrf_batch");
-    return running;
-  };
-  return internal::timed_usm_call(queue, deps, internal::verbose_wait::always, "tavrin::qorv::lapack::geqrf_batch",
-                                  run, "m", m.addr(), "n", n.addr(), "a_ptrs", a.addr(), "lda", lda.addr(),
-                                  "tau_ptrs", tau.addr(), "group_count", group_count, "group_sizes",
-                                  group_sizes.addr(), "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
+  // The pointer arrays are read group by group, once deps have been waited for (verbose start).
+  using pointers = detail::group_pointers<T*, T*, sptr::is_usm::yes>;
+  return detail::timed_grouped(
+      {queue, deps, name, "tavrin::qorv::lapack::geqrf_batch"}, group_count, group_sizes.addr(),
+      [&](I g, I first, I size) {
+        const I rows = m.addr()[g], cols = n.addr()[g], ld = lda.addr()[g];
+        return [=, &queue, as = std::make_shared<pointers>(queue, a, first, size),
+                ts = std::make_shared<pointers>(queue, tau, first, size)](I j, const std::vector<sycl::event>& after) {
+          const mem<T, api::usm, 2> matrix = usm_matrix((*as)[j], rows, cols, ld);
+          const mem<T, api::usm, 1> scalars = usm_vector((*ts)[j], wrapped_bytes(std::min(rows, cols), sizeof(T)));
+          return geqrf<T, api::usm>(queue, rows, cols, matrix, ld, scalars, scratchpad, scratchpad_size, after);
+        };
+      },
+      "m", m.addr(), "n", n.addr(), "a_ptrs", a.addr(), "lda", lda.addr(), "tau_ptrs", tau.addr(), "group_count",
+      group_count, "group_sizes", group_sizes.addr(), "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
 template <typename T, api M>
@@ -149,7 +133,7 @@ sycl::event geqrf_batch_strided(sycl::queue& queue, std::int64_t m, std::int64_t
   if (!has_storage(a)) utility::throw_invalid_argument(name, 4, "a");
   const I extent = utility::footprint(m, n, lda);
   if (lda < std::max<I>(1, m) || !utility::addressable<T>(extent)) utility::throw_invalid_argument(name, 5, "lda");
-  if (stride_a < utility::saturated_product(lda, n)) utility::throw_invalid_argument(name, 6, "stride_a");
+  if (stride_a < utility::checked_product(lda, n)) utility::throw_invalid_argument(name, 6, "stride_a");
   if (!has_storage(tau)) utility::throw_invalid_argument(name, 7, "tau");
   if (stride_tau < std::min(m, n)) utility::throw_invalid_argument(name, 8, "stride_tau");
   if (batchsize < 0) utility::throw_invalid_argument(name, 9, "batchsize");
@@ -165,26 +149,17 @@ sycl::event geqrf_batch_strided(sycl::queue& queue, std::int64_t m, std::int64_t
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 11, "scratchpad_size");
   check_view(name, 10, "scratchpad", scratchpad, scratchpad_size);
 
-  const auto run = [&] {
-    cholesky_batch::failures failed;
-    std::vector<sycl::event> done(static_cast<std::size_t>(batchsize));
-    for (I i = 0; i < batchsize; ++i) {
-      failed.attempt(i, [&] {
+  return detail::timed_strided(
+      {queue, deps, name, "tavrin::qorv::lapack::geqrf_batch"}, batchsize,
+      [&](I i) {
         const mem<T, M, 2> matrix = matrix_view(a, a.offset + i * stride_a, m, n, lda);
         mem<T, M, 1> scalars = tau;
         scalars.offset = tau.offset + i * stride_tau;
         scalars.size = std::min(m, n) * static_cast<I>(sizeof(T));
-        done[i] = geqrf<T, M>(queue, m, n, matrix, lda, scalars, scratchpad, scratchpad_size, deps);
-        done[i].wait();
-      });
-    }
-    failed.throw_if_any("geqrf_batch");
-    return utility::fold(queue, done);
-  };
-  return internal::timed_usm_call(queue, deps, internal::verbose_wait::always, "tavrin::qorv::lapack::geqrf_batch",
-                                  run, "m", m, "n", n, "a", a, "lda", lda, "stride_a", stride_a, "tau", tau,
-                                  "stride_tau", stride_tau, "batchsize", batchsize, "scratchpad", scratchpad,
-                                  "scratchpad_size", scratchpad_size);
+        return geqrf<T, M>(queue, m, n, matrix, lda, scalars, scratchpad, scratchpad_size, deps);
+      },
+      "m", m, "n", n, "a", a, "lda", lda, "stride_a", stride_a, "tau", tau, "stride_tau", stride_tau, "batchsize",
+      batchsize, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf
@@ -231,8 +206,8 @@ std::int64_t geqrf_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std
                           T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {      \
     using ucf::wrapped_bytes;                                                                                       \
     return ucf::geqrf_batch_strided<T, ucf::api::usm>(                                                              \
-        queue, m, n, ucf::usm_vector(a, wrapped_bytes(utility::saturated_product(stride_a, batchsize), sizeof(T))), \
-        lda, stride_a, ucf::usm_vector(tau, wrapped_bytes(utility::saturated_product(stride_tau, batchsize), sizeof(T))), \
+        queue, m, n, ucf::usm_vector(a, wrapped_bytes(utility::checked_product(stride_a, batchsize), sizeof(T))), \
+        lda, stride_a, ucf::usm_vector(tau, wrapped_bytes(utility::checked_product(stride_tau, batchsize), sizeof(T))), \
         stride_tau, batchsize, ucf::usm_vector(scratchpad, wrapped_bytes(scratchpad_size, sizeof(T))),             \
         scratchpad_size, deps);                                                                                     \
   }                                                                                                                 \

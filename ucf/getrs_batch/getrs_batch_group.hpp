@@ -22,6 +22,7 @@
 #include <qorv_sycl_blas.hpp>
 #include <tavrin/qorv/lapack/getrs.hpp>
 
+#include "../batch/loop.hpp"
 #include "kernels.hpp"
 
 namespace tavrin::qorv::lapack::ucf {
@@ -95,7 +96,8 @@ sycl::event fused_road(sycl::queue& queue, const groups& gs, usm_span<const T* c
     sycl::free(group_of, queue);
     throw std::bad_alloc();
   }
-  std::copy(gs.values.begin(), gs.values.end(), table);
+  // Entry by entry, over the count the allocation was made for.
+  for (I g = 0; g < group_count; ++g) table[g] = gs.values[static_cast<std::size_t>(g)];
   for (I g = 0, j = 0; g < group_count && group_of != nullptr; ++g)
     for (I k = 0; k < gs.sizes[g]; ++k) group_of[j++] = g;
 
@@ -252,8 +254,9 @@ sycl::event getrs_batch_group(sycl::queue& queue, getrs_group::host_span<const t
     if (lda.addr()[g] < std::max<I>(1, ng)) utility::throw_invalid_argument(name, 6, "lda");
     if (ldb.addr()[g] < std::max<I>(1, ng)) utility::throw_invalid_argument(name, 9, "ldb");
     if (group_sizes.addr()[g] < 0) utility::throw_invalid_argument(name, 11, "group_sizes");
-    if (utility::saturated_product(lda.addr()[g], ng) == INT64_MAX) utility::throw_invalid_argument(name, 6, "lda");
-    if (utility::saturated_product(ldb.addr()[g], nrhs.addr()[g]) == INT64_MAX)
+    if (utility::checked_product(lda.addr()[g], ng) == utility::impossible_size)
+      utility::throw_invalid_argument(name, 6, "lda");
+    if (utility::checked_product(ldb.addr()[g], nrhs.addr()[g]) == utility::impossible_size)
       utility::throw_invalid_argument(name, 9, "ldb");
     if (group_sizes.addr()[g] > bound || (total += group_sizes.addr()[g]) > bound)
       utility::throw_invalid_argument(name, 11, "group_sizes");
@@ -312,10 +315,7 @@ std::int64_t getrs_batch_scratchpad_size(sycl::queue& queue, const transpose* tr
                           std::int64_t group_count, const std::int64_t* group_sizes, T* scratchpad,                 \
                           std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                     \
     const std::int64_t groups = std::max<std::int64_t>(group_count, 0);                                             \
-    std::uint64_t total = 0;                                                                                        \
-    if (group_sizes != nullptr)                                                                                     \
-      for (std::int64_t g = 0; g < groups; ++g) total += static_cast<std::uint64_t>(group_sizes[g]);               \
-    const std::int64_t bytes = static_cast<std::int64_t>(8 * total);                                                \
+    const std::int64_t bytes = ucf::detail::pointer_array_bytes(group_count, group_sizes);                          \
     const auto sv = ucf::usm_vector(scratchpad, ucf::wrapped_bytes(scratchpad_size, sizeof(T)));         \
     return ucf::getrs_batch_group<T>(queue, {trans, 0, groups}, {n, 0, 8 * groups}, {nrhs, 0, 8 * groups},          \
                                      {a_ptrs, 0, bytes}, {lda, 0, 8 * groups}, {ipiv_ptrs, 0, bytes},               \

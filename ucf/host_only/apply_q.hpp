@@ -149,4 +149,22 @@ sycl::event apply_front(sycl::queue& queue, const R& r, mem<const T, M, 2> a, st
   return apply_dispatch<R, M>(queue, r, a, lda, tau, c, ldc, scratchpad, lwork, false, deps);
 }
 
+// The public overloads' one body: the caller's operands as views shaped by the record r, handed to the
+// front (USM, then buffers).
+template <typename R, typename T = typename R::value>
+sycl::event apply_usm(sycl::queue& queue, const R& r, const T* a, std::int64_t lda, const T* tau, T* c,
+                      std::int64_t ldc, T* scratchpad, std::int64_t scratchpad_size,
+                      const std::vector<sycl::event>& deps) {
+  return apply_front<R, api::usm>(queue, r, usm_matrix(a, r.a_rows(), r.a_cols(), lda), lda,
+                                  usm_vector(tau, r.tau_length()), usm_matrix(c, r.m, r.n, ldc), ldc,
+                                  usm_vector(scratchpad, scratchpad_size), scratchpad_size, deps);
+}
+template <typename R, typename T = typename R::value>
+void apply_buffer(sycl::queue& queue, const R& r, sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<T>& tau,
+                  sycl::buffer<T>& c, std::int64_t ldc, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {
+  apply_front<R, api::buffer>(queue, r, mem<const T, api::buffer, 2>(a, r.a_rows(), r.a_cols(), lda, 0), lda,
+                              buffer_vector<const T>(tau, r.tau_length()), mem<T, api::buffer, 2>(c, r.m, r.n, ldc, 0),
+                              ldc, buffer_vector<T>(scratchpad, scratchpad_size), scratchpad_size, {});
+}
+
 }  // namespace tavrin::qorv::lapack::ucf::host_only

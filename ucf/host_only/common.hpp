@@ -27,38 +27,15 @@ namespace tavrin::qorv::lapack::ucf::host_only {
 // ---- Option characters. A value outside the enumeration reaches the host routine as the empty
 // string, so that the host routine itself reports that argument.
 
-inline const char* uplo_char(uplo u) {
-  switch (static_cast<std::uint8_t>(u)) {
-    case 0:
-      return "U";
-    case 1:
-      return "L";
-    default:
-      return "";
-  }
+// The letter of a two-valued option: `zero` for its value 0, `one` for 1.
+template <typename E>
+const char* option_char(E e, const char* zero, const char* one) {
+  const auto v = static_cast<std::uint8_t>(e);
+  return v == 0 ? zero : v == 1 ? one : "";
 }
-
-inline const char* side_char(side s) {
-  switch (static_cast<std::uint8_t>(s)) {
-    case 0:
-      return "L";
-    case 1:
-      return "R";
-    default:
-      return "";
-  }
-}
-
-inline const char* vect_char(generate g) {
-  switch (static_cast<std::uint8_t>(g)) {
-    case 0:
-      return "Q";
-    case 1:
-      return "P";
-    default:
-      return "";
-  }
-}
+inline const char* uplo_char(uplo u) { return option_char(u, "U", "L"); }
+inline const char* side_char(side s) { return option_char(s, "L", "R"); }
+inline const char* vect_char(generate g) { return option_char(g, "Q", "P"); }
 
 // conjtrans is "T" for the real types; trans is passed as "T" for the complex types too, which
 // their host routines refuse (they take "N" and "C").
@@ -104,13 +81,7 @@ mem<T, api::buffer, 1> buffer_vector(sycl::buffer<E, 1>& b, std::int64_t count) 
 }
 
 // The extents the dispatcher gives a view before it reaches the memory (storage and offset kept).
-template <typename T, api M>
-mem<T, M, 2> shaped(mem<T, M, 2> v, std::int64_t rows, std::int64_t cols, std::int64_t ld) {
-  v.rows = rows;
-  v.cols = cols;
-  v.ld = ld;
-  return v;
-}
+using ucf::shaped;
 template <typename T, api M>
 mem<T, M, 1> shaped(mem<T, M, 1> v, std::int64_t count) {
   v.size = std::max<std::int64_t>(count, 0) * static_cast<std::int64_t>(sizeof(T));

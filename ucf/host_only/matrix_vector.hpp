@@ -252,4 +252,20 @@ sycl::event front(sycl::queue& queue, const R& r, mem<T, M, 2> a, std::int64_t l
   return dispatch<R, M>(queue, r, a, lda, v, scratchpad, lwork, false, deps);
 }
 
+// The public overloads' one body: the caller's operands as views shaped by the record r, handed to the
+// front (USM, then buffers).
+template <typename R, typename T = typename R::value, typename V = typename R::vector>
+sycl::event usm_front(sycl::queue& queue, const R& r, T* a, std::int64_t lda, V* v, T* scratchpad,
+                      std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return front<R, api::usm>(queue, r, usm_matrix(a, r.rows(), r.cols(), lda), lda, usm_vector(v, r.vector_length()),
+                            usm_vector(scratchpad, scratchpad_size), scratchpad_size, deps);
+}
+template <typename R, typename T = typename R::value, typename V = typename R::vector>
+void buffer_front(sycl::queue& queue, const R& r, sycl::buffer<T>& a, std::int64_t lda,
+                  sycl::buffer<std::remove_const_t<V>>& v, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {
+  front<R, api::buffer>(queue, r, mem<T, api::buffer, 2>(a, r.rows(), r.cols(), lda, 0), lda,
+                        buffer_vector<V>(v, r.vector_length()), buffer_vector<T>(scratchpad, scratchpad_size),
+                        scratchpad_size, {});
+}
+
 }  // namespace tavrin::qorv::lapack::ucf::host_only

@@ -105,18 +105,15 @@ sycl::event ungqr_batch_strided(sycl::queue& queue, std::int64_t m, std::int64_t
   if (room(scratchpad) < scratchpad_size)
     utility::throw_invalid_argument(name, 11, "scratchpad");
 
-  internal::verbose_depth_guard depth;
-  double t = internal::verbose_start(deps);
-  sycl::event result = detail::for_each_strided(queue, batch_size, name, [&](std::int64_t i) {
-    const mem<T, M, 2> ai = matrix_view(a, a.offset + i * stride_a, m, n, lda);
-    const mem<const T, M, 1> taui = detail::vector_at(tau, tau.offset + i * stride_tau);
-    return orth::orgqr<T, M>(queue, m, n, k, ai, lda, taui, scratchpad, scratchpad_size, deps);
-  });
-  internal::verbose_end(t, result);
-  internal::verbose_log(queue, t, "tavrin::qorv::lapack::ungqr_batch", "m", m, "n", n, "k", k, "a", a, "lda", lda,
-                        "stride_a", stride_a, "tau", tau, "stride_tau", stride_tau, "batchsize", batch_size,
-                        "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
-  return result;
+  return detail::timed_strided(
+      {queue, deps, name, "tavrin::qorv::lapack::ungqr_batch"}, batch_size,
+      [&](std::int64_t i) {
+        const mem<T, M, 2> ai = matrix_view(a, a.offset + i * stride_a, m, n, lda);
+        const mem<const T, M, 1> taui = detail::vector_at(tau, tau.offset + i * stride_tau);
+        return orth::orgqr<T, M>(queue, m, n, k, ai, lda, taui, scratchpad, scratchpad_size, deps);
+      },
+      "m", m, "n", n, "k", k, "a", a, "lda", lda, "stride_a", stride_a, "tau", tau, "stride_tau", stride_tau,
+      "batchsize", batch_size, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
 // ---- Grouped ---------------------------------------------------------------------------------------
@@ -195,11 +192,8 @@ sycl::event ungqr_batch_group(sycl::queue& queue, const generate_groups& g, sptr
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 10, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 11, "scratchpad_size");
 
-  internal::verbose_depth_guard depth;
-  double t = internal::verbose_start(deps);
-  cholesky_batch::failures failures;
-  const sycl::event running = detail::for_each_problem(
-      queue, name, deps, g.group_count, g.group_sizes.addr(), failures,
+  return detail::timed_grouped(
+      {queue, deps, name, "tavrin::qorv::lapack::ungqr_batch"}, g.group_count, g.group_sizes.addr(),
       [&](std::int64_t i, std::int64_t first, std::int64_t size) {
         const std::int64_t m = g.m.addr()[i], n = g.n.addr()[i], k = g.k.addr()[i], lda = g.lda.addr()[i];
         return [=, &queue, ha = std::make_shared<detail::group_pointers<T*, T*, sptr::is_usm::yes>>(queue, a, first,
@@ -211,14 +205,10 @@ sycl::event ungqr_batch_group(sycl::queue& queue, const generate_groups& g, sptr
           return orth::orgqr<T, api::usm>(queue, m, n, k, orth::usm_matrix<T>(pa), lda, orth::usm_vector<const T>(pt),
                                           scratchpad, scratchpad_size, group_deps);
         };
-      });
-  failures.throw_if_any(name);
-  internal::verbose_end(t, running);
-  internal::verbose_log(queue, t, "tavrin::qorv::lapack::ungqr_batch", "m", g.m.addr(), "n", g.n.addr(), "k",
-                        g.k.addr(), "a_ptrs", a.addr(), "lda", g.lda.addr(), "tau_ptrs", tau.addr(), "group_count",
-                        g.group_count, "group_sizes", g.group_sizes.addr(), "scratchpad", scratchpad,
-                        "scratchpad_size", scratchpad_size);
-  return running;
+      },
+      "m", g.m.addr(), "n", g.n.addr(), "k", g.k.addr(), "a_ptrs", a.addr(), "lda", g.lda.addr(), "tau_ptrs",
+      tau.addr(), "group_count", g.group_count, "group_sizes", g.group_sizes.addr(), "scratchpad", scratchpad,
+      "scratchpad_size", scratchpad_size);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf

@@ -36,12 +36,6 @@ std::string apply_batch_name() {
   return std::string(orth::apply_stem<T>) + "_batch";
 }
 
-// The transpose handed on: the real types apply conjtrans as trans.
-template <typename T>
-transpose apply_trans(transpose tr) {
-  return !is_complex_v<T> && tr == transpose::conjtrans ? transpose::trans : tr;
-}
-
 // Positions of the shape checks, in the routine or its query.
 struct apply_batch_positions {
   std::int64_t lda, stride_a, stride_tau, ldc, stride_c, batch;
@@ -53,7 +47,7 @@ void apply_check_shape(const char* name, const apply_batch_positions& at, side s
                        std::int64_t n, std::int64_t k, std::int64_t lda, std::int64_t ldc) {
   const transpose accepted = is_complex_v<T> ? transpose::conjtrans : transpose::trans;
   if (sd != side::left && sd != side::right) utility::throw_invalid_argument(name, 2, "side");
-  if (apply_trans<T>(tr) != transpose::nontrans && apply_trans<T>(tr) != accepted)
+  if (handed_trans<T>(tr) != transpose::nontrans && handed_trans<T>(tr) != accepted)
     utility::throw_invalid_argument(name, 3, "trans");
   if (m < 0) utility::throw_invalid_argument(name, 4, "m");
   if (n < 0) utility::throw_invalid_argument(name, 5, "n");
@@ -67,7 +61,7 @@ void apply_check_shape(const char* name, const apply_batch_positions& at, side s
 template <typename T>
 std::int64_t apply_need(sycl::queue& queue, const char* name, side sd, transpose tr, std::int64_t m, std::int64_t n,
                         std::int64_t k, std::int64_t lda, std::int64_t ldc) {
-  return orth::plan_apply<T>(queue, name, orth::apply_query, sd, apply_trans<T>(tr), m, n, k, lda, ldc).required;
+  return orth::plan_apply<T>(queue, name, orth::apply_query, sd, handed_trans<T>(tr), m, n, k, lda, ldc).required;
 }
 
 inline void apply_check_strides(const char* name, const apply_batch_positions& at, side sd, std::int64_t m,
@@ -92,7 +86,7 @@ sycl::event unmqr(sycl::queue& queue, side sd, transpose tr, std::int64_t m, std
                   mem<const T, api::usm, 2> a, std::int64_t lda, mem<const T, api::usm, 1> tau,
                   mem<T, api::usm, 2> c, std::int64_t ldc, mem<T, api::usm, 1> scratchpad,
                   std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
-  return orth::ormqr<T, api::usm>(queue, sd, detail::apply_trans<T>(tr), m, n, k, a, lda, tau, c, ldc, scratchpad,
+  return orth::ormqr<T, api::usm>(queue, sd, detail::handed_trans<T>(tr), m, n, k, a, lda, tau, c, ldc, scratchpad,
                                   scratchpad_size, deps);
 }
 
@@ -145,21 +139,18 @@ sycl::event unmqr_batch_strided(sycl::queue& queue, side sd, transpose tr, std::
   if (room(scratchpad) < scratchpad_size)
     utility::throw_invalid_argument(name, 16, "scratchpad");
 
-  internal::verbose_depth_guard depth;
-  double t = internal::verbose_start(deps);
-  sycl::event result = detail::for_each_strided(queue, batch_size, name, [&](std::int64_t i) {
-    const mem<const T, M, 2> ai = matrix_view(a, a.offset + i * stride_a, nq, k, lda);
-    const mem<const T, M, 1> taui = detail::vector_at(tau, tau.offset + i * stride_tau);
-    const mem<T, M, 2> ci = matrix_view(c, c.offset + i * stride_c, m, n, ldc);
-    return orth::ormqr<T, M>(queue, sd, detail::apply_trans<T>(tr), m, n, k, ai, lda, taui, ci, ldc, scratchpad,
-                             scratchpad_size, deps);
-  });
-  internal::verbose_end(t, result);
-  internal::verbose_log(queue, t, "tavrin::qorv::lapack::unmqr_batch", "side", sd, "trans", tr, "m", m, "n", n, "k",
-                        k, "a", a, "lda", lda, "stride_a", stride_a, "tau", tau, "stride_tau", stride_tau, "c", c,
-                        "ldc", ldc, "stride_c", stride_c, "batchsize", batch_size, "scratchpad", scratchpad,
-                        "scratchpad_size", scratchpad_size);
-  return result;
+  return detail::timed_strided(
+      {queue, deps, name, "tavrin::qorv::lapack::unmqr_batch"}, batch_size,
+      [&](std::int64_t i) {
+        const mem<const T, M, 2> ai = matrix_view(a, a.offset + i * stride_a, nq, k, lda);
+        const mem<const T, M, 1> taui = detail::vector_at(tau, tau.offset + i * stride_tau);
+        const mem<T, M, 2> ci = matrix_view(c, c.offset + i * stride_c, m, n, ldc);
+        return orth::ormqr<T, M>(queue, sd, detail::handed_trans<T>(tr), m, n, k, ai, lda, taui, ci, ldc, scratchpad,
+                                 scratchpad_size, deps);
+      },
+      "side", sd, "trans", tr, "m", m, "n", n, "k", k, "a", a, "lda", lda, "stride_a", stride_a, "tau", tau,
+      "stride_tau", stride_tau, "c", c, "ldc", ldc, "stride_c", stride_c, "batchsize", batch_size, "scratchpad",
+      scratchpad, "scratchpad_size", scratchpad_size);
 }
 
 // ---- Grouped ---------------------------------------------------------------------------------------
@@ -240,15 +231,12 @@ sycl::event unmqr_batch_group(sycl::queue& queue, const apply_groups& g,
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 14, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 15, "scratchpad_size");
 
-  internal::verbose_depth_guard depth;
-  double t = internal::verbose_start(deps);
-  cholesky_batch::failures failures;
   using const_ptrs = detail::group_pointers<const T* const, const T*, sptr::is_usm::yes>;
-  const sycl::event running = detail::for_each_problem(
-      queue, name, deps, g.group_count, g.group_sizes.addr(), failures,
+  return detail::timed_grouped(
+      {queue, deps, name, "tavrin::qorv::lapack::unmqr_batch"}, g.group_count, g.group_sizes.addr(),
       [&](std::int64_t i, std::int64_t first, std::int64_t size) {
         const side sd = g.sides.addr()[i];
-        const transpose tr = detail::apply_trans<T>(g.trans.addr()[i]);
+        const transpose tr = detail::handed_trans<T>(g.trans.addr()[i]);
         const std::int64_t m = g.m.addr()[i], n = g.n.addr()[i], k = g.k.addr()[i], lda = g.lda.addr()[i],
                            ldc = g.ldc.addr()[i];
         return [=, &queue, ha = std::make_shared<const_ptrs>(queue, a, first, size),
@@ -259,15 +247,11 @@ sycl::event unmqr_batch_group(sycl::queue& queue, const apply_groups& g,
                                           orth::usm_vector<const T>((*ht)[j]), orth::usm_matrix<T>((*hc)[j]), ldc,
                                           scratchpad, scratchpad_size, group_deps);
         };
-      });
-  failures.throw_if_any(name);
-  internal::verbose_end(t, running);
-  internal::verbose_log(queue, t, "tavrin::qorv::lapack::unmqr_batch", "side", g.sides.addr(), "trans",
-                        g.trans.addr(), "m", g.m.addr(), "n", g.n.addr(), "k", g.k.addr(), "a_ptrs", a.addr(), "lda",
-                        g.lda.addr(), "tau_ptrs", tau.addr(), "c_ptrs", c.addr(), "ldc", g.ldc.addr(), "group_count",
-                        g.group_count, "group_sizes", g.group_sizes.addr(), "scratchpad", scratchpad,
-                        "scratchpad_size", scratchpad_size);
-  return running;
+      },
+      "side", g.sides.addr(), "trans", g.trans.addr(), "m", g.m.addr(), "n", g.n.addr(), "k", g.k.addr(), "a_ptrs",
+      a.addr(), "lda", g.lda.addr(), "tau_ptrs", tau.addr(), "c_ptrs", c.addr(), "ldc", g.ldc.addr(), "group_count",
+      g.group_count, "group_sizes", g.group_sizes.addr(), "scratchpad", scratchpad, "scratchpad_size",
+      scratchpad_size);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf

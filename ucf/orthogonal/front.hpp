@@ -17,7 +17,8 @@
 #include <qorv/errors.hpp>
 #include <qorv/ucf.hpp>
 #include <qorv/verbose.hpp>
-#include <tavrin/qorv/lapack/orthogonal.hpp>
+#include <tavrin/qorv/lapack/orgqr.hpp>
+#include <tavrin/qorv/lapack/ormqr.hpp>
 
 #include "../../api/lu/pinned_block.hpp"
 #include <qorv/frame.hpp>

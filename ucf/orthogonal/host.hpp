@@ -22,8 +22,8 @@ namespace tavrin::qorv::lapack::ucf::orth {
 using internal::host::host_ptr;
 
 using qr::int_max;
-using qr::sat_add;
-using qr::sat_mul;
+using utility::checked_product;
+using utility::checked_sum;
 
 // Elements of an rows x cols column-major block with leading dimension ld, counted from its first
 // element to its last (0 for an empty block); int_max when that does not fit in 64 bits.
@@ -37,12 +37,12 @@ template <typename T>
 std::int64_t info_slot_at(std::int64_t lwork) {
   const std::int64_t s = slot_elements<T>;
   const std::int64_t w = std::max<std::int64_t>(lwork, 0);
-  return w % s == 0 ? w : sat_add(w, s - w % s);
+  return w % s == 0 ? w : checked_sum(w, s - w % s);
 }
 // Scratchpad elements for a work array of lwork elements and the info slot behind it.
 template <typename T>
 std::int64_t with_info_slot(std::int64_t lwork) {
-  return sat_add(info_slot_at<T>(lwork), slot_elements<T>);
+  return checked_sum(info_slot_at<T>(lwork), slot_elements<T>);
 }
 
 // LAPACK letters of the options. Letters are read without regard to case.

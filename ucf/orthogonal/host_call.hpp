@@ -93,9 +93,9 @@ sycl::event fetch(sycl::queue& queue, const mem<const T, M, 1>& src, T* dst, std
 template <typename T, std::size_t NI, std::size_t NO>
 std::int64_t staging_length(const std::array<std::int64_t, NI>& in, const std::array<std::int64_t, NO>& out,
                             std::int64_t lwork) {
-  std::int64_t total = sat_add(slot_elements<T>, std::max<std::int64_t>(lwork, 0));
-  for (std::int64_t c : in) total = sat_add(total, std::max<std::int64_t>(c, 0));
-  for (std::int64_t c : out) total = sat_add(total, std::max<std::int64_t>(c, 0));
+  std::int64_t total = checked_sum(slot_elements<T>, std::max<std::int64_t>(lwork, 0));
+  for (std::int64_t c : in) total = checked_sum(total, std::max<std::int64_t>(c, 0));
+  for (std::int64_t c : out) total = checked_sum(total, std::max<std::int64_t>(c, 0));
   return total;
 }
 

@@ -85,12 +85,13 @@ constexpr std::int64_t device_threshold = 512;
 // panel copies with their scalar factors ((nq + 1) x nb each) and the product workspace W (nw x nb).
 inline std::int64_t blocked_scratch(std::int64_t nq, std::int64_t nw, std::int64_t k) {
   const std::int64_t nb = block_width(k);
-  return sat_add(sat_add(2 * nb * nb, sat_mul(2, sat_mul(sat_add(nq, 1), nb))), sat_mul(std::max<std::int64_t>(nw, 0), nb));
+  const std::int64_t panels = checked_product(2, checked_product(checked_sum(nq, 1), nb));
+  return checked_sum(checked_sum(2 * nb * nb, panels), checked_product(std::max<std::int64_t>(nw, 0), nb));
 }
 // Host memory of the blocked path: one panel with its factors and one triangular factor.
 inline std::int64_t blocked_host(std::int64_t nq, std::int64_t k) {
   const std::int64_t nb = block_width(k);
-  return sat_add(sat_mul(sat_add(nq, 1), nb), nb * nb);
+  return checked_sum(checked_product(checked_sum(nq, 1), nb), nb * nb);
 }
 template <typename T>
 std::int64_t ormqr_host_length(std::int64_t nq, std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t lda,

@@ -121,13 +121,7 @@ template <typename T, api M>
 sycl::event trtri QORV_TRTRI_PARAMS(T, M) {
   if (static_cast<std::uint8_t>(uplo) >= 2) utility::throw_invalid_argument("trtri", 2, "uplo");
   if (static_cast<std::uint8_t>(diag) >= 2) utility::throw_invalid_argument("trtri", 3, "diag");
-  if (n < 0) utility::throw_invalid_argument("trtri", 4, "n");
-  if (!has_storage(a)) utility::throw_invalid_argument("trtri", 5, "a");
-  if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("trtri", 6, "lda");
-  if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument("trtri", 7, "scratchpad");
-  if (scratchpad_size < 1) utility::throw_invalid_argument("trtri", 8, "scratchpad_size");
-  check_view("trtri", 5, "a", a, utility::footprint(n, n, lda));
-  check_view("trtri", 7, "scratchpad", scratchpad, 1);
+  check_square_with_info("trtri", 5, n, a, lda, scratchpad, scratchpad_size);
 
   const mem<int, M, 1> info = info_word(scratchpad);
   return internal::timed_usm_call(

@@ -22,16 +22,6 @@
 
 namespace tavrin::qorv::lapack::ucf {
 
-namespace detail {
-
-// The transpose a USM solve of T is handed: the real types solve conjtrans as trans.
-template <typename T>
-transpose usm_trans(transpose tr) {
-  return !is_complex_v<T> && tr == transpose::conjtrans ? transpose::trans : tr;
-}
-
-}  // namespace detail
-
 // One solve op(A) X = B over views; the middle level checks and logs. The buffer form's event is
 // not tied to the work (the buffers' own tracking orders later use).
 template <typename T, api M>
@@ -40,7 +30,7 @@ sycl::event trtrs(sycl::queue& queue, uplo ul, transpose tr, diag dg, std::int64
                   std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   using R = real_t<T>;
   if constexpr (M == api::usm) {
-    return internal::usm::trtrs<T, std::int64_t, R>(queue, ul, detail::usm_trans<T>(tr), dg, n, nrhs, a.ptr(), lda,
+    return internal::usm::trtrs<T, std::int64_t, R>(queue, ul, detail::handed_trans<T>(tr), dg, n, nrhs, a.ptr(), lda,
                                                     b.ptr(), ldb, scratchpad.ptr(), scratchpad_size, deps);
   } else {
     sycl::buffer<T, 1> ba = a, bb = b, bs = scratchpad;
@@ -110,19 +100,16 @@ sycl::event trtrs_batch_strided(sycl::queue& queue, uplo ul, transpose tr, diag 
   if (room(scratchpad) < scratchpad_size)
     utility::throw_invalid_argument(name, 14, "scratchpad");
 
-  internal::verbose_depth_guard depth;
-  double t = internal::verbose_start(deps);
-  sycl::event result = detail::for_each_strided(queue, batch_size, name, [&](std::int64_t i) {
-    const mem<const T, M, 2> ai = matrix_view(a, a.offset + i * stride_a, n, n, lda);
-    const mem<T, M, 2> bi = matrix_view(b, b.offset + i * stride_b, n, nrhs, ldb);
-    return trtrs<T, M>(queue, ul, tr, dg, n, nrhs, ai, lda, bi, ldb, scratchpad, scratchpad_size, deps);
-  });
-  internal::verbose_end(t, result);
-  internal::verbose_log(queue, t, "tavrin::qorv::lapack::trtrs_batch", "uplo", ul, "trans", tr, "diag", dg, "n", n,
-                        "nrhs", nrhs, "a", a, "lda", lda, "stride_a", stride_a, "b", b, "ldb", ldb, "stride_b",
-                        stride_b, "batchsize", batch_size, "scratchpad", scratchpad, "scratchpad_size",
-                        scratchpad_size);
-  return result;
+  return detail::timed_strided(
+      {queue, deps, name, "tavrin::qorv::lapack::trtrs_batch"}, batch_size,
+      [&](std::int64_t i) {
+        const mem<const T, M, 2> ai = matrix_view(a, a.offset + i * stride_a, n, n, lda);
+        const mem<T, M, 2> bi = matrix_view(b, b.offset + i * stride_b, n, nrhs, ldb);
+        return trtrs<T, M>(queue, ul, tr, dg, n, nrhs, ai, lda, bi, ldb, scratchpad, scratchpad_size, deps);
+      },
+      "uplo", ul, "trans", tr, "diag", dg, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "stride_a", stride_a, "b", b,
+      "ldb", ldb, "stride_b", stride_b, "batchsize", batch_size, "scratchpad", scratchpad, "scratchpad_size",
+      scratchpad_size);
 }
 
 // ---- Grouped ---------------------------------------------------------------------------------------
@@ -219,14 +206,11 @@ sycl::event trtrs_batch_group(sycl::queue& queue, const trtrs_groups& g, const_p
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 13, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 14, "scratchpad_size");
 
-  internal::verbose_depth_guard depth;
-  double t = internal::verbose_start(deps);
-  cholesky_batch::failures failures;
-  const sycl::event running = detail::for_each_problem(
-      queue, name, deps, g.group_count, g.group_sizes.addr(), failures, [&](std::int64_t i, std::int64_t first,
-                                                                      std::int64_t size) {
+  return detail::timed_grouped(
+      {queue, deps, name, "tavrin::qorv::lapack::trtrs_batch"}, g.group_count, g.group_sizes.addr(),
+      [&](std::int64_t i, std::int64_t first, std::int64_t size) {
         const uplo ul = g.uplo.addr()[i];
-        const transpose tr = detail::usm_trans<T>(g.trans.addr()[i]);
+        const transpose tr = detail::handed_trans<T>(g.trans.addr()[i]);
         const diag dg = g.diag.addr()[i];
         const std::int64_t n = g.n.addr()[i], nrhs = g.nrhs.addr()[i], lda = g.lda.addr()[i], ldb = g.ldb.addr()[i];
         return [=, &queue, ha = std::make_shared<detail::group_pointers<const T* const, const T*, sptr::is_usm::yes>>(
@@ -240,15 +224,10 @@ sycl::event trtrs_batch_group(sycl::queue& queue, const trtrs_groups& g, const_p
           return internal::usm::trtrs<T, std::int64_t, real_t<T>>(queue, ul, tr, dg, n, nrhs, pa, lda, pb, ldb,
                                                                   scratchpad.ptr(), scratchpad_size, group_deps);
         };
-      });
-  failures.throw_if_any(name);
-  internal::verbose_end(t, running);
-  internal::verbose_log(queue, t, "tavrin::qorv::lapack::trtrs_batch", "uplo", g.uplo.addr(), "trans",
-                        g.trans.addr(), "diag", g.diag.addr(), "n", g.n.addr(), "nrhs", g.nrhs.addr(), "a_ptrs",
-                        a.addr(), "lda", g.lda.addr(), "b_ptrs", b.addr(), "ldb", g.ldb.addr(), "group_count",
-                        g.group_count, "group_sizes", g.group_sizes.addr(), "scratchpad", scratchpad,
-                        "scratchpad_size", scratchpad_size);
-  return running;
+      },
+      "uplo", g.uplo.addr(), "trans", g.trans.addr(), "diag", g.diag.addr(), "n", g.n.addr(), "nrhs", g.nrhs.addr(),
+      "a_ptrs", a.addr(), "lda", g.lda.addr(), "b_ptrs", b.addr(), "ldb", g.ldb.addr(), "group_count", g.group_count,
+      "group_sizes", g.group_sizes.addr(), "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf
