@@ -14,6 +14,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/plan.hpp>
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/types.hpp>
 
@@ -53,6 +54,25 @@ template <typename T>
 sycl::event potri_sycl QORV_POTRI_SYCL_PARAMS(T);
 
 }  // namespace tavrin::qorv::gpu::internal
+
+namespace tavrin::qorv::lapack::internal {
+
+// The plan of one inverse from a Cholesky factor: a device that is not a GPU takes the host LAPACK
+// on the caller's memory after deps (host_task); a GPU the triangular inverse of the factor and the
+// blocked product (reference). The device work is the info word, one element of T; there is no host
+// copy, so no host length.
+template <typename T>
+struct potri_plan {
+  road way = road::host_task;
+  static constexpr std::int64_t host_len = 0;
+
+  explicit potri_plan(sycl::queue& queue) {
+    if (queue.get_device().is_gpu()) way = road::reference;
+  }
+  static constexpr std::int64_t scratchpad_size() { return 1; }
+};
+
+}  // namespace tavrin::qorv::lapack::internal
 
 namespace tavrin::qorv::lapack::ucf {
 
