@@ -101,18 +101,12 @@ namespace tavrin::qorv::lapack::internal {
 // outer block width nb follows the device's running architecture (asked only on that road). The
 // device work is the info word, one element of T; there is no host copy, so no host length.
 template <typename T>
-struct potrf_plan {
-  road way = road::host_task;
+struct potrf_plan : device_kind_plan<1> {
   std::int64_t nb = 0;
-  static constexpr std::int64_t host_len = 0;
 
-  potrf_plan(sycl::queue& queue, std::int64_t n) {
-    if (queue.get_device().is_gpu()) {
-      way = road::reference;
-      nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
-    }
+  potrf_plan(sycl::queue& queue, std::int64_t n) : device_kind_plan(queue) {
+    if (way == road::reference) nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
   }
-  static constexpr std::int64_t scratchpad_size() { return 1; }
 };
 
 // The plan of a batch of Cholesky factorizations of one order n: a strided batch of `count`
@@ -126,23 +120,20 @@ struct potrf_plan {
 // in flight runs the single-matrix front on each matrix in turn (and that front its own plan). The
 // device work is one single-matrix scratchpad, reused by every matrix; no host length.
 template <typename T>
-struct potrf_batch_plan {
+struct potrf_batch_plan : device_kind_plan<potrf_plan<T>::scratchpad_size()> {
   static constexpr std::int64_t one_item_order = 64;
-  road way = road::host_task;
   bool in_flight = false;
   bool one_item = false;
   std::int64_t nb = 0;
-  static constexpr std::int64_t host_len = 0;
 
-  potrf_batch_plan(sycl::queue& queue, std::int64_t n, std::int64_t count, memory model) {
-    if (queue.get_device().is_gpu()) way = road::reference;
-    const bool device = way == road::reference;
+  potrf_batch_plan(sycl::queue& queue, std::int64_t n, std::int64_t count, memory model)
+      : device_kind_plan<potrf_plan<T>::scratchpad_size()>(queue) {
+    const bool device = this->way == road::reference;
     one_item = device && n <= one_item_order;
     in_flight = verbose_mode() == 0 && n > 0 && count > 0 && (model == memory::usm || !device || one_item);
     if (in_flight && device && !one_item)
       nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
   }
-  static constexpr std::int64_t scratchpad_size() { return potrf_plan<T>::scratchpad_size(); }
 };
 
 }  // namespace tavrin::qorv::lapack::internal

@@ -59,17 +59,10 @@ namespace tavrin::qorv::lapack::internal {
 
 // The plan of one inverse from a Cholesky factor: a device that is not a GPU takes the host LAPACK
 // on the caller's memory after deps (host_task); a GPU the triangular inverse of the factor and the
-// blocked product (reference). The device work is the info word, one element of T; there is no host
-// copy, so no host length.
+// blocked product (reference). The device work is the info word, one element of T.
 template <typename T>
-struct potri_plan {
-  road way = road::host_task;
-  static constexpr std::int64_t host_len = 0;
-
-  explicit potri_plan(sycl::queue& queue) {
-    if (queue.get_device().is_gpu()) way = road::reference;
-  }
-  static constexpr std::int64_t scratchpad_size() { return 1; }
+struct potri_plan : device_kind_plan<1> {
+  using device_kind_plan::device_kind_plan;
 };
 
 }  // namespace tavrin::qorv::lapack::internal

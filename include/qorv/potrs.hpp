@@ -48,16 +48,10 @@ namespace tavrin::qorv::lapack::internal {
 
 // The plan of one Cholesky solve: a device that is not a GPU takes the host LAPACK in a host task on
 // the caller's memory (host_task); a GPU two triangular solves of the GPU BLAS (reference). The
-// sizes do not change the road. No scratchpad, no host copy.
+// sizes do not change the road. No scratchpad.
 template <typename T>
-struct potrs_plan {
-  road way = road::host_task;
-  static constexpr std::int64_t host_len = 0;
-
-  explicit potrs_plan(sycl::queue& queue) {
-    if (queue.get_device().is_gpu()) way = road::reference;
-  }
-  static constexpr std::int64_t scratchpad_size() { return 0; }
+struct potrs_plan : device_kind_plan<0> {
+  using device_kind_plan::device_kind_plan;
 };
 
 }  // namespace tavrin::qorv::lapack::internal

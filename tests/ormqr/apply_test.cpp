@@ -94,29 +94,6 @@ TYPED_TEST(Apply, MatchesTheHostLapack) {
   }
 }
 
-// ||got - want|| / (||want|| nq eps) in sums of absolute values over the m x n block, which the
-// scaled kinds cannot overflow or underflow to zero (squares would), and the padding rows m .. ld - 1
-// of got bit for bit those of before.
-template <typename T>
-void expect_close_scaled(const std::vector<T>& got, const std::vector<T>& want, const std::vector<T>& before, long m,
-                         long n, long ld, long nq) {
-  double diff = 0, norm = 0;
-  long padding_changed = 0;
-  for (long c = 0; c < n; ++c) {
-    for (long r = 0; r < m; ++r) {
-      diff += std::abs(std::complex<double>(got[r + c * ld]) - std::complex<double>(want[r + c * ld]));
-      norm += std::abs(std::complex<double>(want[r + c * ld]));
-    }
-    for (long r = m; r < ld; ++r) padding_changed += !same_bits(got[r + c * ld], before[r + c * ld]);
-  }
-  EXPECT_EQ(padding_changed, 0);
-  if (norm == 0) {
-    EXPECT_EQ(diff, 0);
-    return;
-  }
-  EXPECT_LT(diff / (norm * std::max(1L, nq) * lapack_eps<T>()), residual_threshold);
-}
-
 // LAPACK's matrix kinds on both sides of the product, both devices and memory models: the reflectors
 // geqrf leaves for a matrix of the kind (a zero column gives tau = 0, an identity reflector) applied
 // to a C of the same kind, with k on both sides of 512 on the GPU (the host-copy and the blocked
@@ -145,9 +122,9 @@ TYPED_TEST(Apply, LapackMatrixKinds) {
                          letter(p.s) + " trans " + letter(t) + " k " + std::to_string(p.k));
             std::vector<T> a = r.a, c = c0;
             run_apply<T>(q, md, p, t, a, r.tau, c);
-            expect_close_scaled(c, want, c0, p.m, p.n, p.ldc, p.nq());
+            expect_close(c, want, c0, p.m, p.n, p.ldc, p.nq(), true);
             run_apply<T>(q, md, p, back, a, r.tau, c);
-            expect_close_scaled(c, c0, c0, p.m, p.n, p.ldc, p.nq());
+            expect_close(c, c0, c0, p.m, p.n, p.ldc, p.nq(), true);
             EXPECT_EQ(bits_changed(a, r.a), 0);
           }
         }
