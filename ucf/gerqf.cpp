@@ -10,6 +10,11 @@ namespace {
 namespace ho = ucf::host_only;
 }  // namespace
 
+// Every layer of the routine, for each element type it serves.
+#define QORV_GERQF_LAYERS(T, R, p) QORV_HOST_ONLY_LAYERS(ho::gerqf<T>)
+QORV_INSTANTIATE(QORV_GERQF_LAYERS)
+#undef QORV_GERQF_LAYERS
+
 #define QORV_GERQF_PUBLIC(T, R, p)                                                                                     \
   sycl::event gerqf(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda, T* tau, T* scratchpad, \
                     std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                              \

@@ -6,7 +6,7 @@
 namespace tavrin::qorv::lapack {
 
 namespace ucf {
-#define QORV_UCF_POTRS_BUF(T, R, p) template sycl::event potrs<T, api::buffer> QORV_UCF_POTRS_PARAMS(T, api::buffer);
+#define QORV_UCF_POTRS_BUF(T, R, p) QORV_UCF_POTRS_INSTANCES(, T, api::buffer)
 QORV_INSTANTIATE(QORV_UCF_POTRS_BUF)
 #undef QORV_UCF_POTRS_BUF
 }  // namespace ucf
@@ -20,7 +20,7 @@ QORV_INSTANTIATE(QORV_UCF_POTRS_BUF)
     const ucf::mem<const T, ucf::api::buffer, 2> av(a, n, n, lda, 0);                                        \
     const ucf::mem<T, ucf::api::buffer, 2> bv(b, n, nrhs, ldb, 0);                                           \
     const ucf::mem<T, ucf::api::buffer, 1> sv(scratchpad, scratchpad_size, 0);                               \
-    ucf::potrs<T, ucf::api::buffer>(queue, upper_lower, n, nrhs, av, lda, bv, ldb, sv, scratchpad_size, {}); \
+    ucf::potrs<T, ucf::api::buffer>(queue, upper_lower, n, nrhs, av, lda, bv, ldb, sv, scratchpad_size, {}, {}); \
   }
 QORV_INSTANTIATE(QORV_POTRS_BUF)
 #undef QORV_POTRS_BUF

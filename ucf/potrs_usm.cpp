@@ -6,7 +6,7 @@
 namespace tavrin::qorv::lapack {
 
 namespace ucf {
-#define QORV_UCF_POTRS_USM(T, R, p) template sycl::event potrs<T, api::usm> QORV_UCF_POTRS_PARAMS(T, api::usm);
+#define QORV_UCF_POTRS_USM(T, R, p) QORV_UCF_POTRS_INSTANCES(, T, api::usm)
 QORV_INSTANTIATE(QORV_UCF_POTRS_USM)
 #undef QORV_UCF_POTRS_USM
 }  // namespace ucf
@@ -18,7 +18,7 @@ QORV_INSTANTIATE(QORV_UCF_POTRS_USM)
     const auto av = ucf::usm_matrix(a, n, n, lda);                                                                 \
     const auto bv = ucf::usm_matrix(b, n, nrhs, ldb);                                                              \
     const auto sv = ucf::usm_vector(scratchpad, ucf::detail::wrapping_product(scratchpad_size, sizeof(T)));        \
-    return ucf::potrs<T, ucf::api::usm>(queue, upper_lower, n, nrhs, av, lda, bv, ldb, sv, scratchpad_size, deps); \
+    return ucf::potrs<T, ucf::api::usm>(queue, upper_lower, n, nrhs, av, lda, bv, ldb, sv, scratchpad_size, deps, {}); \
   }
 QORV_INSTANTIATE(QORV_POTRS_USM)
 #undef QORV_POTRS_USM

@@ -10,6 +10,14 @@ namespace {
 namespace ho = ucf::host_only;
 }  // namespace
 
+// Every layer of the routine, for each element type it serves.
+#define QORV_SYTRF_LAYERS(T, R, p) QORV_HOST_ONLY_LAYERS(ho::sytrf<T>)
+QORV_INSTANTIATE(QORV_SYTRF_LAYERS)
+#undef QORV_SYTRF_LAYERS
+#define QORV_HETRF_LAYERS(T, R, p) QORV_HOST_ONLY_LAYERS(ho::hetrf<T>)
+QORV_INSTANTIATE_COMPLEX(QORV_HETRF_LAYERS)
+#undef QORV_HETRF_LAYERS
+
 #define QORV_INDEFINITE_PUBLIC(T, routine)                                                                             \
   sycl::event routine(sycl::queue& queue, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda,                    \
                       std::int64_t* ipiv, T* scratchpad, std::int64_t scratchpad_size,                                 \

@@ -10,6 +10,11 @@ namespace {
 namespace ho = ucf::host_only;
 }  // namespace
 
+// Every layer of the routine, for each element type it serves.
+#define QORV_UNGBR_LAYERS(T, R, p) QORV_HOST_ONLY_LAYERS(ho::ungbr<T>)
+QORV_INSTANTIATE(QORV_UNGBR_LAYERS)
+#undef QORV_UNGBR_LAYERS
+
 #define QORV_UNGBR_PUBLIC(T, routine)                                                                                \
   sycl::event routine(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k, T* a,        \
                       std::int64_t lda, const T* tau, T* scratchpad, std::int64_t scratchpad_size,                   \

@@ -10,6 +10,11 @@ namespace {
 namespace ho = ucf::host_only;
 }  // namespace
 
+// Every layer of the routine, for each element type it serves.
+#define QORV_UNGTR_LAYERS(T, R, p) QORV_HOST_ONLY_LAYERS(ho::ungtr<T>)
+QORV_INSTANTIATE(QORV_UNGTR_LAYERS)
+#undef QORV_UNGTR_LAYERS
+
 #define QORV_UNGTR_PUBLIC(T, routine)                                                                                 \
   sycl::event routine(sycl::queue& queue, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, const T* tau,     \
                       T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {            \

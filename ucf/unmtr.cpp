@@ -10,6 +10,11 @@ namespace {
 namespace ho = ucf::host_only;
 }  // namespace
 
+// Every layer of the routine, for each element type it serves.
+#define QORV_UNMTR_LAYERS(T, R, p) QORV_HOST_ONLY_APPLY_LAYERS(ho::unmtr<T>)
+QORV_INSTANTIATE(QORV_UNMTR_LAYERS)
+#undef QORV_UNMTR_LAYERS
+
 #define QORV_UNMTR_PUBLIC(T, routine)                                                                                  \
   sycl::event routine(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m,          \
                       std::int64_t n, const T* a, std::int64_t lda, const T* tau, T* c, std::int64_t ldc,              \

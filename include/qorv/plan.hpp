@@ -23,6 +23,21 @@ inline constexpr memory memory_of = std::is_pointer_v<std::remove_reference_t<A>
 // reference algorithm, or the architecture-specific optimized path.
 enum class road { host_task, host_copy, reference, optimized };
 
+// The road of a routine that follows the kind of device alone: a GPU takes the device algorithm
+// (reference), any other device the host LAPACK in a host task on the caller's memory (host_task).
+// The device work is Scratchpad elements of the element type (the Cholesky family's info word, or
+// nothing); no host copy, so no host length. The routines' plans (potrf_plan, potri_plan,
+// potrs_plan) are made of it.
+template <std::int64_t Scratchpad>
+struct device_kind_plan {
+  road way;
+  static constexpr std::int64_t host_len = 0;
+
+  explicit device_kind_plan(sycl::queue& queue)
+      : way(queue.get_device().is_gpu() ? road::reference : road::host_task) {}
+  static constexpr std::int64_t scratchpad_size() { return Scratchpad; }
+};
+
 // The architecture code of the data-centre GPU, the one the optimized paths are written for.
 constexpr int data_centre_arch = 6;
 

@@ -26,6 +26,7 @@
 #include <qorv/plan.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
+#include <qorv/verbose.hpp>
 #include <tavrin/qorv/types.hpp>
 
 // The layer signatures, spelled once: used by the declarations below, the definitions
@@ -100,18 +101,39 @@ namespace tavrin::qorv::lapack::internal {
 // outer block width nb follows the device's running architecture (asked only on that road). The
 // device work is the info word, one element of T; there is no host copy, so no host length.
 template <typename T>
-struct potrf_plan {
-  road way = road::host_task;
+struct potrf_plan : device_kind_plan<1> {
   std::int64_t nb = 0;
-  static constexpr std::int64_t host_len = 0;
 
-  potrf_plan(sycl::queue& queue, std::int64_t n) {
-    if (queue.get_device().is_gpu()) {
-      way = road::reference;
-      nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
-    }
+  potrf_plan(sycl::queue& queue, std::int64_t n) : device_kind_plan(queue) {
+    if (way == road::reference) nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
   }
-  static constexpr std::int64_t scratchpad_size() { return 1; }
+};
+
+// The plan of a batch of Cholesky factorizations of one order n: a strided batch of `count`
+// matrices, or one group of a grouped batch (USM). A device that is not a GPU takes the host LAPACK
+// on all cores (host_task); a GPU the device kernels (reference). The batch runs in flight (every
+// matrix at once, one status word each, one read-back) unless verbose mode wants its line per matrix
+// or there is nothing to factor; on a GPU orders up to one_item_order are one launch with one
+// work-item per matrix, larger orders the blocked driver per matrix with width nb (asked only there).
+// A buffer batch beyond one work-item's orders on a GPU would have every matrix's driver share the
+// one buffer, which orders them one after another anyway: it is not in flight. A batch that is not
+// in flight runs the single-matrix front on each matrix in turn (and that front its own plan). The
+// device work is one single-matrix scratchpad, reused by every matrix; no host length.
+template <typename T>
+struct potrf_batch_plan : device_kind_plan<potrf_plan<T>::scratchpad_size()> {
+  static constexpr std::int64_t one_item_order = 64;
+  bool in_flight = false;
+  bool one_item = false;
+  std::int64_t nb = 0;
+
+  potrf_batch_plan(sycl::queue& queue, std::int64_t n, std::int64_t count, memory model)
+      : device_kind_plan<potrf_plan<T>::scratchpad_size()>(queue) {
+    const bool device = this->way == road::reference;
+    one_item = device && n <= one_item_order;
+    in_flight = verbose_mode() == 0 && n > 0 && count > 0 && (model == memory::usm || !device || one_item);
+    if (in_flight && device && !one_item)
+      nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
+  }
 };
 
 }  // namespace tavrin::qorv::lapack::internal

@@ -14,6 +14,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/plan.hpp>
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/types.hpp>
 
@@ -53,6 +54,18 @@ template <typename T>
 sycl::event potri_sycl QORV_POTRI_SYCL_PARAMS(T);
 
 }  // namespace tavrin::qorv::gpu::internal
+
+namespace tavrin::qorv::lapack::internal {
+
+// The plan of one inverse from a Cholesky factor: a device that is not a GPU takes the host LAPACK
+// on the caller's memory after deps (host_task); a GPU the triangular inverse of the factor and the
+// blocked product (reference). The device work is the info word, one element of T.
+template <typename T>
+struct potri_plan : device_kind_plan<1> {
+  using device_kind_plan::device_kind_plan;
+};
+
+}  // namespace tavrin::qorv::lapack::internal
 
 namespace tavrin::qorv::lapack::ucf {
 

@@ -393,16 +393,17 @@ mem<int, M, 1> info_word(const mem<T, M, 1>& scratchpad) {
 // scratchpad_size after it, then a and the scratchpad against what the call touches of them.
 template <typename T, typename S, api M>
 void check_square_with_info(const char* function, std::int64_t a_position, std::int64_t n, const mem<T, M, 2>& a,
-                            std::int64_t lda, const mem<S, M, 1>& scratchpad, std::int64_t scratchpad_size) {
+                            std::int64_t lda, const mem<S, M, 1>& scratchpad, std::int64_t scratchpad_size,
+                            std::int64_t required = 1) {
   if (n < 0) utility::throw_invalid_argument(function, a_position - 1, "n");
   if (!has_storage(a)) utility::throw_invalid_argument(function, a_position, "a");
   if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(function, a_position + 1, "lda");
   if (scratchpad_size != 0 && !has_storage(scratchpad))
     utility::throw_invalid_argument(function, a_position + 2, "scratchpad");
   // The limit is what the scratchpad queries answer: one element, for the 32-bit info word.
-  if (scratchpad_size < 1) utility::throw_invalid_argument(function, a_position + 3, "scratchpad_size");
+  if (scratchpad_size < required) utility::throw_invalid_argument(function, a_position + 3, "scratchpad_size");
   check_view(function, a_position, "a", a, utility::footprint(n, n, lda));
-  check_view(function, a_position + 2, "scratchpad", scratchpad, 1);
+  check_view(function, a_position + 2, "scratchpad", scratchpad, required);
 }
 
 // The info word on the host once `last` (and through it every earlier step) has completed: one

@@ -19,6 +19,7 @@
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/kernels.hpp>
+#include <qorv/plan.hpp>
 #include <qorv/types.hpp>
 
 #include "../lu/common.hpp"
@@ -31,8 +32,7 @@ bool optimized_eigen_road(sycl::queue& queue, bool cpu, std::int64_t n) {
     return false;
   } else {
     if (cpu || n <= 512) return false;
-    int status = 0;
-    return gpu::get_architecture(&status, &queue) == 6;
+    return device_arch(queue) == data_centre_arch;
   }
 }
 

@@ -131,22 +131,24 @@ inline char letter(side s) { return s == side::left ? 'L' : 'R'; }
 inline char letter(transpose t) { return t == transpose::nontrans ? 'N' : t == transpose::trans ? 'T' : 'C'; }
 
 // ||got - want|| / (||want|| nq eps) over the m x n block, and the padding rows m .. ld - 1 of got
-// bit for bit those of before.
+// bit for bit those of before. The norms are Frobenius norms, or with `sums` the sums of absolute
+// values, which LAPACK's scaled matrix kinds cannot overflow or underflow to zero (squares would).
 template <typename T>
 void expect_close(const std::vector<T>& got, const std::vector<T>& want, const std::vector<T>& before, long m,
-                  long n, long ld, long nq) {
+                  long n, long ld, long nq, bool sums = false) {
   double diff = 0, norm = 0;
   long padding_changed = 0;
   for (long c = 0; c < n; ++c) {
     for (long r = 0; r < m; ++r) {
-      diff += std::norm(std::complex<double>(got[r + c * ld] - want[r + c * ld]));
-      norm += std::norm(std::complex<double>(want[r + c * ld]));
+      const std::complex<double> d(got[r + c * ld] - want[r + c * ld]), w(want[r + c * ld]);
+      diff += sums ? std::abs(d) : std::norm(d);
+      norm += sums ? std::abs(w) : std::norm(w);
     }
     for (long r = m; r < ld; ++r) padding_changed += !same_bits(got[r + c * ld], before[r + c * ld]);
   }
   EXPECT_EQ(padding_changed, 0);
-  EXPECT_LT(std::sqrt(diff) / (std::max(std::sqrt(norm), 1e-300) * std::max(1L, nq) * lapack_eps<T>()),
-            residual_threshold);
+  if (!sums) diff = std::sqrt(diff), norm = std::sqrt(norm);
+  EXPECT_LT(diff / (std::max(norm, 1e-300) * std::max(1L, nq) * lapack_eps<T>()), residual_threshold);
 }
 
 template <typename T>

@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "../../ucf/orthogonal/front.hpp"
+#include "../common/matrix_kinds.hpp"
 
 namespace ucf = tavrin::qorv::lapack::ucf;
 namespace gpu_testing = tavrin::qorv::gpu::testing;
@@ -89,6 +90,45 @@ TYPED_TEST(Apply, MatchesTheHostLapack) {
       for (const problem& p : gpu_problems) run(p);
     } else {
       for (const problem& p : cpu_problems) run(p);
+    }
+  }
+}
+
+// LAPACK's matrix kinds on both sides of the product, both devices and memory models: the reflectors
+// geqrf leaves for a matrix of the kind (a zero column gives tau = 0, an identity reflector) applied
+// to a C of the same kind, with k on both sides of 512 on the GPU (the host-copy and the blocked
+// roads). Each product matches the host LAPACK's to ||got - want|| / (||want|| nq eps) <
+// residual_threshold (in sums of absolute values), and applying the other trans to it gives C back to the same bound (Q is
+// unitary, so the round trip measures the product's own error); A is never written.
+TYPED_TEST(Apply, LapackMatrixKinds) {
+  using T = TypeParam;
+  const problem small[] = {{side::left, 40, 12, 30, 41, 42}, {side::right, 12, 40, 30, 41, 13}};
+  const problem blocked{side::left, 530, 6, 520, 531, 530};
+  for (qorv_test::lapack_kind kind : qorv_test::all_lapack_kinds) {
+    for (device_kind d : both_devices) {
+      sycl::queue q = make_queue(d);
+      std::vector<problem> problems(std::begin(small), std::end(small));
+      if (d == device_kind::gpu) problems.push_back(blocked);
+      for (const problem& p : problems) {
+        reflectors<T> r{qorv_test::lapack_matrix<T>(kind, p.nq(), p.k, p.lda, 81, qorv_test::nan_value<T>()), {}};
+        r.tau = host_factor(r.a, p.nq(), p.k, p.lda);
+        const std::vector<T> c0 = qorv_test::lapack_matrix<T>(kind, p.m, p.n, p.ldc, 82, T(7));
+        for (transpose t : {transpose::nontrans, transposed<T>}) {
+          const transpose back = t == transpose::nontrans ? transposed<T> : transpose::nontrans;
+          std::vector<T> want = c0;
+          host_apply(letter(p.s), letter(t), p.m, p.n, p.k, r.a, p.lda, r.tau, want, p.ldc);
+          for (model md : both_models) {
+            SCOPED_TRACE(std::string(qorv_test::name_of(kind)) + " " + name_of(d) + " " + name_of(md) + " side " +
+                         letter(p.s) + " trans " + letter(t) + " k " + std::to_string(p.k));
+            std::vector<T> a = r.a, c = c0;
+            run_apply<T>(q, md, p, t, a, r.tau, c);
+            expect_close(c, want, c0, p.m, p.n, p.ldc, p.nq(), true);
+            run_apply<T>(q, md, p, back, a, r.tau, c);
+            expect_close(c, c0, c0, p.m, p.n, p.ldc, p.nq(), true);
+            EXPECT_EQ(bits_changed(a, r.a), 0);
+          }
+        }
+      }
     }
   }
 }

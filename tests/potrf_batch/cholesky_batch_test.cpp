@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include <qorv/potrf.hpp>
+
 #include "../common/argument_errors.hpp"
 #include "../common/host_lapack.hpp"
 #include "../common/test_values.hpp"
@@ -549,6 +551,43 @@ TYPED_TEST(CholeskyBatch, ScratchpadQueries) {
       EXPECT_EQ(failure_of(cases[i].call).what,
                 illegal_argument_text(cases[i].routine, cases[i].position, cases[i].name));
     }
+  }
+}
+
+// ---- the plan ----------------------------------------------------------------------------------
+
+// The plan is the one place the batch's road is decided: any device that is not a GPU factors on
+// the host, a GPU one work-item per matrix up to order 64 and the blocked driver (with the running
+// architecture's width, USM only) above; verbose mode and empty batches go one matrix at a time.
+// The scratchpad query answers the plan's size.
+TEST(CholeskyBatchPlan, RoadPerDeviceModelOrderAndMode) {
+  namespace gi = tavrin::qorv::gpu::internal;
+  namespace li = tavrin::qorv::lapack::internal;
+  for (device_kind d : qorv_test::both_devices) {
+    SCOPED_TRACE(name_of(d));
+    sycl::queue q = make_queue(d);
+    const bool gpu = q.get_device().is_gpu();
+    for (li::memory model : {li::memory::usm, li::memory::buf}) {
+      for (int mode : {0, 1}) {
+        qorv_core_test_set_verbose_mode(mode);
+        for (I n : {0, 1, 64, 65, 600}) {
+          for (I count : {0, 3}) {
+            SCOPED_TRACE(std::to_string(n) + " x " + std::to_string(count) + ", mode " + std::to_string(mode) +
+                         (model == li::memory::usm ? ", usm" : ", buffer"));
+            const li::potrf_batch_plan<double> plan(q, n, count, model);
+            EXPECT_EQ(plan.way, gpu ? li::road::reference : li::road::host_task);
+            EXPECT_EQ(plan.one_item, gpu && n <= 64);
+            const bool wanted = mode == 0 && n > 0 && count > 0 && (model == li::memory::usm || !gpu || n <= 64);
+            EXPECT_EQ(plan.in_flight, wanted);
+            EXPECT_EQ(plan.nb, wanted && gpu && n > 64 ? gi::potrf_block_size<double>(gi::running_arch(q), n) : 0);
+            EXPECT_EQ(plan.host_len, 0);
+          }
+        }
+        qorv_core_test_set_verbose_mode(0);
+      }
+    }
+    EXPECT_EQ(lapack::potrf_batch_scratchpad_size<double>(q, uplo::lower, 600, 600, 360000, 3),
+              li::potrf_batch_plan<double>::scratchpad_size());
   }
 }
 

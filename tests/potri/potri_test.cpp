@@ -466,6 +466,22 @@ TYPED_TEST(Potri, ScratchpadQuery) {
   EXPECT_EQ(lapack::ucf::potri_scratchpad_size<T>(q, static_cast<uplo>(7), -3, -3, static_cast<param_check>(9)), 1);
 }
 
+// The plan decides the road in one place: a GPU inverts on the device, any other device calls the
+// host LAPACK on the caller's memory; the scratchpad query answers the plan's size, and nothing is
+// kept on the host.
+TEST(PotriPlan, RoadAndSizes) {
+  namespace li = tavrin::qorv::lapack::internal;
+  for (device_kind d : both_devices) {
+    SCOPED_TRACE(name_of(d));
+    sycl::queue q = make_queue(d);
+    const li::potri_plan<double> plan(q);
+    EXPECT_EQ(plan.way, q.get_device().is_gpu() ? li::road::reference : li::road::host_task);
+    EXPECT_EQ(plan.host_len, 0);
+    for (long n : {0, 1, 700})
+      EXPECT_EQ(lapack::potri_scratchpad_size<double>(q, uplo::upper, n, std::max(1L, n)), plan.scratchpad_size());
+  }
+}
+
 // n = 0 computes nothing on both devices and models: no failure whatever the scratchpad holds, the
 // matrix storage unchanged, the USM event complete, the USM call still ordered after its deps.
 TYPED_TEST(Potri, EmptyMatrix) {

@@ -5,6 +5,8 @@
 
 #include "../common/matrix_kinds.hpp"
 
+#include <qorv/potrs.hpp>
+
 #include <qorv_core_test.h>
 #include <qorv_sycl_blas_testing.hpp>
 
@@ -396,6 +398,23 @@ TYPED_TEST(Potrs, GroupedBatchArgumentErrors) {
     expect_failure(f, c.position, c.routine, c.name);
   }
   sycl::free(mem, q);
+}
+
+// The plan decides the road in one place: a GPU solves with the GPU BLAS, any other device calls
+// the host LAPACK in a host task; the scratchpad queries answer the plan's size (none), and
+// nothing is kept on the host.
+TEST(PotrsPlan, RoadAndSizes) {
+  namespace li = tavrin::qorv::lapack::internal;
+  for (device_kind d : both_devices) {
+    SCOPED_TRACE(name_of(d));
+    sycl::queue q = make_queue(d);
+    const li::potrs_plan<double> plan(q);
+    EXPECT_EQ(plan.way, q.get_device().is_gpu() ? li::road::reference : li::road::host_task);
+    EXPECT_EQ(plan.host_len, 0);
+    EXPECT_EQ(lapack::potrs_scratchpad_size<double>(q, uplo::lower, 500, 3, 500, 500), plan.scratchpad_size());
+    EXPECT_EQ(lapack::potrs_batch_scratchpad_size<double>(q, uplo::lower, 5, 3, 5, 25, 5, 15, 4),
+              plan.scratchpad_size());
+  }
 }
 
 TYPED_TEST(Potrs, ScratchpadQueries) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../common/argument_errors.hpp"
+#include "../common/matrix_kinds.hpp"
 #include "../common/test_values.hpp"
 #include "../common/element_types.hpp"
 
@@ -212,6 +213,66 @@ TYPED_TEST(Trtri, InvertsEveryTriangleOnBothDevicesAndModels) {
 TEST(TrtriLarge, LadderFromFiveHundredTwelve) {
   check_inverse<double>(device_kind::gpu, {model::usm, model::buffer}, uplo::upper, diag::nonunit, 545);
   check_inverse<std::complex<float>>(device_kind::gpu, {model::usm}, uplo::lower, diag::unit, 545);
+}
+
+// The triangle of LAPACK's matrix kind `kind`: the R factor of the host QR of such a matrix (upper),
+// or its conjugate transpose (lower), which keep the kind's condition and scale; a zero-column kind
+// leaves exactly one zero on the diagonal, at that column. Outside the triangle, and on a unit
+// diagonal, NaN.
+template <typename T>
+std::vector<T> kind_triangle(qorv_test::lapack_kind kind, uplo ul, diag dg, i64 n, i64 lda, unsigned seed) {
+  namespace host = lapack::internal::host;
+  std::vector<T> r = qorv_test::lapack_matrix<T>(kind, n, n, n, seed, T(0));
+  std::vector<T> tau(static_cast<std::size_t>(n)), work(static_cast<std::size_t>(64 * n));
+  i64 ld = n, lwork = 64 * n, info = 0;
+  host::geqrf(&n, &n, host::host_ptr(r.data()), &ld, host::host_ptr(tau.data()), host::host_ptr(work.data()), &lwork,
+              &info);
+  EXPECT_EQ(info, 0);
+  std::vector<T> a(static_cast<std::size_t>(lda * n), nan_value<T>());
+  for (i64 j = 0; j < n; ++j)
+    for (i64 i = 0; i <= j; ++i) {
+      if (i == j && dg == diag::unit) continue;
+      if (ul == uplo::upper) {
+        a[i + j * lda] = r[i + j * n];
+      } else {
+        if constexpr (lapack::is_complex_v<T>) {
+          a[j + i * lda] = std::conj(r[i + j * n]);
+        } else {
+          a[j + i * lda] = r[i + j * n];
+        }
+      }
+    }
+  return a;
+}
+
+// LAPACK's matrix kinds on both devices, memory models, triangles and diagonals: the inverse of
+// every triangle with a non-zero diagonal passes LAPACK's residual test ||T X - I|| / (n ||T|| ||X||
+// eps) < residual_threshold (in 1-norms, which the scaled kinds cannot overflow); a zero-column kind
+// on a non-unit diagonal is reported singular at that column, under unit one it inverts.
+TYPED_TEST(Trtri, LapackMatrixKinds) {
+  using T = TypeParam;
+  const i64 n = 70, lda = 73;
+  for (qorv_test::lapack_kind kind : qorv_test::all_lapack_kinds)
+    for (uplo ul : {uplo::upper, uplo::lower})
+      for (diag dg : {diag::nonunit, diag::unit}) {
+        const std::vector<T> input = kind_triangle<T>(kind, ul, dg, n, lda, 91);
+        const i64 zero = dg == diag::nonunit ? qorv_test::zero_column_of(kind, n) : -1;
+        for (device_kind dev : qorv_test::both_devices) {
+          sycl::queue q = qorv_test::make_queue(dev);
+          for (model m : both_models) {
+            SCOPED_TRACE(std::string(qorv_test::name_of(kind)) + " " + qorv_test::name_of(dev) + " " + name_of(m) +
+                         (ul == uplo::upper ? " upper" : " lower") + (dg == diag::unit ? " unit" : " nonunit"));
+            std::vector<T> a = input;
+            try {
+              run_trtri(q, m, ul, dg, n, lda, a);
+              EXPECT_EQ(zero, -1) << "no computation error";
+              EXPECT_LT(inverse_residual(input, a, ul, dg, n, lda), qorv_test::residual_threshold);
+            } catch (const lapack::computation_error& e) {
+              EXPECT_EQ(e.info(), zero + 1);
+            }
+          }
+        }
+      }
 }
 
 // Singular triangles: the info value and the message on each device and model.

@@ -101,9 +101,10 @@ sycl::event potrf QORV_POTRF_PARAMS(T, M) {
   if (!has_storage(a)) fail(4, "a");
   if (lda < std::max<std::int64_t>(1, n)) fail(5, "lda");
   if (scratchpad_size != 0 && !has_storage(scratchpad)) fail(6, "scratchpad");
-  if (scratchpad_size < 1) fail(7, "scratchpad_size");
+  constexpr std::int64_t required = internal::potrf_plan<T>::scratchpad_size();
+  if (scratchpad_size < required) fail(7, "scratchpad_size");
   check_view("potrf", 4, "a", a, utility::footprint(n, n, lda));
-  check_view("potrf", 6, "scratchpad", scratchpad, 1);
+  check_view("potrf", 6, "scratchpad", scratchpad, required);
 
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, cholesky::log_name,

@@ -82,11 +82,12 @@ sycl::event potrf_batch_group(sycl::queue& queue, sptr::span<const qorv::uplo, s
       const auto ptrs = utility::make_host_accessible(queue, group_ptrs, ptr_copy, size, group_deps);
       // A null matrix is refused by the single-matrix front, in its turn.
       const bool all_present = std::none_of(ptrs.addr(), ptrs.addr() + size, [](T* p) { return p == nullptr; });
-      if (all_present && cholesky_batch::in_flight_allowed(n_of[g], size)) {
+      const internal::potrf_batch_plan<T> plan(queue, n_of[g], size, internal::memory::usm);
+      if (all_present && plan.in_flight) {
         cholesky_batch::batch_layout<T> layout;
         layout.ptrs = a.ptr + a.offset + first;
         layout.host_ptrs = ptrs.addr();
-        batch.add(uplo_of[g], n_of[g], layout, lda_of[g], size, group_deps, first);
+        batch.add(plan, uplo_of[g], n_of[g], layout, lda_of[g], size, group_deps, first);
         first += size;
         continue;
       }

@@ -1,8 +1,9 @@
-// The batched Cholesky factorization with every matrix of a batch in flight at once (USM): no wait
-// between matrices, one status word per matrix, one read-back for the whole batch. On a GPU small
-// orders are one launch over the batch, one work-item per matrix; larger orders get the blocked
-// driver per matrix, all chains submitted before the first wait. On any other device the host LAPACK
-// factors the matrices on all cores.
+// The batched Cholesky factorization with every matrix of a batch in flight at once: no wait
+// between matrices, one status word per matrix, one read-back for the whole batch. The road is the
+// batch's potrf_batch_plan (include/qorv/potrf.hpp): on a GPU small orders are one launch over the
+// batch, one work-item per matrix, larger orders (USM) the blocked driver per matrix with the plan's
+// width, all chains submitted before the first wait; on any other device the host LAPACK factors the
+// matrices on all cores.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +24,6 @@
 #include "common.hpp"
 
 namespace tavrin::qorv::lapack::ucf::cholesky_batch {
-
-// Orders up to which one work-item factors a whole matrix: the matrix fits a core's first-level
-// cache and the blocked driver's launches would cost more than its arithmetic.
-constexpr std::int64_t one_item_order = 64;
 
 // Factors matrix b of the batch, seen as its upper factor M (M(i, l) = A(i, l) for upper, A(l, i)
 // for lower, both with l >= i), row by row. A failing pivot at step k leaves rows k and below as
@@ -116,14 +113,8 @@ struct factor_one {
   }
 };
 
-// True when a strided USM batch may run in flight: verbose mode wants its line per matrix, which
-// only the one-at-a-time path writes.
-inline bool in_flight_allowed(std::int64_t n, std::int64_t batchsize) {
-  return internal::verbose_mode() == 0 && n > 0 && batchsize > 0;
-}
-
-// Batches in flight at once: add() submits the factorization of one batch (on a GPU, without
-// waiting; on any other device it runs it on all cores), finish() waits once for everything added
+// Batches in flight at once: add() submits the factorization of one batch on its plan's road (on a
+// GPU, without waiting; on any other device it runs it on all cores), finish() waits once for everything added
 // and records every failure in failed, in matrix order with the ids given to add(), with the
 // exceptions the single-matrix front throws. Several batches (the groups of a grouped call) may be
 // added before one finish(); finish() may be called again after more adds.
@@ -137,15 +128,16 @@ class in_flight {
   // submission threw half way.
   ~in_flight() { release(); }
 
-  // Factors the batchsize matrices of layout after deps; first_id is the id of its first matrix.
-  void add(qorv::uplo uplo, std::int64_t n, const batch_layout<T>& layout, std::int64_t lda,
-           std::int64_t batchsize, const std::vector<sycl::event>& deps, std::int64_t first_id = 0) {
+  // Factors the batchsize matrices of layout after deps as `plan` (made for n and batchsize, in
+  // flight) says; first_id is the id of its first matrix.
+  void add(const internal::potrf_batch_plan<T>& plan, qorv::uplo uplo, std::int64_t n, const batch_layout<T>& layout,
+           std::int64_t lda, std::int64_t batchsize, const std::vector<sycl::event>& deps, std::int64_t first_id = 0) {
     using I = std::int64_t;
     const bool upper = uplo == qorv::uplo::upper;
     part& added = parts_.emplace_back();
     added.first_id = first_id;
     added.codes.resize(static_cast<std::size_t>(batchsize));
-    if (!queue_.get_device().is_gpu()) {
+    if (plan.way == internal::road::host_task) {
       const double work = static_cast<double>(n) * static_cast<double>(n) * static_cast<double>(n) / 6;
       const char* uplo_text = upper ? "U" : "L";
       std::vector<I> codes(static_cast<std::size_t>(batchsize));
@@ -161,7 +153,7 @@ class in_flight {
     added.words = sycl::malloc_device<int>(batchsize, queue_);
     if (added.words == nullptr) throw std::bad_alloc();
     int* words = added.words;
-    if (n <= one_item_order) {
+    if (plan.one_item) {
       done_.push_back(queue_.submit([&](sycl::handler& h) {
         h.depends_on(deps);
         h.parallel_for(sycl::range<1>(static_cast<std::size_t>(batchsize)),
@@ -169,14 +161,13 @@ class in_flight {
       }));
     } else {
       done_.reserve(done_.size() + static_cast<std::size_t>(batchsize));
-      const I nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue_), n);
       for (I i = 0; i < batchsize; ++i) {
         T* matrix = layout.host_at(i);
         int* word = words + i;
         const std::vector<sycl::event>* dep_list = &deps;
         sycl::event chain;
         done_.push_back(
-            gpu::internal::potrf_rl<T>(queue_, 0, upper, n, matrix, lda, word, nb, chain, chain, dep_list, 0));
+            gpu::internal::potrf_rl<T>(queue_, 0, upper, n, matrix, lda, word, plan.nb, chain, chain, dep_list, 0));
       }
     }
   }
@@ -225,28 +216,29 @@ class in_flight {
   std::vector<part> parts_;
 };
 
-// Factors the batchsize matrices of layout after deps and records the failures; returns once the
-// whole batch is done.
+// Factors the batchsize matrices of layout after deps as `plan` says and records the failures;
+// returns once the whole batch is done.
 template <typename T>
-void potrf_in_flight(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, const batch_layout<T>& layout,
+void potrf_in_flight(sycl::queue& queue, const internal::potrf_batch_plan<T>& plan, qorv::uplo uplo, std::int64_t n, const batch_layout<T>& layout,
                      std::int64_t lda, std::int64_t batchsize, const std::vector<sycl::event>& deps,
                      failures& failed, std::int64_t first_id = 0) {
   in_flight<T> batch(queue);
-  batch.add(uplo, n, layout, lda, batchsize, deps, first_id);
+  batch.add(plan, uplo, n, layout, lda, batchsize, deps, first_id);
   batch.finish(failed);
 }
 
 // The strided batch in one buffer, with every matrix in flight at once: on a GPU one launch over the
-// batch (orders up to one_item_order), elsewhere the host LAPACK on all cores through one host
+// batch (the plan's one-item orders), elsewhere the host LAPACK on all cores through one host
 // accessor; one status word per matrix, read back once. Records the failures as potrf_in_flight does.
 template <typename T>
-void potrf_in_flight(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, const mem<T, api::buffer, 1>& a,
-                     std::int64_t lda, std::int64_t stride, std::int64_t batchsize, failures& failed) {
+void potrf_in_flight(sycl::queue& queue, const internal::potrf_batch_plan<T>& plan, qorv::uplo uplo, std::int64_t n,
+                     const mem<T, api::buffer, 1>& a, std::int64_t lda, std::int64_t stride, std::int64_t batchsize,
+                     failures& failed) {
   using I = std::int64_t;
   const bool upper = uplo == qorv::uplo::upper;
   const I extent = (batchsize - 1) * stride + (n - 1) * lda + n;
   std::vector<I> codes(static_cast<std::size_t>(batchsize));
-  if (!queue.get_device().is_gpu()) {
+  if (plan.way == internal::road::host_task) {
     const double work = static_cast<double>(n) * static_cast<double>(n) * static_cast<double>(n) / 6;
     const char* uplo_text = upper ? "U" : "L";
     auto matrices = detail::host_access<T, sycl::access_mode::read_write>(a.storage, a.offset, extent);

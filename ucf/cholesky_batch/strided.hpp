@@ -1,7 +1,7 @@
-// Strided batched Cholesky factorization: every matrix in flight at once (in_flight.hpp; on buffers for
-// orders up to one work-item's on a GPU, any order elsewhere); in verbose mode and for larger buffer
-// batches on a GPU the single-matrix front runs on each matrix in turn; either way the failures are
-// collected into one batch error.
+// Strided batched Cholesky factorization: every matrix in flight at once (in_flight.hpp) where the
+// batch's potrf_batch_plan says so; otherwise (verbose mode, larger buffer batches on a GPU) the
+// single-matrix front runs on each matrix in turn; either way the failures are collected into one
+// batch error.
 #pragma once
 
 #include <algorithm>
@@ -46,24 +46,19 @@ sycl::event potrf_batch_strided(sycl::queue& queue, qorv::uplo uplo, std::int64_
 
   const auto run = [&] {
     cholesky_batch::failures failed;
-    if constexpr (M == api::usm) {
-      if (cholesky_batch::in_flight_allowed(n, batchsize)) {
+    const internal::potrf_batch_plan<T> plan(queue, n, batchsize,
+                                             M == api::usm ? internal::memory::usm : internal::memory::buf);
+    if (plan.in_flight) {
+      if constexpr (M == api::usm) {
         cholesky_batch::batch_layout<T> layout;
         layout.a = a.ptr();
         layout.stride = stride_a;
-        cholesky_batch::potrf_in_flight<T>(queue, uplo, n, layout, lda, batchsize, deps, failed);
-        failed.throw_if_any(name);
-        return sycl::event();
+        cholesky_batch::potrf_in_flight<T>(queue, plan, uplo, n, layout, lda, batchsize, deps, failed);
+      } else {
+        cholesky_batch::potrf_in_flight<T>(queue, plan, uplo, n, a, lda, stride_a, batchsize, failed);
       }
-    } else {
-      // Beyond one work-item's orders each matrix's blocked driver would share the one buffer with the
-      // others, which orders them one after another anyway: those keep the single-matrix front.
-      if (cholesky_batch::in_flight_allowed(n, batchsize) &&
-          (n <= cholesky_batch::one_item_order || !queue.get_device().is_gpu())) {
-        cholesky_batch::potrf_in_flight<T>(queue, uplo, n, a, lda, stride_a, batchsize, failed);
-        failed.throw_if_any(name);
-        return sycl::event();
-      }
+      failed.throw_if_any(name);
+      return sycl::event();
     }
     // Each single-matrix call has read its info word back before it returns, so the next matrix may
     // reuse the scratchpad.

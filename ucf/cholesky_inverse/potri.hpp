@@ -50,7 +50,7 @@ template <typename T>
 sycl::event potri_dispatch_usm(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, api::usm, 2> a,
                                std::int64_t lda, mem<int, api::usm, 1> info, const std::vector<sycl::event>& deps) {
   T* matrix = a.ptr();
-  if (!queue.get_device().is_gpu()) {
+  if (internal::potri_plan<T>(queue).way == internal::road::host_task) {
     const std::int64_t h = potri_host(uplo, n, a, lda, deps);
     if (h > 0) potri_zero_diagonal(h);
     return sycl::event();
@@ -71,7 +71,7 @@ sycl::event potri_dispatch_usm(sycl::queue& queue, qorv::uplo uplo, std::int64_t
 template <typename T>
 sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, api::buffer, 2> a,
                                std::int64_t lda, mem<int, api::buffer, 1> info, const std::vector<sycl::event>& deps) {
-  const bool gpu = queue.get_device().is_gpu();
+  const bool gpu = internal::potri_plan<T>(queue).way == internal::road::reference;
   // An empty matrix has no region (its extent, n + (n - 1) * lda, is negative). The host routine
   // would do nothing; the GPU algorithm still runs, on an empty view, for its stage and log lines.
   if (n == 0 && !gpu) {
@@ -109,7 +109,7 @@ std::int64_t potri_scratchpad_size QORV_POTRI_SCRATCHPAD_PARAMS {
     if (n < 0) utility::throw_invalid_argument(name, 3, "n");
     if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, as_routine ? 5 : 4, "lda");
   }
-  return 1;
+  return internal::potri_plan<T>::scratchpad_size();
 }
 
 template <typename T, api M>
@@ -124,7 +124,8 @@ sycl::event potri_dispatch QORV_POTRI_DISPATCH_PARAMS(T, M) {
 template <typename T, api M>
 sycl::event potri QORV_POTRI_PARAMS(T, M) {
   if (static_cast<std::uint8_t>(uplo) > 1) utility::throw_invalid_argument("potri", 2, "uplo");
-  check_square_with_info("potri", 4, n, a, lda, scratchpad, scratchpad_size);
+  check_square_with_info("potri", 4, n, a, lda, scratchpad, scratchpad_size,
+                         internal::potri_plan<T>::scratchpad_size());
 
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::potri",

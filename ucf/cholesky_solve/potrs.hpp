@@ -26,6 +26,7 @@
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/potrs.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
 #include <qorv/frame.hpp>
@@ -93,12 +94,10 @@ void potrs_host(uplo u, std::int64_t n, std::int64_t nrhs, const T* a, std::int6
 
 }  // namespace detail
 
-// Scratchpad of one solve: 0. `mode` picks the checks: as the public query ("potrs_scratchpad_size",
-// lda 5, ldb 6), as the routine ("potrs", lda 6, ldb 8), or none.
 template <typename T>
-std::int64_t potrs_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
-                                   std::int64_t lda, std::int64_t ldb, param_check mode) {
-  if (mode != param_check::query && mode != param_check::routine) return 0;
+std::int64_t potrs_scratchpad_size QORV_POTRS_SCRATCHPAD_PARAMS {
+  constexpr std::int64_t required = internal::potrs_plan<T>::scratchpad_size();
+  if (mode != param_check::query && mode != param_check::routine) return required;
   const bool query = mode == param_check::query;
   const char* name = query ? "potrs_scratchpad_size" : "potrs";
   if (static_cast<std::uint8_t>(upper_lower) > 1) utility::throw_invalid_argument(name, 2, "uplo");
@@ -106,7 +105,7 @@ std::int64_t potrs_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::in
   if (nrhs < 0) utility::throw_invalid_argument(name, 4, "nrhs");
   if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, query ? 5 : 6, "lda");
   if (ldb < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, query ? 6 : 8, "ldb");
-  return 0;
+  return required;
 }
 
 // op(A) X = alpha B (left) or X op(A) = alpha B (right) on buffer views: the buffer form of the GPU
@@ -123,18 +122,14 @@ sycl::event trsm(sycl::queue& queue, side s, uplo u, transpose trans, diag d, st
                                              ldb, internal::adapter::bit61_compute_mode, a.offset, b.offset);
 }
 
-// Issues the solve, no checks, no wait (except the buffer host path, which waits for its task and
-// rethrows what the task threw). `capture` serves the USM host path only.
 template <typename T, api M>
-sycl::event potrs_dispatch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
-                           mem<const T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb,
-                           const std::vector<sycl::event>& deps, const host_capture& capture = {}) {
+sycl::event potrs_dispatch QORV_POTRS_DISPATCH_PARAMS(T, M) {
   if (n == 0 || nrhs == 0) return utility::fold(queue, deps);
   a = shaped(a, n, n, lda);
   b = shaped(b, n, nrhs, ldb);
   const bool lower = upper_lower == uplo::lower;
 
-  if (queue.get_device().is_gpu()) {
+  if (internal::potrs_plan<T>(queue).way == internal::road::reference) {
     // Lower: L Y = B, then L^H X = Y. Upper: U^H Y = B, then U X = Y. The second waits for the first.
     const transpose adjoint = is_complex_v<T> ? transpose::conjtrans : transpose::trans;
     auto solve = [&](transpose t, const std::vector<sycl::event>& after) {
@@ -175,13 +170,8 @@ sycl::event potrs_dispatch(sycl::queue& queue, uplo upper_lower, std::int64_t n,
   }
 }
 
-// The single solve behind every potrs entry: checks (routine "potrs"), verbose timing and line,
-// dispatch. Returns the solve's event without waiting for it (USM; the buffer host path has waited).
 template <typename T, api M>
-sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, mem<const T, M, 2> a,
-                  std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
-                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps,
-                  const host_capture& capture = {}) {
+sycl::event potrs QORV_POTRS_PARAMS(T, M) {
   const char* name = "potrs";
   if (static_cast<std::uint8_t>(upper_lower) > 1) utility::throw_invalid_argument(name, 2, "uplo");
   if (n < 0) utility::throw_invalid_argument(name, 3, "n");
@@ -206,12 +196,14 @@ sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int
       upper_lower, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "b", b, "ldb", ldb);
 }
 
-#define QORV_UCF_POTRS_PARAMS(T, M)                                                                              \
-  (sycl::queue&, uplo, std::int64_t, std::int64_t, mem<const T, M, 2>, std::int64_t, mem<T, M, 2>, std::int64_t, \
-   mem<T, M, 1>, std::int64_t, const std::vector<sycl::event>&, const host_capture&)
-#define QORV_UCF_POTRS_EXTERN(T, R, p)                                               \
-  extern template sycl::event potrs<T, api::usm> QORV_UCF_POTRS_PARAMS(T, api::usm); \
-  extern template sycl::event potrs<T, api::buffer> QORV_UCF_POTRS_PARAMS(T, api::buffer);
+// The single front and its dispatcher of one element type and memory model: instantiated by
+// ucf/potrs_usm.cpp and ucf/potrs_buf.cpp (X empty), extern everywhere else (X = extern).
+#define QORV_UCF_POTRS_INSTANCES(X, T, M)                       \
+  X template sycl::event potrs<T, M> QORV_POTRS_PARAMS(T, M); \
+  X template sycl::event potrs_dispatch<T, M> QORV_POTRS_DISPATCH_PARAMS(T, M);
+#define QORV_UCF_POTRS_EXTERN(T, R, p)                  \
+  QORV_UCF_POTRS_INSTANCES(extern, T, api::usm)        \
+  QORV_UCF_POTRS_INSTANCES(extern, T, api::buffer)
 QORV_INSTANTIATE(QORV_UCF_POTRS_EXTERN)
 #undef QORV_UCF_POTRS_EXTERN
 

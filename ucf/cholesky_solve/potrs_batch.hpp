@@ -53,14 +53,10 @@ inline void check_strided(const char* name, bool query, const operands_present* 
 
 // ---- Strided ---------------------------------------------------------------------------------------
 
-// Scratchpad of a strided batch: that of one system, 0. `mode` picks the batch checks: as the public
-// query ("potrs_batch_scratchpad_size", lda 5, stride_a 6, ldb 7, stride_b 8, batch_size 9), as the
-// routine ("potrs_batch", 6, 7, 9, 10, 11), or none. The single-system query then runs in query
-// mode whatever `mode` is, so an invalid uplo is always reported by "potrs_scratchpad_size".
+// The single-system query runs in query mode whatever `mode` is, so an invalid uplo is always
+// reported by "potrs_scratchpad_size".
 template <typename T>
-std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
-                                         std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
-                                         std::int64_t stride_b, std::int64_t batch_size, param_check mode) {
+std::int64_t potrs_batch_scratchpad_size QORV_POTRS_BATCH_SCRATCHPAD_PARAMS {
   if (mode == param_check::query || mode == param_check::routine) {
     const bool query = mode == param_check::query;
     detail::check_strided(query ? "potrs_batch_scratchpad_size" : "potrs_batch", query, nullptr, n, nrhs, lda, stride_a,
@@ -69,14 +65,9 @@ std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, uplo upper_lower, s
   return potrs_scratchpad_size<T>(queue, upper_lower, n, nrhs, lda, ldb, param_check::query);
 }
 
-// System i: A_i at element a.offset + i * stride_a, B_i at b.offset + i * stride_b of the same
-// storage (no copy, no sub-buffer). Synchronous: every system has completed on return.
+// No copy, no sub-buffer: the systems are views into the caller's storage.
 template <typename T, api M>
-sycl::event potrs_batch_strided(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
-                                mem<const T, M, 1> a, std::int64_t lda, std::int64_t stride_a, mem<T, M, 1> b,
-                                std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
-                                mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
-                                const std::vector<sycl::event>& deps) {
+sycl::event potrs_batch_strided QORV_POTRS_BATCH_STRIDED_PARAMS(T, M) {
   const char* name = "potrs_batch";
   const detail::operands_present present{has_storage(a), has_storage(b)};
   detail::check_strided(name, false, &present, n, nrhs, lda, stride_a, ldb, stride_b, batch_size);
@@ -105,13 +96,6 @@ sycl::event potrs_batch_strided(sycl::queue& queue, uplo upper_lower, std::int64
 }
 
 // ---- Grouped ---------------------------------------------------------------------------------------
-
-using host_uplos = sptr::span<const uplo, sptr::is_usm::no, 1>;
-using host_sizes = sptr::span<const std::int64_t, sptr::is_usm::no, 1>;
-template <typename T>
-using factor_ptrs = sptr::span<const T* const, sptr::is_usm::yes, 1>;
-template <typename T>
-using rhs_ptrs = sptr::span<T*, sptr::is_usm::yes, 1>;
 
 namespace detail {
 
@@ -158,9 +142,7 @@ std::int64_t groups_required(sycl::queue& queue, host_uplos uplos, host_sizes n,
 // Scratchpad of a grouped batch: 0. `mode` as for the strided query (public positions: uplo 2, n 3,
 // nrhs 4, lda 5, ldb 6, group_count 7, group_sizes 8).
 template <typename T>
-std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, host_uplos uplos, host_sizes n, host_sizes nrhs,
-                                         host_sizes lda, host_sizes ldb, std::int64_t group_count,
-                                         host_sizes group_sizes, param_check mode) {
+std::int64_t potrs_batch_scratchpad_size QORV_POTRS_BATCH_GROUP_SCRATCHPAD_PARAMS {
   if (mode == param_check::query || mode == param_check::routine) {
     const bool query = mode == param_check::query;
     detail::check_groups(query ? "potrs_batch_scratchpad_size" : "potrs_batch", query, uplos, n, nrhs, nullptr, lda,
@@ -172,10 +154,7 @@ std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, host_uplos uplos, h
 
 // The grouped front: checks (routine "potrs_batch"), verbose timing and line, dispatch.
 template <typename T>
-sycl::event potrs_batch_group(sycl::queue& queue, host_uplos uplos, host_sizes n, host_sizes nrhs, factor_ptrs<T> a,
-                              host_sizes lda, rhs_ptrs<T> b, host_sizes ldb, std::int64_t group_count,
-                              host_sizes group_sizes, mem<T, api::usm, 1> scratchpad, std::int64_t scratchpad_size,
-                              const std::vector<sycl::event>& deps) {
+sycl::event potrs_batch_group QORV_POTRS_BATCH_GROUP_PARAMS(T) {
   const char* name = "potrs_batch";
   const detail::operands_present arrays{a.ptr != nullptr, b.ptr != nullptr};
   detail::check_groups(name, false, uplos, n, nrhs, &arrays, lda, ldb, group_count, group_sizes);

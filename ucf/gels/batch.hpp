@@ -147,12 +147,7 @@ bool kernel_road(sycl::queue& queue, transpose trans, std::int64_t m, std::int64
 // its statuses have been read (so that a rank-deficient member is reported), the loop road after
 // the last problem.
 template <typename T, api M>
-sycl::event gels_batch_strided_dispatch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
-                                        std::int64_t nrhs, mem<T, M, 1> a, std::int64_t lda, std::int64_t stride_a,
-                                        mem<T, M, 1> b, std::int64_t ldb, std::int64_t stride_b,
-                                        std::int64_t batchsize, mem<T, M, 1> scratchpad,
-                                        std::int64_t& scratchpad_size, bool query,
-                                        const std::vector<sycl::event>& deps) {
+sycl::event gels_batch_strided_dispatch QORV_GELS_BATCH_STRIDED_DISPATCH_PARAMS(T, M) {
   if (!queue.get_device().is_gpu()) throw unsupported_device("lapack", "gels_batch", queue.get_device());
   const bool kernel = gels_detail::kernel_road<T>(queue, trans, m, n, nrhs);
   const bool empty = m == 0 || n == 0 || nrhs == 0 || batchsize == 0;
@@ -193,9 +188,7 @@ sycl::event gels_batch_strided_dispatch(sycl::queue& queue, transpose trans, std
 }
 
 template <typename T>
-std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
-                                        std::int64_t nrhs, std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
-                                        std::int64_t stride_b, std::int64_t batchsize, param_check mode) {
+std::int64_t gels_batch_scratchpad_size QORV_GELS_BATCH_SCRATCHPAD_PARAMS {
   if (mode == param_check::query || mode == param_check::routine) {
     const bool q = mode == param_check::query;
     const char* name = q ? "gels_batch_scratchpad_size" : "gels_batch";
@@ -218,11 +211,7 @@ std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std
 // The front of both memory models: device, checks (operands against their footprints), scratchpad,
 // verbose timing and line, dispatch.
 template <typename T, api M>
-sycl::event gels_batch_strided(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
-                               std::int64_t nrhs, mem<T, M, 1> a, std::int64_t lda, std::int64_t stride_a,
-                               mem<T, M, 1> b, std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize,
-                               mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
-                               const std::vector<sycl::event>& deps) {
+sycl::event gels_batch_strided QORV_GELS_BATCH_STRIDED_PARAMS(T, M) {
   const char* name = "gels_batch";
   if (!queue.get_device().is_gpu()) throw unsupported_device("lapack", name, queue.get_device());
   if (m < 0) utility::throw_invalid_argument(name, 3, "m");
@@ -268,17 +257,9 @@ std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std
 }
 }  // namespace tavrin::qorv::lapack
 
-#define QORV_GELS_BATCH_MODEL(T, M)                                                                               \
-  template sycl::event tavrin::qorv::lapack::ucf::gels_batch_strided<T, M>(                                       \
-      sycl::queue&, tavrin::qorv::transpose, std::int64_t, std::int64_t, std::int64_t,                            \
-      tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 1>, \
-      std::int64_t, std::int64_t, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t,             \
-      const std::vector<sycl::event>&);
-
-// The public strided gels_batch overloads and query of one element type.
+// The public strided gels_batch overloads and query of one element type (its layers are instantiated
+// by QORV_GELS).
 #define QORV_GELS_BATCH(T, R, p)                                                                                      \
-  QORV_GELS_BATCH_MODEL(T, tavrin::qorv::lapack::ucf::api::usm)                                                      \
-  QORV_GELS_BATCH_MODEL(T, tavrin::qorv::lapack::ucf::api::buffer)                                                   \
   namespace tavrin::qorv::lapack {                                                                                    \
   sycl::event gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,     \
                          T* a, std::int64_t lda, std::int64_t stride_a, T* b, std::int64_t ldb, std::int64_t stride_b, \

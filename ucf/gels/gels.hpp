@@ -20,6 +20,7 @@
 
 #include <qorv/errors.hpp>
 #include <qorv/frame.hpp>
+#include <qorv/gels.hpp>
 #include <qorv/geqrf.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/operand_kernels.hpp>
@@ -138,9 +139,7 @@ sycl::event gels_zero_tail(sycl::queue& queue, std::int64_t m, std::int64_t n, s
 // unimplemented). Otherwise it solves and waits; a zero diagonal element of R raises the
 // rank-deficiency error.
 template <typename T, api M>
-sycl::event gels_default(sycl::queue queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
-                         mem<T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
-                         std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps) {
+sycl::event gels_default QORV_GELS_DEFAULT_PARAMS(T, M) {
   if (m < n) throw unimplemented("lapack", "gels", "m < n case not yet supported.");
   const bool plain = trans == transpose::nontrans;
   const qorv::transpose q_trans = plain ? gels_detail::adjoint<T> : qorv::transpose::nontrans;
@@ -186,10 +185,7 @@ sycl::event gels_default(sycl::queue queue, transpose trans, std::int64_t m, std
 // The device decision. query: lwork := the need (device algorithm on a GPU, the host routine's
 // workspace query elsewhere). Otherwise the solve, finished when it returns.
 template <typename T, api M>
-sycl::event gels_dispatch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
-                          mem<T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb,
-                          mem<T, M, 1> scratchpad, std::int64_t& lwork, bool query,
-                          const std::vector<sycl::event>& deps) {
+sycl::event gels_dispatch QORV_GELS_DISPATCH_PARAMS(T, M) {
   const bool gpu = queue.get_device().is_gpu();
   if (query) {
     if (gpu) {
@@ -229,8 +225,7 @@ sycl::event gels_dispatch(sycl::queue& queue, transpose trans, std::int64_t m, s
 // Scratchpad of one solve on this queue's device. `mode` picks the checks: as the public query
 // ("gels_scratchpad_size"), as the routine ("gels"), or none.
 template <typename T>
-std::int64_t gels_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
-                                  std::int64_t nrhs, std::int64_t lda, std::int64_t ldb, param_check mode) {
+std::int64_t gels_scratchpad_size QORV_GELS_SCRATCHPAD_PARAMS {
   if (mode == param_check::query || mode == param_check::routine) {
     const bool q = mode == param_check::query;
     const char* name = q ? "gels_scratchpad_size" : "gels";
@@ -265,9 +260,7 @@ void gels_check(const char* name, transpose trans, std::int64_t m, std::int64_t 
 
 // The front of both memory models: checks, scratchpad need, verbose timing and line, dispatch.
 template <typename T, api M>
-sycl::event gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
-                 mem<T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
-                 std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+sycl::event gels QORV_GELS_PARAMS(T, M) {
   const char* name = "gels";
   gels_check<T, M>(name, trans, m, n, nrhs, a, lda, b, ldb);
   const std::int64_t need = gels_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, ldb, param_check::query);
@@ -301,16 +294,10 @@ std::int64_t gels_scratchpad_size(sycl::queue& queue, transpose trans, std::int6
 }
 }  // namespace tavrin::qorv::lapack
 
-#define QORV_GELS_MODEL(T, M)                                                                                       \
-  template sycl::event tavrin::qorv::lapack::ucf::gels<T, M>(                                                       \
-      sycl::queue&, tavrin::qorv::transpose, std::int64_t, std::int64_t, std::int64_t,                              \
-      tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t, \
-      tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t, const std::vector<sycl::event>&);
-
-// The public gels overloads and query of one element type.
+// The public gels overloads and query of one element type, with every layer of gels and the strided
+// gels_batch instantiated (include/qorv/gels.hpp).
 #define QORV_GELS(T, R, p)                                                                                            \
-  QORV_GELS_MODEL(T, tavrin::qorv::lapack::ucf::api::usm)                                                            \
-  QORV_GELS_MODEL(T, tavrin::qorv::lapack::ucf::api::buffer)                                                         \
+  QORV_GELS_LAYERS(, T)                                                                                               \
   namespace tavrin::qorv::lapack {                                                                                    \
   sycl::event gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs, T* a,     \
                    std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,            \

@@ -17,6 +17,7 @@
 
 #include <qorv/errors.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/host_only.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/exceptions.hpp>

@@ -200,9 +200,8 @@ void report(const R& r, std::int64_t info) {
   if (info > 0) r.positive(info);
 }
 
-template <typename R, api M, typename T = typename R::value, typename V = typename R::vector>
-sycl::event dispatch(sycl::queue& queue, const R& r, mem<T, M, 2> a, std::int64_t lda, mem<V, M, 1> v,
-                     mem<T, M, 1> scratchpad, std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps) {
+template <typename R, api M, typename T, typename V>
+sycl::event dispatch QORV_HOST_ONLY_DISPATCH_PARAMS(R, M, T, V) {
   require_cpu(queue, r.device_name());
   if (query) {
     lwork = query_workspace<T>(r.host_name(), [&](T* work, std::int64_t length, std::int64_t& info) {
@@ -221,10 +220,8 @@ sycl::event dispatch(sycl::queue& queue, const R& r, mem<T, M, 2> a, std::int64_
       shaped(a, r.rows(), r.cols(), lda), shaped(v, r.vector_length()), shaped(scratchpad, length));
 }
 
-// `mode` query: the checks of the public <routine>_scratchpad_size; routine: those of the routine;
-// anything else: none.
 template <typename R>
-std::int64_t scratchpad_size(sycl::queue& queue, const R& r, std::int64_t lda, param_check mode) {
+std::int64_t scratchpad_size QORV_HOST_ONLY_SCRATCHPAD_PARAMS(R) {
   using T = typename R::value;
   if (mode == param_check::query || mode == param_check::routine) {
     const bool as_query = mode == param_check::query;
@@ -238,9 +235,8 @@ std::int64_t scratchpad_size(sycl::queue& queue, const R& r, std::int64_t lda, p
   return lwork;
 }
 
-template <typename R, api M, typename T = typename R::value, typename V = typename R::vector>
-sycl::event front(sycl::queue& queue, const R& r, mem<T, M, 2> a, std::int64_t lda, mem<V, M, 1> v,
-                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+template <typename R, api M, typename T, typename V>
+sycl::event front QORV_HOST_ONLY_PARAMS(R, M, T, V) {
   const char* function = r.name();
   const int p = R::a_position;
   r.check(function);

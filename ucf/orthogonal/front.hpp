@@ -177,10 +177,7 @@ sycl::event run_planned(sycl::queue& queue, const plan& p, const mem<T, M, 1>& s
 }
 
 template <typename T, api M>
-sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, std::int64_t m, std::int64_t n,
-                  std::int64_t k, const mem<const T, M, 2>& a, std::int64_t lda, const mem<const T, M, 1>& tau,
-                  const mem<T, M, 2>& c, std::int64_t ldc, const mem<T, M, 1>& scratchpad,
-                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+sycl::event ormqr QORV_ORMQR_PARAMS(T, M) {
   const char* name = apply_stem<T>;
   check_apply<T>(name, apply_routine, side, trans, m, n, k, lda, ldc);
   const std::int64_t nq = side == qorv::side::left ? m : n;
@@ -206,9 +203,7 @@ sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, st
 }
 
 template <typename T, api M>
-sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, const mem<T, M, 2>& a,
-                  std::int64_t lda, const mem<const T, M, 1>& tau, const mem<T, M, 1>& scratchpad,
-                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+sycl::event orgqr QORV_ORGQR_PARAMS(T, M) {
   const char* name = generate_stem<T>;
   check_generate(name, generate_routine, m, n, k, lda);
   const std::int64_t a_len = footprint(m, n, lda);
@@ -230,15 +225,13 @@ sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64
 }
 
 template <typename T>
-std::int64_t apply_scratchpad_size(sycl::queue& queue, qorv::side side, qorv::transpose trans, std::int64_t m,
-                                   std::int64_t n, std::int64_t k, std::int64_t lda, std::int64_t ldc) {
+std::int64_t apply_scratchpad_size QORV_ORMQR_SCRATCHPAD_PARAMS {
   const std::string name = std::string(apply_stem<T>) + "_scratchpad_size";
   check_apply<T>(name.c_str(), apply_query, side, trans, m, n, k, lda, ldc);
   return plan_apply<T>(queue, name.c_str(), apply_query, side, trans, m, n, k, lda, ldc).required;
 }
 template <typename T>
-std::int64_t generate_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
-                                      std::int64_t lda) {
+std::int64_t generate_scratchpad_size QORV_ORGQR_SCRATCHPAD_PARAMS {
   const std::string name = std::string(generate_stem<T>) + "_scratchpad_size";
   check_generate(name.c_str(), generate_query, m, n, k, lda);
   return plan_generate<T>(queue, name.c_str(), generate_query, m, n, k, lda).required;
@@ -296,7 +289,8 @@ std::int64_t ungqr_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int6
 
 }  // namespace tavrin::qorv::lapack
 
-// The public overloads and queries of one element type, under the routine names of its kind.
+// The public overloads and queries of one element type, under the routine names of its kind (with
+// every layer instantiated, QORV_ORTHOGONAL).
 #define QORV_ORTHOGONAL_NAMED(T, apply, generate)                                                                   \
   namespace tavrin::qorv::lapack {                                                                                  \
   sycl::event apply(sycl::queue& queue, side s, transpose t, std::int64_t m, std::int64_t n, std::int64_t k,       \
@@ -343,4 +337,6 @@ std::int64_t ungqr_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int6
 #define QORV_ORTHOGONAL_GENERATE_c ungqr
 #define QORV_ORTHOGONAL_GENERATE_z ungqr
 #define QORV_ORTHOGONAL_EXPAND(T, apply, generate) QORV_ORTHOGONAL_NAMED(T, apply, generate)
-#define QORV_ORTHOGONAL(T, R, p) QORV_ORTHOGONAL_EXPAND(T, QORV_ORTHOGONAL_APPLY_##p, QORV_ORTHOGONAL_GENERATE_##p)
+#define QORV_ORTHOGONAL(T, R, p)                                                                \
+  QORV_ORTHOGONAL_LAYERS(, T)                                                                   \
+  QORV_ORTHOGONAL_EXPAND(T, QORV_ORTHOGONAL_APPLY_##p, QORV_ORTHOGONAL_GENERATE_##p)

@@ -14,6 +14,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/events.hpp>
+#include <qorv/orthogonal.hpp>
 #include <qorv/ucf.hpp>
 
 #include "../geqrf/device.hpp"
@@ -27,10 +28,6 @@ struct region {
   mem<T, M, 1> view;
   std::int64_t count = 0;
 };
-
-// The 8 bytes of an info slot.
-template <api M>
-using info_slot = mem<std::byte, M, 1>;
 
 // The info slot at element `at` of a scratchpad view: 8 bytes wherever they fall (a buffer
 // scratchpad passed at an odd float offset included).
