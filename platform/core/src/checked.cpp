@@ -80,6 +80,11 @@ void copy_matrix(QORV_INT m, QORV_INT n, const T* from, QORV_INT from_ld, T* to,
 // the next panel on one core while the others update the trailing matrix, where the recursive LU's narrow panels
 // run on one core with the rest of the machine idle.
 constexpr double team_lu_work = team_work;
+// Matrices of at most this many columns (or rows) stay with the own LU: they are the panels of blocked
+// factorizations, whose next step runs on other threads (a device's workers), and the threaded copy's pool keeps
+// spinning for a while after each call. Measured on the emulated GPU's LU of order 4096 with every panel on the
+// threaded getrf: each panel twice as fast, the whole factorization more than twice as slow.
+constexpr QORV_INT team_lu_min_width = 256;
 
 // getrf by the host library's threaded copy, when the matrix is large and the call gets several cores; false,
 // with the matrix untouched, otherwise. That library divides below a pivot by multiplying with the reciprocal
@@ -94,7 +99,7 @@ bool team_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV
   using F = void (*)(const QORV_INT*, const QORV_INT*, T*, const QORV_INT*, QORV_INT*, QORV_INT*);
   static const F team = team_function_or_null<F>((std::string(host<T>::letter) + "getrf_").c_str());
   const double work = double(m) * double(n) * double(std::min(m, n));
-  if (team == nullptr || work < team_lu_work) return false;
+  if (team == nullptr || work < team_lu_work || std::min(m, n) <= team_lu_min_width) return false;
   using A = arithmetic_t<T>;
   using R = typename host<T>::real;
   const QORV_INT k = std::min(m, n);
