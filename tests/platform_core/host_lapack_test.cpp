@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "host_bindings.hpp"
+#include "qorv_core_test.h"
 
 namespace {
 
@@ -131,6 +132,44 @@ TYPED_TEST(HostLapack, SubnormalPivotsScaleAsLapackDoes) {
     expect_same_as_reference<T>("getrf " + s.name(), [&](auto lib) { return factor(lib, true); });
     expect_same_as_reference<T>("getrfnp " + s.name(), [&](auto lib) { return factor(lib, false); });
   }
+}
+
+// Matrices large enough for the host library's threaded getrf (taken even on a loaded machine here, on two
+// threads, which a loaded machine can still give): its factors and the first zero pivot as the reference's. A
+// pivot below the safe minimum sends the call back to the core's own LU on the original matrix, so the factors
+// stay finite, divided as LAPACK divides: in the first column, and after 260 steps, from a column whose rows
+// above the diagonal are zero (the elimination leaves it as it is). Each subnormal column decreases from its
+// diagonal down, so its pivot is its diagonal in both factorizations.
+TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const int previous = qorv_core_test_whole_machine(1), previous_cap = qorv_serv_thread_cap(2);
+  const R tiny = static_cast<R>(sizeof(R) == sizeof(double) ? 1e-310 : 1e-40);
+  enum class kind { plain, zero_columns, subnormal_first, subnormal_later };
+  for (const shape s : {shape{420, 400, 3}, shape{400, 420, 0}}) {
+    for (const kind k : {kind::plain, kind::zero_columns, kind::subnormal_first, kind::subnormal_later}) {
+      auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 17);
+      add_diagonal(a0, std::min(s.m, s.n), s.ld(), 100.0);
+      // Column j: zero above the diagonal, `value` on it, then each row `ratio` times the one before.
+      const auto set_column = [&](int64_t j, R value, R ratio) {
+        for (int64_t i = 0; i < s.m; ++i) a0[i + j * s.ld()] = T(0);
+        for (int64_t i = j; i < s.m; ++i, value *= ratio) a0[i + j * s.ld()] = T(value);
+      };
+      if (k == kind::zero_columns) set_column(37, 0, 1), set_column(300, 0, 1);
+      if (k == kind::subnormal_first) set_column(0, tiny, R(0.5));
+      if (k == kind::subnormal_later) set_column(260, tiny, R(0.5));
+      const std::string what = "getrf " + s.name() + " case " + std::to_string(static_cast<int>(k));
+      expect_same_as_reference<T>(what, [&](auto lib) {
+        const outcome o = getrf_outcome<decltype(lib)>(a0, s);
+        const auto finite = [](const std::complex<double>& v) { return std::isfinite(std::abs(v)); };
+        EXPECT_TRUE(std::all_of(o.values.begin(), o.values.end(), finite)) << "a factor overflowed";
+        EXPECT_EQ(o.integers.back(), k == kind::zero_columns ? 38 : 0);
+        return o;
+      });
+    }
+  }
+  qorv_serv_thread_cap(previous_cap);
+  qorv_core_test_whole_machine(previous);
 }
 
 // Shapes the core factors without the host library (up to order 64 by multiply-adds: inline products, unblocked

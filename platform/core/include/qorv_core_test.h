@@ -28,6 +28,9 @@ QORV_CORE_API void* qorv_core_test_team_symbol(const char* name);
 /* The cores a host call of `work` multiply-adds would run on if the calling thread started it now and no other
  * process kept the machine busy. */
 QORV_CORE_API int qorv_core_test_cores_for(double work);
+/* While `on` is non-zero, host calls take cores as if no other process kept the machine busy, so that a test
+ * reaches the threaded roads on a loaded machine. Returns the previous setting. */
+QORV_CORE_API int qorv_core_test_whole_machine(int on);
 
 QORV_CORE_EXTERN_C_END
 

@@ -41,6 +41,9 @@ budget& the_budget() {
 // The calling thread's own cap on the cores of its calls; 0 for none.
 thread_local int thread_cap = 0;
 
+// Set by tests that need the threaded roads on a machine that other processes keep busy.
+std::atomic<bool> ignore_other_processes{false};
+
 int limit_for_thread(const budget& b) { return thread_cap > 0 ? std::min(thread_cap, b.total) : b.total; }
 
 // Runnable threads of the whole machine (the first number of the fourth field of /proc/loadavg), or -1.
@@ -103,7 +106,8 @@ core_lease::core_lease(double work, bool team_present, bool whole_machine) {
     const int free = b.total - b.busy.load(std::memory_order_relaxed);
     int cores = std::min(free, limit_for_thread(b));
     // This call's own thread is among the machine's free cores.
-    if (cores > 1 && !whole_machine) cores = std::min(cores, machine_free_cores() + 1);
+    if (cores > 1 && !whole_machine && !ignore_other_processes.load(std::memory_order_relaxed))
+      cores = std::min(cores, machine_free_cores() + 1);
     if (cores > 1) {
       b.busy.fetch_add(cores, std::memory_order_relaxed);
       if (cores != b.team_threads) {
@@ -139,3 +143,7 @@ extern "C" int qorv_serv_thread_cap(int cap) {
 }
 
 extern "C" int qorv_core_test_cores_for(double work) { return qorv_core::cores_for(work); }
+
+extern "C" int qorv_core_test_whole_machine(int on) {
+  return qorv_core::ignore_other_processes.exchange(on != 0, std::memory_order_relaxed) ? 1 : 0;
+}

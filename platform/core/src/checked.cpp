@@ -1,14 +1,23 @@
 // LAPACK routines whose host-library versions go wrong: getrs leaves info unset for an illegal argument;
 // trtrs rejects lower-case uplo and diag and accepts trans 'R'; getrf turns a subnormal pivot into infinite
 // factors. Their arguments are checked here in LAPACK's order, the options reach the host routine in upper
-// case, and getrf is done here.
+// case, and getrf is done here (large matrices by the host library's threaded getrf when nothing shows it went
+// wrong, see team_getrf).
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "arguments.hpp"
+#include "call_threads.hpp"
 #include "host_library.hpp"
 #include "host_routines.hpp"
 #include "lu_factor.hpp"
+#include "spread.hpp"
 
 namespace qorv_core {
 namespace {
@@ -19,10 +28,116 @@ F host_routine(const char* stem) {
   return host_function<F>((std::string(host<T>::letter) + stem + "_").c_str());
 }
 
+// Room for the copy of the original matrix that team_getrf keeps. Fresh pages cost more than the copy itself
+// (the kernel clears each one on its first write), so the room stays for the next call up to kept_room_bytes;
+// huge pages where the system grants them. Used only by the holder of the threaded copy of the
+// host library, one call at a time.
+class saved_matrix {
+ public:
+  static constexpr std::size_t kept_room_bytes = std::size_t(256) << 20;
+
+  // Room for `bytes`, or null when it cannot be had.
+  void* room(std::size_t bytes) {
+    if (bytes > size_) {
+      release();
+      constexpr std::size_t huge = std::size_t(2) << 20;
+      const std::size_t rounded = (bytes + huge - 1) / huge * huge;
+      data_ = std::aligned_alloc(huge, rounded);
+      if (data_ == nullptr) return nullptr;
+      madvise(data_, rounded, MADV_HUGEPAGE);
+      size_ = rounded;
+    }
+    return data_;
+  }
+  // Gives the room back unless it is small enough to keep.
+  void done() {
+    if (size_ > kept_room_bytes) release();
+  }
+
+ private:
+  void release() {
+    std::free(data_);
+    data_ = nullptr;
+    size_ = 0;
+  }
+  void* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+saved_matrix& the_saved_matrix() {
+  static saved_matrix room;
+  return room;
+}
+
+// Copies the m x n matrix `from` (leading dimension from_ld) to `to` (to_ld), a column per item on `threads`
+// threads.
+template <typename T>
+void copy_matrix(QORV_INT m, QORV_INT n, const T* from, QORV_INT from_ld, T* to, QORV_INT to_ld, int threads) {
+  spread(n, threads, [&](std::int64_t j) { std::memcpy(to + j * to_ld, from + j * from_ld, sizeof(T) * m); });
+}
+
+// Multiply-adds from which the host library's threaded getrf beats the core's own LU: its look-ahead factors
+// the next panel on one core while the others update the trailing matrix, where the recursive LU's narrow panels
+// run on one core with the rest of the machine idle.
+constexpr double team_lu_work = team_work;
+// Matrices of at most this many columns (or rows) stay with the own LU: they are the panels of blocked
+// factorizations, whose next step runs on other threads (a device's workers), and the threaded copy's pool keeps
+// spinning for a while after each call. Measured on the emulated GPU's LU of order 4096 with every panel on the
+// threaded getrf: each panel twice as fast, the whole factorization more than twice as slow.
+constexpr QORV_INT team_lu_min_width = 256;
+
+// getrf by the host library's threaded copy, when the matrix is large and the call gets several cores; false,
+// with the matrix untouched, otherwise. That library divides below a pivot by multiplying with the reciprocal
+// even for a pivot below the safe minimum, whose reciprocal overflows (infinite factors, info 0). A pivot stays
+// on U's diagonal, so the diagonal tells afterwards whether any pivot was below the safe minimum: none, and
+// the factors are those of LAPACK's algorithm up to rounding; some, and the matrix is restored from a copy
+// taken before and factored by the core's own LU. No test of the input alone could stand in for the copy:
+// cancellation can bring a pivot of ordinary data down to a subnormal. The first zero on the diagonal is
+// LAPACK's info.
+template <typename T>
+bool team_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info) {
+  using F = void (*)(const QORV_INT*, const QORV_INT*, T*, const QORV_INT*, QORV_INT*, QORV_INT*);
+  static const F team = team_function_or_null<F>((std::string(host<T>::letter) + "getrf_").c_str());
+  const double work = double(m) * double(n) * double(std::min(m, n));
+  if (team == nullptr || work < team_lu_work || std::min(m, n) <= team_lu_min_width) return false;
+  using A = arithmetic_t<T>;
+  using R = typename host<T>::real;
+  const QORV_INT k = std::min(m, n);
+  bool below_safe_minimum = false;
+  {
+    const core_lease lease(work, true);
+    if (!lease.team()) return false;
+    saved_matrix& room = the_saved_matrix();
+    T* const saved = static_cast<T*>(room.room(sizeof(T) * std::size_t(m) * std::size_t(n)));
+    if (saved == nullptr) return false;
+    const int threads = lease.cores();
+    copy_matrix(m, n, a, lda, saved, m, threads);
+    QORV_INT status = 0;
+    team(&m, &n, a, &lda, ipiv, &status);
+    *info = 0;
+    const A* x = arithmetic(a);
+    for (QORV_INT j = 0; j < k; ++j) {
+      const A pivot = x[j + j * lda];
+      if (pivot == A(0)) {
+        if (*info == 0) *info = j + 1;
+      } else if (std::abs(pivot) < std::numeric_limits<R>::min()) {
+        below_safe_minimum = true;
+        break;
+      }
+    }
+    if (below_safe_minimum) copy_matrix(m, n, saved, m, a, lda, threads);
+    room.done();
+  }
+  // The own LU's large calls take the machine again once the lease above is given back.
+  if (below_safe_minimum) *info = factor_lu(m, n, a, lda, ipiv);
+  return true;
+}
+
 template <typename T>
 void getrf(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_INT* lda, QORV_INT* ipiv, QORV_INT* info) {
   *info = first_below(*m, 0, 1, *n, 0, 2, *lda, std::max<QORV_INT>(1, *m), 4);
-  if (*info == 0 && *m > 0 && *n > 0) *info = factor_lu(*m, *n, a, *lda, ipiv);
+  if (*info != 0 || *m == 0 || *n == 0) return;
+  if (!team_getrf(*m, *n, a, *lda, ipiv, info)) *info = factor_lu(*m, *n, a, *lda, ipiv);
 }
 
 template <typename T>
