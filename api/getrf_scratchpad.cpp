@@ -5,10 +5,7 @@ namespace tavrin::qorv::lapack {
 
 template <typename T, typename>
 std::int64_t getrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda) {
-  using I = std::int64_t;
-  const I from_buf = internal::buf::getrf_scratchpad_size<T, I, real_t<T>>(queue, m, n, lda);
-  const I from_usm = internal::usm::getrf_scratchpad_size<T, I, real_t<T>>(queue, m, n, lda);
-  return std::max(from_buf, from_usm);
+  return internal::lu_scratchpad_size<T, true>(queue, m, n, lda);
 }
 
 #define QORV_GETRF_SCRATCHPAD(T, R, p) \

@@ -29,18 +29,10 @@
 #include <qorv/plan.hpp>
 #include <qorv/types.hpp>
 
+#include "lu/common.hpp"
+
 namespace tavrin::qorv::lapack::internal {
 namespace {
-
-// The CPU road of a USM call: one host task after `deps`. The task holds copies of the scalars and
-// pointers made at submission; what the pointers point to is read when it runs.
-template <typename Call>
-sycl::event host_batch_task(sycl::queue& queue, const std::vector<sycl::event>& deps, Call call) {
-  return queue.submit([&](sycl::handler& h) {
-    h.depends_on(deps);
-    h.host_task(call);
-  });
-}
 
 // After the host batch routine of the CPU road: an argument it refused for a whole batch or group is written
 // as a negative status and no work is done; a missing status run (`info` null with matrices to factor) lets
@@ -155,7 +147,7 @@ template <typename T, typename I, typename R>
 sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_PARAMS(T, I) {
   const lu_batch_plan plan(queue, memory::usm);
   if (plan.way == road::host_task)
-    return host_batch_task(queue, deps, [=] {
+    return host_task_after(queue, deps, [=] {
       host::getrf_batch(m, n, host::host_ptr(static_cast<T* const*>(a)), lda, ipiv, &group_count, group_sizes, info, 0);
       refuse_illegal_statuses<I>("host::getrf_batch", 8, info, grouped_count(group_count, group_sizes));
     });
@@ -177,7 +169,7 @@ template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_PARAMS(T, I) {
   const lu_batch_plan plan(queue, memory::usm);
   if (plan.way == road::host_task)
-    return host_batch_task(queue, deps, [=] {
+    return host_task_after(queue, deps, [=] {
       host::getrfnp_batch(m, n, host::host_ptr(static_cast<T* const*>(a)), lda, &group_count, group_sizes, info, 0);
       refuse_illegal_statuses<I>("host::getrfnp_batch", 7, info, grouped_count(group_count, group_sizes));
     });

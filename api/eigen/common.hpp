@@ -139,4 +139,39 @@ std::int64_t host_size_or_refuse(const char* function, std::int64_t size) {
   return size;
 }
 
+// A USM call's memory: the scratchpad pieces laid out as `at` (refused as usm_scratchpad refuses),
+// then the pinned host block of `host_len` elements (refused as host_size_or_refuse refuses).
+template <typename T>
+struct usm_memory : usm_pieces<T> {
+  pinned_block<T> host;
+  usm_memory(sycl::queue& queue, const char* function, T* scratchpad, std::int64_t scratchpad_size,
+             std::int64_t position, const scratch_layout& at, std::int64_t host_len)
+      : usm_pieces<T>(usm_scratchpad(function, scratchpad, scratchpad_size, position, at)),
+        host(queue, host_size_or_refuse<T>(function, host_len), function) {}
+};
+
+// A buffer scratchpad of `scratchpad_size` elements laid out as `at`, once it is known to hold them
+// (a short one is refused as the parameter at `position`): its views as T and as the real type
+// (real work from element rwork_at), and the 64-bit slots.
+template <typename T>
+struct buffer_pieces {
+  sycl::buffer<T, 1> work;
+  sycl::buffer<real_t<T>, 1> rwork;
+  std::int64_t rwork_at;
+  buffer_info_slot iwork, ifail, info;
+};
+template <typename T>
+buffer_pieces<T> buffer_scratchpad(const char* function, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size,
+                                   std::int64_t position, const scratch_layout& at) {
+  using R = real_t<T>;
+  need(function, scratchpad, scratchpad_size, position, "scratchpad");
+  if (scratchpad_size < at.size) error_sycl(function, -position, 0);
+  sycl::buffer<T, 1> work = view_as<T>(scratchpad, scratchpad_size);
+  sycl::buffer<R, 1> rwork = view_as<R>(scratchpad, scratchpad_size);
+  const buffer_info_slot iwork = info_slot_in(scratchpad, scratchpad_size, at.iwork);
+  const buffer_info_slot ifail = info_slot_in(scratchpad, scratchpad_size, at.ifail);
+  const buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, at.info);
+  return {work, rwork, at.rwork * static_cast<std::int64_t>(sizeof(T) / sizeof(R)), iwork, ifail, info};
+}
+
 }  // namespace tavrin::qorv::lapack::internal::eigen

@@ -67,27 +67,23 @@ sycl::event expert_usm(sycl::queue& queue, compz jobz, rangev range, uplo upper_
   const standard_road road = expert_usm_road<T>(queue, cpu, x);
   const std::int64_t lwork = road.sizes.lwork, host_len = road.host_len;
   const scratch_layout at = expert_scratch<T>(lwork, n);
-  const usm_pieces<T> pieces = usm_scratchpad(function, scratchpad, scratchpad_size, 17, at);
-  pinned_block<T> host_ws(queue, host_size_or_refuse<T>(function, host_len), function);
-  R* rwork = pieces.rwork;
-  I* iwork = pieces.iwork;
-  I* ifail = pieces.ifail;
-  I* info = pieces.info;
+  usm_memory<T> mem(queue, function, scratchpad, scratchpad_size, 17, at, host_len);
   sycl::event e = timed_usm<T>(
       queue, deps, function,
       [&] {
         sycl::event done;
         if constexpr (is_complex_v<T>)
           done = usm::heevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
-                                     scratchpad, lwork, rwork, iwork, ifail, info, host_ws.get(), host_len, deps);
+                                     scratchpad, lwork, mem.rwork, mem.iwork, mem.ifail, mem.info, mem.host.get(),
+                                     host_len, deps);
         else
           done = usm::syevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
-                                     scratchpad, lwork, iwork, ifail, info, host_ws.get(), host_len, deps);
-        return report_info(queue, function, static_cast<const I*>(info), done, true);
+                                     scratchpad, lwork, mem.iwork, mem.ifail, mem.info, mem.host.get(), host_len, deps);
+        return report_info(queue, function, static_cast<const I*>(mem.info), done, true);
       },
       "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "vl", vl, "vu", vu, "il", il, "iu", iu,
       "abstol", abstol, "ldz", ldz);
-  host_ws.release_after(e);
+  mem.host.release_after(e);
   return e;
 }
 
@@ -104,26 +100,19 @@ void expert_buffer(sycl::queue& queue, compz jobz, rangev range, uplo upper_lowe
   expert_check(function, x, a, m, w, z);
   const I lwork = expert_query<T>(x);
   const scratch_layout at = expert_scratch<T>(lwork, n);
-  need(function, scratchpad, scratchpad_size, 17, "scratchpad");
-  if (scratchpad_size < at.size) error_sycl(function, -17, 0);
-  sycl::buffer<T, 1> work = view_as<T>(scratchpad, scratchpad_size);
-  sycl::buffer<R, 1> rwork = view_as<R>(scratchpad, scratchpad_size);
-  buffer_info_slot iwork = info_slot_in(scratchpad, scratchpad_size, at.iwork);
-  buffer_info_slot ifail = info_slot_in(scratchpad, scratchpad_size, at.ifail);
-  const buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, at.info);
+  buffer_pieces<T> p = buffer_scratchpad(function, scratchpad, scratchpad_size, 17, at);
   timed_buffer<T>(
       queue, std::tie(a, m, w, z), function,
       [&] {
-        sycl::buffer<I, 1> infov = info.view;
         if constexpr (is_complex_v<T>)
           buf::heevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, 0, lda, vl, vu, il, iu, abstol, m, 0, w, 0, z, 0,
-                              ldz, work, 0, lwork, rwork, at.rwork * I(sizeof(T) / sizeof(R)), iwork.view, iwork.at,
-                              ifail.view, ifail.at, infov, info.at, nullptr, 0);
+                              ldz, p.work, 0, lwork, p.rwork, p.rwork_at, p.iwork.view, p.iwork.at, p.ifail.view,
+                              p.ifail.at, p.info.view, p.info.at, nullptr, 0);
         else
           buf::syevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, 0, lda, vl, vu, il, iu, abstol, m, 0, w, 0, z, 0,
-                              ldz, work, 0, lwork, iwork.view, iwork.at, ifail.view, ifail.at, infov, info.at, nullptr,
-                              0);
-        report_info(queue, function, info, true);
+                              ldz, p.work, 0, lwork, p.iwork.view, p.iwork.at, p.ifail.view, p.ifail.at, p.info.view,
+                              p.info.at, nullptr, 0);
+        report_info(queue, function, p.info, true);
       },
       "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "vl", vl, "vu", vu, "il", il, "iu", iu,
       "abstol", abstol, "ldz", ldz);

@@ -140,26 +140,22 @@ sycl::event dc_usm(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo up
   }
   const generalized_road road = dc_road<T>(queue, true, itype, jobz, uplo, n, lda, ldb);
   const scratch_layout at = standard_scratch<T>(road.sizes);
-  const usm_pieces<T> pieces = usm_scratchpad(function, scratchpad, scratchpad_size, 11, at);
-  pinned_block<T> host_ws(queue, host_size_or_refuse<T>(function, road.host_len), function);
-  R* rwork = pieces.rwork;
-  I* iwork = pieces.iwork;
-  I* info = pieces.info;
+  usm_memory<T> mem(queue, function, scratchpad, scratchpad_size, 11, at, road.host_len);
   const I lwork = road.sizes.lwork, lrwork = road.sizes.lrwork, liwork = road.sizes.liwork;
   sycl::event e = timed_usm<T>(
       queue, deps, function,
       [&] {
         sycl::event done;
         if constexpr (is_complex_v<T>)
-          done = usm::hegvd<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, scratchpad, lwork, rwork, lrwork,
-                                     iwork, liwork, info, host_ws.get(), road.host_len, deps);
+          done = usm::hegvd<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, scratchpad, lwork, mem.rwork,
+                                     lrwork, mem.iwork, liwork, mem.info, mem.host.get(), road.host_len, deps);
         else
-          done = usm::sygvd<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, scratchpad, lwork, iwork, liwork,
-                                     info, host_ws.get(), road.host_len, deps);
-        return report_info(queue, function, static_cast<const I*>(info), done, true);
+          done = usm::sygvd<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, scratchpad, lwork, mem.iwork,
+                                     liwork, mem.info, mem.host.get(), road.host_len, deps);
+        return report_info(queue, function, static_cast<const I*>(mem.info), done, true);
       },
       "itype", itype, "jobz", jobz_opt, "uplo", uplo_opt, "n", n, "lda", lda, "ldb", ldb);
-  host_ws.release_after(e);
+  mem.host.release_after(e);
   return e;
 }
 
@@ -174,24 +170,18 @@ void dc_buffer(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo uplo_o
   dc_check(function, itype, jobz, uplo, n, a, lda, b, ldb, w);
   const standard_sizes s = dc_road<T>(queue, false, itype, jobz, uplo, n, lda, ldb).sizes;
   const scratch_layout at = standard_scratch<T>(s);
-  need(function, scratchpad, scratchpad_size, 11, "scratchpad");
-  if (scratchpad_size < at.size) error_sycl(function, -11, 0);
-  sycl::buffer<T, 1> work = view_as<T>(scratchpad, scratchpad_size);
-  sycl::buffer<R, 1> rwork = view_as<R>(scratchpad, scratchpad_size);
-  const buffer_info_slot iwork = info_slot_in(scratchpad, scratchpad_size, at.iwork);
-  const buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, at.info);
-  const I rwork_at = at.rwork * static_cast<I>(sizeof(T) / sizeof(R));
+  buffer_pieces<T> p = buffer_scratchpad(function, scratchpad, scratchpad_size, 11, at);
   timed_buffer<T>(
       queue, std::tie(a, b, w), function,
       [&] {
-        sycl::buffer<I, 1> iv = iwork.view, infov = info.view;
         if constexpr (is_complex_v<T>)
-          buf::hegvd<T, I, R>(queue, itype, jobz, uplo, n, a, 0, lda, b, 0, ldb, w, 0, work, 0, s.lwork, rwork,
-                              rwork_at, s.lrwork, iv, iwork.at, s.liwork, infov, info.at, nullptr, 0);
+          buf::hegvd<T, I, R>(queue, itype, jobz, uplo, n, a, 0, lda, b, 0, ldb, w, 0, p.work, 0, s.lwork, p.rwork,
+                              p.rwork_at, s.lrwork, p.iwork.view, p.iwork.at, s.liwork, p.info.view, p.info.at, nullptr,
+                              0);
         else
-          buf::sygvd<T, I, R>(queue, itype, jobz, uplo, n, a, 0, lda, b, 0, ldb, w, 0, work, 0, s.lwork, iv, iwork.at,
-                              s.liwork, infov, info.at, nullptr, 0);
-        report_info(queue, function, info, true);
+          buf::sygvd<T, I, R>(queue, itype, jobz, uplo, n, a, 0, lda, b, 0, ldb, w, 0, p.work, 0, s.lwork, p.iwork.view,
+                              p.iwork.at, s.liwork, p.info.view, p.info.at, nullptr, 0);
+        report_info(queue, function, p.info, true);
       },
       "itype", itype, "jobz", jobz_opt, "uplo", uplo_opt, "n", n, "lda", lda, "ldb", ldb);
 }
@@ -223,29 +213,24 @@ sycl::event expert_generalized_usm(sycl::queue& queue, std::int64_t itype, compz
   const generalized_road road = expert_road<T>(queue, true, itype, x, ldb);
   const I lwork = road.sizes.lwork;
   const scratch_layout at = expert_scratch<T>(lwork, n);
-  const usm_pieces<T> pieces = usm_scratchpad(function, scratchpad, scratchpad_size, 20, at);
-  pinned_block<T> host_ws(queue, host_size_or_refuse<T>(function, road.host_len), function);
-  R* rwork = pieces.rwork;
-  I* iwork = pieces.iwork;
-  I* ifail = pieces.ifail;
-  I* info = pieces.info;
+  usm_memory<T> mem(queue, function, scratchpad, scratchpad_size, 20, at, road.host_len);
   sycl::event e = timed_usm<T>(
       queue, deps, function,
       [&] {
         sycl::event done;
         if constexpr (is_complex_v<T>)
           done = usm::hegvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol,
-                                     m, w, z, ldz, scratchpad, lwork, rwork, iwork, ifail, info, host_ws.get(),
-                                     road.host_len, deps);
+                                     m, w, z, ldz, scratchpad, lwork, mem.rwork, mem.iwork, mem.ifail, mem.info,
+                                     mem.host.get(), road.host_len, deps);
         else
           done = usm::sygvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol,
-                                     m, w, z, ldz, scratchpad, lwork, iwork, ifail, info, host_ws.get(), road.host_len,
-                                     deps);
-        return report_info(queue, function, static_cast<const I*>(info), done, true);
+                                     m, w, z, ldz, scratchpad, lwork, mem.iwork, mem.ifail, mem.info, mem.host.get(),
+                                     road.host_len, deps);
+        return report_info(queue, function, static_cast<const I*>(mem.info), done, true);
       },
       "itype", itype, "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "ldb", ldb, "vl", vl,
       "vu", vu, "il", il, "iu", iu, "abstol", abstol, "ldz", ldz);
-  host_ws.release_after(e);
+  mem.host.release_after(e);
   return e;
 }
 
@@ -263,29 +248,22 @@ void expert_generalized_buffer(sycl::queue& queue, std::int64_t itype, compz job
   expert_generalized_check(function, itype, x, a, b, ldb, m, w, z);
   const I lwork = expert_road<T>(queue, false, itype, x, ldb).sizes.lwork;
   const scratch_layout at = expert_scratch<T>(lwork, n);
-  need(function, scratchpad, scratchpad_size, 20, "scratchpad");
-  if (scratchpad_size < at.size) error_sycl(function, -20, 0);
-  sycl::buffer<T, 1> work = view_as<T>(scratchpad, scratchpad_size);
-  sycl::buffer<R, 1> rwork = view_as<R>(scratchpad, scratchpad_size);
-  buffer_info_slot iwork = info_slot_in(scratchpad, scratchpad_size, at.iwork);
-  buffer_info_slot ifail = info_slot_in(scratchpad, scratchpad_size, at.ifail);
-  const buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, at.info);
+  buffer_pieces<T> p = buffer_scratchpad(function, scratchpad, scratchpad_size, 20, at);
   timed_buffer<T>(
       queue, std::tie(a, b, m, w, z), function,
       [&] {
-        sycl::buffer<I, 1> infov = info.view;
         if constexpr (is_complex_v<T>)
-          buf::hegvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, 0, lda, b, 0, ldb, vl, vu, il, iu, abstol,
-                              m, 0, w, 0, z, 0, ldz, work, 0, lwork, rwork, at.rwork * I(sizeof(T) / sizeof(R)),
-                              iwork.view, iwork.at, ifail.view, ifail.at, infov, info.at, nullptr, 0);
+          buf::hegvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, 0, lda, b, 0, ldb, vl, vu, il, iu, abstol, m,
+                              0, w, 0, z, 0, ldz, p.work, 0, lwork, p.rwork, p.rwork_at, p.iwork.view, p.iwork.at,
+                              p.ifail.view, p.ifail.at, p.info.view, p.info.at, nullptr, 0);
         else
-          buf::sygvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, 0, lda, b, 0, ldb, vl, vu, il, iu, abstol,
-                              m, 0, w, 0, z, 0, ldz, work, 0, lwork, iwork.view, iwork.at, ifail.view, ifail.at, infov,
-                              info.at, nullptr, 0);
-        report_info(queue, function, info, true);
+          buf::sygvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, 0, lda, b, 0, ldb, vl, vu, il, iu, abstol, m,
+                              0, w, 0, z, 0, ldz, p.work, 0, lwork, p.iwork.view, p.iwork.at, p.ifail.view, p.ifail.at,
+                              p.info.view, p.info.at, nullptr, 0);
+        report_info(queue, function, p.info, true);
       },
-      "itype", itype, "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "ldb", ldb, "vl", vl,
-      "vu", vu, "il", il, "iu", iu, "abstol", abstol, "ldz", ldz);
+      "itype", itype, "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "ldb", ldb, "vl", vl, "vu",
+      vu, "il", il, "iu", iu, "abstol", abstol, "ldz", ldz);
 }
 
 template <typename T>

@@ -57,11 +57,7 @@ sycl::event standard_usm(sycl::queue& queue, bool divide_and_conquer, J jobz_opt
   if (!cpu) check_host_extent<T>(function, lda, n);
   const standard_road road = standard_usm_road<T>(queue, cpu, divide_and_conquer, jobz, uplo, n, lda);
   const scratch_layout at = standard_scratch<T>(road.sizes);
-  const usm_pieces<T> pieces = usm_scratchpad(function, scratchpad, scratchpad_size, 8, at);
-  pinned_block<T> host_ws(queue, host_size_or_refuse<T>(function, road.host_len), function);
-  R* rwork = pieces.rwork;
-  I* iwork = pieces.iwork;
-  I* info = pieces.info;
+  usm_memory<T> mem(queue, function, scratchpad, scratchpad_size, 8, at, road.host_len);
   const I lwork = road.sizes.lwork, lrwork = road.sizes.lrwork, liwork = road.sizes.liwork;
   sycl::event e = timed_usm<T>(
       queue, deps, function,
@@ -69,20 +65,20 @@ sycl::event standard_usm(sycl::queue& queue, bool divide_and_conquer, J jobz_opt
         sycl::event done;
         if constexpr (is_complex_v<T>) {
           done = divide_and_conquer
-                     ? usm::heevd<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, rwork, lrwork, iwork,
-                                           liwork, info, host_ws.get(), road.host_len, deps)
-                     : usm::heev<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, rwork, info,
-                                          host_ws.get(), road.host_len, deps);
+                     ? usm::heevd<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.rwork, lrwork,
+                                           mem.iwork, liwork, mem.info, mem.host.get(), road.host_len, deps)
+                     : usm::heev<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.rwork, mem.info,
+                                          mem.host.get(), road.host_len, deps);
         } else {
-          done = divide_and_conquer ? usm::syevd<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, iwork,
-                                                          liwork, info, host_ws.get(), road.host_len, deps)
-                                    : usm::syev<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, info,
-                                                         host_ws.get(), road.host_len, deps);
+          done = divide_and_conquer ? usm::syevd<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.iwork,
+                                                          liwork, mem.info, mem.host.get(), road.host_len, deps)
+                                    : usm::syev<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.info,
+                                                         mem.host.get(), road.host_len, deps);
         }
-        return report_info(queue, function, static_cast<const I*>(info), done, divide_and_conquer || !cpu);
+        return report_info(queue, function, static_cast<const I*>(mem.info), done, divide_and_conquer || !cpu);
       },
       "jobz", jobz_opt, "uplo", uplo_opt, "n", n, "lda", lda);
-  host_ws.release_after(e);
+  mem.host.release_after(e);
   return e;
 }
 
@@ -99,32 +95,26 @@ void standard_buffer(sycl::queue& queue, bool divide_and_conquer, J jobz_opt, up
   standard_check(function, jobz, uplo, n, a, lda, w);
   const standard_sizes s = standard_query<T>(divide_and_conquer, jobz, uplo, n, lda);
   const scratch_layout at = standard_scratch<T>(s);
-  need(function, scratchpad, scratchpad_size, 8, "scratchpad");
-  if (scratchpad_size < at.size) error_sycl(function, -8, 0);
-  sycl::buffer<T, 1> work = view_as<T>(scratchpad, scratchpad_size);
-  sycl::buffer<R, 1> rwork = view_as<R>(scratchpad, scratchpad_size);
-  const buffer_info_slot iwork = info_slot_in(scratchpad, scratchpad_size, at.iwork);
-  const buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, at.info);
-  const I rwork_at = at.rwork * static_cast<I>(sizeof(T) / sizeof(R));
+  buffer_pieces<T> p = buffer_scratchpad(function, scratchpad, scratchpad_size, 8, at);
   timed_buffer<T>(
       queue, std::tie(a, w), function,
       [&] {
-        sycl::buffer<I, 1> iv = iwork.view, infov = info.view;
         if constexpr (is_complex_v<T>) {
           if (divide_and_conquer)
-            buf::heevd<T, I, R>(queue, jobz, uplo, n, a, 0, lda, w, 0, work, 0, s.lwork, rwork, rwork_at, s.lrwork, iv,
-                                iwork.at, s.liwork, infov, info.at, nullptr, 0);
+            buf::heevd<T, I, R>(queue, jobz, uplo, n, a, 0, lda, w, 0, p.work, 0, s.lwork, p.rwork, p.rwork_at,
+                                s.lrwork, p.iwork.view, p.iwork.at, s.liwork, p.info.view, p.info.at, nullptr, 0);
           else
-            buf::heev<T, I, R>(queue, jobz, uplo, n, a, 0, lda, w, 0, work, 0, s.lwork, rwork, rwork_at, infov,
-                               info.at, nullptr, 0);
+            buf::heev<T, I, R>(queue, jobz, uplo, n, a, 0, lda, w, 0, p.work, 0, s.lwork, p.rwork, p.rwork_at,
+                               p.info.view, p.info.at, nullptr, 0);
         } else {
           if (divide_and_conquer)
-            buf::syevd<T, I, R>(queue, jobz, uplo, n, a, 0, lda, w, 0, work, 0, s.lwork, iv, iwork.at, s.liwork, infov,
-                                info.at, nullptr, 0);
+            buf::syevd<T, I, R>(queue, jobz, uplo, n, a, 0, lda, w, 0, p.work, 0, s.lwork, p.iwork.view, p.iwork.at,
+                                s.liwork, p.info.view, p.info.at, nullptr, 0);
           else
-            buf::syev<T, I, R>(queue, jobz, uplo, n, a, 0, lda, w, 0, work, 0, s.lwork, infov, info.at, nullptr, 0);
+            buf::syev<T, I, R>(queue, jobz, uplo, n, a, 0, lda, w, 0, p.work, 0, s.lwork, p.info.view, p.info.at,
+                               nullptr, 0);
         }
-        report_info(queue, function, info, divide_and_conquer);
+        report_info(queue, function, p.info, divide_and_conquer);
       },
       "jobz", jobz_opt, "uplo", uplo_opt, "n", n, "lda", lda);
 }

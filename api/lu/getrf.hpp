@@ -1,7 +1,7 @@
-// getrf front end, both memory models, and its scratchpad rules. Interface layer: checks the
-// arguments, lays out the scratchpad (device work area of W elements, then the 64-bit info slot),
-// supplies pinned host memory (USM), times and logs the call, makes the one dispatcher call and
-// reads the info value back.
+// The front end of the LU factorizations, with pivoting (getrf) and without (getrfnp), both memory
+// models, and their scratchpad rules. Interface layer: checks the arguments, lays out the
+// scratchpad (device work area, then the 64-bit info slot), supplies pinned host memory (USM),
+// times and logs the call, makes the one dispatcher call and reads the info value back.
 #pragma once
 
 #include <algorithm>
@@ -52,66 +52,106 @@ void lu_operands_check(const char* name, std::int64_t m, std::int64_t n, std::in
   }
 }
 
-namespace usm {
-template <typename T, typename I, typename R>
-I getrf_scratchpad_size(sycl::queue& queue, I m, I n, I lda) {
-  return getrf_plan<T>(queue, m, n, lda, memory::usm).scratchpad_size();
-}
-}  // namespace usm
-
-namespace buf {
-template <typename T, typename I, typename R>
-I getrf_scratchpad_size(sycl::queue& queue, I m, I n, I lda) {
-  return getrf_plan<T>(queue, m, n, lda, memory::buf).scratchpad_size();
-}
-}  // namespace buf
-
+// What tells the two LU factorizations apart in their front ends: the name, the plan, the position
+// of the scratchpad argument (behind getrf's ipiv at 6), the largest n that a non-CPU device
+// factors on the host, and where the info slot sits in the scratchpad.
+template <typename T, bool pivoting>
+struct lu_form {
+  using plan = getrf_plan<T>;
+  static constexpr const char* name = "getrf";
+  static constexpr std::int64_t scratchpad_position = 7;
+  static constexpr std::int64_t host_limit = getrf_host_limit;
+  static std::int64_t slot(const plan& p) { return p.work; }
+};
 template <typename T>
-sycl::event getrf_usm_front(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda,
-                            std::int64_t* ipiv, T* scratchpad, std::int64_t scratchpad_size,
-                            const std::vector<sycl::event>& deps) {
+struct lu_form<T, false> {
+  using plan = getrfnp_plan<T>;
+  static constexpr const char* name = "getrfnp";
+  static constexpr std::int64_t scratchpad_position = 6;
+  static constexpr std::int64_t host_limit = getrfnp_host_limit;
+  static std::int64_t slot(const plan& p) { return p.slot; }
+};
+
+// The scratchpad query of either form: the larger of the buffer and USM rules.
+template <typename T, bool pivoting>
+std::int64_t lu_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda) {
+  using plan = typename lu_form<T, pivoting>::plan;
+  return std::max(plan(queue, m, n, lda, memory::buf).scratchpad_size(),
+                  plan(queue, m, n, lda, memory::usm).scratchpad_size());
+}
+
+// The checks before the operands' (m, n, lda, then the scratchpad size against the plan's) and the
+// plan of either form on the model.
+template <typename T, bool pivoting>
+typename lu_form<T, pivoting>::plan lu_checked_plan(sycl::queue& queue, std::int64_t m, std::int64_t n,
+                                                    std::int64_t lda, memory model, std::int64_t scratchpad_size) {
+  using form = lu_form<T, pivoting>;
+  lu_check(form::name, m, n, lda);
+  const typename form::plan plan(queue, m, n, lda, model);
+  if (scratchpad_size < plan.scratchpad_size())
+    utility::throw_invalid_argument(form::name, form::scratchpad_position, "");
+  return plan;
+}
+
+// The USM front of either form (ipiv is null without pivoting).
+template <bool pivoting, typename T>
+sycl::event lu_usm_front(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda, std::int64_t* ipiv,
+                         T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   using I = std::int64_t;
-  using R = real_t<T>;
-  lu_check("getrf", m, n, lda);
-  const getrf_plan<T> plan(queue, m, n, lda, memory::usm);
+  using form = lu_form<T, pivoting>;
+  const auto plan = lu_checked_plan<T, pivoting>(queue, m, n, lda, memory::usm, scratchpad_size);
   const I work = plan.work, host_len = plan.host_len;
-  if (scratchpad_size < plan.scratchpad_size()) utility::throw_invalid_argument("getrf", 7, "");
-  lu_operands_check<T, T*>("getrf", m, n, lda, a, 6, ipiv, nullptr, 7, scratchpad, plan.scratchpad_size());
-  if (n <= getrf_host_limit) check_host_extent<T>("getrf", lda, n);
-  pinned_block<T> host(queue, host_len, "getrf");
-  I* info_slot = reinterpret_cast<I*>(scratchpad + work);
+  lu_operands_check<T, T*>(form::name, m, n, lda, a, pivoting ? 6 : 0, ipiv, nullptr, form::scratchpad_position,
+                           scratchpad, plan.scratchpad_size());
+  if (n <= form::host_limit) check_host_extent<T>(form::name, lda, n);
+  pinned_block<T> host(queue, host_len, form::name);
+  I* info_slot = reinterpret_cast<I*>(scratchpad + form::slot(plan));
 
   sycl::event e = timed_usm_drained<T>(
-      queue, deps, "getrf",
+      queue, deps, form::name,
       [&] {
-        sycl::event f = usm::getrf<T, I, R>(queue, m, n, a, lda, ipiv, scratchpad, work, info_slot, host.get(),
-                                            host_len, deps);
-        return throw_on_zero_pivot(queue, host, info_slot, f, "getrf");
+        sycl::event f;
+        if constexpr (pivoting)
+          f = usm::getrf<T, I, real_t<T>>(queue, m, n, a, lda, ipiv, scratchpad, work, info_slot, host.get(), host_len,
+                                          deps);
+        else
+          f = usm::getrfnp<T, I, real_t<T>>(queue, m, n, a, lda, scratchpad, work, info_slot, host.get(), host_len,
+                                            deps);
+        return throw_on_zero_pivot(queue, host, info_slot, f, form::name);
       },
       "m", m, "n", n, "lda", lda);
   host.release();
   return e;
 }
 
-template <typename T>
-void getrf_buf_front(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,
-                     sycl::buffer<std::int64_t>& ipiv, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {
+// The buffer front of either form (ipiv is null without pivoting).
+template <bool pivoting, typename T>
+void lu_buf_front(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,
+                  sycl::buffer<std::int64_t>* ipiv, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {
   using I = std::int64_t;
-  using R = real_t<T>;
-  lu_check("getrf", m, n, lda);
-  const getrf_plan<T> plan(queue, m, n, lda, memory::buf);
+  using form = lu_form<T, pivoting>;
+  const auto plan = lu_checked_plan<T, pivoting>(queue, m, n, lda, memory::buf, scratchpad_size);
   const I work = plan.work;
-  if (scratchpad_size < plan.scratchpad_size()) utility::throw_invalid_argument("getrf", 7, "");
-  lu_operands_check<T, sycl::buffer<T, 1>>("getrf", m, n, lda, a, 6, nullptr, &ipiv, 7, scratchpad,
-                                         plan.scratchpad_size());
+  lu_operands_check<T, sycl::buffer<T, 1>>(form::name, m, n, lda, a, pivoting ? 6 : 0, nullptr, ipiv,
+                                           form::scratchpad_position, scratchpad, plan.scratchpad_size());
   sycl::buffer<T, 1> work_view = scratchpad.template reinterpret<T, 1>(sycl::range<1>(scratchpad_size));
-  buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, work);
+  buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, form::slot(plan));
+  const auto touched = [&] {
+    if constexpr (pivoting)
+      return std::tie(a, *ipiv);
+    else
+      return std::tie(a);
+  }();
 
   timed_buffer<T>(
-      queue, std::tie(a, ipiv), "getrf",
+      queue, touched, form::name,
       [&] {
-        buf::getrf<T, I, R>(queue, m, n, a, 0, lda, ipiv, 0, work_view, 0, work, info.view, info.at, nullptr, 0);
-        throw_on_zero_pivot(queue, info, "getrf");
+        if constexpr (pivoting)
+          buf::getrf<T, I, real_t<T>>(queue, m, n, a, 0, lda, *ipiv, 0, work_view, 0, work, info.view, info.at, nullptr,
+                                      0);
+        else
+          buf::getrfnp<T, I, real_t<T>>(queue, m, n, a, 0, lda, work_view, 0, work, info.view, info.at, nullptr, 0);
+        throw_on_zero_pivot(queue, info, form::name);
       },
       "m", m, "n", n, "lda", lda);
 }

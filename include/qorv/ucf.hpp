@@ -85,12 +85,6 @@ struct mem<const T, api::usm, 1> {
 };
 
 template <typename T>
-struct mem<T, api::usm, 1> : mem<const T, api::usm, 1> {
-  T* data = nullptr;
-  T* ptr() const { return data == nullptr ? nullptr : data + this->offset; }
-};
-
-template <typename T>
 struct mem<const T, api::usm, 2> {
   const T* base = nullptr;
   std::int64_t reserved = 0;
@@ -101,11 +95,16 @@ struct mem<const T, api::usm, 2> {
   const T* ptr() const { return base == nullptr ? nullptr : base + offset; }
 };
 
-template <typename T>
-struct mem<T, api::usm, 2> : mem<const T, api::usm, 2> {
+// A writable USM view: the read-only view's fields, then the data pointer the writers go through.
+template <typename View, typename T>
+struct writable_usm : View {
   T* data = nullptr;
   T* ptr() const { return data == nullptr ? nullptr : data + this->offset; }
 };
+template <typename T>
+struct mem<T, api::usm, 1> : writable_usm<mem<const T, api::usm, 1>, T> {};
+template <typename T>
+struct mem<T, api::usm, 2> : writable_usm<mem<const T, api::usm, 2>, T> {};
 
 // count * width bytes for the size word of a view built from unchecked arguments: wraps instead of
 // overflowing (the fronts refuse such arguments before the size matters).
@@ -310,18 +309,24 @@ void check_view(const char* function, std::int64_t position, const char* name, c
   if (need > 0 && (!has_storage(view) || room(view) < need)) utility::throw_invalid_argument(function, position, name);
 }
 
+// Points `to` at the memory of `from`: the same USM base and data pointers, or the same storage.
+template <typename T, api M, int To, int From>
+void share_memory(mem<T, M, To>& to, const mem<T, M, From>& from) {
+  if constexpr (M == api::usm) {
+    to.base = from.base;
+    if constexpr (!std::is_const_v<T>) to.data = from.data;
+  } else {
+    to.storage = from.storage;
+  }
+}
+
 // A matrix view over the storage of a vector view (same memory and data pointer), from element
 // `offset` of that storage (the vector's own offset is not applied).
 template <typename T, api M>
 mem<T, M, 2> matrix_view(const mem<T, M, 1>& v, std::int64_t offset, std::int64_t rows, std::int64_t cols,
                          std::int64_t ld) {
   mem<T, M, 2> m;
-  if constexpr (M == api::usm) {
-    m.base = v.base;
-    if constexpr (!std::is_const_v<T>) m.data = v.data;
-  } else {
-    m.storage = v.storage;
-  }
+  share_memory(m, v);
   m.reserved = v.reserved;
   m.offset = offset;
   m.rows = rows;

@@ -15,13 +15,13 @@
 namespace tavrin::qorv::lapack::internal {
 
 // The char-option wrappers are the device-BLAS adapter under the LU family's style.
-namespace usm {
-
 using device_blas::diag_of;
 using device_blas::lu_style;
 using device_blas::side_of;
 using device_blas::transpose_of;
 using device_blas::uplo_of;
+
+namespace usm {
 
 template <typename T, typename I, typename R>
 sycl::event gemm QORV_BLAS_USM_GEMM_PARAMS(T, I) {
@@ -74,12 +74,6 @@ sycl::event her2k QORV_BLAS_USM_XYR2K_PARAMS(T, I, R) {
 }  // namespace usm
 
 namespace buf {
-
-using device_blas::diag_of;
-using device_blas::lu_style;
-using device_blas::side_of;
-using device_blas::transpose_of;
-using device_blas::uplo_of;
 
 // The GPU BLAS's event is dropped: buffer callers are ordered by the runtime's tracking of accesses.
 

@@ -38,15 +38,6 @@ bool optimized_eigen_road(sycl::queue& queue, bool cpu, std::int64_t n) {
 
 namespace eigen {
 
-// The CPU road of every USM dispatcher: `call` in one host task after deps, on the caller's memory.
-template <typename Call>
-sycl::event host_task_after(sycl::queue& queue, const std::vector<sycl::event>& deps, Call call) {
-  return queue.submit([&](sycl::handler& h) {
-    h.depends_on(deps);
-    h.host_task(call);
-  });
-}
-
 // The uploads of a host-copy road have arrived (and with them the caller's dependencies); an
 // asynchronous failure of one of them must not be computed on and copied over the caller's data.
 inline void wait_for_uploads(std::vector<sycl::event> uploads) {
@@ -201,27 +192,6 @@ sycl::event steqr(sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, 
 
 // ---- buffers ------------------------------------------------------------------------------------
 
-// One operand of a buffer host task: the buffer and the element where the routine's array starts.
-template <typename U, typename I>
-struct operand {
-  sycl::buffer<U, 1>& b;
-  I off;
-};
-template <typename U, typename I>
-operand<U, I> at(sycl::buffer<U, 1>& b, I off) {
-  return {b, off};
-}
-
-// One host task on read-write host accessors of whole buffers; `call` receives each operand's host
-// address (accessor base plus offset), in order.
-template <typename Call, typename... Ops>
-void host_task_on(sycl::queue& queue, Call call, Ops... ops) {
-  queue.submit([&](sycl::handler& h) {
-    auto accs = std::make_tuple(std::make_pair(lu::host_task_access(h, ops.b), ops.off)...);
-    h.host_task([=] { std::apply([&](const auto&... p) { call((p.first.get_pointer() + p.second)...); }, accs); });
-  });
-}
-
 }  // namespace eigen
 
 namespace usm {
@@ -312,82 +282,82 @@ QORV_EIGEN_BUF_DEFINE(
     syev,
     QORV_SYEV_BUF_PARAMS(T, I, R),
     (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, info, info_off, host_ws, host_len),
-    eigen::host_task_on(
+    run_host_task(
         queue,
         [=](T* pa, R* pw, T* pwork, I* pinfo) {
           eigen::host_standard<T, I, R>(false, jobz, uplo, n, pa, lda, pw, pwork, lwork, nullptr, I(0), nullptr, I(0),
                                         pinfo);
         },
-        eigen::at(a, a_off), eigen::at(w, w_off), eigen::at(work, work_off), eigen::at(info, info_off)))
+        host_at(a, a_off), host_at(w, w_off), host_at(work, work_off), host_at(info, info_off)))
 
 QORV_EIGEN_BUF_DEFINE(
     heev,
     QORV_HEEV_BUF_PARAMS(T, I, R),
     (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off, info, info_off, host_ws,
      host_len),
-    eigen::host_task_on(
+    run_host_task(
         queue,
         [=](T* pa, R* pw, T* pwork, R* prwork, I* pinfo) {
           eigen::host_standard<T, I, R>(false, jobz, uplo, n, pa, lda, pw, pwork, lwork, prwork, heev_rwork(n),
                                         nullptr, I(0), pinfo);
         },
-        eigen::at(a, a_off), eigen::at(w, w_off), eigen::at(work, work_off), eigen::at(rwork, rwork_off),
-        eigen::at(info, info_off)))
+        host_at(a, a_off), host_at(w, w_off), host_at(work, work_off), host_at(rwork, rwork_off),
+        host_at(info, info_off)))
 
 QORV_EIGEN_BUF_DEFINE(
     syevd,
     QORV_SYEVD_BUF_PARAMS(T, I, R),
     (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, iwork, iwork_off, liwork, info, info_off,
      host_ws, host_len),
-    eigen::host_task_on(
+    run_host_task(
         queue,
         [=](T* pa, R* pw, T* pwork, I* piwork, I* pinfo) {
           eigen::host_standard<T, I, R>(true, jobz, uplo, n, pa, lda, pw, pwork, lwork, nullptr, I(0), piwork, liwork,
                                         pinfo);
         },
-        eigen::at(a, a_off), eigen::at(w, w_off), eigen::at(work, work_off), eigen::at(iwork, iwork_off),
-        eigen::at(info, info_off)))
+        host_at(a, a_off), host_at(w, w_off), host_at(work, work_off), host_at(iwork, iwork_off),
+        host_at(info, info_off)))
 
 QORV_EIGEN_BUF_DEFINE(
     heevd,
     QORV_HEEVD_BUF_PARAMS(T, I, R),
     (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off, lrwork, iwork, iwork_off,
      liwork, info, info_off, host_ws, host_len),
-    eigen::host_task_on(
+    run_host_task(
         queue,
         [=](T* pa, R* pw, T* pwork, R* prwork, I* piwork, I* pinfo) {
           eigen::host_standard<T, I, R>(true, jobz, uplo, n, pa, lda, pw, pwork, lwork, prwork, lrwork, piwork, liwork,
                                         pinfo);
         },
-        eigen::at(a, a_off), eigen::at(w, w_off), eigen::at(work, work_off), eigen::at(rwork, rwork_off),
-        eigen::at(iwork, iwork_off), eigen::at(info, info_off)))
+        host_at(a, a_off), host_at(w, w_off), host_at(work, work_off), host_at(rwork, rwork_off),
+        host_at(iwork, iwork_off), host_at(info, info_off)))
 
 QORV_EIGEN_BUF_DEFINE(
     syevx, QORV_SYEVX_BUF_PARAMS(T, I, R),
     (queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work,
      work_off, lwork, iwork, iwork_off, ifail, ifail_off, info, info_off, host_ws, host_len),
-    eigen::host_task_on(
+    run_host_task(
         queue,
         [=](T* pa, I* pm, R* pw, T* pz, T* pwork, I* piwork, I* pifail, I* pinfo) {
           eigen::host_expert<T, I, R>(jobz, range, uplo, n, pa, lda, vl, vu, il, iu, abstol, pm, pw, pz, ldz, pwork,
                                       lwork, nullptr, piwork, pifail, pinfo);
         },
-        eigen::at(a, a_off), eigen::at(m, m_off), eigen::at(w, w_off), eigen::at(z, z_off), eigen::at(work, work_off),
-        eigen::at(iwork, iwork_off), eigen::at(ifail, ifail_off), eigen::at(info, info_off)))
+        host_at(a, a_off), host_at(m, m_off), host_at(w, w_off), host_at(z, z_off), host_at(work, work_off),
+        host_at(iwork, iwork_off), host_at(ifail, ifail_off), host_at(info, info_off)))
 
 QORV_EIGEN_BUF_DEFINE(
     heevx, QORV_HEEVX_BUF_PARAMS(T, I, R),
     (queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work,
      work_off, lwork, rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off, host_ws, host_len),
-    eigen::host_task_on(
+    run_host_task(
         queue,
         [=](T* pa, I* pm, R* pw, T* pz, T* pwork, R* prwork, I* piwork, I* pifail, I* pinfo) {
           eigen::host_expert<T, I, R>(jobz, range, uplo, n, pa, lda, vl, vu, il, iu, abstol, pm, pw, pz, ldz, pwork,
                                       lwork, prwork, piwork, pifail, pinfo);
         },
-        eigen::at(a, a_off), eigen::at(m, m_off), eigen::at(w, w_off), eigen::at(z, z_off), eigen::at(work, work_off),
-        eigen::at(rwork, rwork_off), eigen::at(iwork, iwork_off), eigen::at(ifail, ifail_off),
-        eigen::at(info, info_off)))
+        host_at(a, a_off), host_at(m, m_off), host_at(w, w_off), host_at(z, z_off), host_at(work, work_off),
+        host_at(rwork, rwork_off), host_at(iwork, iwork_off), host_at(ifail, ifail_off),
+        host_at(info, info_off)))
 
 #define QORV_TRIDIAGONAL_BUF(name)                                                                                 \
   QORV_EIGEN_BUF_DEFINE(                                                                                           \
@@ -395,13 +365,13 @@ QORV_EIGEN_BUF_DEFINE(
       QORV_SYTRD_BUF_PARAMS(T, I, R),                                                                              \
       (queue, uplo, n, a, a_off, lda, d, d_off, e, e_off, tau, tau_off, work, work_off, lwork, info, info_off,     \
        host_ws, host_len),                                                                                         \
-      eigen::host_task_on(                                                                                         \
+      run_host_task(                                                                                         \
           queue,                                                                                                   \
           [=](T* pa, R* pd, R* pe, T* ptau, T* pwork, I* pinfo) {                                                  \
             eigen::host_tridiagonal<T, I, R>(uplo, n, pa, lda, pd, pe, ptau, pwork, lwork, pinfo);                 \
           },                                                                                                       \
-          eigen::at(a, a_off), eigen::at(d, d_off), eigen::at(e, e_off), eigen::at(tau, tau_off),                  \
-          eigen::at(work, work_off), eigen::at(info, info_off)))
+          host_at(a, a_off), host_at(d, d_off), host_at(e, e_off), host_at(tau, tau_off),                  \
+          host_at(work, work_off), host_at(info, info_off)))
 QORV_TRIDIAGONAL_BUF(sytrd)
 QORV_TRIDIAGONAL_BUF(hetrd)
 #undef QORV_TRIDIAGONAL_BUF
@@ -410,13 +380,13 @@ QORV_EIGEN_BUF_DEFINE(
     steqr,
     QORV_STEQR_BUF_PARAMS(T, I, R),
     (queue, compz, n, d, d_off, e, e_off, z, z_off, ldz, work, work_off, info, info_off, host_ws, host_len),
-    eigen::host_task_on(
+    run_host_task(
         queue,
         [=](R* pd, R* pe, T* pz, R* pwork, I* pinfo) {
           eigen::host_steqr<T, I, R>(compz, n, pd, pe, pz, ldz, pwork, pinfo);
         },
-        eigen::at(d, d_off), eigen::at(e, e_off), eigen::at(z, z_off), eigen::at(work, work_off),
-        eigen::at(info, info_off)))
+        host_at(d, d_off), host_at(e, e_off), host_at(z, z_off), host_at(work, work_off),
+        host_at(info, info_off)))
 #undef QORV_EIGEN_BUF_DEFINE
 
 }  // namespace buf

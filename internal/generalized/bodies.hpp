@@ -167,9 +167,9 @@ template <typename T, typename I>
 void submit_reduction_host_task(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
                                 const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<I, 1>& info, I info_off) {
   sycl::buffer<T, 1> bv = const_cast<sycl::buffer<T, 1>&>(b);  // read only: the host routine never writes B
-  eigen::host_task_on(
+  run_host_task(
       queue, [=](T* pa, T* pb, I* pinfo) { eigen::host_reduction<T, I>(itype, uplo, n, pa, lda, pb, ldb, pinfo); },
-      eigen::at(a, a_off), eigen::at(bv, b_off), eigen::at(info, info_off));
+      host_at(a, a_off), host_at(bv, b_off), host_at(info, info_off));
 }
 
 // Buffers: the runtime orders every operation through the buffers it touches.
@@ -231,7 +231,7 @@ template <typename T, typename I, typename R>
 sycl::event reduce(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
                    I* info, T* host_ws, const std::vector<sycl::event>& deps) {
   if (queue.get_device().is_cpu())
-    return eigen::host_task_after(queue, deps,
+    return host_task_after(queue, deps,
                                   [=] { eigen::host_reduction<T, I>(itype, uplo, n, a, lda, b, ldb, info); });
   if (n > 1) return reduce_blocked<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
   const I a_len = lda * n, b_len = ldb * n;
@@ -376,7 +376,7 @@ sycl::event dc(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I l
                    I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws,
                    const std::vector<sycl::event>& deps) {
   if (queue.get_device().is_cpu())
-    return eigen::host_task_after(queue, deps, [=] {
+    return host_task_after(queue, deps, [=] {
       eigen::host_generalized<T, I, R>(itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork, iwork,
                                        liwork, info);
     });
@@ -429,7 +429,7 @@ sycl::event expert(sycl::queue& queue, I itype, char jobz, char range, char uplo
                        R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork,
                        I* iwork, I* ifail, I* info, T* host_ws, const std::vector<sycl::event>& deps) {
   if (queue.get_device().is_cpu())
-    return eigen::host_task_after(queue, deps, [=] {
+    return host_task_after(queue, deps, [=] {
       eigen::host_generalized_expert<T, I, R>(itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m,
                                               w, z, ldz, work, lwork, rwork, iwork, ifail, info);
     });
@@ -601,14 +601,14 @@ void submit_dc_host_task(sycl::queue& queue, I itype, char jobz, char uplo, I n,
                                      liwork, pinfo);
   };
   if constexpr (is_complex_v<T>)
-    eigen::host_task_on(queue, run, eigen::at(a, a_off), eigen::at(b, b_off), eigen::at(w, w_off),
-                        eigen::at(work, work_off), eigen::at(*rwork, rwork_off), eigen::at(iwork, iwork_off),
-                        eigen::at(info, info_off));
+    run_host_task(queue, run, host_at(a, a_off), host_at(b, b_off), host_at(w, w_off),
+                  host_at(work, work_off), host_at(*rwork, rwork_off), host_at(iwork, iwork_off),
+                  host_at(info, info_off));
   else
-    eigen::host_task_on(
+    run_host_task(
         queue, [=](T* pa, T* pb, R* pw, T* pwork, I* piwork, I* pinfo) { run(pa, pb, pw, pwork, nullptr, piwork, pinfo); },
-        eigen::at(a, a_off), eigen::at(b, b_off), eigen::at(w, w_off), eigen::at(work, work_off),
-        eigen::at(iwork, iwork_off), eigen::at(info, info_off));
+        host_at(a, a_off), host_at(b, b_off), host_at(w, w_off), host_at(work, work_off),
+        host_at(iwork, iwork_off), host_at(info, info_off));
 }
 
 template <typename T, typename I, typename R>
@@ -642,19 +642,19 @@ void submit_expert_host_task(sycl::queue& queue, I itype, char jobz, char range,
                                             pw, pz, ldz, pwork, lwork, prwork, piwork, pifail, pinfo);
   };
   if constexpr (is_complex_v<T>)
-    eigen::host_task_on(queue, run, eigen::at(a, a_off), eigen::at(b, b_off), eigen::at(m, m_off),
-                        eigen::at(w, w_off), eigen::at(z, z_off), eigen::at(work, work_off),
-                        eigen::at(*rwork, rwork_off), eigen::at(iwork, iwork_off), eigen::at(ifail, ifail_off),
-                        eigen::at(info, info_off));
+    run_host_task(queue, run, host_at(a, a_off), host_at(b, b_off), host_at(m, m_off),
+                  host_at(w, w_off), host_at(z, z_off), host_at(work, work_off),
+                  host_at(*rwork, rwork_off), host_at(iwork, iwork_off), host_at(ifail, ifail_off),
+                  host_at(info, info_off));
   else
-    eigen::host_task_on(
+    run_host_task(
         queue,
         [=](T* pa, T* pb, I* pm, R* pw, T* pz, T* pwork, I* piwork, I* pifail, I* pinfo) {
           run(pa, pb, pm, pw, pz, pwork, nullptr, piwork, pifail, pinfo);
         },
-        eigen::at(a, a_off), eigen::at(b, b_off), eigen::at(m, m_off), eigen::at(w, w_off), eigen::at(z, z_off),
-        eigen::at(work, work_off), eigen::at(iwork, iwork_off), eigen::at(ifail, ifail_off),
-        eigen::at(info, info_off));
+        host_at(a, a_off), host_at(b, b_off), host_at(m, m_off), host_at(w, w_off), host_at(z, z_off),
+        host_at(work, work_off), host_at(iwork, iwork_off), host_at(ifail, ifail_off),
+        host_at(info, info_off));
 }
 
 template <typename T, typename I, typename R>

@@ -16,14 +16,6 @@ namespace tavrin::qorv::lapack::internal::solve {
 // 'N' or 'n': the option character that names no transposition (or a non-unit diagonal).
 inline bool is_n(char c) { return ((static_cast<unsigned char>(c) - 'N') & 0xDF) == 0; }
 
-// A read-only host-task accessor on a buffer that the caller passed as constant: a handle of the same
-// storage (nothing is copied) requests it, and the accessor keeps the storage alive.
-template <typename T>
-auto host_task_read(sycl::handler& h, const sycl::buffer<T, 1>& b) {
-  sycl::buffer<T, 1> view = same_buffer(b);
-  return view.template get_access<sycl::access_mode::read, sycl::target::host_task>(h);
-}
-
 // The last step of a host-copy road: the host's n x cols result (leading dimension ld) and its info
 // value go back to the caller's memory. The host has finished with both, so nothing is waited for.
 template <typename T, typename I>

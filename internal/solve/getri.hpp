@@ -97,10 +97,8 @@ template <typename T, typename I, typename R>
 sycl::event getri QORV_GETRI_USM_PARAMS(T, I) {
   const road way = solve_plan(queue, n, memory::usm).way;
   if (way == road::host_task) {
-    return queue.submit([&](sycl::handler& h) {
-      h.depends_on(deps);
-      h.host_task([=] { host::getri(&n, host::host_ptr(a), &lda, ipiv, host::host_ptr(work), &lwork, info); });
-    });
+    return host_task_after(
+        queue, deps, [=] { host::getri(&n, host::host_ptr(a), &lda, ipiv, host::host_ptr(work), &lwork, info); });
   }
   if (way == road::reference) {
     return solve::getri_device<T, I, R>(queue, n, operand(a), lda, operand(ipiv), operand(work), operand(info),
@@ -126,16 +124,12 @@ namespace buf {
 
 template <typename T, typename I, typename R>
 void getri_ro QORV_GETRI_BUF_PARAMS(T, I) {
-  queue.submit([&](sycl::handler& h) {
-    auto acc_a = lu::host_task_access(h, a);
-    auto acc_p = solve::host_task_read(h, ipiv);
-    auto acc_w = lu::host_task_access(h, work);
-    auto acc_i = lu::host_task_access(h, info);
-    h.host_task([=] {
-      host::getri(&n, host::host_ptr(acc_a.get_pointer() + a_off), &lda, acc_p.get_pointer() + ipiv_off,
-                  host::host_ptr(acc_w.get_pointer() + work_off), &lwork, acc_i.get_pointer() + info_off);
-    });
-  });
+  run_host_task(
+      queue,
+      [=](T* pa, const I* pipiv, T* pwork, I* pinfo) {
+        host::getri(&n, host::host_ptr(pa), &lda, pipiv, host::host_ptr(pwork), &lwork, pinfo);
+      },
+      host_at(a, a_off), host_at(ipiv, ipiv_off), host_at(work, work_off), host_at(info, info_off));
 }
 
 template <typename T, typename I, typename R>

@@ -26,9 +26,8 @@ template <typename T, typename I, typename R>
 sycl::event getrs QORV_GETRS_USM_PARAMS(T, I) {
   const road way = solve_plan(queue, n, memory::usm).way;
   if (way == road::host_task) {
-    return queue.submit([&](sycl::handler& h) {
-      h.depends_on(deps);
-      h.host_task([=] { host::getrs(&trans, &n, &nrhs, host::host_ptr(a), &lda, ipiv, host::host_ptr(b), &ldb, info, 1); });
+    return host_task_after(queue, deps, [=] {
+      host::getrs(&trans, &n, &nrhs, host::host_ptr(a), &lda, ipiv, host::host_ptr(b), &ldb, info, 1);
     });
   }
   if (way == road::reference) {
@@ -58,17 +57,12 @@ namespace buf {
 
 template <typename T, typename I, typename R>
 void getrs_ro QORV_GETRS_BUF_PARAMS(T, I) {
-  queue.submit([&](sycl::handler& h) {
-    auto acc_a = solve::host_task_read(h, a);
-    auto acc_p = solve::host_task_read(h, ipiv);
-    auto acc_b = lu::host_task_access(h, b);
-    auto acc_i = lu::host_task_access(h, info);
-    h.host_task([=] {
-      host::getrs(&trans, &n, &nrhs, host::host_ptr(acc_a.get_pointer() + a_offset), &lda,
-                  acc_p.get_pointer() + ipiv_offset, host::host_ptr(acc_b.get_pointer() + b_offset), &ldb,
-                  acc_i.get_pointer() + info_offset, 1);
-    });
-  });
+  run_host_task(
+      queue,
+      [=](const T* pa, const I* pipiv, T* pb, I* pinfo) {
+        host::getrs(&trans, &n, &nrhs, host::host_ptr(pa), &lda, pipiv, host::host_ptr(pb), &ldb, pinfo, 1);
+      },
+      host_at(a, a_offset), host_at(ipiv, ipiv_offset), host_at(b, b_offset), host_at(info, info_offset));
 }
 
 template <typename T, typename I, typename R>

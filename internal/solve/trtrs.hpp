@@ -25,11 +25,8 @@ template <typename T, typename I, typename R>
 sycl::event trtrs QORV_TRTRS_USM_PARAMS(T, I) {
   const road way = solve_plan(queue, n, memory::usm).way;
   if (way == road::host_task) {
-    return queue.submit([&](sycl::handler& h) {
-      h.depends_on(deps);
-      h.host_task([=] {
-        host::trtrs(&uplo, &trans, &diag, &n, &nrhs, host::host_ptr(a), &lda, host::host_ptr(b), &ldb, info, 1, 1, 1);
-      });
+    return host_task_after(queue, deps, [=] {
+      host::trtrs(&uplo, &trans, &diag, &n, &nrhs, host::host_ptr(a), &lda, host::host_ptr(b), &ldb, info, 1, 1, 1);
     });
   }
   if (way == road::reference) {
@@ -56,15 +53,13 @@ namespace buf {
 
 template <typename T, typename I, typename R>
 void trtrs_ro QORV_TRTRS_BUF_PARAMS(T, I) {
-  queue.submit([&](sycl::handler& h) {
-    auto acc_a = solve::host_task_read(h, a);
-    auto acc_b = lu::host_task_access(h, b);
-    auto acc_i = lu::host_task_access(h, info);
-    h.host_task([=] {
-      host::trtrs(&uplo, &trans, &diag, &n, &nrhs, host::host_ptr(acc_a.get_pointer() + a_offset), &lda,
-                  host::host_ptr(acc_b.get_pointer() + b_offset), &ldb, acc_i.get_pointer() + info_offset, 1, 1, 1);
-    });
-  });
+  run_host_task(
+      queue,
+      [=](const T* pa, T* pb, I* pinfo) {
+        host::trtrs(&uplo, &trans, &diag, &n, &nrhs, host::host_ptr(pa), &lda, host::host_ptr(pb), &ldb, pinfo, 1, 1,
+                    1);
+      },
+      host_at(a, a_offset), host_at(b, b_offset), host_at(info, info_offset));
 }
 
 template <typename T, typename I, typename R>

@@ -90,10 +90,7 @@ void download(sycl::queue& queue, const staged<E>& s, std::vector<sycl::event>& 
 template <typename Call, typename... E>
 sycl::event run_usm(sycl::queue& queue, const std::vector<sycl::event>& deps, Call call, staged<E>... ops) {
   if (queue.get_device().is_cpu()) {
-    return queue.submit([&](sycl::handler& h) {
-      h.depends_on(deps);
-      h.host_task([=] { call(ops.user...); });
-    });
+    return host_task_after(queue, deps, [=] { call(ops.user...); });
   }
   std::vector<sycl::event> up;
   (upload(queue, ops, deps, up), ...);
@@ -104,42 +101,6 @@ sycl::event run_usm(sycl::queue& queue, const std::vector<sycl::event>& deps, Ca
   std::vector<sycl::event> back;
   (download(queue, ops, back), ...);
   return usm::coalesce(queue, back);
-}
-
-// One buffer operand of the host task: read-write, or only read for a buffer passed as constant.
-template <typename E>
-struct buffer_operand {
-  sycl::buffer<E, 1>& b;
-  I off;
-};
-template <typename E>
-struct buffer_input {
-  const sycl::buffer<E, 1>& b;
-  I off;
-};
-template <typename E>
-auto host_access(sycl::handler& h, const buffer_operand<E>& op) {
-  return lu::host_task_access(h, op.b);
-}
-template <typename E>
-auto host_access(sycl::handler& h, const buffer_input<E>& op) {
-  return solve::host_task_read(h, op.b);
-}
-
-template <typename Call, typename Accessors, std::size_t... Is>
-void call_on(const Call& call, const Accessors& accs, const std::array<I, sizeof...(Is)>& offs,
-             std::index_sequence<Is...>) {
-  call((std::get<Is>(accs).get_pointer() + offs[Is])...);
-}
-
-// The buffer road: `call` on host-task accessors of the whole buffers, each advanced by its offset.
-template <typename Call, typename... Ops>
-void run_buffer(sycl::queue& queue, Call call, Ops... ops) {
-  queue.submit([&](sycl::handler& h) {
-    auto accs = std::make_tuple(host_access(h, ops)...);
-    const std::array<I, sizeof...(Ops)> offs{ops.off...};
-    h.host_task([=] { call_on(call, accs, offs, std::index_sequence_for<Ops...>{}); });
-  });
 }
 
 // The host calls, on whatever pointers the road hands over.
@@ -198,14 +159,13 @@ void gesvd_buffer(sycl::queue& queue, char jobu, char jobvt, I m, I n, sycl::buf
                   sycl::buffer<I, 1>& info, I info_off) {
   const auto call = gesvd_call<T, R>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork);
   if constexpr (is_complex_v<T>) {
-    run_buffer(queue, call, buffer_operand<T>{a, a_off}, buffer_operand<R>{s, s_off}, buffer_operand<T>{u, u_off},
-               buffer_operand<T>{vt, vt_off}, buffer_operand<T>{work, work_off}, rwork,
-               buffer_operand<I>{info, info_off});
+    run_host_task(queue, call, host_operand<T>{a, a_off}, host_operand<R>{s, s_off}, host_operand<T>{u, u_off},
+                  host_operand<T>{vt, vt_off}, host_operand<T>{work, work_off}, rwork, host_operand<I>{info, info_off});
   } else {
-    run_buffer(
+    run_host_task(
         queue, [=](T* pa, R* ps, T* pu, T* pvt, T* pw, I* pi) { call(pa, ps, pu, pvt, pw, nullptr, pi); },
-        buffer_operand<T>{a, a_off}, buffer_operand<R>{s, s_off}, buffer_operand<T>{u, u_off},
-        buffer_operand<T>{vt, vt_off}, buffer_operand<T>{work, work_off}, buffer_operand<I>{info, info_off});
+        host_operand<T>{a, a_off}, host_operand<R>{s, s_off}, host_operand<T>{u, u_off}, host_operand<T>{vt, vt_off},
+        host_operand<T>{work, work_off}, host_operand<I>{info, info_off});
   }
 }
 
@@ -268,9 +228,9 @@ namespace buf {
 template <typename T, typename I, typename R>
 void gebrd_ro QORV_GEBRD_BUF_PARAMS(T, I, R) {
   using namespace svd;
-  run_buffer(queue, gebrd_call<T, R>(m, n, lda, lwork), buffer_operand<T>{a, a_off}, buffer_operand<R>{d, d_off},
-             buffer_operand<R>{e, e_off}, buffer_operand<T>{tauq, tauq_off}, buffer_operand<T>{taup, taup_off},
-             buffer_operand<T>{work, work_off}, buffer_operand<I>{info, info_off});
+  run_host_task(queue, gebrd_call<T, R>(m, n, lda, lwork), host_operand<T>{a, a_off}, host_operand<R>{d, d_off},
+                host_operand<R>{e, e_off}, host_operand<T>{tauq, tauq_off}, host_operand<T>{taup, taup_off},
+                host_operand<T>{work, work_off}, host_operand<I>{info, info_off});
 }
 template <typename T, typename I, typename R>
 void gebrd QORV_GEBRD_BUF_PARAMS(T, I, R) {
@@ -292,7 +252,7 @@ void gesvd_real QORV_GESVD_REAL_BUF_PARAMS(T, I, R) {
 template <typename T, typename I, typename R>
 void gesvd_cmplx_ro QORV_GESVD_CMPLX_BUF_PARAMS(T, I, R) {
   svd::gesvd_buffer<T, R>(queue, jobu, jobvt, m, n, a, a_off, lda, s, s_off, u, u_off, ldu, vt, vt_off, ldvt, work,
-                          work_off, lwork, svd::buffer_operand<R>{rwork, rwork_off}, info, info_off);
+                          work_off, lwork, host_operand<R>{rwork, rwork_off}, info, info_off);
 }
 template <typename T, typename I, typename R>
 void gesvd_cmplx QORV_GESVD_CMPLX_BUF_PARAMS(T, I, R) {
@@ -303,13 +263,12 @@ void gesvd_cmplx QORV_GESVD_CMPLX_BUF_PARAMS(T, I, R) {
 template <typename T, typename I, typename R>
 void gesvda_batch_strided_ro QORV_GESVDA_BUF_PARAMS(T, I, R) {
   using namespace svd;
-  run_buffer(queue,
-             gesvda_call<T, R>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, tolerance, lwork,
-                               batch_size),
-             buffer_input<I>{iparm, iparm_off}, buffer_operand<I>{irank, irank_off}, buffer_operand<T>{a, a_off},
-             buffer_operand<R>{s, s_off}, buffer_operand<T>{u, u_off}, buffer_operand<T>{vt, vt_off},
-             buffer_operand<R>{residual, residual_off}, buffer_operand<T>{work, work_off},
-             buffer_operand<I>{info, info_off});
+  run_host_task(
+      queue,
+      gesvda_call<T, R>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, tolerance, lwork, batch_size),
+      host_input<I>{iparm, iparm_off}, host_operand<I>{irank, irank_off}, host_operand<T>{a, a_off},
+      host_operand<R>{s, s_off}, host_operand<T>{u, u_off}, host_operand<T>{vt, vt_off},
+      host_operand<R>{residual, residual_off}, host_operand<T>{work, work_off}, host_operand<I>{info, info_off});
 }
 template <typename T, typename I, typename R>
 void gesvda_batch_strided QORV_GESVDA_BUF_PARAMS(T, I, R) {

@@ -110,12 +110,7 @@ sycl::event trmm_right_upper(sycl::queue& queue, bool transposed, std::int64_t m
 template <typename T, api M>
 mem<T, M, 1> vector_of(const mem<T, M, 2>& x) {
   mem<T, M, 1> v;
-  if constexpr (M == api::usm) {
-    v.base = x.base;
-    if constexpr (!std::is_const_v<T>) v.data = x.data;
-  } else {
-    v.storage = x.storage;
-  }
+  share_memory(v, x);
   v.offset = x.offset;
   return v;
 }

@@ -1,0 +1,180 @@
+// The LU factorization of one matrix written once for both forms, with partial pivoting (getrf) and
+// without (getrfnp), and over both memory models: the host factorization, the host-task and
+// host-copy roads of the dispatchers and the blocked hybrid algorithm. The getrf and getrfnp
+// layers (internal/lu/getrf.hpp, getrfnp.hpp) are thin definitions over these.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <qorv/device_blas.hpp>
+#include <qorv/events.hpp>
+#include <qorv/getrf.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/kernels.hpp>
+#include <qorv/laswp.hpp>
+#include <qorv/operand_kernels.hpp>
+#include <qorv/types.hpp>
+#include <sycl/sycl.hpp>
+#include <vector>
+
+#include "common.hpp"
+#include "update.hpp"
+
+namespace tavrin::qorv::lapack::internal::lu {
+
+// Where the 64-bit results of a host factorization land behind a host copy of `elements` elements
+// of T: first the k pivots (none without pivoting), then the info value, each on an 8-byte boundary.
+template <typename T, typename I>
+struct host_results {
+  I* pivots;
+  I* info;
+  host_results(T* work, std::int64_t elements, std::int64_t k)
+      : pivots(reinterpret_cast<I*>(work + int64_region<T>(elements))),
+        info(reinterpret_cast<I*>(work + int64_region<T>(int64_region<T>(elements) + int64_elements<T>(k)))) {}
+};
+
+// The host LAPACK's factorization of the m x n matrix at a: xGETRF with its pivots in ipiv, or the
+// unpivoted one (ipiv unused).
+template <bool pivoting, typename T, typename I>
+void factor_on_host(I m, I n, T* a, I lda, I* ipiv, I* info) {
+  if constexpr (pivoting)
+    host::getrf(&m, &n, host::host_ptr(a), &lda, ipiv, info);
+  else
+    host::getrfnp(&m, &n, host::host_ptr(a), &lda, info);
+}
+
+// That factorization in one host task on buffer memory (elements from a_off, ipiv_off, info_off);
+// ipiv is null without pivoting. Does not wait.
+template <bool pivoting, typename T, typename I>
+void factor_in_host_task(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>* ipiv,
+                         I ipiv_off, sycl::buffer<I, 1>& info, I info_off) {
+  if constexpr (pivoting) {
+    run_host_task(
+        queue, [=](T* pa, I* pipiv, I* pinfo) { factor_on_host<true>(m, n, pa, lda, pipiv, pinfo); }, host_at(a, a_off),
+        host_at(*ipiv, ipiv_off), host_at(info, info_off));
+  } else {
+    run_host_task(
+        queue, [=](T* pa, I* pinfo) { factor_on_host<false, T, I>(m, n, pa, lda, nullptr, pinfo); }, host_at(a, a_off),
+        host_at(info, info_off));
+  }
+}
+
+// The USM dispatcher of either form: a CPU device factors the caller's memory in one host task; the
+// reference road calls `reference`; small matrices go to the host LAPACK on a copy with leading
+// dimension lda. Only the m rows of each column belong to the call; rows m .. lda-1 are neither
+// read nor written back. The host factors the copy only once it has arrived without an
+// asynchronous error. ipiv is null without pivoting.
+template <bool pivoting, typename T, typename I, typename F>
+sycl::event dispatch_usm(sycl::queue& queue, road way, I m, I n, T* a, I lda, I* ipiv, I* info, T* host_work,
+                         const std::vector<sycl::event>& deps, F&& reference) {
+  if (way == road::host_task) {
+    return host_task_after(queue, deps, [=] { factor_on_host<pivoting>(m, n, a, lda, ipiv, info); });
+  }
+  if (way == road::reference) return reference();
+  const I k = pivoting ? std::min(m, n) : I(0);
+  const host_results<T, I> results(host_work, lda * n, k);
+  usm::copy(queue, m, n, static_cast<const T*>(a), lda, host_work, lda, deps).wait_and_throw();
+  factor_on_host<pivoting>(m, n, host_work, lda, results.pivots, results.info);
+  const sycl::event ea = usm::copy(queue, m, n, static_cast<const T*>(host_work), lda, a, lda, {});
+  const sycl::event ei = queue.memcpy(info, results.info, sizeof(I));
+  if constexpr (pivoting) {
+    const sycl::event ep = usm::copy(queue, static_cast<const I*>(results.pivots), ipiv, k, {});
+    return usm::coalesce(queue, {ea, ep, ei});
+  }
+  return usm::coalesce(queue, {ea, ei});
+}
+
+// The blocked hybrid LU of either form on either memory model, written once. Each panel (with
+// pivoting: the m - t rows from the diagonal, leading dimension r; without: the jb x jb diagonal
+// block) is staged in the scratchpad, factored by the host LAPACK and copied back; the rest runs on
+// the device: with pivoting the interchanges outside the panel, without it the block column
+// L21 := A21 * inv(U11); then the block row of U and the trailing update. Only the host step
+// differs between the models: on USM the calling thread factors a host copy once the copy and all
+// earlier work have completed without an asynchronous error (a failed copy must not be factored
+// and written over the caller's matrix); on buffers a host task factors the scratchpad in place and
+// writes its info (and pivots) straight into the slot (and ipiv). Until the first zero pivot the
+// calling thread reads every panel's info; after it the remaining panels are only enqueued, and the
+// first failure is written last. With pivoting the read-back goes through the info slot (into the
+// first 8 bytes of host_work when host_work_size > 0). ipiv is an operand with pivoting and
+// ignored without.
+template <bool pivoting, typename T, typename I, typename R, typename SA, typename P, typename SS, typename SI>
+sycl::event blocked(sycl::queue& queue, I m, I n, operand<SA> a, I lda, [[maybe_unused]] P ipiv, operand<SS> scratchpad,
+                    operand<SI> info, T* host_work, [[maybe_unused]] I host_work_size,
+                    const std::vector<sycl::event>& deps) {
+  namespace blas3 = device_blas;
+  constexpr bool usm = operand<SA>::model == memory::usm;
+  // On USM every step depends on the one before it, so the device work of the call is one chain and
+  // e stands for all of it.
+  sycl::event e = step::set(queue, I(0), info, deps);
+  const I k = std::min(m, n);
+  if (k < 1) return e;
+  const I nb = pivoting ? getrf_block_size(n) : getrfnp_block_size(k);
+  I first_failure = 0;
+  [[maybe_unused]] I read_back = 0;
+  [[maybe_unused]] I* landing = host_work_size > 0 ? reinterpret_cast<I*>(host_work) : &read_back;
+  for (I t = 0; t < k; t += nb) {
+    const I jb = std::min(nb, k - t), r = pivoting ? m - t : jb, c = t + jb;
+    const operand<SA> diagonal = a + (t + t * lda);
+    e = step::copy(queue, r, jb, diagonal, lda, scratchpad, r, {e});
+    if constexpr (usm) {
+      T* scratch = scratchpad.base + scratchpad.offset;
+      // With pivoting the panel's pivots and info land behind it in host_work; without, host_work
+      // holds the block alone and the info stays on the calling thread.
+      const host_results<T, I> panel(host_work, r * jb, pivoting ? jb : 0);
+      I block_info = 0;
+      I* panel_info = pivoting ? panel.info : &block_info;
+      usm::copy(queue, static_cast<const T*>(scratch), host_work, r * jb, {e}).wait_and_throw();
+      factor_on_host<pivoting>(r, jb, host_work, r, panel.pivots, panel_info);
+      // Nothing of the call is pending on the device now, so the uploads need no dependencies.
+      e = usm::copy(queue, static_cast<const T*>(host_work), scratch, r * jb, {});
+      if constexpr (pivoting) {
+        I* slot = info.base + info.offset;
+        const sycl::event p =
+            usm::copy(queue, static_cast<const I*>(panel.pivots), ipiv.base + ipiv.offset + t, jb, {});
+        const sycl::event q = queue.memcpy(slot, panel.info, sizeof(I));
+        e = usm::coalesce(queue, {e, p, q});
+        if (first_failure == 0) {
+          e = queue.memcpy(landing, slot, sizeof(I), {e});
+          e.wait_and_throw();
+          if (*landing != 0) first_failure = t + *landing;
+        }
+      } else if (first_failure == 0 && block_info != 0) {
+        first_failure = t + block_info;
+      }
+    } else {
+      sycl::buffer<I, 1>* pivots = nullptr;
+      I pivots_at = 0;
+      if constexpr (pivoting) pivots = &ipiv.base, pivots_at = I(ipiv.offset + t);
+      factor_in_host_task<pivoting, T, I>(queue, r, jb, scratchpad.base, I(scratchpad.offset), r, pivots, pivots_at,
+                                          info.base, I(info.offset));
+      if (first_failure == 0) {
+        I v = 0;
+        buf::get(queue, &v, info.base, info.offset);
+        if (pivoting && host_work_size > 0) std::memcpy(static_cast<void*>(host_work), &v, sizeof(I));
+        if (v != 0) first_failure = t + v;
+      }
+    }
+    e = step::copy(queue, r, jb, scratchpad, r, diagonal, lda, {e});
+
+    if constexpr (pivoting) {
+      // The panel's pivots count from its first row; made global they also apply to the columns
+      // left of the panel.
+      if (t > 0) {
+        e = step::incr(queue, jb, t, ipiv + t, {e});
+        e = step::laswp<T, I, R>(queue, t, a, lda, t + 1, t + jb, ipiv, I(1), {e});
+      }
+      if (c < n) e = step::laswp<T, I, R>(queue, n - c, a + c * lda, lda, t + 1, c, ipiv, I(1), {e});
+    } else if (c < m) {
+      e = blas3::trsm(queue, blas3::lu_style, side::right, uplo::upper, transpose::nontrans, diag::nonunit, m - c, jb,
+                      T(1), diagonal, lda, a + (c + t * lda), lda, std::vector<sycl::event>{e});
+    }
+    if (c < n) e = trailing_update<T, I, R>(queue, m, n, t, jb, a, lda, e);
+  }
+  // Later panels may have overwritten the slot with their own values; the first zero pivot is the
+  // result.
+  if (first_failure != 0) e = step::set(queue, first_failure, info, {e});
+  return e;
+}
+
+}  // namespace tavrin::qorv::lapack::internal::lu
