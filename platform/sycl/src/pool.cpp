@@ -1,4 +1,10 @@
 // Worker pool for kernels and memory operations, and the growable thread set for host tasks.
+//
+// Both keep their idle threads in two states: spinning (for spin_us after a task, on an atomic count of queued
+// tasks, so that the next command of a submit loop starts without a futex round trip) and then sleeping. A post
+// wakes a sleeper only when the queued tasks outnumber the spinners; helpers of one launch are posted and woken
+// in one step, never more than there are idle workers. A dependent command mostly never reaches a queue: the thread
+// that finishes its predecessor runs it (see the scheduler).
 #include <algorithm>
 #include <atomic>
 #include <chrono>

@@ -36,11 +36,8 @@ void check_nd_range(const std::size_t* global, const std::size_t* local, int dim
 // Number of chunks a range of `total` work-items is cut into.
 std::size_t range_chunks(std::size_t total);
 
-// Runs k(item) for every item of r. The first items run here, timed, in batches that double: as soon as the time
-// they took says the rest is cheaper to run here than to hand out (see better_inline), the rest runs here too;
-// once they have taken long enough for the clock to be trusted and the rest is not cheap, the rest goes to the
-// pool in chunks. A small range thus never wakes a helper, and a large one loses only about a microsecond of
-// probing. The kernel body inlines into the chunk loop.
+// Runs k(item) for every item of r: a probe of the first items here, then the rest here as well when it is small
+// (see better_inline), else in chunks spread over the pool. The kernel body inlines into the chunk loop.
 template <int D, typename K>
 void run_range(const range<D>& r, const K& k) {
   const std::size_t total = r.size();
@@ -56,24 +53,17 @@ void run_range(const range<D>& r, const K& k) {
       }
     }
   };
-  std::size_t done = 0;
-  std::uint64_t spent = 0;
-  for (std::size_t batch = 8;; batch = done) {
-    const std::size_t end = std::min(total, done + batch);
-    const std::uint64_t t0 = steady_ns();
-    items(done, end);
-    spent += steady_ns() - t0;
-    done = end;
-    if (done == total) return;
-    if (better_inline(spent, done, total - done)) {
-      items(done, total);
-      return;
-    }
-    if (spent >= probe_trusted_ns) break;
+  const std::size_t probe = std::min<std::size_t>(total, std::max<std::size_t>(16, total / 512));
+  const std::uint64_t t0 = steady_ns();
+  items(0, probe);
+  const std::size_t rest = total - probe;
+  if (rest == 0) return;
+  if (better_inline(steady_ns() - t0, probe, rest)) {
+    items(probe, total);
+    return;
   }
-  const std::size_t rest = total - done;
   const std::size_t chunks = range_chunks(rest);
-  parallel_for_each_index(chunks, [&](std::size_t c) { items(done + c * rest / chunks, done + (c + 1) * rest / chunks); });
+  parallel_for_each_index(chunks, [&](std::size_t c) { items(probe + c * rest / chunks, probe + (c + 1) * rest / chunks); });
 }
 
 // Calls f(id) for every id of r in row-major order.

@@ -23,9 +23,6 @@ unsigned worker_count();
 // took (`probe_ns`), are better run here.
 bool better_inline(std::uint64_t probe_ns, std::size_t probed, std::size_t rest);
 
-// A probe that took this long measures the items and not the clock (a reading costs some 30 ns).
-constexpr std::uint64_t probe_trusted_ns = 1000;
-
 inline std::uint64_t steady_ns() {
   return std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
                            std::chrono::steady_clock::now().time_since_epoch())
