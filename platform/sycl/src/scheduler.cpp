@@ -95,7 +95,8 @@ std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue
 // without action do not block, so they may follow each other on one thread. Host tasks may block and keep
 // threads of their own; the shuffle mode reorders every command on purpose.
 bool runs_anywhere(const command& c) {
-  return !shuffle_mode() && (c.k == command::kind::kernel || c.k == command::kind::memory || c.k == command::kind::none);
+  using kind = command::kind;
+  return !shuffle_mode() && (c.k == kind::kernel || c.k == kind::memory || c.k == kind::none);
 }
 
 // Runs the command, then each successor that its completion made ready, on this thread. An in-order queue whose
