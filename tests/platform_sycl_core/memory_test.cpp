@@ -5,6 +5,8 @@
 #include <sycl/ext/standin/testing.hpp>
 #include <sycl/sycl.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <complex>
 #include <cstdint>
 #include <numeric>
@@ -184,6 +186,29 @@ TEST(Kernels, RangeKernelsVisitEveryItemOnce) {
   sycl::host_accessor s(sums, sycl::read_only);
   for (std::size_t i = 0; i < n2; ++i)
     for (std::size_t j = 0; j < 2; ++j) ASSERT_EQ(s[sycl::id<2>(i, j)], int(i + j + n2));
+}
+
+TEST(Kernels, RangesOfAnySizeAndCostVisitEveryItemOnce) {
+  // Sizes around the batches in which a launch times its first items before it keeps the rest or hands it out,
+  // with items cheap enough to stay on one thread and slow enough to go to the pool.
+  sycl::queue q;
+  const std::size_t sizes[] = {1, 7, 8, 9, 16, 17, 100, 4099, 100003};
+  for (const bool slow_items : {false, true})
+    for (const std::size_t n : sizes) {
+      if (slow_items && n > 4099) continue;
+      int* hits = sycl::malloc_shared<int>(n, q);
+      std::fill(hits, hits + n, 0);
+      q.parallel_for(sycl::range<2>(n, 1), [=](sycl::item<2> it) {
+         if (slow_items) {
+           const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(2);
+           while (std::chrono::steady_clock::now() < until) {
+           }
+         }
+         hits[it.get_linear_id()] += 1;
+       }).wait();
+      for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(hits[i], 1) << "n = " << n << ", item " << i;
+      sycl::free(hits, q);
+    }
 }
 
 TEST(Events, ProfilingTimestampsNeedTheProperty) {

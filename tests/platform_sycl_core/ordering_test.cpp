@@ -4,9 +4,12 @@
 
 #include <sycl/sycl.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -339,6 +342,72 @@ TEST(Ordering, ConcurrentSubmittersOnSharedBuffers) {
   sycl::host_accessor y(b, sycl::read_only);
   EXPECT_EQ(x[0], threads * per_thread);
   EXPECT_EQ(y[0], threads * per_thread);
+}
+
+TEST(Ordering, HostTasksReleasedByKernelsStillGetThreadsOfTheirOwn) {
+  // Kernels held behind one gate, each releasing a host task; more of them than workers. The host tasks must all
+  // run at once (each waits for all to have started), and each then blocks on a kernel it submits: a host task run
+  // by the worker that finished its kernel would take that worker from the pool.
+  sycl::queue q;
+  const std::size_t pairs = 2 * sycl::detail::worker_count() + 2;
+  std::atomic<bool> open{false}, all_started{false};
+  std::atomic<std::size_t> started{0};
+  auto gate = q.submit([&](sycl::handler& cgh) { cgh.host_task([&] { await_flag(open); }); });
+  std::vector<int> results(pairs, 0);
+  int* v = sycl::malloc_shared<int>(pairs, q);
+  std::vector<sycl::event> done;
+  for (std::size_t t = 0; t < pairs; ++t) {
+    auto k = q.single_task(gate, [=] { v[t] = int(t); });
+    done.push_back(q.submit([&, t](sycl::handler& cgh) {
+      cgh.depends_on(k);
+      cgh.host_task([&, t] {
+        if (++started == pairs) all_started = true;
+        if (!await_flag(all_started)) return;
+        int nested = 0;
+        int* out = &nested;
+        q.single_task([=] { *out = v[t] + 1; }).wait();
+        results[t] = nested;
+      });
+    }));
+  }
+  open = true;
+  sycl::event::wait(done);
+  for (std::size_t t = 0; t < pairs; ++t) EXPECT_EQ(results[t], int(t) + 1);
+  sycl::free(v, q);
+}
+
+TEST(Ordering, LongInOrderChainKeepsItsOrderErrorsAndHostTasks) {
+  // A chain much longer than the pool, submitted faster than it runs: each kernel applies a step that does not
+  // commute with the others, one kernel fails, and host tasks in between read the state they must see.
+  std::vector<std::string> errors;
+  sycl::queue q{[&](const sycl::exception_list& list) {
+                  for (const auto& e : list) try {
+                      std::rethrow_exception(e);
+                    } catch (const std::exception& ex) {
+                      errors.push_back(ex.what());
+                    }
+                },
+                sycl::property::queue::in_order()};
+  constexpr std::size_t len = 64;
+  constexpr int steps = 3000;
+  auto step = [](std::uint64_t v, int k, std::size_t i) { return v * 3 + std::uint64_t(k) + i; };
+  std::uint64_t* y = sycl::malloc_shared<std::uint64_t>(len, q);
+  std::fill(y, y + len, 1);
+  std::vector<std::uint64_t> expect(len, 1), host_saw, host_expect;
+  for (int k = 0; k < steps; ++k) {
+    if (k == steps / 3) q.single_task([] { throw std::runtime_error("failing step"); });
+    if (k % 500 == 250) {
+      q.submit([&](sycl::handler& cgh) { cgh.host_task([&, y] { host_saw.push_back(y[len - 1]); }); });
+      host_expect.push_back(expect[len - 1]);
+    }
+    q.parallel_for(sycl::range<1>(len), [=](sycl::id<1> i) { y[i] = step(y[i], k, i[0]); });
+    for (std::size_t i = 0; i < len; ++i) expect[i] = step(expect[i], k, i);
+  }
+  q.wait_and_throw();
+  EXPECT_EQ(std::vector<std::uint64_t>(y, y + len), expect);
+  EXPECT_EQ(host_saw, host_expect);
+  EXPECT_EQ(errors, std::vector<std::string>{"failing step"});
+  sycl::free(y, q);
 }
 
 }  // namespace

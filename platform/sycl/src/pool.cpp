@@ -1,4 +1,10 @@
 // Worker pool for kernels and memory operations, and the growable thread set for host tasks.
+//
+// Both keep their idle threads in two states: spinning (for spin_us after a task, on an atomic count of queued
+// tasks, so that the next command of a submit loop starts without a futex round trip) and then sleeping. A post
+// wakes a sleeper only when the queued tasks outnumber the spinners; helpers of one launch are posted and woken
+// in one step, never more than there are idle workers. A dependent command mostly never reaches a queue: the thread
+// that finishes its predecessor runs it (see the scheduler).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -34,6 +40,19 @@ unsigned configured_workers() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// A queued task: a command to run (the common case, without a closure to allocate) or any other job.
+struct task {
+  std::shared_ptr<command> cmd;
+  std::function<void()> fn;
+
+  void operator()() {
+    if (cmd)
+      run_command(std::move(cmd));
+    else
+      fn();
+  }
+};
+
 class worker_pool {
  public:
   explicit worker_pool(unsigned n) : size_(n) {
@@ -42,9 +61,9 @@ class worker_pool {
 
   unsigned size() const { return size_; }
 
-  void post(std::function<void()> task) {
+  void post(task t) {
     std::unique_lock<std::mutex> lock(m_);
-    tasks_.push_back(std::move(task));
+    tasks_.push_back(std::move(t));
     queued_.store(tasks_.size(), std::memory_order_release);
     const bool wake = tasks_.size() > spinning_ && sleeping_ > 0;
     lock.unlock();
@@ -54,7 +73,7 @@ class worker_pool {
   // Posts copies of one helper task, at most `wanted` and never more than there are idle workers to take them
   // (a helper queued behind busy workers would only find its job done), in one step: one lock, and one wake-up
   // call for the sleepers needed. Returns the number posted.
-  std::size_t post_helpers(const std::function<void()>& task, std::size_t wanted) {
+  std::size_t post_helpers(const std::function<void()>& fn, std::size_t wanted) {
     std::unique_lock<std::mutex> lock(m_);
     const std::size_t idle = spinning_ + sleeping_;
     const std::size_t free = idle > tasks_.size() ? idle - tasks_.size() : 0;
@@ -62,7 +81,7 @@ class worker_pool {
     if (n == 0) return 0;
     // Spinning workers take queued tasks without a wake-up; only the rest need sleepers.
     const std::size_t spinners_free = spinning_ > tasks_.size() ? spinning_ - tasks_.size() : 0;
-    for (std::size_t i = 0; i < n; ++i) tasks_.push_back(task);
+    for (std::size_t i = 0; i < n; ++i) tasks_.push_back(task{nullptr, fn});
     queued_.store(tasks_.size(), std::memory_order_release);
     const std::size_t wake = n > spinners_free ? std::min<std::size_t>(n - spinners_free, sleeping_) : 0;
     lock.unlock();
@@ -85,18 +104,18 @@ class worker_pool {
         cv_.wait(lock);
         --sleeping_;
       }
-      std::function<void()> task = std::move(tasks_.front());
+      task t = std::move(tasks_.front());
       tasks_.pop_front();
       queued_.store(tasks_.size(), std::memory_order_release);
       lock.unlock();
-      task();
+      t();
     }
   }
 
   const unsigned size_;
   std::mutex m_;
   std::condition_variable cv_;
-  std::deque<std::function<void()>> tasks_;
+  std::deque<task> tasks_;
   std::atomic<std::size_t> queued_{0};
   unsigned spinning_ = 0;
   unsigned sleeping_ = 0;
@@ -112,16 +131,18 @@ worker_pool& pool() {
 // running task owns a thread; idle threads are kept for the next task.
 class blocking_threads {
  public:
-  void post(std::function<void()> task) {
+  void post(task t) {
     std::unique_lock<std::mutex> lock(m_);
-    tasks_.push_back(std::move(task));
+    tasks_.push_back(std::move(t));
     queued_.store(tasks_.size(), std::memory_order_release);
-    if (idle_ >= tasks_.size()) {
+    // A spinning thread takes the task without a wake-up; a sleeping one is woken; else a new thread starts.
+    if (tasks_.size() <= spinning_) return;
+    if (tasks_.size() <= spinning_ + sleeping_) {
       lock.unlock();
       cv_.notify_one();
       return;
     }
-    ++idle_;  // the new thread counts as idle until it takes its task
+    ++spinning_;  // the new thread counts as spinning until it takes its task
     lock.unlock();
     std::thread([this] { run(); }).detach();
   }
@@ -131,32 +152,35 @@ class blocking_threads {
     std::unique_lock<std::mutex> lock(m_);
     for (;;) {
       if (tasks_.empty()) {
-        // Idle: spin a little for the next host task, then sleep. `idle_` covers both phases.
+        // Idle: spin a little for the next host task, then sleep.
         lock.unlock();
         spin_until([this] { return queued_.load(std::memory_order_acquire) != 0; }, spin_us);
         lock.lock();
-        if (tasks_.empty()) {
+        --spinning_;
+        while (tasks_.empty()) {
+          ++sleeping_;
           cv_.wait(lock);
-          continue;
+          --sleeping_;
         }
+      } else {
+        --spinning_;
       }
-      --idle_;
-      std::function<void()> task = std::move(tasks_.front());
+      task t = std::move(tasks_.front());
       tasks_.pop_front();
       queued_.store(tasks_.size(), std::memory_order_release);
       lock.unlock();
-      task();
-      task = nullptr;
+      t();
       lock.lock();
-      ++idle_;
+      ++spinning_;
     }
   }
 
   std::mutex m_;
   std::condition_variable cv_;
-  std::deque<std::function<void()>> tasks_;
+  std::deque<task> tasks_;
   std::atomic<std::size_t> queued_{0};
-  std::size_t idle_ = 0;
+  std::size_t spinning_ = 0;
+  std::size_t sleeping_ = 0;
 };
 
 blocking_threads& host_threads() {
@@ -202,9 +226,9 @@ struct index_job {
 
 }  // namespace
 
-void pool_post(std::function<void()> task) { pool().post(std::move(task)); }
+void pool_post(std::shared_ptr<command> c) { pool().post(task{std::move(c), nullptr}); }
 
-void blocking_post(std::function<void()> task) { host_threads().post(std::move(task)); }
+void blocking_post(std::shared_ptr<command> c) { host_threads().post(task{std::move(c), nullptr}); }
 
 unsigned worker_count() { return pool().size(); }
 

@@ -191,9 +191,11 @@ void queue::wait() {
     std::lock_guard<std::mutex> g(impl_->m);
     pending = impl_->outstanding;
   }
-  // A host task of this queue that waits for the queue does not wait for itself.
-  for (const auto& c : pending)
-    if (c.get() != detail::current_command()) detail::wait_command(*c);
+  // A host task of this queue that waits for the queue does not wait for itself. Latest first: it usually
+  // completes last, so one wait (at most one sleep and one wake-up) covers the rest, instead of a wake-up per
+  // command that is still running.
+  for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+    if (it->get() != detail::current_command()) detail::wait_command(**it);
 }
 
 void queue::wait_and_throw() {

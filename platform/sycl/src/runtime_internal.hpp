@@ -19,12 +19,17 @@ namespace sycl::detail {
 
 // ---- threads -------------------------------------------------------------------------------------------------
 
-// Queues a task for the worker pool; it runs on some worker thread as soon as one is free.
-void pool_post(std::function<void()> task);
+struct command;
 
-// Runs a task on a thread of its own (reused after it finishes), so that it may block for as long as it likes
-// without holding up the worker pool.
-void blocking_post(std::function<void()> task);
+// Queues a ready command for the worker pool; it runs on some worker thread as soon as one is free.
+void pool_post(std::shared_ptr<command> c);
+
+// Runs a ready command on a thread of its own (reused after it finishes), so that it may block for as long as it
+// likes without holding up the worker pool.
+void blocking_post(std::shared_ptr<command> c);
+
+// Runs a ready command on this thread, and then the successors it makes ready that may run here.
+void run_command(std::shared_ptr<command> c);
 
 // Busy-wait pause for the spinning phases of the pool and the waits.
 inline void cpu_relax() {

@@ -86,23 +86,40 @@ shuffler& shuffle_queue() {
   return *s;
 }
 
-void run(const std::shared_ptr<command>& c) {
-  command* const outer = tl_current;
-  tl_current = c.get();
-  if (c->profiling) c->t_start = now_ns();
-  c->status.store(running, std::memory_order_release);
-  if (c->action) {
-    try {
-      c->action();
-    } catch (...) {
-      if (c->sink) c->sink->push(std::current_exception());
+// Completes `c` and releases its dependents. With `continue_here`, one released command that may run on this
+// thread is handed back instead of being dispatched: the thread that finishes a command launches its successor
+// itself, without a post and a wake-up.
+std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue_here);
+
+// Whether a ready command may run on the thread that made it ready: kernels, memory operations and commands
+// without action do not block, so they may follow each other on one thread. Host tasks may block and keep
+// threads of their own; the shuffle mode reorders every command on purpose.
+bool runs_anywhere(const command& c) {
+  using kind = command::kind;
+  return !shuffle_mode() && (c.k == kind::kernel || c.k == kind::memory || c.k == kind::none);
+}
+
+// Runs the command, then each successor that its completion made ready, on this thread. An in-order queue whose
+// submissions run ahead of its commands thus runs as a loop on one worker.
+void run(std::shared_ptr<command> c) {
+  do {
+    command* const outer = tl_current;
+    tl_current = c.get();
+    if (c->profiling) c->t_start = now_ns();
+    c->status.store(running, std::memory_order_release);
+    if (c->action) {
+      try {
+        c->action();
+      } catch (...) {
+        if (c->sink) c->sink->push(std::current_exception());
+      }
+      // The captures go now, while this command still counts as the caller: a buffer handle among them may end
+      // its buffer, whose wait must not include this command.
+      c->action = nullptr;
     }
-    // The captures go now, while this command still counts as the caller: a buffer handle among them may end its
-    // buffer, whose wait must not include this command.
-    c->action = nullptr;
-  }
-  tl_current = outer;
-  complete_command(c);
+    tl_current = outer;
+    c = finish(c, true);
+  } while (c);
 }
 
 void start(const std::shared_ptr<command>& c) {
@@ -115,8 +132,8 @@ void start(const std::shared_ptr<command>& c) {
       c->cv.notify_all();
       return;
     }
-    case command::kind::host_task: blocking_post([c] { run(c); }); return;
-    default: pool_post([c] { run(c); }); return;
+    case command::kind::host_task: blocking_post(c); return;
+    default: pool_post(c); return;
   }
 }
 
@@ -171,6 +188,8 @@ void hold_for_host(command& c) {
 
 command* current_command() { return tl_current; }
 
+void run_command(std::shared_ptr<command> c) { run(std::move(c)); }
+
 void release_host_hold(const command& c) {
   std::lock_guard<std::mutex> g(registration_lock());
   auto& holds = c.mems.front().first->host_holds;
@@ -213,7 +232,8 @@ void submit_command(const std::shared_ptr<command>& c, queue_impl* q) {
   if (c->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) dispatch(c);
 }
 
-void complete_command(const std::shared_ptr<command>& c) {
+namespace {
+std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue_here) {
   std::vector<std::shared_ptr<command>> released;
   std::vector<std::pair<std::shared_ptr<mem_object>, bool>> mems;
   {
@@ -224,9 +244,19 @@ void complete_command(const std::shared_ptr<command>& c) {
     mems.swap(c->mems);
   }
   c->cv.notify_all();
-  for (const auto& d : released)
-    if (d->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) dispatch(d);
+  std::shared_ptr<command> next;
+  for (auto& d : released)
+    if (d->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      if (continue_here && !next && runs_anywhere(*d))
+        next = std::move(d);
+      else
+        dispatch(d);
+    }
+  return next;
 }
+}  // namespace
+
+void complete_command(const std::shared_ptr<command>& c) { finish(c, false); }
 
 void wait_command(command& c) {
   if (spin_until([&] { return c.complete(); }, wait_spin_us)) return;
