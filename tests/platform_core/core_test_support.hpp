@@ -18,6 +18,7 @@
 #define QORV_Complex8 std::complex<float>
 #define QORV_Complex16 std::complex<double>
 #include <qorv_core.h>
+#include <qorv_core_cholesky.h>
 
 namespace core_test {
 
@@ -105,6 +106,7 @@ struct ours {
   QORV_CORE_LAPACK_TABLE(CORE_TEST_MEMBER)
   QORV_CORE_LAPACK_CHECKED_TABLE(CORE_TEST_MEMBER)
   QORV_CORE_LAPACK_OWN_TABLE(CORE_TEST_MEMBER)
+  QORV_CORE_LAPACK_OWN_CHOLESKY_TABLE(CORE_TEST_MEMBER)
 #undef CORE_TEST_MEMBER
 #define CORE_TEST_MEMBER(p, stem, params, args, query) \
   static void stem params { qorv_blas_##p##stem args; }

@@ -172,14 +172,15 @@ TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
   qorv_core_test_whole_machine(previous);
 }
 
-// Shapes the core factors without the host library (up to order 64 by multiply-adds: inline products, unblocked
-// narrow panels, row and column counts that leave remainders of the product's tiles) and just past it (the host
+// Shapes the core factors without the host library (real: up to 64 rows and columns, in register tiles; complex:
+// up to order 64 by multiply-adds, inline products and unblocked narrow panels; row and column counts that leave
+// remainders of the tiles) and just past it (the host
 // library's calls with inline ones below them), with and without a zero column in the middle, whose exact zero
 // pivot both report at the same step.
 TYPED_TEST(HostLapack, SmallLuMatchesReference) {
   using T = TypeParam;
   for (const shape s : {shape{64, 64, 0}, shape{65, 65, 2}, shape{33, 64, 1}, shape{64, 33, 0}, shape{50, 50, 3},
-                        shape{300, 7, 0}, shape{90, 90, 1}}) {
+                        shape{300, 7, 0}, shape{90, 90, 1}, shape{17, 41, 2}, shape{41, 17, 0}}) {
     for (const int64_t zero_column : {int64_t(-1), int64_t(31), int64_t(37)}) {
       if (zero_column >= std::min(s.m, s.n)) continue;
       auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 16);
@@ -276,12 +277,13 @@ TYPED_TEST(HostLapack, CholeskyAndTriangular) {
   }
 }
 
-// Orders the core factors itself (up to 24) and past them (the host library), both triangles; a minor that is
+// Orders the core factors itself (up to 24 for complex types, up to 64 in register tiles for real ones) and past
+// them (the host library), both triangles; a minor that is
 // not positive in the middle is reported at its order, with the leading block of the factor before it complete
 // (what lies past it depends on the algorithm).
 TYPED_TEST(HostLapack, CholeskyAroundTheInlineOrder) {
   using T = TypeParam;
-  for (const int64_t order : {17, 24, 25, 64}) {
+  for (const int64_t order : {17, 24, 25, 33, 64, 65}) {
     for (const bool failing : {false, true}) {
       const int64_t ld = order + 1, bad = order / 2;
       auto spd = hermitian_matrix<T>(order, ld, 27, static_cast<double>(order + 1));

@@ -1,5 +1,5 @@
-// The LU routines built in the host math core: unpivoted LU against pivoted LU where no row moves and on
-// exactly representable factors, and every batch form against one LAPACK call per matrix, with the
+// The LU and Cholesky routines built in the host math core: unpivoted LU against pivoted LU where no row moves
+// and on exactly representable factors, and every batch form against one LAPACK call per matrix, with the
 // per-matrix statuses, illegal shared arguments and untouched operands.
 #include <array>
 #include <cmath>
@@ -410,3 +410,83 @@ TYPED_TEST(LuBatch, StridedSolvesEqualOneCallPerMatrix) {
 }
 
 }  // namespace
+
+// The Cholesky batches against one potrf call per matrix: both triangles, a failing matrix in each form, enough
+// matrices of order 64 to spread over the cores, and shared illegal arguments reported in every slot.
+TYPED_TEST(LuBatch, CholeskyBatchesEqualOneCallPerMatrix) {
+  using T = TypeParam;
+  // Group 0 upper (lower case letter), group 1 lower, group 2 empty; matrix 1 is not positive definite.
+  const char uplo[] = {'u', 'L', 'U'};
+  std::vector<QORV_INT> n = {5, 3, 2}, lda = {6, 3, 2}, sizes = {2, 2, 0};
+  std::vector<std::vector<T>> matrices;
+  for (size_t g = 0; g < 3; ++g)
+    for (int64_t i = 0; i < sizes[g]; ++i)
+      matrices.push_back(hermitian_matrix<T>(n[g], lda[g], 130 + matrices.size(), double(n[g] + 1)));
+  matrices[1][3 + 3 * 6] = T(-1);
+  auto expected = matrices;
+  std::vector<QORV_INT> expected_info(matrices.size(), -99);
+  for (size_t k = 0, g = 0; k < matrices.size(); ++k) {
+    g = k < 2 ? 0 : 1;
+    ours::potrf(&uplo[g], &n[g], expected[k].data(), &lda[g], &expected_info[k], 1);
+  }
+  EXPECT_EQ(expected_info[1], 4);
+  auto a = matrices;
+  std::vector<T*> pointers;
+  for (auto& m : a) pointers.push_back(m.data());
+  std::vector<QORV_INT> info(matrices.size(), -99);
+  const QORV_INT groups = 3;
+  expect_quiet("grouped", [&] {
+    ours::potrf_batch(uplo, n.data(), pointers.data(), lda.data(), &groups, sizes.data(), info.data(), 0);
+  });
+  EXPECT_EQ(a, expected);
+  EXPECT_EQ(info, expected_info);
+  // An illegal triangle in group 1 is reported in its slots only.
+  const char bad_uplo[] = {'U', 'X', 'U'};
+  a = matrices;
+  expect_quiet("grouped uplo", [&] {
+    ours::potrf_batch(bad_uplo, n.data(), pointers.data(), lda.data(), &groups, sizes.data(), info.data(), 0);
+  });
+  EXPECT_EQ(info, (std::vector<QORV_INT>{expected_info[0], expected_info[1], -1, -1}));
+  EXPECT_EQ(a[2], matrices[2]);
+
+  const QORV_INT order = 64, ld = 65, stride = ld * order + 1, batch = 300;
+  std::vector<T> b0;
+  for (QORV_INT k = 0; k < batch; ++k) {
+    auto one = hermitian_matrix<T>(order, ld, 140 + static_cast<unsigned>(k % 7), double(order + 1));
+    if (k % 50 == 3) one[20 + 20 * ld] = T(-1);
+    one.resize(stride);
+    b0.insert(b0.end(), one.begin(), one.end());
+  }
+  for (const char triangle : {'U', 'l'}) {
+    auto b = b0, b_expected = b0;
+    std::vector<QORV_INT> status(batch, -99), status_expected(batch, -99);
+    QORV_INT nn = order, ldb = ld, sb = stride, count = batch;
+    for (QORV_INT k = 0; k < batch; ++k)
+      ours::potrf(&triangle, &nn, &b_expected[k * stride], &ldb, &status_expected[k], 1);
+    EXPECT_EQ(status_expected[3], 21);
+    expect_quiet("strided", [&] {
+      ours::potrf_batch_strided(&triangle, &nn, b.data(), &ldb, &sb, &count, status.data(), 0);
+    });
+    EXPECT_EQ(b, b_expected) << triangle;
+    EXPECT_EQ(status, status_expected) << triangle;
+  }
+  struct bad {
+    const char* what;
+    char uplo;
+    QORV_INT n, lda, stride, position;
+  };
+  const auto c0 = hermitian_matrix<T>(4, 4, 150, 5.0);
+  for (const bad b : {bad{"uplo", 'X', 4, 4, 16, 1}, bad{"n<0", 'U', -1, 4, 16, 2}, bad{"lda<n", 'U', 4, 3, 16, 4},
+                      bad{"stride_a", 'L', 4, 4, 15, 5}}) {
+    std::vector<T> c = c0;
+    c.resize(32, T(0));
+    const auto c_before = c;
+    std::vector<QORV_INT> status(2, -99);
+    QORV_INT count = 2;
+    expect_quiet(b.what, [&] {
+      ours::potrf_batch_strided(&b.uplo, &b.n, c.data(), &b.lda, &b.stride, &count, status.data(), 0);
+    });
+    EXPECT_EQ(status, std::vector<QORV_INT>(2, -b.position)) << b.what;
+    EXPECT_EQ(c, c_before) << b.what;
+  }
+}

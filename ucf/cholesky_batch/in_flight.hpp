@@ -2,8 +2,8 @@
 // between matrices, one status word per matrix, one read-back for the whole batch. The road is the
 // batch's potrf_batch_plan (include/qorv/potrf.hpp): on a GPU small orders are one launch over the
 // batch, one work-item per matrix, larger orders (USM) the blocked driver per matrix with the plan's
-// width, all chains submitted before the first wait; on any other device the host LAPACK factors the
-// matrices on all cores.
+// width, all chains submitted before the first wait; on any other device the host LAPACK's batched
+// factorization factors the matrices on all cores.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +17,21 @@
 #include <qorv/errors.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/potrf.hpp>
-#include <qorv/spread.hpp>
 #include <qorv/verbose.hpp>
+
+#include <qorv_core_cholesky.h>
 
 #include "../cholesky/potrf.hpp"
 #include "common.hpp"
+
+// The host LAPACK's batched Cholesky factorizations, overloaded on the element type as host_lapack.hpp does for
+// the other host routines.
+namespace tavrin::qorv::lapack::internal::host {
+#define QORV_HOST_CHOLESKY_OVERLOAD(p, stem, params, args, query) \
+  inline void stem params { qorv_lapack_##p##stem args; }
+QORV_CORE_LAPACK_OWN_CHOLESKY_TABLE(QORV_HOST_CHOLESKY_OVERLOAD)
+#undef QORV_HOST_CHOLESKY_OVERLOAD
+}  // namespace tavrin::qorv::lapack::internal::host
 
 namespace tavrin::qorv::lapack::ucf::cholesky_batch {
 
@@ -39,6 +49,22 @@ struct batch_layout {
   T* device_at(std::int64_t i) const { return ptrs != nullptr ? ptrs[i] : a + i * stride; }
   T* host_at(std::int64_t i) const { return host_ptrs != nullptr ? host_ptrs[i] : a + i * stride; }
 };
+
+// The host LAPACK's batched factorization of the matrices of layout, on all cores; codes[i] receives matrix i's
+// status.
+template <typename T>
+void host_batch(bool upper, std::int64_t n, const batch_layout<T>& layout, std::int64_t lda, std::int64_t batchsize,
+                std::int64_t* codes) {
+  const char* uplo = upper ? "U" : "L";
+  if (layout.host_ptrs != nullptr) {
+    const std::int64_t groups = 1;
+    internal::host::potrf_batch(uplo, &n, internal::host::host_ptr(layout.host_ptrs), &lda, &groups, &batchsize,
+                                codes, 0);
+  } else {
+    internal::host::potrf_batch_strided(uplo, &n, internal::host::host_ptr(layout.a), &lda, &layout.stride,
+                                        &batchsize, codes, 0);
+  }
+}
 
 template <typename T>
 struct factor_one {
@@ -138,14 +164,9 @@ class in_flight {
     added.first_id = first_id;
     added.codes.resize(static_cast<std::size_t>(batchsize));
     if (plan.way == internal::road::host_task) {
-      const double work = static_cast<double>(n) * static_cast<double>(n) * static_cast<double>(n) / 6;
-      const char* uplo_text = upper ? "U" : "L";
       std::vector<I> codes(static_cast<std::size_t>(batchsize));
       sycl::event::wait(deps);
-      internal::spread(batchsize, work, [&](I i) {
-        I nn = n, ld = lda;
-        internal::host::potrf(uplo_text, &nn, internal::host::host_ptr(layout.host_at(i)), &ld, &codes[i], 1);
-      });
+      host_batch(upper, n, layout, lda, batchsize, codes.data());
       added.host = true;
       added.host_codes = std::move(codes);
       return;
@@ -239,14 +260,11 @@ void potrf_in_flight(sycl::queue& queue, const internal::potrf_batch_plan<T>& pl
   const I extent = (batchsize - 1) * stride + (n - 1) * lda + n;
   std::vector<I> codes(static_cast<std::size_t>(batchsize));
   if (plan.way == internal::road::host_task) {
-    const double work = static_cast<double>(n) * static_cast<double>(n) * static_cast<double>(n) / 6;
-    const char* uplo_text = upper ? "U" : "L";
     auto matrices = detail::host_access<T, sycl::access_mode::read_write>(a.storage, a.offset, extent);
-    T* first = &matrices[0];
-    internal::spread(batchsize, work, [&](I i) {
-      I nn = n, ld = lda;
-      internal::host::potrf(uplo_text, &nn, internal::host::host_ptr(first + i * stride), &ld, &codes[i], 1);
-    });
+    batch_layout<T> layout;
+    layout.a = &matrices[0];
+    layout.stride = stride;
+    host_batch(upper, n, layout, lda, batchsize, codes.data());
   } else {
     sycl::buffer<int, 1> words{sycl::range<1>(static_cast<std::size_t>(batchsize))};
     queue.submit([&](sycl::handler& h) {

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "call_threads.hpp"
+#include "cholesky_factor.hpp"
 #include "host_library.hpp"
 #include "host_routines.hpp"
 #include "qorv_core.h"
@@ -84,23 +85,30 @@ void after_host(Args... args) {
 
 // Cholesky factorizations up to this order are done here (LAPACK's unblocked potf2), not by the host library:
 // the batch forms run many of them on all cores at once, where the host library's calls serialize on its
-// allocator's lock. Up to this order the loops below cost about what the host library's call does on one
-// thread (1.2 us against 1.4 us at order 16, 3.2 us against 2.6 us at 24); above it they fall behind its
-// blocked kernels (26 us against 14 us at 64).
+// allocator's lock. Real matrices go through the register-tiled factorization (cholesky_factor.hpp) up to its
+// order; complex ones through the loops below up to this one, where they cost about what the host library's call
+// does on one thread (1.2 us against 1.4 us at order 16, 3.2 us against 2.6 us at 24) and above which they fall
+// behind its blocked kernels (26 us against 14 us at 64).
 constexpr QORV_INT inline_potrf_order = 24;
 
-// LAPACK's potf2 on legal arguments of order 1 to inline_potrf_order; false (nothing done) otherwise, the host
-// library then answers. A pivot that is not positive or is NaN is left on the diagonal and reported, as LAPACK
+// LAPACK's potf2 on legal arguments of order 1 to tiled_cholesky_order (real) or inline_potrf_order (complex);
+// false (nothing done) otherwise, the host library then answers. A pivot that is not positive or is NaN is left on the diagonal and reported, as LAPACK
 // does. Columns of the lower factor are computed with unit-stride inner loops (the update of a column by each
 // earlier one), entries of the upper factor as dot products down columns.
 template <typename T>
 bool small_potrf(const char* uplo, const QORV_INT* n, T* matrix, const QORV_INT* lda, QORV_INT* info, size_t) {
   if (uplo == nullptr || n == nullptr || matrix == nullptr || lda == nullptr || info == nullptr) return false;
   const char u = static_cast<char>(*uplo | 0x20);
-  if ((u != 'u' && u != 'l') || *n < 1 || *n > inline_potrf_order || *lda < *n) return false;
   using A = arithmetic_t<T>;
   using R = typename host<T>::real;
+  constexpr bool real = std::is_same_v<A, R>;
+  const QORV_INT largest = real ? tiled_cholesky_order : inline_potrf_order;
+  if ((u != 'u' && u != 'l') || *n < 1 || *n > largest || *lda < *n) return false;
   A* a = arithmetic(matrix);
+  if constexpr (real) {
+    *info = small_real_potrf(u == 'l', *n, a, *lda);
+    return true;
+  }
   const QORV_INT order = *n, ld = *lda;
   const auto conjugate = [](const A& x) {
     if constexpr (std::is_same_v<A, R>) {

@@ -23,6 +23,7 @@ struct host;
     static constexpr auto getri = &qorv_lapack_##p##getri;                                                   \
     static constexpr auto trtrs = &qorv_lapack_##p##trtrs;                                                   \
     static constexpr auto lacpy = &qorv_lapack_##p##lacpy;                                                   \
+    static constexpr auto potrf = &qorv_lapack_##p##potrf;                                                   \
     static constexpr auto gemm = &qorv_blas_##p##gemm;                                                       \
     static constexpr auto trsm = &qorv_blas_##p##trsm;                                                       \
   };

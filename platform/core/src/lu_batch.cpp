@@ -1,9 +1,11 @@
-// The LU routines that LAPACK lacks: unpivoted LU and the batch forms of factorization, solve and
-// out-of-place inverse, built on the host routines of the same element type.
+// The LU and Cholesky routines that LAPACK lacks: unpivoted LU, the batch forms of LU factorization, solve and
+// out-of-place inverse, and the batch forms of the Cholesky factorization, built on the host routines of the
+// same element type.
 #include <algorithm>
 #include <vector>
 
 #include "arguments.hpp"
+#include "qorv_core_cholesky.h"
 #include "lu_factor.hpp"
 #include "spread.hpp"
 
@@ -315,10 +317,49 @@ void getrsnp_batch_strided(const char* trans, const QORV_INT* n, const QORV_INT*
   });
 }
 
+// One Cholesky factorization of a batch: the core's potrf (small orders written out, larger ones the host
+// library's); its status, or minus `uplo_position` for an illegal triangle.
+template <typename T>
+QORV_INT cholesky(const char* uplo, QORV_INT n, T* a, QORV_INT lda) {
+  QORV_INT status = 0;
+  if (n > 0) host<T>::potrf(uplo, &n, a, &lda, &status, 1);
+  return status;
+}
+
+template <typename T>
+void potrf_batch(const char* uplo, const QORV_INT* n, T* const* a, const QORV_INT* lda, const QORV_INT* group_count,
+                 const QORV_INT* group_sizes, QORV_INT* info, int) {
+  run_grouped(
+      group_count, group_sizes, info,
+      [&](QORV_INT g) -> QORV_INT {
+        if (uplo == nullptr || !one_of(uplo + g, "UL")) return -1;
+        return first_below(n[g], 0, 2, lda[g], std::max<QORV_INT>(1, n[g]), 4);
+      },
+      [&](QORV_INT g) { return cubic(n[g], n[g], n[g]) / 6; },
+      [&](QORV_INT g, QORV_INT k) -> QORV_INT {
+        if (a == nullptr || missing(a[k], saturated(n[g], n[g]))) return -3;
+        return cholesky(uplo + g, n[g], a[k], lda[g]);
+      });
+}
+
+template <typename T>
+void potrf_batch_strided(const char* uplo, const QORV_INT* n, T* a, const QORV_INT* lda, const QORV_INT* stride_a,
+                         const QORV_INT* batch_size, QORV_INT* info, int) {
+  QORV_INT error = one_of(uplo, "UL") ? 0 : -1;
+  if (error == 0)
+    error = first_below(*n, 0, 2, *lda, std::max<QORV_INT>(1, *n), 4, *stride_a,
+                        std::max<QORV_INT>(1, saturated(*lda, *n)), 5);
+  if (error == 0) error = beyond_range(*batch_size, *stride_a, saturated(*lda, *n), 5);
+  if (error == 0 && missing(a, saturated(*n, *n))) error = -3;
+  run_strided(*batch_size, info, error, cubic(*n, *n, *n) / 6,
+              [&](QORV_INT i) { return cholesky(uplo, *n, a + i * *stride_a, *lda); });
+}
+
 }  // namespace
 }  // namespace qorv_core
 
 #define QORV_CORE_DEFINE_OWN(p, stem, params, args, query)                                                     \
   extern "C" void qorv_lapack_##p##stem params { ::qorv_core::stem args; }
 QORV_CORE_LAPACK_OWN_LU_TABLE(QORV_CORE_DEFINE_OWN)
+QORV_CORE_LAPACK_OWN_CHOLESKY_TABLE(QORV_CORE_DEFINE_OWN)
 #undef QORV_CORE_DEFINE_OWN

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "host_routines.hpp"
+#include "tiles.hpp"
 
 namespace qorv_core {
 
@@ -211,6 +212,107 @@ QORV_INT factor_pivoted(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ip
   return info;
 }
 
+namespace tiled {
+
+// LU with partial pivoting of the m x n real matrix in w (leading dimension ldw, a multiple of the vector's lanes;
+// rows from m on are scratch), in place, as factor_unblocked computes it, in panels of four columns: each panel
+// by getf2, its interchanges applied to the other columns, the rows of U right of it solved, and the rows below
+// updated by the panel's rank-four product in tiles of one vector of rows by two columns. Returns getrf's info.
+template <typename A>
+[[gnu::always_inline]] inline QORV_INT factor_lu(QORV_INT m, QORV_INT n, A* w, QORV_INT ldw, QORV_INT* ipiv) {
+  using vector = typename lanes_of<A>::vector;
+  constexpr QORV_INT lanes = lanes_of<A>::count;
+  QORV_INT info = 0;
+  const QORV_INT k = std::min(m, n);
+  for (QORV_INT j0 = 0; j0 < k; j0 += 4) {
+    const QORV_INT width = std::min<QORV_INT>(4, k - j0), right = j0 + width;
+    const QORV_INT panel = factor_unblocked(m - j0, width, w + j0 + j0 * ldw, ldw, ipiv + j0);
+    if (info == 0 && panel > 0) info = panel + j0;
+    for (QORV_INT q = j0; q < right; ++q) ipiv[q] += j0;
+    interchange_rows(j0, w, ldw, j0, right, ipiv);
+    if (right == n) continue;
+    A* const rest = w + right * ldw;
+    interchange_rows(n - right, rest, ldw, j0, right, ipiv);
+    // Here right < n, so right < m too (k = min(m, n)) and the panel is four wide.
+    const A* l0 = w + j0 * ldw;
+    const A *l1 = l0 + ldw, *l2 = l1 + ldw, *l3 = l2 + ldw;
+    for (QORV_INT c = 0; c < n - right; ++c) {
+      A* u = rest + c * ldw + j0;
+      u[1] -= l0[j0 + 1] * u[0];
+      u[2] -= l0[j0 + 2] * u[0];
+      u[2] -= l1[j0 + 2] * u[1];
+      u[3] -= l0[j0 + 3] * u[0];
+      u[3] -= l1[j0 + 3] * u[1];
+      u[3] -= l2[j0 + 3] * u[2];
+    }
+    // Rows from `right` to the next whole vector one at a time, the others in tiles.
+    const QORV_INT body = std::min(ldw, (right + lanes - 1) / lanes * lanes);
+    for (QORV_INT c = 0; c < n - right; ++c) {
+      A* x = rest + c * ldw;
+      const A* u = x + j0;
+      for (QORV_INT i = right; i < body; ++i) x[i] = x[i] - l0[i] * u[0] - l1[i] * u[1] - l2[i] * u[2] - l3[i] * u[3];
+    }
+    for (QORV_INT i = body; i < ldw; i += lanes) {
+      const vector v0 = load<vector>(l0 + i), v1 = load<vector>(l1 + i);
+      const vector v2 = load<vector>(l2 + i), v3 = load<vector>(l3 + i);
+      QORV_INT c = 0;
+      for (; c + 1 < n - right; c += 2) {
+        A* x = rest + c * ldw;
+        A* y = x + ldw;
+        vector a = load<vector>(x + i), b = load<vector>(y + i);
+        a -= v0 * x[j0];
+        b -= v0 * y[j0];
+        a -= v1 * x[j0 + 1];
+        b -= v1 * y[j0 + 1];
+        a -= v2 * x[j0 + 2];
+        b -= v2 * y[j0 + 2];
+        a -= v3 * x[j0 + 3];
+        b -= v3 * y[j0 + 3];
+        store(x + i, a);
+        store(y + i, b);
+      }
+      if (c < n - right) {
+        A* x = rest + c * ldw;
+        vector a = load<vector>(x + i);
+        a -= v0 * x[j0];
+        a -= v1 * x[j0 + 1];
+        a -= v2 * x[j0 + 2];
+        a -= v3 * x[j0 + 3];
+        store(x + i, a);
+      }
+    }
+  }
+  return info;
+}
+
+}  // namespace tiled
+
+QORV_CORE_VECTOR_CLONES inline QORV_INT factor_lu_tiled(QORV_INT m, QORV_INT n, double* w, QORV_INT ldw,
+                                                        QORV_INT* ipiv) {
+  return tiled::factor_lu(m, n, w, ldw, ipiv);
+}
+QORV_CORE_VECTOR_CLONES inline QORV_INT factor_lu_tiled(QORV_INT m, QORV_INT n, float* w, QORV_INT ldw,
+                                                        QORV_INT* ipiv) {
+  return tiled::factor_lu(m, n, w, ldw, ipiv);
+}
+
+// Real matrices of at most this many rows and columns are factored in a work block on the stack.
+constexpr QORV_INT tiled_lu_order = 64;
+
+// getrf of a real m x n matrix (1 <= m, n <= tiled_lu_order) through the work block.
+template <typename A>
+QORV_INT small_real_lu(QORV_INT m, QORV_INT n, A* a, QORV_INT lda, QORV_INT* ipiv) {
+  const QORV_INT ldw = tiled::padded_rows<A>(m);
+  alignas(64) A w[tiled_lu_order * tiled_lu_order];
+  for (QORV_INT c = 0; c < n; ++c) {
+    std::copy(a + c * lda, a + m + c * lda, w + c * ldw);
+    std::fill(w + m + c * ldw, w + (c + 1) * ldw, A(0));
+  }
+  const QORV_INT info = factor_lu_tiled(m, n, w, ldw, ipiv);
+  for (QORV_INT c = 0; c < n; ++c) std::copy(w + c * ldw, w + m + c * ldw, a + c * lda);
+  return info;
+}
+
 // getrf of the core, single and batched. A matrix of at most order 64 (by its multiply-adds) is factored without
 // the host library: its calls cost more than their arithmetic there, and the batch forms run many of them on all
 // cores at once, where they serialize on the host library's allocator lock.
@@ -219,6 +321,9 @@ constexpr double inline_call_work = 32.0 * 32 * 32;
 
 template <typename T>
 QORV_INT factor_lu(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv) {
+  if constexpr (std::is_floating_point_v<arithmetic_t<T>>) {
+    if (m <= tiled_lu_order && n <= tiled_lu_order) return small_real_lu(m, n, arithmetic(a), lda, ipiv);
+  }
   const double work = double(m) * double(n) * double(std::min(m, n));
   return factor_pivoted(m, n, a, lda, ipiv, work <= inline_lu_work ? inline_call_work : 0);
 }

@@ -2,17 +2,20 @@
 #ifndef QORV_CORE_SPREAD_HPP
 #define QORV_CORE_SPREAD_HPP
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
-#include <vector>
 
 namespace qorv_core {
 
 // Threads for a batch of `count` items of about `work` multiply-adds each. A batch worth less than a
-// thread start-up per helper (some tens of microseconds) stays on the calling thread.
+// thread's wake-up per helper (some tens of microseconds) stays on the calling thread.
 inline int spread_threads(std::int64_t count, double work) {
   const unsigned machine = std::max(1u, std::thread::hardware_concurrency());
   const char* value = std::getenv("QORV_CORE_THREADS");
@@ -24,31 +27,97 @@ inline int spread_threads(std::int64_t count, double work) {
   return static_cast<int>(std::max<std::int64_t>(1, std::min<std::int64_t>(total, useful)));
 }
 
+// The helper threads of the batches: started on first use, kept for the life of the process and parked
+// between batches, so that a batch pays a wake-up per helper instead of a thread's start and its stack's
+// fresh pages. One batch at a time has them; a batch that finds them taken runs on its calling thread alone.
+class spread_pool {
+ public:
+  static spread_pool& instance() {
+    static spread_pool* const pool = new spread_pool;  // never destroyed: parked helpers outlive main
+    return *pool;
+  }
+
+  // Calls call(context) on the calling thread and on up to `helpers` helper threads, and returns true once every
+  // call has returned; returns false, calling nothing, when another batch has the helpers or the process is a
+  // fork's child (whose copy of the pool has no threads). call must return only when the batch has no work left
+  // to hand out: once it has returned on the calling thread, helpers that have not woken yet are not waited for.
+  bool run(int helpers, void (*call)(void*), void* context) {
+    std::unique_lock<std::mutex> mine(taken_, std::try_to_lock);
+    if (!mine.owns_lock() || getpid() != owner_) return false;
+    {
+      const std::lock_guard<std::mutex> lock(state_);
+      for (; started_ < static_cast<std::size_t>(helpers); ++started_)
+        std::thread([this, id = started_, seen = generation_] { serve(id, seen); }).detach();
+      call_ = call;
+      context_ = context;
+      wanted_ = static_cast<std::size_t>(helpers);
+      open_ = true;
+      ++generation_;
+    }
+    wake_.notify_all();
+    call(context);
+    std::unique_lock<std::mutex> lock(state_);
+    open_ = false;
+    done_.wait(lock, [&] { return active_ == 0; });
+    return true;
+  }
+
+ private:
+  spread_pool() : owner_(getpid()) {}
+
+  // Helper `id`: joins every batch after the one numbered `seen` that wants at least id + 1 helpers and is still
+  // open when the helper wakes.
+  void serve(std::size_t id, std::uint64_t seen) {
+    std::unique_lock<std::mutex> lock(state_);
+    for (;;) {
+      wake_.wait(lock, [&] { return generation_ != seen; });
+      seen = generation_;
+      if (!open_ || id >= wanted_) continue;
+      void (*call)(void*) = call_;
+      void* context = context_;
+      ++active_;
+      lock.unlock();
+      call(context);
+      lock.lock();
+      if (--active_ == 0) done_.notify_one();
+    }
+  }
+
+  const pid_t owner_;
+  std::mutex taken_;  // held by the batch that has the helpers
+  std::mutex state_;
+  std::condition_variable wake_, done_;
+  std::size_t started_ = 0;
+  std::uint64_t generation_ = 0;
+  std::size_t wanted_ = 0;
+  bool open_ = false;  // the current batch still takes helpers
+  int active_ = 0;     // helpers inside the current batch's call
+  void (*call_)(void*) = nullptr;
+  void* context_ = nullptr;
+};
+
 // Calls item(i) once for every i in [0, count), on up to `threads` threads (the calling thread among
 // them). Items are handed out in small chunks so that uneven items still keep every thread busy. item
 // must not throw.
 template <typename Item>
 void spread(std::int64_t count, int threads, Item&& item) {
   if (count <= 0) return;
-  if (threads <= 1) {
-    for (std::int64_t i = 0; i < count; ++i) item(i);
-    return;
+  if (threads > 1) {
+    const std::int64_t chunk = std::max<std::int64_t>(1, count / (threads * 8));
+    std::atomic<std::int64_t> next{0};
+    auto worker = [&] {
+      for (;;) {
+        const std::int64_t first = next.fetch_add(chunk, std::memory_order_relaxed);
+        if (first >= count) return;
+        const std::int64_t last = std::min(count, first + chunk);
+        for (std::int64_t i = first; i < last; ++i) item(i);
+      }
+    };
+    using worker_type = decltype(worker);
+    const auto call = [](void* w) { (*static_cast<worker_type*>(w))(); };
+    if (spread_pool::instance().run(threads - 1, call, &worker)) return;
   }
-  const std::int64_t chunk = std::max<std::int64_t>(1, count / (threads * 8));
-  std::atomic<std::int64_t> next{0};
-  const auto worker = [&] {
-    for (;;) {
-      const std::int64_t first = next.fetch_add(chunk, std::memory_order_relaxed);
-      if (first >= count) return;
-      const std::int64_t last = std::min(count, first + chunk);
-      for (std::int64_t i = first; i < last; ++i) item(i);
-    }
-  };
-  std::vector<std::thread> helpers;
-  helpers.reserve(static_cast<std::size_t>(threads - 1));
-  for (int t = 1; t < threads; ++t) helpers.emplace_back(worker);
-  worker();
-  for (std::thread& h : helpers) h.join();
+  for (std::int64_t i = 0; i < count; ++i) item(i);
 }
 
 }  // namespace qorv_core

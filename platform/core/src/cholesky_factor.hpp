@@ -1,0 +1,121 @@
+// Cholesky factorization of small real matrices, written here rather than taken from the host library: the
+// batch forms run many of them on all cores at once, where the host library's calls serialize on its allocator's
+// lock, and at these orders its call costs more than the arithmetic.
+//
+// The matrix is copied into an aligned work block as a lower triangle (the upper one transposed), factored there
+// in register tiles, and the finished columns copied back. The steps are LAPACK's potf2: column k is the
+// original column minus the products of the earlier columns, its pivot checked (not positive or NaN: left on the
+// diagonal and reported, the later columns untouched), its square root taken and the column below scaled by the
+// root's reciprocal.
+#ifndef QORV_CORE_CHOLESKY_FACTOR_HPP
+#define QORV_CORE_CHOLESKY_FACTOR_HPP
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "host_routines.hpp"
+#include "tiles.hpp"
+
+namespace qorv_core {
+
+// Real orders up to this one go through the work block (64 x 64 elements on the stack).
+constexpr QORV_INT tiled_cholesky_order = 64;
+
+namespace tiled {
+
+// Lower Cholesky factor of the order-n matrix in w (leading dimension ldw, a multiple of the vector's lanes; the
+// rows from n on and the columns from n to the next multiple of 4 zero), in place. Returns 0, or k + 1 when the
+// pivot of column k fails, which is then left on w's diagonal. Above the diagonal w is scratch.
+//
+// Columns go in blocks of four. The block is first reduced by all earlier columns, in tiles of one vector of rows
+// by the four columns held in registers over the whole sum; then each of its columns is reduced by the block's
+// earlier ones, checked and scaled. Every element sees its products in column order, as in potf2.
+template <typename A>
+[[gnu::always_inline]] inline QORV_INT factor_lower(QORV_INT n, A* w, QORV_INT ldw) {
+  using vector = typename lanes_of<A>::vector;
+  constexpr QORV_INT lanes = lanes_of<A>::count;
+  for (QORV_INT j = 0; j < n; j += 4) {
+    const QORV_INT first = j - j % lanes;  // the tile rows start aligned; the rows above j are scratch
+    A* const block = w + j * ldw;
+    for (QORV_INT i = first; i < ldw; i += lanes) {
+      vector c0 = load<vector>(block + i), c1 = load<vector>(block + ldw + i);
+      vector c2 = load<vector>(block + 2 * ldw + i), c3 = load<vector>(block + 3 * ldw + i);
+      for (QORV_INT p = 0; p < j; ++p) {
+        const A* column = w + p * ldw;
+        const vector x = load<vector>(column + i);
+        c0 -= x * column[j];
+        c1 -= x * column[j + 1];
+        c2 -= x * column[j + 2];
+        c3 -= x * column[j + 3];
+      }
+      store(block + i, c0);
+      store(block + ldw + i, c1);
+      store(block + 2 * ldw + i, c2);
+      store(block + 3 * ldw + i, c3);
+    }
+    const QORV_INT width = std::min<QORV_INT>(4, n - j);
+    for (QORV_INT q = 0; q < width; ++q) {
+      const QORV_INT k = j + q;
+      A* const column = block + q * ldw;
+      for (QORV_INT r = 0; r < q; ++r) {
+        const A* source = block + r * ldw;
+        const A f = source[k];
+        for (QORV_INT i = first; i < ldw; i += lanes)
+          store(column + i, load<vector>(column + i) - load<vector>(source + i) * f);
+      }
+      const A d = column[k];
+      if (!(d > A(0))) return k + 1;
+      const A s = std::sqrt(d);
+      const A reciprocal = A(1) / s;
+      for (QORV_INT i = first; i < ldw; i += lanes) store(column + i, load<vector>(column + i) * reciprocal);
+      column[k] = s;
+    }
+  }
+  return 0;
+}
+
+}  // namespace tiled
+
+QORV_CORE_VECTOR_CLONES inline QORV_INT factor_lower_tiled(QORV_INT n, double* w, QORV_INT ldw) {
+  return tiled::factor_lower(n, w, ldw);
+}
+QORV_CORE_VECTOR_CLONES inline QORV_INT factor_lower_tiled(QORV_INT n, float* w, QORV_INT ldw) {
+  return tiled::factor_lower(n, w, ldw);
+}
+
+// potf2 of a real matrix of order 1 to tiled_cholesky_order with lda >= n; returns its info. The triangle that
+// uplo does not name is neither read nor written.
+template <typename A>
+QORV_INT small_real_potrf(bool lower, QORV_INT n, A* a, QORV_INT lda) {
+  const QORV_INT ldw = tiled::padded_rows<A>(n);
+  const QORV_INT columns = (n + 3) / 4 * 4;
+  alignas(64) A w[tiled_cholesky_order * tiled_cholesky_order];
+  for (QORV_INT c = 0; c < columns; ++c) {
+    A* to = w + c * ldw;
+    std::fill(to, to + ldw, A(0));
+    if (c >= n) continue;
+    if (lower) {
+      std::copy(a + c + c * lda, a + n + c * lda, to + c);
+    } else {
+      for (QORV_INT i = c; i < n; ++i) to[i] = a[c + i * lda];
+    }
+  }
+  const QORV_INT info = factor_lower_tiled(n, w, ldw);
+  // Columns before a failed pivot are final; the failed one gives back its diagonal only.
+  const QORV_INT done = info == 0 ? n : info - 1;
+  for (QORV_INT c = 0; c < done; ++c) {
+    const A* from = w + c * ldw;
+    if (lower) {
+      std::copy(from + c, from + n, a + c + c * lda);
+    } else {
+      for (QORV_INT i = c; i < n; ++i) a[c + i * lda] = from[i];
+    }
+  }
+  if (info != 0) a[done + done * lda] = w[done + done * ldw];
+  return info;
+}
+
+}  // namespace qorv_core
+
+#endif
