@@ -37,7 +37,7 @@
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
-#if defined(__x86_64__) && defined(__ELF__)
+#if defined(__x86_64__) && defined(__ELF__) && !defined(SYCL_STANDIN_PORTABLE_SWITCH)
 #define SYCL_STANDIN_OWN_SWITCH 1
 #else
 #include <boost/context/detail/fcontext.hpp>
@@ -45,10 +45,11 @@
 
 // The switch between work-item fibers. On x86-64 it is written out: it saves the callee-saved registers on the
 // stack it leaves and restores them from the one it enters, and nothing more (no signal mask, no floating-point
-// control words: the fibers of a thread share its floating-point environment). Every switch goes through this
-// one function, called from one place, so the return after a switch is predicted. A new stack starts with a
+// control words: the fibers of a thread share its floating-point environment). It ends in a plain return, so
+// switching between work-items that wait at the same place, as those of one collective do, returns where the
+// processor predicts. A new stack starts with a
 // frame that this function "returns" into the start routine, with the entry function in rbx and its argument in
-// rax.
+// rax. Building with SYCL_STANDIN_PORTABLE_SWITCH defined takes the general library on x86-64 too.
 #ifdef SYCL_STANDIN_OWN_SWITCH
 extern "C" {
 // Saves the running context's stack pointer in *from, continues the context whose stack pointer is `to` and
@@ -257,6 +258,14 @@ void prefetch_frames(const fiber_slot* f) {
   for (; p < end; p += 64) __builtin_prefetch(p, 1, 3);
 }
 
+// Where the work-items of one barrier or collective scope meet.
+struct meeting {
+  std::uint32_t arrived = 0;
+  std::uint32_t round = 0;                // releases so far: tells a work-item waiting here from one let go
+  const collective_kind* kind = nullptr;  // of the first to arrive
+  collective_scope scope{};
+};
+
 // A work-item that has stopped at a barrier or collective: it keeps its fiber until it runs again. It waits at
 // `at` as long as that scope has not let go of the round it arrived in; after that it is ready to run.
 struct item_rec {
@@ -303,7 +312,7 @@ class engine final : public wg_exec {
     next_item = done_items = 0;
     claim_stop = nullptr;
     items_.assign(group_size, item_rec{});
-    group_meeting = meeting{};
+    group_meeting_ = meeting{};
     operand_.resize(group_size);
     result_.resize(group_size);
     arg_.resize(group_size);
@@ -312,7 +321,6 @@ class engine final : public wg_exec {
     result = result_.data();
     lane_arg = arg_.data();
     sub_groups_.assign((group_size + l.sub_group_size - 1) / l.sub_group_size, meeting{});
-    sub_group_meetings = sub_groups_.data();
     // Each scope has at most one run released and not yet resumed.
     runs_.resize(sub_groups_.size() + 1);
     run_head_ = run_count_ = 0;
@@ -337,6 +345,30 @@ class engine final : public wg_exec {
     throw exception(make_error_code(errc::runtime), error_);
   }
 
+  // The last of the scope's work-items to arrive computes every result and lets the others go; they resume in
+  // local linear id order.
+  void arrive(const collective_scope& s, const collective_kind& kind, std::size_t self, void (*complete)(void*),
+              void* ctx) {
+    meeting& m = s.index == collective_scope::whole_group ? group_meeting_ : sub_groups_[s.index];
+    if (m.arrived == 0) {
+      m.kind = &kind;
+      m.scope = s;
+    } else if (m.kind != &kind) {
+      clash(m, kind, self);
+      return;
+    }
+    if (++m.arrived < s.count) {
+      wait(m, self);
+      return;
+    }
+    m.arrived = 0;
+    ++m.round;
+    complete(ctx);
+    release(s, self);
+  }
+
+ private:
+  // Suspends work-item `self` at m until the scope's last work-item lets it go.
   void wait(meeting& m, std::size_t self) {
     // The running fiber's claim ends with this work-item; the ones after it are for other fibers.
     if (claim_stop) {
@@ -352,6 +384,7 @@ class engine final : public wg_exec {
     me.fiber = nullptr;
   }
 
+  // The scope's work-items other than `self` may go on.
   void release(const collective_scope& s, std::size_t self) {
     const auto skip = static_cast<std::uint32_t>(self);
     const std::uint32_t next = s.first == skip ? s.first + 1 : s.first;
@@ -363,12 +396,12 @@ class engine final : public wg_exec {
     ++run_count_;
   }
 
+  // Work-item `self` reached `kind` where the others of m's scope wait in another collective.
   void clash(meeting& m, const collective_kind& kind, std::size_t self) {
     fail(mismatch(m, kind, self));
     wait(m, self);  // never resumed: the launch ends
   }
 
- private:
   static constexpr const char* out_of_stacks = "Cannot map memory for the stacks of waiting work-items";
 
   fiber_slot* new_fiber() {
@@ -494,7 +527,7 @@ class engine final : public wg_exec {
     std::string s = "A barrier or collective in " + group_name() +
                     " is not reached by every work-item of its group (work-items are numbered by local linear id):";
     std::vector<const meeting*> open;
-    if (group_meeting.arrived) open.push_back(&group_meeting);
+    if (group_meeting_.arrived) open.push_back(&group_meeting_);
     for (const meeting& st : sub_groups_)
       if (st.arrived) open.push_back(&st);
     constexpr std::size_t shown = 4;
@@ -529,7 +562,8 @@ class engine final : public wg_exec {
   std::vector<const void*> operand_;
   std::vector<void*> result_;
   std::vector<std::size_t> arg_;
-  std::vector<meeting> sub_groups_;
+  std::vector<meeting> sub_groups_;  // by sub-group index
+  meeting group_meeting_;
   std::vector<released_run> runs_;  // ring of released runs, oldest first
   std::size_t run_head_ = 0;
   std::size_t run_count_ = 0;
@@ -595,10 +629,9 @@ const local_binding* current_local_binding() noexcept { return bound_local; }
 
 void wg_exec::run(void (*items)(void*), void* ctx) { static_cast<engine*>(this)->run_chunk(items, ctx); }
 
-void wg_exec::wait(meeting& m, std::size_t self) { static_cast<engine*>(this)->wait(m, self); }
-void wg_exec::release(const collective_scope& s, std::size_t self) { static_cast<engine*>(this)->release(s, self); }
-void wg_exec::clash(meeting& m, const collective_kind& kind, std::size_t self) {
-  static_cast<engine*>(this)->clash(m, kind, self);
+void wg_exec::arrive(const collective_scope& s, const collective_kind& kind, std::size_t self,
+                     void (*complete)(void*), void* ctx) {
+  static_cast<engine*>(this)->arrive(s, kind, self, complete, ctx);
 }
 
 void run_nd_launch(const nd_launch& l) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace sycl::detail {
 
@@ -20,14 +21,6 @@ struct collective_scope {
   std::uint32_t first;  // local linear id of its first work-item
   std::uint32_t count;  // number of its work-items
   std::uint32_t index;  // sub-group id, or whole_group
-};
-
-// Where the work-items of one barrier or collective scope meet.
-struct meeting {
-  std::uint32_t arrived = 0;
-  std::uint32_t round = 0;                // releases so far: tells a work-item waiting here from one let go
-  const collective_kind* kind = nullptr;  // of the first to arrive
-  collective_scope scope{};
 };
 
 // The work-group that the calling worker thread runs. Groups of one chunk run one after another on one thread;
@@ -51,9 +44,6 @@ class wg_exec {
   void** result = nullptr;
   std::size_t* lane_arg = nullptr;
 
-  meeting* sub_group_meetings = nullptr;  // by sub-group index
-  meeting group_meeting;
-
   // Moves to the chunk's next group once the current one has finished; false when the chunk is done.
   bool next_group() {
     if (group + 1 >= group_end) return false;
@@ -64,31 +54,15 @@ class wg_exec {
   }
 
   // Work-item `self` (local linear id) reaches a barrier or collective over `s`. The last of the scope's
-  // work-items to arrive calls complete() and goes on; the others wait until then, and resume in local linear id
-  // order. Reaching a different barrier or collective than the others of the scope, or a wait that can never
-  // end, aborts the launch with an error. Only a wait leaves this inline code.
+  // work-items to arrive calls complete() and goes on; the others wait until then. Reaching a different barrier
+  // or collective than the others of the scope, or a wait that can never end, aborts the launch with an error.
   template <typename F>
   void collective(const collective_scope& s, const collective_kind& kind, std::size_t self, F&& complete) {
     if (s.count == 1) {
       complete();
       return;
     }
-    meeting& m = s.index == collective_scope::whole_group ? group_meeting : sub_group_meetings[s.index];
-    if (m.arrived == 0) {
-      m.kind = &kind;
-      m.scope = s;
-    } else if (m.kind != &kind) {
-      clash(m, kind, self);  // does not come back: the launch ends
-      return;
-    }
-    if (++m.arrived < s.count) {
-      wait(m, self);
-      return;
-    }
-    m.arrived = 0;
-    ++m.round;
-    complete();
-    release(s, self);
+    arrive(s, kind, self, [](void* f) { (*static_cast<std::remove_reference_t<F>*>(f))(); }, &complete);
   }
 
   // Runs the chunk's groups: items(ctx) is the loop that starts work-items; it returns when its fiber has
@@ -100,12 +74,8 @@ class wg_exec {
   ~wg_exec() = default;
 
  private:
-  // Suspends work-item `self` at m until the scope's last work-item lets it go.
-  void wait(meeting& m, std::size_t self);
-  // The scope's work-items other than `self` may go on.
-  void release(const collective_scope& s, std::size_t self);
-  // Work-item `self` reached `kind` where the others of m's scope wait in another collective.
-  void clash(meeting& m, const collective_kind& kind, std::size_t self);
+  void arrive(const collective_scope& s, const collective_kind& kind, std::size_t self, void (*complete)(void*),
+              void* ctx);
 };
 
 }  // namespace sycl::detail
