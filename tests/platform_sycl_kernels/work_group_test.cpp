@@ -156,6 +156,41 @@ TEST(WorkGroup, BarrierAndLocalMemoryReduction) {
   }
 }
 
+// Sub-group and work-group collectives in turn: while the work-items one scope has let go still wait to run, the
+// scope's last one goes on into the next collective, and other sub-groups are released meanwhile. A remainder
+// sub-group of 4 and a shuffle that crosses the lanes check that every work-item resumes with its own result.
+TEST(WorkGroup, SubGroupAndWorkGroupCollectivesInTurn) {
+  sycl::queue q;
+  constexpr std::size_t local = 36, groups = 40, n = local * groups;
+  std::vector<double> x(n), out(n, 0.0);
+  for (std::size_t i = 0; i < n; ++i) x[i] = value_at<double>(i);
+  {
+    sycl::buffer<double> xb(x.data(), sycl::range<1>(n)), ob(out.data(), sycl::range<1>(n));
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor xa(xb, cgh, sycl::read_only);
+      sycl::accessor oa(ob, cgh, sycl::write_only);
+      cgh.parallel_for(sycl::nd_range<1>(n, local), SYCL_REQD_SUB_GROUP_SIZE_KERNEL(16, [=](sycl::nd_item<1> it) {
+                         const sycl::sub_group sg = it.get_sub_group();
+                         const double v = xa[it.get_global_id(0)];
+                         const double sg_sum = sycl::reduce_over_group(sg, v, sycl::plus<double>());
+                         const double group_sum = sycl::reduce_over_group(it.get_group(), v, sycl::plus<double>());
+                         const double turned = sycl::permute_group_by_xor(sg, v, 1);
+                         sycl::group_barrier(sg);
+                         const double first = sycl::group_broadcast(sg, v);
+                         oa[it.get_global_id(0)] = group_sum * 1e6 + sg_sum * 1e3 + (turned - first);
+                       }));
+    });
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t g = i / local * local, sg = g + (i - g) / 16 * 16, sg_end = std::min(sg + 16, g + local);
+    const std::size_t partner = (i - sg) ^ 1;
+    const double turned = sg + partner < sg_end ? x[sg + partner] : x[i];
+    const double expected = std::accumulate(x.begin() + g, x.begin() + g + local, 0.0) * 1e6 +
+                            std::accumulate(x.begin() + sg, x.begin() + sg_end, 0.0) * 1e3 + (turned - x[sg]);
+    ASSERT_EQ(out[i], expected) << "work-item " << i;
+  }
+}
+
 // Each work-group stages its block of a matrix in a 2-D tile, transposed, and every work-item then reads the
 // element its neighbour row wrote.
 TEST(WorkGroup, TwoDimensionalLocalTile) {
@@ -280,6 +315,19 @@ TEST(WorkGroupErrors, MismatchedCollectives) {
                       {"reached different collectives", "work-item 3 reached group_broadcast over sub-group 0 "
                                                         "(work-items 0-7), where work-items 0-2 wait in "
                                                         "reduce_over_group"});
+  // The same after a first collective that all meet: its last work-item is the first to wait at the second, and
+  // work-items 4-6, let go from the first, have not arrived yet.
+  expect_launch_error(SYCL_REQD_SUB_GROUP_SIZE_KERNEL(8,
+                                                      [](sycl::nd_item<1> it) {
+                                                        const sycl::sub_group sg = it.get_sub_group();
+                                                        sycl::group_barrier(sg);
+                                                        if (sg.get_local_linear_id() == 3)
+                                                          sycl::group_broadcast(sg, 1.0);
+                                                        else
+                                                          sycl::reduce_over_group(sg, 1, sycl::plus<int>());
+                                                      }),
+                      {"work-item 3 reached group_broadcast over sub-group 0 (work-items 0-7), where work-items "
+                       "0-2, 7 wait in reduce_over_group"});
 }
 
 TEST(WorkGroupErrors, ExceptionFromAKernelWhileOthersWait) {

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <boost/context/detail/fcontext.hpp>
 #include <cstdlib>
 #include <deque>
 #include <exception>
@@ -38,11 +37,107 @@
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
+#if defined(__x86_64__) && defined(__ELF__) && !defined(SYCL_STANDIN_PORTABLE_SWITCH)
+#define SYCL_STANDIN_OWN_SWITCH 1
+#else
+#include <boost/context/detail/fcontext.hpp>
+#endif
+
+// The switch between work-item fibers. On x86-64 it is written out: it saves the callee-saved registers on the
+// stack it leaves and restores them from the one it enters, and nothing more (no signal mask, no floating-point
+// control words: the fibers of a thread share its floating-point environment). It ends in a plain return, so
+// switching between work-items that wait at the same place, as those of one collective do, returns where the
+// processor predicts. A new stack starts with a
+// frame that this function "returns" into the start routine, with the entry function in rbx and its argument in
+// rax. Building with SYCL_STANDIN_PORTABLE_SWITCH defined takes the general library on x86-64 too.
+#ifdef SYCL_STANDIN_OWN_SWITCH
+extern "C" {
+// Saves the running context's stack pointer in *from, continues the context whose stack pointer is `to` and
+// hands it `arg`; returns the `arg` of the switch that resumes *from.
+void* sycl_standin_switch(void** from, void* to, void* arg);
+void sycl_standin_fiber_start();
+}
+asm(R"(
+        .text
+        .p2align 4
+        .globl  sycl_standin_switch
+        .hidden sycl_standin_switch
+        .type   sycl_standin_switch, @function
+sycl_standin_switch:
+        pushq   %rbp
+        pushq   %rbx
+        pushq   %r12
+        pushq   %r13
+        pushq   %r14
+        pushq   %r15
+        movq    %rsp, (%rdi)
+        movq    %rsi, %rsp
+        popq    %r15
+        popq    %r14
+        popq    %r13
+        popq    %r12
+        popq    %rbx
+        popq    %rbp
+        movq    %rdx, %rax
+        ret
+        .size   sycl_standin_switch, .-sycl_standin_switch
+
+        .p2align 4
+        .globl  sycl_standin_fiber_start
+        .hidden sycl_standin_fiber_start
+        .type   sycl_standin_fiber_start, @function
+sycl_standin_fiber_start:
+        movq    %rax, %rdi
+        callq   *%rbx
+        ud2
+        .size   sycl_standin_fiber_start, .-sycl_standin_fiber_start
+)");
+#endif
 
 namespace sycl::detail {
 namespace {
 
+// A suspended context: its saved stack pointer (or the general context library's handle elsewhere).
+using context = void*;
+
+#ifdef SYCL_STANDIN_OWN_SWITCH
+// A context that starts entry(arg) on the stack below `top`, where arg is what the first switch to it hands over.
+context make_context(char* top, std::size_t, void (*entry)(void*)) {
+  // After the ret into the start routine the stack pointer is 16-byte aligned, as a call needs.
+  auto** sp = reinterpret_cast<void**>((reinterpret_cast<std::uintptr_t>(top) & ~std::uintptr_t(15)) - 16);
+  sp[-1] = reinterpret_cast<void*>(&sycl_standin_fiber_start);
+  sp[-2] = nullptr;                                // rbp
+  sp[-3] = reinterpret_cast<void*>(entry);         // rbx
+  for (int r = 4; r <= 7; ++r) sp[-r] = nullptr;   // r12-r15
+  return sp - 7;
+}
+inline void* switch_context(context* from, context to, void* arg) { return sycl_standin_switch(from, to, arg); }
+#else
 namespace fctx = boost::context::detail;
+// What a switch hands over: where the context it leaves is to be saved, and the argument.
+struct hop {
+  context* from;
+  void* arg;
+};
+thread_local void (*starting_entry)(void*) = nullptr;
+void* land(fctx::transfer_t t) {
+  const hop* h = static_cast<const hop*>(t.data);
+  *h->from = t.fctx;
+  return h->arg;
+}
+void fctx_start(fctx::transfer_t t) {
+  void* arg = land(t);
+  starting_entry(arg);
+}
+context make_context(char* top, std::size_t size, void (*entry)(void*)) {
+  starting_entry = entry;  // one entry function per thread
+  return fctx::make_fcontext(top, size, &fctx_start);
+}
+inline void* switch_context(context* from, context to, void* arg) {
+  hop h{from, arg};
+  return land(fctx::jump_fcontext(to, &h));
+}
+#endif
 
 // ThreadSanitizer sees each fiber as a thread of its own; switches between fibers order their accesses, as
 // barriers order the work-items of a group.
@@ -66,6 +161,11 @@ constexpr std::size_t stack_bytes = 128 * 1024;
 // Stacks are mapped in blocks; each has a guard page below it, so an overflow faults instead of corrupting the
 // neighbouring stack.
 constexpr std::size_t stacks_per_block = 16;
+// The tops of stacks are staggered by a few cache lines each, over one page: a waiting work-item's hot frames lie
+// at the top of its stack, and at equal page offsets those of a whole group would fall into the same few cache
+// sets and evict each other.
+constexpr std::size_t colour_span = 4096;
+constexpr std::size_t colour(std::size_t slot) { return slot * 9 % 64 * 64; }
 // Chunks per thread of the pool: a few, so that unequal work-groups still spread evenly.
 constexpr std::size_t chunks_per_thread = 4;
 
@@ -73,7 +173,7 @@ constexpr std::size_t chunks_per_thread = 4;
 // the next work-items it is given: reusing it costs one switch, and ThreadSanitizer keeps one fiber per stack.
 struct fiber_slot {
   char* stack_top = nullptr;
-  fctx::fcontext_t ctx = nullptr;  // saved context while suspended; null for a stack without a fiber
+  context ctx = nullptr;  // saved context while suspended; null for a stack without a fiber
   void* tsan = nullptr;
   // The stack as AddressSanitizer knows it; the thread's own stack learns its extent on the first switch.
   const void* asan_bottom = nullptr;
@@ -119,11 +219,13 @@ class stack_pool {
     return f;
   }
   void give(fiber_slot* f) { free_.push_back(f); }
+  // The one take() returns next, if any.
+  const fiber_slot* peek() const { return free_.empty() ? nullptr : free_.back(); }
 
  private:
   bool grow() {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t each = stack_bytes + page;
+    const std::size_t each = stack_bytes + colour_span + page;
     const std::size_t bytes = each * stacks_per_block;
     void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (m == MAP_FAILED) return false;
@@ -132,9 +234,9 @@ class stack_pool {
       char* low = static_cast<char*>(m) + i * each;
       mprotect(low, page, PROT_NONE);
       fiber_slot f;
-      f.stack_top = low + each;
+      f.stack_top = low + each - colour(slots_.size());
       f.asan_bottom = low + page;
-      f.asan_size = stack_bytes;
+      f.asan_size = static_cast<std::size_t>(f.stack_top - (low + page));
       slots_.push_back(f);
       free_.push_back(&slots_.back());
     }
@@ -146,19 +248,40 @@ class stack_pool {
   std::vector<std::pair<void*, std::size_t>> maps_;
 };
 
-// Where a barrier or collective of one scope gathers its work-items.
-struct scope_state {
+// Work-items suspended at a collective are resumed one after another, each on its own stack, so their frames are
+// rarely still in the nearest cache; the scheduler asks for the next one's frames while the current one runs.
+constexpr std::size_t prefetched_bytes = 768;
+void prefetch_frames(const fiber_slot* f) {
+  if (!f || !f->ctx) return;
+  const char* p = static_cast<const char*>(f->ctx);
+  const char* end = std::min<const char*>(f->stack_top, p + prefetched_bytes);
+  for (; p < end; p += 64) __builtin_prefetch(p, 1, 3);
+}
+
+// Where the work-items of one barrier or collective scope meet.
+struct meeting {
   std::uint32_t arrived = 0;
+  std::uint32_t round = 0;                // releases so far: tells a work-item waiting here from one let go
   const collective_kind* kind = nullptr;  // of the first to arrive
   collective_scope scope{};
 };
 
-enum class item_status : std::uint8_t { other, waiting, ready };  // other: not started, running or finished
-
+// A work-item that has stopped at a barrier or collective: it keeps its fiber until it runs again. It waits at
+// `at` as long as that scope has not let go of the round it arrived in; after that it is ready to run.
 struct item_rec {
-  fiber_slot* fiber = nullptr;  // while waiting or ready
-  const scope_state* waits_at = nullptr;
-  item_status status = item_status::other;
+  fiber_slot* fiber = nullptr;
+  const meeting* at = nullptr;
+  std::uint32_t round = 0;
+  bool waits_at(const meeting& m) const { return fiber && at == &m && round == m.round; }
+  bool waits() const { return fiber && round == at->round; }
+};
+
+// Work-items that a scope has let go and that have not run again: local linear ids next..end-1 but `skip` (the
+// one that let them go, which goes on).
+struct released_run {
+  std::uint32_t next;
+  std::uint32_t end;
+  std::uint32_t skip;
 };
 
 std::string id_list(const std::vector<std::uint32_t>& ids) {
@@ -189,16 +312,18 @@ class engine final : public wg_exec {
     next_item = done_items = 0;
     claim_stop = nullptr;
     items_.assign(group_size, item_rec{});
+    group_meeting_ = meeting{};
     operand_.resize(group_size);
     result_.resize(group_size);
     arg_.resize(group_size);
-    ready_.resize(group_size);
+
     operand = operand_.data();
     result = result_.data();
     lane_arg = arg_.data();
-    sub_groups_.assign((group_size + l.sub_group_size - 1) / l.sub_group_size, scope_state{});
-    whole_ = scope_state{};
-    ready_head_ = ready_count_ = 0;
+    sub_groups_.assign((group_size + l.sub_group_size - 1) / l.sub_group_size, meeting{});
+    // Each scope has at most one run released and not yet resumed.
+    runs_.resize(sub_groups_.size() + 1);
+    run_head_ = run_count_ = 0;
     failed_ = false;
     error_.clear();
     kernel_error_ = nullptr;
@@ -215,39 +340,74 @@ class engine final : public wg_exec {
     // Back on the thread's own stack: the chunk has finished or failed.
     if (!failed_) return;
     for (item_rec& it : items_)
-      if (it.status != item_status::other) abandon(it.fiber);
+      if (it.fiber) abandon(it.fiber);
     if (kernel_error_) std::rethrow_exception(kernel_error_);
     throw exception(make_error_code(errc::runtime), error_);
   }
 
+  // The last of the scope's work-items to arrive computes every result and lets the others go; they resume in
+  // local linear id order.
   void arrive(const collective_scope& s, const collective_kind& kind, std::size_t self, void (*complete)(void*),
               void* ctx) {
-    scope_state& st = s.index == collective_scope::whole_group ? whole_ : sub_groups_[s.index];
-    if (st.arrived == 0) {
-      st.kind = &kind;
-      st.scope = s;
-    } else if (st.kind != &kind) {
-      fail(mismatch(st, kind, self));
-      wait_on(st, self);  // never resumed: the launch ends
-    }
-    if (++st.arrived < s.count) {
-      wait_on(st, self);
+    meeting& m = s.index == collective_scope::whole_group ? group_meeting_ : sub_groups_[s.index];
+    if (m.arrived == 0) {
+      m.kind = &kind;
+      m.scope = s;
+    } else if (m.kind != &kind) {
+      clash(m, kind, self);
       return;
     }
-    st.arrived = 0;
-    st.kind = nullptr;
+    if (++m.arrived < s.count) {
+      wait(m, self);
+      return;
+    }
+    m.arrived = 0;
+    ++m.round;
     complete(ctx);
-    for (std::size_t k = s.first; k < s.first + s.count; ++k)
-      if (k != self) make_ready(k);
+    release(s, self);
   }
 
  private:
+  // Suspends work-item `self` at m until the scope's last work-item lets it go.
+  void wait(meeting& m, std::size_t self) {
+    // The running fiber's claim ends with this work-item; the ones after it are for other fibers.
+    if (claim_stop) {
+      *claim_stop = true;
+      claim_stop = nullptr;
+      next_item = self + 1;
+    }
+    item_rec& me = items_[self];
+    me.fiber = running_;
+    me.at = &m;
+    me.round = m.round;
+    switch_to(failed_ ? &main_ : next_to_run());
+    me.fiber = nullptr;
+  }
+
+  // The scope's work-items other than `self` may go on.
+  void release(const collective_scope& s, std::size_t self) {
+    const auto skip = static_cast<std::uint32_t>(self);
+    const std::uint32_t next = s.first == skip ? s.first + 1 : s.first;
+    const std::uint32_t end = s.first + s.count;
+    if (next >= end) return;
+    std::size_t tail = run_head_ + run_count_;
+    if (tail >= runs_.size()) tail -= runs_.size();
+    runs_[tail] = released_run{next, end, skip};
+    ++run_count_;
+  }
+
+  // Work-item `self` reached `kind` where the others of m's scope wait in another collective.
+  void clash(meeting& m, const collective_kind& kind, std::size_t self) {
+    fail(mismatch(m, kind, self));
+    wait(m, self);  // never resumed: the launch ends
+  }
+
   static constexpr const char* out_of_stacks = "Cannot map memory for the stacks of waiting work-items";
 
   fiber_slot* new_fiber() {
     fiber_slot* f = stacks_.take();
     if (f && !f->ctx) {
-      f->ctx = fctx::make_fcontext(f->stack_top, stack_bytes, &fiber_main);
+      f->ctx = make_context(f->stack_top, stack_bytes, &fiber_main);
       f->tsan = tsan_create();
     }
     return f;
@@ -258,7 +418,7 @@ class engine final : public wg_exec {
 #ifdef SYCL_STANDIN_ASAN
     // The abandoned frames never return, so AddressSanitizer still holds their stack redzones; a fresh fiber
     // on this stack would trip over them.
-    __asan_unpoison_memory_region(f->stack_top - stack_bytes, stack_bytes);
+    __asan_unpoison_memory_region(f->asan_bottom, f->asan_size);
 #endif
     tsan_destroy(f->tsan);
     f->tsan = nullptr;
@@ -269,20 +429,15 @@ class engine final : public wg_exec {
   // Suspends the running fiber and resumes `to`; returns when something switches back.
   void switch_to(fiber_slot* to) {
     fiber_slot* self = running_;
-    park_ = &self->ctx;
     running_ = to;
     left_ = self;
     switch_annotations::leave(*self, *to);
-    after_switch(fctx::jump_fcontext(to->ctx, this));
+    switch_context(&self->ctx, to->ctx, this);
     switch_annotations::enter(self, *left_);
   }
 
-  // First thing in the context that a switch enters: saves the context it left.
-  void after_switch(fctx::transfer_t t) { *park_ = t.fctx; }
-
-  static void fiber_main(fctx::transfer_t t) {
-    auto* e = static_cast<engine*>(t.data);
-    e->after_switch(t);
+  static void fiber_main(void* p) {
+    auto* e = static_cast<engine*>(p);
     switch_annotations::enter(nullptr, *e->left_);
     for (;;) {
       try {
@@ -303,40 +458,26 @@ class engine final : public wg_exec {
     switch_to(next);
   }
 
-  void wait_on(scope_state& st, std::size_t self) {
-    // The running fiber's claim ends with this work-item; the ones after it are for other fibers.
-    if (claim_stop) {
-      *claim_stop = true;
-      claim_stop = nullptr;
-      next_item = self + 1;
-    }
-    item_rec& me = items_[self];
-    me.fiber = running_;
-    me.waits_at = &st;
-    me.status = item_status::waiting;
-    switch_to(failed_ ? &main_ : next_to_run());
-  }
-
-  void make_ready(std::size_t k) {
-    items_[k].status = item_status::ready;
-    std::size_t tail = ready_head_ + ready_count_;
-    if (tail >= group_size) tail -= group_size;
-    ready_[tail] = static_cast<std::uint32_t>(k);
-    ++ready_count_;
-  }
-
   // The work-item to run next: a ready one, else the next not yet started one on a new fiber. With neither, every
   // work-item left waits for one that will never come.
   fiber_slot* next_to_run() {
-    if (ready_count_) {
-      const std::uint32_t k = ready_[ready_head_];
-      if (++ready_head_ == group_size) ready_head_ = 0;
-      --ready_count_;
-      items_[k].status = item_status::other;
+    if (run_count_) {
+      released_run& r = runs_[run_head_];
+      const std::uint32_t k = r.next;
+      if (++r.next == r.skip) ++r.next;
+      if (r.next >= r.end) {
+        if (++run_head_ == runs_.size()) run_head_ = 0;
+        --run_count_;
+      }
+      // The one after it is known already: its frames start on their way to the cache.
+      prefetch_frames(run_count_ ? items_[runs_[run_head_].next].fiber : stacks_.peek());
       return items_[k].fiber;
     }
     if (next_item < group_size) {
-      if (fiber_slot* f = new_fiber()) return f;
+      if (fiber_slot* f = new_fiber()) {
+        prefetch_frames(stacks_.peek());
+        return f;
+      }
       fail(out_of_stacks);
       return &main_;
     }
@@ -368,14 +509,14 @@ class engine final : public wg_exec {
     return "sub-group " + std::to_string(s.index) + " (" + id_list(ids) + ")";
   }
 
-  std::vector<std::uint32_t> waiting_at(const scope_state& st) const {
+  std::vector<std::uint32_t> waiting_at(const meeting& st) const {
     std::vector<std::uint32_t> ids;
     for (std::uint32_t k = st.scope.first; k < st.scope.first + st.scope.count; ++k)
-      if (items_[k].status == item_status::waiting && items_[k].waits_at == &st) ids.push_back(k);
+      if (items_[k].waits_at(st)) ids.push_back(k);
     return ids;
   }
 
-  std::string mismatch(const scope_state& st, const collective_kind& kind, std::size_t self) const {
+  std::string mismatch(const meeting& st, const collective_kind& kind, std::size_t self) const {
     return "Work-items of " + group_name() + " reached different collectives at the same point: work-item " +
            std::to_string(self) + " reached " + kind.name + " over " + scope_name(st.scope) + ", where " +
            id_list(waiting_at(st)) + " wait in " + st.kind->name + "." + ordering_rule;
@@ -385,23 +526,22 @@ class engine final : public wg_exec {
   std::string stall() const {
     std::string s = "A barrier or collective in " + group_name() +
                     " is not reached by every work-item of its group (work-items are numbered by local linear id):";
-    std::vector<const scope_state*> open;
-    if (whole_.arrived) open.push_back(&whole_);
-    for (const scope_state& st : sub_groups_)
+    std::vector<const meeting*> open;
+    if (group_meeting_.arrived) open.push_back(&group_meeting_);
+    for (const meeting& st : sub_groups_)
       if (st.arrived) open.push_back(&st);
     constexpr std::size_t shown = 4;
     for (std::size_t i = 0; i < open.size() && i < shown; ++i) {
-      const scope_state& st = *open[i];
+      const meeting& st = *open[i];
       s += std::string(i ? ";" : "") + " " + st.kind->name + " over " + scope_name(st.scope) + ": " +
            id_list(waiting_at(st)) + " wait there";
       // The others of the scope: finished, or waiting at something else (grouped by where).
       std::vector<std::pair<std::string, std::vector<std::uint32_t>>> elsewhere;
       for (std::uint32_t k = st.scope.first; k < st.scope.first + st.scope.count; ++k) {
         const item_rec& it = items_[k];
-        if (it.status == item_status::waiting && it.waits_at == &st) continue;
-        const std::string where = it.status == item_status::waiting
-                                      ? std::string("wait at ") + it.waits_at->kind->name + " over " +
-                                            scope_name(it.waits_at->scope)
+        if (it.waits_at(st)) continue;
+        const std::string where = it.waits()
+                                      ? std::string("wait at ") + it.at->kind->name + " over " + scope_name(it.at->scope)
                                       : "finished the kernel without reaching it";
         auto at = std::find_if(elsewhere.begin(), elsewhere.end(), [&](const auto& e) { return e.first == where; });
         if (at == elsewhere.end()) at = elsewhere.insert(elsewhere.end(), {where, {}});
@@ -422,15 +562,14 @@ class engine final : public wg_exec {
   std::vector<const void*> operand_;
   std::vector<void*> result_;
   std::vector<std::size_t> arg_;
-  std::vector<scope_state> sub_groups_;
-  scope_state whole_;
-  std::vector<std::uint32_t> ready_;  // ring of ready work-items, oldest first
-  std::size_t ready_head_ = 0;
-  std::size_t ready_count_ = 0;
+  std::vector<meeting> sub_groups_;  // by sub-group index
+  meeting group_meeting_;
+  std::vector<released_run> runs_;  // ring of released runs, oldest first
+  std::size_t run_head_ = 0;
+  std::size_t run_count_ = 0;
 
   fiber_slot main_;                 // the thread's own stack
   fiber_slot* running_ = nullptr;
-  fctx::fcontext_t* park_ = nullptr;  // where the context entered by a switch saves the one it left
   fiber_slot* left_ = nullptr;         // the fiber that made the last switch
 
   bool failed_ = false;
