@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -211,15 +212,20 @@ struct has_tiles : std::false_type {};
 template <typename Op>
 struct has_tiles<Op, std::void_t<decltype(std::declval<const Op&>().tiles())>> : std::true_type {};
 
-// Runs body(t) for t in [0, count) on the device's workers, each call of the host core capped at one thread.
+// Runs body(t) for t in [0, count) on the device's workers, each call of the host core capped at one thread. The
+// calling thread (a host task's, not a worker) takes tiles too, so at most workers - 1 helpers join it: the tiles
+// keep as many threads busy as the machine has cores, and one worker stays free for the kernels and copies that
+// other commands of the device run meanwhile (the next step of a factorization that looks ahead).
 template <typename Body>
 void on_workers(std::size_t count, const Body& body) {
-  sycl::detail::parallel_for_each_index(count, [&](std::size_t t) {
+  const std::size_t lanes = std::min<std::size_t>(count, static_cast<std::size_t>(tile_grid::workers()));
+  std::atomic<std::size_t> next{0};
+  sycl::detail::parallel_for_each_index(lanes, [&](std::size_t) {
     struct cap_scope {
       int saved = qorv_serv_thread_cap(1);
       ~cap_scope() { qorv_serv_thread_cap(saved); }
     } cap;
-    body(t);
+    for (std::size_t t; (t = next.fetch_add(1, std::memory_order_relaxed)) < count;) body(t);
   });
 }
 
