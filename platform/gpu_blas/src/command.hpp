@@ -161,6 +161,10 @@ struct tile_grid {
     g.count = static_cast<std::size_t>(blocks(m, g.row_block) * blocks(n, g.col_block));
     return g;
   }
+  // Slices per worker: slices cost the same, so two are enough to even out a worker that starts late, and every
+  // slice packs the whole triangle again (a host call of its own), which narrow slices pay for many times over.
+  static constexpr i64 slices_per_worker = 2;
+
   // The output cut along one dimension only (dim 0: rows, 1: columns), each of its lines costing
   // line_work multiply-adds; across is the other dimension's extent.
   static tile_grid slices(i64 extent, i64 line_work, int dim, i64 across) {
@@ -168,7 +172,8 @@ struct tile_grid {
     g.rows = dim == 0 ? extent : across;
     g.cols = dim == 0 ? across : extent;
     if (double(extent) * double(line_work) < least_work || workers() == 1) return g;
-    const i64 side = std::max<i64>(std::min<i64>(least_side / 2, extent), blocks(extent, per_worker * workers()));
+    const i64 side =
+        std::max<i64>(std::min<i64>(least_side / 2, extent), blocks(extent, slices_per_worker * workers()));
     (dim == 0 ? g.row_block : g.col_block) = side;
     (dim == 0 ? g.col_block : g.row_block) = std::max<i64>(across, 1);
     g.count = static_cast<std::size_t>(blocks(extent, side));
