@@ -422,15 +422,16 @@ TYPED_TEST(Potrf, VerboseLines) {
 }
 
 // The driver on its own, with an outer block narrower than the dispatch ever picks, so that the
-// outer panel solves and trailing updates run for both leaf roads; the matrix starts at an element
-// offset (USM: the pointer moved by it; buffer: the offset passed).
+// outer panel solves and trailing updates run for both leaf roads (nb = 40: three trailing updates
+// split into the next block's part and a rest that the following one waits for); the matrix starts
+// at an element offset (USM: the pointer moved by it; buffer: the offset passed).
 TYPED_TEST(Potrf, DriverWithNarrowOuterBlocksAndOffset) {
   using T = TypeParam;
   namespace gi = tavrin::qorv::gpu::internal;
   sycl::queue q = make_queue(device_kind::gpu);
   const long n = 150, lda = 153, off = 7;
   for (uplo u : {uplo::upper, uplo::lower}) {
-    for (long nb : {64L, 96L}) {
+    for (long nb : {40L, 64L, 96L}) {
       SCOPED_TRACE(::testing::Message() << (u == uplo::upper ? "upper" : "lower") << " nb=" << nb);
       const std::vector<T> input = make_spd<T>(n, lda, u, static_cast<unsigned>(nb));
       std::vector<T> storage(off + input.size(), make_value<T>(3, 3));

@@ -1,8 +1,10 @@
 // The recursive right-looking blocked Cholesky driver (declared in include/qorv/potrf.hpp): the
 // diagonal blocks of width nb are factored by a nested run with width 32 whose blocks go to the
 // leaf kernels; after each block the panel beside it is solved and the trailing matrix updated on
-// the GPU BLAS. USM runs form one chain of events (leaf -> trsm -> rank-k -> next leaf); buffer
-// runs are ordered by the runtime's tracking of the matrix and info buffers.
+// the GPU BLAS. USM runs are ordered by events: the nested run is one chain (leaf -> trsm -> rank-k
+// -> next leaf); the outer level updates the next diagonal block and its panel first and factors
+// that block while the rest of the trailing update runs. Buffer runs are ordered by the runtime's
+// tracking of the matrix and info buffers.
 #pragma once
 
 #include <algorithm>
@@ -54,6 +56,13 @@ sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, A& a, s
   // A width below 1 would never advance; such a caller gets single columns.
   const std::int64_t width = std::max<std::int64_t>(nb, 1);
   const std::int64_t end = j0 + n;
+  // The outer level looks one block ahead: after a block's panel solve it first updates the next diagonal
+  // block and the panel beside it (the head), then the rest of the trailing matrix (the tail), and the next
+  // block's factorization waits for the head alone, so it runs while the tail does. Each tail waits for the one
+  // before it, whose columns it updates again. The nested level's blocks are too narrow to gain from it.
+  const bool look_ahead = width > leaf_width;
+  sycl::event tail;
+  const auto on = [&](std::int64_t row, std::int64_t col) { return operand(a, a_off + row + col * lda); };
   for (std::int64_t j = j0; j < end;) {
     const std::int64_t w = std::min(width, end - j);
     const std::int64_t next = j + w;
@@ -64,21 +73,34 @@ sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, A& a, s
     }
     const std::int64_t rest = end - next;
     if (rest <= 0) break;
-    const std::int64_t diagonal = a_off + j + j * lda;
-    const std::int64_t panel = up ? a_off + j + next * lda : a_off + next + j * lda;
-    const std::int64_t trailing = a_off + next + next * lda;
+    // The panel beside the diagonal block: rows j .. next - 1 right of it (upper), columns j .. next - 1 below it
+    // (lower); panel_at(i) is its part that pairs with trailing row and column next + i.
+    const auto panel_at = [&](std::int64_t i) { return up ? on(j, next + i) : on(next + i, j); };
     // Upper: A12 := U11^-H A12, A22 -= A12^H A12. Lower: A21 := A21 L11^-H, A22 -= A21 A21^H.
     // The panel solve takes the diagonal block as a non-unit triangle.
     const sycl::event solved =
         up ? blas3::trsm(queue, st, qorv::side::left, qorv::uplo::upper, herm, qorv::diag::nonunit, w, rest, T(1),
-                         operand(a, diagonal), lda, operand(a, panel), lda, std::vector<sycl::event>{block})
+                         on(j, j), lda, panel_at(0), lda, std::vector<sycl::event>{block})
            : blas3::trsm(queue, st, qorv::side::right, qorv::uplo::lower, herm, qorv::diag::nonunit, rest, w, T(1),
-                         operand(a, diagonal), lda, operand(a, panel), lda, std::vector<sycl::event>{block});
-    const sycl::event updated =
-        up ? blas3::rank_k<T>(queue, st, qorv::uplo::upper, herm, rest, w, R(-1), operand(a, panel), lda, R(1),
-                              operand(a, trailing), lda, {solved})
-           : blas3::rank_k<T>(queue, st, qorv::uplo::lower, qorv::transpose::nontrans, rest, w, R(-1),
-                              operand(a, panel), lda, R(1), operand(a, trailing), lda, {solved});
+                         on(j, j), lda, panel_at(0), lda, std::vector<sycl::event>{block});
+    // The triangle of A22 from row and column next + i on, rest - i wide, after the events in after.
+    const auto rank_update = [&](std::int64_t i, std::int64_t size, std::vector<sycl::event> after) {
+      return up ? blas3::rank_k<T>(queue, st, qorv::uplo::upper, herm, size, w, R(-1), panel_at(i), lda, R(1),
+                                   on(next + i, next + i), lda, std::move(after))
+                : blas3::rank_k<T>(queue, st, qorv::uplo::lower, qorv::transpose::nontrans, size, w, R(-1),
+                                   panel_at(i), lda, R(1), on(next + i, next + i), lda, std::move(after));
+    };
+    const std::int64_t head = look_ahead ? std::min(width, rest) : rest;
+    sycl::event updated = rank_update(0, head, {solved, tail});
+    if (head < rest) {
+      // The rectangle beside the next diagonal block: A22(0:head, head:) -= A12(:, 0:head)^H A12(:, head:)
+      // (upper), A22(head:, 0:head) -= A21(head:, :) A21(0:head, :)^H (lower).
+      updated = up ? blas3::gemm(queue, st, herm, qorv::transpose::nontrans, head, rest - head, w, T(-1), panel_at(0),
+                                 lda, panel_at(head), lda, T(1), on(next, next + head), lda, {updated})
+                   : blas3::gemm(queue, st, qorv::transpose::nontrans, herm, rest - head, head, w, T(-1),
+                                 panel_at(head), lda, panel_at(0), lda, T(1), on(next + head, next), lda, {updated});
+      tail = rank_update(head, rest - head, {solved, tail});
+    }
     update = usm ? updated : sycl::event();
     j = next;
   }

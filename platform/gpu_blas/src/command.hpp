@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -160,6 +161,10 @@ struct tile_grid {
     g.count = static_cast<std::size_t>(blocks(m, g.row_block) * blocks(n, g.col_block));
     return g;
   }
+  // Slices per worker: slices cost the same, so two are enough to even out a worker that starts late, and every
+  // slice packs the whole triangle again (a host call of its own), which narrow slices pay for many times over.
+  static constexpr i64 slices_per_worker = 2;
+
   // The output cut along one dimension only (dim 0: rows, 1: columns), each of its lines costing
   // line_work multiply-adds; across is the other dimension's extent.
   static tile_grid slices(i64 extent, i64 line_work, int dim, i64 across) {
@@ -167,7 +172,8 @@ struct tile_grid {
     g.rows = dim == 0 ? extent : across;
     g.cols = dim == 0 ? across : extent;
     if (double(extent) * double(line_work) < least_work || workers() == 1) return g;
-    const i64 side = std::max<i64>(std::min<i64>(least_side / 2, extent), blocks(extent, per_worker * workers()));
+    const i64 side =
+        std::max<i64>(std::min<i64>(least_side / 2, extent), blocks(extent, slices_per_worker * workers()));
     (dim == 0 ? g.row_block : g.col_block) = side;
     (dim == 0 ? g.col_block : g.row_block) = std::max<i64>(across, 1);
     g.count = static_cast<std::size_t>(blocks(extent, side));
@@ -211,15 +217,20 @@ struct has_tiles : std::false_type {};
 template <typename Op>
 struct has_tiles<Op, std::void_t<decltype(std::declval<const Op&>().tiles())>> : std::true_type {};
 
-// Runs body(t) for t in [0, count) on the device's workers, each call of the host core capped at one thread.
+// Runs body(t) for t in [0, count) on the device's workers, each call of the host core capped at one thread. The
+// calling thread (a host task's, not a worker) takes tiles too, so at most workers - 1 helpers join it: the tiles
+// keep as many threads busy as the machine has cores, and one worker stays free for the kernels and copies that
+// other commands of the device run meanwhile (the next step of a factorization that looks ahead).
 template <typename Body>
 void on_workers(std::size_t count, const Body& body) {
-  sycl::detail::parallel_for_each_index(count, [&](std::size_t t) {
+  const std::size_t lanes = std::min<std::size_t>(count, static_cast<std::size_t>(tile_grid::workers()));
+  std::atomic<std::size_t> next{0};
+  sycl::detail::parallel_for_each_index(lanes, [&](std::size_t) {
     struct cap_scope {
       int saved = qorv_serv_thread_cap(1);
       ~cap_scope() { qorv_serv_thread_cap(saved); }
     } cap;
-    body(t);
+    for (std::size_t t; (t = next.fetch_add(1, std::memory_order_relaxed)) < count;) body(t);
   });
 }
 
