@@ -44,12 +44,6 @@ foreach(src ${QORV_LIBRARY_SOURCES})
 endforeach()
 # The standard library and the SYCL headers, parsed once for every group (cmake/QorvHelpers.cmake).
 target_precompile_headers(qorv_sycl_lapack PRIVATE ${QORV_PCH_HEADERS} <qorv_sycl_blas.hpp>)
-# Line tables and no more by default: full debug info of the optimized kernels costs a third of the
-# compile, and a backtrace needs only the lines. QORV_FULL_DEBUG_INFO gives the variables back.
-option(QORV_FULL_DEBUG_INFO "Full debug info (-g) for the library in RelWithDebInfo builds" OFF)
-if(NOT QORV_FULL_DEBUG_INFO AND NOT QORV_SANITIZE AND NOT QORV_TSAN)
-  target_compile_options(qorv_sycl_lapack PRIVATE $<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:RelWithDebInfo>>:-g1>)
-endif()
 # The one-work-item batched LU and Cholesky kernels spend their time in column loops with run-time
 # trip counts, which GCC's -O2 cost model leaves scalar.
 file(GLOB QORV_VECTORIZED_KERNELS CONFIGURE_DEPENDS
