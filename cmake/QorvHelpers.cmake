@@ -9,12 +9,37 @@ function(qorv_add_subdirectories)
   endforeach()
 endfunction()
 
+# Precompiled headers. Nearly all of the parse of a library, test or bench source is the standard library,
+# <sycl/sycl.hpp> and the test or bench framework: the library parses them once (cmake/QorvLibrary.cmake),
+# every test once (qorv_test_pch, tests/CMakeLists.txt), every bench once (qorv_bench_pch). Only headers
+# from outside the library go in, so that each library header still has to include what it uses; and
+# tests/public_interface compiles every public header on its own without them.
+set(QORV_PCH_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cmath> <complex> <cstddef> <cstdint> <cstdlib> <cstring>
+  <functional> <limits> <memory> <mutex> <numeric> <random> <stdexcept> <string> <thread> <tuple>
+  <type_traits> <utility> <vector> <sycl/sycl.hpp>)
+
+# qorv_pch_holder(<name> HEADERS ... LIBS ...)
+# An executable, never built on its own, whose precompiled header other executables reuse
+# (target_precompile_headers(REUSE_FROM)): an executable so that its code model flags are theirs.
+function(qorv_pch_holder name)
+  cmake_parse_arguments(H "" "" "HEADERS;LIBS" ${ARGN})
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
+  add_executable(${name} EXCLUDE_FROM_ALL ${source})
+  target_link_libraries(${name} PRIVATE ${H_LIBS})
+  target_precompile_headers(${name} PRIVATE ${H_HEADERS})
+endfunction()
+
 # qorv_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [TIMEOUT s])
 # One GoogleTest executable registered as one CTest test.
 function(qorv_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  if(TARGET qorv_test_pch)
+    target_precompile_headers(${name} REUSE_FROM qorv_test_pch)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
@@ -33,4 +58,7 @@ function(qorv_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  if(TARGET qorv_bench_pch)
+    target_precompile_headers(${name} REUSE_FROM qorv_bench_pch)
+  endif()
 endfunction()

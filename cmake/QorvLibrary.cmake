@@ -42,6 +42,8 @@ foreach(src ${QORV_LIBRARY_SOURCES})
   string(REPLACE "/" "_" group "${dir}_${stem}")
   set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${group})
 endforeach()
+# The standard library and the SYCL headers, parsed once for every group (cmake/QorvHelpers.cmake).
+target_precompile_headers(qorv_sycl_lapack PRIVATE ${QORV_PCH_HEADERS} <qorv_sycl_blas.hpp>)
 # The one-work-item batched LU and Cholesky kernels spend their time in column loops with run-time
 # trip counts, which GCC's -O2 cost model leaves scalar.
 file(GLOB QORV_VECTORIZED_KERNELS CONFIGURE_DEPENDS
