@@ -1,7 +1,9 @@
 // The forwarded host LAPACK routines against the system's 32-bit reference LAPACK in the same process:
 // every routine family over the four types, shapes with sizes 0 and 1 and padded leading dimensions, and
 // its options; then workspace queries and illegal arguments.
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <limits>
 
 #include "host_bindings.hpp"
@@ -140,13 +142,14 @@ TYPED_TEST(HostLapack, SubnormalPivotsScaleAsLapackDoes) {
 // stay finite, divided as LAPACK divides: in the first column, and after 260 steps, from a column whose rows
 // above the diagonal are zero (the elimination leaves it as it is). Each subnormal column decreases from its
 // diagonal down, so its pivot is its diagonal in both factorizations.
-TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
-  using T = TypeParam;
+// getrf of each shape with a pivot below the safe minimum in the first column, one after 260 steps, two zero
+// columns or none: the factors and the first zero pivot as the reference's, every factor finite.
+template <typename T>
+void check_lu_with_extreme_pivots(std::initializer_list<shape> shapes) {
   using R = real_t<T>;
-  const int previous = qorv_core_test_whole_machine(1), previous_cap = qorv_serv_thread_cap(2);
   const R tiny = static_cast<R>(sizeof(R) == sizeof(double) ? 1e-310 : 1e-40);
   enum class kind { plain, zero_columns, subnormal_first, subnormal_later };
-  for (const shape s : {shape{420, 400, 3}, shape{400, 420, 0}}) {
+  for (const shape s : shapes) {
     for (const kind k : {kind::plain, kind::zero_columns, kind::subnormal_first, kind::subnormal_later}) {
       auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 17);
       add_diagonal(a0, std::min(s.m, s.n), s.ld(), 100.0);
@@ -155,9 +158,9 @@ TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
         for (int64_t i = 0; i < s.m; ++i) a0[i + j * s.ld()] = T(0);
         for (int64_t i = j; i < s.m; ++i, value *= ratio) a0[i + j * s.ld()] = T(value);
       };
-      if (k == kind::zero_columns) set_column(37, 0, 1), set_column(300, 0, 1);
+      if (k == kind::zero_columns) set_column(37, 0, 1), set_column(std::min<int64_t>(300, std::min(s.m, s.n) - 20), 0, 1);
       if (k == kind::subnormal_first) set_column(0, tiny, R(0.5));
-      if (k == kind::subnormal_later) set_column(260, tiny, R(0.5));
+      if (k == kind::subnormal_later) set_column(std::min<int64_t>(260, std::min(s.m, s.n) - 10), tiny, R(0.5));
       const std::string what = "getrf " + s.name() + " case " + std::to_string(static_cast<int>(k));
       expect_same_as_reference<T>(what, [&](auto lib) {
         const outcome o = getrf_outcome<decltype(lib)>(a0, s);
@@ -168,8 +171,28 @@ TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
       });
     }
   }
+}
+
+TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
+  const int previous = qorv_core_test_whole_machine(1), previous_cap = qorv_serv_thread_cap(2);
+  check_lu_with_extreme_pivots<TypeParam>({shape{420, 400, 3}, shape{400, 420, 0}});
   qorv_serv_thread_cap(previous_cap);
   qorv_core_test_whole_machine(previous);
+}
+
+// Medium matrices factored while another thread factors its own: the host library's one-thread getrf on a saved
+// copy, with the same return to the own LU for a pivot below the safe minimum.
+TYPED_TEST(HostLapack, MediumLuBesideAnotherFactorization) {
+  using T = TypeParam;
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    const shape s{200, 200, 0};
+    const auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 5);
+    while (!done.load()) getrf_outcome<ours>(a0, s);
+  });
+  check_lu_with_extreme_pivots<T>({shape{300, 280, 3}, shape{280, 300, 0}});
+  done = true;
+  other.join();
 }
 
 // Shapes the core factors without the host library (real: up to 64 rows and columns, in register tiles; complex:

@@ -6,11 +6,13 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "arguments.hpp"
 #include "call_threads.hpp"
@@ -86,23 +88,54 @@ constexpr double team_lu_work = team_work;
 // threaded getrf: each panel twice as fast, the whole factorization more than twice as slow.
 constexpr QORV_INT team_lu_min_width = 256;
 
-// getrf by the host library's threaded copy, when the matrix is large and the call gets several cores; false,
-// with the matrix untouched, otherwise. That library divides below a pivot by multiplying with the reciprocal
-// even for a pivot below the safe minimum, whose reciprocal overflows (infinite factors, info 0). A pivot stays
-// on U's diagonal, so the diagonal tells afterwards whether any pivot was below the safe minimum: none, and
-// the factors are those of LAPACK's algorithm up to rounding; some, and the matrix is restored from a copy
-// taken before and factored by the core's own LU. No test of the input alone could stand in for the copy:
-// cancellation can bring a pivot of ordinary data down to a subnormal. The first zero on the diagonal is
-// LAPACK's info.
+// Whether a nonzero pivot on U's diagonal (the first k entries of a) lies below the safe minimum; info gets the
+// first zero pivot (LAPACK's info) when none does.
 template <typename T>
-bool team_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info) {
-  using F = void (*)(const QORV_INT*, const QORV_INT*, T*, const QORV_INT*, QORV_INT*, QORV_INT*);
-  static const F team = team_function_or_null<F>((std::string(host<T>::letter) + "getrf_").c_str());
-  const double work = double(m) * double(n) * double(std::min(m, n));
-  if (team == nullptr || work < team_lu_work || std::min(m, n) <= team_lu_min_width) return false;
+bool pivot_below_safe_minimum(QORV_INT k, const T* a, QORV_INT lda, QORV_INT* info) {
   using A = arithmetic_t<T>;
   using R = typename host<T>::real;
-  const QORV_INT k = std::min(m, n);
+  *info = 0;
+  const A* x = arithmetic(a);
+  for (QORV_INT j = 0; j < k; ++j) {
+    const A pivot = x[j + j * lda];
+    if (pivot == A(0)) {
+      if (*info == 0) *info = j + 1;
+    } else if (std::abs(pivot) < std::numeric_limits<R>::min()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// getrf by a host-library routine `library` on the matrix, kept in `saved` first (threads: for the copies). That
+// library divides below a pivot by multiplying with the reciprocal even for a pivot below the safe minimum, whose
+// reciprocal overflows (infinite factors, info 0). A pivot stays on U's diagonal, so the diagonal tells afterwards
+// whether any pivot was below the safe minimum: none, and the factors are those of LAPACK's algorithm up to
+// rounding; some, and the matrix is restored from the copy and true is returned, for the core's own LU to factor.
+// No test of the input alone could stand in for the copy: cancellation can bring a pivot of ordinary data down
+// to a subnormal. The first zero on the diagonal is LAPACK's info.
+template <typename T, typename F>
+bool library_getrf_needs_redo(F library, QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info,
+                              T* saved, int threads) {
+  copy_matrix(m, n, a, lda, saved, m, threads);
+  QORV_INT status = 0;
+  library(&m, &n, a, &lda, ipiv, &status);
+  const bool redo = pivot_below_safe_minimum(std::min(m, n), a, lda, info);
+  if (redo) copy_matrix(m, n, saved, m, a, lda, threads);
+  return redo;
+}
+
+template <typename T>
+using getrf_routine = void (*)(const QORV_INT*, const QORV_INT*, T*, const QORV_INT*, QORV_INT*, QORV_INT*);
+
+// getrf by the host library's threaded copy, when the matrix is large and the call gets several cores; false,
+// with the matrix untouched, otherwise.
+template <typename T>
+bool team_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info) {
+  static const auto team =
+      team_function_or_null<getrf_routine<T>>((std::string(host<T>::letter) + "getrf_").c_str());
+  const double work = double(m) * double(n) * double(std::min(m, n));
+  if (team == nullptr || work < team_lu_work || std::min(m, n) <= team_lu_min_width) return false;
   bool below_safe_minimum = false;
   {
     const core_lease lease(work, true);
@@ -110,25 +143,33 @@ bool team_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV
     saved_matrix& room = the_saved_matrix();
     T* const saved = static_cast<T*>(room.room(sizeof(T) * std::size_t(m) * std::size_t(n)));
     if (saved == nullptr) return false;
-    const int threads = lease.cores();
-    copy_matrix(m, n, a, lda, saved, m, threads);
-    QORV_INT status = 0;
-    team(&m, &n, a, &lda, ipiv, &status);
-    *info = 0;
-    const A* x = arithmetic(a);
-    for (QORV_INT j = 0; j < k; ++j) {
-      const A pivot = x[j + j * lda];
-      if (pivot == A(0)) {
-        if (*info == 0) *info = j + 1;
-      } else if (std::abs(pivot) < std::numeric_limits<R>::min()) {
-        below_safe_minimum = true;
-        break;
-      }
-    }
-    if (below_safe_minimum) copy_matrix(m, n, saved, m, a, lda, threads);
+    below_safe_minimum = library_getrf_needs_redo(team, m, n, a, lda, ipiv, info, saved, lease.cores());
     room.done();
   }
   // The own LU's large calls take the machine again once the lease above is given back.
+  if (below_safe_minimum) *info = factor_lu(m, n, a, lda, ipiv);
+  return true;
+}
+
+// Medium matrices factored while other getrf calls are in flight (host threads each factoring their own matrix).
+// The own LU makes many small host-library calls, and each takes the host library's buffer-allocator lock, so
+// concurrent callers serialize there; the host library's one-thread getrf takes that lock once per call. A call
+// alone keeps the own LU, which is the faster of the two then (and the core's below the order-64 written-out LU).
+constexpr QORV_INT shared_lu_min_order = 64;
+constexpr QORV_INT shared_lu_max_order = 512;
+std::atomic<int> getrf_in_flight{0};
+
+template <typename T>
+bool concurrent_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info, bool others) {
+  if (!others || std::min(m, n) <= shared_lu_min_order || std::max(m, n) > shared_lu_max_order) return false;
+  static const auto single = host_routine<T, getrf_routine<T>>("getrf");
+  thread_local std::vector<T> saved;
+  saved.resize(std::size_t(m) * std::size_t(n));
+  bool below_safe_minimum;
+  {
+    const core_lease lease(0, false);
+    below_safe_minimum = library_getrf_needs_redo(single, m, n, a, lda, ipiv, info, saved.data(), 1);
+  }
   if (below_safe_minimum) *info = factor_lu(m, n, a, lda, ipiv);
   return true;
 }
@@ -137,7 +178,12 @@ template <typename T>
 void getrf(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_INT* lda, QORV_INT* ipiv, QORV_INT* info) {
   *info = first_below(*m, 0, 1, *n, 0, 2, *lda, std::max<QORV_INT>(1, *m), 4);
   if (*info != 0 || *m == 0 || *n == 0) return;
-  if (!team_getrf(*m, *n, a, *lda, ipiv, info)) *info = factor_lu(*m, *n, a, *lda, ipiv);
+  struct in_flight {
+    const bool others = getrf_in_flight.fetch_add(1, std::memory_order_relaxed) > 0;
+    ~in_flight() { getrf_in_flight.fetch_sub(1, std::memory_order_relaxed); }
+  } call;
+  if (!concurrent_getrf(*m, *n, a, *lda, ipiv, info, call.others) && !team_getrf(*m, *n, a, *lda, ipiv, info))
+    *info = factor_lu(*m, *n, a, *lda, ipiv);
 }
 
 template <typename T>
