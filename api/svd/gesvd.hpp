@@ -133,8 +133,8 @@ void gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, I m, I n, sycl::buffer
                                info.view, info.at, nullptr, 0);
     }
   };
-  buffer_call(queue, std::tie(a, s, u, vt), "gesvd", scratchpad, scratchpad_size, slot, 1, false, dispatch, "jobu", jobu,
-              "jobvt", jobvt, "m", m, "n", n, "lda", lda, "ldu", ldu, "ldvt", ldvt);
+  buffer_call(queue, std::tie(a, s, u, vt), "gesvd", scratchpad, scratchpad_size, slot, 1, false, dispatch, "jobu",
+              jobu, "jobvt", jobvt, "m", m, "n", n, "lda", lda, "ldu", ldu, "ldvt", ldvt);
 }
 
 }  // namespace svd_front

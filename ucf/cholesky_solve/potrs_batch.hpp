@@ -58,8 +58,7 @@ inline void check_strided(const char* name, bool query, const operands_present* 
 template <typename T>
 std::int64_t potrs_batch_scratchpad_size QORV_POTRS_BATCH_SCRATCHPAD_PARAMS {
   check_in_mode(mode, "potrs_batch_scratchpad_size", "potrs_batch", [&](const char* name, bool query) {
-    detail::check_strided(name, query, nullptr, n, nrhs, lda, stride_a,
-                          ldb, stride_b, batch_size);
+    detail::check_strided(name, query, nullptr, n, nrhs, lda, stride_a, ldb, stride_b, batch_size);
   });
   return potrs_scratchpad_size<T>(queue, upper_lower, n, nrhs, lda, ldb, param_check::query);
 }
@@ -143,8 +142,7 @@ std::int64_t groups_required(sycl::queue& queue, host_uplos uplos, host_sizes n,
 template <typename T>
 std::int64_t potrs_batch_scratchpad_size QORV_POTRS_BATCH_GROUP_SCRATCHPAD_PARAMS {
   check_in_mode(mode, "potrs_batch_scratchpad_size", "potrs_batch", [&](const char* name, bool query) {
-    detail::check_groups(name, query, uplos, n, nrhs, nullptr, lda,
-                         ldb, group_count, group_sizes);
+    detail::check_groups(name, query, uplos, n, nrhs, nullptr, lda, ldb, group_count, group_sizes);
   });
   if (group_count < 1) return 0;
   return detail::groups_required<T>(queue, uplos, n, nrhs, lda, ldb, group_count);

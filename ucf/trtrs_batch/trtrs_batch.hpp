@@ -70,8 +70,7 @@ std::int64_t trtrs_batch_scratchpad_size(sycl::queue& queue, uplo ul, transpose 
                                          std::int64_t nrhs, std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
                                          std::int64_t stride_b, std::int64_t batch_size, param_check mode) {
   check_in_mode(mode, "trtrs_batch_scratchpad_size", "trtrs_batch", [&](const char* name, bool query) {
-    detail::trtrs_check_strided(name, query, nullptr, n, nrhs, lda,
-                                stride_a, ldb, stride_b, batch_size);
+    detail::trtrs_check_strided(name, query, nullptr, n, nrhs, lda, stride_a, ldb, stride_b, batch_size);
   });
   return trtrs_scratchpad_size<T>(queue, ul, tr, dg, n, nrhs, lda, ldb);
 }
