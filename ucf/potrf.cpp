@@ -17,13 +17,11 @@ namespace ucf {
 // One element of T in every mode; only the checks and the names they report differ.
 template <typename T>
 std::int64_t potrf_scratchpad_size QORV_POTRF_SCRATCHPAD_PARAMS {
-  if (mode == param_check::query || mode == param_check::routine) {
-    const bool query = mode == param_check::query;
-    const std::string name = query ? "potrf_scratchpad_size" : "potrf";
+  check_in_mode(mode, "potrf_scratchpad_size", "potrf", [&](const char* name, bool query) {
     if (static_cast<std::uint8_t>(uplo) >= 2) utility::throw_invalid_argument(name, 2, "uplo");
     if (n < 0) utility::throw_invalid_argument(name, 3, "n");
     if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, query ? 4 : 5, "lda");
-  }
+  });
   return internal::potrf_plan<T>::scratchpad_size();
 }
 

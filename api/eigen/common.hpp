@@ -174,4 +174,37 @@ buffer_pieces<T> buffer_scratchpad(const char* function, sycl::buffer<T, 1>& scr
   return {work, rwork, at.rwork * static_cast<std::int64_t>(sizeof(T) / sizeof(R)), iwork, ifail, info};
 }
 
+// A USM call once its operands are checked: its memory (usm_memory, the scratchpad at `position`),
+// then inside the verbose frame `run(mem)`, the dispatcher's event, with the info value reported as
+// report_info does (`waits`); the pinned block is kept until the call's event has completed.
+template <typename T, typename Run, typename... Pairs>
+sycl::event usm_call(sycl::queue& queue, const std::vector<sycl::event>& deps, const char* function, T* scratchpad,
+                     std::int64_t scratchpad_size, std::int64_t position, const scratch_layout& at,
+                     std::int64_t host_len, bool waits, Run run, const Pairs&... pairs) {
+  usm_memory<T> mem(queue, function, scratchpad, scratchpad_size, position, at, host_len);
+  const sycl::event e = timed_usm<T>(
+      queue, deps, function,
+      [&] { return report_info(queue, function, static_cast<const std::int64_t*>(mem.info), run(mem), waits); },
+      pairs...);
+  mem.host.release_after(e);
+  return e;
+}
+
+// A buffer call once its operands are checked: the scratchpad pieces (buffer_scratchpad, at
+// `position`), then inside the verbose frame `run(pieces)` with the info value reported as
+// report_info does (`waits`).
+template <typename T, typename... Buffers, typename Run, typename... Pairs>
+void buffer_call(sycl::queue& queue, std::tuple<Buffers&...> operands, const char* function,
+                 sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size, std::int64_t position,
+                 const scratch_layout& at, bool waits, Run run, const Pairs&... pairs) {
+  buffer_pieces<T> p = buffer_scratchpad(function, scratchpad, scratchpad_size, position, at);
+  timed_buffer<T>(
+      queue, operands, function,
+      [&] {
+        run(p);
+        report_info(queue, function, p.info, waits);
+      },
+      pairs...);
+}
+
 }  // namespace tavrin::qorv::lapack::internal::eigen

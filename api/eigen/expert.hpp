@@ -66,25 +66,19 @@ sycl::event expert_usm(sycl::queue& queue, compz jobz, rangev range, uplo upper_
   }
   const standard_road road = expert_usm_road<T>(queue, cpu, x);
   const std::int64_t lwork = road.sizes.lwork, host_len = road.host_len;
-  const scratch_layout at = expert_scratch<T>(lwork, n);
-  usm_memory<T> mem(queue, function, scratchpad, scratchpad_size, 17, at, host_len);
-  sycl::event e = timed_usm<T>(
-      queue, deps, function,
-      [&] {
-        sycl::event done;
+  return usm_call(
+      queue, deps, function, scratchpad, scratchpad_size, 17, expert_scratch<T>(lwork, n), host_len, true,
+      [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
-          done = usm::heevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
+          return usm::heevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
                                      scratchpad, lwork, mem.rwork, mem.iwork, mem.ifail, mem.info, mem.host.get(),
                                      host_len, deps);
         else
-          done = usm::syevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
+          return usm::syevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
                                      scratchpad, lwork, mem.iwork, mem.ifail, mem.info, mem.host.get(), host_len, deps);
-        return report_info(queue, function, static_cast<const I*>(mem.info), done, true);
       },
       "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "vl", vl, "vu", vu, "il", il, "iu", iu,
       "abstol", abstol, "ldz", ldz);
-  mem.host.release_after(e);
-  return e;
 }
 
 template <typename T>
@@ -99,11 +93,9 @@ void expert_buffer(sycl::queue& queue, compz jobz, rangev range, uplo upper_lowe
   const expert_args<R> x{to_char(jobz), to_char(range), to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz};
   expert_check(function, x, a, m, w, z);
   const I lwork = expert_query<T>(x);
-  const scratch_layout at = expert_scratch<T>(lwork, n);
-  buffer_pieces<T> p = buffer_scratchpad(function, scratchpad, scratchpad_size, 17, at);
-  timed_buffer<T>(
-      queue, std::tie(a, m, w, z), function,
-      [&] {
+  buffer_call(
+      queue, std::tie(a, m, w, z), function, scratchpad, scratchpad_size, 17, expert_scratch<T>(lwork, n), true,
+      [&](buffer_pieces<T>& p) {
         if constexpr (is_complex_v<T>)
           buf::heevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, 0, lda, vl, vu, il, iu, abstol, m, 0, w, 0, z, 0,
                               ldz, p.work, 0, lwork, p.rwork, p.rwork_at, p.iwork.view, p.iwork.at, p.ifail.view,
@@ -112,7 +104,6 @@ void expert_buffer(sycl::queue& queue, compz jobz, rangev range, uplo upper_lowe
           buf::syevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, 0, lda, vl, vu, il, iu, abstol, m, 0, w, 0, z, 0,
                               ldz, p.work, 0, lwork, p.iwork.view, p.iwork.at, p.ifail.view, p.ifail.at, p.info.view,
                               p.info.at, nullptr, 0);
-        report_info(queue, function, p.info, true);
       },
       "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "vl", vl, "vu", vu, "il", il, "iu", iu,
       "abstol", abstol, "ldz", ldz);

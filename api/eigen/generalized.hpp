@@ -139,24 +139,18 @@ sycl::event dc_usm(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo up
     check_host_extent<T>(function, ldb, n);
   }
   const generalized_road road = dc_road<T>(queue, true, itype, jobz, uplo, n, lda, ldb);
-  const scratch_layout at = standard_scratch<T>(road.sizes);
-  usm_memory<T> mem(queue, function, scratchpad, scratchpad_size, 11, at, road.host_len);
   const I lwork = road.sizes.lwork, lrwork = road.sizes.lrwork, liwork = road.sizes.liwork;
-  sycl::event e = timed_usm<T>(
-      queue, deps, function,
-      [&] {
-        sycl::event done;
+  return usm_call(
+      queue, deps, function, scratchpad, scratchpad_size, 11, standard_scratch<T>(road.sizes), road.host_len, true,
+      [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
-          done = usm::hegvd<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, scratchpad, lwork, mem.rwork,
+          return usm::hegvd<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, scratchpad, lwork, mem.rwork,
                                      lrwork, mem.iwork, liwork, mem.info, mem.host.get(), road.host_len, deps);
         else
-          done = usm::sygvd<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, scratchpad, lwork, mem.iwork,
+          return usm::sygvd<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, scratchpad, lwork, mem.iwork,
                                      liwork, mem.info, mem.host.get(), road.host_len, deps);
-        return report_info(queue, function, static_cast<const I*>(mem.info), done, true);
       },
       "itype", itype, "jobz", jobz_opt, "uplo", uplo_opt, "n", n, "lda", lda, "ldb", ldb);
-  mem.host.release_after(e);
-  return e;
 }
 
 template <typename T>
@@ -169,11 +163,9 @@ void dc_buffer(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo uplo_o
   const char jobz = to_char(jobz_opt), uplo = to_char(uplo_opt);
   dc_check(function, itype, jobz, uplo, n, a, lda, b, ldb, w);
   const standard_sizes s = dc_road<T>(queue, false, itype, jobz, uplo, n, lda, ldb).sizes;
-  const scratch_layout at = standard_scratch<T>(s);
-  buffer_pieces<T> p = buffer_scratchpad(function, scratchpad, scratchpad_size, 11, at);
-  timed_buffer<T>(
-      queue, std::tie(a, b, w), function,
-      [&] {
+  buffer_call(
+      queue, std::tie(a, b, w), function, scratchpad, scratchpad_size, 11, standard_scratch<T>(s), true,
+      [&](buffer_pieces<T>& p) {
         if constexpr (is_complex_v<T>)
           buf::hegvd<T, I, R>(queue, itype, jobz, uplo, n, a, 0, lda, b, 0, ldb, w, 0, p.work, 0, s.lwork, p.rwork,
                               p.rwork_at, s.lrwork, p.iwork.view, p.iwork.at, s.liwork, p.info.view, p.info.at, nullptr,
@@ -181,7 +173,6 @@ void dc_buffer(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo uplo_o
         else
           buf::sygvd<T, I, R>(queue, itype, jobz, uplo, n, a, 0, lda, b, 0, ldb, w, 0, p.work, 0, s.lwork, p.iwork.view,
                               p.iwork.at, s.liwork, p.info.view, p.info.at, nullptr, 0);
-        report_info(queue, function, p.info, true);
       },
       "itype", itype, "jobz", jobz_opt, "uplo", uplo_opt, "n", n, "lda", lda, "ldb", ldb);
 }
@@ -212,26 +203,20 @@ sycl::event expert_generalized_usm(sycl::queue& queue, std::int64_t itype, compz
   }
   const generalized_road road = expert_road<T>(queue, true, itype, x, ldb);
   const I lwork = road.sizes.lwork;
-  const scratch_layout at = expert_scratch<T>(lwork, n);
-  usm_memory<T> mem(queue, function, scratchpad, scratchpad_size, 20, at, road.host_len);
-  sycl::event e = timed_usm<T>(
-      queue, deps, function,
-      [&] {
-        sycl::event done;
+  return usm_call(
+      queue, deps, function, scratchpad, scratchpad_size, 20, expert_scratch<T>(lwork, n), road.host_len, true,
+      [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
-          done = usm::hegvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol,
+          return usm::hegvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol,
                                      m, w, z, ldz, scratchpad, lwork, mem.rwork, mem.iwork, mem.ifail, mem.info,
                                      mem.host.get(), road.host_len, deps);
         else
-          done = usm::sygvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol,
+          return usm::sygvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol,
                                      m, w, z, ldz, scratchpad, lwork, mem.iwork, mem.ifail, mem.info, mem.host.get(),
                                      road.host_len, deps);
-        return report_info(queue, function, static_cast<const I*>(mem.info), done, true);
       },
       "itype", itype, "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "ldb", ldb, "vl", vl,
       "vu", vu, "il", il, "iu", iu, "abstol", abstol, "ldz", ldz);
-  mem.host.release_after(e);
-  return e;
 }
 
 template <typename T>
@@ -247,11 +232,9 @@ void expert_generalized_buffer(sycl::queue& queue, std::int64_t itype, compz job
   const expert_args<R> x{to_char(jobz), to_char(range), to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz};
   expert_generalized_check(function, itype, x, a, b, ldb, m, w, z);
   const I lwork = expert_road<T>(queue, false, itype, x, ldb).sizes.lwork;
-  const scratch_layout at = expert_scratch<T>(lwork, n);
-  buffer_pieces<T> p = buffer_scratchpad(function, scratchpad, scratchpad_size, 20, at);
-  timed_buffer<T>(
-      queue, std::tie(a, b, m, w, z), function,
-      [&] {
+  buffer_call(
+      queue, std::tie(a, b, m, w, z), function, scratchpad, scratchpad_size, 20, expert_scratch<T>(lwork, n), true,
+      [&](buffer_pieces<T>& p) {
         if constexpr (is_complex_v<T>)
           buf::hegvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, 0, lda, b, 0, ldb, vl, vu, il, iu, abstol, m,
                               0, w, 0, z, 0, ldz, p.work, 0, lwork, p.rwork, p.rwork_at, p.iwork.view, p.iwork.at,
@@ -260,7 +243,6 @@ void expert_generalized_buffer(sycl::queue& queue, std::int64_t itype, compz job
           buf::sygvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, 0, lda, b, 0, ldb, vl, vu, il, iu, abstol, m,
                               0, w, 0, z, 0, ldz, p.work, 0, lwork, p.iwork.view, p.iwork.at, p.ifail.view, p.ifail.at,
                               p.info.view, p.info.at, nullptr, 0);
-        report_info(queue, function, p.info, true);
       },
       "itype", itype, "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "ldb", ldb, "vl", vl, "vu",
       vu, "il", il, "iu", iu, "abstol", abstol, "ldz", ldz);

@@ -56,30 +56,26 @@ sycl::event standard_usm(sycl::queue& queue, bool divide_and_conquer, J jobz_opt
   const bool cpu = queue.get_device().is_cpu();
   if (!cpu) check_host_extent<T>(function, lda, n);
   const standard_road road = standard_usm_road<T>(queue, cpu, divide_and_conquer, jobz, uplo, n, lda);
-  const scratch_layout at = standard_scratch<T>(road.sizes);
-  usm_memory<T> mem(queue, function, scratchpad, scratchpad_size, 8, at, road.host_len);
   const I lwork = road.sizes.lwork, lrwork = road.sizes.lrwork, liwork = road.sizes.liwork;
-  sycl::event e = timed_usm<T>(
-      queue, deps, function,
-      [&] {
-        sycl::event done;
+  return usm_call(
+      queue, deps, function, scratchpad, scratchpad_size, 8, standard_scratch<T>(road.sizes), road.host_len,
+      divide_and_conquer || !cpu,
+      [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>) {
-          done = divide_and_conquer
+          return divide_and_conquer
                      ? usm::heevd<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.rwork, lrwork,
                                            mem.iwork, liwork, mem.info, mem.host.get(), road.host_len, deps)
                      : usm::heev<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.rwork, mem.info,
                                           mem.host.get(), road.host_len, deps);
         } else {
-          done = divide_and_conquer ? usm::syevd<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.iwork,
-                                                          liwork, mem.info, mem.host.get(), road.host_len, deps)
-                                    : usm::syev<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.info,
-                                                         mem.host.get(), road.host_len, deps);
+          return divide_and_conquer
+                     ? usm::syevd<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.iwork, liwork,
+                                           mem.info, mem.host.get(), road.host_len, deps)
+                     : usm::syev<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.info, mem.host.get(),
+                                          road.host_len, deps);
         }
-        return report_info(queue, function, static_cast<const I*>(mem.info), done, divide_and_conquer || !cpu);
       },
       "jobz", jobz_opt, "uplo", uplo_opt, "n", n, "lda", lda);
-  mem.host.release_after(e);
-  return e;
 }
 
 // One buffer call: the host task runs on host accessors on every device; the divide-and-conquer
@@ -94,11 +90,9 @@ void standard_buffer(sycl::queue& queue, bool divide_and_conquer, J jobz_opt, up
   const char jobz = to_char(jobz_opt), uplo = to_char(uplo_opt);
   standard_check(function, jobz, uplo, n, a, lda, w);
   const standard_sizes s = standard_query<T>(divide_and_conquer, jobz, uplo, n, lda);
-  const scratch_layout at = standard_scratch<T>(s);
-  buffer_pieces<T> p = buffer_scratchpad(function, scratchpad, scratchpad_size, 8, at);
-  timed_buffer<T>(
-      queue, std::tie(a, w), function,
-      [&] {
+  buffer_call(
+      queue, std::tie(a, w), function, scratchpad, scratchpad_size, 8, standard_scratch<T>(s), divide_and_conquer,
+      [&](buffer_pieces<T>& p) {
         if constexpr (is_complex_v<T>) {
           if (divide_and_conquer)
             buf::heevd<T, I, R>(queue, jobz, uplo, n, a, 0, lda, w, 0, p.work, 0, s.lwork, p.rwork, p.rwork_at,
@@ -114,7 +108,6 @@ void standard_buffer(sycl::queue& queue, bool divide_and_conquer, J jobz_opt, up
             buf::syev<T, I, R>(queue, jobz, uplo, n, a, 0, lda, w, 0, p.work, 0, s.lwork, p.info.view, p.info.at,
                                nullptr, 0);
         }
-        report_info(queue, function, p.info, divide_and_conquer);
       },
       "jobz", jobz_opt, "uplo", uplo_opt, "n", n, "lda", lda);
 }

@@ -65,25 +65,22 @@ sycl::event tridiagonal_usm(sycl::queue& queue, uplo upper_lower, std::int64_t n
   const bool cpu = queue.get_device().is_cpu();
   if (!cpu) check_host_extent<T>(function, lda, n);
   const I lwork = tridiagonal_query<T>(uplo, n, lda);
-  const scratch_layout at = work_and_info<T>(lwork);
-  need(function, static_cast<const T*>(scratchpad), 1, 9, "scratchpad");
-  if (scratchpad_size < at.size) error_sycl(function, -9, 0);
   // n = 0 on a device that is not a CPU needs no host copy (the dispatcher only sets info).
   const I host_len = cpu || n == 0 ? 0 : tridiagonal_host_copy_layout<T, R>(n, lda, lwork).size;
-  pinned_block<T> host_ws(queue, host_size_or_refuse<T>(function, host_len), function);
-  I* info = reinterpret_cast<I*>(scratchpad + at.info);
+  // There is no positive info to report: the memory alone, without usm_call's report.
+  usm_memory<T> mem(queue, function, scratchpad, scratchpad_size, 9, work_and_info<T>(lwork), host_len);
   sycl::event e_done = timed_usm<T>(
       queue, deps, function,
       [&] {
         if constexpr (is_complex_v<T>)
-          return usm::hetrd<T, I, R>(queue, uplo, n, a, lda, d, e, tau, scratchpad, lwork, info, host_ws.get(),
+          return usm::hetrd<T, I, R>(queue, uplo, n, a, lda, d, e, tau, scratchpad, lwork, mem.info, mem.host.get(),
                                      host_len, deps);
         else
-          return usm::sytrd<T, I, R>(queue, uplo, n, a, lda, d, e, tau, scratchpad, lwork, info, host_ws.get(),
+          return usm::sytrd<T, I, R>(queue, uplo, n, a, lda, d, e, tau, scratchpad, lwork, mem.info, mem.host.get(),
                                      host_len, deps);
       },
       "uplo", upper_lower, "n", n, "lda", lda);
-  host_ws.release_after(e_done);
+  mem.host.release_after(e_done);
   return e_done;
 }
 
@@ -97,19 +94,15 @@ void tridiagonal_buffer(sycl::queue& queue, uplo upper_lower, std::int64_t n, sy
   const char uplo = to_char(upper_lower);
   tridiagonal_check(function, uplo, n, a, lda, d, e, tau);
   const I lwork = tridiagonal_query<T>(uplo, n, lda);
-  const scratch_layout at = work_and_info<T>(lwork);
-  need(function, scratchpad, scratchpad_size, 9, "scratchpad");
-  if (scratchpad_size < at.size) error_sycl(function, -9, 0);
-  sycl::buffer<T, 1> work = view_as<T>(scratchpad, scratchpad_size);
-  buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, at.info);
+  buffer_pieces<T> p = buffer_scratchpad(function, scratchpad, scratchpad_size, 9, work_and_info<T>(lwork));
   timed_buffer<T>(
       queue, std::tie(a, d, e, tau), function,
       [&] {
         if constexpr (is_complex_v<T>)
-          buf::hetrd<T, I, R>(queue, uplo, n, a, 0, lda, d, 0, e, 0, tau, 0, work, 0, lwork, info.view, info.at,
+          buf::hetrd<T, I, R>(queue, uplo, n, a, 0, lda, d, 0, e, 0, tau, 0, p.work, 0, lwork, p.info.view, p.info.at,
                               nullptr, 0);
         else
-          buf::sytrd<T, I, R>(queue, uplo, n, a, 0, lda, d, 0, e, 0, tau, 0, work, 0, lwork, info.view, info.at,
+          buf::sytrd<T, I, R>(queue, uplo, n, a, 0, lda, d, 0, e, 0, tau, 0, p.work, 0, lwork, p.info.view, p.info.at,
                               nullptr, 0);
       },
       "uplo", upper_lower, "n", n, "lda", lda);
@@ -150,23 +143,14 @@ sycl::event steqr_usm(sycl::queue& queue, compz compz_opt, std::int64_t n, real_
   steqr_check(compz, n, static_cast<const R*>(d), static_cast<const R*>(e), static_cast<const T*>(z), ldz);
   const bool cpu = queue.get_device().is_cpu();
   if (!cpu) check_host_extent<T>("steqr", ldz, n);
-  const scratch_layout at = steqr_scratch<T>(compz, n);
-  need("steqr", static_cast<const T*>(scratchpad), 1, 8, "scratchpad");
-  if (scratchpad_size < at.size) error_sycl("steqr", -8, 0);
   const I host_len = cpu || n == 0 ? 0 : steqr_host_copy_layout<T, R>(compz, n, ldz).size;
-  pinned_block<T> host_ws(queue, host_size_or_refuse<T>("steqr", host_len), "steqr");
-  R* work = reinterpret_cast<R*>(scratchpad);
-  I* info = reinterpret_cast<I*>(scratchpad + at.info);
-  sycl::event e_done = timed_usm<T>(
-      queue, deps, "steqr",
-      [&] {
-        const sycl::event done =
-            usm::steqr<T, I, R>(queue, compz, n, d, e, z, ldz, work, info, host_ws.get(), host_len, deps);
-        return report_info(queue, "steqr", static_cast<const I*>(info), done, !cpu);
+  return usm_call(
+      queue, deps, "steqr", scratchpad, scratchpad_size, 8, steqr_scratch<T>(compz, n), host_len, !cpu,
+      [&](usm_memory<T>& mem) {
+        return usm::steqr<T, I, R>(queue, compz, n, d, e, z, ldz, mem.rwork, mem.info, mem.host.get(), host_len,
+                                   deps);
       },
       "compz", compz_opt, "n", n, "ldz", ldz);
-  host_ws.release_after(e_done);
-  return e_done;
 }
 
 template <typename T>
@@ -177,17 +161,11 @@ void steqr_buffer(sycl::queue& queue, compz compz_opt, std::int64_t n, sycl::buf
   using R = real_t<T>;
   const char compz = to_char(compz_opt);
   steqr_check(compz, n, d, e, z, ldz);
-  const scratch_layout at = steqr_scratch<T>(compz, n);
-  need("steqr", scratchpad, scratchpad_size, 8, "scratchpad");
-  if (scratchpad_size < at.size) error_sycl("steqr", -8, 0);
-  sycl::buffer<R, 1> work = view_as<R>(scratchpad, scratchpad_size);
-  const buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, at.info);
-  timed_buffer<T>(
-      queue, std::tie(d, e, z), "steqr",
-      [&] {
-        sycl::buffer<I, 1> infov = info.view;
-        buf::steqr<T, I, R>(queue, compz, n, d, 0, e, 0, z, 0, ldz, work, 0, infov, info.at, nullptr, 0);
-        report_info(queue, "steqr", info, false);
+  buffer_call(
+      queue, std::tie(d, e, z), "steqr", scratchpad, scratchpad_size, 8, steqr_scratch<T>(compz, n), false,
+      [&](buffer_pieces<T>& p) {
+        buf::steqr<T, I, R>(queue, compz, n, d, 0, e, 0, z, 0, ldz, p.rwork, p.rwork_at, p.info.view, p.info.at,
+                            nullptr, 0);
       },
       "compz", compz_opt, "n", n, "ldz", ldz);
 }

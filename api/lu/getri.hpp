@@ -74,18 +74,14 @@ sycl::event getri(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, co
   utility::check_pointer("getri", 6, "scratchpad", scratchpad, internal::getri_min_scratchpad<T>(lwork));
   const I host_len =
       plan.way == internal::road::host_copy ? internal::getri_host_copy_size<T>(n, lda, lwork) : 0;
-  // Allocated before anything is submitted; kept until the dispatcher's event has completed.
-  internal::pinned_block<T> host_ws(queue, host_len, "getri");
-  sycl::event e = internal::timed_usm_drained<T>(
-      queue, deps, "getri",
-      [&] {
+  return internal::pinned_call<T>(
+      queue, deps, "getri", host_len,
+      [&](T* host) {
         return internal::usm::getri<T, I, real_t<T>>(
             queue, n, a, lda, ipiv, scratchpad, lwork,
-            reinterpret_cast<I*>(scratchpad + internal::getri_info_slot<T>(lwork)), host_ws.get(), host_len, deps);
+            reinterpret_cast<I*>(scratchpad + internal::getri_info_slot<T>(lwork)), host, host_len, deps);
       },
       "n", n, "lda", lda);
-  host_ws.release_after(e);
-  return e;
 }
 
 template <typename T>

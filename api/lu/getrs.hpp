@@ -80,17 +80,13 @@ sycl::event getrs(sycl::queue& queue, transpose trans, I n, I nrhs, const T* a, 
     check_host_extent<T>("getrs", ldb, nrhs);
   }
   const I host_len = plan.small ? getrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
-  pinned_block<T> host(queue, host_len, "getrs");
-
-  sycl::event e = timed_usm_drained<T>(
-      queue, deps, "getrs",
-      [&] {
+  return pinned_call<T>(
+      queue, deps, "getrs", host_len,
+      [&](T* host) {
         return getrs<T, I, R>(queue, getrs_trans_char(trans), n, nrhs, a, lda, ipiv, b, ldb,
-                              reinterpret_cast<I*>(scratchpad), host.get(), host_len, deps);
+                              reinterpret_cast<I*>(scratchpad), host, host_len, deps);
       },
       "trans", trans, "n", n, "nrhs", nrhs, "lda", lda, "ldb", ldb);
-  host.release_after(e);
-  return e;
 }
 }  // namespace usm
 

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include <sycl/sycl.hpp>
+#include <qorv/frame.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 
 namespace tavrin::qorv::lapack::internal {
@@ -53,6 +55,18 @@ class pinned_block {
   sycl::queue& queue_;
   T* ptr_ = nullptr;
 };
+
+// A USM front's work once its operands are checked: the pinned block of `host_len` elements, allocated
+// before anything is submitted, then `run(block)` inside the verbose frame (the queue drained when it
+// throws, timed_usm_drained); the block is kept until the call's event has completed.
+template <typename T, typename Run, typename... Pairs>
+sycl::event pinned_call(sycl::queue& queue, const std::vector<sycl::event>& deps, const char* name,
+                        std::int64_t host_len, Run run, const Pairs&... pairs) {
+  pinned_block<T> host(queue, host_len, name);
+  const sycl::event e = timed_usm_drained<T>(queue, deps, name, [&] { return run(host.get()); }, pairs...);
+  host.release_after(e);
+  return e;
+}
 
 // A host copy of a rows x cols operand is out of reach when its byte count does not fit in 62 bits
 // (room left for the pivots and the info value of the layouts behind it): host_bad_alloc, before any

@@ -71,17 +71,13 @@ sycl::event trtrs(sycl::queue& queue, uplo ul, transpose tr, diag dg, I n, I nrh
   trtrs_check<T>(ul, tr, dg, n, nrhs, lda, ldb, scratchpad_size);
   trtrs_operands<T>(n, nrhs, lda, ldb, a, b, scratchpad);
   const I host_len = solve_plan(queue, n, memory::usm).small ? trtrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
-  // Allocated before anything is submitted; kept until the dispatcher's event has completed.
-  pinned_block<T> host_ws(queue, host_len, "trtrs");
-  sycl::event e = timed_usm_drained<T>(
-      queue, deps, "trtrs",
-      [&] {
+  return pinned_call<T>(
+      queue, deps, "trtrs", host_len,
+      [&](T* host) {
         return trtrs<T, I, R>(queue, trtrs_char(ul), trtrs_char(tr), trtrs_char(dg), n, nrhs, a, lda, b, ldb,
-                              reinterpret_cast<I*>(scratchpad), host_ws.get(), host_len, deps);
+                              reinterpret_cast<I*>(scratchpad), host, host_len, deps);
       },
       "uplo", ul, "trans", tr, "diag", dg, "n", n, "nrhs", nrhs, "lda", lda, "ldb", ldb);
-  host_ws.release_after(e);
-  return e;
 }
 }  // namespace usm
 

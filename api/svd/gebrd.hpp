@@ -70,17 +70,14 @@ sycl::event gebrd(sycl::queue& queue, I m, I n, T* a, I lda, real_t<T>* d, real_
   if (scratchpad_size < need || scratchpad == nullptr) blame("gebrd", 10);
   const bool cpu = queue.get_device().is_cpu();
   const gebrd_host_layout at = gebrd_host_copy_layout<T>(m, n, lda, lwork);
-  // Allocated before anything is submitted; kept until the copies back have completed.
-  pinned_block<T> host_ws(queue, cpu ? 0 : at.size, "gebrd");
-  I* info = reinterpret_cast<I*>(scratchpad + gebrd_info_slot<T>(lwork));
-  const sycl::event done = timed_usm<T>(
-      queue, deps, "gebrd",
-      [&] {
-        return usm::gebrd<T, I, R>(queue, m, n, a, lda, d, e, tauq, taup, scratchpad, lwork, info, host_ws.get(),
-                                   cpu ? 0 : at.size, deps);
+  const I host_len = cpu ? 0 : at.size;
+  return usm_call(
+      queue, deps, "gebrd", scratchpad, gebrd_info_slot<T>(lwork), host_len, at.info, 1, false,
+      [&](I* info, T* host) {
+        return usm::gebrd<T, I, R>(queue, m, n, a, lda, d, e, tauq, taup, scratchpad, lwork, info, host, host_len,
+                                   deps);
       },
       "m", m, "n", n, "lda", lda);
-  return report_usm(queue, done, host_ws, at.info, info, 1, "gebrd", false);
 }
 
 template <typename T>
@@ -91,17 +88,13 @@ void gebrd(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I lda, sycl::buf
   gebrd_check(m, n, a, lda, d, e, tauq, taup);
   const I lwork = gebrd_lwork<T>(m, n, lda);
   if (scratchpad_size < gebrd_need<T>(lwork)) blame("gebrd", 10);
-  // Two views of the same bytes: the work array as T, the info slot as 64-bit integers.
-  auto work = scratchpad.template reinterpret<T, 1>(sycl::range<1>(static_cast<std::size_t>(scratchpad_size)));
-  buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, gebrd_info_slot<T>(lwork));
-  timed_buffer<T>(
-      queue, std::tie(a, d, e, tauq, taup), "gebrd",
-      [&] {
+  buffer_call(
+      queue, std::tie(a, d, e, tauq, taup), "gebrd", scratchpad, scratchpad_size, gebrd_info_slot<T>(lwork), 1, false,
+      [&](sycl::buffer<T, 1>& work, buffer_info_slot& info) {
         buf::gebrd<T, I, R>(queue, m, n, a, 0, lda, d, 0, e, 0, tauq, 0, taup, 0, work, 0, lwork, info.view, info.at,
                             nullptr, 0);
       },
       "m", m, "n", n, "lda", lda);
-  report_buffer(queue, info.view, info.at, 1, "gebrd", false);
 }
 
 }  // namespace svd_front

@@ -97,24 +97,19 @@ sycl::event gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, I m, I n, T* a,
   if (scratchpad_size < slot + int64_elements<T>(1) || scratchpad == nullptr) blame("gesvd", 13);
   const bool cpu = queue.get_device().is_cpu();
   const gesvd_host_layout at = gesvd_host_copy_layout<T>(ju, jv, m, n, lda, ldu, ldvt, lwork);
-  // Allocated before anything is submitted; kept until the copies back have completed.
-  pinned_block<T> host_ws(queue, cpu ? 0 : at.size, "gesvd");
   const I host_len = cpu ? 0 : at.size;
-  I* info = reinterpret_cast<I*>(scratchpad + slot);
-  const sycl::event done = timed_usm<T>(
-      queue, deps, "gesvd",
-      [&] {
+  return usm_call(
+      queue, deps, "gesvd", scratchpad, slot, host_len, at.info, 1, false,
+      [&](I* info, T* host) {
         if constexpr (is_complex_v<T>) {
           return usm::gesvd_cmplx<T, I, R>(queue, ju, jv, m, n, a, lda, s, u, ldu, vt, ldvt, scratchpad, lwork,
-                                           reinterpret_cast<R*>(scratchpad + lwork), info, host_ws.get(), host_len,
-                                           deps);
+                                           reinterpret_cast<R*>(scratchpad + lwork), info, host, host_len, deps);
         } else {
           return usm::gesvd_real<T, I, R>(queue, ju, jv, m, n, a, lda, s, u, ldu, vt, ldvt, scratchpad, lwork, info,
-                                          host_ws.get(), host_len, deps);
+                                          host, host_len, deps);
         }
       },
       "jobu", jobu, "jobvt", jobvt, "m", m, "n", n, "lda", lda, "ldu", ldu, "ldvt", ldvt);
-  return report_usm(queue, done, host_ws, at.info, info, 1, "gesvd", false);
 }
 
 template <typename T>
@@ -127,11 +122,9 @@ void gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, I m, I n, sycl::buffer
   const I lwork = gesvd_lwork<T>(ju, jv, m, n, lda, ldu, ldvt);
   const I slot = gesvd_info_slot<T>(lwork, std::min(m, n));
   if (scratchpad_size < slot + int64_elements<T>(1)) blame("gesvd", 13);
-  // Views of the same bytes: the work array as T, rwork as reals, the info slot as 64-bit integers.
-  auto work = scratchpad.template reinterpret<T, 1>(sycl::range<1>(static_cast<std::size_t>(scratchpad_size)));
-  buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, slot);
-  const auto dispatch = [&] {
+  const auto dispatch = [&](sycl::buffer<T, 1>& work, buffer_info_slot& info) {
     if constexpr (is_complex_v<T>) {
+      // rwork: the same bytes as reals.
       auto rwork = scratchpad.template reinterpret<R, 1>(sycl::range<1>(static_cast<std::size_t>(scratchpad_size) * 2));
       buf::gesvd_cmplx<T, I, R>(queue, ju, jv, m, n, a, 0, lda, s, 0, u, 0, ldu, vt, 0, ldvt, work, 0, lwork, rwork,
                                 2 * lwork, info.view, info.at, nullptr, 0);
@@ -140,9 +133,8 @@ void gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, I m, I n, sycl::buffer
                                info.view, info.at, nullptr, 0);
     }
   };
-  timed_buffer<T>(queue, std::tie(a, s, u, vt), "gesvd", dispatch, "jobu", jobu, "jobvt", jobvt, "m", m, "n", n,
-                  "lda", lda, "ldu", ldu, "ldvt", ldvt);
-  report_buffer(queue, info.view, info.at, 1, "gesvd", false);
+  buffer_call(queue, std::tie(a, s, u, vt), "gesvd", scratchpad, scratchpad_size, slot, 1, false, dispatch, "jobu",
+              jobu, "jobvt", jobvt, "m", m, "n", n, "lda", lda, "ldu", ldu, "ldvt", ldvt);
 }
 
 }  // namespace svd_front

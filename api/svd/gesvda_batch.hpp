@@ -88,19 +88,15 @@ sycl::event gesvda_batch(sycl::queue& queue, const I* iparm, I* irank, I m, I n,
   const gesvda_host_layout at =
       gesvda_host_copy_layout<T>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, lwork, batch_size);
   const I host_len = cpu ? 0 : at.size;
-  // Allocated before anything is submitted; kept until the copies back have completed.
-  pinned_block<T> host_ws(queue, host_len, "gesvda_batch");
-  I* info = reinterpret_cast<I*>(scratchpad + int64_region<T>(lwork));
-  const sycl::event done = timed_usm<T>(
-      queue, deps, "gesvda_batch",
-      [&] {
+  return usm_call(
+      queue, deps, "gesvda_batch", scratchpad, int64_region<T>(lwork), host_len, at.info, batch_size, true,
+      [&](I* info, T* host) {
         return usm::gesvda_batch_strided<T, I, R>(queue, iparm, irank, m, n, a, lda, stride_a, s, stride_s, u, ldu,
                                                   stride_u, vt, ldvt, stride_vt, tolerance, residual, scratchpad,
-                                                  lwork, batch_size, info, host_ws.get(), host_len, deps);
+                                                  lwork, batch_size, info, host, host_len, deps);
       },
       "m", m, "n", n, "lda", lda, "stride_a", stride_a, "stride_s", stride_s, "ldu", ldu, "stride_u", stride_u, "ldvt",
       ldvt, "stride_vt", stride_vt, "batch_size", batch_size);
-  return report_usm(queue, done, host_ws, at.info, info, batch_size, "gesvda_batch", true);
 }
 
 template <typename T>
@@ -114,19 +110,16 @@ void gesvda_batch(sycl::queue& queue, sycl::buffer<I, 1>& iparm, sycl::buffer<I,
                batch_size);
   const I lwork = gesvda_lwork<T>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, batch_size);
   if (scratchpad_size < gesvda_need<T>(lwork, batch_size)) blame("gesvda_batch", 20);
-  // Two views of the same bytes: the work array as T, the info run as 64-bit integers.
-  auto work = scratchpad.template reinterpret<T, 1>(sycl::range<1>(static_cast<std::size_t>(scratchpad_size)));
-  buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, int64_region<T>(lwork));
-  timed_buffer<T>(
-      queue, std::tie(iparm, irank, a, s, u, vt, residual), "gesvda_batch",
-      [&] {
+  buffer_call(
+      queue, std::tie(iparm, irank, a, s, u, vt, residual), "gesvda_batch", scratchpad, scratchpad_size,
+      int64_region<T>(lwork), batch_size, true,
+      [&](sycl::buffer<T, 1>& work, buffer_info_slot& info) {
         buf::gesvda_batch_strided<T, I, R>(queue, iparm, 0, irank, 0, m, n, a, 0, lda, stride_a, s, 0, stride_s, u, 0,
                                            ldu, stride_u, vt, 0, ldvt, stride_vt, tolerance, residual, 0, work, 0,
                                            lwork, batch_size, info.view, info.at, nullptr, 0);
       },
       "m", m, "n", n, "lda", lda, "stride_a", stride_a, "stride_s", stride_s, "ldu", ldu, "stride_u", stride_u, "ldvt",
       ldvt, "stride_vt", stride_vt, "batch_size", batch_size);
-  report_buffer(queue, info.view, info.at, batch_size, "gesvda_batch", true);
 }
 
 }  // namespace svd_front

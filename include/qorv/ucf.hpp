@@ -62,6 +62,16 @@ struct span<T, U, 2> {
 // itself, `none` checks nothing. Any other value acts as none.
 enum class param_check : int { none = 0, query = 1, routine = 2 };
 
+// Runs a query's argument checks as `mode` says: `checks(query_name, true)`, `checks(routine_name,
+// false)`, or nothing; the flag picks the positions the failures are reported at.
+template <typename Checks>
+void check_in_mode(param_check mode, const char* query_name, const char* routine_name, Checks&& checks) {
+  if (mode == param_check::query)
+    checks(query_name, true);
+  else if (mode == param_check::routine)
+    checks(routine_name, false);
+}
+
 namespace ucf {
 
 enum class api : int { usm = 0, buffer = 1 };

@@ -2,25 +2,45 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include <sycl/sycl.hpp>
 
 #include <qorv/device_blas.hpp>
 #include <qorv/events.hpp>
+#include <qorv/getrs.hpp>
 #include <qorv/kernels.hpp>
 #include <qorv/operand_kernels.hpp>
+
+#include "../lu/common.hpp"
 
 namespace tavrin::qorv::lapack::internal::solve {
 
 // 'N' or 'n': the option character that names no transposition (or a non-unit diagonal).
 inline bool is_n(char c) { return ((static_cast<unsigned char>(c) - 'N') & 0xDF) == 0; }
 
-// The last step of a host-copy road: the host's n x cols result (leading dimension ld) and its info
-// value go back to the caller's memory. The host has finished with both, so nothing is waited for.
-template <typename T, typename I>
-sycl::event return_host_result(sycl::queue& queue, I n, I cols, const T* result, I ld, T* out, const I* w_info,
-                               I* info) {
+// A USM solve or inverse of order n on its plan's road (solve_plan): `host_call` in a host task after
+// deps on the caller's memory (a CPU device), `device()` (the reference road, large n) or `host_copy()`
+// (small n on a GPU).
+template <typename HostCall, typename Device, typename HostCopy>
+sycl::event usm_roads(sycl::queue& queue, std::int64_t n, const std::vector<sycl::event>& deps, HostCall host_call,
+                      Device device, HostCopy host_copy) {
+  const road way = solve_plan(queue, n, memory::usm).way;
+  if (way == road::host_task) return host_task_after(queue, deps, host_call);
+  if (way == road::reference) return device();
+  return host_copy();
+}
+
+// The host-copy road once its uploads (the caller's operands copied into the host workspace) are
+// submitted: an asynchronous failure of any of them must not be solved on and written over the
+// caller's memory, so each is waited for first; then `solve()` runs the host routine on the copies,
+// and its n x cols result (leading dimension ld) and info value go back to the caller's memory.
+template <typename T, typename I, typename Solve>
+sycl::event host_copy_result(sycl::queue& queue, std::initializer_list<sycl::event> uploads, Solve solve, I n, I cols,
+                             const T* result, I ld, T* out, const I* w_info, I* info) {
+  for (sycl::event e : uploads) e.wait_and_throw();
+  solve();
   const sycl::event ex = usm::copy(queue, n, cols, result, ld, out, ld, {});
   const sycl::event ei = usm::copy(queue, w_info, info, I(1), {});
   return usm::coalesce(queue, {ex, ei});

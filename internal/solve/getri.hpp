@@ -95,27 +95,28 @@ namespace usm {
 
 template <typename T, typename I, typename R>
 sycl::event getri QORV_GETRI_USM_PARAMS(T, I) {
-  const road way = solve_plan(queue, n, memory::usm).way;
-  if (way == road::host_task) {
-    return host_task_after(
-        queue, deps, [=] { host::getri(&n, host::host_ptr(a), &lda, ipiv, host::host_ptr(work), &lwork, info); });
-  }
-  if (way == road::reference) {
-    return solve::getri_device<T, I, R>(queue, n, operand(a), lda, operand(ipiv), operand(work), operand(info),
-                                        deps);
-  }
-  // Small matrices: the host LAPACK on a copy with leading dimension lda. Only the n rows of each
-  // column belong to the call; rows n .. lda-1 are neither read nor written back.
-  const getri_host_layout at = getri_host_copy_layout<T>(n, lda, lwork);
-  I* w_ipiv = reinterpret_cast<I*>(host_ws + at.pivots);
-  I* w_info = reinterpret_cast<I*>(host_ws + at.info);
-  const sycl::event ea = usm::copy(queue, n, n, static_cast<const T*>(a), lda, host_ws, lda, deps);
-  const sycl::event ep = usm::copy(queue, ipiv, w_ipiv, n, deps);
-  // An asynchronous failure of an upload must not be inverted and written over the caller's A.
-  for (sycl::event e : {ea, ep}) e.wait_and_throw();
-  host::getri(&n, host::host_ptr(host_ws), &lda, w_ipiv, host::host_ptr(host_ws + at.work), &lwork, w_info);
-  return solve::return_host_result(queue, n, n, static_cast<const T*>(host_ws), lda, a, static_cast<const I*>(w_info),
-                                   info);
+  return solve::usm_roads(
+      queue, n, deps, [=] { host::getri(&n, host::host_ptr(a), &lda, ipiv, host::host_ptr(work), &lwork, info); },
+      [&] {
+        return solve::getri_device<T, I, R>(queue, n, operand(a), lda, operand(ipiv), operand(work), operand(info),
+                                            deps);
+      },
+      [&] {
+        // Small matrices: the host LAPACK on a copy with leading dimension lda. Only the n rows of each
+        // column belong to the call; rows n .. lda-1 are neither read nor written back.
+        const getri_host_layout at = getri_host_copy_layout<T>(n, lda, lwork);
+        I* w_ipiv = reinterpret_cast<I*>(host_ws + at.pivots);
+        I* w_info = reinterpret_cast<I*>(host_ws + at.info);
+        return solve::host_copy_result(
+            queue,
+            {usm::copy(queue, n, n, static_cast<const T*>(a), lda, host_ws, lda, deps),
+             usm::copy(queue, ipiv, w_ipiv, n, deps)},
+            [&] {
+              host::getri(&n, host::host_ptr(host_ws), &lda, w_ipiv, host::host_ptr(host_ws + at.work), &lwork,
+                          w_info);
+            },
+            n, n, static_cast<const T*>(host_ws), lda, a, static_cast<const I*>(w_info), info);
+      });
 }
 
 }  // namespace usm

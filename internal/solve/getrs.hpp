@@ -24,31 +24,32 @@ namespace usm {
 
 template <typename T, typename I, typename R>
 sycl::event getrs QORV_GETRS_USM_PARAMS(T, I) {
-  const road way = solve_plan(queue, n, memory::usm).way;
-  if (way == road::host_task) {
-    return host_task_after(queue, deps, [=] {
-      host::getrs(&trans, &n, &nrhs, host::host_ptr(a), &lda, ipiv, host::host_ptr(b), &ldb, info, 1);
-    });
-  }
-  if (way == road::reference) {
-    return solve::getrs_device<T, I, R>(queue, trans, n, nrhs, operand(a), lda, operand(ipiv), operand(b), ldb,
-                                        operand(info), deps);
-  }
-  // Small systems: the host LAPACK on copies with the caller's leading dimensions. Only the n rows of
-  // each column belong to the call; rows n .. ld-1 are neither read nor written back, so a matrix
-  // that ends right after its last row is not overrun and rows of other owners keep their values.
-  const getrs_host_layout at = getrs_host_copy_layout<T>(n, nrhs, lda, ldb);
-  I* w_ipiv = reinterpret_cast<I*>(host_workspace + at.pivots);
-  T* w_b = host_workspace + at.b;
-  I* w_info = reinterpret_cast<I*>(host_workspace + at.info);
-  const sycl::event ea = usm::copy(queue, n, n, a, lda, host_workspace, lda, deps);
-  const sycl::event ep = usm::copy(queue, ipiv, w_ipiv, n, deps);
-  const sycl::event eb = usm::copy(queue, n, nrhs, static_cast<const T*>(b), ldb, w_b, ldb, deps);
-  // An asynchronous failure of an upload must not be solved on and written over the caller's B.
-  for (sycl::event e : {ea, ep, eb}) e.wait_and_throw();
-  host::getrs(&trans, &n, &nrhs, host::host_ptr(host_workspace), &lda, w_ipiv, host::host_ptr(w_b), &ldb, w_info, 1);
-  return solve::return_host_result(queue, n, nrhs, static_cast<const T*>(w_b), ldb, b, static_cast<const I*>(w_info),
-                                   info);
+  return solve::usm_roads(
+      queue, n, deps,
+      [=] { host::getrs(&trans, &n, &nrhs, host::host_ptr(a), &lda, ipiv, host::host_ptr(b), &ldb, info, 1); },
+      [&] {
+        return solve::getrs_device<T, I, R>(queue, trans, n, nrhs, operand(a), lda, operand(ipiv), operand(b), ldb,
+                                            operand(info), deps);
+      },
+      [&] {
+        // Small systems: the host LAPACK on copies with the caller's leading dimensions. Only the n rows
+        // of each column belong to the call; rows n .. ld-1 are neither read nor written back, so a
+        // matrix that ends right after its last row is not overrun and rows of other owners keep their
+        // values.
+        const getrs_host_layout at = getrs_host_copy_layout<T>(n, nrhs, lda, ldb);
+        I* w_ipiv = reinterpret_cast<I*>(host_workspace + at.pivots);
+        T* w_b = host_workspace + at.b;
+        I* w_info = reinterpret_cast<I*>(host_workspace + at.info);
+        return solve::host_copy_result(
+            queue,
+            {usm::copy(queue, n, n, a, lda, host_workspace, lda, deps), usm::copy(queue, ipiv, w_ipiv, n, deps),
+             usm::copy(queue, n, nrhs, static_cast<const T*>(b), ldb, w_b, ldb, deps)},
+            [&] {
+              host::getrs(&trans, &n, &nrhs, host::host_ptr(host_workspace), &lda, w_ipiv, host::host_ptr(w_b), &ldb,
+                          w_info, 1);
+            },
+            n, nrhs, static_cast<const T*>(w_b), ldb, b, static_cast<const I*>(w_info), info);
+      });
 }
 
 }  // namespace usm

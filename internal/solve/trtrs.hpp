@@ -23,28 +23,30 @@ namespace usm {
 
 template <typename T, typename I, typename R>
 sycl::event trtrs QORV_TRTRS_USM_PARAMS(T, I) {
-  const road way = solve_plan(queue, n, memory::usm).way;
-  if (way == road::host_task) {
-    return host_task_after(queue, deps, [=] {
-      host::trtrs(&uplo, &trans, &diag, &n, &nrhs, host::host_ptr(a), &lda, host::host_ptr(b), &ldb, info, 1, 1, 1);
-    });
-  }
-  if (way == road::reference) {
-    return solve::trtrs_device<T>(queue, uplo, trans, diag, n, nrhs, operand(a), lda, operand(b), ldb, operand(info),
-                                  deps);
-  }
-  // Small systems: the host LAPACK on copies of the n rows of each column (rows n .. ld-1 belong to
-  // nobody here and are neither read nor written back).
-  T* w_b = host_workspace + lda * n;
-  I* w_info = reinterpret_cast<I*>(host_workspace + trtrs_host_info<T>(n, nrhs, lda, ldb));
-  const sycl::event ea = usm::copy(queue, n, n, a, lda, host_workspace, lda, deps);
-  const sycl::event eb = usm::copy(queue, n, nrhs, static_cast<const T*>(b), ldb, w_b, ldb, deps);
-  // An asynchronous failure of an upload must not be solved on and written over the caller's B.
-  for (sycl::event e : {ea, eb}) e.wait_and_throw();
-  host::trtrs(&uplo, &trans, &diag, &n, &nrhs, host::host_ptr(static_cast<const T*>(host_workspace)), &lda,
-              host::host_ptr(w_b), &ldb, w_info, 1, 1, 1);
-  return solve::return_host_result(queue, n, nrhs, static_cast<const T*>(w_b), ldb, b, static_cast<const I*>(w_info),
-                                   info);
+  return solve::usm_roads(
+      queue, n, deps,
+      [=] {
+        host::trtrs(&uplo, &trans, &diag, &n, &nrhs, host::host_ptr(a), &lda, host::host_ptr(b), &ldb, info, 1, 1, 1);
+      },
+      [&] {
+        return solve::trtrs_device<T>(queue, uplo, trans, diag, n, nrhs, operand(a), lda, operand(b), ldb,
+                                      operand(info), deps);
+      },
+      [&] {
+        // Small systems: the host LAPACK on copies of the n rows of each column (rows n .. ld-1 belong
+        // to nobody here and are neither read nor written back).
+        T* w_b = host_workspace + lda * n;
+        I* w_info = reinterpret_cast<I*>(host_workspace + trtrs_host_info<T>(n, nrhs, lda, ldb));
+        return solve::host_copy_result(
+            queue,
+            {usm::copy(queue, n, n, a, lda, host_workspace, lda, deps),
+             usm::copy(queue, n, nrhs, static_cast<const T*>(b), ldb, w_b, ldb, deps)},
+            [&] {
+              host::trtrs(&uplo, &trans, &diag, &n, &nrhs, host::host_ptr(static_cast<const T*>(host_workspace)),
+                          &lda, host::host_ptr(w_b), &ldb, w_info, 1, 1, 1);
+            },
+            n, nrhs, static_cast<const T*>(w_b), ldb, b, static_cast<const I*>(w_info), info);
+      });
 }
 
 }  // namespace usm

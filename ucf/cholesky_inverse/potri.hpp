@@ -102,13 +102,11 @@ sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t
 
 template <typename T>
 std::int64_t potri_scratchpad_size QORV_POTRI_SCRATCHPAD_PARAMS {
-  if (mode == param_check::query || mode == param_check::routine) {
-    const bool as_routine = mode == param_check::routine;
-    const char* name = as_routine ? "potri" : "potri_scratchpad_size";
+  check_in_mode(mode, "potri_scratchpad_size", "potri", [&](const char* name, bool query) {
     if (static_cast<std::uint8_t>(uplo) > 1) utility::throw_invalid_argument(name, 2, "uplo");
     if (n < 0) utility::throw_invalid_argument(name, 3, "n");
-    if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, as_routine ? 5 : 4, "lda");
-  }
+    if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, query ? 4 : 5, "lda");
+  });
   return internal::potri_plan<T>::scratchpad_size();
 }
 

@@ -57,11 +57,9 @@ inline void check_strided(const char* name, bool query, const operands_present* 
 // reported by "potrs_scratchpad_size".
 template <typename T>
 std::int64_t potrs_batch_scratchpad_size QORV_POTRS_BATCH_SCRATCHPAD_PARAMS {
-  if (mode == param_check::query || mode == param_check::routine) {
-    const bool query = mode == param_check::query;
-    detail::check_strided(query ? "potrs_batch_scratchpad_size" : "potrs_batch", query, nullptr, n, nrhs, lda, stride_a,
-                          ldb, stride_b, batch_size);
-  }
+  check_in_mode(mode, "potrs_batch_scratchpad_size", "potrs_batch", [&](const char* name, bool query) {
+    detail::check_strided(name, query, nullptr, n, nrhs, lda, stride_a, ldb, stride_b, batch_size);
+  });
   return potrs_scratchpad_size<T>(queue, upper_lower, n, nrhs, lda, ldb, param_check::query);
 }
 
@@ -143,11 +141,9 @@ std::int64_t groups_required(sycl::queue& queue, host_uplos uplos, host_sizes n,
 // nrhs 4, lda 5, ldb 6, group_count 7, group_sizes 8).
 template <typename T>
 std::int64_t potrs_batch_scratchpad_size QORV_POTRS_BATCH_GROUP_SCRATCHPAD_PARAMS {
-  if (mode == param_check::query || mode == param_check::routine) {
-    const bool query = mode == param_check::query;
-    detail::check_groups(query ? "potrs_batch_scratchpad_size" : "potrs_batch", query, uplos, n, nrhs, nullptr, lda,
-                         ldb, group_count, group_sizes);
-  }
+  check_in_mode(mode, "potrs_batch_scratchpad_size", "potrs_batch", [&](const char* name, bool query) {
+    detail::check_groups(name, query, uplos, n, nrhs, nullptr, lda, ldb, group_count, group_sizes);
+  });
   if (group_count < 1) return 0;
   return detail::groups_required<T>(queue, uplos, n, nrhs, lda, ldb, group_count);
 }

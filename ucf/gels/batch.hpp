@@ -189,9 +189,7 @@ sycl::event gels_batch_strided_dispatch QORV_GELS_BATCH_STRIDED_DISPATCH_PARAMS(
 
 template <typename T>
 std::int64_t gels_batch_scratchpad_size QORV_GELS_BATCH_SCRATCHPAD_PARAMS {
-  if (mode == param_check::query || mode == param_check::routine) {
-    const bool q = mode == param_check::query;
-    const char* name = q ? "gels_batch_scratchpad_size" : "gels_batch";
+  check_in_mode(mode, "gels_batch_scratchpad_size", "gels_batch", [&](const char* name, bool q) {
     if (m < 0) utility::throw_invalid_argument(name, 3, "m");
     if (n < 0) utility::throw_invalid_argument(name, 4, "n");
     if (nrhs < 0) utility::throw_invalid_argument(name, 5, "nrhs");
@@ -201,7 +199,7 @@ std::int64_t gels_batch_scratchpad_size QORV_GELS_BATCH_SCRATCHPAD_PARAMS {
     if (stride_b < utility::checked_product(ldb, nrhs))
       utility::throw_invalid_argument(name, q ? 9 : 11, "stride_b");
     if (batchsize < 0) utility::throw_invalid_argument(name, q ? 10 : 12, "batchsize");
-  }
+  });
   std::int64_t size = 0;
   gels_batch_strided_dispatch<T, api::usm>(queue, trans, m, n, nrhs, {}, lda, stride_a, {}, ldb, stride_b, batchsize,
                                            {}, size, true, {});

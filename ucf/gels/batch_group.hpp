@@ -82,10 +82,9 @@ inline void check_groups(const char* name, bool query, const gels_groups& g, con
 // as the routine ("gels_batch"), or none.
 template <typename T>
 std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, const gels_groups& g, param_check mode) {
-  if (mode == param_check::query || mode == param_check::routine) {
-    const bool query = mode == param_check::query;
-    gels_group::check_groups(query ? "gels_batch_scratchpad_size" : "gels_batch", query, g, nullptr);
-  }
+  check_in_mode(mode, "gels_batch_scratchpad_size", "gels_batch", [&](const char* name, bool query) {
+    gels_group::check_groups(name, query, g, nullptr);
+  });
   std::int64_t required = 1;
   for (std::int64_t i = 0; i < g.group_count; ++i)
     required = std::max(required, gels_scratchpad_size<T>(queue, g.trans.addr()[i], g.m.addr()[i], g.n.addr()[i],

@@ -226,15 +226,13 @@ sycl::event gels_dispatch QORV_GELS_DISPATCH_PARAMS(T, M) {
 // ("gels_scratchpad_size"), as the routine ("gels"), or none.
 template <typename T>
 std::int64_t gels_scratchpad_size QORV_GELS_SCRATCHPAD_PARAMS {
-  if (mode == param_check::query || mode == param_check::routine) {
-    const bool q = mode == param_check::query;
-    const char* name = q ? "gels_scratchpad_size" : "gels";
+  check_in_mode(mode, "gels_scratchpad_size", "gels", [&](const char* name, bool q) {
     if (m < 0) utility::throw_invalid_argument(name, 3, "m");
     if (n < 0) utility::throw_invalid_argument(name, 4, "n");
     if (nrhs < 0) utility::throw_invalid_argument(name, 5, "nrhs");
     if (lda < std::max<std::int64_t>(1, m)) utility::throw_invalid_argument(name, q ? 6 : 7, "lda");
     if (ldb < std::max(m, n)) utility::throw_invalid_argument(name, q ? 7 : 9, "ldb");
-  }
+  });
   std::int64_t size = 0;
   gels_dispatch<T, api::usm>(queue, trans, m, n, nrhs, {}, lda, {}, ldb, {}, size, true, {});
   return size;

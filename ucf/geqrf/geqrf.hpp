@@ -118,13 +118,12 @@ sycl::event geqrf_dispatch(sycl::queue& queue, std::int64_t m, std::int64_t n, m
 template <typename T>
 std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda,
                                    param_check mode) {
-  if (mode == param_check::query || mode == param_check::routine) {
-    const char* name = "geqrf_scratchpad_size";
+  // Both modes report under the query's name; only the position of lda follows the mode.
+  check_in_mode(mode, "geqrf_scratchpad_size", "geqrf_scratchpad_size", [&](const char* name, bool query) {
     if (m < 0) utility::throw_invalid_argument(name, 2, "m");
     if (n < 0) utility::throw_invalid_argument(name, 3, "n");
-    if (lda < std::max<std::int64_t>(1, m))
-      utility::throw_invalid_argument(name, mode == param_check::query ? 4 : 5, "lda");
-  }
+    if (lda < std::max<std::int64_t>(1, m)) utility::throw_invalid_argument(name, query ? 4 : 5, "lda");
+  });
   std::int64_t lwork = 0;
   geqrf_dispatch<T, api::usm>(queue, m, n, {}, lda, {}, {}, lwork, true, {});
   return lwork;

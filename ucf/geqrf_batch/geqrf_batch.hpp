@@ -37,9 +37,7 @@ std::int64_t geqrf_batch_scratchpad_size(sycl::queue& queue, qr_batch::host_ints
                                          qr_batch::host_ints lda, std::int64_t group_count,
                                          qr_batch::host_ints group_sizes, param_check mode) {
   using I = std::int64_t;
-  if (mode == param_check::query || mode == param_check::routine) {
-    const bool query = mode == param_check::query;
-    const char* name = query ? "geqrf_batch_scratchpad_size" : "geqrf_batch";
+  check_in_mode(mode, "geqrf_batch_scratchpad_size", "geqrf_batch", [&](const char* name, bool query) {
     if (m.addr() == nullptr) utility::throw_invalid_argument(name, 2, "m");
     if (n.addr() == nullptr) utility::throw_invalid_argument(name, 3, "n");
     if (lda.addr() == nullptr) utility::throw_invalid_argument(name, query ? 4 : 5, "lda");
@@ -52,7 +50,7 @@ std::int64_t geqrf_batch_scratchpad_size(sycl::queue& queue, qr_batch::host_ints
       if (group_sizes.addr()[g] < 0) utility::throw_invalid_argument(name, query ? 6 : 8, "group_sizes");
     }
     utility::group_problems(name, query ? 6 : 8, group_count, group_sizes.addr());
-  }
+  });
   I need = 0;
   for (I g = 0; g < group_count; ++g)
     need = std::max(need, geqrf_scratchpad_size<T>(queue, m.addr()[g], n.addr()[g], lda.addr()[g], param_check::query));

@@ -49,14 +49,12 @@ std::int64_t host_gesv(std::int64_t n, std::int64_t nrhs, T* a, std::int64_t lda
 template <typename T>
 std::int64_t gesv_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, std::int64_t lda,
                                   std::int64_t ldb, param_check mode) {
-  if (mode == param_check::query || mode == param_check::routine) {
-    const bool query = mode == param_check::query;
-    const char* name = query ? "gesv_scratchpad_size" : "gesv";
+  check_in_mode(mode, "gesv_scratchpad_size", "gesv", [&](const char* name, bool query) {
     if (n < 0) utility::throw_invalid_argument(name, 2, "n");
     if (nrhs < 0) utility::throw_invalid_argument(name, 3, "nrhs");
     if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, query ? 4 : 5, "lda");
     if (ldb < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, query ? 5 : 8, "ldb");
-  }
+  });
   return std::max(getrf_scratchpad_size<T>(queue, n, n, lda),
                   getrs_scratchpad_size<T>(queue, transpose::nontrans, n, nrhs, lda, ldb));
 }

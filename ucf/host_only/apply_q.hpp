@@ -117,15 +117,13 @@ sycl::event apply_dispatch QORV_HOST_ONLY_APPLY_DISPATCH_PARAMS(R, M, T) {
 template <typename R>
 std::int64_t apply_scratchpad_size QORV_HOST_ONLY_APPLY_SCRATCHPAD_PARAMS(R) {
   using T = typename R::value;
-  if (mode == param_check::query || mode == param_check::routine) {
-    const bool as_query = mode == param_check::query;
-    const char* function = as_query ? r.query_name() : r.name();
+  check_in_mode(mode, r.query_name(), r.name(), [&](const char* function, bool as_query) {
     r.check(function);
     if (lda < r.lda_min() || !fits<T>(r.a_rows(), r.a_cols(), lda))
       utility::throw_invalid_argument(function, as_query ? 7 : 8, "lda");
     if (ldc < std::max<std::int64_t>(1, r.m) || !fits<T>(r.m, r.n, ldc))
       utility::throw_invalid_argument(function, as_query ? 8 : 11, "ldc");
-  }
+  });
   std::int64_t lwork = 0;
   apply_dispatch<R, api::usm>(queue, r, {}, lda, {}, {}, ldc, {}, lwork, true, {});
   return lwork;

@@ -223,13 +223,11 @@ sycl::event dispatch QORV_HOST_ONLY_DISPATCH_PARAMS(R, M, T, V) {
 template <typename R>
 std::int64_t scratchpad_size QORV_HOST_ONLY_SCRATCHPAD_PARAMS(R) {
   using T = typename R::value;
-  if (mode == param_check::query || mode == param_check::routine) {
-    const bool as_query = mode == param_check::query;
-    const char* function = as_query ? r.query_name() : r.name();
+  check_in_mode(mode, r.query_name(), r.name(), [&](const char* function, bool as_query) {
     r.check(function);
     if (lda < r.lda_min() || !fits<T>(r.rows(), r.cols(), lda))
       utility::throw_invalid_argument(function, as_query ? R::a_position : R::a_position + 1, "lda");
-  }
+  });
   std::int64_t lwork = 0;
   dispatch<R, api::usm>(queue, r, {}, lda, {}, {}, lwork, true, {});
   return lwork;

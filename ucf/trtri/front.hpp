@@ -58,14 +58,12 @@ constexpr const char* routine_name = "tavrin::qorv::lapack::trtri";
 
 template <typename T>
 std::int64_t trtri_scratchpad_size QORV_TRTRI_SCRATCHPAD_PARAMS {
-  if (mode == param_check::query || mode == param_check::routine) {
-    const bool query = mode == param_check::query;
-    const std::string name = query ? "trtri_scratchpad_size" : "trtri";
+  check_in_mode(mode, "trtri_scratchpad_size", "trtri", [&](const char* name, bool query) {
     if (static_cast<std::uint8_t>(uplo) >= 2) utility::throw_invalid_argument(name, 2, "uplo");
     if (static_cast<std::uint8_t>(diag) >= 2) utility::throw_invalid_argument(name, 3, "diag");
     if (n < 0) utility::throw_invalid_argument(name, 4, "n");
     if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, query ? 5 : 6, "lda");
-  }
+  });
   return 1;
 }
 

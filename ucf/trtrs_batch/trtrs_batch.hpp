@@ -69,11 +69,9 @@ template <typename T>
 std::int64_t trtrs_batch_scratchpad_size(sycl::queue& queue, uplo ul, transpose tr, diag dg, std::int64_t n,
                                          std::int64_t nrhs, std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
                                          std::int64_t stride_b, std::int64_t batch_size, param_check mode) {
-  if (mode == param_check::query || mode == param_check::routine) {
-    const bool query = mode == param_check::query;
-    detail::trtrs_check_strided(query ? "trtrs_batch_scratchpad_size" : "trtrs_batch", query, nullptr, n, nrhs, lda,
-                                stride_a, ldb, stride_b, batch_size);
-  }
+  check_in_mode(mode, "trtrs_batch_scratchpad_size", "trtrs_batch", [&](const char* name, bool query) {
+    detail::trtrs_check_strided(name, query, nullptr, n, nrhs, lda, stride_a, ldb, stride_b, batch_size);
+  });
   return trtrs_scratchpad_size<T>(queue, ul, tr, dg, n, nrhs, lda, ldb);
 }
 
@@ -184,10 +182,9 @@ std::int64_t trtrs_groups_required(sycl::queue& queue, const trtrs_groups& g) {
 // ldb 8, group_count 9, group_sizes 10).
 template <typename T>
 std::int64_t trtrs_batch_scratchpad_size(sycl::queue& queue, const trtrs_groups& g, param_check mode) {
-  if (mode == param_check::query || mode == param_check::routine) {
-    const bool query = mode == param_check::query;
-    detail::trtrs_check_groups(query ? "trtrs_batch_scratchpad_size" : "trtrs_batch", query, g, nullptr);
-  }
+  check_in_mode(mode, "trtrs_batch_scratchpad_size", "trtrs_batch", [&](const char* name, bool query) {
+    detail::trtrs_check_groups(name, query, g, nullptr);
+  });
   if (g.group_count < 1) return 0;
   return detail::trtrs_groups_required<T>(queue, g);
 }
