@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <tuple>
+#include <memory>
+#include <new>
 #include <type_traits>
-#include <vector>
 
 #include "call_threads.hpp"
 #include "cholesky_factor.hpp"
@@ -252,11 +253,18 @@ auto with_room_past_matrix(F routine) {
       }
       const std::size_t ld = static_cast<std::size_t>(*lda), order = static_cast<std::size_t>(*n);
       constexpr std::size_t line = 64;
-      std::vector<unsigned char> room(ld * (order + 1) * sizeof(T) + 2 * line);
+      // Without memory for the copy the call goes ahead on the caller's matrix, as it would without this guard.
+      const std::size_t bytes = ld * (order + 1) * sizeof(T) + 2 * line;
+      const std::unique_ptr<unsigned char[]> room(new (std::nothrow) unsigned char[bytes]);
+      if (!room) {
+        routine(args...);
+        return;
+      }
       const auto offset = reinterpret_cast<std::uintptr_t>(a) % line;
-      unsigned char* start = room.data() + (line - reinterpret_cast<std::uintptr_t>(room.data()) % line) + offset;
+      unsigned char* start = room.get() + (line - reinterpret_cast<std::uintptr_t>(room.get()) % line) + offset;
       T* copy = reinterpret_cast<T*>(start);
       for (std::size_t c = 0; c < order; ++c) std::memcpy(copy + c * ld, a + c * ld, order * sizeof(T));
+      std::memset(static_cast<void*>(copy + order * ld), 0, ld * sizeof(T));
       std::get<at.a>(list) = copy;
       std::apply(routine, list);
       for (std::size_t c = 0; c < order; ++c) std::memcpy(a + c * ld, copy + c * ld, order * sizeof(T));
