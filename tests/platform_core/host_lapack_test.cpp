@@ -798,11 +798,12 @@ class at_page_end {
   T* data_ = nullptr;
 };
 
-// Routines on an upper or lower triangle whose matrix ends where readable memory ends: each finishes and
-// leaves the matrix as the same call does on ordinary memory, bit for bit. The host library's complex dot
-// products along strided rows read one element past the last one they use, so upper-triangle routines that
-// take rows up to the last column (the inverse from a Cholesky factor, the Hermitian tridiagonal reduction
-// and the eigensolvers built on it) would read up to a column past the caller's matrix. Each case runs in a
+// Routines on matrices that end where readable memory ends: each finishes and leaves the matrix as the same
+// call does on ordinary memory, bit for bit. The host library's complex dot products along strided rows read
+// one element past the last one they use, so routines that take rows up to the last column (of an upper
+// triangle: the inverse from a Cholesky factor, the Hermitian tridiagonal reduction and the eigensolvers
+// built on it; of a whole matrix: the bidiagonal and RQ reductions, the singular value decomposition, the
+// application of RQ reflectors and the forming of P^H) would read up to a column past the caller's matrix. Each case runs in a
 // child process, so that a fault fails the case rather than the whole suite.
 TYPED_TEST(HostLapack, MatricesEndingWhereReadableMemoryEnds) {
   using T = TypeParam;
@@ -876,6 +877,55 @@ TYPED_TEST(HostLapack, MatricesEndingWhereReadableMemoryEnds) {
          } else {
            ours::sygvd(&itype, "V", uplo, &n, a, &n, b.data(), &n, w.data(), work.data(), &lwork, iwork.data(),
                        &liwork, &info, 1, 1);
+         }
+       }},
+      // Whole matrices; the triangle is not an argument.
+      {"gebrd", [](const char*, int64_t n, T* a) {
+         auto d = filled<R>(n), e = filled<R>(n);
+         auto tauq = filled<T>(n), taup = filled<T>(n), work = filled<T>(64 * n);
+         int64_t lwork = 64 * n, info = 0;
+         ours::gebrd(&n, &n, a, &n, d.data(), e.data(), tauq.data(), taup.data(), work.data(), &lwork, &info);
+       }},
+      {"gesvd", [](const char*, int64_t n, T* a) {
+         auto s = filled<R>(n), rwork = filled<R>(5 * n);
+         auto u = filled<T>(n * n), vt = filled<T>(n * n), work = filled<T>(64 * n);
+         int64_t lwork = 64 * n, info = 0;
+         if constexpr (is_complex<T>) {
+           ours::gesvd("A", "A", &n, &n, a, &n, s.data(), u.data(), &n, vt.data(), &n, work.data(), &lwork,
+                       rwork.data(), &info, 1, 1);
+         } else {
+           ours::gesvd("A", "A", &n, &n, a, &n, s.data(), u.data(), &n, vt.data(), &n, work.data(), &lwork, &info,
+                       1, 1);
+         }
+       }},
+      {"gerqf", [](const char*, int64_t n, T* a) {
+         auto tau = filled<T>(n), work = filled<T>(64 * n);
+         int64_t lwork = 64 * n, info = 0;
+         ours::gerqf(&n, &n, a, &n, tau.data(), work.data(), &lwork, &info);
+       }},
+      // The reflectors of an RQ factorization applied to C from the left (first pass) or right (second).
+      {"ormrq", [](const char* uplo, int64_t n, T* a) {
+         const char* side = *uplo == 'U' ? "L" : "R";
+         auto tau = filled<T>(n), work = filled<T>(64 * n), c = filled<T>(n * n, T(1));
+         int64_t lwork = 64 * n, info = 0;
+         ours::gerqf(&n, &n, a, &n, tau.data(), work.data(), &lwork, &info);
+         if constexpr (is_complex<T>) {
+           ours::unmrq(side, "C", &n, &n, &n, a, &n, tau.data(), c.data(), &n, work.data(), &lwork, &info, 1, 1);
+         } else {
+           ours::ormrq(side, "T", &n, &n, &n, a, &n, tau.data(), c.data(), &n, work.data(), &lwork, &info, 1, 1);
+         }
+         std::memcpy(a, c.data(), static_cast<size_t>(n * n) * sizeof(T));
+       }},
+      // P^H of a bidiagonal reduction, formed in place from its row reflectors.
+      {"orgbr", [](const char*, int64_t n, T* a) {
+         auto d = filled<R>(n), e = filled<R>(n);
+         auto tauq = filled<T>(n), taup = filled<T>(n), work = filled<T>(64 * n);
+         int64_t lwork = 64 * n, info = 0;
+         ours::gebrd(&n, &n, a, &n, d.data(), e.data(), tauq.data(), taup.data(), work.data(), &lwork, &info);
+         if constexpr (is_complex<T>) {
+           ours::ungbr("P", &n, &n, &n, a, &n, taup.data(), work.data(), &lwork, &info, 1);
+         } else {
+           ours::orgbr("P", &n, &n, &n, a, &n, taup.data(), work.data(), &lwork, &info, 1);
          }
        }},
   };
