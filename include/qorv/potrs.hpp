@@ -60,9 +60,7 @@ namespace tavrin::qorv::lapack::ucf {
 
 class host_capture;
 
-// The grouped form's per-group arrays (read on the host) and pointer arrays (any USM).
-using host_uplos = sptr::span<const uplo, sptr::is_usm::no, 1>;
-using host_sizes = sptr::span<const std::int64_t, sptr::is_usm::no, 1>;
+// The grouped form's pointer arrays (any USM); its per-group arrays are ucf.hpp's host spans.
 template <typename T>
 using factor_ptrs = sptr::span<const T* const, sptr::is_usm::yes, 1>;
 template <typename T>

@@ -22,6 +22,7 @@
 
 #include <qorv/checks.hpp>
 #include <qorv/verbose.hpp>
+#include <tavrin/qorv/types.hpp>
 
 namespace tavrin::qorv::lapack {
 
@@ -75,6 +76,10 @@ void check_in_mode(param_check mode, const char* query_name, const char* routine
 namespace ucf {
 
 enum class api : int { usm = 0, buffer = 1 };
+
+// Per-group arrays of the grouped batches, which the fronts read on the host.
+using host_uplos = sptr::span<const uplo, sptr::is_usm::no, 1>;
+using host_sizes = sptr::span<const std::int64_t, sptr::is_usm::no, 1>;
 
 template <typename T, api A, int Dim>
 struct mem;

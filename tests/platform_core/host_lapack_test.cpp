@@ -1,7 +1,11 @@
 // The forwarded host LAPACK routines against the system's 32-bit reference LAPACK in the same process:
 // every routine family over the four types, shapes with sizes 0 and 1 and padded leading dimensions, and
 // its options; then workspace queries and illegal arguments.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <limits>
@@ -764,6 +768,186 @@ TYPED_TEST(HostLapack, SymmetricEigenSolversAndIndefiniteFactorization) {
 
 // Every workspace query answers at least 1 in each workspace it sizes, also for empty problems, and
 // otherwise what LAPACK answers.
+// A copy of a matrix whose last element is the last one before the end of a page; with `guard`, the page
+// after it cannot be read, so that a routine reading past its operand faults instead of reading a
+// neighbour's memory. Two copies with and without the guard lie at the same address within a page.
+template <typename T>
+class at_page_end {
+ public:
+  at_page_end(const std::vector<T>& values, bool guard) : bytes_(values.size() * sizeof(T)) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    length_ = ((bytes_ + page - 1) / page + 1) * page;
+    base_ = static_cast<char*>(mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (base_ == MAP_FAILED) std::abort();
+    if (guard) mprotect(base_ + length_ - page, page, PROT_NONE);
+    data_ = reinterpret_cast<T*>(base_ + length_ - page - bytes_);
+    std::memcpy(data_, values.data(), bytes_);
+  }
+  ~at_page_end() { munmap(base_, length_); }
+  at_page_end(const at_page_end&) = delete;
+  at_page_end& operator=(const at_page_end&) = delete;
+  T* data() const { return data_; }
+  bool same_bits_as(const at_page_end& other) const {
+    return bytes_ == other.bytes_ && std::memcmp(data_, other.data_, bytes_) == 0;
+  }
+
+ private:
+  size_t bytes_;
+  size_t length_ = 0;
+  char* base_ = nullptr;
+  T* data_ = nullptr;
+};
+
+// Routines on matrices that end where readable memory ends: each finishes and leaves the matrix as the same
+// call does on ordinary memory, bit for bit. The host library's complex dot products along strided rows read
+// one element past the last one they use, so routines that take rows up to the last column (of an upper
+// triangle: the inverse from a Cholesky factor, the Hermitian tridiagonal reduction and the eigensolvers
+// built on it; of a whole matrix: the bidiagonal and RQ reductions, the singular value decomposition, the
+// application of RQ reflectors and the forming of P^H) would read up to a column past the caller's matrix. Each case runs in a
+// child process, so that a fault fails the case rather than the whole suite.
+TYPED_TEST(HostLapack, MatricesEndingWhereReadableMemoryEnds) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  using routine = std::function<void(const char* uplo, int64_t n, T* a)>;
+  const std::vector<std::pair<std::string, routine>> cases = {
+      {"potri", [](const char* uplo, int64_t n, T* a) {
+         int64_t info = 0;
+         ours::potrf(uplo, &n, a, &n, &info, 1);
+         ours::potri(uplo, &n, a, &n, &info, 1);
+       }},
+      {"sytrd", [](const char* uplo, int64_t n, T* a) {
+         auto d = filled<R>(n), e = filled<R>(n);
+         auto tau = filled<T>(n), work = filled<T>(64 * n);
+         int64_t lwork = 64 * n, info = 0;
+         if constexpr (is_complex<T>) {
+           ours::hetrd(uplo, &n, a, &n, d.data(), e.data(), tau.data(), work.data(), &lwork, &info, 1);
+         } else {
+           ours::sytrd(uplo, &n, a, &n, d.data(), e.data(), tau.data(), work.data(), &lwork, &info, 1);
+         }
+       }},
+      {"syev", [](const char* uplo, int64_t n, T* a) {
+         auto w = filled<R>(n), rwork = filled<R>(3 * n);
+         auto work = filled<T>(64 * n);
+         int64_t lwork = 64 * n, info = 0;
+         if constexpr (is_complex<T>) {
+           ours::heev("V", uplo, &n, a, &n, w.data(), work.data(), &lwork, rwork.data(), &info, 1, 1);
+         } else {
+           ours::syev("V", uplo, &n, a, &n, w.data(), work.data(), &lwork, &info, 1, 1);
+         }
+       }},
+      {"syevd", [](const char* uplo, int64_t n, T* a) {
+         auto w = filled<R>(n), rwork = filled<R>(1 + 5 * n + 2 * n * n);
+         auto work = filled<T>(1 + 70 * n + 2 * n * n);
+         auto iwork = integers<int64_t>(3 + 5 * n);
+         int64_t lwork = 1 + 70 * n + 2 * n * n, lrwork = 1 + 5 * n + 2 * n * n, liwork = 3 + 5 * n, info = 0;
+         if constexpr (is_complex<T>) {
+           ours::heevd("V", uplo, &n, a, &n, w.data(), work.data(), &lwork, rwork.data(), &lrwork, iwork.data(),
+                       &liwork, &info, 1, 1);
+         } else {
+           ours::syevd("V", uplo, &n, a, &n, w.data(), work.data(), &lwork, iwork.data(), &liwork, &info, 1, 1);
+         }
+       }},
+      {"syevx", [](const char* uplo, int64_t n, T* a) {
+         auto w = filled<R>(n), rwork = filled<R>(7 * n);
+         auto z = filled<T>(n * n), work = filled<T>(72 * n);
+         auto iwork = integers<int64_t>(5 * n), ifail = integers<int64_t>(n);
+         const R vl = R(0), vu = R(0), abstol = R(0);
+         int64_t il = 1, iu = n, m = 0, lwork = 72 * n, info = 0;
+         if constexpr (is_complex<T>) {
+           ours::heevx("V", "A", uplo, &n, a, &n, &vl, &vu, &il, &iu, &abstol, &m, w.data(), z.data(), &n,
+                       work.data(), &lwork, rwork.data(), iwork.data(), ifail.data(), &info, 1, 1, 1);
+         } else {
+           ours::syevx("V", "A", uplo, &n, a, &n, &vl, &vu, &il, &iu, &abstol, &m, w.data(), z.data(), &n,
+                       work.data(), &lwork, iwork.data(), ifail.data(), &info, 1, 1, 1);
+         }
+       }},
+      {"sygvd", [](const char* uplo, int64_t n, T* a) {
+         // B = 2 I, positive definite.
+         std::vector<T> b(static_cast<size_t>(n * n), T(0));
+         for (int64_t k = 0; k < n; ++k) b[k + k * n] = T(2);
+         auto w = filled<R>(n), rwork = filled<R>(1 + 5 * n + 2 * n * n);
+         auto work = filled<T>(1 + 70 * n + 2 * n * n);
+         auto iwork = integers<int64_t>(3 + 5 * n);
+         int64_t itype = 1, lwork = 1 + 70 * n + 2 * n * n, lrwork = 1 + 5 * n + 2 * n * n, liwork = 3 + 5 * n,
+                 info = 0;
+         if constexpr (is_complex<T>) {
+           ours::hegvd(&itype, "V", uplo, &n, a, &n, b.data(), &n, w.data(), work.data(), &lwork, rwork.data(),
+                       &lrwork, iwork.data(), &liwork, &info, 1, 1);
+         } else {
+           ours::sygvd(&itype, "V", uplo, &n, a, &n, b.data(), &n, w.data(), work.data(), &lwork, iwork.data(),
+                       &liwork, &info, 1, 1);
+         }
+       }},
+      // Whole matrices; the triangle is not an argument.
+      {"gebrd", [](const char*, int64_t n, T* a) {
+         auto d = filled<R>(n), e = filled<R>(n);
+         auto tauq = filled<T>(n), taup = filled<T>(n), work = filled<T>(64 * n);
+         int64_t lwork = 64 * n, info = 0;
+         ours::gebrd(&n, &n, a, &n, d.data(), e.data(), tauq.data(), taup.data(), work.data(), &lwork, &info);
+       }},
+      {"gesvd", [](const char*, int64_t n, T* a) {
+         auto s = filled<R>(n), rwork = filled<R>(5 * n);
+         auto u = filled<T>(n * n), vt = filled<T>(n * n), work = filled<T>(64 * n);
+         int64_t lwork = 64 * n, info = 0;
+         if constexpr (is_complex<T>) {
+           ours::gesvd("A", "A", &n, &n, a, &n, s.data(), u.data(), &n, vt.data(), &n, work.data(), &lwork,
+                       rwork.data(), &info, 1, 1);
+         } else {
+           ours::gesvd("A", "A", &n, &n, a, &n, s.data(), u.data(), &n, vt.data(), &n, work.data(), &lwork, &info,
+                       1, 1);
+         }
+       }},
+      {"gerqf", [](const char*, int64_t n, T* a) {
+         auto tau = filled<T>(n), work = filled<T>(64 * n);
+         int64_t lwork = 64 * n, info = 0;
+         ours::gerqf(&n, &n, a, &n, tau.data(), work.data(), &lwork, &info);
+       }},
+      // The reflectors of an RQ factorization applied to C from the left (first pass) or right (second).
+      {"ormrq", [](const char* uplo, int64_t n, T* a) {
+         const char* side = *uplo == 'U' ? "L" : "R";
+         auto tau = filled<T>(n), work = filled<T>(64 * n), c = filled<T>(n * n, T(1));
+         int64_t lwork = 64 * n, info = 0;
+         ours::gerqf(&n, &n, a, &n, tau.data(), work.data(), &lwork, &info);
+         if constexpr (is_complex<T>) {
+           ours::unmrq(side, "C", &n, &n, &n, a, &n, tau.data(), c.data(), &n, work.data(), &lwork, &info, 1, 1);
+         } else {
+           ours::ormrq(side, "T", &n, &n, &n, a, &n, tau.data(), c.data(), &n, work.data(), &lwork, &info, 1, 1);
+         }
+         std::memcpy(a, c.data(), static_cast<size_t>(n * n) * sizeof(T));
+       }},
+      // P^H of a bidiagonal reduction, formed in place from its row reflectors.
+      {"orgbr", [](const char*, int64_t n, T* a) {
+         auto d = filled<R>(n), e = filled<R>(n);
+         auto tauq = filled<T>(n), taup = filled<T>(n), work = filled<T>(64 * n);
+         int64_t lwork = 64 * n, info = 0;
+         ours::gebrd(&n, &n, a, &n, d.data(), e.data(), tauq.data(), taup.data(), work.data(), &lwork, &info);
+         if constexpr (is_complex<T>) {
+           ours::ungbr("P", &n, &n, &n, a, &n, taup.data(), work.data(), &lwork, &info, 1);
+         } else {
+           ours::orgbr("P", &n, &n, &n, a, &n, taup.data(), work.data(), &lwork, &info, 1);
+         }
+       }},
+  };
+  for (const auto& [name, run] : cases) {
+    SCOPED_TRACE(name);
+    const auto in_child = [&, &run = run] {
+      bool same = true;
+      for (const char* uplo : {"U", "L"}) {
+        for (const int64_t n : {2, 5, 33, 70}) {
+          const std::vector<T> a0 = hermitian_matrix<T>(n, n, 5, static_cast<double>(n + 1));
+          const at_page_end<T> plain(a0, false), edge(a0, true);
+          run(uplo, n, plain.data());
+          run(uplo, n, edge.data());
+          same = same && edge.same_bits_as(plain);
+        }
+      }
+      std::exit(same ? 0 : 1);
+    };
+    EXPECT_EXIT(in_child(), ::testing::ExitedWithCode(0), "");
+  }
+}
+
 TYPED_TEST(HostLapack, WorkspaceQueriesAnswerAtLeastOne) {
   using T = TypeParam;
   using R = real_t<T>;

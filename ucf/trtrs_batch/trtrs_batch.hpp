@@ -112,10 +112,9 @@ sycl::event trtrs_batch_strided(sycl::queue& queue, uplo ul, transpose tr, diag 
 
 // ---- Grouped ---------------------------------------------------------------------------------------
 
-using host_uplos = sptr::span<const uplo, sptr::is_usm::no, 1>;
+// The per-group arrays read on the host (host_uplos and host_sizes are ucf.hpp's), and the pointer arrays.
 using host_transposes = sptr::span<const transpose, sptr::is_usm::no, 1>;
 using host_diags = sptr::span<const diag, sptr::is_usm::no, 1>;
-using host_sizes = sptr::span<const std::int64_t, sptr::is_usm::no, 1>;
 template <typename T>
 using const_ptrs = sptr::span<const T* const, sptr::is_usm::yes, 1>;
 template <typename T>

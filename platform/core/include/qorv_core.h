@@ -1,4 +1,5 @@
-/* Host math core library: host LAPACK (qorv_lapack_*), host BLAS (qorv_blas_*, qorv_trans_qorv_*) and
+/* Host math core library: host LAPACK (qorv_lapack_*, with the batched Cholesky factorizations that LAPACK
+ * lacks), host BLAS (qorv_blas_*, qorv_trans_qorv_*) and
  * services (qorv_serv_*), with 64-bit integers and Fortran calling conventions. Usable from C and C++.
  *
  * Every host routine computes on the calling thread. A large level-3 BLAS or LAPACK call that finds cores of
@@ -11,5 +12,6 @@
 #include "qorv_core_blas.h"
 #include "qorv_core_lapack.h"
 #include "qorv_core_service.h"
+#include "qorv_core_cholesky.h"
 
 #endif

@@ -1,5 +1,5 @@
 /* The batched Cholesky factorizations of the host math core library, which LAPACK lacks, in the shape of
- * QORV_CORE_LAPACK_TABLE (qorv_core_lapack.h). C linkage; include after qorv_core.h.
+ * QORV_CORE_LAPACK_TABLE (qorv_core_lapack.h). C linkage; qorv_core.h includes it.
  *
  * potrf_batch (uplo[], n[], a[], lda[], group_count, group_sizes[], info[], 0) and potrf_batch_strided (uplo,
  *   n, a, lda, stride_a, batch_size, info[], 0): the Cholesky factorization of every matrix, as potrf does it;

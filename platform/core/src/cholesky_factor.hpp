@@ -39,11 +39,15 @@ template <typename A>
     const QORV_INT first = j - j % lanes;  // the tile rows start aligned; the rows above j are scratch
     A* const block = w + j * ldw;
     for (QORV_INT i = first; i < ldw; i += lanes) {
-      vector c0 = load<vector>(block + i), c1 = load<vector>(block + ldw + i);
-      vector c2 = load<vector>(block + 2 * ldw + i), c3 = load<vector>(block + 3 * ldw + i);
+      vector c0, c1, c2, c3;
+      load(c0, block + i);
+      load(c1, block + ldw + i);
+      load(c2, block + 2 * ldw + i);
+      load(c3, block + 3 * ldw + i);
       for (QORV_INT p = 0; p < j; ++p) {
         const A* column = w + p * ldw;
-        const vector x = load<vector>(column + i);
+        vector x;
+        load(x, column + i);
         c0 -= x * column[j];
         c1 -= x * column[j + 1];
         c2 -= x * column[j + 2];
@@ -61,14 +65,22 @@ template <typename A>
       for (QORV_INT r = 0; r < q; ++r) {
         const A* source = block + r * ldw;
         const A f = source[k];
-        for (QORV_INT i = first; i < ldw; i += lanes)
-          store(column + i, load<vector>(column + i) - load<vector>(source + i) * f);
+        for (QORV_INT i = first; i < ldw; i += lanes) {
+          vector c, s;
+          load(c, column + i);
+          load(s, source + i);
+          store(column + i, c - s * f);
+        }
       }
       const A d = column[k];
       if (!(d > A(0))) return k + 1;
       const A s = std::sqrt(d);
       const A reciprocal = A(1) / s;
-      for (QORV_INT i = first; i < ldw; i += lanes) store(column + i, load<vector>(column + i) * reciprocal);
+      for (QORV_INT i = first; i < ldw; i += lanes) {
+        vector c;
+        load(c, column + i);
+        store(column + i, c * reciprocal);
+      }
       column[k] = s;
     }
   }

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <tuple>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 #include "call_threads.hpp"
@@ -190,6 +194,106 @@ bool one_of(const char* c, const char* allowed) {
 bool order_ok(const QORV_INT* v) { return v != nullptr && *v >= 0; }
 bool ld_ok(const QORV_INT* ld, QORV_INT rows) { return ld != nullptr && *ld >= std::max<QORV_INT>(1, rows); }
 
+// ---- calls that would read past the caller's matrix ------------------------------------------------------------
+
+// The host library's complex dot products over strided vectors read one element past the last one they use. The
+// routines below take rows of their matrix (of an upper triangle, for those that take one) up to its last column
+// that way, so on a complex matrix they read up to a column past the caller's matrix, and fault where the caller's
+// readable memory ends there. Such calls run on a copy with one spare column, which is then copied back; the copy
+// lies at the same address modulo 64 bytes as the caller's matrix, so that the host library's kernels take the
+// same paths and the results are the same bits.
+enum class past_matrix : int { none, potri, hetrd, heev, heevx, hegvd, hegvx, gebrd, gesvd, gerqf, ungbr, unmrq };
+constexpr past_matrix past_matrix_of(const char* stem) {
+  if (same(stem, "potri")) return past_matrix::potri;
+  if (same(stem, "hetrd")) return past_matrix::hetrd;
+  if (same(stem, "heev") || same(stem, "heevd")) return past_matrix::heev;
+  if (same(stem, "heevx")) return past_matrix::heevx;
+  if (same(stem, "hegvd")) return past_matrix::hegvd;
+  if (same(stem, "hegvx")) return past_matrix::hegvx;
+  if (same(stem, "gebrd")) return past_matrix::gebrd;
+  if (same(stem, "gesvd")) return past_matrix::gesvd;
+  if (same(stem, "gerqf")) return past_matrix::gerqf;
+  if (same(stem, "ungbr")) return past_matrix::ungbr;
+  if (same(stem, "unmrq")) return past_matrix::unmrq;
+  return past_matrix::none;
+}
+
+// Positions of the arguments uplo, rows, columns, a, lda and lwork in a routine's argument list (-1: none; a
+// triangle's order counts as both rows and columns). Where `side` is an argument, the reflectors of `a` span
+// the columns at `cols` for side 'L' and at `cols_right` for 'R'.
+struct matrix_arguments {
+  int uplo, rows, cols, a, lda, lwork, side = -1, cols_right = -1;
+};
+constexpr matrix_arguments arguments_of(past_matrix k) {
+  switch (k) {
+    case past_matrix::potri: return {0, 1, 1, 2, 3, -1};
+    case past_matrix::hetrd: return {0, 1, 1, 2, 3, 8};
+    case past_matrix::heev: return {1, 2, 2, 3, 4, 7};
+    case past_matrix::heevx: return {2, 3, 3, 4, 5, 16};
+    case past_matrix::hegvd: return {2, 3, 3, 4, 5, 10};
+    case past_matrix::hegvx: return {3, 4, 4, 5, 6, 19};
+    case past_matrix::gebrd: return {-1, 0, 1, 2, 3, 9};
+    case past_matrix::gesvd: return {-1, 2, 3, 4, 5, 12};
+    case past_matrix::gerqf: return {-1, 0, 1, 2, 3, 6};
+    case past_matrix::ungbr: return {-1, 1, 2, 4, 5, 8};
+    case past_matrix::unmrq: return {-1, 4, 2, 5, 6, 11, 0, 3};
+    default: return {-1, -1, -1, -1, -1, -1};
+  }
+}
+
+// The call of `routine` with the arguments it is given, on a copy with a spare column where K needs one.
+template <past_matrix K, typename F>
+auto with_room_past_matrix(F routine) {
+  return [routine](auto... args) {
+    if constexpr (K == past_matrix::none) {
+      routine(args...);
+    } else {
+      constexpr matrix_arguments at = arguments_of(K);
+      auto list = std::make_tuple(args...);
+      using T = std::remove_pointer_t<std::tuple_element_t<at.a, decltype(list)>>;
+      const QORV_INT* m = std::get<at.rows>(list);
+      const QORV_INT* n = std::get<at.cols>(list);
+      if constexpr (at.side >= 0) {
+        const char* side = std::get<at.side>(list);
+        if (side != nullptr && (*side | 0x20) == 'r') n = std::get<at.cols_right>(list);
+      }
+      const QORV_INT* lda = std::get<at.lda>(list);
+      T* a = std::get<at.a>(list);
+      bool upper = true;
+      if constexpr (at.uplo >= 0) {
+        const char* uplo = std::get<at.uplo>(list);
+        upper = uplo != nullptr && (*uplo | 0x20) == 'u';
+      }
+      bool query = false;
+      if constexpr (at.lwork >= 0) query = std::get<at.lwork>(list) != nullptr && *std::get<at.lwork>(list) == -1;
+      // A single column has no row to read past; real types and a lower triangle read columns only.
+      if (std::is_same_v<T, typename host<T>::real> || query || !upper || m == nullptr || n == nullptr ||
+          lda == nullptr || a == nullptr || *m < 1 || *n < 2 || *lda < *m) {
+        routine(args...);
+        return;
+      }
+      const std::size_t ld = static_cast<std::size_t>(*lda), rows = static_cast<std::size_t>(*m),
+                        cols = static_cast<std::size_t>(*n);
+      constexpr std::size_t line = 64;
+      // Without memory for the copy the call goes ahead on the caller's matrix, as it would without this guard.
+      const std::size_t bytes = ld * (cols + 1) * sizeof(T) + 2 * line;
+      const std::unique_ptr<unsigned char[]> room(new (std::nothrow) unsigned char[bytes]);
+      if (!room) {
+        routine(args...);
+        return;
+      }
+      const auto offset = reinterpret_cast<std::uintptr_t>(a) % line;
+      unsigned char* start = room.get() + (line - reinterpret_cast<std::uintptr_t>(room.get()) % line) + offset;
+      T* copy = reinterpret_cast<T*>(start);
+      for (std::size_t c = 0; c < cols; ++c) std::memcpy(copy + c * ld, a + c * ld, rows * sizeof(T));
+      std::memset(static_cast<void*>(copy + cols * ld), 0, ld * sizeof(T));
+      std::get<at.a>(list) = copy;
+      std::apply(routine, list);
+      for (std::size_t c = 0; c < cols; ++c) std::memcpy(a + c * ld, copy + c * ld, rows * sizeof(T));
+    }
+  };
+}
+
 // Multiply-adds of the call, or 0 when an argument would fail the host library's checks: its threaded copy
 // reports those by printing, where the callers of the core expect the single copy's silent negative info.
 template <shape S, typename... A>
@@ -258,7 +362,7 @@ double work_of(const A&... a) {
     if (::qorv_core::done_inline<::qorv_core::after_of(#stem)> args) return;                                 \
     const ::qorv_core::core_lease lease(team != nullptr ? ::qorv_core::work_of<shape> args : 0.0,            \
                                         team != nullptr);                                                    \
-    (lease.team() ? team : host) args;                                                                       \
+    ::qorv_core::with_room_past_matrix<::qorv_core::past_matrix_of(#stem)>(lease.team() ? team : host) args;   \
     query                                                                                                    \
     ::qorv_core::after_host<::qorv_core::after_of(#stem)> args;                                              \
   }

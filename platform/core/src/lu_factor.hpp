@@ -253,13 +253,18 @@ template <typename A>
       for (QORV_INT i = right; i < body; ++i) x[i] = x[i] - l0[i] * u[0] - l1[i] * u[1] - l2[i] * u[2] - l3[i] * u[3];
     }
     for (QORV_INT i = body; i < ldw; i += lanes) {
-      const vector v0 = load<vector>(l0 + i), v1 = load<vector>(l1 + i);
-      const vector v2 = load<vector>(l2 + i), v3 = load<vector>(l3 + i);
+      vector v0, v1, v2, v3;
+      load(v0, l0 + i);
+      load(v1, l1 + i);
+      load(v2, l2 + i);
+      load(v3, l3 + i);
       QORV_INT c = 0;
       for (; c + 1 < n - right; c += 2) {
         A* x = rest + c * ldw;
         A* y = x + ldw;
-        vector a = load<vector>(x + i), b = load<vector>(y + i);
+        vector a, b;
+        load(a, x + i);
+        load(b, y + i);
         a -= v0 * x[j0];
         b -= v0 * y[j0];
         a -= v1 * x[j0 + 1];
@@ -273,7 +278,8 @@ template <typename A>
       }
       if (c < n - right) {
         A* x = rest + c * ldw;
-        vector a = load<vector>(x + i);
+        vector a;
+        load(a, x + i);
         a -= v0 * x[j0];
         a -= v1 * x[j0 + 1];
         a -= v2 * x[j0 + 2];

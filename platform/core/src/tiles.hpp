@@ -16,11 +16,11 @@ struct lanes_of {
   static constexpr QORV_INT count = 64 / sizeof(A);
 };
 
+// The vector comes back through a reference: returned by value, a 64-byte vector would be passed differently
+// in the clones with and without the widest registers.
 template <typename V, typename A>
-[[gnu::always_inline]] inline V load(const A* p) {
-  V v;
+[[gnu::always_inline]] inline void load(V& v, const A* p) {
   std::memcpy(&v, p, sizeof v);
-  return v;
 }
 template <typename V, typename A>
 [[gnu::always_inline]] inline void store(A* p, const V& v) {
