@@ -111,6 +111,30 @@ double scaled_residual(const std::vector<T>& a, const std::vector<T>& f, long n,
   return std::sqrt(diff) / (std::max(1L, n) * std::sqrt(norm) * lapack_eps<T>());
 }
 
+// ||A - L L^H||_1 / (n ||A||_1 eps) (or U^H U), over the whole Hermitian matrix, in sums of absolute
+// values: the scaled kinds square past the double range, so no Frobenius norm here.
+template <typename T>
+double residual1(const std::vector<T>& a, const std::vector<T>& f, long n, long lda, uplo u) {
+  auto factor = [&](long r, long c) -> std::complex<double> {  // L(r, c), r >= c
+    const std::complex<double> z(u == uplo::lower ? f[r + c * lda] : f[c + r * lda]);
+    return u == uplo::lower ? z : std::conj(z);
+  };
+  double worst_diff = 0, worst_norm = 0;
+  for (long c = 0; c < n; ++c) {
+    double diff = 0, norm = 0;
+    for (long r = 0; r < n; ++r) {
+      std::complex<double> s = 0;
+      for (long k = 0; k <= std::min(r, c); ++k) s += factor(r, k) * std::conj(factor(c, k));
+      const std::complex<double> w(hermitian_at(a, lda, u, r, c));
+      diff += std::abs(w - s);
+      norm += std::abs(w);
+    }
+    worst_diff = std::max(worst_diff, diff);
+    worst_norm = std::max(worst_norm, norm);
+  }
+  return worst_diff / (std::max(1L, n) * worst_norm * lapack_eps<T>());
+}
+
 // The factor is accurate (scaled residual), agrees with the host LAPACK's within n eps of its size,
 // and everything outside the stored triangle is bit for bit the input.
 template <typename T>

@@ -127,30 +127,6 @@ TYPED_TEST(Potrf, NotPositiveDefiniteReportsTheFailingMinor) {
   }
 }
 
-// ||A - L L^H||_1 / (n ||A||_1 eps) (or U^H U), over the whole Hermitian matrix, in sums of absolute
-// values: the scaled kinds square past the double range, so no Frobenius norm here.
-template <typename T>
-double residual1(const std::vector<T>& a, const std::vector<T>& f, long n, long lda, uplo u) {
-  auto factor = [&](long r, long c) -> std::complex<double> {  // L(r, c), r >= c
-    const std::complex<double> z(u == uplo::lower ? f[r + c * lda] : f[c + r * lda]);
-    return u == uplo::lower ? z : std::conj(z);
-  };
-  double worst_diff = 0, worst_norm = 0;
-  for (long c = 0; c < n; ++c) {
-    double diff = 0, norm = 0;
-    for (long r = 0; r < n; ++r) {
-      std::complex<double> s = 0;
-      for (long k = 0; k <= std::min(r, c); ++k) s += factor(r, k) * std::conj(factor(c, k));
-      const std::complex<double> w(hermitian_at(a, lda, u, r, c));
-      diff += std::abs(w - s);
-      norm += std::abs(w);
-    }
-    worst_diff = std::max(worst_diff, diff);
-    worst_norm = std::max(worst_norm, norm);
-  }
-  return worst_diff / (std::max(1L, n) * worst_norm * lapack_eps<T>());
-}
-
 // LAPACK's matrix kinds, Hermitian positive definite, on both devices, memory models and triangles,
 // below and above the outer block: the backward error ||A - L L^H||_1 / (n ||A||_1 eps), eps of the
 // real type, stays below residual_threshold (30) for the ill-conditioned and scaled kinds alike. A

@@ -28,6 +28,8 @@
 #include "../common/host_lapack.hpp"
 #include "../common/test_values.hpp"
 #include "../common/element_types.hpp"
+#include "../common/matrix_kinds.hpp"
+#include "../potrf/cholesky_support.hpp"
 
 
 namespace lapack = tavrin::qorv::lapack;
@@ -305,6 +307,66 @@ TYPED_TEST(CholeskyBatch, StridedMatchesHostLapack) {
             }
           }
         }
+      }
+    }
+  }
+}
+
+// LAPACK's matrix kinds, one matrix of each kind in one strided batch, on both devices and triangles, at
+// orders that a GPU factors with one work-item per matrix (one short of a block of rows, and the
+// largest): the factored ones meet the backward error bound ||A - L L^H||_1 / (n ||A||_1 eps) < 30
+// even ill-conditioned or scaled near underflow and overflow, a zero row and column j is reported as
+// the minor of order j + 1, and at condition 1/eps a non-positive pivot (order 1 .. n) is as right as a
+// success.
+TYPED_TEST(CholeskyBatch, LapackMatrixKinds) {
+  using T = TypeParam;
+  using qorv_test::lapack_kind;
+  const I kinds = static_cast<I>(std::size(qorv_test::all_lapack_kinds));
+  for (const I n : {I(15), I(64)}) {
+    const I lda = n + 1, stride = lda * n;
+    std::vector<T> input(static_cast<std::size_t>(stride * kinds));
+    for (I k = 0; k < kinds; ++k) {
+      const std::vector<T> one = qorv_test::lapack_matrix<T>(qorv_test::all_lapack_kinds[k], n, n, lda,
+                                                             static_cast<unsigned>(41 + k), pad_value<T>(), true);
+      std::copy(one.begin(), one.end(), input.begin() + k * stride);
+    }
+    for (device_kind d : qorv_test::both_devices) {
+      for (uplo u : both_triangles) {
+        SCOPED_TRACE(::testing::Message() << name_of(d) << " " << name_of(u) << " n " << n);
+        sycl::queue q = make_queue(d);
+        T* a = sycl::malloc_shared<T>(input.size(), q);
+        T* scratch = sycl::malloc_shared<T>(1, q);
+        std::copy(input.begin(), input.end(), a);
+        std::vector<I> infos(static_cast<std::size_t>(kinds), 0);
+        try {
+          lapack::potrf_batch(q, u, n, a, lda, stride, kinds, scratch, 1).wait();
+        } catch (const lapack::batch_error& e) {
+          for (std::size_t i = 0; i < e.ids().size(); ++i) {
+            try {
+              std::rethrow_exception(e.exs()[i]);
+            } catch (const lapack::computation_error& failure) {
+              infos[e.ids()[i]] = failure.info();
+            }
+          }
+        }
+        for (I k = 0; k < kinds; ++k) {
+          const lapack_kind kind = qorv_test::all_lapack_kinds[k];
+          SCOPED_TRACE(qorv_test::name_of(kind));
+          const long zero = qorv_test::zero_column_of(kind, n);
+          if (zero >= 0) {
+            EXPECT_EQ(infos[k], zero + 1);
+          } else if (kind == lapack_kind::cond_eps && infos[k] != 0) {
+            EXPECT_GE(infos[k], 1);
+            EXPECT_LE(infos[k], n);
+          } else {
+            EXPECT_EQ(infos[k], 0);
+            const std::vector<T> before(input.begin() + k * stride, input.begin() + (k + 1) * stride);
+            const std::vector<T> after(a + k * stride, a + (k + 1) * stride);
+            EXPECT_LT(cholesky_test::residual1(before, after, n, lda, u), qorv_test::residual_threshold);
+          }
+        }
+        sycl::free(a, q);
+        sycl::free(scratch, q);
       }
     }
   }
