@@ -40,7 +40,16 @@ function(qorv_add_test name)
   if(TARGET qorv_test_pch)
     target_precompile_headers(${name} REUSE_FROM qorv_test_pch)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  qorv_add_test_run(${name} PROGRAM ${name} TIMEOUT ${T_TIMEOUT} LABELS ${T_LABELS} ENV ${T_ENV})
+endfunction()
+
+# qorv_add_test_run(<name> PROGRAM <test target> [LABELS ...] [ENV ...] [TIMEOUT s])
+# One CTest test running a test program; qorv_add_test registers its own program with it, and a
+# suite that runs again under other environment variables names the program it reuses, so that the
+# same source is not compiled and linked twice.
+function(qorv_add_test_run name)
+  cmake_parse_arguments(T "" "PROGRAM;TIMEOUT" "LABELS;ENV" ${ARGN})
+  add_test(NAME ${name} COMMAND ${T_PROGRAM})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
