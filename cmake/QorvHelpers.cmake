@@ -31,16 +31,30 @@ function(qorv_pch_holder name)
   target_precompile_headers(${name} PRIVATE ${H_HEADERS})
 endfunction()
 
-# qorv_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [TIMEOUT s])
-# One GoogleTest executable registered as one CTest test.
+# qorv_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [TIMEOUT s] [OPTIMIZED])
+# One GoogleTest executable registered as one CTest test. Test programs compile at -O1
+# (tests/CMakeLists.txt); OPTIMIZED compiles at -O2 a suite whose run time is spent in its own
+# loops (residuals of large cases), without the shared precompiled header, which is built at -O1
+# (GCC does not take a precompiled header of another optimisation level reliably).
 function(qorv_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "OPTIMIZED" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  if(TARGET qorv_test_pch)
+  if(T_OPTIMIZED)
+    target_compile_options(${name} PRIVATE "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:RelWithDebInfo,Release>>:-O2>")
+  elseif(TARGET qorv_test_pch)
     target_precompile_headers(${name} REUSE_FROM qorv_test_pch)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  qorv_add_test_run(${name} PROGRAM ${name} TIMEOUT ${T_TIMEOUT} LABELS ${T_LABELS} ENV ${T_ENV})
+endfunction()
+
+# qorv_add_test_run(<name> PROGRAM <test target> [LABELS ...] [ENV ...] [TIMEOUT s])
+# One CTest test running a test program; qorv_add_test registers its own program with it, and a
+# suite that runs again under other environment variables names the program it reuses, so that the
+# same source is not compiled and linked twice.
+function(qorv_add_test_run name)
+  cmake_parse_arguments(T "" "PROGRAM;TIMEOUT" "LABELS;ENV" ${ARGN})
+  add_test(NAME ${name} COMMAND ${T_PROGRAM})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()

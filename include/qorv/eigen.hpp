@@ -28,6 +28,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/checks.hpp>
+#include <qorv/types.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
@@ -289,11 +290,13 @@ QORV_EIGEN_DECLARE(steqr, QORV_STEQR)
 
 // One routine's dispatcher(s) on one memory model for one element type: the line of a per-type file,
 // QORV_INSTANTIATE_<P>(QORV_EIGEN_USM_INT_<name>) or QORV_INSTANTIATE_<P>(QORV_EIGEN_BUF_INT_<name>).
-#define QORV_EIGEN_USM_INT(name, NAME, T, R) \
-  template sycl::event usm::name<T, long, R> NAME##_USM_PARAMS(T, long, R);
-#define QORV_EIGEN_BUF_INT(name, NAME, T, R)                              \
-  template void buf::name<T, long, R> NAME##_BUF_PARAMS(T, long, R); \
-  template void buf::name##_ro<T, long, R> NAME##_BUF_PARAMS(T, long, R);
+#define QORV_EIGEN_USM_LAYER(X, name, NAME, T, R) \
+  X template sycl::event usm::name<T, long, R> NAME##_USM_PARAMS(T, long, R);
+#define QORV_EIGEN_BUF_LAYER(X, name, NAME, T, R)                        \
+  X template void buf::name<T, long, R> NAME##_BUF_PARAMS(T, long, R); \
+  X template void buf::name##_ro<T, long, R> NAME##_BUF_PARAMS(T, long, R);
+#define QORV_EIGEN_USM_INT(name, NAME, T, R) QORV_EIGEN_USM_LAYER(, name, NAME, T, R)
+#define QORV_EIGEN_BUF_INT(name, NAME, T, R) QORV_EIGEN_BUF_LAYER(, name, NAME, T, R)
 #define QORV_EIGEN_USM_INT_syev(T, R, p) QORV_EIGEN_USM_INT(syev, QORV_SYEV, T, R)
 #define QORV_EIGEN_BUF_INT_syev(T, R, p) QORV_EIGEN_BUF_INT(syev, QORV_SYEV, T, R)
 #define QORV_EIGEN_USM_INT_heev(T, R, p) QORV_EIGEN_USM_INT(heev, QORV_HEEV, T, R)
@@ -312,5 +315,19 @@ QORV_EIGEN_DECLARE(steqr, QORV_STEQR)
 #define QORV_EIGEN_BUF_INT_hetrd(T, R, p) QORV_EIGEN_BUF_INT(hetrd, QORV_HETRD, T, R)
 #define QORV_EIGEN_USM_INT_steqr(T, R, p) QORV_EIGEN_USM_INT(steqr, QORV_STEQR, T, R)
 #define QORV_EIGEN_BUF_INT_steqr(T, R, p) QORV_EIGEN_BUF_INT(steqr, QORV_STEQR, T, R)
+
+// The divide-and-conquer and expert solvers, which the generalized drivers call on the reduced
+// problem, are declared extern: the drivers use the per-type files' instances.
+#define QORV_EIGEN_EXTERN(name, NAME, T, R) \
+  QORV_EIGEN_USM_LAYER(extern, name, NAME, T, R) QORV_EIGEN_BUF_LAYER(extern, name, NAME, T, R)
+#define QORV_EIGEN_EXTERN_REAL(T, R, p) \
+  QORV_EIGEN_EXTERN(syevd, QORV_SYEVD, T, R) QORV_EIGEN_EXTERN(syevx, QORV_SYEVX, T, R)
+#define QORV_EIGEN_EXTERN_COMPLEX(T, R, p) \
+  QORV_EIGEN_EXTERN(heevd, QORV_HEEVD, T, R) QORV_EIGEN_EXTERN(heevx, QORV_HEEVX, T, R)
+QORV_INSTANTIATE_REAL(QORV_EIGEN_EXTERN_REAL)
+QORV_INSTANTIATE_COMPLEX(QORV_EIGEN_EXTERN_COMPLEX)
+#undef QORV_EIGEN_EXTERN
+#undef QORV_EIGEN_EXTERN_REAL
+#undef QORV_EIGEN_EXTERN_COMPLEX
 
 }  // namespace tavrin::qorv::lapack::internal

@@ -180,28 +180,37 @@ void potrf QORV_GENERALIZED_POTRF_BUF_PARAMS(T, I);
 }
 
 // One routine on one memory model for one element type: the line of a per-type file,
-// QORV_INSTANTIATE_<P>(QORV_GENERALIZED_USM_<name>) or ..._BUF_<name>.
-#define QORV_GENERALIZED_USM(name, NAME, T, R)                               \
-  template sycl::event usm::name<T, long, R> NAME##_USM_PARAMS(T, long, R);     \
-  template sycl::event usm::ref::name<T, long, R> NAME##_USM_PARAMS(T, long, R);
-#define QORV_GENERALIZED_BUF(name, NAME, T, R)                               \
-  template void buf::name<T, long, R> NAME##_BUF_PARAMS(T, long, R);           \
-  template void buf::ref::name<T, long, R> NAME##_BUF_PARAMS(T, long, R);
-#define QORV_GENERALIZED_QUERIES(model, name, T)                                     \
-  template long model::ref::name##_query<0, T, long> QORV_GST_QUERY_PARAMS(long); \
-  template long model::ref::name##_query<1, T, long> QORV_GST_QUERY_PARAMS(long);
-#define QORV_GENERALIZED_USM_sygst(T, R, p) \
-  QORV_GENERALIZED_USM(sygst, QORV_GST, T, R) QORV_GENERALIZED_QUERIES(usm, sygst, T)
-#define QORV_GENERALIZED_USM_hegst(T, R, p) \
-  QORV_GENERALIZED_USM(hegst, QORV_GST, T, R) QORV_GENERALIZED_QUERIES(usm, hegst, T)
-#define QORV_GENERALIZED_BUF_sygst(T, R, p)                                     \
-  QORV_GENERALIZED_BUF(sygst, QORV_GST, T, R)                                   \
-  template void buf::sygst_ro<T, long, R> QORV_GST_RO_PARAMS(T, long, R);       \
-  QORV_GENERALIZED_QUERIES(buf, sygst, T)
-#define QORV_GENERALIZED_BUF_hegst(T, R, p)                                     \
-  QORV_GENERALIZED_BUF(hegst, QORV_GST, T, R)                                   \
-  template void buf::hegst_ro<T, long, R> QORV_GST_RO_PARAMS(T, long, R);       \
-  QORV_GENERALIZED_QUERIES(buf, hegst, T)
+// QORV_INSTANTIATE_<P>(QORV_GENERALIZED_USM_<name>) or ..._BUF_<name>. X is empty there; the
+// reduction's layers are also declared `extern` below (X = extern), so that the drivers, which call
+// them, use the sygst and hegst files' instances instead of compiling the reduction again.
+#define QORV_GENERALIZED_USM_LAYERS(X, name, NAME, T, R)                          \
+  X template sycl::event usm::name<T, long, R> NAME##_USM_PARAMS(T, long, R);     \
+  X template sycl::event usm::ref::name<T, long, R> NAME##_USM_PARAMS(T, long, R);
+#define QORV_GENERALIZED_BUF_LAYERS(X, name, NAME, T, R)                  \
+  X template void buf::name<T, long, R> NAME##_BUF_PARAMS(T, long, R);     \
+  X template void buf::ref::name<T, long, R> NAME##_BUF_PARAMS(T, long, R);
+#define QORV_GENERALIZED_USM(name, NAME, T, R) QORV_GENERALIZED_USM_LAYERS(, name, NAME, T, R)
+#define QORV_GENERALIZED_BUF(name, NAME, T, R) QORV_GENERALIZED_BUF_LAYERS(, name, NAME, T, R)
+#define QORV_GENERALIZED_QUERIES(X, model, name, T)                                    \
+  X template long model::ref::name##_query<0, T, long> QORV_GST_QUERY_PARAMS(long); \
+  X template long model::ref::name##_query<1, T, long> QORV_GST_QUERY_PARAMS(long);
+#define QORV_GST_USM_LAYERS(X, name, T, R) \
+  QORV_GENERALIZED_USM_LAYERS(X, name, QORV_GST, T, R) QORV_GENERALIZED_QUERIES(X, usm, name, T)
+#define QORV_GST_BUF_LAYERS(X, name, T, R)                                   \
+  QORV_GENERALIZED_BUF_LAYERS(X, name, QORV_GST, T, R)                       \
+  X template void buf::name##_ro<T, long, R> QORV_GST_RO_PARAMS(T, long, R); \
+  QORV_GENERALIZED_QUERIES(X, buf, name, T)
+#define QORV_GENERALIZED_USM_sygst(T, R, p) QORV_GST_USM_LAYERS(, sygst, T, R)
+#define QORV_GENERALIZED_USM_hegst(T, R, p) QORV_GST_USM_LAYERS(, hegst, T, R)
+#define QORV_GENERALIZED_BUF_sygst(T, R, p) QORV_GST_BUF_LAYERS(, sygst, T, R)
+#define QORV_GENERALIZED_BUF_hegst(T, R, p) QORV_GST_BUF_LAYERS(, hegst, T, R)
+#define QORV_GST_EXTERN_REAL(T, R, p) QORV_GST_USM_LAYERS(extern, sygst, T, R) QORV_GST_BUF_LAYERS(extern, sygst, T, R)
+#define QORV_GST_EXTERN_COMPLEX(T, R, p) \
+  QORV_GST_USM_LAYERS(extern, hegst, T, R) QORV_GST_BUF_LAYERS(extern, hegst, T, R)
+QORV_INSTANTIATE_REAL(QORV_GST_EXTERN_REAL)
+QORV_INSTANTIATE_COMPLEX(QORV_GST_EXTERN_COMPLEX)
+#undef QORV_GST_EXTERN_REAL
+#undef QORV_GST_EXTERN_COMPLEX
 #define QORV_GENERALIZED_USM_sygvd(T, R, p) QORV_GENERALIZED_USM(sygvd, QORV_SYGVD, T, R)
 #define QORV_GENERALIZED_USM_hegvd(T, R, p) QORV_GENERALIZED_USM(hegvd, QORV_HEGVD, T, R)
 #define QORV_GENERALIZED_USM_sygvx(T, R, p) QORV_GENERALIZED_USM(sygvx, QORV_SYGVX, T, R)

@@ -115,38 +115,49 @@ sycl::event potrf QORV_POTRF_PARAMS(T, M) {
 }  // namespace tavrin::qorv::lapack::ucf
 
 // Explicit instances for one element type and memory model: the front, the dispatcher and the
-// driver (with the portable launcher it reaches), and for the real types the code-6 launchers.
-#define QORV_POTRF_INSTANCES(T, M, A, I)                                                            \
+// driver (with the portable launcher it reaches), and for the real types the code-6 launchers. X is
+// empty in the per-type files and `extern` below, so that the batched forms, which include this
+// header, call the per-type files' instances instead of compiling the driver again.
+#define QORV_POTRF_INSTANCES(X, T, M, A, I)                                                         \
   namespace tavrin::qorv::lapack::ucf {                                                             \
-  template sycl::event potrf<T, M> QORV_POTRF_PARAMS(T, M);                                          \
-  template sycl::event potrf_dispatch<T, M> QORV_POTRF_DISPATCH_PARAMS(T, M);                        \
+  X template sycl::event potrf<T, M> QORV_POTRF_PARAMS(T, M);                                        \
+  X template sycl::event potrf_dispatch<T, M> QORV_POTRF_DISPATCH_PARAMS(T, M);                      \
   }                                                                                                 \
   namespace tavrin::qorv::gpu::internal {                                                           \
-  template sycl::event potrf_rl<T, A, I> QORV_POTRF_RL_PARAMS(A, I);                                 \
+  X template sycl::event potrf_rl<T, A, I> QORV_POTRF_RL_PARAMS(A, I);                               \
   }                                                                                                 \
-  QORV_POTRF_LAUNCHER(potrf_sycl_kernel_def, T, A, I, upper)                                        \
-  QORV_POTRF_LAUNCHER(potrf_sycl_kernel_def, T, A, I, lower)
+  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel_def, T, A, I, upper)                                     \
+  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel_def, T, A, I, lower)
 
-#define QORV_POTRF_LAUNCHER(launcher, T, A, I, K)                                      \
-  namespace tavrin::qorv::gpu::internal {                                              \
-  template sycl::event launcher<potrf_problem_kind<K>, T, A, I> QORV_POTRF_LEAF_PARAMS(A, I); \
+#define QORV_POTRF_LAUNCHER(X, launcher, T, A, I, K)                                     \
+  namespace tavrin::qorv::gpu::internal {                                                \
+  X template sycl::event launcher<potrf_problem_kind<K>, T, A, I> QORV_POTRF_LEAF_PARAMS(A, I); \
   }
 
-#define QORV_POTRF_LL_INSTANCES(T, A, I)                 \
-  QORV_POTRF_LAUNCHER(potrf_sycl_kernel, T, A, I, upper) \
-  QORV_POTRF_LAUNCHER(potrf_sycl_kernel, T, A, I, lower) \
-  QORV_POTRF_LAUNCHER(potrf_sycl_kernel_tail, T, A, I, upper) \
-  QORV_POTRF_LAUNCHER(potrf_sycl_kernel_tail, T, A, I, lower)
+#define QORV_POTRF_LL_INSTANCES(X, T, A, I)                    \
+  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel, T, A, I, upper)      \
+  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel, T, A, I, lower)      \
+  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel_tail, T, A, I, upper) \
+  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel_tail, T, A, I, lower)
 
-#define QORV_POTRF_USM(T, R, p) QORV_POTRF_INSTANCES(T, tavrin::qorv::lapack::ucf::api::usm, T*, int*)
-#define QORV_POTRF_BUF(T, R, p)                                                          \
-  QORV_POTRF_INSTANCES(T, tavrin::qorv::lapack::ucf::api::buffer,                        \
-                       tavrin::qorv::gpu::internal::cholesky::buf_t<T>,                  \
+#define QORV_POTRF_USM_LAYERS(X, T) QORV_POTRF_INSTANCES(X, T, tavrin::qorv::lapack::ucf::api::usm, T*, int*)
+#define QORV_POTRF_BUF_LAYERS(X, T)                                                                  \
+  QORV_POTRF_INSTANCES(X, T, tavrin::qorv::lapack::ucf::api::buffer, tavrin::qorv::gpu::internal::cholesky::buf_t<T>, \
                        tavrin::qorv::gpu::internal::cholesky::buf_t<int>)
-#define QORV_POTRF_LL_USM(T, R, p) QORV_POTRF_LL_INSTANCES(T, T*, int*)
-// The real types also carry the code-6 leaf kernels.
-#define QORV_POTRF_USM_REAL(T, R, p) QORV_POTRF_USM(T, R, p) QORV_POTRF_LL_USM(T, R, p)
-#define QORV_POTRF_BUF_REAL(T, R, p) QORV_POTRF_BUF(T, R, p) QORV_POTRF_LL_BUF(T, R, p)
-#define QORV_POTRF_LL_BUF(T, R, p)                                         \
-  QORV_POTRF_LL_INSTANCES(T, tavrin::qorv::gpu::internal::cholesky::buf_t<T>, \
+#define QORV_POTRF_LL_USM_LAYERS(X, T) QORV_POTRF_LL_INSTANCES(X, T, T*, int*)
+#define QORV_POTRF_LL_BUF_LAYERS(X, T)                                             \
+  QORV_POTRF_LL_INSTANCES(X, T, tavrin::qorv::gpu::internal::cholesky::buf_t<T>, \
                           tavrin::qorv::gpu::internal::cholesky::buf_t<int>)
+
+#define QORV_POTRF_USM(T, R, p) QORV_POTRF_USM_LAYERS(, T)
+#define QORV_POTRF_BUF(T, R, p) QORV_POTRF_BUF_LAYERS(, T)
+// The real types also carry the code-6 leaf kernels.
+#define QORV_POTRF_USM_REAL(T, R, p) QORV_POTRF_USM(T, R, p) QORV_POTRF_LL_USM_LAYERS(, T)
+#define QORV_POTRF_BUF_REAL(T, R, p) QORV_POTRF_BUF(T, R, p) QORV_POTRF_LL_BUF_LAYERS(, T)
+
+#define QORV_POTRF_EXTERN(T, R, p) QORV_POTRF_USM_LAYERS(extern, T) QORV_POTRF_BUF_LAYERS(extern, T)
+#define QORV_POTRF_LL_EXTERN(T, R, p) QORV_POTRF_LL_USM_LAYERS(extern, T) QORV_POTRF_LL_BUF_LAYERS(extern, T)
+QORV_INSTANTIATE(QORV_POTRF_EXTERN)
+QORV_INSTANTIATE_REAL(QORV_POTRF_LL_EXTERN)
+#undef QORV_POTRF_EXTERN
+#undef QORV_POTRF_LL_EXTERN
