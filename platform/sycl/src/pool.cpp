@@ -1,10 +1,10 @@
 // Worker pool for kernels and memory operations, and the growable thread set for host tasks.
 //
 // Both keep their idle threads in two states: spinning (for spin_us after a task, on an atomic count of queued
-// tasks, so that the next command of a submit loop starts without a futex round trip; at most max_spinners
-// workers at once) and then sleeping. A post wakes a sleeper only when the queued tasks outnumber the spinners;
-// helpers of one launch are posted and woken in one step, never more than there are idle workers. A dependent
-// command mostly never reaches a queue: the thread that finishes its predecessor runs it (see the scheduler).
+// tasks, so that the next command of a submit loop starts without a futex round trip) and then sleeping. A post
+// wakes a sleeper only when the queued tasks outnumber the spinners; helpers of one launch are posted and woken
+// in one step, never more than there are idle workers. A dependent command mostly never reaches a queue: the thread
+// that finishes its predecessor runs it (see the scheduler).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -31,10 +31,6 @@ namespace {
 // Busy-wait before a thread goes to sleep, in microseconds: long enough to catch the next command of a submit loop
 // without a futex round trip, short enough not to burn a core when idle.
 constexpr int spin_us = 50;
-// Idle workers that spin at once; the others sleep at once. Spinners only catch the next command sooner, and
-// when every core is busy (host threads factoring beside their queues' copies) each spinning worker takes a
-// core from them; two catch a submit loop's next command and the first helpers of a launch.
-constexpr unsigned max_spinners = 2;
 
 unsigned configured_workers() {
   if (const char* v = env("SYCL_STANDIN_THREADS")) {
@@ -98,13 +94,11 @@ class worker_pool {
   void run() {
     for (;;) {
       std::unique_lock<std::mutex> lock(m_);
-      if (spinning_ < max_spinners) {
-        ++spinning_;
-        lock.unlock();
-        spin_until([this] { return queued_.load(std::memory_order_acquire) != 0; }, spin_us);
-        lock.lock();
-        --spinning_;
-      }
+      ++spinning_;
+      lock.unlock();
+      spin_until([this] { return queued_.load(std::memory_order_acquire) != 0; }, spin_us);
+      lock.lock();
+      --spinning_;
       while (tasks_.empty()) {
         ++sleeping_;
         cv_.wait(lock);
