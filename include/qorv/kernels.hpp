@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -108,10 +109,14 @@ sycl::event copy(sycl::queue& queue, const T* src, T* dst, I n, const std::vecto
   return coalesce(queue, deps);
 }
 
-// b(i, j) = a(i, j) for i < m, j < n.
+// b(i, j) = a(i, j) for i < m, j < n. Two matrices without gaps between their columns (lda = ldb = m)
+// are one block of m * n elements, moved by one transfer instead of a kernel with an item per element;
+// a copy whose kernel launch the runtime would refuse (more than 2^31 - 1 work-items) is refused still.
 template <typename T, typename I>
 sycl::event copy(sycl::queue& queue, I m, I n, const T* a, I lda, T* b, I ldb, const std::vector<sycl::event>& deps) {
   if (m <= 0 || n <= 0) return coalesce(queue, deps);
+  constexpr std::size_t max_items = std::numeric_limits<std::int32_t>::max();
+  if (lda == m && ldb == m && rounded_extent(m) <= max_items / exact_extent(n)) return copy(queue, a, b, m * n, deps);
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
     h.parallel_for(launch_2d(n, m), [=](sycl::nd_item<2> it) {

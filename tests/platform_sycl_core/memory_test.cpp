@@ -60,6 +60,41 @@ TEST(Usm, PointerTypeRegistryTellsKindsApart) {
   EXPECT_EQ(sycl::ext::standin::live_usm_allocations(), baseline);
 }
 
+// Large blocks freed and allocated again (the runtime may hand a freed block out anew): each allocation has its
+// own kind, extent and alignment in the registry, and the whole of it is usable.
+TEST(Usm, LargeBlocksAllocatedAgainAfterFreeAreWholeAndKnown) {
+  sycl::queue q;
+  const sycl::context ctx = q.get_context();
+  const std::size_t baseline = sycl::ext::standin::live_usm_allocations();
+  struct step {
+    std::size_t alignment, bytes;
+    sycl::usm::alloc kind;
+  };
+  // Sizes about a page boundary and the smallest large block, alignments below, at and above a page.
+  const std::vector<step> steps = {
+      {64, 100000, sycl::usm::alloc::host},      {8192, 100000, sycl::usm::alloc::device},
+      {64, 100001, sycl::usm::alloc::shared},    {4096, 102400, sycl::usm::alloc::host},
+      {0, 65535, sycl::usm::alloc::device},      {0, 65536, sycl::usm::alloc::shared},
+      {16384, 102399, sycl::usm::alloc::host},   {64, 102401, sycl::usm::alloc::device},
+      {64, 100000, sycl::usm::alloc::shared},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+      const step& s = steps[k];
+      auto* p = static_cast<unsigned char*>(
+          sycl::aligned_alloc(s.alignment, s.bytes, q.get_device(), ctx, s.kind));
+      ASSERT_NE(p, nullptr) << k;
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % std::max<std::size_t>(s.alignment, 64), 0u) << k;
+      EXPECT_EQ(sycl::get_pointer_type(p, ctx), s.kind) << k;
+      EXPECT_EQ(sycl::get_pointer_type(p + s.bytes - 1, ctx), s.kind) << k;
+      EXPECT_EQ(sycl::get_pointer_type(p + s.bytes, ctx), sycl::usm::alloc::unknown) << k;
+      std::fill(p, p + s.bytes, static_cast<unsigned char>(k));
+      EXPECT_EQ(sycl::ext::standin::live_usm_allocations(), baseline + 1) << k;
+      sycl::free(p, q);
+    }
+  EXPECT_EQ(sycl::ext::standin::live_usm_allocations(), baseline);
+}
+
 TEST(Usm, NullForZeroSizeFailureAndTheTestSwitch) {
   sycl::queue q;
   EXPECT_EQ(sycl::malloc_device(0, q), nullptr);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include <sycl/ext/standin/testing.hpp>
 
@@ -16,11 +17,72 @@ struct allocation {
   usm::alloc kind;
   const context_impl* ctx;
   const device_impl* dev;
+  bool keepable;  // a page-rounded block that may be kept once freed (kept_blocks)
+};
+
+// Large freed blocks kept for the next allocation of the same size. A caller that allocates a block of some
+// hundred kilobytes per call (the LAPACK fronts' pinned host blocks) would otherwise get fresh pages every time:
+// the C library maps a block that large on allocation and unmaps it on free, so each call pays a page fault per
+// page, and the unmapping stops every core for a TLB shootdown; callers on several threads serialize on the
+// address-space lock. A kept block is handed out again as it is (uninitialised memory, as from malloc). The
+// oldest blocks are given back first once more are kept than the bounds allow. Under AddressSanitizer nothing is
+// kept, so a use after free stays visible.
+class kept_blocks {
+ public:
+  // Blocks of at least this size are page-aligned, rounded to whole pages and kept when freed.
+  static constexpr std::size_t min_bytes = std::size_t(64) << 10;
+  static constexpr std::size_t page = 4096;
+  static constexpr std::size_t max_blocks = 32;
+  static constexpr std::size_t max_bytes = std::size_t(64) << 20;
+
+  static bool keeps(std::size_t alignment, std::size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    (void)alignment;
+    (void)bytes;
+    return false;
+#else
+    return bytes >= min_bytes && bytes <= max_bytes && alignment <= page;
+#endif
+  }
+  static std::size_t rounded(std::size_t bytes) { return (bytes + page - 1) / page * page; }
+
+  // A kept block of exactly `size` bytes (a rounded size), or null.
+  void* take(std::size_t size) {
+    for (std::size_t i = blocks_.size(); i-- > 0;) {
+      if (blocks_[i].size != size) continue;
+      void* p = blocks_[i].ptr;
+      blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(i));
+      bytes_ -= size;
+      return p;
+    }
+    return nullptr;
+  }
+  // Keeps p (of `size` bytes); returns the blocks that no longer fit, for the caller to free outside its lock.
+  std::vector<void*> keep(void* p, std::size_t size) {
+    std::vector<void*> given_back;
+    blocks_.push_back({p, size});
+    bytes_ += size;
+    while (blocks_.size() > max_blocks || bytes_ > max_bytes) {
+      given_back.push_back(blocks_.front().ptr);
+      bytes_ -= blocks_.front().size;
+      blocks_.erase(blocks_.begin());
+    }
+    return given_back;
+  }
+
+ private:
+  struct block {
+    void* ptr;
+    std::size_t size;
+  };
+  std::vector<block> blocks_;  // oldest first
+  std::size_t bytes_ = 0;
 };
 
 struct usm_registry {
   std::mutex m;
   std::map<std::uintptr_t, allocation> live;
+  kept_blocks kept;
   bool fail_next[3] = {false, false, false};
 
   // The allocation that contains p, if any.
@@ -57,12 +119,33 @@ void* allocate(std::size_t alignment, std::size_t bytes, const device& dev, cons
       return nullptr;
     }
   }
+  const bool kept = kept_blocks::keeps(alignment, bytes);
   void* p = nullptr;
-  if (posix_memalign(&p, std::max(alignment, min_alignment), bytes) != 0) return nullptr;
+  if (kept) {
+    std::lock_guard<std::mutex> g(r.m);
+    p = r.kept.take(kept_blocks::rounded(bytes));
+  }
+  if (p == nullptr) {
+    const std::size_t align = kept ? kept_blocks::page : std::max(alignment, min_alignment);
+    if (posix_memalign(&p, align, kept ? kept_blocks::rounded(bytes) : bytes) != 0) return nullptr;
+  }
   std::lock_guard<std::mutex> g(r.m);
   r.live[reinterpret_cast<std::uintptr_t>(p)] =
-      allocation{bytes, kind, impl_access::get(ctx).get(), impl_access::get(dev)};
+      allocation{bytes, kind, impl_access::get(ctx).get(), impl_access::get(dev), kept};
   return p;
+}
+
+// Gives a block that is no longer live back: kept for the next allocation of its size, or to the C library.
+void release(void* p, std::size_t bytes, bool keepable) {
+  std::vector<void*> given_back;
+  if (keepable) {
+    usm_registry& r = registry();
+    std::lock_guard<std::mutex> g(r.m);
+    given_back = r.kept.keep(p, kept_blocks::rounded(bytes));
+  } else {
+    given_back.push_back(p);
+  }
+  for (void* q : given_back) std::free(q);
 }
 
 }  // namespace
@@ -128,16 +211,22 @@ void* aligned_alloc_host(std::size_t alignment, std::size_t bytes, const queue& 
 void free(void* ptr, const context&) {
   if (!ptr) return;
   detail::usm_registry& r = detail::registry();
+  std::size_t bytes = 0;
+  bool keepable = false;
   {
     std::lock_guard<std::mutex> g(r.m);
     // Only live allocations are released; anything else (a double free, a foreign pointer) is reported and left
     // alone rather than corrupting the heap.
-    if (r.live.erase(reinterpret_cast<std::uintptr_t>(ptr)) == 0) {
+    const auto it = r.live.find(reinterpret_cast<std::uintptr_t>(ptr));
+    if (it == r.live.end()) {
       std::fprintf(stderr, "sycl::free: %p is not a live USM allocation; ignored\n", ptr);
       return;
     }
+    bytes = it->second.bytes;
+    keepable = it->second.keepable;
+    r.live.erase(it);
   }
-  std::free(ptr);
+  detail::release(ptr, bytes, keepable);
 }
 
 void free(void* ptr, const queue& q) { free(ptr, q.get_context()); }
