@@ -928,19 +928,25 @@ TYPED_TEST(HostLapack, MatricesEndingWhereReadableMemoryEnds) {
          int64_t lwork = 64 * n, info = 0;
          ours::gebrd(&n, &n, a, &n, d.data(), e.data(), tauq.data(), taup.data(), work.data(), &lwork, &info);
        }},
-      {"gesvd", [](const char*, int64_t n, T* a, bool guard) {
+      // Square with all singular vectors (first pass), wide with the leading ones (second), where V^H's rows
+      // are formed from an LQ factorization.
+      {"gesvd", [](const char* uplo, int64_t n, T* a, bool guard) {
+         const bool square = *uplo == 'U';
+         int64_t m = square ? n : std::max<int64_t>(1, n / 2);
+         const char* job = square ? "A" : "S";
          auto s = filled<R>(n), rwork = filled<R>(5 * n);
-         const at_page_end<T> u(filled<T>(n * n), guard), vt(filled<T>(n * n), guard);
+         const at_page_end<T> u(filled<T>(m * m), guard), vt(filled<T>((square ? n : m) * n), guard);
+         int64_t ldvt = square ? n : m;
          auto work = filled<T>(64 * n);
          int64_t lwork = 64 * n, info = 0;
          if constexpr (is_complex<T>) {
-           ours::gesvd("A", "A", &n, &n, a, &n, s.data(), u.data(), &n, vt.data(), &n, work.data(), &lwork,
+           ours::gesvd(job, job, &m, &n, a, &n, s.data(), u.data(), &m, vt.data(), &ldvt, work.data(), &lwork,
                        rwork.data(), &info, 1, 1);
          } else {
-           ours::gesvd("A", "A", &n, &n, a, &n, s.data(), u.data(), &n, vt.data(), &n, work.data(), &lwork, &info,
+           ours::gesvd(job, job, &m, &n, a, &n, s.data(), u.data(), &m, vt.data(), &ldvt, work.data(), &lwork, &info,
                        1, 1);
          }
-         std::memcpy(a, u.data(), static_cast<size_t>(n * n) * sizeof(T));
+         std::memcpy(a, vt.data(), static_cast<size_t>(ldvt * n) * sizeof(T));
        }},
       {"gerqf", [](const char*, int64_t n, T* a, bool guard) {
          auto tau = filled<T>(n), work = filled<T>(64 * n);
