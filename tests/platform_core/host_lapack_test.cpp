@@ -803,20 +803,23 @@ class at_page_end {
 // one element past the last one they use, so routines that take rows up to the last column (of an upper
 // triangle: the inverse from a Cholesky factor, the Hermitian tridiagonal reduction and the eigensolvers
 // built on it; of a whole matrix: the bidiagonal and RQ reductions, the singular value decomposition, the
-// application of RQ reflectors and the forming of P^H) would read up to a column past the caller's matrix. Each case runs in a
-// child process, so that a fault fails the case rather than the whole suite.
+// application of RQ reflectors and the forming of P^H) would read up to a column past the caller's matrix. The
+// routines' other matrices (the second matrix of the generalized problems, eigenvectors and singular vectors, the
+// matrix reflectors are applied to) end at a page end too. Each case runs in a child process, so that a fault
+// fails the case rather than the whole suite.
 TYPED_TEST(HostLapack, MatricesEndingWhereReadableMemoryEnds) {
   using T = TypeParam;
   using R = real_t<T>;
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  using routine = std::function<void(const char* uplo, int64_t n, T* a)>;
+  // Each routine gets `guard` too, for the copies of its other matrices it places at page ends.
+  using routine = std::function<void(const char* uplo, int64_t n, T* a, bool guard)>;
   const std::vector<std::pair<std::string, routine>> cases = {
-      {"potri", [](const char* uplo, int64_t n, T* a) {
+      {"potri", [](const char* uplo, int64_t n, T* a, bool guard) {
          int64_t info = 0;
          ours::potrf(uplo, &n, a, &n, &info, 1);
          ours::potri(uplo, &n, a, &n, &info, 1);
        }},
-      {"sytrd", [](const char* uplo, int64_t n, T* a) {
+      {"sytrd", [](const char* uplo, int64_t n, T* a, bool guard) {
          auto d = filled<R>(n), e = filled<R>(n);
          auto tau = filled<T>(n), work = filled<T>(64 * n);
          int64_t lwork = 64 * n, info = 0;
@@ -826,7 +829,7 @@ TYPED_TEST(HostLapack, MatricesEndingWhereReadableMemoryEnds) {
            ours::sytrd(uplo, &n, a, &n, d.data(), e.data(), tau.data(), work.data(), &lwork, &info, 1);
          }
        }},
-      {"syev", [](const char* uplo, int64_t n, T* a) {
+      {"syev", [](const char* uplo, int64_t n, T* a, bool guard) {
          auto w = filled<R>(n), rwork = filled<R>(3 * n);
          auto work = filled<T>(64 * n);
          int64_t lwork = 64 * n, info = 0;
@@ -836,7 +839,7 @@ TYPED_TEST(HostLapack, MatricesEndingWhereReadableMemoryEnds) {
            ours::syev("V", uplo, &n, a, &n, w.data(), work.data(), &lwork, &info, 1, 1);
          }
        }},
-      {"syevd", [](const char* uplo, int64_t n, T* a) {
+      {"syevd", [](const char* uplo, int64_t n, T* a, bool guard) {
          auto w = filled<R>(n), rwork = filled<R>(1 + 5 * n + 2 * n * n);
          auto work = filled<T>(1 + 70 * n + 2 * n * n);
          auto iwork = integers<int64_t>(3 + 5 * n);
@@ -848,9 +851,10 @@ TYPED_TEST(HostLapack, MatricesEndingWhereReadableMemoryEnds) {
            ours::syevd("V", uplo, &n, a, &n, w.data(), work.data(), &lwork, iwork.data(), &liwork, &info, 1, 1);
          }
        }},
-      {"syevx", [](const char* uplo, int64_t n, T* a) {
+      {"syevx", [](const char* uplo, int64_t n, T* a, bool guard) {
          auto w = filled<R>(n), rwork = filled<R>(7 * n);
-         auto z = filled<T>(n * n), work = filled<T>(72 * n);
+         const at_page_end<T> z(filled<T>(n * n), guard);
+         auto work = filled<T>(72 * n);
          auto iwork = integers<int64_t>(5 * n), ifail = integers<int64_t>(n);
          const R vl = R(0), vu = R(0), abstol = R(0);
          int64_t il = 1, iu = n, m = 0, lwork = 72 * n, info = 0;
@@ -861,11 +865,10 @@ TYPED_TEST(HostLapack, MatricesEndingWhereReadableMemoryEnds) {
            ours::syevx("V", "A", uplo, &n, a, &n, &vl, &vu, &il, &iu, &abstol, &m, w.data(), z.data(), &n,
                        work.data(), &lwork, iwork.data(), ifail.data(), &info, 1, 1, 1);
          }
+         std::memcpy(a, z.data(), static_cast<size_t>(n * n) * sizeof(T));
        }},
-      {"sygvd", [](const char* uplo, int64_t n, T* a) {
-         // B = 2 I, positive definite.
-         std::vector<T> b(static_cast<size_t>(n * n), T(0));
-         for (int64_t k = 0; k < n; ++k) b[k + k * n] = T(2);
+      {"sygvd", [](const char* uplo, int64_t n, T* a, bool guard) {
+         const at_page_end<T> b(hermitian_matrix<T>(n, n, 9, static_cast<double>(n + 1)), guard);
          auto w = filled<R>(n), rwork = filled<R>(1 + 5 * n + 2 * n * n);
          auto work = filled<T>(1 + 70 * n + 2 * n * n);
          auto iwork = integers<int64_t>(3 + 5 * n);
@@ -879,32 +882,79 @@ TYPED_TEST(HostLapack, MatricesEndingWhereReadableMemoryEnds) {
                        &liwork, &info, 1, 1);
          }
        }},
+      {"sygvx", [](const char* uplo, int64_t n, T* a, bool guard) {
+         const at_page_end<T> b(hermitian_matrix<T>(n, n, 9, static_cast<double>(n + 1)), guard), z(filled<T>(n * n), guard);
+         auto w = filled<R>(n), rwork = filled<R>(7 * n);
+         auto work = filled<T>(72 * n);
+         auto iwork = integers<int64_t>(5 * n), ifail = integers<int64_t>(n);
+         const R vl = R(0), vu = R(0), abstol = R(0);
+         int64_t itype = 1, il = 1, iu = n, m = 0, lwork = 72 * n, info = 0;
+         if constexpr (is_complex<T>) {
+           ours::hegvx(&itype, "V", "A", uplo, &n, a, &n, b.data(), &n, &vl, &vu, &il, &iu, &abstol, &m, w.data(),
+                       z.data(), &n, work.data(), &lwork, rwork.data(), iwork.data(), ifail.data(), &info, 1, 1, 1);
+         } else {
+           ours::sygvx(&itype, "V", "A", uplo, &n, a, &n, b.data(), &n, &vl, &vu, &il, &iu, &abstol, &m, w.data(),
+                       z.data(), &n, work.data(), &lwork, iwork.data(), ifail.data(), &info, 1, 1, 1);
+         }
+         std::memcpy(a, z.data(), static_cast<size_t>(n * n) * sizeof(T));
+       }},
+      // Q of a tridiagonal reduction, formed in place, and applied to C from the left (first pass) or right.
+      {"orgtr", [](const char* uplo, int64_t n, T* a, bool guard) {
+         auto d = filled<R>(n), e = filled<R>(n);
+         auto tau = filled<T>(n), work = filled<T>(64 * n);
+         int64_t lwork = 64 * n, info = 0;
+         CORE_TEST_CALL(ours, T, sytrd, hetrd, uplo, &n, a, &n, d.data(), e.data(), tau.data(), work.data(), &lwork,
+                        &info, 1);
+         CORE_TEST_CALL(ours, T, orgtr, ungtr, uplo, &n, a, &n, tau.data(), work.data(), &lwork, &info, 1);
+       }},
+      {"ormtr", [](const char* uplo, int64_t n, T* a, bool guard) {
+         const char trans = conj_trans<T>;
+         auto d = filled<R>(n), e = filled<R>(n);
+         auto tau = filled<T>(n), work = filled<T>(64 * n);
+         const at_page_end<T> c(filled<T>(n * n, T(1)), guard);
+         int64_t lwork = 64 * n, info = 0;
+         CORE_TEST_CALL(ours, T, sytrd, hetrd, uplo, &n, a, &n, d.data(), e.data(), tau.data(), work.data(), &lwork,
+                        &info, 1);
+         for (const char* side : {"L", "R"}) {
+           CORE_TEST_CALL(ours, T, ormtr, unmtr, side, uplo, &trans, &n, &n, a, &n, tau.data(), c.data(), &n,
+                          work.data(), &lwork, &info, 1, 1, 1);
+         }
+         std::memcpy(a, c.data(), static_cast<size_t>(n * n) * sizeof(T));
+       }},
       // Whole matrices; the triangle is not an argument.
-      {"gebrd", [](const char*, int64_t n, T* a) {
+      {"gebrd", [](const char*, int64_t n, T* a, bool guard) {
          auto d = filled<R>(n), e = filled<R>(n);
          auto tauq = filled<T>(n), taup = filled<T>(n), work = filled<T>(64 * n);
          int64_t lwork = 64 * n, info = 0;
          ours::gebrd(&n, &n, a, &n, d.data(), e.data(), tauq.data(), taup.data(), work.data(), &lwork, &info);
        }},
-      {"gesvd", [](const char*, int64_t n, T* a) {
+      // Square with all singular vectors (first pass), wide with the leading ones (second), where V^H's rows
+      // are formed from an LQ factorization.
+      {"gesvd", [](const char* uplo, int64_t n, T* a, bool guard) {
+         const bool square = *uplo == 'U';
+         int64_t m = square ? n : std::max<int64_t>(1, n / 2);
+         const char* job = square ? "A" : "S";
          auto s = filled<R>(n), rwork = filled<R>(5 * n);
-         auto u = filled<T>(n * n), vt = filled<T>(n * n), work = filled<T>(64 * n);
+         const at_page_end<T> u(filled<T>(m * m), guard), vt(filled<T>((square ? n : m) * n), guard);
+         int64_t ldvt = square ? n : m;
+         auto work = filled<T>(64 * n);
          int64_t lwork = 64 * n, info = 0;
          if constexpr (is_complex<T>) {
-           ours::gesvd("A", "A", &n, &n, a, &n, s.data(), u.data(), &n, vt.data(), &n, work.data(), &lwork,
+           ours::gesvd(job, job, &m, &n, a, &n, s.data(), u.data(), &m, vt.data(), &ldvt, work.data(), &lwork,
                        rwork.data(), &info, 1, 1);
          } else {
-           ours::gesvd("A", "A", &n, &n, a, &n, s.data(), u.data(), &n, vt.data(), &n, work.data(), &lwork, &info,
+           ours::gesvd(job, job, &m, &n, a, &n, s.data(), u.data(), &m, vt.data(), &ldvt, work.data(), &lwork, &info,
                        1, 1);
          }
+         std::memcpy(a, vt.data(), static_cast<size_t>(ldvt * n) * sizeof(T));
        }},
-      {"gerqf", [](const char*, int64_t n, T* a) {
+      {"gerqf", [](const char*, int64_t n, T* a, bool guard) {
          auto tau = filled<T>(n), work = filled<T>(64 * n);
          int64_t lwork = 64 * n, info = 0;
          ours::gerqf(&n, &n, a, &n, tau.data(), work.data(), &lwork, &info);
        }},
       // The reflectors of an RQ factorization applied to C from the left (first pass) or right (second).
-      {"ormrq", [](const char* uplo, int64_t n, T* a) {
+      {"ormrq", [](const char* uplo, int64_t n, T* a, bool guard) {
          const char* side = *uplo == 'U' ? "L" : "R";
          auto tau = filled<T>(n), work = filled<T>(64 * n), c = filled<T>(n * n, T(1));
          int64_t lwork = 64 * n, info = 0;
@@ -917,7 +967,7 @@ TYPED_TEST(HostLapack, MatricesEndingWhereReadableMemoryEnds) {
          std::memcpy(a, c.data(), static_cast<size_t>(n * n) * sizeof(T));
        }},
       // P^H of a bidiagonal reduction, formed in place from its row reflectors.
-      {"orgbr", [](const char*, int64_t n, T* a) {
+      {"orgbr", [](const char*, int64_t n, T* a, bool guard) {
          auto d = filled<R>(n), e = filled<R>(n);
          auto tauq = filled<T>(n), taup = filled<T>(n), work = filled<T>(64 * n);
          int64_t lwork = 64 * n, info = 0;
@@ -937,8 +987,8 @@ TYPED_TEST(HostLapack, MatricesEndingWhereReadableMemoryEnds) {
         for (const int64_t n : {2, 5, 33, 70}) {
           const std::vector<T> a0 = hermitian_matrix<T>(n, n, 5, static_cast<double>(n + 1));
           const at_page_end<T> plain(a0, false), edge(a0, true);
-          run(uplo, n, plain.data());
-          run(uplo, n, edge.data());
+          run(uplo, n, plain.data(), false);
+          run(uplo, n, edge.data(), true);
           same = same && edge.same_bits_as(plain);
         }
       }

@@ -241,7 +241,46 @@ constexpr matrix_arguments arguments_of(past_matrix k) {
   }
 }
 
-// The call of `routine` with the arguments it is given, on a copy with a spare column where K needs one.
+// A copy of a column-major matrix with one spare (zero) column after it, at the same address modulo 64 bytes as
+// the matrix, so that the host library's kernels take the same paths on it and give the same bits; the copy's
+// columns go back to the matrix when it ends. Without memory for the copy, `data()` is the matrix itself: the call
+// goes ahead on it, as it would without this guard.
+template <typename T>
+class spare_column_copy {
+ public:
+  spare_column_copy(T* a, std::size_t ld, std::size_t rows, std::size_t cols)
+      : a_(a), ld_(ld), rows_(rows), cols_(cols) {
+    constexpr std::size_t line = 64;
+    const std::size_t bytes = ld * (cols + 1) * sizeof(T) + 2 * line;
+    room_.reset(new (std::nothrow) unsigned char[bytes]);
+    if (!room_) return;
+    const auto offset = reinterpret_cast<std::uintptr_t>(a) % line;
+    copy_ = reinterpret_cast<T*>(room_.get() + (line - reinterpret_cast<std::uintptr_t>(room_.get()) % line) + offset);
+    for (std::size_t c = 0; c < cols; ++c) std::memcpy(copy_ + c * ld, a + c * ld, rows * sizeof(T));
+    std::memset(static_cast<void*>(copy_ + cols * ld), 0, ld * sizeof(T));
+  }
+  ~spare_column_copy() {
+    if (copy_ == nullptr) return;
+    for (std::size_t c = 0; c < cols_; ++c) std::memcpy(a_ + c * ld_, copy_ + c * ld_, rows_ * sizeof(T));
+  }
+  spare_column_copy(const spare_column_copy&) = delete;
+  spare_column_copy& operator=(const spare_column_copy&) = delete;
+  T* data() const { return copy_ != nullptr ? copy_ : a_; }
+
+ private:
+  T* a_;
+  std::size_t ld_, rows_, cols_;
+  std::unique_ptr<unsigned char[]> room_;
+  T* copy_ = nullptr;
+};
+
+// Whether a complex matrix of m x n with leading dimension ld can be read past by rows: a single column has no row
+// to read past.
+bool rows_reach_past(const QORV_INT* m, const QORV_INT* n, const QORV_INT* ld, const void* a) {
+  return m != nullptr && n != nullptr && ld != nullptr && a != nullptr && *m >= 1 && *n >= 2 && *ld >= *m;
+}
+
+// The call of `routine` with the arguments it is given, on copies with a spare column where K needs them.
 template <past_matrix K, typename F>
 auto with_room_past_matrix(F routine) {
   return [routine](auto... args) {
@@ -251,45 +290,51 @@ auto with_room_past_matrix(F routine) {
       constexpr matrix_arguments at = arguments_of(K);
       auto list = std::make_tuple(args...);
       using T = std::remove_pointer_t<std::tuple_element_t<at.a, decltype(list)>>;
-      const QORV_INT* m = std::get<at.rows>(list);
-      const QORV_INT* n = std::get<at.cols>(list);
-      if constexpr (at.side >= 0) {
-        const char* side = std::get<at.side>(list);
-        if (side != nullptr && (*side | 0x20) == 'r') n = std::get<at.cols_right>(list);
-      }
-      const QORV_INT* lda = std::get<at.lda>(list);
-      T* a = std::get<at.a>(list);
-      bool upper = true;
-      if constexpr (at.uplo >= 0) {
-        const char* uplo = std::get<at.uplo>(list);
-        upper = uplo != nullptr && (*uplo | 0x20) == 'u';
-      }
-      bool query = false;
-      if constexpr (at.lwork >= 0) query = std::get<at.lwork>(list) != nullptr && *std::get<at.lwork>(list) == -1;
-      // A single column has no row to read past; real types and a lower triangle read columns only.
-      if (std::is_same_v<T, typename host<T>::real> || query || !upper || m == nullptr || n == nullptr ||
-          lda == nullptr || a == nullptr || *m < 1 || *n < 2 || *lda < *m) {
+      // Real types read columns only.
+      if constexpr (std::is_same_v<T, typename host<T>::real>) {
         routine(args...);
-        return;
+      } else {
+        bool query = false;
+        if constexpr (at.lwork >= 0) query = std::get<at.lwork>(list) != nullptr && *std::get<at.lwork>(list) == -1;
+        if (query) {
+          routine(args...);
+          return;
+        }
+        const QORV_INT* m = std::get<at.rows>(list);
+        const QORV_INT* n = std::get<at.cols>(list);
+        if constexpr (at.side >= 0) {
+          const char* side = std::get<at.side>(list);
+          if (side != nullptr && (*side | 0x20) == 'r') n = std::get<at.cols_right>(list);
+        }
+        const QORV_INT* lda = std::get<at.lda>(list);
+        T* a = std::get<at.a>(list);
+        bool upper = true;
+        if constexpr (at.uplo >= 0) {
+          const char* uplo = std::get<at.uplo>(list);
+          upper = uplo != nullptr && (*uplo | 0x20) == 'u';
+        }
+        // A lower triangle is read by columns.
+        std::unique_ptr<spare_column_copy<T>> a_room, vt_room;
+        if (upper && rows_reach_past(m, n, lda, a)) {
+          a_room = std::make_unique<spare_column_copy<T>>(a, *lda, *m, *n);
+          std::get<at.a>(list) = a_room->data();
+        }
+        // The singular value decomposition forms the rows of V^H in place in vt (all n of them, or min(m, n)).
+        if constexpr (K == past_matrix::gesvd) {
+          const char* jobvt = std::get<1>(list);
+          const QORV_INT* ldvt = std::get<10>(list);
+          T* vt = std::get<9>(list);
+          const bool all = jobvt != nullptr && (*jobvt | 0x20) == 'a', some = jobvt != nullptr && (*jobvt | 0x20) == 's';
+          if ((all || some) && m != nullptr && n != nullptr) {
+            const QORV_INT vt_rows = all ? *n : std::min(*m, *n);
+            if (rows_reach_past(&vt_rows, n, ldvt, vt)) {
+              vt_room = std::make_unique<spare_column_copy<T>>(vt, *ldvt, vt_rows, *n);
+              std::get<9>(list) = vt_room->data();
+            }
+          }
+        }
+        std::apply(routine, list);
       }
-      const std::size_t ld = static_cast<std::size_t>(*lda), rows = static_cast<std::size_t>(*m),
-                        cols = static_cast<std::size_t>(*n);
-      constexpr std::size_t line = 64;
-      // Without memory for the copy the call goes ahead on the caller's matrix, as it would without this guard.
-      const std::size_t bytes = ld * (cols + 1) * sizeof(T) + 2 * line;
-      const std::unique_ptr<unsigned char[]> room(new (std::nothrow) unsigned char[bytes]);
-      if (!room) {
-        routine(args...);
-        return;
-      }
-      const auto offset = reinterpret_cast<std::uintptr_t>(a) % line;
-      unsigned char* start = room.get() + (line - reinterpret_cast<std::uintptr_t>(room.get()) % line) + offset;
-      T* copy = reinterpret_cast<T*>(start);
-      for (std::size_t c = 0; c < cols; ++c) std::memcpy(copy + c * ld, a + c * ld, rows * sizeof(T));
-      std::memset(static_cast<void*>(copy + cols * ld), 0, ld * sizeof(T));
-      std::get<at.a>(list) = copy;
-      std::apply(routine, list);
-      for (std::size_t c = 0; c < cols; ++c) std::memcpy(a + c * ld, copy + c * ld, rows * sizeof(T));
     }
   };
 }
