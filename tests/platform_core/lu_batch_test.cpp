@@ -502,7 +502,7 @@ TYPED_TEST(LuBatch, SmallCholeskyBatchesEqualOneCallPerMatrix) {
     QORV_INT matrix, step;  // step counted from 0; -1: NaN on the diagonal at the middle step
   };
   const failure failures[] = {{0, 0}, {3, -1}, {9, 1}, {10, 100}, {17, 3}, {30, 100}, {44, 0}};
-  for (const QORV_INT order : {1, 2, 7, 16}) {
+  for (const QORV_INT order : {1, 2, 7, 24}) {
     for (const char triangle : {'U', 'l'}) {
       const std::string what = std::string(1, triangle) + " order " + std::to_string(order);
       const QORV_INT ld = order + 2, stride = ld * order + 3;

@@ -22,7 +22,7 @@ namespace qorv_core {
 // Real orders up to this one go through the work block (64 x 64 elements on the stack).
 constexpr QORV_INT tiled_cholesky_order = 64;
 // Real orders up to this one are factored a vector's lanes of matrices at a time by the batch forms.
-constexpr QORV_INT lanes_cholesky_order = 16;
+constexpr QORV_INT lanes_cholesky_order = 24;
 
 namespace tiled {
 
