@@ -80,7 +80,7 @@ struct factor_one {
     const auto m = [&](std::int64_t i, std::int64_t l) -> T& { return upper ? base[i + l * lda] : base[l + i * lda]; };
     // The pivots to come, each reduced by the rows finished so far, one row after another: the same
     // subtractions in the same order as a sum over M's column at its own step, without that sum's
-    // chain of dependent steps.
+    // chain of dependent steps. The batch's plan sends orders up to one_item_order only to this kernel.
     R pivots[internal::potrf_batch_plan<T>::one_item_order];
     for (std::int64_t c = 0; c < n; ++c) pivots[c] = leaf::real_part(m(c, c));
     int word = 0;
