@@ -490,3 +490,53 @@ TYPED_TEST(LuBatch, CholeskyBatchesEqualOneCallPerMatrix) {
     EXPECT_EQ(c, c_before) << b.what;
   }
 }
+
+// Small real orders are factored several matrices at a time (one per vector lane), the batch's last few one by
+// one: each matrix must come out as its own potrf call leaves it, whatever its neighbours do. Failing pivots at the
+// first and last step, in the middle, and a NaN one sit in the same groups as healthy matrices; the batch is no
+// multiple of any lane count, and the rows past n and the gaps between matrices must stay as they were.
+TYPED_TEST(LuBatch, SmallCholeskyBatchesEqualOneCallPerMatrix) {
+  using T = TypeParam;
+  const QORV_INT count = 45;
+  struct failure {
+    QORV_INT matrix, step;  // step counted from 0; -1: NaN on the diagonal at the middle step
+  };
+  const failure failures[] = {{0, 0}, {3, -1}, {9, 1}, {10, 100}, {17, 3}, {30, 100}, {44, 0}};
+  for (const QORV_INT order : {1, 2, 7, 24}) {
+    for (const char triangle : {'U', 'l'}) {
+      const std::string what = std::string(1, triangle) + " order " + std::to_string(order);
+      const QORV_INT ld = order + 2, stride = ld * order + 3;
+      std::vector<T> b0;
+      for (QORV_INT k = 0; k < count; ++k) {
+        auto one = hermitian_matrix<T>(order, ld, 160 + static_cast<unsigned>(k), double(order + 1));
+        one.resize(stride, T(real_t<T>(7)));
+        b0.insert(b0.end(), one.begin(), one.end());
+      }
+      std::vector<QORV_INT> nan_at;
+      for (const failure f : failures) {
+        const QORV_INT step = f.step < 0 ? order / 2 : std::min(f.step, order - 1);
+        T& pivot = b0[f.matrix * stride + step * (ld + 1)];
+        if (f.step < 0) {
+          pivot = T(std::numeric_limits<real_t<T>>::quiet_NaN());
+          nan_at.push_back(f.matrix * stride + step * (ld + 1));
+        } else {
+          pivot = T(real_t<T>(-1));
+        }
+      }
+      auto b = b0, expected = b0;
+      std::vector<QORV_INT> status(count, -99), status_expected(count, -99);
+      QORV_INT nn = order, ldb = ld, sb = stride, batch = count;
+      for (QORV_INT k = 0; k < count; ++k)
+        ours::potrf(&triangle, &nn, &expected[k * stride], &ldb, &status_expected[k], 1);
+      expect_quiet(what, [&] {
+        ours::potrf_batch_strided(&triangle, &nn, b.data(), &ldb, &sb, &batch, status.data(), 0);
+      });
+      EXPECT_EQ(status, status_expected) << what;
+      for (const QORV_INT at : nan_at) {
+        EXPECT_TRUE(std::isnan(std::real(b[at]))) << what;
+        b[at] = expected[at] = T(0);
+      }
+      expect_near(b, expected, 4 * order * eps<T>, what);
+    }
+  }
+}

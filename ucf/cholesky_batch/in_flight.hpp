@@ -36,8 +36,9 @@ QORV_CORE_LAPACK_OWN_CHOLESKY_TABLE(QORV_HOST_CHOLESKY_OVERLOAD)
 namespace tavrin::qorv::lapack::ucf::cholesky_batch {
 
 // Factors matrix b of the batch, seen as its upper factor M (M(i, l) = A(i, l) for upper, A(l, i)
-// for lower, both with l >= i), row by row. A failing pivot at step k leaves rows k and below as
-// they came in and records k + 1.
+// for lower, both with l >= i), row by row, each row scaled by its pivot's reciprocal as LAPACK's
+// unblocked factorization does (a division per row, not per element). A failing pivot at step k
+// leaves rows k and below as they came in and records k + 1.
 // Where the matrices of a batch are: a pointer array (grouped batches; device-readable `ptrs` and its
 // host-readable copy `host_ptrs`), or one allocation with matrix i at a + i * stride.
 template <typename T>
@@ -77,22 +78,26 @@ struct factor_one {
     using R = real_t<T>;
     T* base = layout.device_at(static_cast<std::int64_t>(id[0]));
     const auto m = [&](std::int64_t i, std::int64_t l) -> T& { return upper ? base[i + l * lda] : base[l + i * lda]; };
+    // The pivots to come, each reduced by the rows finished so far, one row after another: the same
+    // subtractions in the same order as a sum over M's column at its own step, without that sum's
+    // chain of dependent steps. The batch's plan sends orders up to one_item_order only to this kernel.
+    R pivots[internal::potrf_batch_plan<T>::one_item_order];
+    for (std::int64_t c = 0; c < n; ++c) pivots[c] = leaf::real_part(m(c, c));
     int word = 0;
-    if (!upper) {
-      // Lower: M's rows are A's columns, so the same steps are taken column by column of A, with the
-      // inner loops running down a column (unit stride) rather than along a row.
-      for (std::int64_t k = 0; k < n; ++k) {
-        T* column = base + k * lda;
-        R d = leaf::real_part(column[k]);
-        for (std::int64_t p = 0; p < k; ++p) d -= leaf::squared_modulus(base[k + p * lda]);
-        if (leaf::pivot_fails(d)) {
-          word = static_cast<int>(k + 1);
-          break;
-        }
-        const R s = sycl::sqrt(d);
-        column[k] = T(s);
-        // Four earlier columns per pass over column k: each element still takes their products one
+    for (std::int64_t k = 0; k < n; ++k) {
+      const R d = pivots[k];
+      if (leaf::pivot_fails(d)) {
+        word = static_cast<int>(k + 1);
+        break;
+      }
+      const R s = sycl::sqrt(d);
+      const R reciprocal = R(1) / s;
+      m(k, k) = T(s);
+      if (!upper) {
+        // Lower: M's rows are A's columns, so row k is reduced by the earlier rows down a column of A
+        // (unit stride), four earlier columns per pass: each element still takes their products one
         // after another in column order, so the result is that of one column per pass.
+        T* column = base + k * lda;
         std::int64_t p = 0;
         for (; p + 3 < k; p += 4) {
           const T f0 = leaf::conj_of(base[k + p * lda]), f1 = leaf::conj_of(base[k + (p + 1) * lda]);
@@ -115,24 +120,42 @@ struct factor_one {
           const T* source = base + p * lda;
           for (std::int64_t c = k + 1; c < n; ++c) column[c] -= factor * source[c];
         }
-        for (std::int64_t c = k + 1; c < n; ++c) column[c] /= s;
-      }
-      words[id[0]] = word;
-      return;
-    }
-    for (std::int64_t k = 0; k < n; ++k) {
-      R d = leaf::real_part(m(k, k));
-      for (std::int64_t p = 0; p < k; ++p) d -= leaf::squared_modulus(m(p, k));
-      if (leaf::pivot_fails(d)) {
-        word = static_cast<int>(k + 1);
-        break;
-      }
-      const R s = sycl::sqrt(d);
-      m(k, k) = T(s);
-      for (std::int64_t c = k + 1; c < n; ++c) {
-        T x = m(k, c);
-        for (std::int64_t p = 0; p < k; ++p) x -= leaf::conj_of(m(p, k)) * m(p, c);
-        m(k, c) = x / s;
+        for (std::int64_t c = k + 1; c < n; ++c) {
+          const T v = column[c] * reciprocal;
+          column[c] = v;
+          pivots[c] -= leaf::squared_modulus(v);
+        }
+      } else {
+        // Upper: each element of row k is a sum down a column of A (unit stride); four of them at a
+        // time, so that four independent chains of products overlap.
+        std::int64_t c = k + 1;
+        for (; c + 3 < n; c += 4) {
+          T x0 = m(k, c), x1 = m(k, c + 1), x2 = m(k, c + 2), x3 = m(k, c + 3);
+          const T* above = base + k * lda;
+          const T* t0 = base + c * lda;
+          const T* t1 = t0 + lda;
+          const T* t2 = t1 + lda;
+          const T* t3 = t2 + lda;
+          for (std::int64_t p = 0; p < k; ++p) {
+            const T f = leaf::conj_of(above[p]);
+            x0 -= f * t0[p];
+            x1 -= f * t1[p];
+            x2 -= f * t2[p];
+            x3 -= f * t3[p];
+          }
+          const T v[4] = {x0 * reciprocal, x1 * reciprocal, x2 * reciprocal, x3 * reciprocal};
+          for (int q = 0; q < 4; ++q) {
+            m(k, c + q) = v[q];
+            pivots[c + q] -= leaf::squared_modulus(v[q]);
+          }
+        }
+        for (; c < n; ++c) {
+          T x = m(k, c);
+          for (std::int64_t p = 0; p < k; ++p) x -= leaf::conj_of(m(p, k)) * m(p, c);
+          const T v = x * reciprocal;
+          m(k, c) = v;
+          pivots[c] -= leaf::squared_modulus(v);
+        }
       }
     }
     words[id[0]] = word;

@@ -21,6 +21,8 @@ namespace qorv_core {
 
 // Real orders up to this one go through the work block (64 x 64 elements on the stack).
 constexpr QORV_INT tiled_cholesky_order = 64;
+// Real orders up to this one are factored a vector's lanes of matrices at a time by the batch forms.
+constexpr QORV_INT lanes_cholesky_order = 24;
 
 namespace tiled {
 
@@ -87,6 +89,91 @@ template <typename A>
   return 0;
 }
 
+// Lower Cholesky factors of one vector's lanes of matrices at once, matrix l of order n at a + l * stride (leading
+// dimension lda, its upper triangle read as the transposed lower one when `lower` is false): one matrix per lane, so
+// the square root and the division of a step, whose latency rules a single small factorization, serve all of them.
+// The same steps as factor_lower, in the same order for every element. info[l] receives matrix l's status; a
+// failed matrix keeps its columns from the failed one on as they came, but for the reduced pivot on its diagonal.
+template <typename A>
+[[gnu::always_inline]] inline void factor_lanes(bool lower, QORV_INT n, A* a, QORV_INT lda, QORV_INT stride,
+                                                QORV_INT* info) {
+  using vector = typename lanes_of<A>::vector;
+  constexpr QORV_INT lanes = lanes_of<A>::count;
+  constexpr QORV_INT rows = 4;  // rows of a column held in registers over its whole reduction
+  // Element (i, c) of the work block, all lanes, at w + (i + c * ldw) * lanes; column c holds rows c to n - 1, then
+  // rows - 1 zero rows that the last tile runs over.
+  const QORV_INT ldw = n + rows - 1;
+  alignas(64) A w[(lanes_cholesky_order + rows - 1) * lanes_cholesky_order * lanes];
+  // Offset of element (i, c), i >= c, of the factor in a matrix.
+  const QORV_INT step_i = lower ? 1 : lda, step_c = lower ? lda : 1;
+  for (QORV_INT c = 0; c < n; ++c) {
+    A* column = w + c * ldw * lanes;
+    for (QORV_INT i = c; i < n; ++i) {
+      const A* from = a + i * step_i + c * step_c;
+      for (QORV_INT l = 0; l < lanes; ++l) column[i * lanes + l] = from[l * stride];
+    }
+    std::fill(column + n * lanes, column + ldw * lanes, A(0));
+  }
+  typedef A in_block __attribute__((vector_size(64), may_alias));  // a vector seen in the work block
+  const auto at = [&](QORV_INT i, QORV_INT c) -> const in_block& {
+    return *reinterpret_cast<const in_block*>(w + (i + c * ldw) * lanes);
+  };
+  const vector one = vector{} + A(1);
+  QORV_INT status[lanes] = {};
+  A pivot[lanes] = {};
+  for (QORV_INT j = 0; j < n; ++j) {
+    for (QORV_INT i = j; i < n; i += rows) {
+      vector c0 = at(i, j), c1 = at(i + 1, j), c2 = at(i + 2, j), c3 = at(i + 3, j);
+      for (QORV_INT p = 0; p < j; ++p) {
+        const vector f = at(j, p);
+        c0 -= at(i, p) * f;
+        c1 -= at(i + 1, p) * f;
+        c2 -= at(i + 2, p) * f;
+        c3 -= at(i + 3, p) * f;
+      }
+      A* to = w + (i + j * ldw) * lanes;
+      store(to, c0);
+      store(to + lanes, c1);
+      store(to + 2 * lanes, c2);
+      store(to + 3 * lanes, c3);
+    }
+    const vector d = at(j, j);
+    for (QORV_INT l = 0; l < lanes; ++l) {
+      if (status[l] == 0 && !(d[l] > A(0))) {
+        status[l] = j + 1;
+        pivot[l] = d[l];
+      }
+    }
+    // A failed lane goes on with a harmless pivot; nothing of it is copied back from here on.
+    const vector kept = d > A(0) ? d : one;
+    vector s;
+    for (QORV_INT l = 0; l < lanes; ++l) s[l] = std::sqrt(kept[l]);
+    const vector reciprocal = one / s;
+    store(w + (j + j * ldw) * lanes, s);
+    for (QORV_INT i = j + 1; i < n; ++i) store(w + (i + j * ldw) * lanes, at(i, j) * reciprocal);
+  }
+  // Columns that every lane has finished, then the rest lane by lane.
+  QORV_INT common = n;
+  for (QORV_INT l = 0; l < lanes; ++l) {
+    if (status[l] != 0) common = std::min(common, status[l] - 1);
+    info[l] = status[l];
+  }
+  for (QORV_INT c = 0; c < common; ++c) {
+    const A* column = w + c * ldw * lanes;
+    for (QORV_INT i = c; i < n; ++i) {
+      A* to = a + i * step_i + c * step_c;
+      for (QORV_INT l = 0; l < lanes; ++l) to[l * stride] = column[i * lanes + l];
+    }
+  }
+  for (QORV_INT l = 0; l < lanes; ++l) {
+    const QORV_INT done = status[l] == 0 ? n : status[l] - 1;
+    A* matrix = a + l * stride;
+    for (QORV_INT c = common; c < done; ++c)
+      for (QORV_INT i = c; i < n; ++i) matrix[i * step_i + c * step_c] = w[(i + c * ldw) * lanes + l];
+    if (status[l] != 0) matrix[done * (lda + 1)] = pivot[l];
+  }
+}
+
 }  // namespace tiled
 
 QORV_CORE_VECTOR_CLONES inline QORV_INT factor_lower_tiled(QORV_INT n, double* w, QORV_INT ldw) {
@@ -94,6 +181,14 @@ QORV_CORE_VECTOR_CLONES inline QORV_INT factor_lower_tiled(QORV_INT n, double* w
 }
 QORV_CORE_VECTOR_CLONES inline QORV_INT factor_lower_tiled(QORV_INT n, float* w, QORV_INT ldw) {
   return tiled::factor_lower(n, w, ldw);
+}
+QORV_CORE_VECTOR_CLONES inline void factor_lanes(bool lower, QORV_INT n, double* a, QORV_INT lda, QORV_INT stride,
+                                                 QORV_INT* info) {
+  tiled::factor_lanes(lower, n, a, lda, stride, info);
+}
+QORV_CORE_VECTOR_CLONES inline void factor_lanes(bool lower, QORV_INT n, float* a, QORV_INT lda, QORV_INT stride,
+                                                 QORV_INT* info) {
+  tiled::factor_lanes(lower, n, a, lda, stride, info);
 }
 
 // potf2 of a real matrix of order 1 to tiled_cholesky_order with lda >= n; returns its info. The triangle that

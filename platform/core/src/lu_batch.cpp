@@ -2,9 +2,11 @@
 // out-of-place inverse, and the batch forms of the Cholesky factorization, built on the host routines of the
 // same element type.
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "arguments.hpp"
+#include "cholesky_factor.hpp"
 #include "qorv_core_cholesky.h"
 #include "lu_factor.hpp"
 #include "spread.hpp"
@@ -351,8 +353,25 @@ void potrf_batch_strided(const char* uplo, const QORV_INT* n, T* a, const QORV_I
                         std::max<QORV_INT>(1, saturated(*lda, *n)), 5);
   if (error == 0) error = beyond_range(*batch_size, *stride_a, saturated(*lda, *n), 5);
   if (error == 0 && missing(a, saturated(*n, *n))) error = -3;
-  run_strided(*batch_size, info, error, cubic(*n, *n, *n) / 6,
-              [&](QORV_INT i) { return cholesky(uplo, *n, a + i * *stride_a, *lda); });
+  const auto one = [&](QORV_INT i) { return cholesky(uplo, *n, a + i * *stride_a, *lda); };
+  if constexpr (std::is_same_v<T, typename host<T>::real>) {
+    // Small real orders: a vector's lanes of matrices at a time, the last few one by one.
+    constexpr QORV_INT lanes = tiled::lanes_of<T>::count;
+    if (error == 0 && info != nullptr && *n >= 1 && *n <= lanes_cholesky_order && *batch_size >= lanes) {
+      const bool lower = (*uplo | 0x20) == 'l';
+      const QORV_INT groups = (*batch_size + lanes - 1) / lanes;
+      spread(groups, spread_threads(groups, lanes * cubic(*n, *n, *n) / 6), [&](std::int64_t g) {
+        const QORV_INT first = QORV_INT(g) * lanes;
+        if (first + lanes > *batch_size) {
+          for (QORV_INT k = first; k < *batch_size; ++k) info[k] = one(k);
+          return;
+        }
+        factor_lanes(lower, *n, a + first * *stride_a, *lda, *stride_a, info + first);
+      });
+      return;
+    }
+  }
+  run_strided(*batch_size, info, error, cubic(*n, *n, *n) / 6, one);
 }
 
 }  // namespace
