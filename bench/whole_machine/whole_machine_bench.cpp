@@ -17,6 +17,7 @@
 #include <sycl/sycl.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -281,7 +282,9 @@ void batch_road_run(benchmark::State& state, bool chol, batch_road where) {
 }
 
 // Eight host threads, each factoring its own n x n matrix over and over: on its own queue of the device, or with
-// the reference library set to one thread. Reports the time of one round (every thread one factorization).
+// the reference library set to one thread. Reports the time of one round (every thread one factorization). Each
+// thread makes its queue and memory before the clock starts and frees them after it stops, so a round times the
+// factorizations only, on both roads.
 constexpr int crowd = 8;
 constexpr int crowd_rounds = 50;
 void crowd_getrf(benchmark::State& state, road where) {
@@ -291,19 +294,28 @@ void crowd_getrf(benchmark::State& state, road where) {
   const int saved = o.get_threads();
   if (where == road::openblas) o.set_threads(1);
   for (auto _ : state) {
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<clock_type::time_point> ends(crowd);
+    // Each thread: ready, wait for the start, the rounds, its end time; then it frees what it made.
+    const auto rounds = [&](int t, auto&& one) {
+      ready.fetch_add(1);
+      while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
+      for (int k = 0; k < crowd_rounds; ++k) one();
+      ends[t] = clock_type::now();
+    };
     std::vector<std::thread> threads;
-    const auto t0 = clock_type::now();
     for (int t = 0; t < crowd; ++t) {
-      threads.emplace_back([&] {
+      threads.emplace_back([&, t] {
         if (where == road::openblas) {
           std::vector<double> a(src);
           std::vector<int> ipiv(static_cast<std::size_t>(n));
           const int in = static_cast<int>(n);
           int info = 0;
-          for (int k = 0; k < crowd_rounds; ++k) {
+          rounds(t, [&] {
             std::copy(src.begin(), src.end(), a.begin());
             o.dgetrf(&in, &in, a.data(), &in, ipiv.data(), &info);
-          }
+          });
           return;
         }
         sycl::queue q = where == road::gpu ? sycl::queue(sycl::gpu_selector_v) : sycl::queue(sycl::cpu_selector_v);
@@ -311,17 +323,21 @@ void crowd_getrf(benchmark::State& state, road where) {
         auto* ipiv = sycl::malloc_shared<std::int64_t>(n, q);
         const std::int64_t lwork = lapack::getrf_scratchpad_size<double>(q, n, n, n);
         double* work = sycl::malloc_device<double>(lwork, q);
-        for (int k = 0; k < crowd_rounds; ++k) {
+        rounds(t, [&] {
           std::copy(src.begin(), src.end(), a);
           lapack::getrf(q, n, n, a, n, ipiv, work, lwork).wait_and_throw();
-        }
+        });
         sycl::free(work, q);
         sycl::free(ipiv, q);
         sycl::free(a, q);
       });
     }
+    while (ready.load() < crowd) std::this_thread::yield();
+    const auto t0 = clock_type::now();
+    go.store(true, std::memory_order_release);
     for (auto& t : threads) t.join();
-    state.SetIterationTime(seconds_since(t0) / crowd_rounds);
+    const auto last = *std::max_element(ends.begin(), ends.end());
+    state.SetIterationTime(std::chrono::duration<double>(last - t0).count() / crowd_rounds);
   }
   o.set_threads(saved);
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -197,6 +198,48 @@ TYPED_TEST(HostLapack, MediumLuBesideAnotherFactorization) {
   check_lu_with_extreme_pivots<T>({shape{300, 280, 3}, shape{280, 300, 0}});
   done = true;
   other.join();
+}
+
+// A thread factoring beside another whose calls leave gaps (it spins between them for as long as its call took):
+// calls that start in such a gap take the one-thread road too, since the calls around them show that the other
+// thread still runs. With the choice made only from the calls in flight at the start, every such call took the
+// own LU and ran it beside the other's. Alone again, the calls return to the own LU after a few.
+TEST(HostLapackRoads, MediumLuStaysOnTheSharedRoadBetweenOthersCalls) {
+  // Factors a copy of a0 (n x n, leading dimension n) into a.
+  const auto factor = [](const std::vector<double>& a0, std::vector<double>& a, std::vector<QORV_INT>& ipiv) {
+    std::copy(a0.begin(), a0.end(), a.begin());
+    QORV_INT n = QORV_INT(ipiv.size()), info = -99;
+    ours::getrf(&n, &n, a.data(), &n, ipiv.data(), &info);
+  };
+  std::atomic<bool> done{false};
+  std::atomic<int> other_calls{0};
+  std::thread other([&] {
+    const auto a0 = random_matrix<double>(400, 400, 400, 5);
+    std::vector<double> a(a0.size());
+    std::vector<QORV_INT> ipiv(400);
+    while (!done.load()) {
+      const auto t0 = std::chrono::steady_clock::now();
+      factor(a0, a, ipiv);
+      other_calls.fetch_add(1);
+      const auto call = std::chrono::steady_clock::now() - t0;
+      while (std::chrono::steady_clock::now() - t0 < 2 * call) {
+      }
+    }
+  });
+  while (other_calls.load() < 2) std::this_thread::yield();
+  const auto a0 = random_matrix<double>(480, 480, 480, 6);
+  std::vector<double> a(a0.size());
+  std::vector<QORV_INT> ipiv(480);
+  const uint64_t before = qorv_core_test_shared_lu_calls_in_gaps();
+  for (int k = 0; k < 40; ++k) factor(a0, a, ipiv);
+  const uint64_t in_gaps = qorv_core_test_shared_lu_calls_in_gaps() - before;
+  done = true;
+  other.join();
+  EXPECT_GT(in_gaps, 0u);
+  for (int k = 0; k < 4; ++k) factor(a0, a, ipiv);
+  const uint64_t alone = qorv_core_test_shared_lu_calls_in_gaps();
+  for (int k = 0; k < 3; ++k) factor(a0, a, ipiv);
+  EXPECT_EQ(qorv_core_test_shared_lu_calls_in_gaps(), alone);
 }
 
 // Shapes the core factors without the host library (real: up to 64 rows and columns, in register tiles; complex:

@@ -5,6 +5,8 @@
 #include <sycl/sycl.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -373,6 +375,54 @@ TEST(Ordering, HostTasksReleasedByKernelsStillGetThreadsOfTheirOwn) {
   open = true;
   sycl::event::wait(done);
   for (std::size_t t = 0; t < pairs; ++t) EXPECT_EQ(results[t], int(t) + 1);
+  sycl::free(v, q);
+}
+
+TEST(Ordering, AWaitRunsTheQueuedCommandsItWaitsForOnItsOwnThread) {
+  // Every worker held by a kernel until the gate opens; then a kernel and a copy, and a kernel that depends on both,
+  // sit in the pool's queue. Waiting for the last runs all three on the waiting thread, so the wait returns with the
+  // workers still held; a wait that only waited would sit until the watchdog opens the gate.
+  const char* shuffle = std::getenv("SYCL_STANDIN_SHUFFLE");
+  if (shuffle && std::strcmp(shuffle, "0") != 0) GTEST_SKIP() << "the shuffle mode releases every command itself";
+  sycl::queue q;
+  const std::size_t workers = sycl::detail::worker_count();
+  std::atomic<bool> open{false}, finished{false};
+  std::atomic<std::size_t> held{0};
+  std::vector<sycl::event> holders;
+  for (std::size_t i = 0; i < workers; ++i)
+    holders.push_back(q.single_task([&] {
+      ++held;
+      await_flag(open);
+    }));
+  std::thread watchdog([&] {
+    await_flag(finished, std::chrono::seconds(5));
+    open = true;
+  });
+  while (held.load() < workers) std::this_thread::yield();
+  int* v = sycl::malloc_shared<int>(4, q);
+  v[0] = 7, v[1] = 0, v[2] = 0, v[3] = 0;
+  std::thread::id first, last;
+  auto k = q.single_task([=, &first] {
+    v[1] = v[0] + 1;
+    first = std::this_thread::get_id();
+  });
+  auto c = q.memcpy(v + 2, v, sizeof(int));
+  auto end = q.submit([&](sycl::handler& cgh) {
+    cgh.depends_on({k, c});
+    cgh.single_task([=, &last] {
+      v[3] = v[1] + v[2];
+      last = std::this_thread::get_id();
+    });
+  });
+  end.wait();
+  const bool workers_held = !open.load();
+  finished = true;
+  watchdog.join();
+  sycl::event::wait(holders);
+  EXPECT_EQ(v[3], 15);
+  EXPECT_TRUE(workers_held);
+  EXPECT_EQ(first, std::this_thread::get_id());
+  EXPECT_EQ(last, std::this_thread::get_id());
   sycl::free(v, q);
 }
 

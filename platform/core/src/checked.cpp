@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "arguments.hpp"
+#include "qorv_core_test.h"
 #include "call_threads.hpp"
 #include "host_library.hpp"
 #include "host_routines.hpp"
@@ -155,9 +157,19 @@ bool team_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV
 // The own LU makes many small host-library calls, and each takes the host library's buffer-allocator lock, so
 // concurrent callers serialize there; the host library's one-thread getrf takes that lock once per call. A call
 // alone keeps the own LU, which is the faster of the two then (and the core's below the order-64 written-out LU).
+// Whether others run is remembered from call to call: a call that starts in a gap between the others' calls (the
+// first of a round of threads starting together, or one whose neighbours are copying their next matrix) would
+// otherwise take the own LU and run it beside them. A call counts as crowded when another was in flight as it
+// started or another started before it ended; the next calls count others as running until lone_calls_to_forget
+// calls in a row have been alone (one call in a gap between the others' is no sign that they have stopped).
 constexpr QORV_INT shared_lu_min_order = 64;
 constexpr QORV_INT shared_lu_max_order = 512;
+constexpr int lone_calls_to_forget = 4;
 std::atomic<int> getrf_in_flight{0};
+std::atomic<std::uint64_t> getrf_started{0};
+std::atomic<int> getrf_lone_calls{lone_calls_to_forget};
+// Calls of this thread that took the one-thread road though none was in flight beside them as they started.
+thread_local std::uint64_t shared_lu_calls_in_gaps = 0;
 
 template <typename T>
 bool concurrent_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info, bool others) {
@@ -179,11 +191,22 @@ void getrf(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_INT* lda, QORV
   *info = first_below(*m, 0, 1, *n, 0, 2, *lda, std::max<QORV_INT>(1, *m), 4);
   if (*info != 0 || *m == 0 || *n == 0) return;
   struct in_flight {
-    const bool others = getrf_in_flight.fetch_add(1, std::memory_order_relaxed) > 0;
-    ~in_flight() { getrf_in_flight.fetch_sub(1, std::memory_order_relaxed); }
+    const std::uint64_t started = getrf_started.fetch_add(1, std::memory_order_relaxed);
+    const bool beside = getrf_in_flight.fetch_add(1, std::memory_order_relaxed) > 0;
+    const bool others = beside || getrf_lone_calls.load(std::memory_order_relaxed) < lone_calls_to_forget;
+    ~in_flight() {
+      getrf_in_flight.fetch_sub(1, std::memory_order_relaxed);
+      const bool crowded = beside || getrf_started.load(std::memory_order_relaxed) != started + 1;
+      const int lone = getrf_lone_calls.load(std::memory_order_relaxed);
+      const int now = crowded ? 0 : std::min(lone + 1, lone_calls_to_forget);
+      if (now != lone) getrf_lone_calls.store(now, std::memory_order_relaxed);
+    }
   } call;
-  if (!concurrent_getrf(*m, *n, a, *lda, ipiv, info, call.others) && !team_getrf(*m, *n, a, *lda, ipiv, info))
+  if (concurrent_getrf(*m, *n, a, *lda, ipiv, info, call.others)) {
+    if (!call.beside) ++shared_lu_calls_in_gaps;
+  } else if (!team_getrf(*m, *n, a, *lda, ipiv, info)) {
     *info = factor_lu(*m, *n, a, *lda, ipiv);
+  }
 }
 
 template <typename T>
@@ -218,3 +241,5 @@ void trtrs(const char* uplo, const char* trans, const char* diag, const QORV_INT
   extern "C" void qorv_lapack_##p##stem params { ::qorv_core::stem args; }
 QORV_CORE_LAPACK_CHECKED_TABLE(QORV_CORE_DEFINE_CHECKED)
 #undef QORV_CORE_DEFINE_CHECKED
+
+extern "C" uint64_t qorv_core_test_shared_lu_calls_in_gaps() { return qorv_core::shared_lu_calls_in_gaps; }

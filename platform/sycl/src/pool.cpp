@@ -70,6 +70,17 @@ class worker_pool {
     if (wake) cv_.notify_one();
   }
 
+  std::shared_ptr<command> take(const command& c) {
+    if (queued_.load(std::memory_order_acquire) == 0) return nullptr;
+    std::lock_guard<std::mutex> g(m_);
+    const auto it = std::find_if(tasks_.begin(), tasks_.end(), [&](const task& t) { return t.cmd.get() == &c; });
+    if (it == tasks_.end()) return nullptr;
+    std::shared_ptr<command> taken = std::move(it->cmd);
+    tasks_.erase(it);
+    queued_.store(tasks_.size(), std::memory_order_release);
+    return taken;
+  }
+
   // Posts copies of one helper task, at most `wanted` and never more than there are idle workers to take them
   // (a helper queued behind busy workers would only find its job done), in one step: one lock, and one wake-up
   // call for the sleepers needed. Returns the number posted.
@@ -227,6 +238,8 @@ struct index_job {
 }  // namespace
 
 void pool_post(std::shared_ptr<command> c) { pool().post(task{std::move(c), nullptr}); }
+
+std::shared_ptr<command> pool_take(const command& c) { return pool().take(c); }
 
 void blocking_post(std::shared_ptr<command> c) { host_threads().post(task{std::move(c), nullptr}); }
 

@@ -24,6 +24,10 @@ struct command;
 // Queues a ready command for the worker pool; it runs on some worker thread as soon as one is free.
 void pool_post(std::shared_ptr<command> c);
 
+// Takes `c` back out of the worker pool's queue when no worker has started it yet (for a thread that is about to
+// wait for it and may as well run it); null otherwise.
+std::shared_ptr<command> pool_take(const command& c);
+
 // Runs a ready command on a thread of its own (reused after it finishes), so that it may block for as long as it
 // likes without holding up the worker pool.
 void blocking_post(std::shared_ptr<command> c);

@@ -258,7 +258,26 @@ std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue
 
 void complete_command(const std::shared_ptr<command>& c) { finish(c, false); }
 
+namespace {
+// Runs on this thread what of `c` still sits in the worker pool's queue: `c` itself, or else the commands it was
+// told to depend on (and theirs, `depth` levels down), whose completion then runs `c` here as well when it may.
+// A thread about to wait would otherwise wake a worker and leave its own core idle; when every core is busy (host
+// threads each driving their own queue) the worker first has to win a core from one of them.
+void run_queued(command& c, int depth) {
+  if (c.complete() || shuffle_mode()) return;
+  if (c.pending.load(std::memory_order_acquire) == 0) {
+    if (runs_anywhere(c))
+      if (auto mine = pool_take(c)) run(std::move(mine));
+    return;
+  }
+  if (depth == 0) return;
+  for (const auto& w : c.wait_list)
+    if (const auto dep = w.lock()) run_queued(*dep, depth - 1);
+}
+}  // namespace
+
 void wait_command(command& c) {
+  run_queued(c, 2);
   if (spin_until([&] { return c.complete(); }, wait_spin_us)) return;
   std::unique_lock<std::mutex> lock(c.m);
   c.cv.wait(lock, [&] { return c.complete(); });
