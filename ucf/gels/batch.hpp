@@ -255,6 +255,20 @@ std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std
 }
 }  // namespace tavrin::qorv::lapack
 
+// The chunked kernel launches of one element type, instantiated with its gels_batch (the kernel tests
+// call them with small chunks): `X` is `template` for the instantiation, `extern template` for others.
+#define QORV_UCF_GELS_LAUNCH_MODEL(X, T, M)                                                                          \
+  X sycl::event tavrin::qorv::lapack::ucf::gels_detail::launch<T, M>(                                                \
+      sycl::queue&, std::int64_t, std::int64_t, std::int64_t, const tavrin::qorv::lapack::ucf::mem<T, M, 1>&,       \
+      std::int64_t, std::int64_t, const tavrin::qorv::lapack::ucf::mem<T, M, 1>&, std::int64_t, std::int64_t,       \
+      std::int64_t, const tavrin::qorv::lapack::ucf::mem<T, M, 1>&, const std::vector<sycl::event>&, std::int64_t);
+#define QORV_UCF_GELS_LAUNCH(X, T)                                                                                   \
+  QORV_UCF_GELS_LAUNCH_MODEL(X, T, tavrin::qorv::lapack::ucf::api::usm)                                              \
+  QORV_UCF_GELS_LAUNCH_MODEL(X, T, tavrin::qorv::lapack::ucf::api::buffer)
+#define QORV_UCF_GELS_LAUNCH_EXTERN(T, R, p) QORV_UCF_GELS_LAUNCH(extern template, T)
+QORV_INSTANTIATE(QORV_UCF_GELS_LAUNCH_EXTERN)
+#undef QORV_UCF_GELS_LAUNCH_EXTERN
+
 // The public strided gels_batch overloads and query of one element type (its layers are instantiated
 // by QORV_GELS).
 #define QORV_GELS_BATCH(T, R, p)                                                                                      \
@@ -283,4 +297,5 @@ std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std
   template std::int64_t gels_batch_scratchpad_size<T>(sycl::queue&, transpose, std::int64_t, std::int64_t,           \
                                                        std::int64_t, std::int64_t, std::int64_t, std::int64_t,       \
                                                        std::int64_t, std::int64_t);                                  \
-  }
+  }                                                                                                                   \
+  QORV_UCF_GELS_LAUNCH(template, T)
