@@ -80,15 +80,23 @@ qorv_unity_groups(${QORV_LIBRARY_SOURCES})
 # The standard library and the SYCL headers, parsed once for every group (cmake/QorvHelpers.cmake).
 target_precompile_headers(qorv_sycl_lapack PRIVATE ${QORV_PCH_HEADERS} <qorv_sycl_blas.hpp>)
 
-# The vectorized kernels, grouped in the same way, with the cost model that vectorizes their loops.
+# The vectorized kernels, with the cost model that vectorizes their loops, grouped across the element
+# types: a group holds one caller of each type's elimination, which is then inlined into its kernel
+# as in a compile of its own (two callers of one type in a group would share an out-of-line copy, and
+# the batched LU would lose a fifth of its speed). The batched Cholesky sources keep a group each.
 add_library(qorv_lapack_kernels OBJECT ${QORV_VECTORIZED_KERNELS})
 set_target_properties(qorv_lapack_kernels PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-qorv_unity_groups(${QORV_VECTORIZED_KERNELS})
+foreach(src ${QORV_VECTORIZED_KERNELS})
+  get_filename_component(name ${src} NAME_WE)
+  string(REGEX REPLACE "^[sdcz]getrf" "getrf" variant ${name})
+  set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${variant})
+endforeach()
 target_compile_options(qorv_lapack_kernels PRIVATE
   "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-fvect-cost-model=dynamic>")
 target_include_directories(qorv_lapack_kernels PRIVATE ${PROJECT_SOURCE_DIR}/include ${OpenCL_INCLUDE_DIRS})
 target_link_libraries(qorv_lapack_kernels PRIVATE sycl qorv_sycl_blas qorv_core)
-# No precompiled header: two compiles parse the headers in less time than one would take to build it.
+# A precompiled header of their own: the library's was built without their cost model.
+target_precompile_headers(qorv_lapack_kernels PRIVATE ${QORV_PCH_HEADERS} <qorv_sycl_blas.hpp>)
 target_sources(qorv_sycl_lapack PRIVATE $<TARGET_OBJECTS:qorv_lapack_kernels>)
 
 add_library(QorvLapack::qorv_sycl_lapack ALIAS qorv_sycl_lapack)
