@@ -13,45 +13,92 @@ foreach(dir ${QORV_LIBRARY_SOURCE_DIRS})
 endforeach()
 list(SORT QORV_LIBRARY_SOURCES)
 
-add_library(qorv_sycl_lapack SHARED ${QORV_LIBRARY_SOURCES})
-
-# Unity builds grouped per routine: every source joins the group of its directory and routine stem,
-# the file name without the leading type letter of a per-type file (dgetrf_usm_ref -> getrf) and
-# without everything from the first underscore (getrf_batch_group_usm -> getrf). Nearly all the
-# time of a small file goes into parsing the SYCL headers; a group pays for that once.
-set_target_properties(qorv_sycl_lapack PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-foreach(src ${QORV_LIBRARY_SOURCES})
-  get_filename_component(name ${src} NAME_WE)
-  get_filename_component(dir ${src} DIRECTORY)
-  file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${dir})
-  set(stem ${name})
-  # A per-type file has a sibling with another of the letters s, d, c, z.
-  if(name MATCHES "^[sdcz]([a-z].*)$")
-    set(rest ${CMAKE_MATCH_1})
-    set(siblings 0)
-    foreach(p s d c z)
-      if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/${p}${rest}.cpp)
-        math(EXPR siblings "${siblings} + 1")
-      endif()
-    endforeach()
-    if(siblings GREATER 1)
-      set(stem ${rest})
-    endif()
-  endif()
-  string(REGEX REPLACE "_.*$" "" stem ${stem})
-  string(REPLACE "/" "_" group "${dir}_${stem}")
-  set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${group})
-endforeach()
-# The standard library and the SYCL headers, parsed once for every group (cmake/QorvHelpers.cmake).
-target_precompile_headers(qorv_sycl_lapack PRIVATE ${QORV_PCH_HEADERS} <qorv_sycl_blas.hpp>)
 # The one-work-item batched LU and Cholesky kernels spend their time in column loops with run-time
-# trip counts, which GCC's -O2 cost model leaves scalar.
+# trip counts, which GCC's -O2 cost model leaves scalar: they compile apart, in qorv_lapack_kernels below.
 file(GLOB QORV_VECTORIZED_KERNELS CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/internal/[sdcz]getrf_batch_*_ref.cpp
   ${PROJECT_SOURCE_DIR}/internal/[sdcz]getrfnp_batch_*_ref.cpp
   ${PROJECT_SOURCE_DIR}/ucf/potrf_batch_*.cpp)
-set_source_files_properties(${QORV_VECTORIZED_KERNELS} PROPERTIES
-  COMPILE_OPTIONS "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-fvect-cost-model=dynamic>")
+list(REMOVE_ITEM QORV_LIBRARY_SOURCES ${QORV_VECTORIZED_KERNELS})
+
+# Unity builds in a few large groups. A source's routine stem is its file name without the leading
+# type letter of a per-type file (dgetrf_usm_ref -> getrf) and without everything from the first
+# underscore (getrf_batch_group_usm -> getrf). Every compile pays about a second for the precompiled
+# header and for the helpers all routines use (verbose lines, checks, accessors, event lists), and
+# the routines of a family share most of the rest: one group per family costs a third of one group
+# per routine. The table below names each directory's groups; a stem it does not name forms a group
+# of its own. The heaviest groups come first in the build, so that on two cores none starts last.
+function(qorv_unity_group dir group)
+  string(REPLACE "/" "_" dir ${dir})
+  foreach(stem ${ARGN})
+    set(QORV_UNITY_GROUP_${dir}_${stem} ${group} PARENT_SCOPE)
+  endforeach()
+endfunction()
+qorv_unity_group(ucf cholesky potri potrs lauum)
+qorv_unity_group(ucf qr gerqf orgqr ormqr ungbr ungtr unmrq unmtr)
+qorv_unity_group(ucf solve fold geinv gesv getrs sytrf trtrs)
+qorv_unity_group(internal eigen heev heevd heevx hegst hegvd hegvx hetrd steqr syev syevd syevx sygst sygvd sygvx sytrd)
+qorv_unity_group(internal svd gebrd gesvd gesvda)
+qorv_unity_group(internal lu getrf getrfnp)
+qorv_unity_group(internal solve getrs getrsnp trtrs)
+qorv_unity_group(internal common errors laset laswp potrf qorv verbose)
+qorv_unity_group(internal/blas blas gemm hemm her2k symm syr2k trmm trsm)
+qorv_unity_group(api eigen heev heevd heevx hegvd hegvx hetrd steqr syev syevd syevx sygvd sygvx sytrd)
+qorv_unity_group(api fronts exceptions gebrd gesvd gesvda getrf getrfnp getri getrs getrsnp lu trtrs)
+
+# qorv_unity_groups(<sources>): puts every source of the list in its group.
+function(qorv_unity_groups)
+  foreach(src ${ARGN})
+    get_filename_component(name ${src} NAME_WE)
+    get_filename_component(dir ${src} DIRECTORY)
+    file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${dir})
+    set(stem ${name})
+    # A per-type file has a sibling with another of the letters s, d, c, z.
+    if(name MATCHES "^[sdcz]([a-z].*)$")
+      set(rest ${CMAKE_MATCH_1})
+      set(siblings 0)
+      foreach(p s d c z)
+        if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/${p}${rest}.cpp)
+          math(EXPR siblings "${siblings} + 1")
+        endif()
+      endforeach()
+      if(siblings GREATER 1)
+        set(stem ${rest})
+      endif()
+    endif()
+    string(REGEX REPLACE "_.*$" "" stem ${stem})
+    string(REPLACE "/" "_" dir ${dir})
+    if(DEFINED QORV_UNITY_GROUP_${dir}_${stem})
+      set(stem ${QORV_UNITY_GROUP_${dir}_${stem}})
+    endif()
+    set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${dir}_${stem})
+  endforeach()
+endfunction()
+add_library(qorv_sycl_lapack SHARED ${QORV_LIBRARY_SOURCES})
+set_target_properties(qorv_sycl_lapack PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+qorv_unity_groups(${QORV_LIBRARY_SOURCES})
+# The standard library and the SYCL headers, parsed once for every group (cmake/QorvHelpers.cmake).
+target_precompile_headers(qorv_sycl_lapack PRIVATE ${QORV_PCH_HEADERS} <qorv_sycl_blas.hpp>)
+
+# The vectorized kernels, with the cost model that vectorizes their loops, grouped across the element
+# types: a group holds one caller of each type's elimination, which is then inlined into its kernel
+# as in a compile of its own (two callers of one type in a group would share an out-of-line copy, and
+# the batched LU would lose a fifth of its speed). The batched Cholesky sources keep a group each.
+add_library(qorv_lapack_kernels OBJECT ${QORV_VECTORIZED_KERNELS})
+set_target_properties(qorv_lapack_kernels PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+foreach(src ${QORV_VECTORIZED_KERNELS})
+  get_filename_component(name ${src} NAME_WE)
+  string(REGEX REPLACE "^[sdcz]getrf" "getrf" variant ${name})
+  set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${variant})
+endforeach()
+target_compile_options(qorv_lapack_kernels PRIVATE
+  "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-fvect-cost-model=dynamic>")
+target_include_directories(qorv_lapack_kernels PRIVATE ${PROJECT_SOURCE_DIR}/include ${OpenCL_INCLUDE_DIRS})
+target_link_libraries(qorv_lapack_kernels PRIVATE sycl qorv_sycl_blas qorv_core)
+# A precompiled header of their own: the library's was built without their cost model.
+target_precompile_headers(qorv_lapack_kernels PRIVATE ${QORV_PCH_HEADERS} <qorv_sycl_blas.hpp>)
+target_sources(qorv_sycl_lapack PRIVATE $<TARGET_OBJECTS:qorv_lapack_kernels>)
+
 add_library(QorvLapack::qorv_sycl_lapack ALIAS qorv_sycl_lapack)
 set_target_properties(qorv_sycl_lapack PROPERTIES
   OUTPUT_NAME qorv_sycl_lapack
