@@ -185,7 +185,6 @@ class in_flight {
     const bool upper = uplo == qorv::uplo::upper;
     part& added = parts_.emplace_back();
     added.first_id = first_id;
-    added.count = static_cast<std::size_t>(batchsize);
     if (plan.way == internal::road::host_task) {
       std::vector<I> codes(static_cast<std::size_t>(batchsize));
       sycl::event::wait(deps);
@@ -194,7 +193,7 @@ class in_flight {
       added.host_codes = std::move(codes);
       return;
     }
-    added.codes.resize(added.count);
+    added.codes.resize(static_cast<std::size_t>(batchsize));
     added.words = sycl::malloc_device<int>(batchsize, queue_);
     if (added.words == nullptr) throw std::bad_alloc();
     int* words = added.words;
@@ -225,7 +224,8 @@ class in_flight {
     }
     sycl::event::wait(done_);
     for (const part& p : parts_) {
-      for (std::size_t i = 0; i < p.count; ++i) {
+      const std::size_t count = p.host ? p.host_codes.size() : p.codes.size();
+      for (std::size_t i = 0; i < count; ++i) {
         failed.attempt(p.first_id + static_cast<std::int64_t>(i), [&] {
           if (p.host) {
             if (p.host_codes[i] < 0) utility::throw_info("host::potrf", p.host_codes[i]);
@@ -242,7 +242,6 @@ class in_flight {
  private:
   struct part {
     std::int64_t first_id = 0;
-    std::size_t count = 0;                // matrices
     bool host = false;
     int* words = nullptr;                 // device status words (GPU)
     std::vector<int> codes;               // their host copy
