@@ -999,7 +999,8 @@ TYPED_TEST(HostLapack, MatricesEndingWhereReadableMemoryEnds) {
       // The reflectors of an RQ factorization applied to C from the left (first pass) or right (second).
       {"ormrq", [](const char* uplo, int64_t n, T* a, bool guard) {
          const char* side = *uplo == 'U' ? "L" : "R";
-         auto tau = filled<T>(n), work = filled<T>(64 * n), c = filled<T>(n * n, T(1));
+         auto tau = filled<T>(n), work = filled<T>(64 * n);
+         const at_page_end<T> c(filled<T>(n * n, T(1)), guard);
          int64_t lwork = 64 * n, info = 0;
          ours::gerqf(&n, &n, a, &n, tau.data(), work.data(), &lwork, &info);
          if constexpr (is_complex<T>) {
