@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake make pkg-config libboost-context-dev libopenblas64-pthread-dev ocl-icd-opencl-dev
+packages=(g++ cmake make ninja-build pkg-config libboost-context-dev libopenblas64-pthread-dev ocl-icd-opencl-dev
           opencl-c-headers pocl-opencl-icd libgtest-dev libbenchmark-dev liblapack-dev ccache
           libopenblas0-pthread)
 missing=()
@@ -28,5 +28,9 @@ build=${QORV_BUILD_DIR:-build}
 # Let ccache reuse objects across checkouts in other folders (CI builds a fresh clone).
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 jobs=${QORV_JOBS:-$(nproc)}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=${QORV_BUILD_TYPE:-RelWithDebInfo} ${QORV_CMAKE_ARGS:-} >/dev/null
+# Ninja starts a target's compiles before the libraries it links are linked (Make waits for them), which keeps
+# every core busy through a cold build. A build folder keeps the generator it was first configured with.
+generator=()
+[ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
+cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=${QORV_BUILD_TYPE:-RelWithDebInfo} ${QORV_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j "$jobs"
