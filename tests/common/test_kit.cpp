@@ -72,7 +72,8 @@ void reflect(bool from_left, long m, long n, std::vector<W>& a, long ld, const s
 }  // namespace
 
 template <typename T>
-[[gnu::flatten]] std::vector<T> lapack_matrix(lapack_kind kind, long m, long n, long ld, unsigned seed, T fill, bool hermitian) {
+[[gnu::flatten]] std::vector<T> lapack_matrix(lapack_kind kind, long m, long n, long ld, unsigned seed, T fill,
+                                              bool hermitian) {
   using W = std::conditional_t<is_complex_v<T>, std::complex<double>, double>;
   std::mt19937 gen(seed);
   const long k = std::min(m, n);
@@ -149,13 +150,10 @@ std::vector<T> multiply(long m, long n, long k, const T* x, long ldx, const T* y
 template <typename T>
 double eigen_residual(long n, long m, const T* a, long lda, const T* z, long ldz, const kit_real_t<T>* w) {
   if (n == 0 || m == 0) return 0;
-  std::vector<T> r(n * m);
+  // A Z column by column (each element summed in the order of k, as a dot product would), then less Z D.
+  std::vector<T> r = multiply(n, m, n, a, lda, z, ldz);
   for (long j = 0; j < m; ++j)
-    for (long i = 0; i < n; ++i) {
-      T s = T(0);
-      for (long k = 0; k < n; ++k) s += a[i + k * lda] * z[k + j * ldz];
-      r[i + j * n] = s - z[i + j * ldz] * T(w[j]);
-    }
+    for (long i = 0; i < n; ++i) r[i + j * n] = r[i + j * n] - z[i + j * ldz] * T(w[j]);
   const double an = std::max(norm1(n, n, a, lda), 1e-300);
   return norm1(n, m, r.data(), n) / (n * an * lapack_eps<T>());
 }
