@@ -171,6 +171,7 @@ double gram_error(long n, long m, const T* z, long ldz, const T* y, long ldy) {
   return norm1(m, m, r.data(), m) / (n * lapack_eps<T>());
 }
 
+// The element accessors below are inlined into the residuals' inner loops.
 namespace {
 
 // Whether (r, c) lies in the stored triangle.
@@ -178,7 +179,8 @@ inline bool in_triangle(bool upper, long r, long c) { return upper ? r <= c : r 
 
 // Element (r, c) of the Hermitian matrix that the stored triangle of a describes (real diagonal).
 template <typename T>
-std::complex<double> hermitian_at(const T* a, long lda, bool upper, long r, long c) {
+[[gnu::always_inline]] inline std::complex<double> hermitian_at(const T* a, long lda, bool upper, long r,
+                                                               long c) {
   if (r == c) return std::real(a[r + r * lda]);
   const T v = in_triangle(upper, r, c) ? a[r + c * lda] : conj_t(a[c + r * lda]);
   return std::complex<double>(v);
@@ -187,7 +189,8 @@ std::complex<double> hermitian_at(const T* a, long lda, bool upper, long r, long
 // L(r, c), r >= c, of the Cholesky factor f: the stored lower triangle, or the conjugate transpose of
 // the stored upper one.
 template <typename T>
-std::complex<double> cholesky_factor_at(const T* f, long lda, bool upper, long r, long c) {
+[[gnu::always_inline]] inline std::complex<double> cholesky_factor_at(const T* f, long lda, bool upper, long r,
+                                                                     long c) {
   const std::complex<double> z(upper ? f[c + r * lda] : f[r + c * lda]);
   return upper ? std::conj(z) : z;
 }
@@ -234,7 +237,8 @@ namespace {
 
 // Element (i, j) of the triangle t as a matrix: zero outside it, one on a unit diagonal.
 template <typename T>
-std::complex<double> triangle_at(const T* t, bool upper, bool unit, long lda, long i, long j) {
+[[gnu::always_inline]] inline std::complex<double> triangle_at(const T* t, bool upper, bool unit, long lda, long i,
+                                                              long j) {
   if (!in_triangle(upper, i, j)) return 0.0;
   if (i == j && unit) return 1.0;
   return std::complex<double>(t[i + j * lda]);
