@@ -31,16 +31,22 @@ function(qorv_pch_holder name)
   target_precompile_headers(${name} PRIVATE ${H_HEADERS})
 endfunction()
 
-# qorv_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [TIMEOUT s])
+# qorv_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [TIMEOUT s] [OPTIMIZE 1|2])
 # One GoogleTest executable registered as one CTest test. Test programs compile at -O0
 # (tests/CMakeLists.txt) and reuse the shared precompiled header built at that level; the loops
 # a suite's run time goes into (residuals, reference products, random data) are in the kit
 # qorv_test_kit (tests/common/test_kit.hpp), compiled once at full optimization and linked here.
+# A suite whose own test bodies still take its run time at -O0 (copies of complex operands, say)
+# names a level: it compiles at that level without a precompiled header (GCC takes none of another
+# level), which costs about what the header saves.
 function(qorv_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;OPTIMIZE" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} qorv_test_kit GTest::gtest GTest::gtest_main)
-  if(TARGET qorv_test_pch)
+  if(T_OPTIMIZE)
+    target_compile_options(${name} PRIVATE
+                           "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:RelWithDebInfo,Release>>:-O${T_OPTIMIZE}>")
+  elseif(TARGET qorv_test_pch)
     target_precompile_headers(${name} REUSE_FROM qorv_test_pch)
   endif()
   qorv_add_test_run(${name} PROGRAM ${name} TIMEOUT ${T_TIMEOUT} LABELS ${T_LABELS} ENV ${T_ENV})
