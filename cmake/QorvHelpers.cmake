@@ -19,38 +19,35 @@ set(QORV_PCH_HEADERS
   <functional> <limits> <memory> <mutex> <numeric> <random> <stdexcept> <string> <thread> <tuple>
   <type_traits> <utility> <vector> <sycl/sycl.hpp>)
 
-# qorv_pch_holder(<name> HEADERS ... LIBS ... [OPTIONS ...])
+# qorv_pch_holder(<name> HEADERS ... LIBS ...)
 # An executable, never built on its own, whose precompiled header other executables reuse
 # (target_precompile_headers(REUSE_FROM)): an executable so that its code model flags are theirs.
-# OPTIONS are compile options the reusing executables share with it (an optimisation level).
 function(qorv_pch_holder name)
-  cmake_parse_arguments(H "" "" "HEADERS;LIBS;OPTIONS" ${ARGN})
+  cmake_parse_arguments(H "" "" "HEADERS;LIBS" ${ARGN})
   set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
   add_executable(${name} EXCLUDE_FROM_ALL ${source})
   target_link_libraries(${name} PRIVATE ${H_LIBS})
-  target_compile_options(${name} PRIVATE ${H_OPTIONS})
   target_precompile_headers(${name} PRIVATE ${H_HEADERS})
 endfunction()
 
 # qorv_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [TIMEOUT s] [OPTIMIZE 1|2])
 # One GoogleTest executable registered as one CTest test. Test programs compile at -O0
-# (tests/CMakeLists.txt) and reuse the shared precompiled header built at that level. A suite whose
-# run time goes into its own loops (residuals, reference products) names an optimisation level:
-# OPTIMIZE 1 compiles at -O1 with the precompiled header built at -O1; OPTIMIZE 2 at -O2 without
-# one (GCC ignores a precompiled header of another optimisation level, or takes it unreliably).
+# (tests/CMakeLists.txt) and reuse the shared precompiled header built at that level; the loops
+# a suite's run time goes into (residuals, reference products, random data) are in the kit
+# qorv_test_kit (tests/common/test_kit.hpp), compiled once at full optimization and linked here.
+# A suite whose own test bodies still take its run time at -O0 (copies of complex operands, say)
+# names a level: it compiles at that level without a precompiled header (GCC takes none of another
+# level), which costs about what the header saves.
 function(qorv_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT;OPTIMIZE" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  set(pch qorv_test_pch)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} qorv_test_kit GTest::gtest GTest::gtest_main)
   if(T_OPTIMIZE)
     target_compile_options(${name} PRIVATE
                            "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:RelWithDebInfo,Release>>:-O${T_OPTIMIZE}>")
-    set(pch qorv_test_pch_o${T_OPTIMIZE})
-  endif()
-  if(TARGET ${pch})
-    target_precompile_headers(${name} REUSE_FROM ${pch})
+  elseif(TARGET qorv_test_pch)
+    target_precompile_headers(${name} REUSE_FROM qorv_test_pch)
   endif()
   qorv_add_test_run(${name} PROGRAM ${name} TIMEOUT ${T_TIMEOUT} LABELS ${T_LABELS} ENV ${T_ENV})
 endfunction()

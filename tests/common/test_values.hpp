@@ -14,6 +14,8 @@
 
 #include <qorv/types.hpp>
 
+#include "test_kit.hpp"  // random_values
+
 namespace qorv_test {
 
 // LAPACK's acceptance threshold for the scaled residuals of its LU tests.
@@ -50,14 +52,6 @@ T random_value(std::mt19937& gen) {
   std::uniform_real_distribution<double> d(-1.0, 1.0);
   const double re = d(gen);
   return make_value<T>(re, d(gen));
-}
-
-// count such values, drawn in order from gen.
-template <typename T>
-std::vector<T> random_values(std::size_t count, std::mt19937& gen) {
-  std::vector<T> v(count);
-  for (T& x : v) x = random_value<T>(gen);
-  return v;
 }
 
 // Same bits: guards and untouched elements must come back exactly, NaN included.

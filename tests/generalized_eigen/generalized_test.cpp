@@ -33,13 +33,7 @@ std::vector<T> definite(long n, long ldb, unsigned seed) {
 // c = x y over n x n x cols (x with leading dimension ldx, y with ldy), c with leading dimension n.
 template <typename T>
 std::vector<T> product(long n, long cols, const std::vector<T>& x, long ldx, const std::vector<T>& y, long ldy) {
-  std::vector<T> c(std::max(1L, n * cols));
-  for (long j = 0; j < cols; ++j)
-    for (long k = 0; k < n; ++k) {
-      const T v = y[k + j * ldy];
-      for (long i = 0; i < n; ++i) c[i + j * n] += x[i + k * ldx] * v;
-    }
-  return c;
+  return qorv_test::multiply(n, cols, n, x.data(), ldx, y.data(), ldy);
 }
 
 // The residual of the problem type over the first m columns of z, scaled by n ||A|| ||Z|| eps (and

@@ -20,7 +20,7 @@
 #include "../common/argument_errors.hpp"
 #include "../common/device_array.hpp"
 #include "../common/matrix_kinds.hpp"
-#include "../common/matrix_norms.hpp"
+#include "../common/test_kit.hpp"
 
 namespace lapack = tavrin::qorv::lapack;
 namespace ucf = tavrin::qorv::lapack::ucf;

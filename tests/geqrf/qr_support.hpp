@@ -85,9 +85,8 @@ double frobenius(const std::vector<T>& x) {
 template <typename T>
 std::vector<T> make_matrix(long m, long n, long lda, unsigned seed) {
   std::mt19937 gen(seed);
-  std::vector<T> a(static_cast<std::size_t>(std::max(1L, lda * n)), nan_value<T>());
-  for (long c = 0; c < n; ++c)
-    for (long r = 0; r < m; ++r) a[r + c * lda] = random_value<T>(gen);
+  std::vector<T> a = random_matrix(m, n, lda, gen, nan_value<T>());
+  if (a.empty()) a.push_back(nan_value<T>());
   return a;
 }
 

@@ -22,7 +22,7 @@
 #include <qorv/types.hpp>
 
 #include "../common/host_lapack.hpp"
-#include "../common/matrix_norms.hpp"
+#include "../common/test_kit.hpp"
 #include "../common/test_values.hpp"
 #include "../common/element_types.hpp"
 
@@ -101,9 +101,7 @@ template <typename T>
 std::vector<T> make_matrix(long m, long n, long lda, matrix_kind kind, unsigned seed,
                            const std::vector<long>& zero_columns = {}) {
   std::mt19937 gen(seed);
-  std::vector<T> a(static_cast<std::size_t>(std::max(0L, lda * n)), guard_value<T>());
-  for (long j = 0; j < n; ++j)
-    for (long i = 0; i < m; ++i) a[i + j * lda] = random_value<T>(gen);
+  std::vector<T> a = qorv_test::random_matrix(m, n, lda, gen, guard_value<T>());
   if (kind != matrix_kind::random) {
     for (long j = 0; j < std::min(m, n); ++j) a[j + j * lda] = make_value<T>(2.0 * m + 1, 0.5);
     if (kind == matrix_kind::dominant) {

@@ -12,7 +12,7 @@
 #include <qorv/types.hpp>
 
 #include "../common/host_lapack.hpp"
-#include "../common/matrix_norms.hpp"
+#include "../common/test_kit.hpp"
 #include "../common/test_values.hpp"
 
 

@@ -18,7 +18,7 @@
 #include <tavrin/qorv/lapack.hpp>
 
 #include "../common/argument_errors.hpp"
-#include "../common/matrix_norms.hpp"
+#include "../common/test_kit.hpp"
 #include "../common/test_values.hpp"
 #include "../common/element_types.hpp"
 
@@ -125,9 +125,7 @@ dense<T> op(const dense<T>& x, char how) {
 template <typename T>
 dense<T> operator*(const dense<T>& x, const dense<T>& y) {
   dense<T> z(x.rows, y.cols);
-  for (long j = 0; j < y.cols; ++j)
-    for (long l = 0; l < x.cols; ++l)
-      for (long i = 0; i < x.rows; ++i) z(i, j) += x(i, l) * y(l, j);
+  z.v = qorv_test::multiply(x.rows, y.cols, x.cols, x.v.data(), x.rows, y.v.data(), y.rows);
   return z;
 }
 

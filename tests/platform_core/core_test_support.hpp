@@ -20,6 +20,8 @@
 #include <qorv_core.h>
 #include <qorv_core_cholesky.h>
 
+#include "../common/test_kit.hpp"
+
 namespace core_test {
 
 using element_types = ::testing::Types<float, double, std::complex<float>, std::complex<double>>;
@@ -58,17 +60,7 @@ T conj_of(T x) {
 template <typename T>
 std::vector<T> random_values(size_t count, unsigned seed) {
   std::mt19937 engine(seed);
-  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  std::vector<T> values(std::max<size_t>(count, 1));
-  for (T& v : values) {
-    if constexpr (is_complex<T>) {
-      const double re = uniform(engine);
-      v = T(re, uniform(engine));
-    } else {
-      v = T(uniform(engine));
-    }
-  }
-  return values;
+  return qorv_test::random_values<T>(std::max<size_t>(count, 1), engine);
 }
 
 // A rows x cols column-major matrix with leading dimension ld; the padding rows hold the guard value 7.
@@ -123,12 +115,10 @@ struct outcome {
 
   template <typename T>
   void add(const std::vector<T>& v) {
-    for (const T& x : v) {
-      if constexpr (std::is_integral_v<T>) {
-        integers.push_back(static_cast<int64_t>(x));
-      } else {
-        values.emplace_back(std::complex<double>(x));
-      }
+    if constexpr (std::is_integral_v<T>) {
+      for (const T& x : v) integers.push_back(static_cast<int64_t>(x));
+    } else {
+      qorv_test::append_widened(values, v.data(), v.size());
     }
   }
   template <typename T>

@@ -855,7 +855,7 @@ TYPED_TEST(HostLapack, MatricesEndingWhereReadableMemoryEnds) {
   using R = real_t<T>;
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // Each routine gets `guard` too, for the copies of its other matrices it places at page ends.
-  using routine = std::function<void(const char* uplo, int64_t n, T* a, bool guard)>;
+  using routine = void (*)(const char* uplo, int64_t n, T* a, bool guard);
   const std::vector<std::pair<std::string, routine>> cases = {
       {"potri", [](const char* uplo, int64_t n, T* a, bool guard) {
          int64_t info = 0;
@@ -1132,54 +1132,76 @@ TYPED_TEST(HostLapack, WorkspaceQueriesAnswerAtLeastOne) {
 // own handler would print, and the reference one would end the process).
 TYPED_TEST(HostLapack, IllegalArgumentsReportQuietly) {
   using T = TypeParam;
-  const QORV_INT two = 2, minus = -1, zero = 0, one = 1;
-  auto a = random_matrix<T>(2, 2, 2, 81);
-  const auto a0 = a;
-  std::vector<T> work(16);
-  std::vector<QORV_INT> ipiv(2, 1);
-  QORV_INT info = 0;
-  const T alpha(1);
+  // The operands of every call below, which names them as the calls' own variables (a plain function
+  // for each call rather than a capturing closure: there are many of them, in four types).
+  struct operands {
+    std::vector<T> a, work;
+    std::vector<QORV_INT> ipiv;
+    QORV_INT info;
+    T alpha;
+    QORV_INT two, minus, zero, one;
+  };
+  operands x{random_matrix<T>(2, 2, 2, 81), std::vector<T>(16), std::vector<QORV_INT>(2, 1), 0, T(1), 2, -1, 0, 1};
+  const auto a0 = x.a;
   struct bad_call {
     const char* what;
     QORV_INT position;
-    std::function<void()> call;
+    void (*call)(operands&);
   };
+#define CORE_TEST_BAD_CALL(what, position, ...)                                      \
+  bad_call {                                                                         \
+    what, position, [](operands& ops) {                                              \
+      auto& [a, work, ipiv, info, alpha, two, minus, zero, one] = ops;               \
+      __VA_ARGS__;                                                                   \
+    }                                                                                \
+  }
   const std::vector<bad_call> calls = {
-      {"getrf m<0", 1, [&] { ours::getrf(&minus, &two, a.data(), &two, ipiv.data(), &info); }},
-      {"getrf lda<m", 4, [&] { ours::getrf(&two, &two, a.data(), &one, ipiv.data(), &info); }},
-      {"getrs trans", 1, [&] { ours::getrs("X", &two, &one, a.data(), &two, ipiv.data(), a.data(), &two, &info, 1); }},
-      {"getrs ldb", 8, [&] { ours::getrs("N", &two, &one, a.data(), &two, ipiv.data(), a.data(), &one, &info, 1); }},
-      {"getrs n<0", 2, [&] { ours::getrs("T", &minus, &one, a.data(), &two, ipiv.data(), a.data(), &two, &info, 1); }},
-      {"getrs lda", 5, [&] { ours::getrs("C", &two, &one, a.data(), &one, ipiv.data(), a.data(), &two, &info, 1); }},
-      {"getrs conjugate only", 1,
-       [&] { ours::getrs("R", &two, &one, a.data(), &two, ipiv.data(), a.data(), &two, &info, 1); }},
-      {"potrf uplo", 1, [&] { ours::potrf("X", &two, a.data(), &two, &info, 1); }},
-      {"potri n<0", 2, [&] { ours::potri("U", &minus, a.data(), &two, &info, 1); }},
-      {"trtri diag", 2, [&] { ours::trtri("U", "X", &two, a.data(), &two, &info, 1, 1); }},
-      {"trtrs trans", 2, [&] { ours::trtrs("U", "X", "N", &two, &one, a.data(), &two, a.data(), &two, &info, 1, 1, 1); }},
-      {"trtrs conjugate only", 2,
-       [&] { ours::trtrs("U", "R", "N", &two, &one, a.data(), &two, a.data(), &two, &info, 1, 1, 1); }},
-      {"trtrs uplo", 1, [&] { ours::trtrs("X", "n", "u", &two, &one, a.data(), &two, a.data(), &two, &info, 1, 1, 1); }},
-      {"trtrs ldb", 9, [&] { ours::trtrs("l", "t", "n", &two, &one, a.data(), &two, a.data(), &one, &info, 1, 1, 1); }},
-      {"geqrf lwork", 7, [&] { ours::geqrf(&two, &two, a.data(), &two, work.data(), work.data(), &zero, &info); }},
-      {"getri lda", 3, [&] { ours::getri(&two, a.data(), &one, ipiv.data(), work.data(), &two, &info); }},
-      {"lacpy m<0", 0, [&] { ours::lacpy("A", &minus, &two, a.data(), &two, a.data(), &two, 1); }},
-      {"sytrf uplo", 1, [&] { ours::sytrf("X", &two, a.data(), &two, ipiv.data(), work.data(), &two, &info, 1); }},
-      {"gesv nrhs<0", 2, [&] { ours::gesv(&two, &minus, a.data(), &two, ipiv.data(), a.data(), &two, &info); }},
-      {"gemm transa", 0, [&] {
-         ours::gemm("X", "N", &two, &two, &two, &alpha, a.data(), &two, a.data(), &two, &alpha, a.data(), &two, 1, 1);
-       }},
-      {"trsm lda", 0, [&] {
-         ours::trsm("L", "U", "N", "N", &two, &two, &alpha, a.data(), &one, a.data(), &two, 1, 1, 1, 1);
-       }},
+      CORE_TEST_BAD_CALL("getrf m<0", 1, ours::getrf(&minus, &two, a.data(), &two, ipiv.data(), &info)),
+      CORE_TEST_BAD_CALL("getrf lda<m", 4, ours::getrf(&two, &two, a.data(), &one, ipiv.data(), &info)),
+      CORE_TEST_BAD_CALL("getrs trans", 1,
+                         ours::getrs("X", &two, &one, a.data(), &two, ipiv.data(), a.data(), &two, &info, 1)),
+      CORE_TEST_BAD_CALL("getrs ldb", 8,
+                         ours::getrs("N", &two, &one, a.data(), &two, ipiv.data(), a.data(), &one, &info, 1)),
+      CORE_TEST_BAD_CALL("getrs n<0", 2,
+                         ours::getrs("T", &minus, &one, a.data(), &two, ipiv.data(), a.data(), &two, &info, 1)),
+      CORE_TEST_BAD_CALL("getrs lda", 5,
+                         ours::getrs("C", &two, &one, a.data(), &one, ipiv.data(), a.data(), &two, &info, 1)),
+      CORE_TEST_BAD_CALL("getrs conjugate only", 1,
+                         ours::getrs("R", &two, &one, a.data(), &two, ipiv.data(), a.data(), &two, &info, 1)),
+      CORE_TEST_BAD_CALL("potrf uplo", 1, ours::potrf("X", &two, a.data(), &two, &info, 1)),
+      CORE_TEST_BAD_CALL("potri n<0", 2, ours::potri("U", &minus, a.data(), &two, &info, 1)),
+      CORE_TEST_BAD_CALL("trtri diag", 2, ours::trtri("U", "X", &two, a.data(), &two, &info, 1, 1)),
+      CORE_TEST_BAD_CALL("trtrs trans", 2,
+                         ours::trtrs("U", "X", "N", &two, &one, a.data(), &two, a.data(), &two, &info, 1, 1, 1)),
+      CORE_TEST_BAD_CALL("trtrs conjugate only", 2,
+                         ours::trtrs("U", "R", "N", &two, &one, a.data(), &two, a.data(), &two, &info, 1, 1, 1)),
+      CORE_TEST_BAD_CALL("trtrs uplo", 1,
+                         ours::trtrs("X", "n", "u", &two, &one, a.data(), &two, a.data(), &two, &info, 1, 1, 1)),
+      CORE_TEST_BAD_CALL("trtrs ldb", 9,
+                         ours::trtrs("l", "t", "n", &two, &one, a.data(), &two, a.data(), &one, &info, 1, 1, 1)),
+      CORE_TEST_BAD_CALL("geqrf lwork", 7,
+                         ours::geqrf(&two, &two, a.data(), &two, work.data(), work.data(), &zero, &info)),
+      CORE_TEST_BAD_CALL("getri lda", 3, ours::getri(&two, a.data(), &one, ipiv.data(), work.data(), &two, &info)),
+      CORE_TEST_BAD_CALL("lacpy m<0", 0, ours::lacpy("A", &minus, &two, a.data(), &two, a.data(), &two, 1)),
+      CORE_TEST_BAD_CALL("sytrf uplo", 1,
+                         ours::sytrf("X", &two, a.data(), &two, ipiv.data(), work.data(), &two, &info, 1)),
+      CORE_TEST_BAD_CALL("gesv nrhs<0", 2,
+                         ours::gesv(&two, &minus, a.data(), &two, ipiv.data(), a.data(), &two, &info)),
+      CORE_TEST_BAD_CALL("gemm transa", 0,
+                         ours::gemm("X", "N", &two, &two, &two, &alpha, a.data(), &two, a.data(), &two, &alpha,
+                                    a.data(), &two, 1, 1)),
+      CORE_TEST_BAD_CALL("trsm lda", 0,
+                         ours::trsm("L", "U", "N", "N", &two, &two, &alpha, a.data(), &one, a.data(), &two, 1, 1, 1,
+                                    1)),
   };
+#undef CORE_TEST_BAD_CALL
   for (const bad_call& c : calls) {
-    info = 12345;
-    expect_quiet(c.what, c.call);
+    x.info = 12345;
+    expect_quiet(c.what, [&] { c.call(x); });
     if (c.position != 0) {
-      EXPECT_EQ(info, -c.position) << c.what;
+      EXPECT_EQ(x.info, -c.position) << c.what;
     }
-    EXPECT_EQ(a, a0) << c.what;
+    EXPECT_EQ(x.a, a0) << c.what;
   }
 }
 

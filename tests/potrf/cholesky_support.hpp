@@ -16,6 +16,7 @@
 
 #include <qorv/types.hpp>
 
+#include "../common/test_kit.hpp"
 #include "../common/test_values.hpp"
 #include "../common/element_types.hpp"
 
@@ -75,64 +76,17 @@ std::vector<T> make_spd(long n, long lda, uplo u, unsigned seed) {
   return a;
 }
 
-// Element (r, c) of the Hermitian matrix that the stored triangle describes (real diagonal).
-template <typename T>
-T hermitian_at(const std::vector<T>& a, long lda, uplo u, long r, long c) {
-  if (r == c) return make_value<T>(std::real(a[r + r * lda]), 0);
-  if (stored(u, r, c, std::max(r, c) + 1)) return a[r + c * lda];
-  const T v = a[c + r * lda];
-  if constexpr (is_complex_v<T>) {
-    return std::conj(v);
-  } else {
-    return v;
-  }
-}
-
 // ||A - L L^H||_F / (n ||A||_F eps) (lower) or the same with U^H U (upper), over the lower half.
 template <typename T>
 double scaled_residual(const std::vector<T>& a, const std::vector<T>& f, long n, long lda, uplo u) {
-  auto factor = [&](long r, long c) -> std::complex<double> {  // L(r, c), r >= c
-    const T v = u == uplo::lower ? f[r + c * lda] : f[c + r * lda];
-    const std::complex<double> z(std::real(v), std::imag(std::complex<double>(v)));
-    return u == uplo::lower ? z : std::conj(z);
-  };
-  double diff = 0, norm = 0;
-  for (long c = 0; c < n; ++c) {
-    for (long r = c; r < n; ++r) {
-      std::complex<double> s = 0;
-      for (long k = 0; k <= c; ++k) s += factor(r, k) * std::conj(factor(c, k));
-      const T want = hermitian_at(a, lda, u, r, c);
-      const std::complex<double> w(std::real(want), std::imag(std::complex<double>(want)));
-      const double weight = r == c ? 1 : 2;
-      diff += weight * std::norm(w - s);
-      norm += weight * std::norm(w);
-    }
-  }
-  return std::sqrt(diff) / (std::max(1L, n) * std::sqrt(norm) * lapack_eps<T>());
+  return cholesky_residual_frobenius(a.data(), f.data(), n, lda, u == uplo::upper);
 }
 
 // ||A - L L^H||_1 / (n ||A||_1 eps) (or U^H U), over the whole Hermitian matrix, in sums of absolute
 // values: the scaled kinds square past the double range, so no Frobenius norm here.
 template <typename T>
 double residual1(const std::vector<T>& a, const std::vector<T>& f, long n, long lda, uplo u) {
-  auto factor = [&](long r, long c) -> std::complex<double> {  // L(r, c), r >= c
-    const std::complex<double> z(u == uplo::lower ? f[r + c * lda] : f[c + r * lda]);
-    return u == uplo::lower ? z : std::conj(z);
-  };
-  double worst_diff = 0, worst_norm = 0;
-  for (long c = 0; c < n; ++c) {
-    double diff = 0, norm = 0;
-    for (long r = 0; r < n; ++r) {
-      std::complex<double> s = 0;
-      for (long k = 0; k <= std::min(r, c); ++k) s += factor(r, k) * std::conj(factor(c, k));
-      const std::complex<double> w(hermitian_at(a, lda, u, r, c));
-      diff += std::abs(w - s);
-      norm += std::abs(w);
-    }
-    worst_diff = std::max(worst_diff, diff);
-    worst_norm = std::max(worst_norm, norm);
-  }
-  return worst_diff / (std::max(1L, n) * worst_norm * lapack_eps<T>());
+  return cholesky_residual_1(a.data(), f.data(), n, lda, u == uplo::upper);
 }
 
 // The factor is accurate (scaled residual), agrees with the host LAPACK's within n eps of its size,

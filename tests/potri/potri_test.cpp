@@ -22,7 +22,7 @@
 #include "../common/argument_errors.hpp"
 #include "../common/host_lapack.hpp"
 #include "../common/matrix_kinds.hpp"
-#include "../common/matrix_norms.hpp"
+#include "../common/test_kit.hpp"
 #include "../common/test_values.hpp"
 
 #include <qorv_core_test.h>
@@ -97,14 +97,8 @@ std::vector<T> full_from(bool upper, long n, const std::vector<T>& x, long lda) 
 template <typename T>
 double inverse_residual(bool upper, long n, const std::vector<T>& a, long lda, const std::vector<T>& x) {
   const std::vector<T> af = full_from(upper, n, a, lda), xf = full_from(upper, n, x, lda);
-  std::vector<T> r(static_cast<std::size_t>(n * n));
-  for (long c = 0; c < n; ++c) {
-    for (long k = 0; k < n; ++k) {
-      const T xk = xf[k + c * n];
-      for (long i = 0; i < n; ++i) r[i + c * n] += af[i + k * n] * xk;
-    }
-    r[c + c * n] -= T(1);
-  }
+  std::vector<T> r = multiply(n, n, n, af.data(), n, xf.data(), n);
+  for (long c = 0; c < n; ++c) r[c + c * n] -= T(1);
   return norm1(n, n, r.data(), n) / (n * norm1(n, n, af.data(), n) * norm1(n, n, xf.data(), n) * lapack_eps<T>());
 }
 

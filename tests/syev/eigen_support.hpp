@@ -21,7 +21,7 @@
 #include <tavrin/qorv/lapack.hpp>
 
 #include "../common/device_array.hpp"
-#include "../common/matrix_norms.hpp"
+#include "../common/test_kit.hpp"
 #include "../common/test_values.hpp"
 #include "../common/element_types.hpp"
 
@@ -92,30 +92,13 @@ double norm1(long rows, long cols, const std::vector<T>& x, long ld) {
 template <typename T>
 double eigen_residual(long n, long m, const std::vector<T>& a, long lda, const std::vector<T>& z, long ldz,
                       const std::vector<real_t<T>>& w) {
-  if (n == 0 || m == 0) return 0;
-  std::vector<T> r(n * m);
-  for (long j = 0; j < m; ++j)
-    for (long i = 0; i < n; ++i) {
-      T s = T(0);
-      for (long k = 0; k < n; ++k) s += a[i + k * lda] * z[k + j * ldz];
-      r[i + j * n] = s - z[i + j * ldz] * T(w[j]);
-    }
-  const double an = std::max(norm1(n, n, a, lda), 1e-300);
-  return norm1(n, m, r, n) / (n * an * lapack_eps<T>());
+  return qorv_test::eigen_residual(n, m, a.data(), lda, z.data(), ldz, w.data());
 }
 
 // ||I - Z^H Y||_1 / (n eps) over the first m columns of z and y.
 template <typename T>
 double gram_error(long n, long m, const std::vector<T>& z, long ldz, const std::vector<T>& y, long ldy) {
-  if (n == 0 || m == 0) return 0;
-  std::vector<T> r(m * m);
-  for (long j = 0; j < m; ++j)
-    for (long i = 0; i < m; ++i) {
-      T s = T(i == j ? 1 : 0);
-      for (long k = 0; k < n; ++k) s -= conj(z[k + i * ldz]) * y[k + j * ldy];
-      r[i + j * m] = s;
-    }
-  return norm1(m, m, r, m) / (n * lapack_eps<T>());
+  return qorv_test::gram_error(n, m, z.data(), ldz, y.data(), ldy);
 }
 
 // ||I - Z^H Z||_1 / (n eps) over the first m columns of z.

@@ -100,53 +100,18 @@ void run_trtri(sycl::queue& q, model m, uplo ul, diag dg, i64 n, i64 lda, std::v
   }
 }
 
-// Element (i, j) of the triangle as a matrix: zero outside it, one on a unit diagonal.
-template <typename T>
-std::complex<double> entry(const std::vector<T>& a, uplo ul, diag dg, i64 lda, i64 i, i64 j) {
-  if (!stored(ul, i, j)) return 0.0;
-  if (i == j && dg == diag::unit) return 1.0;
-  return std::complex<double>(a[i + j * lda]);
-}
-
-template <typename T>
-double norm1(const std::vector<T>& a, uplo ul, diag dg, i64 n, i64 lda) {
-  double best = 0;
-  for (i64 j = 0; j < n; ++j) {
-    double s = 0;
-    for (i64 i = 0; i < n; ++i) s += std::abs(entry(a, ul, dg, lda, i, j));
-    best = std::max(best, s);
-  }
-  return best;
-}
-
 // ||T * X - I||_1 / (n ||T||_1 ||X||_1 eps).
 template <typename T>
 double inverse_residual(const std::vector<T>& t, const std::vector<T>& x, uplo ul, diag dg, i64 n, i64 lda) {
-  double worst = 0;
-  for (i64 j = 0; j < n; ++j) {
-    double s = 0;
-    for (i64 i = 0; i < n; ++i) {
-      std::complex<double> v = i == j ? -1.0 : 0.0;
-      for (i64 k = 0; k < n; ++k) v += entry(t, ul, dg, lda, i, k) * entry(x, ul, dg, lda, k, j);
-      s += std::abs(v);
-    }
-    worst = std::max(worst, s);
-  }
-  return worst / (n * norm1(t, ul, dg, n, lda) * norm1(x, ul, dg, n, lda) * qorv_test::lapack_eps<T>());
+  return qorv_test::triangular_inverse_residual(t.data(), x.data(), ul == uplo::upper, dg == diag::unit, n, lda);
 }
 
 // ||X - Xref||_1 / (n ||T||_1 ||Xref||_1^2 eps): the error bound of a backward stable inverse.
 template <typename T>
 double reference_error(const std::vector<T>& t, const std::vector<T>& x, const std::vector<T>& ref, uplo ul, diag dg,
                        i64 n, i64 lda) {
-  double worst = 0;
-  for (i64 j = 0; j < n; ++j) {
-    double s = 0;
-    for (i64 i = 0; i < n; ++i) s += std::abs(entry(x, ul, dg, lda, i, j) - entry(ref, ul, dg, lda, i, j));
-    worst = std::max(worst, s);
-  }
-  const double r = norm1(ref, ul, dg, n, lda);
-  return worst / (n * norm1(t, ul, dg, n, lda) * r * r * qorv_test::lapack_eps<T>());
+  return qorv_test::triangular_inverse_error(t.data(), x.data(), ref.data(), ul == uplo::upper, dg == diag::unit, n,
+                                             lda);
 }
 
 template <typename T>
