@@ -117,6 +117,10 @@ struct error_sink {
   const async_handler handler;
 };
 
+// Bytes a memory operation may move and still count as small: copying them costs about what posting the command
+// and waking a worker for it does.
+constexpr std::size_t small_memory_bytes = 32 * 1024;
+
 struct command {
   enum class kind : unsigned char { kernel, memory, host_task, none, host_access };
 
@@ -126,6 +130,9 @@ struct command {
   std::atomic<int> pending{1};
   kind k = kind::none;
   bool profiling = false;
+  // A memory operation too small to be worth a worker's wake-up: run by the submitting thread when it is ready
+  // at submission (as are commands without action).
+  bool small = false;
   std::function<void()> action;
   std::shared_ptr<error_sink> sink;
   // Events named by depends_on (a command that is gone has completed), and the memory objects it uses (with
