@@ -426,6 +426,59 @@ TEST(Ordering, AWaitRunsTheQueuedCommandsItWaitsForOnItsOwnThread) {
   sycl::free(v, q);
 }
 
+TEST(Ordering, ReadyCopiesAndEmptyCommandsRunWithEveryWorkerBusy) {
+  // Every worker held by a kernel until the gate opens. Copies and fills of up to 1 MiB and empty commands whose
+  // dependencies are done run on the submitting thread: complete when their submission returns, with the workers
+  // still held and nobody waiting (a wait would take them out of the pool's queue itself). A fill behind a kernel
+  // that has not run yet still waits for it.
+  const char* shuffle = std::getenv("SYCL_STANDIN_SHUFFLE");
+  if (shuffle && std::strcmp(shuffle, "0") != 0) GTEST_SKIP() << "the shuffle mode releases every command itself";
+  sycl::queue q;
+  const std::size_t workers = sycl::detail::worker_count();
+  std::atomic<bool> open{false}, finished{false};
+  std::atomic<std::size_t> held{0};
+  std::vector<sycl::event> holders;
+  for (std::size_t i = 0; i < workers; ++i)
+    holders.push_back(q.single_task([&] {
+      ++held;
+      await_flag(open);
+    }));
+  std::thread watchdog([&] {
+    await_flag(finished, std::chrono::seconds(5));
+    open = true;
+  });
+  while (held.load() < workers) std::this_thread::yield();
+  constexpr std::size_t bytes = 1 << 20;
+  std::vector<unsigned char> src(bytes), dst(bytes, 0);
+  std::iota(src.begin(), src.end(), static_cast<unsigned char>(1));
+  sycl::queue in_order{sycl::property::queue::in_order()};
+  int* late = sycl::malloc_shared<int>(1, in_order);
+  *late = 0;
+  const sycl::event gate = in_order.single_task([&] { await_flag(open); });
+  const sycl::event behind = in_order.memset(late, 0x11, sizeof(int));
+  const sycl::event fill = q.memset(dst.data(), 7, bytes);
+  const sycl::event copy = q.memcpy(dst.data(), src.data(), bytes - 1, fill);
+  const sycl::event none = q.submit([&](sycl::handler& cgh) { cgh.depends_on({fill, copy}); });
+  const auto done = [](const sycl::event& e) {
+    return e.get_info<sycl::info::event::command_execution_status>() == sycl::info::event_command_status::complete;
+  };
+  const bool ran_at_submission = done(fill) && done(copy) && done(none);
+  const bool workers_held = !open.load();
+  const bool behind_waited = !done(behind);
+  finished = true;
+  watchdog.join();
+  sycl::event::wait(holders);
+  sycl::event(behind).wait();
+  EXPECT_TRUE(ran_at_submission);
+  EXPECT_TRUE(workers_held);
+  EXPECT_TRUE(behind_waited);
+  EXPECT_TRUE(std::equal(src.begin(), src.end() - 1, dst.begin()));
+  EXPECT_EQ(dst.back(), 7);
+  EXPECT_EQ(*late, 0x11111111);
+  sycl::event(gate).wait();
+  sycl::free(late, in_order);
+}
+
 TEST(Ordering, LongInOrderChainKeepsItsOrderErrorsAndHostTasks) {
   // A chain much longer than the pool, submitted faster than it runs: each kernel applies a step that does not
   // commute with the others, one kernel fails, and host tasks in between read the state they must see.
