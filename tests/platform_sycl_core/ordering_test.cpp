@@ -378,52 +378,112 @@ TEST(Ordering, HostTasksReleasedByKernelsStillGetThreadsOfTheirOwn) {
   sycl::free(v, q);
 }
 
+// Holds every worker of the pool with a kernel of `q` until it goes; a watchdog opens the gate after 5 s, so that a
+// test whose commands wrongly wait for a worker ends (and sees still_held() false) instead of hanging.
+class held_workers {
+ public:
+  explicit held_workers(sycl::queue& q) {
+    const std::size_t workers = sycl::detail::worker_count();
+    for (std::size_t i = 0; i < workers; ++i)
+      holders_.push_back(q.single_task([this] {
+        ++held_;
+        await_flag(open_);
+      }));
+    while (held_.load() < workers) std::this_thread::yield();
+  }
+  ~held_workers() {
+    finished_ = true;
+    watchdog_.join();
+    sycl::event::wait(holders_);
+  }
+  bool still_held() const { return !open_.load(); }
+
+ private:
+  std::atomic<bool> open_{false}, finished_{false};
+  std::atomic<std::size_t> held_{0};
+  std::vector<sycl::event> holders_;
+  std::thread watchdog_{[this] {
+    await_flag(finished_, std::chrono::seconds(5));
+    open_ = true;
+  }};
+};
+
 TEST(Ordering, AWaitRunsTheQueuedCommandsItWaitsForOnItsOwnThread) {
-  // Every worker held by a kernel until the gate opens; then a kernel and a copy, and a kernel that depends on both,
-  // sit in the pool's queue. Waiting for the last runs all three on the waiting thread, so the wait returns with the
-  // workers still held; a wait that only waited would sit until the watchdog opens the gate.
+  // Every worker held; then a kernel and a copy (too large to run at its submission), and a kernel that depends on
+  // both, sit in the pool's queue. Waiting for the last runs all three on the waiting thread, so the wait returns
+  // with the workers still held; a wait that only waited would sit until the watchdog opens the gate.
   const char* shuffle = std::getenv("SYCL_STANDIN_SHUFFLE");
   if (shuffle && std::strcmp(shuffle, "0") != 0) GTEST_SKIP() << "the shuffle mode releases every command itself";
   sycl::queue q;
-  const std::size_t workers = sycl::detail::worker_count();
-  std::atomic<bool> open{false}, finished{false};
-  std::atomic<std::size_t> held{0};
-  std::vector<sycl::event> holders;
-  for (std::size_t i = 0; i < workers; ++i)
-    holders.push_back(q.single_task([&] {
-      ++held;
-      await_flag(open);
-    }));
-  std::thread watchdog([&] {
-    await_flag(finished, std::chrono::seconds(5));
-    open = true;
-  });
-  while (held.load() < workers) std::this_thread::yield();
-  int* v = sycl::malloc_shared<int>(4, q);
-  v[0] = 7, v[1] = 0, v[2] = 0, v[3] = 0;
+  constexpr std::size_t big = (std::size_t(1) << 20) / sizeof(int) + 1;
+  int* v = sycl::malloc_shared<int>(2 + 2 * big, q);
+  int* const from = v + 2;
+  int* const to = from + big;
+  v[0] = 7, v[1] = 0, from[big - 1] = 5, to[big - 1] = 0;
+  bool workers_held = false;
   std::thread::id first, last;
-  auto k = q.single_task([=, &first] {
-    v[1] = v[0] + 1;
-    first = std::this_thread::get_id();
-  });
-  auto c = q.memcpy(v + 2, v, sizeof(int));
-  auto end = q.submit([&](sycl::handler& cgh) {
-    cgh.depends_on({k, c});
-    cgh.single_task([=, &last] {
-      v[3] = v[1] + v[2];
-      last = std::this_thread::get_id();
+  {
+    held_workers hold(q);
+    auto k = q.single_task([=, &first] {
+      v[1] = v[0] + 1;
+      first = std::this_thread::get_id();
     });
-  });
-  end.wait();
-  const bool workers_held = !open.load();
-  finished = true;
-  watchdog.join();
-  sycl::event::wait(holders);
-  EXPECT_EQ(v[3], 15);
+    auto c = q.memcpy(to, from, big * sizeof(int));
+    auto end = q.submit([&](sycl::handler& cgh) {
+      cgh.depends_on({k, c});
+      cgh.single_task([=, &last] {
+        v[0] = v[1] + to[big - 1];
+        last = std::this_thread::get_id();
+      });
+    });
+    end.wait();
+    workers_held = hold.still_held();
+  }
+  EXPECT_EQ(v[0], 13);
   EXPECT_TRUE(workers_held);
   EXPECT_EQ(first, std::this_thread::get_id());
   EXPECT_EQ(last, std::this_thread::get_id());
   sycl::free(v, q);
+}
+
+TEST(Ordering, ReadyCopiesAndEmptyCommandsRunWithEveryWorkerBusy) {
+  // Every worker held. Copies and fills of up to 1 MiB and empty commands whose dependencies are done run on the
+  // submitting thread: complete when their submission returns, with the workers still held and nobody waiting (a
+  // wait would take them out of the pool's queue itself). A fill behind a kernel that has not run yet still waits
+  // for it.
+  const char* shuffle = std::getenv("SYCL_STANDIN_SHUFFLE");
+  if (shuffle && std::strcmp(shuffle, "0") != 0) GTEST_SKIP() << "the shuffle mode releases every command itself";
+  sycl::queue q;
+  constexpr std::size_t bytes = 1 << 20;
+  std::vector<unsigned char> src(bytes), dst(bytes, 0);
+  std::iota(src.begin(), src.end(), static_cast<unsigned char>(1));
+  sycl::queue in_order{sycl::property::queue::in_order()};
+  int* late = sycl::malloc_shared<int>(1, in_order);
+  *late = 0;
+  const auto done = [](const sycl::event& e) {
+    return e.get_info<sycl::info::event::command_execution_status>() == sycl::info::event_command_status::complete;
+  };
+  bool ran_at_submission = false, workers_held = false, behind_waited = false;
+  sycl::event gate, behind;
+  {
+    held_workers hold(q);
+    gate = in_order.single_task([] {});
+    behind = in_order.memset(late, 0x11, sizeof(int));
+    const sycl::event fill = q.memset(dst.data(), 7, bytes);
+    const sycl::event copy = q.memcpy(dst.data(), src.data(), bytes - 1, fill);
+    const sycl::event none = q.submit([&](sycl::handler& cgh) { cgh.depends_on({fill, copy}); });
+    ran_at_submission = done(fill) && done(copy) && done(none);
+    behind_waited = !done(behind);
+    workers_held = hold.still_held();
+  }
+  sycl::event::wait({gate, behind});
+  EXPECT_TRUE(ran_at_submission);
+  EXPECT_TRUE(workers_held);
+  EXPECT_TRUE(behind_waited);
+  EXPECT_TRUE(std::equal(src.begin(), src.end() - 1, dst.begin()));
+  EXPECT_EQ(dst.back(), 7);
+  EXPECT_EQ(*late, 0x11111111);
+  sycl::free(late, in_order);
 }
 
 TEST(Ordering, LongInOrderChainKeepsItsOrderErrorsAndHostTasks) {

@@ -117,6 +117,12 @@ struct error_sink {
   const async_handler handler;
 };
 
+// Bytes a memory operation may move and still run on the thread that submits it when it is ready: about a core's
+// second-level cache. The submitting thread has usually just written the source or is about to read the
+// destination, and mostly waits for the copy next; a worker would first have to be woken (on a busy machine, win a
+// core from the submitting threads) and then pull the data over from another core's cache.
+constexpr std::size_t small_memory_bytes = 1024 * 1024;
+
 struct command {
   enum class kind : unsigned char { kernel, memory, host_task, none, host_access };
 
@@ -126,6 +132,9 @@ struct command {
   std::atomic<int> pending{1};
   kind k = kind::none;
   bool profiling = false;
+  // A memory operation of at most small_memory_bytes: run by the submitting thread when it is ready at
+  // submission (as are commands without action).
+  bool small = false;
   std::function<void()> action;
   std::shared_ptr<error_sink> sink;
   // Events named by depends_on (a command that is gone has completed), and the memory objects it uses (with

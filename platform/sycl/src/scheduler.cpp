@@ -99,9 +99,9 @@ bool runs_anywhere(const command& c) {
   return !shuffle_mode() && (c.k == kind::kernel || c.k == kind::memory || c.k == kind::none);
 }
 
-// Runs the command, then each successor that its completion made ready, on this thread. An in-order queue whose
-// submissions run ahead of its commands thus runs as a loop on one worker.
-void run(std::shared_ptr<command> c) {
+// Runs the command, then (with `follow`) each successor that its completion made ready, on this thread. An in-order
+// queue whose submissions run ahead of its commands thus runs as a loop on one worker.
+void run(std::shared_ptr<command> c, bool follow = true) {
   do {
     command* const outer = tl_current;
     tl_current = c.get();
@@ -118,8 +118,15 @@ void run(std::shared_ptr<command> c) {
       c->action = nullptr;
     }
     tl_current = outer;
-    c = finish(c, true);
+    c = finish(c, follow);
   } while (c);
+}
+
+// Whether a command ready at its submission costs less to run on the submitting thread than to hand to a worker:
+// one without action (an empty command, a barrier whose events have completed) or a small memory operation. Its
+// successors are dispatched as usual, so the submission stays short; the shuffle mode holds back every command.
+bool runs_at_submission(const command& c) {
+  return !shuffle_mode() && (c.k == command::kind::none || (c.k == command::kind::memory && c.small));
 }
 
 void start(const std::shared_ptr<command>& c) {
@@ -229,7 +236,12 @@ void submit_command(const std::shared_ptr<command>& c, queue_impl* q) {
       q->prune_at = std::max<std::size_t>(64, 2 * q->outstanding.size());
     }
   }
-  if (c->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) dispatch(c);
+  if (c->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    if (runs_at_submission(*c))
+      run(c, false);
+    else
+      dispatch(c);
+  }
 }
 
 namespace {
