@@ -76,24 +76,6 @@ QORV_INSTANTIATE(QORV_GENERATE_BATCH)
 
 }  // namespace tavrin::qorv::lapack
 
-// The exported ucf instances.
-#define QORV_UCF_GENERATE_BATCH_MODEL(T, M)                                                                          \
-  template sycl::event tavrin::qorv::lapack::ucf::ungqr_batch_strided<T, M>(                                         \
-      sycl::queue&, std::int64_t, std::int64_t, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t, \
-      std::int64_t, tavrin::qorv::lapack::ucf::mem<const T, M, 1>, std::int64_t, std::int64_t,                       \
-      tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t, const std::vector<sycl::event>&);
-#define QORV_UCF_GENERATE_BATCH(T, R, p)                                                                             \
-  QORV_UCF_GENERATE_BATCH_MODEL(T, tavrin::qorv::lapack::ucf::api::usm)                                              \
-  QORV_UCF_GENERATE_BATCH_MODEL(T, tavrin::qorv::lapack::ucf::api::buffer)                                           \
-  template sycl::event tavrin::qorv::lapack::ucf::ungqr_batch_group<T>(                                              \
-      sycl::queue&, const tavrin::qorv::lapack::ucf::generate_groups&,                                               \
-      tavrin::qorv::lapack::sptr::span<T*, tavrin::qorv::lapack::sptr::is_usm::yes, 1>,                              \
-      tavrin::qorv::lapack::sptr::span<const T* const, tavrin::qorv::lapack::sptr::is_usm::yes, 1>,                  \
-      tavrin::qorv::lapack::ucf::mem<T, tavrin::qorv::lapack::ucf::api::usm, 1>, std::int64_t,                       \
-      const std::vector<sycl::event>&);                                                                              \
-  template std::int64_t tavrin::qorv::lapack::ucf::ungqr_batch_scratchpad_size<T>(                                   \
-      sycl::queue&, std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t,             \
-      std::int64_t, tavrin::qorv::lapack::param_check);                                                              \
-  template std::int64_t tavrin::qorv::lapack::ucf::ungqr_batch_scratchpad_size<T>(                                   \
-      sycl::queue&, const tavrin::qorv::lapack::ucf::generate_groups&, tavrin::qorv::lapack::param_check);
-QORV_INSTANTIATE(QORV_UCF_GENERATE_BATCH)
+namespace tavrin::qorv::lapack::ucf {
+QORV_INSTANTIATE(QORV_UCF_GENERATE_BATCH_INSTANCE)
+}  // namespace tavrin::qorv::lapack::ucf

@@ -51,31 +51,6 @@ QORV_INSTANTIATE(QORV_APPLY_BATCH)
 
 }  // namespace tavrin::qorv::lapack
 
-#define QORV_UCF_NS tavrin::qorv::lapack::ucf
-#define QORV_UCF_APPLY_BATCH_MODEL(T, M)                                                                             \
-  template sycl::event QORV_UCF_NS::unmqr_batch_strided<T, M>(                                                       \
-      sycl::queue&, tavrin::qorv::side, tavrin::qorv::transpose, std::int64_t, std::int64_t, std::int64_t,          \
-      QORV_UCF_NS::mem<const T, M, 1>, std::int64_t, std::int64_t, QORV_UCF_NS::mem<const T, M, 1>, std::int64_t,   \
-      QORV_UCF_NS::mem<T, M, 1>, std::int64_t, std::int64_t, std::int64_t, QORV_UCF_NS::mem<T, M, 1>, std::int64_t, \
-      const std::vector<sycl::event>&);
-#define QORV_UCF_APPLY_BATCH(T, R, p)                                                                                \
-  QORV_UCF_APPLY_BATCH_MODEL(T, QORV_UCF_NS::api::usm)                                                               \
-  QORV_UCF_APPLY_BATCH_MODEL(T, QORV_UCF_NS::api::buffer)                                                            \
-  template sycl::event QORV_UCF_NS::unmqr<T>(                                                                        \
-      sycl::queue&, tavrin::qorv::side, tavrin::qorv::transpose, std::int64_t, std::int64_t, std::int64_t,          \
-      QORV_UCF_NS::mem<const T, QORV_UCF_NS::api::usm, 2>, std::int64_t,                                             \
-      QORV_UCF_NS::mem<const T, QORV_UCF_NS::api::usm, 1>, QORV_UCF_NS::mem<T, QORV_UCF_NS::api::usm, 2>,            \
-      std::int64_t, QORV_UCF_NS::mem<T, QORV_UCF_NS::api::usm, 1>, std::int64_t, const std::vector<sycl::event>&);  \
-  template sycl::event QORV_UCF_NS::unmqr_batch_group<T>(                                                            \
-      sycl::queue&, const QORV_UCF_NS::apply_groups&,                                                                \
-      tavrin::qorv::lapack::sptr::span<const T* const, tavrin::qorv::lapack::sptr::is_usm::yes, 1>,                  \
-      tavrin::qorv::lapack::sptr::span<const T* const, tavrin::qorv::lapack::sptr::is_usm::yes, 1>,                  \
-      tavrin::qorv::lapack::sptr::span<T*, tavrin::qorv::lapack::sptr::is_usm::yes, 1>,                              \
-      QORV_UCF_NS::mem<T, QORV_UCF_NS::api::usm, 1>, std::int64_t, const std::vector<sycl::event>&);                 \
-  template std::int64_t QORV_UCF_NS::unmqr_batch_scratchpad_size<T>(                                                 \
-      sycl::queue&, tavrin::qorv::side, tavrin::qorv::transpose, std::int64_t, std::int64_t, std::int64_t,          \
-      std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t,                           \
-      tavrin::qorv::lapack::param_check);                                                                            \
-  template std::int64_t QORV_UCF_NS::unmqr_batch_scratchpad_size<T>(sycl::queue&, const QORV_UCF_NS::apply_groups&, \
-                                                                    tavrin::qorv::lapack::param_check);
-QORV_INSTANTIATE(QORV_UCF_APPLY_BATCH)
+namespace tavrin::qorv::lapack::ucf {
+QORV_INSTANTIATE(QORV_UCF_APPLY_BATCH_INSTANCE)
+}  // namespace tavrin::qorv::lapack::ucf

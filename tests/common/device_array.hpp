@@ -10,6 +10,9 @@
 
 namespace qorv_test {
 
+// Both memory models, for loops over them: USM first.
+inline constexpr bool usm_and_buffer[] = {true, false};
+
 template <typename T>
 class device_array {
  public:

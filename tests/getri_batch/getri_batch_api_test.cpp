@@ -18,7 +18,7 @@ template <typename T>
 class GetriBatchApi : public ::testing::Test {};
 TYPED_TEST_SUITE(GetriBatchApi, element_types);
 
-constexpr bool usm_and_buffer[] = {true, false};
+using qorv_test::usm_and_buffer;
 
 // Returns the batch and the scratchpad after the call.
 template <typename T>

@@ -40,6 +40,9 @@ using real_t = typename real_of<T>::type;
 template <typename T>
 constexpr bool is_complex = !std::is_same_v<T, real_t<T>>;
 
+// " name=value", for the labels of option loops.
+inline std::string opt(const char* name, char value) { return std::string(" ") + name + "=" + value; }
+
 template <typename T>
 constexpr double eps = std::numeric_limits<real_t<T>>::epsilon();
 

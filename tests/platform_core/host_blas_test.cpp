@@ -17,8 +17,6 @@ struct sizes {
 };
 const std::vector<sizes> blas_sizes = {{0, 0, 0}, {1, 1, 1}, {4, 3, 0}, {5, 3, 4}, {3, 6, 2}};
 
-std::string opt(const char* name, char value) { return std::string(" ") + name + "=" + value; }
-
 // Options are compared without regard to case.
 const std::vector<char> transposes = {'N', 'T', 'C', 'c'};
 

@@ -32,8 +32,6 @@ std::vector<T> filled(int64_t count, T fill = T(-3)) {
   return std::vector<T>(static_cast<size_t>(std::max<int64_t>(count, 1)), fill);
 }
 
-std::string opt(const char* name, char value) { return std::string(" ") + name + "=" + value; }
-
 // getrf by library L on a copy of a0 of shape s: the factors, the pivots and last the info.
 template <typename L, typename T>
 outcome getrf_outcome(const std::vector<T>& a0, const shape& s) {

@@ -11,12 +11,6 @@ template <typename T>
 class Batch : public ::testing::Test {};
 TYPED_TEST_SUITE(Batch, element_types);
 
-std::string label(const char* op, std::initializer_list<i64> values) {
-  std::string s = op;
-  for (i64 v : values) s += " " + std::to_string(v);
-  return s;
-}
-
 // Matrix l of an operand starts stride * l after the operand's offset; a stride of 0 shares one
 // matrix between all members.
 i64 stride_of(bool shared, i64 rows, i64 cols, i64 ld, i64 gap) { return shared ? 0 : ld * cols + gap; }

@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -30,6 +31,13 @@ namespace gpu = tavrin::qorv::gpu;
 using i64 = std::int64_t;
 using tavrin::qorv::value_or_pointer;
 constexpr auto standard_mode = tavrin::qorv::blas::compute_mode::standard;
+
+// A case's label: the operation and its arguments.
+inline std::string label(const char* op, std::initializer_list<i64> values) {
+  std::string s = op;
+  for (i64 v : values) s += " " + std::to_string(v);
+  return s;
+}
 
 using element_types = ::testing::Types<float, double, std::complex<float>, std::complex<double>>;
 

@@ -9,12 +9,6 @@ template <typename T>
 class Level3 : public ::testing::Test {};
 TYPED_TEST_SUITE(Level3, element_types);
 
-std::string label(const char* op, std::initializer_list<i64> values) {
-  std::string s = op;
-  for (i64 v : values) s += " " + std::to_string(v);
-  return s;
-}
-
 struct gemm_case {
   int transa, transb;
   i64 m, n, k;

@@ -22,7 +22,7 @@ template <typename T>
 class TrtrsApi : public ::testing::Test {};
 TYPED_TEST_SUITE(TrtrsApi, element_types);
 
-constexpr bool usm_and_buffer[] = {true, false};
+using qorv_test::usm_and_buffer;
 
 // One public trtrs call on copies of a and b with a scratchpad of `scratch` elements; returns B
 // and the scratchpad's first 64-bit word.

@@ -144,3 +144,26 @@ sycl::event gemm(sycl::queue& queue, qorv::transpose ta, qorv::transpose tb, std
 }
 
 }  // namespace tavrin::qorv::lapack::ucf::qr
+
+// The block copy and the triangle fill of every element type, memory model and view shape, compiled
+// once (geqrf_kernels.cpp) for the QR and the Q routines that share them. `X` is `template` for the
+// instantiation, `extern template` for everybody else.
+#define QORV_UCF_QR_LACPY(X, T, M, D1, D2)                                                                           \
+  X sycl::event lacpy<T, M, D1, D2>(sycl::queue&, const char*, std::int64_t, std::int64_t, mem<const T, M, D1>,      \
+                                    std::int64_t, mem<T, M, D2>, std::int64_t, const std::vector<sycl::event>&);
+#define QORV_UCF_QR_KERNELS_MODEL(X, T, M)                                                                           \
+  QORV_UCF_QR_LACPY(X, T, M, 1, 1)                                                                                   \
+  QORV_UCF_QR_LACPY(X, T, M, 1, 2)                                                                                   \
+  QORV_UCF_QR_LACPY(X, T, M, 2, 1)                                                                                   \
+  QORV_UCF_QR_LACPY(X, T, M, 2, 2)                                                                                   \
+  X sycl::event laset<T, M>(sycl::queue&, qorv::uplo, std::int64_t, std::int64_t, T, T, mem<T, M, 2>, std::int64_t,  \
+                            const std::vector<sycl::event>&);
+#define QORV_UCF_QR_KERNELS_ALL(X, T)                                                                                \
+  QORV_UCF_QR_KERNELS_MODEL(X, T, api::usm)                                                                          \
+  QORV_UCF_QR_KERNELS_MODEL(X, T, api::buffer)
+#define QORV_UCF_QR_KERNELS_EXTERN(T, R, p) QORV_UCF_QR_KERNELS_ALL(extern template, T)
+#define QORV_UCF_QR_KERNELS_INSTANCE(T, R, p) QORV_UCF_QR_KERNELS_ALL(template, T)
+namespace tavrin::qorv::lapack::ucf::qr {
+QORV_INSTANTIATE(QORV_UCF_QR_KERNELS_EXTERN)
+}  // namespace tavrin::qorv::lapack::ucf::qr
+#undef QORV_UCF_QR_KERNELS_EXTERN

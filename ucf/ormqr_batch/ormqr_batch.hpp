@@ -255,3 +255,33 @@ sycl::event unmqr_batch_group(sycl::queue& queue, const apply_groups& g,
 }
 
 }  // namespace tavrin::qorv::lapack::ucf
+
+
+// Each exported instance spelled once (in namespace ucf): `X` is `template` for the instantiation,
+// `extern template` for everybody else.
+#define QORV_UCF_APPLY_BATCH_MODEL(X, T, M)                                                                          \
+  X sycl::event unmqr_batch_strided<T, M>(sycl::queue&, side, transpose, std::int64_t, std::int64_t, std::int64_t,   \
+                                          mem<const T, M, 1>, std::int64_t, std::int64_t, mem<const T, M, 1>,        \
+                                          std::int64_t, mem<T, M, 1>, std::int64_t, std::int64_t, std::int64_t,      \
+                                          mem<T, M, 1>, std::int64_t, const std::vector<sycl::event>&);
+#define QORV_UCF_APPLY_BATCH_ALL(X, T)                                                                               \
+  QORV_UCF_APPLY_BATCH_MODEL(X, T, api::usm)                                                                         \
+  QORV_UCF_APPLY_BATCH_MODEL(X, T, api::buffer)                                                                      \
+  X sycl::event unmqr<T>(sycl::queue&, side, transpose, std::int64_t, std::int64_t, std::int64_t,                    \
+                         mem<const T, api::usm, 2>, std::int64_t, mem<const T, api::usm, 1>, mem<T, api::usm, 2>,    \
+                         std::int64_t, mem<T, api::usm, 1>, std::int64_t, const std::vector<sycl::event>&);          \
+  X sycl::event unmqr_batch_group<T>(sycl::queue&, const apply_groups&,                                              \
+                                     sptr::span<const T* const, sptr::is_usm::yes, 1>,                               \
+                                     sptr::span<const T* const, sptr::is_usm::yes, 1>,                               \
+                                     sptr::span<T*, sptr::is_usm::yes, 1>, mem<T, api::usm, 1>, std::int64_t,        \
+                                     const std::vector<sycl::event>&);                                               \
+  X std::int64_t unmqr_batch_scratchpad_size<T>(sycl::queue&, side, transpose, std::int64_t, std::int64_t,           \
+                                                std::int64_t, std::int64_t, std::int64_t, std::int64_t,              \
+                                                std::int64_t, std::int64_t, std::int64_t, param_check);              \
+  X std::int64_t unmqr_batch_scratchpad_size<T>(sycl::queue&, const apply_groups&, param_check);
+#define QORV_UCF_APPLY_BATCH_EXTERN(T, R, p) QORV_UCF_APPLY_BATCH_ALL(extern template, T)
+#define QORV_UCF_APPLY_BATCH_INSTANCE(T, R, p) QORV_UCF_APPLY_BATCH_ALL(template, T)
+namespace tavrin::qorv::lapack::ucf {
+QORV_INSTANTIATE(QORV_UCF_APPLY_BATCH_EXTERN)
+}  // namespace tavrin::qorv::lapack::ucf
+#undef QORV_UCF_APPLY_BATCH_EXTERN

@@ -28,11 +28,7 @@
 #include <utility>
 #include <vector>
 
-// The core's C interface takes complex operands as structs of the same layout; see them as the
-// C++ types.
-#define QORV_Complex8 std::complex<float>
-#define QORV_Complex16 std::complex<double>
-#include <qorv_core.h>
+#include "core_api.hpp"
 
 namespace tavrin::qorv::gpu::detail {
 

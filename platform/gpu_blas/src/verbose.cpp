@@ -1,8 +1,6 @@
 // Verbose printer and nesting depth.
 #include <qorv_sycl_blas.hpp>
 
-#include <qorv_core.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <iomanip>
@@ -10,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "core_api.hpp"
 #include "qorv_sycl_blas_testing.hpp"
 
 namespace tavrin::qorv::gpu {

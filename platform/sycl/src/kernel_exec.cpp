@@ -98,11 +98,11 @@ namespace sycl::detail {
 namespace {
 
 // A suspended context: its saved stack pointer (or the general context library's handle elsewhere).
-using context = void*;
+using fiber_context = void*;
 
 #ifdef SYCL_STANDIN_OWN_SWITCH
 // A context that starts entry(arg) on the stack below `top`, where arg is what the first switch to it hands over.
-context make_context(char* top, std::size_t, void (*entry)(void*)) {
+fiber_context make_context(char* top, std::size_t, void (*entry)(void*)) {
   // After the ret into the start routine the stack pointer is 16-byte aligned, as a call needs.
   auto** sp = reinterpret_cast<void**>((reinterpret_cast<std::uintptr_t>(top) & ~std::uintptr_t(15)) - 16);
   sp[-1] = reinterpret_cast<void*>(&sycl_standin_fiber_start);
@@ -111,12 +111,12 @@ context make_context(char* top, std::size_t, void (*entry)(void*)) {
   for (int r = 4; r <= 7; ++r) sp[-r] = nullptr;   // r12-r15
   return sp - 7;
 }
-inline void* switch_context(context* from, context to, void* arg) { return sycl_standin_switch(from, to, arg); }
+inline void* switch_context(fiber_context* from, fiber_context to, void* arg) { return sycl_standin_switch(from, to, arg); }
 #else
 namespace fctx = boost::context::detail;
 // What a switch hands over: where the context it leaves is to be saved, and the argument.
 struct hop {
-  context* from;
+  fiber_context* from;
   void* arg;
 };
 thread_local void (*starting_entry)(void*) = nullptr;
@@ -129,11 +129,11 @@ void fctx_start(fctx::transfer_t t) {
   void* arg = land(t);
   starting_entry(arg);
 }
-context make_context(char* top, std::size_t size, void (*entry)(void*)) {
+fiber_context make_context(char* top, std::size_t size, void (*entry)(void*)) {
   starting_entry = entry;  // one entry function per thread
   return fctx::make_fcontext(top, size, &fctx_start);
 }
-inline void* switch_context(context* from, context to, void* arg) {
+inline void* switch_context(fiber_context* from, fiber_context to, void* arg) {
   hop h{from, arg};
   return land(fctx::jump_fcontext(to, &h));
 }
@@ -173,7 +173,7 @@ constexpr std::size_t chunks_per_thread = 4;
 // the next work-items it is given: reusing it costs one switch, and ThreadSanitizer keeps one fiber per stack.
 struct fiber_slot {
   char* stack_top = nullptr;
-  context ctx = nullptr;  // saved context while suspended; null for a stack without a fiber
+  fiber_context ctx = nullptr;  // saved context while suspended; null for a stack without a fiber
   void* tsan = nullptr;
   // The stack as AddressSanitizer knows it; the thread's own stack learns its extent on the first switch.
   const void* asan_bottom = nullptr;
