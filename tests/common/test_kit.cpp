@@ -11,6 +11,7 @@
 
 namespace qorv_test {
 
+using tavrin::qorv::lapack::conj_of;
 using tavrin::qorv::lapack::is_complex_v;
 
 // The functions that draw random numbers are flattened: the engine's refill and the distribution's
@@ -32,18 +33,6 @@ template <typename T>
 }
 
 namespace {
-
-// The conjugate, of the same type for the real types too (std::conj of a double is complex).
-inline double conj_of(double x) { return x; }
-inline std::complex<double> conj_of(const std::complex<double>& x) { return std::conj(x); }
-template <typename T>
-T conj_t(const T& x) {
-  if constexpr (is_complex_v<T>) {
-    return std::conj(x);
-  } else {
-    return x;
-  }
-}
 
 // x := (I - 2 v v^H / v^H v) x for the rows (from_left) or columns of the m x n block a (ld), in double
 // precision of the same kind as T.
@@ -165,7 +154,7 @@ double gram_error(long n, long m, const T* z, long ldz, const T* y, long ldy) {
   for (long j = 0; j < m; ++j)
     for (long i = 0; i < m; ++i) {
       T s = T(i == j ? 1 : 0);
-      for (long k = 0; k < n; ++k) s -= conj_t(z[k + i * ldz]) * y[k + j * ldy];
+      for (long k = 0; k < n; ++k) s -= conj_of(z[k + i * ldz]) * y[k + j * ldy];
       r[i + j * m] = s;
     }
   return norm1(m, m, r.data(), m) / (n * lapack_eps<T>());
@@ -182,7 +171,7 @@ template <typename T>
 [[gnu::always_inline]] inline std::complex<double> hermitian_at(const T* a, long lda, bool upper, long r,
                                                                long c) {
   if (r == c) return std::real(a[r + r * lda]);
-  const T v = in_triangle(upper, r, c) ? a[r + c * lda] : conj_t(a[c + r * lda]);
+  const T v = in_triangle(upper, r, c) ? a[r + c * lda] : conj_of(a[c + r * lda]);
   return std::complex<double>(v);
 }
 

@@ -26,6 +26,7 @@ namespace host_only_test {
 
 using namespace qorv_test;
 namespace lapack = tavrin::qorv::lapack;
+using lapack::conj_of;
 using lapack::is_complex_v;
 using lapack::real_t;
 using tavrin::qorv::generate;
@@ -76,15 +77,6 @@ void call_on(sycl::queue& q, memory_model mm, Usm usm, Buf buf, std::vector<V>&.
 }
 
 // ---- Matrices.
-
-template <typename T>
-T conj_of(const T& x) {
-  if constexpr (is_complex_v<T>) {
-    return std::conj(x);
-  } else {
-    return x;
-  }
-}
 
 // Dense column-major matrix with its own leading dimension rows.
 template <typename T>
