@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <functional>
+
+#include "callable.hpp"
 #include <string>
 
 #include <gtest/gtest.h>
@@ -39,7 +41,7 @@ struct argument_failure {
   long position = 0;
   std::string what;
 };
-inline argument_failure failure_of(const std::function<void()>& call) {
+inline argument_failure failure_of(const qorv_test::callable<void()>& call) {
   try {
     call();
   } catch (const tavrin::qorv::lapack::invalid_argument& e) {
