@@ -131,3 +131,8 @@ std::int64_t trtrs_scratchpad_size(sycl::queue&, uplo, transpose, diag, std::int
 #define QORV_TRTRS_SCRATCHPAD(T, R, p)                                                                          \
   template std::int64_t tavrin::qorv::lapack::trtrs_scratchpad_size<T, void>(                                        \
       sycl::queue&, QORV_TRTRS_OPTIONS, std::int64_t, std::int64_t, std::int64_t, std::int64_t);
+// The middle levels are instantiated by the public trtrs files; the batched solves (ucf/trtrs_batch)
+// call them from another unity group, which takes these instances instead of compiling its own.
+#define QORV_TRTRS_EXTERN(T, R, p) extern QORV_TRTRS_USM(T, R, p) extern QORV_TRTRS_BUF(T, R, p)
+QORV_INSTANTIATE(QORV_TRTRS_EXTERN)
+#undef QORV_TRTRS_EXTERN

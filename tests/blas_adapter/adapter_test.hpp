@@ -30,6 +30,7 @@
 #include <qorv/types.hpp>
 #include <sycl/sycl.hpp>
 
+#include "../common/callable.hpp"
 #include "../common/test_values.hpp"
 #include "../common/element_types.hpp"
 
@@ -184,10 +185,10 @@ class gate {
 enum class usm_timing { deferred, synchronous };
 
 template <typename T>
-using usm_call = std::function<sycl::event(sycl::queue&, const std::vector<T*>&, const std::vector<sycl::event>&)>;
+using usm_call = qorv_test::callable<sycl::event(sycl::queue&, const std::vector<T*>&, const std::vector<sycl::event>&)>;
 template <typename T>
 using buffer_call =
-    std::function<void(sycl::queue&, const std::vector<sycl::buffer<T, 1>*>&, const std::vector<sycl::event>&)>;
+    qorv_test::callable<void(sycl::queue&, const std::vector<sycl::buffer<T, 1>*>&, const std::vector<sycl::event>&)>;
 
 template <typename T>
 images<T> download(sycl::queue& q, const images<T>& like, const std::vector<T*>& device,

@@ -16,6 +16,7 @@
 #include <tavrin/qorv/exceptions.hpp>
 #include <tavrin/qorv/lapack/internal_blas.hpp>
 
+#include "../common/callable.hpp"
 #include "adapter_test.hpp"
 
 namespace adapter_test {
@@ -135,12 +136,12 @@ images<T> unshifted(const images<T>& data, std::size_t shift, const std::string&
 // ---- One case on both memory models ---------------------------------------------------------------
 
 template <typename T>
-using usm_entry_call = std::function<void(sycl::queue&, const std::vector<T*>&, const std::vector<sycl::event>&,
-                                          sycl::event*, const std::function<i64(const shape&)>&)>;
+using usm_entry_call = qorv_test::callable<void(sycl::queue&, const std::vector<T*>&, const std::vector<sycl::event>&,
+                                          sycl::event*, const qorv_test::callable<i64(const shape&)>&)>;
 template <typename T>
 using buffer_entry_call =
-    std::function<void(sycl::queue&, const std::vector<sycl::buffer<T, 1>*>&, const std::vector<sycl::event>&,
-                       sycl::event*, const std::function<i64(const shape&)>&)>;
+    qorv_test::callable<void(sycl::queue&, const std::vector<sycl::buffer<T, 1>*>&, const std::vector<sycl::event>&,
+                       sycl::event*, const qorv_test::callable<i64(const shape&)>&)>;
 
 struct options {
   std::size_t shift = 0;    // bytes added to every offset
@@ -153,7 +154,7 @@ struct options {
 // for its dependencies (it is given one that is held back until it returns).
 template <typename T>
 void check_entry(const std::string& what, variant v, const images<T>& initial, std::size_t output,
-                 const std::vector<bool>& written, i64 inner, const std::function<void(std::vector<T*>)>& reference,
+                 const std::vector<bool>& written, i64 inner, const qorv_test::callable<void(std::vector<T*>)>& reference,
                  const usm_entry_call<T>& on_usm, const buffer_entry_call<T>& on_buffers, options opt = {}) {
   images<T> expected = initial;
   reference(pointers(expected));
@@ -443,7 +444,7 @@ TYPED_TEST(Entries, HostMemoryFailure) {
     const variant v = expected_variant<T>(op);
     const std::string name = (op[0] == 'G' ? "qorv_blas_" : "") + std::string(1, precision_letter<T>) +
                              (op[0] == 'G' ? "gemm" : op[2] == 'M' ? "trmm" : "trsm");
-    const auto run = [&](const std::function<void()>& call) {
+    const auto run = [&](const qorv_test::callable<void()>& call) {
       qorv_core_test_fail_next_mallocs(1);
       if (v == variant::reverse) {
         try {

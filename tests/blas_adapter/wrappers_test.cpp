@@ -14,6 +14,7 @@
 #include <qorv/operand.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 
+#include "../common/callable.hpp"
 #include "adapter_test.hpp"
 
 namespace adapter_test {
@@ -47,7 +48,7 @@ std::string spell(char c) {
 shape matrix(i64 rows, i64 cols, i64 pad, i64 offset) { return shape{rows, cols, ld_for(rows, pad), offset}; }
 
 template <typename T>
-using oracle = std::function<void(std::vector<T*>)>;
+using oracle = qorv_test::callable<void(std::vector<T*>)>;
 
 // The oracle on host copies; then the wrapper on the emulated GPU, on USM (which must wait for its
 // dependencies) and on buffers.
@@ -448,7 +449,7 @@ TEST(DeviceBlasErrors, StandInRefusalsBecomeTheLibrarysOwn) {
   using internal::operand;
   constexpr tavrin::qorv::transpose nt = tavrin::qorv::transpose::nontrans;
   sycl::queue q{sycl::gpu_selector_v};
-  auto expect_library_error = [](const std::function<void()>& call, const char* what) {
+  auto expect_library_error = [](const qorv_test::callable<void()>& call, const char* what) {
     try {
       call();
       ADD_FAILURE() << what << ": no exception";

@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <functional>
+
+#include "callable.hpp"
 #include <string>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 #include <tavrin/qorv/lapack.hpp>
@@ -21,15 +24,24 @@ inline std::string illegal_argument_text(const std::string& routine, long positi
   return text + " had an illegal value";
 }
 
-template <typename Call>
-void expect_illegal_argument(Call&& call, const std::string& routine, long position, const std::string& name = {}) {
+// The check itself is written once; each call site only instantiates the one-line thunk that runs
+// its lambda (at the suites' -O0 a body per lambda was a kilobyte of code, three hundred times over).
+inline void expect_illegal_argument_of(void (*run)(void*), void* call, const std::string& routine, long position,
+                                       const std::string& name) {
   try {
-    call();
+    run(call);
     ADD_FAILURE() << routine << ": no exception for parameter " << position;
   } catch (const tavrin::qorv::lapack::invalid_argument& e) {
     EXPECT_EQ(e.info(), -position);
     EXPECT_EQ(std::string(e.what()), illegal_argument_text(routine, position, name));
   }
+}
+
+template <typename Call>
+void expect_illegal_argument(Call&& call, const std::string& routine, long position, const std::string& name = {}) {
+  using C = std::remove_reference_t<Call>;
+  void* held = const_cast<void*>(static_cast<const void*>(&call));
+  expect_illegal_argument_of([](void* c) { (*static_cast<C*>(c))(); }, held, routine, position, name);
 }
 
 // The argument error of a call as the routine it names, the position (minus info()) and what();
@@ -39,7 +51,7 @@ struct argument_failure {
   long position = 0;
   std::string what;
 };
-inline argument_failure failure_of(const std::function<void()>& call) {
+inline argument_failure failure_of(const qorv_test::callable<void()>& call) {
   try {
     call();
   } catch (const tavrin::qorv::lapack::invalid_argument& e) {

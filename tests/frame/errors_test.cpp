@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include "../common/callable.hpp"
 
 namespace qorv = tavrin::qorv;
 namespace lapack = tavrin::qorv::lapack;
@@ -15,11 +16,11 @@ namespace {
 
 struct message_case {
   const char* label;
-  std::function<void()> raise;
+  qorv_test::callable<void()> raise;
   std::string what;
 };
 
-std::string what_of(const std::function<void()>& raise) {
+std::string what_of(const qorv_test::callable<void()>& raise) {
   try {
     raise();
   } catch (const std::exception& e) {
@@ -81,17 +82,17 @@ TEST(Exceptions, LibraryClassesAreNotLapackExceptions) {
 
 // Every handler a caller may write catches a batch error, and sees the same object.
 TEST(Exceptions, BatchErrorIsCaughtAsEachBase) {
-  const std::vector<std::function<void(const std::function<void()>&)>> handlers = {
-      [](const std::function<void()>& f) {
+  const std::vector<qorv_test::callable<void(const qorv_test::callable<void()>&)>> handlers = {
+      [](const qorv_test::callable<void()>& f) {
         try { f(); } catch (const lapack::exception& e) { EXPECT_EQ(e.info(), 2); EXPECT_EQ(e.detail(), 0); }
       },
-      [](const std::function<void()>& f) {
+      [](const qorv_test::callable<void()>& f) {
         try { f(); } catch (const qorv::batch_error& e) { EXPECT_STREQ(e.what(), "tavrin::qorv::lapack::f: batch error: t"); }
       },
-      [](const std::function<void()>& f) {
+      [](const qorv_test::callable<void()>& f) {
         try { f(); } catch (const qorv::exception& e) { EXPECT_STREQ(e.what(), "tavrin::qorv::lapack::f: batch error: t"); }
       },
-      [](const std::function<void()>& f) {
+      [](const qorv_test::callable<void()>& f) {
         try { f(); } catch (const std::exception& e) { EXPECT_STREQ(e.what(), "tavrin::qorv::lapack::f: batch error: t"); }
       },
   };
@@ -136,7 +137,7 @@ TEST(Exceptions, EveryClassCanBeCaughtByValue) {
   const auto batch = [] {
     throw lapack::batch_error("potrf_batch", "b", 2, {0, 1}, {std::make_exception_ptr(std::runtime_error("r"))});
   };
-  const std::function<void()> raises[] = {
+  const qorv_test::callable<void()> raises[] = {
       [] { throw qorv::exception("lapack", "f", "e"); },
       [] { throw qorv::invalid_argument("lapack", "f", "e"); },
       [] { throw qorv::computation_error("lapack", "f", "e"); },
@@ -177,9 +178,9 @@ TEST(Exceptions, EveryClassCanBeCaughtByValue) {
     EXPECT_EQ(e.ids(), (std::vector<std::int64_t>{0, 1}));
   }
   std::vector<lapack::exception> kept;  // copies that outlive the thrown objects
-  for (const auto& raise : {std::function<void()>([] { throw lapack::invalid_argument("getrf", "t", -3); }),
-                            std::function<void()>([] { throw lapack::computation_error("potrf", "info = 2", 2); }),
-                            std::function<void()>(batch)}) {
+  for (const auto& raise : {qorv_test::callable<void()>([] { throw lapack::invalid_argument("getrf", "t", -3); }),
+                            qorv_test::callable<void()>([] { throw lapack::computation_error("potrf", "info = 2", 2); }),
+                            qorv_test::callable<void()>(batch)}) {
     try {
       raise();
     } catch (lapack::exception e) {
@@ -203,7 +204,7 @@ TEST(Exceptions, EveryClassCanBeCaughtByValue) {
 
 struct error_case {
   const char* label;
-  std::function<void()> raise;
+  qorv_test::callable<void()> raise;
   enum { argument, computation } kind;
   std::int64_t info;
   std::string what;

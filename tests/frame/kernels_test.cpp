@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "../common/callable.hpp"
 #include "device_fixture.hpp"
 
 namespace usm = tavrin::qorv::lapack::internal::usm;
@@ -52,7 +53,7 @@ class Joiners : public OnBothDevices {
 };
 
 TEST_P(Joiners, CompleteOnlyAfterTheirList) {
-  using joiner = std::function<sycl::event(sycl::queue&, const std::vector<sycl::event>&)>;
+  using joiner = qorv_test::callable<sycl::event(sycl::queue&, const std::vector<sycl::event>&)>;
   const std::vector<joiner> joiners = {
       [](sycl::queue& q, const std::vector<sycl::event>& d) { return usm::coalesce(q, d); },
       [](sycl::queue& q, const std::vector<sycl::event>& d) { return utility::fold(q, d); },
@@ -254,7 +255,7 @@ TEST_P(HelperKernels, GroupedPivotTable) {
   EXPECT_EQ(table.p[3], -3);
 }
 
-bool refused(const std::function<void()>& launch) {
+bool refused(const qorv_test::callable<void()>& launch) {
   try {
     launch();
   } catch (const sycl::exception& e) {

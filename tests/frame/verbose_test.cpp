@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "../common/callable.hpp"
 
 namespace qorv = tavrin::qorv;
 namespace internal = tavrin::qorv::lapack::internal;
@@ -59,7 +60,7 @@ class Verbose : public ::testing::Test {
 };
 
 struct value_case {
-  std::function<void(sycl::queue&)> log;
+  qorv_test::callable<void(sycl::queue&)> log;
   std::string text;
 };
 
@@ -238,7 +239,7 @@ TEST_F(Verbose, BufferWalk) {
 // A call that leaves between its start and its end, whatever the start and the way out.
 TEST_F(Verbose, DepthIsBalancedAfterAnException) {
   sycl::buffer<double, 1> b(sycl::range<1>(2));
-  const std::vector<std::function<void()>> starts = {
+  const std::vector<qorv_test::callable<void()>> starts = {
       [] { double t = 0; tavrin::qorv::gpu::verbose_usm_start(&t, {}); },
       [] { internal::verbose_start(std::vector<sycl::event>{}); },
       [&] { internal::verbose_start(nullptr, b); },

@@ -4,6 +4,7 @@
 // middle gathered into one batch error in order; a GPU group with m < n refused before any work;
 // argument and hostile-size refusals; pointer arrays read only after deps in every verbose mode;
 // the query's answer accepted for empty batches.
+#include "../common/callable.hpp"
 #include "gels_support.hpp"  // first: see there
 
 #include <chrono>
@@ -79,7 +80,7 @@ struct batch {
   long groups() const { return count; }
   // Copies the problems to the device and their addresses into the pointer arrays; `edit` may
   // change the host copies and pointers first.
-  void upload(const std::function<void()>& edit = [] {}) {
+  void upload(const qorv_test::callable<void()>& edit = [] {}) {
     da.clear(), db.clear(), a_host.clear(), b_host.clear();
     for (long i = 0; i < problems(); ++i) {
       da.push_back(std::make_unique<device_array<T>>(q, a[i]));
@@ -255,7 +256,7 @@ TYPED_TEST(GelsBatchGroup, RefusesBadArgumentsAtTheirPositions) {
   const auto p = [](std::vector<long>& v) -> const long* { return v.empty() ? nullptr : v.data(); };
   struct refusal {
     const char* what;
-    std::function<void(args&)> edit;
+    qorv_test::callable<void(args&)> edit;
     T** a;
     T** b;
     T* s;

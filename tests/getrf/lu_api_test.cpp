@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../common/argument_errors.hpp"
+#include "../common/callable.hpp"
 #include "../common/matrix_kinds.hpp"
 #include "lu_support.hpp"
 
@@ -313,7 +314,7 @@ using qorv_test::lapack_matrix;
 using qorv_test::zero_column_of;
 
 // The info of a computation error the call reports, 0 when it reports none.
-inline long info_of(const std::function<void()>& call) {
+inline long info_of(const qorv_test::callable<void()>& call) {
   try {
     call();
   } catch (const lapack::computation_error& e) {
@@ -396,7 +397,7 @@ TYPED_TEST(LuApi, ZeroPivotIsAComputationError) {
       SCOPED_TRACE(::testing::Message() << name_of(d) << (pivoted ? " getrf" : " getrfnp"));
       const long size = pivoted ? lapack::getrf_scratchpad_size<T>(q, n, n, n) : lapack::getrfnp_scratchpad_size<T>(q, n, n, n);
       const char* routine = pivoted ? "getrf" : "getrfnp";
-      auto expect_info = [&](const std::function<void()>& call) {
+      auto expect_info = [&](const qorv_test::callable<void()>& call) {
         try {
           call();
           ADD_FAILURE() << "no computation error";
@@ -474,7 +475,7 @@ TYPED_TEST(LuApi, BufferScratchpadMustMatchItsSize) {
   sycl::queue q = make_queue(device_kind::gpu);
   sycl::buffer<T> a{sycl::range<1>(16)}, b{sycl::range<1>(16)}, scratch{sycl::range<1>(10)};
   sycl::buffer<long> ipiv{sycl::range<1>(4)};
-  auto errc_of = [](const std::function<void()>& call) {
+  auto errc_of = [](const qorv_test::callable<void()>& call) {
     try {
       call();
     } catch (const sycl::exception& e) {

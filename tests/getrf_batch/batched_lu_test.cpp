@@ -10,6 +10,7 @@
 
 #include <tavrin/qorv/exceptions.hpp>
 
+#include "../common/callable.hpp"
 #include "batched_lu_support.hpp"
 
 namespace batched_lu_test {
@@ -249,7 +250,7 @@ TEST(BatchedLuCpuRoad, RefusedArgumentsAreNotReportedAsSuccess) {
   double** null_ptrs = sycl::malloc_shared<double*>(2, q);
   null_ptrs[0] = null_ptrs[1] = nullptr;
   const long m[1] = {2}, size[1] = {2};
-  const std::vector<std::function<sycl::event()>> calls = {
+  const std::vector<qorv_test::callable<sycl::event()>> calls = {
       [&] { return internal::usm::getrf_batch_strided<double, long, double>(q, 2, 2, nullptr, 2, 4, ipiv, 2, 2, info,
                                                                             nullptr, 0, {}); },
       [&] { return internal::usm::getrfnp_batch_strided<double, long, double>(q, 2, 2, nullptr, 2, 4, 2, info, nullptr,

@@ -19,6 +19,7 @@
 #include <qorv/types.hpp>
 #include <qorv_core_test.h>
 
+#include "../common/callable.hpp"
 #include "../common/test_values.hpp"
 #include "../common/element_types.hpp"
 
@@ -30,7 +31,7 @@ using I = std::int64_t;
 using qorv_test::device_kind;
 
 // Runs call and expects the argument error of `position` for routine `name`.
-void expect_position(const std::function<void()>& call, const char* name, I position) {
+void expect_position(const qorv_test::callable<void()>& call, const char* name, I position) {
   try {
     call();
     ADD_FAILURE() << name << ": no error, expected position " << position;

@@ -1,6 +1,7 @@
 // Public grouped getrs_batch: residuals of every road on both devices (orders on both sides of 16
 // and 32, every trans, empty groups, one group and several), B untouched around each footprint,
 // leading dimensions past 32-bit offsets, argument errors and the scratchpad query.
+#include "../common/callable.hpp"
 #include "../getrf/lu_support.hpp"
 #include "../common/argument_errors.hpp"
 
@@ -188,7 +189,7 @@ TYPED_TEST(GetrsBatchGroup, RefusesHostileArguments) {
     return [=]() mutable { lapack::getrs_batch(q, tr, nn, rr, aa, la, pv, bb, lb, count, sz, sp, ss); };
   };
   struct row {
-    std::function<void()> f;
+    qorv_test::callable<void()> f;
     long position;
     const char* name;
   };

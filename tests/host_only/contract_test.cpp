@@ -3,6 +3,7 @@
 // (LAPACK's rules, hostile sizes whose footprints overflow, null operands), host-routine objections
 // under "host::<routine>", buffers shorter than an operand's footprint (refused before anything runs,
 // data untouched), and the buffer region of orgbr/ungbr, which is the m x n result whatever k is.
+#include "../common/callable.hpp"
 #include "host_only_support.hpp"
 
 #include <functional>
@@ -145,7 +146,7 @@ TYPED_TEST_SUITE(HostOnlyContract, element_types);
 
 struct device_case {
   std::string function;  // named by unsupported_device
-  std::function<void(sycl::queue&, memory_model)> call;
+  qorv_test::callable<void(sycl::queue&, memory_model)> call;
 };
 
 TYPED_TEST(HostOnlyContract, OtherDevicesAreUnsupportedWithTheExactText) {
@@ -209,7 +210,7 @@ struct argument_case {
   std::string label, routine;
   long position;
   std::string name;  // empty for the host routine's own objections
-  std::function<void(sycl::queue&, memory_model)> call;
+  qorv_test::callable<void(sycl::queue&, memory_model)> call;
 };
 
 TYPED_TEST(HostOnlyContract, ArgumentErrorsNameTheirPosition) {
@@ -317,7 +318,7 @@ TYPED_TEST(HostOnlyContract, ShortBuffersAreRefusedBeforeAnythingRuns) {
   const tavrin::qorv::transpose tr = tavrin::qorv::transpose::nontrans;
   struct short_case {
     std::string label;
-    std::function<void(std::vector<T>& a, std::vector<T>& tau, std::vector<T>& c, std::vector<T>& work,
+    qorv_test::callable<void(std::vector<T>& a, std::vector<T>& tau, std::vector<T>& c, std::vector<T>& work,
                        std::vector<std::int64_t>& ipiv)>
         call;
     long a_size, tau_size, c_size, work_size, ipiv_size;

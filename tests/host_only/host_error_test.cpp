@@ -3,6 +3,7 @@
 // itself, which the library then calls in place of the host core's. Armed, a computation (not a
 // workspace query) reports an illegal argument; otherwise the call goes on to the real routine.
 // dsytrf answers a workspace of 0 for n = 0 and refuses lwork < 1, as some host libraries do.
+#include "../common/callable.hpp"
 #include "host_only_support.hpp"
 
 #include <dlfcn.h>
@@ -53,7 +54,7 @@ namespace {
 
 struct failing_case {
   std::string host_routine;
-  std::function<void(sycl::queue&, memory_model)> call;
+  qorv_test::callable<void(sycl::queue&, memory_model)> call;
 };
 
 class HostError : public ::testing::Test {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/callable.hpp"
 #include "kit.hpp"
 
 #include <algorithm>
@@ -45,12 +46,12 @@ struct arg {
   const char* name;
   long position;
   bool ints;
-  std::function<I(const sizes&)> count;
+  qorv_test::callable<I(const sizes&)> count;
 };
-arg t_arg(const char* name, long position, std::function<I(const sizes&)> count) {
+arg t_arg(const char* name, long position, qorv_test::callable<I(const sizes&)> count) {
   return {name, position, false, std::move(count)};
 }
-arg i_arg(const char* name, long position, std::function<I(const sizes&)> count) {
+arg i_arg(const char* name, long position, qorv_test::callable<I(const sizes&)> count) {
   return {name, position, true, std::move(count)};
 }
 arg scratch_arg(long position) { return {"scratchpad", position, false, nullptr}; }
@@ -128,7 +129,7 @@ struct view {
 
 enum class form { plain, grouped, cpu_only, gpu_only };
 
-using call_fn = std::function<void(sycl::queue&, const sizes&, operands&, bool usm)>;
+using call_fn = qorv_test::callable<void(sycl::queue&, const sizes&, operands&, bool usm)>;
 
 // A call written once over both memory models: the USM overload's event is waited for.
 template <typename F>
@@ -153,7 +154,7 @@ struct routine {
   long order_position;    // of the first order argument
   long batch_position;    // of the batch size or group_sizes; 0 without
   form kind;
-  std::function<I(sycl::queue&, const sizes&)> query;
+  qorv_test::callable<I(sycl::queue&, const sizes&)> query;
   call_fn call;
 };
 

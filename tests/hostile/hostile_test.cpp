@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/callable.hpp"
 #include "kit.hpp"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ enum class element { matrix, pivots, rhs, scratch };
 struct operand {
   element kind;
   long position;
-  std::function<I(const problem&)> footprint;
+  qorv_test::callable<I(const problem&)> footprint;
 };
 
 // What is wrong with the call.
@@ -87,9 +88,9 @@ struct routine {
   long batch_position;         // 0 for single-matrix routines
   bool factorization;          // its result must stay finite on subnormal data
   nan_outcome on_nan;
-  std::function<I(sycl::queue&, const problem&)> scratchpad;
-  std::function<void(sycl::queue&, const problem&, operands&)> usm;
-  std::function<void(sycl::queue&, const problem&, operands&)> buffers;
+  qorv_test::callable<I(sycl::queue&, const problem&)> scratchpad;
+  qorv_test::callable<void(sycl::queue&, const problem&, operands&)> usm;
+  qorv_test::callable<void(sycl::queue&, const problem&, operands&)> buffers;
 };
 
 I mat(const problem& p) { return p.lda * (p.n - 1) + p.m; }

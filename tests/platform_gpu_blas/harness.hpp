@@ -24,6 +24,7 @@
 #define QORV_Complex8 std::complex<float>
 #define QORV_Complex16 std::complex<double>
 #include <qorv_core.h>
+#include "../common/callable.hpp"
 
 namespace gpu_blas_test {
 
@@ -168,11 +169,11 @@ void strengthen_diagonal(std::vector<T>& a, i64 offset, i64 order, i64 ld) {
 }
 
 template <typename T>
-using usm_call = std::function<sycl::event(sycl::queue&, const std::vector<T*>&, const std::vector<sycl::event>&)>;
+using usm_call = qorv_test::callable<sycl::event(sycl::queue&, const std::vector<T*>&, const std::vector<sycl::event>&)>;
 template <typename T>
-using buffer_call = std::function<sycl::event(sycl::queue&, const std::vector<sycl::buffer<T, 1>*>&)>;
+using buffer_call = qorv_test::callable<sycl::event(sycl::queue&, const std::vector<sycl::buffer<T, 1>*>&)>;
 template <typename T>
-using reference_call = std::function<void(const std::vector<T*>&)>;
+using reference_call = qorv_test::callable<void(const std::vector<T*>&)>;
 
 // Copies the images to device memory, runs call after the copies (passed as its deps), copies back
 // after the call's event.

@@ -1,6 +1,7 @@
 // What callers rely on beyond the arithmetic: ordering after deps and through buffers, events of
 // empty calls, scalars read through pointers when the command runs, one buffer as several
 // operands, and argument errors that submit nothing.
+#include "../common/callable.hpp"
 #include "harness.hpp"
 
 #include <atomic>
@@ -83,7 +84,7 @@ TEST(Ordering, EmptyCallsCompleteAfterTheirDeps) {
   sycl::queue q{sycl::gpu_selector_v};
   double* m = sycl::malloc_shared<double>(16, q);
   std::fill(m, m + 16, 3.0);
-  using call = std::function<sycl::event(const std::vector<sycl::event>&)>;
+  using call = qorv_test::callable<sycl::event(const std::vector<sycl::event>&)>;
   const std::pair<const char*, call> calls[] = {
       {"gemm m=0",
        [&](const auto& deps) {
@@ -214,7 +215,7 @@ TEST(Arguments, InvalidCallsThrowAndSubmitNothing) {
   std::fill(m, m + 64, 2.0);
   sycl::buffer<double, 1> small{sycl::range<1>(8)};
   const std::vector<sycl::event> none;
-  using call = std::function<void()>;
+  using call = qorv_test::callable<void()>;
   const std::pair<const char*, call> calls[] = {
       {"row-major layout",
        [&] {

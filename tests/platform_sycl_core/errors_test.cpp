@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include "../common/callable.hpp"
 
 namespace {
 
@@ -212,7 +213,7 @@ TEST(BufferChecks, ReinterpretSubBufferAndAccessorBounds) {
       });
     };
     auto host_access = [&] { sycl::host_accessor h(b, sycl::range<1>(c.count), sycl::id<1>(c.offset)); };
-    for (const auto& f : std::vector<std::function<void()>>{device_access, host_task_access, host_access}) {
+    for (const auto& f : std::vector<qorv_test::callable<void()>>{device_access, host_task_access, host_access}) {
       if (c.ok)
         EXPECT_NO_THROW(f()) << c.count << "@" << c.offset;
       else

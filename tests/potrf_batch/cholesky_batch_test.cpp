@@ -25,6 +25,7 @@
 #include <qorv/potrf.hpp>
 
 #include "../common/argument_errors.hpp"
+#include "../common/callable.hpp"
 #include "../common/host_lapack.hpp"
 #include "../common/test_values.hpp"
 #include "../common/element_types.hpp"
@@ -136,7 +137,7 @@ std::string not_positive(I order) {
 
 // The batch error of a call: info() and ids(), and each captured exception's text, checked
 // against the expected failures (index, text), as well as the message quoting them.
-void expect_batch_error(const std::function<void()>& call, const std::vector<std::pair<I, std::string>>& want) {
+void expect_batch_error(const qorv_test::callable<void()>& call, const std::vector<std::pair<I, std::string>>& want) {
   try {
     call();
     ADD_FAILURE() << "no batch error";
@@ -584,7 +585,7 @@ TYPED_TEST(CholeskyBatch, ScratchpadQueries) {
 
     const std::string q_name = "potrf_batch_scratchpad_size";
     struct query_case {
-      std::function<void()> call;
+      qorv_test::callable<void()> call;
       std::string routine;
       long position;
       std::string name;

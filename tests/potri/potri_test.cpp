@@ -20,6 +20,7 @@
 #include <tavrin/qorv/lapack.hpp>
 
 #include "../common/argument_errors.hpp"
+#include "../common/callable.hpp"
 #include "../common/host_lapack.hpp"
 #include "../common/matrix_kinds.hpp"
 #include "../common/test_kit.hpp"
@@ -117,8 +118,8 @@ long changed_outside(bool upper, long n, long lda, const std::vector<T>& before,
 
 // Runs f on a device copy of host data (USM or buffer) and gives the data back.
 template <typename T>
-std::vector<T> on_device(sycl::queue& q, bool usm, std::vector<T> data, const std::function<void(T*)>& with_usm,
-                         const std::function<void(sycl::buffer<T>&)>& with_buffer) {
+std::vector<T> on_device(sycl::queue& q, bool usm, std::vector<T> data, const qorv_test::callable<void(T*)>& with_usm,
+                         const qorv_test::callable<void(sycl::buffer<T>&)>& with_buffer) {
   if (usm) {
     T* d = sycl::malloc_device<T>(data.size(), q);
     q.memcpy(d, data.data(), data.size() * sizeof(T)).wait();
@@ -138,7 +139,7 @@ std::vector<T> on_device(sycl::queue& q, bool usm, std::vector<T> data, const st
   return data;
 }
 
-std::string text_of(const std::function<void()>& call) {
+std::string text_of(const qorv_test::callable<void()>& call) {
   try {
     call();
   } catch (const std::exception& e) {
@@ -332,7 +333,7 @@ TYPED_TEST(Potri, ZeroDiagonalOfTheFactorIsReported) {
       const uplo ul = upper ? uplo::upper : uplo::lower;
       for (const bool usm : {true, false}) {
         SCOPED_TRACE(::testing::Message() << name_of(d) << (usm ? " usm" : " buffer") << (upper ? " upper" : " lower"));
-        auto check = [&](const std::function<void()>& call) {
+        auto check = [&](const qorv_test::callable<void()>& call) {
           try {
             call();
             ADD_FAILURE() << "no computation error";

@@ -4,6 +4,7 @@
 // stands in for the host routine (double precision): it defines qorv_lapack_dpotrs itself, which
 // the library then calls in place of the host core's, and makes chosen calls report an illegal
 // argument; every other call goes on to the real routine.
+#include "../common/callable.hpp"
 #include "potrs_support.hpp"
 
 #include <dlfcn.h>
@@ -147,8 +148,8 @@ TEST_F(HostError, IsCountedAgainstItsSystemInEveryBatchForm) {
     std::copy(s.factor.begin(), s.factor.end(), a.begin() + i * stride_a);
     std::copy(s.b.begin(), s.b.end(), b.begin() + i * stride_b);
   }
-  auto check = [&](const char* form, const std::function<void()>& call,
-                   const std::function<std::vector<double>()>& read) {
+  auto check = [&](const char* form, const qorv_test::callable<void()>& call,
+                   const qorv_test::callable<std::vector<double>()>& read) {
     SCOPED_TRACE(form);
     arm({1});
     try {

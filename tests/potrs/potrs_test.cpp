@@ -185,7 +185,7 @@ TYPED_TEST(Potrs, ShortBufferIsRefusedAtItsPosition) {
     SCOPED_TRACE(name_of(d));
     sycl::queue q = make_queue(d);
     sycl::buffer<T> ab{sycl::range<1>(16)}, bb{sycl::range<1>(5)}, sb{sycl::range<1>(1)};
-    auto position_of = [](const std::function<void()>& call) -> std::int64_t {
+    auto position_of = [](const qorv_test::callable<void()>& call) -> std::int64_t {
       try {
         call();
       } catch (const lapack::invalid_argument& e) {
@@ -323,7 +323,7 @@ TYPED_TEST(Potrs, GroupedBatchArgumentErrors) {
   };
   struct grouped_case {
     const char* what;
-    std::function<void(grouped_args&)> spoil;
+    qorv_test::callable<void(grouped_args&)> spoil;
     long position;
     const char* routine;
     const char* name;
@@ -422,7 +422,7 @@ TYPED_TEST(Potrs, ScratchpadQueries) {
   sycl::queue q = make_queue(device_kind::gpu);
   struct query_case {
     const char* what;
-    std::function<void()> call;
+    qorv_test::callable<void()> call;
     long position;
     const char* routine;
     const char* name;

@@ -18,6 +18,7 @@
 #include <qorv/types.hpp>
 
 #include "../common/argument_errors.hpp"
+#include "../common/callable.hpp"
 #include "../common/test_values.hpp"
 #include "../common/element_types.hpp"
 
@@ -72,7 +73,7 @@ TYPED_TEST_SUITE(PublicInterface, element_types);
 struct refusal {
   const char* routine;
   long position;
-  std::function<void()> call;
+  qorv_test::callable<void()> call;
 };
 
 // Every overload of every routine, called as a user would: null scratchpads where a pointer is
@@ -166,8 +167,8 @@ TYPED_TEST(PublicInterface, EmptyBatchesAcceptWhatTheirQueryAnswers) {
     sycl::buffer<I, 1> bp{sycl::range<1>(2)};
     struct pair {
       const char* what;
-      std::function<I()> query;
-      std::function<void(I)> call;  // runs the routine with that scratchpad_size and waits
+      qorv_test::callable<I()> query;
+      qorv_test::callable<void(I)> call;  // runs the routine with that scratchpad_size and waits
     };
     const pair pairs[] = {
         {"getrf_batch grouped", [&] { return lapack::getrf_batch_scratchpad_size<T>(q, dims, dims, dims, 1, sizes); },

@@ -2,6 +2,7 @@
 // position before anything is submitted (null pointers and short buffers included), and a host
 // routine that does not converge reported as computation_error on every road, either from the call
 // or through the queue's asynchronous handler, never as a silent success.
+#include "../common/callable.hpp"
 #include "eigen_support.hpp"
 
 #include <functional>
@@ -22,7 +23,7 @@ constexpr long big = long(1) << 40;
 template <typename T>
 struct bad_call {
   const char* what;
-  std::function<void(sycl::queue&, memory_model)> call;
+  qorv_test::callable<void(sycl::queue&, memory_model)> call;
   long position;
 };
 

@@ -281,12 +281,14 @@ bool rows_reach_past(const QORV_INT* m, const QORV_INT* n, const QORV_INT* ld, c
 }
 
 // The call of `routine` with the arguments it is given, on copies with a spare column where K needs them.
+// A routine that never reads past its matrix is called as it is: no wrapper is instantiated for it (most of
+// them; the wrappers' tuples of up to twenty arguments were a fifth of this file's compile).
 template <past_matrix K, typename F>
 auto with_room_past_matrix(F routine) {
-  return [routine](auto... args) {
-    if constexpr (K == past_matrix::none) {
-      routine(args...);
-    } else {
+  if constexpr (K == past_matrix::none) {
+    return routine;
+  } else {
+    return [routine](auto... args) {
       constexpr matrix_arguments at = arguments_of(K);
       auto list = std::make_tuple(args...);
       using T = std::remove_pointer_t<std::tuple_element_t<at.a, decltype(list)>>;
@@ -335,56 +337,60 @@ auto with_room_past_matrix(F routine) {
         }
         std::apply(routine, list);
       }
-    }
-  };
+    };
+  }
 }
 
 // Multiply-adds of the call, or 0 when an argument would fail the host library's checks: its threaded copy
 // reports those by printing, where the callers of the core expect the single copy's silent negative info.
 template <shape S, typename... A>
 double work_of(const A&... a) {
-  const auto arg = std::forward_as_tuple(a...);
-  auto at = [&](auto i) -> decltype(auto) { return std::get<decltype(i)::value>(arg); };
-  using std::integral_constant;
-#define QORV_ARG(i) at(integral_constant<std::size_t, i>())
-  if constexpr (S == shape::gemm) {  // transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc
-    const auto *ta = QORV_ARG(0), *tb = QORV_ARG(1);
-    const auto *m = QORV_ARG(2), *n = QORV_ARG(3), *k = QORV_ARG(4);
-    if (!one_of(ta, "NTC") || !one_of(tb, "NTC") || !order_ok(m) || !order_ok(n) || !order_ok(k)) return 0;
-    const bool na = (*ta | 0x20) == 'n', nb = (*tb | 0x20) == 'n';
-    if (!ld_ok(QORV_ARG(7), na ? *m : *k) || !ld_ok(QORV_ARG(9), nb ? *k : *n) || !ld_ok(QORV_ARG(12), *m)) return 0;
-    return double(*m) * double(*n) * double(*k);
-  } else if constexpr (S == shape::rankk) {  // uplo, trans, n, k, alpha, a, lda, beta, c, ldc
-    const auto *n = QORV_ARG(2), *k = QORV_ARG(3);
-    if (!one_of(QORV_ARG(0), "UL") || !one_of(QORV_ARG(1), "NTC") || !order_ok(n) || !order_ok(k)) return 0;
-    const bool nt = (*QORV_ARG(1) | 0x20) == 'n';
-    if (!ld_ok(QORV_ARG(6), nt ? *n : *k) || !ld_ok(QORV_ARG(9), *n)) return 0;
-    return 0.5 * double(*n) * double(*n) * double(*k);
-  } else if constexpr (S == shape::trxm) {  // side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb
-    const auto *m = QORV_ARG(4), *n = QORV_ARG(5);
-    if (!one_of(QORV_ARG(0), "LR") || !one_of(QORV_ARG(1), "UL") || !one_of(QORV_ARG(2), "NTC") ||
-        !one_of(QORV_ARG(3), "UN") || !order_ok(m) || !order_ok(n))
-      return 0;
-    const QORV_INT na = (*QORV_ARG(0) | 0x20) == 'l' ? *m : *n;
-    if (!ld_ok(QORV_ARG(8), na) || !ld_ok(QORV_ARG(10), *m)) return 0;
-    return 0.5 * double(*m) * double(*n) * double(na);
-  } else if constexpr (S == shape::getrf) {  // m, n, a, lda, ipiv, info
-    const auto *m = QORV_ARG(0), *n = QORV_ARG(1);
-    if (!order_ok(m) || !order_ok(n) || !ld_ok(QORV_ARG(3), *m)) return 0;
-    return double(*m) * double(*n) * double(std::min(*m, *n));
-  } else if constexpr (S == shape::potrf) {  // uplo, n, a, lda, info
-    const auto* n = QORV_ARG(1);
-    if (!one_of(QORV_ARG(0), "UL") || !order_ok(n) || !ld_ok(QORV_ARG(3), *n)) return 0;
-    return double(*n) * double(*n) * double(*n) / 3;
-  } else if constexpr (S == shape::getrs || S == shape::potrs) {  // trans|uplo, n, nrhs, a, lda, [ipiv,] b, ldb
-    const auto *n = QORV_ARG(1), *nrhs = QORV_ARG(2);
-    constexpr std::size_t ldb = S == shape::getrs ? 7 : 6;
-    if (!one_of(QORV_ARG(0), S == shape::getrs ? "NTC" : "UL") || !order_ok(n) || !order_ok(nrhs) ||
-        !ld_ok(QORV_ARG(4), *n) || !ld_ok(QORV_ARG(ldb), *n))
-      return 0;
-    return 2 * double(*n) * double(*n) * double(*nrhs);
+  if constexpr (S == shape::none) {
+    return 0;  // one core: no tuple of its arguments is instantiated
   } else {
-    return 0;
+    const auto arg = std::forward_as_tuple(a...);
+    auto at = [&](auto i) -> decltype(auto) { return std::get<decltype(i)::value>(arg); };
+    using std::integral_constant;
+#define QORV_ARG(i) at(integral_constant<std::size_t, i>())
+    if constexpr (S == shape::gemm) {  // transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc
+      const auto *ta = QORV_ARG(0), *tb = QORV_ARG(1);
+      const auto *m = QORV_ARG(2), *n = QORV_ARG(3), *k = QORV_ARG(4);
+      if (!one_of(ta, "NTC") || !one_of(tb, "NTC") || !order_ok(m) || !order_ok(n) || !order_ok(k)) return 0;
+      const bool na = (*ta | 0x20) == 'n', nb = (*tb | 0x20) == 'n';
+      if (!ld_ok(QORV_ARG(7), na ? *m : *k) || !ld_ok(QORV_ARG(9), nb ? *k : *n) || !ld_ok(QORV_ARG(12), *m)) return 0;
+      return double(*m) * double(*n) * double(*k);
+    } else if constexpr (S == shape::rankk) {  // uplo, trans, n, k, alpha, a, lda, beta, c, ldc
+      const auto *n = QORV_ARG(2), *k = QORV_ARG(3);
+      if (!one_of(QORV_ARG(0), "UL") || !one_of(QORV_ARG(1), "NTC") || !order_ok(n) || !order_ok(k)) return 0;
+      const bool nt = (*QORV_ARG(1) | 0x20) == 'n';
+      if (!ld_ok(QORV_ARG(6), nt ? *n : *k) || !ld_ok(QORV_ARG(9), *n)) return 0;
+      return 0.5 * double(*n) * double(*n) * double(*k);
+    } else if constexpr (S == shape::trxm) {  // side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb
+      const auto *m = QORV_ARG(4), *n = QORV_ARG(5);
+      if (!one_of(QORV_ARG(0), "LR") || !one_of(QORV_ARG(1), "UL") || !one_of(QORV_ARG(2), "NTC") ||
+          !one_of(QORV_ARG(3), "UN") || !order_ok(m) || !order_ok(n))
+        return 0;
+      const QORV_INT na = (*QORV_ARG(0) | 0x20) == 'l' ? *m : *n;
+      if (!ld_ok(QORV_ARG(8), na) || !ld_ok(QORV_ARG(10), *m)) return 0;
+      return 0.5 * double(*m) * double(*n) * double(na);
+    } else if constexpr (S == shape::getrf) {  // m, n, a, lda, ipiv, info
+      const auto *m = QORV_ARG(0), *n = QORV_ARG(1);
+      if (!order_ok(m) || !order_ok(n) || !ld_ok(QORV_ARG(3), *m)) return 0;
+      return double(*m) * double(*n) * double(std::min(*m, *n));
+    } else if constexpr (S == shape::potrf) {  // uplo, n, a, lda, info
+      const auto* n = QORV_ARG(1);
+      if (!one_of(QORV_ARG(0), "UL") || !order_ok(n) || !ld_ok(QORV_ARG(3), *n)) return 0;
+      return double(*n) * double(*n) * double(*n) / 3;
+    } else if constexpr (S == shape::getrs || S == shape::potrs) {  // trans|uplo, n, nrhs, a, lda, [ipiv,] b, ldb
+      const auto *n = QORV_ARG(1), *nrhs = QORV_ARG(2);
+      constexpr std::size_t ldb = S == shape::getrs ? 7 : 6;
+      if (!one_of(QORV_ARG(0), S == shape::getrs ? "NTC" : "UL") || !order_ok(n) || !order_ok(nrhs) ||
+          !ld_ok(QORV_ARG(4), *n) || !ld_ok(QORV_ARG(ldb), *n))
+        return 0;
+      return 2 * double(*n) * double(*n) * double(*nrhs);
+    } else {
+      return 0;
+    }
   }
 #undef QORV_ARG
 }
