@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake make ninja-build pkg-config libboost-context-dev libopenblas64-pthread-dev ocl-icd-opencl-dev
+packages=(g++ cmake make ninja-build lld pkg-config libboost-context-dev libopenblas64-pthread-dev ocl-icd-opencl-dev
           opencl-c-headers pocl-opencl-icd libgtest-dev libbenchmark-dev liblapack-dev ccache
           libopenblas0-pthread)
 missing=()
