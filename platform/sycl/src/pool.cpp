@@ -5,8 +5,13 @@
 // wakes a sleeper only when the queued tasks outnumber the spinners; helpers of one launch are posted and woken
 // in one step, never more than there are idle workers. A dependent command mostly never reaches a queue: the thread
 // that finishes its predecessor runs it (see the scheduler).
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -44,6 +49,8 @@ unsigned configured_workers() {
 struct task {
   std::shared_ptr<command> cmd;
   std::function<void()> fn;
+  // A quietly posted host task: when it is to be announced (steady-clock nanoseconds); 0 for any other task.
+  std::uint64_t due = 0;
 
   void operator()() {
     if (cmd)
@@ -140,25 +147,118 @@ worker_pool& pool() {
 
 // Threads for host tasks. A host task may block indefinitely (on an event, a host accessor, a nested copy), so each
 // running task owns a thread; idle threads are kept for the next task.
+//
+// A host task ready when it is submitted is mostly waited for at once by the thread that submitted it (a library
+// call that factors on the host and reads the result back), and that thread takes it out of the queue and runs it
+// itself (see take). Waking a sleeping thread for it as well would cost a futex wake-up and a context switch on
+// another core, and the woken thread would race the waiter for the task and run it away from the caller's warm
+// cache. So such a task is posted quietly: it goes to a spinning thread if one is idle, and otherwise waits up to
+// quiet_us for its waiter, after which a timer announces it as usual. The timer is armed and disarmed without
+// waking anybody; only a task that nobody has taken by then costs the timer thread's wake-up.
 class blocking_threads {
  public:
-  void post(task t) {
+  blocking_threads() {
+    timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+    if (timer_ >= 0) std::thread([this] { watch(); }).detach();
+  }
+
+  // With `quiet`, a task that no spinning thread can take waits quiet_us for a thread that waits for it before a
+  // sleeping thread is woken or a new one started.
+  void post(task t, bool quiet) {
     std::unique_lock<std::mutex> lock(m_);
     tasks_.push_back(std::move(t));
     queued_.store(tasks_.size(), std::memory_order_release);
-    // A spinning thread takes the task without a wake-up; a sleeping one is woken; else a new thread starts.
+    // A spinning thread takes the task without a wake-up.
     if (tasks_.size() <= spinning_) return;
-    if (tasks_.size() <= spinning_ + sleeping_) {
-      lock.unlock();
-      cv_.notify_one();
+    if (quiet && timer_ >= 0) {
+      task& q = tasks_.back();
+      q.due = now_ns() + std::uint64_t(quiet_us) * 1000;
+      ++quiet_;
+      if (!armed_) arm(q.due);
       return;
     }
-    ++spinning_;  // the new thread counts as spinning until it takes its task
-    lock.unlock();
-    std::thread([this] { run(); }).detach();
+    announce(lock, 1);
+  }
+
+  // Takes `c` back out of the queue when no thread has started it yet; null otherwise.
+  std::shared_ptr<command> take(const command& c) {
+    if (queued_.load(std::memory_order_acquire) == 0) return nullptr;
+    std::lock_guard<std::mutex> g(m_);
+    const auto it = std::find_if(tasks_.begin(), tasks_.end(), [&](const task& t) { return t.cmd.get() == &c; });
+    if (it == tasks_.end()) return nullptr;
+    std::shared_ptr<command> taken = std::move(it->cmd);
+    settle(*it);
+    tasks_.erase(it);
+    queued_.store(tasks_.size(), std::memory_order_release);
+    return taken;
   }
 
  private:
+  static constexpr int quiet_us = 50;
+
+  // Finds threads for `count` tasks of the queue that were just posted or whose quiet wait is over: as long as the
+  // queue outnumbers the spinning threads (which take tasks without a wake-up), a sleeping thread is woken, or a new
+  // thread started once the queue outnumbers the sleepers too. Unlocks.
+  void announce(std::unique_lock<std::mutex>& lock, std::size_t count) {
+    const std::size_t queued = tasks_.size();
+    std::size_t wake = 0, start = 0;
+    for (std::size_t i = 0; i < count && queued > spinning_; ++i) {
+      if (queued <= spinning_ + sleeping_) {
+        ++wake;
+      } else {
+        ++spinning_;  // a new thread counts as spinning until it takes its task
+        ++start;
+      }
+    }
+    lock.unlock();
+    if (wake == 1) cv_.notify_one();
+    if (wake > 1) cv_.notify_all();
+    for (std::size_t i = 0; i < start; ++i) std::thread([this] { run(); }).detach();
+  }
+
+  // Bookkeeping of a quiet task leaving the queue: the timer is disarmed when no quiet task is left.
+  void settle(task& t) {
+    if (t.due == 0) return;
+    t.due = 0;
+    if (--quiet_ == 0 && armed_) arm(0);
+  }
+
+  // Sets the timer to fire at `due` (steady-clock nanoseconds), or disarms it for 0.
+  void arm(std::uint64_t due) {
+    itimerspec when{};
+    if (due != 0) {
+      // The steady clock is the monotonic clock; never 0, which would disarm.
+      when.it_value.tv_sec = time_t(due / 1000000000);
+      when.it_value.tv_nsec = long(due % 1000000000);
+      if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) when.it_value.tv_nsec = 1;
+    }
+    armed_ = timerfd_settime(timer_, TFD_TIMER_ABSTIME, &when, nullptr) == 0 && due != 0;
+  }
+
+  // The timer thread: announces the quiet tasks whose wait is over and sets the timer for the next one.
+  void watch() {
+    for (;;) {
+      std::uint64_t expirations = 0;
+      if (read(timer_, &expirations, sizeof expirations) < 0 && errno != EINTR) return;
+      std::unique_lock<std::mutex> lock(m_);
+      armed_ = false;  // a timerfd fires once
+      const std::uint64_t now = now_ns();
+      std::uint64_t next = 0;
+      std::size_t late = 0;
+      for (task& t : tasks_) {
+        if (t.due == 0) continue;
+        if (t.due <= now) {
+          settle(t);
+          ++late;
+        } else if (next == 0 || t.due < next) {
+          next = t.due;
+        }
+      }
+      if (next != 0) arm(next);
+      if (late != 0) announce(lock, late);
+    }
+  }
+
   void run() {
     std::unique_lock<std::mutex> lock(m_);
     for (;;) {
@@ -178,6 +278,7 @@ class blocking_threads {
       }
       task t = std::move(tasks_.front());
       tasks_.pop_front();
+      settle(t);
       queued_.store(tasks_.size(), std::memory_order_release);
       lock.unlock();
       t();
@@ -192,6 +293,11 @@ class blocking_threads {
   std::atomic<std::size_t> queued_{0};
   std::size_t spinning_ = 0;
   std::size_t sleeping_ = 0;
+  // The quiet tasks' timer (a timerfd; -1 without one, and then every task is announced at once), whether it is
+  // set, and the quiet tasks still waiting in the queue.
+  int timer_ = -1;
+  bool armed_ = false;
+  std::size_t quiet_ = 0;
 };
 
 blocking_threads& host_threads() {
@@ -241,7 +347,9 @@ void pool_post(std::shared_ptr<command> c) { pool().post(task{std::move(c), null
 
 std::shared_ptr<command> pool_take(const command& c) { return pool().take(c); }
 
-void blocking_post(std::shared_ptr<command> c) { host_threads().post(task{std::move(c), nullptr}); }
+void blocking_post(std::shared_ptr<command> c, bool quiet) { host_threads().post(task{std::move(c), nullptr}, quiet); }
+
+std::shared_ptr<command> blocking_take(const command& c) { return host_threads().take(c); }
 
 unsigned worker_count() { return pool().size(); }
 

@@ -31,7 +31,7 @@ std::mutex& registration_lock() {
 
 thread_local command* tl_current = nullptr;
 
-void start(const std::shared_ptr<command>& c);
+void start(const std::shared_ptr<command>& c, bool submitted = false);
 
 // Shuffle mode: ready commands are held back for a random while and released in random order, in random-sized
 // batches, so that a missing dependency shows as a wrong result instead of passing because of submission order.
@@ -129,7 +129,9 @@ bool runs_at_submission(const command& c) {
   return !shuffle_mode() && (c.k == command::kind::none || (c.k == command::kind::memory && c.small));
 }
 
-void start(const std::shared_ptr<command>& c) {
+// Hands a ready command to the threads that run it. `submitted`: it is ready at its submission, on the submitting
+// thread; a host task then is posted quietly, since that thread mostly waits for it next and runs it itself.
+void start(const std::shared_ptr<command>& c, bool submitted) {
   switch (c->k) {
     case command::kind::host_access: {
       {
@@ -139,16 +141,16 @@ void start(const std::shared_ptr<command>& c) {
       c->cv.notify_all();
       return;
     }
-    case command::kind::host_task: blocking_post(c); return;
+    case command::kind::host_task: blocking_post(c, submitted); return;
     default: pool_post(c); return;
   }
 }
 
-void dispatch(const std::shared_ptr<command>& c) {
+void dispatch(const std::shared_ptr<command>& c, bool submitted = false) {
   if (shuffle_mode() && c->k != command::kind::host_access)
     shuffle_queue().add(c);
   else
-    start(c);
+    start(c, submitted);
 }
 
 // Makes `c` wait for `dep` unless dep has completed already.
@@ -240,7 +242,7 @@ void submit_command(const std::shared_ptr<command>& c, queue_impl* q) {
     if (runs_at_submission(*c))
       run(c, false);
     else
-      dispatch(c);
+      dispatch(c, true);
   }
 }
 
@@ -271,15 +273,20 @@ std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue
 void complete_command(const std::shared_ptr<command>& c) { finish(c, false); }
 
 namespace {
-// Runs on this thread what of `c` still sits in the worker pool's queue: `c` itself, or else the commands it was
-// told to depend on (and theirs, `depth` levels down), whose completion then runs `c` here as well when it may.
-// A thread about to wait would otherwise wake a worker and leave its own core idle; when every core is busy (host
-// threads each driving their own queue) the worker first has to win a core from one of them.
+// Runs on this thread what of `c` still sits in a queue: `c` itself, or else the commands it was told to depend on
+// (and theirs, `depth` levels down), whose completion then runs `c` here as well when it may. A thread about to
+// wait would otherwise wake a worker and leave its own core idle; when every core is busy (host threads each
+// driving their own queue) the worker first has to win a core from one of them. A host task is taken too: the
+// waiting thread blocks until it ends anyway, and runs it where the caller's data is warm.
 void run_queued(command& c, int depth) {
   if (c.complete() || shuffle_mode()) return;
   if (c.pending.load(std::memory_order_acquire) == 0) {
+    std::shared_ptr<command> mine;
     if (runs_anywhere(c))
-      if (auto mine = pool_take(c)) run(std::move(mine));
+      mine = pool_take(c);
+    else if (c.k == command::kind::host_task)
+      mine = blocking_take(c);
+    if (mine) run(std::move(mine));
     return;
   }
   if (depth == 0) return;
