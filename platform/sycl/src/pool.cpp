@@ -153,8 +153,8 @@ worker_pool& pool() {
 // itself (see take). Waking a sleeping thread for it as well would cost a futex wake-up and a context switch on
 // another core, and the woken thread would race the waiter for the task and run it away from the caller's warm
 // cache. So such a task is posted quietly: it goes to a spinning thread if one is idle, and otherwise waits up to
-// quiet_us for its waiter, after which a timer announces it as usual. The timer is armed and disarmed without
-// waking anybody; only a task that nobody has taken by then costs the timer thread's wake-up.
+// quiet_us for its waiter, after which a timer announces it as usual. Setting the timer wakes nobody, and it fires
+// at most once per quiet_us while quiet tasks keep coming.
 class blocking_threads {
  public:
   blocking_threads() {
@@ -171,11 +171,11 @@ class blocking_threads {
     // A spinning thread takes the task without a wake-up.
     if (tasks_.size() <= spinning_) return;
     if (quiet && timer_ >= 0) {
-      task& q = tasks_.back();
-      q.due = now_ns() + std::uint64_t(quiet_us) * 1000;
-      ++quiet_;
-      if (!armed_) arm(q.due);
-      return;
+      const std::uint64_t due = now_ns() + std::uint64_t(quiet_us) * 1000;
+      if (armed_ || arm(due)) {
+        tasks_.back().due = due;
+        return;
+      }
     }
     announce(lock, 1);
   }
@@ -216,33 +216,31 @@ class blocking_threads {
     for (std::size_t i = 0; i < start; ++i) std::thread([this] { run(); }).detach();
   }
 
-  // Bookkeeping of a quiet task leaving the queue: the timer is disarmed when no quiet task is left.
-  void settle(task& t) {
-    if (t.due == 0) return;
-    t.due = 0;
-    if (--quiet_ == 0 && armed_) arm(0);
-  }
+  // A quiet task leaves the queue or is announced. The timer stays set: setting a timer costs several microseconds
+  // (on a virtual machine an exit to the host), so it is set only when it is not, and a timer that fires with
+  // nothing left to announce costs one wake-up of the timer thread per quiet_us at most.
+  static void settle(task& t) { t.due = 0; }
 
-  // Sets the timer to fire at `due` (steady-clock nanoseconds), or disarms it for 0.
-  void arm(std::uint64_t due) {
+  // Sets the timer to fire once at `due` (steady-clock nanoseconds, which count on the monotonic clock); false if
+  // it could not be set.
+  bool arm(std::uint64_t due) {
     itimerspec when{};
-    if (due != 0) {
-      // The steady clock is the monotonic clock; never 0, which would disarm.
-      when.it_value.tv_sec = time_t(due / 1000000000);
-      when.it_value.tv_nsec = long(due % 1000000000);
-      if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) when.it_value.tv_nsec = 1;
-    }
-    armed_ = timerfd_settime(timer_, TFD_TIMER_ABSTIME, &when, nullptr) == 0 && due != 0;
+    when.it_value.tv_sec = time_t(due / 1000000000);
+    when.it_value.tv_nsec = long(due % 1000000000);
+    armed_ = timerfd_settime(timer_, TFD_TIMER_ABSTIME, &when, nullptr) == 0;
+    return armed_;
   }
 
-  // The timer thread: announces the quiet tasks whose wait is over and sets the timer for the next one.
+  // The timer thread: announces the quiet tasks whose wait is over and sets the timer for the next one. Should the
+  // timer fail, every quiet task is announced, and later ones are announced at once.
   void watch() {
     for (;;) {
       std::uint64_t expirations = 0;
-      if (read(timer_, &expirations, sizeof expirations) < 0 && errno != EINTR) return;
+      const bool fired = read(timer_, &expirations, sizeof expirations) == sizeof expirations;
+      if (!fired && errno == EINTR) continue;
       std::unique_lock<std::mutex> lock(m_);
       armed_ = false;  // a timerfd fires once
-      const std::uint64_t now = now_ns();
+      const std::uint64_t now = fired ? now_ns() : UINT64_MAX;
       std::uint64_t next = 0;
       std::size_t late = 0;
       for (task& t : tasks_) {
@@ -254,8 +252,16 @@ class blocking_threads {
           next = t.due;
         }
       }
-      if (next != 0) arm(next);
+      if (next != 0 && !arm(next)) {
+        for (task& t : tasks_)
+          if (t.due != 0) {
+            settle(t);
+            ++late;
+          }
+      }
+      if (!fired) timer_ = -1;
       if (late != 0) announce(lock, late);
+      if (!fired) return;
     }
   }
 
@@ -293,11 +299,10 @@ class blocking_threads {
   std::atomic<std::size_t> queued_{0};
   std::size_t spinning_ = 0;
   std::size_t sleeping_ = 0;
-  // The quiet tasks' timer (a timerfd; -1 without one, and then every task is announced at once), whether it is
-  // set, and the quiet tasks still waiting in the queue.
+  // The quiet tasks' timer (a timerfd; -1 without one, and then every task is announced at once) and whether it is
+  // set.
   int timer_ = -1;
   bool armed_ = false;
-  std::size_t quiet_ = 0;
 };
 
 blocking_threads& host_threads() {
