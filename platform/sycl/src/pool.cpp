@@ -49,8 +49,10 @@ unsigned configured_workers() {
 struct task {
   std::shared_ptr<command> cmd;
   std::function<void()> fn;
-  // A quietly posted host task: when it is to be announced (steady-clock nanoseconds); 0 for any other task.
+  // A quietly posted host task: when it is to be announced (steady-clock nanoseconds), and a mark of the thread that
+  // posted it; 0 and null for any other task.
   std::uint64_t due = 0;
+  const void* poster = nullptr;
 
   void operator()() {
     if (cmd)
@@ -59,6 +61,20 @@ struct task {
       fn();
   }
 };
+
+// Takes `c` out of a queue of tasks (guarded by m, its length mirrored in queued) when no thread has started it yet;
+// null otherwise.
+std::shared_ptr<command> take_queued(std::mutex& m, std::deque<task>& tasks, std::atomic<std::size_t>& queued,
+                                     const command& c) {
+  if (queued.load(std::memory_order_acquire) == 0) return nullptr;
+  std::lock_guard<std::mutex> g(m);
+  const auto it = std::find_if(tasks.begin(), tasks.end(), [&](const task& t) { return t.cmd.get() == &c; });
+  if (it == tasks.end()) return nullptr;
+  std::shared_ptr<command> taken = std::move(it->cmd);
+  tasks.erase(it);
+  queued.store(tasks.size(), std::memory_order_release);
+  return taken;
+}
 
 class worker_pool {
  public:
@@ -77,16 +93,7 @@ class worker_pool {
     if (wake) cv_.notify_one();
   }
 
-  std::shared_ptr<command> take(const command& c) {
-    if (queued_.load(std::memory_order_acquire) == 0) return nullptr;
-    std::lock_guard<std::mutex> g(m_);
-    const auto it = std::find_if(tasks_.begin(), tasks_.end(), [&](const task& t) { return t.cmd.get() == &c; });
-    if (it == tasks_.end()) return nullptr;
-    std::shared_ptr<command> taken = std::move(it->cmd);
-    tasks_.erase(it);
-    queued_.store(tasks_.size(), std::memory_order_release);
-    return taken;
-  }
+  std::shared_ptr<command> take(const command& c) { return take_queued(m_, tasks_, queued_, c); }
 
   // Posts copies of one helper task, at most `wanted` and never more than there are idle workers to take them
   // (a helper queued behind busy workers would only find its job done), in one step: one lock, and one wake-up
@@ -174,6 +181,8 @@ class blocking_threads {
       const std::uint64_t due = now_ns() + std::uint64_t(quiet_us) * 1000;
       if (armed_ || arm(due)) {
         tasks_.back().due = due;
+        tasks_.back().poster = &posted_quietly;
+        posted_quietly = true;
         return;
       }
     }
@@ -181,16 +190,21 @@ class blocking_threads {
   }
 
   // Takes `c` back out of the queue when no thread has started it yet; null otherwise.
-  std::shared_ptr<command> take(const command& c) {
-    if (queued_.load(std::memory_order_acquire) == 0) return nullptr;
-    std::lock_guard<std::mutex> g(m_);
-    const auto it = std::find_if(tasks_.begin(), tasks_.end(), [&](const task& t) { return t.cmd.get() == &c; });
-    if (it == tasks_.end()) return nullptr;
-    std::shared_ptr<command> taken = std::move(it->cmd);
-    settle(*it);
-    tasks_.erase(it);
-    queued_.store(tasks_.size(), std::memory_order_release);
-    return taken;
+  std::shared_ptr<command> take(const command& c) { return take_queued(m_, tasks_, queued_, c); }
+
+  // Announces the quiet tasks that this thread posted and nobody has taken: it is about to block waiting for
+  // something else, so they would otherwise sit until the timer fires.
+  void announce_mine() {
+    if (!posted_quietly) return;
+    posted_quietly = false;
+    std::unique_lock<std::mutex> lock(m_);
+    std::size_t mine = 0;
+    for (task& t : tasks_)
+      if (t.due != 0 && t.poster == &posted_quietly) {
+        settle(t);
+        ++mine;
+      }
+    if (mine != 0) announce(lock, mine);
   }
 
  private:
@@ -216,10 +230,13 @@ class blocking_threads {
     for (std::size_t i = 0; i < start; ++i) std::thread([this] { run(); }).detach();
   }
 
-  // A quiet task leaves the queue or is announced. The timer stays set: setting a timer costs several microseconds
-  // (on a virtual machine an exit to the host), so it is set only when it is not, and a timer that fires with
-  // nothing left to announce costs one wake-up of the timer thread per quiet_us at most.
-  static void settle(task& t) { t.due = 0; }
+  // A quiet task is announced. The timer stays set, also when a waiter takes its task out of the queue: setting a
+  // timer costs several microseconds (on a virtual machine an exit to the host), so it is set only when it is not,
+  // and a timer that fires with nothing left to announce costs one wake-up of the timer thread per quiet_us at most.
+  static void settle(task& t) {
+    t.due = 0;
+    t.poster = nullptr;
+  }
 
   // Sets the timer to fire once at `due` (steady-clock nanoseconds, which count on the monotonic clock); false if
   // it could not be set.
@@ -284,7 +301,6 @@ class blocking_threads {
       }
       task t = std::move(tasks_.front());
       tasks_.pop_front();
-      settle(t);
       queued_.store(tasks_.size(), std::memory_order_release);
       lock.unlock();
       t();
@@ -303,7 +319,11 @@ class blocking_threads {
   // set.
   int timer_ = -1;
   bool armed_ = false;
+  // Whether this thread may have quiet tasks in the queue; its address marks them.
+  static thread_local bool posted_quietly;
 };
+
+thread_local bool blocking_threads::posted_quietly = false;
 
 blocking_threads& host_threads() {
   static blocking_threads* t = new blocking_threads;
@@ -355,6 +375,8 @@ std::shared_ptr<command> pool_take(const command& c) { return pool().take(c); }
 void blocking_post(std::shared_ptr<command> c, bool quiet) { host_threads().post(task{std::move(c), nullptr}, quiet); }
 
 std::shared_ptr<command> blocking_take(const command& c) { return host_threads().take(c); }
+
+void blocking_announce_mine() { host_threads().announce_mine(); }
 
 unsigned worker_count() { return pool().size(); }
 

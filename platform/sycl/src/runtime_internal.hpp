@@ -37,6 +37,10 @@ void blocking_post(std::shared_ptr<command> c, bool quiet = false);
 // it, which then runs it itself); null otherwise.
 std::shared_ptr<command> blocking_take(const command& c);
 
+// Hands this thread's quietly posted host tasks that nobody has taken to threads of their own at once (for a thread
+// about to block on something it could not run itself).
+void blocking_announce_mine();
+
 // Runs a ready command on this thread, and then the successors it makes ready that may run here.
 void run_command(std::shared_ptr<command> c);
 

@@ -297,6 +297,10 @@ void run_queued(command& c, int depth) {
 
 void wait_command(command& c) {
   run_queued(c, 2);
+  if (c.complete()) return;
+  // Host tasks this thread submitted and did not wait for must not sit out their quiet while it blocks here (one
+  // that the awaited command follows through an in-order queue, which run_queued does not see).
+  blocking_announce_mine();
   if (spin_until([&] { return c.complete(); }, wait_spin_us)) return;
   std::unique_lock<std::mutex> lock(c.m);
   c.cv.wait(lock, [&] { return c.complete(); });
@@ -304,6 +308,7 @@ void wait_command(command& c) {
 
 void wait_started(command& c) {
   auto started = [&] { return c.status.load(std::memory_order_acquire) != 0; };
+  if (!started()) blocking_announce_mine();
   if (spin_until(started, wait_spin_us)) return;
   std::unique_lock<std::mutex> lock(c.m);
   c.cv.wait(lock, started);
