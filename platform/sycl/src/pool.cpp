@@ -62,15 +62,14 @@ struct task {
   }
 };
 
-// Takes `c` out of a queue of tasks (guarded by m, its length mirrored in queued) when no thread has started it yet;
-// null otherwise.
-std::shared_ptr<command> take_queued(std::mutex& m, std::deque<task>& tasks, std::atomic<std::size_t>& queued,
-                                     const command& c) {
-  if (queued.load(std::memory_order_acquire) == 0) return nullptr;
+// Takes the task of `c` out of a queue of tasks (guarded by m, its length mirrored in queued) when no thread has
+// started it yet; a task without command otherwise.
+task take_queued(std::mutex& m, std::deque<task>& tasks, std::atomic<std::size_t>& queued, const command& c) {
+  if (queued.load(std::memory_order_acquire) == 0) return {};
   std::lock_guard<std::mutex> g(m);
   const auto it = std::find_if(tasks.begin(), tasks.end(), [&](const task& t) { return t.cmd.get() == &c; });
-  if (it == tasks.end()) return nullptr;
-  std::shared_ptr<command> taken = std::move(it->cmd);
+  if (it == tasks.end()) return {};
+  task taken = std::move(*it);
   tasks.erase(it);
   queued.store(tasks.size(), std::memory_order_release);
   return taken;
@@ -93,7 +92,7 @@ class worker_pool {
     if (wake) cv_.notify_one();
   }
 
-  std::shared_ptr<command> take(const command& c) { return take_queued(m_, tasks_, queued_, c); }
+  std::shared_ptr<command> take(const command& c) { return take_queued(m_, tasks_, queued_, c).cmd; }
 
   // Posts copies of one helper task, at most `wanted` and never more than there are idle workers to take them
   // (a helper queued behind busy workers would only find its job done), in one step: one lock, and one wake-up
@@ -183,20 +182,32 @@ class blocking_threads {
         tasks_.back().due = due;
         tasks_.back().poster = &posted_quietly;
         posted_quietly = true;
+        ++quiet_posted;
         return;
       }
     }
     announce(lock, 1);
   }
 
-  // Takes `c` back out of the queue when no thread has started it yet; null otherwise.
-  std::shared_ptr<command> take(const command& c) { return take_queued(m_, tasks_, queued_, c); }
+  // Takes `c` back out of the queue when no thread has started it yet; null otherwise. A thread that takes one of
+  // its own quiet tasks hands out the others it posted: it is busy with this one now.
+  std::shared_ptr<command> take(const command& c) {
+    task taken = take_queued(m_, tasks_, queued_, c);
+    if (taken.poster == &posted_quietly && quiet_posted != 0) {
+      if (--quiet_posted != 0)
+        announce_mine();
+      else
+        posted_quietly = false;
+    }
+    return std::move(taken.cmd);
+  }
 
   // Announces the quiet tasks that this thread posted and nobody has taken: it is about to block waiting for
   // something else, so they would otherwise sit until the timer fires.
   void announce_mine() {
     if (!posted_quietly) return;
     posted_quietly = false;
+    quiet_posted = 0;
     std::unique_lock<std::mutex> lock(m_);
     std::size_t mine = 0;
     for (task& t : tasks_)
@@ -319,11 +330,14 @@ class blocking_threads {
   // set.
   int timer_ = -1;
   bool armed_ = false;
-  // Whether this thread may have quiet tasks in the queue; its address marks them.
+  // Whether this thread may have quiet tasks in the queue (its address marks them), and how many at most (others
+  // than the thread itself may have taken some).
   static thread_local bool posted_quietly;
+  static thread_local std::size_t quiet_posted;
 };
 
 thread_local bool blocking_threads::posted_quietly = false;
+thread_local std::size_t blocking_threads::quiet_posted = 0;
 
 blocking_threads& host_threads() {
   static blocking_threads* t = new blocking_threads;
