@@ -488,10 +488,11 @@ TEST(Ordering, ReadyCopiesAndEmptyCommandsRunWithEveryWorkerBusy) {
 
 TEST(Ordering, ReadyHostTasksRunOnTheirWaiterAndWithoutOne) {
   // A host task ready at its submission and then waited for (through a copy behind it, as a call that reads a result
-  // back does) runs on the waiting thread: with the host-task threads left idle long enough to sleep first, at least
-  // one of the rounds must (all of them, unless the machine is very busy). Host tasks ready at submission that
-  // nobody waits for still run, each on a thread of its own: three that each wait until all three have started, and
-  // the submitting thread only watches their flags.
+  // back does) runs on the waiting thread once that thread's waits are long (each task here takes 300 us): with the
+  // host-task threads left idle long enough to sleep first, at least one of the rounds must (all but the first,
+  // unless the machine is very busy). Host tasks ready at submission that nobody waits for still run, each on a
+  // thread of its own: three that each wait until all three have started, and the submitting thread only watches
+  // their flags.
   const char* shuffle = std::getenv("SYCL_STANDIN_SHUFFLE");
   const bool shuffled = shuffle && std::strcmp(shuffle, "0") != 0;
   sycl::queue q;
@@ -504,6 +505,7 @@ TEST(Ordering, ReadyHostTasksRunOnTheirWaiterAndWithoutOne) {
     auto task = q.submit([&](sycl::handler& cgh) {
       cgh.host_task([&, info, r] {
         ran = std::this_thread::get_id();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
         *info = r + 1;
       });
     });

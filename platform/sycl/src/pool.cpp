@@ -63,12 +63,13 @@ struct task {
 };
 
 // Takes the task of `c` out of a queue of tasks (guarded by m, its length mirrored in queued) when no thread has
-// started it yet; a task without command otherwise.
-task take_queued(std::mutex& m, std::deque<task>& tasks, std::atomic<std::size_t>& queued, const command& c) {
+// started it yet (and, with only_quiet, when it is a quiet one); a task without command otherwise.
+task take_queued(std::mutex& m, std::deque<task>& tasks, std::atomic<std::size_t>& queued, const command& c,
+                 bool only_quiet = false) {
   if (queued.load(std::memory_order_acquire) == 0) return {};
   std::lock_guard<std::mutex> g(m);
   const auto it = std::find_if(tasks.begin(), tasks.end(), [&](const task& t) { return t.cmd.get() == &c; });
-  if (it == tasks.end()) return {};
+  if (it == tasks.end() || (only_quiet && it->due == 0)) return {};
   task taken = std::move(*it);
   tasks.erase(it);
   queued.store(tasks.size(), std::memory_order_release);
@@ -189,10 +190,12 @@ class blocking_threads {
     announce(lock, 1);
   }
 
-  // Takes `c` back out of the queue when no thread has started it yet; null otherwise. A thread that takes one of
-  // its own quiet tasks hands out the others it posted: it is busy with this one now.
+  // Takes `c` back out of the queue when it is a quiet task of this thread's that no thread has started yet; null
+  // otherwise (a thread woken for a task would find nothing). A thread that takes one of its own quiet tasks hands out the others it
+  // posted: it is busy with this one now.
   std::shared_ptr<command> take(const command& c) {
-    task taken = take_queued(m_, tasks_, queued_, c);
+    if (!posted_quietly) return nullptr;
+    task taken = take_queued(m_, tasks_, queued_, c, true);
     if (taken.poster == &posted_quietly && quiet_posted != 0) {
       if (--quiet_posted != 0)
         announce_mine();

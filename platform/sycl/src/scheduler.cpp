@@ -31,6 +31,12 @@ std::mutex& registration_lock() {
 
 thread_local command* tl_current = nullptr;
 
+// Whether this thread's last blocking wait took long (long_wait_ns or more): its work is long enough that the
+// timer of a quiet host task (several microseconds to set) is small beside it. A thread of short waits (a loop of
+// small solves) keeps the plain road, where a spinning host-task thread takes the next task.
+constexpr std::uint64_t long_wait_ns = 200000;
+thread_local bool tl_long_waits = false;
+
 void start(const std::shared_ptr<command>& c, bool submitted = false);
 
 // Shuffle mode: ready commands are held back for a random while and released in random order, in random-sized
@@ -130,7 +136,8 @@ bool runs_at_submission(const command& c) {
 }
 
 // Hands a ready command to the threads that run it. `submitted`: it is ready at its submission, on the submitting
-// thread; a host task then is posted quietly, since that thread mostly waits for it next and runs it itself.
+// thread; a host task then is posted quietly when that thread's waits are long, since it mostly waits for the task
+// next and runs it itself.
 void start(const std::shared_ptr<command>& c, bool submitted) {
   switch (c->k) {
     case command::kind::host_access: {
@@ -141,7 +148,7 @@ void start(const std::shared_ptr<command>& c, bool submitted) {
       c->cv.notify_all();
       return;
     }
-    case command::kind::host_task: blocking_post(c, submitted); return;
+    case command::kind::host_task: blocking_post(c, submitted && tl_long_waits); return;
     default: pool_post(c); return;
   }
 }
@@ -296,14 +303,19 @@ void run_queued(command& c, int depth) {
 }  // namespace
 
 void wait_command(command& c) {
-  run_queued(c, 2);
   if (c.complete()) return;
-  // Host tasks this thread submitted and did not wait for must not sit out their quiet while it blocks here (one
-  // that the awaited command follows through an in-order queue, which run_queued does not see).
-  blocking_announce_mine();
-  if (spin_until([&] { return c.complete(); }, wait_spin_us)) return;
-  std::unique_lock<std::mutex> lock(c.m);
-  c.cv.wait(lock, [&] { return c.complete(); });
+  const std::uint64_t began = now_ns();
+  run_queued(c, 2);
+  if (!c.complete()) {
+    // Host tasks this thread submitted and did not wait for must not sit out their quiet while it blocks here (one
+    // that the awaited command follows through an in-order queue, which run_queued does not see).
+    blocking_announce_mine();
+    if (!spin_until([&] { return c.complete(); }, wait_spin_us)) {
+      std::unique_lock<std::mutex> lock(c.m);
+      c.cv.wait(lock, [&] { return c.complete(); });
+    }
+  }
+  tl_long_waits = now_ns() - began >= long_wait_ns;
 }
 
 void wait_started(command& c) {
