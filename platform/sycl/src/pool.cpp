@@ -157,7 +157,7 @@ worker_pool& pool() {
 //
 // A host task ready when it is submitted is mostly waited for at once by the thread that submitted it (a library
 // call that factors on the host and reads the result back), and that thread takes it out of the queue and runs it
-// itself (see take). Waking a sleeping thread for it as well would cost a futex wake-up and a context switch on
+// itself (see take). The scheduler asks for this only of threads whose waits are long. Waking a sleeping thread for it as well would cost a futex wake-up and a context switch on
 // another core, and the woken thread would race the waiter for the task and run it away from the caller's warm
 // cache. So such a task is posted quietly: it goes to a spinning thread if one is idle, and otherwise waits up to
 // quiet_us for its waiter, after which a timer announces it as usual. Setting the timer wakes nobody, and it fires
