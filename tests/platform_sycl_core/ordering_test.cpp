@@ -486,6 +486,55 @@ TEST(Ordering, ReadyCopiesAndEmptyCommandsRunWithEveryWorkerBusy) {
   sycl::free(late, in_order);
 }
 
+TEST(Ordering, ReadyHostTasksRunOnTheirWaiterAndWithoutOne) {
+  // A host task ready at its submission and then waited for (through a copy behind it, as a call that reads a result
+  // back does) runs on the waiting thread once that thread's waits are long (each task here takes 300 us): with the
+  // host-task threads left idle long enough to sleep first, at least one of the rounds must (all but the first,
+  // unless the machine is very busy). Host tasks ready at submission that nobody waits for still run, each on a
+  // thread of its own: three that each wait until all three have started, and the submitting thread only watches
+  // their flags.
+  const char* shuffle = std::getenv("SYCL_STANDIN_SHUFFLE");
+  const bool shuffled = shuffle && std::strcmp(shuffle, "0") != 0;
+  sycl::queue q;
+  int* info = sycl::malloc_shared<int>(1, q);
+  int read_back = 0, on_waiter = 0;
+  constexpr int rounds = 20;
+  for (int r = 0; r < rounds; ++r) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::thread::id ran;
+    auto task = q.submit([&](sycl::handler& cgh) {
+      cgh.host_task([&, info, r] {
+        ran = std::this_thread::get_id();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        *info = r + 1;
+      });
+    });
+    q.memcpy(&read_back, info, sizeof(int), task).wait();
+    EXPECT_EQ(read_back, r + 1);
+    if (ran == std::this_thread::get_id()) ++on_waiter;
+  }
+  if (!shuffled) {
+    EXPECT_GT(on_waiter, 0);
+  }
+  sycl::free(info, q);
+
+  constexpr int unwaited = 3;
+  std::atomic<int> started{0};
+  std::atomic<bool> all_started{false};
+  std::atomic<bool> finished[unwaited] = {};
+  for (int t = 0; t < unwaited; ++t) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    q.submit([&, t](sycl::handler& cgh) {
+      cgh.host_task([&, t] {
+        if (++started == unwaited) all_started = true;
+        if (await_flag(all_started)) finished[t] = true;
+      });
+    });
+  }
+  for (int t = 0; t < unwaited; ++t) EXPECT_TRUE(await_flag(finished[t])) << "host task " << t;
+  q.wait();
+}
+
 TEST(Ordering, LongInOrderChainKeepsItsOrderErrorsAndHostTasks) {
   // A chain much longer than the pool, submitted faster than it runs: each kernel applies a step that does not
   // commute with the others, one kernel fails, and host tasks in between read the state they must see.

@@ -5,8 +5,13 @@
 // wakes a sleeper only when the queued tasks outnumber the spinners; helpers of one launch are posted and woken
 // in one step, never more than there are idle workers. A dependent command mostly never reaches a queue: the thread
 // that finishes its predecessor runs it (see the scheduler).
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -44,6 +49,10 @@ unsigned configured_workers() {
 struct task {
   std::shared_ptr<command> cmd;
   std::function<void()> fn;
+  // A quietly posted host task: when it is to be announced (steady-clock nanoseconds), and a mark of the thread that
+  // posted it; 0 and null for any other task.
+  std::uint64_t due = 0;
+  const void* poster = nullptr;
 
   void operator()() {
     if (cmd)
@@ -52,6 +61,20 @@ struct task {
       fn();
   }
 };
+
+// Takes the task of `c` out of a queue of tasks (guarded by m, its length mirrored in queued) when no thread has
+// started it yet (and, with only_quiet, when it is a quiet one); a task without command otherwise.
+task take_queued(std::mutex& m, std::deque<task>& tasks, std::atomic<std::size_t>& queued, const command& c,
+                 bool only_quiet = false) {
+  if (queued.load(std::memory_order_acquire) == 0) return {};
+  std::lock_guard<std::mutex> g(m);
+  const auto it = std::find_if(tasks.begin(), tasks.end(), [&](const task& t) { return t.cmd.get() == &c; });
+  if (it == tasks.end() || (only_quiet && it->due == 0)) return {};
+  task taken = std::move(*it);
+  tasks.erase(it);
+  queued.store(tasks.size(), std::memory_order_release);
+  return taken;
+}
 
 class worker_pool {
  public:
@@ -70,16 +93,7 @@ class worker_pool {
     if (wake) cv_.notify_one();
   }
 
-  std::shared_ptr<command> take(const command& c) {
-    if (queued_.load(std::memory_order_acquire) == 0) return nullptr;
-    std::lock_guard<std::mutex> g(m_);
-    const auto it = std::find_if(tasks_.begin(), tasks_.end(), [&](const task& t) { return t.cmd.get() == &c; });
-    if (it == tasks_.end()) return nullptr;
-    std::shared_ptr<command> taken = std::move(it->cmd);
-    tasks_.erase(it);
-    queued_.store(tasks_.size(), std::memory_order_release);
-    return taken;
-  }
+  std::shared_ptr<command> take(const command& c) { return take_queued(m_, tasks_, queued_, c).cmd; }
 
   // Posts copies of one helper task, at most `wanted` and never more than there are idle workers to take them
   // (a helper queued behind busy workers would only find its job done), in one step: one lock, and one wake-up
@@ -140,25 +154,148 @@ worker_pool& pool() {
 
 // Threads for host tasks. A host task may block indefinitely (on an event, a host accessor, a nested copy), so each
 // running task owns a thread; idle threads are kept for the next task.
+//
+// A host task ready when it is submitted is mostly waited for at once by the thread that submitted it (a library
+// call that factors on the host and reads the result back), and that thread takes it out of the queue and runs it
+// itself (see take). The scheduler asks for this only of threads whose waits are long. Waking a sleeping thread for it as well would cost a futex wake-up and a context switch on
+// another core, and the woken thread would race the waiter for the task and run it away from the caller's warm
+// cache. So such a task is posted quietly: it goes to a spinning thread if one is idle, and otherwise waits up to
+// quiet_us for its waiter, after which a timer announces it as usual. Setting the timer wakes nobody, and it fires
+// at most once per quiet_us while quiet tasks keep coming.
 class blocking_threads {
  public:
-  void post(task t) {
+  blocking_threads() {
+    timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+    if (timer_ >= 0) std::thread([this] { watch(); }).detach();
+  }
+
+  // With `quiet`, a task that no spinning thread can take waits quiet_us for a thread that waits for it before a
+  // sleeping thread is woken or a new one started.
+  void post(task t, bool quiet) {
     std::unique_lock<std::mutex> lock(m_);
     tasks_.push_back(std::move(t));
     queued_.store(tasks_.size(), std::memory_order_release);
-    // A spinning thread takes the task without a wake-up; a sleeping one is woken; else a new thread starts.
+    // A spinning thread takes the task without a wake-up.
     if (tasks_.size() <= spinning_) return;
-    if (tasks_.size() <= spinning_ + sleeping_) {
-      lock.unlock();
-      cv_.notify_one();
-      return;
+    if (quiet && timer_ >= 0) {
+      const std::uint64_t due = now_ns() + std::uint64_t(quiet_us) * 1000;
+      if (armed_ || arm(due)) {
+        tasks_.back().due = due;
+        tasks_.back().poster = &posted_quietly;
+        posted_quietly = true;
+        ++quiet_posted;
+        return;
+      }
     }
-    ++spinning_;  // the new thread counts as spinning until it takes its task
-    lock.unlock();
-    std::thread([this] { run(); }).detach();
+    announce(lock, 1);
+  }
+
+  // Takes `c` back out of the queue when it is a quiet task of this thread's that no thread has started yet; null
+  // otherwise (a thread woken for a task would find nothing). A thread that takes one of its own quiet tasks hands out the others it
+  // posted: it is busy with this one now.
+  std::shared_ptr<command> take(const command& c) {
+    if (!posted_quietly) return nullptr;
+    task taken = take_queued(m_, tasks_, queued_, c, true);
+    if (taken.poster == &posted_quietly && quiet_posted != 0) {
+      if (--quiet_posted != 0)
+        announce_mine();
+      else
+        posted_quietly = false;
+    }
+    return std::move(taken.cmd);
+  }
+
+  // Announces the quiet tasks that this thread posted and nobody has taken: it is about to block waiting for
+  // something else, so they would otherwise sit until the timer fires.
+  void announce_mine() {
+    if (!posted_quietly) return;
+    posted_quietly = false;
+    quiet_posted = 0;
+    std::unique_lock<std::mutex> lock(m_);
+    std::size_t mine = 0;
+    for (task& t : tasks_)
+      if (t.due != 0 && t.poster == &posted_quietly) {
+        settle(t);
+        ++mine;
+      }
+    if (mine != 0) announce(lock, mine);
   }
 
  private:
+  static constexpr int quiet_us = 50;
+
+  // Finds threads for `count` tasks of the queue that were just posted or whose quiet wait is over: as long as the
+  // queue outnumbers the spinning threads (which take tasks without a wake-up), a sleeping thread is woken, or a new
+  // thread started once the queue outnumbers the sleepers too. Unlocks.
+  void announce(std::unique_lock<std::mutex>& lock, std::size_t count) {
+    const std::size_t queued = tasks_.size();
+    std::size_t wake = 0, start = 0;
+    for (std::size_t i = 0; i < count && queued > spinning_; ++i) {
+      if (queued <= spinning_ + sleeping_) {
+        ++wake;
+      } else {
+        ++spinning_;  // a new thread counts as spinning until it takes its task
+        ++start;
+      }
+    }
+    lock.unlock();
+    if (wake == 1) cv_.notify_one();
+    if (wake > 1) cv_.notify_all();
+    for (std::size_t i = 0; i < start; ++i) std::thread([this] { run(); }).detach();
+  }
+
+  // A quiet task is announced. The timer stays set, also when a waiter takes its task out of the queue: setting a
+  // timer costs several microseconds (on a virtual machine an exit to the host), so it is set only when it is not,
+  // and a timer that fires with nothing left to announce costs one wake-up of the timer thread per quiet_us at most.
+  static void settle(task& t) {
+    t.due = 0;
+    t.poster = nullptr;
+  }
+
+  // Sets the timer to fire once at `due` (steady-clock nanoseconds, which count on the monotonic clock); false if
+  // it could not be set.
+  bool arm(std::uint64_t due) {
+    itimerspec when{};
+    when.it_value.tv_sec = time_t(due / 1000000000);
+    when.it_value.tv_nsec = long(due % 1000000000);
+    armed_ = timerfd_settime(timer_, TFD_TIMER_ABSTIME, &when, nullptr) == 0;
+    return armed_;
+  }
+
+  // The timer thread: announces the quiet tasks whose wait is over and sets the timer for the next one. Should the
+  // timer fail, every quiet task is announced, and later ones are announced at once.
+  void watch() {
+    for (;;) {
+      std::uint64_t expirations = 0;
+      const bool fired = read(timer_, &expirations, sizeof expirations) == sizeof expirations;
+      if (!fired && errno == EINTR) continue;
+      std::unique_lock<std::mutex> lock(m_);
+      armed_ = false;  // a timerfd fires once
+      const std::uint64_t now = fired ? now_ns() : UINT64_MAX;
+      std::uint64_t next = 0;
+      std::size_t late = 0;
+      for (task& t : tasks_) {
+        if (t.due == 0) continue;
+        if (t.due <= now) {
+          settle(t);
+          ++late;
+        } else if (next == 0 || t.due < next) {
+          next = t.due;
+        }
+      }
+      if (next != 0 && !arm(next)) {
+        for (task& t : tasks_)
+          if (t.due != 0) {
+            settle(t);
+            ++late;
+          }
+      }
+      if (!fired) timer_ = -1;
+      if (late != 0) announce(lock, late);
+      if (!fired) return;
+    }
+  }
+
   void run() {
     std::unique_lock<std::mutex> lock(m_);
     for (;;) {
@@ -192,7 +329,18 @@ class blocking_threads {
   std::atomic<std::size_t> queued_{0};
   std::size_t spinning_ = 0;
   std::size_t sleeping_ = 0;
+  // The quiet tasks' timer (a timerfd; -1 without one, and then every task is announced at once) and whether it is
+  // set.
+  int timer_ = -1;
+  bool armed_ = false;
+  // Whether this thread may have quiet tasks in the queue (its address marks them), and how many at most (others
+  // than the thread itself may have taken some).
+  static thread_local bool posted_quietly;
+  static thread_local std::size_t quiet_posted;
 };
+
+thread_local bool blocking_threads::posted_quietly = false;
+thread_local std::size_t blocking_threads::quiet_posted = 0;
 
 blocking_threads& host_threads() {
   static blocking_threads* t = new blocking_threads;
@@ -241,7 +389,11 @@ void pool_post(std::shared_ptr<command> c) { pool().post(task{std::move(c), null
 
 std::shared_ptr<command> pool_take(const command& c) { return pool().take(c); }
 
-void blocking_post(std::shared_ptr<command> c) { host_threads().post(task{std::move(c), nullptr}); }
+void blocking_post(std::shared_ptr<command> c, bool quiet) { host_threads().post(task{std::move(c), nullptr}, quiet); }
+
+std::shared_ptr<command> blocking_take(const command& c) { return host_threads().take(c); }
+
+void blocking_announce_mine() { host_threads().announce_mine(); }
 
 unsigned worker_count() { return pool().size(); }
 

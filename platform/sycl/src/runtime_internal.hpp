@@ -29,8 +29,17 @@ void pool_post(std::shared_ptr<command> c);
 std::shared_ptr<command> pool_take(const command& c);
 
 // Runs a ready command on a thread of its own (reused after it finishes), so that it may block for as long as it
-// likes without holding up the worker pool.
-void blocking_post(std::shared_ptr<command> c);
+// likes without holding up the worker pool. A `quiet` post (a host task ready at its submission) wakes no thread
+// for a short while, leaving the command to the submitting thread if that waits for it (see blocking_take).
+void blocking_post(std::shared_ptr<command> c, bool quiet = false);
+
+// Takes `c` back out of the host-task threads' queue when none has started it yet (for a thread about to wait for
+// it, which then runs it itself); null otherwise.
+std::shared_ptr<command> blocking_take(const command& c);
+
+// Hands this thread's quietly posted host tasks that nobody has taken to threads of their own at once (for a thread
+// about to block on something it could not run itself).
+void blocking_announce_mine();
 
 // Runs a ready command on this thread, and then the successors it makes ready that may run here.
 void run_command(std::shared_ptr<command> c);

@@ -31,7 +31,13 @@ std::mutex& registration_lock() {
 
 thread_local command* tl_current = nullptr;
 
-void start(const std::shared_ptr<command>& c);
+// Whether this thread's last blocking wait took long (long_wait_ns or more): its work is long enough that the
+// timer of a quiet host task (several microseconds to set) is small beside it. A thread of short waits (a loop of
+// small solves) keeps the plain road, where a spinning host-task thread takes the next task.
+constexpr std::uint64_t long_wait_ns = 200000;
+thread_local bool tl_long_waits = false;
+
+void start(const std::shared_ptr<command>& c, bool submitted = false);
 
 // Shuffle mode: ready commands are held back for a random while and released in random order, in random-sized
 // batches, so that a missing dependency shows as a wrong result instead of passing because of submission order.
@@ -129,7 +135,10 @@ bool runs_at_submission(const command& c) {
   return !shuffle_mode() && (c.k == command::kind::none || (c.k == command::kind::memory && c.small));
 }
 
-void start(const std::shared_ptr<command>& c) {
+// Hands a ready command to the threads that run it. `submitted`: it is ready at its submission, on the submitting
+// thread; a host task then is posted quietly when that thread's waits are long, since it mostly waits for the task
+// next and runs it itself.
+void start(const std::shared_ptr<command>& c, bool submitted) {
   switch (c->k) {
     case command::kind::host_access: {
       {
@@ -139,16 +148,16 @@ void start(const std::shared_ptr<command>& c) {
       c->cv.notify_all();
       return;
     }
-    case command::kind::host_task: blocking_post(c); return;
+    case command::kind::host_task: blocking_post(c, submitted && tl_long_waits); return;
     default: pool_post(c); return;
   }
 }
 
-void dispatch(const std::shared_ptr<command>& c) {
+void dispatch(const std::shared_ptr<command>& c, bool submitted = false) {
   if (shuffle_mode() && c->k != command::kind::host_access)
     shuffle_queue().add(c);
   else
-    start(c);
+    start(c, submitted);
 }
 
 // Makes `c` wait for `dep` unless dep has completed already.
@@ -240,7 +249,7 @@ void submit_command(const std::shared_ptr<command>& c, queue_impl* q) {
     if (runs_at_submission(*c))
       run(c, false);
     else
-      dispatch(c);
+      dispatch(c, true);
   }
 }
 
@@ -271,15 +280,20 @@ std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue
 void complete_command(const std::shared_ptr<command>& c) { finish(c, false); }
 
 namespace {
-// Runs on this thread what of `c` still sits in the worker pool's queue: `c` itself, or else the commands it was
-// told to depend on (and theirs, `depth` levels down), whose completion then runs `c` here as well when it may.
-// A thread about to wait would otherwise wake a worker and leave its own core idle; when every core is busy (host
-// threads each driving their own queue) the worker first has to win a core from one of them.
+// Runs on this thread what of `c` still sits in a queue: `c` itself, or else the commands it was told to depend on
+// (and theirs, `depth` levels down), whose completion then runs `c` here as well when it may. A thread about to
+// wait would otherwise wake a worker and leave its own core idle; when every core is busy (host threads each
+// driving their own queue) the worker first has to win a core from one of them. A host task is taken too: the
+// waiting thread blocks until it ends anyway, and runs it where the caller's data is warm.
 void run_queued(command& c, int depth) {
   if (c.complete() || shuffle_mode()) return;
   if (c.pending.load(std::memory_order_acquire) == 0) {
+    std::shared_ptr<command> mine;
     if (runs_anywhere(c))
-      if (auto mine = pool_take(c)) run(std::move(mine));
+      mine = pool_take(c);
+    else if (c.k == command::kind::host_task)
+      mine = blocking_take(c);
+    if (mine) run(std::move(mine));
     return;
   }
   if (depth == 0) return;
@@ -289,14 +303,24 @@ void run_queued(command& c, int depth) {
 }  // namespace
 
 void wait_command(command& c) {
+  if (c.complete()) return;
+  const std::uint64_t began = now_ns();
   run_queued(c, 2);
-  if (spin_until([&] { return c.complete(); }, wait_spin_us)) return;
-  std::unique_lock<std::mutex> lock(c.m);
-  c.cv.wait(lock, [&] { return c.complete(); });
+  if (!c.complete()) {
+    // Host tasks this thread submitted and did not wait for must not sit out their quiet while it blocks here (one
+    // that the awaited command follows through an in-order queue, which run_queued does not see).
+    blocking_announce_mine();
+    if (!spin_until([&] { return c.complete(); }, wait_spin_us)) {
+      std::unique_lock<std::mutex> lock(c.m);
+      c.cv.wait(lock, [&] { return c.complete(); });
+    }
+  }
+  tl_long_waits = now_ns() - began >= long_wait_ns;
 }
 
 void wait_started(command& c) {
   auto started = [&] { return c.status.load(std::memory_order_acquire) != 0; };
+  if (!started()) blocking_announce_mine();
   if (spin_until(started, wait_spin_us)) return;
   std::unique_lock<std::mutex> lock(c.m);
   c.cv.wait(lock, started);
