@@ -5,13 +5,13 @@
 
 #include <cstddef>
 #include <functional>
-
-#include "callable.hpp"
 #include <string>
 #include <type_traits>
 
 #include <gtest/gtest.h>
 #include <tavrin/qorv/lapack.hpp>
+
+#include "callable.hpp"
 
 namespace qorv_test {
 

@@ -381,15 +381,14 @@ double work_of(const A&... a) {
       const auto* n = QORV_ARG(1);
       if (!one_of(QORV_ARG(0), "UL") || !order_ok(n) || !ld_ok(QORV_ARG(3), *n)) return 0;
       return double(*n) * double(*n) * double(*n) / 3;
-    } else if constexpr (S == shape::getrs || S == shape::potrs) {  // trans|uplo, n, nrhs, a, lda, [ipiv,] b, ldb
+    } else {  // getrs or potrs: trans|uplo, n, nrhs, a, lda, [ipiv,] b, ldb
+      static_assert(S == shape::getrs || S == shape::potrs);
       const auto *n = QORV_ARG(1), *nrhs = QORV_ARG(2);
       constexpr std::size_t ldb = S == shape::getrs ? 7 : 6;
       if (!one_of(QORV_ARG(0), S == shape::getrs ? "NTC" : "UL") || !order_ok(n) || !order_ok(nrhs) ||
           !ld_ok(QORV_ARG(4), *n) || !ld_ok(QORV_ARG(ldb), *n))
         return 0;
       return 2 * double(*n) * double(*n) * double(*nrhs);
-    } else {
-      return 0;
     }
   }
 #undef QORV_ARG

@@ -111,7 +111,9 @@ fiber_context make_context(char* top, std::size_t, void (*entry)(void*)) {
   for (int r = 4; r <= 7; ++r) sp[-r] = nullptr;   // r12-r15
   return sp - 7;
 }
-inline void* switch_context(fiber_context* from, fiber_context to, void* arg) { return sycl_standin_switch(from, to, arg); }
+inline void* switch_context(fiber_context* from, fiber_context to, void* arg) {
+  return sycl_standin_switch(from, to, arg);
+}
 #else
 namespace fctx = boost::context::detail;
 // What a switch hands over: where the context it leaves is to be saved, and the argument.

@@ -157,11 +157,12 @@ worker_pool& pool() {
 //
 // A host task ready when it is submitted is mostly waited for at once by the thread that submitted it (a library
 // call that factors on the host and reads the result back), and that thread takes it out of the queue and runs it
-// itself (see take). The scheduler asks for this only of threads whose waits are long. Waking a sleeping thread for it as well would cost a futex wake-up and a context switch on
-// another core, and the woken thread would race the waiter for the task and run it away from the caller's warm
-// cache. So such a task is posted quietly: it goes to a spinning thread if one is idle, and otherwise waits up to
-// quiet_us for its waiter, after which a timer announces it as usual. Setting the timer wakes nobody, and it fires
-// at most once per quiet_us while quiet tasks keep coming.
+// itself (see take). The scheduler asks for this only of threads whose waits are long. Waking a sleeping thread
+// for it as well would cost a futex wake-up and a context switch on another core, and the woken thread would race
+// the waiter for the task and run it away from the caller's warm cache. So such a task is posted quietly: it goes
+// to a spinning thread if one is idle, and otherwise waits up to quiet_us for its waiter, after which a timer
+// announces it as usual. Setting the timer wakes nobody, and it fires at most once per quiet_us while quiet tasks
+// keep coming.
 class blocking_threads {
  public:
   blocking_threads() {
@@ -190,9 +191,9 @@ class blocking_threads {
     announce(lock, 1);
   }
 
-  // Takes `c` back out of the queue when it is a quiet task of this thread's that no thread has started yet; null
-  // otherwise (a thread woken for a task would find nothing). A thread that takes one of its own quiet tasks hands out the others it
-  // posted: it is busy with this one now.
+  // Takes `c` back out of the queue when it is a quiet task that no thread has started yet, for a thread that has
+  // posted quiet tasks itself (only such a thread waits for one before a thread is woken for it); null otherwise.
+  // A thread that takes one of its own quiet tasks hands out the others it posted: it is busy with this one now.
   std::shared_ptr<command> take(const command& c) {
     if (!posted_quietly) return nullptr;
     task taken = take_queued(m_, tasks_, queued_, c, true);
