@@ -456,12 +456,13 @@ sycl::event expert(sycl::queue& queue, I itype, char jobz, char range, char uplo
   if (*h_info >= 0) {
     back.push_back(usm::copy(queue, static_cast<const T*>(host_ws), a, lda * n, {}));
     back.push_back(usm::copy(queue, static_cast<const T*>(h_b), b, ldb * n, {}));
+    // Of w and z only what the routine wrote: the m values found; nothing of z for jobz 'N', the
+    // leading n rows of the m columns found otherwise (z may hold fewer than n columns).
+    const I found = std::clamp<I>(*h_m, 0, n);
     back.push_back(usm::copy(queue, static_cast<const I*>(h_m), m, I(1), {}));
-    back.push_back(usm::copy(queue, static_cast<const R*>(h_w), w, n, {}));
-    // Of z only what the routine wrote: nothing for jobz 'N', the leading n rows of the m columns
-    // found otherwise (z may hold fewer than n columns).
+    back.push_back(usm::copy(queue, static_cast<const R*>(h_w), w, found, {}));
     if (vectors(jobz)) {
-      back.push_back(eigen::copy_back(queue, n, std::clamp<I>(*h_m, 0, n), static_cast<const T*>(h_z), ldz, z));
+      back.push_back(eigen::copy_back(queue, n, found, static_cast<const T*>(h_z), ldz, z));
       back.push_back(usm::copy(queue, static_cast<const I*>(h_ifail), ifail, n, {}));
     }
   }
