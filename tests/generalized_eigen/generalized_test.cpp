@@ -367,17 +367,15 @@ TYPED_TEST(Generalized, ExpertHostRoadWritesOnlyTheVectorsFound) {
     }
 }
 
-// B whose leading minor of order 3 is not positive: the host roads (a CPU device; n <= 1 anywhere)
-// report LAPACK's n + i from the routine, the device road potrf's own error with i.
-TYPED_TEST(Generalized, BNotPositiveDefiniteIsReportedByRoad) {
+// B whose leading minor of order 3 is not positive: every road (a CPU device; n <= 1 anywhere; the
+// device's reference road) reports LAPACK's n + i from the routine, a value no solver failure takes.
+TYPED_TEST(Generalized, BNotPositiveDefiniteIsNPlusIOnEveryRoad) {
   using T = TypeParam;
   using R = real_t<T>;
   const struct {
     device_kind d;
     long n, info;
-    const char* routine;
-  } roads[] = {{device_kind::cpu, 5, 5 + 3, nullptr}, {device_kind::gpu, 1, 1 + 1, nullptr},
-               {device_kind::gpu, 5, 3, "potrf"}};
+  } roads[] = {{device_kind::cpu, 5, 5 + 3}, {device_kind::gpu, 1, 1 + 1}, {device_kind::gpu, 5, 5 + 3}};
   for (const auto& road : roads)
     for (memory_model mm : both_models)
       for (bool expert : {false, true}) {
@@ -404,7 +402,7 @@ TYPED_TEST(Generalized, BNotPositiveDefiniteIsReportedByRoad) {
           text = e.what();
         }
         EXPECT_EQ(thrown, road.info);
-        const std::string routine = road.routine ? road.routine : (is_complex_v<T> ? "he" : "sy") + std::string(expert ? "gvx" : "gvd");
+        const std::string routine = (is_complex_v<T> ? "he" : "sy") + std::string(expert ? "gvx" : "gvd");
         EXPECT_NE(text.find("tavrin::qorv::lapack::" + routine), std::string::npos) << text;
       }
 }
