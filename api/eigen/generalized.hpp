@@ -123,7 +123,7 @@ void expert_generalized_check(const char* function, std::int64_t itype, const ex
 }
 
 // One USM call. Both drivers wait for their info value: a positive one is a computation error of the
-// routine (on the reference road B not positive definite raises potrf's own error first).
+// routine (B not positive definite n + i on every road).
 template <typename T>
 sycl::event dc_usm(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo uplo_opt, std::int64_t n, T* a,
                    std::int64_t lda, T* b, std::int64_t ldb, real_t<T>* w, T* scratchpad, std::int64_t scratchpad_size,

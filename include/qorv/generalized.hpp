@@ -18,9 +18,9 @@
 //     B, then the routine's other arrays as laid out by the standard solvers' host-copy layouts with
 //     lda + ldb in place of lda), on buffers in a host task through the _ro twin.
 //
-// B not positive definite is reported by road: the host roads leave n + i in info (i the order of
-// the failing leading minor); the reference road raises potrf's computation_error with info() = i
-// and leaves info at 0.
+// B not positive definite leaves n + i in info on every road (i the order of the failing leading
+// minor): the host routine writes it on the host roads, the reference drivers catch potrf's
+// computation_error (info() = i), write n + i and stop.
 //
 // Nothing is validated here: the front ends check the arguments and size work, host_ws and the info
 // slot. Exceptions of the runtime and of the callees pass through. USM forms start after deps and

@@ -118,14 +118,14 @@ sycl::event expert(sycl::queue& queue, char jobz, char range, char uplo, I n, T*
                        piece_as<I>(host_ws, at.iwork), piece_as<I>(host_ws, at.ifail), h_info);
   std::vector<sycl::event> back;
   if (*h_info >= 0) {
-    // Only what the routine wrote goes back: z and ifail are the caller's for jobz 'N', and of z only
-    // the leading n rows of the m columns found (a value or index range may leave z short of n
-    // columns).
+    // Only what the routine wrote goes back: of w the m values found, z and ifail are the caller's
+    // for jobz 'N', and of z only the leading n rows of the m columns found (a value or index range
+    // may leave z short of n columns). The rest of the pinned pieces is stale.
     const I found = std::clamp<I>(*h_m, 0, n);
     const bool vectors = (jobz & 0xDF) == 'V';
     back.push_back(usm::copy(queue, static_cast<const T*>(host_ws), a, lda * n, {}));
     back.push_back(usm::copy(queue, static_cast<const I*>(h_m), m, I(1), {}));
-    back.push_back(usm::copy(queue, static_cast<const R*>(piece_as<R>(host_ws, at.w)), w, n, {}));
+    back.push_back(usm::copy(queue, static_cast<const R*>(piece_as<R>(host_ws, at.w)), w, found, {}));
     if (vectors) {
       back.push_back(copy_back(queue, n, found, static_cast<const T*>(piece(host_ws, at.z)), ldz, z));
       back.push_back(usm::copy(queue, static_cast<const I*>(piece_as<I>(host_ws, at.ifail)), ifail, n, {}));

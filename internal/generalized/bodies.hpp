@@ -330,13 +330,30 @@ I usm_reduction_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb)
     return usm::ref::sygst_query<Which, T, I>(queue, itype, uplo, n, lda, ldb);
 }
 
-// The first stages of both reference drivers: info cleared, B factored (potrf throws when it is not
-// positive definite), A reduced; whether the reduction left info at 0. e ends as the read-back of info.
+// The Cholesky factorization of B: 0, or n + i when B is not positive definite (the public potrf
+// raises the order i of the failing leading minor), which the drivers report as the host roads do.
+template <typename I, typename Factor>
+I factor_status(I n, Factor factor) {
+  try {
+    factor();
+  } catch (const lapack::computation_error& failed) {
+    return n + failed.info();
+  }
+  return 0;
+}
+
+// The first stages of both reference drivers: info cleared, B factored (n + i in info and a stop
+// when it is not positive definite), A reduced; whether the reduction left info at 0. e ends as the
+// read-back of info, or as the write of n + i.
 template <typename T, typename I, typename R>
 bool factor_and_reduce(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, T* b, I ldb, T* work, I lwork,
                        I* info, T* host_ws, const std::vector<sycl::event>& deps, sycl::event& e) {
   e = usm::set(queue, I(0), info, deps);
-  e = usm::potrf<T, I, R>(queue, uplo, n, b, ldb, work, lwork, {e});
+  const I failed = factor_status(n, [&] { e = usm::potrf<T, I, R>(queue, uplo, n, b, ldb, work, lwork, {e}); });
+  if (failed != 0) {
+    e = usm::set(queue, failed, info, {e});
+    return false;
+  }
   e = reduce_usm<T, I, R>(queue, itype, uplo, n, a, lda, static_cast<const T*>(b), ldb, work,
                           usm_reduction_query<0, T, I>(queue, itype, uplo, n, lda, ldb), info, host_ws,
                           usm_reduction_query<1, T, I>(queue, itype, uplo, n, lda, ldb), {e});
@@ -347,7 +364,11 @@ bool factor_and_reduce(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer
                        sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& work, I work_off, I lwork,
                        sycl::buffer<I, 1>& info, I info_off) {
   buf::set(queue, I(0), info, info_off);
-  buf::potrf<T, I, R>(queue, uplo, n, b, b_off, ldb, work, work_off, lwork);
+  const I failed = factor_status(n, [&] { buf::potrf<T, I, R>(queue, uplo, n, b, b_off, ldb, work, work_off, lwork); });
+  if (failed != 0) {
+    buf::set(queue, failed, info, info_off);
+    return false;
+  }
   reduce_buf<T, I, R>(queue, itype, uplo, n, a, a_off, lda, static_cast<const sycl::buffer<T, 1>&>(b), b_off, ldb,
                       work, work_off, reduction_query<0, T, I>(false, n, lda, ldb), info, info_off);
   return read_back(queue, info, info_off) == 0;
@@ -456,12 +477,13 @@ sycl::event expert(sycl::queue& queue, I itype, char jobz, char range, char uplo
   if (*h_info >= 0) {
     back.push_back(usm::copy(queue, static_cast<const T*>(host_ws), a, lda * n, {}));
     back.push_back(usm::copy(queue, static_cast<const T*>(h_b), b, ldb * n, {}));
+    // Of w and z only what the routine wrote: the m values found; nothing of z for jobz 'N', the
+    // leading n rows of the m columns found otherwise (z may hold fewer than n columns).
+    const I found = std::clamp<I>(*h_m, 0, n);
     back.push_back(usm::copy(queue, static_cast<const I*>(h_m), m, I(1), {}));
-    back.push_back(usm::copy(queue, static_cast<const R*>(h_w), w, n, {}));
-    // Of z only what the routine wrote: nothing for jobz 'N', the leading n rows of the m columns
-    // found otherwise (z may hold fewer than n columns).
+    back.push_back(usm::copy(queue, static_cast<const R*>(h_w), w, found, {}));
     if (vectors(jobz)) {
-      back.push_back(eigen::copy_back(queue, n, std::clamp<I>(*h_m, 0, n), static_cast<const T*>(h_z), ldz, z));
+      back.push_back(eigen::copy_back(queue, n, found, static_cast<const T*>(h_z), ldz, z));
       back.push_back(usm::copy(queue, static_cast<const I*>(h_ifail), ifail, n, {}));
     }
   }

@@ -297,7 +297,7 @@ TYPED_TEST(Generalized, ExpertRangesReportHowManyTheyFound) {
             const T guard = qorv_test::make_value<T>(-5.0, 3.0);
             std::vector<T> a = a0, b = b0, z(ldz * n, guard), pad(x_scratch<T>(q, p, r.s, ldz));
             std::vector<long> m(1, -1);
-            std::vector<R> w(n);
+            std::vector<R> w(n, R(-4242.5));
             x<T>(q, mm, p, r.s, a, b, m, w, z, ldz, pad);
             ASSERT_EQ(m[0], r.count);
             const std::vector<R> want(all.begin() + r.first, all.begin() + r.first + r.count);
@@ -308,7 +308,8 @@ TYPED_TEST(Generalized, ExpertRangesReportHowManyTheyFound) {
                         qorv_test::residual_threshold);
               EXPECT_LT(normalization<T>(itype, n, r.count, b0, ld, z, ldz), qorv_test::residual_threshold);
             }
-            // Rows below n and columns past m are the caller's.
+            // Rows below n and columns past m are the caller's, and so are the values of w past m.
+            for (long i = r.count; i < n; ++i) ASSERT_TRUE(qorv_test::same_bits(w[i], R(-4242.5))) << "w[" << i << "]";
             for (long j = 0; j < n; ++j)
               for (long i = 0; i < ldz; ++i) {
                 if (vectors && i < n && j < r.count) continue;
@@ -318,56 +319,63 @@ TYPED_TEST(Generalized, ExpertRangesReportHowManyTheyFound) {
   }
 }
 
-// The host-copy road of a one-element problem writes of z only what the routine found: nothing
-// without eigenvectors (a null z passes), the leading row of the first column with them (the rows
-// below n keep their values).
+// The host-copy road of a one-element problem writes of w and z only what the routine found:
+// nothing of z without eigenvectors (a null z passes), the leading row of the first column with
+// them (the rows below n keep their values); nothing of either when the value range misses the
+// eigenvalue 0.75.
 TYPED_TEST(Generalized, ExpertHostRoadWritesOnlyTheVectorsFound) {
   using T = TypeParam;
   using R = real_t<T>;
   sycl::queue q = make_queue(device_kind::gpu);
   const long ldz = 4;
   const T guard = qorv_test::make_value<T>(-5.0, 3.0);
-  for (bool vectors : {false, true}) {
-    SCOPED_TRACE(vectors ? "V" : "N");
-    const problem p{1, 1, 1, 1, uplo::upper, vectors};
-    const selection<R> all{rangev::all, 0, 0, 1, 1};
-    const long size = x_scratch<T>(q, p, all, ldz);
-    qorv_test::device_array<T> da(q, std::vector<T>{T(3)}), db(q, std::vector<T>{T(4)}), pad(q, size);
-    qorv_test::device_array<T> dz(q, std::vector<T>(ldz, guard));
-    qorv_test::device_array<long> m(q, 1);
-    qorv_test::device_array<R> w(q, 1);
-    T* z = vectors ? dz.get() : nullptr;
-    const compz jv = vectors ? compz::vectors : compz::novectors;
-    if constexpr (is_complex_v<T>)
-      lapack::hegvx(q, 1, jv, rangev::all, uplo::upper, 1, da.get(), 1, db.get(), 1, R(0), R(0), 1, 1, R(0), m.get(),
-                    w.get(), z, ldz, pad.get(), size)
-          .wait_and_throw();
-    else
-      lapack::sygvx(q, 1, jv, rangev::all, uplo::upper, 1, da.get(), 1, db.get(), 1, R(0), R(0), 1, 1, R(0), m.get(),
-                    w.get(), z, ldz, pad.get(), size)
-          .wait_and_throw();
-    std::vector<R> hw(1);
-    std::vector<T> hz(ldz);
-    w.read_into(hw);
-    dz.read_into(hz);
-    EXPECT_NEAR(double(hw[0]), 0.75, 1e-6);
-    // x = 1 / sqrt(b): x^H b x = 1.
-    EXPECT_NEAR(std::abs(hz[0]), vectors ? 0.5 : std::abs(guard), 1e-6);
-    for (long i = 1; i < ldz; ++i) EXPECT_TRUE(qorv_test::same_bits(hz[i], guard));
-  }
+  const R w_guard = R(-4242.5);
+  for (bool found : {true, false})
+    for (bool vectors : {false, true}) {
+      SCOPED_TRACE(std::string(vectors ? "V" : "N") + (found ? " all" : " (1, 2]"));
+      const problem p{1, 1, 1, 1, uplo::upper, vectors};
+      const selection<R> s = found ? selection<R>{rangev::all, 0, 0, 1, 1} : selection<R>{rangev::values, 1, 2, 1, 1};
+      const long size = x_scratch<T>(q, p, s, ldz);
+      qorv_test::device_array<T> da(q, std::vector<T>{T(3)}), db(q, std::vector<T>{T(4)}), pad(q, size);
+      qorv_test::device_array<T> dz(q, std::vector<T>(ldz, guard));
+      qorv_test::device_array<long> m(q, 1);
+      qorv_test::device_array<R> w(q, std::vector<R>{w_guard});
+      T* z = vectors ? dz.get() : nullptr;
+      const compz jv = vectors ? compz::vectors : compz::novectors;
+      if constexpr (is_complex_v<T>)
+        lapack::hegvx(q, 1, jv, s.range, uplo::upper, 1, da.get(), 1, db.get(), 1, s.vl, s.vu, s.il, s.iu, R(0),
+                      m.get(), w.get(), z, ldz, pad.get(), size)
+            .wait_and_throw();
+      else
+        lapack::sygvx(q, 1, jv, s.range, uplo::upper, 1, da.get(), 1, db.get(), 1, s.vl, s.vu, s.il, s.iu, R(0),
+                      m.get(), w.get(), z, ldz, pad.get(), size)
+            .wait_and_throw();
+      std::vector<long> hm(1);
+      std::vector<R> hw(1);
+      std::vector<T> hz(ldz);
+      m.read_into(hm);
+      w.read_into(hw);
+      dz.read_into(hz);
+      EXPECT_EQ(hm[0], found ? 1 : 0);
+      if (found)
+        EXPECT_NEAR(double(hw[0]), 0.75, 1e-6);
+      else
+        EXPECT_TRUE(qorv_test::same_bits(hw[0], w_guard));
+      // x = 1 / sqrt(b): x^H b x = 1.
+      EXPECT_NEAR(std::abs(hz[0]), vectors && found ? 0.5 : std::abs(guard), 1e-6);
+      for (long i = 1; i < ldz; ++i) EXPECT_TRUE(qorv_test::same_bits(hz[i], guard));
+    }
 }
 
-// B whose leading minor of order 3 is not positive: the host roads (a CPU device; n <= 1 anywhere)
-// report LAPACK's n + i from the routine, the device road potrf's own error with i.
-TYPED_TEST(Generalized, BNotPositiveDefiniteIsReportedByRoad) {
+// B whose leading minor of order 3 is not positive: every road (a CPU device; n <= 1 anywhere; the
+// device's reference road) reports LAPACK's n + i from the routine, a value no solver failure takes.
+TYPED_TEST(Generalized, BNotPositiveDefiniteIsNPlusIOnEveryRoad) {
   using T = TypeParam;
   using R = real_t<T>;
   const struct {
     device_kind d;
     long n, info;
-    const char* routine;
-  } roads[] = {{device_kind::cpu, 5, 5 + 3, nullptr}, {device_kind::gpu, 1, 1 + 1, nullptr},
-               {device_kind::gpu, 5, 3, "potrf"}};
+  } roads[] = {{device_kind::cpu, 5, 5 + 3}, {device_kind::gpu, 1, 1 + 1}, {device_kind::gpu, 5, 5 + 3}};
   for (const auto& road : roads)
     for (memory_model mm : both_models)
       for (bool expert : {false, true}) {
@@ -394,7 +402,7 @@ TYPED_TEST(Generalized, BNotPositiveDefiniteIsReportedByRoad) {
           text = e.what();
         }
         EXPECT_EQ(thrown, road.info);
-        const std::string routine = road.routine ? road.routine : (is_complex_v<T> ? "he" : "sy") + std::string(expert ? "gvx" : "gvd");
+        const std::string routine = (is_complex_v<T> ? "he" : "sy") + std::string(expert ? "gvx" : "gvd");
         EXPECT_NE(text.find("tavrin::qorv::lapack::" + routine), std::string::npos) << text;
       }
 }

@@ -263,7 +263,8 @@ TYPED_TEST(StandardEigen, ExpertDriversOverEveryRange) {
 }
 
 // A caller's z that LAPACK lets be short: one element for jobz 'N', m columns for an index range.
-// Nothing past it may be written; the guards behind it must survive on every road.
+// Nothing past it may be written; the guards behind it, and w past the m values found, must survive
+// on every road.
 TYPED_TEST(StandardEigen, ExpertDriversWriteNothingPastAShortZ) {
   using T = TypeParam;
   using R = real_t<T>;
@@ -284,7 +285,7 @@ TYPED_TEST(StandardEigen, ExpertDriversWriteNothingPastAShortZ) {
         std::vector<T> a = a0, pad(expert_scratch<T>(q, c));
         std::vector<T> z(s.ldz * cols + guard, mark);
         std::vector<long> m(1);
-        std::vector<R> w(n);
+        std::vector<R> w(n, R(-4242.5));
         if (mm == memory_model::buffer) {
           // A buffer is checked against the footprint itself; the guards live in the same storage.
           std::vector<T> storage = z;
@@ -309,6 +310,8 @@ TYPED_TEST(StandardEigen, ExpertDriversWriteNothingPastAShortZ) {
           for (long i = (s.jobz == compz::vectors ? n : 0); i < s.ldz; ++i)
             ASSERT_TRUE(qorv_test::same_bits(z[i + j * s.ldz], mark)) << "row " << i << " of column " << j;
         for (long x = s.ldz * cols; x < static_cast<long>(z.size()); ++x) ASSERT_TRUE(qorv_test::same_bits(z[x], mark));
+        // Of w, too, only the m values found are written.
+        for (long i = m[0]; i < n; ++i) ASSERT_TRUE(qorv_test::same_bits(w[i], R(-4242.5))) << "w[" << i << "]";
       }
 }
 

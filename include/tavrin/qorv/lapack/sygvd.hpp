@@ -44,12 +44,10 @@
 // Errors: itype 2, jobz 3, uplo 4, n 5, lda 7, ldb 9, then a 6, b 8, w 10 (a null pointer, a buffer
 //   shorter than the elements the routine touches, or a size product past 64 bits), then the
 //   scratchpad 11 (null, or shorter than the query's figure).
-//   B not positive definite (its leading minor of order i is not positive) is reported by road:
-//   - on a CPU device, and for n <= 1 on any device: lapack::computation_error from the routine with
-//     info() = n + i (LAPACK's value); a and b hold what LAPACK leaves;
-//   - on any other device with n > 1: lapack::computation_error from potrf with info() = i and the
-//     text "Leading principal minor of order i is not positive, and the factorization could not be
-//     completed."; a and w are untouched, b holds the factor's columns before i.
+//   B not positive definite (its leading minor of order i is not positive) raises
+//   lapack::computation_error from the routine with info() = n + i (LAPACK's value) on every device.
+//   On a CPU device, and for n <= 1 on any device, a and b hold what LAPACK leaves; on any other
+//   device with n > 1 a and w are untouched and b holds the factor's columns before i.
 //   The standard solver failing to converge (info() = i, 1 <= i <= n) raises
 //   lapack::computation_error from the routine.
 //

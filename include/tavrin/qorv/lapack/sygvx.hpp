@@ -52,12 +52,10 @@
 //   its host steps (host_bad_alloc when it cannot).
 // Errors: itype 2, jobz 3, range 4, uplo 5, n 6, lda 8, ldb 10, vl/vu 12, il 13, iu 14, ldz 19,
 //   then a 7, b 9, m 16, w 17, z 18, then the scratchpad 20.
-//   B not positive definite (its leading minor of order i is not positive) is reported by road:
-//   - on a CPU device, and for n <= 1 on any device: lapack::computation_error from the routine with
-//     info() = n + i (LAPACK's value); a and b hold what LAPACK leaves;
-//   - on any other device with n > 1: lapack::computation_error from potrf with info() = i and the
-//     text "Leading principal minor of order i is not positive, and the factorization could not be
-//     completed."; a and w are untouched, b holds the factor's columns before i.
+//   B not positive definite (its leading minor of order i is not positive) raises
+//   lapack::computation_error from the routine with info() = n + i (LAPACK's value) on every device.
+//   On a CPU device, and for n <= 1 on any device, a and b hold what LAPACK leaves; on any other
+//   device with n > 1 a and w are untouched and b holds the factor's columns before i.
 //   The standard solver failing to converge (info() = i, 1 <= i <= n; the eigenvectors that failed) raises
 //   lapack::computation_error from the routine.
 //
