@@ -1,14 +1,16 @@
 // Public strided gels_batch and its scratchpad query: every problem against the host LAPACK on
 // both memory models, on the kernel road (n <= 32, m >= n, no transposition; the four kinds of
 // sub-group kernel) and on the per-problem road (n > 32, transposed requests); batches of 0, 1 and many; a
-// rank-deficient member reported in one batch error on both roads; empty shapes that must not
-// touch B; m < n; the device test.
+// rank-deficient member reported in one batch error on both roads; LAPACK's scaled kinds on the
+// kernels; empty shapes that must not touch B; m < n; the device test.
 #include "gels_support.hpp"  // first: see there
 
 #include <qorv_sycl_blas_testing.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 
 #include "../../ucf/gels/batch.hpp"
+#include "../common/matrix_kinds.hpp"
+#include "../common/test_kit.hpp"
 
 namespace gels_test {
 namespace {
@@ -271,6 +273,50 @@ TYPED_TEST(GelsBatch, SplitsLaunchesThatWouldOutgrowTheGlobalSize) {
       }
     }
   }
+}
+
+// LAPACK's scaled kinds (norms near the underflow and the overflow threshold) on the four kernel
+// kinds: the squares of their entries leave the range of T, yet every problem is solved as the host
+// solves it, neither reported rank deficient nor filled with inf or NaN.
+TYPED_TEST(GelsBatch, ScaledKindsOnTheKernels) {
+  using T = TypeParam;
+  using qorv_test::lapack_kind;
+  sycl::queue q = make_queue(device_kind::gpu);
+  struct shape {
+    long m, n, nrhs;
+  };
+  const shape shapes[] = {{12, 6, 1}, {12, 6, 2}, {40, 20, 1}, {40, 20, 2}};
+  for (lapack_kind kind : {lapack_kind::near_underflow, lapack_kind::near_overflow})
+    for (const shape& k : shapes)
+      for (memory_model mm : both_models) {
+        const batch_shape s{transpose::nontrans, k.m, k.n, k.nrhs, k.m, k.m, 2};
+        const long stride_a = k.m * k.n, stride_b = k.m * k.nrhs;
+        std::vector<T> a, b0;
+        for (unsigned i = 0; i < 2; ++i) {
+          const std::vector<T> ai = qorv_test::lapack_matrix<T>(kind, k.m, k.n, k.m, 5 + i, T(0));
+          const std::vector<T> bi = qorv_test::lapack_matrix<T>(kind, k.m, k.nrhs, k.m, 9 + i, T(0));
+          a.insert(a.end(), ai.begin(), ai.end());
+          b0.insert(b0.end(), bi.begin(), bi.end());
+        }
+        const std::string at = std::string(qorv_test::name_of(kind)) + " " + where("gpu", name_of(mm), s.t, k.m,
+                                                                                   k.n, k.nrhs);
+        std::vector<T> x = b0;
+        EXPECT_NO_THROW(run<T>(q, mm, s, a, stride_a, x, stride_b)) << at;
+        for (long i = 0; i < 2; ++i) {
+          std::vector<T> ai(a.begin() + i * stride_a, a.begin() + (i + 1) * stride_a);
+          std::vector<T> xr(b0.begin() + i * stride_b, b0.begin() + (i + 1) * stride_b);
+          ASSERT_EQ(host_solve<T>(s.t, k.m, k.n, k.nrhs, ai, k.m, xr, k.m), 0) << at;
+          // The largest difference, NaN taken as the largest of all.
+          double diff = 0, size = 0;
+          for (long c = 0; c < k.nrhs; ++c)
+            for (long r = 0; r < k.n; ++r) {
+              const double d = std::abs(x[i * stride_b + r + c * k.m] - xr[r + c * k.m]);
+              if (!(d <= diff)) diff = d;
+              size = std::max(size, static_cast<double>(std::abs(xr[r + c * k.m])));
+            }
+          EXPECT_LE(diff, 1e4 * k.m * lapack_eps<T>() * size) << at << " member " << i;
+        }
+      }
 }
 
 TYPED_TEST(GelsBatch, RefusesHostileArguments) {

@@ -5,8 +5,9 @@
 // to entry i of `info`, and a problem with a non-zero status keeps its B.
 //
 // Two shapes, each a work-group that is exactly one sub-group:
-// - small_size (m <= 16): 16 lanes, p = 16 / m problems side by side, one lane per row. A lane reads
-//   and writes only its own row of A, B and the working copy; rows meet only through shuffles.
+// - small_size (m <= 16): 16 lanes, p = 16 / m problems side by side, one lane per row. Once every
+//   lane has read its whole problem for the range steps (see range_steps), a lane reads and writes
+//   only its own row of A, B and the working copy; rows meet only through shuffles.
 // - regular_size (m >= 17): 32 lanes per problem, lane l owning rows l, l + 32, ... counted from the
 //   current step's first row, so the owner of a row changes from step to step; the reflector lives
 //   in local memory. Sub-group barriers separate one lane's stores from another lane's loads.
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -66,6 +68,50 @@ T* first_element(T* p) {
 template <typename Acc>
 auto* first_element(const Acc& acc) {
   return &acc[0];
+}
+
+// Range steps: the norms below are sums of squares, so a problem whose entries lie far from 1 (LAPACK's
+// small and large numbers) would underflow to a false zero on R's diagonal or overflow to inf. Such
+// a problem is brought nearer 1 by whole steps of 2^(E/4), E the largest binary exponent of R, before
+// it is factored, and its solution is stepped back as it is stored. Powers of two scale exactly, and
+// a problem whose largest entry already lies in [2^-(E/4), 2^(E/4)] takes no step.
+template <typename R>
+constexpr R range_step() {
+  R step(1);
+  for (int e = 0; e < std::numeric_limits<R>::max_exponent / 4; ++e) step *= R(2);
+  return step;
+}
+
+// The larger of the parts of x (its modulus within a factor sqrt(2)).
+template <typename T>
+real_t<T> largest_part(T x) {
+  if constexpr (is_complex_v<T>) {
+    return sycl::fmax(sycl::fabs(x.real()), sycl::fabs(x.imag()));
+  } else {
+    return sycl::fabs(x);
+  }
+}
+
+// Steps that bring `largest` into [2^-(E/4), 2^(E/4)]: positive up, negative down; none for 0, inf
+// and NaN.
+template <typename R>
+int range_steps(R largest) {
+  constexpr R up = range_step<R>(), down = R(1) / up;
+  int k = 0;
+  if (!(largest > R(0) && largest <= std::numeric_limits<R>::max())) return 0;
+  for (; largest < down; ++k) largest *= up;
+  for (; largest > up; --k) largest *= down;
+  return k;
+}
+
+// x taken k range steps (up for k > 0).
+template <typename T>
+T stepped(T x, int k) {
+  using R = real_t<T>;
+  constexpr R up = range_step<R>(), down = R(1) / up;
+  for (; k > 0; --k) x *= up;
+  for (; k < 0; ++k) x *= down;
+  return x;
 }
 
 // The reflector of one step, from the column's squared norm sigma and leading entry alpha: beta
@@ -175,8 +221,24 @@ void small_body(const sycl::nd_item<1>& it, int lanes_per_problem, int problems_
   T* Y = b_local + (active ? w * slot_stride : 0);
   auto a_at = [&](I row, I col) -> T& { return A[row + col * lda]; };
 
-  if (active)
-    for (I c = 0; c < nrhs; ++c) Y[r + c * m] = B[r + c * ldb];
+  // The problem's range steps (A's ka, B's kb): every lane of a slot reads the whole problem, and
+  // only once all have read it does a lane step its own row of A and its copy of B's.
+  int ka = 0, kb = 0;
+  if (active) {
+    R a_largest(0), b_largest(0);
+    for (I c = 0; c < n; ++c)
+      for (I row = 0; row < m; ++row) a_largest = sycl::fmax(a_largest, largest_part(a_at(row, c)));
+    for (I c = 0; c < nrhs; ++c)
+      for (I row = 0; row < m; ++row) b_largest = sycl::fmax(b_largest, largest_part(B[row + c * ldb]));
+    ka = range_steps(a_largest);
+    kb = range_steps(b_largest);
+  }
+  sycl::group_barrier(sg);
+  if (active) {
+    if (ka != 0)
+      for (I c = 0; c < n; ++c) a_at(r, c) = stepped(a_at(r, c), ka);
+    for (I c = 0; c < nrhs; ++c) Y[r + c * m] = stepped(B[r + c * ldb], kb);
+  }
 
   std::int32_t status = 0;
   const I k = m > n ? n : m - 1;
@@ -218,14 +280,14 @@ void small_body(const sycl::nd_item<1>& it, int lanes_per_problem, int problems_
       if (solve && r == t) {
         x = divide(Y[t + c * m], eta);
         Y[t + c * m] = x;
-        B[t + c * ldb] = x;
+        B[t + c * ldb] = stepped(x, ka - kb);
       }
       x = share(x, t);
       if (solve && r < t) Y[r + c * m] -= eta * x;
     }
   }
   if (solve && r == 0)
-    for (I c = 0; c < nrhs; ++c) B[c * ldb] = divide(Y[c * m], a_at(0, 0));
+    for (I c = 0; c < nrhs; ++c) B[c * ldb] = stepped(divide(Y[c * m], a_at(0, 0)), ka - kb);
 }
 
 // The regular-size body for the work-item `it` of a 32-lane sub-group that serves one problem.
@@ -241,8 +303,19 @@ void regular_body(const sycl::nd_item<1>& it, I batch_size, T* a, I stride_a, T*
   T* B = b + i * stride_b;
   auto a_at = [&](I row, I col) -> T& { return A[row + col * lda]; };
 
+  // The problem's range steps (A's ka, B's kb; see range_steps), each lane on its own rows.
+  R a_largest(0), b_largest(0);
+  for (I c = 0; c < n; ++c)
+    for (I r = l; r < m; r += 32) a_largest = sycl::fmax(a_largest, largest_part(a_at(r, c)));
+  for (I c = 0; c < nrhs; ++c)
+    for (I r = l; r < m; r += 32) b_largest = sycl::fmax(b_largest, largest_part(B[r + c * ldb]));
+  const int ka = range_steps(sycl::reduce_over_group(sg, a_largest, sycl::maximum<R>()));
+  const int kb = range_steps(sycl::reduce_over_group(sg, b_largest, sycl::maximum<R>()));
+  if (ka != 0)
+    for (I c = 0; c < n; ++c)
+      for (I r = l; r < m; r += 32) a_at(r, c) = stepped(a_at(r, c), ka);
   for (I r = l; r < m; r += 32)
-    for (I c = 0; c < nrhs; ++c) b_local[r + c * m] = B[r + c * ldb];
+    for (I c = 0; c < nrhs; ++c) b_local[r + c * m] = stepped(B[r + c * ldb], kb);
   // From here on rows are dealt out from the step's first row: other lanes read these.
   sycl::group_barrier(sg);
 
@@ -287,14 +360,14 @@ void regular_body(const sycl::nd_item<1>& it, I batch_size, T* a, I stride_a, T*
       if (l == t) {
         x = divide(b_local[t + c * m], eta);
         b_local[t + c * m] = x;
-        B[t + c * ldb] = x;
+        B[t + c * ldb] = stepped(x, ka - kb);
       }
       x = sycl::select_from_group(sg, x, static_cast<std::uint32_t>(t));
       if (l < t) b_local[l + c * m] -= eta * x;
     }
   }
   if (l == 0)
-    for (I c = 0; c < nrhs; ++c) B[c * ldb] = divide(b_local[c * m], a_at(0, 0));
+    for (I c = 0; c < nrhs; ++c) B[c * ldb] = stepped(divide(b_local[c * m], a_at(0, 0)), ka - kb);
 }
 
 // The kernel objects, fields in argument order: the fields every kind of one size has, then those
