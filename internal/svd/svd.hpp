@@ -141,7 +141,9 @@ template <typename T, typename R>
 sycl::event gesvd_usm(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu, T* vt,
                       I ldvt, T* work, I lwork, R* rwork, I* info, T* host_ws, const std::vector<sycl::event>& deps) {
   const I k = std::min(m, n);
-  const svd_block ub = gesvd_u_block(jobu, m, n), vb = gesvd_vt_block(jobvt, m, n);
+  // An empty matrix returns before U or V^H is touched: nothing of them comes back.
+  const svd_block none{0, 0};
+  const svd_block ub = k > 0 ? gesvd_u_block(jobu, m, n) : none, vb = k > 0 ? gesvd_vt_block(jobvt, m, n) : none;
   const gesvd_host_layout at = gesvd_host_copy_layout<T>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork);
   T* w = host_ws;
   return run_usm(queue, deps, gesvd_call<T, R>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork),

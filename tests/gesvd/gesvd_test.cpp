@@ -160,6 +160,9 @@ TYPED_TEST(Gesvd, EmptyMatricesPass) {
         EXPECT_GE(scratch, 1);
         run_gesvd(q, mm, jobsvd::A, jobsvd::A, m, n, a, 3, s, u, 3, vt, 3, scratch);
         EXPECT_TRUE(qorv_test::same_bits(s[0], guard_value<real_t<T>>()));
+        // LAPACK returns before touching U or V^H: an empty problem writes neither.
+        EXPECT_TRUE(guards_kept(u, 0, 0, 0, 3, 0, "u"));
+        EXPECT_TRUE(guards_kept(vt, 0, 0, 0, 3, 0, "vt"));
       }
 }
 
