@@ -146,12 +146,24 @@ sycl::event gesvd_usm(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a,
   const svd_block ub = k > 0 ? gesvd_u_block(jobu, m, n) : none, vb = k > 0 ? gesvd_vt_block(jobvt, m, n) : none;
   const gesvd_host_layout at = gesvd_host_copy_layout<T>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork);
   T* w = host_ws;
-  return run_usm(queue, deps, gesvd_call<T, R>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork),
-                 both_ways(a, w + at.a, utility::footprint(m, n, lda)),
-                 written(s, reinterpret_cast<R*>(w + at.s), 1, k, 1, k, 0),
-                 written(u, w + at.u, 1, ub.rows, ub.cols, ldu, 0), written(vt, w + at.vt, 1, vb.rows, vb.cols, ldvt, 0),
-                 written(work, w + at.work, 0, 0, 0, 0, 0), written(rwork, reinterpret_cast<R*>(w + at.rwork), 0, 0, 0, 0, 0),
-                 written(info, reinterpret_cast<I*>(w + at.info), 1, 1, 1, 1, 0));
+  const sycl::event done =
+      run_usm(queue, deps, gesvd_call<T, R>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork),
+              both_ways(a, w + at.a, utility::footprint(m, n, lda)),
+              written(s, reinterpret_cast<R*>(w + at.s), 1, k, 1, k, 0),
+              written(u, w + at.u, 1, ub.rows, ub.cols, ldu, 0), written(vt, w + at.vt, 1, vb.rows, vb.cols, ldvt, 0),
+              written(work, w + at.work, 0, 0, 0, 0, 0), written(rwork, reinterpret_cast<R*>(w + at.rwork), 0, 0, 0, 0, 0),
+              written(info, reinterpret_cast<I*>(w + at.info), 1, 1, 1, 1, 0));
+  // Off the CPU the host routine has already run. When it did not converge, the k - 1 superdiagonal
+  // elements it left behind (work[1..k-1], complex: rwork[0..k-2]) reach the caller's scratchpad as
+  // they do on a CPU device.
+  if (k < 2 || queue.get_device().is_cpu() || *reinterpret_cast<const I*>(w + at.info) <= 0) return done;
+  sycl::event super;
+  if constexpr (is_complex_v<T>) {
+    super = usm::copy(queue, static_cast<const R*>(reinterpret_cast<R*>(w + at.rwork)), rwork, k - 1, {});
+  } else {
+    super = usm::copy(queue, static_cast<const T*>(w + at.work + 1), work + 1, k - 1, {});
+  }
+  return usm::coalesce(queue, {done, super});
 }
 
 template <typename T, typename R, typename RWork>
