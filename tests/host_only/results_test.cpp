@@ -524,3 +524,66 @@ TYPED_TEST(HostOnlyResults, UsmCallsStartAfterTheirDependencies) {
 
 }  // namespace
 }  // namespace host_only_test
+
+namespace host_only_test {
+namespace {
+
+// a and tau are constant inputs: calls that share them may run at the same time (USM, no dependency
+// between them). The host routines set a reflector's leading element (and conjugate rows, complex)
+// in place while they work; done in the caller's a, overlapping calls restored one another's
+// temporaries and left a changed. Each routine: eight calls on one a, each with its own C.
+TYPED_TEST(HostOnlyResults, ConcurrentApplicationsLeaveTheSharedReflectorsAlone) {
+  using T = TypeParam;
+  sycl::queue& q = this->q;
+  const long calls = 8;
+  struct routine {
+    const char* name;
+    long m, n, k;  // side left: a is k x m (ormrq) or m x m (ormtr, m - 1 reflectors)
+  };
+  // Fewer reflectors than LAPACK's block: the unblocked code, which borrows a's elements.
+  for (const routine& rt : {routine{"ormrq", 300, 300, 20}, routine{"ormtr", 24, 4000, 23}}) {
+    SCOPED_TRACE(rt.name);
+    const bool rq = std::string(rt.name) == "ormrq";
+    const long m = rt.m, n = rt.n, ldc = m, lda = rq ? rt.k : m;
+    const std::vector<T> a0 = random_matrix<T>(lda, m, 7), tau0 = random_matrix<T>(1, rt.k, 9);
+    T* a = sycl::malloc_shared<T>(a0.size(), q);
+    T* tau = sycl::malloc_shared<T>(tau0.size(), q);
+    std::copy(a0.begin(), a0.end(), a);
+    std::copy(tau0.begin(), tau0.end(), tau);
+    const auto size = [&] {
+      if constexpr (is_complex_v<T>)
+        return rq ? lapack::unmrq_scratchpad_size<T>(q, side::left, transpose::nontrans, m, n, rt.k, lda, ldc)
+                  : lapack::unmtr_scratchpad_size<T>(q, side::left, uplo::lower, transpose::nontrans, m, n, lda, ldc);
+      else
+        return rq ? lapack::ormrq_scratchpad_size<T>(q, side::left, transpose::nontrans, m, n, rt.k, lda, ldc)
+                  : lapack::ormtr_scratchpad_size<T>(q, side::left, uplo::lower, transpose::nontrans, m, n, lda, ldc);
+    };
+    const long lwork = size();
+    std::vector<T*> owned;
+    for (long c = 0; c < calls; ++c) {
+      owned.push_back(sycl::malloc_shared<T>(ldc * n, q));
+      std::fill(owned.back(), owned.back() + ldc * n, T(1));
+      owned.push_back(sycl::malloc_shared<T>(lwork, q));
+    }
+    std::vector<sycl::event> done;
+    for (long c = 0; c < calls; ++c) {
+      T *pc = owned[2 * c], *pw = owned[2 * c + 1];
+      if constexpr (is_complex_v<T>)
+        done.push_back(rq ? lapack::unmrq(q, side::left, transpose::nontrans, m, n, rt.k, a, lda, tau, pc, ldc, pw, lwork)
+                          : lapack::unmtr(q, side::left, uplo::lower, transpose::nontrans, m, n, a, lda, tau, pc, ldc,
+                                          pw, lwork));
+      else
+        done.push_back(rq ? lapack::ormrq(q, side::left, transpose::nontrans, m, n, rt.k, a, lda, tau, pc, ldc, pw, lwork)
+                          : lapack::ormtr(q, side::left, uplo::lower, transpose::nontrans, m, n, a, lda, tau, pc, ldc,
+                                          pw, lwork));
+    }
+    for (sycl::event& e : done) e.wait_and_throw();
+    EXPECT_EQ(std::vector<T>(a, a + a0.size()), a0);
+    for (T* p : owned) sycl::free(p, q);
+    sycl::free(a, q);
+    sycl::free(tau, q);
+  }
+}
+
+}  // namespace
+}  // namespace host_only_test
