@@ -522,12 +522,6 @@ TYPED_TEST(HostOnlyResults, UsmCallsStartAfterTheirDependencies) {
   EXPECT_EQ(run(gerqf, gerqf_work + n, true), run(gerqf, gerqf_work + n, false));
 }
 
-}  // namespace
-}  // namespace host_only_test
-
-namespace host_only_test {
-namespace {
-
 // a and tau are constant inputs: calls that share them may run at the same time (USM, no dependency
 // between them). The host routines set a reflector's leading element (and conjugate rows, complex)
 // in place while they work; done in the caller's a, overlapping calls restored one another's
