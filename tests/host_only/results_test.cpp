@@ -5,6 +5,9 @@
 // odd, both shapes of rectangles, lda > rows; every side, uplo, trans and vec each routine accepts.
 #include "host_only_support.hpp"
 
+#include <chrono>
+#include <thread>
+
 namespace host_only_test {
 namespace {
 
@@ -520,6 +523,39 @@ TYPED_TEST(HostOnlyResults, UsmCallsStartAfterTheirDependencies) {
   };
   EXPECT_EQ(run(sytrf, sytrf_work, true), run(sytrf, sytrf_work, false));
   EXPECT_EQ(run(gerqf, gerqf_work + n, true), run(gerqf, gerqf_work + n, false));
+}
+
+// On an in-order queue earlier work needs no event: sytrf, which computes on the calling thread,
+// must still start after it. The matrix arrives by a slow host task submitted just before.
+TYPED_TEST(HostOnlyResults, UsmCallsOnAnInOrderQueueStartAfterEarlierWork) {
+  using T = TypeParam;
+  sycl::queue q{sycl::cpu_selector_v, sycl::property::queue::in_order()};
+  const long n = 6;
+  const std::vector<T> a0 = random_symmetric<T>(n, n, false, 5);
+  const long lwork = lapack::sytrf_scratchpad_size<T>(q, uplo::lower, n, n);
+  auto run = [&](bool after_earlier_work) {
+    T* a = sycl::malloc_shared<T>(n * n, q);
+    T* work = sycl::malloc_shared<T>(lwork, q);
+    std::int64_t* ipiv = sycl::malloc_shared<std::int64_t>(n, q);
+    if (after_earlier_work) {
+      std::fill(a, a + n * n, nan_value<T>());
+      const T* source = a0.data();
+      q.submit([&](sycl::handler& h) {
+        h.host_task([=] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          std::copy(source, source + n * n, a);
+        });
+      });
+    } else {
+      std::copy(a0.begin(), a0.end(), a);
+    }
+    lapack::sytrf(q, uplo::lower, n, a, n, ipiv, work, lwork).wait_and_throw();
+    q.wait();
+    std::vector<T> result(a, a + n * n);
+    for (void* p : {static_cast<void*>(a), static_cast<void*>(work), static_cast<void*>(ipiv)}) sycl::free(p, q);
+    return result;
+  };
+  EXPECT_EQ(run(true), run(false));
 }
 
 // a and tau are constant inputs: calls that share them may run at the same time (USM, no dependency
