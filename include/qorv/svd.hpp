@@ -6,8 +6,10 @@
 // CPU device one host task on the caller's memory (USM) or on host-task accessors (buffers); on any
 // other device the buffer forms run that same host task (the runtime moves the data), and the USM forms
 // copy the inputs into the caller's pinned host workspace, wait for them, run the host routine on the
-// calling thread and copy back only what it wrote. So the rows of u and vt below the matrix, the gaps
-// between the matrices of a batch and the caller's work array are never written off the CPU, and no
+// calling thread and copy back only what it wrote. So the rows below every matrix (a's included, which
+// travel to the host but not back), the gaps between the matrices of a batch and the caller's work
+// array are never written off the CPU (but for
+// the unconverged superdiagonal that gesvd leaves in work or rwork when it reports info > 0), and no
 // copy reaches past an operand's footprint ((cols - 1) * ld + rows elements; for a batch
 // (count - 1) * stride more).
 //

@@ -42,6 +42,13 @@ template <typename E>
 staged<E> both_ways(E* user, E* host, I footprint) {
   return {user, host, footprint, 1, footprint, 1, footprint, 0};
 }
+// Read whole (`in` elements: padding rows and the gaps of a batch too) and written back only in its
+// blocks, which the host routine overwrites in place: what lies between them may belong to another
+// call by then.
+template <typename E>
+staged<E> in_place(E* user, E* host, I in, I count, I rows, I cols, I ld, I stride) {
+  return {user, host, in, count, rows, cols, ld, stride};
+}
 // Only read.
 template <typename E>
 staged<const E> read_only(const E* user, E* host, I elements) {
@@ -141,15 +148,29 @@ template <typename T, typename R>
 sycl::event gesvd_usm(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu, T* vt,
                       I ldvt, T* work, I lwork, R* rwork, I* info, T* host_ws, const std::vector<sycl::event>& deps) {
   const I k = std::min(m, n);
-  const svd_block ub = gesvd_u_block(jobu, m, n), vb = gesvd_vt_block(jobvt, m, n);
+  // An empty matrix returns before U or V^H is touched: nothing of them comes back.
+  const svd_block none{0, 0};
+  const svd_block ub = k > 0 ? gesvd_u_block(jobu, m, n) : none, vb = k > 0 ? gesvd_vt_block(jobvt, m, n) : none;
   const gesvd_host_layout at = gesvd_host_copy_layout<T>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork);
   T* w = host_ws;
-  return run_usm(queue, deps, gesvd_call<T, R>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork),
-                 both_ways(a, w + at.a, utility::footprint(m, n, lda)),
-                 written(s, reinterpret_cast<R*>(w + at.s), 1, k, 1, k, 0),
-                 written(u, w + at.u, 1, ub.rows, ub.cols, ldu, 0), written(vt, w + at.vt, 1, vb.rows, vb.cols, ldvt, 0),
-                 written(work, w + at.work, 0, 0, 0, 0, 0), written(rwork, reinterpret_cast<R*>(w + at.rwork), 0, 0, 0, 0, 0),
-                 written(info, reinterpret_cast<I*>(w + at.info), 1, 1, 1, 1, 0));
+  const sycl::event done =
+      run_usm(queue, deps, gesvd_call<T, R>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork),
+              in_place(a, w + at.a, utility::footprint(m, n, lda), 1, m, n, lda, 0),
+              written(s, reinterpret_cast<R*>(w + at.s), 1, k, 1, k, 0),
+              written(u, w + at.u, 1, ub.rows, ub.cols, ldu, 0), written(vt, w + at.vt, 1, vb.rows, vb.cols, ldvt, 0),
+              written(work, w + at.work, 0, 0, 0, 0, 0), written(rwork, reinterpret_cast<R*>(w + at.rwork), 0, 0, 0, 0, 0),
+              written(info, reinterpret_cast<I*>(w + at.info), 1, 1, 1, 1, 0));
+  // Off the CPU the host routine has already run. When it did not converge, the k - 1 superdiagonal
+  // elements it left behind (work[1..k-1], complex: rwork[0..k-2]) reach the caller's scratchpad as
+  // they do on a CPU device.
+  if (k < 2 || queue.get_device().is_cpu() || *reinterpret_cast<const I*>(w + at.info) <= 0) return done;
+  sycl::event super;
+  if constexpr (is_complex_v<T>) {
+    super = usm::copy(queue, static_cast<const R*>(reinterpret_cast<R*>(w + at.rwork)), rwork, k - 1, {});
+  } else {
+    super = usm::copy(queue, static_cast<const T*>(w + at.work + 1), work + 1, k - 1, {});
+  }
+  return usm::coalesce(queue, {done, super});
 }
 
 template <typename T, typename R, typename RWork>
@@ -179,7 +200,8 @@ sycl::event gebrd QORV_GEBRD_USM_PARAMS(T, I, R) {
   const I k = std::min(m, n);
   const gebrd_host_layout at = gebrd_host_copy_layout<T>(m, n, lda, lwork);
   T* w = host_ws;
-  return run_usm(queue, deps, gebrd_call<T, R>(m, n, lda, lwork), both_ways(a, w + at.a, utility::footprint(m, n, lda)),
+  return run_usm(queue, deps, gebrd_call<T, R>(m, n, lda, lwork),
+                 in_place(a, w + at.a, utility::footprint(m, n, lda), 1, m, n, lda, 0),
                  written(d, reinterpret_cast<R*>(w + at.d), 1, k, 1, k, 0),
                  written(e, reinterpret_cast<R*>(w + at.e), 1, k - 1, 1, k - 1, 0),
                  written(tauq, w + at.tauq, 1, k, 1, k, 0), written(taup, w + at.taup, 1, k, 1, k, 0),
@@ -206,13 +228,14 @@ sycl::event gesvda_batch_strided QORV_GESVDA_USM_PARAMS(T, I, R) {
   const gesvda_host_layout at =
       gesvda_host_copy_layout<T>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, lwork, batch_size);
   T* w = host_ws;
-  // A travels whole both ways (its gaps come back as they went); s, U and V^H come back block by block.
+  // A travels to the host whole; A, s, U and V^H come back block by block.
   return run_usm(queue, deps,
                  gesvda_call<T, R>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, tolerance, lwork,
                                    batch_size),
                  read_only(iparm, reinterpret_cast<I*>(w + at.iparm), I(16)),
                  both_ways(irank, reinterpret_cast<I*>(w + at.irank), batch_size),
-                 both_ways(a, w + at.a, utility::batch_footprint(utility::footprint(m, n, lda), stride_a, batch_size)),
+                 in_place(a, w + at.a, utility::batch_footprint(utility::footprint(m, n, lda), stride_a, batch_size),
+                          batch_size, m, n, lda, stride_a),
                  written(s, reinterpret_cast<R*>(w + at.s), batch_size, k, 1, k, stride_s),
                  written(u, w + at.u, batch_size, m, k, ldu, stride_u),
                  written(vt, w + at.vt, batch_size, k, n, ldvt, stride_vt),

@@ -4,6 +4,10 @@
 // element, so an empty matrix reaches the host routine with a legal work length).
 #include "../gesvd/svd_support.hpp"
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace svd_test {
 namespace {
 
@@ -136,6 +140,55 @@ TYPED_TEST(Gebrd, RefusesEachBadArgumentAtItsPosition) {
         EXPECT_EQ(f.position, c.position);
         EXPECT_EQ(f.what, qorv_test::illegal_argument_text("gebrd", c.position));
       }
+}
+
+// Two blocks stacked in one array under one leading dimension: the second's rows lie between the
+// first's m rows and its lda. A call on the first (USM, off the CPU) must not write them back, or
+// a call on the second that finishes in the meantime loses its result. The first is large enough
+// to be computing on its thread when the second runs.
+TYPED_TEST(Gebrd, LeavesTheRowsPastTheMatrixToACallOnThem) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long big = 600, small = 3, lda = big + small;
+  sycl::queue q = qorv_test::make_queue(device_kind::gpu);
+  const std::vector<T> whole = random_matrix<T>(lda, big, lda, 3400);
+  struct call {
+    std::shared_ptr<R> d, e;
+    std::shared_ptr<T> tq, tp, pad;
+    long scratch;
+  };
+  const auto operands = [&](long k) {
+    const long scratch = lapack::gebrd_scratchpad_size<T>(q, k, k, lda);
+    return call{to_device(q, std::vector<R>(k)), to_device(q, std::vector<R>(k)), to_device(q, std::vector<T>(k)),
+                to_device(q, std::vector<T>(k)), to_device(q, std::vector<T>(scratch)), scratch};
+  };
+  const auto run = [&](T* a, long k, call& c) {
+    lapack::gebrd(q, k, k, a, lda, c.d.get(), c.e.get(), c.tq.get(), c.tp.get(), c.pad.get(), c.scratch, {}).wait();
+  };
+  // The second block's result alone.
+  std::vector<T> alone(whole.size());
+  {
+    auto dev = to_device(q, whole);
+    call c = operands(small);
+    run(dev.get() + big, small, c);
+    q.memcpy(alone.data(), dev.get(), whole.size() * sizeof(T)).wait();
+  }
+  auto dev = to_device(q, whole);
+  call first = operands(big), second = operands(small);
+  std::promise<void> started;
+  std::thread other([&] {
+    started.set_value();
+    run(dev.get(), big, first);
+  });
+  started.get_future().wait();
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  run(dev.get() + big, small, second);
+  other.join();
+  std::vector<T> both(whole.size());
+  q.memcpy(both.data(), dev.get(), whole.size() * sizeof(T)).wait();
+  for (long j = 0; j < small; ++j)
+    for (long i = big; i < lda; ++i)
+      EXPECT_TRUE(qorv_test::same_bits(both[i + j * lda], alone[i + j * lda])) << "(" << i << ", " << j << ")";
 }
 
 }  // namespace

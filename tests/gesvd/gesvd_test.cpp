@@ -29,9 +29,11 @@ long written_cols(jobsvd job, bool left, long m, long n) {
   return 0;
 }
 
+// Returns the scratchpad as the call left it.
 template <typename T>
-void run_gesvd(sycl::queue& q, memory_model mm, jobsvd ju, jobsvd jv, long m, long n, std::vector<T>& a, long lda,
-               std::vector<real_t<T>>& s, std::vector<T>& u, long ldu, std::vector<T>& vt, long ldvt, long scratch) {
+std::vector<T> run_gesvd(sycl::queue& q, memory_model mm, jobsvd ju, jobsvd jv, long m, long n, std::vector<T>& a,
+                         long lda, std::vector<real_t<T>>& s, std::vector<T>& u, long ldu, std::vector<T>& vt,
+                         long ldvt, long scratch) {
   std::vector<T> pad(scratch, T(0));
   run_on(
       q, mm,
@@ -39,6 +41,7 @@ void run_gesvd(sycl::queue& q, memory_model mm, jobsvd ju, jobsvd jv, long m, lo
         return lapack::gesvd(q, ju, jv, m, n, pa, lda, ps, pu, ldu, pvt, ldvt, pw, scratch);
       },
       a, s, u, vt, pad);
+  return pad;
 }
 
 TYPED_TEST(Gesvd, FactorsEveryAcceptedJobPairWithGuardsKept) {
@@ -160,6 +163,9 @@ TYPED_TEST(Gesvd, EmptyMatricesPass) {
         EXPECT_GE(scratch, 1);
         run_gesvd(q, mm, jobsvd::A, jobsvd::A, m, n, a, 3, s, u, 3, vt, 3, scratch);
         EXPECT_TRUE(qorv_test::same_bits(s[0], guard_value<real_t<T>>()));
+        // LAPACK returns before touching U or V^H: an empty problem writes neither.
+        EXPECT_TRUE(guards_kept(u, 0, 0, 0, 3, 0, "u"));
+        EXPECT_TRUE(guards_kept(vt, 0, 0, 0, 3, 0, "vt"));
       }
 }
 
@@ -227,10 +233,32 @@ TYPED_TEST(Gesvd, RefusesEachBadArgumentAtItsPosition) {
 
 // A NaN keeps the bidiagonal QR iteration from converging: the host LAPACK reports info > 0. The call
 // throws it where it waits for the result (USM off the CPU), the asynchronous handler receives it
-// otherwise; never a silent success.
+// otherwise; never a silent success. The unconverged superdiagonal is where LAPACK leaves it, in the
+// scratchpad: work[1..k-1] for the real types, rwork[0..k-2] (behind the work array) for the complex.
 TYPED_TEST(Gesvd, ReportsAConvergenceFailure) {
   using T = TypeParam;
+  using R = real_t<T>;
   const long m = 6, n = 5, k = 5;
+  // The host LAPACK on the same matrix and work length: the oracle of the superdiagonal.
+  std::vector<T> ha = random_matrix<T>(m, n, m, 77), hu(m * k), hvt(k * n), hw(1);
+  ha[8] = qorv_test::nan_value<T>();
+  std::vector<R> hs(k), hrw(5 * k);
+  long hm = m, hn = n, hk = k, lwork = -1, hinfo = 0;
+  const auto host_call = [&] {
+    if constexpr (lapack::is_complex_v<T>)
+      host_gesvd("S", "S", &hm, &hn, ha.data(), &hm, hs.data(), hu.data(), &hm, hvt.data(), &hk, hw.data(), &lwork,
+                 hrw.data(), &hinfo, 1, 1);
+    else
+      host_gesvd("S", "S", &hm, &hn, ha.data(), &hm, hs.data(), hu.data(), &hm, hvt.data(), &hk, hw.data(), &lwork,
+                 &hinfo, 1, 1);
+  };
+  host_call();
+  lwork = std::max(1L, static_cast<long>(std::real(hw[0])));
+  hw.assign(lwork, T(0));
+  host_call();
+  ASSERT_GT(hinfo, 0);
+  std::vector<R> want(k - 1);
+  for (long i = 0; i + 1 < k; ++i) want[i] = lapack::is_complex_v<T> ? hrw[i] : std::real(hw[i + 1]);
   for (device_kind d : both_devices)
     for (memory_model mm : both_models) {
       SCOPED_TRACE(std::string(name_of(d)) + " " + name_of(mm));
@@ -239,11 +267,29 @@ TYPED_TEST(Gesvd, ReportsAConvergenceFailure) {
       a[8] = qorv_test::nan_value<T>();
       std::vector<real_t<T>> s(k);
       const long scratch = lapack::gesvd_scratchpad_size<T>(cq.q, jobsvd::S, jobsvd::S, m, n, m, m, k);
+      std::vector<T> pad;
       const computation_failures f = computation_failures_of(
-          cq, [&] { run_gesvd(cq.q, mm, jobsvd::S, jobsvd::S, m, n, a, m, s, u, m, vt, k, scratch); });
+          cq, [&] { pad = run_gesvd(cq.q, mm, jobsvd::S, jobsvd::S, m, n, a, m, s, u, m, vt, k, scratch); });
       const bool call_waits = mm == memory_model::usm && d == device_kind::gpu;
       EXPECT_GT(call_waits ? f.thrown : f.delivered, 0);
       EXPECT_EQ(call_waits ? f.delivered : f.thrown, 0);
+      if (call_waits) {
+        // The throw skipped run_on's copies back: the scratchpad again, kept past the throw.
+        auto da = to_device(cq.q, a), du = to_device(cq.q, u), dvt = to_device(cq.q, vt);
+        auto ds = to_device(cq.q, s);
+        auto dp = to_device(cq.q, std::vector<T>(scratch, T(0)));
+        EXPECT_THROW(lapack::gesvd(cq.q, jobsvd::S, jobsvd::S, m, n, da.get(), m, ds.get(), du.get(), m, dvt.get(), k,
+                                   dp.get(), scratch, {}),
+                     lapack::computation_error);
+        pad.assign(scratch, T(0));
+        cq.q.memcpy(pad.data(), dp.get(), scratch * sizeof(T)).wait();
+      }
+      const R* rw = reinterpret_cast<const R*>(pad.data() + lwork);
+      for (long i = 0; i + 1 < k; ++i) {
+        const R got = lapack::is_complex_v<T> ? rw[i] : std::real(pad[i + 1]);
+        EXPECT_TRUE(qorv_test::same_bits(got, want[i]) || (std::isnan(got) && std::isnan(want[i])))
+            << "superdiagonal[" << i << "] " << got << " want " << want[i];
+      }
     }
 }
 

@@ -5,6 +5,9 @@
 // odd, both shapes of rectangles, lda > rows; every side, uplo, trans and vec each routine accepts.
 #include "host_only_support.hpp"
 
+#include <chrono>
+#include <thread>
+
 namespace host_only_test {
 namespace {
 
@@ -520,6 +523,96 @@ TYPED_TEST(HostOnlyResults, UsmCallsStartAfterTheirDependencies) {
   };
   EXPECT_EQ(run(sytrf, sytrf_work, true), run(sytrf, sytrf_work, false));
   EXPECT_EQ(run(gerqf, gerqf_work + n, true), run(gerqf, gerqf_work + n, false));
+}
+
+// On an in-order queue earlier work needs no event: sytrf, which computes on the calling thread,
+// must still start after it. The matrix arrives by a slow host task submitted just before.
+TYPED_TEST(HostOnlyResults, UsmCallsOnAnInOrderQueueStartAfterEarlierWork) {
+  using T = TypeParam;
+  sycl::queue q{sycl::cpu_selector_v, sycl::property::queue::in_order()};
+  const long n = 6;
+  const std::vector<T> a0 = random_symmetric<T>(n, n, false, 5);
+  const long lwork = lapack::sytrf_scratchpad_size<T>(q, uplo::lower, n, n);
+  auto run = [&](bool after_earlier_work) {
+    T* a = sycl::malloc_shared<T>(n * n, q);
+    T* work = sycl::malloc_shared<T>(lwork, q);
+    std::int64_t* ipiv = sycl::malloc_shared<std::int64_t>(n, q);
+    if (after_earlier_work) {
+      std::fill(a, a + n * n, nan_value<T>());
+      const T* source = a0.data();
+      q.submit([&](sycl::handler& h) {
+        h.host_task([=] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          std::copy(source, source + n * n, a);
+        });
+      });
+    } else {
+      std::copy(a0.begin(), a0.end(), a);
+    }
+    lapack::sytrf(q, uplo::lower, n, a, n, ipiv, work, lwork).wait_and_throw();
+    q.wait();
+    std::vector<T> result(a, a + n * n);
+    for (void* p : {static_cast<void*>(a), static_cast<void*>(work), static_cast<void*>(ipiv)}) sycl::free(p, q);
+    return result;
+  };
+  EXPECT_EQ(run(true), run(false));
+}
+
+// a and tau are constant inputs: calls that share them may run at the same time (USM, no dependency
+// between them). The host routines set a reflector's leading element (and conjugate rows, complex)
+// in place while they work; done in the caller's a, overlapping calls restored one another's
+// temporaries and left a changed. Each routine: eight calls on one a, each with its own C.
+TYPED_TEST(HostOnlyResults, ConcurrentApplicationsLeaveTheSharedReflectorsAlone) {
+  using T = TypeParam;
+  sycl::queue& q = this->q;
+  const long calls = 8;
+  struct routine {
+    const char* name;
+    long m, n, k;  // side left: a is k x m (ormrq) or m x m (ormtr, m - 1 reflectors)
+  };
+  // Fewer reflectors than LAPACK's block: the unblocked code, which borrows a's elements.
+  for (const routine& rt : {routine{"ormrq", 300, 300, 20}, routine{"ormtr", 24, 4000, 23}}) {
+    SCOPED_TRACE(rt.name);
+    const bool rq = std::string(rt.name) == "ormrq";
+    const long m = rt.m, n = rt.n, ldc = m, lda = rq ? rt.k : m;
+    const std::vector<T> a0 = random_matrix<T>(lda, m, 7), tau0 = random_matrix<T>(1, rt.k, 9);
+    T* a = sycl::malloc_shared<T>(a0.size(), q);
+    T* tau = sycl::malloc_shared<T>(tau0.size(), q);
+    std::copy(a0.begin(), a0.end(), a);
+    std::copy(tau0.begin(), tau0.end(), tau);
+    const auto size = [&] {
+      if constexpr (is_complex_v<T>)
+        return rq ? lapack::unmrq_scratchpad_size<T>(q, side::left, transpose::nontrans, m, n, rt.k, lda, ldc)
+                  : lapack::unmtr_scratchpad_size<T>(q, side::left, uplo::lower, transpose::nontrans, m, n, lda, ldc);
+      else
+        return rq ? lapack::ormrq_scratchpad_size<T>(q, side::left, transpose::nontrans, m, n, rt.k, lda, ldc)
+                  : lapack::ormtr_scratchpad_size<T>(q, side::left, uplo::lower, transpose::nontrans, m, n, lda, ldc);
+    };
+    const long lwork = size();
+    std::vector<T*> owned;
+    for (long c = 0; c < calls; ++c) {
+      owned.push_back(sycl::malloc_shared<T>(ldc * n, q));
+      std::fill(owned.back(), owned.back() + ldc * n, T(1));
+      owned.push_back(sycl::malloc_shared<T>(lwork, q));
+    }
+    std::vector<sycl::event> done;
+    for (long c = 0; c < calls; ++c) {
+      T *pc = owned[2 * c], *pw = owned[2 * c + 1];
+      if constexpr (is_complex_v<T>)
+        done.push_back(rq ? lapack::unmrq(q, side::left, transpose::nontrans, m, n, rt.k, a, lda, tau, pc, ldc, pw, lwork)
+                          : lapack::unmtr(q, side::left, uplo::lower, transpose::nontrans, m, n, a, lda, tau, pc, ldc,
+                                          pw, lwork));
+      else
+        done.push_back(rq ? lapack::ormrq(q, side::left, transpose::nontrans, m, n, rt.k, a, lda, tau, pc, ldc, pw, lwork)
+                          : lapack::ormtr(q, side::left, uplo::lower, transpose::nontrans, m, n, a, lda, tau, pc, ldc,
+                                          pw, lwork));
+    }
+    for (sycl::event& e : done) e.wait_and_throw();
+    EXPECT_EQ(std::vector<T>(a, a + a0.size()), a0);
+    for (T* p : owned) sycl::free(p, q);
+    sycl::free(a, q);
+    sycl::free(tau, q);
+  }
 }
 
 }  // namespace

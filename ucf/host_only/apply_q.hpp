@@ -37,11 +37,13 @@ struct unmrq {
   std::int64_t a_cols() const { return nq(); }
   std::int64_t lda_min() const { return std::max<std::int64_t>(1, k); }
   std::int64_t tau_length() const { return k; }
+  // Rows of the host routine's private copy of a.
+  std::int64_t copy_rows() const { return k; }
 
   void host(const T* a, std::int64_t lda, const T* tau, T* c, std::int64_t ldc, T* work, std::int64_t lwork,
             std::int64_t& info) const {
     std::int64_t rows = m, cols = n, count = k;
-    // The host routine restores what it borrows of a; it is not changed.
+    // a is the dispatcher's private copy, which the host routine borrows and restores.
     T* pa = const_cast<T*>(a);
     if constexpr (is_complex_v<T>) {
       internal::host::unmrq(side_char(left_right), trans_char<T>(trans), &rows, &cols, &count,
@@ -77,6 +79,8 @@ struct unmtr {
   std::int64_t a_cols() const { return nq(); }
   std::int64_t lda_min() const { return std::max<std::int64_t>(1, nq()); }
   std::int64_t tau_length() const { return nq() - 1; }
+  // The lower triangle's reflectors reach row nq - 1 (of columns up to nq - 2).
+  std::int64_t copy_rows() const { return nq(); }
 
   void host(const T* a, std::int64_t lda, const T* tau, T* c, std::int64_t ldc, T* work, std::int64_t lwork,
             std::int64_t& info) const {
@@ -106,8 +110,17 @@ sycl::event apply_dispatch QORV_HOST_ONLY_APPLY_DISPATCH_PARAMS(R, M, T) {
   return run_on_host<M>(
       queue, false, deps,
       [r, lda, ldc, length](const T* pa, const T* ptau, T* pc, T* work) {
+        // The host routine writes into a while it works (a reflector's leading 1, complex rows
+        // conjugated) and restores it afterwards. a is the caller's constant input, which other calls
+        // may read at the same time, so the routine works on a private copy (leading dimension
+        // copy_rows); only the elements inside a's footprint are read.
+        const std::int64_t rows = r.copy_rows(), cols = r.a_cols(), ld = std::max<std::int64_t>(1, rows);
+        const std::int64_t extent = utility::footprint(r.a_rows(), r.a_cols(), lda);
+        std::vector<T> own(static_cast<std::size_t>(std::max<std::int64_t>(1, ld * cols)), T(0));
+        for (std::int64_t j = 0; j < cols; ++j)
+          for (std::int64_t i = 0; i < rows && i + j * lda < extent; ++i) own[i + j * ld] = pa[i + j * lda];
         std::int64_t info = 0;
-        r.host(pa, lda, ptau, pc, ldc, work, length, info);
+        r.host(own.data(), ld, ptau, pc, ldc, work, length, info);
         if (info < 0) utility::throw_info(r.host_name(), info);
       },
       shaped(a, r.a_rows(), r.a_cols(), lda), shaped(tau, r.tau_length()), shaped(c, r.m, r.n, ldc),

@@ -182,9 +182,9 @@ auto host_access(const V& v) {
 }  // namespace detail
 
 // Runs body(element addresses of views...) on the host over the caller's memory, after deps.
-// - synchronous: on the calling thread (USM after waiting for each event of deps; buffers through
-//   blocking host accessors taken in the order of the views); what body throws leaves the call, and
-//   the event returned is complete.
+// - synchronous: on the calling thread (USM after waiting for each event of deps, and on an in-order
+//   queue for the work submitted to it before; buffers through blocking host accessors taken in the
+//   order of the views); what body throws leaves the call, and the event returned is complete.
 // - otherwise: in one host task that depends on deps (and, on buffers, on earlier work through its
 //   accessors, which the runtime refuses when a region exceeds its buffer, before anything is
 //   submitted). What body throws goes to the queue's asynchronous handler: the USM form returns the
@@ -196,7 +196,17 @@ sycl::event run_on_host(sycl::queue& queue, bool synchronous, const std::vector<
   if constexpr (M == api::usm) {
     const auto ptrs = std::make_tuple(views.ptr()...);
     if (synchronous) {
-      for (sycl::event e : deps) e.wait();
+      if (queue.is_in_order()) {
+        // Work submitted earlier to an in-order queue precedes this call without an event: an
+        // empty command group after it (and deps) marks the point to wait for.
+        queue.submit([&](sycl::handler& h) {
+               h.depends_on(deps);
+               h.host_task([] {});
+             })
+            .wait();
+      } else {
+        for (sycl::event e : deps) e.wait();
+      }
       std::apply(body, ptrs);
       return {};
     }

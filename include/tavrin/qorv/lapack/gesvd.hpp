@@ -48,7 +48,9 @@
 //   submitted. A decomposition that does not converge (LAPACK's info > 0: that many superdiagonals of
 //   the intermediate bidiagonal form did not converge to zero) is a lapack::computation_error with
 //   that info(): thrown by the call where it waits for the result (USM on a non-CPU device, after
-//   the outputs are back), otherwise delivered to the queue's asynchronous handler. host_bad_alloc
+//   the outputs are back), otherwise delivered to the queue's asynchronous handler. The scratchpad
+//   then holds the unconverged superdiagonal where LAPACK leaves it: elements 1 to k - 1 of the work
+//   array (complex types: the first k - 1 reals of rwork), on every device. host_bad_alloc
 //   when the pinned host copy cannot be had.
 //
 // gesvd_scratchpad_size<T>(queue, jobu, jobvt, m, n, lda, ldu, ldvt): the smallest scratchpad_size

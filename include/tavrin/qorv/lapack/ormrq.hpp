@@ -18,8 +18,9 @@
 // have passed.
 //
 // Memory models. The USM overloads take host-accessible memory (USM of a CPU device), start after
-// every event of deps and return the host task's event at once; the operands belong to the task
-// until it completes. The buffer overloads take one-dimensional buffers and return when the task has
+// every event of deps and return the host task's event at once; c and the scratchpad belong to the
+// task until it completes, while a and tau are only read (calls running at the same time may share
+// them). The buffer overloads take one-dimensional buffers and return when the task has
 // finished. A buffer shorter than its operand's footprint (a matrix: rows + ld (cols - 1) elements,
 // none without columns; tau: k; scratchpad: scratchpad_size) is refused with the runtime's
 // sycl::exception (errc::invalid) before anything is submitted.

@@ -19,8 +19,9 @@
 // <device name>"), from the routine and from its scratchpad query, once the arguments before the
 // scratchpad have passed.
 //
-// Memory models. The USM overload waits for every event of deps, factors the matrix in
-// host-accessible memory (USM of a CPU device) and returns a complete event. The buffer overload
+// Memory models. The USM overload waits for every event of deps (on an in-order queue also for the
+// work submitted to it before), factors the matrix in host-accessible memory (USM of a CPU device)
+// and returns a complete event. The buffer overload
 // takes one-dimensional buffers and returns when the factorization is done: the buffers hold the
 // results. A buffer shorter than its operand's footprint (a: n + lda (n - 1) elements, none for n =
 // 0; ipiv: n; scratchpad: scratchpad_size) is refused with the runtime's sycl::exception
