@@ -47,18 +47,24 @@ std::vector<T> identity_matrix(long n) {
   return a;
 }
 
-// call(a) on a shared copy of `values`, written before the call or (late) over `before` by
-// write_late; returns the matrix once the queue has drained.
+// target := values (host-accessible memory), at once or (late) over `before` by write_late.
+template <typename T>
+void place(sycl::queue& q, T* target, const std::vector<T>& values, const std::vector<T>& before, bool late) {
+  if (late) {
+    std::copy(before.begin(), before.end(), target);
+    write_late(q, target, values.data(), values.size());
+  } else {
+    std::copy(values.begin(), values.end(), target);
+  }
+}
+
+// call(a) on a shared copy of `values`, placed by place(); returns the matrix once the queue has
+// drained.
 template <typename T, typename Call>
 std::vector<T> in_place_after(sycl::queue& q, const std::vector<T>& values, const std::vector<T>& before, bool late,
                               Call&& call) {
   T* a = sycl::malloc_shared<T>(values.size(), q);
-  if (late) {
-    std::copy(before.begin(), before.end(), a);
-    write_late(q, a, values.data(), values.size());
-  } else {
-    std::copy(values.begin(), values.end(), a);
-  }
+  place(q, a, values, before, late);
   call(a);
   q.wait();
   std::vector<T> out(a, a + values.size());

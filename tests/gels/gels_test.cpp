@@ -84,15 +84,8 @@ TYPED_TEST(Gels, UsmCallsOnAnInOrderQueueStartAfterEarlierWork) {
       T* a = sycl::malloc_shared<T>(a0.size(), q);
       T* b = sycl::malloc_shared<T>(b0.size(), q);
       T* scratch = sycl::malloc_shared<T>(static_cast<std::size_t>(size), q);
-      if (late) {
-        std::fill(a, a + a0.size(), qorv_test::nan_value<T>());
-        std::fill(b, b + b0.size(), qorv_test::nan_value<T>());
-        qorv_test::write_late(q, a, a0.data(), a0.size());
-        qorv_test::write_late(q, b, b0.data(), b0.size());
-      } else {
-        std::copy(a0.begin(), a0.end(), a);
-        std::copy(b0.begin(), b0.end(), b);
-      }
+      qorv_test::place(q, a, a0, std::vector<T>(a0.size(), qorv_test::nan_value<T>()), late);
+      qorv_test::place(q, b, b0, std::vector<T>(b0.size(), qorv_test::nan_value<T>()), late);
       gels(q, transpose::nontrans, m, n, nrhs, a, m, b, m, scratch, size).wait_and_throw();
       q.wait();
       std::vector<T> x(b, b + b0.size());

@@ -94,15 +94,8 @@ TYPED_TEST(Gesv, UsmCallsOnAnInOrderQueueStartAfterEarlierWork) {
       T* b = sycl::malloc_shared<T>(b0.size(), q);
       long* ipiv = sycl::malloc_shared<long>(n, q);
       T* scratch = sycl::malloc_shared<T>(size, q);
-      if (late) {
-        std::fill(a, a + a0.size(), qorv_test::nan_value<T>());
-        std::fill(b, b + b0.size(), qorv_test::nan_value<T>());
-        qorv_test::write_late(q, a, a0.data(), a0.size());
-        qorv_test::write_late(q, b, b0.data(), b0.size());
-      } else {
-        std::copy(a0.begin(), a0.end(), a);
-        std::copy(b0.begin(), b0.end(), b);
-      }
+      qorv_test::place(q, a, a0, std::vector<T>(a0.size(), qorv_test::nan_value<T>()), late);
+      qorv_test::place(q, b, b0, std::vector<T>(b0.size(), qorv_test::nan_value<T>()), late);
       lapack::gesv(q, n, nrhs, a, n, ipiv, b, n, scratch, size).wait_and_throw();
       q.wait();
       std::vector<T> out(a, a + a0.size());
