@@ -13,6 +13,7 @@
 
 #include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
+#include <qorv/events.hpp>
 #include <qorv/getri_batch.hpp>
 #include <qorv/getrs.hpp>
 #include <qorv/types.hpp>
@@ -123,9 +124,10 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, T** a, std::int64_t
   internal::getri_group_check(n, lda, group_count, group_sizes);
   const internal::getri_group_layout l = internal::getri_group_scratchpad<T>(n, group_count, group_sizes);
   if (scratchpad_size < l.size) utility::throw_invalid_argument("getri_batch", 9, "");
-  // The front blocks until its pointer table is filled, which follows deps: waiting for them first costs
-  // nothing and lets it check the caller's pointer arrays in their final state.
-  sycl::event::wait(deps);
+  // The front blocks until its pointer table is filled, which follows deps (and, on an in-order queue,
+  // earlier work): waiting for them first costs nothing and lets it check the caller's pointer arrays
+  // in their final state.
+  internal::wait_for_earlier_work(queue, deps);
   internal::getri_group_operands(queue, n, a, lda, ipiv, group_count, group_sizes, l.count, scratchpad, l.size, deps);
   T** ptrs = reinterpret_cast<T**>(scratchpad + l.pointers);
   sycl::event filled =

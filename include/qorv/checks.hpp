@@ -14,6 +14,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/errors.hpp>
+#include <qorv/events.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 
 namespace tavrin::qorv::lapack::utility {
@@ -94,13 +95,16 @@ void check_operand(const char* function, std::int64_t position, const char* name
 }
 
 // Whether the host may read a grouped batch's pointer array now: every dependency has completed (one still
-// running may be filling the array) and the array is not device memory.
+// running may be filling the array) and the array is not device memory. On an in-order queue the work
+// submitted before the call may be filling it too: the answer comes once that is over.
 template <typename P>
 bool host_readable_now(sycl::queue& queue, const P* array, const std::vector<sycl::event>& deps) {
   for (const sycl::event& e : deps)
     if (e.get_info<sycl::info::event::command_execution_status>() != sycl::info::event_command_status::complete)
       return false;
-  return sycl::get_pointer_type(array, queue.get_context()) != sycl::usm::alloc::device;
+  if (sycl::get_pointer_type(array, queue.get_context()) == sycl::usm::alloc::device) return false;
+  internal::wait_for_earlier_work(queue, {});
+  return true;
 }
 
 // The problems of a grouped batch, the sum of its (already checked, non-negative) group sizes. A batch whose

@@ -1,6 +1,7 @@
 // Joining a list of events into one event. Each joiner submits one command group that does
 // nothing but depend on the list, so its event completes only after every event of the list; an
-// empty list is submitted like any other. None of them looks at the queue's device.
+// empty list is submitted like any other. None of them looks at the queue's device. Also the wait
+// that host code on the calling thread needs before it touches memory earlier work may write.
 #pragma once
 
 #include <vector>
@@ -47,5 +48,23 @@ namespace {
 }
 
 }  // namespace
+
+// Blocks the calling thread until deps have completed and, on an in-order queue, every command
+// submitted to it before this call: that work precedes the call without an event, and host code
+// run next on memory it may write must not start earlier. The in-order case waits for an empty
+// host task submitted after deps; otherwise each event of deps is waited for.
+inline void wait_for_earlier_work(sycl::queue& queue, const std::vector<sycl::event>& deps) {
+  if (queue.is_in_order()) {
+    queue
+        .submit([&](sycl::handler& h) {
+          h.depends_on(deps);
+          h.host_task([] {});
+        })
+        .wait();
+    return;
+  }
+  for (sycl::event e : deps) e.wait();
+}
+
 }  // namespace internal
 }  // namespace tavrin::qorv::lapack

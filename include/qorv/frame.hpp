@@ -11,13 +11,15 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/events.hpp>
 #include <qorv/verbose.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
 // When a USM start waits for deps: the LU family and the single-matrix Cholesky routines in
 // verbose mode 2 only (their timing then covers the work alone); the batched Cholesky forms and
-// potrs in every mode.
+// potrs in every mode, and then also for the work submitted before to an in-order queue (their
+// fronts read the caller's arrays on the host).
 enum class verbose_wait { mode_2, always };
 
 // USM: `run` does the work and returns the event that ends it; the line is `name` with `pairs`.
@@ -29,6 +31,7 @@ sycl::event timed_usm_call(sycl::queue& queue, const std::vector<sycl::event>& d
   if (wait == verbose_wait::mode_2) {
     gpu::verbose_usm_start(&t, deps);
   } else {
+    wait_for_earlier_work(queue, deps);
     t = verbose_start(deps);
   }
   sycl::event e = run();

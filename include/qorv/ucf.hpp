@@ -21,6 +21,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/checks.hpp>
+#include <qorv/events.hpp>
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/types.hpp>
 
@@ -439,12 +440,13 @@ int read_info_word(sycl::queue& queue, const mem<int, M, 1>& info, const sycl::e
   return word;
 }
 
-// Runs body(T*) on the host with the address of the view's element (0, 0) once deps have
-// completed: USM in place, buffers through a host accessor over the matrix (it waits for earlier
-// device work and is released before the result is returned). Returns what body returns.
+// Runs body(T*) on the calling thread with the address of the view's element (0, 0) once deps (and,
+// on an in-order queue, the work submitted to it before) have completed: USM in place, buffers
+// through a host accessor over the matrix (it waits for earlier device work and is released before
+// the result is returned). Returns what body returns.
 template <typename T, api M, typename Body>
-auto on_host(const mem<T, M, 2>& a, const std::vector<sycl::event>& deps, Body&& body) {
-  for (sycl::event e : deps) e.wait();
+auto on_host(sycl::queue& queue, const mem<T, M, 2>& a, const std::vector<sycl::event>& deps, Body&& body) {
+  internal::wait_for_earlier_work(queue, deps);
   if constexpr (M == api::usm) {
     return body(a.ptr());
   } else {
@@ -473,9 +475,9 @@ sptr::span<P, sptr::is_usm::no, 1> host_accessible(sycl::queue& queue, sptr::spa
 }
 
 // As host_accessible, but nothing is read before deps have completed: a device array is copied by
-// a command that depends on deps, a host or shared allocation is read in place once deps are
-// waited for (a dependency may still be writing it), and memory that is no USM allocation of the
-// context is read in place at once.
+// a command that depends on deps, a host or shared allocation is read in place once deps (and, on
+// an in-order queue, the work submitted to it before) are waited for (they may still be writing
+// it), and memory that is no USM allocation of the context is read in place at once.
 template <typename P, typename Q, sptr::is_usm U>
 sptr::span<P, sptr::is_usm::no, 1> host_accessible_after(sycl::queue& queue, sptr::span<P, U, 1> values,
                                                          std::vector<Q>& storage, long count,
@@ -488,7 +490,10 @@ sptr::span<P, sptr::is_usm::no, 1> host_accessible_after(sycl::queue& queue, spt
     queue.memcpy(storage.data(), values.addr(), n * sizeof(P), deps).wait_and_throw();
     return {storage.data(), 0, bytes};
   }
-  if (kind != sycl::usm::alloc::unknown) sycl::event::wait_and_throw(deps);
+  if (kind != sycl::usm::alloc::unknown) {
+    sycl::event::wait_and_throw(deps);
+    internal::wait_for_earlier_work(queue, {});
+  }
   return {values.addr(), 0, bytes};
 }
 

@@ -5,6 +5,7 @@
 #include "gels_support.hpp"  // first: see there
 
 #include <qorv_sycl_blas_testing.hpp>
+#include "../common/late_write.hpp"
 #include <tavrin/qorv/exceptions.hpp>
 
 namespace gels_test {
@@ -63,6 +64,35 @@ TYPED_TEST(Gels, SolvesAgainstHostForEveryTrans) {
         }
       }
     }
+  }
+}
+
+// Called with no dependencies on an in-order queue, gels starts after the work submitted before
+// it, which here writes a and b late: the solution equals that of a call on the written values.
+TYPED_TEST(Gels, UsmCallsOnAnInOrderQueueStartAfterEarlierWork) {
+  using T = TypeParam;
+  using namespace tavrin::qorv::lapack;
+  std::mt19937 gen(3);
+  const long m = 9, n = 5, nrhs = 2;
+  const std::vector<T> a0 = make_matrix<T>(m, n, m, gen);
+  const std::vector<T> b0 = random_values<T>(static_cast<std::size_t>(m * nrhs), gen);
+  for (device_kind d : both_devices) {
+    SCOPED_TRACE(name_of(d));
+    sycl::queue q = qorv_test::in_order_queue(d);
+    const long size = gels_scratchpad_size<T>(q, transpose::nontrans, m, n, nrhs, m, m);
+    auto solve = [&](bool late) {
+      T* a = sycl::malloc_shared<T>(a0.size(), q);
+      T* b = sycl::malloc_shared<T>(b0.size(), q);
+      T* scratch = sycl::malloc_shared<T>(static_cast<std::size_t>(size), q);
+      qorv_test::place(q, a, a0, std::vector<T>(a0.size(), qorv_test::nan_value<T>()), late);
+      qorv_test::place(q, b, b0, std::vector<T>(b0.size(), qorv_test::nan_value<T>()), late);
+      gels(q, transpose::nontrans, m, n, nrhs, a, m, b, m, scratch, size).wait_and_throw();
+      q.wait();
+      std::vector<T> x(b, b + b0.size());
+      for (void* p : {static_cast<void*>(a), static_cast<void*>(b), static_cast<void*>(scratch)}) sycl::free(p, q);
+      return x;
+    };
+    EXPECT_EQ(solve(true), solve(false));
   }
 }
 

@@ -2,6 +2,7 @@
 // state, empty problems, argument errors (short buffers included) and the scratchpad query.
 #include "../getrf/lu_support.hpp"
 #include "../common/argument_errors.hpp"
+#include "../common/late_write.hpp"
 
 #include <tavrin/qorv/lapack.hpp>
 
@@ -74,6 +75,36 @@ TYPED_TEST(Gesv, SolvesOnBothDevicesAndModels) {
         EXPECT_TRUE(pivots_in_range(s.n, hp));
       }
     }
+  }
+}
+
+// Called with no dependencies on an in-order queue, gesv starts after the work submitted before
+// it, which here writes a and b late: the solution equals that of a call on the written values.
+TYPED_TEST(Gesv, UsmCallsOnAnInOrderQueueStartAfterEarlierWork) {
+  using T = TypeParam;
+  const long n = 6, nrhs = 2;
+  const std::vector<T> a0 = make_matrix<T>(n, n, n, matrix_kind::random, 5);
+  const std::vector<T> b0 = make_matrix<T>(n, nrhs, n, matrix_kind::random, 6);
+  for (device_kind d : both_devices) {
+    SCOPED_TRACE(name_of(d));
+    sycl::queue q = qorv_test::in_order_queue(d);
+    const long size = lapack::gesv_scratchpad_size<T>(q, n, nrhs, n, n);
+    auto run = [&](bool late) {
+      T* a = sycl::malloc_shared<T>(a0.size(), q);
+      T* b = sycl::malloc_shared<T>(b0.size(), q);
+      long* ipiv = sycl::malloc_shared<long>(n, q);
+      T* scratch = sycl::malloc_shared<T>(size, q);
+      qorv_test::place(q, a, a0, std::vector<T>(a0.size(), qorv_test::nan_value<T>()), late);
+      qorv_test::place(q, b, b0, std::vector<T>(b0.size(), qorv_test::nan_value<T>()), late);
+      lapack::gesv(q, n, nrhs, a, n, ipiv, b, n, scratch, size).wait_and_throw();
+      q.wait();
+      std::vector<T> out(a, a + a0.size());
+      out.insert(out.end(), b, b + b0.size());
+      for (void* p : {static_cast<void*>(a), static_cast<void*>(b), static_cast<void*>(ipiv), static_cast<void*>(scratch)})
+        sycl::free(p, q);
+      return out;
+    };
+    EXPECT_EQ(run(true), run(false));
   }
 }
 

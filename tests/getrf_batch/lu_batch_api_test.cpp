@@ -21,6 +21,7 @@
 
 #include "../common/callable.hpp"
 #include "../common/test_values.hpp"
+#include "../common/late_write.hpp"
 #include "../common/element_types.hpp"
 
 namespace {
@@ -503,6 +504,46 @@ TYPED_TEST(LuBatchApi, GroupedFactorizationSolves) {
       sycl::free(pp, q);
       sycl::free(scratch, q);
     }
+  }
+}
+
+// Called with no dependencies on an in-order queue, the grouped factorization checks its pointer arrays
+// only after the work submitted before it, which here writes them late (over nulls): no argument error,
+// the factors equal those of a call on arrays written in advance.
+TYPED_TEST(LuBatchApi, GroupedCallsOnAnInOrderQueueStartAfterEarlierWork) {
+  using T = TypeParam;
+  const I n = 4, size = 2;
+  const std::vector<T> a0 = qorv_test::dominant_matrix<T>(n);
+  for (device_kind d : qorv_test::both_devices) {
+    SCOPED_TRACE(qorv_test::name_of(d));
+    sycl::queue q = qorv_test::in_order_queue(d);
+    const I len = lapack::getrf_batch_scratchpad_size<T>(q, &n, &n, &n, 1, &size);
+    T* scratch = sycl::malloc_shared<T>(len, q);
+    T* m = sycl::malloc_shared<T>(size * n * n, q);
+    I* piv = sycl::malloc_shared<I>(size * n, q);
+    T** pa = sycl::malloc_shared<T*>(size, q);
+    I** pp = sycl::malloc_shared<I*>(size, q);
+    const std::vector<T*> a_src{m, m + n * n};
+    const std::vector<I*> p_src{piv, piv + n};
+    auto factor = [&](bool late) {
+      for (I k = 0; k < size; ++k) std::copy(a0.begin(), a0.end(), m + k * n * n);
+      if (late) {
+        std::fill(pa, pa + size, nullptr);
+        std::fill(pp, pp + size, nullptr);
+        qorv_test::write_late(q, pa, a_src.data(), a_src.size());
+        qorv_test::write_late(q, pp, p_src.data(), p_src.size());
+      } else {
+        std::copy(a_src.begin(), a_src.end(), pa);
+        std::copy(p_src.begin(), p_src.end(), pp);
+      }
+      lapack::getrf_batch(q, &n, &n, pa, &n, pp, 1, &size, scratch, len).wait_and_throw();
+      q.wait();
+      return std::vector<T>(m, m + size * n * n);
+    };
+    EXPECT_EQ(factor(true), factor(false));
+    for (void* x : {static_cast<void*>(scratch), static_cast<void*>(m), static_cast<void*>(piv),
+                    static_cast<void*>(pa), static_cast<void*>(pp)})
+      sycl::free(x, q);
   }
 }
 

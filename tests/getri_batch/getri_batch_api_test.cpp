@@ -6,6 +6,7 @@
 
 #include "../common/argument_errors.hpp"
 #include "../common/device_array.hpp"
+#include "../common/late_write.hpp"
 
 #include "../getrf/lu_support.hpp"
 
@@ -316,6 +317,48 @@ TYPED_TEST(GetriBatchApi, GroupedInvertsEveryMatrixOfEveryGroup) {
       sycl::free(p, q);
       sycl::free(ds, q);
     }
+  }
+}
+
+// Called with no dependencies on an in-order queue, the grouped form starts after the work submitted
+// before it, which here writes the pointer arrays late (over nulls): the matrices are inverted.
+TYPED_TEST(GetriBatchApi, GroupedCallsOnAnInOrderQueueStartAfterEarlierWork) {
+  using T = TypeParam;
+  long n = 4, lda = 4, size = 2;
+  const std::vector<T> lu = qorv_test::dominant_matrix<T>(n);  // the factors, with no interchanges
+  for (device_kind d : both_devices) {
+    SCOPED_TRACE(name_of(d));
+    sycl::queue q = qorv_test::in_order_queue(d);
+    const long scratch = lapack::getri_batch_scratchpad_size<T>(q, &n, &lda, 1, &size);
+    T* ds = sycl::malloc_shared<T>(scratch, q);
+    T* m = sycl::malloc_shared<T>(2 * n * n, q);
+    long* piv = sycl::malloc_shared<long>(2 * n, q);
+    T** a = sycl::malloc_shared<T*>(2, q);
+    long** p = sycl::malloc_shared<long*>(2, q);
+    const std::vector<T*> a_src{m, m + n * n};
+    const std::vector<long*> p_src{piv, piv + n};
+    auto invert = [&](bool late) {
+      for (long k = 0; k < 2; ++k) {
+        std::copy(lu.begin(), lu.end(), m + k * n * n);
+        std::iota(piv + k * n, piv + (k + 1) * n, 1L);
+      }
+      if (late) {
+        std::fill(a, a + 2, nullptr);
+        std::fill(p, p + 2, nullptr);
+        qorv_test::write_late(q, a, a_src.data(), 2);
+        qorv_test::write_late(q, p, p_src.data(), 2);
+      } else {
+        std::copy(a_src.begin(), a_src.end(), a);
+        std::copy(p_src.begin(), p_src.end(), p);
+      }
+      lapack::getri_batch(q, &n, a, &lda, p, 1, &size, ds, scratch, {}).wait_and_throw();
+      q.wait();
+      return std::vector<T>(m, m + 2 * n * n);
+    };
+    EXPECT_EQ(invert(true), invert(false));
+    for (void* x : {static_cast<void*>(ds), static_cast<void*>(m), static_cast<void*>(piv), static_cast<void*>(a),
+                    static_cast<void*>(p)})
+      sycl::free(x, q);
   }
 }
 

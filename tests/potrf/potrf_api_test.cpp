@@ -16,6 +16,7 @@
 #include <qorv/potrf.hpp>
 
 #include "../common/argument_errors.hpp"
+#include "../common/late_write.hpp"
 #include "../common/matrix_kinds.hpp"
 #include "cholesky_support.hpp"
 
@@ -84,6 +85,27 @@ TYPED_TEST(Potrf, FactorsMatchResidualAndHostLapack) {
         }
       }
     }
+  }
+}
+
+// Called with no dependencies on an in-order queue, potrf starts after the work submitted before it,
+// which here writes a late (over the identity): the factor is that of the written matrix.
+TYPED_TEST(Potrf, UsmCallsOnAnInOrderQueueStartAfterEarlierWork) {
+  using T = TypeParam;
+  const std::int64_t n = 6;
+  const std::vector<T> a0 = qorv_test::dominant_matrix<T>(n), before = qorv_test::identity_matrix<T>(n);
+  for (qorv_test::device_kind d : qorv_test::both_devices) {
+    SCOPED_TRACE(qorv_test::name_of(d));
+    sycl::queue q = qorv_test::in_order_queue(d);
+    const std::int64_t size = lapack::potrf_scratchpad_size<T>(q, tavrin::qorv::uplo::lower, n, n);
+    T* scratch = sycl::malloc_shared<T>(static_cast<std::size_t>(size), q);
+    auto factor = [&](bool late) {
+      return qorv_test::in_place_after(q, a0, before, late, [&](T* a) {
+        lapack::potrf(q, tavrin::qorv::uplo::lower, n, a, n, scratch, size).wait_and_throw();
+      });
+    };
+    EXPECT_EQ(factor(true), factor(false));
+    sycl::free(scratch, q);
   }
 }
 

@@ -25,6 +25,7 @@
 #include <qorv/potrf.hpp>
 
 #include "../common/argument_errors.hpp"
+#include "../common/late_write.hpp"
 #include "../common/callable.hpp"
 #include "../common/host_lapack.hpp"
 #include "../common/test_values.hpp"
@@ -397,6 +398,54 @@ TYPED_TEST(CholeskyBatch, StridedWithoutFailures) {
     for (I x = 0; x < stride * batch; ++x) EXPECT_TRUE(same_bits(a[x], before[x]));
     sycl::free(a, q);
     sycl::free(scratch, q);
+  }
+}
+
+// Called with no dependencies on an in-order queue, both forms start after the work submitted before
+// them, which here writes the matrices late (over identities) and, grouped, the pointer array (over
+// nulls) and the order (over -1): the factors are those of the written matrices.
+TYPED_TEST(CholeskyBatch, UsmCallsOnAnInOrderQueueStartAfterEarlierWork) {
+  using T = TypeParam;
+  const I n = 5, batch = 2;
+  std::vector<T> a0 = qorv_test::dominant_matrix<T>(n), before = qorv_test::identity_matrix<T>(n);
+  a0.insert(a0.end(), a0.begin(), a0.end());
+  before.insert(before.end(), before.begin(), before.end());
+  for (device_kind d : qorv_test::both_devices) {
+    sycl::queue q = qorv_test::in_order_queue(d);
+    for (bool grouped : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << name_of(d) << (grouped ? " grouped" : " strided"));
+      const uplo u = uplo::lower;
+      const I size = grouped ? lapack::potrf_batch_scratchpad_size<T>(q, &u, &n, &n, 1, &batch)
+                             : lapack::potrf_batch_scratchpad_size<T>(q, u, n, n, n * n, batch);
+      T* scratch = sycl::malloc_shared<T>(static_cast<std::size_t>(std::max<I>(size, 1)), q);
+      T** ptrs = sycl::malloc_shared<T*>(batch, q);
+      I* orders = sycl::malloc_shared<I>(1, q);
+      std::vector<T*> matrices(batch);  // what the late work copies, alive until the queue drains
+      auto factor = [&](bool late) {
+        return qorv_test::in_place_after(q, a0, before, late, [&](T* a) {
+          if (!grouped) {
+            lapack::potrf_batch(q, u, n, a, n, n * n, batch, scratch, size).wait_and_throw();
+            return;
+          }
+          matrices = {a, a + n * n};
+          if (late) {
+            std::fill(ptrs, ptrs + batch, nullptr);
+            *orders = -1;
+            qorv_test::write_late(q, ptrs, matrices.data(), matrices.size());
+            qorv_test::write_late(q, orders, &n, 1);
+          } else {
+            std::copy(matrices.begin(), matrices.end(), ptrs);
+            *orders = n;
+          }
+          lapack::potrf_batch(q, &u, orders, ptrs, &n, 1, &batch, scratch, size).wait_and_throw();
+          q.wait();
+        });
+      };
+      EXPECT_EQ(factor(true), factor(false));
+      sycl::free(orders, q);
+      sycl::free(ptrs, q);
+      sycl::free(scratch, q);
+    }
   }
 }
 

@@ -20,6 +20,7 @@
 #include <tavrin/qorv/lapack.hpp>
 
 #include "../common/argument_errors.hpp"
+#include "../common/late_write.hpp"
 #include "../common/callable.hpp"
 #include "../common/host_lapack.hpp"
 #include "../common/matrix_kinds.hpp"
@@ -362,6 +363,27 @@ TYPED_TEST(Potri, ZeroDiagonalOfTheFactorIsReported) {
   EXPECT_EQ(lines.size(), 4u);  // the GPU calls' first stage
   for (const std::string& line : lines) EXPECT_NE(line.find("tavrin::qorv::lapack::trtri("), std::string::npos) << line;
   EXPECT_EQ(gpu_testing::verbose_depth(), 0);
+}
+
+// Called with no dependencies on an in-order queue, potri starts after the work submitted before it,
+// which here writes the factor late (over the identity): the inverse is that of the written factor.
+TYPED_TEST(Potri, UsmCallsOnAnInOrderQueueStartAfterEarlierWork) {
+  using T = TypeParam;
+  const long n = 6;
+  const std::vector<T> a0 = dominant_matrix<T>(n), before = identity_matrix<T>(n);
+  for (device_kind d : both_devices) {
+    SCOPED_TRACE(name_of(d));
+    sycl::queue q = in_order_queue(d);
+    const long size = lapack::potri_scratchpad_size<T>(q, uplo::upper, n, n);
+    T* scratch = sycl::malloc_shared<T>(static_cast<std::size_t>(size), q);
+    auto invert = [&](bool late) {
+      return in_place_after(q, a0, before, late, [&](T* a) {
+        lapack::potri(q, uplo::upper, n, a, n, scratch, size).wait_and_throw();
+      });
+    };
+    EXPECT_EQ(invert(true), invert(false));
+    sycl::free(scratch, q);
+  }
 }
 
 // A matrix buffer one element short of n + (n - 1) * lda is refused as an argument error at a's position on

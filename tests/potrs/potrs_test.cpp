@@ -4,6 +4,7 @@
 #include "potrs_support.hpp"
 
 #include "../common/matrix_kinds.hpp"
+#include "../common/late_write.hpp"
 
 #include <qorv/potrs.hpp>
 
@@ -590,6 +591,39 @@ TYPED_TEST(Potrs, GroupedBatchSolvesEveryGroup) {
         expect_solved(systems[k], bs[k]->read(systems[k].b.size()));
       }
     }
+  }
+}
+
+// Called with no dependencies on an in-order queue, the grouped batch starts after the work submitted
+// before it, which here writes the pointer arrays late (over nulls): every system is solved.
+TYPED_TEST(Potrs, GroupedBatchOnAnInOrderQueueStartsAfterEarlierWork) {
+  using T = TypeParam;
+  uplo u = uplo::lower;
+  long n = 4, nrhs = 1, size = 2;
+  const spd_system<T> systems[] = {make_system<T>(n, nrhs, n, n, u, 91), make_system<T>(n, nrhs, n, n, u, 92)};
+  for (device_kind d : both_devices) {
+    SCOPED_TRACE(name_of(d));
+    sycl::queue q = qorv_test::in_order_queue(d);
+    const T** pa = sycl::malloc_shared<const T*>(size, q);
+    T** pb = sycl::malloc_shared<T*>(size, q);
+    std::vector<std::unique_ptr<usm_array<T>>> as, bs;
+    std::vector<const T*> a_src;
+    std::vector<T*> b_src;
+    for (const spd_system<T>& s : systems) {
+      as.push_back(std::make_unique<usm_array<T>>(q, s.factor));
+      bs.push_back(std::make_unique<usm_array<T>>(q, s.b));
+      a_src.push_back(as.back()->p);
+      b_src.push_back(bs.back()->p);
+    }
+    std::fill(pa, pa + size, nullptr);
+    std::fill(pb, pb + size, nullptr);
+    qorv_test::write_late(q, pa, a_src.data(), a_src.size());
+    qorv_test::write_late(q, pb, b_src.data(), b_src.size());
+    lapack::potrs_batch(q, &u, &n, &nrhs, pa, &n, pb, &n, 1, &size, nullptr, 0).wait_and_throw();
+    q.wait();
+    for (long k = 0; k < size; ++k) expect_solved(systems[k], bs[k]->read(systems[k].b.size()));
+    sycl::free(pa, q);
+    sycl::free(pb, q);
   }
 }
 

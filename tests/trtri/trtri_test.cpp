@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../common/argument_errors.hpp"
+#include "../common/late_write.hpp"
 #include "../common/matrix_kinds.hpp"
 #include "../common/test_values.hpp"
 #include "../common/element_types.hpp"
@@ -370,6 +371,27 @@ TEST(TrtriDevice, SubBufferViews) {
 }
 
 using qorv_test::expect_illegal_argument;
+
+// Called with no dependencies on an in-order queue, trtri starts after the work submitted before it,
+// which here writes a late (over the identity): the inverse is that of the written matrix.
+TYPED_TEST(Trtri, UsmCallsOnAnInOrderQueueStartAfterEarlierWork) {
+  using T = TypeParam;
+  const i64 n = 6;
+  const std::vector<T> a0 = qorv_test::dominant_matrix<T>(n), before = qorv_test::identity_matrix<T>(n);
+  for (device_kind d : {device_kind::gpu, device_kind::cpu}) {
+    SCOPED_TRACE(d == device_kind::gpu ? "gpu" : "cpu");
+    sycl::queue q = qorv_test::in_order_queue(d);
+    const i64 size = lapack::trtri_scratchpad_size<T>(q, uplo::lower, diag::nonunit, n, n);
+    T* scratch = sycl::malloc_shared<T>(static_cast<std::size_t>(size), q);
+    auto invert = [&](bool late) {
+      return qorv_test::in_place_after(q, a0, before, late, [&](T* a) {
+        lapack::trtri(q, uplo::lower, diag::nonunit, n, a, n, scratch, size).wait_and_throw();
+      });
+    };
+    EXPECT_EQ(invert(true), invert(false));
+    sycl::free(scratch, q);
+  }
+}
 
 TYPED_TEST(Trtri, ArgumentErrors) {
   using T = TypeParam;

@@ -36,10 +36,10 @@ constexpr const char* log_name = "tavrin::qorv::lapack::potrf";
 
 // Host path: after deps, the host LAPACK on the caller's memory; its info is the call's.
 template <typename T, api M>
-std::int64_t potrf_host(qorv::uplo uplo, std::int64_t n, const mem<T, M, 2>& a, std::int64_t lda,
+std::int64_t potrf_host(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, const mem<T, M, 2>& a, std::int64_t lda,
                         const std::vector<sycl::event>& deps) {
   const char* uplo_text = uplo == qorv::uplo::upper ? "U" : uplo == qorv::uplo::lower ? "L" : "";
-  const std::int64_t info = on_host(a, deps, [&](T* matrix) {
+  const std::int64_t info = on_host(queue, a, deps, [&](T* matrix) {
     std::int64_t word = 0;
     internal::host::potrf(uplo_text, &n, internal::host::host_ptr(matrix), &lda, &word, 1);
     return word;
@@ -59,7 +59,7 @@ sycl::event potrf_dispatch QORV_POTRF_DISPATCH_PARAMS(T, M) {
   std::int64_t code = 0;
   const internal::potrf_plan<T> plan(queue, n);
   if (plan.way == internal::road::host_task) {
-    code = cholesky::potrf_host(uplo, n, a, lda, deps);
+    code = cholesky::potrf_host(queue, uplo, n, a, lda, deps);
   } else {
     const bool upper_flag = uplo == qorv::uplo::upper;
     const std::vector<sycl::event>* dep_list = &deps;

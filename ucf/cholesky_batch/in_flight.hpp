@@ -15,6 +15,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/errors.hpp>
+#include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/potrf.hpp>
 #include <qorv/verbose.hpp>
@@ -187,7 +188,7 @@ class in_flight {
     added.first_id = first_id;
     if (plan.way == internal::road::host_task) {
       std::vector<I> codes(static_cast<std::size_t>(batchsize));
-      sycl::event::wait(deps);
+      internal::wait_for_earlier_work(queue_, deps);
       host_batch(upper, n, layout, lda, batchsize, codes.data());
       added.host = true;
       added.host_codes = std::move(codes);

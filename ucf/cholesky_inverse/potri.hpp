@@ -34,10 +34,10 @@ namespace {
 // Host path: after deps, the host LAPACK on the caller's memory. Returns its info when it is 0 or
 // positive; a negative one is an argument error under "host::potri".
 template <typename T, api M>
-std::int64_t potri_host(qorv::uplo uplo, std::int64_t n, const mem<T, M, 2>& a, std::int64_t lda,
+std::int64_t potri_host(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, const mem<T, M, 2>& a, std::int64_t lda,
                         const std::vector<sycl::event>& deps) {
   const char u = uplo == qorv::uplo::upper ? 'U' : 'L';
-  const std::int64_t info = on_host(a, deps, [&](T* matrix) {
+  const std::int64_t info = on_host(queue, a, deps, [&](T* matrix) {
     std::int64_t word = 0;
     internal::host::potri(&u, &n, internal::host::host_ptr(matrix), &lda, &word, 1);
     return word;
@@ -51,7 +51,7 @@ sycl::event potri_dispatch_usm(sycl::queue& queue, qorv::uplo uplo, std::int64_t
                                std::int64_t lda, mem<int, api::usm, 1> info, const std::vector<sycl::event>& deps) {
   T* matrix = a.ptr();
   if (internal::potri_plan<T>(queue).way == internal::road::host_task) {
-    const std::int64_t h = potri_host(uplo, n, a, lda, deps);
+    const std::int64_t h = potri_host(queue, uplo, n, a, lda, deps);
     if (h > 0) potri_zero_diagonal(h);
     return sycl::event();
   }
@@ -91,7 +91,7 @@ sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t
     }
     h = read_info_word(queue, info, last);
   } else {
-    h = potri_host(uplo, n, a, lda, deps);
+    h = potri_host(queue, uplo, n, a, lda, deps);
   }
   // The GPU algorithm writes no info value for n = 0: what was read is stale.
   if (h > 0 && n >= 1) potri_zero_diagonal(static_cast<int>(h));

@@ -19,6 +19,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/errors.hpp>
+#include <qorv/events.hpp>
 #include <qorv/frame.hpp>
 #include <qorv/gels.hpp>
 #include <qorv/geqrf.hpp>
@@ -206,7 +207,7 @@ sycl::event gels_dispatch QORV_GELS_DISPATCH_PARAMS(T, M) {
       info = e.info();
     }
   } else if constexpr (M == api::usm) {
-    for (sycl::event d : deps) d.wait();
+    internal::wait_for_earlier_work(queue, deps);
     info = sptr_host::gels<T>(trans, m, n, nrhs, a.ptr(), lda, b.ptr(), ldb, scratchpad.ptr(), lwork);
   } else {
     // B's host access covers max(m, n) rows: the minimum-norm solution of a wide problem has n.

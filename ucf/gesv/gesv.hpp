@@ -89,7 +89,7 @@ sycl::event gesv_dispatch(sycl::queue& queue, std::int64_t n, std::int64_t nrhs,
       info = e.info();
     }
   } else {
-    for (sycl::event e : deps) e.wait();
+    internal::wait_for_earlier_work(queue, deps);
     if constexpr (M == api::usm) {
       info = gesv_detail::host_gesv(n, nrhs, a.ptr(), lda, ipiv.ptr(), b.ptr(), ldb);
     } else {

@@ -16,6 +16,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/errors.hpp>
+#include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/host_only.hpp>
 #include <qorv/types.hpp>
@@ -196,17 +197,7 @@ sycl::event run_on_host(sycl::queue& queue, bool synchronous, const std::vector<
   if constexpr (M == api::usm) {
     const auto ptrs = std::make_tuple(views.ptr()...);
     if (synchronous) {
-      if (queue.is_in_order()) {
-        // Work submitted earlier to an in-order queue precedes this call without an event: an
-        // empty command group after it (and deps) marks the point to wait for.
-        queue.submit([&](sycl::handler& h) {
-               h.depends_on(deps);
-               h.host_task([] {});
-             })
-            .wait();
-      } else {
-        for (sycl::event e : deps) e.wait();
-      }
+      internal::wait_for_earlier_work(queue, deps);
       std::apply(body, ptrs);
       return {};
     }

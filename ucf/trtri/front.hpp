@@ -78,7 +78,7 @@ sycl::event trtri_dispatch QORV_TRTRI_DISPATCH_PARAMS(T, M) {
   if (!queue.get_device().is_gpu()) {
     // An empty matrix has no region to view (its extent is negative): only the wait.
     if (n >= 1) {
-      host_info = static_cast<int>(on_host(a, deps, [&](T* p) {
+      host_info = static_cast<int>(on_host(queue, a, deps, [&](T* p) {
         return sptr::host::trtri<T>(uplo, diag, n, {p, 0, n, n, lda}, lda);
       }));
     } else {
