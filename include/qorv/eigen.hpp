@@ -6,7 +6,8 @@
 // What they compute is what the LAPACK routines of the same names compute; none has a device
 // algorithm. Roads: a CPU device runs the host LAPACK in one host task on the caller's memory; on
 // any other device the USM dispatchers run it on the calling thread on a host copy inside host_ws
-// (laid out as below) and copy back what it wrote, and the buffer dispatchers run it in a host task
+// (laid out as below) and copy back what it wrote (of a and z the leading n rows of each column: the
+// rows past them may belong to another call by then), and the buffer dispatchers run it in a host task
 // on host accessors of the caller's buffers (through their _ro twin). Nothing is validated: the front
 // ends check the arguments and size work, host_ws and the info slot. The host LAPACK's info lands in
 // *info (or info[info_off]) and is never read here. SYCL exceptions pass through.

@@ -16,7 +16,8 @@
 //     reduction and after the solver and stopping at the first non-zero value;
 //   - another device, n <= 1: the host LAPACK routine, on USM on host copies inside host_ws (A, then
 //     B, then the routine's other arrays as laid out by the standard solvers' host-copy layouts with
-//     lda + ldb in place of lda), on buffers in a host task through the _ro twin.
+//     lda + ldb in place of lda; A and B come back as their n x n matrices alone), on buffers in a
+//     host task through the _ro twin.
 //
 // B not positive definite leaves n + i in info on every road (i the order of the failing leading
 // minor): the host routine writes it on the host roads, the reference drivers catch potrf's

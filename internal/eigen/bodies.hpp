@@ -44,13 +44,11 @@ inline void wait_for_uploads(std::vector<sycl::event> uploads) {
   for (sycl::event& e : uploads) e.wait_and_throw();
 }
 
-// rows x cols of the host result (leading dimension ld) back to dst: one copy when the columns are
-// contiguous, else only the leading rows of each column, so that rows the routine did not write keep
-// the caller's values.
+// rows x cols of the host result (leading dimension ld) back to dst, and nothing past the rows of
+// each column: they keep the caller's values, or another call's written since.
 template <typename T, typename I>
 sycl::event copy_back(sycl::queue& queue, I rows, I cols, const T* src, I ld, T* dst) {
-  if (rows == ld || cols == 1) return usm::copy(queue, src, dst, rows <= 0 || cols <= 0 ? I(0) : ld * (cols - 1) + rows, {});
-  return usm::copy(queue, rows, cols, src, ld, dst, ld, {});
+  return usm::copy_blocks(queue, I(1), rows, cols, src, ld, I(0), dst);
 }
 
 template <typename T>
@@ -80,7 +78,7 @@ sycl::event standard(sycl::queue& queue, bool divide_and_conquer, char jobz, cha
                              info);
     });
   const eigen_host_layout at = eigen_host_copy_layout<T, R>(n, lda, lwork, lrwork, liwork);
-  wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, lda * n, deps)});
+  wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, utility::footprint(n, n, lda), deps)});
   I* h_info = piece_as<I>(host_ws, at.info);
   host_standard<T, I, R>(divide_and_conquer, jobz, uplo, n, host_ws, lda, piece_as<R>(host_ws, at.w),
                          piece(host_ws, at.work), lwork, piece_as<R>(host_ws, at.rwork), lrwork,
@@ -88,7 +86,7 @@ sycl::event standard(sycl::queue& queue, bool divide_and_conquer, char jobz, cha
   std::vector<sycl::event> back;
   // An illegal argument leaves a and w untouched on the host: only info goes back.
   if (*h_info >= 0) {
-    back.push_back(usm::copy(queue, static_cast<const T*>(host_ws), a, lda * n, {}));
+    back.push_back(copy_back(queue, n, n, static_cast<const T*>(host_ws), lda, a));
     back.push_back(usm::copy(queue, static_cast<const R*>(piece_as<R>(host_ws, at.w)), w, n, {}));
   }
   back.push_back(usm::copy(queue, static_cast<const I*>(h_info), info, I(1), {}));
@@ -106,7 +104,7 @@ sycl::event expert(sycl::queue& queue, char jobz, char range, char uplo, I n, T*
                            iwork, ifail, info);
     });
   const expert_host_layout at = expert_host_copy_layout<T, R>(n, lda, ldz, lwork, is_complex_v<T>);
-  wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, lda * n, deps)});
+  wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, utility::footprint(n, n, lda), deps)});
   I* h_m = piece_as<I>(host_ws, at.m);
   I* h_info = piece_as<I>(host_ws, at.info);
   // The host routine leaves m and ifail unset on some quick returns (n = 1 sets no ifail): what goes
@@ -123,7 +121,7 @@ sycl::event expert(sycl::queue& queue, char jobz, char range, char uplo, I n, T*
     // may leave z short of n columns). The rest of the pinned pieces is stale.
     const I found = std::clamp<I>(*h_m, 0, n);
     const bool vectors = (jobz & 0xDF) == 'V';
-    back.push_back(usm::copy(queue, static_cast<const T*>(host_ws), a, lda * n, {}));
+    back.push_back(copy_back(queue, n, n, static_cast<const T*>(host_ws), lda, a));
     back.push_back(usm::copy(queue, static_cast<const I*>(h_m), m, I(1), {}));
     back.push_back(usm::copy(queue, static_cast<const R*>(piece_as<R>(host_ws, at.w)), w, found, {}));
     if (vectors) {
@@ -144,13 +142,13 @@ sycl::event tridiagonal(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R
                            [=] { host_tridiagonal<T, I, R>(uplo, n, a, lda, d, e, tau, work, lwork, info); });
   if (n <= 0) return empty_problem(queue, info, deps);
   const tridiagonal_host_layout at = tridiagonal_host_copy_layout<T, R>(n, lda, lwork);
-  wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, lda * n, deps)});
+  wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, utility::footprint(n, n, lda), deps)});
   I* h_info = piece_as<I>(host_ws, at.info);
   host_tridiagonal<T, I, R>(uplo, n, host_ws, lda, piece_as<R>(host_ws, at.d), piece_as<R>(host_ws, at.e),
                             piece(host_ws, at.tau), piece(host_ws, at.work), lwork, h_info);
   std::vector<sycl::event> back;
   if (*h_info >= 0) {
-    back.push_back(usm::copy(queue, static_cast<const T*>(host_ws), a, lda * n, {}));
+    back.push_back(copy_back(queue, n, n, static_cast<const T*>(host_ws), lda, a));
     back.push_back(usm::copy(queue, static_cast<const R*>(piece_as<R>(host_ws, at.d)), d, n, {}));
     back.push_back(usm::copy(queue, static_cast<const R*>(piece_as<R>(host_ws, at.e)), e, n - 1, {}));
     back.push_back(usm::copy(queue, static_cast<const T*>(piece(host_ws, at.tau)), tau, n - 1, {}));
@@ -177,7 +175,7 @@ sycl::event steqr(sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, 
   I* h_info = piece_as<I>(host_ws, at.info);
   wait_for_uploads({usm::copy(queue, static_cast<const R*>(d), h_d, n, deps),
                     usm::copy(queue, static_cast<const R*>(e), h_e, n - 1, deps),
-                    usm::copy(queue, static_cast<const T*>(z), h_z, z_in ? ldz * n : I(0), deps)});
+                    usm::copy(queue, static_cast<const T*>(z), h_z, z_in ? utility::footprint(n, n, ldz) : I(0), deps)});
   host_steqr<T, I, R>(compz, n, h_d, h_e, h_z, ldz, piece_as<R>(host_ws, at.work), h_info);
   std::vector<sycl::event> back;
   if (*h_info >= 0) {

@@ -234,13 +234,12 @@ sycl::event reduce(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, con
     return host_task_after(queue, deps,
                                   [=] { eigen::host_reduction<T, I>(itype, uplo, n, a, lda, b, ldb, info); });
   if (n > 1) return reduce_blocked<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
-  const I a_len = lda * n, b_len = ldb * n;
-  T* h_b = host_ws + a_len;
+  T* h_b = host_ws + lda * n;
   I* h_info = reinterpret_cast<I*>(host_ws + (reduction_host_copy_size<T>(n, lda, ldb) - (sizeof(T) == 4 ? 2 : 1)));
-  eigen::wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, a_len, deps),
-                           usm::copy(queue, b, h_b, b_len, deps)});
+  eigen::wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, utility::footprint(n, n, lda), deps),
+                           usm::copy(queue, b, h_b, utility::footprint(n, n, ldb), deps)});
   eigen::host_reduction<T, I>(itype, uplo, n, host_ws, lda, h_b, ldb, h_info);
-  return usm::coalesce(queue, {usm::copy(queue, static_cast<const T*>(host_ws), a, a_len, {}),
+  return usm::coalesce(queue, {eigen::copy_back(queue, n, n, static_cast<const T*>(host_ws), lda, a),
                                usm::copy(queue, static_cast<const I*>(h_info), info, I(1), {})});
 }
 
@@ -407,8 +406,8 @@ sycl::event dc(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I l
   // A and B side by side, then the standard solvers' layout.
   const eigen_host_layout at = eigen_host_copy_layout<T, R>(n, lda + ldb, lwork, lrwork, liwork);
   T* h_b = host_ws + lda * n;
-  eigen::wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, lda * n, deps),
-                           usm::copy(queue, static_cast<const T*>(b), h_b, ldb * n, deps)});
+  eigen::wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, utility::footprint(n, n, lda), deps),
+                           usm::copy(queue, static_cast<const T*>(b), h_b, utility::footprint(n, n, ldb), deps)});
   I* h_info = eigen::piece_as<I>(host_ws, at.info);
   R* h_w = eigen::piece_as<R>(host_ws, at.w);
   eigen::host_generalized<T, I, R>(itype, jobz, uplo, n, host_ws, lda, h_b, ldb, h_w, host_ws + at.work, lwork,
@@ -416,8 +415,8 @@ sycl::event dc(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I l
                                    liwork, h_info);
   std::vector<sycl::event> back;
   if (*h_info >= 0) {
-    back.push_back(usm::copy(queue, static_cast<const T*>(host_ws), a, lda * n, {}));
-    back.push_back(usm::copy(queue, static_cast<const T*>(h_b), b, ldb * n, {}));
+    back.push_back(eigen::copy_back(queue, n, n, static_cast<const T*>(host_ws), lda, a));
+    back.push_back(eigen::copy_back(queue, n, n, static_cast<const T*>(h_b), ldb, b));
     back.push_back(usm::copy(queue, static_cast<const R*>(h_w), w, n, {}));
   }
   back.push_back(usm::copy(queue, static_cast<const I*>(h_info), info, I(1), {}));
@@ -459,8 +458,8 @@ sycl::event expert(sycl::queue& queue, I itype, char jobz, char range, char uplo
                                      z, ldz, work, lwork, rwork, iwork, ifail, info, host_ws, deps);
   const expert_host_layout at = expert_host_copy_layout<T, R>(n, lda + ldb, ldz, lwork, is_complex_v<T>);
   T* h_b = host_ws + lda * n;
-  eigen::wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, lda * n, deps),
-                           usm::copy(queue, static_cast<const T*>(b), h_b, ldb * n, deps)});
+  eigen::wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, utility::footprint(n, n, lda), deps),
+                           usm::copy(queue, static_cast<const T*>(b), h_b, utility::footprint(n, n, ldb), deps)});
   I* h_m = eigen::piece_as<I>(host_ws, at.m);
   I* h_ifail = eigen::piece_as<I>(host_ws, at.ifail);
   I* h_info = eigen::piece_as<I>(host_ws, at.info);
@@ -475,8 +474,8 @@ sycl::event expert(sycl::queue& queue, I itype, char jobz, char range, char uplo
                                           h_ifail, h_info);
   std::vector<sycl::event> back;
   if (*h_info >= 0) {
-    back.push_back(usm::copy(queue, static_cast<const T*>(host_ws), a, lda * n, {}));
-    back.push_back(usm::copy(queue, static_cast<const T*>(h_b), b, ldb * n, {}));
+    back.push_back(eigen::copy_back(queue, n, n, static_cast<const T*>(host_ws), lda, a));
+    back.push_back(eigen::copy_back(queue, n, n, static_cast<const T*>(h_b), ldb, b));
     // Of w and z only what the routine wrote: the m values found; nothing of z for jobz 'N', the
     // leading n rows of the m columns found otherwise (z may hold fewer than n columns).
     const I found = std::clamp<I>(*h_m, 0, n);

@@ -72,23 +72,8 @@ template <typename E>
 void download(sycl::queue& queue, const staged<E>& s, std::vector<sycl::event>& events) {
   if constexpr (!std::is_const_v<E>) {
     if (s.count <= 0 || s.rows <= 0 || s.cols <= 0) return;
-    const bool dense = (s.cols == 1 || s.rows == s.ld) && (s.count == 1 || s.stride == s.rows * s.cols);
-    if (dense) {
-      events.push_back(usm::copy(queue, static_cast<const E*>(s.host), s.user, s.count * s.rows * s.cols, {}));
-      return;
-    }
-    const E* src = s.host;
-    E* dst = s.user;
-    const I rows = s.rows, cols = s.cols, ld = s.ld, stride = s.stride;
-    events.push_back(queue.submit([&](sycl::handler& h) {
-      h.parallel_for(launch_2d(s.count * cols, rows), [=](sycl::nd_item<2> it) {
-        const std::int64_t c = it.get_global_id(0);
-        const std::int64_t i = it.get_global_id(1);
-        if (!below(i, rows)) return;
-        const std::int64_t at = c / cols * stride + c % cols * ld + i;
-        dst[at] = src[at];
-      });
-    }));
+    events.push_back(usm::copy_blocks(queue, s.count, s.rows, s.cols, static_cast<const E*>(s.host), s.ld, s.stride,
+                                      s.user));
   }
 }
 

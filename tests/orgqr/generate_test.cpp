@@ -10,6 +10,7 @@
 
 #include "../../ucf/orthogonal/front.hpp"
 #include "../common/matrix_kinds.hpp"
+#include "../common/stacked_calls.hpp"
 
 namespace ucf = tavrin::qorv::lapack::ucf;
 
@@ -80,6 +81,25 @@ TYPED_TEST(Generate, MatchesTheHostLapack) {
       }
     }
   }
+}
+
+// Q of a matrix with another stacked in the rows past it under the same leading dimension (USM, off
+// the CPU, k up to 512): what a call on the other writes there meanwhile must stay.
+TYPED_TEST(Generate, LeavesTheRowsPastTheMatrixToOtherCalls) {
+  using T = TypeParam;
+  const long big = 2000, lda = big + 3, cols = 500;
+  sycl::queue q = qorv_test::make_queue(qorv_test::device_kind::gpu);
+  std::mt19937 gen(92);
+  const std::vector<T> tau = qorv_test::random_matrix<T>(cols, 1, cols, gen, T(0));
+  const auto call = [&](T* a, long m, const auto& go) {
+    const long n = std::min(m, cols);
+    const long size = generate_size<T>(q, m, n, n, lda);
+    device_array<T> dt(q, tau), ds(q, static_cast<std::size_t>(size));
+    go();
+    generate_typed<T>(q, m, n, n, a, lda, dt.get(), ds.get(), size).wait_and_throw();
+  };
+  qorv_test::expect_rows_past_the_matrix_kept(q, qorv_test::random_matrix<T>(lda, cols, lda, gen, T(0)), lda, big, call,
+                                             "orgqr");
 }
 
 // The reflectors geqrf leaves for LAPACK's matrix kinds (a zero column gives tau = 0, a reflector that

@@ -16,6 +16,7 @@
 
 #include "../../ucf/orthogonal/front.hpp"
 #include "../common/matrix_kinds.hpp"
+#include "../common/stacked_calls.hpp"
 
 namespace ucf = tavrin::qorv::lapack::ucf;
 namespace gpu_testing = tavrin::qorv::gpu::testing;
@@ -177,6 +178,27 @@ TYPED_TEST(Apply, ConcurrentCallsShareTheReflectors) {
       expect_close(got1, want1, c1, p.m, p.n, p.ldc, p.nq());
     }
   }
+}
+
+// The product on a C with another matrix stacked in the rows past it under the same leading
+// dimension (USM, off the CPU, k up to 512): what a call on the other writes there meanwhile must stay.
+TYPED_TEST(Apply, LeavesTheRowsPastTheMatrixToOtherCalls) {
+  using T = TypeParam;
+  const long big = 2000, ldc = big + 3, cols = 300, reflectors = 300;
+  sycl::queue q = qorv_test::make_queue(qorv_test::device_kind::gpu);
+  std::mt19937 gen(93);
+  const std::vector<T> a = qorv_test::random_matrix<T>(big, reflectors, big, gen, T(0));
+  const std::vector<T> tau = qorv_test::random_matrix<T>(reflectors, 1, reflectors, gen, T(0));
+  const auto call = [&](T* c, long m, const auto& go) {
+    const long k = std::min(m, reflectors);
+    const long size = apply_size<T>(q, side::left, transpose::nontrans, m, cols, k, big, ldc);
+    device_array<T> da(q, a), dt(q, tau), ds(q, static_cast<std::size_t>(size));
+    go();
+    apply_typed<T>(q, side::left, transpose::nontrans, m, cols, k, da.get(), big, dt.get(), c, ldc, ds.get(), size)
+        .wait_and_throw();
+  };
+  qorv_test::expect_rows_past_the_matrix_kept(q, qorv_test::random_matrix<T>(ldc, cols, ldc, gen, T(0)), ldc, big, call,
+                                             "ormqr");
 }
 
 // A scratchpad larger than the query's answer, and one that is a part of a larger buffer at an

@@ -5,6 +5,7 @@
 #include "eigen_support.hpp"
 
 #include "../common/matrix_kinds.hpp"
+#include "../common/stacked_calls.hpp"
 
 #include <qorv/eigen.hpp>
 
@@ -313,6 +314,49 @@ TYPED_TEST(StandardEigen, ExpertDriversWriteNothingPastAShortZ) {
         // Of w, too, only the m values found are written.
         for (long i = m[0]; i < n; ++i) ASSERT_TRUE(qorv_test::same_bits(w[i], R(-4242.5))) << "w[" << i << "]";
       }
+}
+
+// Each driver on a matrix with another stacked in the rows past it under the same leading dimension
+// (USM, off the CPU): what a call on the other writes there meanwhile must stay.
+TYPED_TEST(StandardEigen, LeaveTheRowsPastTheMatrixToOtherCalls) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long big = 512, lda = big + 3;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const std::vector<T> whole = hermitian<T>(lda, lda, 90);
+  enum class driver { qr, dc, expert };
+  for (driver d : {driver::qr, driver::dc, driver::expert}) {
+    const auto call = [&](T* a, long n, const auto& go) {
+      qorv_test::device_array<R> w(q, n);
+      if (d == driver::expert) {
+        const expert_call<T> c{compz::vectors, rangev::all, uplo::upper, n, lda, 0, 0, 0, 0, n};
+        const long size = expert_scratch<T>(q, c);
+        qorv_test::device_array<T> z(q, n * n), pad(q, size);
+        qorv_test::device_array<long> m(q, 1);
+        go();
+        if constexpr (is_complex_v<T>)
+          lapack::heevx(q, c.jobz, c.range, c.ul, n, a, lda, R(0), R(0), 0, 0, R(0), m.get(), w.get(), z.get(), n,
+                        pad.get(), size).wait_and_throw();
+        else
+          lapack::syevx(q, c.jobz, c.range, c.ul, n, a, lda, R(0), R(0), 0, 0, R(0), m.get(), w.get(), z.get(), n,
+                        pad.get(), size).wait_and_throw();
+        return;
+      }
+      const bool dc = d == driver::dc;
+      const long size = standard_scratch<T>(q, dc, true, uplo::upper, n, lda);
+      qorv_test::device_array<T> ps(q, size);
+      go();
+      if constexpr (is_complex_v<T>)
+        (dc ? lapack::heevd(q, job::vec, uplo::upper, n, a, lda, w.get(), ps.get(), size)
+            : lapack::heev(q, compz::vectors, uplo::upper, n, a, lda, w.get(), ps.get(), size))
+            .wait_and_throw();
+      else
+        (dc ? lapack::syevd(q, job::vec, uplo::upper, n, a, lda, w.get(), ps.get(), size)
+            : lapack::syev(q, compz::vectors, uplo::upper, n, a, lda, w.get(), ps.get(), size))
+            .wait_and_throw();
+    };
+    qorv_test::expect_rows_past_the_matrix_kept(q, whole, lda, big, call, "driver " + std::to_string(int(d)));
+  }
 }
 
 // ---- Scratchpad sizes ---------------------------------------------------------------------------

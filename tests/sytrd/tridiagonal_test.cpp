@@ -2,6 +2,7 @@
 // reduction through ||A - Q T Q^H|| with Q formed by the host LAPACK, the QR iteration against the
 // host LAPACK for each compz, rows of z beyond n left alone, and the empty problem.
 #include "../syev/eigen_support.hpp"
+#include "../common/stacked_calls.hpp"
 
 namespace eigen_test {
 namespace {
@@ -113,6 +114,26 @@ void steqr(sycl::queue& q, memory_model mm, compz cz, long n, std::vector<real_t
 
 // For each compz against the host LAPACK on the same input; z has ldz > n, and rows n .. ldz-1 of
 // each column keep the caller's values (compz 'I' included, where z is not read).
+// The reduction of a matrix with another stacked in the rows past it under the same leading dimension
+// (USM, off the CPU): what a call on the other writes there meanwhile must stay.
+TYPED_TEST(Tridiagonal, LeavesTheRowsPastTheMatrixToOtherCalls) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long big = 512, lda = big + 3;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const auto call = [&](T* a, long n, const auto& go) {
+    const long size = tridiagonal_scratch<T>(q, uplo::lower, n, lda);
+    qorv_test::device_array<R> d(q, n), e(q, n);
+    qorv_test::device_array<T> tau(q, n), pad(q, size);
+    go();
+    if constexpr (is_complex_v<T>)
+      lapack::hetrd(q, uplo::lower, n, a, lda, d.get(), e.get(), tau.get(), pad.get(), size).wait_and_throw();
+    else
+      lapack::sytrd(q, uplo::lower, n, a, lda, d.get(), e.get(), tau.get(), pad.get(), size).wait_and_throw();
+  };
+  qorv_test::expect_rows_past_the_matrix_kept(q, hermitian<T>(lda, lda, 91), lda, big, call, "sytrd");
+}
+
 TYPED_TEST(Tridiagonal, QrIterationMatchesTheHostLapackForEachCompz) {
   using T = TypeParam;
   using R = real_t<T>;

@@ -5,6 +5,7 @@
 // storage from its offset (buffers).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -17,6 +18,7 @@
 #include <qorv/ucf.hpp>
 
 #include <qorv/device_blas.hpp>
+#include <qorv/kernels.hpp>
 
 namespace tavrin::qorv::lapack::ucf::qr {
 
@@ -119,6 +121,29 @@ sycl::event to_device(sycl::queue& queue, const T* src, const mem<T, api::buffer
   if (count <= 0) return utility::fold(queue, deps);
   return copy<T>(queue, sptr::span<const T, sptr::is_usm::no, 1>{src, 0, count * static_cast<std::int64_t>(sizeof(T))},
                  dst, count, deps);
+}
+
+// A rows x cols matrix (leading dimension ld) from host memory laid out as the view is, back into
+// the view's storage: the rows past the matrix in each column are not written (they may belong to
+// another call by then).
+template <typename T>
+sycl::event to_device_blocks(sycl::queue& queue, const T* src, const mem<T, api::usm, 1>& dst, std::int64_t rows,
+                             std::int64_t cols, std::int64_t ld) {
+  return internal::usm::copy_blocks(queue, std::int64_t{1}, rows, cols, src, ld, std::int64_t{0}, dst.ptr());
+}
+template <typename T>
+sycl::event to_device_blocks(sycl::queue& queue, const T* src, const mem<T, api::buffer, 1>& dst, std::int64_t rows,
+                             std::int64_t cols, std::int64_t ld) {
+  const std::int64_t count = utility::footprint(rows, cols, ld);
+  if (rows == ld || cols == 1 || count <= 0) return to_device<T>(queue, src, dst, count, {});
+  return queue.submit([&](sycl::handler& h) {
+    auto acc = detail::access<T, sycl::access_mode::read_write, sycl::target::host_task>(dst.storage, h, dst.offset,
+                                                                                          count);
+    h.host_task([=] {
+      T* out = &acc[0];
+      for (std::int64_t j = 0; j < cols; ++j) std::copy(src + j * ld, src + j * ld + rows, out + j * ld);
+    });
+  });
 }
 
 // A matrix view as an operand of the device-BLAS adapter (the first element of the view).

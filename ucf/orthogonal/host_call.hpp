@@ -1,7 +1,7 @@
 // One host LAPACK call on memory views, written once for both memory models: on a CPU device in a
 // host task on the caller's memory (USM pointers, or host-task accessors of the buffers); on any
-// other device on copies in a caller-supplied host workspace, with the outputs and the info value
-// copied back. Q generation, the block reflector factor and Q application for small k all run here.
+// other device on copies in a caller-supplied host workspace, with the outputs (a matrix without the
+// rows past it) and the info value copied back. Q generation, the block reflector factor and Q application for small k all run here.
 #pragma once
 
 #include <array>
@@ -22,12 +22,18 @@
 
 namespace tavrin::qorv::lapack::ucf::orth {
 
-// `count` elements from the first element of a view.
+// `count` elements from the first element of a view. An output that holds a rows x cols matrix
+// (leading dimension ld > 0) travels to the host whole but comes back as the matrix alone.
 template <typename T, api M>
 struct region {
   mem<T, M, 1> view;
   std::int64_t count = 0;
+  std::int64_t rows = 0, cols = 0, ld = 0;
 };
+template <typename T, api M>
+region<T, M> matrix_region(const mem<T, M, 1>& view, std::int64_t rows, std::int64_t cols, std::int64_t ld) {
+  return {view, footprint(rows, cols, ld), rows, cols, ld};
+}
 
 // The info slot at element `at` of a scratchpad view: 8 bytes wherever they fall (a buffer
 // scratchpad passed at an odd float offset included).
@@ -152,7 +158,11 @@ sycl::event host_call(sycl::queue& queue, const std::array<region<const T, M>, N
   for (sycl::event& e : inbound) e.wait();
   const std::int64_t value = call(ip, op, next, work.count);
   std::vector<sycl::event> outbound;
-  for (std::size_t x = 0; x < NO; ++x) outbound.push_back(qr::to_device<T>(queue, op[x], out[x].view, out[x].count, {}));
+  for (std::size_t x = 0; x < NO; ++x) {
+    const region<T, M>& r = out[x];
+    outbound.push_back(r.ld > 0 ? qr::to_device_blocks<T>(queue, op[x], r.view, r.rows, r.cols, r.ld)
+                                : qr::to_device<T>(queue, op[x], r.view, r.count, {}));
+  }
   if constexpr (WithInfo) {
     std::memcpy(static_cast<void*>(host_ws), &value, sizeof value);
     outbound.push_back(qr::to_device<std::byte>(queue, reinterpret_cast<const std::byte*>(host_ws), info, 8, {}));
