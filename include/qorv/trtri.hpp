@@ -56,8 +56,9 @@ sycl::event trtri_blas QORV_TRTRI_BLAS_PARAMS(A);
 // Inverts in place every 32 x 32 diagonal block of the n x n triangle (the last one n mod 32 wide
 // when 32 does not divide n), one 32-wide sub-group per block, after *deps (null: nothing). The
 // info word is cleared first; a non-unit block that meets an exactly zero diagonal element
-// completes that column's step, stops, and reports the element's 1-based index in the whole
-// matrix (upper: the block's first zero, lower: its last); the word ends with the smallest report.
+// completes that column's step and stops (upper: at the block's first zero, lower, which goes from
+// the last column, at its last), and reports the 1-based index in the whole matrix of the block's
+// first zero; the word ends with the smallest report, the host LAPACK's status.
 // Two commands: the clearing of the info word, then the kernel; the kernel's event is returned.
 template <bool Unit, typename T, typename A, typename I>
 sycl::event trti2_sycl QORV_TRTI2_SYCL_PARAMS(A, I);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <complex>
@@ -262,9 +263,10 @@ const singular_case singular_cases[] = {
     {uplo::upper, diag::nonunit, 70, {5, 40}, 5, 5, false},  // two blocks report: the smaller wins
     {uplo::lower, diag::nonunit, 70, {40, 5}, 5, 5, false},
     {uplo::upper, diag::nonunit, 20, {3, 10}, 3, 3, false},
-    // One block, processed from its last column: the GPU meets 10 first; the host LAPACK reports
-    // the first zero on the diagonal.
-    {uplo::lower, diag::nonunit, 20, {3, 10}, 10, 3, false},
+    // One block, processed from its last column: the GPU stops at 10 but reports the first zero on
+    // the diagonal, as the host LAPACK does.
+    {uplo::lower, diag::nonunit, 20, {3, 10}, 3, 3, false},
+    {uplo::lower, diag::nonunit, 45, {36, 40, 2}, 2, 2, false},
     {uplo::upper, diag::unit, 40, {5}, 0, 0, false},  // a unit diagonal is never read
 };
 
@@ -295,9 +297,12 @@ TYPED_TEST(Trtri, SingularTriangles) {
         if (want == 0) {
           for (i64 z : c.zeros) EXPECT_TRUE(qorv_test::same_bits(a[(z - 1) * (lda + 1)], input[(z - 1) * (lda + 1)]));
         } else if (dev == device_kind::gpu && c.n <= 32) {
-          // The kernel alone: the block stopped after the failing column, so the columns after it
-          // in the processing order (upper: right of it, lower: left of it) kept their values.
-          const i64 col = want - 1;
+          // The kernel alone: the block stopped after the first failing column in its processing
+          // order (upper: the first zero, lower: the last), so the columns after it (upper: right
+          // of it, lower: left of it) kept their values.
+          const i64 col = (c.ul == uplo::upper ? *std::min_element(c.zeros.begin(), c.zeros.end())
+                                               : *std::max_element(c.zeros.begin(), c.zeros.end())) -
+                          1;
           i64 changed = 0;
           for (i64 j = 0; j < c.n; ++j)
             for (i64 i = 0; i < c.n; ++i)

@@ -108,6 +108,15 @@ struct kernel {
     T* const blk = origin(a) + o * (lda + 1);
     const auto at = [=](std::int64_t i, std::int64_t j) -> T& { return blk[i + j * lda]; };
 
+    // The status names the block's first zero on the diagonal, as the host LAPACK's does, even where
+    // the steps meet a later one first (lower: last column first). Lane 0 reads the diagonal here,
+    // before it stores any reciprocal there; no other lane writes the diagonal.
+    std::int64_t first_zero = 0;
+    if constexpr (!Unit && !Upper) {
+      if (lane == 0)
+        for (std::int64_t k = 0; k < bs && first_zero == 0; ++k)
+          if (is_zero(at(k, k))) first_zero = k + 1;
+    }
     std::int64_t found = 0;
     for (std::int64_t step = 0; step < bs; ++step) {
       const std::int64_t j = Upper ? step : bs - 1 - step;
@@ -136,7 +145,7 @@ struct kernel {
       if (found != 0) break;
     }
     if constexpr (!Unit) {
-      if (found != 0 && lane == 0) report(origin(info), o + found);
+      if (found != 0 && lane == 0) report(origin(info), o + (Upper ? found : first_zero));
     }
   }
 };
