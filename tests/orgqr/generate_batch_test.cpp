@@ -179,6 +179,7 @@ TYPED_TEST(GenerateBatch, StridedArgumentErrors) {
   sycl::queue q = make_queue(device_kind::gpu);
   const long need = generate_size<T>(q, 4, 3, 2, 4);
   constexpr long big = std::numeric_limits<long>::max() / 2;
+  constexpr long wrap = long(1) << (64 - (sizeof(T) == 4 ? 2 : sizeof(T) == 8 ? 3 : 4));
   struct bad {
     long m, n, k, lda, stride_a, stride_tau, batch, scratch;
     bool null_a, null_tau, null_pad;
@@ -203,6 +204,8 @@ TYPED_TEST(GenerateBatch, StridedArgumentErrors) {
       {4, 3, 2, 4, 13, 2, 2, need, false, false, false, 5, 0, "a"},
       {4, 3, 2, 4, 12, 3, 2, need, false, false, false, 8, 0, "tau"},
       {4, 3, 2, 4, big, 2, 4, need, false, false, false, 5, 0, "a"},
+      // An element offset within 64 bits whose byte address is not.
+      {4, 3, 2, 4, 12, wrap, 2, need, false, false, false, 8, 0, "tau"},
   };
   for (model mm : both_models)
     for (const bad& c : cases) {

@@ -299,6 +299,7 @@ TYPED_TEST(TrtrsBatch, StridedArgumentErrors) {
   };
   const long s = slot<T>;
   constexpr long big = std::numeric_limits<long>::max() / 2;
+  constexpr long wrap = long(1) << (64 - (sizeof(T) == 4 ? 2 : sizeof(T) == 8 ? 3 : 4));
   const bad cases[] = {
       {-1, 2, 3, 9, 3, 6, 2, s, false, false, false, 5, "n"},
       {3, -1, 3, 9, 3, 6, 2, s, false, false, false, 6, "nrhs"},
@@ -315,6 +316,10 @@ TYPED_TEST(TrtrsBatch, StridedArgumentErrors) {
       // Strides whose products leave the 64-bit range.
       {3, 2, 3, big, 3, 6, 4, s, false, false, false, 7, "a"},
       {3, 2, 3, 9, 3, big, 4, s, false, false, false, 10, "b"},
+      // Element offsets within 64 bits whose byte addresses are not: the second system would wrap
+      // around to the first.
+      {3, 2, 3, wrap, 3, 6, 2, s, false, false, false, 7, "a"},
+      {3, 2, 3, 9, 3, wrap, 2, s, false, false, false, 10, "b"},
   };
   for (memory_model mm : both_models)
     for (const bad& c : cases) {

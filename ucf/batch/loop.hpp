@@ -63,12 +63,13 @@ inline bool reaches_within(std::int64_t offset, std::int64_t stride, std::int64_
   return end != utility::impossible_size && end <= length;
 }
 
-// Whether the strided operands of a batch stay addressable: for USM only the offsets i * stride
-// (nothing tells the extent of an allocation), for a buffer view also its element count.
+// Whether the strided operands of a batch stay addressable: for USM only the offsets i * stride,
+// whose byte addresses must stay within 64 bits too (nothing tells the extent of an allocation),
+// for a buffer view also its element count.
 template <typename T, api M>
 bool strided_fits(const mem<T, M, 1>& view, std::int64_t stride, std::int64_t count, std::int64_t last) {
   if constexpr (M == api::usm) {
-    return reaches_within(0, stride, count, last, INT64_MAX);
+    return reaches_within(0, stride, count, last, INT64_MAX / static_cast<std::int64_t>(sizeof(T)));
   } else {
     const auto bytes = static_cast<std::int64_t>(view.storage->size());
     return reaches_within(view.offset, stride, count, last, bytes / static_cast<std::int64_t>(sizeof(T)));
