@@ -291,6 +291,8 @@ TYPED_TEST(GelsBatchGroup, RefusesBadArgumentsAtTheirPositions) {
       {"no groups, scratchpad_size 0", [](args& x) { x.count = 0, x.size = 0; }, ptrs, ptrs, one, 13, "scratchpad_size"},
       {"A footprint past 64 bits", [](args& x) { x.lda = {big}; }, ptrs, ptrs, one, 6, "a_ptrs"},
       {"B footprint past 64 bits", [](args& x) { x.ldb = {big}, x.nrhs = {3}; }, ptrs, ptrs, one, 8, "b_ptrs"},
+      {"A bytes past 64 bits", [](args& x) { x.lda = {long(1) << 61}; }, ptrs, ptrs, one, 6, "a_ptrs"},
+      {"B bytes past 64 bits", [](args& x) { x.ldb = {long(1) << 61}, x.nrhs = {3}; }, ptrs, ptrs, one, 8, "b_ptrs"},
       {"pointer arrays past 64 bits", [](args& x) { x.sizes = {big / 2}; }, ptrs, ptrs, one, 11, "group_sizes"},
       {"problem count past 64 bits",
        [](args& x) {
