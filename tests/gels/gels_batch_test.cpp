@@ -337,6 +337,9 @@ TYPED_TEST(GelsBatch, RefusesHostileArguments) {
       {m, 32, m, 8, -1, a.get(), b.get(), s.get(), 8, 12},   {m, 32, m, 8, batch, a.get(), b.get(), nullptr, 8, 13},
       {m, 32, m, 8, batch, a.get(), b.get(), s.get(), 0, 14},
       {m, INT64_MAX / 2, m, 8, batch, a.get(), b.get(), s.get(), 8, 6},
+      // Extents whose elements fit in 64 bits but whose bytes do not.
+      {m, long(1) << 61, m, 8, batch, a.get(), b.get(), s.get(), 8, 6},
+      {m, 32, m, long(1) << 61, batch, a.get(), b.get(), s.get(), 8, 9},
   };
   for (const bad& c : cases) {
     try {

@@ -171,6 +171,9 @@ TYPED_TEST(Gels, RefusesHostileArguments) {
         {m, n, nrhs, a.get(), nullptr, m, m, s.get(), need, 8}, {m, n, nrhs, a.get(), b.get(), m, m - 1, s.get(), need, 9},
         {m, n, nrhs, a.get(), b.get(), m, m, nullptr, need, 10}, {m, n, nrhs, a.get(), b.get(), m, m, s.get(), need - 1, 11},
         {m, n, nrhs, a.get(), b.get(), m, m, s.get(), -1, 11},
+        // Footprints whose elements fit in 64 bits but whose bytes do not.
+        {m, n, nrhs, a.get(), b.get(), long(1) << 61, m, s.get(), need, 6},
+        {m, n, nrhs, a.get(), b.get(), m, long(1) << 61, s.get(), need, 8},
     };
     for (const bad& c : cases) {
       try {

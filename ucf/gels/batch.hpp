@@ -225,8 +225,8 @@ sycl::event gels_batch_strided QORV_GELS_BATCH_STRIDED_PARAMS(T, M) {
   // The batch's extents must fit in 64 bits and in the operands.
   const std::int64_t a_len = utility::checked_product(stride_a, batchsize);
   const std::int64_t b_len = utility::checked_product(stride_b, batchsize);
-  if (a_len == INT64_MAX || gels_detail::room(a) < a_len) utility::throw_invalid_argument(name, 6, "a");
-  if (b_len == INT64_MAX || gels_detail::room(b) < b_len) utility::throw_invalid_argument(name, 9, "b");
+  if (!utility::addressable<T>(a_len) || gels_detail::room(a) < a_len) utility::throw_invalid_argument(name, 6, "a");
+  if (!utility::addressable<T>(b_len) || gels_detail::room(b) < b_len) utility::throw_invalid_argument(name, 9, "b");
   const std::int64_t need = gels_batch_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, stride_a, ldb, stride_b,
                                                           batchsize, param_check::none);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 13, "scratchpad");

@@ -250,11 +250,11 @@ void gels_check(const char* name, transpose trans, std::int64_t m, std::int64_t 
   if (!has_storage(a)) utility::throw_invalid_argument(name, 6, "a");
   if (lda < std::max<std::int64_t>(1, m)) utility::throw_invalid_argument(name, 7, "lda");
   const std::int64_t a_len = gels_detail::footprint(m, n, lda);
-  if (a_len == INT64_MAX || gels_detail::room(a) < a_len) utility::throw_invalid_argument(name, 6, "a");
+  if (!utility::addressable<T>(a_len) || gels_detail::room(a) < a_len) utility::throw_invalid_argument(name, 6, "a");
   if (!has_storage(b)) utility::throw_invalid_argument(name, 8, "b");
   if (ldb < std::max(m, n)) utility::throw_invalid_argument(name, 9, "ldb");
   const std::int64_t b_len = gels_detail::footprint(std::max(m, n), nrhs, ldb);
-  if (b_len == INT64_MAX || gels_detail::room(b) < b_len) utility::throw_invalid_argument(name, 8, "b");
+  if (!utility::addressable<T>(b_len) || gels_detail::room(b) < b_len) utility::throw_invalid_argument(name, 8, "b");
 }
 
 // The front of both memory models: checks, scratchpad need, verbose timing and line, dispatch.
