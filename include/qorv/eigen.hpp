@@ -265,8 +265,8 @@ bool optimized_eigen_road(sycl::queue& queue, bool cpu, std::int64_t n);
 
 // n = 0 on a device that is not a CPU makes sytrd, hetrd and steqr write info 0 and nothing else.
 // The expert drivers copy back, besides a, m and info, only the first m values of w, the leading n
-// rows of the first m columns of z and the n entries of ifail, the last two only with eigenvectors; steqr writes only the
-// leading n rows of each column of z.
+// rows of the first m columns of z and the n entries of ifail, the last two only with eigenvectors;
+// steqr writes only the leading n rows of each column of z.
 #define QORV_EIGEN_DECLARE(name, NAME)                                 \
   namespace usm {                                                      \
   template <typename T, typename I, typename R>                        \

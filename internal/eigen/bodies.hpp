@@ -175,7 +175,8 @@ sycl::event steqr(sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, 
   I* h_info = piece_as<I>(host_ws, at.info);
   wait_for_uploads({usm::copy(queue, static_cast<const R*>(d), h_d, n, deps),
                     usm::copy(queue, static_cast<const R*>(e), h_e, n - 1, deps),
-                    usm::copy(queue, static_cast<const T*>(z), h_z, z_in ? utility::footprint(n, n, ldz) : I(0), deps)});
+                    usm::copy(queue, static_cast<const T*>(z), h_z, z_in ? utility::footprint(n, n, ldz) : I(0),
+                              deps)});
   host_steqr<T, I, R>(compz, n, h_d, h_e, h_z, ldz, piece_as<R>(host_ws, at.work), h_info);
   std::vector<sycl::event> back;
   if (*h_info >= 0) {

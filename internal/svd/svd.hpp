@@ -143,7 +143,8 @@ sycl::event gesvd_usm(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a,
               in_place(a, w + at.a, utility::footprint(m, n, lda), 1, m, n, lda, 0),
               written(s, reinterpret_cast<R*>(w + at.s), 1, k, 1, k, 0),
               written(u, w + at.u, 1, ub.rows, ub.cols, ldu, 0), written(vt, w + at.vt, 1, vb.rows, vb.cols, ldvt, 0),
-              written(work, w + at.work, 0, 0, 0, 0, 0), written(rwork, reinterpret_cast<R*>(w + at.rwork), 0, 0, 0, 0, 0),
+              written(work, w + at.work, 0, 0, 0, 0, 0),
+              written(rwork, reinterpret_cast<R*>(w + at.rwork), 0, 0, 0, 0, 0),
               written(info, reinterpret_cast<I*>(w + at.info), 1, 1, 1, 1, 0));
   // Off the CPU the host routine has already run. When it did not converge, the k - 1 superdiagonal
   // elements it left behind (work[1..k-1], complex: rwork[0..k-2]) reach the caller's scratchpad as

@@ -1,7 +1,8 @@
 // One host LAPACK call on memory views, written once for both memory models: on a CPU device in a
 // host task on the caller's memory (USM pointers, or host-task accessors of the buffers); on any
 // other device on copies in a caller-supplied host workspace, with the outputs (a matrix without the
-// rows past it) and the info value copied back. Q generation, the block reflector factor and Q application for small k all run here.
+// rows past it) and the info value copied back. Q generation, the block reflector factor and Q
+// application for small k all run here.
 #pragma once
 
 #include <array>
