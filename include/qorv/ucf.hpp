@@ -440,16 +440,17 @@ int read_info_word(sycl::queue& queue, const mem<int, M, 1>& info, const sycl::e
   return word;
 }
 
-// Runs body(T*) on the calling thread with the address of the view's element (0, 0) once deps (and,
-// on an in-order queue, the work submitted to it before) have completed: USM in place, buffers
-// through a host accessor over the matrix (it waits for earlier device work and is released before
-// the result is returned). Returns what body returns.
+// Runs body(T*) on the calling thread with the address of the view's element (0, 0) once deps have
+// completed: USM in place once the work submitted before to an in-order queue is over too, buffers
+// through a host accessor over the matrix (it waits for earlier work on the buffer and is released
+// before the result is returned). Returns what body returns.
 template <typename T, api M, typename Body>
 auto on_host(sycl::queue& queue, const mem<T, M, 2>& a, const std::vector<sycl::event>& deps, Body&& body) {
-  internal::wait_for_earlier_work(queue, deps);
   if constexpr (M == api::usm) {
+    internal::wait_for_earlier_work(queue, deps);
     return body(a.ptr());
   } else {
+    for (sycl::event e : deps) e.wait();
     auto acc = a.get_host_access();
     return body(&acc[0]);
   }
