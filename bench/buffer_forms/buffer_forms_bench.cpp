@@ -7,6 +7,8 @@
 //   bench_buffer_forms --benchmark_filter=potrf   (pairs sit side by side: <routine>/<device>/{usm,buffer}/n)
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <tavrin/qorv/lapack.hpp>
 
 #include <sycl/sycl.hpp>
@@ -23,6 +25,19 @@ using tavrin::qorv::transpose;
 using tavrin::qorv::uplo;
 
 namespace {
+
+// Minor page faults of the process so far (every thread's).
+long page_faults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
+
+// Reports the page faults per iteration since `start` (fresh pages a form touches show here whatever the load).
+void count_faults(benchmark::State& state, long start) {
+  state.counters["faults"] =
+      benchmark::Counter(double(page_faults() - start), benchmark::Counter::kAvgIterations);
+}
 
 // A random n x n matrix; with `spd`, (A + A^T) / 2 + n I, symmetric and strictly diagonally dominant.
 std::vector<double> matrix(std::int64_t n, bool spd) {
@@ -126,6 +141,7 @@ void usm_form(benchmark::State& state, const sycl::device& dev) {
   double* w = sycl::malloc_shared<double>(n, q);
   auto* ipiv = sycl::malloc_shared<std::int64_t>(n, q);
   double* s = sycl::malloc_device<double>(ls, q);
+  const long faults = page_faults();
   for (auto _ : state) {
     state.PauseTiming();
     std::copy(src.begin(), src.end(), a);
@@ -134,6 +150,7 @@ void usm_form(benchmark::State& state, const sycl::device& dev) {
     Routine::call(q, n, a, b, ipiv, w, s, ls);
     q.wait_and_throw();
   }
+  count_faults(state, faults);
   for (void* p : {static_cast<void*>(a), static_cast<void*>(b), static_cast<void*>(w), static_cast<void*>(ipiv),
                   static_cast<void*>(s)})
     sycl::free(p, q);
@@ -146,6 +163,7 @@ void buffer_form(benchmark::State& state, const sycl::device& dev) {
   const std::vector<double> src = matrix(n, Routine::spd), rhs(n, 1.0);
   const std::int64_t ls = Routine::scratch(q, n);
   std::vector<double> a(n * n), b(n);
+  const long faults = page_faults();
   for (auto _ : state) {
     state.PauseTiming();
     std::copy(src.begin(), src.end(), a.begin());
@@ -156,6 +174,7 @@ void buffer_form(benchmark::State& state, const sycl::device& dev) {
     sycl::buffer<std::int64_t> bp{sycl::range<1>(n)};
     Routine::call(q, n, ba, bb, bp, bw, bs, ls);
   }
+  count_faults(state, faults);
 }
 
 // y += alpha x over 2^20 doubles, one kernel: on shared USM, and on buffers over host vectors.
@@ -166,7 +185,9 @@ void axpy_usm(benchmark::State& state, const sycl::device& dev) {
   double* y = sycl::malloc_shared<double>(n, q);
   std::fill(x, x + n, 1.0);
   std::fill(y, y + n, 0.0);
+  const long faults = page_faults();
   for (auto _ : state) q.parallel_for(sycl::range<1>(n), [=](sycl::id<1> i) { y[i] += 2.0 * x[i]; }).wait();
+  count_faults(state, faults);
   sycl::free(x, q);
   sycl::free(y, q);
 }
@@ -175,6 +196,7 @@ void axpy_buffer(benchmark::State& state, const sycl::device& dev) {
   const std::size_t n = std::size_t(1) << 20;
   sycl::queue q(dev);
   std::vector<double> x(n, 1.0), y(n, 0.0);
+  const long faults = page_faults();
   for (auto _ : state) {
     sycl::buffer<double> bx(x.data(), sycl::range<1>(n)), by(y.data(), sycl::range<1>(n));
     q.submit([&](sycl::handler& cgh) {
@@ -183,6 +205,7 @@ void axpy_buffer(benchmark::State& state, const sycl::device& dev) {
       cgh.parallel_for(sycl::range<1>(n), [=](sycl::id<1> i) { ay[i] += 2.0 * ax[i]; });
     });
   }
+  count_faults(state, faults);
 }
 
 // Registers the USM and buffer forms of a routine side by side, for each size.
