@@ -130,27 +130,37 @@ struct eigen {
   }
 };
 
+// Runs `call` once per iteration, after refilling a (n x n, the routine's kind of matrix) and b (n ones) outside
+// the timing.
+template <typename Routine, typename Call>
+void iterate(benchmark::State& state, double* a, double* b, Call call) {
+  const std::int64_t n = state.range(0);
+  const std::vector<double> src = matrix(n, Routine::spd);
+  const long faults = page_faults();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(src.begin(), src.end(), a);
+    std::fill(b, b + n, 1.0);
+    state.ResumeTiming();
+    call();
+  }
+  count_faults(state, faults);
+}
+
 template <typename Routine>
 void usm_form(benchmark::State& state, const sycl::device& dev) {
   const std::int64_t n = state.range(0);
   sycl::queue q(dev);
-  const std::vector<double> src = matrix(n, Routine::spd), rhs(n, 1.0);
   const std::int64_t ls = Routine::scratch(q, n);
   double* a = sycl::malloc_shared<double>(n * n, q);
   double* b = sycl::malloc_shared<double>(n, q);
   double* w = sycl::malloc_shared<double>(n, q);
   auto* ipiv = sycl::malloc_shared<std::int64_t>(n, q);
   double* s = sycl::malloc_device<double>(ls, q);
-  const long faults = page_faults();
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::copy(src.begin(), src.end(), a);
-    std::copy(rhs.begin(), rhs.end(), b);
-    state.ResumeTiming();
+  iterate<Routine>(state, a, b, [&] {
     Routine::call(q, n, a, b, ipiv, w, s, ls);
     q.wait_and_throw();
-  }
-  count_faults(state, faults);
+  });
   for (void* p : {static_cast<void*>(a), static_cast<void*>(b), static_cast<void*>(w), static_cast<void*>(ipiv),
                   static_cast<void*>(s)})
     sycl::free(p, q);
@@ -160,21 +170,14 @@ template <typename Routine>
 void buffer_form(benchmark::State& state, const sycl::device& dev) {
   const std::int64_t n = state.range(0);
   sycl::queue q(dev);
-  const std::vector<double> src = matrix(n, Routine::spd), rhs(n, 1.0);
   const std::int64_t ls = Routine::scratch(q, n);
   std::vector<double> a(n * n), b(n);
-  const long faults = page_faults();
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::copy(src.begin(), src.end(), a.begin());
-    std::copy(rhs.begin(), rhs.end(), b.begin());
-    state.ResumeTiming();
+  iterate<Routine>(state, a.data(), b.data(), [&] {
     sycl::buffer<double> ba(a.data(), sycl::range<1>(n * n)), bb(b.data(), sycl::range<1>(n));
     sycl::buffer<double> bw{sycl::range<1>(n)}, bs{sycl::range<1>(ls)};
     sycl::buffer<std::int64_t> bp{sycl::range<1>(n)};
     Routine::call(q, n, ba, bb, bp, bw, bs, ls);
-  }
-  count_faults(state, faults);
+  });
 }
 
 // y += alpha x over 2^20 doubles, one kernel: on shared USM, and on buffers over host vectors.
