@@ -135,7 +135,8 @@ TYPED_TEST(GelsBatch, ReportsARankDeficientMember) {
 // idle for m = 3, 9, 12; m >= 17 deals rows to 32 lanes in chunks and a tail), square problems on
 // both sides, nrhs 1 and several. Member 1 has a zero column `zero` (and another one later when
 // there is room): the batch error names it with the first zero diagonal of R, the last one of a
-// square problem included, and its B comes back bit-exact. Member 0 has a zero leading entry. The
+// square problem included, and its B comes back bit-exact (with one column it is a zero A, whose
+// solution is zero, without an error, as on the host). Member 0 has a zero leading entry. The
 // other members match the host, and rows n .. m - 1 of their B keep their input.
 TYPED_TEST(GelsBatch, KernelKindsMatchTheHostAndReportRankDeficiency) {
   using T = TypeParam;
@@ -165,10 +166,13 @@ TYPED_TEST(GelsBatch, KernelKindsMatchTheHostAndReportRankDeficiency) {
       const std::vector<T> b0 = random_values<T>(static_cast<std::size_t>(stride_b * k.batch), gen);
       std::vector<T> x = b0;
       const std::string at = where("gpu", name_of(mm), s.t, k.m, k.n, k.nrhs);
+      // With one column, member 1 is a zero A: the host routine's zero solution, no error.
+      const bool zero_a = k.n == 1;
       try {
         run<T>(q, mm, s, a, stride_a, x, stride_b);
-        ADD_FAILURE() << at << ": no error";
+        if (!zero_a) ADD_FAILURE() << at << ": no error";
       } catch (const tavrin::qorv::lapack::batch_error& e) {
+        EXPECT_FALSE(zero_a) << at;
         ASSERT_EQ(e.ids(), std::vector<std::int64_t>{1}) << at;
         try {
           std::rethrow_exception(e.exs()[0]);
@@ -183,7 +187,10 @@ TYPED_TEST(GelsBatch, KernelKindsMatchTheHostAndReportRankDeficiency) {
         const std::vector<T> bi = b_of(b0), xi = b_of(x);
         for (long c = 0; c < k.nrhs; ++c)
           for (long r = i == 1 ? 0 : k.n; r < s.ldb; ++r)
-            EXPECT_TRUE(same_bits(xi[r + c * s.ldb], bi[r + c * s.ldb])) << at << " member " << i << " row " << r;
+            if (i == 1 && zero_a && r < k.m)
+              EXPECT_EQ(xi[r + c * s.ldb], T(0)) << at << " member " << i << " row " << r;
+            else
+              EXPECT_TRUE(same_bits(xi[r + c * s.ldb], bi[r + c * s.ldb])) << at << " member " << i << " row " << r;
         if (i == 1) continue;
         std::vector<T> ai(a.begin() + i * stride_a, a.begin() + (i + 1) * stride_a), xr = bi;
         ASSERT_EQ(host_solve<T>(s.t, k.m, k.n, k.nrhs, ai, s.lda, xr, s.ldb), 0) << at;
@@ -349,6 +356,20 @@ TYPED_TEST(GelsBatch, RefusesHostileArguments) {
     } catch (const tavrin::qorv::lapack::invalid_argument& e) {
       EXPECT_EQ(e.info(), -c.position) << e.what();
     }
+  }
+  // A transposition outside the enumeration, in the routine and in its query.
+  for (transpose bad : {static_cast<transpose>(2), static_cast<transpose>(9)}) {
+    for (long size : {8L, 1L << 20}) {
+      device_array<T> big(q, static_cast<std::size_t>(size));
+      try {
+        gels_batch(q, bad, m, n, nrhs, a.get(), m, 32, b.get(), m, 8, batch, big.get(), size);
+        ADD_FAILURE() << "trans " << static_cast<int>(bad);
+      } catch (const tavrin::qorv::lapack::invalid_argument& e) {
+        EXPECT_EQ(e.info(), -2) << e.what();
+      }
+    }
+    EXPECT_THROW(tavrin::qorv::lapack::gels_batch_scratchpad_size<T>(q, bad, m, n, nrhs, m, 32, m, 8, batch),
+                 tavrin::qorv::lapack::invalid_argument);
   }
   // A buffer shorter than stride * batchsize.
   sycl::buffer<T, 1> ba{sycl::range<1>(95)}, bb{sycl::range<1>(24)}, bs{sycl::range<1>(8)};
