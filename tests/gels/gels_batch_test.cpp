@@ -200,6 +200,61 @@ TYPED_TEST(GelsBatch, KernelKindsMatchTheHostAndReportRankDeficiency) {
   }
 }
 
+// Members with extreme data on the kernel road end as the host routine ends them (it scales them; the
+// kernels do not, so the library has the host routine solve them): an infinity past the first column is
+// rank deficiency at the zero column its scaling leaves, one in the first column spreads NaN, a zero A
+// has the zero solution; the ordinary members beside them are solved by the kernels as before.
+TYPED_TEST(GelsBatch, ExtremeMembersEndAsOnTheHost) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  std::mt19937 gen(29);
+  sycl::queue q = make_queue(device_kind::gpu);
+  const R inf = std::numeric_limits<R>::infinity();
+  const long m = 9, n = 5, nrhs = 2, batch = 5;
+  const batch_shape s{transpose::nontrans, m, n, nrhs, m, m, batch};
+  const long stride_a = m * n, stride_b = m * nrhs;
+  for (memory_model mm : both_models) {
+    std::vector<T> a;
+    for (long i = 0; i < batch; ++i) {
+      const std::vector<T> ai = make_matrix<T>(m, n, m, gen);
+      a.insert(a.end(), ai.begin(), ai.end());
+    }
+    a[stride_a + 3 + 2 * m] = T(inf);                     // member 1: column 2
+    a[2 * stride_a + 4] = T(-inf);                        // member 2: column 0
+    std::fill(a.begin() + 3 * stride_a, a.begin() + 4 * stride_a, T(0));  // member 3: zero A
+    const std::vector<T> b0 = random_values<T>(static_cast<std::size_t>(stride_b * batch), gen);
+    std::vector<T> x = b0;
+    std::vector<std::int64_t> failed;
+    try {
+      run<T>(q, mm, s, a, stride_a, x, stride_b);
+    } catch (const tavrin::qorv::lapack::batch_error& e) {
+      failed = e.ids();
+    }
+    std::vector<std::int64_t> want;
+    for (long i = 0; i < batch; ++i) {
+      SCOPED_TRACE(::testing::Message() << name_of(mm) << " member " << i);
+      std::vector<T> ai(a.begin() + i * stride_a, a.begin() + (i + 1) * stride_a);
+      std::vector<T> xr(b0.begin() + i * stride_b, b0.begin() + (i + 1) * stride_b);
+      if (host_solve<T>(transpose::nontrans, m, n, nrhs, ai, m, xr, m) != 0) {
+        want.push_back(i);
+        continue;
+      }
+      for (long j = 0; j < nrhs; ++j)
+        for (long r = 0; r < n; ++r) {
+          const T g = x[i * stride_b + r + j * m], w = xr[r + j * m];
+          if (std::isnan(std::real(w)) || w == T(0)) {
+            EXPECT_EQ(std::isnan(std::real(g)), std::isnan(std::real(w))) << r << ", " << j;
+            if (!std::isnan(std::real(w))) EXPECT_EQ(g, w) << r << ", " << j;
+          } else {
+            EXPECT_LE(std::abs(g - w), R(1e3) * lapack_eps<T>() * std::abs(w)) << r << ", " << j;
+          }
+        }
+    }
+    EXPECT_EQ(failed, want) << name_of(mm);
+    EXPECT_NE(std::find(want.begin(), want.end(), 1), want.end()) << name_of(mm);
+  }
+}
+
 // Empty shapes finish without touching B; wide problems leave the kernels and reach the single
 // routine's m < n error; a CPU queue is refused before the arguments.
 TYPED_TEST(GelsBatch, EmptyWideAndDeviceCases) {

@@ -366,6 +366,13 @@ std::vector<routine> routines() {
                })});
 
   // --- Eigen-solvers
+  r.push_back({"syev", {t_arg("a", 5, full), t_arg("w", 7, n_of), scratch_arg(8)}, 4, 0, form::plain,
+               [](sycl::queue& q, const sizes& p) {
+                 return lapack::syev_scratchpad_size<T>(q, compz::vectors, lo, p.n, p.ld);
+               },
+               both([](sycl::queue& q, const sizes& p, auto v) {
+                 return lapack::syev(q, compz::vectors, lo, p.n, v.t(0), p.ld, v.t(1), v.t(2), v.scratch());
+               })});
   r.push_back({"syevd", {t_arg("a", 5, full), t_arg("w", 7, n_of), scratch_arg(8)}, 4, 0, form::plain,
                [](sycl::queue& q, const sizes& p) {
                  return lapack::syevd_scratchpad_size<T>(q, job::vec, lo, p.n, p.ld);

@@ -77,16 +77,9 @@ std::vector<R> lascl_factors(R cfrom, R cto) {
   return factors;
 }
 
-template <typename T, api M>
-auto operand_of(const mem<T, M, 2>& v) {
-  if constexpr (M == api::usm) {
-    return internal::operand<T*>(v.ptr());
-  } else {
-    return internal::operand<sycl::buffer<T, 1>>(sycl::buffer<T, 1>(v), v.offset);
-  }
-}
-template <typename T, api M>
-auto operand_of(const mem<T, M, 1>& v) {
+// The operand handle of a view (a matrix or a vector), for the device steps.
+template <typename T, api M, int Dim>
+auto operand_of(const mem<T, M, Dim>& v) {
   if constexpr (M == api::usm) {
     return internal::operand<T*>(v.ptr());
   } else {
