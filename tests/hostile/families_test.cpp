@@ -2,10 +2,10 @@
 // generation and application, least squares, gesv, the grouped solves and inverses, the host-only routines,
 // the eigen-solvers and the SVD. Every case runs on both devices and, where the routine has both, both memory
 // models: a missing operand (a null USM pointer, or a buffer one element short with guard elements after it),
-// sizes and strides whose products overflow 64 bits, negative counts, and for the grouped forms null entries of
-// a pointer array and pointer arrays that a dependency fills only after the call. Each case ends in the
-// library's own exception at the operand's position (or completes, for the late pointer arrays), nothing after
-// the caller's storage changes, and nothing hangs.
+// sizes and strides whose products overflow 64 bits (as elements, or as bytes only), negative counts, and for
+// the grouped forms null entries of a pointer array and pointer arrays that a dependency fills only after the
+// call. Each case ends in the library's own exception at the operand's position (or completes, for the late
+// pointer arrays), nothing after the caller's storage changes, and nothing hangs.
 #include <tavrin/qorv/lapack.hpp>
 
 #include <gtest/gtest.h>
@@ -366,6 +366,13 @@ std::vector<routine> routines() {
                })});
 
   // --- Eigen-solvers
+  r.push_back({"syev", {t_arg("a", 5, full), t_arg("w", 7, n_of), scratch_arg(8)}, 4, 0, form::plain,
+               [](sycl::queue& q, const sizes& p) {
+                 return lapack::syev_scratchpad_size<T>(q, compz::vectors, lo, p.n, p.ld);
+               },
+               both([](sycl::queue& q, const sizes& p, auto v) {
+                 return lapack::syev(q, compz::vectors, lo, p.n, v.t(0), p.ld, v.t(1), v.t(2), v.scratch());
+               })});
   r.push_back({"syevd", {t_arg("a", 5, full), t_arg("w", 7, n_of), scratch_arg(8)}, 4, 0, form::plain,
                [](sycl::queue& q, const sizes& p) {
                  return lapack::syevd_scratchpad_size<T>(q, job::vec, lo, p.n, p.ld);
@@ -479,7 +486,7 @@ const std::vector<routine>& all_routines() {
 
 // --- Cases ---------------------------------------------------------------------------------------------------------
 
-enum class fault { missing, huge_order, huge_batch, negative_order, negative_batch, null_entry, late_pointers };
+enum class fault { missing, huge_order, wide_ld, huge_batch, negative_order, negative_batch, null_entry, late_pointers };
 
 struct hostile_case {
   std::size_t routine_index;
@@ -495,6 +502,7 @@ const char* fault_name(fault f) {
   switch (f) {
     case fault::missing: return "missing";
     case fault::huge_order: return "huge_order";
+    case fault::wide_ld: return "wide_ld";
     case fault::huge_batch: return "huge_batch";
     case fault::negative_order: return "negative_order";
     case fault::negative_batch: return "negative_batch";
@@ -520,6 +528,7 @@ std::vector<hostile_case> all_cases() {
         auto add = [&](fault f, std::size_t k = 0) { cases.push_back({ri, usm, f, k, d}); };
         for (std::size_t k = 0; k < r.args.size(); ++k) add(fault::missing, k);
         add(fault::huge_order);
+        add(fault::wide_ld);
         add(fault::negative_order);
         if (r.batch_position) {
           add(fault::huge_batch);
@@ -564,6 +573,7 @@ TEST_P(Families, RefusedOrCompletedWithoutHarm) {
   sizes p = base;
   switch (c.what) {
     case fault::huge_order: p.m = p.n = p.k = p.nrhs = p.ld = huge_order; break;
+    case fault::wide_ld: p.ld = wide_ld; break;
     case fault::huge_batch:
       // A stride that wraps 64 bits times the batch; for the grouped forms a group whose pointer arrays fit in
       // 64 bits but in no memory (the queries below take a group whose pointer arrays do not fit at all).
@@ -586,7 +596,7 @@ TEST_P(Families, RefusedOrCompletedWithoutHarm) {
   } else {
     o.scratch_size = std::max<I>(r.query(q, base), 1);
   }
-  const bool impossible = c.what == fault::huge_order || c.what == fault::huge_batch ||
+  const bool impossible = c.what == fault::huge_order || c.what == fault::wide_ld || c.what == fault::huge_batch ||
                           c.what == fault::negative_order || c.what == fault::negative_batch;
   for (std::size_t k = 0; k < r.args.size(); ++k) {
     const arg& a = r.args[k];
@@ -665,6 +675,7 @@ TEST_P(Families, RefusedOrCompletedWithoutHarm) {
       case fault::negative_order: expect_argument(thrown, r.order_position); break;
       case fault::negative_batch: expect_argument(thrown, r.batch_position); break;
       case fault::huge_order:
+      case fault::wide_ld:
       case fault::huge_batch:
         expect_size_refused(thrown);
         break;
