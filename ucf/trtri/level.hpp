@@ -85,33 +85,28 @@ sycl::event trtri_blas QORV_TRTRI_BLAS_PARAMS(A) {
   // and the product before it wrote, so the products chain, each after its own solve (the first also after
   // the first solve). A completing solve writes its block column above the diagonal, which no later
   // operation reads: it waits for its product alone, and the last one for every completing solve, so that
-  // its event covers the level.
+  // its event covers the level. The last block has nothing right of it: no scaling solve and no product.
   const std::vector<sycl::event>& first = deps != nullptr ? *deps : none;
   sycl::event update, result;
   std::vector<sycl::event> results;
   for (std::int64_t g = 0; g < n; g += nb) {
     const std::int64_t jb = std::min(nb, n - g);
     const std::int64_t rest = n - g - jb;
-    const bool last = rest == 0;
-    if (upper) {
-      const sycl::event solve = op.trsm(qorv::side::left, jb, rest, minus_one, at(g, g), at(g, g + jb), first);
+    if (rest > 0) {
+      const sycl::event solve =
+          upper ? op.trsm(qorv::side::left, jb, rest, minus_one, at(g, g), at(g, g + jb), first)
+                : op.trsm(qorv::side::right, rest, jb, minus_one, at(g, g), at(g + jb, g), first);
       if (g == 0) {
         update = solve;
         continue;
       }
-      update = op.gemm(g, rest, jb, at(0, g), at(g, g + jb), at(0, g + jb), {solve, update});
-      if (last) results.push_back(update);
-      result = op.trsm(qorv::side::right, g, jb, T(1), at(g, g), at(0, g), last ? results : std::vector<sycl::event>{update});
-    } else {
-      const sycl::event solve = op.trsm(qorv::side::right, rest, jb, minus_one, at(g, g), at(g + jb, g), first);
-      if (g == 0) {
-        update = solve;
-        continue;
-      }
-      update = op.gemm(rest, g, jb, at(g + jb, g), at(g, 0), at(g + jb, 0), {solve, update});
-      if (last) results.push_back(update);
-      result = op.trsm(qorv::side::left, jb, g, T(1), at(g, g), at(g, 0), last ? results : std::vector<sycl::event>{update});
+      update = upper ? op.gemm(g, rest, jb, at(0, g), at(g, g + jb), at(0, g + jb), {solve, update})
+                     : op.gemm(rest, g, jb, at(g + jb, g), at(g, 0), at(g + jb, 0), {solve, update});
     }
+    if (rest == 0) results.push_back(update);
+    const std::vector<sycl::event>& after = rest == 0 ? results : std::vector<sycl::event>{update};
+    result = upper ? op.trsm(qorv::side::right, g, jb, T(1), at(g, g), at(0, g), after)
+                   : op.trsm(qorv::side::left, jb, g, T(1), at(g, g), at(g, 0), after);
     results.push_back(result);
   }
   return result;
