@@ -1,4 +1,4 @@
-// The whole machine in one run: the public getrf, potrf, getrs and potrs on both devices, the GPU BLAS stand-in's
+// The whole machine in one run: the public getrf, potrf, potri, getrs and potrs on both devices, the GPU BLAS stand-in's
 // dgemm, dtrsm and dsyrk, and the runtime's costs, each next to a reference that uses every core the plain way:
 // the system's multi-threaded OpenBLAS (LP64, opened privately so that it keeps its own thread pool) for the
 // math, an OpenMP loop for the runtime. After the Google Benchmark table the program prints one ratio per road,
@@ -57,6 +57,7 @@ struct openblas {
   using dpotrf_t = void (*)(const char*, const int*, double*, const int*, int*, std::size_t);
   using dpotrs_t = void (*)(const char*, const int*, const int*, const double*, const int*, double*, const int*,
                             int*, std::size_t);
+  using dpotri_t = dpotrf_t;
 
   dgemm_t dgemm;
   dtrsm_t dtrsm;
@@ -65,6 +66,7 @@ struct openblas {
   dgetrs_t dgetrs;
   dpotrf_t dpotrf;
   dpotrs_t dpotrs;
+  dpotri_t dpotri;
   void (*set_threads)(int);
   int (*get_threads)();
 
@@ -94,6 +96,7 @@ struct openblas {
     dgetrs = reinterpret_cast<dgetrs_t>(get("dgetrs_"));
     dpotrf = reinterpret_cast<dpotrf_t>(get("dpotrf_"));
     dpotrs = reinterpret_cast<dpotrs_t>(get("dpotrs_"));
+    dpotri = reinterpret_cast<dpotri_t>(get("dpotri_"));
     set_threads = reinterpret_cast<void (*)(int)>(get("openblas_set_num_threads"));
     get_threads = reinterpret_cast<int (*)()>(get("openblas_get_num_threads"));
   }
@@ -129,16 +132,22 @@ double seconds_since(clock_type::time_point t0) {
 // ---- the public LAPACK routines ------------------------------------------------------------------------------
 
 enum class road { gpu, cpu, openblas };
-enum class routine { getrf, potrf, getrs, potrs, getrfnp };
+enum class routine { getrf, potrf, getrs, potrs, getrfnp, potri };
 constexpr std::int64_t nrhs = 1;
 
-// Each iteration restores the input outside the timed region, then times the one call (and its wait).
+// Each iteration restores the input outside the timed region, then times the one call (and its wait). potri's
+// input is the lower Cholesky factor, which the reference library computes once for every road.
 void lapack_road(benchmark::State& state, routine r, road where) {
   const std::int64_t n = state.range(0);
-  const bool chol = r == routine::potrf || r == routine::potrs;
+  const bool chol = r == routine::potrf || r == routine::potrs || r == routine::potri;
   const bool solve = r == routine::getrs || r == routine::potrs;
   // Unpivoted LU needs a matrix that is safe without interchanges: the diagonally dominant one.
-  const std::vector<double> src = matrix(n, chol || r == routine::getrfnp);
+  std::vector<double> src = matrix(n, chol || r == routine::getrfnp);
+  if (r == routine::potri) {
+    const int in = static_cast<int>(n);
+    int info = 0;
+    ref().dpotrf("L", &in, src.data(), &in, &info, 1);
+  }
   const std::vector<double> rhs = matrix(n, false, 3);
   if (where == road::openblas) {
     openblas& o = ref();
@@ -165,6 +174,7 @@ void lapack_road(benchmark::State& state, routine r, road where) {
         case routine::potrf: o.dpotrf("L", &in, a.data(), &in, &info, 1); break;
         case routine::getrs: o.dgetrs("N", &in, &ir, a.data(), &in, ipiv.data(), b.data(), &in, &info, 1); break;
         case routine::potrs: o.dpotrs("L", &in, &ir, a.data(), &in, b.data(), &in, &info, 1); break;
+        case routine::potri: o.dpotri("L", &in, a.data(), &in, &info, 1); break;
         case routine::getrfnp: break;  // timed above
       }
       state.SetIterationTime(seconds_since(t0));
@@ -180,7 +190,8 @@ void lapack_road(benchmark::State& state, routine r, road where) {
                 lapack::getrs_scratchpad_size<double>(q, transpose::nontrans, n, nrhs, n, n),
                 lapack::potrf_scratchpad_size<double>(q, uplo::lower, n, n),
                 lapack::potrs_scratchpad_size<double>(q, uplo::lower, n, nrhs, n, n),
-                lapack::getrfnp_scratchpad_size<double>(q, n, n, n)});
+                lapack::getrfnp_scratchpad_size<double>(q, n, n, n),
+                lapack::potri_scratchpad_size<double>(q, uplo::lower, n, n)});
   double* work = sycl::malloc_device<double>(lwork, q);
   std::copy(src.begin(), src.end(), a);
   if (solve) {
@@ -198,6 +209,7 @@ void lapack_road(benchmark::State& state, routine r, road where) {
       case routine::getrs: e = lapack::getrs(q, transpose::nontrans, n, nrhs, a, n, ipiv, b, n, work, lwork); break;
       case routine::potrs: e = lapack::potrs(q, uplo::lower, n, nrhs, a, n, b, n, work, lwork); break;
       case routine::getrfnp: e = lapack::getrfnp(q, n, n, a, n, work, lwork); break;
+      case routine::potri: e = lapack::potri(q, uplo::lower, n, a, n, work, lwork); break;
     }
     e.wait_and_throw();
     state.SetIterationTime(seconds_since(t0));
@@ -527,7 +539,7 @@ std::vector<std::pair<std::string, std::string>> pairs;
 void register_all() {
   const std::pair<routine, const char*> routines[] = {
       {routine::getrf, "getrf"}, {routine::potrf, "potrf"}, {routine::getrs, "getrs"}, {routine::potrs, "potrs"},
-      {routine::getrfnp, "getrfnp"}};
+      {routine::getrfnp, "getrfnp"}, {routine::potri, "potri"}};
   for (const auto& [r, name] : routines) {
     for (std::int64_t n : {256, 1024, 2048, 4096}) {
       for (road w : {road::gpu, road::openblas, road::cpu}) {

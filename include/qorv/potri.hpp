@@ -23,7 +23,7 @@
 // QORV_POTRI_BUF). The names resolve inside tavrin::qorv::gpu::internal (lauum_blocked,
 // potri_sycl) and tavrin::qorv::lapack::ucf (query, front, dispatcher; M is a ucf::api).
 #define QORV_LAUUM_BLOCKED_PARAMS(A) \
-  (sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, sycl::event after)
+  (sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, sycl::event after, std::int64_t nb)
 #define QORV_POTRI_SYCL_PARAMS(T)                                                                     \
   (sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl::buffer<T, 1> a, std::int64_t lda,       \
    sycl::buffer<int, 1> info, const std::vector<sycl::event>* deps)
@@ -38,12 +38,16 @@
 
 namespace tavrin::qorv::gpu::internal {
 
+// Order of the diagonal blocks that the product's kernel forms on its own.
+constexpr std::int64_t lauum_kernel_order = 32;
+
 // Overwrites the stored triangle of the n x n triangular matrix with U * U^H (upper) or L^H * L
-// (lower), in 32-wide diagonal blocks: GPU BLAS products off the diagonal blocks, the library's
-// one-sub-group kernel on them. Only the stored triangle is read or written. USM: the first
-// operation waits for `after`, the blocks are chained by events; buffers: ordered by the runtime
-// after every earlier user of a (`after` is not used). Submits only; the returned event completes
-// with the result (`after` itself when n <= 0).
+// (lower), in diagonal blocks of width nb: GPU BLAS products off the diagonal blocks; the library's
+// one-sub-group kernel on 32-wide blocks (nb <= 32), or the same stage in 32-wide blocks on each
+// wider block (nb > 32). Only the stored triangle is read or written. USM: the first operation
+// waits for `after`, the blocks are ordered by events; buffers: ordered by the runtime after every
+// earlier user of a (`after` is not used). Submits only; the returned event completes with the
+// result (`after` itself when n <= 0).
 template <typename T, typename A>
 sycl::event lauum_blocked QORV_LAUUM_BLOCKED_PARAMS(A);
 
@@ -60,9 +64,19 @@ namespace tavrin::qorv::lapack::internal {
 // The plan of one inverse from a Cholesky factor: a device that is not a GPU takes the host LAPACK
 // on the caller's memory after deps (host_task); a GPU the triangular inverse of the factor and the
 // blocked product (reference). The device work is the info word, one element of T.
+//
+// The product's block width: 32 up to order 512; above, 256-wide blocks (each formed in 32-wide
+// ones), whose general products and rank-k updates keep the machine busy where 32-wide ones would
+// be hundreds of short steps one after another.
 template <typename T>
 struct potri_plan : device_kind_plan<1> {
-  using device_kind_plan::device_kind_plan;
+  static constexpr std::int64_t wide_from = 513;
+  static constexpr std::int64_t wide_nb = 256;
+  std::int64_t lauum_nb = gpu::internal::lauum_kernel_order;
+
+  potri_plan(sycl::queue& queue, std::int64_t n) : device_kind_plan(queue) {
+    if (n >= wide_from) lauum_nb = wide_nb;
+  }
 };
 
 }  // namespace tavrin::qorv::lapack::internal

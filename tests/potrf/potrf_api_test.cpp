@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <qorv/potrf.hpp>
 
@@ -421,16 +423,19 @@ TYPED_TEST(Potrf, VerboseLines) {
 
 // The driver on its own, with an outer block narrower than the dispatch ever picks, so that the
 // outer panel solves and trailing updates run for both leaf roads (nb = 40: three trailing updates
-// split into the next block's part and a rest that the following one waits for); the matrix starts
-// at an element offset (USM: the pointer moved by it; buffer: the offset passed).
+// split into the next block's part, the panel beside it and a rest that the following one waits
+// for), and with outer blocks wider than the middle rung (nb = 300: each is factored in 256-wide
+// blocks, which look ahead in turn, and those in 32-wide ones); the matrix starts at an element
+// offset (USM: the pointer moved by it; buffer: the offset passed).
 TYPED_TEST(Potrf, DriverWithNarrowOuterBlocksAndOffset) {
   using T = TypeParam;
   namespace gi = tavrin::qorv::gpu::internal;
   sycl::queue q = make_queue(device_kind::gpu);
-  const long n = 150, lda = 153, off = 7;
+  const long off = 7;
   for (uplo u : {uplo::upper, uplo::lower}) {
-    for (long nb : {40L, 64L, 96L}) {
-      SCOPED_TRACE(::testing::Message() << (u == uplo::upper ? "upper" : "lower") << " nb=" << nb);
+    for (const auto& [n, nb] : {std::pair<long, long>{150, 40}, {150, 64}, {150, 96}, {700, 300}}) {
+      const long lda = n + 3;
+      SCOPED_TRACE(::testing::Message() << (u == uplo::upper ? "upper" : "lower") << " n=" << n << " nb=" << nb);
       const std::vector<T> input = make_spd<T>(n, lda, u, static_cast<unsigned>(nb));
       std::vector<T> storage(off + input.size(), make_value<T>(3, 3));
       std::copy(input.begin(), input.end(), storage.begin() + off);

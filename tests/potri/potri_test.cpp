@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -159,12 +160,16 @@ TYPED_TEST_SUITE(Potri, element_types);
 // The product stage alone on the GPU: the stored triangle becomes that of U U^H (upper) or L^H L
 // (lower), against a plain triple loop; NaN in the other triangle does not reach the result and,
 // like the rows beyond n, is left bit for bit. The sizes cover the empty and one-element
-// products, a lone partial block, one full block, and several blocks with a partial last one.
+// products, a lone partial block, one full block, and several blocks with a partial last one, in
+// 32-wide blocks and in wider ones: one wide block, two (the second row reads no tail), and four
+// with a partial last one (every row's tail is read while the next rows run).
 TYPED_TEST(Potri, ProductStageMatchesExplicitProduct) {
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);
   const T nan = make_value<T>(std::numeric_limits<double>::quiet_NaN(), 1.0);
-  for (const long n : {0L, 1L, 2L, 7L, 32L, 33L, 70L}) {
+  const std::pair<long, long> shapes[] = {{0, 32},  {1, 32},  {2, 32},  {7, 32},   {32, 32},
+                                          {33, 32}, {70, 32}, {50, 64}, {100, 64}, {230, 64}};
+  for (const auto& [n, nb] : shapes) {
     const long lda = n + 3;
     for (const bool upper : {true, false}) {
       std::mt19937 gen(static_cast<unsigned>(n * 2 + upper));
@@ -184,13 +189,16 @@ TYPED_TEST(Potri, ProductStageMatchesExplicitProduct) {
           want[r + c * lda] = s;
         }
       for (const bool usm : {true, false}) {
-        SCOPED_TRACE(::testing::Message() << (usm ? "usm" : "buffer") << (upper ? " upper" : " lower") << " n=" << n);
+        SCOPED_TRACE(::testing::Message() << (usm ? "usm" : "buffer") << (upper ? " upper" : " lower") << " n=" << n
+                                          << " nb=" << nb);
         const std::vector<T> got = on_device<T>(
             q, usm, a,
             [&](T* d) {
-              tavrin::qorv::gpu::internal::lauum_blocked<T>(q, upper, n, d, lda, sycl::event()).wait();
+              tavrin::qorv::gpu::internal::lauum_blocked<T>(q, upper, n, d, lda, sycl::event(), nb).wait();
             },
-            [&](sycl::buffer<T>& b) { tavrin::qorv::gpu::internal::lauum_blocked<T>(q, upper, n, b, lda, sycl::event()); });
+            [&](sycl::buffer<T>& b) {
+              tavrin::qorv::gpu::internal::lauum_blocked<T>(q, upper, n, b, lda, sycl::event(), nb);
+            });
         EXPECT_EQ(changed_outside(upper, n, lda, a, got), 0);
         double scale = 1;
         for (long c = 0; c < n; ++c)
@@ -491,9 +499,12 @@ TEST(PotriPlan, RoadAndSizes) {
   for (device_kind d : both_devices) {
     SCOPED_TRACE(name_of(d));
     sycl::queue q = make_queue(d);
-    const li::potri_plan<double> plan(q);
+    const li::potri_plan<double> plan(q, 512);
     EXPECT_EQ(plan.way, q.get_device().is_gpu() ? li::road::reference : li::road::host_task);
     EXPECT_EQ(plan.host_len, 0);
+    // The product runs in 32-wide blocks up to order 512 and in wider ones (formed in 32-wide ones) above.
+    EXPECT_EQ(plan.lauum_nb, 32);
+    EXPECT_GT((li::potri_plan<double>(q, 513).lauum_nb), 32);
     for (long n : {0, 1, 700})
       EXPECT_EQ(lapack::potri_scratchpad_size<double>(q, uplo::upper, n, std::max(1L, n)), plan.scratchpad_size());
   }

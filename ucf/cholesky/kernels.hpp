@@ -36,6 +36,8 @@ using lapack::is_complex_v;
 using lapack::real_t;
 
 constexpr std::int64_t leaf_width = 32;
+// The width of the driver's middle level: diagonal blocks wider than this are factored in blocks of it.
+constexpr std::int64_t rung_width = 256;
 // Factor rows that the code-6 kernels keep in registers; the rest pass through a tile of
 // (32 - 4) x (32 - 4) elements.
 constexpr int register_rows = 4;
@@ -77,7 +79,7 @@ std::int64_t in_block(std::int64_t i, std::int64_t l, std::int64_t lda) {
 
 // The portable kernel, any element type, block width n (1 to 32). Right-looking: step k finishes
 // row k of M and applies it to the lines on its right in the tile W (W[l][i] holds the running
-// M(i, l)); the last two rows are finished without a further pass. A failing pivot ends every lane
+// M(i, l), unscaled); the last two rows are finished without a further pass. A failing pivot ends every lane
 // at the same step (they all test the same value) and leaves rows k and below as they came in.
 template <typename Kind, typename AH, typename IH, typename T>
 struct potrf_kernel {
@@ -125,6 +127,9 @@ struct potrf_kernel {
         for (std::int64_t r = 1; r <= c; ++r) tile[c][r] = m(r, c) - conj_of(tile[r][0]) * x;
       }
       sycl::group_barrier(sg);
+      // Column k of the tile is not read after step k, so it keeps its unscaled values: every lane scales
+      // the entries of the lanes before it itself (the same division, so the same values), and a step needs
+      // one barrier, before the next step reads what this one updated.
       for (std::int64_t k = 1; k < n - 2; ++k) {
         const R t = real_part(tile[k][k]);
         if (pivot_fails(t)) return fail(k);
@@ -132,13 +137,9 @@ struct potrf_kernel {
         if (c == 0) m(k, k) = T(rk);
         if (owner && c > k) {
           const T y = tile[c][k] / rk;
-          tile[c][k] = y;
           m(k, c) = y;
-        }
-        sycl::group_barrier(sg);
-        if (owner && c > k) {
-          const T y = tile[c][k];
-          for (std::int64_t r = k + 1; r <= c; ++r) tile[c][r] -= conj_of(tile[r][k]) * y;
+          for (std::int64_t r = k + 1; r < c; ++r) tile[c][r] -= conj_of(tile[r][k] / rk) * y;
+          tile[c][c] -= conj_of(y) * y;
         }
         sycl::group_barrier(sg);
       }
@@ -168,6 +169,14 @@ struct potrf_kernel {
   }
 };
 
+// A lane's register rows, broadcast as one trivially copyable value.
+template <typename T>
+struct register_rows_of {
+  T v[register_rows];
+  T& operator[](std::int64_t t) { return v[t]; }
+  const T& operator[](std::int64_t t) const { return v[t]; }
+};
+
 // The code-6 kernels, real types: left-looking, one row step per diagonal element. At step i lane
 // l >= i brings M(i, l) up to date with one dot product over the rows before; lane i supplies the
 // pivot by broadcast. Rows 0-3 of each line stay in registers (their values travel by broadcast),
@@ -192,9 +201,10 @@ struct potrf_ll_kernel {
     // Lanes beyond the block (tail) and left of the diagonal take part in every broadcast but load
     // and store nothing.
     auto owns = [&](std::int64_t i) { return l < w && l >= i; };
-    auto from_lane = [&](T v, std::int64_t lane) {
+    auto from_lane = [&](auto v, std::int64_t lane) {
       return sycl::group_broadcast(sg, v, static_cast<sycl::sub_group::linear_id_type>(lane));
     };
+    auto rows_of_lane = [&](const register_rows_of<T>& v, std::int64_t lane) { return from_lane(v, lane); };
 
     if (j == 0) {
       if (l == w - 1) at(info, 0) = 0;
@@ -202,13 +212,17 @@ struct potrf_ll_kernel {
       return;
     }
 
-    T reg[register_rows] = {};
+    // The register rows travel as one value: a step takes all of lane i's in one broadcast.
+    register_rows_of<T> reg{};
     std::int64_t failed = 0;
     bool stop = false;
     for (std::int64_t i = 0; i < register_rows && i < w && !stop; ++i) {
       T x = owns(i) ? m(i, l) : T(0);
       T dot = T(0);
-      for (std::int64_t t = 0; t < i; ++t) dot += reg[t] * from_lane(reg[t], i);
+      if (i > 0) {
+        const register_rows_of<T> ri = rows_of_lane(reg, i);
+        for (std::int64_t t = 0; t < i; ++t) dot += reg[t] * ri[t];
+      }
       x -= dot;
       const T d = from_lane(x, i);
       if (pivot_fails(d) && failed == 0) failed = i + 1;
@@ -224,8 +238,9 @@ struct potrf_ll_kernel {
     if (!stop) {
       for (std::int64_t i = register_rows; i <= w - 2; ++i) {
         T x = owns(i) ? m(i, l) : T(0);
+        const register_rows_of<T> ri = rows_of_lane(reg, i);
         T dot = T(0);
-        for (int t = 0; t < register_rows; ++t) dot += reg[t] * from_lane(reg[t], i);
+        for (int t = 0; t < register_rows; ++t) dot += reg[t] * ri[t];
         x -= dot;
         if (owns(i)) {
           for (std::int64_t t = register_rows; t < i; ++t) {

@@ -68,16 +68,27 @@ void host_batch(bool upper, std::int64_t n, const batch_layout<T>& layout, std::
   }
 }
 
+// One work-item's matrix, factored as described above batch_layout. A small matrix costs less to factor
+// than to fetch: the work-item first asks for the next work-item's matrix (the one its thread most likely
+// takes next), so that it arrives while this one is factored.
 template <typename T>
 struct factor_one {
+  // Matrices of at most this many bytes are fetched ahead; a larger one would push the current one out.
+  static constexpr std::int64_t fetch_ahead_bytes = 4096;
   batch_layout<T> layout;
   int* words;
-  std::int64_t n, lda;
+  std::int64_t n, lda, count;
   bool upper;
   void operator()(sycl::id<1> id) const {
     namespace leaf = gpu::internal::cholesky;
     using R = real_t<T>;
-    T* base = layout.device_at(static_cast<std::int64_t>(id[0]));
+    const std::int64_t index = static_cast<std::int64_t>(id[0]);
+    T* base = layout.device_at(index);
+    const std::int64_t bytes = ((n - 1) * lda + n) * static_cast<std::int64_t>(sizeof(T));
+    if (bytes <= fetch_ahead_bytes && index + 1 < count) {
+      const char* next = reinterpret_cast<const char*>(layout.device_at(index + 1));
+      for (std::int64_t b = 0; b < bytes; b += 64) __builtin_prefetch(next + b, 1);
+    }
     const auto m = [&](std::int64_t i, std::int64_t l) -> T& { return upper ? base[i + l * lda] : base[l + i * lda]; };
     // The pivots to come, each reduced by the rows finished so far, one row after another: the same
     // subtractions in the same order as a sum over M's column at its own step, without that sum's
@@ -202,7 +213,7 @@ class in_flight {
       done_.push_back(queue_.submit([&](sycl::handler& h) {
         h.depends_on(deps);
         h.parallel_for(sycl::range<1>(static_cast<std::size_t>(batchsize)),
-                       factor_one<T>{layout, words, n, lda, upper});
+                       factor_one<T>{layout, words, n, lda, batchsize, upper});
       }));
     } else {
       done_.reserve(done_.size() + static_cast<std::size_t>(batchsize));
@@ -299,7 +310,7 @@ void potrf_in_flight(sycl::queue& queue, const internal::potrf_batch_plan<T>& pl
         batch_layout<T> layout;
         layout.a = &matrices[0];
         layout.stride = stride;
-        factor_one<T>{layout, &status[0], n, lda, upper}(id);
+        factor_one<T>{layout, &status[0], n, lda, batchsize, upper}(id);
       });
     });
     sycl::host_accessor words_back(words, sycl::read_only);

@@ -82,55 +82,133 @@ constexpr qorv::transpose adjoint_op = lapack::is_complex_v<T> ? qorv::transpose
 
 namespace internal {
 
-// LAPACK's blocked LAUUM with block width 32. Per diagonal block [i, end): the panel beside it is
-// multiplied by the block's triangle, the kernel forms the block's own product, and the part of the
-// factor beyond the block adds its contribution to both (the last block has none). On USM each
-// block's triangular product waits for both updates of the block before it; the general product
-// and the rank-k update of one block write disjoint regions and run side by side.
+// The steps of the product on the order-n triangle whose (0, 0) element lies at `base`, for the
+// diagonal block [i, i + nb). Upper: the block column above the block and the block row right of it;
+// lower: the block row left of the block and the block column below it (written here for lower, in
+// brackets for upper).
 template <typename T, typename A>
-sycl::event lauum_blocked QORV_LAUUM_BLOCKED_PARAMS(A) {
-  constexpr std::int64_t width = 32;
-  using R = lapack::real_t<T>;
-  constexpr qorv::transpose ct = adjoint_op<T>;
-  constexpr qorv::transpose nt = qorv::transpose::nontrans;
-  namespace blas3 = lapack::internal::device_blas;
-  constexpr blas3::style st = blas3::bit61_style;
-  using lapack::internal::operand;
-  sycl::event general;  // eG: the last general product (none yet: complete)
+struct lauum_steps {
+  sycl::queue& queue;
+  bool upper;
+  A& a;
+  std::int64_t lda;
+  std::int64_t base;
+
+  static constexpr qorv::transpose ct = adjoint_op<T>;
+  static constexpr qorv::transpose nt = qorv::transpose::nontrans;
+  static constexpr lapack::internal::device_blas::style st = lapack::internal::device_blas::bit61_style;
+
+  auto at(std::int64_t r, std::int64_t c) const { return lapack::internal::operand(a, base + r + c * lda); }
+
+  // A[i:end, 0:i] := A[i:end, i:end]^H * A[i:end, 0:i]  (A[0:i, i:end] := A[0:i, i:end] * A[i:end, i:end]^H)
+  sycl::event product(std::int64_t i, std::int64_t nb, const std::vector<sycl::event>& deps) const {
+    namespace blas3 = lapack::internal::device_blas;
+    return upper ? blas3::trmm(queue, st, qorv::side::right, qorv::uplo::upper, ct, qorv::diag::nonunit, i, nb, T(1),
+                               at(i, i), lda, at(0, i), lda, deps)
+                 : blas3::trmm(queue, st, qorv::side::left, qorv::uplo::lower, ct, qorv::diag::nonunit, nb, i, T(1),
+                               at(i, i), lda, at(i, 0), lda, deps);
+  }
+  // The block's own product, by the kernel.
+  sycl::event own(std::int64_t i, std::int64_t nb, sycl::event& after) const {
+    return upper ? LAUUM<true, A, T>(queue, nb, a, lda, after, base + i * (lda + 1))
+                 : LAUUM<false, A, T>(queue, nb, a, lda, after, base + i * (lda + 1));
+  }
+  // A[i:end, 0:i] += A[from:to, i:end]^H * A[from:to, 0:i]  (A[0:i, i:end] += A[0:i, from:to] * A[i:end, from:to]^H)
+  sycl::event general(std::int64_t i, std::int64_t nb, std::int64_t from, std::int64_t k,
+                      const std::vector<sycl::event>& deps) const {
+    namespace blas3 = lapack::internal::device_blas;
+    return upper ? blas3::gemm(queue, st, nt, ct, i, nb, k, T(1), at(0, from), lda, at(i, from), lda, T(1), at(0, i),
+                               lda, deps)
+                 : blas3::gemm(queue, st, ct, nt, nb, i, k, T(1), at(from, i), lda, at(from, 0), lda, T(1), at(i, 0),
+                               lda, deps);
+  }
+  // block += A[from:to, i:end]^H * A[from:to, i:end]  (block += A[i:end, from:to] * A[i:end, from:to]^H)
+  sycl::event rank(std::int64_t i, std::int64_t nb, std::int64_t from, std::int64_t k,
+                   const std::vector<sycl::event>& deps) const {
+    namespace blas3 = lapack::internal::device_blas;
+    using R = lapack::real_t<T>;
+    return upper ? blas3::rank_k<T>(queue, st, qorv::uplo::upper, nt, nb, k, R(1), at(i, from), lda, R(1), at(i, i),
+                                    lda, deps)
+                 : blas3::rank_k<T>(queue, st, qorv::uplo::lower, ct, nb, k, R(1), at(from, i), lda, R(1), at(i, i),
+                                    lda, deps);
+  }
+};
+
+// LAPACK's blocked LAUUM with block width 32 on the order-n triangle whose (0, 0) element lies at
+// `base`. Per diagonal block [i, end): the panel beside it is multiplied by the block's triangle,
+// the kernel forms the block's own product, and the part of the factor beyond the block adds its
+// contribution to both (the last block has none). On USM each block's triangular product waits for
+// both updates of the block before it; the general product and the rank-k update of one block
+// write disjoint regions and run side by side. Returns the last kernel's event.
+template <typename T, typename A>
+sycl::event lauum_32(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, std::int64_t base,
+                     sycl::event after) {
+  constexpr std::int64_t width = lauum_kernel_order;
+  const lauum_steps<T, A> step{queue, upper, a, lda, base};
+  sycl::event general;  // the last general product (none yet: complete)
   sycl::event rank_k = after;
   sycl::event kernel = after;
   for (std::int64_t i = 0; i < n; i += width) {
     const std::int64_t nb = std::min(width, n - i);
     const std::int64_t end = i + nb;
-    const std::int64_t diagonal = i * (lda + 1);
-    const std::int64_t beyond = n - end;
-    sycl::event product;
-    if (upper) {
-      // A[0:i, i:end] := A[0:i, i:end] * A[i:end, i:end]^H
-      product = blas3::trmm(queue, st, qorv::side::right, qorv::uplo::upper, ct, qorv::diag::nonunit, i, nb, T(1),
-                            operand(a, diagonal), lda, operand(a, i * lda), lda,
-                            std::vector<sycl::event>{general, rank_k});
-      kernel = LAUUM<true, A, T>(queue, nb, a, lda, product, diagonal);
-      if (end >= n) break;
-      // A[0:i, i:end] += A[0:i, end:n] * A[i:end, end:n]^H; block += A[i:end, end:n] * A[i:end, end:n]^H
-      general = blas3::gemm(queue, st, nt, ct, i, nb, beyond, T(1), operand(a, end * lda), lda,
-                            operand(a, i + end * lda), lda, T(1), operand(a, i * lda), lda, {kernel});
-      rank_k = blas3::rank_k<T>(queue, st, qorv::uplo::upper, nt, nb, beyond, R(1), operand(a, i + end * lda), lda,
-                                R(1), operand(a, diagonal), lda, {kernel});
-    } else {
-      // A[i:end, 0:i] := A[i:end, i:end]^H * A[i:end, 0:i]
-      product = blas3::trmm(queue, st, qorv::side::left, qorv::uplo::lower, ct, qorv::diag::nonunit, nb, i, T(1),
-                            operand(a, diagonal), lda, operand(a, i), lda, std::vector<sycl::event>{general, rank_k});
-      kernel = LAUUM<false, A, T>(queue, nb, a, lda, product, diagonal);
-      if (end >= n) break;
-      // A[i:end, 0:i] += A[end:n, i:end]^H * A[end:n, 0:i]; block += A[end:n, i:end]^H * A[end:n, i:end]
-      general = blas3::gemm(queue, st, ct, nt, nb, i, beyond, T(1), operand(a, end + i * lda), lda, operand(a, end),
-                            lda, T(1), operand(a, i), lda, {kernel});
-      rank_k = blas3::rank_k<T>(queue, st, qorv::uplo::lower, ct, nb, beyond, R(1), operand(a, end + i * lda), lda,
-                                R(1), operand(a, diagonal), lda, {kernel});
-    }
+    sycl::event product = step.product(i, nb, {general, rank_k});
+    kernel = step.own(i, nb, product);
+    if (end >= n) break;
+    general = step.general(i, nb, end, n - end, {kernel});
+    rank_k = step.rank(i, nb, end, n - end, {kernel});
   }
   return kernel;
+}
+
+// The same product in diagonal blocks of width nb > 32, each block's own product by lauum_32. Block
+// row I (lower; block column for upper) is overwritten with its row of L^H L, which reads only the
+// rows at and below it; so row I's writes wait for every earlier row's reads of row I, and nothing
+// else. Each row's general product and rank-k update are split by the rows they read: the head
+// reads the next block row, the tail the ones after it. The next row waits for the heads alone and
+// the row after it for the tails, so a row's triangular product and its diagonal block's own
+// product (short, serial steps) run while the tails of the row before (the bulk of the work) keep
+// the machine busy.
+template <typename T, typename A>
+sycl::event lauum_wide(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, sycl::event after,
+                       std::int64_t width) {
+  const lauum_steps<T, A> step{queue, upper, a, lda, 0};
+  // The readers of the current row (heads of the row before, tails of the one before that) and of the next.
+  std::vector<sycl::event> readers_now{after};
+  std::vector<sycl::event> readers_next;
+  sycl::event last = after;
+  for (std::int64_t i = 0; i < n; i += width) {
+    const std::int64_t nb = std::min(width, n - i);
+    const std::int64_t end = i + nb;
+    const std::int64_t next = std::min(n, end + width);
+    // The first row has nothing left of its diagonal block: no triangular or general product.
+    const sycl::event product = i > 0 ? step.product(i, nb, readers_now) : after;
+    // The diagonal block's own product reads and writes only the block, which the triangular product reads.
+    last = lauum_32<T>(queue, upper, nb, a, lda, i * (lda + 1), product);
+    if (end >= n) break;
+    readers_now = std::move(readers_next);
+    readers_next.clear();
+    // The contributions of rows [from, from + k) below the block row (upper: columns right of the block column).
+    const auto update = [&](std::int64_t from, std::int64_t k, const sycl::event& general_after,
+                            const sycl::event& rank_after) {
+      const sycl::event general = i == 0 ? general_after : step.general(i, nb, from, k, {general_after});
+      return std::pair<sycl::event, sycl::event>{general, step.rank(i, nb, from, k, {rank_after})};
+    };
+    const auto [general_head, rank_head] = update(end, next - end, product, last);
+    readers_now.push_back(general_head);
+    readers_now.push_back(rank_head);
+    if (next < n) {
+      const auto [general_tail, rank_tail] = update(next, n - next, general_head, rank_head);
+      readers_next = {general_tail, rank_tail};
+    }
+  }
+  return last;
+}
+
+// The stage itself: 32-wide blocks up to nb = 32, wide blocks of nb above.
+template <typename T, typename A>
+sycl::event lauum_blocked QORV_LAUUM_BLOCKED_PARAMS(A) {
+  if (nb <= lauum_kernel_order) return lauum_32<T>(queue, upper, n, a, lda, 0, after);
+  return lauum_wide<T>(queue, upper, n, a, lda, after, nb);
 }
 
 // The buffer handle of the instances (a name without a comma, for the parameter macro).

@@ -50,7 +50,8 @@ template <typename T>
 sycl::event potri_dispatch_usm(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, api::usm, 2> a,
                                std::int64_t lda, mem<int, api::usm, 1> info, const std::vector<sycl::event>& deps) {
   T* matrix = a.ptr();
-  if (internal::potri_plan<T>(queue).way == internal::road::host_task) {
+  const internal::potri_plan<T> plan(queue, n);
+  if (plan.way == internal::road::host_task) {
     const std::int64_t h = potri_host(queue, uplo, n, a, lda, deps);
     if (h > 0) potri_zero_diagonal(h);
     return sycl::event();
@@ -61,7 +62,7 @@ sycl::event potri_dispatch_usm(sycl::queue& queue, qorv::uplo uplo, std::int64_t
     return n == 0 ? internal::fold_events(queue, &deps)
                   : gpu::internal::trtri_device<T>(queue, upper, qorv::diag::nonunit, n, matrix, lda, slot, &deps);
   });
-  const sycl::event last = gpu::internal::lauum_blocked<T>(queue, upper, n, matrix, lda, inverted);
+  const sycl::event last = gpu::internal::lauum_blocked<T>(queue, upper, n, matrix, lda, inverted, plan.lauum_nb);
   // The only wait of the call: the info word once the last kernel, and through it every step, is done.
   const int h = read_info_word(queue, info, last);
   if (h > 0 && n >= 1) potri_zero_diagonal(h);
@@ -71,7 +72,7 @@ sycl::event potri_dispatch_usm(sycl::queue& queue, qorv::uplo uplo, std::int64_t
 template <typename T>
 sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, api::buffer, 2> a,
                                std::int64_t lda, mem<int, api::buffer, 1> info, const std::vector<sycl::event>& deps) {
-  const bool gpu = internal::potri_plan<T>(queue).way == internal::road::reference;
+  const bool gpu = internal::potri_plan<T>(queue, n).way == internal::road::reference;
   // An empty matrix has no region (its extent, n + (n - 1) * lda, is negative). The host routine
   // would do nothing; the GPU algorithm still runs, on an empty view, for its stage and log lines.
   if (n == 0 && !gpu) {
@@ -143,7 +144,7 @@ sycl::event potri_sycl QORV_POTRI_SYCL_PARAMS(T) {
     return n == 0 ? lapack::internal::fold_events(queue, deps)
                   : trtri_device<T>(queue, upper, qorv::diag::nonunit, n, a, lda, info, deps);
   });
-  return lauum_blocked<T>(queue, upper, n, a, lda, inverted);
+  return lauum_blocked<T>(queue, upper, n, a, lda, inverted, lapack::internal::potri_plan<T>(queue, n).lauum_nb);
 }
 
 }  // namespace tavrin::qorv::gpu::internal

@@ -80,25 +80,34 @@ sycl::event trtri_blas QORV_TRTRI_BLAS_PARAMS(A) {
   const std::vector<sycl::event> none;
   const T minus_one(-1);
 
-  // The scaling solves chain in `solve`, the products in `update`, the completing solves in
-  // `result`; each product also waits for the solve just issued and each completing solve for the
-  // product just issued. Only the first solve sees the caller's events.
-  sycl::event solve, update, result;
+  // A scaling solve reads its diagonal block and writes its block row, which nothing before it at this level
+  // touches: every solve waits for the caller's events alone. Each product reads what every solve before it
+  // and the product before it wrote, so the products chain, each after its own solve (the first also after
+  // the first solve). A completing solve writes its block column above the diagonal, which no later
+  // operation reads: it waits for its product alone, and the last one for every completing solve, so that
+  // its event covers the level. The last block has nothing right of it: no scaling solve and no product.
+  const std::vector<sycl::event>& first = deps != nullptr ? *deps : none;
+  sycl::event update, result;
+  std::vector<sycl::event> results;
   for (std::int64_t g = 0; g < n; g += nb) {
     const std::int64_t jb = std::min(nb, n - g);
     const std::int64_t rest = n - g - jb;
-    const std::vector<sycl::event>& first = g == 0 ? (deps != nullptr ? *deps : none) : std::vector<sycl::event>{solve};
-    if (upper) {
-      solve = op.trsm(qorv::side::left, jb, rest, minus_one, at(g, g), at(g, g + jb), first);
-      if (g == 0) continue;
-      update = op.gemm(g, rest, jb, at(0, g), at(g, g + jb), at(0, g + jb), {solve, update});
-      result = op.trsm(qorv::side::right, g, jb, T(1), at(g, g), at(0, g), {update, result});
-    } else {
-      solve = op.trsm(qorv::side::right, rest, jb, minus_one, at(g, g), at(g + jb, g), first);
-      if (g == 0) continue;
-      update = op.gemm(rest, g, jb, at(g + jb, g), at(g, 0), at(g + jb, 0), {solve, update});
-      result = op.trsm(qorv::side::left, jb, g, T(1), at(g, g), at(g, 0), {update, result});
+    if (rest > 0) {
+      const sycl::event solve =
+          upper ? op.trsm(qorv::side::left, jb, rest, minus_one, at(g, g), at(g, g + jb), first)
+                : op.trsm(qorv::side::right, rest, jb, minus_one, at(g, g), at(g + jb, g), first);
+      if (g == 0) {
+        update = solve;
+        continue;
+      }
+      update = upper ? op.gemm(g, rest, jb, at(0, g), at(g, g + jb), at(0, g + jb), {solve, update})
+                     : op.gemm(rest, g, jb, at(g + jb, g), at(g, 0), at(g + jb, 0), {solve, update});
     }
+    if (rest == 0) results.push_back(update);
+    const std::vector<sycl::event>& after = rest == 0 ? results : std::vector<sycl::event>{update};
+    result = upper ? op.trsm(qorv::side::right, g, jb, T(1), at(g, g), at(0, g), after)
+                   : op.trsm(qorv::side::left, jb, g, T(1), at(g, g), at(g, 0), after);
+    results.push_back(result);
   }
   return result;
 }
