@@ -31,8 +31,9 @@ void RegisterAllocator::take(int reg) {
 }
 
 GRFRange RegisterAllocator::tryAllocRange(int n, Bundle bundle, BundleGroup group) {
-  // A run past register 255 is never granted: the scan of later blocks stops at the table's end.
-  if (n < 0 || n > 256) return GRFRange();
+  // A run past register 255 is never granted (the scan of later blocks stops at the table's end), and
+  // 256 registers have no one-byte length.
+  if (n < 0 || n > 255) return GRFRange();
   uint64_t bmask = startMask(bundle);
   for (int k = 0; k < 4; ++k) {
     uint64_t usable = group.mask[k] & freeWhole[k];

@@ -95,6 +95,8 @@ class BinaryCodeGenerator {
   void pushStream();
   std::unique_ptr<InstructionStream> popStream();
   std::vector<unsigned char> getCode();
+  // The root stream as it stands, before finishing (the scoreboard pass and tests read it).
+  Program program() { return Program(rootStream); }
   // The byte offset at which a label was placed, 0xFFFFFFFF while it has none.
   uint32_t getLabelTarget(Label const& label) const;
 
