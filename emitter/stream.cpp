@@ -2,7 +2,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include <qorv/emitter/generator.hpp>
+#include <qorv/emitter/scoreboard.hpp>
 
 namespace tavrin::qorv::vemit {
 
@@ -79,8 +79,7 @@ std::vector<unsigned char> BinaryCodeGenerator::getCode() {
   Program program(rootStream);
   bool automatic = false;
   for (size_t k = 0; k < program.size(); ++k) automatic |= (program[k].qword[0] >> 7) & 1;
-  // The scoreboard pass is not built yet: a program that asks for it cannot be finished.
-  if (automatic) throw std::logic_error("VEMIT: automatic scoreboard requested, pass not available");
+  if (automatic) return autoswsb::run(program);
   auto begin = reinterpret_cast<unsigned char const*>(code.data());
   return std::vector<unsigned char>(begin, begin + code.size() * 8);
 }

@@ -259,6 +259,10 @@ TEST(KernelPrologue, LocalIdsAndOneArgumentRegister) {
   // The add moves the address past the cross-thread data (64 bytes), the mad adds 64 per thread.
   EXPECT_EQ(p[2].bits(96, 16), 64u);
   EXPECT_EQ(p[3].bits(112, 16), 64u);
+  // Finished, every instruction has its scoreboard field and no request left.
+  const auto code = g.getCode();
+  ASSERT_EQ(code.size(), 16 * p.size());
+  for (size_t k = 0; k < p.size(); ++k) EXPECT_EQ(code[16 * k] & 0x80, 0) << k;
 }
 
 TEST(KernelPrologue, ElevenArgumentRegistersInBlocksOfEightTwoOne) {
