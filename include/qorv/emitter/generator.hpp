@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <qorv/emitter/interface.hpp>
@@ -103,11 +104,11 @@ class BinaryCodeGenerator {
   InstructionModifier defaultModifier;
 
  protected:
+  uint32_t labelID(Label& label);
   // The prologue's two labels: where the local IDs are loaded, where the arguments are.
   Label localIDsLoaded, argsLoaded;
 
  private:
-  uint32_t labelID(Label& label);
   InstructionStream& current() { return *streamStack.back(); }
   void encodeTernary(Instruction12& i, Opcode op, InstructionModifier const& emod, RegData dst, RegData src0,
                      RegData src1, RegData src2, DataType defaultType, int execWidth, Immediate const* imm2,
@@ -128,6 +129,10 @@ class ELFCodeGenerator : public BinaryCodeGenerator {
   // The fixed instruction sequence at the start of every generated kernel: local IDs into r1,
   // the cross-thread data into the argument registers, denormals kept.
   void prologue();
+  // The kernel as a GPU ELF image: the finished code and the interface as metadata.
+  std::vector<unsigned char> getBinary(std::vector<unsigned char> const& code);
+  // The metadata text of that image.
+  std::string kernelInfo();
   // The offset behind the local-ID load (0xFFFFFFFF when the kernel loads none).
   uint32_t localIDsLoadedOffset() const { return getLabelTarget(localIDsLoaded); }
 };
