@@ -304,4 +304,11 @@ void BinaryCodeGenerator::barriersignal(InstructionModifier const& mod, GRF cons
   opSend(Opcode::send, mod | one, SharedFunction::gateway, null, temp, null, -1, 0, 0x02000004);
 }
 
+void BinaryCodeGenerator::endThread(GRF const& temp) {
+  opX(Opcode::mov, DataType::ud, InstructionModifier::exec(8) | NoMask, temp.retype(DataType::ud),
+      r0.retype(DataType::ud));
+  opSend(Opcode::send, InstructionModifier::exec(1) | NoMask, SharedFunction::spawner, null, temp, null, -1,
+         isa::eot_exdesc_bit, isa::eot_desc);
+}
+
 }  // namespace tavrin::qorv::vemit

@@ -114,6 +114,9 @@ TEST(EmitterEncoding, EveryFormatByteForByte) {
        {{0x0525499080000061, 0},
         {0x052D000080040061, 0x000000000080002C},
         {0x0000000080000031, 0x000000003008050C}}},
+      {"end of thread: header copy and a message to the thread spawner",
+       [](auto& g) { g.endThread(GRF(5)); },
+       {{0x05050220800C0061, 0x0000000000460005}, {0x0000000480000031, 0x000000007020050C}}},
       {"jmpi over two instructions",
        [](auto& g) {
          vemit::Label l;

@@ -86,6 +86,8 @@ class BinaryCodeGenerator {
   void opSends(Opcode op, InstructionModifier const& mod, RegData const& dst, RegData const& src0,
                RegData const& src1, uint32_t exdesc, uint32_t desc);
   void barriersignal(InstructionModifier const& mod, GRF const& temp, GRF const& header);
+  // Ends the thread: a copy of the thread header in temp, sent to the thread spawner.
+  void endThread(GRF const& temp);
 
   // Streams, labels and finishing.
   void db(Instruction12 const& i);
