@@ -41,6 +41,9 @@ constexpr int log2_bytes(DataType t) {
   return (l < 3 ? 3 : l) - 3;
 }
 constexpr int bytes(DataType t) { return 1 << log2_bytes(t); }
+constexpr bool isSigned(DataType t) {
+  return t == DataType::b || t == DataType::w || t == DataType::d || t == DataType::q;
+}
 // The OpenCL C name of a type (for the dummy kernel of the packaging).
 const char* opencl_name(DataType t);
 // The 4-bit hardware type code.

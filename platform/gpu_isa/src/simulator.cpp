@@ -582,10 +582,19 @@ class executor {
           r = fp ? value{true, a.as_double() * b.as_double()}
                  : value{false, 0, int64_t(uint64_t(a.i) * uint64_t(b.i))};
           break;
-        case 0x49: {  // mach: the high 32 bits of a 32 x 32 product; the low half stays in acc0
-          int64_t p = a.i * b.i;
-          t.acc[lane & 31] = value{false, 0, p};
-          r = value{false, 0, p >> 32};
+        case 0x49: {  // mach: completes the product a * b whose low 16 bits of b the previous mul put in
+                      // acc0; the high 32 bits go to the destination, the whole product stays in acc0
+          const bool unsig = !vemit::isSigned(s0.type) && !vemit::isSigned(s1.type);
+          value& acc = t.acc[lane & 31];
+          if (unsig) {
+            uint64_t full = uint64_t(acc.i) + ((uint64_t(a.i) * (uint64_t(b.i) >> 16)) << 16);
+            acc = value{false, 0, int64_t(full)};
+            r = value{false, 0, int64_t(full >> 32)};
+          } else {
+            int64_t full = acc.i + int64_t(uint64_t(a.i * (b.i >> 16)) << 16);
+            acc = value{false, 0, full};
+            r = value{false, 0, full >> 32};
+          }
           break;
         }
         case 0x62:  // sel
