@@ -293,9 +293,15 @@ void commonGenerator<core, T>::incr(GRF c, RegisterRegion r, int n) {
 }
 
 template <vemit::Core core, typename T>
-vemit::GRFRange commonGenerator<core, T>::temporary_range(int n, DataType type) {
-  const int perRegister = 64 / vemit::bytes(type);
-  return alloc_range((n + perRegister - 1) / perRegister);
+template <typename Scale>
+void commonGenerator<core, T>::through_range(RegData y, RegData z, int n, Scale const& scale) {
+  // The product goes to a temporary range of the wider of y and z (y on equal width), then z = y + it.
+  const DataType t = width(z) > width(y) ? z.getType() : y.getType();
+  const int perRegister = 64 / vemit::bytes(t);
+  GRFRange range = alloc_range((n + perRegister - 1) / perRegister);
+  scale(GRF(range[0].retype(t)));
+  incr_register(GRF(range[0].retype(t)), y, z, n);
+  allocator.release(range);
 }
 
 template <vemit::Core core, typename T>
@@ -303,11 +309,7 @@ void commonGenerator<core, T>::axpy(Subregister a, Subregister x, Subregister y,
   const RegData L = width(a) > width(x) ? a : x, s = width(a) > width(x) ? x : a;
   if (narrow(y) && width(s) <= 2 && narrow(L) && (n == 1 || (width(y) <= 2 && width(L) <= 2)))
     return mad(exec(n), y, y, L, s);
-  GRFRange range = temporary_range(n, y.getType());
-  GRF Tr = GRF(range[0].retype(y.getType()));
-  scal_register(a, x, Tr, true, n);
-  incr_register(Tr, y, y, n);
-  allocator.release(range);
+  through_range(y, y, n, [&](GRF Tr) { scal_register(a, x, Tr, true, n); });
 }
 
 template <vemit::Core core, typename T>
@@ -316,12 +318,7 @@ void commonGenerator<core, T>::axpy(Subregister a, Subregister x, Subregister y,
   if (narrow(y) && narrow(z) && width(s) <= 2 && narrow(L) &&
       (n == 1 || (width(y) <= 2 && width(L) <= 2 && width(z) <= 2)))
     return mad(exec(n), z, y, L, s);
-  const DataType t = width(z) > width(y) ? z.getType() : y.getType();
-  GRFRange range = temporary_range(n, t);
-  GRF Tr = GRF(range[0].retype(t));
-  scal_register(a, x, Tr, true, n);
-  incr_register(Tr, y, z, n);
-  allocator.release(range);
+  through_range(y, z, n, [&](GRF Tr) { scal_register(a, x, Tr, true, n); });
 }
 
 template <vemit::Core core, typename T>
@@ -341,12 +338,7 @@ void commonGenerator<core, T>::axpy(int const& a, Subregister x, Subregister y, 
     allocator.release(tmp);
     return;
   }
-  const DataType t = width(z) > width(y) ? z.getType() : y.getType();
-  GRFRange range = temporary_range(n, t);
-  GRF Tr = GRF(range[0].retype(t));
-  scal_int(a, x, Tr, true, n);
-  incr_register(Tr, y, z, n);
-  allocator.release(range);
+  through_range(y, z, n, [&](GRF Tr) { scal_int(a, x, Tr, true, n); });
 }
 
 template class commonGenerator<vemit::Core::Gen7, double>;

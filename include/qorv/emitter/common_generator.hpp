@@ -81,7 +81,8 @@ class commonGenerator : public vemit::OpenCLCodeGenerator {
   void emulate(Subregister a_lo, vemit::RegData a, bool intA, int aValue, Subregister b, vemit::RegData lo,
                vemit::RegData hi, int n);
   void incr_register(vemit::RegData c, vemit::RegData x, vemit::RegData y, int n);
-  GRFRange temporary_range(int n, vemit::DataType type);
+  template <typename Scale>
+  void through_range(vemit::RegData y, vemit::RegData z, int n, Scale const& scale);
   void check_budget(int reg, int count);
 };
 
