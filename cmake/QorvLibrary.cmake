@@ -44,6 +44,7 @@ qorv_unity_group(internal solve getrs getrsnp trtrs)
 qorv_unity_group(internal common errors laset laswp potrf qorv verbose)
 qorv_unity_group(internal/blas blas gemm hemm her2k symm syr2k trmm trsm)
 qorv_unity_group(api eigen heev heevd heevx hegvd hegvx hetrd steqr syev syevd syevx sygvd sygvx sytrd)
+qorv_unity_group(emitter emitter allocator common dependency elf encoding interface opencl operations prologue readers scoreboard stream)
 qorv_unity_group(api fronts exceptions gebrd gesvd gesvda getrf getrfnp getri getrs getrsnp lu trtrs)
 
 # qorv_unity_groups(<sources>): puts every source of the list in its group.

@@ -73,6 +73,37 @@ int get_architecture(int* status, sycl::queue* queue);
 // the test hook says otherwise; the compute units for a CPU device; 0 for a null queue.
 int get_eu_count(sycl::queue* queue);
 
+// ---- Binary kernels -------------------------------------------------------------------------
+// A program binary handed to the kernel service: its size and bytes, a reserved word (0) and build
+// options.
+struct qorv_gpu_binary_kernel_t {
+  std::uint64_t size;
+  const unsigned char* data;
+  std::uint64_t reserved;
+  const char* options;
+};
+
+// A kernel kept by the service: the kernel object is the third 64-bit word.
+struct qorv_gpu_kernel_struct_t {
+  const char* name;
+  std::uint64_t key_length;
+  sycl::kernel* kernel;
+};
+
+// Builds a kernel from a binary for the queue's device, keeps it in the process-wide cache under
+// (name, key[0..key_length)) and returns its record; a kernel already kept under them is returned as
+// it is. The emulated GPU builds only when it answers architecture code 6, and only GPU ELF images of
+// that generation, which run on its instruction-set simulator: anything else sets *status to -1 and
+// returns null. `kind` (5) and the two trailing arguments are accepted and not read.
+qorv_gpu_kernel_struct_t* qorv_gpu_get_binary_kernel_ext(int* status, sycl::queue* queue, int kind,
+                                                         const qorv_gpu_binary_kernel_t* binary, const char* name,
+                                                         const char* key, int key_length, void* reserved,
+                                                         int flags);
+// The kernel kept under (name, key), or null.
+qorv_gpu_kernel_struct_t* qorv_gpu_get_cached_kernel(int* status, sycl::queue* queue, int kind, const char* name,
+                                                     const char* key, int key_length, void* reserved1,
+                                                     void* reserved2);
+
 // ---- Verbose output ---------------------------------------------------------------------------
 // Prints one line on standard output: "[qorv] ", two spaces per level of the calling thread's
 // nesting depth, text, and in parentheses the queue's device and, in verbose mode 2 (the host

@@ -16,6 +16,9 @@ void set_architecture(int code);
 void set_eu_count(int count);
 void clear_device_answers();
 
+// Instructions the emulated GPU's simulator has executed for binary kernels, over the process.
+unsigned long long simulated_instructions();
+
 // Nesting depth of the calling thread, as verbose_depth_inc/dec leave it.
 int verbose_depth();
 // Puts the calling thread's depth back to 0 (for fixtures after a failed test).

@@ -13,6 +13,7 @@
 #include "event.hpp"
 #include "handler_fwd.hpp"
 #include "interop_handle.hpp"
+#include "kernel.hpp"
 #include "kernel_exec.hpp"
 #include "pool.hpp"
 #include "range.hpp"
@@ -122,13 +123,7 @@ class handler {
 
   template <typename KernelName = detail::auto_name, int D, typename K>
   void parallel_for(nd_range<D> ndr, const K& kernel) {
-    ensure_no_action();
-    const range<D> global = ndr.get_global_range(), local = ndr.get_local_range();
-    detail::check_nd_range(&global[0], &local[0], D);
-    if (global.size() == 0) {
-      set_action(detail::command_kind::kernel, nullptr);
-      return;
-    }
+    if (!start_nd_range(ndr)) return;
     if (constexpr auto reqd = detail::kernel_reqd_sub_group_size_v<K>; reqd != 0) check_sub_group_size(reqd);
     detail::launch_info info;
     info.locals.reserve(locals_.size());
@@ -136,6 +131,36 @@ class handler {
     info.default_sub_group_size = default_sub_group_size();
     set_action(detail::command_kind::kernel,
                [ndr, kernel, info = std::move(info)] { detail::execute_nd_range(ndr, kernel, info); });
+  }
+
+  // Arguments of a kernel object, by index: their bytes as the kernel receives them.
+  template <typename T>
+  void set_arg(int index, T&& value) {
+    using V = std::decay_t<T>;
+    static_assert(std::is_trivially_copyable_v<V>, "kernel object arguments are plain values or USM pointers");
+    if (index < 0) throw sycl::exception(make_error_code(errc::invalid), "negative kernel argument index");
+    if (args_.size() <= std::size_t(index)) args_.resize(std::size_t(index) + 1);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    args_[std::size_t(index)].assign(bytes, bytes + sizeof(V));
+  }
+  template <typename... Ts>
+  void set_args(Ts&&... values) {
+    int index = 0;
+    (set_arg(index++, std::forward<Ts>(values)), ...);
+  }
+
+  // A kernel object over an nd_range, with the arguments set so far.
+  template <int D>
+  void parallel_for(nd_range<D> ndr, const kernel& k) {
+    if (!start_nd_range(ndr)) return;
+    const range<D> global = ndr.get_global_range(), local = ndr.get_local_range();
+    std::size_t g[3] = {1, 1, 1}, l[3] = {1, 1, 1};
+    for (int d = 0; d < D; ++d) g[d] = global[D - 1 - d], l[d] = local[D - 1 - d];
+    set_action(detail::command_kind::kernel, [impl = k.impl_, args = args_, gx = g[0], gy = g[1], gz = g[2],
+                                              lx = l[0], ly = l[1], lz = l[2]] {
+      const std::size_t gs[3] = {gx, gy, gz}, ls[3] = {lx, ly, lz};
+      impl->launch(gs, ls, D, args);
+    });
   }
 
   // A host task takes no argument or an interop_handle.
@@ -209,6 +234,17 @@ class handler {
   }
 
  private:
+  // The checks of an nd_range launch; false when it is empty (the command then only orders).
+  template <int D>
+  bool start_nd_range(const nd_range<D>& ndr) {
+    ensure_no_action();
+    const range<D> global = ndr.get_global_range(), local = ndr.get_local_range();
+    detail::check_nd_range(&global[0], &local[0], D);
+    if (global.size() != 0) return true;
+    set_action(detail::command_kind::kernel, nullptr);
+    return false;
+  }
+
   friend class queue;
   friend std::size_t detail::handler_register_local(handler&, std::size_t, std::size_t);
   friend void detail::handler_require(handler&, const detail::buffer_state&, access_mode);
@@ -227,6 +263,7 @@ class handler {
   std::shared_ptr<detail::queue_impl> queue_;
   std::shared_ptr<detail::command> cmd_;
   std::vector<std::pair<std::size_t, std::size_t>> locals_;
+  std::vector<std::vector<unsigned char>> args_;
   bool has_action_ = false;
 };
 

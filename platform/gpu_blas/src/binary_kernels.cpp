@@ -1,0 +1,103 @@
+// The binary-kernel service: GPU ELF images of the code-6 generation become kernel objects of the
+// emulated GPU that run on its instruction-set simulator, kept in a process-wide cache.
+#include <qorv_sycl_blas.hpp>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include <qorv_gpu_isa.hpp>
+
+#include "qorv_sycl_blas_testing.hpp"
+
+namespace tavrin::qorv::gpu {
+namespace {
+
+constexpr int data_centre_generation = 6;
+
+std::atomic<unsigned long long> executed{0};
+
+// One image, run by the simulator; register accesses the scoreboard fields leave uncovered fail the
+// command, as a real device would compute garbage.
+class simulated_kernel : public sycl::detail::native_kernel {
+ public:
+  explicit simulated_kernel(qorv_gpu_isa::kernel_image image) : image_(std::move(image)) {}
+  std::string name() const override { return image_.name; }
+  void launch(const std::size_t* global, const std::size_t* local, int,
+              const std::vector<std::vector<unsigned char>>& arguments) const override {
+    const auto report = qorv_gpu_isa::launch(image_, {global[0], global[1], global[2]},
+                                             {local[0], local[1], local[2]}, arguments);
+    executed.fetch_add(report.instructions, std::memory_order_relaxed);
+    if (!report.hazards.empty()) throw qorv_gpu_isa::fault("scoreboard hazard: " + report.hazards.front());
+  }
+
+ private:
+  qorv_gpu_isa::kernel_image image_;
+};
+
+struct entry {
+  std::string name;
+  std::unique_ptr<sycl::kernel> kernel;
+  qorv_gpu_kernel_struct_t record;
+};
+
+std::mutex cache_lock;
+std::map<std::pair<std::string, std::string>, std::unique_ptr<entry>>& cache() {
+  static auto* kept = new std::map<std::pair<std::string, std::string>, std::unique_ptr<entry>>();
+  return *kept;
+}
+
+std::pair<std::string, std::string> key_of(const char* name, const char* key, int length) {
+  return {name ? name : "", key && length > 0 ? std::string(key, std::size_t(length)) : std::string()};
+}
+
+}  // namespace
+
+qorv_gpu_kernel_struct_t* qorv_gpu_get_binary_kernel_ext(int* status, sycl::queue* queue, int,
+                                                         const qorv_gpu_binary_kernel_t* binary,
+                                                         const char* name, const char* key, int key_length,
+                                                         void*, int) {
+  int dummy = 0;
+  int& st = status ? *status : dummy;
+  st = -1;
+  if (queue == nullptr || binary == nullptr || binary->data == nullptr || name == nullptr) return nullptr;
+  int arch_status = 0;
+  if (get_architecture(&arch_status, queue) != data_centre_generation || !queue->get_device().is_gpu())
+    return nullptr;
+  if (!qorv_gpu_isa::is_image(binary->data, std::size_t(binary->size))) return nullptr;
+  std::lock_guard<std::mutex> lock(cache_lock);
+  auto& slot = cache()[key_of(name, key, key_length)];
+  if (!slot) {
+    try {
+      auto image = qorv_gpu_isa::read_image(binary->data, std::size_t(binary->size));
+      auto made = std::make_unique<entry>();
+      made->name = name;
+      made->kernel = std::make_unique<sycl::kernel>(
+          sycl::make_native_kernel(std::make_shared<simulated_kernel>(std::move(image))));
+      made->record = {made->name.c_str(), std::uint64_t(key_length > 0 ? key_length : 0), made->kernel.get()};
+      slot = std::move(made);
+    } catch (const qorv_gpu_isa::fault&) {
+      cache().erase(key_of(name, key, key_length));
+      return nullptr;
+    }
+  }
+  st = 0;
+  return &slot->record;
+}
+
+qorv_gpu_kernel_struct_t* qorv_gpu_get_cached_kernel(int* status, sycl::queue*, int, const char* name,
+                                                     const char* key, int key_length, void*, void*) {
+  std::lock_guard<std::mutex> lock(cache_lock);
+  auto it = cache().find(key_of(name, key, key_length));
+  if (status) *status = it == cache().end() ? -1 : 0;
+  return it == cache().end() ? nullptr : &it->second->record;
+}
+
+namespace testing {
+unsigned long long simulated_instructions() { return executed.load(std::memory_order_relaxed); }
+}  // namespace testing
+
+}  // namespace tavrin::qorv::gpu
