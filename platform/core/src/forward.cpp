@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "call_threads.hpp"
 #include "cholesky_factor.hpp"
@@ -219,11 +220,14 @@ constexpr shape shape_of(const char* stem) {
 // the upper triangle's rows in their workspace (n rows, a column per step) and read it the same way, up to n
 // elements past the last column they use: past the caller's workspace when it has the length the query answers.
 // They run on a workspace of the core's own with n more elements.
-enum class reads_past : int { none, potri, hetrd, heev, heevx, hegvd, hegvx, gebrd, gesvd, gerqf, ungbr, unmrq, sytrf };
+enum class reads_past : int {
+  none, potri, hetrd, heev, heevd, heevx, hegvd, hegvx, gebrd, gesvd, gerqf, ungbr, unmrq, sytrf
+};
 constexpr reads_past reads_past_of(const char* stem) {
   if (same(stem, "potri")) return reads_past::potri;
   if (same(stem, "hetrd")) return reads_past::hetrd;
-  if (same(stem, "heev") || same(stem, "heevd")) return reads_past::heev;
+  if (same(stem, "heev")) return reads_past::heev;
+  if (same(stem, "heevd")) return reads_past::heevd;
   if (same(stem, "heevx")) return reads_past::heevx;
   if (same(stem, "hegvd")) return reads_past::hegvd;
   if (same(stem, "hegvx")) return reads_past::hegvx;
@@ -249,7 +253,8 @@ constexpr matrix_arguments arguments_of(reads_past k) {
   switch (k) {
     case reads_past::potri: return {0, 1, 1, 2, 3, -1};
     case reads_past::hetrd: return {0, 1, 1, 2, 3, 8, -1, -1, true, 7};
-    case reads_past::heev: return {1, 2, 2, 3, 4, 7, -1, -1, true, 6};  // heevd's workspace has room enough
+    case reads_past::heev: return {1, 2, 2, 3, 4, 7, -1, -1, true, 6};
+    case reads_past::heevd: return {1, 2, 2, 3, 4, 7};  // its workspace holds more than the block of rows
     case reads_past::heevx: return {2, 3, 3, 4, 5, 16, -1, -1, true, 15};
     case reads_past::hegvd: return {2, 3, 3, 4, 5, 10};
     case reads_past::hegvx: return {3, 4, 4, 5, 6, 19, -1, -1, true, 18};
@@ -266,8 +271,9 @@ constexpr matrix_arguments arguments_of(reads_past k) {
 // A copy of a column-major matrix (rows x cols, leading dimension ld) at leading dimension copy_ld, followed by
 // `spare` zero elements, at the same address modulo 64 bytes as the matrix, so that the host library's kernels
 // take the same paths on it and give the same bits. The matrix is copied in when `copy_in` (not for outputs) and
-// the copy's columns go back to it when the copy ends. Without memory for the copy, `data()` is the matrix itself:
-// the call goes ahead on it, as it would without this guard.
+// the copy's columns go back to it when the copy ends, unless discarded (a call that refused its arguments
+// changes nothing). Without memory for the copy, `data()` is the matrix itself: the call goes ahead on it, as it
+// would without this guard.
 template <typename T>
 class room_copy {
  public:
@@ -288,16 +294,18 @@ class room_copy {
     std::memset(static_cast<void*>(copy_ + cols * copy_ld), 0, spare * sizeof(T));
   }
   ~room_copy() {
-    if (copy_ == nullptr) return;
+    if (copy_ == nullptr || discarded_) return;
     for (std::size_t c = 0; c < cols_; ++c) std::memcpy(a_ + c * ld_, copy_ + c * copy_ld_, rows_ * sizeof(T));
   }
   room_copy(const room_copy&) = delete;
   room_copy& operator=(const room_copy&) = delete;
   T* data() const { return copy_ != nullptr ? copy_ : a_; }
+  void discard() { discarded_ = true; }
 
  private:
   T* a_;
   std::size_t ld_, rows_, cols_, copy_ld_;
+  bool discarded_ = false;
   std::unique_ptr<unsigned char[]> room_;
   T* copy_ = nullptr;
 };
@@ -315,6 +323,18 @@ bool rows_reach_past(const QORV_INT* m, const QORV_INT* n, const QORV_INT* ld, c
 QORV_INT svd_ld(QORV_INT ld, QORV_INT cols, std::size_t element) {
   constexpr QORV_INT set_stride = 4096, line = 64, ways = 8;
   return cols > ways && ld * QORV_INT(element) % set_stride == 0 ? ld + line / QORV_INT(element) : ld;
+}
+
+// The position of a LAPACK routine's info: its last argument of type QORV_INT* (the hidden lengths follow it).
+template <typename Tuple, std::size_t... I>
+constexpr std::size_t last_integer_pointer(std::index_sequence<I...>) {
+  std::size_t last = 0;
+  ((last = std::is_same_v<std::tuple_element_t<I, Tuple>, QORV_INT*> ? I : last), ...);
+  return last;
+}
+template <typename Tuple>
+constexpr std::size_t info_index() {
+  return last_integer_pointer<Tuple>(std::make_index_sequence<std::tuple_size_v<Tuple>>());
 }
 
 // The call of `routine` with the arguments it is given, on copies with room where K needs them. A routine that
@@ -401,11 +421,16 @@ auto with_room(F routine) {
           const QORV_INT* lwork = std::get<at.lwork>(list);
           if (upper && work != nullptr && lwork != nullptr && *lwork >= 1 && n != nullptr && *n >= 2) {
             rooms[3] = std::make_unique<room_copy<T>>(work, std::size_t(*lwork), 1, 1, std::size_t(*lwork),
-                                                      std::size_t(*n), false);
+                                                      std::size_t(*n), true);
             work = rooms[3]->data();
           }
         }
         std::apply(routine, list);
+        // An illegal argument leaves the caller's operands untouched (outputs were never copied in).
+        const QORV_INT* info = std::get<info_index<decltype(list)>()>(list);
+        if (info != nullptr && *info < 0)
+          for (auto& room : rooms)
+            if (room) room->discard();
       }
     };
   }
