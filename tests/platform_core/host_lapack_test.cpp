@@ -1269,6 +1269,16 @@ TYPED_TEST(HostLapack, WorkspaceQueriesAnswerAtLeastOne) {
   }
 }
 
+// A call with an illegal argument at `position` (0 for a BLAS routine, which has no info to set) on the operands
+// of its test, which names them as the call's own variables (a plain function for each call rather than a
+// capturing closure: there are many of them, in four types).
+template <typename Operands>
+struct illegal_call {
+  const char* what;
+  QORV_INT position;
+  void (*call)(Operands&);
+};
+
 // An illegal argument gives minus its position, leaves the operands alone and prints nothing (LAPACK's
 // own handler would print, and the reference one would end the process).
 TYPED_TEST(HostLapack, IllegalArgumentsReportQuietly) {
@@ -1284,11 +1294,7 @@ TYPED_TEST(HostLapack, IllegalArgumentsReportQuietly) {
   };
   operands x{random_matrix<T>(2, 2, 2, 81), std::vector<T>(16), std::vector<QORV_INT>(2, 1), 0, T(1), 2, -1, 0, 1};
   const auto a0 = x.a;
-  struct bad_call {
-    const char* what;
-    QORV_INT position;
-    void (*call)(operands&);
-  };
+  using bad_call = illegal_call<operands>;
 #define CORE_TEST_BAD_CALL(what, position, ...)                                      \
   bad_call {                                                                         \
     what, position, [](operands& ops) {                                              \
@@ -1365,11 +1371,7 @@ TYPED_TEST(HostLapack, LargeCallsRunThreadedAndReportQuietly) {
     T alpha;
   };
   operands x{std::vector<T>(64), std::vector<R>(64), std::vector<QORV_INT>(64), 0, 2000, 1, 2, R(0), T(1)};
-  struct bad_call {
-    const char* what;
-    QORV_INT position;
-    void (*call)(operands&);
-  };
+  using bad_call = illegal_call<operands>;
 #define CORE_TEST_BAD_CALL(what, position, ...)                            \
   bad_call {                                                               \
     what, position, [](operands& ops) {                                    \
