@@ -1407,7 +1407,6 @@ TYPED_TEST(HostLapack, LargeCallsRunThreadedAndReportQuietly) {
       CORE_TEST_BAD_CALL("sytrf lda", 4, ours::sytrf("U", &n, p, &one, i, p, &n, &info, 1)),
       CORE_TEST_BAD_CALL("sygst lda", 5,
                          CORE_TEST_CALL(ours, T, sygst, hegst, &one, "U", &n, p, &one, p, &n, &info, 1)),
-      CORE_TEST_BAD_CALL("steqr ldz", 6, ours::steqr("I", &n, q, q, p, &one, q, &info, 1)),
       CORE_TEST_BAD_CALL("potri lda", 4, ours::potri("U", &n, p, &one, &info, 1)),
       CORE_TEST_BAD_CALL("syr2k ldc", 0,
                          CORE_TEST_CALL(ours, T, syr2k, her2k, "U", "N", &n, &n, &alpha, p, &n, p, &n, &real, p, &one,

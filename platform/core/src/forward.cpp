@@ -169,15 +169,16 @@ bool done_inline(Args... args) {
 // ---- which calls may take several cores ----------------------------------------------------------------------
 
 // The routines that a thread pool speeds up, by the layout of their arguments (see work_of). Everything else
-// (unblocked and level-2 routines, copies, row interchanges) runs on one core.
+// (unblocked and level-2 routines, copies, row interchanges) runs on one core, and so does the tridiagonal QR
+// (steqr): its rotations are the host library's plain loops, which its threaded copy runs on one thread too.
 enum class shape : int {
   none,
   gemm, symm, rankk, rank2k, trxm,               // level-3 BLAS
   potrf, potrs, trtri, getri, gesv,              // triangular factors and inverses
-  qr, gels, orgqr, ormqr, larfb, orgbr,          // QR and RQ factorizations, their reflectors, least squares
+  qr, gels, orgqr, ormqr, larft, larfb, orgbr,   // QR and RQ factorizations, their reflectors, least squares
   gebrd, gesvd,                                  // bidiagonal reduction, singular values
   sytrd, orgtr, ormtr, sytrf, sygst,             // symmetric and Hermitian reductions
-  syev, syevd, syevx, sygvd, sygvx, steqr        // eigen-solvers
+  syev, syevd, syevx, sygvd, sygvx               // eigen-solvers
 };
 
 constexpr bool same(const char* a, const char* b) {
@@ -190,19 +191,19 @@ constexpr shape shape_of(const char* stem) {
     shape s;
   };
   constexpr entry table[] = {
-      {"gemm", shape::gemm},   {"symm", shape::symm},   {"hemm", shape::symm},   {"syrk", shape::rankk},
-      {"herk", shape::rankk},  {"syr2k", shape::rank2k}, {"her2k", shape::rank2k}, {"trsm", shape::trxm},
-      {"trmm", shape::trxm},   {"potrf", shape::potrf}, {"potri", shape::potrf}, {"potrs", shape::potrs},
-      {"trtri", shape::trtri}, {"getri", shape::getri}, {"gesv", shape::gesv},   {"geqrf", shape::qr},
-      {"gerqf", shape::qr},    {"gels", shape::gels},   {"orgqr", shape::orgqr}, {"ungqr", shape::orgqr},
-      {"ormqr", shape::ormqr}, {"unmqr", shape::ormqr}, {"ormrq", shape::ormqr}, {"unmrq", shape::ormqr},
-      {"larfb", shape::larfb}, {"orgbr", shape::orgbr}, {"ungbr", shape::orgbr}, {"gebrd", shape::gebrd},
-      {"gesvd", shape::gesvd}, {"sytrd", shape::sytrd}, {"hetrd", shape::sytrd}, {"orgtr", shape::orgtr},
-      {"ungtr", shape::orgtr}, {"ormtr", shape::ormtr}, {"unmtr", shape::ormtr}, {"sytrf", shape::sytrf},
-      {"hetrf", shape::sytrf}, {"sygst", shape::sygst}, {"hegst", shape::sygst}, {"syev", shape::syev},
-      {"heev", shape::syev},   {"syevd", shape::syevd}, {"heevd", shape::syevd}, {"syevx", shape::syevx},
-      {"heevx", shape::syevx}, {"sygvd", shape::sygvd}, {"hegvd", shape::sygvd}, {"sygvx", shape::sygvx},
-      {"hegvx", shape::sygvx}, {"steqr", shape::steqr},
+      {"gemm", shape::gemm},    {"symm", shape::symm},    {"hemm", shape::symm},    {"syrk", shape::rankk},
+      {"herk", shape::rankk},   {"syr2k", shape::rank2k}, {"her2k", shape::rank2k}, {"trsm", shape::trxm},
+      {"trmm", shape::trxm},    {"potrf", shape::potrf},  {"potri", shape::potrf},  {"potrs", shape::potrs},
+      {"trtri", shape::trtri},  {"getri", shape::getri},  {"gesv", shape::gesv},    {"geqrf", shape::qr},
+      {"gerqf", shape::qr},     {"gels", shape::gels},    {"orgqr", shape::orgqr},  {"ungqr", shape::orgqr},
+      {"ormqr", shape::ormqr},  {"unmqr", shape::ormqr},  {"ormrq", shape::ormqr},  {"unmrq", shape::ormqr},
+      {"larft", shape::larft},  {"larfb", shape::larfb},  {"orgbr", shape::orgbr},  {"ungbr", shape::orgbr},
+      {"gebrd", shape::gebrd},  {"gesvd", shape::gesvd},  {"sytrd", shape::sytrd},  {"hetrd", shape::sytrd},
+      {"orgtr", shape::orgtr},  {"ungtr", shape::orgtr},  {"ormtr", shape::ormtr},  {"unmtr", shape::ormtr},
+      {"sytrf", shape::sytrf},  {"hetrf", shape::sytrf},  {"sygst", shape::sygst},  {"hegst", shape::sygst},
+      {"syev", shape::syev},    {"heev", shape::syev},    {"syevd", shape::syevd},  {"heevd", shape::syevd},
+      {"syevx", shape::syevx},  {"heevx", shape::syevx},  {"sygvd", shape::sygvd},  {"hegvd", shape::sygvd},
+      {"sygvx", shape::sygvx},  {"hegvx", shape::sygvx},
   };
   for (const entry& e : table)
     if (same(stem, e.stem)) return e.s;
@@ -270,9 +271,9 @@ constexpr matrix_arguments arguments_of(reads_past k) {
 
 // A copy of a column-major matrix (rows x cols, leading dimension ld) at leading dimension copy_ld, followed by
 // `spare` zero elements, at the same address modulo 64 bytes as the matrix, so that the host library's kernels
-// take the same paths on it and give the same bits. The matrix is copied in when `copy_in` (not for outputs) and
-// the copy's columns go back to it when the copy ends, unless discarded (a call that refused its arguments
-// changes nothing). Without memory for the copy, `data()` is the matrix itself: the call goes ahead on it, as it
+// take the same paths on it and give the same bits. The matrix is copied in when `copy_in` (not for outputs that
+// the call writes whole) and the copy's columns go back to it when the copy ends, unless discarded (a call that
+// refused its arguments changes nothing). Without memory for the copy, `data()` is the matrix itself: the call goes ahead on it, as it
 // would without this guard.
 template <typename T>
 class room_copy {
@@ -392,8 +393,9 @@ auto with_room(F routine) {
         using index = std::integral_constant<std::size_t, at.a>;
         using ld_index = std::integral_constant<std::size_t, at.lda>;
         if constexpr (K == reads_past::gesvd) {
-          // A, and the rows of U (all m of them, or min(m, n)) and of V^H (all n, or min(m, n)) that are asked for.
-          if (m == nullptr || n == nullptr) return routine(args...);
+          // A, and the rows of U (all m of them, or min(m, n)) and of V^H (all n, or min(m, n)) that are asked for,
+          // which a call that accepts its arguments writes whole unless it is empty.
+          if (m == nullptr || n == nullptr || *m == 0 || *n == 0) return routine(args...);
           const auto job = [&](auto i) {
             const char* c = std::get<decltype(i)::value>(list);
             return c != nullptr ? static_cast<char>(*c | 0x20) : '\0';
@@ -401,7 +403,8 @@ auto with_room(F routine) {
           const char jobu = job(std::integral_constant<std::size_t, 0>());
           const char jobvt = job(std::integral_constant<std::size_t, 1>());
           const QORV_INT k = std::min(*m, *n);
-          place(index(), ld_index(), *m, *n, true, complex && rows_reach_past(m, n, std::get<at.lda>(list), std::get<at.a>(list)), true);
+          place(index(), ld_index(), *m, *n, true,
+                complex && rows_reach_past(m, n, std::get<at.lda>(list), std::get<at.a>(list)), true);
           if (jobu == 'a' || jobu == 's')
             place(std::integral_constant<std::size_t, 7>(), std::integral_constant<std::size_t, 8>(), *m,
                   jobu == 'a' ? *m : k, true, false, false);
@@ -426,7 +429,7 @@ auto with_room(F routine) {
           }
         }
         std::apply(routine, list);
-        // An illegal argument leaves the caller's operands untouched (outputs were never copied in).
+        // An illegal argument leaves the caller's operands untouched (outputs were not copied in).
         const QORV_INT* info = std::get<info_index<decltype(list)>()>(list);
         if (info != nullptr && *info < 0)
           for (auto& room : rooms)
@@ -518,6 +521,10 @@ double work_of(const A&... a) {
     } else if constexpr (S == shape::ormqr) {  // side, trans, m, n, k, ...
       m = QORV_SIZE(2), n = QORV_SIZE(3), k = QORV_SIZE(4);
       work = QORV_LETTER(0) == 'l' ? apply_work(m, n, k) : apply_work(n, m, k);
+    } else if constexpr (S == shape::larft) {  // direct, storev, n, k, ...: a product with V per reflector
+      m = QORV_SIZE(2), k = QORV_SIZE(3);
+      n = k;
+      work = 0.5 * m * k * k;
     } else if constexpr (S == shape::larfb) {  // side, trans, direct, storev, m, n, k, ...
       m = QORV_SIZE(4), n = QORV_SIZE(5), k = QORV_SIZE(6);
       work = 2 * m * n * k;
@@ -547,14 +554,11 @@ double work_of(const A&... a) {
     } else if constexpr (S == shape::syevx) {  // jobz, range, uplo, n, ...
       m = n = QORV_SIZE(3);
       work = sytrd_work(n) + (vectors(QORV_LETTER(0)) ? n * n * n : 0);
-    } else if constexpr (S == shape::sygvd || S == shape::sygvx) {  // itype, jobz, [range,] uplo, n, ...
+    } else {  // sygvd, sygvx: itype, jobz, [range,] uplo, n, ...
+      static_assert(S == shape::sygvd || S == shape::sygvx);
       m = n = QORV_SIZE(S == shape::sygvd ? 3 : 4);
       // B's factor, the reduction to a standard problem and its solution, the back-transformation.
       work = n * n * n / 3 + n * n * n / 2 + sytrd_work(n) + (vectors(QORV_LETTER(1)) ? 2.5 * n * n * n : 0);
-    } else {  // steqr: compz, n, ...: the rotations of the eigenvectors
-      static_assert(S == shape::steqr);
-      m = n = QORV_SIZE(1);
-      work = vectors(QORV_LETTER(0)) ? 3 * n * n * n : 0;
     }
 #undef QORV_LETTER
 #undef QORV_SIZE
