@@ -111,7 +111,7 @@ TYPED_TEST(HostLapack, SubnormalPivotsScaleAsLapackDoes) {
   using R = real_t<T>;
   const R tiny = static_cast<R>(sizeof(R) == sizeof(double) ? 1e-310 : 1e-40);
   ASSERT_LT(tiny, std::numeric_limits<R>::min());
-  for (const shape s : {shape{6, 6, 1}, shape{9, 4, 0}, shape{70, 50, 3}, shape{40, 90, 0}}) {
+  for (const shape s : {shape{6, 6, 1}, shape{9, 4, 0}, shape{70, 50, 3}, shape{40, 90, 0}, shape{80, 80, 2}}) {
     auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 15);
     add_diagonal(a0, std::min(s.m, s.n), s.ld(), 100.0);
     R value = tiny;
@@ -136,6 +136,20 @@ TYPED_TEST(HostLapack, SubnormalPivotsScaleAsLapackDoes) {
     };
     expect_same_as_reference<T>("getrf " + s.name(), [&](auto lib) { return factor(lib, true); });
     expect_same_as_reference<T>("getrfnp " + s.name(), [&](auto lib) { return factor(lib, false); });
+    if (s.m != s.n) continue;
+    // gesv factors the same way (its solution overflows, as the reference's does).
+    expect_same_as_reference<T>("gesv " + s.name(), [&](auto lib) {
+      using L = decltype(lib);
+      using I = typename L::integer;
+      auto a = a0, b = random_matrix<T>(s.n, 2, s.ld(), 16);
+      auto ipiv = integers<I>(s.n);
+      I n = s.n, nrhs = 2, lda = s.ld(), info = -99;
+      L::gesv(&n, &nrhs, a.data(), &lda, ipiv.data(), b.data(), &lda, &info);
+      for (const T& v : a) EXPECT_TRUE(std::isfinite(std::abs(v))) << "a factor overflowed";
+      outcome o;
+      o.add(a), o.add(ipiv), o.add(info);
+      return o;
+    });
   }
 }
 
@@ -1386,7 +1400,6 @@ TYPED_TEST(HostLapack, LargeCallsRunThreadedAndReportQuietly) {
   std::vector<bad_call> calls = {
       CORE_TEST_BAD_CALL("getri lda", 3, ours::getri(&n, p, &one, i, p, &n, &info)),
       CORE_TEST_BAD_CALL("trtri lda", 5, ours::trtri("U", "N", &n, p, &one, &info, 1, 1)),
-      CORE_TEST_BAD_CALL("gesv lda", 4, ours::gesv(&n, &n, p, &one, i, p, &n, &info)),
       CORE_TEST_BAD_CALL("geqrf lda", 4, ours::geqrf(&n, &n, p, &one, p, p, &n, &info)),
       CORE_TEST_BAD_CALL("geqrf lwork", 7, ours::geqrf(&n, &n, p, &n, p, p, &one, &info)),
       CORE_TEST_BAD_CALL("gerqf lda", 4, ours::gerqf(&n, &n, p, &one, p, p, &n, &info)),

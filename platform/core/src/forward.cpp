@@ -174,7 +174,7 @@ bool done_inline(Args... args) {
 enum class shape : int {
   none,
   gemm, symm, rankk, rank2k, trxm,               // level-3 BLAS
-  potrf, potrs, trtri, getri, gesv,              // triangular factors and inverses
+  potrf, potrs, trtri, getri,                    // triangular factors and inverses
   qr, gels, orgqr, ormqr, larft, larfb, orgbr,   // QR and RQ factorizations, their reflectors, least squares
   gebrd, gesvd,                                  // bidiagonal reduction, singular values
   sytrd, orgtr, ormtr, sytrf, sygst,             // symmetric and Hermitian reductions
@@ -194,16 +194,16 @@ constexpr shape shape_of(const char* stem) {
       {"gemm", shape::gemm},    {"symm", shape::symm},    {"hemm", shape::symm},    {"syrk", shape::rankk},
       {"herk", shape::rankk},   {"syr2k", shape::rank2k}, {"her2k", shape::rank2k}, {"trsm", shape::trxm},
       {"trmm", shape::trxm},    {"potrf", shape::potrf},  {"potri", shape::potrf},  {"potrs", shape::potrs},
-      {"trtri", shape::trtri},  {"getri", shape::getri},  {"gesv", shape::gesv},    {"geqrf", shape::qr},
-      {"gerqf", shape::qr},     {"gels", shape::gels},    {"orgqr", shape::orgqr},  {"ungqr", shape::orgqr},
-      {"ormqr", shape::ormqr},  {"unmqr", shape::ormqr},  {"ormrq", shape::ormqr},  {"unmrq", shape::ormqr},
-      {"larft", shape::larft},  {"larfb", shape::larfb},  {"orgbr", shape::orgbr},  {"ungbr", shape::orgbr},
-      {"gebrd", shape::gebrd},  {"gesvd", shape::gesvd},  {"sytrd", shape::sytrd},  {"hetrd", shape::sytrd},
-      {"orgtr", shape::orgtr},  {"ungtr", shape::orgtr},  {"ormtr", shape::ormtr},  {"unmtr", shape::ormtr},
-      {"sytrf", shape::sytrf},  {"hetrf", shape::sytrf},  {"sygst", shape::sygst},  {"hegst", shape::sygst},
-      {"syev", shape::syev},    {"heev", shape::syev},    {"syevd", shape::syevd},  {"heevd", shape::syevd},
-      {"syevx", shape::syevx},  {"heevx", shape::syevx},  {"sygvd", shape::sygvd},  {"hegvd", shape::sygvd},
-      {"sygvx", shape::sygvx},  {"hegvx", shape::sygvx},
+      {"trtri", shape::trtri},  {"getri", shape::getri},  {"geqrf", shape::qr},     {"gerqf", shape::qr},
+      {"gels", shape::gels},    {"orgqr", shape::orgqr},  {"ungqr", shape::orgqr},  {"ormqr", shape::ormqr},
+      {"unmqr", shape::ormqr},  {"ormrq", shape::ormqr},  {"unmrq", shape::ormqr},  {"larft", shape::larft},
+      {"larfb", shape::larfb},  {"orgbr", shape::orgbr},  {"ungbr", shape::orgbr},  {"gebrd", shape::gebrd},
+      {"gesvd", shape::gesvd},  {"sytrd", shape::sytrd},  {"hetrd", shape::sytrd},  {"orgtr", shape::orgtr},
+      {"ungtr", shape::orgtr},  {"ormtr", shape::ormtr},  {"unmtr", shape::ormtr},  {"sytrf", shape::sytrf},
+      {"hetrf", shape::sytrf},  {"sygst", shape::sygst},  {"hegst", shape::sygst},  {"syev", shape::syev},
+      {"heev", shape::syev},    {"syevd", shape::syevd},  {"heevd", shape::syevd},  {"syevx", shape::syevx},
+      {"heevx", shape::syevx},  {"sygvd", shape::sygvd},  {"hegvd", shape::sygvd},  {"sygvx", shape::sygvx},
+      {"hegvx", shape::sygvx},
   };
   for (const entry& e : table)
     if (same(stem, e.stem)) return e.s;
@@ -506,9 +506,6 @@ double work_of(const A&... a) {
     } else if constexpr (S == shape::getri) {  // n, ...
       m = n = QORV_SIZE(0);
       work = 2 * n * n * n / 3;
-    } else if constexpr (S == shape::gesv) {  // n, nrhs, ...
-      m = n = QORV_SIZE(0), k = QORV_SIZE(1);
-      work = n * n * n / 3 + n * n * k;
     } else if constexpr (S == shape::qr) {  // m, n, ...
       m = QORV_SIZE(0), n = QORV_SIZE(1);
       work = qr_work(m, n);
