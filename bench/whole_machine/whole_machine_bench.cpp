@@ -1,5 +1,6 @@
-// The whole machine in one run: the public getrf, potrf, potri, getrs and potrs on both devices, the GPU BLAS stand-in's
-// dgemm, dtrsm and dsyrk, and the runtime's costs, each next to a reference that uses every core the plain way:
+// The whole machine in one run: the public getrf, potrf, potri, getrs and potrs on both devices (and the QR,
+// least-squares, eigen, singular value and inverse families, families_bench.cpp), the GPU BLAS stand-in's dgemm,
+// dtrsm and dsyrk, and the runtime's costs, each next to a reference that uses every core the plain way:
 // the system's multi-threaded OpenBLAS (LP64, opened privately so that it keeps its own thread pool) for the
 // math, an OpenMP loop for the runtime. After the Google Benchmark table the program prints one ratio per road,
 // reference time over road time: 1 means as fast as the reference, 0.5 half as fast.
@@ -27,6 +28,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "whole_machine.hpp"
 
 namespace lapack = tavrin::qorv::lapack;
 namespace gpu = tavrin::qorv::gpu;
@@ -606,6 +609,7 @@ void register_all() {
     benchmark::RegisterBenchmark(theirs.c_str(), r.omp)->UseRealTime()->Unit(benchmark::kMicrosecond);
     pairs.emplace_back(mine, theirs);
   }
+  register_families(pairs);
 }
 
 // Keeps the median (or the only) real time of every benchmark for the ratio table.

@@ -111,7 +111,7 @@ TYPED_TEST(HostLapack, SubnormalPivotsScaleAsLapackDoes) {
   using R = real_t<T>;
   const R tiny = static_cast<R>(sizeof(R) == sizeof(double) ? 1e-310 : 1e-40);
   ASSERT_LT(tiny, std::numeric_limits<R>::min());
-  for (const shape s : {shape{6, 6, 1}, shape{9, 4, 0}, shape{70, 50, 3}, shape{40, 90, 0}}) {
+  for (const shape s : {shape{6, 6, 1}, shape{9, 4, 0}, shape{70, 50, 3}, shape{40, 90, 0}, shape{80, 80, 2}}) {
     auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 15);
     add_diagonal(a0, std::min(s.m, s.n), s.ld(), 100.0);
     R value = tiny;
@@ -136,6 +136,20 @@ TYPED_TEST(HostLapack, SubnormalPivotsScaleAsLapackDoes) {
     };
     expect_same_as_reference<T>("getrf " + s.name(), [&](auto lib) { return factor(lib, true); });
     expect_same_as_reference<T>("getrfnp " + s.name(), [&](auto lib) { return factor(lib, false); });
+    if (s.m != s.n) continue;
+    // gesv factors the same way (its solution overflows, as the reference's does).
+    expect_same_as_reference<T>("gesv " + s.name(), [&](auto lib) {
+      using L = decltype(lib);
+      using I = typename L::integer;
+      auto a = a0, b = random_matrix<T>(s.n, 2, s.ld(), 16);
+      auto ipiv = integers<I>(s.n);
+      I n = s.n, nrhs = 2, lda = s.ld(), info = -99;
+      L::gesv(&n, &nrhs, a.data(), &lda, ipiv.data(), b.data(), &lda, &info);
+      for (const T& v : a) EXPECT_TRUE(std::isfinite(std::abs(v))) << "a factor overflowed";
+      outcome o;
+      o.add(a), o.add(ipiv), o.add(info);
+      return o;
+    });
   }
 }
 
@@ -1040,6 +1054,149 @@ TYPED_TEST(HostLapack, MatricesEndingWhereReadableMemoryEnds) {
   }
 }
 
+// The singular value decomposition at leading dimensions of a multiple of 4 KiB, where the core works on copies
+// at a padded leading dimension: the same factors as the reference at the caller's, U and V^H (in A for job 'O')
+// written back, and the rows between the matrices' ends and their leading dimensions left alone.
+TYPED_TEST(HostLapack, SingularValuesAtLeadingDimensionsOfWholePages) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const int64_t ld = 4096 / static_cast<int64_t>(sizeof(T));
+  const struct {
+    int64_t m, n;
+    char jobu, jobvt;
+  } cases[] = {{20, 12, 'S', 'S'}, {12, 20, 'A', 'A'}, {20, 12, 'O', 'S'}, {12, 20, 'S', 'O'}, {16, 16, 'N', 'A'}};
+  for (const auto& c : cases) {
+    const auto a0 = random_matrix<T>(c.m, c.n, ld, 63);
+    const int64_t k = std::min(c.m, c.n);
+    const std::string what = "gesvd " + std::to_string(c.m) + "x" + std::to_string(c.n) + " ld " +
+                             std::to_string(ld) + opt("jobu", c.jobu) + opt("jobvt", c.jobvt);
+    expect_same_as_reference<T>(what, [&](auto lib) {
+      using L = decltype(lib);
+      using I = typename L::integer;
+      auto a = a0;
+      auto sv = filled<R>(k), rwork = filled<R>(5 * k);
+      auto u = filled<T>(ld * c.m), vt = filled<T>(ld * c.n), work = filled<T>(64 * (c.m + c.n));
+      I m = c.m, n = c.n, lda = ld, ldu = ld, ldvt = ld, lwork = static_cast<I>(work.size()), info = -99;
+      if constexpr (is_complex<T>) {
+        L::gesvd(&c.jobu, &c.jobvt, &m, &n, a.data(), &lda, sv.data(), u.data(), &ldu, vt.data(), &ldvt,
+                 work.data(), &lwork, rwork.data(), &info, 1, 1);
+      } else {
+        L::gesvd(&c.jobu, &c.jobvt, &m, &n, a.data(), &lda, sv.data(), u.data(), &ldu, vt.data(), &ldvt,
+                 work.data(), &lwork, &info, 1, 1);
+      }
+      outcome o;
+      o.add(sv), o.add(info);
+      // Rows below each matrix stay as they were.
+      int64_t untouched = 0;
+      for (const auto* v : {&a, &u, &vt})
+        for (size_t i = 0; i < v->size(); ++i) untouched += int64_t(i) % ld >= c.m + 1 && (*v)[i] == T(-3);
+      o.add(untouched);
+      // U (in A for jobu 'O') and V^H (in A for jobvt 'O'), each pair up to a common phase.
+      auto& uu = c.jobu == 'O' ? a : u;
+      auto& vv = c.jobvt == 'O' ? a : vt;
+      if (c.jobu != 'N') {
+        fix_phases(uu, c.m, k, ld, &vv, ld, c.n);
+        for (int64_t j = 0; j < k; ++j) o.add(&uu[j * ld], c.m);
+      }
+      for (int64_t col = 0; col < c.n; ++col) o.add(&vv[col * ld], k);
+      return o;
+    });
+  }
+}
+
+// Workspaces of exactly the length the query answers, ending where readable memory ends. The complex Hermitian
+// tridiagonal reduction, the eigensolvers that keep its block of rows in their workspace and the indefinite
+// factorizations of an upper triangle read up to n elements past the last column of that block (the host
+// library's strided complex dot products); each call finishes and gives the same bits as on ordinary memory. In a
+// child process per case, so that a fault fails the case.
+TYPED_TEST(HostLapack, WorkspacesOfTheAnsweredLengthEndingWhereReadableMemoryEnds) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Each case runs the routine on a, with `work` of `lwork` elements (lwork -1: the query into work[0]).
+  using routine = void (*)(const char* uplo, int64_t n, T* a, T* work, int64_t lwork);
+  const std::vector<std::pair<std::string, routine>> cases = {
+      {"sytrd", [](const char* uplo, int64_t n, T* a, T* work, int64_t lwork) {
+         auto d = filled<R>(n), e = filled<R>(n);
+         auto tau = filled<T>(n);
+         int64_t info = 0;
+         CORE_TEST_CALL(ours, T, sytrd, hetrd, uplo, &n, a, &n, d.data(), e.data(), tau.data(), work, &lwork, &info,
+                        1);
+       }},
+      {"sytrf", [](const char* uplo, int64_t n, T* a, T* work, int64_t lwork) {
+         auto ipiv = integers<int64_t>(n);
+         int64_t info = 0;
+         ours::sytrf(uplo, &n, a, &n, ipiv.data(), work, &lwork, &info, 1);
+       }},
+      {"hetrf", [](const char* uplo, int64_t n, T* a, T* work, int64_t lwork) {
+         auto ipiv = integers<int64_t>(n);
+         int64_t info = 0;
+         CORE_TEST_CALL(ours, T, sytrf, hetrf, uplo, &n, a, &n, ipiv.data(), work, &lwork, &info, 1);
+       }},
+      {"syev", [](const char* uplo, int64_t n, T* a, T* work, int64_t lwork) {
+         auto w = filled<R>(n), rwork = filled<R>(3 * n);
+         int64_t info = 0;
+         if constexpr (is_complex<T>) {
+           ours::heev("V", uplo, &n, a, &n, w.data(), work, &lwork, rwork.data(), &info, 1, 1);
+         } else {
+           ours::syev("V", uplo, &n, a, &n, w.data(), work, &lwork, &info, 1, 1);
+         }
+       }},
+      {"syevx", [](const char* uplo, int64_t n, T* a, T* work, int64_t lwork) {
+         auto w = filled<R>(n), rwork = filled<R>(7 * n);
+         auto z = filled<T>(n * n);
+         auto iwork = integers<int64_t>(5 * n), ifail = integers<int64_t>(n);
+         const R vl = R(0), vu = R(0), abstol = R(0);
+         int64_t il = 1, iu = n, m = 0, info = 0;
+         if constexpr (is_complex<T>) {
+           ours::heevx("V", "A", uplo, &n, a, &n, &vl, &vu, &il, &iu, &abstol, &m, w.data(), z.data(), &n, work,
+                       &lwork, rwork.data(), iwork.data(), ifail.data(), &info, 1, 1, 1);
+         } else {
+           ours::syevx("V", "A", uplo, &n, a, &n, &vl, &vu, &il, &iu, &abstol, &m, w.data(), z.data(), &n, work,
+                       &lwork, iwork.data(), ifail.data(), &info, 1, 1, 1);
+         }
+         if (lwork != -1) std::memcpy(a, z.data(), static_cast<size_t>(n * n) * sizeof(T));
+       }},
+      {"sygvx", [](const char* uplo, int64_t n, T* a, T* work, int64_t lwork) {
+         auto b = hermitian_matrix<T>(n, n, 9, static_cast<double>(n + 1));
+         auto w = filled<R>(n), rwork = filled<R>(7 * n);
+         auto z = filled<T>(n * n);
+         auto iwork = integers<int64_t>(5 * n), ifail = integers<int64_t>(n);
+         const R vl = R(0), vu = R(0), abstol = R(0);
+         int64_t itype = 1, il = 1, iu = n, m = 0, info = 0;
+         if constexpr (is_complex<T>) {
+           ours::hegvx(&itype, "V", "A", uplo, &n, a, &n, b.data(), &n, &vl, &vu, &il, &iu, &abstol, &m, w.data(),
+                       z.data(), &n, work, &lwork, rwork.data(), iwork.data(), ifail.data(), &info, 1, 1, 1);
+         } else {
+           ours::sygvx(&itype, "V", "A", uplo, &n, a, &n, b.data(), &n, &vl, &vu, &il, &iu, &abstol, &m, w.data(),
+                       z.data(), &n, work, &lwork, iwork.data(), ifail.data(), &info, 1, 1, 1);
+         }
+         if (lwork != -1) std::memcpy(a, z.data(), static_cast<size_t>(n * n) * sizeof(T));
+       }},
+  };
+  for (const auto& [name, run] : cases) {
+    SCOPED_TRACE(name);
+    const auto in_child = [&, &run = run] {
+      bool same = true;
+      for (const char* uplo : {"U", "L"}) {
+        for (const int64_t n : {5, 33, 70, 130}) {
+          std::vector<T> a0 = hermitian_matrix<T>(n, n, 5, static_cast<double>(n + 1));
+          T answer{};
+          run(uplo, n, a0.data(), &answer, -1);
+          const int64_t lwork = static_cast<int64_t>(std::real(answer));
+          const at_page_end<T> plain(a0, false), edge(a0, true);
+          const at_page_end<T> plain_work(filled<T>(lwork), false), edge_work(filled<T>(lwork), true);
+          run(uplo, n, plain.data(), plain_work.data(), lwork);
+          run(uplo, n, edge.data(), edge_work.data(), lwork);
+          same = same && edge.same_bits_as(plain);
+        }
+      }
+      std::exit(same ? 0 : 1);
+    };
+    EXPECT_EXIT(in_child(), ::testing::ExitedWithCode(0), "");
+  }
+}
+
 TYPED_TEST(HostLapack, WorkspaceQueriesAnswerAtLeastOne) {
   using T = TypeParam;
   using R = real_t<T>;
@@ -1126,6 +1283,16 @@ TYPED_TEST(HostLapack, WorkspaceQueriesAnswerAtLeastOne) {
   }
 }
 
+// A call with an illegal argument at `position` (0 for a BLAS routine, which has no info to set) on the operands
+// of its test, which names them as the call's own variables (a plain function for each call rather than a
+// capturing closure: there are many of them, in four types).
+template <typename Operands>
+struct illegal_call {
+  const char* what;
+  QORV_INT position;
+  void (*call)(Operands&);
+};
+
 // An illegal argument gives minus its position, leaves the operands alone and prints nothing (LAPACK's
 // own handler would print, and the reference one would end the process).
 TYPED_TEST(HostLapack, IllegalArgumentsReportQuietly) {
@@ -1141,11 +1308,7 @@ TYPED_TEST(HostLapack, IllegalArgumentsReportQuietly) {
   };
   operands x{random_matrix<T>(2, 2, 2, 81), std::vector<T>(16), std::vector<QORV_INT>(2, 1), 0, T(1), 2, -1, 0, 1};
   const auto a0 = x.a;
-  struct bad_call {
-    const char* what;
-    QORV_INT position;
-    void (*call)(operands&);
-  };
+  using bad_call = illegal_call<operands>;
 #define CORE_TEST_BAD_CALL(what, position, ...)                                      \
   bad_call {                                                                         \
     what, position, [](operands& ops) {                                              \
@@ -1201,6 +1364,132 @@ TYPED_TEST(HostLapack, IllegalArgumentsReportQuietly) {
     }
     EXPECT_EQ(x.a, a0) << c.what;
   }
+}
+
+// Large calls of every family that a thread pool speeds up run in the host library's threaded copy when the cores
+// are free, and an illegal argument there comes back as minus its position and prints nothing, as on one core
+// (the copy's own handler prints). Each illegal call has sizes large enough for the threaded copy and returns at
+// its checks (the workspace cases take the lower triangle: the core copies a complex upper one, whose storage
+// these tiny operands do not have, before the call); one legal factorization there agrees with the reference.
+TYPED_TEST(HostLapack, LargeCallsRunThreadedAndReportQuietly) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  if (qorv_core_test_team_symbol("dgemm_") == nullptr) GTEST_SKIP() << "no threaded copy in this build";
+  const int previous = qorv_core_test_whole_machine(1);
+  struct operands {
+    std::vector<T> a;
+    std::vector<R> r;
+    std::vector<QORV_INT> ints;
+    QORV_INT info, n, one, two;
+    R real;
+    T alpha;
+  };
+  operands x{std::vector<T>(64), std::vector<R>(64), std::vector<QORV_INT>(64), 0, 2000, 1, 2, R(0), T(1)};
+  using bad_call = illegal_call<operands>;
+#define CORE_TEST_BAD_CALL(what, position, ...)                            \
+  bad_call {                                                               \
+    what, position, [](operands& ops) {                                    \
+      auto& [a, r, ints, info, n, one, two, real, alpha] = ops;            \
+      T* p = a.data();                                                     \
+      R* q = r.data();                                                     \
+      QORV_INT* i = ints.data();                                           \
+      (void)p, (void)q, (void)i, (void)two, (void)real, (void)alpha;       \
+      __VA_ARGS__;                                                         \
+    }                                                                      \
+  }
+  std::vector<bad_call> calls = {
+      CORE_TEST_BAD_CALL("getri lda", 3, ours::getri(&n, p, &one, i, p, &n, &info)),
+      CORE_TEST_BAD_CALL("trtri lda", 5, ours::trtri("U", "N", &n, p, &one, &info, 1, 1)),
+      CORE_TEST_BAD_CALL("geqrf lda", 4, ours::geqrf(&n, &n, p, &one, p, p, &n, &info)),
+      CORE_TEST_BAD_CALL("geqrf lwork", 7, ours::geqrf(&n, &n, p, &n, p, p, &one, &info)),
+      CORE_TEST_BAD_CALL("gerqf lda", 4, ours::gerqf(&n, &n, p, &one, p, p, &n, &info)),
+      CORE_TEST_BAD_CALL("gels lda", 6, ours::gels("N", &n, &n, &n, p, &one, p, &n, p, &n, &info, 1)),
+      CORE_TEST_BAD_CALL("gebrd lda", 4, ours::gebrd(&n, &n, p, &one, q, q, p, p, p, &n, &info)),
+      CORE_TEST_BAD_CALL("orgqr lda", 5, CORE_TEST_CALL(ours, T, orgqr, ungqr, &n, &n, &n, p, &one, p, p, &n, &info)),
+      CORE_TEST_BAD_CALL("ormqr lda", 7, CORE_TEST_CALL(ours, T, ormqr, unmqr, "L", "N", &n, &n, &n, p, &one, p, p,
+                                                        &n, p, &n, &info, 1, 1)),
+      CORE_TEST_BAD_CALL("ormrq lda", 7, CORE_TEST_CALL(ours, T, ormrq, unmrq, "R", "N", &n, &n, &n, p, &one, p, p,
+                                                        &n, p, &n, &info, 1, 1)),
+      CORE_TEST_BAD_CALL("orgbr lda", 6,
+                         CORE_TEST_CALL(ours, T, orgbr, ungbr, "Q", &n, &n, &n, p, &one, p, p, &n, &info, 1)),
+      CORE_TEST_BAD_CALL("orgtr lda", 4, CORE_TEST_CALL(ours, T, orgtr, ungtr, "U", &n, p, &one, p, p, &n, &info, 1)),
+      CORE_TEST_BAD_CALL("ormtr lda", 7, CORE_TEST_CALL(ours, T, ormtr, unmtr, "L", "U", "N", &n, &n, p, &one, p, p,
+                                                        &n, p, &n, &info, 1, 1, 1)),
+      CORE_TEST_BAD_CALL("sytrd lda", 4,
+                         CORE_TEST_CALL(ours, T, sytrd, hetrd, "U", &n, p, &one, q, q, p, p, &n, &info, 1)),
+      CORE_TEST_BAD_CALL("sytrf lda", 4, ours::sytrf("U", &n, p, &one, i, p, &n, &info, 1)),
+      CORE_TEST_BAD_CALL("sygst lda", 5,
+                         CORE_TEST_CALL(ours, T, sygst, hegst, &one, "U", &n, p, &one, p, &n, &info, 1)),
+      CORE_TEST_BAD_CALL("potri lda", 4, ours::potri("U", &n, p, &one, &info, 1)),
+      CORE_TEST_BAD_CALL("syr2k ldc", 0,
+                         CORE_TEST_CALL(ours, T, syr2k, her2k, "U", "N", &n, &n, &alpha, p, &n, p, &n, &real, p, &one,
+                                        1, 1)),
+  };
+  // The routines whose argument lists differ between the real and the complex types.
+  std::vector<bad_call> typed;
+  if constexpr (is_complex<T>) {
+    typed = {
+        CORE_TEST_BAD_CALL("gesvd lda", 6,
+                           ours::gesvd("S", "S", &n, &n, p, &one, q, p, &n, p, &n, p, &n, q, &info, 1, 1)),
+        CORE_TEST_BAD_CALL("heev lda", 5, ours::heev("V", "U", &n, p, &one, q, p, &n, q, &info, 1, 1)),
+        CORE_TEST_BAD_CALL("heevd lwork", 8,
+                           ours::heevd("V", "L", &n, p, &n, q, p, &one, q, &n, i, &n, &info, 1, 1)),
+        CORE_TEST_BAD_CALL("heevx lda", 6,
+                           ours::heevx("V", "A", "U", &n, p, &one, q, q, &one, &n, q, i, q, p, &n, p, &n, q, i, i,
+                                       &info, 1, 1, 1)),
+        CORE_TEST_BAD_CALL("hegvd lda", 6,
+                           ours::hegvd(&one, "V", "U", &n, p, &one, p, &n, q, p, &n, q, &n, i, &n, &info, 1, 1)),
+        CORE_TEST_BAD_CALL("hegvx lda", 7,
+                           ours::hegvx(&one, "V", "A", "U", &n, p, &one, p, &n, q, q, &one, &n, q, i, q, p, &n, p,
+                                       &n, q, i, i, &info, 1, 1, 1)),
+        CORE_TEST_BAD_CALL("hemm lda", 0,
+                           ours::hemm("L", "U", &n, &n, &alpha, p, &one, p, &n, &alpha, p, &n, 1, 1)),
+    };
+  } else {
+    typed = {
+        CORE_TEST_BAD_CALL("gesvd lda", 6, ours::gesvd("S", "S", &n, &n, p, &one, q, p, &n, p, &n, p, &n, &info, 1, 1)),
+        CORE_TEST_BAD_CALL("syev lda", 5, ours::syev("V", "U", &n, p, &one, q, p, &n, &info, 1, 1)),
+        CORE_TEST_BAD_CALL("syevd lwork", 8, ours::syevd("V", "L", &n, p, &n, q, p, &one, i, &n, &info, 1, 1)),
+        CORE_TEST_BAD_CALL("syevx lda", 6,
+                           ours::syevx("V", "A", "U", &n, p, &one, q, q, &one, &n, q, i, q, p, &n, p, &n, i, i, &info,
+                                       1, 1, 1)),
+        CORE_TEST_BAD_CALL("sygvd lda", 6,
+                           ours::sygvd(&one, "V", "U", &n, p, &one, p, &n, q, p, &n, i, &n, &info, 1, 1)),
+        CORE_TEST_BAD_CALL("sygvx lda", 7,
+                           ours::sygvx(&one, "V", "A", "U", &n, p, &one, p, &n, q, q, &one, &n, q, i, q, p, &n, p,
+                                       &n, i, i, &info, 1, 1, 1)),
+        CORE_TEST_BAD_CALL("symm lda", 0,
+                           ours::symm("L", "U", &n, &n, &alpha, p, &one, p, &n, &alpha, p, &n, 1, 1)),
+    };
+  }
+#undef CORE_TEST_BAD_CALL
+  calls.insert(calls.end(), typed.begin(), typed.end());
+  for (const bad_call& c : calls) {
+    const uint64_t threaded = qorv_core_test_team_calls();
+    x.info = 12345;
+    expect_quiet(c.what, [&] { c.call(x); });
+    EXPECT_EQ(qorv_core_test_team_calls(), threaded + 1) << c.what << " ran on one core";
+    if (c.position != 0) {
+      EXPECT_EQ(x.info, -c.position) << c.what;
+    }
+  }
+  // A factorization above the threaded copy's threshold, and a workspace query, which stays on one core.
+  const shape s{700, 600, 3};
+  const auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 64);
+  const uint64_t threaded = qorv_core_test_team_calls();
+  expect_same_as_reference<T>("geqrf " + s.name(), [&](auto lib) {
+    using L = decltype(lib);
+    using I = typename L::integer;
+    auto a = a0;
+    auto tau = filled<T>(s.n), work = filled<T>(64 * s.n);
+    I m = s.m, n = s.n, lda = s.ld(), lwork = static_cast<I>(work.size()), info = -99;
+    L::geqrf(&m, &n, a.data(), &lda, tau.data(), work.data(), &lwork, &info);
+    outcome o;
+    o.add(a), o.add(tau), o.add(info);
+    return o;
+  });
+  EXPECT_EQ(qorv_core_test_team_calls(), threaded + 1);
+  qorv_core_test_whole_machine(previous);
 }
 
 }  // namespace

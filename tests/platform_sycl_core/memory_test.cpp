@@ -1,6 +1,8 @@
 // USM allocation and the pointer-type registry, memory operations with dependency lists, explicit copies
 // between accessors and host memory, and range kernels over one to three dimensions.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <sycl/ext/standin/testing.hpp>
 #include <sycl/sycl.hpp>
@@ -93,6 +95,39 @@ TEST(Usm, LargeBlocksAllocatedAgainAfterFreeAreWholeAndKnown) {
       sycl::free(p, q);
     }
   EXPECT_EQ(sycl::ext::standin::live_usm_allocations(), baseline);
+}
+
+// A large block freed and allocated again at its size (a front's pinned host block at order 2048, 96 MiB) is the
+// same block, whose pages are already there: touching all of it again faults in no new pages. Sanitized builds
+// keep nothing, so that a use after free shows.
+TEST(Usm, FreedLargeBlocksComeBackWithTheirPages) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer builds keep no freed blocks";
+#else
+  sycl::queue q;
+  constexpr std::size_t bytes = std::size_t(96) << 20;
+  // Blocks up to a sixteenth of the machine's memory are kept.
+  if (static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE)) < 16.0 * bytes)
+    GTEST_SKIP() << "a machine this small keeps no block of 96 MiB";
+  const auto minor_faults = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+  };
+  auto* first = static_cast<unsigned char*>(sycl::malloc_host(bytes, q));
+  ASSERT_NE(first, nullptr);
+  std::fill(first, first + bytes, static_cast<unsigned char>(1));
+  sycl::free(first, q);
+  const long before = minor_faults();
+  auto* second = static_cast<unsigned char*>(sycl::malloc_host(bytes, q));
+  ASSERT_NE(second, nullptr);
+  std::fill(second, second + bytes, static_cast<unsigned char>(2));
+  const long faults = minor_faults() - before;
+  EXPECT_EQ(second, first);
+  // Fresh pages would be 24576 faults (fewer with huge pages); a few stray ones from other threads may count.
+  EXPECT_LT(faults, 1000);
+  sycl::free(second, q);
+#endif
 }
 
 TEST(Usm, NullForZeroSizeFailureAndTheTestSwitch) {

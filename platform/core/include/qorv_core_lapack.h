@@ -259,7 +259,6 @@
 /* The forwarded LAPACK table: X(p, stem, parameters, arguments, query) for every qorv_lapack_<p><stem>. */
 #define QORV_CORE_LAPACK_TABLE(X)                                                                              \
   QORV_CORE_SDCZ(QORV_CORE_L_GETRI, X, getri)                                                                 \
-  QORV_CORE_SDCZ(QORV_CORE_L_GESV, X, gesv)                                                                   \
   QORV_CORE_SDCZ(QORV_CORE_L_POTRF, X, potrf)                                                                 \
   QORV_CORE_SDCZ(QORV_CORE_L_POTRF, X, potri)                                                                 \
   QORV_CORE_SDCZ(QORV_CORE_L_POTRS, X, potrs)                                                                 \
@@ -381,9 +380,11 @@
     (trans, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, info, reserved), QORV_NOQ)
 
 /* LAPACK routines whose arguments are checked here, in LAPACK's order and without regard to case, before
- * the host library's routine runs, or that are done here (getrf: LAPACK's scaling of subnormal pivots). */
+ * the host library's routine runs, or that are done here (getrf, and gesv through it: LAPACK's scaling of
+ * subnormal pivots). */
 #define QORV_CORE_LAPACK_CHECKED_TABLE(X)                                                                      \
   QORV_CORE_SDCZ(QORV_CORE_L_GETRF, X, getrf)                                                                 \
+  QORV_CORE_SDCZ(QORV_CORE_L_GESV, X, gesv)                                                                   \
   QORV_CORE_SDCZ(QORV_CORE_L_GETRS, X, getrs)                                                                 \
   QORV_CORE_SDCZ(QORV_CORE_L_TRTRS, X, trtrs)
 

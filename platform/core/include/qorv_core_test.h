@@ -31,6 +31,8 @@ QORV_CORE_API int qorv_core_test_cores_for(double work);
 /* While `on` is non-zero, host calls take cores as if no other process kept the machine busy, so that a test
  * reaches the threaded roads on a loaded machine. Returns the previous setting. */
 QORV_CORE_API int qorv_core_test_whole_machine(int on);
+/* Host calls of the calling thread so far that ran in the threaded copy of the host library. */
+QORV_CORE_API uint64_t qorv_core_test_team_calls(void);
 /* getrf calls of the calling thread so far that went to the host library's one-thread getrf although no other
  * getrf call was in flight as they started (because other calls had run beside the calls before them). */
 QORV_CORE_API uint64_t qorv_core_test_shared_lu_calls_in_gaps(void);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,9 @@ budget& the_budget() {
 
 // The calling thread's own cap on the cores of its calls; 0 for none.
 thread_local int thread_cap = 0;
+
+// Calls of this thread that ran in the threaded copy (for tests).
+thread_local std::uint64_t team_calls = 0;
 
 // Set by tests that need the threaded roads on a machine that other processes keep busy.
 std::atomic<bool> ignore_other_processes{false};
@@ -116,6 +120,7 @@ core_lease::core_lease(double work, bool team_present, bool whole_machine) {
         b.team_threads = cores;
       }
       cores_ = cores;
+      ++team_calls;
       return;
     }
     b.team_taken.store(false, std::memory_order_release);
@@ -147,3 +152,5 @@ extern "C" int qorv_core_test_cores_for(double work) { return qorv_core::cores_f
 extern "C" int qorv_core_test_whole_machine(int on) {
   return qorv_core::ignore_other_processes.exchange(on != 0, std::memory_order_relaxed) ? 1 : 0;
 }
+
+extern "C" uint64_t qorv_core_test_team_calls(void) { return qorv_core::team_calls; }

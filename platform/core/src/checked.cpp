@@ -220,6 +220,21 @@ void getrs(const char* trans, const QORV_INT* n, const QORV_INT* nrhs, const T* 
   solve(&t, n, nrhs, a, lda, ipiv, b, ldb, info, 1);
 }
 
+// LAPACK's gesv: getrf, then getrs unless a pivot is exactly zero, with this core's getrf, which divides by a
+// pivot below the safe minimum as LAPACK does (the host library's gesv multiplies by its reciprocal, which
+// overflows into NaN factors).
+template <typename T>
+void gesv(const QORV_INT* n, const QORV_INT* nrhs, T* a, const QORV_INT* lda, QORV_INT* ipiv, T* b,
+          const QORV_INT* ldb, QORV_INT* info) {
+  const QORV_INT order = std::max<QORV_INT>(1, *n);
+  *info = first_below(*n, 0, 1, *nrhs, 0, 2, *lda, order, 4, *ldb, order, 7);
+  if (*info != 0) return;
+  getrf(n, n, a, lda, ipiv, info);
+  if (*info != 0) return;
+  QORV_INT solved = 0;
+  getrs("N", n, nrhs, a, lda, ipiv, b, ldb, &solved, 1);
+}
+
 template <typename T>
 void trtrs(const char* uplo, const char* trans, const char* diag, const QORV_INT* n, const QORV_INT* nrhs,
            const T* a, const QORV_INT* lda, T* b, const QORV_INT* ldb, QORV_INT* info, size_t, size_t, size_t) {

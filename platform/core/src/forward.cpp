@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "call_threads.hpp"
 #include "cholesky_factor.hpp"
@@ -167,109 +168,145 @@ bool done_inline(Args... args) {
 
 // ---- which calls may take several cores ----------------------------------------------------------------------
 
-// The routines that a thread pool speeds up, by the layout of their arguments. Everything else runs on one core.
-enum class shape : int { none, gemm, rankk, trxm, getrf, potrf, getrs, potrs };
+// The routines that a thread pool speeds up, by the layout of their arguments (see work_of). Everything else
+// (unblocked and level-2 routines, copies, row interchanges) runs on one core, and so does the tridiagonal QR
+// (steqr): its rotations are the host library's plain loops, which its threaded copy runs on one thread too.
+enum class shape : int {
+  none,
+  gemm, symm, rankk, rank2k, trxm,               // level-3 BLAS
+  potrf, potrs, trtri, getri,                    // triangular factors and inverses
+  qr, gels, orgqr, ormqr, larft, larfb, orgbr,   // QR and RQ factorizations, their reflectors, least squares
+  gebrd, gesvd,                                  // bidiagonal reduction, singular values
+  sytrd, orgtr, ormtr, sytrf, sygst,             // symmetric and Hermitian reductions
+  syev, syevd, syevx, sygvd, sygvx               // eigen-solvers
+};
 
 constexpr bool same(const char* a, const char* b) {
   while (*a != 0 && *a == *b) ++a, ++b;
   return *a == *b;
 }
 constexpr shape shape_of(const char* stem) {
-  if (same(stem, "gemm")) return shape::gemm;
-  if (same(stem, "syrk") || same(stem, "herk")) return shape::rankk;
-  if (same(stem, "trsm") || same(stem, "trmm")) return shape::trxm;
-  if (same(stem, "getrf")) return shape::getrf;
-  if (same(stem, "potrf") || same(stem, "potri")) return shape::potrf;
-  if (same(stem, "getrs")) return shape::getrs;
-  if (same(stem, "potrs")) return shape::potrs;
+  struct entry {
+    const char* stem;
+    shape s;
+  };
+  constexpr entry table[] = {
+      {"gemm", shape::gemm},    {"symm", shape::symm},    {"hemm", shape::symm},    {"syrk", shape::rankk},
+      {"herk", shape::rankk},   {"syr2k", shape::rank2k}, {"her2k", shape::rank2k}, {"trsm", shape::trxm},
+      {"trmm", shape::trxm},    {"potrf", shape::potrf},  {"potri", shape::potrf},  {"potrs", shape::potrs},
+      {"trtri", shape::trtri},  {"getri", shape::getri},  {"geqrf", shape::qr},     {"gerqf", shape::qr},
+      {"gels", shape::gels},    {"orgqr", shape::orgqr},  {"ungqr", shape::orgqr},  {"ormqr", shape::ormqr},
+      {"unmqr", shape::ormqr},  {"ormrq", shape::ormqr},  {"unmrq", shape::ormqr},  {"larft", shape::larft},
+      {"larfb", shape::larfb},  {"orgbr", shape::orgbr},  {"ungbr", shape::orgbr},  {"gebrd", shape::gebrd},
+      {"gesvd", shape::gesvd},  {"sytrd", shape::sytrd},  {"hetrd", shape::sytrd},  {"orgtr", shape::orgtr},
+      {"ungtr", shape::orgtr},  {"ormtr", shape::ormtr},  {"unmtr", shape::ormtr},  {"sytrf", shape::sytrf},
+      {"hetrf", shape::sytrf},  {"sygst", shape::sygst},  {"hegst", shape::sygst},  {"syev", shape::syev},
+      {"heev", shape::syev},    {"syevd", shape::syevd},  {"heevd", shape::syevd},  {"syevx", shape::syevx},
+      {"heevx", shape::syevx},  {"sygvd", shape::sygvd},  {"hegvd", shape::sygvd},  {"sygvx", shape::sygvx},
+      {"hegvx", shape::sygvx},
+  };
+  for (const entry& e : table)
+    if (same(stem, e.stem)) return e.s;
   return shape::none;
 }
 
-bool one_of(const char* c, const char* allowed) {
-  if (c == nullptr) return false;
-  for (; *allowed != 0; ++allowed)
-    if ((*c | 0x20) == (*allowed | 0x20)) return true;
-  return false;
-}
-bool order_ok(const QORV_INT* v) { return v != nullptr && *v >= 0; }
-bool ld_ok(const QORV_INT* ld, QORV_INT rows) { return ld != nullptr && *ld >= std::max<QORV_INT>(1, rows); }
-
-// ---- calls that would read past the caller's matrix ------------------------------------------------------------
+// ---- calls that would read past the caller's operands, and leading dimensions that thrash the caches ----------
 
 // The host library's complex dot products over strided vectors read one element past the last one they use. The
 // routines below take rows of their matrix (of an upper triangle, for those that take one) up to its last column
 // that way, so on a complex matrix they read up to a column past the caller's matrix, and fault where the caller's
 // readable memory ends there. Such calls run on a copy with one spare column, which is then copied back; the copy
 // lies at the same address modulo 64 bytes as the caller's matrix, so that the host library's kernels take the
-// same paths and the results are the same bits.
-enum class past_matrix : int { none, potri, hetrd, heev, heevx, hegvd, hegvx, gebrd, gesvd, gerqf, ungbr, unmrq };
-constexpr past_matrix past_matrix_of(const char* stem) {
-  if (same(stem, "potri")) return past_matrix::potri;
-  if (same(stem, "hetrd")) return past_matrix::hetrd;
-  if (same(stem, "heev") || same(stem, "heevd")) return past_matrix::heev;
-  if (same(stem, "heevx")) return past_matrix::heevx;
-  if (same(stem, "hegvd")) return past_matrix::hegvd;
-  if (same(stem, "hegvx")) return past_matrix::hegvx;
-  if (same(stem, "gebrd")) return past_matrix::gebrd;
-  if (same(stem, "gesvd")) return past_matrix::gesvd;
-  if (same(stem, "gerqf")) return past_matrix::gerqf;
-  if (same(stem, "ungbr")) return past_matrix::ungbr;
-  if (same(stem, "unmrq")) return past_matrix::unmrq;
-  return past_matrix::none;
+// same paths and the results are the same bits. Some of them, and the indefinite factorizations, keep a block of
+// the upper triangle's rows in their workspace (n rows, a column per step) and read it the same way, up to n
+// elements past the last column they use: past the caller's workspace when it has the length the query answers.
+// They run on a workspace of the core's own with n more elements.
+enum class reads_past : int {
+  none, potri, hetrd, heev, heevd, heevx, hegvd, hegvx, gebrd, gesvd, gerqf, ungbr, unmrq, sytrf
+};
+constexpr reads_past reads_past_of(const char* stem) {
+  if (same(stem, "potri")) return reads_past::potri;
+  if (same(stem, "hetrd")) return reads_past::hetrd;
+  if (same(stem, "heev")) return reads_past::heev;
+  if (same(stem, "heevd")) return reads_past::heevd;
+  if (same(stem, "heevx")) return reads_past::heevx;
+  if (same(stem, "hegvd")) return reads_past::hegvd;
+  if (same(stem, "hegvx")) return reads_past::hegvx;
+  if (same(stem, "gebrd")) return reads_past::gebrd;
+  if (same(stem, "gesvd")) return reads_past::gesvd;
+  if (same(stem, "gerqf")) return reads_past::gerqf;
+  if (same(stem, "ungbr")) return reads_past::ungbr;
+  if (same(stem, "unmrq")) return reads_past::unmrq;
+  if (same(stem, "sytrf") || same(stem, "hetrf")) return reads_past::sytrf;
+  return reads_past::none;
 }
 
 // Positions of the arguments uplo, rows, columns, a, lda and lwork in a routine's argument list (-1: none; a
 // triangle's order counts as both rows and columns). Where `side` is an argument, the reflectors of `a` span
-// the columns at `cols` for side 'L' and at `cols_right` for 'R'.
+// the columns at `cols` for side 'L' and at `cols_right` for 'R'. `matrix`: whether the routine reads past its
+// matrix; `work`: the position of the workspace it reads past (with an upper triangle), -1 for none.
 struct matrix_arguments {
   int uplo, rows, cols, a, lda, lwork, side = -1, cols_right = -1;
+  bool matrix = true;
+  int work = -1;
 };
-constexpr matrix_arguments arguments_of(past_matrix k) {
+constexpr matrix_arguments arguments_of(reads_past k) {
   switch (k) {
-    case past_matrix::potri: return {0, 1, 1, 2, 3, -1};
-    case past_matrix::hetrd: return {0, 1, 1, 2, 3, 8};
-    case past_matrix::heev: return {1, 2, 2, 3, 4, 7};
-    case past_matrix::heevx: return {2, 3, 3, 4, 5, 16};
-    case past_matrix::hegvd: return {2, 3, 3, 4, 5, 10};
-    case past_matrix::hegvx: return {3, 4, 4, 5, 6, 19};
-    case past_matrix::gebrd: return {-1, 0, 1, 2, 3, 9};
-    case past_matrix::gesvd: return {-1, 2, 3, 4, 5, 12};
-    case past_matrix::gerqf: return {-1, 0, 1, 2, 3, 6};
-    case past_matrix::ungbr: return {-1, 1, 2, 4, 5, 8};
-    case past_matrix::unmrq: return {-1, 4, 2, 5, 6, 11, 0, 3};
+    case reads_past::potri: return {0, 1, 1, 2, 3, -1};
+    case reads_past::hetrd: return {0, 1, 1, 2, 3, 8, -1, -1, true, 7};
+    case reads_past::heev: return {1, 2, 2, 3, 4, 7, -1, -1, true, 6};
+    case reads_past::heevd: return {1, 2, 2, 3, 4, 7};  // its workspace holds more than the block of rows
+    case reads_past::heevx: return {2, 3, 3, 4, 5, 16, -1, -1, true, 15};
+    case reads_past::hegvd: return {2, 3, 3, 4, 5, 10};
+    case reads_past::hegvx: return {3, 4, 4, 5, 6, 19, -1, -1, true, 18};
+    case reads_past::gebrd: return {-1, 0, 1, 2, 3, 9};
+    case reads_past::gesvd: return {-1, 2, 3, 4, 5, 12};
+    case reads_past::gerqf: return {-1, 0, 1, 2, 3, 6};
+    case reads_past::ungbr: return {-1, 1, 2, 4, 5, 8};
+    case reads_past::unmrq: return {-1, 4, 2, 5, 6, 11, 0, 3};
+    case reads_past::sytrf: return {0, 1, 1, 2, 3, 6, -1, -1, false, 5};
     default: return {-1, -1, -1, -1, -1, -1};
   }
 }
 
-// A copy of a column-major matrix with one spare (zero) column after it, at the same address modulo 64 bytes as
-// the matrix, so that the host library's kernels take the same paths on it and give the same bits; the copy's
-// columns go back to the matrix when it ends. Without memory for the copy, `data()` is the matrix itself: the call
-// goes ahead on it, as it would without this guard.
+// A copy of a column-major matrix (rows x cols, leading dimension ld) at leading dimension copy_ld, followed by
+// `spare` zero elements, at the same address modulo 64 bytes as the matrix, so that the host library's kernels
+// take the same paths on it and give the same bits. The matrix is copied in when `copy_in` (not for outputs that
+// the call writes whole) and the copy's columns go back to it when the copy ends, unless discarded (a call that
+// refused its arguments changes nothing). Without memory for the copy, `data()` is the matrix itself: the call goes ahead on it, as it
+// would without this guard.
 template <typename T>
-class spare_column_copy {
+class room_copy {
  public:
-  spare_column_copy(T* a, std::size_t ld, std::size_t rows, std::size_t cols)
-      : a_(a), ld_(ld), rows_(rows), cols_(cols) {
+  room_copy(T* a, std::size_t ld, std::size_t rows, std::size_t cols, std::size_t copy_ld, std::size_t spare,
+            bool copy_in)
+      : a_(a), ld_(ld), rows_(rows), cols_(cols), copy_ld_(copy_ld) {
     constexpr std::size_t line = 64;
-    const std::size_t bytes = ld * (cols + 1) * sizeof(T) + 2 * line;
+    std::size_t elements = 0, bytes = 0;
+    if (__builtin_mul_overflow(copy_ld, cols, &elements) || __builtin_add_overflow(elements, spare, &elements) ||
+        __builtin_mul_overflow(elements, sizeof(T), &bytes) || __builtin_add_overflow(bytes, 2 * line, &bytes))
+      return;
     room_.reset(new (std::nothrow) unsigned char[bytes]);
     if (!room_) return;
     const auto offset = reinterpret_cast<std::uintptr_t>(a) % line;
     copy_ = reinterpret_cast<T*>(room_.get() + (line - reinterpret_cast<std::uintptr_t>(room_.get()) % line) + offset);
-    for (std::size_t c = 0; c < cols; ++c) std::memcpy(copy_ + c * ld, a + c * ld, rows * sizeof(T));
-    std::memset(static_cast<void*>(copy_ + cols * ld), 0, ld * sizeof(T));
+    if (copy_in)
+      for (std::size_t c = 0; c < cols; ++c) std::memcpy(copy_ + c * copy_ld, a + c * ld, rows * sizeof(T));
+    std::memset(static_cast<void*>(copy_ + cols * copy_ld), 0, spare * sizeof(T));
   }
-  ~spare_column_copy() {
-    if (copy_ == nullptr) return;
-    for (std::size_t c = 0; c < cols_; ++c) std::memcpy(a_ + c * ld_, copy_ + c * ld_, rows_ * sizeof(T));
+  ~room_copy() {
+    if (copy_ == nullptr || discarded_) return;
+    for (std::size_t c = 0; c < cols_; ++c) std::memcpy(a_ + c * ld_, copy_ + c * copy_ld_, rows_ * sizeof(T));
   }
-  spare_column_copy(const spare_column_copy&) = delete;
-  spare_column_copy& operator=(const spare_column_copy&) = delete;
+  room_copy(const room_copy&) = delete;
+  room_copy& operator=(const room_copy&) = delete;
   T* data() const { return copy_ != nullptr ? copy_ : a_; }
+  void discard() { discarded_ = true; }
 
  private:
   T* a_;
-  std::size_t ld_, rows_, cols_;
+  std::size_t ld_, rows_, cols_, copy_ld_;
+  bool discarded_ = false;
   std::unique_ptr<unsigned char[]> room_;
   T* copy_ = nullptr;
 };
@@ -280,20 +317,42 @@ bool rows_reach_past(const QORV_INT* m, const QORV_INT* n, const QORV_INT* ld, c
   return m != nullptr && n != nullptr && ld != nullptr && a != nullptr && *m >= 1 && *n >= 2 && *ld >= *m;
 }
 
-// The call of `routine` with the arguments it is given, on copies with a spare column where K needs them.
-// A routine that never reads past its matrix is called as it is: no wrapper is instantiated for it (most of
-// them; the wrappers' tuples of up to twenty arguments were a fifth of this file's compile).
-template <past_matrix K, typename F>
-auto with_room_past_matrix(F routine) {
-  if constexpr (K == past_matrix::none) {
+// The leading dimension at which the singular value decomposition works on a matrix of `cols` columns. Its
+// bidiagonal QR rotates pairs of rows of V^H (in vt, or in a for jobvt 'O'); at a leading dimension of a multiple
+// of 4 KiB every element of a row maps to the same few cache sets, and at order 1024 the rotations take five to
+// ten times as long as one cache line further apart, where the matrix then runs.
+QORV_INT svd_ld(QORV_INT ld, QORV_INT cols, std::size_t element) {
+  constexpr QORV_INT set_stride = 4096, line = 64, ways = 8;
+  return cols > ways && ld * QORV_INT(element) % set_stride == 0 ? ld + line / QORV_INT(element) : ld;
+}
+
+// The position of a LAPACK routine's info: its last argument of type QORV_INT* (the hidden lengths follow it).
+template <typename Tuple, std::size_t... I>
+constexpr std::size_t last_integer_pointer(std::index_sequence<I...>) {
+  std::size_t last = 0;
+  ((last = std::is_same_v<std::tuple_element_t<I, Tuple>, QORV_INT*> ? I : last), ...);
+  return last;
+}
+template <typename Tuple>
+constexpr std::size_t info_index() {
+  return last_integer_pointer<Tuple>(std::make_index_sequence<std::tuple_size_v<Tuple>>());
+}
+
+// The call of `routine` with the arguments it is given, on copies with room where K needs them. A routine that
+// needs none is called as it is: no wrapper is instantiated for it (most of them; the wrappers' tuples of up to
+// twenty arguments were a fifth of this file's compile).
+template <reads_past K, typename F>
+auto with_room(F routine) {
+  if constexpr (K == reads_past::none) {
     return routine;
   } else {
     return [routine](auto... args) {
       constexpr matrix_arguments at = arguments_of(K);
       auto list = std::make_tuple(args...);
       using T = std::remove_pointer_t<std::tuple_element_t<at.a, decltype(list)>>;
-      // Real types read columns only.
-      if constexpr (std::is_same_v<T, typename host<T>::real>) {
+      constexpr bool complex = !std::is_same_v<T, typename host<T>::real>;
+      // Real types read columns only; only their singular value decomposition has leading dimensions to change.
+      if constexpr (!complex && K != reads_past::gesvd) {
         routine(args...);
       } else {
         bool query = false;
@@ -308,90 +367,200 @@ auto with_room_past_matrix(F routine) {
           const char* side = std::get<at.side>(list);
           if (side != nullptr && (*side | 0x20) == 'r') n = std::get<at.cols_right>(list);
         }
-        const QORV_INT* lda = std::get<at.lda>(list);
-        T* a = std::get<at.a>(list);
         bool upper = true;
         if constexpr (at.uplo >= 0) {
           const char* uplo = std::get<at.uplo>(list);
           upper = uplo != nullptr && (*uplo | 0x20) == 'u';
         }
-        // A lower triangle is read by columns.
-        std::unique_ptr<spare_column_copy<T>> a_room, vt_room;
-        if (upper && rows_reach_past(m, n, lda, a)) {
-          a_room = std::make_unique<spare_column_copy<T>>(a, *lda, *m, *n);
-          std::get<at.a>(list) = a_room->data();
+        // Runs the matrix at argument M (leading dimension at L) of rows x cols on a copy at leading dimension
+        // `ld` (its own when 0) with a spare column when `spare`.
+        std::unique_ptr<room_copy<T>> rooms[4];
+        QORV_INT copy_lds[3] = {0, 0, 0};
+        int used = 0;
+        const auto place = [&](auto matrix_at, auto ld_at, QORV_INT rows, QORV_INT cols, bool pad, bool spare,
+                               bool copy_in) {
+          T*& matrix = std::get<decltype(matrix_at)::value>(list);
+          const QORV_INT*& ld = std::get<decltype(ld_at)::value>(list);
+          if (matrix == nullptr || ld == nullptr || rows < 1 || cols < 1 || *ld < rows) return;
+          QORV_INT& copy_ld = copy_lds[used];
+          copy_ld = pad ? svd_ld(*ld, cols, sizeof(T)) : *ld;
+          if (copy_ld == *ld && !spare) return;
+          rooms[used] = std::make_unique<room_copy<T>>(matrix, std::size_t(*ld), std::size_t(rows), std::size_t(cols),
+                                                      std::size_t(copy_ld), spare ? std::size_t(copy_ld) : 0, copy_in);
+          if (rooms[used]->data() != matrix) matrix = rooms[used]->data(), ld = &copy_ld;
+          ++used;
+        };
+        using index = std::integral_constant<std::size_t, at.a>;
+        using ld_index = std::integral_constant<std::size_t, at.lda>;
+        if constexpr (K == reads_past::gesvd) {
+          // A, and the rows of U (all m of them, or min(m, n)) and of V^H (all n, or min(m, n)) that are asked for,
+          // which a call that accepts its arguments writes whole unless it is empty.
+          if (m == nullptr || n == nullptr || *m == 0 || *n == 0) return routine(args...);
+          const auto job = [&](auto i) {
+            const char* c = std::get<decltype(i)::value>(list);
+            return c != nullptr ? static_cast<char>(*c | 0x20) : '\0';
+          };
+          const char jobu = job(std::integral_constant<std::size_t, 0>());
+          const char jobvt = job(std::integral_constant<std::size_t, 1>());
+          const QORV_INT k = std::min(*m, *n);
+          place(index(), ld_index(), *m, *n, true,
+                complex && rows_reach_past(m, n, std::get<at.lda>(list), std::get<at.a>(list)), true);
+          if (jobu == 'a' || jobu == 's')
+            place(std::integral_constant<std::size_t, 7>(), std::integral_constant<std::size_t, 8>(), *m,
+                  jobu == 'a' ? *m : k, true, false, false);
+          if (jobvt == 'a' || jobvt == 's') {
+            const QORV_INT vt_rows = jobvt == 'a' ? *n : k;
+            place(std::integral_constant<std::size_t, 9>(), std::integral_constant<std::size_t, 10>(), vt_rows, *n,
+                  true, complex && *n >= 2, false);
+          }
+        } else if constexpr (at.matrix) {
+          // A lower triangle is read by columns.
+          if (upper && rows_reach_past(m, n, std::get<at.lda>(list), std::get<at.a>(list)))
+            place(index(), ld_index(), *m, *n, false, true, true);
         }
-        // The singular value decomposition forms the rows of V^H in place in vt (all n of them, or min(m, n)).
-        if constexpr (K == past_matrix::gesvd) {
-          const char* jobvt = std::get<1>(list);
-          const QORV_INT* ldvt = std::get<10>(list);
-          T* vt = std::get<9>(list);
-          const bool all = jobvt != nullptr && (*jobvt | 0x20) == 'a', some = jobvt != nullptr && (*jobvt | 0x20) == 's';
-          if ((all || some) && m != nullptr && n != nullptr) {
-            const QORV_INT vt_rows = all ? *n : std::min(*m, *n);
-            if (rows_reach_past(&vt_rows, n, ldvt, vt)) {
-              vt_room = std::make_unique<spare_column_copy<T>>(vt, *ldvt, vt_rows, *n);
-              std::get<9>(list) = vt_room->data();
-            }
+        if constexpr (at.work >= 0) {
+          // The workspace's first element (the length the routine would have liked) goes back; the rest is scratch.
+          T*& work = std::get<at.work>(list);
+          const QORV_INT* lwork = std::get<at.lwork>(list);
+          if (upper && work != nullptr && lwork != nullptr && *lwork >= 1 && n != nullptr && *n >= 2) {
+            rooms[3] = std::make_unique<room_copy<T>>(work, std::size_t(*lwork), 1, 1, std::size_t(*lwork),
+                                                      std::size_t(*n), true);
+            work = rooms[3]->data();
           }
         }
         std::apply(routine, list);
+        // An illegal argument leaves the caller's operands untouched (outputs were not copied in).
+        const QORV_INT* info = std::get<info_index<decltype(list)>()>(list);
+        if (info != nullptr && *info < 0)
+          for (auto& room : rooms)
+            if (room) room->discard();
       }
     };
   }
 }
 
-// Multiply-adds of the call, or 0 when an argument would fail the host library's checks: its threaded copy
-// reports those by printing, where the callers of the core expect the single copy's silent negative info.
+// Multiply-adds of a QR factorization of m x n (of an RQ one likewise), of forming the first n columns of Q from
+// k reflectors of length m, and of applying k reflectors of length `along` to `across` vectors.
+double qr_work(double m, double n) {
+  const double k = std::min(m, n);
+  return m * n * k - (m + n) * k * k / 2 + k * k * k / 3;
+}
+double orgqr_work(double m, double n, double k) { return 2 * m * n * k - (m + n) * k * k + 2 * k * k * k / 3; }
+double apply_work(double along, double across, double k) { return 2 * along * across * k - across * k * k; }
+// A bidiagonal reduction of m x n, and a tridiagonal one of order n.
+double gebrd_work(double m, double n) {
+  const double k = std::min(m, n);
+  return 2 * std::max(m, n) * k * k - 2 * k * k * k / 3;
+}
+double sytrd_work(double n) { return 2 * n * n * n / 3; }
+
+// Whether a job option (in lower case, 0 when missing) asks for vectors.
+bool vectors(char job) { return job != '\0' && job != 'n'; }
+
+// Multiply-adds of the call, about (they only decide whether a thread pool pays), from its sizes; 0 for a
+// routine without a shape and for sizes that are missing or negative. Any other argument error is the host
+// library's to report, silently in either copy.
 template <shape S, typename... A>
 double work_of(const A&... a) {
   if constexpr (S == shape::none) {
     return 0;  // one core: no tuple of its arguments is instantiated
   } else {
     const auto arg = std::forward_as_tuple(a...);
-    auto at = [&](auto i) -> decltype(auto) { return std::get<decltype(i)::value>(arg); };
+    // The size at argument i (-1 when it is missing), and the option letter at i (0 when missing).
+    auto size = [&](auto i) -> double {
+      const QORV_INT* v = std::get<decltype(i)::value>(arg);
+      return v != nullptr && *v >= 0 ? double(*v) : -1.0;
+    };
+    auto letter = [&](auto i) -> char {
+      const char* c = std::get<decltype(i)::value>(arg);
+      return c != nullptr ? static_cast<char>(*c | 0x20) : '\0';
+    };
     using std::integral_constant;
-#define QORV_ARG(i) at(integral_constant<std::size_t, i>())
-    if constexpr (S == shape::gemm) {  // transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc
-      const auto *ta = QORV_ARG(0), *tb = QORV_ARG(1);
-      const auto *m = QORV_ARG(2), *n = QORV_ARG(3), *k = QORV_ARG(4);
-      if (!one_of(ta, "NTC") || !one_of(tb, "NTC") || !order_ok(m) || !order_ok(n) || !order_ok(k)) return 0;
-      const bool na = (*ta | 0x20) == 'n', nb = (*tb | 0x20) == 'n';
-      if (!ld_ok(QORV_ARG(7), na ? *m : *k) || !ld_ok(QORV_ARG(9), nb ? *k : *n) || !ld_ok(QORV_ARG(12), *m)) return 0;
-      return double(*m) * double(*n) * double(*k);
-    } else if constexpr (S == shape::rankk) {  // uplo, trans, n, k, alpha, a, lda, beta, c, ldc
-      const auto *n = QORV_ARG(2), *k = QORV_ARG(3);
-      if (!one_of(QORV_ARG(0), "UL") || !one_of(QORV_ARG(1), "NTC") || !order_ok(n) || !order_ok(k)) return 0;
-      const bool nt = (*QORV_ARG(1) | 0x20) == 'n';
-      if (!ld_ok(QORV_ARG(6), nt ? *n : *k) || !ld_ok(QORV_ARG(9), *n)) return 0;
-      return 0.5 * double(*n) * double(*n) * double(*k);
-    } else if constexpr (S == shape::trxm) {  // side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb
-      const auto *m = QORV_ARG(4), *n = QORV_ARG(5);
-      if (!one_of(QORV_ARG(0), "LR") || !one_of(QORV_ARG(1), "UL") || !one_of(QORV_ARG(2), "NTC") ||
-          !one_of(QORV_ARG(3), "UN") || !order_ok(m) || !order_ok(n))
-        return 0;
-      const QORV_INT na = (*QORV_ARG(0) | 0x20) == 'l' ? *m : *n;
-      if (!ld_ok(QORV_ARG(8), na) || !ld_ok(QORV_ARG(10), *m)) return 0;
-      return 0.5 * double(*m) * double(*n) * double(na);
-    } else if constexpr (S == shape::getrf) {  // m, n, a, lda, ipiv, info
-      const auto *m = QORV_ARG(0), *n = QORV_ARG(1);
-      if (!order_ok(m) || !order_ok(n) || !ld_ok(QORV_ARG(3), *m)) return 0;
-      return double(*m) * double(*n) * double(std::min(*m, *n));
-    } else if constexpr (S == shape::potrf) {  // uplo, n, a, lda, info
-      const auto* n = QORV_ARG(1);
-      if (!one_of(QORV_ARG(0), "UL") || !order_ok(n) || !ld_ok(QORV_ARG(3), *n)) return 0;
-      return double(*n) * double(*n) * double(*n) / 3;
-    } else {  // getrs or potrs: trans|uplo, n, nrhs, a, lda, [ipiv,] b, ldb
-      static_assert(S == shape::getrs || S == shape::potrs);
-      const auto *n = QORV_ARG(1), *nrhs = QORV_ARG(2);
-      constexpr std::size_t ldb = S == shape::getrs ? 7 : 6;
-      if (!one_of(QORV_ARG(0), S == shape::getrs ? "NTC" : "UL") || !order_ok(n) || !order_ok(nrhs) ||
-          !ld_ok(QORV_ARG(4), *n) || !ld_ok(QORV_ARG(ldb), *n))
-        return 0;
-      return 2 * double(*n) * double(*n) * double(*nrhs);
+    using std::size_t;
+#define QORV_SIZE(i) size(integral_constant<size_t, i>())
+#define QORV_LETTER(i) letter(integral_constant<size_t, i>())
+    // Sizes of up to three arguments, each -1 when missing.
+    double m = -1, n = -1, k = 0;
+    double work = 0;
+    if constexpr (S == shape::gemm) {  // transa, transb, m, n, k, ...
+      m = QORV_SIZE(2), n = QORV_SIZE(3), k = QORV_SIZE(4);
+      work = m * n * k;
+    } else if constexpr (S == shape::symm) {  // side, uplo, m, n, ...
+      m = QORV_SIZE(2), n = QORV_SIZE(3);
+      work = m * n * (QORV_LETTER(0) == 'l' ? m : n);
+    } else if constexpr (S == shape::rankk || S == shape::rank2k) {  // uplo, trans, n, k, ...
+      m = n = QORV_SIZE(2), k = QORV_SIZE(3);
+      work = (S == shape::rankk ? 0.5 : 1.0) * n * n * k;
+    } else if constexpr (S == shape::trxm) {  // side, uplo, transa, diag, m, n, ...
+      m = QORV_SIZE(4), n = QORV_SIZE(5);
+      work = 0.5 * m * n * (QORV_LETTER(0) == 'l' ? m : n);
+    } else if constexpr (S == shape::potrf) {  // uplo, n, ... (potri: its triangular inverse and product)
+      m = n = QORV_SIZE(1);
+      work = n * n * n / 3;
+    } else if constexpr (S == shape::potrs) {  // uplo, n, nrhs, ...
+      m = n = QORV_SIZE(1), k = QORV_SIZE(2);
+      work = 2 * n * n * k;
+    } else if constexpr (S == shape::trtri) {  // uplo, diag, n, ...
+      m = n = QORV_SIZE(2);
+      work = n * n * n / 6;
+    } else if constexpr (S == shape::getri) {  // n, ...
+      m = n = QORV_SIZE(0);
+      work = 2 * n * n * n / 3;
+    } else if constexpr (S == shape::qr) {  // m, n, ...
+      m = QORV_SIZE(0), n = QORV_SIZE(1);
+      work = qr_work(m, n);
+    } else if constexpr (S == shape::gels) {  // trans, m, n, nrhs, ...
+      m = QORV_SIZE(1), n = QORV_SIZE(2), k = QORV_SIZE(3);
+      work = qr_work(std::max(m, n), std::min(m, n)) + 2 * m * n * k;
+    } else if constexpr (S == shape::orgqr) {  // m, n, k, ...
+      m = QORV_SIZE(0), n = QORV_SIZE(1), k = QORV_SIZE(2);
+      work = orgqr_work(m, n, std::min(k, n));
+    } else if constexpr (S == shape::ormqr) {  // side, trans, m, n, k, ...
+      m = QORV_SIZE(2), n = QORV_SIZE(3), k = QORV_SIZE(4);
+      work = QORV_LETTER(0) == 'l' ? apply_work(m, n, k) : apply_work(n, m, k);
+    } else if constexpr (S == shape::larft) {  // direct, storev, n, k, ...: a product with V per reflector
+      m = QORV_SIZE(2), k = QORV_SIZE(3);
+      n = k;
+      work = 0.5 * m * k * k;
+    } else if constexpr (S == shape::larfb) {  // side, trans, direct, storev, m, n, k, ...
+      m = QORV_SIZE(4), n = QORV_SIZE(5), k = QORV_SIZE(6);
+      work = 2 * m * n * k;
+    } else if constexpr (S == shape::orgbr) {  // vect, m, n, k, ...
+      m = QORV_SIZE(1), n = QORV_SIZE(2), k = QORV_SIZE(3);
+      work = orgqr_work(std::max(m, n), std::min(m, n), std::min(k, std::min(m, n)));
+    } else if constexpr (S == shape::gebrd) {  // m, n, ...
+      m = QORV_SIZE(0), n = QORV_SIZE(1);
+      work = gebrd_work(m, n);
+    } else if constexpr (S == shape::gesvd) {  // jobu, jobvt, m, n, ...
+      m = QORV_SIZE(2), n = QORV_SIZE(3);
+      const double small = std::min(m, n);
+      work = gebrd_work(m, n) + (vectors(QORV_LETTER(0)) + vectors(QORV_LETTER(1))) * 2 * std::max(m, n) * small * small;
+    } else if constexpr (S == shape::sytrd || S == shape::orgtr || S == shape::sytrf) {  // uplo, n, ...
+      m = n = QORV_SIZE(1);
+      work = S == shape::sytrf ? n * n * n / 6 : sytrd_work(n);
+    } else if constexpr (S == shape::ormtr) {  // side, uplo, trans, m, n, ...
+      m = QORV_SIZE(3), n = QORV_SIZE(4);
+      work = QORV_LETTER(0) == 'l' ? apply_work(m, n, m) : apply_work(n, m, n);
+    } else if constexpr (S == shape::sygst) {  // itype, uplo, n, ...
+      m = n = QORV_SIZE(2);
+      work = n * n * n / 2;
+    } else if constexpr (S == shape::syev || S == shape::syevd) {  // jobz, uplo, n, ...
+      m = n = QORV_SIZE(2);
+      // With vectors: the tridiagonal QR's rotations (syev) or the divide and conquer's products (syevd), and Q.
+      work = sytrd_work(n) + (vectors(QORV_LETTER(0)) ? (S == shape::syev ? 4 : 2) * n * n * n : 0);
+    } else if constexpr (S == shape::syevx) {  // jobz, range, uplo, n, ...
+      m = n = QORV_SIZE(3);
+      work = sytrd_work(n) + (vectors(QORV_LETTER(0)) ? n * n * n : 0);
+    } else {  // sygvd, sygvx: itype, jobz, [range,] uplo, n, ...
+      static_assert(S == shape::sygvd || S == shape::sygvx);
+      m = n = QORV_SIZE(S == shape::sygvd ? 3 : 4);
+      // B's factor, the reduction to a standard problem and its solution, the back-transformation.
+      work = n * n * n / 3 + n * n * n / 2 + sytrd_work(n) + (vectors(QORV_LETTER(1)) ? 2.5 * n * n * n : 0);
     }
+#undef QORV_LETTER
+#undef QORV_SIZE
+    return m < 0 || n < 0 || k < 0 ? 0 : work;
   }
-#undef QORV_ARG
 }
 
 }  // namespace
@@ -412,7 +581,7 @@ double work_of(const A&... a) {
     if (::qorv_core::done_inline<::qorv_core::after_of(#stem)> args) return;                                 \
     const ::qorv_core::core_lease lease(team != nullptr ? ::qorv_core::work_of<shape> args : 0.0,            \
                                         team != nullptr);                                                    \
-    ::qorv_core::with_room_past_matrix<::qorv_core::past_matrix_of(#stem)>(lease.team() ? team : host) args;   \
+    ::qorv_core::with_room<::qorv_core::reads_past_of(#stem)>(lease.team() ? team : host) args;             \
     query                                                                                                    \
     ::qorv_core::after_host<::qorv_core::after_of(#stem)> args;                                              \
   }

@@ -58,18 +58,18 @@ void* open_host_library() {
 }
 
 // The threaded copy: a second file of the same ILP64 OpenBLAS, so that the loader gives it its own state and
-// thread pool, whose size the call that holds it sets. It is opened directly, without the scope module, so its
-// own error handler would print: calls reach it only with arguments that pass the handler's checks
-// (forward.cpp). Optional: without it (or in sanitized builds, which cannot deep-bind) every call runs on one
-// thread.
+// thread pool, whose size the call that holds it sets. It is reached through a scope module of its own, opened
+// like the single copy's, so its argument errors are as silent as the single copy's: a call of any routine may
+// go to it with whatever arguments it was given. Optional: without it (or in sanitized builds, which cannot
+// deep-bind) every call runs on one thread.
 void* open_team_library() {
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
   return nullptr;
 #else
-  // The single copy first: the scope module's dependency must resolve to the library's own file, not to this
+  // The single copy first: its scope module's dependency must resolve to the library's own file, not to the
   // copy, which carries the same soname.
   host_symbol_or_null("dgemm_");
-  const std::string path = beside_us(QORV_CORE_TEAMBLAS_FILE);
+  const std::string path = beside_us(QORV_CORE_TEAMSCOPE_FILE);
   return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
 #endif
 }

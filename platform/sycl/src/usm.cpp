@@ -1,4 +1,7 @@
 // USM allocation and the registry of live allocations behind the pointer queries.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -33,7 +36,20 @@ class kept_blocks {
   static constexpr std::size_t min_bytes = std::size_t(64) << 10;
   static constexpr std::size_t page = 4096;
   static constexpr std::size_t max_blocks = 32;
-  static constexpr std::size_t max_bytes = std::size_t(64) << 20;
+
+  // The largest block kept, and the most kept at once: a sixteenth of the machine's memory, from 64 MiB to
+  // 1 GiB. The eigen-solvers' pinned block at order 2048 (96 MiB) is kept wherever such a call fits comfortably;
+  // faulting in fresh pages for it cost about 90 ms a call.
+  static std::size_t max_bytes() {
+    static const std::size_t limit = [] {
+      constexpr std::size_t low = std::size_t(64) << 20, high = std::size_t(1) << 30;
+      const long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
+      if (pages <= 0 || page_size <= 0) return low;
+      const std::size_t sixteenth = std::size_t(pages) / 16 * std::size_t(page_size);
+      return std::min(high, std::max(low, sixteenth));
+    }();
+    return limit;
+  }
 
   static bool keeps(std::size_t alignment, std::size_t bytes) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -41,7 +57,7 @@ class kept_blocks {
     (void)bytes;
     return false;
 #else
-    return bytes >= min_bytes && bytes <= max_bytes && alignment <= page;
+    return bytes >= min_bytes && bytes <= max_bytes() && alignment <= page;
 #endif
   }
   static std::size_t rounded(std::size_t bytes) { return (bytes + page - 1) / page * page; }
@@ -62,7 +78,7 @@ class kept_blocks {
     std::vector<void*> given_back;
     blocks_.push_back({p, size});
     bytes_ += size;
-    while (blocks_.size() > max_blocks || bytes_ > max_bytes) {
+    while (blocks_.size() > max_blocks || bytes_ > max_bytes()) {
       given_back.push_back(blocks_.front().ptr);
       bytes_ -= blocks_.front().size;
       blocks_.erase(blocks_.begin());

@@ -1,5 +1,6 @@
 /* The private scope of the host BLAS: this module is opened with RTLD_LOCAL | RTLD_DEEPBIND and pulls the
- * ILP64 OpenBLAS in as its dependency, so the library's references to xerbla_ bind here first. LAPACK's
+ * ILP64 OpenBLAS (or, built as the threaded copy's scope, that copy) in as its dependency, so the library's
+ * references to xerbla_ bind here first. LAPACK's
  * own handler prints and the callers of the host math core expect a silent negative info. */
 #include <stddef.h>
 #include <stdint.h>

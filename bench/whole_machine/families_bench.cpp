@@ -1,0 +1,243 @@
+// The QR, least-squares, eigen, singular value and inverse families of the whole-machine run: geqrf of 4096,
+// ormqr (left, transposed) of 4096 x 4096 with 4096 reflectors, gels of 4096 x 2048 with 16 right-hand sides,
+// syevd with vectors of 2048, gesvd (jobu = jobvt = 'S') of 1024 at leading dimension 1024 (a multiple of 4 KiB)
+// and getri of 4096, through the public USM routines on both devices, next to the system's multi-threaded
+// OpenBLAS (opened privately, as in whole_machine_bench.cpp) on the same data. Each iteration restores its inputs
+// outside the timed region.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include <tavrin/qorv/lapack.hpp>
+
+#include <sycl/sycl.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "whole_machine.hpp"
+
+namespace lapack = tavrin::qorv::lapack;
+using tavrin::qorv::job;
+using tavrin::qorv::jobsvd;
+using tavrin::qorv::side;
+using tavrin::qorv::transpose;
+using tavrin::qorv::uplo;
+
+// The host core's ILP64 routines that prepare the inputs (reflectors for ormqr, factors for getri).
+extern "C" void qorv_lapack_dgeqrf(const std::int64_t* m, const std::int64_t* n, double* a, const std::int64_t* lda,
+                                   double* tau, double* work, const std::int64_t* lwork, std::int64_t* info);
+extern "C" void qorv_lapack_dgetrf(const std::int64_t* m, const std::int64_t* n, double* a, const std::int64_t* lda,
+                                   std::int64_t* ipiv, std::int64_t* info);
+
+namespace {
+
+// A symbol of the reference OpenBLAS (LP64).
+void* reference(const char* name) {
+  static void* const library = [] {
+    const char* path = std::getenv("QORV_BENCH_OPENBLAS");
+    if (!path) path = "/usr/lib/x86_64-linux-gnu/openblas-pthread/libopenblas.so.0";
+    void* h = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+    if (!h) {
+      std::fprintf(stderr, "cannot open the reference OpenBLAS %s: %s\n", path, dlerror());
+      std::exit(2);
+    }
+    return h;
+  }();
+  void* s = dlsym(library, name);
+  if (!s) {
+    std::fprintf(stderr, "the reference OpenBLAS lacks %s\n", name);
+    std::exit(2);
+  }
+  return s;
+}
+template <typename F>
+F reference_function(const char* name) {
+  return reinterpret_cast<F>(reference(name));
+}
+
+enum class family { geqrf, ormqr, gels, syevd, gesvd, getri };
+enum class where { gpu, cpu, openblas };
+const char* where_name(where w) { return w == where::gpu ? "gpu" : w == where::cpu ? "cpu" : "openblas"; }
+
+// Sizes of one problem: a is m x n at leading dimension ld; k reflectors (ormqr) or right-hand sides (gels).
+struct problem {
+  family f;
+  const char* name;
+  std::int64_t m, n, k, ld;
+};
+const problem problems[] = {
+    {family::geqrf, "geqrf/4096", 4096, 4096, 0, 4096},   {family::ormqr, "ormqr_LT/4096", 4096, 4096, 4096, 4096},
+    {family::gels, "gels/4096x2048", 4096, 2048, 16, 4096}, {family::syevd, "syevd/2048", 2048, 2048, 0, 2048},
+    {family::gesvd, "gesvd_SS/1024_ld1024", 1024, 1024, 0, 1024}, {family::getri, "getri/4096", 4096, 4096, 0, 4096},
+};
+
+std::vector<double> random_values(std::size_t count, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> d(-1.0, 1.0);
+  std::vector<double> v(count);
+  for (auto& x : v) x = d(gen);
+  return v;
+}
+
+// The inputs of a problem: a (symmetric for syevd, reflectors for ormqr, LU factors for getri), tau or the
+// pivots, and b or c.
+struct inputs {
+  std::vector<double> a, b, tau;
+  std::vector<std::int64_t> ipiv;
+  explicit inputs(const problem& p) {
+    a = random_values(std::size_t(p.ld * p.n), 7);
+    if (p.f == family::syevd)
+      for (std::int64_t j = 0; j < p.n; ++j)
+        for (std::int64_t i = 0; i < j; ++i) a[i + j * p.ld] = a[j + i * p.ld];
+    std::int64_t info = 0;
+    if (p.f == family::ormqr) {
+      tau.resize(std::size_t(p.k));
+      std::vector<double> work(std::size_t(64 * p.n));
+      const std::int64_t lwork = std::int64_t(work.size());
+      qorv_lapack_dgeqrf(&p.m, &p.k, a.data(), &p.ld, tau.data(), work.data(), &lwork, &info);
+      b = random_values(std::size_t(p.m * p.n), 5);
+    }
+    if (p.f == family::getri) {
+      ipiv.resize(std::size_t(p.n));
+      qorv_lapack_dgetrf(&p.m, &p.n, a.data(), &p.ld, ipiv.data(), &info);
+    }
+    if (p.f == family::gels) b = random_values(std::size_t(p.m * p.k), 3);
+  }
+};
+
+// The reference OpenBLAS's call of a problem on a (and b); lwork -1 asks for the workspace.
+void openblas_call(const problem& p, double* a, double* b, double* tau, int* ipiv, double* out, double* work,
+                   int lwork, int* iwork, int liwork) {
+  const int m = int(p.m), n = int(p.n), k = int(p.k), ld = int(p.ld);
+  int info = 0;
+  switch (p.f) {
+    case family::geqrf:
+      reference_function<void (*)(const int*, const int*, double*, const int*, double*, double*, const int*, int*)>(
+          "dgeqrf_")(&m, &n, a, &ld, tau, work, &lwork, &info);
+      break;
+    case family::ormqr:
+      reference_function<void (*)(const char*, const char*, const int*, const int*, const int*, const double*,
+                                  const int*, const double*, double*, const int*, double*, const int*, int*,
+                                  std::size_t, std::size_t)>("dormqr_")("L", "T", &m, &n, &k, a, &ld, tau, b, &m,
+                                                                         work, &lwork, &info, 1, 1);
+      break;
+    case family::gels:
+      reference_function<void (*)(const char*, const int*, const int*, const int*, double*, const int*, double*,
+                                  const int*, double*, const int*, int*, std::size_t)>("dgels_")(
+          "N", &m, &n, &k, a, &ld, b, &m, work, &lwork, &info, 1);
+      break;
+    case family::syevd:
+      reference_function<void (*)(const char*, const char*, const int*, double*, const int*, double*, double*,
+                                  const int*, int*, const int*, int*, std::size_t, std::size_t)>("dsyevd_")(
+          "V", "L", &n, a, &ld, out, work, &lwork, iwork, &liwork, &info, 1, 1);
+      break;
+    case family::gesvd:
+      reference_function<void (*)(const char*, const char*, const int*, const int*, double*, const int*, double*,
+                                  double*, const int*, double*, const int*, double*, const int*, int*, std::size_t,
+                                  std::size_t)>("dgesvd_")("S", "S", &m, &n, a, &ld, out, b, &ld, b + p.ld * p.n,
+                                                           &ld, work, &lwork, &info, 1, 1);
+      break;
+    case family::getri:
+      reference_function<void (*)(const int*, double*, const int*, const int*, double*, const int*, int*)>("dgetri_")(
+          &n, a, &ld, ipiv, work, &lwork, &info);
+      break;
+  }
+}
+
+void openblas_road(benchmark::State& state, const problem& p) {
+  const inputs in(p);
+  std::vector<double> a(in.a), b(std::max<std::size_t>(in.b.size(), std::size_t(2 * p.ld * p.n))), tau(in.tau);
+  tau.resize(std::size_t(std::max(p.m, p.n)));
+  std::vector<double> out(std::size_t(std::max(p.m, p.n)));
+  std::vector<int> ipiv(in.ipiv.begin(), in.ipiv.end()), iwork(std::size_t(5 * p.n + 3));
+  double query = 0;
+  openblas_call(p, a.data(), b.data(), tau.data(), ipiv.data(), out.data(), &query, -1, iwork.data(), -1);
+  std::vector<double> work(std::size_t(std::max(1.0, query)));
+  for (auto _ : state) {
+    std::copy(in.a.begin(), in.a.end(), a.begin());
+    std::copy(in.b.begin(), in.b.end(), b.begin());
+    const auto t0 = std::chrono::steady_clock::now();
+    openblas_call(p, a.data(), b.data(), tau.data(), ipiv.data(), out.data(), work.data(), int(work.size()),
+                  iwork.data(), int(iwork.size()));
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+}
+
+void device_road(benchmark::State& state, const problem& p, where w) {
+  sycl::queue q = w == where::gpu ? sycl::queue(sycl::gpu_selector_v) : sycl::queue(sycl::cpu_selector_v);
+  const inputs in(p);
+  const std::int64_t m = p.m, n = p.n, k = p.k, ld = p.ld;
+  double* a = sycl::malloc_shared<double>(in.a.size(), q);
+  const std::size_t b_size = std::max<std::size_t>(in.b.size(), std::size_t(2 * ld * n));
+  double* b = sycl::malloc_shared<double>(b_size, q);
+  double* tau = sycl::malloc_shared<double>(std::size_t(std::max(m, n)), q);
+  double* out = sycl::malloc_shared<double>(std::size_t(std::max(m, n)), q);
+  auto* ipiv = sycl::malloc_shared<std::int64_t>(std::size_t(n), q);
+  std::copy(in.tau.begin(), in.tau.end(), tau);
+  std::copy(in.ipiv.begin(), in.ipiv.end(), ipiv);
+  std::int64_t lwork = 0;
+  switch (p.f) {
+    case family::geqrf: lwork = lapack::geqrf_scratchpad_size<double>(q, m, n, ld); break;
+    case family::ormqr:
+      lwork = lapack::ormqr_scratchpad_size<double>(q, side::left, transpose::trans, m, n, k, ld, m);
+      break;
+    case family::gels: lwork = lapack::gels_scratchpad_size<double>(q, transpose::nontrans, m, n, k, ld, m); break;
+    case family::syevd: lwork = lapack::syevd_scratchpad_size<double>(q, job::vec, uplo::lower, n, ld); break;
+    case family::gesvd:
+      lwork = lapack::gesvd_scratchpad_size<double>(q, jobsvd::somevec, jobsvd::somevec, m, n, ld, ld, ld);
+      break;
+    case family::getri: lwork = lapack::getri_scratchpad_size<double>(q, n, ld); break;
+  }
+  double* work = sycl::malloc_device<double>(std::size_t(std::max<std::int64_t>(1, lwork)), q);
+  for (auto _ : state) {
+    std::copy(in.a.begin(), in.a.end(), a);
+    std::copy(in.b.begin(), in.b.end(), b);
+    const auto t0 = std::chrono::steady_clock::now();
+    sycl::event e;
+    switch (p.f) {
+      case family::geqrf: e = lapack::geqrf(q, m, n, a, ld, tau, work, lwork); break;
+      case family::ormqr:
+        e = lapack::ormqr(q, side::left, transpose::trans, m, n, k, a, ld, tau, b, m, work, lwork);
+        break;
+      case family::gels: e = lapack::gels(q, transpose::nontrans, m, n, k, a, ld, b, m, work, lwork); break;
+      case family::syevd: e = lapack::syevd(q, job::vec, uplo::lower, n, a, ld, out, work, lwork); break;
+      case family::gesvd:
+        e = lapack::gesvd(q, jobsvd::somevec, jobsvd::somevec, m, n, a, ld, out, b, ld, b + ld * n, ld, work, lwork);
+        break;
+      case family::getri: e = lapack::getri(q, n, a, ld, ipiv, work, lwork); break;
+    }
+    e.wait_and_throw();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  for (void* p_ : {static_cast<void*>(work), static_cast<void*>(ipiv), static_cast<void*>(out),
+                   static_cast<void*>(tau), static_cast<void*>(b), static_cast<void*>(a)})
+    sycl::free(p_, q);
+}
+
+}  // namespace
+
+void register_families(std::vector<std::pair<std::string, std::string>>& pairs) {
+  for (const problem& p : problems) {
+    for (where w : {where::gpu, where::openblas, where::cpu}) {
+      const std::string name = std::string(p.name) + "/" + where_name(w);
+      auto* b = benchmark::RegisterBenchmark(name.c_str(), [&p, w](benchmark::State& s) {
+        w == where::openblas ? openblas_road(s, p) : device_road(s, p, w);
+      });
+      b->UseManualTime()->Unit(benchmark::kMillisecond);
+      // One decomposition at leading dimension 1024 takes the reference several seconds.
+      if (p.f == family::gesvd) {
+        b->Iterations(1);
+      } else {
+        b->MinTime(1.0);
+      }
+      if (w != where::openblas) pairs.emplace_back(name, std::string(p.name) + "/openblas");
+    }
+  }
+}
