@@ -2,7 +2,8 @@
 # ./run.sh demo [n] - set up, build, run the demos on the default device (the solve of order n, default 2048,
 #                     checked and timed against the host LAPACK)
 # ./run.sh test  - set up, build, run every suite three ways: default device (emulated GPU),
-#                  CPU device as default, and with the runtime's shuffle mode on
+#                  CPU device as default, and with the runtime's shuffle mode on; then the sanitized run
+#                  (below) unless the build is itself sanitized or QORV_SANITIZED_RUN=0
 set -euo pipefail
 cd "$(dirname "$0")"
 what=${1:-}
@@ -19,11 +20,29 @@ fi
 
 jobs=${QORV_JOBS:-$(nproc)}
 status=0
+# run_suites <build folder> <title> <suites: a ctest regex, empty for all> <environment...>
 run_suites() {
-  echo "=== tests: $1"
-  (cd "$build" && env "${@:2}" ctest -j "$jobs" --output-on-failure --timeout 900) || status=1
+  local dir=$1 title=$2 only=$3
+  shift 3
+  echo "=== tests: $title"
+  (cd "$dir" && env "$@" ctest -j "$jobs" --output-on-failure --timeout 900 ${only:+-R "$only"}) || status=1
 }
-run_suites "emulated GPU (default device)" SYCL_STANDIN_DEVICE=gpu
-run_suites "CPU device as default" SYCL_STANDIN_DEVICE=cpu
-run_suites "shuffle mode" SYCL_STANDIN_SHUFFLE=1
+run_suites "$build" "emulated GPU (default device)" "" SYCL_STANDIN_DEVICE=gpu
+run_suites "$build" "CPU device as default" "" SYCL_STANDIN_DEVICE=cpu
+run_suites "$build" "shuffle mode" "" SYCL_STANDIN_SHUFFLE=1
+
+# The sanitized run: AddressSanitizer and UndefinedBehaviorSanitizer over the library and the suites that take
+# hostile input and run every family's host-copy roads, built alone in a folder of its own and run once, in
+# shuffle mode (a command that reads memory its caller has already released then runs late enough to be caught).
+# A build that is itself sanitized has run every suite so already.
+sanitized_suites=(hostile hostile_families lu_api solve_single inverse_api orthogonal_generate orthogonal_apply
+                  gels_single eigen_api eigen_tridiagonal_api generalized_eigen svd_api)
+if [ "${QORV_SANITIZED_RUN:-1}" != 0 ] && ! grep -q '^QORV_SANITIZE:STRING=address$' "$build/CMakeCache.txt"; then
+  asan=${build}-asan
+  QORV_BUILD_DIR=$asan QORV_CMAKE_ARGS="-DQORV_SANITIZE=address -DQORV_BUILD_BENCH=OFF" \
+    bash scripts/setup.sh "${sanitized_suites[@]}"
+  regex="^($(IFS='|'; echo "${sanitized_suites[*]}"))\$"
+  run_suites "$asan" "sanitized (AddressSanitizer, UndefinedBehaviorSanitizer), shuffle mode" "$regex" \
+    SYCL_STANDIN_SHUFFLE=1
+fi
 exit $status
