@@ -2,7 +2,7 @@
 // whole batch to exactly one road, the one its lu_batch_plan (lu_batch.hpp) reads off the device
 // (never off sizes or counts):
 // - a CPU device: one host task that calls the host LAPACK batch routine on the caller's memory (which
-//   spreads the matrices over all cores);
+//   spreads the matrices over all cores); the grouped forms' per-group arrays go to it as copies;
 // - USM forms on the data-centre GPU (architecture code 6): the optimized batched kernels;
 // - every other device, and the buffer forms on every non-CPU device: the reference kernels.
 // The architecture is asked on every USM call on a non-CPU device, never on a CPU device and never by
@@ -12,6 +12,7 @@
 //   QORV_INSTANTIATE_D(QORV_GETRF_BATCH_STRIDED_USM_INT)
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -56,6 +57,21 @@ I grouped_count(I group_count, const I* group_sizes) {
   }
   return k;
 }
+
+// The per-group arrays of a grouped call as the CPU road's host task reads them, later than the call
+// returns: copies taken during the call (at least one entry, so that none is null).
+template <typename I>
+struct group_arrays {
+  std::vector<I> m, n, lda, sizes;
+  group_arrays(const I* m_, const I* n_, const I* lda_, I group_count, const I* sizes_)
+      : m(copy(m_, group_count)), n(copy(n_, group_count)), lda(copy(lda_, group_count)),
+        sizes(copy(sizes_, group_count)) {}
+  static std::vector<I> copy(const I* p, I count) {
+    std::vector<I> v(static_cast<std::size_t>(std::max<I>(count, 1)), I(0));
+    if (p != nullptr) std::copy(p, p + std::max<I>(count, 0), v.begin());
+    return v;
+  }
+};
 
 // The pivot operand of a strided batch (no_pivots for the unpivoted factorization).
 struct no_batch_pivots {};
@@ -147,9 +163,10 @@ template <typename T, typename I, typename R>
 sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_PARAMS(T, I) {
   const lu_batch_plan plan(queue, memory::usm);
   if (plan.way == road::host_task)
-    return host_task_after(queue, deps, [=] {
-      host::getrf_batch(m, n, host::host_ptr(static_cast<T* const*>(a)), lda, ipiv, &group_count, group_sizes, info, 0);
-      refuse_illegal_statuses<I>("host::getrf_batch", 8, info, grouped_count(group_count, group_sizes));
+    return host_task_after(queue, deps, [=, g = group_arrays<I>(m, n, lda, group_count, group_sizes)] {
+      host::getrf_batch(g.m.data(), g.n.data(), host::host_ptr(static_cast<T* const*>(a)), g.lda.data(), ipiv,
+                        &group_count, g.sizes.data(), info, 0);
+      refuse_illegal_statuses<I>("host::getrf_batch", 8, info, grouped_count(group_count, g.sizes.data()));
     });
   refuse_impossible_groups<T>(queue, "getrf_batch", m, n, lda, group_count, group_sizes);
   if constexpr (opt::batch_lu_built) {
@@ -169,9 +186,10 @@ template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_PARAMS(T, I) {
   const lu_batch_plan plan(queue, memory::usm);
   if (plan.way == road::host_task)
-    return host_task_after(queue, deps, [=] {
-      host::getrfnp_batch(m, n, host::host_ptr(static_cast<T* const*>(a)), lda, &group_count, group_sizes, info, 0);
-      refuse_illegal_statuses<I>("host::getrfnp_batch", 7, info, grouped_count(group_count, group_sizes));
+    return host_task_after(queue, deps, [=, g = group_arrays<I>(m, n, lda, group_count, group_sizes)] {
+      host::getrfnp_batch(g.m.data(), g.n.data(), host::host_ptr(static_cast<T* const*>(a)), g.lda.data(),
+                          &group_count, g.sizes.data(), info, 0);
+      refuse_illegal_statuses<I>("host::getrfnp_batch", 7, info, grouped_count(group_count, g.sizes.data()));
     });
   refuse_impossible_groups<T>(queue, "getrfnp_batch", m, n, lda, group_count, group_sizes);
   if constexpr (opt::batch_lu_built) {
