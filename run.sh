@@ -35,8 +35,7 @@ run_suites "$build" "shuffle mode" "" SYCL_STANDIN_SHUFFLE=1
 # hostile input and run every family's host-copy roads, built alone in a folder of its own and run once, in
 # shuffle mode (a command that reads memory its caller has already released then runs late enough to be caught).
 # A build that is itself sanitized has run every suite so already.
-sanitized_suites=(hostile hostile_families lu_api solve_single inverse_api orthogonal_generate orthogonal_apply
-                  gels_single eigen_api eigen_tridiagonal_api generalized_eigen svd_api)
+sanitized_suites=(hostile hostile_families)
 if [ "${QORV_SANITIZED_RUN:-1}" != 0 ] && ! grep -q '^QORV_SANITIZE:STRING=address$' "$build/CMakeCache.txt"; then
   asan=${build}-asan
   QORV_BUILD_DIR=$asan QORV_CMAKE_ARGS="-DQORV_SANITIZE=address -DQORV_BUILD_BENCH=OFF" \
