@@ -5,7 +5,8 @@
 // sizes and strides whose products overflow 64 bits, negative counts, and for the grouped forms null entries of
 // a pointer array and pointer arrays that a dependency fills only after the call. Each case ends in the
 // library's own exception at the operand's position (or completes, for the late pointer arrays), nothing after
-// the caller's storage changes, and nothing hangs. The grouped forms' per-group arrays are the caller's plain host
+// the caller's storage changes, and nothing hangs. The same call with nothing wrong completes (on a GPU the small
+// sizes take every family's host-copy road, on the CPU device its host tasks). The grouped forms' per-group arrays are the caller's plain host
 // memory, read during the call: a caller may reuse or free them once it returns, while the call's work still
 // waits for its dependencies.
 #include <tavrin/qorv/lapack.hpp>
@@ -487,6 +488,7 @@ const std::vector<routine>& all_routines() {
 // --- Cases ---------------------------------------------------------------------------------------------------------
 
 enum class fault {
+  none,  // a valid call
   missing,
   huge_order,
   huge_batch,
@@ -509,6 +511,7 @@ struct hostile_case {
 
 const char* fault_name(fault f) {
   switch (f) {
+    case fault::none: return "valid";
     case fault::missing: return "missing";
     case fault::huge_order: return "huge_order";
     case fault::huge_batch: return "huge_batch";
@@ -535,6 +538,7 @@ std::vector<hostile_case> all_cases() {
       for (bool usm : {true, false}) {
         if (r.kind == form::grouped && !usm) continue;  // the grouped forms take USM only
         auto add = [&](fault f, std::size_t k = 0) { cases.push_back({ri, usm, f, k, d}); };
+        add(fault::none);
         for (std::size_t k = 0; k < r.args.size(); ++k) add(fault::missing, k);
         add(fault::huge_order);
         add(fault::negative_order);
@@ -566,6 +570,14 @@ std::vector<I> int_data(const sizes& p) {
   std::vector<I> v(static_cast<std::size_t>(p.stride), 0);
   for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<I>(i % static_cast<std::size_t>(p.n)) + 1;
   return v;
+}
+
+void expect_completed(std::exception_ptr thrown, const char* otherwise) {
+  try {
+    if (thrown) std::rethrow_exception(thrown);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << otherwise << ": " << e.what();
+  }
 }
 
 class Families : public ::testing::TestWithParam<hostile_case> {};
@@ -694,19 +706,12 @@ TEST_P(Families, RefusedOrCompletedWithoutHarm) {
       case fault::huge_batch:
         expect_size_refused(thrown);
         break;
+      case fault::none: expect_completed(thrown, "a valid call failed"); break;
       case fault::late_pointers:
-        try {
-          if (thrown) std::rethrow_exception(thrown);
-        } catch (const std::exception& e) {
-          ADD_FAILURE() << "pointer arrays filled by a dependency were read too early: " << e.what();
-        }
+        expect_completed(thrown, "pointer arrays filled by a dependency were read too early");
         break;
       case fault::sizes_released:
-        try {
-          if (thrown) std::rethrow_exception(thrown);
-        } catch (const std::exception& e) {
-          ADD_FAILURE() << "the per-group arrays were read after the call had returned: " << e.what();
-        }
+        expect_completed(thrown, "the per-group arrays were read after the call had returned");
         break;
     }
   }
