@@ -31,17 +31,20 @@ run_suites "$build" "emulated GPU (default device)" "" SYCL_STANDIN_DEVICE=gpu
 run_suites "$build" "CPU device as default" "" SYCL_STANDIN_DEVICE=cpu
 run_suites "$build" "shuffle mode" "" SYCL_STANDIN_SHUFFLE=1
 
-# The sanitized run: AddressSanitizer and UndefinedBehaviorSanitizer over the library and the suites that take
-# hostile input and run every family's host-copy roads, built alone in a folder of its own and run once, in
-# shuffle mode (a command that reads memory its caller has already released then runs late enough to be caught).
-# A build that is itself sanitized has run every suite so already.
+# The sanitized run: AddressSanitizer and UndefinedBehaviorSanitizer over the library and the hostile-input suites,
+# which also make one valid call of every routine on both devices and memory models (on the emulated GPU their
+# small sizes take every family's host-copy road). Only these are built, at -O0 (as cheap as an uninstrumented
+# compile; small calls run as fast), in a folder of their own, and run once in shuffle mode: a command that reads
+# memory its caller has already released then runs late enough to be caught. A build that is itself sanitized has
+# run every suite so already.
 sanitized_suites=(hostile hostile_families)
 if [ "${QORV_SANITIZED_RUN:-1}" != 0 ] && ! grep -q '^QORV_SANITIZE:STRING=address$' "$build/CMakeCache.txt"; then
-  asan=${build}-asan
-  QORV_BUILD_DIR=$asan QORV_CMAKE_ARGS="-DQORV_SANITIZE=address -DQORV_BUILD_BENCH=OFF" \
+  sanitized=${build}-sanitized
+  QORV_BUILD_DIR=$sanitized \
+    QORV_CMAKE_ARGS="-DQORV_SANITIZE=address -DQORV_SANITIZE_OPTIMIZE=0 -DQORV_BUILD_BENCH=OFF" \
     bash scripts/setup.sh "${sanitized_suites[@]}"
   regex="^($(IFS='|'; echo "${sanitized_suites[*]}"))\$"
-  run_suites "$asan" "sanitized (AddressSanitizer, UndefinedBehaviorSanitizer), shuffle mode" "$regex" \
-    SYCL_STANDIN_SHUFFLE=1
+  run_suites "$sanitized" "sanitized (AddressSanitizer, UndefinedBehaviorSanitizer), shuffle mode" "$regex" \
+    SYCL_STANDIN_SHUFFLE=1 UBSAN_OPTIONS=print_stacktrace=1
 fi
 exit $status
