@@ -58,21 +58,6 @@ I grouped_count(I group_count, const I* group_sizes) {
   return k;
 }
 
-// The per-group arrays of a grouped call as the CPU road's host task reads them, later than the call
-// returns: copies taken during the call (at least one entry, so that none is null).
-template <typename I>
-struct group_arrays {
-  std::vector<I> m, n, lda, sizes;
-  group_arrays(const I* m_, const I* n_, const I* lda_, I group_count, const I* sizes_)
-      : m(copy(m_, group_count)), n(copy(n_, group_count)), lda(copy(lda_, group_count)),
-        sizes(copy(sizes_, group_count)) {}
-  static std::vector<I> copy(const I* p, I count) {
-    std::vector<I> v(static_cast<std::size_t>(std::max<I>(count, 1)), I(0));
-    if (p != nullptr) std::copy(p, p + std::max<I>(count, 0), v.begin());
-    return v;
-  }
-};
-
 // The pivot operand of a strided batch (no_pivots for the unpivoted factorization).
 struct no_batch_pivots {};
 template <typename S>
@@ -163,11 +148,15 @@ template <typename T, typename I, typename R>
 sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_PARAMS(T, I) {
   const lu_batch_plan plan(queue, memory::usm);
   if (plan.way == road::host_task)
-    return host_task_after(queue, deps, [=, g = group_arrays<I>(m, n, lda, group_count, group_sizes)] {
-      host::getrf_batch(g.m.data(), g.n.data(), host::host_ptr(static_cast<T* const*>(a)), g.lda.data(), ipiv,
-                        &group_count, g.sizes.data(), info, 0);
-      refuse_illegal_statuses<I>("host::getrf_batch", 8, info, grouped_count(group_count, g.sizes.data()));
-    });
+    return host_task_after(queue, deps,
+                           [=, m = host::array_copy(m, group_count), n = host::array_copy(n, group_count),
+                            lda = host::array_copy(lda, group_count),
+                            sizes = host::array_copy(group_sizes, group_count)] {
+                             host::getrf_batch(m.data(), n.data(), host::host_ptr(static_cast<T* const*>(a)),
+                                               lda.data(), ipiv, &group_count, sizes.data(), info, 0);
+                             refuse_illegal_statuses<I>("host::getrf_batch", 8, info,
+                                                        grouped_count(group_count, sizes.data()));
+                           });
   refuse_impossible_groups<T>(queue, "getrf_batch", m, n, lda, group_count, group_sizes);
   if constexpr (opt::batch_lu_built) {
     if (plan.way == road::optimized)
@@ -186,11 +175,15 @@ template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_PARAMS(T, I) {
   const lu_batch_plan plan(queue, memory::usm);
   if (plan.way == road::host_task)
-    return host_task_after(queue, deps, [=, g = group_arrays<I>(m, n, lda, group_count, group_sizes)] {
-      host::getrfnp_batch(g.m.data(), g.n.data(), host::host_ptr(static_cast<T* const*>(a)), g.lda.data(),
-                          &group_count, g.sizes.data(), info, 0);
-      refuse_illegal_statuses<I>("host::getrfnp_batch", 7, info, grouped_count(group_count, g.sizes.data()));
-    });
+    return host_task_after(queue, deps,
+                           [=, m = host::array_copy(m, group_count), n = host::array_copy(n, group_count),
+                            lda = host::array_copy(lda, group_count),
+                            sizes = host::array_copy(group_sizes, group_count)] {
+                             host::getrfnp_batch(m.data(), n.data(), host::host_ptr(static_cast<T* const*>(a)),
+                                                 lda.data(), &group_count, sizes.data(), info, 0);
+                             refuse_illegal_statuses<I>("host::getrfnp_batch", 7, info,
+                                                        grouped_count(group_count, sizes.data()));
+                           });
   refuse_impossible_groups<T>(queue, "getrfnp_batch", m, n, lda, group_count, group_sizes);
   if constexpr (opt::batch_lu_built) {
     if (plan.way == road::optimized)
