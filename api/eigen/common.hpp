@@ -49,18 +49,18 @@ inline std::int64_t extent(std::int64_t rows, std::int64_t cols) {
 }
 
 // The operand at `position` cannot hold `count` elements: a null USM pointer (for a count above 0),
-// a buffer of fewer elements, or a count past 64 bits (a count whose bytes overflow is left to the host
-// copy's size, refused as host_bad_alloc). Refused before anything is submitted.
-inline bool countable(std::int64_t count) { return count >= 0 && count != utility::impossible_size; }
+// a buffer of fewer elements, or a count whose bytes pass 64 bits (checked whatever road follows: the
+// CPU device's host task reads the caller's memory where it is). Refused before anything is submitted.
 template <typename U>
 void need(const char* function, const U* p, std::int64_t count, std::int64_t position, const char* name) {
-  if (!countable(count) || (count > 0 && p == nullptr)) utility::throw_invalid_argument(function, position, name);
+  if (count < 0) utility::throw_invalid_argument(function, position, name);
+  utility::check_pointer(function, position, name, p, count);
 }
 template <typename U>
 void need(const char* function, const sycl::buffer<U, 1>& b, std::int64_t count, std::int64_t position,
           const char* name) {
-  if (!countable(count) || (count > 0 && b.size() < static_cast<std::size_t>(count)))
-    utility::throw_invalid_argument(function, position, name);
+  if (count < 0) utility::throw_invalid_argument(function, position, name);
+  utility::check_extent(function, position, name, b, count);
 }
 
 // The first element (of T) of each scratchpad piece and the size the routine needs.

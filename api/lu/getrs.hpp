@@ -29,8 +29,7 @@ namespace tavrin::qorv::lapack::internal {
 template <typename T>
 void getrs_check(transpose trans, std::int64_t n, std::int64_t nrhs, std::int64_t lda, std::int64_t ldb,
                  std::int64_t scratchpad_size) {
-  const int t = static_cast<int>(trans);
-  if (t != 0 && t != 1 && t != 3) utility::throw_invalid_argument("getrs", 2, "");
+  if (!utility::known_transpose(trans)) utility::throw_invalid_argument("getrs", 2, "");
   if (n < 0) utility::throw_invalid_argument("getrs", 3, "");
   if (nrhs < 0) utility::throw_invalid_argument("getrs", 4, "");
   if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument("getrs", 6, "");

@@ -33,8 +33,7 @@ template <typename T>
 void trtrs_check(uplo ul, transpose tr, diag dg, std::int64_t n, std::int64_t nrhs, std::int64_t lda,
                  std::int64_t ldb, std::int64_t scratchpad_size) {
   if (ul != uplo::upper && ul != uplo::lower) utility::throw_invalid_argument("trtrs", 2, "");
-  if (tr != transpose::nontrans && tr != transpose::trans && tr != transpose::conjtrans)
-    utility::throw_invalid_argument("trtrs", 3, "");
+  if (!utility::known_transpose(tr)) utility::throw_invalid_argument("trtrs", 3, "");
   if (dg != diag::nonunit && dg != diag::unit) utility::throw_invalid_argument("trtrs", 4, "");
   if (n < 0) utility::throw_invalid_argument("trtrs", 5, "");
   if (nrhs < 0) utility::throw_invalid_argument("trtrs", 6, "");

@@ -60,10 +60,6 @@ void check_info_run(const char* name, I scratchpad_size, I k, I position) {
 
 inline char trans_char(transpose t) { return t == transpose::nontrans ? 'N' : t == transpose::trans ? 'T' : 'C'; }
 
-inline bool valid_trans(transpose t) {
-  return t == transpose::nontrans || t == transpose::trans || t == transpose::conjtrans;
-}
-
 // Grouped checks shared by getrf_batch and getrfnp_batch: each test scans every group before the
 // next starts. Returns the number of matrices.
 inline I check_groups(const char* name, const I* m, const I* n, const I* lda, I group_count, const I* group_sizes,
@@ -95,7 +91,7 @@ inline void check_strided(const char* name, I m, I n, I lda, I stride_a, I strid
 inline void check_solve(const char* name, bool pivots, transpose trans, I n, I nrhs, I lda, I stride_a,
                         I stride_ipiv, I ldb, I stride_b, I batch_size) {
   const I shift = pivots ? 2 : 0;
-  if (!valid_trans(trans)) blame(name, 2);
+  if (!utility::known_transpose(trans)) blame(name, 2);
   if (n < 0) blame(name, 3);
   if (nrhs < 0) blame(name, 4);
   if (lda < std::max<I>(1, n)) blame(name, 6);

@@ -16,6 +16,7 @@
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <tavrin/qorv/exceptions.hpp>
+#include <tavrin/qorv/types.hpp>
 
 namespace tavrin::qorv::lapack::utility {
 
@@ -51,6 +52,12 @@ inline std::int64_t footprint(std::int64_t rows, std::int64_t cols, std::int64_t
 inline std::int64_t batch_footprint(std::int64_t one, std::int64_t stride, std::int64_t count) {
   if (one <= 0 || count <= 0) return 0;
   return checked_sum(checked_product(count - 1, stride), one);
+}
+
+// Whether a transpose value is one of the enumeration's three: any other byte is refused as an
+// argument error, never read as some transposition.
+inline bool known_transpose(transpose t) {
+  return t == transpose::nontrans || t == transpose::trans || t == transpose::conjtrans;
 }
 
 // Whether `elements` of T can be addressed at all: their byte count fits in 64 bits.

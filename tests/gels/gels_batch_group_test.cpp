@@ -265,6 +265,8 @@ TYPED_TEST(GelsBatchGroup, RefusesBadArgumentsAtTheirPositions) {
   };
   const refusal cases[] = {
       {"null trans", [](args& x) { x.t.clear(); x.count = 0; }, ptrs, ptrs, one, 2, "trans"},
+      {"trans outside the enumeration", [](args& x) { x.t = {static_cast<transpose>(2)}; }, ptrs, ptrs, one, 2,
+       "trans"},
       {"null m before null a_ptrs", [](args& x) { x.m.clear(); }, nullptr, ptrs, one, 3, "m"},
       {"null a_ptrs", [](args&) {}, nullptr, ptrs, one, 6, "a_ptrs"},
       {"null b_ptrs", [](args&) {}, ptrs, nullptr, one, 8, "b_ptrs"},

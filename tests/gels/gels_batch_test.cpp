@@ -135,7 +135,8 @@ TYPED_TEST(GelsBatch, ReportsARankDeficientMember) {
 // idle for m = 3, 9, 12; m >= 17 deals rows to 32 lanes in chunks and a tail), square problems on
 // both sides, nrhs 1 and several. Member 1 has a zero column `zero` (and another one later when
 // there is room): the batch error names it with the first zero diagonal of R, the last one of a
-// square problem included, and its B comes back bit-exact. Member 0 has a zero leading entry. The
+// square problem included, and its B comes back bit-exact (with one column it is a zero A, whose
+// solution is zero, without an error, as on the host). Member 0 has a zero leading entry. The
 // other members match the host, and rows n .. m - 1 of their B keep their input.
 TYPED_TEST(GelsBatch, KernelKindsMatchTheHostAndReportRankDeficiency) {
   using T = TypeParam;
@@ -165,10 +166,13 @@ TYPED_TEST(GelsBatch, KernelKindsMatchTheHostAndReportRankDeficiency) {
       const std::vector<T> b0 = random_values<T>(static_cast<std::size_t>(stride_b * k.batch), gen);
       std::vector<T> x = b0;
       const std::string at = where("gpu", name_of(mm), s.t, k.m, k.n, k.nrhs);
+      // With one column, member 1 is a zero A: the host routine's zero solution, no error.
+      const bool zero_a = k.n == 1;
       try {
         run<T>(q, mm, s, a, stride_a, x, stride_b);
-        ADD_FAILURE() << at << ": no error";
+        if (!zero_a) ADD_FAILURE() << at << ": no error";
       } catch (const tavrin::qorv::lapack::batch_error& e) {
+        EXPECT_FALSE(zero_a) << at;
         ASSERT_EQ(e.ids(), std::vector<std::int64_t>{1}) << at;
         try {
           std::rethrow_exception(e.exs()[0]);
@@ -183,13 +187,71 @@ TYPED_TEST(GelsBatch, KernelKindsMatchTheHostAndReportRankDeficiency) {
         const std::vector<T> bi = b_of(b0), xi = b_of(x);
         for (long c = 0; c < k.nrhs; ++c)
           for (long r = i == 1 ? 0 : k.n; r < s.ldb; ++r)
-            EXPECT_TRUE(same_bits(xi[r + c * s.ldb], bi[r + c * s.ldb])) << at << " member " << i << " row " << r;
+            if (i == 1 && zero_a && r < k.m)
+              EXPECT_EQ(xi[r + c * s.ldb], T(0)) << at << " member " << i << " row " << r;
+            else
+              EXPECT_TRUE(same_bits(xi[r + c * s.ldb], bi[r + c * s.ldb])) << at << " member " << i << " row " << r;
         if (i == 1) continue;
         std::vector<T> ai(a.begin() + i * stride_a, a.begin() + (i + 1) * stride_a), xr = bi;
         ASSERT_EQ(host_solve<T>(s.t, k.m, k.n, k.nrhs, ai, s.lda, xr, s.ldb), 0) << at;
         expect_solution<T>(s.t, k.m, k.n, k.nrhs, ai, s.lda, bi, xi, xr, s.ldb, at + " member " + std::to_string(i));
       }
     }
+  }
+}
+
+// Members with extreme data on the kernel road end as the host routine ends them (it scales them; the
+// kernels do not, so the library has the host routine solve them): an infinity past the first column is
+// rank deficiency at the zero column its scaling leaves, one in the first column spreads NaN, a zero A
+// has the zero solution; the ordinary members beside them are solved by the kernels as before.
+TYPED_TEST(GelsBatch, ExtremeMembersEndAsOnTheHost) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  std::mt19937 gen(29);
+  sycl::queue q = make_queue(device_kind::gpu);
+  const R inf = std::numeric_limits<R>::infinity();
+  const long m = 9, n = 5, nrhs = 2, batch = 5;
+  const batch_shape s{transpose::nontrans, m, n, nrhs, m, m, batch};
+  const long stride_a = m * n, stride_b = m * nrhs;
+  for (memory_model mm : both_models) {
+    std::vector<T> a;
+    for (long i = 0; i < batch; ++i) {
+      const std::vector<T> ai = make_matrix<T>(m, n, m, gen);
+      a.insert(a.end(), ai.begin(), ai.end());
+    }
+    a[stride_a + 3 + 2 * m] = T(inf);                     // member 1: column 2
+    a[2 * stride_a + 4] = T(-inf);                        // member 2: column 0
+    std::fill(a.begin() + 3 * stride_a, a.begin() + 4 * stride_a, T(0));  // member 3: zero A
+    const std::vector<T> b0 = random_values<T>(static_cast<std::size_t>(stride_b * batch), gen);
+    std::vector<T> x = b0;
+    std::vector<std::int64_t> failed;
+    try {
+      run<T>(q, mm, s, a, stride_a, x, stride_b);
+    } catch (const tavrin::qorv::lapack::batch_error& e) {
+      failed = e.ids();
+    }
+    std::vector<std::int64_t> want;
+    for (long i = 0; i < batch; ++i) {
+      SCOPED_TRACE(::testing::Message() << name_of(mm) << " member " << i);
+      std::vector<T> ai(a.begin() + i * stride_a, a.begin() + (i + 1) * stride_a);
+      std::vector<T> xr(b0.begin() + i * stride_b, b0.begin() + (i + 1) * stride_b);
+      if (host_solve<T>(transpose::nontrans, m, n, nrhs, ai, m, xr, m) != 0) {
+        want.push_back(i);
+        continue;
+      }
+      for (long j = 0; j < nrhs; ++j)
+        for (long r = 0; r < n; ++r) {
+          const T g = x[i * stride_b + r + j * m], w = xr[r + j * m];
+          if (std::isnan(std::real(w)) || w == T(0)) {
+            EXPECT_EQ(std::isnan(std::real(g)), std::isnan(std::real(w))) << r << ", " << j;
+            if (!std::isnan(std::real(w))) EXPECT_EQ(g, w) << r << ", " << j;
+          } else {
+            EXPECT_LE(std::abs(g - w), R(1e3) * lapack_eps<T>() * std::abs(w)) << r << ", " << j;
+          }
+        }
+    }
+    EXPECT_EQ(failed, want) << name_of(mm);
+    EXPECT_NE(std::find(want.begin(), want.end(), 1), want.end()) << name_of(mm);
   }
 }
 
@@ -349,6 +411,20 @@ TYPED_TEST(GelsBatch, RefusesHostileArguments) {
     } catch (const tavrin::qorv::lapack::invalid_argument& e) {
       EXPECT_EQ(e.info(), -c.position) << e.what();
     }
+  }
+  // A transposition outside the enumeration, in the routine and in its query.
+  for (transpose bad : {static_cast<transpose>(2), static_cast<transpose>(9)}) {
+    for (long size : {8L, 1L << 20}) {
+      device_array<T> big(q, static_cast<std::size_t>(size));
+      try {
+        gels_batch(q, bad, m, n, nrhs, a.get(), m, 32, b.get(), m, 8, batch, big.get(), size);
+        ADD_FAILURE() << "trans " << static_cast<int>(bad);
+      } catch (const tavrin::qorv::lapack::invalid_argument& e) {
+        EXPECT_EQ(e.info(), -2) << e.what();
+      }
+    }
+    EXPECT_THROW(tavrin::qorv::lapack::gels_batch_scratchpad_size<T>(q, bad, m, n, nrhs, m, 32, m, 8, batch),
+                 tavrin::qorv::lapack::invalid_argument);
   }
   // A buffer shorter than stride * batchsize.
   sycl::buffer<T, 1> ba{sycl::range<1>(95)}, bb{sycl::range<1>(24)}, bs{sycl::range<1>(8)};

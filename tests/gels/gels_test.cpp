@@ -5,6 +5,7 @@
 #include "gels_support.hpp"  // first: see there
 
 #include <qorv_sycl_blas_testing.hpp>
+#include "../common/argument_errors.hpp"
 #include "../common/late_write.hpp"
 #include <tavrin/qorv/exceptions.hpp>
 
@@ -200,6 +201,18 @@ TYPED_TEST(Gels, RefusesHostileArguments) {
       EXPECT_EQ(e.info(), -8);
     }
   }
+  // A transposition outside the enumeration, in the routine and in its query, on both devices.
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    const long need = tavrin::qorv::lapack::gels_scratchpad_size<T>(q, transpose::nontrans, 4, 4, 1, 4, 4);
+    device_array<T> a(q, 16), b(q, 4), s(q, static_cast<std::size_t>(need));
+    for (transpose bad : {static_cast<transpose>(2), static_cast<transpose>(7)}) {
+      expect_illegal_argument([&] { gels(q, bad, 4, 4, 1, a.get(), 4, b.get(), 4, s.get(), need).wait(); }, "gels", 2,
+                              "trans");
+      expect_illegal_argument([&] { tavrin::qorv::lapack::gels_scratchpad_size<T>(q, bad, 4, 4, 1, 4, 4); },
+                              "gels_scratchpad_size", 2, "trans");
+    }
+  }
   sycl::queue q = make_queue(device_kind::cpu);
   try {
     tavrin::qorv::lapack::gels_scratchpad_size<T>(q, transpose::nontrans, 4, 2, 1, 4, 3);
@@ -209,6 +222,77 @@ TYPED_TEST(Gels, RefusesHostileArguments) {
               "tavrin::qorv::lapack::gels_scratchpad_size: invalid argument: On entry, parameter 7 (aka 'ldb') had an "
               "illegal value");
   }
+}
+
+// m = n = 0 with ldb = 0 is a legal empty problem: the query answers and the call returns, B untouched.
+TYPED_TEST(Gels, AnEmptyProblemTakesLdbZero) {
+  using T = TypeParam;
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    for (memory_model mm : both_models) {
+      SCOPED_TRACE(::testing::Message() << name_of(d) << " " << name_of(mm));
+      std::vector<T> a(1, T(2)), b(1, T(3));
+      EXPECT_NO_THROW(run<T>(q, mm, transpose::nontrans, 0, 0, 1, a, 1, b, 0));
+      EXPECT_EQ(b[0], T(3));
+    }
+  }
+}
+
+// Extreme data end as on the host: the equilibration the host routine makes turns an infinite entry
+// into NaN among zeros, so that an infinity past the first column leaves a zero column before it (rank
+// deficiency at that column) and one in the first column spreads NaN; a zero A has the zero solution;
+// entries near the overflow threshold are scaled into range. The GPU's info and solution (bit for bit
+// where they are NaN or zero) follow the host routine's, in both memory models.
+TYPED_TEST(Gels, ExtremeDataEndAsOnTheHost) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long m = 7, n = 4, nrhs = 2, ld = 8;
+  std::mt19937 gen(23);
+  const std::vector<T> base = make_matrix<T>(m, n, ld, gen);
+  struct extreme {
+    const char* what;
+    long at;  // the element changed (-1: every element)
+    R value;
+  };
+  const R inf = std::numeric_limits<R>::infinity();
+  const extreme cases[] = {{"infinity in column 0", 2, inf},
+                           {"infinity in column 2", 2 + 2 * ld, -inf},
+                           {"zero A", -1, R(0)},
+                           {"near overflow", -1, std::numeric_limits<R>::max() / R(4)}};
+  sycl::queue q = make_queue(device_kind::gpu);
+  for (const extreme& c : cases)
+    for (memory_model mm : both_models) {
+      const transpose t = transpose::nontrans;
+      SCOPED_TRACE(::testing::Message() << c.what << " " << name_of(mm));
+      std::vector<T> a = base;
+      if (c.at >= 0)
+        a[static_cast<std::size_t>(c.at)] = T(c.value);
+      else
+        for (T& x : a) x = c.value == R(0) ? T(0) : x * c.value;
+      const std::vector<T> b0 = random_values<T>(static_cast<std::size_t>(ld * nrhs), gen);
+      std::vector<T> xr = b0, x = b0;
+      const long info = host_solve<T>(t, m, n, nrhs, a, ld, xr, ld);
+      long got = 0;
+      try {
+        run<T>(q, mm, t, m, n, nrhs, a, ld, x, ld);
+      } catch (const tavrin::qorv::lapack::computation_error& e) {
+        got = e.info();
+      }
+      EXPECT_EQ(got, info);
+      if (info != 0) continue;
+      const long rows = t == transpose::nontrans ? n : m;
+      for (long j = 0; j < nrhs; ++j)
+        for (long i = 0; i < rows; ++i) {
+          const T g = x[i + j * ld], w = xr[i + j * ld];
+          const bool special = std::isnan(std::real(w)) || w == T(0);
+          if (special) {
+            EXPECT_EQ(std::isnan(std::real(g)), std::isnan(std::real(w))) << i << ", " << j;
+            if (!std::isnan(std::real(w))) EXPECT_EQ(g, w) << i << ", " << j;
+          } else {
+            EXPECT_LE(std::abs(g - w), R(1e3) * lapack_eps<T>() * std::abs(w)) << i << ", " << j;
+          }
+        }
+    }
 }
 
 }  // namespace

@@ -234,6 +234,10 @@ TYPED_TEST(Gesv, RefusesHostileArguments) {
     if (need > 1)
       expect_illegal_argument([&] { lapack::gesv(q, 4, 2, a16, 4, pb, bb, 4, s_small, need); }, "gesv", 9,
                               "scratchpad");
+    // A scratchpad_size above the need: the buffer must hold all of it, as the header says.
+    sycl::buffer<T> s_above(need + 2);
+    expect_illegal_argument([&] { lapack::gesv(q, 4, 2, a16, 4, pb, bb, 4, s_above, need + 3); }, "gesv", 9,
+                            "scratchpad");
   }
   // The query: its own name and positions; its answer is accepted.
   expect_illegal_argument([&] { lapack::gesv_scratchpad_size<T>(q, -1, 1, 1, 1); }, "gesv_scratchpad_size", 2, "n");

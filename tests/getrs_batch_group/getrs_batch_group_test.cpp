@@ -184,6 +184,8 @@ TYPED_TEST(GetrsBatchGroup, RefusesHostileArguments) {
   const long need = lapack::getrs_batch_scratchpad_size<T>(q, t, n, nrhs, ld, ld, 2, sizes);
   std::vector<T> s(need + 1);
   long neg[] = {-1, 2}, small[] = {2, 2}, negs[] = {-1, 1}, huge[] = {long(1) << 62, 2};
+  long wide[] = {long(1) << 61, 2};
+  const transpose odd[] = {transpose::nontrans, static_cast<transpose>(2)};
   const auto call = [&](const transpose* tr, const long* nn, const long* rr, const T* const* aa, const long* la,
                         const long* const* pv, T** bb, const long* lb, long count, const long* sz, T* sp, long ss) {
     return [=]() mutable { lapack::getrs_batch(q, tr, nn, rr, aa, la, pv, bb, lb, count, sz, sp, ss); };
@@ -195,6 +197,8 @@ TYPED_TEST(GetrsBatchGroup, RefusesHostileArguments) {
   };
   const row rows[] = {
       {call(nullptr, n, nrhs, a, ld, p, b, ld, 2, sizes, s.data(), need), 2, "trans"},
+      {call(odd, n, nrhs, a, ld, p, b, ld, 2, sizes, s.data(), need), 2, "trans"},  // every device refuses it
+      {call(t, n, nrhs, a, wide, p, b, ld, 2, sizes, s.data(), need), 6, "lda"},    // bytes past 64 bits
       {call(t, nullptr, nrhs, a, ld, p, b, ld, 2, sizes, s.data(), need), 3, "n"},
       {call(t, n, nullptr, a, ld, p, b, ld, 2, sizes, s.data(), need), 4, "nrhs"},
       {call(t, n, nrhs, nullptr, ld, p, b, ld, 2, sizes, s.data(), need), 5, "a_ptrs"},

@@ -2,13 +2,13 @@
 // generation and application, least squares, gesv, the grouped solves and inverses, the host-only routines,
 // the eigen-solvers and the SVD. Every case runs on both devices and, where the routine has both, both memory
 // models: a missing operand (a null USM pointer, or a buffer one element short with guard elements after it),
-// sizes and strides whose products overflow 64 bits, negative counts, and for the grouped forms null entries of
-// a pointer array and pointer arrays that a dependency fills only after the call. Each case ends in the
-// library's own exception at the operand's position (or completes, for the late pointer arrays), nothing after
-// the caller's storage changes, and nothing hangs. The same call with nothing wrong completes (on a GPU the small
-// sizes take every family's host-copy road, on the CPU device its host tasks). The grouped forms' per-group arrays are the caller's plain host
-// memory, read during the call: a caller may reuse or free them once it returns, while the call's work still
-// waits for its dependencies.
+// sizes and strides whose products overflow 64 bits (as elements, or as bytes only), negative counts, and for
+// the grouped forms null entries of a pointer array and pointer arrays that a dependency fills only after the
+// call. Each case ends in the library's own exception at the operand's position (or completes, for the late
+// pointer arrays), nothing after the caller's storage changes, and nothing hangs. The same call with nothing
+// wrong completes (on a GPU the small sizes take every family's host-copy road, on the CPU device its host
+// tasks). The grouped forms' per-group arrays are the caller's plain host memory, read during the call: a
+// caller may reuse or free them once it returns, while the call's work still waits for its dependencies.
 #include <tavrin/qorv/lapack.hpp>
 
 #include <gtest/gtest.h>
@@ -374,6 +374,13 @@ std::vector<routine> routines() {
                })});
 
   // --- Eigen-solvers
+  r.push_back({"syev", {t_arg("a", 5, full), t_arg("w", 7, n_of), scratch_arg(8)}, 4, 0, form::plain,
+               [](sycl::queue& q, const sizes& p) {
+                 return lapack::syev_scratchpad_size<T>(q, compz::vectors, lo, p.n, p.ld);
+               },
+               both([](sycl::queue& q, const sizes& p, auto v) {
+                 return lapack::syev(q, compz::vectors, lo, p.n, v.t(0), p.ld, v.t(1), v.t(2), v.scratch());
+               })});
   r.push_back({"syevd", {t_arg("a", 5, full), t_arg("w", 7, n_of), scratch_arg(8)}, 4, 0, form::plain,
                [](sycl::queue& q, const sizes& p) {
                  return lapack::syevd_scratchpad_size<T>(q, job::vec, lo, p.n, p.ld);
@@ -491,6 +498,7 @@ enum class fault {
   none,  // a valid call
   missing,
   huge_order,
+  wide_ld,
   huge_batch,
   negative_order,
   negative_batch,
@@ -514,6 +522,7 @@ const char* fault_name(fault f) {
     case fault::none: return "valid";
     case fault::missing: return "missing";
     case fault::huge_order: return "huge_order";
+    case fault::wide_ld: return "wide_ld";
     case fault::huge_batch: return "huge_batch";
     case fault::negative_order: return "negative_order";
     case fault::negative_batch: return "negative_batch";
@@ -541,6 +550,7 @@ std::vector<hostile_case> all_cases() {
         add(fault::none);
         for (std::size_t k = 0; k < r.args.size(); ++k) add(fault::missing, k);
         add(fault::huge_order);
+        add(fault::wide_ld);
         add(fault::negative_order);
         if (r.batch_position) {
           add(fault::huge_batch);
@@ -594,6 +604,7 @@ TEST_P(Families, RefusedOrCompletedWithoutHarm) {
   sizes p = base;
   switch (c.what) {
     case fault::huge_order: p.m = p.n = p.k = p.nrhs = p.ld = huge_order; break;
+    case fault::wide_ld: p.ld = wide_ld; break;
     case fault::huge_batch:
       // A stride that wraps 64 bits times the batch; for the grouped forms a group whose pointer arrays fit in
       // 64 bits but in no memory (the queries below take a group whose pointer arrays do not fit at all).
@@ -616,7 +627,7 @@ TEST_P(Families, RefusedOrCompletedWithoutHarm) {
   } else {
     o.scratch_size = std::max<I>(r.query(q, base), 1);
   }
-  const bool impossible = c.what == fault::huge_order || c.what == fault::huge_batch ||
+  const bool impossible = c.what == fault::huge_order || c.what == fault::wide_ld || c.what == fault::huge_batch ||
                           c.what == fault::negative_order || c.what == fault::negative_batch;
   for (std::size_t k = 0; k < r.args.size(); ++k) {
     const arg& a = r.args[k];
@@ -703,6 +714,7 @@ TEST_P(Families, RefusedOrCompletedWithoutHarm) {
       case fault::negative_order: expect_argument(thrown, r.order_position); break;
       case fault::negative_batch: expect_argument(thrown, r.batch_position); break;
       case fault::huge_order:
+      case fault::wide_ld:
       case fault::huge_batch:
         expect_size_refused(thrown);
         break;

@@ -1,8 +1,8 @@
 // Hostile input through the public interface: every routine of the LU and Cholesky families on both devices and
-// both memory models, with short buffers, null pointers, sizes whose products overflow 64 bits, negative counts,
-// and subnormal and NaN data. Each case must end in the library's own exception at the right position (or the
-// right info), leave everything after the caller's storage unchanged, and finish: a case that hangs ends the
-// program with a message instead of holding CI until its timeout.
+// both memory models, with short buffers, null pointers, sizes whose products overflow 64 bits (as elements, or
+// as bytes only), negative counts, and subnormal and NaN data. Each case must end in the library's own exception
+// at the right position (or the right info), leave everything after the caller's storage unchanged, and finish:
+// a case that hangs ends the program with a message instead of holding CI until its timeout.
 #include <tavrin/qorv/lapack.hpp>
 
 #include <gtest/gtest.h>
@@ -58,6 +58,7 @@ enum class fault {
   null_operand,
   short_operand,
   huge_order,
+  wide_ld,
   huge_stride,
   negative_order,
   negative_batch,
@@ -297,6 +298,7 @@ const char* fault_name(fault f) {
     case fault::short_operand: return "short";
     case fault::huge_order: return "huge_order";
     case fault::huge_stride: return "huge_stride";
+    case fault::wide_ld: return "wide_ld";
     case fault::negative_order: return "negative_order";
     case fault::negative_batch: return "negative_batch";
     case fault::subnormal: return "subnormal";
@@ -352,6 +354,7 @@ std::vector<hostile_case> all_cases() {
         auto add = [&](fault f, std::size_t k = 0) { cases.push_back({ri, usm, f, k, d}); };
         for (std::size_t k = 0; k < r.args.size(); ++k) add(usm ? fault::null_operand : fault::short_operand, k);
         add(fault::huge_order);
+        add(fault::wide_ld);
         if (r.batch_position) add(fault::huge_stride);
         add(fault::negative_order);
         if (r.batch_position) add(fault::negative_batch);
@@ -403,6 +406,8 @@ TEST_P(Hostile, RefusedOrCompletedWithoutHarm) {
   problem p = base;
   if (c.what == fault::huge_order) {
     p.m = p.n = p.nrhs = p.lda = p.ldb = huge_order;
+  } else if (c.what == fault::wide_ld) {
+    p.lda = p.ldb = wide_ld;
   } else if (c.what == fault::huge_stride) {
     p.stride_a = huge_stride;
     p.stride_ipiv = huge_stride;
@@ -419,7 +424,7 @@ TEST_P(Hostile, RefusedOrCompletedWithoutHarm) {
   o.scratch_size = std::max<I>(r.scratchpad(q, base), 1);
   if (c.what == fault::short_operand && r.args[c.operand_index].kind == element::scratch && o.scratch_size < 2)
     GTEST_SKIP() << "a scratchpad of one element has nothing shorter";
-  const bool impossible = c.what == fault::huge_order || c.what == fault::huge_stride ||
+  const bool impossible = c.what == fault::huge_order || c.what == fault::wide_ld || c.what == fault::huge_stride ||
                           c.what == fault::negative_order || c.what == fault::negative_batch;
   for (std::size_t k = 0; k < r.args.size(); ++k) {
     const operand& a = r.args[k];
@@ -456,6 +461,7 @@ TEST_P(Hostile, RefusedOrCompletedWithoutHarm) {
       expect_argument(thrown, r.batch_position);
       break;
     case fault::huge_order:
+    case fault::wide_ld:
     case fault::huge_stride:
       expect_size_refused(thrown);
       break;

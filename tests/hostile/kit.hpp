@@ -121,6 +121,7 @@ class watchdog {
 };
 
 const I huge_order = I(1) << 32;   // its square wraps 64 bits
+const I wide_ld = I(1) << 59;      // a few columns of it fit 64 bits as elements, not as bytes
 const I huge_stride = I(1) << 62;  // times the batch wraps 64 bits
 
 enum class device_kind { cpu, gpu };

@@ -8,6 +8,7 @@
 
 #include "../../ucf/orgqr_batch/orgqr_batch.hpp"
 
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -174,6 +175,57 @@ TYPED_TEST(GenerateBatch, GroupedMatchesHostAndCollectsFailures) {
     }
 }
 
+// n > m and k > n are each matrix's own orgqr failure, on both devices and memory models: the batch
+// runs every matrix, then one batch_error lists them all with that argument error, and the queries
+// answer 0 for such a shape (its matrices never read the scratchpad), the largest need beside it.
+TYPED_TEST(GenerateBatch, ShapesWithoutAQFailPerMatrix) {
+  using T = TypeParam;
+  struct shape_case {
+    long m, n, k, position;
+  };
+  const shape_case cases[] = {{3, 4, 2, 3}, {4, 3, 4, 4}};
+  auto expect_per_matrix = [](const std::function<void()>& call, long position, std::vector<std::int64_t> ids) {
+    try {
+      call();
+      ADD_FAILURE() << "no batch error";
+    } catch (const lapack::batch_error& e) {
+      EXPECT_EQ(e.ids(), ids);
+      for (const std::exception_ptr& x : e.exs())
+        EXPECT_EQ(failure_of([&] { std::rethrow_exception(x); }).what, illegal_argument_text(generate_name<T>(), position));
+    }
+  };
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    for (const shape_case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << name_of(d) << " m " << c.m << " n " << c.n << " k " << c.k);
+      const long stride = 4 * c.n;
+      EXPECT_EQ(batch_size_typed<T>(q, c.m, c.n, c.k, 4, stride, c.k, 2), 0);
+      std::vector<T> a(static_cast<std::size_t>(2 * stride), T(1)), tau(static_cast<std::size_t>(2 * c.k), T(0));
+      const std::vector<T> a0 = a;
+      expect_per_matrix(
+          [&] { batch_typed<T>(q, c.m, c.n, c.k, a.data(), 4, stride, tau.data(), c.k, 2, nullptr, 0); }, c.position,
+          {0, 1});
+      {
+        sycl::buffer<T> ab(a.data(), sycl::range<1>(a.size())), tb(tau.data(), sycl::range<1>(tau.size()));
+        sycl::buffer<T> sb(sycl::range<1>(1));
+        expect_per_matrix([&] { batch_typed<T>(q, c.m, c.n, c.k, ab, 4, stride, tb, c.k, 2, sb, 0); }, c.position,
+                          {0, 1});
+      }
+      EXPECT_EQ(a, a0);
+      // Grouped: a good group of one matrix, then the shape without Q.
+      const long m[] = {4, c.m}, n[] = {3, c.n}, k[] = {2, c.k}, lda[] = {4, 4}, sizes[] = {1, 2};
+      const long need = batch_size_typed<T>(q, m, n, k, lda, 2, sizes);
+      EXPECT_EQ(need, generate_size<T>(q, 4, 3, 2, 4));
+      device_array<T> da(q, std::vector<T>(static_cast<std::size_t>(3 * stride), T(0))), dt(q, std::vector<T>(8, T(0)));
+      device_array<T> pad(q, need);
+      T* a_ptrs[] = {da.get(), da.get() + stride, da.get() + 2 * stride};
+      const T* t_ptrs[] = {dt.get(), dt.get() + 2, dt.get() + 4};
+      expect_per_matrix([&] { batch_typed<T>(q, m, n, k, a_ptrs, lda, t_ptrs, 2, sizes, pad.get(), need); },
+                        c.position, {1, 2});
+    }
+  }
+}
+
 TYPED_TEST(GenerateBatch, StridedArgumentErrors) {
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);
@@ -189,8 +241,6 @@ TYPED_TEST(GenerateBatch, StridedArgumentErrors) {
   const bad cases[] = {
       {-1, 3, 2, 4, 12, 2, 2, need, false, false, false, 2, 2, "m"},
       {4, -1, 2, 4, 12, 2, 2, need, false, false, false, 3, 3, "n"},
-      {4, 5, 2, 4, 20, 2, 2, need, false, false, false, 3, 3, "n"},
-      {4, 3, 4, 4, 12, 4, 2, need, false, false, false, 4, 4, "k"},
       {4, 3, -1, 4, 12, 2, 2, need, false, false, false, 4, 4, "k"},
       {4, 3, 2, 4, 12, 2, 2, need, true, false, false, 5, 0, "a"},
       {4, 3, 2, 3, 12, 2, 2, need, false, false, false, 6, 5, "lda"},
@@ -258,8 +308,6 @@ TYPED_TEST(GenerateBatch, GroupedArgumentErrors) {
       {[](arrays& x) { x.count = -1; }, 8, 6, "group_count"},
       {[](arrays& x) { x.null_sizes = true; }, 9, 7, "group_sizes"},
       {[](arrays& x) { x.n[1] = -1; }, 3, 3, "n"},
-      {[](arrays& x) { x.n[1] = 4; }, 3, 3, "n"},
-      {[](arrays& x) { x.k[1] = 4; }, 4, 4, "k"},
       {[](arrays& x) { x.k[0] = -1; }, 4, 4, "k"},
       // Group 0's lda comes before group 1's m.
       {[](arrays& x) { x.lda[0] = 3, x.m[1] = -1; }, 6, 5, "lda"},

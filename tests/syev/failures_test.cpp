@@ -5,6 +5,7 @@
 #include "../common/callable.hpp"
 #include "eigen_support.hpp"
 
+#include <cmath>
 #include <functional>
 
 #include "../common/argument_errors.hpp"
@@ -316,12 +317,14 @@ TYPED_TEST(EigenFailures, NonConvergenceIsNeverASilentSuccess) {
 }
 
 // A host copy whose size cannot be formed is refused as host_bad_alloc before anything is queried,
-// allocated or submitted (a non-CPU device; on a CPU device no host copy is made).
+// allocated or submitted (a non-CPU device; on a CPU device no host copy is made). The matrix itself
+// is addressable (its bytes fit in 64 bits, a quarter of them does not); one whose bytes do not fit is
+// an argument error on every device (the hostile suite's wide leading dimensions).
 TYPED_TEST(EigenFailures, AnUnreachableHostCopyIsRefused) {
   using T = TypeParam;
   using R = real_t<T>;
   sycl::queue q = make_queue(device_kind::gpu);
-  const long n = long(1) << 31;
+  const long n = static_cast<long>(1.2 * std::sqrt(std::ldexp(1.0, 62) / sizeof(T)));
   holder<T> a(q, 1), s(q, 1);
   holder<R> w(q, 1);
   holder<long> m(q, 1);

@@ -6,7 +6,9 @@
 //
 // Problem i's 32-bit status from the kernels (0, or the 1-based index of the first zero diagonal
 // entry of R) goes to integer i of the scratchpad; the dispatch waits for the launch and reports a
-// non-zero status like the single routine's rank deficiency, inside one batch error.
+// non-zero status like the single routine's rank deficiency, inside one batch error. The kernels do
+// not scale: the problems that the host routine would scale are solved by it instead, on host copies
+// taken before the launch (host_solved).
 #pragma once
 
 #include <algorithm>
@@ -89,9 +91,11 @@ sycl::event launch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int6
   return e;
 }
 
-// The statuses after the launch: each non-zero one becomes that problem's rank-deficiency error.
+// The statuses after the launch (those of `replaced` problems from `infos`): each non-zero one becomes
+// that problem's rank-deficiency error.
 template <typename T, api M>
-void report_statuses(sycl::queue& queue, sycl::event done, std::int64_t batchsize, const mem<T, M, 1>& scratchpad) {
+void report_statuses(sycl::queue& queue, sycl::event done, std::int64_t batchsize, const mem<T, M, 1>& scratchpad,
+                     const std::vector<std::int64_t>& replaced = {}, const std::vector<std::int64_t>& infos = {}) {
   std::vector<std::int32_t> status(static_cast<std::size_t>(batchsize));
   if constexpr (M == api::usm) {
     queue.memcpy(status.data(), scratchpad.ptr(), status.size() * sizeof(std::int32_t), done).wait();
@@ -101,6 +105,9 @@ void report_statuses(sycl::queue& queue, sycl::event done, std::int64_t batchsiz
         batchsize * static_cast<std::int64_t>(sizeof(std::int32_t)));
     std::memcpy(status.data(), &bytes[0], status.size() * sizeof(std::int32_t));
   }
+  // The statuses of problems solved elsewhere are that road's info values.
+  for (std::size_t p = 0; p < replaced.size(); ++p)
+    status[static_cast<std::size_t>(replaced[p])] = static_cast<std::int32_t>(infos[p]);
   std::vector<std::exception_ptr> exs;
   std::vector<std::int64_t> ids;
   for (std::int64_t i = 0; i < batchsize; ++i) {
@@ -141,6 +148,123 @@ bool kernel_road(sycl::queue& queue, transpose trans, std::int64_t m, std::int64
   return need <= limit;
 }
 
+// The problems whose A or B lies where the host routine would scale them (a max-norm outside
+// [smlnum, bignum], a zero A included, a NaN not), by index: the kernels do not scale. One flag a
+// problem, computed in the statuses' place. Waits.
+template <typename T, api M>
+std::vector<std::int64_t> scaled_problems(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t nrhs, const mem<T, M, 1>& a,
+                   std::int64_t stride_a, std::int64_t lda, const mem<T, M, 1>& b, std::int64_t ldb,
+                   std::int64_t stride_b, std::int64_t batchsize, const mem<T, M, 1>& scratchpad,
+                   const std::vector<sycl::event>& deps) {
+  using R = real_t<T>;
+  using gels_scaling::max_rule;
+  const R low = gels_scaling::smallest<R>(), high = gels_scaling::largest<R>();
+  auto pa = gels_scaling::operand_of(a);
+  auto pb = gels_scaling::operand_of(b);
+  const std::int64_t a_at = pa.offset, b_at = pb.offset;
+  auto flag_of = [=](const auto& src_a, const auto& src_b, std::int64_t i) {
+    R an = 0, bn = 0;
+    for (std::int64_t j = 0; j < n; ++j)
+      for (std::int64_t r = 0; r < m; ++r)
+        an = max_rule(an, static_cast<R>(std::abs(src_a[a_at + i * stride_a + r + j * lda])));
+    for (std::int64_t j = 0; j < nrhs; ++j)
+      for (std::int64_t r = 0; r < m; ++r)
+        bn = max_rule(bn, static_cast<R>(std::abs(src_b[b_at + i * stride_b + r + j * ldb])));
+    return an == R(0) || an < low || an > high || (bn > R(0) && bn < low) || bn > high ? 1 : 0;
+  };
+  std::vector<std::int32_t> flags(static_cast<std::size_t>(batchsize));
+  if constexpr (M == api::usm) {
+    auto* out = reinterpret_cast<std::int32_t*>(scratchpad.ptr());
+    const T* src_a = pa.base;
+    const T* src_b = pb.base;
+    sycl::event e = queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      h.parallel_for(sycl::range<1>(static_cast<std::size_t>(batchsize)), [=](sycl::id<1> id) {
+        const auto i = static_cast<std::int64_t>(id[0]);
+        out[i] = flag_of(src_a, src_b, i);
+      });
+    });
+    queue.memcpy(flags.data(), out, flags.size() * sizeof(std::int32_t), e).wait();
+  } else {
+    sycl::buffer<std::int32_t, 1> words = detail::whole<std::int32_t>(scratchpad.storage);
+    const std::int64_t at = scratchpad.offset * static_cast<std::int64_t>(sizeof(T)) / 4;
+    queue.submit([&](sycl::handler& h) {
+      auto src_a = internal::step::read_handle(h, pa);
+      auto src_b = internal::step::read_handle(h, pb);
+      sycl::accessor<std::int32_t, 1, sycl::access_mode::write> out(words, h);
+      h.parallel_for(sycl::range<1>(static_cast<std::size_t>(batchsize)), [=](sycl::id<1> id) {
+        const auto i = static_cast<std::int64_t>(id[0]);
+        out[at + i] = flag_of(src_a, src_b, i);
+      });
+    });
+    sycl::host_accessor<std::int32_t, 1, sycl::access_mode::read> got(
+        words, sycl::range<1>(flags.size()), sycl::id<1>(static_cast<std::size_t>(at)));
+    for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = got[i];
+  }
+  std::vector<std::int64_t> ids;
+  for (std::int64_t i = 0; i < batchsize; ++i)
+    if (flags[static_cast<std::size_t>(i)] != 0) ids.push_back(i);
+  return ids;
+}
+
+// Copies between the elements [first, first + count) of a view and host memory.
+template <typename T, api M>
+void to_host(sycl::queue& queue, const mem<T, M, 1>& v, std::int64_t first, std::int64_t count, T* host) {
+  if constexpr (M == api::usm) {
+    queue.memcpy(host, v.ptr() + first, static_cast<std::size_t>(count) * sizeof(T)).wait();
+  } else {
+    auto acc = detail::host_access<T, sycl::access_mode::read>(v.storage, v.offset + first, count);
+    std::copy(&acc[0], &acc[0] + count, host);
+  }
+}
+template <typename T, api M>
+void from_host(sycl::queue& queue, const T* host, const mem<T, M, 1>& v, std::int64_t first, std::int64_t count) {
+  if constexpr (M == api::usm) {
+    queue.memcpy(v.ptr() + first, host, static_cast<std::size_t>(count) * sizeof(T)).wait();
+  } else {
+    auto acc = detail::host_access<T, sycl::access_mode::write>(v.storage, v.offset + first, count);
+    std::copy(host, host + count, &acc[0]);
+  }
+}
+
+// The problems the host routine scales, solved by it as the kernel road's part of the batch: their
+// A and B as the caller gave them (saved before the launch, which runs over them as over the others
+// and whose results for them are replaced), then the host routine's results written back.
+template <typename T, api M>
+struct host_solved {
+  std::vector<std::int64_t> ids;
+  std::vector<std::vector<T>> a, b;
+
+  host_solved(sycl::queue& queue, std::vector<std::int64_t> which, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+              const mem<T, M, 1>& av, std::int64_t stride_a, std::int64_t lda, const mem<T, M, 1>& bv,
+              std::int64_t ldb, std::int64_t stride_b)
+      : ids(std::move(which)) {
+    for (std::int64_t i : ids) {
+      a.emplace_back(static_cast<std::size_t>(utility::footprint(m, n, lda)));
+      b.emplace_back(static_cast<std::size_t>(utility::footprint(m, nrhs, ldb)));
+      to_host<T, M>(queue, av, i * stride_a, static_cast<std::int64_t>(a.back().size()), a.back().data());
+      to_host<T, M>(queue, bv, i * stride_b, static_cast<std::int64_t>(b.back().size()), b.back().data());
+    }
+  }
+
+  // Solves them after the launch has completed; the info value of each (0, or its rank deficiency).
+  std::vector<std::int64_t> solve(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                                  const mem<T, M, 1>& av, std::int64_t stride_a, std::int64_t lda,
+                                  const mem<T, M, 1>& bv, std::int64_t ldb, std::int64_t stride_b) {
+    std::vector<std::int64_t> infos;
+    T query{};
+    sptr_host::gels<T>(transpose::nontrans, m, n, nrhs, nullptr, lda, nullptr, ldb, &query, -1);
+    std::vector<T> work(static_cast<std::size_t>(std::max<std::int64_t>(1, static_cast<std::int64_t>(std::real(query)))));
+    for (std::size_t p = 0; p < ids.size(); ++p) {
+      infos.push_back(sptr_host::gels<T>(transpose::nontrans, m, n, nrhs, a[p].data(), lda, b[p].data(), ldb,
+                                         work.data(), static_cast<std::int64_t>(work.size())));
+      from_host<T, M>(queue, a[p].data(), av, ids[p] * stride_a, static_cast<std::int64_t>(a[p].size()));
+      from_host<T, M>(queue, b[p].data(), bv, ids[p] * stride_b, static_cast<std::int64_t>(b[p].size()));
+    }
+    return infos;
+  }
+};
+
 }  // namespace gels_detail
 
 // query: scratchpad_size := the need. Otherwise the batch, solved; the kernel road returns after
@@ -163,9 +287,16 @@ sycl::event gels_batch_strided_dispatch QORV_GELS_BATCH_STRIDED_DISPATCH_PARAMS(
   }
   if (empty) return utility::fold(queue, deps);
   if (kernel) {
+    gels_detail::host_solved<T, M> scaled(
+        queue,
+        gels_detail::scaled_problems<T, M>(queue, m, n, nrhs, a, stride_a, lda, b, ldb, stride_b, batchsize,
+                                           scratchpad, deps),
+        m, n, nrhs, a, stride_a, lda, b, ldb, stride_b);
     sycl::event e = gels_detail::launch<T, M>(queue, m, n, nrhs, a, stride_a, lda, b, ldb, stride_b, batchsize,
                                                scratchpad, deps);
-    gels_detail::report_statuses<T, M>(queue, e, batchsize, scratchpad);
+    e.wait();
+    const std::vector<std::int64_t> infos = scaled.solve(queue, m, n, nrhs, a, stride_a, lda, b, ldb, stride_b);
+    gels_detail::report_statuses<T, M>(queue, e, batchsize, scratchpad, scaled.ids, infos);
     return e;
   }
   std::vector<sycl::event> events(static_cast<std::size_t>(batchsize));
@@ -190,6 +321,7 @@ sycl::event gels_batch_strided_dispatch QORV_GELS_BATCH_STRIDED_DISPATCH_PARAMS(
 template <typename T>
 std::int64_t gels_batch_scratchpad_size QORV_GELS_BATCH_SCRATCHPAD_PARAMS {
   check_in_mode(mode, "gels_batch_scratchpad_size", "gels_batch", [&](const char* name, bool q) {
+    if (!utility::known_transpose(trans)) utility::throw_invalid_argument(name, 2, "trans");
     if (m < 0) utility::throw_invalid_argument(name, 3, "m");
     if (n < 0) utility::throw_invalid_argument(name, 4, "n");
     if (nrhs < 0) utility::throw_invalid_argument(name, 5, "nrhs");
@@ -212,6 +344,7 @@ template <typename T, api M>
 sycl::event gels_batch_strided QORV_GELS_BATCH_STRIDED_PARAMS(T, M) {
   const char* name = "gels_batch";
   if (!queue.get_device().is_gpu()) throw unsupported_device("lapack", name, queue.get_device());
+  if (!utility::known_transpose(trans)) utility::throw_invalid_argument(name, 2, "trans");
   if (m < 0) utility::throw_invalid_argument(name, 3, "m");
   if (n < 0) utility::throw_invalid_argument(name, 4, "n");
   if (nrhs < 0) utility::throw_invalid_argument(name, 5, "nrhs");

@@ -39,12 +39,12 @@ using I = std::int64_t;
 
 // Tests of a grouped batch as `name`, group by group after the arrays, at the query's positions
 // (lda 6, ldb 7, group_count 8, group_sizes 9) or the routine's (a_ptrs 6, lda 7, b_ptrs 8, ldb 9,
-// group_count 10, group_sizes 11); trans values pass as they are. The routine passes whether its
-// pointer arrays are there and is also refused sizes whose extents leave the 64-bit range: a
-// matrix footprint of `element_bytes`-byte elements (at its pointer array) or the number of problems
-// (at group_sizes); the query passes null.
-inline void check_groups(const char* name, bool query, const gels_groups& g, const detail::operands_present* arrays,
-                         std::int64_t element_bytes) {
+// group_count 10, group_sizes 11); a trans value outside the enumeration is refused at 2. The
+// routine passes whether its pointer arrays are there and is also refused sizes whose extents leave
+// the 64-bit range: a matrix footprint whose bytes of T do not fit (at its pointer array) or the
+// number of problems (at group_sizes); the query passes null.
+template <typename T>
+void check_groups(const char* name, bool query, const gels_groups& g, const detail::operands_present* arrays) {
   const I p_lda = query ? 6 : 7, p_ldb = query ? 7 : 9, p_count = query ? 8 : 10, p_sizes = query ? 9 : 11;
   if (g.trans.ptr == nullptr) utility::throw_invalid_argument(name, 2, "trans");
   if (g.m.ptr == nullptr) utility::throw_invalid_argument(name, 3, "m");
@@ -60,6 +60,7 @@ inline void check_groups(const char* name, bool query, const gels_groups& g, con
   for (I i = 0; i < g.group_count; ++i) {
     const I m = g.m.addr()[i], n = g.n.addr()[i], nrhs = g.nrhs.addr()[i];
     const I lda = g.lda.addr()[i], ldb = g.ldb.addr()[i], size = g.group_sizes.addr()[i];
+    if (!utility::known_transpose(g.trans.addr()[i])) utility::throw_invalid_argument(name, 2, "trans");
     if (m < 0) utility::throw_invalid_argument(name, 3, "m");
     if (n < 0) utility::throw_invalid_argument(name, 4, "n");
     if (nrhs < 0) utility::throw_invalid_argument(name, 5, "nrhs");
@@ -67,10 +68,8 @@ inline void check_groups(const char* name, bool query, const gels_groups& g, con
     if (ldb < std::max<I>({1, m, n})) utility::throw_invalid_argument(name, p_ldb, "ldb");
     if (size < 0) utility::throw_invalid_argument(name, p_sizes, "group_sizes");
     if (arrays == nullptr) continue;
-    // Each matrix's footprint must be addressable: its byte count within 64 bits.
-    const std::int64_t most = INT64_MAX / element_bytes;
-    if (!detail::reaches_within(0, lda, n, m, most)) utility::throw_invalid_argument(name, 6, "a_ptrs");
-    if (!detail::reaches_within(0, ldb, nrhs, std::max(m, n), most))
+    if (!utility::addressable<T>(utility::footprint(m, n, lda))) utility::throw_invalid_argument(name, 6, "a_ptrs");
+    if (!utility::addressable<T>(utility::footprint(std::max(m, n), nrhs, ldb)))
       utility::throw_invalid_argument(name, 8, "b_ptrs");
     // The pointer arrays hold 8 bytes per problem: their byte count must stay in range.
     if (__builtin_add_overflow(problems, size, &problems) || problems > INT64_MAX / 8)
@@ -86,7 +85,7 @@ inline void check_groups(const char* name, bool query, const gels_groups& g, con
 template <typename T>
 std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, const gels_groups& g, param_check mode) {
   check_in_mode(mode, "gels_batch_scratchpad_size", "gels_batch", [&](const char* name, bool query) {
-    gels_group::check_groups(name, query, g, nullptr, sizeof(T));
+    gels_group::check_groups<T>(name, query, g, nullptr);
   });
   std::int64_t required = 1;
   for (std::int64_t i = 0; i < g.group_count; ++i)
@@ -108,7 +107,7 @@ sycl::event gels_batch_group(sycl::queue& queue, const gels_groups& g, sptr::spa
   using pointers = detail::group_pointers<T*, T*, sptr::is_usm::yes>;
   const char* name = "gels_batch";
   const detail::operands_present arrays{a.ptr != nullptr, b.ptr != nullptr};
-  gels_group::check_groups(name, false, g, &arrays, sizeof(T));
+  gels_group::check_groups<T>(name, false, g, &arrays);
   const I required = gels_batch_scratchpad_size<T>(queue, g, param_check::none);
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 12, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 13, "scratchpad_size");

@@ -7,7 +7,8 @@
 //
 // Rank deficiency (an exactly zero diagonal element of R) is reported the same way on every road:
 // computation_error of "gels" with the index of that element. The host LAPACK finds it itself; on
-// the device road the triangular solve's info word carries it.
+// the device road the triangular solve's info word carries it. The device road scales A and B as
+// the host routine does (scaling.hpp), so extreme data (an infinite entry, a zero A) end the same way.
 #pragma once
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include <tavrin/qorv/types.hpp>
 
 #include "../orthogonal/front.hpp"
+#include "scaling.hpp"
 
 namespace tavrin::qorv::lapack::ucf {
 
@@ -146,7 +148,10 @@ sycl::event gels_default QORV_GELS_DEFAULT_PARAMS(T, M) {
   const qorv::transpose q_trans = plain ? gels_detail::adjoint<T> : qorv::transpose::nontrans;
   const std::int64_t p = gels_detail::tau_area<T>(n);
   const std::int64_t g = geqrf_scratchpad_size<T>(queue, m, n, lda, param_check::query);
-  const std::int64_t q = orth::apply_scratchpad_size<T>(queue, qorv::side::left, q_trans, m, nrhs, n, lda, ldb);
+  // An empty problem may have ldb = 0, which Q's application (ldc >= max(1, m)) would refuse; its
+  // workspace does not depend on the leading dimension.
+  const std::int64_t q = orth::apply_scratchpad_size<T>(queue, qorv::side::left, q_trans, m, nrhs, n, lda,
+                                                        std::max<std::int64_t>(1, ldb));
   const std::int64_t w = std::max(g, q);
   if (query) {
     lwork = p + w;
@@ -159,7 +164,19 @@ sycl::event gels_default QORV_GELS_DEFAULT_PARAMS(T, M) {
   work.offset += p;
   work.size = w * static_cast<std::int64_t>(sizeof(T));
 
-  sycl::event e = geqrf<T, M>(queue, m, n, a, lda, tau, work, w, deps);
+  // The host routine's equilibration: A, then B (its rows that hold data), into range; a zero A
+  // has the zero solution. The tau area and the work area hold the column norms meanwhile.
+  using R = real_t<T>;
+  sycl::event ready;
+  const gels_scaling::scaled<R> sa = gels_scaling::into_range<T, M>(queue, m, n, a, lda, tau, p, deps, ready);
+  if (sa.norm == R(0)) {
+    return internal::step::laset<T, std::int64_t, R>(queue, 'A', std::max(m, n), nrhs, T(0), T(0),
+                                                     gels_scaling::operand_of(b), ldb, {ready});
+  }
+  const gels_scaling::scaled<R> sb =
+      gels_scaling::into_range<T, M>(queue, plain ? m : n, nrhs, b, ldb, work, w, {ready}, ready);
+
+  sycl::event e = geqrf<T, M>(queue, m, n, a, lda, tau, work, w, {ready});
   const mem<const T, M, 2>& ca = a;
   const mem<const T, M, 1>& ctau = tau;
   auto apply_q = [&](const std::vector<sycl::event>& after) {
@@ -180,7 +197,8 @@ sycl::event gels_default QORV_GELS_DEFAULT_PARAMS(T, M) {
     }
   }
   if (info > 0) utility::throw_computation_error("trtrs", info, "");
-  return e;
+  // The solution's rows (n of them untransposed, m otherwise) scaled back.
+  return gels_scaling::out_of_range<T, M>(queue, sa, sb, plain ? n : m, nrhs, b, ldb, {e});
 }
 
 // The device decision. query: lwork := the need (device algorithm on a GPU, the host routine's
@@ -193,7 +211,9 @@ sycl::event gels_dispatch QORV_GELS_DISPATCH_PARAMS(T, M) {
       gels_default<T, M>(queue, trans, m, n, nrhs, {}, lda, {}, ldb, {}, lwork, true, {});
     } else {
       T w{};
-      sptr_host::gels<T>(trans, m, n, nrhs, static_cast<T*>(nullptr), lda, static_cast<T*>(nullptr), ldb, &w, -1);
+      // ldb = 0 is legal for an empty problem, which the host routine's query (ldb >= 1) would refuse.
+      sptr_host::gels<T>(trans, m, n, nrhs, static_cast<T*>(nullptr), lda, static_cast<T*>(nullptr),
+                         std::max<std::int64_t>(1, ldb), &w, -1);
       lwork = static_cast<std::int64_t>(std::real(w));
     }
     return sycl::event();
@@ -228,6 +248,7 @@ sycl::event gels_dispatch QORV_GELS_DISPATCH_PARAMS(T, M) {
 template <typename T>
 std::int64_t gels_scratchpad_size QORV_GELS_SCRATCHPAD_PARAMS {
   check_in_mode(mode, "gels_scratchpad_size", "gels", [&](const char* name, bool q) {
+    if (!utility::known_transpose(trans)) utility::throw_invalid_argument(name, 2, "trans");
     if (m < 0) utility::throw_invalid_argument(name, 3, "m");
     if (n < 0) utility::throw_invalid_argument(name, 4, "n");
     if (nrhs < 0) utility::throw_invalid_argument(name, 5, "nrhs");
@@ -243,7 +264,7 @@ std::int64_t gels_scratchpad_size QORV_GELS_SCRATCHPAD_PARAMS {
 template <typename T, api M>
 void gels_check(const char* name, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
                 const mem<T, M, 2>& a, std::int64_t lda, const mem<T, M, 2>& b, std::int64_t ldb) {
-  (void)trans;
+  if (!utility::known_transpose(trans)) utility::throw_invalid_argument(name, 2, "trans");
   if (m < 0) utility::throw_invalid_argument(name, 3, "m");
   if (n < 0) utility::throw_invalid_argument(name, 4, "n");
   if (nrhs < 0) utility::throw_invalid_argument(name, 5, "nrhs");

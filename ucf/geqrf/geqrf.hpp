@@ -139,9 +139,9 @@ sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 
   if (m < 0) fail(2, "m");
   if (n < 0) fail(3, "n");
   if (!has_storage(a)) fail(4, "a");
-  // The matrix must be addressable: its footprint lda * (n - 1) + m has to fit in 64 bits.
+  // The matrix must be addressable: its footprint lda * (n - 1) + m has to fit in 64 bits, in bytes.
   const std::int64_t footprint = utility::footprint(m, n, lda);
-  if (lda < std::max<std::int64_t>(1, m) || footprint == utility::impossible_size) fail(5, "lda");
+  if (lda < std::max<std::int64_t>(1, m) || !utility::addressable<T>(footprint)) fail(5, "lda");
   if (qr::room(a) < footprint) fail(4, "a");
   if (!has_storage(tau)) fail(6, "tau");
   if (qr::room(tau) < std::min(m, n)) fail(6, "tau");

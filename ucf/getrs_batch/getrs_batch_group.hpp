@@ -179,6 +179,29 @@ sycl::event per_group_road(sycl::queue& queue, const groups& gs, usm_span<const 
   return utility::fold(queue, last);
 }
 
+// Positions of one group's values in the query or in the routine.
+struct group_positions {
+  std::int64_t lda, ldb, group_sizes;
+};
+constexpr group_positions query_positions{5, 6, 8};
+constexpr group_positions routine_positions{6, 9, 11};
+
+// One group's values, in order: trans one of the enumeration's values, the orders not negative, each
+// leading dimension at least the order with the bytes of its footprint within 64 bits, the size not
+// negative. The first failing value is the argument error at its position.
+template <typename T>
+void check_group(const char* name, const group_positions& at, transpose trans, std::int64_t n, std::int64_t nrhs,
+                 std::int64_t lda, std::int64_t ldb, std::int64_t size) {
+  if (!utility::known_transpose(trans)) utility::throw_invalid_argument(name, 2, "trans");
+  if (n < 0) utility::throw_invalid_argument(name, 3, "n");
+  if (nrhs < 0) utility::throw_invalid_argument(name, 4, "nrhs");
+  if (lda < std::max<std::int64_t>(1, n) || !utility::addressable<T>(utility::footprint(n, n, lda)))
+    utility::throw_invalid_argument(name, at.lda, "lda");
+  if (ldb < std::max<std::int64_t>(1, n) || !utility::addressable<T>(utility::footprint(n, nrhs, ldb)))
+    utility::throw_invalid_argument(name, at.ldb, "ldb");
+  if (size < 0) utility::throw_invalid_argument(name, at.group_sizes, "group_sizes");
+}
+
 }  // namespace getrs_group
 
 // Scratchpad: one 64-bit word per matrix, in elements of T. `mode` query checks as the public
@@ -200,19 +223,9 @@ std::int64_t getrs_batch_scratchpad_size(sycl::queue& queue, getrs_group::host_s
     if (ldb.addr() == nullptr) utility::throw_invalid_argument(name, 6, "ldb");
     if (group_count < 0) utility::throw_invalid_argument(name, 7, "group_count");
     if (group_sizes.addr() == nullptr) utility::throw_invalid_argument(name, 8, "group_sizes");
-    for (I g = 0; g < group_count; ++g) {
-      const int t = static_cast<int>(trans.addr()[g]);
-      if (t != 0 && t != 1 && t != 3) utility::throw_invalid_argument(name, 2, "trans");
-      if (n.addr()[g] < 0) utility::throw_invalid_argument(name, 3, "n");
-      if (nrhs.addr()[g] < 0) utility::throw_invalid_argument(name, 4, "nrhs");
-      if (lda.addr()[g] < std::max<I>(1, n.addr()[g]) ||
-          !utility::addressable<T>(utility::footprint(n.addr()[g], n.addr()[g], lda.addr()[g])))
-        utility::throw_invalid_argument(name, 5, "lda");
-      if (ldb.addr()[g] < std::max<I>(1, n.addr()[g]) ||
-          !utility::addressable<T>(utility::footprint(n.addr()[g], nrhs.addr()[g], ldb.addr()[g])))
-        utility::throw_invalid_argument(name, 6, "ldb");
-      if (group_sizes.addr()[g] < 0) utility::throw_invalid_argument(name, 8, "group_sizes");
-    }
+    for (I g = 0; g < group_count; ++g)
+      getrs_group::check_group<T>(name, getrs_group::query_positions, trans.addr()[g], n.addr()[g], nrhs.addr()[g],
+                                  lda.addr()[g], ldb.addr()[g], group_sizes.addr()[g]);
     utility::group_problems(name, 8, group_count, group_sizes.addr());
   }
   // One 64-bit word a problem; the sizes have been checked (query) or bounded (routine) before.
@@ -243,21 +256,13 @@ sycl::event getrs_batch_group(sycl::queue& queue, getrs_group::host_span<const t
   if (ldb.addr() == nullptr) utility::throw_invalid_argument(name, 9, "ldb");
   if (group_count < 0) utility::throw_invalid_argument(name, 10, "group_count");
   if (group_sizes.addr() == nullptr) utility::throw_invalid_argument(name, 11, "group_sizes");
-  // Sizes past these bounds give footprints, matrix counts or scratchpad sizes outside the 64-bit
-  // range: refused at the position of the value that sizes them.
+  // A total of systems past this bound gives matrix counts or scratchpad sizes outside the 64-bit
+  // range: refused at group_sizes.
   constexpr I bound = I(1) << 40;
   I total = 0;
   for (I g = 0; g < group_count; ++g) {
-    const I ng = n.addr()[g];
-    if (ng < 0) utility::throw_invalid_argument(name, 3, "n");
-    if (nrhs.addr()[g] < 0) utility::throw_invalid_argument(name, 4, "nrhs");
-    if (lda.addr()[g] < std::max<I>(1, ng)) utility::throw_invalid_argument(name, 6, "lda");
-    if (ldb.addr()[g] < std::max<I>(1, ng)) utility::throw_invalid_argument(name, 9, "ldb");
-    if (group_sizes.addr()[g] < 0) utility::throw_invalid_argument(name, 11, "group_sizes");
-    if (utility::checked_product(lda.addr()[g], ng) == utility::impossible_size)
-      utility::throw_invalid_argument(name, 6, "lda");
-    if (utility::checked_product(ldb.addr()[g], nrhs.addr()[g]) == utility::impossible_size)
-      utility::throw_invalid_argument(name, 9, "ldb");
+    getrs_group::check_group<T>(name, getrs_group::routine_positions, trans.addr()[g], n.addr()[g], nrhs.addr()[g],
+                                lda.addr()[g], ldb.addr()[g], group_sizes.addr()[g]);
     if (group_sizes.addr()[g] > bound || (total += group_sizes.addr()[g]) > bound)
       utility::throw_invalid_argument(name, 11, "group_sizes");
   }

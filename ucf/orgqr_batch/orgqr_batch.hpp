@@ -34,11 +34,13 @@ std::string generate_batch_query_name() {
   return generate_batch_name<T>() + "_scratchpad_size";
 }
 
-// The scratchpad one Q generation of this shape needs (the single query's value; the shape has
-// been checked).
+// The scratchpad one Q generation of this shape needs (the single query's value; the sizes have
+// been checked). A shape with n > m or k > n has no Q: each matrix's own orgqr refuses it before it
+// looks at the scratchpad, so such a problem needs none.
 template <typename T>
 std::int64_t generate_need(sycl::queue& queue, const char* name, std::int64_t m, std::int64_t n, std::int64_t k,
                            std::int64_t lda) {
+  if (n > m || k > n) return 0;
   return orth::plan_generate<T>(queue, name, orth::generate_query, m, n, k, lda).required;
 }
 
@@ -49,8 +51,7 @@ mem<T, M, 1> vector_at(mem<T, M, 1> v, std::int64_t offset) {
   return v;
 }
 
-// n <= m and k <= n are tested with the others: the scratchpad need comes from the host workspace
-// query, which has no answer for other shapes.
+// n <= m and k <= n are left to each matrix's orgqr, whose argument error is that matrix's failure.
 //
 // Tests of a strided batch at the query's positions (lda 5, stride_a 6, stride_tau 7, batchsize 8)
 // or the routine's (a 5, lda 6, stride_a 7, tau 8, stride_tau 9, batchsize 10).
@@ -58,8 +59,8 @@ inline void generate_check_strided(const char* name, bool query, const operands_
                                    std::int64_t n, std::int64_t k, std::int64_t lda, std::int64_t stride_a,
                                    std::int64_t stride_tau, std::int64_t batch_size) {
   if (m < 0) utility::throw_invalid_argument(name, 2, "m");
-  if (n < 0 || n > m) utility::throw_invalid_argument(name, 3, "n");
-  if (k < 0 || k > n) utility::throw_invalid_argument(name, 4, "k");
+  if (n < 0) utility::throw_invalid_argument(name, 3, "n");
+  if (k < 0) utility::throw_invalid_argument(name, 4, "k");
   if (present != nullptr && !present->a) utility::throw_invalid_argument(name, 5, "a");
   if (lda < std::max<std::int64_t>(1, m)) utility::throw_invalid_argument(name, query ? 5 : 6, "lda");
   if (below_product(stride_a, lda, n)) utility::throw_invalid_argument(name, query ? 6 : 7, "stride_a");
@@ -129,9 +130,9 @@ namespace detail {
 
 // Tests of a grouped batch at the query's positions (lda 5, group_count 6, group_sizes 7) or the
 // routine's (a_ptrs 5, lda 6, tau_ptrs 7, group_count 8, group_sizes 9); group by group after the
-// arrays.
-inline void generate_check_groups(const char* name, bool query, const generate_groups& g,
-                                  const operands_present* arrays) {
+// arrays. As in the strided form, n <= m and k <= n are left to each matrix's orgqr.
+template <typename T>
+void generate_check_groups(const char* name, bool query, const generate_groups& g, const operands_present* arrays) {
   const std::int64_t p_lda = query ? 5 : 6, p_count = query ? 6 : 8, p_sizes = query ? 7 : 9;
   if (g.m.ptr == nullptr) utility::throw_invalid_argument(name, 2, "m");
   if (g.n.ptr == nullptr) utility::throw_invalid_argument(name, 3, "n");
@@ -145,10 +146,10 @@ inline void generate_check_groups(const char* name, bool query, const generate_g
     const std::int64_t mi = g.m.addr()[i];
     if (mi < 0) utility::throw_invalid_argument(name, 2, "m");
     const std::int64_t ni = g.n.addr()[i], ki = g.k.addr()[i];
-    if (ni < 0 || ni > mi) utility::throw_invalid_argument(name, 3, "n");
-    if (ki < 0 || ki > ni) utility::throw_invalid_argument(name, 4, "k");
+    if (ni < 0) utility::throw_invalid_argument(name, 3, "n");
+    if (ki < 0) utility::throw_invalid_argument(name, 4, "k");
     if (g.lda.addr()[i] < std::max<std::int64_t>(1, mi) ||
-        !utility::addressable<std::complex<double>>(utility::footprint(mi, ni, g.lda.addr()[i])))
+        !utility::addressable<T>(utility::footprint(mi, ni, g.lda.addr()[i])))
       utility::throw_invalid_argument(name, p_lda, "lda");
     if (g.group_sizes.addr()[i] < 0) utility::throw_invalid_argument(name, p_sizes, "group_sizes");
   }
@@ -172,7 +173,7 @@ std::int64_t ungqr_batch_scratchpad_size(sycl::queue& queue, const generate_grou
   const std::string name = mode == param_check::query ? detail::generate_batch_query_name<T>()
                                                       : detail::generate_batch_name<T>();
   if (mode == param_check::query || mode == param_check::routine)
-    detail::generate_check_groups(name.c_str(), mode == param_check::query, g, nullptr);
+    detail::generate_check_groups<T>(name.c_str(), mode == param_check::query, g, nullptr);
   if (g.group_count < 1) return 0;
   return detail::generate_groups_required<T>(queue, name.c_str(), g);
 }
@@ -187,7 +188,7 @@ sycl::event ungqr_batch_group(sycl::queue& queue, const generate_groups& g, sptr
   const std::string batch_name = detail::generate_batch_name<T>();
   const char* name = batch_name.c_str();
   const detail::operands_present arrays{a.ptr != nullptr, tau.ptr != nullptr};
-  detail::generate_check_groups(name, false, g, &arrays);
+  detail::generate_check_groups<T>(name, false, g, &arrays);
   const std::int64_t required = detail::generate_groups_required<T>(queue, name, g);
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 10, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 11, "scratchpad_size");

@@ -53,8 +53,11 @@ void apply_check_shape(const char* name, const apply_batch_positions& at, side s
   if (n < 0) utility::throw_invalid_argument(name, 5, "n");
   const std::int64_t nq = sd == side::left ? m : n;
   if (k < 0 || k > nq) utility::throw_invalid_argument(name, 6, "k");
-  if (lda < std::max<std::int64_t>(1, nq)) utility::throw_invalid_argument(name, at.lda, "lda");
-  if (ldc < std::max<std::int64_t>(1, m)) utility::throw_invalid_argument(name, at.ldc, "ldc");
+  // A problem's footprints must be addressable: their bytes within 64 bits.
+  if (lda < std::max<std::int64_t>(1, nq) || !utility::addressable<T>(footprint(nq, k, lda)))
+    utility::throw_invalid_argument(name, at.lda, "lda");
+  if (ldc < std::max<std::int64_t>(1, m) || !utility::addressable<T>(footprint(m, n, ldc)))
+    utility::throw_invalid_argument(name, at.ldc, "ldc");
 }
 
 // The scratchpad one Q application of this (checked) shape needs.

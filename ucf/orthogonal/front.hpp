@@ -182,8 +182,8 @@ sycl::event ormqr QORV_ORMQR_PARAMS(T, M) {
   check_apply<T>(name, apply_routine, side, trans, m, n, k, lda, ldc);
   const std::int64_t nq = side == qorv::side::left ? m : n;
   const std::int64_t a_len = footprint(nq, k, lda), c_len = footprint(m, n, ldc);
-  if (a_len == int_max) fail(name, 8);
-  if (c_len == int_max) fail(name, 11);
+  if (!utility::addressable<T>(a_len)) fail(name, 8);
+  if (!utility::addressable<T>(c_len)) fail(name, 11);
   require(name, 7, a, a_len);
   require(name, 9, tau, k);
   require(name, 10, c, c_len);
@@ -207,7 +207,7 @@ sycl::event orgqr QORV_ORGQR_PARAMS(T, M) {
   const char* name = generate_stem<T>;
   check_generate(name, generate_routine, m, n, k, lda);
   const std::int64_t a_len = footprint(m, n, lda);
-  if (a_len == int_max) fail(name, 6);
+  if (!utility::addressable<T>(a_len)) fail(name, 6);
   require(name, 5, a, a_len);
   require(name, 7, tau, k);
   const plan p = plan_generate<T>(queue, name, generate_routine, m, n, k, lda);

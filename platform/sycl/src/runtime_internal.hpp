@@ -72,6 +72,13 @@ const char* env(const char* name);
 
 std::uint64_t now_ns();
 
+// ---- memory --------------------------------------------------------------------------------------------------
+
+// Storage of a buffer: 64-byte aligned, uninitialised, null on failure; large blocks are kept for reuse as USM
+// blocks are.
+void* allocate_storage(std::size_t bytes);
+void release_storage(void* p, std::size_t bytes);
+
 // ---- devices -------------------------------------------------------------------------------------------------
 
 struct device_impl {

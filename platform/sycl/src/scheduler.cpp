@@ -256,13 +256,21 @@ void submit_command(const std::shared_ptr<command>& c, queue_impl* q) {
 namespace {
 std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue_here) {
   std::vector<std::shared_ptr<command>> released;
-  std::vector<std::pair<std::shared_ptr<mem_object>, bool>> mems;
+  {
+    // The memory objects go before the command counts as complete: the storage of a buffer whose handles are
+    // gone goes back to the kept blocks before its waiter, seeing the command complete, makes the next buffer of
+    // that size (and gets the same pages).
+    std::vector<std::pair<std::shared_ptr<mem_object>, bool>> mems;
+    {
+      std::lock_guard<std::mutex> g(c->m);
+      mems.swap(c->mems);
+    }
+  }
   {
     std::lock_guard<std::mutex> g(c->m);
     if (c->profiling) c->t_end = now_ns();
     c->status.store(complete, std::memory_order_release);
     released.swap(c->dependents);
-    mems.swap(c->mems);
   }
   c->cv.notify_all();
   std::shared_ptr<command> next;

@@ -104,6 +104,23 @@ usm_registry& registry() {
 
 constexpr std::size_t min_alignment = 64;
 
+// A block of `bytes` at `alignment` (at least min_alignment): a kept one when the size allows, else from the C
+// library. `keepable` tells whether it goes back to the kept blocks when released.
+void* take_block(std::size_t alignment, std::size_t bytes, bool& keepable) {
+  keepable = kept_blocks::keeps(alignment, bytes);
+  void* p = nullptr;
+  if (keepable) {
+    usm_registry& r = registry();
+    std::lock_guard<std::mutex> g(r.m);
+    p = r.kept.take(kept_blocks::rounded(bytes));
+  }
+  if (p == nullptr) {
+    const std::size_t align = keepable ? kept_blocks::page : std::max(alignment, min_alignment);
+    if (posix_memalign(&p, align, keepable ? kept_blocks::rounded(bytes) : bytes) != 0) return nullptr;
+  }
+  return p;
+}
+
 void* allocate(std::size_t alignment, std::size_t bytes, const device& dev, const context& ctx, usm::alloc kind) {
   if (bytes == 0 || kind == usm::alloc::unknown) return nullptr;
   if (alignment & (alignment - 1)) return nullptr;
@@ -119,19 +136,12 @@ void* allocate(std::size_t alignment, std::size_t bytes, const device& dev, cons
       return nullptr;
     }
   }
-  const bool kept = kept_blocks::keeps(alignment, bytes);
-  void* p = nullptr;
-  if (kept) {
-    std::lock_guard<std::mutex> g(r.m);
-    p = r.kept.take(kept_blocks::rounded(bytes));
-  }
-  if (p == nullptr) {
-    const std::size_t align = kept ? kept_blocks::page : std::max(alignment, min_alignment);
-    if (posix_memalign(&p, align, kept ? kept_blocks::rounded(bytes) : bytes) != 0) return nullptr;
-  }
+  bool keepable = false;
+  void* p = take_block(alignment, bytes, keepable);
+  if (p == nullptr) return nullptr;
   std::lock_guard<std::mutex> g(r.m);
   r.live[reinterpret_cast<std::uintptr_t>(p)] =
-      allocation{bytes, kind, impl_access::get(ctx).get(), impl_access::get(dev), kept};
+      allocation{bytes, kind, impl_access::get(ctx).get(), impl_access::get(dev), keepable};
   return p;
 }
 
@@ -149,6 +159,18 @@ void release(void* p, std::size_t bytes, bool keepable) {
 }
 
 }  // namespace
+
+// Buffer storage draws on the same kept blocks (a buffer per call of some megabytes would otherwise fault in fresh
+// pages every time) but is no USM allocation, so the registry does not list it.
+void* allocate_storage(std::size_t bytes) {
+  bool keepable = false;
+  return bytes ? take_block(min_alignment, bytes, keepable) : nullptr;
+}
+
+void release_storage(void* p, std::size_t bytes) {
+  if (p) release(p, bytes, kept_blocks::keeps(min_alignment, bytes));
+}
+
 }  // namespace detail
 
 using detail::allocate;

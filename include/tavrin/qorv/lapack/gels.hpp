@@ -27,15 +27,16 @@
 //   scratchpad      10  work    scratchpad_size elements of T; not null while scratchpad_size != 0.
 //   scratchpad_size 11  in      at least gels_scratchpad_size<T>.
 //   deps            12  in      (USM) events to wait for before starting.
-// Errors: m 3, n 4, nrhs 5, a 6, lda 7, b 8, ldb 9, scratchpad 10, scratchpad_size 11; a buffer
-//   shorter than its operand's extent is refused at that operand's position. On a GPU, m < n
+// Errors: trans 2 (a value outside the three), m 3, n 4, nrhs 5, a 6, lda 7, b 8, ldb 9, scratchpad 10,
+//   scratchpad_size 11; a buffer shorter than its operand's extent, or an extent whose bytes pass 64
+//   bits, is refused at that operand's position. On a GPU, m < n
 //   throws unimplemented ("m < n case not yet supported.") from the size query. A zero diagonal
 //   element i of R throws lapack::computation_error with info() = i on every device. Both forms
 //   return when X is in B (the USM event is complete; m, n or nrhs equal to 0 returns the join of
 //   deps).
 //
-// gels_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, ldb): elements of T. Checks m 3, n 4,
-//   nrhs 5, lda 6, ldb 7 under the name "gels_scratchpad_size".
+// gels_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, ldb): elements of T. Checks trans 2, m 3,
+//   n 4, nrhs 5, lda 6, ldb 7 under the name "gels_scratchpad_size".
 //
 // ---------------------------------------------------------------------------------------------
 // gels_batch, strided form: problem i takes A_i at element i * stride_a of a and B_i at element
@@ -54,8 +55,8 @@
 //   every problem has been solved.
 //
 // gels_batch_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, stride_a, ldb, stride_b, batchsize):
-//   elements of T. Checks m 3, n 4, nrhs 5, lda 6, stride_a 7, ldb 8, stride_b 9, batchsize 10
-//   under "gels_batch_scratchpad_size", then the device.
+//   elements of T. Checks trans 2, m 3, n 4, nrhs 5, lda 6, stride_a 7, ldb 8, stride_b 9,
+//   batchsize 10 under "gels_batch_scratchpad_size", then the device.
 //
 // ---------------------------------------------------------------------------------------------
 // gels_batch, grouped form (USM): group g has group_sizes[g] problems sharing trans[g], m[g], n[g],
@@ -63,7 +64,7 @@
 // (host, shared or device USM; read only after deps). Each problem is solved as gels solves it,
 // one after another in the one scratchpad, on any device.
 //   queue            1  in      the device that computes.
-//   trans            2  in      group_count operations (passed on as gels takes them).
+//   trans            2  in      group_count operations: nontrans, trans or conjtrans.
 //   m, n, nrhs    3, 4, 5  in   group_count sizes each, >= 0.
 //   a_ptrs           6  in      one A (m[g] x n[g], leading dimension lda[g]) per problem; in/out.
 //   lda              7  in      lda[g] >= max(1, m[g]).
@@ -76,9 +77,10 @@
 //   scratchpad_size 13  in      at least gels_batch_scratchpad_size<T> (grouped form), which is 1 or
 //                               more.
 //   deps            14  in      events to wait for before starting (waited for on the calling thread).
-// Errors: the arrays in parameter order, then group by group m, n, nrhs, lda, ldb, group_sizes, a
-//   matrix footprint past the 64-bit range (a_ptrs 6, b_ptrs 8) and a total of problems whose
-//   pointer arrays pass it (group_sizes 11), then scratchpad 12 and scratchpad_size 13, all before
+// Errors: the arrays in parameter order, then group by group trans, m, n, nrhs, lda, ldb,
+//   group_sizes, a matrix footprint whose bytes pass the 64-bit range (a_ptrs 6, b_ptrs 8) and a
+//   total of problems whose pointer arrays pass it (group_sizes 11), then scratchpad 12 and
+//   scratchpad_size 13, all before
 //   anything is submitted. On a GPU a group with m < n (also an empty one) throws unimplemented
 //   before any problem is solved. A problem that fails with a library error (a null matrix pointer:
 //   gels's argument error at 6 "a" or 8 "b"; rank deficiency: gels's computation_error) does not

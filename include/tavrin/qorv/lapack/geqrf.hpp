@@ -14,7 +14,7 @@
 //   3 n                in      columns of A; n >= 0.
 //   4 a                in/out  lda x n; A on entry, R and the Householder vectors on exit; not null
 //                              (also when m or n is 0); a buffer must hold lda * (n - 1) + m elements.
-//   5 lda              in      lda >= max(1, m), and lda * (n - 1) + m must fit in 64 bits.
+//   5 lda              in      lda >= max(1, m); the bytes of lda * (n - 1) + m elements fit in 64 bits.
 //   6 tau              out     min(m, n); the scalar factors tau_i; not null; a buffer must hold
 //                              min(m, n) elements.
 //   7 scratchpad       work    scratchpad_size; not null when scratchpad_size is not 0; a buffer must

@@ -82,9 +82,9 @@
 //   batch through per-group row interchanges and triangular solves. The event completes when every
 //   X_k is in place; an error of the host LAPACK (non-GPU devices) goes to the queue's asynchronous
 //   handler.
-// Errors: the null arrays in parameter order, group_count 10, then group by group n 3, nrhs 4,
-//   lda 6, ldb 9, group_sizes 11 (also for footprints or counts past the 64-bit range), then
-//   scratchpad 12, scratchpad_size 13. trans values are not checked by the solve.
+// Errors: the null arrays in parameter order, group_count 10, then group by group trans 2 (a value
+//   outside the three), n 3, nrhs 4, lda 6, ldb 9, group_sizes 11 (also for footprints whose bytes
+//   or counts pass the 64-bit range), then scratchpad 12, scratchpad_size 13.
 //
 // getrs_batch_scratchpad_size<T>(queue, trans, n, nrhs, lda, ldb, group_count, group_sizes):
 //   ceil(8 * total / sizeof(T)) for the total number of systems. Errors

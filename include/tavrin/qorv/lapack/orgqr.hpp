@@ -21,7 +21,7 @@
 //   k                4  in      reflectors; 0 <= k <= n.
 //   a                5  in/out  lda x n; the reflectors in columns 0 .. k - 1 on entry, Q on exit; not
 //                               null and (buffers) at least lda * (n - 1) + m elements when m, n > 0.
-//   lda              6  in      lda >= max(1, m), and lda * (n - 1) + m must fit in 64 bits.
+//   lda              6  in      lda >= max(1, m); the bytes of lda * (n - 1) + m elements fit in 64 bits.
 //   tau              7  in      k; not null and (buffers) at least k elements when k > 0.
 //   scratchpad       8  work    scratchpad_size; not null; (buffers) at least scratchpad_size elements.
 //   scratchpad_size  9  in      at least orgqr_scratchpad_size<T> (ungqr_...) for m, n, k, lda.
@@ -75,7 +75,8 @@
 // arrays are read on the host; the pointer arrays may lie in any USM (device USM is copied to the
 // host, one group at a time, after deps).
 //   queue            1  in      the device that computes.
-//   m, n, k        2-4  in      group_count sizes each; not null; each >= 0.
+//   m, n, k        2-4  in      group_count sizes each; not null; each >= 0 (n[g] <= m[g] and
+//                               k[g] <= n[g] checked by each matrix's orgqr).
 //   a_ptrs           5  in/out  one matrix pointer per matrix; not null.
 //   lda              6  in      group_count leading dimensions; not null; lda[g] >= max(1, m[g]).
 //   tau_ptrs         7  in      one tau pointer per matrix; not null.
@@ -96,7 +97,9 @@
 //   batch_size): one matrix's need whatever the batch; checks m 2, n 3, k 4, lda 5, stride_a 6,
 //   stride_tau 7, batchsize 8. Grouped (queue, m, n, k, lda, group_count, group_sizes): the largest
 //   need over the groups (empty groups included), 0 without groups; checks m 2, n 3, k 4, lda 5,
-//   group_count 6, group_sizes 7. Errors name "orgqr_batch_scratchpad_size" ("ungqr_...").
+//   group_count 6, group_sizes 7. Neither checks n <= m or k <= n: a shape outside them needs 0,
+//   its matrices failing before the scratchpad is read. Errors name "orgqr_batch_scratchpad_size"
+//   ("ungqr_...").
 #pragma once
 
 #include <complex>

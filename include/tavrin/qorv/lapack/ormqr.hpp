@@ -25,11 +25,11 @@
 //   a                7  in      lda x k; the reflectors, only read (never written, not even for a
 //                               while: calls sharing a may run at once); not null and (buffers) at
 //                               least lda * (k - 1) + nq elements when k > 0.
-//   lda              8  in      lda >= max(1, nq), and lda * (k - 1) + nq must fit in 64 bits.
+//   lda              8  in      lda >= max(1, nq); the bytes of lda * (k - 1) + nq elements fit in 64 bits.
 //   tau              9  in      k; not null and (buffers) at least k elements when k > 0.
 //   c               10  in/out  ldc x n; C on entry, the product on exit; not null and (buffers) at
 //                               least ldc * (n - 1) + m elements when m, n > 0.
-//   ldc             11  in      ldc >= max(1, m), and ldc * (n - 1) + m must fit in 64 bits.
+//   ldc             11  in      ldc >= max(1, m); the bytes of ldc * (n - 1) + m elements fit in 64 bits.
 //   scratchpad      12  work    scratchpad_size; not null; (buffers) at least scratchpad_size elements.
 //   scratchpad_size 13  in      at least ormqr_scratchpad_size<T> (unmqr_...) for the same arguments.
 //   deps            14  in      (USM) events that must complete before any operand is read.
@@ -73,10 +73,11 @@
 //   m, n, k        4-6  in      group_count sizes each; not null; each >= 0; k[g] <= nq (m for left,
 //                               n for right).
 //   a                7  in      one reflector matrix pointer per problem; not null.
-//   lda              8  in      not null; lda[g] >= max(1, nq).
+//   lda              8  in      not null; lda[g] >= max(1, nq), with the bytes of an A (nq x k[g])
+//                               within 64 bits.
 //   tau              9  in      one tau pointer per problem; not null.
 //   c               10  in/out  one C pointer per problem; not null; each C overwritten.
-//   ldc             11  in      not null; ldc[g] >= max(1, m[g]).
+//   ldc             11  in      not null; ldc[g] >= max(1, m[g]), with the bytes of a C within 64 bits.
 //   group_count     12  in      group_count >= 0.
 //   group_sizes     13  in      group_count sizes; not null; each >= 0.
 //   scratchpad      14  work    not null while scratchpad_size != 0.

@@ -21,9 +21,10 @@
 // every event of deps and return the host task's event at once; c and the scratchpad belong to the
 // task until it completes, while a and tau are only read (calls running at the same time may share
 // them). The buffer overloads take one-dimensional buffers and return when the task has
-// finished. A buffer shorter than its operand's footprint (a matrix: rows + ld (cols - 1) elements,
-// none without columns; tau: nq - 1; scratchpad: scratchpad_size) is refused with the runtime's
-// sycl::exception (errc::invalid) before anything is submitted.
+// finished. A buffer shorter than its operand's footprint (a: the nq - 1 rows read of its nq
+// columns, (nq - 1) + lda (nq - 1) elements; c: m + ldc (n - 1); none without columns; tau: nq - 1;
+// scratchpad: scratchpad_size) is refused with the runtime's sycl::exception (errc::invalid) before
+// anything is submitted.
 //
 // ---------------------------------------------------------------------------------------------
 // ormtr, unmtr: one product.
@@ -33,8 +34,9 @@
 //   trans            4  in      nontrans, or trans (real) / conjtrans (complex).
 //   m                5  in      rows of C; m >= 0.
 //   n                6  in      columns of C; n >= 0.
-//   a                7  in      nq x nq, leading dimension lda: the reflectors (its first nq - 1
-//                               rows are read); not null.
+//   a                7  in      nq x nq, leading dimension lda: the reflectors; only its first
+//                               nq - 1 rows are read, so (nq - 1) + lda (nq - 1) elements are its
+//                               footprint; not null.
 //   lda              8  in      lda >= max(1, nq).
 //   tau              9  in      nq - 1 reflector factors; not null.
 //   c               10  in/out  m x n, leading dimension ldc; not null; on exit the product.

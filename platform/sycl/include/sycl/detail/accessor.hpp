@@ -163,7 +163,7 @@ class accessor : public detail::accessor_common<DataT, Dims, AccessMode> {
 
   template <typename T, typename A>
   void init(buffer<T, Dims, A>& buf, handler& cgh, const range<Dims>& r, const id<Dims>& off) {
-    this->bind(detail::buffer_access<T, Dims>::data(buf), buf.get_range(), r, off);
+    this->bind(detail::buffer_access<T, Dims>::bind(buf), buf.get_range(), r, off);
     detail::handler_require(cgh, *detail::buffer_access<T, Dims>::state(buf), AccessMode);
   }
 };
@@ -211,7 +211,7 @@ class host_accessor : public detail::accessor_common<DataT, Dims, AccessMode> {
     // Check before blocking, so that a bad request fails at once.
     detail::check_accessor_bounds(buf.get_range(), r, off);
     hold_ = std::make_shared<detail::host_access>(detail::buffer_access<T, Dims>::state(buf), AccessMode);
-    this->bind(detail::buffer_access<T, Dims>::data(buf), buf.get_range(), r, off);
+    this->bind(detail::buffer_access<T, Dims>::bind(buf), buf.get_range(), r, off);
   }
 
   std::shared_ptr<detail::host_access> hold_;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <type_traits>
 
@@ -47,25 +48,37 @@ struct command;
 // The lifetime of a buffer as the user sees it: shared by all handles made from the buffer (copies, sub-buffers,
 // reinterpretations). Its end waits for every command that uses the storage and writes the contents back to the
 // host pointer, if any. Commands keep the storage alive on their own.
+//
+// Every device shares the host's memory here, so a buffer over writable host memory keeps its contents in that
+// memory: nothing is copied in, and nothing back when the contents go back where they came from. Read-only host
+// memory, iterators and buffers without host memory get storage of their own.
 class buffer_state {
  public:
-  // `init` (bytes long) is copied in, unless `use_host_ptr`, in which case it is the storage. `final_data`
-  // receives the contents when the buffer is destroyed.
+  // `init` (bytes long) gives the initial contents; `final_data` receives the contents when the buffer is
+  // destroyed. When the two are the same memory (or with `use_host_ptr`), `init` is the storage; otherwise it is
+  // copied in.
   buffer_state(std::size_t bytes, const void* init, void* final_data, bool use_host_ptr);
   ~buffer_state();
   buffer_state(const buffer_state&) = delete;
   buffer_state& operator=(const buffer_state&) = delete;
 
-  std::byte* data() const { return data_; }
+  // The storage, for an accessor about to be made over it. From then on the storage stays where it is.
+  std::byte* bind();
   std::size_t bytes() const { return bytes_; }
   void set_final_data(void* p);
   void set_write_back(bool on);
   const std::shared_ptr<mem_object>& mem() const { return mem_; }
 
  private:
+  // While no accessor has seen the storage, a buffer that works in the caller's memory but will not write its
+  // contents back there moves to storage of its own, so that the caller's memory keeps its contents.
+  void settle();
+
   std::shared_ptr<mem_object> mem_;
-  std::byte* data_;
   std::size_t bytes_;
+  std::mutex m_;
+  bool bound_ = false;     // an accessor has seen the storage; guarded by m_
+  bool in_place_ = false;  // the storage is the caller's memory, movable while !bound_ (not use_host_ptr)
 };
 
 // Registers an access by the command group of `cgh` to the memory object.
@@ -118,14 +131,16 @@ class buffer {
       : buffer(make_state(r, nullptr, nullptr, false), r) {}
   buffer(const range<Dims>& r, AllocatorT, const property_list& props = {}) : buffer(r, props) {}
 
-  // Over host memory: the contents are copied in and written back when the last handle is destroyed.
+  // Over host memory: the buffer works in it (see buffer_state); its contents are there once the last handle is
+  // destroyed, unless set_final_data or set_write_back send them elsewhere.
   template <typename U, typename = std::enable_if_t<std::is_same_v<U, T> && !std::is_const_v<U>>>
   buffer(U* host_data, const range<Dims>& r, const property_list& props = {})
       : buffer(make_state(r, host_data, host_data, props.has_property<property::buffer::use_host_ptr>()), r) {}
   template <typename U, typename = std::enable_if_t<std::is_same_v<U, T> && !std::is_const_v<U>>>
   buffer(U* host_data, const range<Dims>& r, AllocatorT, const property_list& props = {})
       : buffer(host_data, r, props) {}
-  // Over read-only host memory: copied in, never written back.
+  // Over read-only host memory: copied in (kernels may write the buffer, never the caller's memory), never
+  // written back.
   buffer(const elem* host_data, const range<Dims>& r, const property_list& props = {})
       : buffer(make_state(r, host_data, nullptr, props.has_property<property::buffer::use_host_ptr>()), r) {}
   buffer(const elem* host_data, const range<Dims>& r, AllocatorT, const property_list& props = {})
@@ -137,7 +152,7 @@ class buffer {
                                             typename std::iterator_traits<InputIt>::value_type, elem>>>
   buffer(InputIt first, InputIt last, const property_list& props = {})
       : buffer(range<1>(static_cast<std::size_t>(std::distance(first, last))), props) {
-    std::copy(first, last, reinterpret_cast<elem*>(state_->data()));
+    std::copy(first, last, reinterpret_cast<elem*>(state_->bind()));
   }
 
   // A sub-buffer: elements [offset, offset + r) of `parent`, the same memory object.
@@ -303,8 +318,8 @@ struct buffer_access {
     return b.state_;
   }
   template <typename A>
-  static std::remove_const_t<T>* data(const buffer<T, D, A>& b) {
-    return reinterpret_cast<std::remove_const_t<T>*>(b.state_->data() + b.byte_offset_);
+  static std::remove_const_t<T>* bind(const buffer<T, D, A>& b) {
+    return reinterpret_cast<std::remove_const_t<T>*>(b.state_->bind() + b.byte_offset_);
   }
 };
 }  // namespace detail
