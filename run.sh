@@ -2,7 +2,8 @@
 # ./run.sh demo [n] - set up, build, run the demos on the default device (the solve of order n, default 2048,
 #                     checked and timed against the host LAPACK)
 # ./run.sh test  - set up, build, run every suite three ways: default device (emulated GPU),
-#                  CPU device as default, and with the runtime's shuffle mode on
+#                  CPU device as default, and with the runtime's shuffle mode on; then the sanitized run
+#                  (below) unless the build is itself sanitized or QORV_SANITIZED_RUN=0
 set -euo pipefail
 cd "$(dirname "$0")"
 what=${1:-}
@@ -19,11 +20,32 @@ fi
 
 jobs=${QORV_JOBS:-$(nproc)}
 status=0
+# run_suites <build folder> <title> <suites: a ctest regex, empty for all> <environment...>
 run_suites() {
-  echo "=== tests: $1"
-  (cd "$build" && env "${@:2}" ctest -j "$jobs" --output-on-failure --timeout 900) || status=1
+  local dir=$1 title=$2 only=$3
+  shift 3
+  echo "=== tests: $title"
+  (cd "$dir" && env "$@" ctest -j "$jobs" --output-on-failure --timeout 900 ${only:+-R "$only"}) || status=1
 }
-run_suites "emulated GPU (default device)" SYCL_STANDIN_DEVICE=gpu
-run_suites "CPU device as default" SYCL_STANDIN_DEVICE=cpu
-run_suites "shuffle mode" SYCL_STANDIN_SHUFFLE=1
+run_suites "$build" "emulated GPU (default device)" "" SYCL_STANDIN_DEVICE=gpu
+run_suites "$build" "CPU device as default" "" SYCL_STANDIN_DEVICE=cpu
+run_suites "$build" "shuffle mode" "" SYCL_STANDIN_SHUFFLE=1
+
+# The sanitized run: AddressSanitizer and UndefinedBehaviorSanitizer over the library, the hostile-input suites
+# (which also run every routine to completion on both devices and memory models; on the emulated GPU their small
+# sizes take every family's host-copy road) and the suites of Q application and of the SVD, whose own layer tests
+# have met the sanitizers before. Only these are built, at -O0 (as cheap as an uninstrumented compile; small calls
+# run as fast), in a folder of their own, and run once in shuffle mode: a command that reads memory its caller has
+# already released then runs late enough to be caught. A build that is itself sanitized has run every suite so
+# already.
+sanitized_suites=(hostile hostile_families orthogonal_apply svd_api)
+if [ "${QORV_SANITIZED_RUN:-1}" != 0 ] && ! grep -q '^QORV_SANITIZE:STRING=address$' "$build/CMakeCache.txt"; then
+  sanitized=${build}-sanitized
+  QORV_BUILD_DIR=$sanitized \
+    QORV_CMAKE_ARGS="-DQORV_SANITIZE=address -DQORV_SANITIZE_OPTIMIZE=0 -DQORV_BUILD_BENCH=OFF" \
+    bash scripts/setup.sh "${sanitized_suites[@]}"
+  regex="^($(IFS='|'; echo "${sanitized_suites[*]}"))\$"
+  run_suites "$sanitized" "sanitized (AddressSanitizer, UndefinedBehaviorSanitizer), shuffle mode" "$regex" \
+    SYCL_STANDIN_SHUFFLE=1 UBSAN_OPTIONS=print_stacktrace=1
+fi
 exit $status

@@ -2,7 +2,7 @@
 // whole batch to exactly one road, the one its lu_batch_plan (lu_batch.hpp) reads off the device
 // (never off sizes or counts):
 // - a CPU device: one host task that calls the host LAPACK batch routine on the caller's memory (which
-//   spreads the matrices over all cores);
+//   spreads the matrices over all cores); the grouped forms' per-group arrays go to it as copies;
 // - USM forms on the data-centre GPU (architecture code 6): the optimized batched kernels;
 // - every other device, and the buffer forms on every non-CPU device: the reference kernels.
 // The architecture is asked on every USM call on a non-CPU device, never on a CPU device and never by
@@ -12,6 +12,7 @@
 //   QORV_INSTANTIATE_D(QORV_GETRF_BATCH_STRIDED_USM_INT)
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -147,10 +148,15 @@ template <typename T, typename I, typename R>
 sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_PARAMS(T, I) {
   const lu_batch_plan plan(queue, memory::usm);
   if (plan.way == road::host_task)
-    return host_task_after(queue, deps, [=] {
-      host::getrf_batch(m, n, host::host_ptr(static_cast<T* const*>(a)), lda, ipiv, &group_count, group_sizes, info, 0);
-      refuse_illegal_statuses<I>("host::getrf_batch", 8, info, grouped_count(group_count, group_sizes));
-    });
+    return host_task_after(queue, deps,
+                           [=, m = host::array_copy(m, group_count), n = host::array_copy(n, group_count),
+                            lda = host::array_copy(lda, group_count),
+                            sizes = host::array_copy(group_sizes, group_count)] {
+                             host::getrf_batch(m.data(), n.data(), host::host_ptr(static_cast<T* const*>(a)),
+                                               lda.data(), ipiv, &group_count, sizes.data(), info, 0);
+                             refuse_illegal_statuses<I>("host::getrf_batch", 8, info,
+                                                        grouped_count(group_count, sizes.data()));
+                           });
   refuse_impossible_groups<T>(queue, "getrf_batch", m, n, lda, group_count, group_sizes);
   if constexpr (opt::batch_lu_built) {
     if (plan.way == road::optimized)
@@ -169,10 +175,15 @@ template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_PARAMS(T, I) {
   const lu_batch_plan plan(queue, memory::usm);
   if (plan.way == road::host_task)
-    return host_task_after(queue, deps, [=] {
-      host::getrfnp_batch(m, n, host::host_ptr(static_cast<T* const*>(a)), lda, &group_count, group_sizes, info, 0);
-      refuse_illegal_statuses<I>("host::getrfnp_batch", 7, info, grouped_count(group_count, group_sizes));
-    });
+    return host_task_after(queue, deps,
+                           [=, m = host::array_copy(m, group_count), n = host::array_copy(n, group_count),
+                            lda = host::array_copy(lda, group_count),
+                            sizes = host::array_copy(group_sizes, group_count)] {
+                             host::getrfnp_batch(m.data(), n.data(), host::host_ptr(static_cast<T* const*>(a)),
+                                                 lda.data(), &group_count, sizes.data(), info, 0);
+                             refuse_illegal_statuses<I>("host::getrfnp_batch", 7, info,
+                                                        grouped_count(group_count, sizes.data()));
+                           });
   refuse_impossible_groups<T>(queue, "getrfnp_batch", m, n, lda, group_count, group_sizes);
   if constexpr (opt::batch_lu_built) {
     if (plan.way == road::optimized)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (when missing), configures and builds into ./build.
+# Installs the Debian packages the build needs (when missing), configures and builds into ./build (or
+# $QORV_BUILD_DIR): every target, or only the targets named as arguments.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,4 +34,6 @@ jobs=${QORV_JOBS:-$(nproc)}
 generator=()
 [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
 cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=${QORV_BUILD_TYPE:-RelWithDebInfo} ${QORV_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" -j "$jobs"
+targets=()
+if (($#)); then targets=(--target "$@"); fi
+cmake --build "$build" -j "$jobs" "${targets[@]}"

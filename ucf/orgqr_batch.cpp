@@ -55,16 +55,16 @@ std::int64_t grouped_query(sycl::queue& queue, const std::int64_t* m, const std:
                                      ucf::orth::usm_vector<T>(scratchpad), scratchpad_size, deps);                 \
   }                                                                                                                  \
   template <>                                                                                                        \
-  std::int64_t generate##_batch_scratchpad_size<T>(sycl::queue & queue, std::int64_t m, std::int64_t n,             \
-                                                   std::int64_t k, std::int64_t lda, std::int64_t stride_a,          \
-                                                   std::int64_t stride_tau, std::int64_t batch_size) {               \
+  std::int64_t generate##_batch_scratchpad_size<T, nullptr>(sycl::queue & queue, std::int64_t m, std::int64_t n,    \
+                                                            std::int64_t k, std::int64_t lda, std::int64_t stride_a, \
+                                                            std::int64_t stride_tau, std::int64_t batch_size) {      \
     return strided_query<T>(queue, m, n, k, lda, stride_a, stride_tau, batch_size);                                 \
   }                                                                                                                  \
   template <>                                                                                                        \
-  std::int64_t generate##_batch_scratchpad_size<T>(sycl::queue & queue, const std::int64_t* m,                      \
-                                                   const std::int64_t* n, const std::int64_t* k,                     \
-                                                   const std::int64_t* lda, std::int64_t group_count,                \
-                                                   const std::int64_t* group_sizes) {                                \
+  std::int64_t generate##_batch_scratchpad_size<T, nullptr>(sycl::queue & queue, const std::int64_t* m,             \
+                                                            const std::int64_t* n, const std::int64_t* k,            \
+                                                            const std::int64_t* lda, std::int64_t group_count,       \
+                                                            const std::int64_t* group_sizes) {                       \
     return grouped_query<T>(queue, m, n, k, lda, group_count, group_sizes);                                         \
   }
 #define QORV_GENERATE_BATCH_EXPAND(T, generate) QORV_GENERATE_BATCH_NAMED(T, generate)

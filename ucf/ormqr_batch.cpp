@@ -36,10 +36,10 @@ std::int64_t grouped_query(sycl::queue& queue, const side* s, const transpose* t
                                      ucf::orth::usm_vector<T>(scratchpad), scratchpad_size, deps);                 \
   }                                                                                                                  \
   template <>                                                                                                        \
-  std::int64_t apply##_batch_scratchpad_size<T>(sycl::queue & queue, const side* s, const transpose* t,             \
-                                                const std::int64_t* m, const std::int64_t* n, const std::int64_t* k, \
-                                                const std::int64_t* lda, const std::int64_t* ldc,                   \
-                                                std::int64_t group_count, const std::int64_t* group_sizes) {        \
+  std::int64_t apply##_batch_scratchpad_size<T, nullptr>(                                                          \
+      sycl::queue & queue, const side* s, const transpose* t, const std::int64_t* m, const std::int64_t* n,         \
+      const std::int64_t* k, const std::int64_t* lda, const std::int64_t* ldc, std::int64_t group_count,            \
+      const std::int64_t* group_sizes) {                                                                            \
     return grouped_query<T>(queue, s, t, m, n, k, lda, ldc, group_count, group_sizes);                              \
   }
 #define QORV_APPLY_BATCH_EXPAND(T, apply) QORV_APPLY_BATCH_NAMED(T, apply)

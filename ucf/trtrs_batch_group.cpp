@@ -19,7 +19,7 @@ ucf::trtrs_groups groups_of(const uplo* ul, const transpose* tr, const diag* dg,
 
 }  // namespace
 
-template <typename T, typename>
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
 std::int64_t trtrs_batch_scratchpad_size(sycl::queue& queue, const uplo* ul, const transpose* tr, const diag* dg,
                                          const std::int64_t* n, const std::int64_t* nrhs, const std::int64_t* lda,
                                          const std::int64_t* ldb, std::int64_t group_count,
@@ -39,7 +39,7 @@ std::int64_t trtrs_batch_scratchpad_size(sycl::queue& queue, const uplo* ul, con
     return ucf::trtrs_batch_group<T>(queue, groups_of(ul, tr, dg, n, nrhs, lda, ldb, group_count, group_sizes),   \
                                      {a_ptrs, 0, pointers}, {b_ptrs, 0, pointers}, sv, scratchpad_size, deps);    \
   }                                                                                                               \
-  template std::int64_t trtrs_batch_scratchpad_size<T, void>(                                                     \
+  template std::int64_t trtrs_batch_scratchpad_size<T, nullptr>(                                                     \
       sycl::queue&, const uplo*, const transpose*, const diag*, const std::int64_t*, const std::int64_t*,        \
       const std::int64_t*, const std::int64_t*, std::int64_t, const std::int64_t*);
 QORV_INSTANTIATE(QORV_TRTRS_BATCH_GROUP)

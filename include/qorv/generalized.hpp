@@ -25,8 +25,9 @@
 //
 // Nothing is validated here: the front ends check the arguments and size work, host_ws and the info
 // slot. Exceptions of the runtime and of the callees pass through. USM forms start after deps and
-// return an event that completes with the results; buffer forms never wait except where the drivers
-// read info (and m) back.
+// return an event that completes with the results, and the caller keeps host_ws until then (the
+// copies back out of it may still be running); buffer forms never wait except where the drivers read
+// info (and m) back.
 #pragma once
 
 #include <algorithm>

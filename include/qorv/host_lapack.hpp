@@ -6,8 +6,11 @@
 // layout.
 #pragma once
 
+#include <algorithm>
 #include <complex>
+#include <cstddef>
 #include <type_traits>
+#include <vector>
 
 #include <qorv_core.h>
 
@@ -38,6 +41,16 @@ auto host_ptr(T* const* p) {
   using E = typename host_element<std::remove_const_t<T>>::type;
   using P = std::conditional_t<std::is_const_v<T>, const E* const*, E* const*>;
   return reinterpret_cast<P>(p);
+}
+
+// A caller's array of `count` entries (a grouped batch's per-group values) as a host task reads it
+// that runs after the call has returned: a copy taken during the call, of at least one entry so that
+// its address is never null.
+template <typename I>
+std::vector<I> array_copy(const I* p, I count) {
+  std::vector<I> v(static_cast<std::size_t>(std::max<I>(count, 1)), I(0));
+  if (p != nullptr && count > 0) std::copy(p, p + count, v.begin());
+  return v;
 }
 
 #define QORV_HOST_LAPACK_OVERLOAD(p, stem, params, args, query) \

@@ -7,9 +7,9 @@
 // factorization is completed all the same). In the grouped forms the matrices are numbered group after
 // group, and a matrix's pointer, pivot-vector pointer and info slot all sit at that number.
 //
-// Where the arguments live: the per-group arrays (m, n, lda, group_sizes) are read by host code (by
-// the reference launchers during the call, by the host task of a CPU device when it runs, so they
-// stay valid until the returned event completes); the pointer arrays, matrices, pivot vectors and
+// Where the arguments live: the per-group arrays (m, n, lda, group_sizes) are read by host code during
+// the call only (the reference launchers as they submit; a CPU device's host task, which runs later,
+// gets copies); the pointer arrays, matrices, pivot vectors and
 // info slots are device-accessible USM. Nothing here checks an argument (the front ends have), waits,
 // or reads a slot back, except that the strided dispatchers throw device_bad_alloc for a batch whose
 // extent ((batch_size - 1) * stride_a + (n - 1) * lda + m elements) cannot exist in one address space,

@@ -18,7 +18,9 @@
 
 // The layer signatures. The names resolve inside tavrin::qorv::lapack::ucf::orth (M is a ucf::api).
 // The dispatchers' work array (lwork elements of T) and info slot (8 bytes) lie in the caller's
-// scratchpad; host_ws is the host workspace the front sized.
+// scratchpad; host_ws is the host workspace the front sized. A dispatcher may return while its copies
+// out of host_ws are still to run (the info value can be back before the results): the caller keeps
+// host_ws until the returned event has completed.
 #define QORV_ORMQR_SCRATCHPAD_PARAMS                                                                     \
   (sycl::queue& queue, qorv::side side, qorv::transpose trans, std::int64_t m, std::int64_t n, std::int64_t k, \
    std::int64_t lda, std::int64_t ldc)

@@ -164,12 +164,16 @@ sycl::event getri_oop_group(sycl::queue& queue, const long* n, const T* const* a
                             const long* const* ipiv, T** ainv, const long* ldainv, long group_count,
                             const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
   if (queue.get_device().is_cpu()) {
+    // The task runs after the call has returned: it reads copies of the per-group arrays.
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
-      h.host_task([=] {
+      h.host_task([=, n = host::array_copy(n, group_count), lda = host::array_copy(lda, group_count),
+                   ldainv = host::array_copy(ldainv, group_count),
+                   sizes = host::array_copy(group_sizes, group_count)] {
         const long groups = group_count;
-        host::getri_oop_batch(n, host::host_ptr(a), lda, ipiv, host::host_ptr(static_cast<T* const*>(ainv)), ldainv,
-                              &groups, group_sizes, info, 0);
+        host::getri_oop_batch(n.data(), host::host_ptr(a), lda.data(), ipiv,
+                              host::host_ptr(static_cast<T* const*>(ainv)), ldainv.data(), &groups, sizes.data(), info,
+                              0);
       });
     });
   }
@@ -195,7 +199,7 @@ template <typename T>
 sycl::event getri_group(sycl::queue& queue, const long* n, T** a, const long* lda, const long* const* ipiv, T** work,
                         long group_count, const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
   auto params = std::make_shared<group_params<T>>(group_count, n);
-  // The CPU road's host task reads ld_work when it runs, so params stay alive past the copy.
+  // params (the copy's options and leading dimensions) stay alive until the copy has run.
   const sycl::event built =
       getri_oop_group<T>(queue, n, a, lda, ipiv, work, params->ld_work.data(), group_count, group_sizes, info, deps);
   const sycl::event copied = device_blas::omatcopy_batch_group(

@@ -121,7 +121,8 @@ TYPED_TEST(Gebrd, RefusesEachBadArgumentAtItsPosition) {
         const auto size = [&](int pos, long need) {
           return huge ? 1L : std::max(1L, need - (c.short_operand == pos ? 1 : 0));
         };
-        std::vector<T> a(size(4, (n - 1) * std::max(1L, c.lda) + m)), tq(size(8, k)), tp(size(9, k)),
+        // (The huge case's footprint is not formed: it does not fit in 64 bits.)
+        std::vector<T> a(size(4, huge ? 1 : (n - 1) * std::max(1L, c.lda) + m)), tq(size(8, k)), tp(size(9, k)),
             pad(std::max(1L, scratch));
         std::vector<R> d(size(6, k)), e(size(7, k - 1));
         const qorv_test::argument_failure f = qorv_test::failure_of([&] {

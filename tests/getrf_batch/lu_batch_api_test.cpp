@@ -8,6 +8,7 @@
 #include <complex>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -202,7 +203,8 @@ TEST(LuBatchApiArguments, GroupedOperands) {
 
 // A grouped factorization returns before its dependencies (nothing waits outside verbose mode 2) and does
 // not read pointer arrays that a dependency is still filling: here both arrays are null pointers until a
-// gated task writes them.
+// gated task writes them. The per-group arrays are the caller's again once the call returns: they are
+// overwritten and freed before the gate opens.
 TEST(LuBatchApiArguments, GroupedPointerArraysFilledByADependency) {
   for (device_kind d : qorv_test::both_devices) {
     for (bool pivoting : {true, false}) {
@@ -223,11 +225,17 @@ TEST(LuBatchApiArguments, GroupedPointerArraysFilledByADependency) {
           pp[0] = ipiv;
         });
       });
-      const I n[1] = {2}, size[1] = {1};
+      auto groups = std::make_unique<I[]>(2);  // n (also m and lda), then the group size
+      groups[0] = 2;
+      groups[1] = 1;
+      const I* n = &groups[0];
+      const I* size = &groups[1];
       sycl::event done = pivoting ? lapack::getrf_batch(q, n, n, pa, n, pp, 1, size, o.scratch, 1, {filled})
                                   : lapack::getrfnp_batch(q, n, n, pa, n, 1, size, o.scratch, 1, {filled});
       EXPECT_NE(done.get_info<sycl::info::event::command_execution_status>(),
                 sycl::info::event_command_status::complete);
+      groups[0] = groups[1] = -1;
+      groups.reset();
       open = true;
       done.wait();
       EXPECT_EQ(reinterpret_cast<const I*>(o.scratch)[0], 0);

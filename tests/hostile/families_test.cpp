@@ -5,7 +5,10 @@
 // sizes and strides whose products overflow 64 bits (as elements, or as bytes only), negative counts, and for
 // the grouped forms null entries of a pointer array and pointer arrays that a dependency fills only after the
 // call. Each case ends in the library's own exception at the operand's position (or completes, for the late
-// pointer arrays), nothing after the caller's storage changes, and nothing hangs.
+// pointer arrays), nothing after the caller's storage changes, and nothing hangs. The same call with nothing
+// wrong completes (on a GPU the small sizes take every family's host-copy road, on the CPU device its host
+// tasks). The grouped forms' per-group arrays are the caller's plain host memory, read during the call: a
+// caller may reuse or free them once it returns, while the call's work still waits for its dependencies.
 #include <tavrin/qorv/lapack.hpp>
 
 #include <gtest/gtest.h>
@@ -65,6 +68,7 @@ class operands {
   bool late = false;                           // pointer arrays are filled by a dependency
   I scratch_size = 0;
   std::vector<sycl::event> deps;
+  qorv_test::callable<void()> after_return;    // runs once a grouped call has returned, before its event is awaited
 
   T* d(std::size_t i) { return null_operand == i ? nullptr : static_cast<guarded<T>*>(all[i].get())->pointer(); }
   I* ix(std::size_t i) { return null_operand == i ? nullptr : static_cast<guarded<I>*>(all[i].get())->pointer(); }
@@ -145,7 +149,11 @@ call_fn both(F f) {
 // A grouped call (USM only): one group of p.batch problems.
 template <typename F>
 call_fn grouped(F f) {
-  return [f](sycl::queue& q, const sizes& p, operands& o, bool) { f(q, p, o).wait(); };
+  return [f](sycl::queue& q, const sizes& p, operands& o, bool) {
+    sycl::event e = f(q, p, o);
+    if (o.after_return) o.after_return();
+    e.wait();
+  };
 }
 
 struct routine {
@@ -486,7 +494,18 @@ const std::vector<routine>& all_routines() {
 
 // --- Cases ---------------------------------------------------------------------------------------------------------
 
-enum class fault { missing, huge_order, wide_ld, huge_batch, negative_order, negative_batch, null_entry, late_pointers };
+enum class fault {
+  none,  // a valid call
+  missing,
+  huge_order,
+  wide_ld,
+  huge_batch,
+  negative_order,
+  negative_batch,
+  null_entry,
+  late_pointers,
+  sizes_released  // the per-group arrays are overwritten and freed as soon as the call returns
+};
 
 struct hostile_case {
   std::size_t routine_index;
@@ -500,6 +519,7 @@ struct hostile_case {
 
 const char* fault_name(fault f) {
   switch (f) {
+    case fault::none: return "valid";
     case fault::missing: return "missing";
     case fault::huge_order: return "huge_order";
     case fault::wide_ld: return "wide_ld";
@@ -508,6 +528,7 @@ const char* fault_name(fault f) {
     case fault::negative_batch: return "negative_batch";
     case fault::null_entry: return "null_entry";
     case fault::late_pointers: return "late_pointers";
+    case fault::sizes_released: return "sizes_released";
   }
   return "";
 }
@@ -526,6 +547,7 @@ std::vector<hostile_case> all_cases() {
       for (bool usm : {true, false}) {
         if (r.kind == form::grouped && !usm) continue;  // the grouped forms take USM only
         auto add = [&](fault f, std::size_t k = 0) { cases.push_back({ri, usm, f, k, d}); };
+        add(fault::none);
         for (std::size_t k = 0; k < r.args.size(); ++k) add(fault::missing, k);
         add(fault::huge_order);
         add(fault::wide_ld);
@@ -537,6 +559,7 @@ std::vector<hostile_case> all_cases() {
         if (r.kind == form::grouped) {
           for (std::size_t k = 0; k + 1 < r.args.size(); ++k) add(fault::null_entry, k);
           add(fault::late_pointers);
+          add(fault::sizes_released);
         }
       }
     }
@@ -557,6 +580,14 @@ std::vector<I> int_data(const sizes& p) {
   std::vector<I> v(static_cast<std::size_t>(p.stride), 0);
   for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<I>(i % static_cast<std::size_t>(p.n)) + 1;
   return v;
+}
+
+void expect_completed(std::exception_ptr thrown, const char* otherwise) {
+  try {
+    if (thrown) std::rethrow_exception(thrown);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << otherwise << ": " << e.what();
+  }
 }
 
 class Families : public ::testing::TestWithParam<hostile_case> {};
@@ -613,11 +644,19 @@ TEST_P(Families, RefusedOrCompletedWithoutHarm) {
   }
   if (c.what == fault::missing && c.usm) o.null_operand = c.operand;
   if (c.what == fault::null_entry) o.null_entry = c.operand;
-  o.late = c.what == fault::late_pointers;
+  o.late = c.what == fault::late_pointers || c.what == fault::sizes_released;
+  // The per-group arrays (every field of p the call points into) in storage of their own, which holds values no
+  // call accepts, and then is gone, from the moment the call returns; its dependencies are still running then.
+  auto held = std::make_unique<sizes>(p);
+  if (c.what == fault::sizes_released)
+    o.after_return = [&held] {
+      *held = sizes{-3, -3, -3, -3, -3, -3, -3};
+      held.reset();
+    };
 
   std::exception_ptr thrown;
   try {
-    r.call(q, p, o, c.usm);
+    r.call(q, *held, o, c.usm);
     q.wait_and_throw();
   } catch (...) {
     thrown = std::current_exception();
@@ -679,12 +718,12 @@ TEST_P(Families, RefusedOrCompletedWithoutHarm) {
       case fault::huge_batch:
         expect_size_refused(thrown);
         break;
+      case fault::none: expect_completed(thrown, "a valid call failed"); break;
       case fault::late_pointers:
-        try {
-          if (thrown) std::rethrow_exception(thrown);
-        } catch (const std::exception& e) {
-          ADD_FAILURE() << "pointer arrays filled by a dependency were read too early: " << e.what();
-        }
+        expect_completed(thrown, "pointer arrays filled by a dependency were read too early");
+        break;
+      case fault::sizes_released:
+        expect_completed(thrown, "the per-group arrays were read after the call had returned");
         break;
     }
   }

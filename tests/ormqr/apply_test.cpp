@@ -366,6 +366,8 @@ TYPED_TEST(Apply, InfoSlotIsReadBack) {
         ucf::mem<const T, api::buffer, 1>(tb, 0, 0), ucf::mem<T, api::buffer, 2>(cb, 0, 0, 0, 0), 1, scratch, 32, slot,
         host.data(), {});
     const argument_failure f = failure_of([&] { ucf::orth::report_info<api::buffer>(q, slot, e, "ormqr"); });
+    // The info value is back before C is: the host workspace stays until the call's event is complete.
+    e.wait();
     EXPECT_EQ(f.routine, "ormqr");
     EXPECT_EQ(f.position, 11);
   }

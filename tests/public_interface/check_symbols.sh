@@ -99,5 +99,28 @@ for name in gerqf_scratchpad_size sytrf_scratchpad_size steqr_scratchpad_size ge
   done
 done
 
+# Queries whose second template parameter is a null void* (query:types:forms): each form exported
+# once per type as <T, (void*)0>, and under no other template arguments.
+shaped="gels_scratchpad_size:all:1 gels_batch_scratchpad_size:all:2 trtrs_batch_scratchpad_size:all:1
+        orgqr_scratchpad_size:real:1 ungqr_scratchpad_size:complex:1 orgqr_batch_scratchpad_size:real:2
+        ungqr_batch_scratchpad_size:complex:2 ormqr_batch_scratchpad_size:real:1 unmqr_batch_scratchpad_size:complex:1"
+for entry in $shaped; do
+  name=${entry%%:*}
+  rest=${entry#*:}
+  kind=${rest%%:*}
+  forms=${rest#*:}
+  case $kind in
+    all) own=(float double "${complex_types[@]}") ;;
+    real) own=("${real_types[@]}") ;;
+    complex) own=("${complex_types[@]}") ;;
+  esac
+  for t in "${own[@]}"; do
+    count=$(grep -cF "tavrin::qorv::lapack::${name}<${t}, (void*)0>(" <<<"$symbols" || true)
+    [ "$count" -eq "$forms" ] || fail "$name<$t, (void*)0>: $count forms exported, expected $forms"
+  done
+  total=$(grep -cE "^(long )?tavrin::qorv::lapack::${name}<" <<<"$symbols" || true)
+  [ "$total" -eq $((${#own[@]} * forms)) ] || fail "$name: $total instances exported, expected $((${#own[@]} * forms))"
+done
+
 if [ "$status" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi
 exit "$status"

@@ -63,7 +63,45 @@ QORV_QUERY_DETECTOR(potrs_batch_scratchpad_size, uplo::upper, k0, k0, k0, k0, k0
 QORV_QUERY_DETECTOR(trtri_scratchpad_size, uplo::upper, diag::nonunit, k0, k0)
 const transpose* const tp = nullptr;
 QORV_QUERY_DETECTOR(gels_batch_scratchpad_size, tp, kp, kp, kp, kp, kp, k0, kp)
+QORV_QUERY_DETECTOR(gels_scratchpad_size, transpose::nontrans, k0, k0, k0, k0, k0)
+const uplo* const up = nullptr;
+const diag* const dp = nullptr;
+QORV_QUERY_DETECTOR(trtrs_batch_scratchpad_size, up, tp, dp, kp, kp, kp, kp, k0, kp)
 #undef QORV_QUERY_DETECTOR
+
+// --- Queries whose second template parameter is a null void*: the instances the library exports are
+// named with it spelled out, every form of them (overloads picked by the pointer's type).
+template <typename T>
+constexpr bool null_pointer_queries() {
+  using tavrin::qorv::side;
+  [[maybe_unused]] I (*gels)(sycl::queue&, transpose, I, I, I, I, I) = &lapack::gels_scratchpad_size<T, nullptr>;
+  [[maybe_unused]] I (*gels_strided)(sycl::queue&, transpose, I, I, I, I, I, I, I, I) =
+      &lapack::gels_batch_scratchpad_size<T, nullptr>;
+  [[maybe_unused]] I (*gels_grouped)(sycl::queue&, const transpose*, const I*, const I*, const I*, const I*,
+                                     const I*, I, const I*) = &lapack::gels_batch_scratchpad_size<T, nullptr>;
+  [[maybe_unused]] I (*trtrs_grouped)(sycl::queue&, const uplo*, const transpose*, const diag*, const I*, const I*,
+                                      const I*, const I*, I, const I*) =
+      &lapack::trtrs_batch_scratchpad_size<T, nullptr>;
+  using generate_fn = I (*)(sycl::queue&, I, I, I, I);
+  using generate_strided_fn = I (*)(sycl::queue&, I, I, I, I, I, I, I);
+  using generate_grouped_fn = I (*)(sycl::queue&, const I*, const I*, const I*, const I*, I, const I*);
+  using apply_grouped_fn = I (*)(sycl::queue&, const side*, const transpose*, const I*, const I*, const I*, const I*,
+                                 const I*, I, const I*);
+  if constexpr (lapack::is_complex_v<T>) {
+    [[maybe_unused]] generate_fn g = &lapack::ungqr_scratchpad_size<T, nullptr>;
+    [[maybe_unused]] generate_strided_fn gs = &lapack::ungqr_batch_scratchpad_size<T, nullptr>;
+    [[maybe_unused]] generate_grouped_fn gg = &lapack::ungqr_batch_scratchpad_size<T, nullptr>;
+    [[maybe_unused]] apply_grouped_fn ag = &lapack::unmqr_batch_scratchpad_size<T, nullptr>;
+  } else {
+    [[maybe_unused]] generate_fn g = &lapack::orgqr_scratchpad_size<T, nullptr>;
+    [[maybe_unused]] generate_strided_fn gs = &lapack::orgqr_batch_scratchpad_size<T, nullptr>;
+    [[maybe_unused]] generate_grouped_fn gg = &lapack::orgqr_batch_scratchpad_size<T, nullptr>;
+    [[maybe_unused]] apply_grouped_fn ag = &lapack::ormqr_batch_scratchpad_size<T, nullptr>;
+  }
+  return true;
+}
+static_assert(null_pointer_queries<float>() && null_pointer_queries<double>() &&
+              null_pointer_queries<std::complex<float>>() && null_pointer_queries<std::complex<double>>());
 
 template <typename T>
 class PublicInterface : public ::testing::Test {};

@@ -379,7 +379,7 @@ sycl::event gels_batch_strided QORV_GELS_BATCH_STRIDED_PARAMS(T, M) {
 }  // namespace tavrin::qorv::lapack::ucf
 
 namespace tavrin::qorv::lapack {
-template <typename T, typename>
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
 std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
                                         std::int64_t nrhs, std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
                                         std::int64_t stride_b, std::int64_t batchsize) {
@@ -427,8 +427,8 @@ QORV_INSTANTIATE(QORV_UCF_GELS_LAUNCH_EXTERN)
         V(b, static_cast<std::int64_t>(b.size()), 0), ldb, stride_b, batchsize,                                      \
         V(scratchpad, static_cast<std::int64_t>(scratchpad.size()), 0), scratchpad_size, {});                        \
   }                                                                                                                   \
-  template std::int64_t gels_batch_scratchpad_size<T>(sycl::queue&, transpose, std::int64_t, std::int64_t,           \
-                                                       std::int64_t, std::int64_t, std::int64_t, std::int64_t,       \
-                                                       std::int64_t, std::int64_t);                                  \
+  template std::int64_t gels_batch_scratchpad_size<T, nullptr>(sycl::queue&, transpose, std::int64_t, std::int64_t,  \
+                                                                std::int64_t, std::int64_t, std::int64_t,            \
+                                                                std::int64_t, std::int64_t, std::int64_t);           \
   }                                                                                                                   \
   QORV_UCF_GELS_LAUNCH(template, T)

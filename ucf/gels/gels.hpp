@@ -307,7 +307,7 @@ sycl::event gels QORV_GELS_PARAMS(T, M) {
 }  // namespace tavrin::qorv::lapack::ucf
 
 namespace tavrin::qorv::lapack {
-template <typename T, typename>
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
 std::int64_t gels_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
                                   std::int64_t nrhs, std::int64_t lda, std::int64_t ldb) {
   return ucf::gels_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, ldb, param_check::query);
@@ -335,6 +335,6 @@ std::int64_t gels_scratchpad_size(sycl::queue& queue, transpose trans, std::int6
                                    ucf::mem<T, ucf::api::buffer, 2>(b, std::max(m, n), nrhs, ldb, 0), ldb,           \
                                    ucf::mem<T, ucf::api::buffer, 1>(scratchpad, 0, 0), scratchpad_size, {});         \
   }                                                                                                                   \
-  template std::int64_t gels_scratchpad_size<T>(sycl::queue&, transpose, std::int64_t, std::int64_t, std::int64_t,  \
-                                                 std::int64_t, std::int64_t);                                        \
+  template std::int64_t gels_scratchpad_size<T, nullptr>(sycl::queue&, transpose, std::int64_t, std::int64_t,        \
+                                                          std::int64_t, std::int64_t, std::int64_t);                 \
   }

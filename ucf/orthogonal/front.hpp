@@ -276,12 +276,12 @@ std::int64_t unmqr_scratchpad_size(sycl::queue& queue, side s, transpose t, std:
                                    std::int64_t k, std::int64_t lda, std::int64_t ldc) {
   return ucf::orth::apply_scratchpad_size<T>(queue, s, t, m, n, k, lda, ldc);
 }
-template <typename T>
+template <typename T, void*>
 std::int64_t orgqr_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
                                    std::int64_t lda) {
   return ucf::orth::generate_scratchpad_size<T>(queue, m, n, k, lda);
 }
-template <typename T>
+template <typename T, void*>
 std::int64_t ungqr_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
                                    std::int64_t lda) {
   return ucf::orth::generate_scratchpad_size<T>(queue, m, n, k, lda);
@@ -324,8 +324,8 @@ std::int64_t ungqr_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int6
   }                                                                                                                 \
   template std::int64_t apply##_scratchpad_size<T>(sycl::queue&, side, transpose, std::int64_t, std::int64_t,      \
                                                    std::int64_t, std::int64_t, std::int64_t);                      \
-  template std::int64_t generate##_scratchpad_size<T>(sycl::queue&, std::int64_t, std::int64_t, std::int64_t,      \
-                                                      std::int64_t);                                               \
+  template std::int64_t generate##_scratchpad_size<T, nullptr>(sycl::queue&, std::int64_t, std::int64_t,             \
+                                                               std::int64_t, std::int64_t);                        \
   }
 
 #define QORV_ORTHOGONAL_APPLY_s ormqr

@@ -24,7 +24,8 @@
 // Scratchpad: the pivot arrays (64 entries per started 64 of n[g], each array at a multiple of 512
 //   bytes), a table of pointers to them, then the work area the nested getrf_batch and getri_batch
 //   share. The pivots never leave it; it must not be reused before the event completes.
-// A batch without matrices returns at once with an event that completes when deps have.
+// A batch without matrices returns at once with an event that completes when deps have. n, lda and
+//   group_sizes are read during the call only.
 // Singular matrices are not reported: their entries hold what the inversion makes of the singular
 //   factor. Errors: n 2, a_ptrs 3, lda 4, group_count 5, group_sizes 6, then per group n, lda,
 //   group_sizes in group order, then scratchpad 7, scratchpad_size 8; sizes whose products leave

@@ -131,11 +131,11 @@ QORV_GELS_DECLARE(std::complex<float>)
 QORV_GELS_DECLARE(std::complex<double>)
 #undef QORV_GELS_DECLARE
 
-template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
 std::int64_t gels_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
                                   std::int64_t nrhs, std::int64_t lda, std::int64_t ldb);
 
-template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
 std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
                                         std::int64_t nrhs, std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
                                         std::int64_t stride_b, std::int64_t batchsize);

@@ -51,8 +51,7 @@
 //   scratchpad_size 10  in      at least getrf_batch_scratchpad_size<T> of the same groups.
 //   deps            11  in      events to wait for before starting.
 // Every test scans all groups before the next test starts: group_count 7, m 2, n 3, lda 5,
-// group_sizes 8, then the scratchpad 9. m, n, lda and group_sizes must stay valid until the
-// returned event completes.
+// group_sizes 8, then the scratchpad 9. m, n, lda and group_sizes are read during the call only.
 //
 // Strided forms (USM and buffer): matrix k (0 <= k < batch_size) starts at element k * stride_a of
 // a, its pivots at element k * stride_ipiv of ipiv.

@@ -41,7 +41,7 @@
 //   scratchpad_size  9  in      at least getrfnp_batch_scratchpad_size<T> of the same groups.
 //   deps            10  in      events to wait for before starting.
 // Each test scans every group before the next: group_count 6, m 2, n 3, lda 5, group_sizes 7, then
-// the scratchpad 8.
+// the scratchpad 8. m, n, lda and group_sizes are read during the call only.
 //
 // Strided forms (USM and buffer): matrix k (0 <= k < batch_size) starts at element k * stride_a.
 //   queue            1  in      the device that computes.

@@ -125,10 +125,10 @@ QORV_ORGQR_DECLARE(std::complex<float>, ungqr)
 QORV_ORGQR_DECLARE(std::complex<double>, ungqr)
 #undef QORV_ORGQR_DECLARE
 
-template <typename T>
+template <typename T, void* = nullptr>
 std::int64_t orgqr_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
                                    std::int64_t lda);
-template <typename T>
+template <typename T, void* = nullptr>
 std::int64_t ungqr_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
                                    std::int64_t lda);
 
@@ -150,19 +150,19 @@ QORV_ORGQR_BATCH_DECLARE(std::complex<float>, ungqr)
 QORV_ORGQR_BATCH_DECLARE(std::complex<double>, ungqr)
 #undef QORV_ORGQR_BATCH_DECLARE
 
-template <typename T>
+template <typename T, void* = nullptr>
 std::int64_t orgqr_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
                                          std::int64_t lda, std::int64_t stride_a, std::int64_t stride_tau,
                                          std::int64_t batch_size);
-template <typename T>
+template <typename T, void* = nullptr>
 std::int64_t ungqr_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
                                          std::int64_t lda, std::int64_t stride_a, std::int64_t stride_tau,
                                          std::int64_t batch_size);
-template <typename T>
+template <typename T, void* = nullptr>
 std::int64_t orgqr_batch_scratchpad_size(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n,
                                          const std::int64_t* k, const std::int64_t* lda, std::int64_t group_count,
                                          const std::int64_t* group_sizes);
-template <typename T>
+template <typename T, void* = nullptr>
 std::int64_t ungqr_batch_scratchpad_size(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n,
                                          const std::int64_t* k, const std::int64_t* lda, std::int64_t group_count,
                                          const std::int64_t* group_sizes);

@@ -138,12 +138,12 @@ QORV_ORMQR_BATCH_DECLARE(std::complex<float>, unmqr)
 QORV_ORMQR_BATCH_DECLARE(std::complex<double>, unmqr)
 #undef QORV_ORMQR_BATCH_DECLARE
 
-template <typename T>
+template <typename T, void* = nullptr>
 std::int64_t ormqr_batch_scratchpad_size(sycl::queue& queue, const side* s, const transpose* trans,
                                          const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
                                          const std::int64_t* lda, const std::int64_t* ldc, std::int64_t group_count,
                                          const std::int64_t* group_sizes);
-template <typename T>
+template <typename T, void* = nullptr>
 std::int64_t unmqr_batch_scratchpad_size(sycl::queue& queue, const side* s, const transpose* trans,
                                          const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
                                          const std::int64_t* lda, const std::int64_t* ldc, std::int64_t group_count,

@@ -104,7 +104,7 @@ template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
 std::int64_t trtrs_scratchpad_size(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n,
                                    std::int64_t nrhs, std::int64_t lda, std::int64_t ldb);
 
-template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
 std::int64_t trtrs_batch_scratchpad_size(sycl::queue& queue, const uplo* uplo, const transpose* trans, const diag* diag,
                                          const std::int64_t* n, const std::int64_t* nrhs, const std::int64_t* lda,
                                          const std::int64_t* ldb, std::int64_t group_count,
