@@ -45,7 +45,7 @@ TEST_F(Bridge, ResolvesEachRuntimeToAQueueOfItsBackEnd) {
     ASSERT_EQ(lapack::interop_query(io.get(), &q, &fr, &no_async, &callback), 0);
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->get_device(), sycl::device(sycl::default_selector_v));
-    EXPECT_EQ(no_async, r == runtime::sycl ? 0 : 1);  // no async property set on the OpenCL and Kuvo ones
+    EXPECT_EQ(no_async, 0);
     EXPECT_EQ(callback, nullptr);
     EXPECT_EQ(fr, r == runtime::sycl ? 4 : r == runtime::opencl ? 3 : 6);
     if (r == runtime::opencl) EXPECT_EQ(q->get_backend(), sycl::backend::opencl);

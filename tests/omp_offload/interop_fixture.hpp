@@ -49,6 +49,7 @@ class interop {
       object_ = omptarget_standin_make(omptarget_standin_opencl);
       omptarget_standin_set_ptr(object_, omptarget_standin_cl_context, cl_context_);
       omptarget_standin_set_ptr(object_, omptarget_standin_queue, cl_queue_);
+      omptarget_standin_set_ptr(object_, omptarget_standin_async, nullptr);  // readable, no flag: calls wait
       return;
     }
     kvDeviceGet(0, &kv_device_);
@@ -56,6 +57,7 @@ class interop {
     object_ = omptarget_standin_make(omptarget_standin_kuvo);
     omptarget_standin_set_ptr(object_, omptarget_standin_device, kv_device_);
     omptarget_standin_set_ptr(object_, omptarget_standin_kuvo_context, kv_context_);
+    omptarget_standin_set_ptr(object_, omptarget_standin_async, nullptr);
     set_kuvo_queue(immediate_list);
   }
   ~interop() {

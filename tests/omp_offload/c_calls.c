@@ -1,0 +1,138 @@
+/* The OpenMP C entry points called from C, as an OpenMP offload program calls them. */
+#include "c_calls.h"
+
+#include <tavrin/qorv/lapack/omp_offload.h>
+
+#include <stdlib.h>
+
+/* Runs `call` with the scalars of width I; F(p, w) names the entry. */
+#define PICK(p, ilp64, CALL)           \
+  do {                                 \
+    switch (p) {                       \
+      case 's':                        \
+        if (ilp64) CALL(s, ilp64, long, float, float)    \
+        else CALL(s, lp64, int, float, float)            \
+        break;                         \
+      case 'd':                        \
+        if (ilp64) CALL(d, ilp64, long, double, double)  \
+        else CALL(d, lp64, int, double, double)          \
+        break;                         \
+      case 'c':                        \
+        if (ilp64) CALL(c, ilp64, long, qorv_omp_complex8, float)  \
+        else CALL(c, lp64, int, qorv_omp_complex8, float)          \
+        break;                         \
+      default:                         \
+        if (ilp64) CALL(z, ilp64, long, qorv_omp_complex16, double) \
+        else CALL(z, lp64, int, qorv_omp_complex16, double)         \
+    }                                  \
+  } while (0)
+
+#define ENTRY(p, r, w) qorv_lapack_##p##r##_omp_offload_##w
+
+void c_getrf(char p, int ilp64, long m, long n, void* a, long lda, void* ipiv, void* info, void* interop) {
+#define CALL(p, w, I, T, R)                                                        \
+  {                                                                                \
+    I M = (I)m, N = (I)n, L = (I)lda;                                              \
+    ENTRY(p, getrf, w)(&M, &N, (T*)a, &L, (I*)ipiv, (I*)info, interop);            \
+  }
+  PICK(p, ilp64, CALL);
+#undef CALL
+}
+
+void c_getrfnp(char p, int ilp64, long m, long n, void* a, long lda, void* info, void* interop) {
+#define CALL(p, w, I, T, R)                                                        \
+  {                                                                                \
+    I M = (I)m, N = (I)n, L = (I)lda;                                              \
+    ENTRY(p, getrfnp, w)(&M, &N, (T*)a, &L, (I*)info, interop);                    \
+  }
+  PICK(p, ilp64, CALL);
+#undef CALL
+}
+
+void c_getri(char p, int ilp64, long n, void* a, long lda, const void* ipiv, void* work, long lwork, void* info,
+             void* interop) {
+#define CALL(p, w, I, T, R)                                                          \
+  {                                                                                  \
+    I N = (I)n, L = (I)lda, W = (I)lwork;                                            \
+    ENTRY(p, getri, w)(&N, (T*)a, &L, (const I*)ipiv, (T*)work, &W, (I*)info, interop); \
+  }
+  PICK(p, ilp64, CALL);
+#undef CALL
+}
+
+void c_getrs(char p, int ilp64, char trans, long n, long nrhs, const void* a, long lda, const void* ipiv, void* b,
+             long ldb, void* info, void* interop) {
+#define CALL(p, w, I, T, R)                                                                       \
+  {                                                                                               \
+    I N = (I)n, K = (I)nrhs, L = (I)lda, LB = (I)ldb;                                             \
+    ENTRY(p, getrs, w)(&trans, &N, &K, (const T*)a, &L, (const I*)ipiv, (T*)b, &LB, (I*)info, interop); \
+  }
+  PICK(p, ilp64, CALL);
+#undef CALL
+}
+
+void c_getrf_batch_strided(char p, int ilp64, long m, long n, void* a, long lda, long stride_a, void* ipiv,
+                           long stride_ipiv, long batch_size, void* info, void* interop) {
+#define CALL(p, w, I, T, R)                                                                             \
+  {                                                                                                     \
+    I M = (I)m, N = (I)n, L = (I)lda, SA = (I)stride_a, SP = (I)stride_ipiv, B = (I)batch_size;         \
+    ENTRY(p, getrf_batch_strided, w)(&M, &N, (T*)a, &L, &SA, (I*)ipiv, &SP, &B, (I*)info, interop);      \
+  }
+  PICK(p, ilp64, CALL);
+#undef CALL
+}
+
+void c_getrfnp_batch_strided(char p, int ilp64, long m, long n, void* a, long lda, long stride_a, long batch_size,
+                             void* info, void* interop) {
+#define CALL(p, w, I, T, R)                                                             \
+  {                                                                                     \
+    I M = (I)m, N = (I)n, L = (I)lda, SA = (I)stride_a, B = (I)batch_size;              \
+    ENTRY(p, getrfnp_batch_strided, w)(&M, &N, (T*)a, &L, &SA, &B, (I*)info, interop);  \
+  }
+  PICK(p, ilp64, CALL);
+#undef CALL
+}
+
+/* The group arrays in width I (heap copies; count may be 0). */
+#define GROUP_ARRAYS(I)                                                   \
+  I G = (I)group_count;                                                   \
+  size_t count = group_count > 0 ? (size_t)group_count : 1;               \
+  I* M = malloc(count * sizeof(I));                                       \
+  I* N = malloc(count * sizeof(I));                                       \
+  I* L = malloc(count * sizeof(I));                                       \
+  I* S = malloc(count * sizeof(I));                                       \
+  for (long g = 0; g < group_count; ++g) {                                \
+    M[g] = (I)m[g];                                                       \
+    N[g] = (I)n[g];                                                       \
+    L[g] = (I)lda[g];                                                     \
+    S[g] = (I)group_sizes[g];                                             \
+  }
+#define FREE_GROUP_ARRAYS() \
+  free(M);                  \
+  free(N);                  \
+  free(L);                  \
+  free(S)
+
+void c_getrf_batch(char p, int ilp64, const long* m, const long* n, void** a, const long* lda, void** ipiv,
+                   long group_count, const long* group_sizes, void* info, void* interop) {
+#define CALL(p, w, I, T, R)                                                               \
+  {                                                                                       \
+    GROUP_ARRAYS(I)                                                                       \
+    ENTRY(p, getrf_batch, w)(M, N, (T**)a, L, (I**)ipiv, &G, S, (I*)info, interop);       \
+    FREE_GROUP_ARRAYS();                                                                  \
+  }
+  PICK(p, ilp64, CALL);
+#undef CALL
+}
+
+void c_getrfnp_batch(char p, int ilp64, const long* m, const long* n, void** a, const long* lda, long group_count,
+                     const long* group_sizes, void* info, void* interop) {
+#define CALL(p, w, I, T, R)                                                     \
+  {                                                                             \
+    GROUP_ARRAYS(I)                                                             \
+    ENTRY(p, getrfnp_batch, w)(M, N, (T**)a, L, &G, S, (I*)info, interop);      \
+    FREE_GROUP_ARRAYS();                                                        \
+  }
+  PICK(p, ilp64, CALL);
+#undef CALL
+}
