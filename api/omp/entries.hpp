@@ -11,6 +11,7 @@
 
 #include <qorv/checks.hpp>
 #include <qorv/omp_bridge.hpp>
+#include <qorv/types.hpp>
 
 #include "backends.hpp"
 
@@ -248,6 +249,124 @@ void getrfnp_batch_group_omp_offload_iface(const char* name, const I* m, const I
       [&] { return group_line(name, m, n, lda, group_count, group_sizes); });
 }
 
+namespace omp_check {
+inline bool svd_letter(char j) { return j != 0 && std::string("AaSsOoNn").find(j) != std::string::npos; }
+inline bool svd_all_or_some(char j) { return j == 'A' || j == 'a' || j == 'S' || j == 's'; }
+}  // namespace omp_check
+
+template <typename T, typename I, typename R>
+void gebrd_omp_offload_iface(const char* name, const I* m, const I* n, T* a, const I* lda, R* d, R* e, T* tauq,
+                             T* taup, T* work, const I* lwork, I* info, void* interop) {
+  omp::omp_road<I>(
+      interop, info,
+      [&](sycl::queue& queue) {
+        using namespace omp_check;
+        const I rows = value(m, name, 1), cols = value(n, name, 2), ld = value(lda, name, 4);
+        const I length = value(lwork, name, 10);
+        require(rows >= 0, name, 1);
+        require(cols >= 0, name, 2);
+        matrix(name, a, 3, rows, cols, ld, 4);
+        const bool empty = std::min(rows, cols) == 0;
+        require(d != nullptr || empty, name, 5);
+        require(e != nullptr || empty, name, 6);
+        require(tauq != nullptr || empty, name, 7);
+        require(taup != nullptr || empty, name, 8);
+        require(work != nullptr, name, 9);
+        require(length >= -1, name, 10);
+        require(info != nullptr, name, 11);
+        return usm::gebrd_omp_offload<T, I, R>(queue, rows, cols, a, ld, d, e, tauq, taup, work, length, info, {});
+      },
+      [&] { return omp::line(name)("m", *m)("n", *n)("lda", *lda).str(); });
+}
+
+// gesvd, real and complex (rwork, complex only, null for the real forms).
+template <typename T, typename I, typename R>
+void gesvd_omp_offload_iface(const char* name, const char* jobu, const char* jobvt, const I* m, const I* n, T* a,
+                             const I* lda, R* s, T* u, const I* ldu, T* vt, const I* ldvt, T* work, const I* lwork,
+                             R* rwork, I* info, void* interop) {
+  constexpr int info_position = is_complex_v<T> ? 15 : 14;
+  omp::omp_road<I>(
+      interop, info,
+      [&](sycl::queue& queue) {
+        using namespace omp_check;
+        const char ju = value(jobu, name, 1), jv = value(jobvt, name, 2);
+        const I rows = value(m, name, 3), cols = value(n, name, 4), ld = value(lda, name, 6);
+        const I ldx = value(ldu, name, 9), ldy = value(ldvt, name, 11), length = value(lwork, name, 13);
+        const I k = std::min(rows, cols);
+        require(svd_letter(ju), name, 1);
+        require(svd_letter(jv) && !((ju | 0x20) == 'o' && (jv | 0x20) == 'o'), name, 2);
+        require(rows >= 0, name, 3);
+        require(cols >= 0, name, 4);
+        matrix(name, a, 5, rows, cols, ld, 6);
+        require(s != nullptr || k == 0, name, 7);
+        const I u_cols = (ju | 0x20) == 'a' ? rows : (ju | 0x20) == 's' ? k : 0;
+        matrix(name, u, 8, svd_all_or_some(ju) ? rows : I(0), u_cols, ldx, 9);
+        const I vt_rows = (jv | 0x20) == 'a' ? cols : (jv | 0x20) == 's' ? k : 0;
+        matrix(name, vt, 10, vt_rows, svd_all_or_some(jv) ? cols : I(0), ldy, 11);
+        require(work != nullptr, name, 12);
+        require(length >= -1, name, 13);
+        if constexpr (is_complex_v<T>) require(rwork != nullptr || k == 0, name, 14);
+        require(info != nullptr, name, info_position);
+        if constexpr (is_complex_v<T>)
+          return usm::gesvd_cmplx_omp_offload<T, I, R>(queue, ju, jv, rows, cols, a, ld, s, u, ldx, vt, ldy, work,
+                                                      length, rwork, info, {});
+        else
+          return usm::gesvd_real_omp_offload<T, I, R>(queue, ju, jv, rows, cols, a, ld, s, u, ldx, vt, ldy, work,
+                                                     length, info, {});
+      },
+      [&] {
+        return omp::line(name)("jobu", *jobu)("jobvt", *jobvt)("m", *m)("n", *n)("lda", *lda)("ldu", *ldu)(
+                   "ldvt", *ldvt)
+            .str();
+      });
+}
+
+template <typename T, typename I, typename R>
+void gesvda_batch_strided_omp_offload_iface(const char* name, const I* iparm, I* irank, const I* m, const I* n, T* a,
+                                            const I* lda, const I* stride_a, R* s, const I* stride_s, T* u,
+                                            const I* ldu, const I* stride_u, T* vt, const I* ldvt,
+                                            const I* stride_vt, const R* tolerance, R* residual, T* work,
+                                            const I* lwork, const I* batch_size, I* info, void* interop) {
+  omp::omp_road<I>(
+      interop, info,
+      [&](sycl::queue& queue) {
+        using namespace omp_check;
+        const I rows = value(m, name, 3), cols = value(n, name, 4), ld = value(lda, name, 6);
+        const I sa = value(stride_a, name, 7), ss = value(stride_s, name, 9), ldx = value(ldu, name, 11);
+        const I su = value(stride_u, name, 12), ldy = value(ldvt, name, 14), sv = value(stride_vt, name, 15);
+        const R tol = value(tolerance, name, 16);
+        const I length = value(lwork, name, 19), count = value(batch_size, name, 20);
+        const I k = std::min(rows, cols);
+        require(iparm != nullptr, name, 1);
+        require(count >= 0, name, 20);
+        const bool none = count == 0;
+        require(irank != nullptr || none, name, 2);
+        require(rows >= 0, name, 3);
+        require(cols >= 0, name, 4);
+        matrix(name, a, 5, rows, cols, ld, 6);
+        batch<T>(name, utility::footprint(rows, cols, ld), sa, count, 7);
+        batch<R>(name, k, ss, count, 9);
+        require(s != nullptr || none || k == 0, name, 8);
+        matrix(name, u, 10, rows, k, ldx, 11);
+        batch<T>(name, utility::footprint(rows, k, ldx), su, count, 12);
+        matrix(name, vt, 13, k, cols, ldy, 14);
+        batch<T>(name, utility::footprint(k, cols, ldy), sv, count, 15);
+        require(residual != nullptr || none, name, 17);
+        require(work != nullptr, name, 18);
+        require(length >= -1, name, 19);
+        require(info != nullptr || none, name, 21);
+        return usm::gesvda_batch_strided_omp_offload<T, I, R>(queue, iparm, irank, rows, cols, a, ld, sa, s, ss, u,
+                                                             ldx, su, vt, ldy, sv, tol, residual, work, length, count,
+                                                             info, {});
+      },
+      [&] {
+        return omp::line(name)("m", *m)("n", *n)("lda", *lda)("stride_a", *stride_a)("stride_s", *stride_s)(
+                   "ldu", *ldu)("stride_u", *stride_u)("ldvt", *ldvt)("stride_vt", *stride_vt)(
+                   "tolerance", static_cast<double>(*tolerance))("batch_size", *batch_size)
+            .str();
+      });
+}
+
 }  // namespace tavrin::qorv::lapack::internal
 
 // The exported entries, one per source file: QORV_OMP_<ROUTINE>_ENTRY(p, T, R, I, width) defines
@@ -295,4 +414,26 @@ void getrfnp_batch_group_omp_offload_iface(const char* name, const I* m, const I
   extern "C" void qorv_lapack_##p##getrfnp_batch_omp_offload_##w QORV_OMP_GETRFNP_BATCH_ARGS(T, R, I) {     \
     QORV_OMP_IFACE(getrfnp_batch_group)<T, I, R>(QORV_OMP_NAME(p, getrfnp_batch, w), m, n, a, lda,          \
                                                  group_count, group_sizes, info, interop);                   \
+  }
+#define QORV_OMP_GEBRD_ENTRY(p, T, R, I, w)                                                                  \
+  extern "C" void qorv_lapack_##p##gebrd_omp_offload_##w QORV_OMP_GEBRD_ARGS(T, R, I) {                     \
+    QORV_OMP_IFACE(gebrd)<T, I, R>(QORV_OMP_NAME(p, gebrd, w), m, n, a, lda, d, e, tauq, taup, work, lwork,  \
+                                   info, interop);                                                           \
+  }
+#define QORV_OMP_GESVD_REAL_ENTRY(p, T, R, I, w)                                                             \
+  extern "C" void qorv_lapack_##p##gesvd_omp_offload_##w QORV_OMP_GESVD_REAL_ARGS(T, R, I) {                \
+    QORV_OMP_IFACE(gesvd)<T, I, R>(QORV_OMP_NAME(p, gesvd, w), jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, \
+                                   work, lwork, nullptr, info, interop);                                     \
+  }
+#define QORV_OMP_GESVD_CMPLX_ENTRY(p, T, R, I, w)                                                            \
+  extern "C" void qorv_lapack_##p##gesvd_omp_offload_##w QORV_OMP_GESVD_CMPLX_ARGS(T, R, I) {               \
+    QORV_OMP_IFACE(gesvd)<T, I, R>(QORV_OMP_NAME(p, gesvd, w), jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, \
+                                   work, lwork, rwork, info, interop);                                       \
+  }
+#define QORV_OMP_GESVDA_BATCH_STRIDED_ENTRY(p, T, R, I, w)                                                   \
+  extern "C" void qorv_lapack_##p##gesvda_batch_omp_offload_##w QORV_OMP_GESVDA_BATCH_ARGS(T, R, I) {       \
+    QORV_OMP_IFACE(gesvda_batch_strided)<T, I, R>(QORV_OMP_NAME(p, gesvda_batch, w), iparm, irank, m, n, a,  \
+                                                  lda, stride_a, s, stride_s, u, ldu, stride_u, vt, ldvt,    \
+                                                  stride_vt, tolerance, residual, work, lwork, batch_size,   \
+                                                  info, interop);                                            \
   }

@@ -136,3 +136,62 @@ void c_getrfnp_batch(char p, int ilp64, const long* m, const long* n, void** a, 
   PICK(p, ilp64, CALL);
 #undef CALL
 }
+
+void c_gebrd(char p, int ilp64, long m, long n, void* a, long lda, void* d, void* e, void* tauq, void* taup,
+             void* work, long lwork, void* info, void* interop) {
+#define CALL(p, w, I, T, R)                                                                                 \
+  {                                                                                                         \
+    I M = (I)m, N = (I)n, L = (I)lda, W = (I)lwork;                                                         \
+    ENTRY(p, gebrd, w)(&M, &N, (T*)a, &L, (R*)d, (R*)e, (T*)tauq, (T*)taup, (T*)work, &W, (I*)info, interop); \
+  }
+  PICK(p, ilp64, CALL);
+#undef CALL
+}
+
+void c_gesvd(char p, int ilp64, char jobu, char jobvt, long m, long n, void* a, long lda, void* s, void* u, long ldu,
+             void* vt, long ldvt, void* work, long lwork, void* rwork, void* info, void* interop) {
+#define SCALARS(I) I M = (I)m, N = (I)n, L = (I)lda, LU = (I)ldu, LV = (I)ldvt, W = (I)lwork;
+#define REAL(p, w, I, T)                                                                                 \
+  {                                                                                                      \
+    SCALARS(I)                                                                                           \
+    ENTRY(p, gesvd, w)(&jobu, &jobvt, &M, &N, (T*)a, &L, (T*)s, (T*)u, &LU, (T*)vt, &LV, (T*)work, &W, (I*)info, \
+                       interop);                                                                         \
+  }
+#define COMPLEX(p, w, I, T, R)                                                                            \
+  {                                                                                                       \
+    SCALARS(I)                                                                                            \
+    ENTRY(p, gesvd, w)(&jobu, &jobvt, &M, &N, (T*)a, &L, (R*)s, (T*)u, &LU, (T*)vt, &LV, (T*)work, &W,  \
+                       (R*)rwork, (I*)info, interop);                                                     \
+  }
+  switch (p) {
+    case 's':
+      if (ilp64) REAL(s, ilp64, long, float) else REAL(s, lp64, int, float) break;
+    case 'd':
+      if (ilp64) REAL(d, ilp64, long, double) else REAL(d, lp64, int, double) break;
+    case 'c':
+      if (ilp64) COMPLEX(c, ilp64, long, qorv_omp_complex8, float) else COMPLEX(c, lp64, int, qorv_omp_complex8, float)
+      break;
+    default:
+      if (ilp64) COMPLEX(z, ilp64, long, qorv_omp_complex16, double)
+      else COMPLEX(z, lp64, int, qorv_omp_complex16, double)
+  }
+#undef SCALARS
+#undef REAL
+#undef COMPLEX
+}
+
+void c_gesvda_batch(char p, int ilp64, const void* iparm, void* irank, long m, long n, void* a, long lda,
+                    long stride_a, void* s, long stride_s, void* u, long ldu, long stride_u, void* vt, long ldvt,
+                    long stride_vt, double tolerance, void* residual, void* work, long lwork, long batch_size,
+                    void* info, void* interop) {
+#define CALL(p, w, I, T, R)                                                                                       \
+  {                                                                                                               \
+    I M = (I)m, N = (I)n, L = (I)lda, SA = (I)stride_a, SS = (I)stride_s, LU = (I)ldu, SU = (I)stride_u,         \
+      LV = (I)ldvt, SV = (I)stride_vt, W = (I)lwork, B = (I)batch_size;                                           \
+    R tol = (R)tolerance;                                                                                         \
+    ENTRY(p, gesvda_batch, w)((const I*)iparm, (I*)irank, &M, &N, (T*)a, &L, &SA, (R*)s, &SS, (T*)u, &LU, &SU,    \
+                              (T*)vt, &LV, &SV, &tol, (R*)residual, (T*)work, &W, &B, (I*)info, interop);        \
+  }
+  PICK(p, ilp64, CALL);
+#undef CALL
+}
