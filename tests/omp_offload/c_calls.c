@@ -93,19 +93,19 @@ void c_getrfnp_batch_strided(char p, int ilp64, long m, long n, void* a, long ld
 #undef CALL
 }
 
-/* The group arrays in width I (heap copies; count may be 0). */
+/* The group arrays in width I (heap copies; a null array stays null). */
 #define GROUP_ARRAYS(I)                                                   \
   I G = (I)group_count;                                                   \
   size_t count = group_count > 0 ? (size_t)group_count : 1;               \
-  I* M = malloc(count * sizeof(I));                                       \
-  I* N = malloc(count * sizeof(I));                                       \
-  I* L = malloc(count * sizeof(I));                                       \
-  I* S = malloc(count * sizeof(I));                                       \
+  I* M = m ? malloc(count * sizeof(I)) : NULL;                            \
+  I* N = n ? malloc(count * sizeof(I)) : NULL;                            \
+  I* L = lda ? malloc(count * sizeof(I)) : NULL;                          \
+  I* S = group_sizes ? malloc(count * sizeof(I)) : NULL;                  \
   for (long g = 0; g < group_count; ++g) {                                \
-    M[g] = (I)m[g];                                                       \
-    N[g] = (I)n[g];                                                       \
-    L[g] = (I)lda[g];                                                     \
-    S[g] = (I)group_sizes[g];                                             \
+    if (M) M[g] = (I)m[g];                                                \
+    if (N) N[g] = (I)n[g];                                                \
+    if (L) L[g] = (I)lda[g];                                              \
+    if (S) S[g] = (I)group_sizes[g];                                      \
   }
 #define FREE_GROUP_ARRAYS() \
   free(M);                  \
