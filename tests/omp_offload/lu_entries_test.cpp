@@ -248,4 +248,38 @@ TYPED_TEST(LuEntries, BatchesMatchTheCppInterface) {
   }
 }
 
+// Empty problems return at once with info 0; a workspace answer in single precision is never below
+// the length the call uses; an ILP64 lwork above the answer does not overflow the host copy.
+TYPED_TEST(LuEntries, EdgesOfTheWorkspace) {
+  using T = TypeParam;
+  constexpr char p = letter<T>();
+  interop io(runtime::kuvo);
+  sycl::queue q = queue_of(io);
+  usm<T> a(q, 64, T(1)), work(q, 4096);
+  usm<long> piv(q, 8), info(q, 1, -9);
+  c_getrf(p, 1, 0, 5, a.get(), 1, piv.get(), info.get(), io.get());
+  EXPECT_EQ(info.values()[0], 0);
+  info.get()[0] = -9;
+  c_getri(p, 1, 0, a.get(), 1, piv.get(), work.get(), 1, info.get(), io.get());
+  EXPECT_EQ(info.values()[0], 0);
+  if (q.get_device().is_gpu()) {
+    // n*n = 16785409 is not a float; the answer rounds up.
+    const long n = 4097;
+    c_getri(p, 1, n, a.get(), n, piv.get(), work.get(), -1, info.get(), io.get());
+    EXPECT_GE(static_cast<double>(std::real(work.values()[0])), double(n) * double(n));
+  }
+  // ILP64 getri of a small matrix with a work length far above the answer (its host copy is sized
+  // for the answer): the inverse of a diagonal matrix.
+  const long n = 4;
+  std::vector<T> d(16, T(0));
+  for (long i = 0; i < n; ++i) d[i + i * n] = T(2);
+  usm<T> inv(q, d);
+  usm<long> ident(q, std::vector<long>{1, 2, 3, 4});
+  info.get()[0] = -9;
+  c_getri(p, 1, n, inv.get(), n, ident.get(), work.get(), 4096, info.get(), io.get());
+  EXPECT_EQ(info.values()[0], 0);
+  EXPECT_EQ(inv.values()[0], T(0.5));
+  EXPECT_EQ(inv.values()[1], T(0));
+}
+
 }  // namespace
