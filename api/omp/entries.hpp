@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <complex>
 #include <cstdint>
 
@@ -43,6 +44,15 @@ void batch(const char* name, std::int64_t one, std::int64_t stride, std::int64_t
   require(stride >= one || count <= 1, name, stride_position);
   require(utility::addressable<T>(utility::batch_footprint(one, stride, count)), name, stride_position);
 }
+// The LU factorizations' m (1), n (2), a (3) and lda (4), read and checked.
+template <typename T, typename I>
+std::array<I, 3> lu_matrix(const char* name, const I* m, const I* n, const T* a, const I* lda) {
+  const I rows = value(m, name, 1), cols = value(n, name, 2), ld = value(lda, name, 4);
+  require(rows >= 0, name, 1);
+  require(cols >= 0, name, 2);
+  matrix(name, a, 3, rows, cols, ld, 4);
+  return {rows, cols, ld};
+}
 inline bool transpose_letter(char t) { return std::string("NnTtCc").find(t) != std::string::npos && t != 0; }
 
 }  // namespace omp_check
@@ -54,10 +64,7 @@ void getrf_omp_offload_iface(const char* name, const I* m, const I* n, T* a, con
       interop, info,
       [&](sycl::queue& queue) {
         using namespace omp_check;
-        const I rows = value(m, name, 1), cols = value(n, name, 2), ld = value(lda, name, 4);
-        require(rows >= 0, name, 1);
-        require(cols >= 0, name, 2);
-        matrix(name, a, 3, rows, cols, ld, 4);
+        const auto [rows, cols, ld] = lu_matrix(name, m, n, a, lda);
         require(ipiv != nullptr || std::min(rows, cols) == 0, name, 5);
         require(info != nullptr, name, 6);
         return usm::getrf_omp_offload<T, I, R>(queue, rows, cols, a, ld, ipiv, info, {});
@@ -72,10 +79,7 @@ void getrfnp_omp_offload_iface(const char* name, const I* m, const I* n, T* a, c
       interop, info,
       [&](sycl::queue& queue) {
         using namespace omp_check;
-        const I rows = value(m, name, 1), cols = value(n, name, 2), ld = value(lda, name, 4);
-        require(rows >= 0, name, 1);
-        require(cols >= 0, name, 2);
-        matrix(name, a, 3, rows, cols, ld, 4);
+        const auto [rows, cols, ld] = lu_matrix(name, m, n, a, lda);
         require(info != nullptr, name, 5);
         return usm::getrfnp_omp_offload<T, I, R>(queue, rows, cols, a, ld, info, {});
       },

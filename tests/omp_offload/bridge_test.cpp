@@ -289,4 +289,17 @@ TEST_F(Bridge, TwoThreadsMissingTheSameQueueGetOneSyclQueue) {
   EXPECT_EQ(got[0], got[1]);
 }
 
+TEST_F(Bridge, QueueAndContextFromTheInteropAlone) {
+  interop io(runtime::kuvo);
+  static int kuvo_code = 2;
+  omptarget_standin_set_ptr(io.get(), omptarget_standin_backend, &kuvo_code);
+  sycl::queue* direct = tavrin::qorv::gpu::lookup_and_cache_ravcc_queue_and_context(io.get());
+  ASSERT_NE(direct, nullptr);
+  sycl::queue* resolved = nullptr;
+  ASSERT_EQ(lapack::interop_query(io.get(), &resolved, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(direct, resolved);  // one cache entry for the native queue
+  io.fail(omptarget_standin_backend);
+  EXPECT_EQ(tavrin::qorv::gpu::lookup_and_cache_ravcc_queue_and_context(io.get()), nullptr);
+}
+
 }  // namespace

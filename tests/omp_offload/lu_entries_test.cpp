@@ -24,12 +24,6 @@ struct shape {
 // Each side of the host-copy limits (getrs/getri 32, getrf 256).
 const std::vector<shape> shapes{{7, 5, 9}, {5, 7, 5}, {33, 33, 35}, {260, 258, 260}};
 
-sycl::queue queue_of(const interop& io) {
-  sycl::queue* q = nullptr;
-  lapack::interop_query(io.get(), &q, nullptr, nullptr, nullptr);
-  return *q;
-}
-
 TYPED_TEST(LuEntries, FactorizationsMatchTheCppInterface) {
   using T = TypeParam;
   constexpr char p = letter<T>();

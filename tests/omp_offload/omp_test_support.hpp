@@ -44,6 +44,13 @@ class usm {
   T* p_;
 };
 
+// The queue an interop object resolves to.
+inline sycl::queue queue_of(const interop& io) {
+  sycl::queue* q = nullptr;
+  tavrin::qorv::lapack::interop_query(io.get(), &q, nullptr, nullptr, nullptr);
+  return *q;
+}
+
 template <typename T>
 bool bit_equal(const std::vector<T>& x, const std::vector<T>& y) {
   return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(T)) == 0;

@@ -22,12 +22,6 @@ using namespace qorv_test::omp;
 namespace lapack = tavrin::qorv::lapack;
 namespace gpu_testing = tavrin::qorv::gpu::testing;
 
-sycl::queue queue_of(const interop& io) {
-  sycl::queue* q = nullptr;
-  lapack::interop_query(io.get(), &q, nullptr, nullptr, nullptr);
-  return *q;
-}
-
 // The text of a captured line: between "[qorv] " (and the depth's indent) and " (device...)".
 std::string text_of(const std::string& line) {
   std::string t = line.substr(line.find("] ") + 2);
@@ -54,6 +48,9 @@ TEST_F(Road, VerboseLinesToTheLetter) {
   usm<int> piv32(q, 8), info32(q, 4);
   usm<float> af(q, std::vector<float>(120, 1.0f));
   usm<std::complex<double>> az(q, 35);
+  // Pivots that stay within the solves' orders (those the factorizations leave need not).
+  usm<int> rows32(q, std::vector<int>{1, 2, 3, 4});
+  usm<long> rows64(q, std::vector<long>{1, 2, 3, 4});
   struct row {
     std::function<void()> call;
     const char* text;
@@ -68,9 +65,9 @@ TEST_F(Road, VerboseLinesToTheLetter) {
        "qorv_lapack_dgetrf_omp_offload_lp64(m=4,n=3,lda=4)"},
       {[&] { c_getrfnp('s', 1, 10, 10, af.get(), 12, info64.get(), io.get()); },
        "qorv_lapack_sgetrfnp_omp_offload_ilp64(m=10,n=10,lda=12)"},
-      {[&] { c_getrs('d', 0, 'N', 3, 1, a.get(), 3, piv32.get(), w.get(), 3, info32.get(), io.get()); },
+      {[&] { c_getrs('d', 0, 'N', 3, 1, a.get(), 3, rows32.get(), w.get(), 3, info32.get(), io.get()); },
        "qorv_lapack_dgetrs_omp_offload_lp64(trans=78,n=3,nrhs=1,lda=3,ldb=3)"},
-      {[&] { c_getrs('d', 1, 't', 1, 1, a.get(), 1, piv64.get(), w.get(), 1, info64.get(), io.get()); },
+      {[&] { c_getrs('d', 1, 't', 1, 1, a.get(), 1, rows64.get(), w.get(), 1, info64.get(), io.get()); },
        "qorv_lapack_dgetrs_omp_offload_ilp64(trans=116,n=1,nrhs=1,lda=1,ldb=1)"},
       {[&] { c_getri('z', 1, 5, az.get(), 7, piv64.get(), az.get(), -1, info64.get(), io.get()); },
        "qorv_lapack_zgetri_omp_offload_ilp64(n=5,lda=7)"},

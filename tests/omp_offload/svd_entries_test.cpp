@@ -20,12 +20,6 @@ template <typename T>
 class SvdEntries : public ::testing::Test {};
 TYPED_TEST_SUITE(SvdEntries, qorv_test::element_types);
 
-sycl::queue queue_of(const interop& io) {
-  sycl::queue* q = nullptr;
-  lapack::interop_query(io.get(), &q, nullptr, nullptr, nullptr);
-  return *q;
-}
-
 template <typename V>
 void expect_near(const std::vector<V>& x, const std::vector<V>& ref, const char* what) {
   using R = decltype(std::abs(V()));
