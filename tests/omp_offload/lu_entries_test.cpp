@@ -274,6 +274,18 @@ TYPED_TEST(LuEntries, EdgesOfTheWorkspace) {
   EXPECT_EQ(info.values()[0], 0);
   EXPECT_EQ(inv.values()[0], T(0.5));
   EXPECT_EQ(inv.values()[1], T(0));
+  // LP64 with a work array that starts between two 8-byte boundaries (float, complex float): the
+  // 64-bit pivots and info go to its first boundary, within the answered length.
+  usm<int> ident32(q, std::vector<int>{1, 2, 3, 4}), info32(q, 1, -9);
+  usm<T> inv32(q, d);
+  T* odd = work.get() + (alignof(T) < 8 ? 1 : 0);
+  c_getri(p, 0, n, inv32.get(), n, ident32.get(), odd, -1, info32.get(), io.get());
+  const long answer = static_cast<long>(std::real(odd[0]));
+  for (long i = answer; i < answer + 8; ++i) odd[i] = T(-7);  // guard behind the answered length
+  c_getri(p, 0, n, inv32.get(), n, ident32.get(), odd, answer, info32.get(), io.get());
+  EXPECT_EQ(info32.values()[0], 0);
+  EXPECT_EQ(inv32.values()[0], T(0.5));
+  for (long i = answer; i < answer + 8; ++i) EXPECT_EQ(odd[i], T(-7));
 }
 
 }  // namespace
