@@ -11,6 +11,7 @@
 #include <tavrin/qorv/lapack/getrsnp.hpp>
 #include <tavrin/qorv/lapack/getri.hpp>
 #include <tavrin/qorv/lapack/trtrs.hpp>
+#include <tavrin/qorv/lapack/omp_interop.hpp>
 #include <tavrin/qorv/lapack/potrf.hpp>
 #include <tavrin/qorv/lapack/trtri.hpp>
 #include <tavrin/qorv/lapack/potri.hpp>

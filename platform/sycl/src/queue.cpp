@@ -122,6 +122,7 @@ void handler::set_action(detail::command_kind kind, std::function<void()> action
 }
 
 event handler::finalize() {
+  cmd_->be = detail::queue_backend(*queue_);
   detail::submit_command(cmd_, queue_.get());
   return impl_access::make_event(cmd_);
 }

@@ -99,6 +99,9 @@ struct platform_impl {
 struct context_impl {
   std::vector<device> devices;
   async_handler handler;
+  // Made from a native handle: its back end and the handle, held as that back end's ownership says.
+  backend be = backend::host;
+  std::shared_ptr<void> native;
 };
 
 // The context a queue gets when none is given: one per device, shared by all such queues.
@@ -147,6 +150,8 @@ struct command {
   // Unfinished dependencies plus one while the command is being submitted.
   std::atomic<int> pending{1};
   kind k = kind::none;
+  // The back end of the queue it was submitted to.
+  backend be = backend::host;
   bool profiling = false;
   // A memory operation of at most small_memory_bytes: run by the submitting thread when it is ready at
   // submission (as are commands without action).
@@ -206,7 +211,14 @@ struct queue_impl {
   std::size_t prune_at = 64;
   // Last command of an in-order queue; guarded by the registration lock.
   std::shared_ptr<command> last;
+  // Made from a native handle (interop.cpp): its back end and the handle, held as its ownership says.
+  backend be = backend::host;
+  std::shared_ptr<void> native;
 };
+
+// The back end of a queue: the one of its native handle, else the device's own (Kuvo for the emulated GPU,
+// OpenCL for the CPU device).
+backend queue_backend(const queue_impl& q);
 
 // Registers the command's dependencies (wait list, in-order predecessor, conflicting accesses) and starts it as
 // soon as they have completed. `q` is null for host accessors.

@@ -17,3 +17,4 @@
 #include "detail/usm.hpp"
 #include "detail/handler.hpp"
 #include "detail/queue.hpp"
+#include "detail/interop.hpp"

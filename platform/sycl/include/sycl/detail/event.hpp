@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "backend.hpp"
 #include "device.hpp"
 
 namespace sycl {
@@ -47,6 +48,8 @@ class event {
 
   // The events this command waited for explicitly (depends_on).
   std::vector<event> get_wait_list();
+  // The back end of the command's queue (host for a default-constructed event).
+  backend get_backend() const;
 
   template <typename Param>
   typename Param::return_type get_info() const;

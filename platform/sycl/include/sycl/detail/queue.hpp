@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "backend.hpp"
 #include "device.hpp"
 #include "event.hpp"
 #include "handler.hpp"
@@ -50,6 +51,7 @@ class queue {
   device get_device() const;
   context get_context() const;
   bool is_in_order() const;
+  backend get_backend() const;
   template <typename P>
   bool has_property() const noexcept {
     return properties().template has_property<P>();

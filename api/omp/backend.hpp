@@ -1,0 +1,135 @@
+// What the OpenMP back ends share: their per-call temporaries (checked allocations, released only
+// once the work that uses them is over, on every path), the workspace-query answer, and the 64-bit
+// slots an LP64 back end keeps for the internals.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/checks.hpp>
+#include <qorv/getrf.hpp>
+#include <qorv/kernels.hpp>
+#include <qorv/types.hpp>
+#include <tavrin/qorv/exceptions.hpp>
+
+namespace tavrin::qorv::lapack::internal::omp {
+
+template <typename I>
+constexpr bool lp64 = std::is_same_v<I, int>;
+
+// The temporaries of one call. A failed allocation throws (host_bad_alloc, device_bad_alloc) before
+// anything is handed on. finish(e) waits for e and releases them when there are any; if the call
+// leaves by an exception, the destructor first drains the queue, since submitted work may still
+// use them.
+class temporaries {
+ public:
+  explicit temporaries(sycl::queue& queue, const char* name) : queue_(queue), name_(name) {}
+  ~temporaries() {
+    if (blocks_.empty()) return;
+    try {
+      queue_.wait();
+    } catch (...) {
+    }
+    release();
+  }
+  temporaries(const temporaries&) = delete;
+  temporaries& operator=(const temporaries&) = delete;
+
+  // count elements of T of pinned host memory (null when count < 1).
+  template <typename T>
+  T* host(std::int64_t count) {
+    if (count < 1) return nullptr;
+    if (!utility::addressable<T>(count)) throw host_bad_alloc("lapack", name_);
+    T* p = sycl::aligned_alloc_host<T>(64, static_cast<std::size_t>(count), queue_);
+    if (p == nullptr) throw host_bad_alloc("lapack", name_);
+    blocks_.push_back(p);
+    return p;
+  }
+  // count elements of T of device memory (null when count < 1).
+  template <typename T>
+  T* device(std::int64_t count) {
+    if (count < 1) return nullptr;
+    if (!utility::addressable<T>(count)) throw device_bad_alloc("lapack", name_, queue_.get_device());
+    T* p = sycl::aligned_alloc_device<T>(64, static_cast<std::size_t>(count), queue_);
+    if (p == nullptr) throw device_bad_alloc("lapack", name_, queue_.get_device());
+    blocks_.push_back(p);
+    return p;
+  }
+  bool any() const { return !blocks_.empty(); }
+
+  // The call's final event, complete once the temporaries are released (when there are any).
+  sycl::event finish(sycl::event e) {
+    if (!blocks_.empty()) {
+      e.wait();
+      release();
+    }
+    return e;
+  }
+
+ private:
+  void release() {
+    for (void* p : blocks_) sycl::free(p, queue_);
+    blocks_.clear();
+  }
+  sycl::queue& queue_;
+  const char* name_;
+  std::vector<void*> blocks_;
+};
+
+// A workspace answer as a value of T. Single precision rounds up: a length rounded down would
+// leave the caller's array short of what the call then uses.
+template <typename T>
+T length_value(std::int64_t length) {
+  using R = real_t<T>;
+  R r = static_cast<R>(length);
+  if (static_cast<long double>(r) < static_cast<long double>(length)) r = std::nextafter(r, std::numeric_limits<R>::max());
+  return T(r);
+}
+
+// Answers a workspace query: work[0] = length, waited for.
+template <typename T>
+sycl::event answer_query(sycl::queue& queue, T* work, std::int64_t length, const std::vector<sycl::event>& deps) {
+  sycl::event e = usm::set(queue, length_value<T>(length), work, deps);
+  e.wait();
+  return e;
+}
+
+// A host workspace query's answer: the real part of work[0], truncated.
+template <typename T>
+std::int64_t host_answer(const T& w) {
+  return static_cast<std::int64_t>(std::real(w));
+}
+
+// Elements of T that x 64-bit integers take (see getrf.hpp).
+template <typename T>
+constexpr std::int64_t slots(std::int64_t x) {
+  return int64_elements<T>(x);
+}
+
+// The 64-bit slots an LP64 back end keeps at the front of the caller's work array: `count` of them
+// from the array's first 8-byte boundary. prefix<T>(count) is what they may take in elements of T
+// (for float one more, since a float array may start between two boundaries); slots_at(work) is
+// their address.
+template <typename T>
+constexpr std::int64_t prefix(std::int64_t count) {
+  return slots<T>(count) + (alignof(T) < 8 ? 1 : 0);
+}
+template <typename T>
+long* slots_at(T* work) {
+  const auto p = reinterpret_cast<std::uintptr_t>(work);
+  return reinterpret_cast<long*>((p + 7) & ~std::uintptr_t(7));
+}
+
+// Refuses an LP64 work array shorter than the query's answer (its lwork at C position `position`).
+template <typename I>
+void check_lwork(const char* name, int position, I lwork, std::int64_t answer) {
+  if (lwork != -1 && static_cast<std::int64_t>(lwork) < answer)
+    utility::throw_invalid_argument(name, position + 1, "lwork");
+}
+
+}  // namespace tavrin::qorv::lapack::internal::omp

@@ -1,0 +1,164 @@
+// The OpenMP interop bridge: resolving an interop object to a queue, completing a call, and the
+// two exported functions the newer entry points use.
+#include <qorv/omp_bridge.hpp>
+#include <qorv/omp_loader.h>
+
+#include <thread>
+
+namespace tavrin::qorv::lapack {
+namespace internal::omp {
+namespace {
+
+// Reads one pointer-sized property into out (null before the read); whether it could be read.
+bool read(void* interop, int property, void*& out) {
+  out = nullptr;
+  return qorv_tgt_get_interop_property(interop, property, &out) == 0;
+}
+
+// The SYCL queue around an OpenCL or Kuvo interop's native handles, from the caches; null when a
+// property cannot be read.
+sycl::queue* native_queue(void* interop, int fr_id) {
+  void* queue = nullptr;
+  void* context = nullptr;
+  if (fr_id == fr_kuvo) {
+    void* device = nullptr;
+    if (!read(interop, property_device, device) || !read(interop, property_kuvo_context, context) ||
+        !read(interop, property_queue, queue))
+      return nullptr;
+    sycl::device dev = sycl::make_device<sycl::backend::ext_kuvo>(static_cast<kv_device_handle_t>(device));
+    sycl::context* ctx = gpu::lookup_and_cache_ravcc_context(context, device, gpu::QORV_GPU_BACKEND_KUVO, &dev);
+    return gpu::lookup_and_cache_ravcc_queue(queue, gpu::QORV_GPU_BACKEND_KUVO, *ctx, interop);
+  }
+  if (!read(interop, property_cl_context, context) || !read(interop, property_queue, queue)) return nullptr;
+  sycl::context* ctx = gpu::lookup_and_cache_ravcc_context(context, nullptr, gpu::QORV_GPU_BACKEND_OPENCL, nullptr);
+  return gpu::lookup_and_cache_ravcc_queue(queue, gpu::QORV_GPU_BACKEND_OPENCL, *ctx, interop);
+}
+
+}  // namespace
+
+int resolve(void* interop, interop_state& s) noexcept {
+  s = interop_state{};
+  try {
+    if (qorv_omp_load_lib() != 0) return INTEROP_ERROR_QUERY_FAILED;
+    int rc = -1;
+    s.fr_id = static_cast<int>(qorv_omp_get_interop_int(interop, property_fr_id, &rc));
+    if (rc != 0) return INTEROP_ERROR_QUERY_FAILED;
+    void* value = nullptr;
+    if (s.fr_id == fr_sycl) {
+      if (!read(interop, property_queue, value) || value == nullptr) return INTEROP_ERROR_QUERY_FAILED;
+      s.queue = static_cast<sycl::queue*>(value);
+      return 0;
+    }
+    if (!read(interop, property_async, value)) {
+      s.no_async_info = 1;
+    } else if (value != nullptr && *static_cast<const unsigned char*>(value) != 0) {
+      if (!read(interop, property_callback, value)) return INTEROP_ERROR_QUERY_FAILED;
+      s.callback = reinterpret_cast<callback_fn>(value);
+    }
+    if (s.fr_id != fr_kuvo && s.fr_id != fr_opencl) return INTEROP_ERROR_QUERY_FAILED;
+    s.queue = native_queue(interop, s.fr_id);
+  } catch (...) {
+    // Handles the runtime refuses to wrap (a destroyed object, another kind of handle) leave the
+    // interop unresolved; nothing was cached for them.
+    s.queue = nullptr;
+  }
+  return s.queue != nullptr ? 0 : INTEROP_ERROR_QUERY_FAILED;
+}
+
+bool opencl_svm(const interop_state& s) noexcept { return s.fr_id == fr_opencl && qorv_tgt_ocl_use_usm() == 0; }
+
+void call_back(const interop_state& s, void* interop) noexcept {
+  if (s.callback == nullptr) return;
+  try {
+    s.callback(interop);
+  } catch (...) {
+  }
+}
+
+void complete(const interop_state& s, void* interop, const sycl::event& final) {
+  if (s.callback != nullptr) {
+    try {
+      std::thread([done = final, callback = s.callback, interop]() mutable {
+        try {
+          done.wait();
+        } catch (...) {
+        }
+        try {
+          callback(interop);
+        } catch (...) {
+        }
+      }).detach();
+    } catch (...) {
+      // No thread to be had: the call completes here, so that the program's task still ends.
+      try {
+        sycl::event(final).wait();
+      } catch (...) {
+      }
+      call_back(s, interop);
+    }
+    return;
+  }
+  if (s.no_async_info == 0) {
+    sycl::event(final).wait();
+    return;
+  }
+  // No async information: the OpenMP runtime synchronises on the native event itself, which must be
+  // the queue's back end's. A default-constructed event has completed and belongs to no back end.
+  if (s.queue->get_backend() == sycl::backend::ext_kuvo && final.get_backend() != sycl::backend::host)
+    (void)sycl::get_native<sycl::backend::ext_kuvo>(final);
+}
+
+int exception_code() noexcept {
+  try {
+    throw;
+  } catch (const lapack::exception& e) {
+    const std::int64_t info = e.info();
+    const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(info)));
+    return info < 0 ? low + 1 : low;
+  } catch (const qorv::exception&) {
+    return INTEROP_ERROR_LIBRARY_EXCEPTION;
+  } catch (...) {
+    return INTEROP_ERROR_UNKNOWN_EXCEPTION;
+  }
+}
+
+}  // namespace internal::omp
+
+int interop_query(void* interop, sycl::queue** queue, int* fr_id, int* no_async_info, void** callback) {
+  internal::omp::interop_state s;
+  const int code = internal::omp::resolve(interop, s);
+  if (queue != nullptr) *queue = code == 0 ? s.queue : nullptr;
+  if (fr_id != nullptr) *fr_id = s.fr_id;
+  if (no_async_info != nullptr) *no_async_info = s.no_async_info;
+  if (callback != nullptr) *callback = reinterpret_cast<void*>(s.callback);
+  return code;
+}
+
+int invoke_omp(void* interop, std::function<sycl::event()> body) {
+  using namespace internal::omp;
+  interop_state s;
+  if (const int code = resolve(interop, s); code != 0) {
+    call_back(s, interop);
+    return code;
+  }
+  if (opencl_svm(s)) {
+    call_back(s, interop);
+    return INTEROP_ERROR_OPENCL_SVM;
+  }
+  sycl::event final;
+  try {
+    final = body();
+  } catch (...) {
+    const int code = exception_code();
+    call_back(s, interop);
+    return code;
+  }
+  try {
+    complete(s, interop, final);
+  } catch (...) {
+    return exception_code();
+  }
+  return 0;
+}
+
+}  // namespace tavrin::qorv::lapack

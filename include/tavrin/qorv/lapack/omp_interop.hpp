@@ -1,0 +1,41 @@
+// The OpenMP interop bridge: how a C entry point for OpenMP offload programs turns the program's
+// OpenMP interop object into a sycl::queue and reports completion. Part of <tavrin/qorv/lapack.hpp>.
+//
+// An interop object names its foreign runtime (SYCL, OpenCL or Kuvo). A SYCL interop carries the
+// program's own sycl::queue*; OpenCL and Kuvo interops carry native handles, around which the
+// library builds a SYCL context and queue once per handle and keeps them for the process. An
+// OpenCL or Kuvo interop may carry a completion callback: the call then returns without waiting
+// and a detached thread calls the callback, once, after the work has completed.
+#pragma once
+
+#include <functional>
+
+#include <sycl/sycl.hpp>
+
+namespace tavrin::qorv::lapack {
+
+// Result codes of interop_query and invoke_omp (besides 0 and the codes derived from a lapack
+// exception's info).
+enum : int {
+  INTEROP_ERROR_QUERY_FAILED = 2000,       // the interop object cannot be resolved to a queue
+  INTEROP_ERROR_OPENCL_SVM = 2001,         // OpenCL interop in shared-virtual-memory mode: nothing ran
+  INTEROP_ERROR_LIBRARY_EXCEPTION = 2002,  // a tavrin::qorv::exception that is not a lapack one
+  INTEROP_ERROR_UNKNOWN_EXCEPTION = 2003   // anything else
+};
+
+// Resolves an interop object: *queue (borrowed: the program's own queue for SYCL, the library's
+// cached one for OpenCL and Kuvo), *fr_id (the foreign-runtime id as read), *no_async_info (1 when
+// the interop's async property cannot be read) and *callback (or null). Returns 0, or 2000 with the
+// outputs as far as they were read. Throws nothing.
+int interop_query(void* interop, sycl::queue** queue, int* fr_id, int* no_async_info, void** callback);
+
+// Resolves the interop object, runs body at most once on the calling thread and completes the
+// call: a detached thread that waits for body's event and calls the callback, or a wait, or (when
+// the async property cannot be read) nothing. Returns 0; 2000 (not resolved, body not run); 2001
+// (OpenCL interop in shared-virtual-memory mode: the callback, if any, is called at once and body
+// is not run); for an exception of body: the low 32 bits of a lapack exception's info(), plus one
+// when negative, 2002 for another tavrin::qorv::exception, 2003 for anything else. Once the
+// interop has yielded a callback, every path calls it exactly once. Throws nothing.
+int invoke_omp(void* interop, std::function<sycl::event()> body);
+
+}  // namespace tavrin::qorv::lapack

@@ -1,0 +1,303 @@
+// The road every OpenMP C entry takes: verbose lines to the letter with the depth balanced, the
+// completion callback (once, on another thread, after the outputs are final), resolution failures
+// and the shared-virtual-memory short-cut (nothing computed or written), failures of the library
+// as codes, and hostile arguments refused with LAPACK's info.
+#include "c_calls.h"
+#include "omp_test_support.hpp"
+
+#include <qorv_core_test.h>
+#include <qorv_sycl_blas_testing.hpp>
+#include <sycl/ext/standin/testing.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using namespace qorv_test::omp;
+namespace lapack = tavrin::qorv::lapack;
+namespace gpu_testing = tavrin::qorv::gpu::testing;
+
+// The text of a captured line: between "[qorv] " (and the depth's indent) and " (device...)".
+std::string text_of(const std::string& line) {
+  std::string t = line.substr(line.find("] ") + 2);
+  t.erase(0, t.find_first_not_of(' '));
+  return t.substr(0, t.rfind(" ("));
+}
+
+class Road : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("LIBOMPTARGET_OPENCL_USE_SVM");
+    omptarget_standin_calls_clear();
+    gpu_testing::reset_verbose_depth();
+  }
+  void TearDown() override { qorv_core_test_set_verbose_mode(0); }
+};
+
+TEST_F(Road, VerboseLinesToTheLetter) {
+  interop io(runtime::kuvo);
+  sycl::queue q = queue_of(io);
+  usm<double> a(q, std::vector<double>{4, 1, 2, 1, 5, 1, 2, 1, 6, 3, 2, 1, 1, 2, 3, 7});
+  usm<double> w(q, 64);
+  usm<long> piv64(q, 8), info64(q, 4);
+  usm<int> piv32(q, 8), info32(q, 4);
+  usm<float> af(q, std::vector<float>(120, 1.0f));
+  usm<std::complex<double>> az(q, 35);
+  // Pivots that stay within the solves' orders (those the factorizations leave need not).
+  usm<int> rows32(q, std::vector<int>{1, 2, 3, 4});
+  usm<long> rows64(q, std::vector<long>{1, 2, 3, 4});
+  struct row {
+    std::function<void()> call;
+    const char* text;
+  };
+  const long gm[2] = {2, 1}, gn[2] = {2, 1}, glda[2] = {2, 1}, gsizes[2] = {1, 1};
+  double* mats[2] = {a.get(), a.get() + 8};
+  long* pivs64[2] = {piv64.get(), piv64.get() + 4};
+  usm<double*> mats_dev(q, std::vector<double*>(mats, mats + 2));
+  usm<long*> pivs_dev(q, std::vector<long*>(pivs64, pivs64 + 2));
+  const std::vector<row> table{
+      {[&] { c_getrf('d', 0, 4, 3, a.get(), 4, piv32.get(), info32.get(), io.get()); },
+       "qorv_lapack_dgetrf_omp_offload_lp64(m=4,n=3,lda=4)"},
+      {[&] { c_getrfnp('s', 1, 10, 10, af.get(), 12, info64.get(), io.get()); },
+       "qorv_lapack_sgetrfnp_omp_offload_ilp64(m=10,n=10,lda=12)"},
+      {[&] { c_getrs('d', 0, 'N', 3, 1, a.get(), 3, rows32.get(), w.get(), 3, info32.get(), io.get()); },
+       "qorv_lapack_dgetrs_omp_offload_lp64(trans=78,n=3,nrhs=1,lda=3,ldb=3)"},
+      {[&] { c_getrs('d', 1, 't', 1, 1, a.get(), 1, rows64.get(), w.get(), 1, info64.get(), io.get()); },
+       "qorv_lapack_dgetrs_omp_offload_ilp64(trans=116,n=1,nrhs=1,lda=1,ldb=1)"},
+      {[&] { c_getri('z', 1, 5, az.get(), 7, piv64.get(), az.get(), -1, info64.get(), io.get()); },
+       "qorv_lapack_zgetri_omp_offload_ilp64(n=5,lda=7)"},
+      {[&] { c_getrf_batch_strided('d', 0, 2, 2, a.get(), 2, 4, piv32.get(), 2, 2, info32.get(), io.get()); },
+       "qorv_lapack_dgetrf_batch_strided_omp_offload_lp64(m=2,n=2,lda=2,stride_a=4,stride_ipiv=2,batch_size=2)"},
+      {[&] { c_getrfnp_batch_strided('d', 1, 2, 2, a.get(), 2, 4, 0, info64.get(), io.get()); },
+       "qorv_lapack_dgetrfnp_batch_strided_omp_offload_ilp64(m=2,n=2,lda=2,stride_a=4,batch_size=0)"},
+      {[&] {
+         c_getrf_batch('d', 1, gm, gn, reinterpret_cast<void**>(mats_dev.get()), glda,
+                       reinterpret_cast<void**>(pivs_dev.get()), 2, gsizes, info64.get(), io.get());
+       },
+       "qorv_lapack_dgetrf_batch_omp_offload_ilp64(m=2,n=2,lda=2,group_count=2,group_sizes=1)"},
+      {[&] { c_getrfnp_batch('d', 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, info32.get(), io.get()); },
+       "qorv_lapack_dgetrfnp_batch_omp_offload_lp64(group_count=0)"},
+      {[&] {
+         c_gebrd('d', 0, 4, 3, a.get(), 4, w.get(), w.get() + 4, w.get() + 8, w.get() + 12, w.get() + 16, -1,
+                 info32.get(), io.get());
+       },
+       "qorv_lapack_dgebrd_omp_offload_lp64(m=4,n=3,lda=4)"},
+      {[&] {
+         c_gesvd('d', 0, 'S', 'N', 4, 3, a.get(), 4, w.get(), w.get() + 4, 4, nullptr, 1, w.get() + 20, -1, nullptr,
+                 info32.get(), io.get());
+       },
+       "qorv_lapack_dgesvd_omp_offload_lp64(jobu=83,jobvt=78,m=4,n=3,lda=4,ldu=4,ldvt=1)"},
+      {[&] {
+         c_gesvda_batch('d', 0, piv32.get(), piv32.get(), 2, 2, a.get(), 2, 4, w.get(), 2, w.get() + 4, 2, 4,
+                        w.get() + 12, 2, 4, 0.001, w.get() + 20, w.get(), -1, 2, info32.get(), io.get());
+       },
+       "qorv_lapack_dgesvda_batch_omp_offload_lp64(m=2,n=2,lda=2,stride_a=4,stride_s=2,ldu=2,stride_u=4,ldvt=2,"
+       "stride_vt=4,tolerance=0.001000,batch_size=2)"},
+  };
+  for (int mode : {1, 2}) {
+    qorv_core_test_set_verbose_mode(mode);
+    for (const row& t : table) {
+      gpu_testing::verbose_capture capture;
+      t.call();
+      const auto lines = capture.lines();
+      ASSERT_EQ(lines.size(), 1u) << t.text;
+      EXPECT_EQ(text_of(lines[0]), t.text);
+      EXPECT_EQ(gpu_testing::verbose_depth(), 0) << t.text;
+    }
+  }
+  qorv_core_test_set_verbose_mode(0);
+  gpu_testing::verbose_capture quiet;
+  c_getrf('d', 0, 4, 3, a.get(), 4, piv32.get(), info32.get(), io.get());
+  EXPECT_TRUE(quiet.lines().empty());
+}
+
+// A completion callback that notes what info holds when it runs.
+std::atomic<long> info_at_callback{-100};
+std::atomic<int> callback_calls{0};
+long* watched_info = nullptr;
+void note_info(void* interop) {
+  info_at_callback = *watched_info;
+  ++callback_calls;
+  omptarget_standin_record(interop);
+}
+
+TEST_F(Road, TheCallbackComesOnceAfterTheOutputsAreFinal) {
+  for (runtime r : {runtime::opencl, runtime::kuvo}) {
+    SCOPED_TRACE(name(r));
+    omptarget_standin_calls_clear();
+    callback_calls = 0;
+    interop io(r);
+    io.set_callback(note_info);
+    sycl::queue q = queue_of(io);
+    // A strided batch whose ILP64 back end does not wait: the callback thread does. The last matrix
+    // is singular in its third column, so its info becomes 3 only when the work is done.
+    const long n = 48, batch = 6, sa = n * n;
+    std::vector<double> a0(sa * batch);
+    for (long t = 0; t < batch; ++t)
+      for (long j = 0; j < n; ++j)
+        for (long i = 0; i < n; ++i) a0[t * sa + i + j * n] = (i == j ? 50.0 : 1.0 / (1 + i + j));
+    for (long i = 0; i < n; ++i) a0[(batch - 1) * sa + i + 2 * n] = 0;
+    usm<double> a(q, a0);
+    usm<long> piv(q, n * batch), info(q, batch, -9);
+    watched_info = info.get() + batch - 1;
+    c_getrf_batch_strided('d', 1, n, n, a.get(), n, sa, piv.get(), n, batch, info.get(), io.get());
+    ASSERT_TRUE([&] {
+      for (int i = 0; i < 500 && callback_calls == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      return callback_calls == 1;
+    }());
+    EXPECT_EQ(info_at_callback.load(), 3);
+    const auto calls = qorv_test::omp::calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].thread, static_cast<unsigned long>(pthread_self()));
+    EXPECT_EQ(calls[0].interop, io.get());
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(callback_calls.load(), 1);
+  }
+}
+
+TEST_F(Road, UnresolvedOrSharedVirtualMemoryCallsComputeAndWriteNothing) {
+  qorv_core_test_set_verbose_mode(1);
+  struct row {
+    runtime rt;
+    int failing;  // property that cannot be read, or 0
+    bool svm;
+    unsigned calls;  // callbacks owed
+  };
+  for (const row& t : {row{runtime::kuvo, omptarget_standin_queue, false, 1},
+                       row{runtime::opencl, omptarget_standin_callback, false, 0},
+                       row{runtime::sycl, omptarget_standin_queue, false, 0},
+                       row{runtime::opencl, 0, true, 1}}) {
+    SCOPED_TRACE(std::string(name(t.rt)) + " " + std::to_string(t.failing));
+    omptarget_standin_calls_clear();
+    interop io(t.rt);
+    if (t.rt != runtime::sycl) io.set_callback();
+    if (t.failing != 0) io.fail(t.failing);
+    if (t.svm) setenv("LIBOMPTARGET_OPENCL_USE_SVM", "1", 1);
+    sycl::queue q;
+    usm<double> a(q, std::vector<double>{2, 1, 1, 3});
+    usm<int> piv(q, 2, -5), info(q, 1, -9);
+    gpu_testing::verbose_capture capture;
+    c_getrf('d', 0, 2, 2, a.get(), 2, piv.get(), info.get(), io.get());
+    unsetenv("LIBOMPTARGET_OPENCL_USE_SVM");
+    EXPECT_EQ(info.values()[0], -9);
+    EXPECT_EQ(piv.values()[0], -5);
+    EXPECT_EQ(a.values()[0], 2);
+    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_EQ(qorv_test::omp::calls().size(), t.calls);
+  }
+}
+
+TEST_F(Road, LibraryFailuresBecomeCodesAndTheCallbackStillComes) {
+  interop io(runtime::kuvo);
+  io.set_callback();
+  sycl::queue q = queue_of(io);
+  usm<double> a(q, 300 * 300, 1.0);
+  usm<int> piv(q, 300), info(q, 1, -9);
+  sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::host);
+  c_getrf('d', 0, 300, 300, a.get(), 300, piv.get(), info.get(), io.get());
+  EXPECT_EQ(info.values()[0], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION);  // host_bad_alloc
+  EXPECT_EQ(qorv_test::omp::calls().size(), 1u);
+  sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::device);
+  c_getrf('d', 0, 300, 300, a.get(), 300, piv.get(), info.get(), io.get());
+  EXPECT_EQ(info.values()[0], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION);  // device_bad_alloc
+  // The grouped LP64 back end's host copies.
+  const long m[1] = {2}, sizes[1] = {1};
+  double* mats[1] = {a.get()};
+  int* pivs[1] = {piv.get()};
+  usm<double*> mats_dev(q, std::vector<double*>(mats, mats + 1));
+  usm<int*> pivs_dev(q, std::vector<int*>(pivs, pivs + 1));
+  qorv_core_test_fail_next_mallocs(1);
+  c_getrf_batch('d', 0, m, m, reinterpret_cast<void**>(mats_dev.get()), m, reinterpret_cast<void**>(pivs_dev.get()), 1,
+                sizes, info.get(), io.get());
+  qorv_core_test_fail_next_mallocs(0);
+  EXPECT_EQ(info.values()[0], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION);
+}
+
+TEST_F(Road, HostileArgumentsAreRefusedWithTheirPosition) {
+  interop io(runtime::sycl);
+  sycl::queue q = queue_of(io);
+  usm<float> a(q, 64, 1.0f), w(q, 64);
+  usm<int> piv(q, 8), info(q, 4, -9);
+  usm<long> piv64(q, 8), info64(q, 4, -9);
+  const int big = INT_MAX;
+  struct row {
+    const char* what;
+    std::function<void()> call;
+    long info;
+  };
+  const std::vector<row> table{
+      {"getrf m < 0", [&] { c_getrf('s', 0, -1, 2, a.get(), 2, piv.get(), info.get(), io.get()); }, -1},
+      {"getrf n < 0", [&] { c_getrf('s', 0, 2, -3, a.get(), 2, piv.get(), info.get(), io.get()); }, -2},
+      {"getrf null a", [&] { c_getrf('s', 0, 2, 2, nullptr, 2, piv.get(), info.get(), io.get()); }, -3},
+      {"getrf lda < m", [&] { c_getrf('s', 0, 3, 2, a.get(), 2, piv.get(), info.get(), io.get()); }, -4},
+      {"getrf null ipiv", [&] { c_getrf('s', 0, 2, 2, a.get(), 2, nullptr, info.get(), io.get()); }, -5},
+      {"getrf huge", [&] { c_getrf('s', 0, big, big, a.get(), big, piv.get(), info.get(), io.get()); }, -4},
+      {"getrfnp huge ILP64", [&] { c_getrfnp('s', 1, LONG_MAX / 2, 4, a.get(), LONG_MAX / 2, info64.get(), io.get()); }, -4},
+      {"getri lwork -2", [&] { c_getri('s', 0, 2, a.get(), 2, piv.get(), w.get(), -2, info.get(), io.get()); }, -6},
+      {"getri short work", [&] { c_getri('s', 0, 4, a.get(), 4, piv.get(), w.get(), 5, info.get(), io.get()); }, -6},
+      {"getri null work", [&] { c_getri('s', 0, 2, a.get(), 2, piv.get(), nullptr, 8, info.get(), io.get()); }, -5},
+      {"getrs trans", [&] { c_getrs('s', 0, 'X', 2, 1, a.get(), 2, piv.get(), w.get(), 2, info.get(), io.get()); }, -1},
+      {"getrs ldb", [&] { c_getrs('s', 0, 'N', 2, 1, a.get(), 2, piv.get(), w.get(), 1, info.get(), io.get()); }, -8},
+      {"strided stride_a", [&] {
+         c_getrf_batch_strided('s', 0, 4, 4, a.get(), 4, 15, piv.get(), 4, 2, info.get(), io.get());
+       }, -5},
+      {"strided stride_ipiv", [&] {
+         c_getrf_batch_strided('s', 0, 4, 4, a.get(), 4, 16, piv.get(), 3, 2, info.get(), io.get());
+       }, -7},
+      {"strided batch < 0", [&] { c_getrfnp_batch_strided('s', 0, 2, 2, a.get(), 2, 4, -1, info.get(), io.get()); }, -6},
+      {"strided huge product", [&] {
+         c_getrf_batch_strided('s', 0, 1, 1, a.get(), 1, big, piv.get(), big, big, info.get(), io.get());
+       }, -5},
+      {"grouped count < 0", [&] {
+         c_getrfnp_batch('s', 0, nullptr, nullptr, nullptr, nullptr, -1, nullptr, info.get(), io.get());
+       }, -5},
+      {"grouped size < 0", [&] {
+         const long m[1] = {2}, s[1] = {-1};
+         c_getrfnp_batch('s', 0, m, m, nullptr, m, 1, s, info.get(), io.get());
+       }, -6},
+      {"grouped null arrays", [&] {
+         c_getrf_batch('s', 0, nullptr, nullptr, nullptr, nullptr, nullptr, 1, nullptr, info.get(), io.get());
+       }, -1},
+      {"gebrd short work", [&] {
+         c_gebrd('s', 0, 4, 4, a.get(), 4, w.get(), w.get(), w.get(), w.get(), w.get(), 1, info.get(), io.get());
+       }, -10},
+      {"gesvd jobu", [&] {
+         c_gesvd('s', 0, 'Q', 'N', 2, 2, a.get(), 2, w.get(), w.get(), 2, w.get(), 2, w.get(), 64, nullptr, info.get(),
+                 io.get());
+       }, -1},
+      {"gesvd ldu", [&] {
+         c_gesvd('s', 0, 'A', 'N', 4, 2, a.get(), 4, w.get(), w.get(), 2, w.get(), 1, w.get(), 64, nullptr, info.get(),
+                 io.get());
+       }, -9},
+      {"gesvd lwork -2 ILP64", [&] {
+         c_gesvd('s', 1, 'N', 'N', 2, 2, a.get(), 2, w.get(), w.get(), 1, w.get(), 1, w.get(), -2, nullptr,
+                 info64.get(), io.get());
+       }, -13},
+      {"gesvda stride_s", [&] {
+         c_gesvda_batch('s', 0, piv.get(), piv.get(), 2, 2, a.get(), 2, 4, w.get(), 1, w.get(), 2, 4, w.get(), 2, 4,
+                        0.0, w.get(), w.get(), 64, 2, info.get(), io.get());
+       }, -9},
+  };
+  for (const row& t : table) {
+    SCOPED_TRACE(t.what);
+    const bool ilp64 = std::string(t.what).find("ILP64") != std::string::npos;
+    std::memcpy(ilp64 ? static_cast<void*>(info64.get()) : static_cast<void*>(info.get()),
+                ilp64 ? static_cast<const void*>(std::vector<long>(4, -9).data())
+                      : static_cast<const void*>(std::vector<int>(4, -9).data()),
+                ilp64 ? 4 * sizeof(long) : 4 * sizeof(int));
+    const std::vector<float> a_before = a.values();
+    t.call();
+    const long got = ilp64 ? info64.values()[0] : info.values()[0];
+    EXPECT_EQ(got, t.info);
+    EXPECT_TRUE(bit_equal(a.values(), a_before));
+  }
+  // No info to report into: nothing happens.
+  c_getrf('s', 0, -1, 2, a.get(), 2, piv.get(), nullptr, io.get());
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The SVD family's OpenMP C entries (gebrd, gesvd, gesvda_batch), called from C through fake interop
+// objects of the three foreign runtimes: results equal to the C++ interface's on the same device
+// (within rounding: the two may hand the host LAPACK work areas of different lengths), LP64
+// bit-equal to ILP64, workspace answers of both widths.
+#include "c_calls.h"
+#include "omp_test_support.hpp"
+
+#include "../common/element_types.hpp"
+#include "../common/test_kit.hpp"
+#include "../common/test_values.hpp"
+
+#include <random>
+
+namespace {
+
+using namespace qorv_test::omp;
+namespace lapack = tavrin::qorv::lapack;
+
+template <typename T>
+class SvdEntries : public ::testing::Test {};
+TYPED_TEST_SUITE(SvdEntries, qorv_test::element_types);
+
+template <typename V>
+void expect_near(const std::vector<V>& x, const std::vector<V>& ref, const char* what) {
+  using R = decltype(std::abs(V()));
+  const double tol = 200 * std::numeric_limits<R>::epsilon();
+  ASSERT_EQ(x.size(), ref.size()) << what;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    EXPECT_LE(std::abs(x[i] - ref[i]), tol * (1 + std::abs(ref[i]))) << what << " " << i;
+}
+
+// Workspace answer of one width: work[0] after a query.
+template <typename T, typename Call>
+long query(sycl::queue& q, Call call) {
+  usm<T> w(q, 1);
+  call(w.get());
+  return static_cast<long>(std::real(w.values()[0]));
+}
+
+TYPED_TEST(SvdEntries, MatchTheCppInterface) {
+  using T = TypeParam;
+  using R = tavrin::qorv::lapack::real_t<T>;
+  constexpr char p = letter<T>();
+  std::mt19937 gen(17);
+  for (runtime r : all_runtimes()) {
+    interop io(r);
+    sycl::queue q = queue_of(io);
+    for (auto [m, n] : {std::pair<long, long>{7, 5}, {4, 6}}) {
+      SCOPED_TRACE(std::string(name(r)) + " m=" + std::to_string(m) + " n=" + std::to_string(n));
+      const long lda = m + 1, k = std::min(m, n);
+      const auto a0 = qorv_test::random_matrix<T>(m, n, lda, gen, T(-3));
+
+      // gebrd.
+      {
+        usm<T> ref(q, a0), a64(q, a0), a32(q, a0);
+        usm<R> d(q, k), e(q, k), d64(q, k), e64(q, k), d32(q, k), e32(q, k);
+        usm<T> tq(q, k), tp(q, k), tq64(q, k), tp64(q, k), tq32(q, k), tp32(q, k);
+        const std::int64_t size = lapack::gebrd_scratchpad_size<T>(q, m, n, lda);
+        usm<T> scratch(q, size);
+        lapack::gebrd(q, m, n, ref.get(), lda, d.get(), e.get(), tq.get(), tp.get(), scratch.get(), size).wait();
+        usm<long> info64(q, 1, -9);
+        usm<int> info32(q, 1, -9);
+        const long w64 = query<T>(q, [&](T* w) {
+          c_gebrd(p, 1, m, n, a64.get(), lda, d64.get(), e64.get(), tq64.get(), tp64.get(), w, -1, info64.get(), io.get());
+        });
+        const long w32 = query<T>(q, [&](T* w) {
+          c_gebrd(p, 0, m, n, a32.get(), lda, d32.get(), e32.get(), tq32.get(), tp32.get(), w, -1, info32.get(), io.get());
+        });
+        EXPECT_EQ(w32 - w64, p == 's' ? 3 : p == 'c' ? 2 : 1);  // the 64-bit info (and room to align it)
+        EXPECT_EQ(info64.values()[0], -9);
+        usm<T> work64(q, w64), work32(q, w32);
+        c_gebrd(p, 1, m, n, a64.get(), lda, d64.get(), e64.get(), tq64.get(), tp64.get(), work64.get(), w64,
+                info64.get(), io.get());
+        c_gebrd(p, 0, m, n, a32.get(), lda, d32.get(), e32.get(), tq32.get(), tp32.get(), work32.get(), w32,
+                info32.get(), io.get());
+        expect_near(a64.values(), ref.values(), "gebrd a");
+        expect_near(d64.values(), d.values(), "gebrd d");
+        EXPECT_TRUE(bit_equal(a32.values(), a64.values()));
+        EXPECT_TRUE(bit_equal(e32.values(), e64.values()));
+        EXPECT_TRUE(bit_equal(tq32.values(), tq64.values()));
+        EXPECT_EQ(info64.values()[0], 0);
+        EXPECT_EQ(info32.values()[0], 0);
+      }
+
+      // gesvd with all vectors.
+      {
+        usm<T> ref(q, a0), a64(q, a0), a32(q, a0);
+        usm<R> s(q, k), s64(q, k), s32(q, k), rwork(q, 5 * k + 1);
+        usm<T> u(q, m * m), u64(q, m * m), u32(q, m * m), vt(q, n * n), vt64(q, n * n), vt32(q, n * n);
+        const auto all = tavrin::qorv::jobsvd::vectors;
+        const std::int64_t size = lapack::gesvd_scratchpad_size<T>(q, all, all, m, n, lda, m, n);
+        usm<T> scratch(q, size);
+        lapack::gesvd(q, all, all, m, n, ref.get(), lda, s.get(), u.get(), m, vt.get(), n, scratch.get(), size).wait();
+        usm<long> info64(q, 1, -9);
+        usm<int> info32(q, 1, -9);
+        auto call = [&](int ilp64, T* a, R* sv, T* uu, T* vv, T* w, long lwork, void* info) {
+          c_gesvd(p, ilp64, 'A', 'A', m, n, a, lda, sv, uu, m, vv, n, w, lwork, rwork.get(), info, io.get());
+        };
+        const long w64 = query<T>(q, [&](T* w) { call(1, a64.get(), s64.get(), u64.get(), vt64.get(), w, -1, info64.get()); });
+        const long w32 = query<T>(q, [&](T* w) { call(0, a32.get(), s32.get(), u32.get(), vt32.get(), w, -1, info32.get()); });
+        EXPECT_EQ(w32 - w64, p == 's' ? 3 : p == 'c' ? 2 : 1);
+        usm<T> work64(q, w64), work32(q, w32);
+        call(1, a64.get(), s64.get(), u64.get(), vt64.get(), work64.get(), w64, info64.get());
+        call(0, a32.get(), s32.get(), u32.get(), vt32.get(), work32.get(), w32, info32.get());
+        expect_near(s64.values(), s.values(), "gesvd s");
+        EXPECT_TRUE(bit_equal(s32.values(), s64.values()));
+        EXPECT_TRUE(bit_equal(u32.values(), u64.values()));
+        EXPECT_TRUE(bit_equal(vt32.values(), vt64.values()));
+        EXPECT_EQ(info64.values()[0], 0);
+        EXPECT_EQ(info32.values()[0], 0);
+      }
+
+      // gesvda_batch: two matrices.
+      {
+        const long batch = 2, sa = lda * n, ss = k, su = m * k, sv = k * n;
+        const auto b0 = qorv_test::random_matrix<T>(sa * batch, 1, sa * batch, gen, T(0));
+        usm<T> ref(q, b0), a64(q, b0), a32(q, b0);
+        usm<R> s(q, ss * batch), s64(q, ss * batch), s32(q, ss * batch);
+        usm<T> u(q, su * batch), u64(q, su * batch), u32(q, su * batch);
+        usm<T> vt(q, sv * batch), vt64(q, sv * batch), vt32(q, sv * batch);
+        usm<R> res(q, batch), res64(q, batch), res32(q, batch);
+        usm<std::int64_t> iparm(q, 16), rank(q, batch);
+        usm<long> iparm64(q, 16), rank64(q, batch), info64(q, batch, -9);
+        usm<int> iparm32(q, 16), rank32(q, batch), info32(q, batch, -9);
+        const R tol = R(1e-3);
+        const std::int64_t size = lapack::gesvda_batch_scratchpad_size<T>(q, m, n, lda, sa, ss, m, su, k, sv, batch);
+        usm<T> scratch(q, size);
+        lapack::gesvda_batch(q, iparm.get(), rank.get(), m, n, ref.get(), lda, sa, s.get(), ss, u.get(), m, su,
+                             vt.get(), k, sv, tol, res.get(), batch, scratch.get(), size)
+            .wait();
+        auto call = [&](int ilp64, void* ip, void* rk, T* a, R* sv_, T* uu, T* vv, R* rs, T* w, long lwork, void* info) {
+          c_gesvda_batch(p, ilp64, ip, rk, m, n, a, lda, sa, sv_, ss, uu, m, su, vv, k, sv, tol, rs, w, lwork, batch,
+                         info, io.get());
+        };
+        const long w64 = query<T>(q, [&](T* w) {
+          call(1, iparm64.get(), rank64.get(), a64.get(), s64.get(), u64.get(), vt64.get(), res64.get(), w, -1, info64.get());
+        });
+        const long w32 = query<T>(q, [&](T* w) {
+          call(0, iparm32.get(), rank32.get(), a32.get(), s32.get(), u32.get(), vt32.get(), res32.get(), w, -1, info32.get());
+        });
+        const long words = 2 * batch + 16;
+        EXPECT_EQ(w32 - w64, p == 's' ? 2 * words + 1 : p == 'c' ? words + 1 : p == 'z' ? (words + 1) / 2 : words);
+        usm<T> work64(q, w64), work32(q, w32);
+        call(1, iparm64.get(), rank64.get(), a64.get(), s64.get(), u64.get(), vt64.get(), res64.get(), work64.get(), w64,
+             info64.get());
+        call(0, iparm32.get(), rank32.get(), a32.get(), s32.get(), u32.get(), vt32.get(), res32.get(), work32.get(), w32,
+             info32.get());
+        expect_near(s64.values(), s.values(), "gesvda s");
+        EXPECT_TRUE(bit_equal(s32.values(), s64.values()));
+        EXPECT_TRUE(bit_equal(u32.values(), u64.values()));
+        EXPECT_EQ(as_long(rank64.values()), as_long(rank.values()));
+        EXPECT_EQ(as_long(rank32.values()), as_long(rank.values()));
+        EXPECT_EQ(as_long(info64.values()), std::vector<long>(batch, 0));
+        EXPECT_EQ(as_long(info32.values()), std::vector<long>(batch, 0));
+      }
+    }
+  }
+}
+
+}  // namespace
