@@ -1,5 +1,6 @@
 // Architecture code and execution-unit count of a queue's device.
 #include <qorv_sycl_blas.hpp>
+#include <qorv_blas_cl.h>
 
 #include <atomic>
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include "qorv_sycl_blas_testing.hpp"
 
 namespace tavrin::qorv::gpu {
-namespace {
 
 // The emulated GPU poses as a mid-range part: not the data-centre generation (code 6) that the
 // optimized paths are written for, and a code below 4 so that callers pick their smaller blocks.
@@ -37,8 +37,6 @@ int answer(const std::atomic<int>& override_value, const char* variable, int min
   return set != no_override ? set : integer_from_environment(variable, minimum, fallback);
 }
 
-}  // namespace
-
 int get_architecture(int* status, sycl::queue* queue) {
   if (status != nullptr) *status = queue != nullptr ? 0 : -1;
   if (queue == nullptr || queue->get_device().is_cpu()) return 0;
@@ -63,3 +61,11 @@ void clear_device_answers() {
 
 }  // namespace testing
 }  // namespace tavrin::qorv::gpu
+
+// The queue of the emulated GPU's OpenCL face answers as the emulated GPU does.
+extern "C" int qorv_serv_gpu_get_architecture(int* status, cl_command_queue queue) {
+  if (status != nullptr) *status = queue != nullptr ? 0 : CL_INVALID_COMMAND_QUEUE;
+  if (queue == nullptr) return 0;
+  return tavrin::qorv::gpu::answer(tavrin::qorv::gpu::architecture_override, "QORV_GPU_BLAS_ARCH", INT_MIN + 1,
+                                   tavrin::qorv::gpu::default_architecture);
+}
