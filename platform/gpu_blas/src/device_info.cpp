@@ -10,6 +10,7 @@
 #include "qorv_sycl_blas_testing.hpp"
 
 namespace tavrin::qorv::gpu {
+namespace {
 
 // The emulated GPU poses as a mid-range part: not the data-centre generation (code 6) that the
 // optimized paths are written for, and a code below 4 so that callers pick their smaller blocks.
@@ -36,6 +37,8 @@ int answer(const std::atomic<int>& override_value, const char* variable, int min
   const int set = override_value.load(std::memory_order_relaxed);
   return set != no_override ? set : integer_from_environment(variable, minimum, fallback);
 }
+
+}  // namespace
 
 int get_architecture(int* status, sycl::queue* queue) {
   if (status != nullptr) *status = queue != nullptr ? 0 : -1;
