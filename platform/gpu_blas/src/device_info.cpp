@@ -1,5 +1,6 @@
 // Architecture code and execution-unit count of a queue's device.
 #include <qorv_sycl_blas.hpp>
+#include <qorv_blas_cl.h>
 
 #include <atomic>
 #include <cerrno>
@@ -63,3 +64,11 @@ void clear_device_answers() {
 
 }  // namespace testing
 }  // namespace tavrin::qorv::gpu
+
+// The queue of the emulated GPU's OpenCL face answers as the emulated GPU does.
+extern "C" int qorv_serv_gpu_get_architecture(int* status, cl_command_queue queue) {
+  if (status != nullptr) *status = queue != nullptr ? 0 : CL_INVALID_COMMAND_QUEUE;
+  if (queue == nullptr) return 0;
+  return tavrin::qorv::gpu::answer(tavrin::qorv::gpu::architecture_override, "QORV_GPU_BLAS_ARCH", INT_MIN + 1,
+                                   tavrin::qorv::gpu::default_architecture);
+}

@@ -52,4 +52,17 @@ class verbose_capture {
   std::vector<std::string> lines_;
 };
 
+// The calling thread's last request to the OpenCL C kernel service: the strings as the caller
+// passed them, and the source and options that went to the compiler after the service adapted them
+// to the device.
+struct cl_kernel_request {
+  std::string source, name, options;
+  std::string built_source, built_options;
+};
+cl_kernel_request last_cl_kernel_request();
+// Makes the next build of the kernel service fail in the compiler (a real build log follows).
+void break_next_cl_build();
+// Programs the kernel service has built so far (a cached program is not built again).
+int cl_program_builds();
+
 }  // namespace tavrin::qorv::gpu::testing

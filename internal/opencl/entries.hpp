@@ -1,0 +1,714 @@
+// The raw-OpenCL entries qorv_lapack_internal_<p><kernel>: one template per family, with its
+// checks, its variants and its variant pointer. Each per-type source defines one exported entry
+// with QORV_CL_ENTRY(p, T, family), which instantiates the family for its element type (and so
+// gives each precision its own variant pointer).
+#pragma once
+
+#include <qorv_core_blas.h>
+#include <qorv_core_lapack.h>
+
+#include "frame.hpp"
+
+namespace tavrin::qorv::lapack::internal::opencl {
+
+// ---- Element types ------------------------------------------------------------------------------
+
+template <typename T>
+struct precision;
+#define QORV_CL_PRECISION(p, P, T, H)                                                 \
+  template <>                                                                         \
+  struct precision<T> {                                                               \
+    static constexpr char letter = #p[0];                                             \
+    static constexpr const char* upper = #P;                                          \
+    using host = H;                                                                   \
+    static constexpr auto gemm = &::qorv_blas_##p##gemm;                              \
+    static constexpr auto trmm = &::qorv_blas_##p##trmm;                              \
+    static constexpr auto trsm = &::qorv_blas_##p##trsm;                              \
+    static constexpr auto geqr2 = &::qorv_lapack_##p##geqr2;                          \
+    static constexpr auto larft = &::qorv_lapack_##p##larft;                          \
+    static constexpr auto larfb = &::qorv_lapack_##p##larfb;                          \
+    static constexpr auto gpu_gemm = &::qorv_blas_gpu_##p##gemm;                      \
+    static constexpr auto gpu_trmm = &::qorv_blas_gpu_##p##trmm;                      \
+    static constexpr auto gpu_trsm = &::qorv_blas_gpu_##p##trsm;                      \
+    static constexpr auto gpu_trsm_batch = &::qorv_blas_gpu_##p##trsm_batch_strided;  \
+  };
+QORV_CL_PRECISION(s, S, float, float)
+QORV_CL_PRECISION(d, D, double, double)
+QORV_CL_PRECISION(c, C, std::complex<float>, QORV_Complex8)
+QORV_CL_PRECISION(z, Z, std::complex<double>, QORV_Complex16)
+#undef QORV_CL_PRECISION
+
+template <typename T>
+constexpr std::size_t es = sizeof(T);
+template <typename T>
+typename precision<T>::host* host(void* piece) {
+  return static_cast<typename precision<T>::host*>(piece);
+}
+template <typename T>
+const typename precision<T>::host* host(const T* x) {
+  return reinterpret_cast<const typename precision<T>::host*>(x);
+}
+template <typename T>
+std::string variable(const char* family) {
+  return std::string("QORV_LAPACK_") + precision<T>::upper + family + "_VARIANT";
+}
+template <typename T>
+std::string routine(const char* family) {
+  return std::string("qorv_lapack_internal_") + precision<T>::letter + family;
+}
+template <typename T>
+const cl_source& source_of(fp_kernel k) {
+  return source(precision<T>::letter, k);
+}
+
+inline char transpose_letter(QORV_TRANSPOSE t) { return t == QORV_TRANS ? 'T' : t == QORV_CONJTRANS ? 'C' : 'N'; }
+
+// The variant pointer of one family and precision (Fn holds the element type; Tag tells apart the
+// families of one signature).
+template <typename Tag, typename Fn>
+std::atomic<Fn*>& slot_of() {
+  static std::atomic<Fn*> slot{nullptr};
+  return slot;
+}
+
+// ---- Tile-range kernels: lacpy_all, trans, laxpy, laxpy_trans, laset -------------------------------
+
+template <typename T>
+void tile_launch(const frame& f, fp_kernel k, i64 rows, i64 cols, std::initializer_list<kernel_arg> args) {
+  const i64 global[2] = {tiles(rows), tiles(cols)}, local[2] = {8, 8};
+  launch(f, source_of<T>(k), 2, global, local, args);
+}
+
+// B (m x n) from A: trans and laxpy_trans read A as n x m.
+template <typename T, bool WithAlpha>
+void two_matrix_kernel(fp_kernel k, const char* family, bool transposed, QORV_CL_FRAME, i64 m, i64 n, T alpha,
+                       cl_mem a, i64 a_off, i64 lda, cl_mem b, i64 b_off, i64 ldb) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  if (checks(f, routine<T>(family).c_str())
+          .require(m >= 0 && n >= 0, "negative size")
+          .range({tiles(m), tiles(n)})
+          .matrix("a", a, a_off, transposed ? n : m, transposed ? m : n, lda, es<T>)
+          .matrix("b", b, b_off, m, n, ldb, es<T>)
+          .refused())
+    return;
+  if (m == 0 || n == 0) return marker(f);
+  if constexpr (WithAlpha)
+    tile_launch<T>(f, k, m, n, {karg(m), karg(n), karg(alpha), karg(a), karg(a_off), karg(lda), karg(b), karg(b_off), karg(ldb)});
+  else
+    tile_launch<T>(f, k, m, n, {karg(m), karg(n), karg(a), karg(a_off), karg(lda), karg(b), karg(b_off), karg(ldb)});
+}
+
+// The families whose one variant is the kernel still read their variable on the first call.
+template <typename T, typename Tag, typename Fn, typename... Args>
+void only_kernel(const char* family, Fn* kernel, Args... args) {
+  chosen(slot_of<Tag, Fn>(), variable<T>(family), {{"cl_kernel", kernel}})(args...);
+}
+
+template <typename T>
+void lacpy_all_cl_kernel(QORV_CL_PARAMS_lacpy_all(T)) {
+  two_matrix_kernel<T, false>(fp_kernel::lacpy_all, "lacpy_all", false, queue, num_events, wait_list, event, m, n,
+                              T(), a, a_off, lda, b, b_off, ldb);
+}
+template <typename T>
+void lacpy_all(QORV_CL_PARAMS_lacpy_all(T)) {
+  struct tag;
+  only_kernel<T, tag>("LACPY_ALL", &lacpy_all_cl_kernel<T>, QORV_CL_ARGS_lacpy_all);
+}
+template <typename T>
+void trans_cl_kernel(QORV_CL_PARAMS_trans(T)) {
+  two_matrix_kernel<T, false>(fp_kernel::trans, "trans", true, queue, num_events, wait_list, event, m, n, T(), a,
+                              a_off, lda, b, b_off, ldb);
+}
+template <typename T>
+void trans(QORV_CL_PARAMS_trans(T)) {
+  struct tag;
+  only_kernel<T, tag>("TRANS", &trans_cl_kernel<T>, QORV_CL_ARGS_trans);
+}
+template <typename T>
+void laxpy_cl_kernel(QORV_CL_PARAMS_laxpy(T)) {
+  two_matrix_kernel<T, true>(fp_kernel::laxpy, "laxpy", false, QORV_CL_ARGS_laxpy);
+}
+template <typename T>
+void laxpy(QORV_CL_PARAMS_laxpy(T)) {
+  struct tag;
+  only_kernel<T, tag>("LAXPY", &laxpy_cl_kernel<T>, QORV_CL_ARGS_laxpy);
+}
+template <typename T>
+void laxpy_trans_cl_kernel(QORV_CL_PARAMS_laxpy_trans(T)) {
+  two_matrix_kernel<T, true>(fp_kernel::laxpy_trans, "laxpy_trans", true, QORV_CL_ARGS_laxpy_trans);
+}
+template <typename T>
+void laxpy_trans(QORV_CL_PARAMS_laxpy_trans(T)) {
+  struct tag;
+  only_kernel<T, tag>("LAXPY_TRANS", &laxpy_trans_cl_kernel<T>, QORV_CL_ARGS_laxpy_trans);
+}
+
+template <typename T>
+void laset_cl_kernel(QORV_CL_PARAMS_laset(T)) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  if (checks(f, routine<T>("laset").c_str())
+          .require(m >= 0 && n >= 0, "negative size")
+          .range({tiles(m), tiles(n)})
+          .matrix("a", a, a_off, m, n, lda, es<T>)
+          .refused())
+    return;
+  if (m == 0 || n == 0) return marker(f);
+  const cl_char flag = uplo == QORV_LOWER ? 1 : 0;
+  tile_launch<T>(f, fp_kernel::laset, m, n,
+                 {karg(flag), karg(m), karg(n), karg(alpha), karg(beta), karg(a), karg(a_off), karg(lda)});
+}
+template <typename T>
+void laset(QORV_CL_PARAMS_laset(T)) {
+  struct tag;
+  only_kernel<T, tag>("LASET", &laset_cl_kernel<T>, QORV_CL_ARGS_laset);
+}
+
+// ---- Batch-range kernels ---------------------------------------------------------------------------
+
+template <typename T>
+void batch_launch(const frame& f, const cl_source& src, i64 batch, std::initializer_list<kernel_arg> args) {
+  const i64 global[2] = {8, batch}, local[2] = {8, 1};
+  launch(f, src, 2, global, local, args);
+}
+
+template <typename T>
+void lacpy_batch_strided(QORV_CL_PARAMS_lacpy_batch_strided(T)) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  if (checks(f, routine<T>("lacpy_batch_strided").c_str())
+          .require(m >= 0 && n >= 0 && batch_size >= 0, "negative size")
+          .range({8, batch_size})
+          .matrix("a", a, a_off, m, n, lda, es<T>, batch_size, stride_a)
+          .matrix("b", b, b_off, m, n, ldb, es<T>, batch_size, stride_b)
+          .refused())
+    return;
+  if (m == 0 || n == 0) return marker(f);
+  batch_launch<T>(f, source_of<T>(fp_kernel::lacpy_batch_strided), batch_size,
+                  {karg(m), karg(n), karg(a), karg(a_off), karg(lda), karg(stride_a), karg(b), karg(b_off), karg(ldb),
+                   karg(stride_b), karg(batch_size)});
+}
+
+template <typename T>
+void set_identity_batch_strided_cl_kernel(QORV_CL_PARAMS_set_identity_batch_strided(T)) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  // a_off counts elements here.
+  if (checks(f, routine<T>("set_identity_batch_strided").c_str())
+          .require(n >= 0 && batch_size >= 0, "negative size")
+          .range({8, batch_size})
+          .require(a_off >= 0 && a_off <= INT64_MAX / static_cast<i64>(es<T>), "a: offset out of range")
+          .matrix("a", a, a_off * static_cast<i64>(es<T>), n, n, lda, es<T>, batch_size, stride_a)
+          .refused())
+    return;
+  if (n == 0) return marker(f);
+  batch_launch<T>(f, source_of<T>(fp_kernel::set_identity_batch_strided), batch_size,
+                  {karg(n), karg(a), karg(a_off), karg(lda), karg(stride_a), karg(batch_size)});
+}
+template <typename T>
+void set_identity_batch_strided(QORV_CL_PARAMS_set_identity_batch_strided(T)) {
+  struct tag;
+  only_kernel<T, tag>("SET_IDENTITY_BATCH_STRIDED", &set_identity_batch_strided_cl_kernel<T>,
+                      QORV_CL_ARGS_set_identity_batch_strided);
+}
+
+// ---- Row interchanges --------------------------------------------------------------------------------
+
+// Rows the cache of the sub-group kernel holds.
+constexpr i64 pivot_cache_rows = 128;
+
+template <typename T>
+void laswp_batch_strided(QORV_CL_PARAMS_laswp_batch_strided(T)) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  const bool range = incx != 0 && k2 >= k1;
+  if (checks(f, routine<T>("laswp_batch_strided").c_str())
+          .require(n >= 0 && batch >= 0, "negative size")
+          .range({8, batch})
+          .require(!range || k1 >= 1, "k1 below 1")
+          .require(stride_ipiv >= 0 || batch <= 1, "negative pivot stride")
+          .matrix("ipiv", ipiv, ipiv_off, range ? k2 : 0, 1, std::max<i64>(1, k2), 8, batch, stride_ipiv)
+          .matrix("a", a, a_off, range ? k2 : 0, n, lda, es<T>, batch, stride_a)
+          .refused())
+    return;
+  if (!range || n == 0 || batch == 0) return marker(f);
+  // The plain kernel by default for long ranges and on architecture 6; the variable decides when it
+  // names a kernel; the sub-group kernel only where its cache holds the range.
+  bool optimized = k2 - k1 <= pivot_cache_rows - 1;
+  if (optimized) {
+    int status = 0;
+    optimized = qorv_serv_gpu_get_architecture(&status, queue) != 6;
+  }
+  const std::string value = variable_value(variable<T>("LASWP_BATCH_STRIDED"));
+  if (value == "cl_kernel") optimized = false;
+  if (value == "cl_kernel_opt") optimized = true;
+  if (k2 - k1 > pivot_cache_rows - 1) optimized = false;
+  const cl_source& src = source_of<T>(optimized ? fp_kernel::laswp_batch_strided_opt : fp_kernel::laswp_batch_strided);
+  batch_launch<T>(f, src, batch,
+                  {karg(n), karg(a), karg(a_off), karg(lda), karg(stride_a), karg(k1), karg(k2), karg(ipiv), karg(ipiv_off),
+                   karg(stride_ipiv), karg(incx)});
+}
+
+// ---- Single-value and integer kernels ------------------------------------------------------------------
+
+inline void one_dimensional(const frame& f, const cl_source& src, i64 n, std::initializer_list<kernel_arg> args) {
+  const i64 global[1] = {n}, local[1] = {1};
+  launch(f, src, 1, global, local, args);
+}
+
+template <typename T>
+void set_fp_cl_kernel(QORV_CL_PARAMS_set_fp(T)) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  if (checks(f, routine<T>("set_fp").c_str()).matrix("v_out", v_out, v_out_off, 1, 1, 1, es<T>).refused()) return;
+  one_dimensional(f, source_of<T>(fp_kernel::set_fp), 1, {karg(v_in), karg(v_out), karg(v_out_off)});
+}
+template <typename T>
+void set_fp(QORV_CL_PARAMS_set_fp(T)) {
+  struct tag;
+  only_kernel<T, tag>("SET_FP", &set_fp_cl_kernel<T>, QORV_CL_ARGS_set_fp);
+}
+
+// ---- Householder panel and triangular factor -----------------------------------------------------------
+
+template <typename T>
+void geqr2_cl_kernel(QORV_CL_PARAMS_geqr2(T)) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  const i64 k = std::min(m, n);
+  if (checks(f, routine<T>("geqr2").c_str())
+          .require(m >= 0 && n >= 0, "negative size")
+          .matrix("a", a, a_off, m, n, lda, es<T>)
+          .matrix("tau", tau, tau_off, k, 1, std::max<i64>(1, k), es<T>)
+          .refused())
+    return;
+  if (k == 0) return marker(f);
+  const i64 global[1] = {256}, local[1] = {256};
+  launch(f, source_of<T>(fp_kernel::geqr2), 1, global, local,
+         {karg(m), karg(n), karg(a), karg(a_off), karg(lda), karg(tau), karg(tau_off), karg(work), karg(work_off), karg(info),
+          karg(info_off)});
+}
+template <typename T>
+void geqr2_reverse(QORV_CL_PARAMS_geqr2(T)) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  const i64 k = std::min(m, n);
+  if (checks(f, routine<T>("geqr2").c_str())
+          .require(m >= 0 && n >= 0, "negative size")
+          .matrix("a", a, a_off, m, n, lda, es<T>)
+          .matrix("tau", tau, tau_off, k, 1, std::max<i64>(1, k), es<T>)
+          .matrix("info", info, info_off, 1, 1, 1, 8)
+          .refused())
+    return;
+  // An empty matrix has nothing to copy; the host routine's info for it is 0.
+  on_host(f, "geqr2",
+          {{a, a_off, extent(m, n, lda, es<T>), true, true},
+           {tau, tau_off, static_cast<std::size_t>(k) * es<T>, false, true},
+           {nullptr, 0, static_cast<std::size_t>(std::max<i64>(n, 1)) * es<T>, false, false},
+           {info, info_off, 8, false, true}},
+          [&](void* const* p) {
+            QORV_INT mm = m, nn = n, ld = std::max<i64>(lda, 1);
+            if (k == 0) *static_cast<QORV_INT*>(p[3]) = 0;
+            else precision<T>::geqr2(&mm, &nn, host<T>(p[0]), &ld, host<T>(p[1]), host<T>(p[2]), static_cast<QORV_INT*>(p[3]));
+          });
+}
+template <typename T>
+void geqr2(QORV_CL_PARAMS_geqr2(T)) {
+  struct tag;
+  chosen(slot_of<tag, decltype(geqr2_cl_kernel<T>)>(), variable<T>("GEQR2"), {{"cl_kernel", &geqr2_cl_kernel<T>}, {"reverse", &geqr2_reverse<T>}})(
+      QORV_CL_ARGS_geqr2);
+}
+
+template <typename T>
+bool larft_refused(const frame& f, QORV_CL_PARAMS_larft(T)) {
+  const bool rowwise = storev == QORV_ROWWISE;
+  return checks(f, routine<T>("larft").c_str())
+      .require(n >= 0 && k >= 0, "negative size")
+      .require(k <= n, "k above n")
+      .matrix("v", v, v_off, rowwise ? k : n, rowwise ? n : k, ldv, es<T>)
+      .matrix("tau", tau, tau_off, k, 1, std::max<i64>(1, k), es<T>)
+      .matrix("t", t, t_off, k, k, ldt, es<T>)
+      .refused();
+}
+template <typename T>
+void larft_cl_kernel(QORV_CL_PARAMS_larft(T)) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  if (larft_refused<T>(f, QORV_CL_ARGS_larft)) return;
+  if (k == 0) return marker(f);
+  const cl_char backward = direct == QORV_BACKWARD ? 1 : 0, rowwise = storev == QORV_ROWWISE ? 1 : 0;
+  const i64 global[1] = {256}, local[1] = {256};
+  launch(f, source_of<T>(fp_kernel::larft), 1, global, local,
+         {karg(backward), karg(rowwise), karg(n), karg(k), karg(v), karg(v_off), karg(ldv), karg(tau), karg(tau_off), karg(t),
+          karg(t_off), karg(ldt)});
+}
+template <typename T>
+void larft_reverse(QORV_CL_PARAMS_larft(T)) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  if (larft_refused<T>(f, QORV_CL_ARGS_larft)) return;
+  if (k == 0) return marker(f);
+  const bool rowwise = storev == QORV_ROWWISE;
+  on_host(f, "larft",
+          {{v, v_off, rowwise ? extent(k, n, ldv, es<T>) : extent(n, k, ldv, es<T>), true, false},
+           {tau, tau_off, static_cast<std::size_t>(k) * es<T>, true, false},
+           {t, t_off, extent(k, k, ldt, es<T>), true, true}},
+          [&](void* const* p) {
+            const char d = direct == QORV_BACKWARD ? 'B' : 'F', s = rowwise ? 'R' : 'C';
+            QORV_INT nn = n, kk = k, lv = ldv, lt = ldt;
+            precision<T>::larft(&d, &s, &nn, &kk, host<T>(p[0]), &lv, host<T>(p[1]), host<T>(p[2]), &lt, 1, 1);
+          });
+}
+template <typename T>
+void larft(QORV_CL_PARAMS_larft(T)) {
+  struct tag;
+  chosen(slot_of<tag, decltype(larft_cl_kernel<T>)>(), variable<T>("LARFT"), {{"cl_kernel", &larft_cl_kernel<T>}, {"reverse", &larft_reverse<T>}})(
+      QORV_CL_ARGS_larft);
+}
+
+// ---- BLAS-like entries ----------------------------------------------------------------------------------
+
+template <typename T>
+bool gemm_refused(const frame& f, QORV_CL_PARAMS_gemm(T)) {
+  const bool na = transa == QORV_NOTRANS, nb = transb == QORV_NOTRANS;
+  const bool reads = k > 0 && m > 0 && n > 0;
+  return checks(f, routine<T>("gemm").c_str())
+      .require(m >= 0 && n >= 0 && k >= 0, "negative size")
+      .matrix("a", a, a_off, na ? m : k, na ? k : m, lda, es<T>, reads ? 1 : 0)
+      .matrix("b", b, b_off, nb ? k : n, nb ? n : k, ldb, es<T>, reads ? 1 : 0)
+      .matrix("c", c, c_off, m, n, ldc, es<T>)
+      .refused();
+}
+template <typename T>
+void gemm_driver(QORV_CL_PARAMS_gemm(T)) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  if (gemm_refused<T>(f, QORV_CL_ARGS_gemm)) return;
+  with_handle(f, "gemm", [&](qorv_cl_handle_t h) {
+    const i64 e = static_cast<i64>(es<T>);
+    return precision<T>::gpu_gemm(h, transa, transb, m, n, k, &alpha, a, a_off / e, lda, b, b_off / e, ldb,
+                                  &beta, c, c_off / e, ldc, num_events, wait_list, event);
+  });
+}
+template <typename T>
+void gemm_reverse(QORV_CL_PARAMS_gemm(T)) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  if (gemm_refused<T>(f, QORV_CL_ARGS_gemm)) return;
+  if (m == 0 || n == 0) return marker(f);
+  const bool na = transa == QORV_NOTRANS, nb = transb == QORV_NOTRANS;
+  on_host(f, "gemm",
+          {{a, a_off, extent(na ? m : k, na ? k : m, lda, es<T>), true, false},
+           {b, b_off, extent(nb ? k : n, nb ? n : k, ldb, es<T>), true, false},
+           {c, c_off, extent(m, n, ldc, es<T>), true, true}},
+          [&](void* const* p) {
+            const char ta = transpose_letter(transa), tb = transpose_letter(transb);
+            QORV_INT mm = m, nn = n, kk = k, la = lda, lb = ldb, lc = ldc;
+            precision<T>::gemm(&ta, &tb, &mm, &nn, &kk, host<T>(&alpha), host<T>(p[0]), &la, host<T>(p[1]), &lb,
+                               host<T>(&beta), host<T>(p[2]), &lc, 1, 1);
+          });
+}
+template <typename T>
+void gemm(QORV_CL_PARAMS_gemm(T)) {
+  struct tag;
+  chosen(slot_of<tag, decltype(gemm_driver<T>)>(), variable<T>("GEMM"), {{"driver", &gemm_driver<T>}, {"reverse", &gemm_reverse<T>}})(
+      QORV_CL_ARGS_gemm);
+}
+
+// trmm and trsm are one code apart from the routines they call.
+template <typename T, bool Solve>
+bool triangular_refused(const frame& f, QORV_CL_PARAMS_trmm(T)) {
+  const i64 na = side == QORV_RIGHT ? n : m;
+  return checks(f, routine<T>(Solve ? "trsm" : "trmm").c_str())
+      .require(m >= 0 && n >= 0, "negative size")
+      .matrix("a", a, a_off, na, na, lda, es<T>, m > 0 && n > 0 ? 1 : 0)
+      .matrix("b", b, b_off, m, n, ldb, es<T>)
+      .refused();
+}
+template <typename T, bool Solve>
+void triangular_driver(QORV_CL_PARAMS_trmm(T)) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  if (triangular_refused<T, Solve>(f, QORV_CL_ARGS_trmm)) return;
+  with_handle(f, Solve ? "trsm" : "trmm", [&](qorv_cl_handle_t h) {
+    const i64 e = static_cast<i64>(es<T>);
+    const auto call = Solve ? precision<T>::gpu_trsm : precision<T>::gpu_trmm;
+    return call(h, side, uplo, transa, diag, m, n, &alpha, a, a_off / e, lda, b, b_off / e, ldb, num_events,
+                wait_list, event);
+  });
+}
+template <typename T, bool Solve>
+void triangular_reverse(QORV_CL_PARAMS_trmm(T)) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  if (triangular_refused<T, Solve>(f, QORV_CL_ARGS_trmm)) return;
+  if (m == 0 || n == 0) return marker(f);
+  const i64 na = side == QORV_RIGHT ? n : m;
+  on_host(f, Solve ? "trsm" : "trmm",
+          {{a, a_off, extent(na, na, lda, es<T>), true, false}, {b, b_off, extent(m, n, ldb, es<T>), true, true}},
+          [&](void* const* p) {
+            const char s = side == QORV_RIGHT ? 'R' : 'L', u = uplo == QORV_LOWER ? 'L' : 'U',
+                       t = transpose_letter(transa), d = diag == QORV_UNIT ? 'U' : 'N';
+            QORV_INT mm = m, nn = n, la = lda, lb = ldb;
+            const auto call = Solve ? precision<T>::trsm : precision<T>::trmm;
+            call(&s, &u, &t, &d, &mm, &nn, host<T>(&alpha), host<T>(p[0]), &la, host<T>(p[1]), &lb, 1, 1, 1, 1);
+          });
+}
+template <typename T>
+void trmm(QORV_CL_PARAMS_trmm(T)) {
+  struct tag;
+  chosen(slot_of<tag, decltype(triangular_driver<T, false>)>(), variable<T>("TRMM"),
+         {{"driver", &triangular_driver<T, false>}, {"reverse", &triangular_reverse<T, false>}})(QORV_CL_ARGS_trmm);
+}
+template <typename T>
+void trsm(QORV_CL_PARAMS_trsm(T)) {
+  struct tag;
+  chosen(slot_of<tag, decltype(triangular_driver<T, true>)>(), variable<T>("TRSM"),
+         {{"driver", &triangular_driver<T, true>}, {"reverse", &triangular_reverse<T, true>}})(QORV_CL_ARGS_trsm);
+}
+
+// The GPU BLAS batched solve starts both batches at the start of their buffers. A batch at byte
+// offsets runs as one solve per matrix at its own offsets, each after the caller's wait list.
+template <typename T>
+void trsm_batch_strided_driver(QORV_CL_PARAMS_trsm_batch_strided(T)) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  const i64 na = side == QORV_RIGHT ? n : m;
+  if (checks(f, routine<T>("trsm_batch_strided").c_str())
+          .require(m >= 0 && n >= 0 && batch_size >= 0, "negative size")
+          .matrix("a", a, a_off, na, na, lda, es<T>, m > 0 && n > 0 ? batch_size : 0, stride_a)
+          .matrix("b", b, b_off, m, n, ldb, es<T>, batch_size, stride_b)
+          .refused())
+    return;
+  if (m == 0 || n == 0 || batch_size == 0) return marker(f);
+  const i64 e = static_cast<i64>(es<T>);
+  if (a_off == 0 && b_off == 0)
+    return with_handle(f, "trsm_batch_strided", [&](qorv_cl_handle_t h) {
+      return precision<T>::gpu_trsm_batch(h, side, uplo, transa, diag, m, n, &alpha, a, lda, stride_a, b,
+                                          ldb, stride_b, batch_size, num_events, wait_list, event);
+    });
+  std::vector<cl_event> solves;
+  with_handle(f, "trsm_batch_strided", [&](qorv_cl_handle_t h) {
+    cl_int err = CL_SUCCESS;
+    for (i64 i = 0; i < batch_size && err == CL_SUCCESS; ++i) {
+      cl_event done = nullptr;
+      err = precision<T>::gpu_trsm(h, side, uplo, transa, diag, m, n, &alpha, a, a_off / e + i * stride_a,
+                                   lda, b, b_off / e + i * stride_b, ldb, num_events, wait_list, &done);
+      if (err == CL_SUCCESS) solves.push_back(done);
+    }
+    if (err == CL_SUCCESS)
+      err = qorv_clEnqueueMarkerWithWaitList(queue, static_cast<cl_uint>(solves.size()), solves.data(), event);
+    return err;
+  });
+  for (cl_event e : solves) qorv_clReleaseEvent(e);
+}
+template <typename T>
+void trsm_batch_strided(QORV_CL_PARAMS_trsm_batch_strided(T)) {
+  struct tag;
+  chosen(slot_of<tag, decltype(trsm_batch_strided_driver<T>)>(), variable<T>("TRSM_BATCH_STRIDED"), {{"driver", &trsm_batch_strided_driver<T>}})(
+      QORV_CL_ARGS_trsm_batch_strided);
+}
+
+// ---- Block reflector application ------------------------------------------------------------------------
+
+template <typename T>
+struct exported;  // the exported entries of one precision, which the larfb driver chains
+#define QORV_CL_EXPORTED(p, T)                                                   \
+  template <>                                                                    \
+  struct exported<T> {                                                           \
+    static constexpr auto trans = &::qorv_lapack_internal_##p##trans;            \
+    static constexpr auto lacpy_all = &::qorv_lapack_internal_##p##lacpy_all;    \
+    static constexpr auto laxpy = &::qorv_lapack_internal_##p##laxpy;            \
+    static constexpr auto laxpy_trans = &::qorv_lapack_internal_##p##laxpy_trans; \
+    static constexpr auto trmm = &::qorv_lapack_internal_##p##trmm;              \
+    static constexpr auto gemm = &::qorv_lapack_internal_##p##gemm;              \
+  };
+QORV_CL_EXPORTED(s, float)
+QORV_CL_EXPORTED(d, double)
+QORV_CL_EXPORTED(c, std::complex<float>)
+QORV_CL_EXPORTED(z, std::complex<double>)
+#undef QORV_CL_EXPORTED
+
+template <typename T>
+bool larfb_refused(const frame& f, QORV_CL_PARAMS_larfb(T)) {
+  const bool left = side != QORV_RIGHT;
+  const i64 nv = left ? m : n, nw = left ? n : m;
+  return checks(f, routine<T>("larfb").c_str())
+      .require(m >= 0 && n >= 0 && k >= 0, "negative size")
+      .require(k <= nv, "k above the order of the reflector")
+      .matrix("v", v, v_off, nv, k, ldv, es<T>)
+      .matrix("t", t, t_off, k, k, ldt, es<T>)
+      .matrix("c", c, c_off, m, n, ldc, es<T>)
+      .matrix("work", work, work_off, nw, k, ldwork, es<T>)
+      .refused();
+}
+
+// Each step waits for the one before; the first for the caller's list, the last gives the caller's
+// event. A step that fails ends the chain (its status stands) with a marker after what ran.
+template <typename T>
+void larfb_driver(QORV_CL_PARAMS_larfb(T)) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  if (larfb_refused<T>(f, QORV_CL_ARGS_larfb)) return;
+  if (m == 0 || n == 0 || k == 0) return marker(f);
+  // Every option reads as the host routine's letter for it reads, so that both variants agree on
+  // every value: backward only for 122, right only for 142, H^H for 112 and 113.
+  const bool forward = direct != QORV_BACKWARD, left = side != QORV_RIGHT;
+  const bool conjugate = transpose_letter(trans) != 'N';
+  // H C = C - V (W T^H)^H with W = C^H V; C H = C - (W T) V^H with W = C V; H^H swaps T and T^H.
+  // On the right the host routine hands trans to its triangular product as it stands, so a complex
+  // 112 takes T plainly transposed there; the driver does the same.
+  const QORV_TRANSPOSE t_left = conjugate ? QORV_NOTRANS : QORV_CONJTRANS;
+  const QORV_TRANSPOSE t_right = conjugate ? trans : QORV_NOTRANS;
+  const i64 e = static_cast<i64>(es<T>);
+  const T one(1), minus_one(-1);
+  using ex = exported<T>;
+  cl_event newest = nullptr, previous = nullptr;
+  int step = 0;
+  auto wait = [&](cl_uint& count, const cl_event*& list) {
+    if (step == 0) {
+      count = num_events;
+      list = wait_list;
+    } else {
+      count = 1;
+      list = &previous;
+    }
+  };
+  // Runs one step unless an earlier one failed; returns false once the chain is broken.
+  bool broken = false, delivered = false;
+  auto run = [&](bool last, auto&& call) {
+    if (broken) return;
+    delivered = last;
+    if (previous != nullptr) qorv_clReleaseEvent(previous);
+    previous = newest;
+    newest = nullptr;
+    cl_uint count = 0;
+    const cl_event* list = nullptr;
+    wait(count, list);
+    call(count, list, last ? event : &newest);
+    ++step;
+    if (qorv_lapack_internal_status(nullptr, 0) != CL_SUCCESS) broken = true;
+  };
+  const i64 mk = m - k, nk = n - k;
+  // Offsets of the blocks the branch works on (bytes).
+  const i64 v_k = forward ? v_off : v_off + (left ? mk : nk) * e;       // V1 forward, V2 backward
+  const i64 v_rest = forward ? v_off + k * e : v_off;                    // V2 forward, V1 backward
+  const i64 c_k = forward ? c_off : c_off + (left ? mk * e : nk * ldc * e);
+  const i64 c_rest = forward ? c_off + (left ? k * e : k * ldc * e) : c_off;
+  const QORV_UPLO v_tri = forward ? QORV_LOWER : QORV_UPPER, t_tri = forward ? QORV_UPPER : QORV_LOWER;
+  const i64 rows = left ? n : m;  // rows of W
+  const bool more = left ? mk > 0 : nk > 0;
+  run(false, [&](cl_uint cnt, const cl_event* l, cl_event* ev) {
+    if (left) ex::trans(queue, cnt, l, ev, n, k, c, c_k, ldc, work, work_off, ldwork);
+    else ex::lacpy_all(queue, cnt, l, ev, m, k, c, c_k, ldc, work, work_off, ldwork);
+  });
+  run(false, [&](cl_uint cnt, const cl_event* l, cl_event* ev) {
+    ex::trmm(queue, cnt, l, ev, QORV_RIGHT, v_tri, QORV_NOTRANS, QORV_UNIT, rows, k, one, v, v_k, ldv, work, work_off,
+             ldwork);
+  });
+  if (more)
+    run(false, [&](cl_uint cnt, const cl_event* l, cl_event* ev) {
+      if (left)
+        ex::gemm(queue, cnt, l, ev, QORV_CONJTRANS, QORV_NOTRANS, n, k, mk, one, c, c_rest, ldc, v, v_rest, ldv, one,
+                 work, work_off, ldwork);
+      else
+        ex::gemm(queue, cnt, l, ev, QORV_NOTRANS, QORV_NOTRANS, m, k, nk, one, c, c_rest, ldc, v, v_rest, ldv, one,
+                 work, work_off, ldwork);
+    });
+  run(false, [&](cl_uint cnt, const cl_event* l, cl_event* ev) {
+    ex::trmm(queue, cnt, l, ev, QORV_RIGHT, t_tri, left ? t_left : t_right, QORV_NONUNIT, rows, k, one, t, t_off, ldt,
+             work, work_off, ldwork);
+  });
+  if (more)
+    run(false, [&](cl_uint cnt, const cl_event* l, cl_event* ev) {
+      if (left)
+        ex::gemm(queue, cnt, l, ev, QORV_NOTRANS, QORV_CONJTRANS, mk, n, k, minus_one, v, v_rest, ldv, work, work_off,
+                 ldwork, one, c, c_rest, ldc);
+      else
+        ex::gemm(queue, cnt, l, ev, QORV_NOTRANS, QORV_CONJTRANS, m, nk, k, minus_one, work, work_off, ldwork, v,
+                 v_rest, ldv, one, c, c_rest, ldc);
+    });
+  run(false, [&](cl_uint cnt, const cl_event* l, cl_event* ev) {
+    ex::trmm(queue, cnt, l, ev, QORV_RIGHT, v_tri, QORV_CONJTRANS, QORV_UNIT, rows, k, one, v, v_k, ldv, work,
+             work_off, ldwork);
+  });
+  run(true, [&](cl_uint cnt, const cl_event* l, cl_event* ev) {
+    if (left) ex::laxpy_trans(queue, cnt, l, ev, k, n, minus_one, work, work_off, ldwork, c, c_k, ldc);
+    else ex::laxpy(queue, cnt, l, ev, m, k, minus_one, work, work_off, ldwork, c, c_k, ldc);
+  });
+  if (broken) {
+    // The failed step left its own marker in newest (or the caller's slot): hand on a marker after
+    // the last step that was enqueued, keeping the failed step's status.
+    char text[512];
+    const cl_int code = qorv_lapack_internal_status(text, sizeof text);
+    cl_event after = newest != nullptr ? newest : previous;
+    if (event != nullptr && !delivered) {
+      *event = nullptr;
+      if (after != nullptr) qorv_clEnqueueMarkerWithWaitList(queue, 1, &after, event);
+    }
+    set_status(code, text);
+  }
+  if (previous != nullptr) qorv_clReleaseEvent(previous);
+  if (newest != nullptr) qorv_clReleaseEvent(newest);
+}
+template <typename T>
+void larfb_reverse(QORV_CL_PARAMS_larfb(T)) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  if (larfb_refused<T>(f, QORV_CL_ARGS_larfb)) return;
+  if (m == 0 || n == 0 || k == 0) return marker(f);
+  const bool left = side != QORV_RIGHT;
+  const i64 nv = left ? m : n, nw = left ? n : m;
+  on_host(f, "larfb",
+          {{v, v_off, extent(nv, k, ldv, es<T>), true, false},
+           {t, t_off, extent(k, k, ldt, es<T>), true, false},
+           {c, c_off, extent(m, n, ldc, es<T>), true, true},
+           {nullptr, 0, extent(nw, k, std::max<i64>(nw, 1), es<T>), false, false}},
+          [&](void* const* p) {
+            const char s = left ? 'L' : 'R', tr = transpose_letter(trans),
+                       d = direct == QORV_BACKWARD ? 'B' : 'F', sv = storev == QORV_ROWWISE ? 'R' : 'C';
+            QORV_INT mm = m, nn = n, kk = k, lv = ldv, lt = ldt, lc = ldc, lw = std::max<i64>(nw, 1);
+            precision<T>::larfb(&s, &tr, &d, &sv, &mm, &nn, &kk, host<T>(p[0]), &lv, host<T>(p[1]), &lt,
+                                host<T>(p[2]), &lc, host<T>(p[3]), &lw, 1, 1, 1, 1);
+          });
+}
+template <typename T>
+void larfb(QORV_CL_PARAMS_larfb(T)) {
+  struct tag;
+  chosen(slot_of<tag, decltype(larfb_driver<T>)>(), variable<T>("LARFB"), {{"driver", &larfb_driver<T>}, {"reverse", &larfb_reverse<T>}})(
+      QORV_CL_ARGS_larfb);
+}
+
+// ---- Integer kernels ------------------------------------------------------------------------------------
+
+// A vector of n integers of `bytes` bytes each at byte offset off.
+inline checks& vector_check(checks& c, const char* name, cl_mem mem, i64 off, i64 n, std::size_t bytes) {
+  return c.matrix(name, mem, off, n, 1, std::max<i64>(1, n), bytes);
+}
+inline void ilp64_to_lp64_cl_kernel(QORV_CL_PARAMS_ilp64_to_lp64) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  checks c(f, "qorv_lapack_internal_ilp64_to_lp64");
+  c.require(n >= 0, "negative size").range({n});
+  if (vector_check(vector_check(c, "ilp64", ilp64, ilp64_off, n, 8), "lp64", lp64, lp64_off, n, 4).refused()) return;
+  one_dimensional(f, source(int_kernel::ilp64_to_lp64), n, {karg(n), karg(ilp64), karg(ilp64_off), karg(lp64), karg(lp64_off)});
+}
+inline void lp64_to_ilp64_cl_kernel(QORV_CL_PARAMS_lp64_to_ilp64) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  checks c(f, "qorv_lapack_internal_lp64_to_ilp64");
+  c.require(n >= 0, "negative size").range({n});
+  if (vector_check(vector_check(c, "lp64", lp64, lp64_off, n, 4), "ilp64", ilp64, ilp64_off, n, 8).refused()) return;
+  one_dimensional(f, source(int_kernel::lp64_to_ilp64), n, {karg(n), karg(lp64), karg(lp64_off), karg(ilp64), karg(ilp64_off)});
+}
+inline void set_integer_cl_kernel(QORV_CL_PARAMS_set_integer) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  checks c(f, "qorv_lapack_internal_set_integer");
+  if (vector_check(c, "n_out", n_out, n_out_off, 1, 8).refused()) return;
+  one_dimensional(f, source(int_kernel::set_integer), 1, {karg(n_in), karg(n_out), karg(n_out_off)});
+}
+inline void set_range_cl_kernel(QORV_CL_PARAMS_set_range) {
+  const frame f{QORV_CL_FRAME_ARGS};
+  checks c(f, "qorv_lapack_internal_set_range");
+  c.require(n >= 0, "negative size").range({n});
+  if (vector_check(c, "irange", irange, irange_off, n, 8).refused()) return;
+  one_dimensional(f, source(int_kernel::set_range), n,
+                  {karg(n), karg(irange), karg(irange_off), karg(istart), karg(istep)});
+}
+
+}  // namespace tavrin::qorv::lapack::internal::opencl
+
+// The entry of an integer kernel: its one variant, still chosen from its variable on the first call.
+#define QORV_CL_INTEGER_ENTRY(k, VARIABLE)                                                               \
+  extern "C" void qorv_lapack_internal_##k(QORV_CL_PARAMS_##k) {                                        \
+    using namespace ::tavrin::qorv::lapack::internal::opencl;                                            \
+    struct tag;                                                                                          \
+    chosen(slot_of<tag, decltype(k##_cl_kernel)>(), VARIABLE, {{"cl_kernel", &k##_cl_kernel}})(QORV_CL_ARGS_##k); \
+  }
+
+#define QORV_CL_ENTRY(p, T, k)                                                 \
+  extern "C" void qorv_lapack_internal_##p##k(QORV_CL_PARAMS_##k(T)) {        \
+    ::tavrin::qorv::lapack::internal::opencl::k<T>(QORV_CL_ARGS_##k);          \
+  }

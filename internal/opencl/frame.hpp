@@ -1,0 +1,219 @@
+// What every raw-OpenCL entry shares: the refusal of bad input with a status for the calling
+// thread, the choice of a variant once per entry, the kernel launch through the GPU BLAS library's
+// kernel service, the host-copy frame of the "reverse" variants and the GPU BLAS handle of the
+// "driver" variants.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <complex>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <qorv/cl_loader.h>
+#include <qorv/staging.hpp>
+#include <qorv_core_service.h>
+#include <tavrin/qorv/lapack/internal_cl.h>
+
+#include "sources.hpp"
+
+namespace tavrin::qorv::lapack::internal::opencl {
+
+using i64 = std::int64_t;
+
+// The four frame arguments of every entry.
+struct frame {
+  cl_command_queue queue;
+  cl_uint num_events;
+  const cl_event* wait_list;
+  cl_event* event;
+};
+
+// The calling thread's status (qorv_lapack_internal_status).
+void set_status(cl_int code, std::string text);
+
+// Ends a call without work: a marker on the caller's wait list becomes the caller's event, so that
+// whoever waits for it waits exactly for what the call would have waited for.
+inline void marker(const frame& f) {
+  if (f.queue == nullptr) {
+    if (f.event != nullptr) *f.event = nullptr;
+    return;
+  }
+  cl_int err = qorv_clEnqueueMarkerWithWaitList(f.queue, f.num_events, f.wait_list, f.event);
+  // A wait list the runtime refuses cannot be waited for: the marker then follows the queue alone.
+  if (err != CL_SUCCESS) err = qorv_clEnqueueMarkerWithWaitList(f.queue, 0, nullptr, f.event);
+  if (err != CL_SUCCESS && f.event != nullptr) *f.event = nullptr;
+}
+inline void refuse(const frame& f, cl_int code, std::string text) {
+  set_status(code, std::move(text));
+  marker(f);
+}
+
+// The argument checks of one call, in order; the first failure is the one reported.
+class checks {
+ public:
+  checks(const frame& f, const char* routine) : f_(f), routine_(routine) {
+    set_status(CL_SUCCESS, "");
+    if (qorv_cl_load_lib() != 0) fail(CL_INVALID_PLATFORM, "the OpenCL library could not be loaded");
+    else if (f.queue == nullptr) fail(CL_INVALID_COMMAND_QUEUE, "queue is null");
+    else if ((f.num_events == 0) != (f.wait_list == nullptr))
+      fail(CL_INVALID_EVENT_WAIT_LIST, "wait_list does not match num_events");
+  }
+  checks& require(bool good, const char* what) {
+    if (!good) fail(CL_INVALID_VALUE, what);
+    return *this;
+  }
+  // A column-major operand of rows x cols with leading dimension ld at byte offset off, the first
+  // of count operands stride elements apart: ld >= max(1, rows), and every addressed byte inside
+  // the buffer (which may be null only when nothing is addressed).
+  checks& matrix(const char* name, cl_mem mem, i64 off, i64 rows, i64 cols, i64 ld, std::size_t es,
+                 i64 count = 1, i64 stride = 0) {
+    if (failed_) return *this;
+    const std::string n(name);
+    if (rows < 0 || cols < 0 || count < 0) return fail(CL_INVALID_VALUE, n + ": negative extent");
+    if (ld < std::max<i64>(1, rows)) return fail(CL_INVALID_VALUE, n + ": leading dimension below its rows");
+    if (off < 0) return fail(CL_INVALID_VALUE, n + ": negative offset");
+    if (rows == 0 || cols == 0 || count == 0) return *this;
+    if (count > 1 && stride < 0) return fail(CL_INVALID_VALUE, n + ": negative stride");
+    i64 last = 0;
+    i64 bytes = 0;
+    const bool overflow = __builtin_mul_overflow(cols - 1, ld, &last) || __builtin_add_overflow(last, rows, &last) ||
+                          __builtin_mul_overflow(count - 1, stride, &bytes) ||
+                          __builtin_add_overflow(last, bytes, &last) ||
+                          __builtin_mul_overflow(last, static_cast<i64>(es), &bytes) ||
+                          __builtin_add_overflow(bytes, off - off % static_cast<i64>(es), &bytes);
+    if (overflow) return fail(CL_INVALID_VALUE, n + ": extent overflows 64 bits");
+    return buffer(name, mem, static_cast<std::uint64_t>(bytes));
+  }
+  // The global sizes of the launch stay within the 32-bit index range (each and their product).
+  checks& range(std::initializer_list<i64> global) {
+    i64 product = 1;
+    for (i64 g : global)
+      if (g < 0 || g > INT32_MAX || (product *= g) > INT32_MAX)
+        return fail(CL_INVALID_GLOBAL_WORK_SIZE, "the launch passes 2^31 - 1 work-items");
+    return *this;
+  }
+  // A buffer that must hold at least bytes bytes.
+  checks& buffer(const char* name, cl_mem mem, std::uint64_t bytes) {
+    if (failed_) return *this;
+    std::size_t size = 0;
+    if (mem == nullptr || qorv_clGetMemObjectInfo(mem, CL_MEM_SIZE, sizeof size, &size, nullptr) != CL_SUCCESS)
+      return fail(CL_INVALID_MEM_OBJECT, std::string(name) + ": not a buffer");
+    if (size < bytes) return fail(CL_INVALID_MEM_OBJECT, std::string(name) + ": buffer too short");
+    return *this;
+  }
+  // True (and the call refused) when a check failed.
+  bool refused() const {
+    if (failed_) refuse(f_, code_, std::string(routine_) + ": " + why_);
+    return failed_;
+  }
+
+ private:
+  checks& fail(cl_int code, std::string why) {
+    if (!failed_) {
+      failed_ = true;
+      code_ = code;
+      why_ = std::move(why);
+    }
+    return *this;
+  }
+  const frame& f_;
+  const char* routine_;
+  bool failed_ = false;
+  cl_int code_ = CL_SUCCESS;
+  std::string why_;
+};
+
+// ---- Variant choice -------------------------------------------------------------------------------
+
+// QORV_LAPACK_<P><FAMILY>_VARIANT as the entry's first call reads it: a value names a variant only
+// when it equals the name whole. The default is stored first, so that a concurrent first call runs it.
+template <typename Fn>
+Fn* chosen(std::atomic<Fn*>& slot, const std::string& variable,
+           std::initializer_list<std::pair<const char*, Fn*>> variants) {
+  if (Fn* fn = slot.load(std::memory_order_acquire)) return fn;
+  Fn* choice = variants.begin()->second;
+  slot.store(choice, std::memory_order_release);
+  char value[64];
+  if (::qorv_serv_getenv(variable.c_str(), value, sizeof value) > 0)
+    for (const auto& [name, fn] : variants)
+      if (std::strcmp(value, name) == 0) choice = fn;
+  slot.store(choice, std::memory_order_release);
+  return choice;
+}
+
+// The value of a variant variable read afresh (the row interchange decides on every call).
+inline std::string variable_value(const std::string& variable) {
+  char value[64];
+  return ::qorv_serv_getenv(variable.c_str(), value, sizeof value) > 0 ? std::string(value) : std::string();
+}
+
+// ---- Kernel path ------------------------------------------------------------------------------------
+
+struct kernel_arg {
+  std::size_t size;
+  const void* value;
+};
+template <typename V>
+kernel_arg karg(const V& v) {
+  return {sizeof v, &v};
+}
+
+// The number of 8-element tiles of x rounded up to a multiple of 8.
+inline i64 tiles(i64 x) {
+  const i64 t = (x + 7) / 8;
+  return (t + 7) / 8 * 8;
+}
+
+// Fetches the kernel of src for the queue, binds the arguments, enqueues it with the caller's wait
+// list and event, and gives the kernel back. A global size of 0 runs nothing (a marker stands for
+// it); a launch past the 32-bit index range, a kernel that does not build and a refused enqueue are
+// reported, with a marker for the event.
+void launch(const frame& f, const cl_source& src, cl_uint dims, const i64* global, const i64* local,
+            std::initializer_list<kernel_arg> args);
+
+// ---- Host-copy frame ----------------------------------------------------------------------------------
+
+struct staged {
+  cl_mem mem;
+  i64 offset;  // bytes
+  std::size_t bytes;
+  bool read, write;
+};
+inline std::size_t extent(i64 rows, i64 cols, i64 ld, std::size_t es) {
+  return rows <= 0 || cols <= 0 ? 0 : static_cast<std::size_t>(rows + (cols - 1) * ld) * es;
+}
+
+// Reads the operands marked read into one host block (after the caller's wait list), runs host on
+// the pieces, writes the operands marked write back and makes a marker on the writes the caller's
+// event; returns once the writes have completed. Refuses the call when the block cannot be had.
+void on_host(const frame& f, const char* routine, std::vector<staged> ops,
+             void (*host)(void* context, void* const* pieces), void* context);
+template <typename Fn>
+void on_host(const frame& f, const char* routine, std::vector<staged> ops, Fn&& fn) {
+  using F = std::remove_reference_t<Fn>;
+  on_host(f, routine, std::move(ops), [](void* c, void* const* p) { (*static_cast<F*>(c))(p); },
+          const_cast<void*>(static_cast<const void*>(&fn)));
+}
+
+// ---- GPU BLAS handle ----------------------------------------------------------------------------------
+
+// Runs call(handle) with a handle on the caller's queue; a failing handle or call is reported.
+template <typename Call>
+void with_handle(const frame& f, const char* routine, Call&& call) {
+  qorv_cl_handle_t handle = nullptr;
+  cl_int err = QORV_CL_Create_Handle(&handle, f.queue);
+  if (err == CL_SUCCESS) {
+    err = call(handle);
+    QORV_CL_Destroy_Handle(handle);
+  }
+  if (err != CL_SUCCESS) refuse(f, err, std::string(routine) + ": the GPU BLAS refused the call");
+}
+
+}  // namespace tavrin::qorv::lapack::internal::opencl

@@ -1,0 +1,550 @@
+// The raw-OpenCL entries on PoCL buffers at byte offsets: results against the host LAPACK and BLAS
+// (bit for bit for copies, fills, interchanges and integers), wait lists and events, refusals.
+// The suite runs once with the default variants and once with every "reverse" variant.
+#include "harness.hpp"
+
+#include <qorv_sycl_blas_testing.hpp>
+
+namespace cl_test {
+namespace {
+
+template <typename T>
+class ClEntries : public ::testing::Test {};
+TYPED_TEST_SUITE(ClEntries, qorv_test::element_types);
+
+// ---- Copies and fills: bit for bit -------------------------------------------------------------
+
+TYPED_TEST(ClEntries, CopiesTransposesAndAddsAtOffsets) {
+  using T = TypeParam;
+  using E = entries<T>;
+  auto q = shared_context().queue();
+  struct shape {
+    i64 m, n, lda, ldb;
+  };
+  for (const shape s : {shape{9, 1, 9, 10}, shape{1, 9, 9, 3}, shape{70, 65, 71, 80}, shape{3, 130, 131, 5}}) {
+    SCOPED_TRACE(::testing::Message() << s.m << "x" << s.n);
+    const auto a = random_vector<T>(static_cast<std::size_t>(s.lda * std::max(s.m, s.n)), 1);
+    const auto b0 = random_vector<T>(static_cast<std::size_t>(s.ldb * std::max(s.m, s.n)), 2);
+    const T alpha = value<T>(0.5, -0.25);
+    auto expect = [&](auto op, bool transposed, auto element) {
+      buffer<T> da(a), db(b0);
+      cl_event e = nullptr;
+      op(da, db, &e);
+      finish(e);
+      EXPECT_EQ(last_status().code, CL_SUCCESS) << last_status().text;
+      const auto got = db.read();
+      for (i64 j = 0; j < s.n; ++j)
+        for (i64 i = 0; i < s.m; ++i) {
+          const T x = transposed ? a[j + i * s.lda] : a[i + j * s.lda];
+          const T want = element(b0[i + j * s.ldb], x);
+          if (std::abs(got[i + j * s.ldb] - want) > 4 * eps<T>()) ADD_FAILURE() << i << "," << j;
+        }
+      for (i64 j = 0; j < s.n; ++j)  // rows past m untouched
+        for (i64 i = s.m; i < s.ldb; ++i) EXPECT_EQ(got[i + j * s.ldb], b0[i + j * s.ldb]);
+    };
+    auto conj = [](T x) { if constexpr (is_complex<T>) return std::conj(x); else return x; };
+    const i64 lda_t = std::max(s.n, s.lda);  // A of trans is n x m
+    if (lda_t == s.lda) {
+      expect([&](auto& da, auto& db, cl_event* e) { E::trans(q, 0, nullptr, e, s.m, s.n, da.mem(), da.off(), s.lda, db.mem(), db.off(), s.ldb); },
+             true, [&](T, T x) { return conj(x); });
+      expect([&](auto& da, auto& db, cl_event* e) { E::laxpy_trans(q, 0, nullptr, e, s.m, s.n, alpha, da.mem(), da.off(), s.lda, db.mem(), db.off(), s.ldb); },
+             true, [&](T b, T x) { return b + alpha * conj(x); });
+    }
+    if (s.ldb >= s.m) {
+      expect([&](auto& da, auto& db, cl_event* e) { E::lacpy_all(q, 0, nullptr, e, s.m, s.n, da.mem(), da.off(), s.lda, db.mem(), db.off(), s.ldb); },
+             false, [](T, T x) { return x; });
+      expect([&](auto& da, auto& db, cl_event* e) { E::laxpy(q, 0, nullptr, e, s.m, s.n, alpha, da.mem(), da.off(), s.lda, db.mem(), db.off(), s.ldb); },
+             false, [&](T b, T x) { return b + alpha * x; });
+    }
+  }
+}
+
+TYPED_TEST(ClEntries, LasetSetsTheWholeMatrixWhateverUplo) {
+  using T = TypeParam;
+  auto q = shared_context().queue();
+  const T alpha(2), beta(-3);
+  for (auto [m, n] : {std::pair<i64, i64>{3, 5}, {5, 3}, {70, 9}}) {
+    for (QORV_UPLO uplo : {QORV_UPPER, QORV_LOWER}) {
+      const i64 lda = m + 2;
+      const auto a0 = random_vector<T>(static_cast<std::size_t>(lda * n), 3);
+      buffer<T> da(a0);
+      cl_event e = nullptr;
+      entries<T>::laset(q, 0, nullptr, &e, uplo, m, n, alpha, beta, da.mem(), da.off(), lda);
+      finish(e);
+      const auto got = da.read();
+      for (i64 j = 0; j < n; ++j)
+        for (i64 i = 0; i < lda; ++i)
+          EXPECT_EQ(got[i + j * lda], i >= m ? a0[i + j * lda] : i == j ? beta : alpha) << i << "," << j;
+    }
+  }
+}
+
+TYPED_TEST(ClEntries, BatchedCopyAndIdentityHonourTheirOffsets) {
+  using T = TypeParam;
+  auto q = shared_context().queue();
+  const i64 m = 20, n = 3, lda = 21, ldb = 22, sa = 70, sb = 80, batch = 3;
+  const auto a = random_vector<T>(static_cast<std::size_t>(sa * batch), 4);
+  const auto b0 = random_vector<T>(static_cast<std::size_t>(sb * batch), 5);
+  buffer<T> da(a), db(b0);
+  cl_event e = nullptr;
+  entries<T>::lacpy_batch_strided(q, 0, nullptr, &e, m, n, da.mem(), da.off(), lda, sa, db.mem(), db.off(), ldb, sb,
+                                  batch);
+  finish(e);
+  auto got = db.read();
+  auto want = b0;
+  for (i64 k = 0; k < batch; ++k)
+    for (i64 j = 0; j < n; ++j)
+      for (i64 i = 0; i < m; ++i) want[k * sb + i + j * ldb] = a[k * sa + i + j * lda];
+  EXPECT_EQ(got, want);
+
+  // The identity's offset counts elements: the batch starts at element 3 (the guard).
+  const i64 ni = 3;
+  buffer<T> di(b0);
+  entries<T>::set_identity(q, 0, nullptr, &e, ni, di.mem(), 3, ldb, sb, batch);
+  EXPECT_EQ(last_status().code, CL_SUCCESS) << last_status().text;
+  finish(e);
+  got = di.read();
+  want = b0;
+  for (i64 k = 0; k < batch; ++k)
+    for (i64 j = 0; j < ni; ++j)
+      for (i64 i = 0; i < ni; ++i) want[k * sb + i + j * ldb] = i == j ? T(1) : T(0);
+  EXPECT_EQ(got, want);
+}
+
+TYPED_TEST(ClEntries, SetFpStoresOneWholeElement) {
+  using T = TypeParam;
+  auto q = shared_context().queue();
+  const auto v0 = random_vector<T>(4, 6);
+  buffer<T> dv(v0);
+  const T x = value<T>(1.5, -2.5);
+  cl_event e = nullptr;
+  // A byte offset inside element 1 addresses element 1.
+  entries<T>::set_fp(q, 0, nullptr, &e, x, dv.mem(), dv.off() + static_cast<i64>(sizeof(T)) + 1);
+  finish(e);
+  auto want = v0;
+  want[1] = x;
+  EXPECT_EQ(dv.read(), want);
+}
+
+// ---- Row interchanges --------------------------------------------------------------------------
+
+// Pivots of partial pivoting (each at or below its row), and general ones that name rows above.
+std::vector<i64> pivots(i64 rows, i64 count, bool general, unsigned seed) {
+  std::mt19937 g(seed);
+  std::vector<i64> p(static_cast<std::size_t>(count));
+  for (i64 j = 0; j < count; ++j) {
+    std::uniform_int_distribution<i64> d(general ? 0 : j, rows - 1);
+    p[static_cast<std::size_t>(j)] = d(g) + 1;
+  }
+  return p;
+}
+
+TYPED_TEST(ClEntries, RowInterchangesMatchLaswpInBothKernels) {
+  using T = TypeParam;
+  auto q = shared_context().queue();
+  const std::string variable = std::string("QORV_LAPACK_") + static_cast<char>(std::toupper(entries<T>::letter)) +
+                               "LASWP_BATCH_STRIDED_VARIANT";
+  struct case_t {
+    i64 rows, n, k1, k2, incx;
+    bool general;
+    i64 off_elements;  // of the matrix batch in the buffer: odd ones break 16-byte alignment
+  };
+  const case_t cases[] = {{40, 11, 1, 40, 1, false, 2},  {40, 11, 3, 37, 1, true, 2},  {40, 9, 1, 40, -3, false, 4},
+                          {200, 5, 1, 128, 1, false, 8}, {200, 5, 1, 129, 1, true, 8}, {300, 17, 5, 200, 2, false, 1},
+                          {16, 3, 1, 16, 1, false, 1},   {20, 4, 9, 8, 1, false, 0},   {20, 4, 1, 20, 0, false, 0}};
+  for (const char* kernel : {"cl_kernel", "cl_kernel_opt", ""}) {
+    if (*kernel != '\0') setenv(variable.c_str(), kernel, 1);
+    else unsetenv(variable.c_str());
+    for (const case_t& c : cases) {
+      SCOPED_TRACE(::testing::Message() << kernel << " rows " << c.rows << " k " << c.k1 << ".." << c.k2 << " incx "
+                                        << c.incx << (c.general ? " general" : " LU"));
+      const i64 lda = c.rows + 1, batch = 2, sa = lda * c.n + 3, sp = c.rows + 2;
+      const auto a = random_vector<T>(static_cast<std::size_t>(sa * batch + c.off_elements), 7);
+      std::vector<i64> ipiv(static_cast<std::size_t>(sp * batch), 1);
+      for (i64 k = 0; k < batch; ++k) {
+        const auto p = pivots(c.rows, c.rows, c.general, 11 + static_cast<unsigned>(k));
+        std::copy(p.begin(), p.end(), ipiv.begin() + k * sp);
+      }
+      buffer<T> da(a);
+      buffer<i64> dp(ipiv);
+      cl_event e = nullptr;
+      entries<T>::laswp(q, 0, nullptr, &e, c.n, da.mem(), da.off() + c.off_elements * static_cast<i64>(sizeof(T)), lda,
+                        sa, c.k1, c.k2, dp.mem(), dp.off(), sp, c.incx, batch);
+      finish(e);
+      EXPECT_EQ(last_status().code, CL_SUCCESS) << last_status().text;
+      auto want = a;
+      if (c.incx != 0 && c.k2 >= c.k1)
+        for (i64 k = 0; k < batch; ++k) {
+          QORV_INT n = c.n, ld = lda, k1 = c.k1, k2 = c.k2, inc = c.incx > 0 ? 1 : -1;
+          entries<T>::host_laswp(&n, want.data() + c.off_elements + k * sa, &ld, &k1, &k2, ipiv.data() + k * sp, &inc);
+        }
+      EXPECT_EQ(da.read(), want);
+    }
+  }
+  unsetenv(variable.c_str());
+}
+
+// ---- Householder panel, triangular factor, block reflector ---------------------------------------
+
+TYPED_TEST(ClEntries, Geqr2MatchesTheHostRoutine) {
+  using T = TypeParam;
+  auto q = shared_context().queue();
+  using R = real_t<T>;
+  struct case_t {
+    i64 m, n;
+    R scale;
+  };
+  // Tiny and huge columns: their norms are scaled as LAPACK scales them.
+  const case_t cases[] = {{40, 7, 1}, {7, 40, 1}, {1, 3, 1}, {300, 260, 1}, {20, 5, std::numeric_limits<R>::min() * 4},
+                          {20, 5, std::numeric_limits<R>::max() / 8}};
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.m << "x" << c.n << " scale " << c.scale);
+    const i64 lda = c.m + 3, k = std::min(c.m, c.n);
+    auto a = random_vector<T>(static_cast<std::size_t>(lda * c.n), 8);
+    for (T& x : a) x *= c.scale;
+    buffer<T> da(a), dtau(std::vector<T>(static_cast<std::size_t>(k))), dwork(std::vector<T>(1));
+    buffer<i64> dinfo(std::vector<i64>{-7});
+    cl_event e = nullptr;
+    entries<T>::geqr2(q, 0, nullptr, &e, c.m, c.n, da.mem(), da.off(), lda, dtau.mem(), dtau.off(), dwork.mem(),
+                      dwork.off(), dinfo.mem(), dinfo.off());
+    finish(e);
+    ASSERT_EQ(last_status().code, CL_SUCCESS) << last_status().text;
+    auto want = a;
+    std::vector<T> tau(static_cast<std::size_t>(k)), work(static_cast<std::size_t>(c.n));
+    QORV_INT m = c.m, n = c.n, ld = lda, info = 0;
+    entries<T>::host_geqr2(&m, &n, want.data(), &ld, tau.data(), work.data(), &info);
+    const R tol = 30 * static_cast<R>(c.m) * eps<T>();
+    EXPECT_LE(max_diff(da.read(), want), tol * max_abs(want));
+    EXPECT_LE(max_diff(dtau.read(), tau), tol * 2);
+    EXPECT_EQ(dinfo.read()[0], runs_reverse<T>("GEQR2") ? 0 : -7);
+  }
+}
+
+TYPED_TEST(ClEntries, LarftMatchesTheHostRoutine) {
+  using T = TypeParam;
+  auto q = shared_context().queue();
+  for (QORV_DIRECT direct : {QORV_FORWARD, QORV_BACKWARD}) {
+    for (auto [n, k] : {std::pair<i64, i64>{30, 6}, {6, 6}, {12, 1}, {290, 270}}) {
+      SCOPED_TRACE(::testing::Message() << (direct == QORV_FORWARD ? "forward " : "backward ") << n << "x" << k);
+      const i64 ldv = n + 1, ldt = k + 2;
+      const auto v = random_vector<T>(static_cast<std::size_t>(ldv * k), 9);
+      auto tau = random_vector<T>(static_cast<std::size_t>(k), 10);
+      if (k > 2) tau[1] = T(0);
+      const auto t0 = random_vector<T>(static_cast<std::size_t>(ldt * k), 12);
+      buffer<T> dv(v), dtau(tau), dt(t0);
+      cl_event e = nullptr;
+      entries<T>::larft(q, 0, nullptr, &e, direct, QORV_COLUMNWISE, n, k, dv.mem(), dv.off(), ldv, dtau.mem(),
+                        dtau.off(), dt.mem(), dt.off(), ldt);
+      finish(e);
+      auto want = t0;
+      const char d = direct == QORV_BACKWARD ? 'B' : 'F', s = 'C';
+      QORV_INT nn = n, kk = k, lv = ldv, lt = ldt;
+      entries<T>::host_larft(&d, &s, &nn, &kk, v.data(), &lv, tau.data(), want.data(), &lt, 1, 1);
+      EXPECT_LE(max_diff(dt.read(), want), 10 * static_cast<real_t<T>>(n) * eps<T>() * max_abs(want));
+    }
+  }
+}
+
+TYPED_TEST(ClEntries, LarfbMatchesTheHostRoutineForEveryOptionValue) {
+  using T = TypeParam;
+  auto q = shared_context().queue();
+  const i64 m = 37, n = 29, k = 6;
+  // Values outside the enumerations read as the host letters read them (trans 0 "N", direct 0 "F").
+  for (int side : {QORV_LEFT, QORV_RIGHT})
+    for (int trans : {int{QORV_NOTRANS}, int{QORV_CONJTRANS}, int{QORV_TRANS}, 0})
+      for (int direct : {int{QORV_FORWARD}, int{QORV_BACKWARD}, 0}) {
+        if (!is_complex<T> && trans == QORV_TRANS) continue;
+        SCOPED_TRACE(::testing::Message() << "side " << side << " trans " << trans << " direct " << direct);
+        const bool left = side == QORV_LEFT;
+        const i64 nv = left ? m : n, ldv = nv + 1, ldt = k + 1, ldc = m + 2, nw = left ? n : m, ldw = nw + 3;
+        const auto v = random_vector<T>(static_cast<std::size_t>(ldv * k), 13);
+        const auto t = random_vector<T>(static_cast<std::size_t>(ldt * k), 14);
+        const auto c = random_vector<T>(static_cast<std::size_t>(ldc * n), 15);
+        buffer<T> dv(v), dt(t), dc(c), dw(std::vector<T>(static_cast<std::size_t>(ldw * k)));
+        cl_event e = nullptr;
+        entries<T>::larfb(q, 0, nullptr, &e, static_cast<QORV_SIDE>(side), static_cast<QORV_TRANSPOSE>(trans),
+                          static_cast<QORV_DIRECT>(direct), QORV_COLUMNWISE, m, n, k, dv.mem(), dv.off(), ldv, dt.mem(),
+                          dt.off(), ldt, dc.mem(), dc.off(), ldc, dw.mem(), dw.off(), ldw);
+        finish(e);
+        ASSERT_EQ(last_status().code, CL_SUCCESS) << last_status().text;
+        auto want = c;
+        std::vector<T> work(static_cast<std::size_t>(nw * k));
+        const char s = left ? 'L' : 'R', tr = trans == QORV_TRANS ? 'T' : trans == QORV_CONJTRANS ? 'C' : 'N',
+                   d = direct == QORV_BACKWARD ? 'B' : 'F', sv = 'C';
+        QORV_INT mm = m, nn = n, kk = k, lv = ldv, lt = ldt, lc = ldc, lw = nw;
+        entries<T>::host_larfb(&s, &tr, &d, &sv, &mm, &nn, &kk, v.data(), &lv, t.data(), &lt, want.data(), &lc,
+                               work.data(), &lw, 1, 1, 1, 1);
+        EXPECT_LE(max_diff(dc.read(), want), 50 * eps<T>() * max_abs(want));
+      }
+}
+
+// ---- BLAS-like entries -----------------------------------------------------------------------------
+
+TYPED_TEST(ClEntries, GemmTrmmTrsmMatchTheHostBlasAtOffsets) {
+  using T = TypeParam;
+  using E = entries<T>;
+  auto q = shared_context().queue();
+  const i64 m = 33, n = 21, k = 17;
+  const T alpha = value<T>(0.75, 0.5), beta(-1.25);
+  for (QORV_TRANSPOSE ta : {QORV_NOTRANS, QORV_CONJTRANS})
+    for (QORV_TRANSPOSE tb : {QORV_NOTRANS, QORV_TRANS}) {
+      const i64 lda = (ta == QORV_NOTRANS ? m : k) + 1, ldb = (tb == QORV_NOTRANS ? k : n) + 2, ldc = m + 3;
+      const auto a = random_vector<T>(static_cast<std::size_t>(lda * std::max(m, k)), 16);
+      const auto b = random_vector<T>(static_cast<std::size_t>(ldb * std::max(n, k)), 17);
+      const auto c = random_vector<T>(static_cast<std::size_t>(ldc * n), 18);
+      buffer<T> da(a), db(b), dc(c);
+      cl_event e = nullptr;
+      E::gemm(q, 0, nullptr, &e, ta, tb, m, n, k, alpha, da.mem(), da.off(), lda, db.mem(), db.off(), ldb, beta,
+              dc.mem(), dc.off(), ldc);
+      finish(e);
+      auto want = c;
+      const char ca = ta == QORV_NOTRANS ? 'N' : 'C', cb = tb == QORV_NOTRANS ? 'N' : 'T';
+      QORV_INT mm = m, nn = n, kk = k, la = lda, lb = ldb, lc = ldc;
+      E::host_gemm(&ca, &cb, &mm, &nn, &kk, &alpha, a.data(), &la, b.data(), &lb, &beta, want.data(), &lc, 1, 1);
+      EXPECT_EQ(dc.read(), want);
+    }
+  for (QORV_SIDE side : {QORV_LEFT, QORV_RIGHT})
+    for (QORV_UPLO uplo : {QORV_UPPER, QORV_LOWER}) {
+      const i64 na = side == QORV_LEFT ? m : n, lda = na + 1, ldb = m + 2;
+      auto a = random_vector<T>(static_cast<std::size_t>(lda * na), 19);
+      for (i64 i = 0; i < na; ++i) a[i + i * lda] += T(4);
+      const auto b = random_vector<T>(static_cast<std::size_t>(ldb * n), 20);
+      for (bool solve : {false, true}) {
+        buffer<T> da(a), db(b);
+        cl_event e = nullptr;
+        (solve ? E::trsm : E::trmm)(q, 0, nullptr, &e, side, uplo, QORV_CONJTRANS, QORV_NONUNIT, m, n, alpha, da.mem(),
+                                    da.off(), lda, db.mem(), db.off(), ldb);
+        finish(e);
+        auto want = b;
+        const char s = side == QORV_LEFT ? 'L' : 'R', u = uplo == QORV_UPPER ? 'U' : 'L', t = 'C', d = 'N';
+        QORV_INT mm = m, nn = n, la = lda, lb = ldb;
+        (solve ? E::host_trsm : E::host_trmm)(&s, &u, &t, &d, &mm, &nn, &alpha, a.data(), &la, want.data(), &lb, 1, 1,
+                                              1, 1);
+        EXPECT_EQ(db.read(), want);
+      }
+    }
+}
+
+TYPED_TEST(ClEntries, BatchedSolveHonoursOffsetsAndItsBatchCount) {
+  using T = TypeParam;
+  using E = entries<T>;
+  auto q = shared_context().queue();
+  const i64 m = 9, n = 4, lda = 10, ldb = 11, sa = lda * m + 5, sb = ldb * n + 2, batch = 3;
+  auto a = random_vector<T>(static_cast<std::size_t>(sa * batch), 21);
+  for (i64 k = 0; k < batch; ++k)
+    for (i64 i = 0; i < m; ++i) a[k * sa + i + i * lda] += T(4);
+  const auto b = random_vector<T>(static_cast<std::size_t>(sb * batch + sb), 22);
+  const T alpha(2);
+  for (std::size_t guard : {std::size_t{0}, 3 * sizeof(T)}) {
+    SCOPED_TRACE(guard);
+    buffer<T> da(a, guard), db(b, guard);
+    cl_event e = nullptr;
+    // extra_arg is not a batch count: only batch matrices change, the one after them does not.
+    E::trsm_batch(q, 0, nullptr, &e, QORV_LEFT, QORV_LOWER, QORV_NOTRANS, QORV_UNIT, m, n, alpha, da.mem(), da.off(),
+                  lda, sa, db.mem(), db.off(), ldb, sb, batch, 1000);
+    finish(e);
+    ASSERT_EQ(last_status().code, CL_SUCCESS) << last_status().text;
+    auto want = b;
+    for (i64 k = 0; k < batch; ++k) {
+      const char s = 'L', u = 'L', t = 'N', d = 'U';
+      QORV_INT mm = m, nn = n, la = lda, lb = ldb;
+      E::host_trsm(&s, &u, &t, &d, &mm, &nn, &alpha, a.data() + k * sa, &la, want.data() + k * sb, &lb, 1, 1, 1, 1);
+    }
+    EXPECT_EQ(db.read(), want);
+  }
+}
+
+// ---- Integer kernels ---------------------------------------------------------------------------
+
+TEST(ClIntegers, ConversionsRangesAndStoresAreExact) {
+  auto q = shared_context().queue();
+  const std::vector<i64> wide = {5, -1, (i64{1} << 32) + 7, -(i64{1} << 40), 0, 123456789};
+  buffer<i64> dw(wide), dr(std::vector<i64>(9, 42));
+  buffer<std::int32_t> dn(std::vector<std::int32_t>(7, 9));
+  cl_event e = nullptr;
+  qorv_lapack_internal_ilp64_to_lp64(q, 0, nullptr, &e, 6, dw.mem(), dw.off(), dn.mem(), dn.off() + 4);
+  finish(e);
+  EXPECT_EQ(dn.read(), (std::vector<std::int32_t>{9, 5, -1, 7, 0, 0, 123456789}));
+  buffer<i64> back(std::vector<i64>(7, 3));
+  qorv_lapack_internal_lp64_to_ilp64(q, 0, nullptr, &e, 7, dn.mem(), dn.off(), back.mem(), back.off());
+  finish(e);
+  EXPECT_EQ(back.read(), (std::vector<i64>{9, 5, -1, 7, 0, 0, 123456789}));
+  qorv_lapack_internal_set_range(q, 0, nullptr, &e, 5, dr.mem(), dr.off() + 16, 10, -3);
+  finish(e);
+  qorv_lapack_internal_set_integer(q, 0, nullptr, &e, -77, dr.mem(), dr.off() + 8 * 8 + 5);
+  finish(e);
+  EXPECT_EQ(dr.read(), (std::vector<i64>{42, 42, 10, 7, 4, 1, -2, 42, -77}));
+  qorv_lapack_internal_set_range(q, 0, nullptr, &e, 0, dr.mem(), dr.off(), 1, 1);
+  finish(e);
+  EXPECT_EQ(last_status().code, CL_SUCCESS);
+}
+
+// ---- Wait lists, events, refusals -----------------------------------------------------------------
+
+TYPED_TEST(ClEntries, EveryVariantWaitsForTheWaitList) {
+  using T = TypeParam;
+  auto q = shared_context().queue();
+  const i64 m = 12, n = 12;
+  const auto a = random_vector<T>(static_cast<std::size_t>(m * n), 23);
+  const auto b0 = random_vector<T>(static_cast<std::size_t>(m * n), 24);
+  // The host variants block until their copies are in, so the gate opens from another thread.
+  for (int which = 0; which < 2; ++which) {
+    buffer<T> da(a), db(b0);
+    cl_int err = 0;
+    cl_event gate = clCreateUserEvent(shared_context().get(), &err);
+    std::thread opener([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      // Nothing may have been written while the gate was closed.
+      EXPECT_EQ(db.read(shared_context().side_queue()), b0);
+      clSetUserEventStatus(gate, CL_COMPLETE);
+    });
+    cl_event e = nullptr;
+    if (which == 0)
+      entries<T>::lacpy_all(q, 1, &gate, &e, m, n, da.mem(), da.off(), m, db.mem(), db.off(), m);
+    else
+      entries<T>::gemm(q, 1, &gate, &e, QORV_NOTRANS, QORV_NOTRANS, m, n, m, T(1), da.mem(), da.off(), m, da.mem(),
+                       da.off(), m, T(0), db.mem(), db.off(), m);
+    opener.join();
+    finish(e);
+    clReleaseEvent(gate);
+    EXPECT_NE(db.read(), b0);
+  }
+}
+
+TYPED_TEST(ClEntries, BadInputIsRefusedBeforeAnythingRuns) {
+  using T = TypeParam;
+  using E = entries<T>;
+  auto q = shared_context().queue();
+  const auto a0 = random_vector<T>(100, 25);
+  buffer<T> da(a0), db(a0);
+  cl_event e = nullptr;
+  auto refused = [&](cl_int code, const char* what) {
+    SCOPED_TRACE(what);
+    const status s = last_status();
+    EXPECT_EQ(s.code, code) << s.text;
+    EXPECT_FALSE(s.text.empty());
+    finish(e);  // the marker on the wait list
+    EXPECT_EQ(db.read(), a0);
+  };
+  E::lacpy_all(q, 0, nullptr, &e, -1, 2, da.mem(), da.off(), 1, db.mem(), db.off(), 1);
+  refused(CL_INVALID_VALUE, "negative m");
+  E::lacpy_all(q, 0, nullptr, &e, 11, 10, da.mem(), da.off(), 11, db.mem(), db.off(), 11);
+  refused(CL_INVALID_MEM_OBJECT, "short buffer");
+  E::lacpy_all(q, 0, nullptr, &e, 5, 5, nullptr, 0, 5, db.mem(), db.off(), 5);
+  refused(CL_INVALID_MEM_OBJECT, "null buffer");
+  E::laxpy(q, 0, nullptr, &e, 5, 5, T(1), da.mem(), da.off(), 4, db.mem(), db.off(), 5);
+  refused(CL_INVALID_VALUE, "lda below m");
+  E::trans(q, 0, nullptr, &e, 5, 4, da.mem(), -8, 5, db.mem(), db.off(), 5);
+  refused(CL_INVALID_VALUE, "negative offset");
+  E::laset(q, 0, nullptr, &e, QORV_UPPER, i64{1} << 40, 1, T(0), T(0), da.mem(), da.off(), i64{1} << 40);
+  refused(CL_INVALID_GLOBAL_WORK_SIZE, "a tile range past 2^31 - 1");
+  E::laswp(q, 0, nullptr, &e, 3, db.mem(), db.off(), 10, 30, 1, 3, da.mem(), 0, 3, 1, i64{1} << 31);
+  refused(CL_INVALID_GLOBAL_WORK_SIZE, "a batch past 2^31 - 1");
+  E::gemm(q, 0, nullptr, &e, QORV_NOTRANS, QORV_NOTRANS, 11, 10, 10, T(1), da.mem(), da.off(), 11, da.mem(),
+          da.off(), 10, T(0), db.mem(), db.off(), 11);
+  refused(CL_INVALID_MEM_OBJECT, "gemm on short buffers");
+  E::geqr2(q, 0, nullptr, &e, 4, -2, da.mem(), da.off(), 4, db.mem(), db.off(), db.mem(), 0, db.mem(), 0);
+  refused(CL_INVALID_VALUE, "negative n");
+  E::larfb(q, 0, nullptr, &e, QORV_LEFT, QORV_NOTRANS, QORV_FORWARD, QORV_COLUMNWISE, 3, 3, 4, da.mem(), da.off(), 3,
+           da.mem(), da.off(), 4, db.mem(), db.off(), 3, da.mem(), da.off(), 3);
+  refused(CL_INVALID_VALUE, "k above m");
+  qorv_lapack_internal_set_range(q, 0, nullptr, &e, i64{1} << 31, da.mem(), 0, 0, 1);
+  refused(CL_INVALID_GLOBAL_WORK_SIZE, "set_range past 2^31 - 1");
+  E::lacpy_all(q, 1, nullptr, &e, 1, 1, da.mem(), da.off(), 1, db.mem(), db.off(), 1);
+  refused(CL_INVALID_EVENT_WAIT_LIST, "a wait list that is not there");
+  E::lacpy_all(nullptr, 0, nullptr, &e, 1, 1, da.mem(), da.off(), 1, db.mem(), db.off(), 1);
+  EXPECT_EQ(last_status().code, CL_INVALID_COMMAND_QUEUE);
+  EXPECT_EQ(e, nullptr);
+}
+
+TYPED_TEST(ClEntries, EmptyOperandsCompleteAtOnce) {
+  using T = TypeParam;
+  using E = entries<T>;
+  auto q = shared_context().queue();
+  buffer<T> da(random_vector<T>(4, 26));
+  buffer<i64> dinfo(std::vector<i64>{-5});
+  cl_event e = nullptr;
+  E::lacpy_all(q, 0, nullptr, &e, 0, 7, nullptr, 0, 1, nullptr, 0, 1);
+  finish(e);
+  E::gemm(q, 0, nullptr, &e, QORV_NOTRANS, QORV_NOTRANS, 3, 0, 2, T(1), nullptr, 0, 3, nullptr, 0, 2, T(0), nullptr,
+          0, 3);
+  finish(e);
+  E::larfb(q, 0, nullptr, &e, QORV_LEFT, QORV_NOTRANS, QORV_FORWARD, QORV_COLUMNWISE, 0, 0, 0, nullptr, 0, 1, nullptr,
+           0, 1, nullptr, 0, 1, nullptr, 0, 1);
+  finish(e);
+  E::geqr2(q, 0, nullptr, &e, 5, 0, da.mem(), da.off(), 5, nullptr, 0, nullptr, 0, dinfo.mem(), dinfo.off());
+  finish(e);
+  EXPECT_EQ(last_status().code, CL_SUCCESS) << last_status().text;
+  EXPECT_EQ(dinfo.read()[0], runs_reverse<T>("GEQR2") ? 0 : -5);
+  // A null event pointer: the work still runs.
+  buffer<T> dt(std::vector<T>(1));
+  E::set_fp(q, 0, nullptr, nullptr, T(3), dt.mem(), dt.off());
+  clFinish(q);
+  EXPECT_EQ(dt.read()[0], T(3));
+}
+
+// ---- The kernel service boundary -----------------------------------------------------------------
+
+TYPED_TEST(ClEntries, TheServiceGetsTheLibrarysExactStrings) {
+  using T = TypeParam;
+  auto q = shared_context().queue();
+  const std::string p(1, entries<T>::letter);
+  const std::string binding =
+      std::is_same_v<T, float> ? "-Das_type=as_float -Das_rtype=as_float -Dfp_type=float -Dfp_rtype=float"
+      : std::is_same_v<T, double>
+          ? "-Das_type=as_double -Das_rtype=as_double -Dfp_type=double -Dfp_rtype=double"
+      : std::is_same_v<T, std::complex<float>>
+          ? "-Das_type=as_float2 -Das_rtype=as_float -Dfp_type=float2 -Dfp_rtype=float"
+          : "-Das_type=as_double2 -Das_rtype=as_double -Dfp_type=double2 -Dfp_rtype=double";
+  buffer<T> da(random_vector<T>(64, 27));
+  buffer<i64> dp(std::vector<i64>(8, 1));
+  cl_event e = nullptr;
+  entries<T>::set_identity(q, 0, nullptr, &e, 4, da.mem(), 0, 4, 16, 2);
+  finish(e);
+  auto r = tavrin::qorv::gpu::testing::last_cl_kernel_request();
+  EXPECT_EQ(r.name, p + "set_identity_batch_strided_cl");
+  EXPECT_EQ(r.options, "-cl-std=CL2.0 -cl-mad-enable -Dset_identity_batch_strided_cl=" + p +
+                           "set_identity_batch_strided_cl " + binding + " -DSUBGROUP_ATR=");
+  EXPECT_EQ(r.source.find('\n'), std::string::npos);
+  EXPECT_EQ(r.source.find('#'), std::string::npos);
+  EXPECT_EQ(r.source.rfind("static inline fp_rtype fp_real(fp_type x)", 0), 0u);
+  EXPECT_EQ(r.built_source, r.source);  // only the sub-group text is ever replaced
+
+  setenv((std::string("QORV_LAPACK_") + static_cast<char>(std::toupper(p[0])) + "LASWP_BATCH_STRIDED_VARIANT").c_str(),
+         "cl_kernel_opt", 1);
+  entries<T>::laswp(q, 0, nullptr, &e, 4, da.mem(), 0, 8, 0, 1, 8, dp.mem(), dp.off(), 0, 1, 1);
+  finish(e);
+  unsetenv((std::string("QORV_LAPACK_") + static_cast<char>(std::toupper(p[0])) + "LASWP_BATCH_STRIDED_VARIANT").c_str());
+  r = tavrin::qorv::gpu::testing::last_cl_kernel_request();
+  EXPECT_EQ(r.options, "-cl-std=CL2.0 -cl-mad-enable -Dlaswp_batch_strided_cl=" + p + "laswp_batch_strided_cl " +
+                           binding + " -Dpiv_size=128");
+  EXPECT_NE(r.source.find("drovek_reqd_sub_group_size(8)"), std::string::npos);
+  EXPECT_NE(r.built_source, r.source);  // PoCL has no sub-groups: the exchange through local memory ran
+}
+
+TYPED_TEST(ClEntries, AFailedBuildIsReportedWithItsLog) {
+  using T = TypeParam;
+  auto q = shared_context().queue();
+  const auto a0 = random_vector<T>(16, 28);
+  buffer<T> da(a0), db(a0);
+  cl_int err = 0;
+  cl_event gate = clCreateUserEvent(shared_context().get(), &err);
+  cl_event e = nullptr;
+  tavrin::qorv::gpu::testing::break_next_cl_build();
+  entries<T>::lacpy_all(q, 1, &gate, &e, 3, 3, da.mem(), da.off(), 4, db.mem(), db.off(), 4);
+  const status s = last_status();
+  EXPECT_EQ(s.code, CL_BUILD_PROGRAM_FAILURE);
+  EXPECT_NE(s.text.find("lacpy_all_cl"), std::string::npos) << s.text;
+  EXPECT_NE(s.text.find("error"), std::string::npos) << s.text;  // the compiler's log
+  // The event waits for the wait list like the kernel would have.
+  cl_int state = 0;
+  clGetEventInfo(e, CL_EVENT_COMMAND_EXECUTION_STATUS, sizeof state, &state, nullptr);
+  EXPECT_NE(state, CL_COMPLETE);
+  clSetUserEventStatus(gate, CL_COMPLETE);
+  finish(e);
+  clReleaseEvent(gate);
+  EXPECT_EQ(db.read(), a0);
+}
+
+}  // namespace
+}  // namespace cl_test
