@@ -45,9 +45,9 @@ void launch(const frame& f, const cl_source& src, cl_uint dims, const i64* globa
   cl_uint index = 0;
   cl_int err = CL_SUCCESS;
   for (const kernel_arg& a : args)
-    if (err == CL_SUCCESS) err = qorv_clSetKernelArg(record->kernel, index++, a.size, a.value);
+    if (err == CL_SUCCESS) err = qorv_clSetKernelArg(static_cast<cl_kernel>(record->kernel), index++, a.size, a.value);
   if (err == CL_SUCCESS)
-    err = qorv_clEnqueueNDRangeKernel(f.queue, record->kernel, dims, nullptr, g, l, f.num_events, f.wait_list,
+    err = qorv_clEnqueueNDRangeKernel(f.queue, static_cast<cl_kernel>(record->kernel), dims, nullptr, g, l, f.num_events, f.wait_list,
                                       f.event);
   qorv_serv_gpu_release_kernel(&status, record);
   if (err != CL_SUCCESS) refuse(f, err, src.name + ": the launch was refused");

@@ -89,7 +89,7 @@ void run_type(sycl::queue& q, DataType t, bool code6) {
   for (size_t i = 0; i < n; ++i) x[i] = V(3 * i + 1) * V(0x10001), y[i] = V(100 - i), z[i] = 0;
   const int32_t a = -7;
   const auto before = gpu::testing::simulated_instructions();
-  sycl::kernel kernel = *record->kernel;
+  sycl::kernel kernel = *static_cast<sycl::kernel*>(record->kernel);
   q.submit([&](sycl::handler& h) {
      h.set_args(x, y, z, a);
      h.parallel_for(sycl::nd_range<1>(n, 4), kernel);

@@ -35,11 +35,13 @@ typedef struct qorv_cl_complex8 { float real, imag; } qorv_cl_complex8;
 typedef struct qorv_cl_complex16 { double real, imag; } qorv_cl_complex16;
 #endif
 
-/* A kernel record. The first two words are the service's own; the third is the kernel to launch. */
+/* A kernel record of the kernel services. The first two words are the service's own; the third is the
+ * kernel to launch: a cl_kernel from the OpenCL C service, a pointer to a sycl::kernel from the binary
+ * kernel service (qorv_sycl_blas.hpp). */
 typedef struct qorv_gpu_kernel_struct_t {
-  void* service_program;
-  void* service_key;
-  cl_kernel kernel;
+  const void* service_word;
+  uint64_t service_length;
+  void* kernel;
 } qorv_gpu_kernel_struct_t;
 
 /* Builds source for the device of queue with the options (kind 5: OpenCL C), once per context,

@@ -30,6 +30,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv_blas_cl.h>
 #include <qorv_blas_enums.h>
 
 // Where the per-group arrays of a grouped batch live. Every array is read on the host while the
@@ -78,12 +79,9 @@ struct qorv_gpu_binary_kernel_t {
   const char* options;
 };
 
-// A kernel kept by the service: the kernel object is the third 64-bit word.
-struct qorv_gpu_kernel_struct_t {
-  const char* name;
-  std::uint64_t key_length;
-  sycl::kernel* kernel;
-};
+// A kernel kept by the binary service is a qorv_gpu_kernel_struct_t (qorv_blas_cl.h) whose third word
+// points to the sycl::kernel; the first two are the kernel's name and the length of its key.
+using ::qorv_gpu_kernel_struct_t;
 
 // Builds a kernel from a binary for the queue's device, keeps it in the process-wide cache under
 // (name, key[0..key_length)) and returns its record; a kernel already kept under them is returned as

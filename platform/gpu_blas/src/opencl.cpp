@@ -141,7 +141,7 @@ struct program_cache {
   std::mutex mutex;
   std::map<std::tuple<cl_context, cl_device_id, std::string, std::string, std::string>, cl_program> programs;
 };
-program_cache& cache() {
+program_cache& cl_programs() {
   static program_cache* c = new program_cache;  // lives past every static destructor
   return *c;
 }
@@ -185,7 +185,7 @@ extern "C" qorv_gpu_kernel_struct_t* qorv_serv_gpu_get_OCL_kernel(int* status, c
 
   cl_program program = nullptr;
   {
-    program_cache& c = cache();
+    program_cache& c = cl_programs();
     std::lock_guard<std::mutex> lock(c.mutex);
     const auto key = std::make_tuple(context, device, std::string(kernel_name), built_options, built_source);
     auto found = c.programs.find(key);
@@ -214,13 +214,13 @@ extern "C" qorv_gpu_kernel_struct_t* qorv_serv_gpu_get_OCL_kernel(int* status, c
   cl_kernel kernel = clCreateKernel(program, kernel_name, &err);
   if (kernel == nullptr) return fail(status, err, std::string("the program holds no kernel ") + kernel_name);
   if (status != nullptr) *status = CL_SUCCESS;
-  return new qorv_gpu_kernel_struct_t{program, nullptr, kernel};
+  return new qorv_gpu_kernel_struct_t{program, 0, kernel};
 }
 
 extern "C" void qorv_serv_gpu_release_kernel(int* status, qorv_gpu_kernel_struct_t* record) {
   if (status != nullptr) *status = CL_SUCCESS;
   if (record == nullptr) return;
-  clReleaseKernel(record->kernel);
+  clReleaseKernel(static_cast<cl_kernel>(record->kernel));
   delete record;
 }
 
