@@ -1,3 +1,3 @@
 // The public trtrs, scratchpad query, for the four types.
-#include "lu/trtrs.hpp"
+#include <qorv/trtrs_front.hpp>
 QORV_INSTANTIATE(QORV_TRTRS_SCRATCHPAD)

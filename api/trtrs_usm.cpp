@@ -1,5 +1,5 @@
 // The public trtrs, USM form and its middle level, for the four types.
-#include "lu/trtrs.hpp"
+#include <qorv/trtrs_front.hpp>
 QORV_INSTANTIATE(QORV_TRTRS_USM)
 
 namespace tavrin::qorv::lapack {

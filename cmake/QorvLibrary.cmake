@@ -41,7 +41,7 @@ qorv_unity_group(internal eigen heev heevd heevx hegst hegvd hegvx hetrd steqr s
 qorv_unity_group(internal svd gebrd gesvd gesvda)
 qorv_unity_group(internal lu getrf getrfnp)
 qorv_unity_group(internal solve getrs getrsnp trtrs)
-qorv_unity_group(internal common errors laset laswp potrf qorv verbose)
+qorv_unity_group(internal common device errors laset laswp potrf qorv verbose)
 qorv_unity_group(internal/blas blas gemm hemm her2k symm syr2k trmm trsm)
 qorv_unity_group(internal/opencl opencl frame sources geqr2 ilp64 lacpy larfb larft laset laswp laxpy lp64 set trans gemm trmm trsm)
 qorv_unity_group(api eigen heev heevd heevx hegvd hegvx hetrd steqr syev syevd syevx sygvd sygvx sytrd)

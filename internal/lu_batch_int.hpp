@@ -30,7 +30,7 @@
 #include <qorv/plan.hpp>
 #include <qorv/types.hpp>
 
-#include "lu/common.hpp"
+#include <qorv/host_task.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 namespace {

@@ -1,21 +1,11 @@
-// The one architecture query of the library: asked afresh (device_arch, the LU family) or kept per
-// device (running_arch, the Cholesky factorization and its batched forms).
+// The architecture code kept per device (running_arch, the Cholesky factorization and its batched
+// forms), over the one query of the library (device_arch, internal/device_arch.cpp).
 #include <mutex>
 #include <unordered_map>
 
-#include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
-
-namespace tavrin::qorv::lapack::internal {
-
-int device_arch(sycl::queue& queue) {
-  int status = 0;
-  return gpu::get_architecture(&status, &queue);
-}
-
-}  // namespace tavrin::qorv::lapack::internal
 
 namespace tavrin::qorv::gpu::internal {
 namespace {

@@ -19,8 +19,8 @@
 #include <tavrin/qorv/lapack/getrf.hpp>
 #include <tavrin/qorv/lapack/getrfnp.hpp>
 
-#include "info_slot.hpp"
-#include "pinned_block.hpp"
+#include <qorv/info_slot.hpp>
+#include <qorv/pinned_block.hpp>
 #include <qorv/frame.hpp>
 
 namespace tavrin::qorv::lapack::internal {

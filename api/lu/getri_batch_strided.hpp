@@ -18,7 +18,7 @@
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/lapack/getri.hpp>
 
-#include "info_slot.hpp"
+#include <qorv/info_slot.hpp>
 #include <qorv/frame.hpp>
 
 namespace tavrin::qorv::lapack::internal {

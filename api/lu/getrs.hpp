@@ -18,8 +18,8 @@
 #include <tavrin/qorv/lapack/getrs.hpp>
 
 #include "getrf.hpp"
-#include "info_slot.hpp"
-#include "pinned_block.hpp"
+#include <qorv/info_slot.hpp>
+#include <qorv/pinned_block.hpp>
 #include <qorv/frame.hpp>
 
 namespace tavrin::qorv::lapack::internal {

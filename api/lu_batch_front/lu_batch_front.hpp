@@ -18,7 +18,7 @@
 #include <tavrin/qorv/lapack/getrs.hpp>
 #include <tavrin/qorv/lapack/getrsnp.hpp>
 
-#include "../lu/info_slot.hpp"
+#include <qorv/info_slot.hpp>
 #include <qorv/frame.hpp>
 
 namespace tavrin::qorv::lapack::lu_batch_front {

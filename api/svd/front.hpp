@@ -18,8 +18,8 @@
 #include <qorv/types.hpp>
 #include <tavrin/qorv/types.hpp>
 
-#include "../lu/info_slot.hpp"
-#include "../lu/pinned_block.hpp"
+#include <qorv/info_slot.hpp>
+#include <qorv/pinned_block.hpp>
 #include <qorv/frame.hpp>
 
 namespace tavrin::qorv::lapack::internal::svd_front {

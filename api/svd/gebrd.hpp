@@ -10,7 +10,7 @@
 
 #include <tavrin/qorv/lapack/gebrd.hpp>
 
-#include "../lu/info_slot.hpp"
+#include <qorv/info_slot.hpp>
 #include "front.hpp"
 
 namespace tavrin::qorv::lapack::internal {

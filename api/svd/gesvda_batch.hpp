@@ -11,7 +11,7 @@
 
 #include <tavrin/qorv/lapack/gesvda_batch.hpp>
 
-#include "../lu/info_slot.hpp"
+#include <qorv/info_slot.hpp>
 #include "front.hpp"
 
 namespace tavrin::qorv::lapack::internal {

@@ -1,6 +1,7 @@
 // The one device-BLAS adapter: level-3 GPU BLAS calls on operand handles (operand.hpp) with the
 // public option enumerations. Every algorithm body of the library, the internal BLAS wrappers and
-// the exported BLAS entries reach the sibling GPU BLAS through it.
+// the exported BLAS entries reach the sibling GPU BLAS through it, and nothing else names the
+// sibling table (a test of the build checks it).
 //
 // A call starts after deps on USM and returns the sibling's event; on buffers deps is not passed
 // (the runtime orders the call by its accesses) and the event is returned all the same. The
@@ -80,6 +81,37 @@ sycl::event call(sycl::queue& q, style st, const std::vector<sycl::event>& deps,
   }
 }
 
+// The C-option forms, under the forms below and the exported BLAS entries: the option values as
+// given (the GPU BLAS checks them), the deps on USM and none on buffers, and whatever the GPU BLAS
+// throws left as it is.
+template <typename T, typename SA, typename SB, typename SC, typename... Events>
+sycl::event gemm_c(sycl::queue& q, ::tavrin::qorv::blas::compute_mode mode, QORV_TRANSPOSE ta, QORV_TRANSPOSE tb,
+                   std::int64_t m, std::int64_t n, std::int64_t k, T alpha, operand<SA> a, std::int64_t lda,
+                   operand<SB> b, std::int64_t ldb, T beta, operand<SC> c, std::int64_t ldc, const Events&... events) {
+  constexpr memory M = operand<SC>::model;
+  return adapter::sibling<T>::gemm(&q, QORV_COL_MAJOR, ta, tb, m, n, k, scalar<M>(alpha), a.handle(), lda, b.handle(),
+                                   ldb, scalar<M>(beta), c.handle(), ldc, mode, events..., a.offset, b.offset,
+                                   c.offset);
+}
+template <adapter::triangular Op, typename T, typename SA, typename SB, typename... Events>
+sycl::event trxm_c(sycl::queue& q, ::tavrin::qorv::blas::compute_mode mode, QORV_SIDE sd, QORV_UPLO ul,
+                   QORV_TRANSPOSE tr, QORV_DIAG dg, std::int64_t m, std::int64_t n, T alpha, operand<SA> a,
+                   std::int64_t lda, operand<SB> b, std::int64_t ldb, const Events&... events) {
+  constexpr memory M = operand<SB>::model;
+  return adapter::sibling_trxm<Op, T>(&q, QORV_COL_MAJOR, sd, ul, tr, dg, m, n, scalar<M>(alpha), a.handle(), lda,
+                                      b.handle(), ldb, mode, events..., a.offset, b.offset);
+}
+template <typename T, typename SA, typename SB, typename... Events>
+sycl::event trsm_batch_c(sycl::queue& q, ::tavrin::qorv::blas::compute_mode mode, QORV_SIDE sd, QORV_UPLO ul,
+                         QORV_TRANSPOSE tr, QORV_DIAG dg, std::int64_t m, std::int64_t n, T alpha, operand<SA> a,
+                         std::int64_t lda, std::int64_t stride_a, operand<SB> b, std::int64_t ldb,
+                         std::int64_t stride_b, std::int64_t count, const Events&... events) {
+  constexpr memory M = operand<SB>::model;
+  return adapter::sibling<T>::trsm_batch(&q, QORV_COL_MAJOR, sd, ul, tr, dg, m, n, scalar<M>(alpha), a.handle(), lda,
+                                         stride_a, b.handle(), ldb, stride_b, count, mode, events..., a.offset,
+                                         b.offset);
+}
+
 // C := alpha * op(A) * op(B) + beta * C; C m x n, k the inner dimension.
 template <typename T, typename SA, typename SB, typename SC>
 sycl::event gemm(sycl::queue& q, style st, transpose ta, transpose tb, std::int64_t m, std::int64_t n, std::int64_t k,
@@ -87,9 +119,7 @@ sycl::event gemm(sycl::queue& q, style st, transpose ta, transpose tb, std::int6
                  std::int64_t ldc, const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SC>::model;
   return call<M>(q, st, deps, [&](const auto&... events) {
-    return adapter::sibling<T>::gemm(&q, QORV_COL_MAJOR, to_c(ta), to_c(tb), m, n, k, scalar<M>(alpha), a.handle(),
-                                     lda, b.handle(), ldb, scalar<M>(beta), c.handle(), ldc, st.mode, events...,
-                                     a.offset, b.offset, c.offset);
+    return gemm_c<T>(q, st.mode, to_c(ta), to_c(tb), m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, events...);
   });
 }
 
@@ -117,9 +147,7 @@ sycl::event trxm(sycl::queue& q, style st, side sd, uplo ul, transpose tr, diag 
                  const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SB>::model;
   return call<M>(q, st, deps, [&](const auto&... events) {
-    return adapter::sibling_trxm<Op, T>(&q, QORV_COL_MAJOR, to_c(sd), to_c(ul), to_c(tr), to_c(dg), m, n,
-                                        scalar<M>(alpha), a.handle(), lda, b.handle(), ldb, st.mode, events...,
-                                        a.offset, b.offset);
+    return trxm_c<Op, T>(q, st.mode, to_c(sd), to_c(ul), to_c(tr), to_c(dg), m, n, alpha, a, lda, b, ldb, events...);
   });
 }
 template <typename T, typename SA, typename SB, typename... Rest>
@@ -141,9 +169,8 @@ sycl::event trsm_batch(sycl::queue& q, style st, side sd, uplo ul, transpose tr,
                        const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SB>::model;
   return call<M>(q, st, deps, [&](const auto&... events) {
-    return adapter::sibling<T>::trsm_batch(&q, QORV_COL_MAJOR, to_c(sd), to_c(ul), to_c(tr), to_c(dg), m, n,
-                                           scalar<M>(alpha), a.handle(), lda, stride_a, b.handle(), ldb, stride_b,
-                                           count, st.mode, events..., a.offset, b.offset);
+    return trsm_batch_c<T>(q, st.mode, to_c(sd), to_c(ul), to_c(tr), to_c(dg), m, n, alpha, a, lda, stride_a, b, ldb,
+                           stride_b, count, events...);
   });
 }
 

@@ -24,7 +24,7 @@
 #include <tavrin/qorv/exceptions.hpp>
 #include <tavrin/qorv/lapack/internal_blas.hpp>
 
-#include <qorv/sibling_blas.hpp>
+#include <qorv/device_blas.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
@@ -86,6 +86,16 @@ std::size_t footprint(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
 template <typename T>
 std::int64_t element_offset(std::int64_t bytes) {
   return bytes / static_cast<std::int64_t>(sizeof(T));
+}
+
+// An operand of the GPU BLAS variant: the memory from the element in which its byte offset falls.
+template <typename T>
+operand<sycl::buffer<T, 1>> at(sycl::buffer<T, 1>& b, std::int64_t bytes) {
+  return {b, element_offset<T>(bytes)};
+}
+template <typename T>
+operand<T*> at(T* p, std::int64_t bytes) {
+  return {p, element_offset<T>(bytes)};
 }
 
 // One operand of a host-fallback call: its memory, the byte offset of its first element, and its
@@ -237,17 +247,15 @@ std::string entry_name(const char* prefix, const char* operation) {
 
 template <typename T>
 void gemm_driver QORV_LAPACK_INTERNAL_GEMM_PARAMS(T, QORV_LAPACK_INTERNAL_BUF) {
-  sibling<T>::gemm(&queue, QORV_COL_MAJOR, transa, transb, m, n, k, alpha, &a, lda, &b, ldb, beta, &c, ldc,
-                   standard_compute_mode, element_offset<T>(a_offset), element_offset<T>(b_offset),
-                   element_offset<T>(c_offset));
+  device_blas::gemm_c(queue, standard_compute_mode, transa, transb, m, n, k, alpha, at<T>(a, a_offset), lda,
+                      at<T>(b, b_offset), ldb, beta, at<T>(c, c_offset), ldc);
 }
 
 template <typename T>
 void gemm_driver QORV_LAPACK_INTERNAL_GEMM_PARAMS(T, QORV_LAPACK_INTERNAL_USM) {
-  sycl::event done =
-      sibling<T>::gemm(&queue, QORV_COL_MAJOR, transa, transb, m, n, k, value_or_pointer<T>(alpha, nullptr), a, lda, b,
-                       ldb, value_or_pointer<T>(beta, nullptr), c, ldc, standard_compute_mode, deps,
-                       element_offset<T>(a_offset), element_offset<T>(b_offset), element_offset<T>(c_offset));
+  sycl::event done = device_blas::gemm_c(queue, standard_compute_mode, transa, transb, m, n, k, alpha,
+                                         at<T>(a, a_offset), lda, at<T>(b, b_offset), ldb, beta, at<T>(c, c_offset),
+                                         ldc, deps);
   if (event != nullptr) *event = done;
 }
 
@@ -267,15 +275,14 @@ void gemm_reverse QORV_LAPACK_INTERNAL_GEMM_PARAMS(T, QORV_BLAS_MODEL_M) {
 
 template <triangular Op, typename T>
 void trxm_driver QORV_LAPACK_INTERNAL_TRXM_PARAMS(T, QORV_LAPACK_INTERNAL_BUF) {
-  sibling_trxm<Op, T>(&queue, QORV_COL_MAJOR, side, uplo, trans, diag, m, n, alpha, &a, lda, &b, ldb,
-                      standard_compute_mode, element_offset<T>(a_offset), element_offset<T>(b_offset));
+  device_blas::trxm_c<Op>(queue, standard_compute_mode, side, uplo, trans, diag, m, n, alpha, at<T>(a, a_offset), lda,
+                          at<T>(b, b_offset), ldb);
 }
 
 template <triangular Op, typename T>
 void trxm_driver QORV_LAPACK_INTERNAL_TRXM_PARAMS(T, QORV_LAPACK_INTERNAL_USM) {
-  sycl::event done = sibling_trxm<Op, T>(&queue, QORV_COL_MAJOR, side, uplo, trans, diag, m, n,
-                                         value_or_pointer<T>(alpha, nullptr), a, lda, b, ldb, standard_compute_mode,
-                                         deps, element_offset<T>(a_offset), element_offset<T>(b_offset));
+  sycl::event done = device_blas::trxm_c<Op>(queue, standard_compute_mode, side, uplo, trans, diag, m, n, alpha,
+                                             at<T>(a, a_offset), lda, at<T>(b, b_offset), ldb, deps);
   if (event != nullptr) *event = done;
 }
 
@@ -297,17 +304,15 @@ void trxm_reverse QORV_LAPACK_INTERNAL_TRXM_PARAMS(T, QORV_BLAS_MODEL_M) {
 
 template <typename T>
 void trsm_batch_strided_driver QORV_LAPACK_INTERNAL_TRSM_BATCH_STRIDED_PARAMS(T, QORV_LAPACK_INTERNAL_BUF) {
-  sibling<T>::trsm_batch(&queue, QORV_COL_MAJOR, side, uplo, trans, diag, m, n, alpha, &a, lda, stride_a, &b, ldb,
-                         stride_b, batch_size, standard_compute_mode, element_offset<T>(a_offset),
-                         element_offset<T>(b_offset));
+  device_blas::trsm_batch_c(queue, standard_compute_mode, side, uplo, trans, diag, m, n, alpha, at<T>(a, a_offset),
+                            lda, stride_a, at<T>(b, b_offset), ldb, stride_b, batch_size);
 }
 
 template <typename T>
 void trsm_batch_strided_driver QORV_LAPACK_INTERNAL_TRSM_BATCH_STRIDED_PARAMS(T, QORV_LAPACK_INTERNAL_USM) {
-  sycl::event done = sibling<T>::trsm_batch(&queue, QORV_COL_MAJOR, side, uplo, trans, diag, m, n,
-                                            value_or_pointer<T>(alpha, nullptr), a, lda, stride_a, b, ldb, stride_b,
-                                            batch_size, standard_compute_mode, deps, element_offset<T>(a_offset),
-                                            element_offset<T>(b_offset));
+  sycl::event done = device_blas::trsm_batch_c(queue, standard_compute_mode, side, uplo, trans, diag, m, n, alpha,
+                                                at<T>(a, a_offset), lda, stride_a, at<T>(b, b_offset), ldb, stride_b,
+                                                batch_size, deps);
   if (event != nullptr) *event = done;
 }
 

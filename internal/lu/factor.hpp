@@ -18,7 +18,7 @@
 #include <sycl/sycl.hpp>
 #include <vector>
 
-#include "common.hpp"
+#include <qorv/host_task.hpp>
 #include "update.hpp"
 
 namespace tavrin::qorv::lapack::internal::lu {

@@ -14,7 +14,7 @@
 #include <qorv/laswp.hpp>
 #include <qorv/types.hpp>
 
-#include "common.hpp"
+#include <qorv/host_task.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 namespace lu {

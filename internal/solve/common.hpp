@@ -13,7 +13,7 @@
 #include <qorv/kernels.hpp>
 #include <qorv/operand_kernels.hpp>
 
-#include "../lu/common.hpp"
+#include <qorv/host_task.hpp>
 
 namespace tavrin::qorv::lapack::internal::solve {
 

@@ -16,7 +16,7 @@
 #include <qorv/kernels.hpp>
 #include <qorv/types.hpp>
 
-#include "../lu/common.hpp"
+#include <qorv/host_task.hpp>
 #include "common.hpp"
 
 namespace tavrin::qorv::lapack::internal {

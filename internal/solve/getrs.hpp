@@ -15,7 +15,7 @@
 #include <qorv/laswp.hpp>
 #include <qorv/types.hpp>
 
-#include "../lu/common.hpp"
+#include <qorv/host_task.hpp>
 #include "common.hpp"
 
 namespace tavrin::qorv::lapack::internal {

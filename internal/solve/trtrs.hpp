@@ -14,7 +14,7 @@
 #include <qorv/trtrs.hpp>
 #include <qorv/types.hpp>
 
-#include "../lu/common.hpp"
+#include <qorv/host_task.hpp>
 #include "common.hpp"
 
 namespace tavrin::qorv::lapack::internal {

@@ -19,7 +19,7 @@
 #include <qorv/svd.hpp>
 #include <qorv/types.hpp>
 
-#include "../lu/common.hpp"
+#include <qorv/host_task.hpp>
 #include "../solve/common.hpp"
 
 namespace tavrin::qorv::lapack::internal {

@@ -7,7 +7,7 @@
 #include "../common/device_array.hpp"
 #include "../common/matrix_compare.hpp"
 
-#include "../../api/lu/trtrs.hpp"
+#include <qorv/trtrs_front.hpp>
 #include "../getrf/lu_support.hpp"
 
 namespace lu_test {

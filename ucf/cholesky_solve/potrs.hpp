@@ -23,6 +23,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/device_blas.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
@@ -31,10 +32,8 @@
 #include <qorv/ucf.hpp>
 #include <qorv/frame.hpp>
 #include <qorv/verbose.hpp>
-#include <qorv_sycl_blas.hpp>
 #include <tavrin/qorv/types.hpp>
 
-#include <qorv/sibling_blas.hpp>
 #include "../batch/loop.hpp"
 
 namespace tavrin::qorv::lapack::ucf {
@@ -76,12 +75,6 @@ class host_capture {
 
 namespace detail {
 
-inline QORV_UPLO blas_uplo(uplo u) { return u == uplo::lower ? QORV_LOWER : QORV_UPPER; }
-
-inline QORV_TRANSPOSE blas_transpose(transpose t) {
-  return t == transpose::trans ? QORV_TRANS : t == transpose::conjtrans ? QORV_CONJTRANS : QORV_NOTRANS;
-}
-
 // The host routine on host-addressable memory; a negative info is an argument error of the host
 // routine, reported under "host::potrs".
 template <typename T>
@@ -108,20 +101,6 @@ std::int64_t potrs_scratchpad_size QORV_POTRS_SCRATCHPAD_PARAMS {
   return required;
 }
 
-// op(A) X = alpha B (left) or X op(A) = alpha B (right) on buffer views: the buffer form of the GPU
-// BLAS on each view's whole storage with the view's offset. deps is not used: the buffers order it.
-template <typename T>
-sycl::event trsm(sycl::queue& queue, side s, uplo u, transpose trans, diag d, std::int64_t m, std::int64_t n, T alpha,
-                 mem<const T, api::buffer, 2> a, std::int64_t lda, mem<T, api::buffer, 2> b, std::int64_t ldb,
-                 const std::vector<sycl::event>& deps) {
-  sycl::buffer<T, 1> ab = a;
-  sycl::buffer<T, 1> bb = b;
-  return internal::adapter::sibling<T>::trsm(&queue, QORV_COL_MAJOR, s == side::right ? QORV_RIGHT : QORV_LEFT,
-                                             detail::blas_uplo(u), detail::blas_transpose(trans),
-                                             d == diag::unit ? QORV_UNIT : QORV_NONUNIT, m, n, alpha, &ab, lda, &bb,
-                                             ldb, internal::adapter::bit61_compute_mode, a.offset, b.offset);
-}
-
 template <typename T, api M>
 sycl::event potrs_dispatch QORV_POTRS_DISPATCH_PARAMS(T, M) {
   if (n == 0 || nrhs == 0) return utility::fold(queue, deps);
@@ -132,14 +111,17 @@ sycl::event potrs_dispatch QORV_POTRS_DISPATCH_PARAMS(T, M) {
   if (internal::potrs_plan<T>(queue).way == internal::road::reference) {
     // Lower: L Y = B, then L^H X = Y. Upper: U^H Y = B, then U X = Y. The second waits for the first.
     const transpose adjoint = is_complex_v<T> ? transpose::conjtrans : transpose::trans;
+    namespace blas3 = internal::device_blas;
     auto solve = [&](transpose t, const std::vector<sycl::event>& after) {
       if constexpr (M == api::usm) {
-        return internal::adapter::sibling<T>::trsm(
-            &queue, QORV_COL_MAJOR, QORV_LEFT, detail::blas_uplo(upper_lower), detail::blas_transpose(t), QORV_NONUNIT,
-            n, nrhs, value_or_pointer<T>(T(1)), a.ptr(), lda, b.ptr(), ldb, internal::adapter::bit61_compute_mode,
-            after, std::int64_t{0}, std::int64_t{0});
+        return blas3::trsm(queue, blas3::bit61_style, side::left, upper_lower, t, diag::nonunit, n, nrhs, T(1),
+                           internal::operand(a.ptr()), lda, internal::operand(b.ptr()), ldb, after);
       } else {
-        return trsm<T>(queue, side::left, upper_lower, t, diag::nonunit, n, nrhs, T(1), a, lda, b, ldb, after);
+        // Each view's whole storage with the view's offset; the buffers order the call.
+        const sycl::buffer<T, 1> ab = a;
+        const sycl::buffer<T, 1> bb = b;
+        return blas3::trsm(queue, blas3::bit61_style, side::left, upper_lower, t, diag::nonunit, n, nrhs, T(1),
+                           internal::operand(ab, a.offset), lda, internal::operand(bb, b.offset), ldb, after);
       }
     };
     const sycl::event e = solve(lower ? transpose::nontrans : adjoint, deps);

@@ -11,11 +11,11 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/device_blas.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/frame.hpp>
 #include <qorv/host_lapack.hpp>
-#include <qorv/sibling_blas.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
 #include <qorv/verbose.hpp>
@@ -155,10 +155,9 @@ sycl::event per_group_road(sycl::queue& queue, const groups& gs, usm_span<const 
     const std::int32_t t = plain ? QORV_NOTRANS : v.trans == 3 ? QORV_CONJTRANS : QORV_TRANS;
     const std::int32_t left = QORV_LEFT;
     auto solve = [&](std::int32_t ul, std::int32_t dg, const std::vector<sycl::event>& after) {
-      return internal::adapter::sibling<T>::trsm_batch(&queue, QORV_COL_MAJOR, &left, &ul, &t, &dg, &v.n, &v.nrhs,
-                                                       &one, a.addr() + first, &v.lda, b.addr() + first, &v.ldb,
-                                                       I{1}, &size, internal::adapter::bit61_compute_mode, after,
-                                                       QORV_API_ARGS_HOST, true);
+      return internal::device_blas::trsm_batch_group(queue, internal::device_blas::bit61_style, &left, &ul, &t, &dg,
+                                                     &v.n, &v.nrhs, &one, a.addr() + first, &v.lda, b.addr() + first,
+                                                     &v.ldb, I{1}, &size, after);
     };
     auto swap = [&](I incx, const std::vector<sycl::event>& after) {
       return laswp_batch_group<T>(queue, v.nrhs, b, v.ldb, 1, v.n, ipiv, incx, first, size, after);

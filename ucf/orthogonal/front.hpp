@@ -20,7 +20,7 @@
 #include <tavrin/qorv/lapack/orgqr.hpp>
 #include <tavrin/qorv/lapack/ormqr.hpp>
 
-#include "../../api/lu/pinned_block.hpp"
+#include <qorv/pinned_block.hpp>
 #include <qorv/frame.hpp>
 #include "internal.hpp"
 

@@ -17,7 +17,7 @@
 #include <qorv/ucf.hpp>
 #include <qorv/verbose.hpp>
 
-#include "../../api/lu/trtrs.hpp"
+#include <qorv/trtrs_front.hpp>
 #include "../batch/loop.hpp"
 
 namespace tavrin::qorv::lapack::ucf {

@@ -1,4 +1,4 @@
-// The 64-bit info slot that the LU-family front ends keep inside the caller's scratchpad, and its
+// The 64-bit info slot that a front end keeps inside the caller's scratchpad, and its
 // read-back for the factorizations, which throw on a zero pivot. Interface layer.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <qorv/errors.hpp>
 #include <qorv/kernels.hpp>
 
-#include "pinned_block.hpp"
+#include <qorv/pinned_block.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 

@@ -16,8 +16,8 @@
 #include <qorv/trtrs.hpp>
 #include <qorv/types.hpp>
 #include <qorv/verbose.hpp>
-#include "info_slot.hpp"
-#include "pinned_block.hpp"
+#include <qorv/info_slot.hpp>
+#include <qorv/pinned_block.hpp>
 #include <qorv/frame.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 #include <tavrin/qorv/lapack/trtrs.hpp>
