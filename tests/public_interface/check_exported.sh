@@ -9,7 +9,10 @@
 set -euo pipefail
 lib=$1
 list=$2
-current=$(nm -D --defined-only "$lib" | awk '$2 !~ /^[VWuvw]$/ { print $3 }' | LC_ALL=C sort -u)
+# A sanitized build adds the instrumentation's own markers (__odr_asan.*, __asan_*), which are no part of
+# the interface.
+current=$(nm -D --defined-only "$lib" | awk '$2 !~ /^[VWuvw]$/ && $3 !~ /^__(odr_)?asan/ { print $3 }' |
+  LC_ALL=C sort -u)
 if [ "${3:-}" = --write ]; then
   printf '%s\n' "$current" >"$list"
   echo "wrote $(grep -c . "$list") symbols to $list"

@@ -107,7 +107,7 @@ void omptarget_standin_fail(void* interop, int property_id, int fail) {
 size_t omptarget_standin_reads(omptarget_standin_read* out, size_t max) {
   pthread_mutex_lock(&lock);
   const size_t n = reads_count;
-  if (out) memcpy(out, reads, (n < max ? n : max) * sizeof *reads);
+  if (out && n > 0 && max > 0) memcpy(out, reads, (n < max ? n : max) * sizeof *reads);
   pthread_mutex_unlock(&lock);
   return n;
 }
@@ -138,7 +138,7 @@ void omptarget_standin_record(void* interop) {
 size_t omptarget_standin_calls(omptarget_standin_call* out, size_t max) {
   pthread_mutex_lock(&lock);
   const size_t n = calls_count;
-  if (out) memcpy(out, calls, (n < max ? n : max) * sizeof *calls);
+  if (out && n > 0 && max > 0) memcpy(out, calls, (n < max ? n : max) * sizeof *calls);
   pthread_mutex_unlock(&lock);
   return n;
 }
