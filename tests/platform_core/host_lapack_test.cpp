@@ -1105,7 +1105,8 @@ TYPED_TEST(HostLapack, SingularValuesAtLeadingDimensionsOfWholePages) {
 }
 
 // Workspaces of exactly the length the query answers, ending where readable memory ends. The complex Hermitian
-// tridiagonal reduction, the eigensolvers that keep its block of rows in their workspace and the indefinite
+// tridiagonal reduction, the eigensolvers (divide and conquer too) that keep its block of rows in their workspace
+// and the indefinite
 // factorizations of an upper triangle read up to n elements past the last column of that block (the host
 // library's strided complex dot products); each call finishes and gives the same bits as on ordinary memory. In a
 // child process per case, so that a fault fails the case.
@@ -1140,6 +1141,30 @@ TYPED_TEST(HostLapack, WorkspacesOfTheAnsweredLengthEndingWhereReadableMemoryEnd
            ours::heev("V", uplo, &n, a, &n, w.data(), work, &lwork, rwork.data(), &info, 1, 1);
          } else {
            ours::syev("V", uplo, &n, a, &n, w.data(), work, &lwork, &info, 1, 1);
+         }
+       }},
+      {"syevd", [](const char* uplo, int64_t n, T* a, T* work, int64_t lwork) {
+         int64_t lrwork = 1 + 5 * n + 2 * n * n, liwork = 3 + 5 * n, info = 0;
+         auto w = filled<R>(n), rwork = filled<R>(lrwork);
+         auto iwork = integers<int64_t>(liwork);
+         if constexpr (is_complex<T>) {
+           ours::heevd("N", uplo, &n, a, &n, w.data(), work, &lwork, rwork.data(), &lrwork, iwork.data(), &liwork,
+                       &info, 1, 1);
+         } else {
+           ours::syevd("N", uplo, &n, a, &n, w.data(), work, &lwork, iwork.data(), &liwork, &info, 1, 1);
+         }
+       }},
+      {"sygvd", [](const char* uplo, int64_t n, T* a, T* work, int64_t lwork) {
+         auto b = hermitian_matrix<T>(n, n, 9, static_cast<double>(n + 1));
+         int64_t itype = 1, lrwork = 1 + 5 * n + 2 * n * n, liwork = 3 + 5 * n, info = 0;
+         auto w = filled<R>(n), rwork = filled<R>(lrwork);
+         auto iwork = integers<int64_t>(liwork);
+         if constexpr (is_complex<T>) {
+           ours::hegvd(&itype, "N", uplo, &n, a, &n, b.data(), &n, w.data(), work, &lwork, rwork.data(), &lrwork,
+                       iwork.data(), &liwork, &info, 1, 1);
+         } else {
+           ours::sygvd(&itype, "N", uplo, &n, a, &n, b.data(), &n, w.data(), work, &lwork, iwork.data(), &liwork,
+                       &info, 1, 1);
          }
        }},
       {"syevx", [](const char* uplo, int64_t n, T* a, T* work, int64_t lwork) {

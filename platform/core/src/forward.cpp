@@ -255,9 +255,9 @@ constexpr matrix_arguments arguments_of(reads_past k) {
     case reads_past::potri: return {0, 1, 1, 2, 3, -1};
     case reads_past::hetrd: return {0, 1, 1, 2, 3, 8, -1, -1, true, 7};
     case reads_past::heev: return {1, 2, 2, 3, 4, 7, -1, -1, true, 6};
-    case reads_past::heevd: return {1, 2, 2, 3, 4, 7};  // its workspace holds more than the block of rows
+    case reads_past::heevd: return {1, 2, 2, 3, 4, 7, -1, -1, true, 6};
     case reads_past::heevx: return {2, 3, 3, 4, 5, 16, -1, -1, true, 15};
-    case reads_past::hegvd: return {2, 3, 3, 4, 5, 10};
+    case reads_past::hegvd: return {2, 3, 3, 4, 5, 10, -1, -1, true, 9};
     case reads_past::hegvx: return {3, 4, 4, 5, 6, 19, -1, -1, true, 18};
     case reads_past::gebrd: return {-1, 0, 1, 2, 3, 9};
     case reads_past::gesvd: return {-1, 2, 3, 4, 5, 12};
