@@ -1,11 +1,10 @@
 // The recursive right-looking blocked Cholesky driver (declared in include/qorv/potrf.hpp): the
-// diagonal blocks of width nb are factored by a nested run of a narrower width (256 for blocks wider
-// than that, else 32) and so on down to 32, whose blocks go to the leaf kernels; after each block
-// the panel beside it is solved and the trailing matrix updated on the GPU BLAS. USM runs are
-// ordered by events: a 32-wide run is one chain (leaf -> trsm -> rank-k -> next leaf); a wider
-// level updates the next diagonal block first and factors that block while the panel beside it
-// and the rest of the trailing update run. Buffer runs are ordered by the runtime's tracking of
-// the matrix and info buffers.
+// diagonal blocks of width nb are factored by a nested run with width 32 whose blocks go to the
+// leaf kernels; after each block the panel beside it is solved and the trailing matrix updated on
+// the GPU BLAS. USM runs are ordered by events: the nested run is one chain (leaf -> trsm -> rank-k
+// -> next leaf); the outer level updates the next diagonal block and its panel first and factors
+// that block while the rest of the trailing update runs. Buffer runs are ordered by the runtime's
+// tracking of the matrix and info buffers.
 #pragma once
 
 #include <algorithm>
@@ -57,23 +56,18 @@ sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, A& a, s
   // A width below 1 would never advance; such a caller gets single columns.
   const std::int64_t width = std::max<std::int64_t>(nb, 1);
   const std::int64_t end = j0 + n;
-  // A level wider than the leaves looks one block ahead: after a block's panel solve it first updates the next
-  // diagonal block (the head), then the panel beside that block (the rectangle) and the rest of the trailing
-  // matrix (the tail). The next block's factorization waits for the head alone, so it runs while the rectangle
-  // and the tail do; the next panel solve waits for the rectangle too. Each tail waits for the one before it,
-  // whose columns it updates again. The 32-wide level's blocks are too narrow to gain from it.
+  // The outer level looks one block ahead: after a block's panel solve it first updates the next diagonal
+  // block and the panel beside it (the head), then the rest of the trailing matrix (the tail), and the next
+  // block's factorization waits for the head alone, so it runs while the tail does. Each tail waits for the one
+  // before it, whose columns it updates again. The nested level's blocks are too narrow to gain from it.
   const bool look_ahead = width > leaf_width;
-  // A level of blocks wider than a rung factors them in rung-wide blocks, and those in leaf-wide ones: the
-  // updates inside a wide block then have rung-deep products instead of 32-deep ones.
-  const std::int64_t inner = width > rung_width ? rung_width : leaf_width;
   sycl::event tail;
-  sycl::event beside;
   const auto on = [&](std::int64_t row, std::int64_t col) { return operand(a, a_off + row + col * lda); };
   for (std::int64_t j = j0; j < end;) {
     const std::int64_t w = std::min(width, end - j);
     const std::int64_t next = j + w;
     if (width > leaf_width) {
-      block = blocked<Kind, T>(queue, j, w, a, lda, info, inner, update, block, deps, a_off);
+      block = blocked<Kind, T>(queue, j, w, a, lda, info, leaf_width, update, block, deps, a_off);
     } else {
       block = leaf<Kind, T>(queue, a, j, a_off, lda, info, w, update, deps);
     }
@@ -86,9 +80,9 @@ sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, A& a, s
     // The panel solve takes the diagonal block as a non-unit triangle.
     const sycl::event solved =
         up ? blas3::trsm(queue, st, qorv::side::left, qorv::uplo::upper, herm, qorv::diag::nonunit, w, rest, T(1),
-                         on(j, j), lda, panel_at(0), lda, std::vector<sycl::event>{block, beside})
+                         on(j, j), lda, panel_at(0), lda, std::vector<sycl::event>{block})
            : blas3::trsm(queue, st, qorv::side::right, qorv::uplo::lower, herm, qorv::diag::nonunit, rest, w, T(1),
-                         on(j, j), lda, panel_at(0), lda, std::vector<sycl::event>{block, beside});
+                         on(j, j), lda, panel_at(0), lda, std::vector<sycl::event>{block});
     // The triangle of A22 from row and column next + i on, rest - i wide, after the events in after.
     const auto rank_update = [&](std::int64_t i, std::int64_t size, std::vector<sycl::event> after) {
       return up ? blas3::rank_k<T>(queue, st, qorv::uplo::upper, herm, size, w, R(-1), panel_at(i), lda, R(1),
@@ -97,19 +91,16 @@ sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, A& a, s
                                    panel_at(i), lda, R(1), on(next + i, next + i), lda, std::move(after));
     };
     const std::int64_t head = look_ahead ? std::min(width, rest) : rest;
-    const sycl::event updated = rank_update(0, head, {solved, tail});
-    beside = sycl::event();
+    sycl::event updated = rank_update(0, head, {solved, tail});
     if (head < rest) {
       // The rectangle beside the next diagonal block: A22(0:head, head:) -= A12(:, 0:head)^H A12(:, head:)
-      // (upper), A22(head:, 0:head) -= A21(head:, :) A21(0:head, :)^H (lower). The previous tail has updated it.
-      const std::vector<sycl::event> after{solved, tail};
-      beside = up ? blas3::gemm(queue, st, herm, qorv::transpose::nontrans, head, rest - head, w, T(-1), panel_at(0),
-                                lda, panel_at(head), lda, T(1), on(next, next + head), lda, after)
-                  : blas3::gemm(queue, st, qorv::transpose::nontrans, herm, rest - head, head, w, T(-1),
-                                panel_at(head), lda, panel_at(0), lda, T(1), on(next + head, next), lda, after);
+      // (upper), A22(head:, 0:head) -= A21(head:, :) A21(0:head, :)^H (lower).
+      updated = up ? blas3::gemm(queue, st, herm, qorv::transpose::nontrans, head, rest - head, w, T(-1), panel_at(0),
+                                 lda, panel_at(head), lda, T(1), on(next, next + head), lda, {updated})
+                   : blas3::gemm(queue, st, qorv::transpose::nontrans, herm, rest - head, head, w, T(-1),
+                                 panel_at(head), lda, panel_at(0), lda, T(1), on(next + head, next), lda, {updated});
       tail = rank_update(head, rest - head, {solved, tail});
     }
-    if (!usm) beside = sycl::event();
     update = usm ? updated : sycl::event();
     j = next;
   }
