@@ -210,9 +210,9 @@ namespace {
 
 // Steps shared by loads and stores: everything but the destination rule and the store's data length.
 void encode_lsc(MessageDescriptor& desc, ExtendedMessageDescriptor& exdesc, InstructionModifier const& mod,
-                DataSpecLSC const& spec, AddressBase base, GRFDisp const& addr) {
+                DataSpecLSC const& layout, AddressBase base, GRFDisp const& addr) {
   uint32_t asize = base.model == 4 ? 3 : 2;
-  desc = (spec.desc & ~(3u << 7)) | (asize << 7);
+  desc = (layout.desc & ~(3u << 7)) | (asize << 7);
   exdesc = (exdesc & ~0x1Fu) | (base.model == 8 ? isa::sfid_slm : isa::sfid_global);
   if (base.model == 2) base = AddressBase::BTS(0xFF);
   switch (base.model) {
@@ -234,15 +234,15 @@ void encode_lsc(MessageDescriptor& desc, ExtendedMessageDescriptor& exdesc, Inst
     default:
       throw invalid_model_exception();
   }
-  uint32_t c = spec.vcount ? spec.vcount : 1;
+  uint32_t c = layout.vcount ? layout.vcount : 1;
   uint32_t a = ((uint32_t(mod.getExecSize()) >> 5) & 7) + 1;
   uint32_t mlen, rlen;
-  if ((spec.desc & (1u << 15)) && (desc & 0x3F) == 0) {
+  if ((layout.desc & (1u << 15)) && (desc & 0x3F) == 0) {
     mlen = 1;
-    rlen = (c * spec.bytes + 63) / 64;
+    rlen = (c * layout.bytes + 63) / 64;
   } else {
     mlen = (base.model == 4 ? 2 * a : a) & 0xF;
-    rlen = (c * ((spec.bytes >> 3) + 1u) * a) & 0x1F;
+    rlen = (c * ((layout.bytes >> 3) + 1u) * a) & 0x1F;
   }
   desc = (desc & ~(0x1Fu << 20) & ~(0xFu << 25)) | (rlen << 20) | (mlen << 25);
 }
@@ -250,17 +250,17 @@ void encode_lsc(MessageDescriptor& desc, ExtendedMessageDescriptor& exdesc, Inst
 }  // namespace
 
 void encodeLoadDescriptors(Core, MessageDescriptor& desc, ExtendedMessageDescriptor& exdesc,
-                           InstructionModifier const& mod, RegData const& dst, DataSpecLSC const& spec,
+                           InstructionModifier const& mod, RegData const& dst, DataSpecLSC const& layout,
                            AddressBase base, GRFDisp const& addr) {
-  encode_lsc(desc, exdesc, mod, spec, base, addr);
+  encode_lsc(desc, exdesc, mod, layout, base, addr);
   if (dst.isNull()) desc &= ~(0x1Fu << 20);
 }
 
 void encodeStoreDescriptors(Core, MessageDescriptor& desc, ExtendedMessageDescriptor& exdesc,
-                            InstructionModifier const& mod, DataSpecLSC const& spec, AddressBase base,
+                            InstructionModifier const& mod, DataSpecLSC const& layout, AddressBase base,
                             GRFDisp const& addr) {
   if (base.model == 0x10 || base.model == 0x20) throw read_only_exception();
-  encode_lsc(desc, exdesc, mod, spec, base, addr);
+  encode_lsc(desc, exdesc, mod, layout, base, addr);
   uint32_t rlen = (desc >> 20) & 0x1F;
   exdesc = (exdesc & ~(0x1Fu << 6)) | (rlen << 6);
   desc = (desc & ~(0x1Fu << 20)) | 4u;

@@ -18,13 +18,13 @@ void nop(BinaryCodeGenerator& g) {
   g.db(i);
 }
 
-// A transposed block load of `count` elements of `spec` into dst from the address in r127.
-void load_block(BinaryCodeGenerator& g, GRF dst, DataSpecLSC spec, int count) {
+// A transposed block load of `count` elements of `layout` into dst from the address in r127.
+void load_block(BinaryCodeGenerator& g, GRF dst, DataSpecLSC layout, int count) {
   MessageDescriptor desc = 0;
   ExtendedMessageDescriptor exdesc = 0;
   InstructionModifier one = InstructionModifier::exec(1);
   GRFDisp addr{address_scratch, 0};
-  encodeLoadDescriptors(BinaryCodeGenerator::hw, desc, exdesc, one, dst, spec.cache(prologue_cache)(count),
+  encodeLoadDescriptors(BinaryCodeGenerator::hw, desc, exdesc, one, dst, layout.cache(prologue_cache)(count),
                         AddressBase::A32(), addr);
   g.opSend(Opcode::send, one, static_cast<SharedFunction>(exdesc & 0x1F), dst, address_scratch,
            BinaryCodeGenerator::null, -1, exdesc, desc);

@@ -365,10 +365,10 @@ template <bool dest, bool encodeHS>
 TernaryOperand12 encodeTernaryOperand12(RegData const& rd, EncodingTagVelHPC);
 
 void encodeLoadDescriptors(Core hw, MessageDescriptor& desc, ExtendedMessageDescriptor& exdesc,
-                           InstructionModifier const& mod, RegData const& dst, DataSpecLSC const& spec,
+                           InstructionModifier const& mod, RegData const& dst, DataSpecLSC const& layout,
                            AddressBase base, GRFDisp const& addr);
 void encodeStoreDescriptors(Core hw, MessageDescriptor& desc, ExtendedMessageDescriptor& exdesc,
-                            InstructionModifier const& mod, DataSpecLSC const& spec, AddressBase base,
+                            InstructionModifier const& mod, DataSpecLSC const& layout, AddressBase base,
                             GRFDisp const& addr);
 
 }  // namespace tavrin::qorv::vemit
