@@ -31,17 +31,9 @@ namespace cl_test {
 using i64 = std::int64_t;
 
 template <typename T>
-struct real_of {
-  using type = T;
-};
-template <typename R>
-struct real_of<std::complex<R>> {
-  using type = R;
-};
+using real_t = tavrin::qorv::lapack::real_t<T>;
 template <typename T>
-using real_t = typename real_of<T>::type;
-template <typename T>
-constexpr bool is_complex = !std::is_same_v<T, real_t<T>>;
+constexpr bool is_complex = tavrin::qorv::lapack::is_complex_v<T>;
 template <typename T>
 real_t<T> eps() {
   return std::numeric_limits<real_t<T>>::epsilon();
