@@ -391,13 +391,19 @@ TYPED_TEST(Launchers, Geqr2MatchesTheHostRoutine) {
   constexpr bool Usm = TypeParam::usm;
   using L = launchers<T>;
   const bool reverse = reverse_selected<T>("GEQR2");
+  using R = real_t<T>;
   struct shape {
     i64 m, n, lda;
+    double scale;  // of the entries: columns whose squares underflow or overflow are scaled as LAPACK does
   };
-  for (const shape& s : {shape{40, 24, 43}, shape{24, 40, 24}, shape{300, 3, 300}, shape{1, 1, 1}}) {
-    SCOPED_TRACE("m=" + std::to_string(s.m) + " n=" + std::to_string(s.n));
+  const double tiny = std::sqrt(double(std::numeric_limits<R>::min())) * 1e-3,
+               huge = std::sqrt(double(std::numeric_limits<R>::max())) * 1e3;
+  for (const shape& s : {shape{40, 24, 43, 1}, shape{24, 40, 24, 1}, shape{300, 3, 300, 1}, shape{1, 1, 1, 1},
+                         shape{12, 6, 12, tiny}, shape{12, 6, 12, huge}}) {
+    SCOPED_TRACE("m=" + std::to_string(s.m) + " n=" + std::to_string(s.n) + " scale=" + std::to_string(s.scale));
     const i64 a_off = 3, tau_off = 1, k = std::min(s.m, s.n);
     std::vector<T> a0 = random_vector<T>(static_cast<std::size_t>(a_off + s.lda * s.n), 9);
+    for (T& x : a0) x *= static_cast<R>(s.scale);
     const std::vector<T> tau0 = random_vector<T>(static_cast<std::size_t>(tau_off + k + 2), 10);
     operand<T, Usm> a(a0), tau(tau0), work(std::vector<T>(static_cast<std::size_t>(s.n)));
     operand<i64, Usm> info(std::vector<i64>{-7, -7});
@@ -408,7 +414,14 @@ TYPED_TEST(Launchers, Geqr2MatchesTheHostRoutine) {
     QORV_INT host_info = 0;
     qorv_test::host_geqr2(&m, &n, want_a.data() + a_off, &lda, want_tau.data() + tau_off, host_work.data(), &host_info);
     const double scale = std::sqrt(double(s.m)) * 4;
-    expect_near(a.read(), want_a, tolerance<T>(scale), "a");
+    // R carries the scale of the entries; the vectors and tau do not.
+    std::vector<T> got_a = a.read();
+    for (i64 j = 0; j < s.n; ++j)
+      for (i64 i = 0; i <= std::min(j, s.m - 1); ++i) {
+        got_a[at(a_off, i, j, s.lda)] /= static_cast<R>(s.scale);
+        want_a[at(a_off, i, j, s.lda)] /= static_cast<R>(s.scale);
+      }
+    expect_near(got_a, want_a, tolerance<T>(scale), "a");
     expect_near(tau.read(), want_tau, tolerance<T>(scale), "tau");
     // The kernel leaves info alone; the host variant stores the host routine's.
     EXPECT_EQ(info.read(), (std::vector<i64>{-7, reverse ? 0 : -7}));
@@ -471,11 +484,12 @@ TYPED_TEST(Launchers, LarfbMatchesTheHostRoutine) {
   constexpr bool Usm = TypeParam::usm;
   using L = launchers<T>;
   const i64 k = 5, e = sizeof(T);
-  for (QORV_SIDE side : {QORV_LEFT, QORV_RIGHT})
+  // A side that is neither value reads as left, in the operands' extents and the update alike.
+  for (QORV_SIDE side : {QORV_LEFT, QORV_RIGHT, QORV_SIDE(0)})
     for (QORV_TRANSPOSE trans : {QORV_NOTRANS, QORV_TRANS, QORV_CONJTRANS})
       for (bool forward : {true, false})
         for (i64 extra : {0, 11}) {
-          const bool left = side == QORV_LEFT;
+          const bool left = side != QORV_RIGHT;
           const i64 m = left ? k + extra : 13, n = left ? 9 : k + extra, nv = left ? m : n, nw = left ? n : m;
           SCOPED_TRACE(std::string(left ? "left" : "right") + " trans " + std::to_string(trans) +
                        (forward ? " forward" : " backward") + " m=" + std::to_string(m) + " n=" + std::to_string(n));
@@ -619,6 +633,7 @@ TYPED_TEST(Launchers, BadInputIsRefusedBeforeAnythingRuns) {
   expect_throw<bad>([&] { L::trans(q, none, &untouched, 2, 8, a.arg(), 0, 4, b.arg(), 0, 8); }, "lda below the rows of A");
   expect_throw<bad>([&] { L::laxpy(q, none, &untouched, 8, 8, T(1), a.arg(), -e, 8, b.arg(), 0, 8); }, "negative offset");
 
+  expect_throw<bad>([&] { L::geqr2(q, none, &untouched, 4, 4, a.arg(), 0, -4, b.arg(), 0, w.arg(), 0, piv.arg(), 0); }, "negative lda");
   expect_throw<bad>([&] { L::lacpy_batch_strided(q, none, &untouched, 4, 4, a.arg(), 0, 4, 16, b.arg(), 0, 4, 16, -1); }, "negative batch");
   expect_throw<bad>([&] { L::laswp(q, none, &untouched, 4, a.arg(), 0, 8, 0, 0, 2, piv.arg(), 0, 0, 1, 1); }, "k1 below 1");
 
@@ -663,6 +678,28 @@ TYPED_TEST(Launchers, BadInputIsRefusedBeforeAnythingRuns) {
       expect_near(dt.read(), want, tolerance<T>(8), "rowwise t");
     } else {
       expect_throw<tavrin::qorv::unimplemented>(call, "rowwise larft");
+    }
+  }
+  {
+    // The same for the block reflector: rowwise V is k x m here (left side).
+    const i64 m = 6, n = 4, k = 3, ldv = 3;
+    std::vector<T> v = random_vector<T>(static_cast<std::size_t>(ldv * m), 21), tt = random_vector<T>(9, 22);
+    const std::vector<T> c0 = random_vector<T>(static_cast<std::size_t>(m * n), 23);
+    operand<T, Usm> dv(v), dt(tt), dc(c0), dw(std::vector<T>(static_cast<std::size_t>(n * k)));
+    auto call = [&] {
+      L::larfb(q, none, nullptr, QORV_LEFT, QORV_NOTRANS, QORV_FORWARD, QORV_ROWWISE, m, n, k, dv.arg(), 0, ldv, dt.arg(), 0,
+               k, dc.arg(), 0, m, dw.arg(), 0, n);
+    };
+    if (reverse_selected<T>("LARFB")) {
+      call();
+      std::vector<T> want = c0, hw(static_cast<std::size_t>(n * k));
+      const QORV_INT mm = m, nn = n, kk = k, lv = ldv, lt = k, lc = m, lw = n;
+      qorv_test::host_larfb("L", "N", "F", "R", &mm, &nn, &kk, v.data(), &lv, tt.data(), &lt, want.data(), &lc,
+                            hw.data(), &lw, 1, 1, 1, 1);
+      expect_near(dc.read(), want, tolerance<T>(16), "rowwise c");
+    } else {
+      expect_throw<tavrin::qorv::unimplemented>(call, "rowwise larfb");
+      EXPECT_EQ(dc.read(), c0);
     }
   }
   EXPECT_FALSE(untouched.get_info<sycl::info::event::command_execution_status>() !=
