@@ -42,6 +42,13 @@ template <typename Tag, typename Fn, typename... Args>
 void only_kernel(const std::string& variable, Fn* kernel, Args&&... args) {
   chosen(slot_of<Tag, Fn>(), variable, {{"cl_kernel", kernel}})(std::forward<Args>(args)...);
 }
+// The entry template of such a family k of the element types (its variable QORV_LAPACK_<P><FAMILY>_VARIANT).
+#define QORV_LAUNCH_KERNEL_FAMILY(k, FAMILY)                                                     \
+  template <typename T, bool Usm>                                                                \
+  void k QORV_LAUNCH_PARAMS_##k(T, QORV_LAUNCH_ARRAY) {                                          \
+    struct tag;                                                                                  \
+    only_kernel<tag>(variable<T>(FAMILY), &k##_cl_kernel<T, Usm>, QORV_LAUNCH_ARGS_##k);          \
+  }
 
 // ---- Tile-range kernels: lacpy_all, trans, laxpy, laxpy_trans, laset ----------------------------------------
 
@@ -69,39 +76,23 @@ template <typename T, bool Usm>
 void lacpy_all_cl_kernel QORV_LAUNCH_PARAMS_lacpy_all(T, QORV_LAUNCH_ARRAY) {
   two_matrices<T, Usm>("lacpy_all", fp_kernel::lacpy_all, false, queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb);
 }
-template <typename T, bool Usm>
-void lacpy_all QORV_LAUNCH_PARAMS_lacpy_all(T, QORV_LAUNCH_ARRAY) {
-  struct tag;
-  only_kernel<tag>(variable<T>("LACPY_ALL"), &lacpy_all_cl_kernel<T, Usm>, QORV_LAUNCH_ARGS_lacpy_all);
-}
+QORV_LAUNCH_KERNEL_FAMILY(lacpy_all, "LACPY_ALL")
 template <typename T, bool Usm>
 void trans_cl_kernel QORV_LAUNCH_PARAMS_trans(T, QORV_LAUNCH_ARRAY) {
   two_matrices<T, Usm>("trans", fp_kernel::trans, true, queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb);
 }
-template <typename T, bool Usm>
-void trans QORV_LAUNCH_PARAMS_trans(T, QORV_LAUNCH_ARRAY) {
-  struct tag;
-  only_kernel<tag>(variable<T>("TRANS"), &trans_cl_kernel<T, Usm>, QORV_LAUNCH_ARGS_trans);
-}
+QORV_LAUNCH_KERNEL_FAMILY(trans, "TRANS")
 template <typename T, bool Usm>
 void laxpy_cl_kernel QORV_LAUNCH_PARAMS_laxpy(T, QORV_LAUNCH_ARRAY) {
   two_matrices<T, Usm>("laxpy", fp_kernel::laxpy, false, queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb, alpha);
 }
-template <typename T, bool Usm>
-void laxpy QORV_LAUNCH_PARAMS_laxpy(T, QORV_LAUNCH_ARRAY) {
-  struct tag;
-  only_kernel<tag>(variable<T>("LAXPY"), &laxpy_cl_kernel<T, Usm>, QORV_LAUNCH_ARGS_laxpy);
-}
+QORV_LAUNCH_KERNEL_FAMILY(laxpy, "LAXPY")
 template <typename T, bool Usm>
 void laxpy_trans_cl_kernel QORV_LAUNCH_PARAMS_laxpy_trans(T, QORV_LAUNCH_ARRAY) {
   two_matrices<T, Usm>("laxpy_trans", fp_kernel::laxpy_trans, true, queue, deps, out, m, n, a, a_off, lda, b, b_off,
                        ldb, alpha);
 }
-template <typename T, bool Usm>
-void laxpy_trans QORV_LAUNCH_PARAMS_laxpy_trans(T, QORV_LAUNCH_ARRAY) {
-  struct tag;
-  only_kernel<tag>(variable<T>("LAXPY_TRANS"), &laxpy_trans_cl_kernel<T, Usm>, QORV_LAUNCH_ARGS_laxpy_trans);
-}
+QORV_LAUNCH_KERNEL_FAMILY(laxpy_trans, "LAXPY_TRANS")
 
 // uplo is handed to the kernel, which fills the whole matrix whatever it says.
 template <typename T, bool Usm>
@@ -115,11 +106,7 @@ void laset_cl_kernel QORV_LAUNCH_PARAMS_laset(T, QORV_LAUNCH_ARRAY) {
   run<Usm>(queue, source_of<T>(fp_kernel::laset), deps, out, global, local, flag{char(uplo == QORV_LOWER ? 1 : 0)}, m,
            n, scalar<T>{alpha}, scalar<T>{beta}, access<write>(a), a_off, lda);
 }
-template <typename T, bool Usm>
-void laset QORV_LAUNCH_PARAMS_laset(T, QORV_LAUNCH_ARRAY) {
-  struct tag;
-  only_kernel<tag>(variable<T>("LASET"), &laset_cl_kernel<T, Usm>, QORV_LAUNCH_ARGS_laset);
-}
+QORV_LAUNCH_KERNEL_FAMILY(laset, "LASET")
 
 // ---- Batch-range kernels --------------------------------------------------------------------------------------
 
@@ -148,12 +135,7 @@ void set_identity_batch_strided_cl_kernel QORV_LAUNCH_PARAMS_set_identity_batch_
   run<Usm>(queue, source_of<T>(fp_kernel::set_identity_batch_strided), deps, out, global, local, n, access<write>(a),
            a_off, lda, stride_a, batch_size);
 }
-template <typename T, bool Usm>
-void set_identity_batch_strided QORV_LAUNCH_PARAMS_set_identity_batch_strided(T, QORV_LAUNCH_ARRAY) {
-  struct tag;
-  only_kernel<tag>(variable<T>("SET_IDENTITY_BATCH_STRIDED"), &set_identity_batch_strided_cl_kernel<T, Usm>,
-                   QORV_LAUNCH_ARGS_set_identity_batch_strided);
-}
+QORV_LAUNCH_KERNEL_FAMILY(set_identity_batch_strided, "SET_IDENTITY_BATCH_STRIDED")
 
 // ---- Row interchanges --------------------------------------------------------------------------------------------
 
@@ -244,11 +226,7 @@ void set_fp_cl_kernel QORV_LAUNCH_PARAMS_set_fp(T, QORV_LAUNCH_ARRAY) {
   run<Usm>(queue, source_of<T>(fp_kernel::set_fp), deps, out, global, local, scalar<T>{v_in}, access<write>(v_out),
            v_out_off);
 }
-template <typename T, bool Usm>
-void set_fp QORV_LAUNCH_PARAMS_set_fp(T, QORV_LAUNCH_ARRAY) {
-  struct tag;
-  only_kernel<tag>(variable<T>("SET_FP"), &set_fp_cl_kernel<T, Usm>, QORV_LAUNCH_ARGS_set_fp);
-}
+QORV_LAUNCH_KERNEL_FAMILY(set_fp, "SET_FP")
 
 // ---- Householder panel --------------------------------------------------------------------------------------------
 
