@@ -10,6 +10,11 @@
 #include "../common/element_types.hpp"
 #include "../common/test_kit.hpp"
 
+#include <qorv_core_test.h>
+#include <qorv_sycl_blas_testing.hpp>
+#include <sycl/ext/standin/testing.hpp>
+
+#include <climits>
 #include <functional>
 #include <random>
 
@@ -57,12 +62,6 @@ template <typename T>
 long work_answer(const usm<T>& w) {
   return static_cast<long>(std::real(w.values()[0]));
 }
-
-// One call of both widths on copies of the same inputs: in(…) gives the arrays of each width.
-struct widths {
-  char p;
-  void* io;
-};
 
 TYPED_TEST(EigenEntries, MatchTheCppInterface) {
   using T = TypeParam;
@@ -338,6 +337,137 @@ TYPED_TEST(EigenEntries, MatchTheCppInterface) {
       EXPECT_TRUE(bit_equal(b32.values(), b64.values()));
     }
   }
+}
+
+// Scratch arrays for the table tests: big enough for every call below in any element type.
+struct arrays {
+  sycl::queue q;
+  usm<std::complex<double>> a, b, z, work;
+  usm<double> w, rwork;
+  usm<long> iwork, ifail, m, info;
+  explicit arrays(sycl::queue queue, std::size_t n = 4096)
+      : q(queue), a(q, n), b(q, n), z(q, n), work(q, n), w(q, n), rwork(q, n), iwork(q, n), ifail(q, n), m(q, 4),
+        info(q, 4) {}
+};
+
+// work[0] (real part) of precision p after a query.
+long first_work(char p, const arrays& x) {
+  const void* w = x.work.get();
+  switch (p) {
+    case 's': return static_cast<long>(*static_cast<const float*>(w));
+    case 'd': return static_cast<long>(*static_cast<const double*>(w));
+    case 'c': return static_cast<long>(static_cast<const std::complex<float>*>(w)->real());
+    default: return static_cast<long>(static_cast<const std::complex<double>*>(w)->real());
+  }
+}
+
+// The workspace answers of both widths: the LP64 answer is the ILP64 one plus the room of the 64-bit
+// integers it keeps in front of work (for the expert drivers at n = 10: 63 elements for d and c, 126
+// for s, 32 for z), and the divide-and-conquer drivers' iwork answer 2 (liwork + 1).
+TEST(EigenEntryQueries, AnswersOfBothWidths) {
+  interop io(runtime::sycl);
+  arrays x(queue_of(io));
+  const long n = 10;
+  struct row {
+    const char* what;
+    char p;
+    std::function<void(int ilp64)> query;
+    long room;
+  };
+  auto syev = [&](char p) { return [&, p](int i) { c_syev(p, i, 'V', 'U', n, x.a.get(), n, x.w.get(), x.work.get(), -1, x.rwork.get(), x.info.get(), io.get()); }; };
+  auto syevx = [&](char p) {
+    return [&, p](int i) {
+      c_syevx(p, i, 'V', 'A', 'U', n, x.a.get(), n, 0, 0, 1, n, 0, x.m.get(), x.w.get(), x.z.get(), n, x.work.get(), -1, x.rwork.get(), x.iwork.get(), x.ifail.get(), x.info.get(), io.get());
+    };
+  };
+  auto sygvx = [&](char p) {
+    return [&, p](int i) {
+      c_sygvx(p, i, 1, 'N', 'I', 'L', n, x.a.get(), n, x.b.get(), n, 0, 0, 2, 5, 0, x.m.get(), x.w.get(), x.z.get(), n, x.work.get(), -1, x.rwork.get(), x.iwork.get(), x.ifail.get(), x.info.get(), io.get());
+    };
+  };
+  auto sytrd = [&](char p) { return [&, p](int i) { c_sytrd(p, i, 'U', n, x.a.get(), n, x.w.get(), x.rwork.get(), x.z.get(), x.work.get(), -1, x.info.get(), io.get()); }; };
+  auto orgqr = [&](char p) { return [&, p](int i) { c_orgqr(p, i, n, 6, 4, x.a.get(), n, x.z.get(), x.work.get(), -1, x.info.get(), io.get()); }; };
+  auto ormqr = [&](char p) { return [&, p](int i) { c_ormqr(p, i, 'R', p == 'c' || p == 'z' ? 'C' : 'T', 5, n, 4, x.a.get(), n, x.z.get(), x.b.get(), 5, x.work.get(), -1, x.info.get(), io.get()); }; };
+  const std::vector<row> table{
+      {"syev", 'd', syev('d'), 1}, {"syev", 's', syev('s'), 2}, {"heev", 'c', syev('c'), 1}, {"heev", 'z', syev('z'), 1},
+      {"syevx", 'd', syevx('d'), 63}, {"syevx", 's', syevx('s'), 126}, {"heevx", 'c', syevx('c'), 63}, {"heevx", 'z', syevx('z'), 32},
+      {"sygvx", 'd', sygvx('d'), 63}, {"sygvx", 's', sygvx('s'), 126}, {"hegvx", 'c', sygvx('c'), 63}, {"hegvx", 'z', sygvx('z'), 32},
+      {"sytrd", 'd', sytrd('d'), 2}, {"sytrd", 's', sytrd('s'), 2}, {"hetrd", 'c', sytrd('c'), 2}, {"hetrd", 'z', sytrd('z'), 2},
+      {"orgqr", 'd', orgqr('d'), 2}, {"orgqr", 's', orgqr('s'), 2}, {"ungqr", 'c', orgqr('c'), 2}, {"ungqr", 'z', orgqr('z'), 2},
+      {"ormqr", 'd', ormqr('d'), 1}, {"ormqr", 's', ormqr('s'), 2}, {"unmqr", 'c', ormqr('c'), 1}, {"unmqr", 'z', ormqr('z'), 1},
+  };
+  for (const row& t : table) {
+    SCOPED_TRACE(std::string(t.what) + " " + t.p);
+    std::memset(static_cast<void*>(x.info.get()), 0x7f, sizeof(long));
+    t.query(1);
+    const long ilp64 = first_work(t.p, x);
+    t.query(0);
+    const long lp64 = first_work(t.p, x);
+    EXPECT_GE(ilp64, 1);
+    EXPECT_EQ(lp64 - ilp64, t.room);
+    EXPECT_EQ(x.info.values()[0], 0x7f7f7f7f7f7f7f7fL);  // a query leaves info alone
+  }
+
+  // syevd and heevd with eigenvectors: the host LAPACK's figures, at least 1 + 6n + 2n^2 (real work) or
+  // 2n + n^2 (complex work), and 1 + 5n + 2n^2 (rwork), 3 + 5n (iwork); LP64 iwork 2 (3 + 5n + 1).
+  for (char p : {'s', 'd', 'c', 'z'}) {
+    SCOPED_TRACE(p);
+    const bool cplx = p == 'c' || p == 'z';
+    c_syevd(p, 1, 'V', 'L', n, x.a.get(), n, x.w.get(), x.work.get(), -1, x.rwork.get(), 0, x.iwork.get(), 0, x.info.get(), io.get());
+    const long lwork = first_work(p, x);
+    EXPECT_GE(lwork, cplx ? 2 * n + n * n : 1 + 6 * n + 2 * n * n);
+    if (cplx) {
+      const double lrwork = p == 'c' ? static_cast<const float*>(static_cast<void*>(x.rwork.get()))[0] : x.rwork.values()[0];
+      EXPECT_EQ(lrwork, 1 + 5 * n + 2 * n * n);
+    }
+    EXPECT_EQ(x.iwork.values()[0], 3 + 5 * n);
+    c_syevd(p, 0, 'V', 'L', n, x.a.get(), n, x.w.get(), x.work.get(), 0, x.rwork.get(), 0, x.iwork.get(), -1, x.info.get(), io.get());
+    EXPECT_EQ(first_work(p, x), lwork);
+    EXPECT_EQ(static_cast<const int*>(static_cast<void*>(x.iwork.get()))[0], 2 * (3 + 5 * n + 1));
+  }
+}
+
+// Q application with more than 512 reflectors: on a device that is not a CPU the blocked device
+// algorithm, whose scratch the answer is; lower-case side and trans take the same road as upper case.
+TEST(EigenEntryQueries, BlockedQApplicationInEitherCase) {
+  interop io(runtime::kuvo);
+  sycl::queue q = queue_of(io);
+  std::mt19937 gen(5);
+  const long m = 600, k = 520, n = 3, ldc = 601;
+  auto f0 = qorv_test::random_matrix<double>(m, k, m, gen, 0.0);
+  usm<double> fa(q, f0), tau(q, k);
+  const std::int64_t gsize = lapack::geqrf_scratchpad_size<double>(q, m, k, m);
+  usm<double> gscratch(q, gsize);
+  lapack::geqrf(q, m, k, fa.get(), m, tau.get(), gscratch.get(), gsize).wait();
+  const auto c0 = qorv_test::random_matrix<double>(m, n, ldc, gen, 3.0);
+  usm<double> ref(q, c0), upper64(q, c0), lower64(q, c0), lower32(q, c0), wq(q, 1);
+  const std::int64_t size = lapack::ormqr_scratchpad_size<double>(q, side::left, transpose::trans, m, n, k, m, ldc);
+  usm<double> scratch(q, size);
+  lapack::ormqr(q, side::left, transpose::trans, m, n, k, fa.get(), m, tau.get(), ref.get(), ldc, scratch.get(), size).wait();
+  usm<long> info64(q, 1, -9);
+  usm<int> info32(q, 1, -9);
+  c_ormqr('d', 1, 'l', 't', m, n, k, fa.get(), m, tau.get(), lower64.get(), ldc, wq.get(), -1, info64.get(), io.get());
+  const long lw64 = static_cast<long>(wq.values()[0]);
+  if (!q.get_device().is_cpu()) {
+    const long nb = 128;
+    EXPECT_EQ(lw64, 2 * nb * nb + 2 * (m + 1) * nb + n * nb);  // two factors, two panels, the product
+  }
+  c_ormqr('d', 0, 'L', 'T', m, n, k, fa.get(), m, tau.get(), lower32.get(), ldc, wq.get(), -1, info32.get(), io.get());
+  const long lw32 = static_cast<long>(wq.values()[0]);
+  EXPECT_EQ(lw32, lw64 + 1);
+  usm<double> work(q, lw32);
+  c_ormqr('d', 1, 'L', 'T', m, n, k, fa.get(), m, tau.get(), upper64.get(), ldc, work.get(), lw64, info64.get(), io.get());
+  EXPECT_EQ(info64.values()[0], 0);
+  info64.get()[0] = -9;
+  c_ormqr('d', 1, 'l', 't', m, n, k, fa.get(), m, tau.get(), lower64.get(), ldc, work.get(), lw64, info64.get(), io.get());
+  c_ormqr('d', 0, 'l', 't', m, n, k, fa.get(), m, tau.get(), lower32.get(), ldc, work.get(), lw32, info32.get(), io.get());
+  EXPECT_EQ(info64.values()[0], 0);
+  EXPECT_EQ(info32.values()[0], 0);
+  EXPECT_TRUE(bit_equal(lower64.values(), upper64.values()));
+  EXPECT_TRUE(bit_equal(lower32.values(), upper64.values()));
+  const double tol = 1e3 * std::numeric_limits<double>::epsilon();
+  const auto got = upper64.values(), want = ref.values();
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tol * (1 + std::abs(want[i]))) << i;
 }
 
 }  // namespace
