@@ -11,8 +11,10 @@
 #include <qorv_sycl_blas_testing.hpp>
 #include <sycl/ext/standin/testing.hpp>
 
+#include <chrono>
 #include <climits>
 #include <functional>
+#include <thread>
 #include <random>
 
 namespace {
@@ -213,6 +215,31 @@ TEST_F(EigenFaults, FailedAllocationsAreCodes) {
     c_syev('d', 1, 'N', 'U', n, a.get(), n, d.get(), big.get(), 64, nullptr, info64.get(), io.get());
     EXPECT_EQ(info64.values()[0], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION);
   }
+}
+
+// With a completion callback the callback comes once per call, after the results, refused calls
+// included.
+TEST_F(EigenFaults, TheCallbackComesOncePerCall) {
+  interop async(runtime::opencl);
+  async.set_callback();
+  sycl::queue aq = queue_of(async);
+  const long n = 7;
+  usm<double> a(aq, symmetric(n, n)), w(aq, n), work(aq, 4096);
+  usm<int> iwork(aq, 256), info(aq, 1, -9);
+  auto settled = [] {
+    for (int i = 0; i < 500 && qorv_test::omp::calls().empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return qorv_test::omp::calls().size();
+  };
+  omptarget_standin_calls_clear();
+  c_syevd('d', 0, 'V', 'U', n, a.get(), n, w.get(), work.get(), 4096, nullptr, 0, iwork.get(), 256, info.get(), async.get());
+  EXPECT_EQ(settled(), 1u);
+  EXPECT_EQ(info.values()[0], 0);
+  omptarget_standin_calls_clear();
+  c_syev('d', 0, 'Q', 'U', n, a.get(), n, w.get(), work.get(), 4096, nullptr, info.get(), async.get());
+  EXPECT_EQ(settled(), 1u);
+  EXPECT_EQ(info.values()[0], -1);
 }
 
 // The text of a captured line: between "[qorv] " (and the depth's indent) and " (device...)".
