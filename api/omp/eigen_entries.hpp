@@ -383,95 +383,55 @@ void ormqr_omp_offload_iface(const char* name, const char* side, const char* tra
 }  // namespace tavrin::qorv::lapack::internal
 
 // The exported entries, one per source file: QORV_OMP_<ROUTINE>_ENTRY(p, T, R, I, width) defines
-// qorv_lapack_<p><routine>_omp_offload_<width> with the argument list of omp_offload_eigen.h.
-#define QORV_OMP_TRTRS_ENTRY(p, T, R, I, width)                                                                  \
-  extern "C" void qorv_lapack_##p##trtrs_omp_offload_##width QORV_OMP_TRTRS_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(trtrs)<T, I, R>(QORV_OMP_NAME(p, trtrs, width), uplo, trans, diag, n, nrhs, a, lda, b, ldb,  \
-                                   info, interop);                                                           \
+// qorv_lapack_<p><routine>_omp_offload_<width> with the argument list of omp_offload_eigen.h, as a
+// call of the template of `family` with the arguments that follow (the interop object last).
+#define QORV_OMP_EIGEN_ENTRY(r, family, ARGS, p, T, R, I, width, ...)                                        \
+  extern "C" void qorv_lapack_##p##r##_omp_offload_##width ARGS(T, R, I) {                                  \
+    QORV_OMP_IFACE(family)<T, I, R>(QORV_OMP_NAME(p, r, width), __VA_ARGS__, interop);                      \
   }
-#define QORV_OMP_SYEV_ENTRY(p, T, R, I, width)                                                                   \
-  extern "C" void qorv_lapack_##p##syev_omp_offload_##width QORV_OMP_SYEV_ARGS(T, R, I) {                       \
-    QORV_OMP_IFACE(syev)<T, I, R>(QORV_OMP_NAME(p, syev, width), jobz, uplo, n, a, lda, w, work, lwork, nullptr, \
-                                  info, interop);                                                            \
-  }
-#define QORV_OMP_HEEV_ENTRY(p, T, R, I, width)                                                                   \
-  extern "C" void qorv_lapack_##p##heev_omp_offload_##width QORV_OMP_HEEV_ARGS(T, R, I) {                       \
-    QORV_OMP_IFACE(syev)<T, I, R>(QORV_OMP_NAME(p, heev, width), jobz, uplo, n, a, lda, w, work, lwork, rwork,   \
-                                  info, interop);                                                            \
-  }
-#define QORV_OMP_SYEVD_ENTRY(p, T, R, I, width)                                                                  \
-  extern "C" void qorv_lapack_##p##syevd_omp_offload_##width QORV_OMP_SYEVD_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(syevd)<T, I, R>(QORV_OMP_NAME(p, syevd, width), jobz, uplo, n, a, lda, w, work, lwork,       \
-                                   nullptr, nullptr, iwork, liwork, info, interop);                          \
-  }
-#define QORV_OMP_HEEVD_ENTRY(p, T, R, I, width)                                                                  \
-  extern "C" void qorv_lapack_##p##heevd_omp_offload_##width QORV_OMP_HEEVD_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(syevd)<T, I, R>(QORV_OMP_NAME(p, heevd, width), jobz, uplo, n, a, lda, w, work, lwork, rwork, \
-                                   lrwork, iwork, liwork, info, interop);                                    \
-  }
-#define QORV_OMP_SYEVX_ENTRY(p, T, R, I, width)                                                                  \
-  extern "C" void qorv_lapack_##p##syevx_omp_offload_##width QORV_OMP_SYEVX_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(syevx)<T, I, R>(QORV_OMP_NAME(p, syevx, width), jobz, range, uplo, n, a, lda, vl, vu, il, iu, \
-                                   abstol, m, w, z, ldz, work, lwork, nullptr, iwork, ifail, info, interop); \
-  }
-#define QORV_OMP_HEEVX_ENTRY(p, T, R, I, width)                                                                  \
-  extern "C" void qorv_lapack_##p##heevx_omp_offload_##width QORV_OMP_HEEVX_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(syevx)<T, I, R>(QORV_OMP_NAME(p, heevx, width), jobz, range, uplo, n, a, lda, vl, vu, il, iu, \
-                                   abstol, m, w, z, ldz, work, lwork, rwork, iwork, ifail, info, interop);   \
-  }
-#define QORV_OMP_SYGVD_ENTRY(p, T, R, I, width)                                                                  \
-  extern "C" void qorv_lapack_##p##sygvd_omp_offload_##width QORV_OMP_SYGVD_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(sygvd)<T, I, R>(QORV_OMP_NAME(p, sygvd, width), itype, jobz, uplo, n, a, lda, b, ldb, w,     \
-                                   work, lwork, nullptr, nullptr, iwork, liwork, info, interop);             \
-  }
-#define QORV_OMP_HEGVD_ENTRY(p, T, R, I, width)                                                                  \
-  extern "C" void qorv_lapack_##p##hegvd_omp_offload_##width QORV_OMP_HEGVD_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(sygvd)<T, I, R>(QORV_OMP_NAME(p, hegvd, width), itype, jobz, uplo, n, a, lda, b, ldb, w,     \
-                                   work, lwork, rwork, lrwork, iwork, liwork, info, interop);                \
-  }
-#define QORV_OMP_SYGVX_ENTRY(p, T, R, I, width)                                                                  \
-  extern "C" void qorv_lapack_##p##sygvx_omp_offload_##width QORV_OMP_SYGVX_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(sygvx)<T, I, R>(QORV_OMP_NAME(p, sygvx, width), itype, jobz, range, uplo, n, a, lda, b, ldb, \
-                                   vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, nullptr, iwork, ifail, \
-                                   info, interop);                                                           \
-  }
-#define QORV_OMP_HEGVX_ENTRY(p, T, R, I, width)                                                                  \
-  extern "C" void qorv_lapack_##p##hegvx_omp_offload_##width QORV_OMP_HEGVX_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(sygvx)<T, I, R>(QORV_OMP_NAME(p, hegvx, width), itype, jobz, range, uplo, n, a, lda, b, ldb, \
-                                   vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork, iwork, ifail,   \
-                                   info, interop);                                                           \
-  }
-#define QORV_OMP_SYTRD_ENTRY(p, T, R, I, width)                                                                  \
-  extern "C" void qorv_lapack_##p##sytrd_omp_offload_##width QORV_OMP_SYTRD_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(sytrd)<T, I, R>(QORV_OMP_NAME(p, sytrd, width), uplo, n, a, lda, d, e, tau, work, lwork,     \
-                                   info, interop);                                                           \
-  }
-#define QORV_OMP_HETRD_ENTRY(p, T, R, I, width)                                                                  \
-  extern "C" void qorv_lapack_##p##hetrd_omp_offload_##width QORV_OMP_SYTRD_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(sytrd)<T, I, R>(QORV_OMP_NAME(p, hetrd, width), uplo, n, a, lda, d, e, tau, work, lwork,     \
-                                   info, interop);                                                           \
-  }
-#define QORV_OMP_STEQR_ENTRY(p, T, R, I, width)                                                                  \
-  extern "C" void qorv_lapack_##p##steqr_omp_offload_##width QORV_OMP_STEQR_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(steqr)<T, I, R>(QORV_OMP_NAME(p, steqr, width), compz, n, d, e, z, ldz, work, info, interop); \
-  }
-#define QORV_OMP_ORGQR_ENTRY(p, T, R, I, width)                                                                  \
-  extern "C" void qorv_lapack_##p##orgqr_omp_offload_##width QORV_OMP_ORGQR_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(orgqr)<T, I, R>(QORV_OMP_NAME(p, orgqr, width), m, n, k, a, lda, tau, work, lwork, info,     \
-                                   interop);                                                                 \
-  }
-#define QORV_OMP_UNGQR_ENTRY(p, T, R, I, width)                                                                  \
-  extern "C" void qorv_lapack_##p##ungqr_omp_offload_##width QORV_OMP_ORGQR_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(orgqr)<T, I, R>(QORV_OMP_NAME(p, ungqr, width), m, n, k, a, lda, tau, work, lwork, info,     \
-                                   interop);                                                                 \
-  }
-#define QORV_OMP_ORMQR_ENTRY(p, T, R, I, width)                                                                  \
-  extern "C" void qorv_lapack_##p##ormqr_omp_offload_##width QORV_OMP_ORMQR_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(ormqr)<T, I, R>(QORV_OMP_NAME(p, ormqr, width), side, trans, m, n, k, a, lda, tau, c, ldc,   \
-                                   work, lwork, info, interop);                                              \
-  }
-#define QORV_OMP_UNMQR_ENTRY(p, T, R, I, width)                                                                  \
-  extern "C" void qorv_lapack_##p##unmqr_omp_offload_##width QORV_OMP_ORMQR_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(ormqr)<T, I, R>(QORV_OMP_NAME(p, unmqr, width), side, trans, m, n, k, a, lda, tau, c, ldc,   \
-                                   work, lwork, info, interop);                                              \
-  }
+#define QORV_OMP_TRTRS_ENTRY(...) \
+  QORV_OMP_EIGEN_ENTRY(trtrs, trtrs, QORV_OMP_TRTRS_ARGS, __VA_ARGS__, uplo, trans, diag, n, nrhs, a, lda, b, ldb, info)
+#define QORV_OMP_SYEV_ENTRY(...) \
+  QORV_OMP_EIGEN_ENTRY(syev, syev, QORV_OMP_SYEV_ARGS, __VA_ARGS__, jobz, uplo, n, a, lda, w, work, lwork, nullptr, info)
+#define QORV_OMP_HEEV_ENTRY(...) \
+  QORV_OMP_EIGEN_ENTRY(heev, syev, QORV_OMP_HEEV_ARGS, __VA_ARGS__, jobz, uplo, n, a, lda, w, work, lwork, rwork, info)
+#define QORV_OMP_SYEVD_ENTRY(...)                                                                             \
+  QORV_OMP_EIGEN_ENTRY(syevd, syevd, QORV_OMP_SYEVD_ARGS, __VA_ARGS__, jobz, uplo, n, a, lda, w, work, lwork, \
+                       nullptr, nullptr, iwork, liwork, info)
+#define QORV_OMP_HEEVD_ENTRY(...)                                                                             \
+  QORV_OMP_EIGEN_ENTRY(heevd, syevd, QORV_OMP_HEEVD_ARGS, __VA_ARGS__, jobz, uplo, n, a, lda, w, work, lwork, \
+                       rwork, lrwork, iwork, liwork, info)
+#define QORV_OMP_SYEVX_ENTRY(...)                                                                             \
+  QORV_OMP_EIGEN_ENTRY(syevx, syevx, QORV_OMP_SYEVX_ARGS, __VA_ARGS__, jobz, range, uplo, n, a, lda, vl, vu, \
+                       il, iu, abstol, m, w, z, ldz, work, lwork, nullptr, iwork, ifail, info)
+#define QORV_OMP_HEEVX_ENTRY(...)                                                                             \
+  QORV_OMP_EIGEN_ENTRY(heevx, syevx, QORV_OMP_HEEVX_ARGS, __VA_ARGS__, jobz, range, uplo, n, a, lda, vl, vu, \
+                       il, iu, abstol, m, w, z, ldz, work, lwork, rwork, iwork, ifail, info)
+#define QORV_OMP_SYGVD_ENTRY(...)                                                                             \
+  QORV_OMP_EIGEN_ENTRY(sygvd, sygvd, QORV_OMP_SYGVD_ARGS, __VA_ARGS__, itype, jobz, uplo, n, a, lda, b, ldb, \
+                       w, work, lwork, nullptr, nullptr, iwork, liwork, info)
+#define QORV_OMP_HEGVD_ENTRY(...)                                                                             \
+  QORV_OMP_EIGEN_ENTRY(hegvd, sygvd, QORV_OMP_HEGVD_ARGS, __VA_ARGS__, itype, jobz, uplo, n, a, lda, b, ldb, \
+                       w, work, lwork, rwork, lrwork, iwork, liwork, info)
+#define QORV_OMP_SYGVX_ENTRY(...)                                                                             \
+  QORV_OMP_EIGEN_ENTRY(sygvx, sygvx, QORV_OMP_SYGVX_ARGS, __VA_ARGS__, itype, jobz, range, uplo, n, a, lda, \
+                       b, ldb, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, nullptr, iwork, ifail, info)
+#define QORV_OMP_HEGVX_ENTRY(...)                                                                             \
+  QORV_OMP_EIGEN_ENTRY(hegvx, sygvx, QORV_OMP_HEGVX_ARGS, __VA_ARGS__, itype, jobz, range, uplo, n, a, lda, \
+                       b, ldb, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork, iwork, ifail, info)
+#define QORV_OMP_SYTRD_ENTRY(...) \
+  QORV_OMP_EIGEN_ENTRY(sytrd, sytrd, QORV_OMP_SYTRD_ARGS, __VA_ARGS__, uplo, n, a, lda, d, e, tau, work, lwork, info)
+#define QORV_OMP_HETRD_ENTRY(...) \
+  QORV_OMP_EIGEN_ENTRY(hetrd, sytrd, QORV_OMP_SYTRD_ARGS, __VA_ARGS__, uplo, n, a, lda, d, e, tau, work, lwork, info)
+#define QORV_OMP_STEQR_ENTRY(...) \
+  QORV_OMP_EIGEN_ENTRY(steqr, steqr, QORV_OMP_STEQR_ARGS, __VA_ARGS__, compz, n, d, e, z, ldz, work, info)
+#define QORV_OMP_ORGQR_ENTRY(...) \
+  QORV_OMP_EIGEN_ENTRY(orgqr, orgqr, QORV_OMP_ORGQR_ARGS, __VA_ARGS__, m, n, k, a, lda, tau, work, lwork, info)
+#define QORV_OMP_UNGQR_ENTRY(...) \
+  QORV_OMP_EIGEN_ENTRY(ungqr, orgqr, QORV_OMP_ORGQR_ARGS, __VA_ARGS__, m, n, k, a, lda, tau, work, lwork, info)
+#define QORV_OMP_ORMQR_ENTRY(...)                                                                              \
+  QORV_OMP_EIGEN_ENTRY(ormqr, ormqr, QORV_OMP_ORMQR_ARGS, __VA_ARGS__, side, trans, m, n, k, a, lda, tau, c, \
+                       ldc, work, lwork, info)
+#define QORV_OMP_UNMQR_ENTRY(...)                                                                              \
+  QORV_OMP_EIGEN_ENTRY(unmqr, ormqr, QORV_OMP_ORMQR_ARGS, __VA_ARGS__, side, trans, m, n, k, a, lda, tau, c, \
+                       ldc, work, lwork, info)

@@ -4,6 +4,7 @@
 // every road, failed allocations as codes, verbose lines to the letter, hostile arguments.
 #include "eigen_calls.h"
 #include "omp_test_support.hpp"
+#include "verbose_rows.hpp"
 
 #include "../common/test_kit.hpp"
 
@@ -242,13 +243,6 @@ TEST_F(EigenFaults, TheCallbackComesOncePerCall) {
   EXPECT_EQ(info.values()[0], -1);
 }
 
-// The text of a captured line: between "[qorv] " (and the depth's indent) and " (device...)".
-std::string text_of(const std::string& line) {
-  std::string t = line.substr(line.find("] ") + 2);
-  t.erase(0, t.find_first_not_of(' '));
-  return t.substr(0, t.rfind(" ("));
-}
-
 TEST_F(EigenFaults, VerboseLinesToTheLetter) {
   usm<std::complex<double>> x(q, 100 * 100 + 16, {1.0, 0}), y(q, 500 * 8);
   usm<double> r(q, 1024, 1.0);
@@ -256,11 +250,7 @@ TEST_F(EigenFaults, VerboseLinesToTheLetter) {
   void* p = x.get();
   void* v = y.get();
   usm<double> t(q, symmetric(100, 100)), rhs(q, 100, 1.0);
-  struct row {
-    std::function<void()> call;
-    const char* text;
-  };
-  const std::vector<row> table{
+  const std::vector<verbose_row> table{
       {[&] { c_trtrs('d', 1, 'U', 'N', 'N', 100, 1, t.get(), 100, rhs.get(), 100, l.get(), io.get()); },
        "qorv_lapack_dtrtrs_omp_offload_ilp64(uplo=85,trans=78,diag=78,n=100,nrhs=1,lda=100,ldb=100)"},
       {[&] { c_syev('s', 0, 'N', 'U', 100, p, 100, r.get(), v, -1, nullptr, l.get(), io.get()); },
@@ -297,17 +287,7 @@ TEST_F(EigenFaults, VerboseLinesToTheLetter) {
       {[&] { c_ormqr('c', 1, 'r', 'c', 60, 100, 60, p, 100, p, p, 60, v, -1, l.get(), io.get()); },
        "qorv_lapack_cunmqr_omp_offload_ilp64(side=114,trans=99,m=60,n=100,k=60,lda=100,ldc=60)"},
   };
-  for (int mode : {1, 2}) {
-    qorv_core_test_set_verbose_mode(mode);
-    for (const row& t : table) {
-      gpu_testing::verbose_capture capture;
-      t.call();
-      const auto lines = capture.lines();
-      ASSERT_EQ(lines.size(), 1u) << t.text;
-      EXPECT_EQ(text_of(lines[0]), t.text);
-      EXPECT_EQ(gpu_testing::verbose_depth(), 0) << t.text;
-    }
-  }
+  expect_verbose_lines(table);
 }
 
 TEST_F(EigenFaults, HostileArgumentsAreRefusedWithTheirPosition) {
