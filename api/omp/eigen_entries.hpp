@@ -54,6 +54,24 @@ void expert_outputs(const char* name, char jobz, I n, const I* m, const R* w, co
   require(info != nullptr, name, m_at + 8 + extra);
 }
 
+// The divide-and-conquer drivers' outputs and workspaces from w at `w_at`: w, work, lwork, [rwork,
+// lrwork,] iwork, liwork, info.
+template <typename T, typename I, typename R>
+void dc_workspaces(const char* name, I n, const R* w, const T* work, I lwork, const R* rwork, I lrwork,
+                   const I* iwork, I liwork, const I* info, int w_at) {
+  constexpr int extra = is_complex_v<T> ? 2 : 0;
+  require(w != nullptr || n == 0, name, w_at);
+  require(work != nullptr, name, w_at + 1);
+  require(lwork >= -1, name, w_at + 2);
+  if constexpr (is_complex_v<T>) {
+    require(rwork != nullptr, name, w_at + 3);
+    require(lrwork >= -1, name, w_at + 4);
+  }
+  require(iwork != nullptr, name, w_at + 3 + extra);
+  require(liwork >= -1, name, w_at + 4 + extra);
+  require(info != nullptr, name, w_at + 5 + extra);
+}
+
 }  // namespace omp_check
 
 template <typename T, typename I, typename R>
@@ -125,16 +143,9 @@ void syevd_omp_offload_iface(const char* name, const char* jobz, const char* upl
         const I ilength = value(liwork, name, 10 + extra);
         require(letter_of(job, "NnVv"), name, 1);
         eigen_problem(name, 2, ul, order, a, ld);
-        require(w != nullptr || order == 0, name, 6);
-        require(work != nullptr, name, 7);
-        require(length >= -1, name, 8);
-        if constexpr (is_complex_v<T>) {
-          require(rwork != nullptr, name, 9);
-          require(rlength >= -1, name, 10);
-        }
-        require(iwork != nullptr, name, 9 + extra);
-        require(ilength >= -1, name, 10 + extra);
-        require(info != nullptr, name, 11 + extra);
+        dc_workspaces(name, order, static_cast<const R*>(w), static_cast<const T*>(work), length,
+                      static_cast<const R*>(rwork), rlength, static_cast<const I*>(iwork), ilength,
+                      static_cast<const I*>(info), 6);
         if constexpr (is_complex_v<T>)
           return usm::heevd_omp_offload<T, I, R>(queue, up(job), up(ul), order, a, ld, w, work, length, rwork, rlength,
                                                  iwork, ilength, info, {});
@@ -203,16 +214,9 @@ void sygvd_omp_offload_iface(const char* name, const I* itype, const char* jobz,
         require(letter_of(job, "NnVv"), name, 2);
         eigen_problem(name, 3, ul, order, a, ld);
         matrix(name, b, 7, order, order, ldx, 8);
-        require(w != nullptr || order == 0, name, 9);
-        require(work != nullptr, name, 10);
-        require(length >= -1, name, 11);
-        if constexpr (is_complex_v<T>) {
-          require(rwork != nullptr, name, 12);
-          require(rlength >= -1, name, 13);
-        }
-        require(iwork != nullptr, name, 12 + extra);
-        require(ilength >= -1, name, 13 + extra);
-        require(info != nullptr, name, 14 + extra);
+        dc_workspaces(name, order, static_cast<const R*>(w), static_cast<const T*>(work), length,
+                      static_cast<const R*>(rwork), rlength, static_cast<const I*>(iwork), ilength,
+                      static_cast<const I*>(info), 9);
         if constexpr (is_complex_v<T>)
           return usm::hegvd_omp_offload<T, I, R>(queue, kind, up(job), up(ul), order, a, ld, b, ldx, w, work, length,
                                                  rwork, rlength, iwork, ilength, info, {});
