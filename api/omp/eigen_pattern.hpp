@@ -117,7 +117,8 @@ sycl::event info_in_iwork(sycl::queue& queue, const char* name, dc_positions at,
 
 // The expert drivers (syevx, heevx, sygvx, hegvx): LP64 keeps the dispatcher's m, iwork (5n + 1),
 // ifail (n) and info, 6n + 3 64-bit integers, in front of work and runs the routine behind them;
-// ifail comes back only with eigenvectors (LAPACK does not reference it otherwise).
+// ifail goes in (so that entries the routine leaves come back as they were) and comes back only with
+// eigenvectors (LAPACK does not reference it otherwise).
 // run(work area, length, m, iwork, ifail, info, host block, deps).
 template <typename T, typename I, typename Run>
 sycl::event expert_slots(sycl::queue& queue, const char* name, int lwork_position, const sizes& s, char jobz,
@@ -137,11 +138,13 @@ sycl::event expert_slots(sycl::queue& queue, const char* name, int lwork_positio
     long* wide = slots_in(tmp, work, words);
     long* wide_ifail = wide + 5 * n + 2;
     long* wide_info = wide + 6 * n + 2;
-    const sycl::event e = run(work + room, length, wide, wide + 1, wide_ifail, wide_info, host,
-                              std::vector<sycl::event>{usm::coalesce(queue, deps)});
+    const bool vectors = (jobz & 0xDF) == 'V';
+    sycl::event start = usm::coalesce(queue, deps);
+    if (vectors) start = usm::lp64_to_ilp64(queue, ifail, wide_ifail, n, {start});
+    const sycl::event e = run(work + room, length, wide, wide + 1, wide_ifail, wide_info, host, {start});
     std::vector<sycl::event> back{usm::ilp64_to_lp64(queue, wide, m, 1L, {e}),
                                   usm::ilp64_to_lp64(queue, wide_info, info, 1L, {e})};
-    if ((jobz & 0xDF) == 'V') back.push_back(usm::ilp64_to_lp64(queue, wide_ifail, ifail, n, {e}));
+    if (vectors) back.push_back(usm::ilp64_to_lp64(queue, wide_ifail, ifail, n, {e}));
     return tmp.finish(usm::coalesce(queue, back));
   }
 }

@@ -139,8 +139,8 @@ TYPED_TEST(EigenEntries, MatchTheCppInterface) {
         lapack::heevx(q, compz::vectors, rangev::indices, uplo::lower, n, ref.get(), lda, R(0), R(0), 2, 4, R(0), m.get(), w.get(), z.get(), n, scratch.get(), size).wait();
       else
         lapack::syevx(q, compz::vectors, rangev::indices, uplo::lower, n, ref.get(), lda, R(0), R(0), 2, 4, R(0), m.get(), w.get(), z.get(), n, scratch.get(), size).wait();
-      usm<long> m64(q, 1), info64(q, 1, -9), iw64(q, 5 * n), f64(q, n);
-      usm<int> m32(q, 1), info32(q, 1, -9), iw32(q, 5 * n), f32(q, n);
+      usm<long> m64(q, 1), info64(q, 1, -9), iw64(q, 5 * n), f64(q, n, -5);
+      usm<int> m32(q, 1), info32(q, 1, -9), iw32(q, 5 * n), f32(q, n, -5);
       usm<T> wq(q, 1);
       c_syevx(p, 1, 'V', 'I', 'L', n, a64.get(), lda, 0, 0, 2, 4, 0, m64.get(), w64.get(), z64.get(), n, wq.get(), -1, rwork.get(), iw64.get(), f64.get(), info64.get(), io.get());
       const long lw64 = work_answer(wq);
