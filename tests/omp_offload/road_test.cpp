@@ -4,6 +4,7 @@
 // as codes, and hostile arguments refused with LAPACK's info.
 #include "c_calls.h"
 #include "omp_test_support.hpp"
+#include "verbose_rows.hpp"
 
 #include <qorv_core_test.h>
 #include <qorv_sycl_blas_testing.hpp>
@@ -21,13 +22,6 @@ namespace {
 using namespace qorv_test::omp;
 namespace lapack = tavrin::qorv::lapack;
 namespace gpu_testing = tavrin::qorv::gpu::testing;
-
-// The text of a captured line: between "[qorv] " (and the depth's indent) and " (device...)".
-std::string text_of(const std::string& line) {
-  std::string t = line.substr(line.find("] ") + 2);
-  t.erase(0, t.find_first_not_of(' '));
-  return t.substr(0, t.rfind(" ("));
-}
 
 class Road : public ::testing::Test {
  protected:
@@ -51,16 +45,12 @@ TEST_F(Road, VerboseLinesToTheLetter) {
   // Pivots that stay within the solves' orders (those the factorizations leave need not).
   usm<int> rows32(q, std::vector<int>{1, 2, 3, 4});
   usm<long> rows64(q, std::vector<long>{1, 2, 3, 4});
-  struct row {
-    std::function<void()> call;
-    const char* text;
-  };
   const long gm[2] = {2, 1}, gn[2] = {2, 1}, glda[2] = {2, 1}, gsizes[2] = {1, 1};
   double* mats[2] = {a.get(), a.get() + 8};
   long* pivs64[2] = {piv64.get(), piv64.get() + 4};
   usm<double*> mats_dev(q, std::vector<double*>(mats, mats + 2));
   usm<long*> pivs_dev(q, std::vector<long*>(pivs64, pivs64 + 2));
-  const std::vector<row> table{
+  const std::vector<verbose_row> table{
       {[&] { c_getrf('d', 0, 4, 3, a.get(), 4, piv32.get(), info32.get(), io.get()); },
        "qorv_lapack_dgetrf_omp_offload_lp64(m=4,n=3,lda=4)"},
       {[&] { c_getrfnp('s', 1, 10, 10, af.get(), 12, info64.get(), io.get()); },
@@ -99,18 +89,7 @@ TEST_F(Road, VerboseLinesToTheLetter) {
        "qorv_lapack_dgesvda_batch_omp_offload_lp64(m=2,n=2,lda=2,stride_a=4,stride_s=2,ldu=2,stride_u=4,ldvt=2,"
        "stride_vt=4,tolerance=0.001000,batch_size=2)"},
   };
-  for (int mode : {1, 2}) {
-    qorv_core_test_set_verbose_mode(mode);
-    for (const row& t : table) {
-      gpu_testing::verbose_capture capture;
-      t.call();
-      const auto lines = capture.lines();
-      ASSERT_EQ(lines.size(), 1u) << t.text;
-      EXPECT_EQ(text_of(lines[0]), t.text);
-      EXPECT_EQ(gpu_testing::verbose_depth(), 0) << t.text;
-    }
-  }
-  qorv_core_test_set_verbose_mode(0);
+  expect_verbose_lines(table);
   gpu_testing::verbose_capture quiet;
   c_getrf('d', 0, 4, 3, a.get(), 4, piv32.get(), info32.get(), io.get());
   EXPECT_TRUE(quiet.lines().empty());

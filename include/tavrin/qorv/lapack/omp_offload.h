@@ -1,6 +1,8 @@
 /* C entry points for OpenMP target-offload programs: LU factorizations (single, strided and
  * grouped batches, with and without pivoting), the inverse and the solve from an LU factorization,
- * the bidiagonal reduction and the singular value decompositions (single and strided batch).
+ * the bidiagonal reduction and the singular value decompositions (single and strided batch); the
+ * eigen-solvers, tridiagonal, orthogonal-transform and trtrs entries are in omp_offload_eigen.h,
+ * included at the end.
  *
  * qorv_lapack_<p><routine>_omp_offload_<width>: p = s, d, c, z (float, double, complex float,
  * complex double); width lp64 (32-bit integers) or ilp64 (64-bit integers). Every LAPACK argument
@@ -110,5 +112,7 @@ void qorv_lapack_zgesvd_omp_offload_ilp64 QORV_OMP_GESVD_CMPLX_ARGS(qorv_omp_com
 #ifdef __cplusplus
 }
 #endif
+
+#include <tavrin/qorv/lapack/omp_offload_eigen.h>
 
 #endif

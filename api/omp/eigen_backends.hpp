@@ -1,0 +1,92 @@
+// The OpenMP back ends of the eigen-solvers (standard, divide and conquer, expert, generalized), the
+// tridiagonal reduction and QR iteration, Q generation and application, and the triangular solve:
+// LAPACK-style arguments (64-bit, or 32-bit for the LP64 entries) adapted to the internal
+// dispatchers, as backends.hpp says of the LU and SVD ones. Four patterns serve them all
+// (eigen_pattern.hpp); what differs per routine is its sizer and its call of the dispatcher.
+#pragma once
+
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#define QORV_OMP_SYEV_PARAMS(T, I, R) \
+  (sycl::queue & queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* info, \
+   const std::vector<sycl::event>& deps)
+#define QORV_OMP_HEEV_PARAMS(T, I, R)                                                                        \
+  (sycl::queue & queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork, I* info, \
+   const std::vector<sycl::event>& deps)
+#define QORV_OMP_SYEVD_PARAMS(T, I, R)                                                                         \
+  (sycl::queue & queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* iwork, I liwork, \
+   I* info, const std::vector<sycl::event>& deps)
+#define QORV_OMP_HEEVD_PARAMS(T, I, R)                                                                        \
+  (sycl::queue & queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork, I lrwork, \
+   I* iwork, I liwork, I* info, const std::vector<sycl::event>& deps)
+#define QORV_OMP_SYEVX_PARAMS(T, I, R)                                                                          \
+  (sycl::queue & queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu, R abstol, \
+   I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, const std::vector<sycl::event>& deps)
+#define QORV_OMP_HEEVX_PARAMS(T, I, R)                                                                          \
+  (sycl::queue & queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu, R abstol, \
+   I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info,                          \
+   const std::vector<sycl::event>& deps)
+#define QORV_OMP_SYGVD_PARAMS(T, I, R)                                                                           \
+  (sycl::queue & queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, \
+   I* iwork, I liwork, I* info, const std::vector<sycl::event>& deps)
+#define QORV_OMP_HEGVD_PARAMS(T, I, R)                                                                           \
+  (sycl::queue & queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, \
+   R* rwork, I lrwork, I* iwork, I liwork, I* info, const std::vector<sycl::event>& deps)
+#define QORV_OMP_SYGVX_PARAMS(T, I, R)                                                                          \
+  (sycl::queue & queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, \
+   I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info,              \
+   const std::vector<sycl::event>& deps)
+#define QORV_OMP_HEGVX_PARAMS(T, I, R)                                                                          \
+  (sycl::queue & queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, \
+   I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info,    \
+   const std::vector<sycl::event>& deps)
+#define QORV_OMP_SYTRD_PARAMS(T, I, R)                                                                   \
+  (sycl::queue & queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info, \
+   const std::vector<sycl::event>& deps)
+#define QORV_OMP_STEQR_PARAMS(T, I, R) \
+  (sycl::queue & queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info, const std::vector<sycl::event>& deps)
+#define QORV_OMP_ORGQR_PARAMS(T, I, R)                                                               \
+  (sycl::queue & queue, I m, I n, I k, T* a, I lda, const T* tau, T* work, I lwork, I* info, \
+   const std::vector<sycl::event>& deps)
+#define QORV_OMP_ORMQR_PARAMS(T, I, R)                                                                         \
+  (sycl::queue & queue, char side, char trans, I m, I n, I k, const T* a, I lda, const T* tau, T* c, I ldc, \
+   T* work, I lwork, I* info, const std::vector<sycl::event>& deps)
+#define QORV_OMP_TRTRS_PARAMS(T, I, R)                                                                        \
+  (sycl::queue & queue, char uplo, char trans, char diag, I n, I nrhs, const T* a, I lda, T* b, I ldb, I* info, \
+   const std::vector<sycl::event>& deps)
+
+namespace tavrin::qorv::lapack::internal::usm {
+
+#define QORV_OMP_DECLARE_BACKEND(name, NAME) \
+  template <typename T, typename I, typename R> \
+  sycl::event name##_omp_offload QORV_OMP_##NAME##_PARAMS(T, I, R);
+QORV_OMP_DECLARE_BACKEND(syev, SYEV)
+QORV_OMP_DECLARE_BACKEND(heev, HEEV)
+QORV_OMP_DECLARE_BACKEND(syevd, SYEVD)
+QORV_OMP_DECLARE_BACKEND(heevd, HEEVD)
+QORV_OMP_DECLARE_BACKEND(syevx, SYEVX)
+QORV_OMP_DECLARE_BACKEND(heevx, HEEVX)
+QORV_OMP_DECLARE_BACKEND(sygvd, SYGVD)
+QORV_OMP_DECLARE_BACKEND(hegvd, HEGVD)
+QORV_OMP_DECLARE_BACKEND(sygvx, SYGVX)
+QORV_OMP_DECLARE_BACKEND(hegvx, HEGVX)
+QORV_OMP_DECLARE_BACKEND(sytrd, SYTRD)
+QORV_OMP_DECLARE_BACKEND(hetrd, SYTRD)
+QORV_OMP_DECLARE_BACKEND(steqr, STEQR)
+QORV_OMP_DECLARE_BACKEND(orgqr, ORGQR)
+QORV_OMP_DECLARE_BACKEND(ungqr, ORGQR)
+QORV_OMP_DECLARE_BACKEND(ormqr, ORMQR)
+QORV_OMP_DECLARE_BACKEND(unmqr, ORMQR)
+QORV_OMP_DECLARE_BACKEND(trtrs, TRTRS)
+#undef QORV_OMP_DECLARE_BACKEND
+
+}  // namespace tavrin::qorv::lapack::internal::usm
+
+// Instances of back end `name` over one family of element types: X(T, I, R) per instance.
+#define QORV_OMP_REAL_INSTANCES(X) \
+  X(float, long, float) X(double, long, double) X(float, int, float) X(double, int, double)
+#define QORV_OMP_COMPLEX_INSTANCES(X)                                                                   \
+  X(std::complex<float>, long, float) X(std::complex<double>, long, double) X(std::complex<float>, int, float) \
+      X(std::complex<double>, int, double)

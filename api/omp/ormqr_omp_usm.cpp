@@ -1,0 +1,103 @@
+// The OpenMP back ends of Q generation (orgqr, ungqr) and Q application (ormqr, unmqr): the host
+// LAPACK's figures, or on a device that is not a CPU with more than 512 reflectors the blocked
+// device algorithm's, which uses work as device scratch.
+#include "eigen_backends.hpp"
+#include "eigen_pattern.hpp"
+
+#include "../../ucf/orthogonal/internal.hpp"
+
+namespace tavrin::qorv::lapack::internal::usm {
+namespace {
+
+template <typename T>
+ucf::orth::info_slot<ucf::api::usm> slot_view(long* slot) {
+  return ucf::usm_vector(reinterpret_cast<std::byte*>(slot), sizeof(long));
+}
+
+// orgqr and ungqr. LP64 answers two elements more than the host LAPACK, the first 8 bytes of work
+// holding info.
+template <typename T, typename I, typename R>
+sycl::event generate(sycl::queue& queue, I m, I n, I k, T* a, I lda, const T* tau, T* work, I lwork, I* info,
+                     const std::vector<sycl::event>& deps) {
+  const std::int64_t rows = m, cols = n, count = k, ld = lda;
+  T a0{}, tau0{}, w0{};
+  ucf::orth::orgqr<T>(rows, cols, count, &a0, ld, &tau0, &w0, -1);
+  omp::sizes s;
+  s.work = std::max<std::int64_t>(omp::host_answer(w0), 1);
+  if (!queue.get_device().is_cpu()) s.host = ucf::orth::orgqr_host_length<T>(rows, cols, count, ld, s.work);
+  return omp::info_in_work(
+      queue, is_complex_v<T> ? "ungqr_omp_offload" : "orgqr_omp_offload", 8, s, 2, work, lwork, info, cols == 0, deps,
+      [&](T* area, std::int64_t length, long* slot, T* host, const std::vector<sycl::event>& after) {
+        const auto matrix = ucf::usm_vector(a, ucf::wrapped_bytes(utility::footprint(rows, cols, ld), sizeof(T)));
+        const auto factors = ucf::usm_vector(tau, ucf::wrapped_bytes(count, sizeof(T)));
+        const auto scratch = ucf::usm_vector(area, ucf::wrapped_bytes(length, sizeof(T)));
+        return ucf::orth::orgqr<T, ucf::api::usm>(queue, rows, cols, count, matrix, ld, factors, scratch, length,
+                                                  slot_view<T>(slot), host, after);
+      });
+}
+
+// ormqr and unmqr. The letters are folded to upper case before the road is chosen and sized, so that
+// either case takes the same road. LP64 answers one slot's room more.
+template <typename T, typename I, typename R>
+sycl::event apply(sycl::queue& queue, char side, char trans, I m, I n, I k, const T* a, I lda, const T* tau, T* c,
+                  I ldc, T* work, I lwork, I* info, const std::vector<sycl::event>& deps) {
+  side = omp::upper(side);
+  trans = omp::upper(trans);
+  const std::int64_t rows = m, cols = n, count = k, ld = lda, ldx = ldc;
+  const bool left = side == 'L', cpu = queue.get_device().is_cpu();
+  const std::int64_t nq = left ? rows : cols, nw = left ? cols : rows;
+  omp::sizes s;
+  if (!cpu && count > ucf::orth::device_threshold) {
+    s.work = ucf::orth::blocked_scratch(nq, nw, count);
+    s.host = ucf::orth::blocked_host(nq, count);
+    s.scratch = true;
+  } else {
+    T a0{}, tau0{}, c0{}, w0{};
+    ucf::orth::ormqr<T>(side, trans, rows, cols, count, &a0, ld, &tau0, &c0, ldx, &w0, -1);
+    s.work = std::max<std::int64_t>(omp::host_answer(w0), 1);
+    if (!cpu) s.host = ucf::orth::ormqr_host_length<T>(nq, rows, cols, count, ld, ldx, s.work);
+  }
+  return omp::info_in_work(
+      queue, is_complex_v<T> ? "unmqr_omp_offload" : "ormqr_omp_offload", 12, s, omp::slots<T>(1), work, lwork, info,
+      rows == 0 || cols == 0 || count == 0, deps,
+      [&](T* area, std::int64_t length, long* slot, T* host, const std::vector<sycl::event>& after) {
+        const auto reflectors = ucf::usm_matrix(a, nq, count, ld);
+        const auto factors = ucf::usm_vector(tau, ucf::wrapped_bytes(count, sizeof(T)));
+        const auto target = ucf::usm_matrix(c, rows, cols, ldx);
+        const auto scratch = ucf::usm_vector(area, ucf::wrapped_bytes(length, sizeof(T)));
+        return ucf::orth::ormqr<T, ucf::api::usm>(queue, side, trans, rows, cols, count, reflectors, ld, factors,
+                                                  target, ldx, scratch, length, slot_view<T>(slot), host, after);
+      });
+}
+
+}  // namespace
+
+template <typename T, typename I, typename R>
+sycl::event orgqr_omp_offload QORV_OMP_ORGQR_PARAMS(T, I, R) {
+  return generate<T, I, R>(queue, m, n, k, a, lda, tau, work, lwork, info, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event ungqr_omp_offload QORV_OMP_ORGQR_PARAMS(T, I, R) {
+  return generate<T, I, R>(queue, m, n, k, a, lda, tau, work, lwork, info, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event ormqr_omp_offload QORV_OMP_ORMQR_PARAMS(T, I, R) {
+  return apply<T, I, R>(queue, side, trans, m, n, k, a, lda, tau, c, ldc, work, lwork, info, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event unmqr_omp_offload QORV_OMP_ORMQR_PARAMS(T, I, R) {
+  return apply<T, I, R>(queue, side, trans, m, n, k, a, lda, tau, c, ldc, work, lwork, info, deps);
+}
+
+#define QORV_OMP_REAL(T, I, R)                                                       \
+  template sycl::event orgqr_omp_offload<T, I, R> QORV_OMP_ORGQR_PARAMS(T, I, R); \
+  template sycl::event ormqr_omp_offload<T, I, R> QORV_OMP_ORMQR_PARAMS(T, I, R);
+#define QORV_OMP_COMPLEX(T, I, R)                                                    \
+  template sycl::event ungqr_omp_offload<T, I, R> QORV_OMP_ORGQR_PARAMS(T, I, R); \
+  template sycl::event unmqr_omp_offload<T, I, R> QORV_OMP_ORMQR_PARAMS(T, I, R);
+QORV_OMP_REAL_INSTANCES(QORV_OMP_REAL)
+QORV_OMP_COMPLEX_INSTANCES(QORV_OMP_COMPLEX)
+#undef QORV_OMP_REAL
+#undef QORV_OMP_COMPLEX
+
+}  // namespace tavrin::qorv::lapack::internal::usm
