@@ -21,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../common/device_array.hpp"
 #include "../common/element_types.hpp"
 #include "../common/test_values.hpp"
 
@@ -34,6 +35,7 @@ using namespace tavrin::qorv;  // the option enumerations
 using qorv_test::device_kind;
 using qorv_test::memory_model;
 using qorv_test::name_of;
+using qorv_test::to_device;
 template <typename T>
 using real_t = lapack::real_t<T>;
 using I = std::int64_t;
@@ -101,13 +103,6 @@ struct operand {
   const char* name;
   std::vector<V> data;
 };
-
-template <typename V>
-std::shared_ptr<V> to_device(sycl::queue& q, const std::vector<V>& host) {
-  V* p = sycl::malloc_device<V>(std::max<std::size_t>(1, host.size()), q);
-  if (!host.empty()) q.memcpy(p, host.data(), host.size() * sizeof(V)).wait();
-  return std::shared_ptr<V>(p, [q](V* x) mutable { sycl::free(x, q); });
-}
 
 // Calls call(operands...) with device USM (waiting for the event it returns) or with buffers over the
 // operands, which the recorder learns by name.
