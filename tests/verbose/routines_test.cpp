@@ -173,8 +173,9 @@ std::string stem(const char* real_name, const char* complex_name) {
   return lapack::is_complex_v<T> ? complex_name : real_name;
 }
 
-// One routine: the buffers its timing links, in order; its line for order n; a call of it on (q, mm)
-// for order n, with a matrix `fill` that makes it fail (empty: a good one).
+// One routine: the buffers its timing links, in order; its line for order n (with the operand views
+// the recorder saw); a call of it on (q, mm) for order n, on operands that make it fail when `fail` is
+// set.
 template <typename T>
 struct routine_case {
   const char* routine;
