@@ -1,5 +1,6 @@
 // Queues, the command-group handler and the submission checks.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -18,9 +19,12 @@ void throw_error(errc code, const char* text) { throw exception(make_error_code(
 namespace {
 std::mutex observer_lock;
 std::shared_ptr<const std::function<void(const ext::standin::submission&)>> observer;
+// Set while an observer is: submissions without one take no lock.
+std::atomic<bool> observed{false};
 }  // namespace
 
 void observe_submission(const command& c, const queue_impl* q) {
+  if (!observed.load(std::memory_order_acquire)) return;
   std::shared_ptr<const std::function<void(const ext::standin::submission&)>> o;
   {
     std::lock_guard<std::mutex> g(observer_lock);
@@ -270,6 +274,7 @@ namespace ext::standin {
 void set_submission_observer(std::function<void(const submission&)> o) {
   std::lock_guard<std::mutex> g(detail::observer_lock);
   detail::observer = o ? std::make_shared<const std::function<void(const submission&)>>(std::move(o)) : nullptr;
+  detail::observed.store(detail::observer != nullptr, std::memory_order_release);
 }
 
 const void* queue_identity(const queue& q) { return detail::impl_access::get(q).get(); }
