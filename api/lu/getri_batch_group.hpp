@@ -14,6 +14,7 @@
 #include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
+#include <qorv/frame.hpp>
 #include <qorv/getri_batch.hpp>
 #include <qorv/getrs.hpp>
 #include <qorv/types.hpp>
@@ -135,15 +136,14 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, T** a, std::int64_t
   // The batched triangular solves below check their pointer arrays when they are submitted, so the
   // array must hold its values by then.
   filled.wait();
-  internal::verbose_depth_guard depth;
-  double t = internal::verbose_start(deps);
-  sycl::event e = internal::getri_batch_sycl(queue, n, a, lda, ipiv, ptrs, l.work_elements, group_count, group_sizes,
-                                             reinterpret_cast<long*>(scratchpad + l.info), {filled});
-  internal::verbose_end(t, &e);
-  internal::verbose_log(queue, t, internal::verbose_name<T>("getri_batch").c_str(), "n", static_cast<const void*>(n),
-                        "lda", static_cast<const void*>(lda), "group_count", group_count, "group_size",
-                        static_cast<const void*>(group_sizes));
-  return e;
+  return internal::timed_usm_call(
+      queue, deps, internal::verbose_wait::always, internal::verbose_name<T>("getri_batch").c_str(),
+      [&] {
+        return internal::getri_batch_sycl(queue, n, a, lda, ipiv, ptrs, l.work_elements, group_count, group_sizes,
+                                          reinterpret_cast<long*>(scratchpad + l.info), {filled});
+      },
+      "n", static_cast<const void*>(n), "lda", static_cast<const void*>(lda), "group_count", group_count,
+      "group_size", static_cast<const void*>(group_sizes));
 }
 
 }  // namespace tavrin::qorv::lapack::front

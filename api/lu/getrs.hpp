@@ -103,10 +103,10 @@ void getrs(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<T>& a,
            I offset_scratchpad, I scratchpad_size) {
   getrs_check<T>(trans, n, nrhs, lda, ldb, scratchpad_size - (int64_region<T>(offset_scratchpad) - offset_scratchpad));
   getrs_operands<T>(n, nrhs, lda, ldb, a, offset_a, ipiv, offset_ipiv, b, offset_b);
-  const I total = offset_scratchpad + scratchpad_size;
-  // The info slot is all the call touches of it.
+  // The info slot is all the call touches of it, seen through the whole scratchpad as 64-bit words.
   utility::check_extent("getrs", 10, "scratchpad", scratchpad, int64_elements<T>(1), int64_region<T>(offset_scratchpad));
-  buffer_info_slot info = info_slot_in(scratchpad, total, int64_region<T>(offset_scratchpad));
+  buffer_info_slot info{int64_words(scratchpad), int64_region<T>(offset_scratchpad) *
+                                                           static_cast<I>(sizeof(T)) / static_cast<I>(sizeof(I))};
 
   timed_buffer<T>(
       queue, std::tie(a, ipiv, b), "getrs",

@@ -40,21 +40,21 @@ sycl::event timed_usm_call(sycl::queue& queue, const std::vector<sycl::event>& d
   return e;
 }
 
-// Buffers: the start and end helpers synchronize on `buffers` (a std::tie of them); returns what
-// `run` returns.
+// Buffers: the start and end helpers synchronize on `buffers` (a std::tie of them, in the order of
+// the routine's signature); returns what `run` returns.
 template <typename... Buffers, typename Run, typename... Pairs>
 auto timed_buffer_call(sycl::queue& queue, std::tuple<Buffers&...> buffers, const char* name, Run run,
                        const Pairs&... pairs) {
   verbose_depth_guard guard;
-  double t = 0;
-  std::apply([&](auto&... b) { gpu::verbose_buffer_start(&t, b...); }, buffers);
+  double t = std::apply([](auto&... b) { return verbose_start(nullptr, b...); }, buffers);
+  const auto end = [&] { std::apply([&](auto&... b) { verbose_end(t, nullptr, b...); }, buffers); };
   if constexpr (std::is_void_v<decltype(run())>) {
     run();
-    std::apply([&](auto&... b) { gpu::verbose_buffer_end(&t, b...); }, buffers);
+    end();
     verbose_log(queue, t, name, pairs...);
   } else {
     auto result = run();
-    std::apply([&](auto&... b) { gpu::verbose_buffer_end(&t, b...); }, buffers);
+    end();
     verbose_log(queue, t, name, pairs...);
     return result;
   }

@@ -23,6 +23,18 @@ sycl::buffer<std::int64_t, 1> int64_view(sycl::buffer<T, 1>& scratchpad, std::in
       sycl::range<1>(static_cast<std::size_t>(total) * sizeof(T) / sizeof(std::int64_t)));
 }
 
+// The whole of a buffer scratchpad seen as 64-bit words, its bytes rounded down to a multiple of 8: a
+// float scratchpad of odd extent is viewed through a sub-buffer one element shorter. (A scratchpad
+// that is itself a sub-buffer of odd float extent is refused by the runtime.)
+template <typename T>
+sycl::buffer<std::int64_t, 1> int64_words(sycl::buffer<T, 1>& scratchpad) {
+  const std::size_t words = scratchpad.byte_size() / sizeof(std::int64_t);
+  if (words * sizeof(std::int64_t) == scratchpad.byte_size())
+    return scratchpad.template reinterpret<std::int64_t, 1>(sycl::range<1>(words));
+  sycl::buffer<T, 1> whole_words(scratchpad, sycl::id<1>(0), sycl::range<1>(words * sizeof(std::int64_t) / sizeof(T)));
+  return whole_words.template reinterpret<std::int64_t, 1>(sycl::range<1>(words));
+}
+
 // That view, and the index in it of the slot at element `slot` (an element offset on an 8-byte
 // boundary).
 struct buffer_info_slot {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -37,5 +38,13 @@ class device_array {
   sycl::queue& q_;
   T* ptr_;
 };
+
+// A device copy of `host` (one element at least), freed with its last owner.
+template <typename V>
+std::shared_ptr<V> to_device(sycl::queue& q, const std::vector<V>& host) {
+  V* p = sycl::malloc_device<V>(std::max<std::size_t>(1, host.size()), q);
+  if (!host.empty()) q.memcpy(p, host.data(), host.size() * sizeof(V)).wait();
+  return std::shared_ptr<V>(p, [q](V* x) mutable { sycl::free(x, q); });
+}
 
 }  // namespace qorv_test

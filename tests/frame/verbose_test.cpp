@@ -141,6 +141,14 @@ TEST_F(Verbose, ModeZeroPrintsNothing) {
   EXPECT_TRUE(capture.lines().empty());
 }
 
+// A null name leaves the text empty; the printer is still called, with the time.
+TEST_F(Verbose, NullNameGivesAnEmptyText) {
+  qorv_core_test_set_verbose_mode(1);
+  internal::verbose_log(q, 0, nullptr, "m", 1L);
+  const std::string device = q.get_device().get_info<sycl::info::device::name>();
+  EXPECT_EQ(capture.lines(), std::vector<std::string>{"[qorv]  (" + device + ")"});
+}
+
 // Modes 0 and 1: the USM start and end move the depth but neither wait nor touch the time; the
 // newer layer's start waits for its dependencies in every mode.
 TEST_F(Verbose, UsmAndNewerLayerTimingOutsideModeTwo) {

@@ -21,6 +21,7 @@
 #include <tavrin/qorv/lapack.hpp>
 
 #include "../common/argument_errors.hpp"
+#include "../common/device_array.hpp"
 #include "../common/test_values.hpp"
 #include "../common/element_types.hpp"
 
@@ -213,12 +214,7 @@ computation_failures computation_failures_of(collecting_queue& cq, Call call) {
   return f;
 }
 
-template <typename V>
-std::shared_ptr<V> to_device(sycl::queue& q, const std::vector<V>& host) {
-  V* p = sycl::malloc_device<V>(std::max<std::size_t>(1, host.size()), q);
-  if (!host.empty()) q.memcpy(p, host.data(), host.size() * sizeof(V)).wait();
-  return std::shared_ptr<V>(p, [q](V* x) mutable { sycl::free(x, q); });
-}
+using qorv_test::to_device;
 
 // Runs call(operands...) with each host vector as device USM (then waits for the returned event) or as a
 // buffer over it, and brings every operand back into its vector.

@@ -468,8 +468,9 @@ TYPED_TEST(LuApi, FailedPinnedAllocationIsReported) {
   EXPECT_EQ(tavrin::qorv::gpu::testing::verbose_depth(), 0);
 }
 
-// A buffer scratchpad whose range differs from scratchpad_size (or is odd for float) cannot be viewed
-// as 64-bit integers: the runtime refuses it before any work.
+// A buffer scratchpad of the factorizations whose range differs from scratchpad_size (or is odd for
+// float) cannot be viewed as 64-bit integers: the runtime refuses it before any work. (getrs views the
+// whole scratchpad, rounded down to whole words: GetrsTakesAnyBufferScratchpad.)
 TYPED_TEST(LuApi, BufferScratchpadMustMatchItsSize) {
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);
@@ -485,10 +486,38 @@ TYPED_TEST(LuApi, BufferScratchpadMustMatchItsSize) {
   };
   EXPECT_TRUE(errc_of([&] { lapack::getrf(q, 4, 4, a, 4, ipiv, scratch, 9); }));
   EXPECT_TRUE(errc_of([&] { lapack::getrfnp(q, 4, 4, a, 4, scratch, 9); }));
-  EXPECT_TRUE(errc_of([&] { lapack::getrs(q, transpose::nontrans, 4, 1, a, 4, ipiv, b, 4, scratch, 9); }));
   if constexpr (sizeof(T) == 4) {
     sycl::buffer<T> odd{sycl::range<1>(3)};
     EXPECT_TRUE(errc_of([&] { lapack::getrf(q, 4, 4, a, 4, ipiv, odd, 3); }));
+  }
+}
+
+// The buffer getrs views the whole scratchpad as 64-bit words, rounded down: a range longer than
+// scratchpad_size, or odd for float, still solves.
+TYPED_TEST(LuApi, GetrsTakesAnyBufferScratchpad) {
+  using T = TypeParam;
+  sycl::queue gpu = make_queue(device_kind::gpu);
+  const long n = 3, need = lapack::getrs_scratchpad_size<T>(gpu, transpose::nontrans, n, 1L, n, n);
+  struct extent_case {
+    long range, size;
+  };
+  const extent_case cases[] = {{need, need}, {need + 1, need}, {need + 1, need + 1}, {need + 3, need + 2}};
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    for (const extent_case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << name_of(d) << " range " << c.range << " size " << c.size);
+      // A = I with identity pivots: the solution is the right-hand side.
+      std::vector<T> ha(n * n, T(0)), hb = {T(1), T(2), T(3)};
+      for (long i = 0; i < n; ++i) ha[i * (n + 1)] = T(1);
+      std::vector<long> hp = {1, 2, 3};
+      {
+        sycl::buffer<T> ab(ha.data(), sycl::range<1>(ha.size())), bb(hb.data(), sycl::range<1>(hb.size()));
+        sycl::buffer<long> pb(hp.data(), sycl::range<1>(hp.size()));
+        sycl::buffer<T> sb{sycl::range<1>(c.range)};
+        EXPECT_NO_THROW(lapack::getrs(q, transpose::nontrans, n, 1, ab, n, pb, bb, n, sb, c.size));
+      }
+      EXPECT_EQ(hb, (std::vector<T>{T(1), T(2), T(3)}));
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // in-order versus out-of-order queues, host accessors, and host tasks that block on nested work.
 #include <gtest/gtest.h>
 
+#include <sycl/ext/standin/testing.hpp>
 #include <sycl/sycl.hpp>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -68,6 +70,41 @@ TEST(Ordering, ReinterpretedViewsAreOneMemoryObject) {
   for (float v : seen) ASSERT_EQ(std::memcmp(&v, &expect, sizeof v), 0);
   sycl::host_accessor h(b, sycl::read_only);
   for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(h[i], 7);
+}
+
+// The test observer sees each command group at its submission: its queue, whether it is a kernel, and the
+// memory objects it accesses (one per buffer, shared with reinterpretations and sub-buffers).
+TEST(Ordering, SubmissionObserverSeesQueueKindAndMemory) {
+  namespace standin = sycl::ext::standin;
+  sycl::queue q, other;
+  sycl::buffer<int, 1> a{sycl::range<1>(8)}, b{sycl::range<1>(8)};
+  sycl::buffer<int, 1> part(a, sycl::id<1>(2), sycl::range<1>(4));
+  std::mutex m;
+  std::vector<standin::submission> seen;
+  standin::set_submission_observer([&](const standin::submission& s) {
+    std::lock_guard<std::mutex> lock(m);
+    seen.push_back(s);
+  });
+  q.submit([&](sycl::handler& h) {
+    sycl::accessor<int, 1, sycl::access_mode::read_write> x(part, h);
+    sycl::accessor<int, 1, sycl::access_mode::read> y(b, h);
+    h.single_task([=] { x[0] = y[0]; });
+  });
+  other.submit([&](sycl::handler& h) { h.host_task([] {}); });
+  standin::set_submission_observer(nullptr);
+  q.submit([&](sycl::handler& h) { h.host_task([] {}); });
+  q.wait();
+  other.wait();
+
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].queue, standin::queue_identity(q));
+  EXPECT_TRUE(seen[0].kernel);
+  using use = std::pair<const void*, bool>;
+  EXPECT_EQ(seen[0].memory, (std::vector<use>{{standin::memory_object(a), true}, {standin::memory_object(b), false}}));
+  EXPECT_EQ(standin::memory_object(part), standin::memory_object(a));
+  EXPECT_EQ(seen[1].queue, standin::queue_identity(other));
+  EXPECT_FALSE(seen[1].kernel);
+  EXPECT_TRUE(seen[1].memory.empty());
 }
 
 TEST(Ordering, SubBuffersConflictWithTheirParent) {

@@ -14,6 +14,7 @@
 
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
+#include <qorv/frame.hpp>
 #include <qorv/geqrf.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/ucf.hpp>
@@ -76,20 +77,6 @@ sycl::event host_path(sycl::queue& queue, std::int64_t m, std::int64_t n, const 
 // Elements of a buffer view's storage from its offset on (USM views: unknown, taken as enough).
 using ucf::room;
 
-// The front's verbose frame around the dispatch: timing, the line, and the nesting depth balanced on
-// every exit.
-template <typename Dispatch, typename... Pairs>
-sycl::event timed(sycl::queue& queue, const std::vector<sycl::event>& deps, Dispatch dispatch,
-                  const Pairs&... pairs) {
-  internal::verbose_depth_guard depth;
-  double t = 0;
-  gpu::verbose_usm_start(&t, deps);
-  sycl::event done = dispatch();
-  internal::verbose_end(t, done);
-  internal::verbose_log(queue, t, log_name, pairs...);
-  return done;
-}
-
 }  // namespace qr
 
 template <typename T, api M>
@@ -151,8 +138,8 @@ sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 
   if (qr::room(scratchpad) < scratchpad_size) fail(7, "scratchpad");
 
   std::int64_t lwork = scratchpad_size;
-  return qr::timed(
-      queue, deps,
+  return internal::timed_usm_call(
+      queue, deps, internal::verbose_wait::mode_2, qr::log_name,
       [&] { return geqrf_dispatch<T, M>(queue, m, n, a, lda, tau, scratchpad, lwork, false, deps); }, "m", m, "n", n,
       "a", a, "lda", lda, "tau", tau, "scratchpad", scratchpad, "scratchpad_size", lwork);
 }

@@ -1,8 +1,13 @@
 // Queues, the command-group handler and the submission checks.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
+
+#include <sycl/ext/standin/testing.hpp>
 
 #include "runtime_internal.hpp"
 
@@ -10,6 +15,26 @@ namespace sycl {
 namespace detail {
 
 void throw_error(errc code, const char* text) { throw exception(make_error_code(code), text); }
+
+namespace {
+std::mutex observer_lock;
+std::shared_ptr<const std::function<void(const ext::standin::submission&)>> observer;
+// Set while an observer is: submissions without one take no lock.
+std::atomic<bool> observed{false};
+}  // namespace
+
+void observe_submission(const command& c, const queue_impl* q) {
+  if (!observed.load(std::memory_order_acquire)) return;
+  std::shared_ptr<const std::function<void(const ext::standin::submission&)>> o;
+  {
+    std::lock_guard<std::mutex> g(observer_lock);
+    o = observer;
+  }
+  if (!o) return;
+  ext::standin::submission s{q, c.k == command::kind::kernel, {}};
+  for (const auto& m : c.mems) s.memory.emplace_back(m.first.get(), m.second);
+  (*o)(s);
+}
 
 queue_impl::queue_impl(device d, std::shared_ptr<context_impl> c, const async_handler& h, const property_list& p)
     : dev(std::move(d)),
@@ -123,6 +148,7 @@ void handler::set_action(detail::command_kind kind, std::function<void()> action
 
 event handler::finalize() {
   cmd_->be = detail::queue_backend(*queue_);
+  detail::observe_submission(*cmd_, queue_.get());
   detail::submit_command(cmd_, queue_.get());
   return impl_access::make_event(cmd_);
 }
@@ -243,4 +269,15 @@ event queue::mem_advise(const void* ptr, std::size_t bytes, int advice) {
   return submit([&](handler& cgh) { cgh.mem_advise(ptr, bytes, advice); });
 }
 
+namespace ext::standin {
+
+void set_submission_observer(std::function<void(const submission&)> o) {
+  std::lock_guard<std::mutex> g(detail::observer_lock);
+  detail::observer = o ? std::make_shared<const std::function<void(const submission&)>>(std::move(o)) : nullptr;
+  detail::observed.store(detail::observer != nullptr, std::memory_order_release);
+}
+
+const void* queue_identity(const queue& q) { return detail::impl_access::get(q).get(); }
+
+}  // namespace ext::standin
 }  // namespace sycl

@@ -227,6 +227,8 @@ backend queue_backend(const queue_impl& q);
 // Registers the command's dependencies (wait list, in-order predecessor, conflicting accesses) and starts it as
 // soon as they have completed. `q` is null for host accessors.
 void submit_command(const std::shared_ptr<command>& c, queue_impl* q);
+// Shows a command group about to be submitted to the test observer, if one is set.
+void observe_submission(const command& c, const queue_impl* q);
 // Blocks until the command has completed (host accessors: until it has started).
 void wait_command(command& c);
 void wait_started(command& c);

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <sycl/sycl.hpp>
 
@@ -13,5 +16,26 @@ void fail_next_allocation(usm::alloc kind);
 
 // Number of live USM allocations, for leak checks.
 std::size_t live_usm_allocations();
+
+// A command group as its submission shows it to an observer.
+struct submission {
+  const void* queue;  // the queue it went to (queue_identity)
+  bool kernel;        // its action is a kernel (not a host task, a memory operation or nothing)
+  std::vector<std::pair<const void*, bool>> memory;  // memory objects it accesses (memory_object), and whether it writes
+};
+
+// While set, called on the submitting thread for every command group, before it is scheduled. An empty
+// function removes the observer.
+void set_submission_observer(std::function<void(const submission&)> observer);
+
+// The identity that submission::queue gives a queue (shared by its copies).
+const void* queue_identity(const queue& q);
+
+// The identity that submission::memory gives a buffer's memory object (shared by its copies,
+// reinterpretations and sub-buffers).
+template <typename T, int D, typename A>
+const void* memory_object(const buffer<T, D, A>& b) {
+  return detail::buffer_access<T, D>::state(b)->mem().get();
+}
 
 }  // namespace sycl::ext::standin
