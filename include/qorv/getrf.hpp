@@ -108,9 +108,9 @@ std::int64_t getrfnp_host_copy_size(std::int64_t n, std::int64_t lda) {
 // end supplies. The sizes do not depend on the road: a CPU device is sized like any other.
 //   USM: a CPU device takes a host task; n <= 256 the host copy (the whole matrix, its pivots and
 //        info); above, the blocked reference with one panel (m x getrf_block_size(n)) of device
-//        work and one panel of host workspace. Architecture code 6 asks for the wider layout of
-//        its optimized path (512 m elements and 512 pivots), which this library does not carry
-//        yet: the road stays the reference one. Only n > 256 asks the architecture.
+//        work and one panel of host workspace. Architecture code 6 takes the optimized road
+//        (opt::getrf, with look-ahead) and its wider layout: two staging halves of 256 m elements
+//        and 2048 bytes each, on the device and on the host. Only n > 256 asks the architecture.
 //   Buffers: a CPU device and n <= 256 take a host task; above, the blocked reference with one
 //        panel of device work. No host workspace; the architecture is never asked.
 template <typename T>
@@ -134,7 +134,7 @@ struct getrf_plan {
     // The wide layout's host block is a superset of the panel's.
     const std::int64_t panel = getrf_panel_host_size<T>(m, n);
     host_len = !blocked ? getrf_host_copy_size<T>(m, n, lda) : (wide && work > panel ? work : panel);
-    way = cpu ? road::host_task : blocked ? road::reference : road::host_copy;
+    way = cpu ? road::host_task : !blocked ? road::host_copy : wide ? road::optimized : road::reference;
   }
   // Elements of T the scratchpad must hold: the work area, then the 64-bit info slot.
   std::int64_t scratchpad_size() const { return utility::checked_sum(work, int64_elements<T>(1)); }
@@ -208,6 +208,15 @@ namespace ref {
 template <typename T, typename I, typename R>
 sycl::event getrf QORV_GETRF_USM_PARAMS(T, I);
 }  // namespace ref
+namespace opt {
+// Blocked hybrid LU with one panel of look-ahead (architecture code 6): panel k is factored on the
+// host while the device updates the columns right of it with panel k-1. scratchpad and host_work
+// each hold two staging halves of 256 m + 2048 / sizeof(T) elements (getrf_plan's wide layout).
+template <typename T, typename I, typename R>
+sycl::event getrf QORV_GETRF_USM_PARAMS(T, I);
+// Its panel width for `left` columns still to be factored: 64 up to 256.
+std::int64_t getrf_panel_width(std::int64_t left);
+}  // namespace opt
 
 // ---- Unpivoted LU ---------------------------------------------------------------------------------
 

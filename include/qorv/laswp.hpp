@@ -34,8 +34,9 @@ namespace tavrin::qorv::lapack::internal {
 
 namespace usm {
 // Dispatcher: on a CPU device returns a default-constructed event at once (nothing submitted, deps
-// not waited for; the callers run host paths there); otherwise the reference kernel. n columns from
-// a; ipiv device-accessible.
+// not waited for; the callers run host paths there); on the data-centre GPU with incx 1 the
+// explicit-SIMD kernel (opt::laswp); otherwise the reference kernel. n columns from a; ipiv
+// device-accessible.
 template <typename T, typename I, typename R>
 sycl::event laswp QORV_LASWP_USM_PARAMS(T, I);
 namespace ref {
@@ -43,6 +44,13 @@ namespace ref {
 template <typename T, typename I, typename R>
 sycl::event laswp QORV_LASWP_USM_PARAMS(T, I);
 }  // namespace ref
+namespace opt {
+// The explicit-SIMD kernel "laswp_dvec": one work-item per column in work-groups of 16, 16 pivots at
+// a time. incx <= 0 goes to the reference kernel. Every pivot used names its own row or one below it
+// (as an LU factorization's do); a pivot above its row is still applied, one interchange at a time.
+template <typename T, typename I, typename R>
+sycl::event laswp QORV_LASWP_USM_PARAMS(T, I);
+}  // namespace opt
 }  // namespace usm
 
 namespace buf {

@@ -115,11 +115,12 @@ sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, I
 
 namespace opt {
 
-// The optimized batched LU kernels of the data-centre GPU. They are not part of this build: until
-// they are, the dispatchers still ask for the architecture on every call but send that GPU to the
-// reference kernels as well. The declarations are the contract those kernels will fulfil: the
-// arguments of the matching reference launcher, the same results.
-inline constexpr bool batch_lu_built = false;
+// The optimized batched LU kernels of the data-centre GPU: the arguments of the matching reference
+// launcher, the same results. The pivoted entries and the grouped unpivoted one choose among the
+// explicit-SIMD kernels (fixed sizes 16 to 64, one work-item or one work-group per matrix, one launch
+// for five groups or more); the strided unpivoted entry launches a kernel generated for the shape,
+// or the reference kernel when there is none.
+inline constexpr bool batch_lu_built = true;
 
 template <typename T, typename I, typename R>
 sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, I);

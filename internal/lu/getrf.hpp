@@ -21,7 +21,11 @@ sycl::event getrf QORV_GETRF_USM_PARAMS(T, I) {
 
 template <typename T, typename I, typename R>
 sycl::event getrf QORV_GETRF_USM_PARAMS(T, I) {
-  return lu::dispatch_usm<true>(queue, getrf_plan<T>(queue, m, n, lda, memory::usm).way, m, n, a, lda, ipiv, info,
+  const road way = getrf_plan<T>(queue, m, n, lda, memory::usm).way;
+  if (way == road::optimized)
+    return opt::getrf<T, I, R>(queue, m, n, a, lda, ipiv, scratchpad, scratchpad_size, info, host_work, host_work_size,
+                               deps);
+  return lu::dispatch_usm<true>(queue, way, m, n, a, lda, ipiv, info,
                                 host_work, deps, [&] {
                                   return ref::getrf<T, I, R>(queue, m, n, a, lda, ipiv, scratchpad, scratchpad_size,
                                                              info, host_work, host_work_size, deps);

@@ -12,6 +12,7 @@
 
 #include <qorv/kernels.hpp>
 #include <qorv/laswp.hpp>
+#include <qorv/plan.hpp>
 #include <qorv/types.hpp>
 
 #include <qorv/host_task.hpp>
@@ -77,8 +78,8 @@ sycl::event laswp QORV_LASWP_USM_PARAMS(T, I) {
 template <typename T, typename I, typename R>
 sycl::event laswp QORV_LASWP_USM_PARAMS(T, I) {
   if (queue.get_device().is_cpu()) return sycl::event();
-  // Architecture code 6 has an optimized forward kernel, which this library does not carry yet:
-  // every device takes the reference kernels.
+  if (incx == 1 && device_arch(queue) == data_centre_arch)
+    return opt::laswp<T, I, R>(queue, n, a, lda, k1, k2, ipiv, incx, deps);
   return ref::laswp<T, I, R>(queue, n, a, lda, k1, k2, ipiv, incx, deps);
 }
 }  // namespace usm

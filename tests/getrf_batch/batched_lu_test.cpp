@@ -162,14 +162,14 @@ TYPED_TEST(BatchedLu, SubnormalPivotsMatchHostLapack) {
 }
 
 // The road of every batched LU call is the device's alone: the host task on a CPU device, the
-// reference kernels elsewhere (the optimized kernels of architecture code 6 are not in this build),
-// for both memory models.
+// optimized kernels on USM on architecture code 6, the reference kernels elsewhere.
 TEST(BatchedLuPlan, RoadFollowsTheDevice) {
   for (const device_case& dc : device_cases()) {
     SCOPED_TRACE(dc.name);
     device_queue q(dc);
     const internal::road want = dc.cpu ? internal::road::host_task : internal::road::reference;
-    EXPECT_EQ(internal::lu_batch_plan(q.get(), internal::memory::usm).way, want);
+    const internal::road want_usm = dc.architecture == 6 ? internal::road::optimized : want;
+    EXPECT_EQ(internal::lu_batch_plan(q.get(), internal::memory::usm).way, want_usm);
     EXPECT_EQ(internal::lu_batch_plan(q.get(), internal::memory::buf).way, want);
   }
 }

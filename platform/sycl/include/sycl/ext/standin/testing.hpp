@@ -4,6 +4,8 @@
 #include <cstddef>
 
 #include <sycl/sycl.hpp>
+#include <sycl/ext/dvec.hpp>
+#include <vector>
 
 namespace sycl::ext::standin {
 
@@ -13,5 +15,9 @@ void fail_next_allocation(usm::alloc kind);
 
 // Number of live USM allocations, for leak checks.
 std::size_t live_usm_allocations();
+
+// Every dvec kernel launched since the last clear, in submission order: name, declared properties, range.
+std::vector<dvec::launch_record> dvec_launches();
+void clear_dvec_launches();
 
 }  // namespace sycl::ext::standin

@@ -1,0 +1,34 @@
+// The explicit-SIMD row interchanges of one matrix on the data-centre GPU: work-groups of 16
+// work-items, each work-item one column, 16 pivots at a time (opt/interchange.hpp).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <sycl/ext/dvec.hpp>
+#include <sycl/sycl.hpp>
+
+#include <qorv/laswp.hpp>
+#include <qorv/types.hpp>
+
+#include <qorv/row_chunks.hpp>
+
+namespace tavrin::qorv::lapack::internal::usm::opt {
+
+template <typename T, typename I, typename R>
+sycl::event laswp QORV_LASWP_USM_PARAMS(T, I) {
+  if (incx <= 0) return usm::ref::laswp<T, I, R>(queue, n, a, lda, k1, k2, ipiv, incx, deps);
+  const std::size_t width = 16, global = std::size_t((n + 15) / 16) * width;
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    sycl::ext::dvec::parallel_for(h, "laswp_dvec", sycl::nd_range<1>(global, width), [=](sycl::nd_item<1> it) {
+      const I j = I(it.get_global_id(0));
+      if (j < n) opt_rows::forward(a + j * lda, static_cast<const std::int64_t*>(ipiv), k1, k2);
+    });
+  });
+}
+
+#define QORV_LASWP_USM_OPT(T, R, p) template sycl::event laswp<T, long, R> QORV_LASWP_USM_PARAMS(T, long);
+QORV_INSTANTIATE(QORV_LASWP_USM_OPT)
+#undef QORV_LASWP_USM_OPT
+
+}  // namespace tavrin::qorv::lapack::internal::usm::opt
