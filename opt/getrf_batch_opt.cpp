@@ -3,6 +3,7 @@
 // caller's deps; the grouped entries join their launches. Pointer arrays, pivots and info slots are
 // touched only by the kernels; the per-group arrays are read on the host as the launches are made.
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,7 @@ sycl::event multigroup(sycl::queue& queue, const I* m, const I* n, T** a, const 
 
 template <typename T, typename I_, typename R>
 sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, I_) {
+  if (group_count < 0) throw std::bad_alloc();
   if (group_count >= 5) return multigroup(queue, m, n, a, lda, ipiv, group_count, group_sizes, info, deps);
   const bool kuvo = queue.get_backend() == sycl::backend::ext_kuvo;
   std::vector<sycl::event> events(static_cast<std::size_t>(group_count));
@@ -223,6 +225,7 @@ sycl::event getrf_batch_strided QORV_GETRF_BATCH_STRIDED_USM_REF_PARAMS(T, I_) {
 
 template <typename T, typename I_, typename R>
 sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS(T, I_) {
+  if (group_count < 0) throw std::bad_alloc();
   std::vector<sycl::event> events(static_cast<std::size_t>(group_count));
   I first = 0;
   for (I g = 0; g < group_count; ++g) {

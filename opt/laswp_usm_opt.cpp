@@ -17,7 +17,8 @@ namespace tavrin::qorv::lapack::internal::usm::opt {
 template <typename T, typename I, typename R>
 sycl::event laswp QORV_LASWP_USM_PARAMS(T, I) {
   if (incx <= 0) return usm::ref::laswp<T, I, R>(queue, n, a, lda, k1, k2, ipiv, incx, deps);
-  const std::size_t width = 16, global = std::size_t((n + 15) / 16) * width;
+  // A negative count stays huge, for the range check to refuse.
+  const std::size_t width = 16, global = n < 0 ? std::size_t(n) : std::size_t((n + 15) / 16) * width;
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
     sycl::ext::dvec::parallel_for(h, "laswp_dvec", sycl::nd_range<1>(global, width), [=](sycl::nd_item<1> it) {

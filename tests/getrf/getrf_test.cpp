@@ -105,6 +105,7 @@ TYPED_TEST(Getrf, BlockedRoad) {
 // where n = 4096 factors two panels of 128 and 72. The scratchpad shows the last panel staged.
 TEST(GetrfBlockWidth, DoublesAboveN4096) {
   sycl::queue q = make_queue(device_kind::gpu);
+  if (road_of(q, true, 4096) == road::optimized) GTEST_SKIP() << "the reference road's staging";
   const long m = 200;
   for (long n : {4096L, 4097L}) {
     const std::vector<double> a0 = make_matrix<double>(m, n, m, matrix_kind::dominant, static_cast<unsigned>(n));

@@ -168,7 +168,8 @@ TEST(BatchedLuPlan, RoadFollowsTheDevice) {
     SCOPED_TRACE(dc.name);
     device_queue q(dc);
     const internal::road want = dc.cpu ? internal::road::host_task : internal::road::reference;
-    const internal::road want_usm = dc.architecture == 6 ? internal::road::optimized : want;
+    const bool code6 = !dc.cpu && internal::device_arch(q.get()) == 6;
+    const internal::road want_usm = code6 ? internal::road::optimized : want;
     EXPECT_EQ(internal::lu_batch_plan(q.get(), internal::memory::usm).way, want_usm);
     EXPECT_EQ(internal::lu_batch_plan(q.get(), internal::memory::buf).way, want);
   }
