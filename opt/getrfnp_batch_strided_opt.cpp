@@ -1,10 +1,13 @@
 // The strided unpivoted batched LU of the data-centre GPU: one launch of a kernel generated for the
-// batch's shape, one work-group per matrix; the reference kernel when no kernel can be had.
+// batch's shape, one work-group per matrix along z; the reference kernel when no kernel can be had.
+#include <complex>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/emitter/solver_generator.hpp>
 #include <qorv/lu_batch.hpp>
 #include <qorv/types.hpp>
 
@@ -12,7 +15,23 @@ namespace tavrin::qorv::lapack::internal::usm::opt {
 
 template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, I) {
-  return ref::getrfnp_batch_strided<T, I, R>(queue, m, n, a, lda, stride_a, batch_size, info, deps);
+  constexpr std::uint32_t type = std::is_same_v<T, std::complex<float>> ? 0
+                                 : std::is_same_v<T, double>              ? 1
+                                 : std::is_same_v<T, float>               ? 2
+                                                                          : 3;
+  const solver_kernel_input input{0, type, m, n, lda, stride_a, batch_size};
+  solver_kernel_param param{};
+  solver_param_defaults(param);
+  sycl::kernel* kernel = solver_get_kernel(queue, input, param);
+  if (kernel == nullptr) return ref::getrfnp_batch_strided<T, I, R>(queue, m, n, a, lda, stride_a, batch_size, info, deps);
+  const std::size_t wgx = std::size_t(std::int64_t(std::int32_t(param.word[solver_kernel_param::wgx])));
+  const std::size_t wgy = std::size_t(std::int64_t(std::int32_t(param.word[solver_kernel_param::wgy])));
+  return queue.submit([&](sycl::handler& h) {
+    h.set_args(std::int64_t(m), std::int64_t(n), a, std::int64_t(lda), std::int64_t(stride_a), std::int64_t(batch_size),
+               info);
+    h.depends_on(deps);
+    h.parallel_for(sycl::nd_range<3>({std::size_t(batch_size), wgy, wgx}, {1, wgy, wgx}), *kernel);
+  });
 }
 
 #define QORV_OPT_GETRFNP_STRIDED(T, R, p) \

@@ -136,5 +136,29 @@ TYPED_TEST(OptimizedBatchedLu, UnpivotedGroupsChooseTheirKernels) {
   check_batch(false, b, got);
 }
 
+// The strided unpivoted batch runs the generated kernel on the simulator for the real types (the
+// simulator's instruction count grows, no explicit-SIMD kernel runs) and the reference kernel for
+// the complex ones, which have no generated kernel; both equal the host LAPACK.
+TYPED_TEST(OptimizedBatchedLu, StridedUnpivotedRunsTheGeneratedKernel) {
+  using T = TypeParam;
+  const strided_shape shapes[] = {{5, 5, 6, 31, 0, 4}, {9, 4, 9, 40, 0, 3}, {4, 9, 5, 47, 0, 3}, {6, 6, 6, 36, 0, 0}};
+  unsigned seed = 500;
+  for (const strided_shape& s : shapes) {
+    SCOPED_TRACE(std::to_string(s.m) + "x" + std::to_string(s.n) + " x" + std::to_string(s.batch_size));
+    batch<T> b = make_batch<T>(strided_placements(s.m, s.n, s.lda, s.stride_a, 0, s.batch_size, 1, 0, 2), false,
+                               seed++, s.batch_size >= 3 ? std::vector<std::size_t>{1} : std::vector<std::size_t>{});
+    storage<T> got = b.data;
+    const auto before = tavrin::qorv::gpu::testing::simulated_instructions();
+    run_strided_usm(this->q_, false, s, placement{1, s.m, s.n, s.lda, 0, 2}, got);
+    const auto ran = tavrin::qorv::gpu::testing::simulated_instructions() - before;
+    if (is_complex_v<T> || s.batch_size == 0)
+      EXPECT_EQ(ran, 0u);
+    else
+      EXPECT_GT(ran, 20u * std::uint64_t(s.batch_size));
+    EXPECT_TRUE(launched_names().empty());
+    check_batch(false, b, got);
+  }
+}
+
 }  // namespace
 }  // namespace batched_lu_test
