@@ -2,6 +2,7 @@
 // launchers of the explicit-SIMD kernels (opt/lu_batch_kernels.hpp). Every launch starts after the
 // caller's deps; the grouped entries join their launches. Pointer arrays, pivots and info slots are
 // touched only by the kernels; the per-group arrays are read on the host as the launches are made.
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string>

@@ -1,6 +1,6 @@
 // The explicit-SIMD bodies of the optimized batched LU kernels, with partial pivoting and without:
 // - fixed<N>: one work-item factors an N x N matrix (N = 16, 32, 48, 64; real types) held whole in its
-//   register array, one N-lane vector per column, every step a full-width masked vector operation;
+//   register array, one N-lane vector per column, every loop of compile-time length;
 // - one_item: one work-item factors a matrix of any shape in place, 16 rows at a time;
 // - one_group: the 16 work-items of a work-group share a matrix, column c owned by work-item c mod 16,
 //   one barrier per elimination step; the interchanges left of each step wait until the end.
@@ -44,14 +44,13 @@ struct multiplier {
   T operator()(T x) const { return divide ? quotient(x, p) : times(x, r); }
 };
 
-// ---- fixed<N>: a whole matrix in registers --------------------------------------------------------
+// ---- fixed<N>: a whole matrix in registers -----------------------------------------------------------
 
 template <bool Pivoting, typename T, int N>
 void fixed(T* a, std::int64_t lda, std::int64_t* piv, std::int64_t* info) {
   using R = real_t<T>;
-  dvec::simd<T, N> col[N];
+  dvec::register_array<T, N> col[N];
   for (int c = 0; c < N; ++c) col[c].copy_from(a + c * lda);
-  const auto lane = dvec::simd<int, N>::linear(0, 1);
   std::int64_t first = 0;
   for (int j = 0; j < N; ++j) {
     int p = j;
@@ -67,7 +66,6 @@ void fixed(T* a, std::int64_t lda, std::int64_t* piv, std::int64_t* info) {
       if (first == 0) first = j + 1;
       continue;
     }
-    const auto below = lane > dvec::simd<int, N>(j);
     if (p != j)
       for (int c = 0; c < N; ++c) {
         const T t = col[c][j];
@@ -75,14 +73,14 @@ void fixed(T* a, std::int64_t lda, std::int64_t* piv, std::int64_t* info) {
         col[c][p] = t;
       }
     const multiplier<T> scale(col[j][j]);
-    dvec::simd<T, N> l;
-    for (int i = 0; i < N; ++i) l[i] = scale(col[j][i]);
-    col[j].merge(l, below);
+    if (scale.divide) {
+      for (int i = j + 1; i < N; ++i) col[j][i] = quotient(col[j][i], scale.p);
+    } else {
+      for (int i = j + 1; i < N; ++i) col[j][i] = times(col[j][i], scale.r);
+    }
     for (int c = j + 1; c < N; ++c) {
       const T t = col[c][j];
-      dvec::simd<T, N> u;
-      for (int i = 0; i < N; ++i) u[i] = col[c][i] - times(t, col[j][i]);
-      col[c].merge(u, below);
+      for (int i = j + 1; i < N; ++i) col[c][i] -= t * col[j][i];
     }
   }
   for (int c = 0; c < N; ++c) col[c].copy_to(a + c * lda);

@@ -133,7 +133,10 @@ class simd {
     for (int l = 0; l < N; ++l) r.v_[l] = a.v_[l] op b.v_[l];   \
     return r;                                                   \
   }                                                             \
-  simd& operator op##=(const simd& b) { return *this = *this op b; }
+  simd& operator op##=(const simd& b) {                         \
+    for (int l = 0; l < N; ++l) v_[l] = v_[l] op b.v_[l];       \
+    return *this;                                               \
+  }
   QORV_DVEC_BINARY(+)
   QORV_DVEC_BINARY(-)
   QORV_DVEC_BINARY(*)
@@ -160,7 +163,8 @@ class simd {
 #undef QORV_DVEC_COMPARE
 
  private:
-  T v_[N] = {};
+  // Left undefined until written, as a register is: a temporary costs no clearing.
+  T v_[N];
 };
 
 // Elementwise conversion (static_cast per lane).
@@ -232,7 +236,7 @@ template <int E = 1, typename T, int N>
 simd<T, N * E> gather(const T* base, const simd<std::uint32_t, N>& byte_offsets,
                       const simd_mask<N>& mask = simd_mask<N>(true)) {
   static_assert(E >= 1 && E <= 4, "1 to 4 elements per lane");
-  simd<T, N * E> r;
+  simd<T, N * E> r(T(0));
   const char* b = reinterpret_cast<const char*>(base);
   for (int l = 0; l < N; ++l)
     if (mask[l]) {
