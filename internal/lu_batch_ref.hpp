@@ -272,19 +272,43 @@ void getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_BUF_REF_PARAMS(T, I) {
 // Explicit instantiations of the reference launchers for element type T, real type R (p unused).
 #define QORV_GETRF_BATCH_GROUP_USM_REF(T, R, p)                                                       \
   template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrf_batch_group<T, long, R>                          \
-      QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, long);
+      QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, long); \
+  namespace tavrin::qorv::lapack::internal {                                                                  \
+  namespace {                                                                                                 \
+  const road_registration<getrf_batch_group_roads, T> p##getrf_batch_group_ref_road{                                                        \
+      {road::reference, any_arch, "getrf_batch_group_usm_ref", nullptr, {&usm::ref::getrf_batch_group<T, long, R>}}};                        \
+  }                                                                                                           \
+  }
 #define QORV_GETRF_BATCH_STRIDED_USM_REF(T, R, p)                                                     \
   template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrf_batch_strided<T, long, R>                        \
-      QORV_GETRF_BATCH_STRIDED_USM_REF_PARAMS(T, long);
+      QORV_GETRF_BATCH_STRIDED_USM_REF_PARAMS(T, long); \
+  namespace tavrin::qorv::lapack::internal {                                                                  \
+  namespace {                                                                                                 \
+  const road_registration<getrf_batch_strided_roads, T> p##getrf_batch_strided_ref_road{                                                        \
+      {road::reference, any_arch, "getrf_batch_strided_usm_ref", nullptr, {&usm::ref::getrf_batch_strided<T, long, R>}}};                        \
+  }                                                                                                           \
+  }
 #define QORV_GETRF_BATCH_STRIDED_BUF_REF(T, R, p)                                                     \
   template void tavrin::qorv::lapack::internal::buf::ref::getrf_batch_strided<T, long, R>                               \
       QORV_GETRF_BATCH_STRIDED_BUF_REF_PARAMS(T, long);
 #define QORV_GETRFNP_BATCH_GROUP_USM_REF(T, R, p)                                                     \
   template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrfnp_batch_group<T, long, R>                        \
-      QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS(T, long);
+      QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS(T, long); \
+  namespace tavrin::qorv::lapack::internal {                                                                  \
+  namespace {                                                                                                 \
+  const road_registration<getrfnp_batch_group_roads, T> p##getrfnp_batch_group_ref_road{                                                        \
+      {road::reference, any_arch, "getrfnp_batch_group_usm_ref", nullptr, {&usm::ref::getrfnp_batch_group<T, long, R>}}};                        \
+  }                                                                                                           \
+  }
 #define QORV_GETRFNP_BATCH_STRIDED_USM_REF(T, R, p)                                                   \
   template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrfnp_batch_strided<T, long, R>                      \
-      QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, long);
+      QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, long); \
+  namespace tavrin::qorv::lapack::internal {                                                                  \
+  namespace {                                                                                                 \
+  const road_registration<getrfnp_batch_strided_roads, T> p##getrfnp_batch_strided_ref_road{                                                        \
+      {road::reference, any_arch, "getrfnp_batch_strided_usm_ref", nullptr, {&usm::ref::getrfnp_batch_strided<T, long, R>}}};                        \
+  }                                                                                                           \
+  }
 #define QORV_GETRFNP_BATCH_STRIDED_BUF_REF(T, R, p)                                                   \
   template void tavrin::qorv::lapack::internal::buf::ref::getrfnp_batch_strided<T, long, R>                             \
       QORV_GETRFNP_BATCH_STRIDED_BUF_REF_PARAMS(T, long);

@@ -250,3 +250,20 @@ QORV_INSTANTIATE(QORV_OPT_BATCH_LU)
 #undef QORV_OPT_BATCH_LU
 
 }  // namespace tavrin::qorv::lapack::internal::usm::opt
+
+// The explicit-SIMD batched LU of code 6 in the road tables, for every element type.
+namespace tavrin::qorv::lapack::internal {
+namespace {
+#define QORV_OPT_BATCH_LU_ROADS(T, R, p)                                                                          \
+  const road_registration<getrf_batch_group_roads, T> p##getrf_batch_group_opt_road{                              \
+      {road::optimized, data_centre_arch, "getrf_batch_group_dvec", nullptr, {&usm::opt::getrf_batch_group<T, long, R>}}}; \
+  const road_registration<getrf_batch_strided_roads, T> p##getrf_batch_strided_opt_road{                          \
+      {road::optimized, data_centre_arch, "getrf_batch_strided_dvec", nullptr,                                     \
+       {&usm::opt::getrf_batch_strided<T, long, R>}}};                                                             \
+  const road_registration<getrfnp_batch_group_roads, T> p##getrfnp_batch_group_opt_road{                          \
+      {road::optimized, data_centre_arch, "getrfnp_batch_group_dvec", nullptr,                                     \
+       {&usm::opt::getrfnp_batch_group<T, long, R>}}};
+QORV_INSTANTIATE(QORV_OPT_BATCH_LU_ROADS)
+#undef QORV_OPT_BATCH_LU_ROADS
+}  // namespace
+}  // namespace tavrin::qorv::lapack::internal

@@ -17,6 +17,7 @@
 #include <qorv/kernels.hpp>
 #include <qorv/laswp.hpp>
 #include <qorv/types.hpp>
+#include <qorv_core.h>
 
 namespace tavrin::qorv::lapack::internal::usm::opt {
 
@@ -33,6 +34,14 @@ std::int64_t getrf_panel_width(std::int64_t left) {
 }
 
 namespace {
+
+// The host BLAS by element type, for the host's update of each panel (host_blas::gemm, ::trsm).
+namespace host_blas {
+#define QORV_HOST_BLAS_OVERLOAD(p, stem, params, args, query) \
+  inline void stem params { qorv_blas_##p##stem args; }
+QORV_CORE_BLAS_TABLE(QORV_HOST_BLAS_OVERLOAD)
+#undef QORV_HOST_BLAS_OVERLOAD
+}  // namespace host_blas
 
 // Where a panel's parts lie inside a half: the packed block of t x jb elements, then its pivots on the
 // next 8-byte boundary (a float block of odd size would otherwise leave them misaligned).
@@ -88,9 +97,9 @@ sycl::event getrf QORV_GETRF_USM_PARAMS(T, I) {
       const I one = 1, mo = m - o;
       const T alpha(1), minus(-1), beta(1);
       host::laswp(&jb, host::host_ptr(host), &t, &one, &jb_prev, piv_prev, &one);
-      host::trsm("L", "L", "N", "U", &jb_prev, &jb, host::host_ptr(&alpha), host::host_ptr(diag_prev), &t_prev,
+      host_blas::trsm("L", "L", "N", "U", &jb_prev, &jb, host::host_ptr(&alpha), host::host_ptr(diag_prev), &t_prev,
                  host::host_ptr(host), &t, 1, 1, 1, 1);
-      host::gemm("N", "N", &mo, &jb, &jb_prev, host::host_ptr(&minus), host::host_ptr(diag_prev + jb_prev), &t_prev,
+      host_blas::gemm("N", "N", &mo, &jb, &jb_prev, host::host_ptr(&minus), host::host_ptr(diag_prev + jb_prev), &t_prev,
                  host::host_ptr(host), &t, host::host_ptr(&beta), host::host_ptr(host + jb_prev), &t, 1, 1);
     }
     {
@@ -126,3 +135,14 @@ QORV_INSTANTIATE(QORV_GETRF_USM_OPT)
 #undef QORV_GETRF_USM_OPT
 
 }  // namespace tavrin::qorv::lapack::internal::usm::opt
+
+// The blocked getrf of architecture code 6 in the road table, for every element type.
+namespace tavrin::qorv::lapack::internal {
+namespace {
+#define QORV_GETRF_USM_OPT_ROAD(T, R, p)                                                                    \
+  const road_registration<getrf_roads, T> p##getrf_opt_road{                                                \
+      {road::optimized, data_centre_arch, "getrf_usm_opt", nullptr, {&usm::opt::getrf<T, long, R>, true}}};
+QORV_INSTANTIATE(QORV_GETRF_USM_OPT_ROAD)
+#undef QORV_GETRF_USM_OPT_ROAD
+}  // namespace
+}  // namespace tavrin::qorv::lapack::internal

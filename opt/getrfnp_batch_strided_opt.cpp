@@ -40,3 +40,16 @@ QORV_INSTANTIATE(QORV_OPT_GETRFNP_STRIDED)
 #undef QORV_OPT_GETRFNP_STRIDED
 
 }  // namespace tavrin::qorv::lapack::internal::usm::opt
+
+// The generated kernel's launch in the road table of code 6 (it falls back to the reference kernel
+// itself when the generator has no kernel for the batch).
+namespace tavrin::qorv::lapack::internal {
+namespace {
+#define QORV_OPT_GETRFNP_STRIDED_ROAD(T, R, p)                                                   \
+  const road_registration<getrfnp_batch_strided_roads, T> p##getrfnp_batch_strided_opt_road{      \
+      {road::optimized, data_centre_arch, "getrfnp_batch_strided_solver", nullptr,                 \
+       {&usm::opt::getrfnp_batch_strided<T, long, R>}}};
+QORV_INSTANTIATE(QORV_OPT_GETRFNP_STRIDED_ROAD)
+#undef QORV_OPT_GETRFNP_STRIDED_ROAD
+}  // namespace
+}  // namespace tavrin::qorv::lapack::internal

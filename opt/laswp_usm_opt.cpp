@@ -33,3 +33,15 @@ QORV_INSTANTIATE(QORV_LASWP_USM_OPT)
 #undef QORV_LASWP_USM_OPT
 
 }  // namespace tavrin::qorv::lapack::internal::usm::opt
+
+// The explicit-SIMD kernel in the road table of code 6, for the forward interchanges (incx 1).
+namespace tavrin::qorv::lapack::internal {
+namespace {
+bool forward_by_one(const laswp_roads::sizes& s) { return s.incx == 1; }
+#define QORV_LASWP_USM_OPT_ROAD(T, R, p)                                 \
+  const road_registration<laswp_roads, T> p##laswp_opt_road{             \
+      {road::optimized, data_centre_arch, "laswp_dvec", &forward_by_one, {&usm::opt::laswp<T, long, R>}}};
+QORV_INSTANTIATE(QORV_LASWP_USM_OPT_ROAD)
+#undef QORV_LASWP_USM_OPT_ROAD
+}  // namespace
+}  // namespace tavrin::qorv::lapack::internal

@@ -58,11 +58,6 @@ std::vector<I> array_copy(const I* p, I count) {
 QORV_CORE_LAPACK_TABLE(QORV_HOST_LAPACK_OVERLOAD)
 QORV_CORE_LAPACK_OWN_TABLE(QORV_HOST_LAPACK_OVERLOAD)
 QORV_CORE_LAPACK_CHECKED_TABLE(QORV_HOST_LAPACK_OVERLOAD)
-// The host BLAS, for the host side of the hybrid algorithms (host::gemm, host::trsm, ...).
 #undef QORV_HOST_LAPACK_OVERLOAD
-#define QORV_HOST_BLAS_OVERLOAD(p, stem, params, args, query) \
-  inline void stem params { qorv_blas_##p##stem args; }
-QORV_CORE_BLAS_TABLE(QORV_HOST_BLAS_OVERLOAD)
-#undef QORV_HOST_BLAS_OVERLOAD
 
 }  // namespace tavrin::qorv::lapack::internal::host
