@@ -32,13 +32,6 @@ namespace {
 
 using namespace lu_scalar;
 
-template <typename T>
-inline void swap_rows(T* column, std::int64_t j, std::int64_t p) {
-  const T t = column[j];
-  column[j] = column[p];
-  column[p] = t;
-}
-
 // Steps 6 and 7 of one elimination step at (j, j): scale column j below the pivot by its reciprocal
 // (or, for a pivot below the safe minimum, whose reciprocal overflows, divide by the pivot itself, as
 // LAPACK does), then update columns j+1..n-1, rows j+1..m-1, at unit stride down the columns. Rows j

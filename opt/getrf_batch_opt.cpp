@@ -55,14 +55,16 @@ struct listed_at {
 // A large register file for the whole-matrix kernels above 32 columns.
 dvec::kernel_properties registers(I n) { return {1, n > 32 ? 256 : 128}; }
 
-// fixed<N>: one work-item per N x N matrix, work-groups of one.
+// fixed<N>: one work-item per N x N matrix, work-groups of one; the kernel is named by its form and N.
 template <bool Pivoting, int N, typename T, typename At>
-sycl::event launch_fixed(sycl::queue& queue, const char* launcher, I lda, At at, I count, I* info,
+sycl::event launch_fixed(sycl::queue& queue, bool grouped, I lda, At at, I count, I* info,
                          const std::vector<sycl::event>& deps) {
+  const std::string launcher =
+      std::string(grouped ? "getrf_batch_group_fixed_" : "getrf_batch_strided_fixed_") + std::to_string(N);
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
     dvec::parallel_for(
-        h, kernel_name<T>(launcher).c_str(), sycl::nd_range<1>(std::size_t(count), 1),
+        h, kernel_name<T>(launcher.c_str()).c_str(), sycl::nd_range<1>(std::size_t(count), 1),
         [=](sycl::nd_item<1> it) {
           const I k = I(it.get_global_id(0));
           kernels::fixed<Pivoting, T, N>(at.matrix(k), lda, at.pivots(k), info + k);
@@ -135,18 +137,10 @@ sycl::event launch_pivoted(sycl::queue& queue, kernel_kind kind, bool grouped, I
                            I* info, const std::vector<sycl::event>& deps) {
   if constexpr (!is_complex_v<T>) {
     switch (kind) {
-      case kernel_kind::fixed_16:
-        return launch_fixed<true, 16, T>(queue, grouped ? "getrf_batch_group_fixed_16" : "getrf_batch_strided_fixed_16",
-                                         lda, at, count, info, deps);
-      case kernel_kind::fixed_32:
-        return launch_fixed<true, 32, T>(queue, grouped ? "getrf_batch_group_fixed_32" : "getrf_batch_strided_fixed_32",
-                                         lda, at, count, info, deps);
-      case kernel_kind::fixed_48:
-        return launch_fixed<true, 48, T>(queue, grouped ? "getrf_batch_group_fixed_48" : "getrf_batch_strided_fixed_48",
-                                         lda, at, count, info, deps);
-      case kernel_kind::fixed_64:
-        return launch_fixed<true, 64, T>(queue, grouped ? "getrf_batch_group_fixed_64" : "getrf_batch_strided_fixed_64",
-                                         lda, at, count, info, deps);
+      case kernel_kind::fixed_16: return launch_fixed<true, 16, T>(queue, grouped, lda, at, count, info, deps);
+      case kernel_kind::fixed_32: return launch_fixed<true, 32, T>(queue, grouped, lda, at, count, info, deps);
+      case kernel_kind::fixed_48: return launch_fixed<true, 48, T>(queue, grouped, lda, at, count, info, deps);
+      case kernel_kind::fixed_64: return launch_fixed<true, 64, T>(queue, grouped, lda, at, count, info, deps);
       default:
         break;
     }

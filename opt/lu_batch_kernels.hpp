@@ -26,6 +26,7 @@ using lu_scalar::modulus;
 using lu_scalar::pivot_measure;
 using lu_scalar::pivot_reciprocal;
 using lu_scalar::quotient;
+using lu_scalar::swap_rows;
 using lu_scalar::times;
 
 // Work-items of a one_group kernel.
@@ -67,11 +68,7 @@ void fixed(T* a, std::int64_t lda, std::int64_t* piv, std::int64_t* info) {
       continue;
     }
     if (p != j)
-      for (int c = 0; c < N; ++c) {
-        const T t = col[c][j];
-        col[c][j] = col[c][p];
-        col[c][p] = t;
-      }
+      for (int c = 0; c < N; ++c) swap_rows(&col[c][0], j, p);
     const multiplier<T> scale(col[j][j]);
     if (scale.divide) {
       for (int i = j + 1; i < N; ++i) col[j][i] = quotient(col[j][i], scale.p);
@@ -132,12 +129,7 @@ void one_item(std::int64_t m, std::int64_t n, T* a, std::int64_t lda, std::int64
       continue;
     }
     if (p != j)
-      for (std::int64_t c = 0; c < n; ++c) {
-        T* const x = a + c * lda;
-        const T t = x[j];
-        x[j] = x[p];
-        x[p] = t;
-      }
+      for (std::int64_t c = 0; c < n; ++c) swap_rows(a + c * lda, j, p);
     const multiplier<T> scale(pc[j]);
     for (std::int64_t i = j + 1; i < m; ++i) pc[i] = scale(pc[i]);
     for (std::int64_t c = j + 1; c < n; ++c) update_column(a + c * lda, pc, a[j + c * lda], j + 1, m);
@@ -169,9 +161,7 @@ void one_group(const sycl::nd_item<1>& item, std::int64_t m, std::int64_t n, T* 
       if (is_zero_pivot(pc[p])) {
         if (*info == 0) *info = j + 1;
       } else {
-        const T t = pc[j];
-        pc[j] = pc[p];
-        pc[p] = t;
+        swap_rows(pc, j, p);
         const multiplier<T> scale(pc[j]);
         for (std::int64_t i = j + 1; i < m; ++i) pc[i] = scale(pc[i]);
       }
@@ -182,11 +172,7 @@ void one_group(const sycl::nd_item<1>& item, std::int64_t m, std::int64_t n, T* 
     std::int64_t c = j + 1 + ((lane - (j + 1) % group_width) % group_width + group_width) % group_width;
     for (; c < n; c += group_width) {
       T* const x = a + c * lda;
-      if (p != j) {
-        const T t = x[j];
-        x[j] = x[p];
-        x[p] = t;
-      }
+      if (p != j) swap_rows(x, j, p);
       update_column(x, pc, x[j], j + 1, m);
     }
   }
@@ -196,11 +182,7 @@ void one_group(const sycl::nd_item<1>& item, std::int64_t m, std::int64_t n, T* 
       T* const x = a + c * lda;
       for (std::int64_t j = c + 1; j < steps; ++j) {
         const std::int64_t p = piv[j] - 1;
-        if (p != j) {
-          const T t = x[j];
-          x[j] = x[p];
-          x[p] = t;
-        }
+        if (p != j) swap_rows(x, j, p);
       }
     }
   }

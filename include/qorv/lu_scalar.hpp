@@ -1,9 +1,11 @@
 // The scalar steps that every batched LU kernel shares, reference and optimized alike, so that all
 // of them choose the same pivots and form the same multipliers: the pivot measure, the exact-zero
-// test, the reciprocal of a pivot, the plain product and the quotient used below the safe minimum.
+// test, the reciprocal of a pivot, the plain product, the quotient used below the safe minimum and
+// the row interchange.
 #pragma once
 
 #include <complex>
+#include <cstdint>
 
 #include <sycl/sycl.hpp>
 
@@ -84,6 +86,14 @@ inline R modulus(R x) {
 template <typename R>
 inline R modulus(std::complex<R> x) {
   return sycl::hypot(x.real(), x.imag());
+}
+
+// Interchanges elements j and p of a column.
+template <typename T>
+inline void swap_rows(T* column, std::int64_t j, std::int64_t p) {
+  const T t = column[j];
+  column[j] = column[p];
+  column[p] = t;
 }
 
 }  // namespace tavrin::qorv::lapack::internal::lu_scalar

@@ -14,17 +14,14 @@
 
 #include <sycl/ext/dvec.hpp>
 
+#include <qorv/lu_scalar.hpp>
+
 namespace tavrin::qorv::lapack::internal::opt_rows {
 
 namespace dvec = sycl::ext::dvec;
 inline constexpr int chunk = 16;
 
-template <typename T>
-inline void swap_one(T* col, std::int64_t i, std::int64_t p) {
-  const T t = col[i];
-  col[i] = col[p];
-  col[p] = t;
-}
+using lu_scalar::swap_rows;
 
 // Rows k1..k2 (1-based, inclusive) of the column at col with the pivots at ipiv (ipiv[i] for 0-based
 // row i), in increasing order.
@@ -43,7 +40,7 @@ void forward(T* col, const std::int64_t* ipiv, std::int64_t k1, std::int64_t k2)
         if (d[k] == d[l]) conflict = true;
     }
     if (!below) {
-      for (int l = 0; l < chunk; ++l) swap_one(col, i + l, i + d[l]);
+      for (int l = 0; l < chunk; ++l) swap_rows(col, i + l, i + d[l]);
       continue;
     }
     T* const base = col + i;
@@ -63,13 +60,13 @@ void forward(T* col, const std::int64_t* ipiv, std::int64_t k1, std::int64_t k2)
     dvec::scatter(base, offsets, x);
     dvec::scatter(base, rows, y);
   }
-  for (; i < k2; ++i) swap_one(col, i, ipiv[i] - 1);
+  for (; i < k2; ++i) swap_rows(col, i, ipiv[i] - 1);
 }
 
 // The same rows in decreasing order, one interchange at a time.
 template <typename T>
 void backward(T* col, const std::int64_t* ipiv, std::int64_t k1, std::int64_t k2) {
-  for (std::int64_t i = k2 - 1; i >= k1 - 1; --i) swap_one(col, i, ipiv[i] - 1);
+  for (std::int64_t i = k2 - 1; i >= k1 - 1; --i) swap_rows(col, i, ipiv[i] - 1);
 }
 
 }  // namespace tavrin::qorv::lapack::internal::opt_rows
