@@ -123,16 +123,17 @@ TYPED_TEST(OptimizedBatchedLu, GroupsChooseTheirKernels) {
 }
 
 // Without pivoting the groups choose one work-item per matrix below 65 columns or above 800
-// matrices, and one work-group per matrix otherwise.
+// matrices, and one work-group per matrix otherwise (an empty group too: it launches no work-group).
 TYPED_TEST(OptimizedBatchedLu, UnpivotedGroupsChooseTheirKernels) {
   using T = TypeParam;
-  const std::vector<group> groups = {{64, 64, 64, 2}, {66, 65, 66, 2}, {0, 0, 1, 2}, {70, 80, 71, 1}};
+  const std::vector<group> groups = {{64, 64, 64, 2}, {66, 65, 66, 2}, {0, 0, 1, 2}, {70, 80, 71, 1}, {66, 70, 66, 0}};
   batch<T> b = make_batch<T>(grouped_placements(groups, 3, 4), false, 900, {1, 3});
   storage<T> got = b.data;
   run_grouped_usm(this->q_, false, groups, b, got);
   EXPECT_EQ(launched_names(),
             (std::vector<std::string>{kernel<T>("getrfnp_batch_group_var_st"), kernel<T>("getrfnp_batch_group_var_mt"),
-                                      kernel<T>("getrfnp_batch_group_var_st"), kernel<T>("getrfnp_batch_group_var_mt")}));
+                                      kernel<T>("getrfnp_batch_group_var_st"), kernel<T>("getrfnp_batch_group_var_mt"),
+                                      kernel<T>("getrfnp_batch_group_var_mt")}));
   check_batch(false, b, got);
 }
 
