@@ -13,12 +13,13 @@ foreach(dir ${QORV_LIBRARY_SOURCE_DIRS})
 endforeach()
 list(SORT QORV_LIBRARY_SOURCES)
 
-# The one-work-item batched LU and Cholesky kernels spend their time in column loops with run-time
-# trip counts, which GCC's -O2 cost model leaves scalar: they compile apart, in qorv_lapack_kernels below.
+# The one-work-item batched LU and Cholesky kernels (and the explicit-SIMD batched LU kernels) spend
+# their time in column loops with run-time trip counts, which GCC's -O2 cost model leaves scalar: they compile apart, in qorv_lapack_kernels below.
 file(GLOB QORV_VECTORIZED_KERNELS CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/internal/[sdcz]getrf_batch_*_ref.cpp
   ${PROJECT_SOURCE_DIR}/internal/[sdcz]getrfnp_batch_*_ref.cpp
-  ${PROJECT_SOURCE_DIR}/ucf/potrf_batch_*.cpp)
+  ${PROJECT_SOURCE_DIR}/ucf/potrf_batch_*.cpp
+  ${PROJECT_SOURCE_DIR}/opt/getrf_batch_opt.cpp)
 list(REMOVE_ITEM QORV_LIBRARY_SOURCES ${QORV_VECTORIZED_KERNELS})
 
 # Unity builds in a few large groups. A source's routine stem is its file name without the leading

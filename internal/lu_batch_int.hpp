@@ -115,18 +115,14 @@ sycl::event factor_strided(sycl::queue& queue, const char* function, I m, I n, o
     });
   }
   if constexpr (on_usm) {
-    // The optimized kernels take the reference launcher's arguments; only a built road is named.
+    // Every road's launcher takes the reference launcher's arguments.
     if constexpr (pivoted) {
-      auto kernel = &usm::ref::getrf_batch_strided<T, I, R>;
-      if constexpr (usm::opt::batch_lu_built) {
-        if (plan.way == road::optimized) kernel = &usm::opt::getrf_batch_strided<T, I, R>;
-      }
+      const auto kernel =
+          plan.launcher<getrf_batch_strided_roads, T>(queue, &usm::ref::getrf_batch_strided<T, long, R>);
       return kernel(queue, m, n, a.base, lda, stride_a, piv.at.base, piv.stride, batch_size, info.base, deps);
     } else {
-      auto kernel = &usm::ref::getrfnp_batch_strided<T, I, R>;
-      if constexpr (usm::opt::batch_lu_built) {
-        if (plan.way == road::optimized) kernel = &usm::opt::getrfnp_batch_strided<T, I, R>;
-      }
+      const auto kernel =
+          plan.launcher<getrfnp_batch_strided_roads, T>(queue, &usm::ref::getrfnp_batch_strided<T, long, R>);
       return kernel(queue, m, n, a.base, lda, stride_a, batch_size, info.base, deps);
     }
   } else {
@@ -158,11 +154,8 @@ sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_PARAMS(T, I) {
                                                         grouped_count(group_count, sizes.data()));
                            });
   refuse_impossible_groups<T>(queue, "getrf_batch", m, n, lda, group_count, group_sizes);
-  if constexpr (opt::batch_lu_built) {
-    if (plan.way == road::optimized)
-      return opt::getrf_batch_group<T, I, R>(queue, m, n, a, lda, ipiv, group_count, group_sizes, info, deps);
-  }
-  return ref::getrf_batch_group<T, I, R>(queue, m, n, a, lda, ipiv, group_count, group_sizes, info, deps);
+  return plan.launcher<getrf_batch_group_roads, T>(queue, &ref::getrf_batch_group<T, long, R>)(
+      queue, m, n, a, lda, ipiv, group_count, group_sizes, info, deps);
 }
 
 template <typename T, typename I, typename R>
@@ -185,11 +178,8 @@ sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_PARAMS(T, I) {
                                                         grouped_count(group_count, sizes.data()));
                            });
   refuse_impossible_groups<T>(queue, "getrfnp_batch", m, n, lda, group_count, group_sizes);
-  if constexpr (opt::batch_lu_built) {
-    if (plan.way == road::optimized)
-      return opt::getrfnp_batch_group<T, I, R>(queue, m, n, a, lda, group_count, group_sizes, info, deps);
-  }
-  return ref::getrfnp_batch_group<T, I, R>(queue, m, n, a, lda, group_count, group_sizes, info, deps);
+  return plan.launcher<getrfnp_batch_group_roads, T>(queue, &ref::getrfnp_batch_group<T, long, R>)(
+      queue, m, n, a, lda, group_count, group_sizes, info, deps);
 }
 
 template <typename T, typename I, typename R>

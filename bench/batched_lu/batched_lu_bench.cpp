@@ -1,5 +1,6 @@
 // Batched dgetrf through the internal dispatcher on USM (emulated GPU: reference kernels, one
-// work-item per matrix; CPU device: the host batch routine in a host task) against a loop of host
+// work-item per matrix, or with architecture code 6 the optimized explicit-SIMD kernels; CPU device:
+// the host batch routine in a host task) against a loop of host
 // dgetrf calls over the same matrices. Each iteration factors fresh copies of the same random batch;
 // restoring them is not timed.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 
 #include <qorv_core.h>
 #include <qorv/lu_batch.hpp>
+#include <qorv_sycl_blas_testing.hpp>
 #include <sycl/sycl.hpp>
 
 namespace {
@@ -25,10 +27,12 @@ std::vector<double> random_batch(long n, long batch) {
   return a;
 }
 
-// args: n, batch size, device (0 emulated GPU, 1 CPU).
+// args: n, batch size, device (0 emulated GPU, 1 CPU), architecture code of the emulated GPU (6: the
+// optimized explicit-SIMD kernels; 0: its default answer, the reference kernels).
 void batched_dgetrf(benchmark::State& state) {
   const long n = state.range(0), batch = state.range(1);
   sycl::queue q = state.range(2) == 0 ? sycl::queue(sycl::gpu_selector_v) : sycl::queue(sycl::cpu_selector_v);
+  if (state.range(3) != 0) tavrin::qorv::gpu::testing::set_architecture(int(state.range(3)));
   const std::vector<double> original = random_batch(n, batch);
   double* a = sycl::malloc_device<double>(original.size(), q);
   long* ipiv = sycl::malloc_device<long>(static_cast<std::size_t>(n * batch), q);
@@ -44,6 +48,7 @@ void batched_dgetrf(benchmark::State& state) {
   sycl::free(a, q);
   sycl::free(ipiv, q);
   sycl::free(info, q);
+  tavrin::qorv::gpu::testing::clear_device_answers();
 }
 
 // args: n, batch size.
@@ -64,11 +69,13 @@ void host_dgetrf_loop(benchmark::State& state) {
 }
 
 BENCHMARK(batched_dgetrf)
-    ->ArgNames({"n", "batch", "cpu"})
-    ->Args({16, 10000, 0})
-    ->Args({64, 2000, 0})
-    ->Args({16, 10000, 1})
-    ->Args({64, 2000, 1})
+    ->ArgNames({"n", "batch", "cpu", "arch"})
+    ->Args({16, 10000, 0, 0})
+    ->Args({16, 10000, 0, 6})
+    ->Args({64, 2000, 0, 0})
+    ->Args({64, 2000, 0, 6})
+    ->Args({16, 10000, 1, 0})
+    ->Args({64, 2000, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(host_dgetrf_loop)

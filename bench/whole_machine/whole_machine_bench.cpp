@@ -15,6 +15,7 @@
 #include <tavrin/qorv/lapack.hpp>
 
 #include <qorv_sycl_blas.hpp>
+#include <qorv_sycl_blas_testing.hpp>
 #include <sycl/sycl.hpp>
 
 #include <algorithm>
@@ -134,7 +135,8 @@ double seconds_since(clock_type::time_point t0) {
 
 // ---- the public LAPACK routines ------------------------------------------------------------------------------
 
-enum class road { gpu, cpu, openblas };
+// gpu6: the emulated GPU answering architecture code 6 (the optimized LU road, with look-ahead).
+enum class road { gpu, cpu, openblas, gpu6 };
 enum class routine { getrf, potrf, getrs, potrs, getrfnp, potri };
 constexpr std::int64_t nrhs = 1;
 
@@ -184,7 +186,8 @@ void lapack_road(benchmark::State& state, routine r, road where) {
     }
     return;
   }
-  sycl::queue q = where == road::gpu ? sycl::queue(sycl::gpu_selector_v) : sycl::queue(sycl::cpu_selector_v);
+  sycl::queue q = where == road::cpu ? sycl::queue(sycl::cpu_selector_v) : sycl::queue(sycl::gpu_selector_v);
+  if (where == road::gpu6) gpu::testing::set_architecture(6);
   double* a = sycl::malloc_shared<double>(n * n, q);
   double* b = sycl::malloc_shared<double>(n * nrhs, q);
   auto* ipiv = sycl::malloc_shared<std::int64_t>(n, q);
@@ -221,6 +224,7 @@ void lapack_road(benchmark::State& state, routine r, road where) {
   sycl::free(ipiv, q);
   sycl::free(b, q);
   sycl::free(a, q);
+  if (where == road::gpu6) gpu::testing::clear_device_answers();
 }
 
 // ---- batches of small matrices ----------------------------------------------------------------------------------
@@ -534,7 +538,9 @@ void omp_shuffle(benchmark::State& state) { omp_block_sums(state, shuffle_width,
 
 // ---- registration and the ratio table --------------------------------------------------------------------------
 
-const char* road_name(road r) { return r == road::gpu ? "gpu" : r == road::cpu ? "cpu" : "openblas"; }
+const char* road_name(road r) {
+  return r == road::gpu ? "gpu" : r == road::cpu ? "cpu" : r == road::gpu6 ? "gpu_code6" : "openblas";
+}
 
 // (road, reference) pairs of benchmark names, in the order printed.
 std::vector<std::pair<std::string, std::string>> pairs;
@@ -545,7 +551,8 @@ void register_all() {
       {routine::getrfnp, "getrfnp"}, {routine::potri, "potri"}};
   for (const auto& [r, name] : routines) {
     for (std::int64_t n : {256, 1024, 2048, 4096}) {
-      for (road w : {road::gpu, road::openblas, road::cpu}) {
+      for (road w : {road::gpu, road::gpu6, road::openblas, road::cpu}) {
+        if (w == road::gpu6 && r != routine::getrf) continue;
         const std::string id = std::string(name) + "/" + road_name(w) + "/" + std::to_string(n);
         benchmark::RegisterBenchmark(id.c_str(), [r = r, w](benchmark::State& s) { lapack_road(s, r, w); })
             ->Arg(n)

@@ -32,6 +32,7 @@
 
 #include <qorv/checks.hpp>
 #include <qorv/plan.hpp>
+#include <qorv/road_table.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
@@ -103,14 +104,51 @@ std::int64_t getrfnp_host_copy_size(std::int64_t n, std::int64_t lda) {
 
 // ---- Plans ---------------------------------------------------------------------------------------
 
+// Each layer's parameter list, spelled once: the declarations below, the definitions in
+// internal/lu/ and the explicit instantiations (extern and per-type) all use these.
+#define QORV_GETRF_USM_PARAMS(T, I)                                                                          \
+  (sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,      \
+   T* host_work, I host_work_size, const std::vector<sycl::event>& deps)
+#define QORV_GETRF_BUF_PARAMS(T, I)                                                                          \
+  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv,        \
+   I ipiv_off, sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, \
+   I info_off, T* host_work, I host_work_size)
+#define QORV_GETRF_RO_PARAMS(T, I)                                                                           \
+  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv,        \
+   I ipiv_off, sycl::buffer<I, 1>& info, I info_off, T* host_work, I host_work_size)
+#define QORV_GETRFNP_USM_PARAMS(T, I)                                                                        \
+  (sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,                \
+   T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps)
+#define QORV_GETRFNP_BUF_PARAMS(T, I)                                                                        \
+  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,  \
+   I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,          \
+   I host_workspace_size)
+#define QORV_GETRFNP_RO_PARAMS(T, I)                                                                         \
+  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& info,        \
+   I info_off, T* host_workspace, I host_workspace_size)
+
+// The road table of getrf on USM above the host-copy threshold: the blocked bodies and whether a body
+// stages its panels in the wide layout (two halves of 256 m elements and 2048 bytes on each side).
+struct getrf_roads {
+  static constexpr const char* routine = "getrf";
+  struct sizes {
+    std::int64_t m, n, lda;
+  };
+  template <typename T>
+  struct body {
+    sycl::event(*usm) QORV_GETRF_USM_PARAMS(T, long);
+    bool wide;
+  };
+};
+
 // getrf of an m x n matrix with leading dimension lda: the road of the dispatcher, the device work
 // area in front of the scratchpad's info slot and the host workspace (elements of T) the front
 // end supplies. The sizes do not depend on the road: a CPU device is sized like any other.
 //   USM: a CPU device takes a host task; n <= 256 the host copy (the whole matrix, its pivots and
 //        info); above, the blocked reference with one panel (m x getrf_block_size(n)) of device
-//        work and one panel of host workspace. Architecture code 6 asks for the wider layout of
-//        its optimized path (512 m elements and 512 pivots), which this library does not carry
-//        yet: the road stays the reference one. Only n > 256 asks the architecture.
+//        work and one panel of host workspace, or the body the road table holds for the device's
+//        architecture code (code 6: opt::getrf, with look-ahead, and its wide layout of two staging
+//        halves on the device and on the host). Only n > 256 asks the architecture.
 //   Buffers: a CPU device and n <= 256 take a host task; above, the blocked reference with one
 //        panel of device work. No host workspace; the architecture is never asked.
 template <typename T>
@@ -118,6 +156,7 @@ struct getrf_plan {
   road way = road::host_task;
   std::int64_t work = 0;
   std::int64_t host_len = 0;
+  const road_entry<getrf_roads, T>* entry = nullptr;  // the blocked body (USM), from the road table
 
   getrf_plan(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda, memory model) {
     const bool cpu = queue.get_device().is_cpu();
@@ -127,14 +166,15 @@ struct getrf_plan {
       way = cpu || !blocked ? road::host_task : road::reference;
       return;
     }
-    const bool wide = blocked && device_arch(queue) == data_centre_arch;
+    if (blocked) entry = find_road<getrf_roads, T>(cpu ? any_arch : device_arch(queue), {m, n, lda});
+    const bool wide = entry != nullptr && entry->body.wide;
     work = !blocked ? 0
            : wide   ? utility::checked_sum(utility::checked_product(512, m), int64_elements<T>(512))
                     : utility::checked_product(m, getrf_block_size(n));
     // The wide layout's host block is a superset of the panel's.
     const std::int64_t panel = getrf_panel_host_size<T>(m, n);
     host_len = !blocked ? getrf_host_copy_size<T>(m, n, lda) : (wide && work > panel ? work : panel);
-    way = cpu ? road::host_task : blocked ? road::reference : road::host_copy;
+    way = cpu ? road::host_task : !blocked ? road::host_copy : entry != nullptr ? entry->way : road::reference;
   }
   // Elements of T the scratchpad must hold: the work area, then the 64-bit info slot.
   std::int64_t scratchpad_size() const { return utility::checked_sum(work, int64_elements<T>(1)); }
@@ -169,29 +209,6 @@ struct getrfnp_plan {
   std::int64_t scratchpad_size() const { return utility::checked_sum(slot, int64_elements<T>(1)); }
 };
 
-// Each layer's parameter list, spelled once: the declarations below, the definitions in
-// internal/lu/ and the explicit instantiations (extern and per-type) all use these.
-#define QORV_GETRF_USM_PARAMS(T, I)                                                                          \
-  (sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,      \
-   T* host_work, I host_work_size, const std::vector<sycl::event>& deps)
-#define QORV_GETRF_BUF_PARAMS(T, I)                                                                          \
-  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv,        \
-   I ipiv_off, sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, \
-   I info_off, T* host_work, I host_work_size)
-#define QORV_GETRF_RO_PARAMS(T, I)                                                                           \
-  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv,        \
-   I ipiv_off, sycl::buffer<I, 1>& info, I info_off, T* host_work, I host_work_size)
-#define QORV_GETRFNP_USM_PARAMS(T, I)                                                                        \
-  (sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,                \
-   T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps)
-#define QORV_GETRFNP_BUF_PARAMS(T, I)                                                                        \
-  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,  \
-   I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,          \
-   I host_workspace_size)
-#define QORV_GETRFNP_RO_PARAMS(T, I)                                                                         \
-  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& info,        \
-   I info_off, T* host_workspace, I host_workspace_size)
-
 // ---- Pivoted LU ---------------------------------------------------------------------------------
 
 namespace usm {
@@ -208,6 +225,15 @@ namespace ref {
 template <typename T, typename I, typename R>
 sycl::event getrf QORV_GETRF_USM_PARAMS(T, I);
 }  // namespace ref
+namespace opt {
+// Blocked hybrid LU with one panel of look-ahead (architecture code 6): panel k is factored on the
+// host while the device updates the columns right of it with panel k-1. scratchpad and host_work
+// each hold two staging halves of 256 m + 2048 / sizeof(T) elements (getrf_plan's wide layout).
+template <typename T, typename I, typename R>
+sycl::event getrf QORV_GETRF_USM_PARAMS(T, I);
+// Its panel width for `left` columns still to be factored: 64 up to 256.
+std::int64_t getrf_panel_width(std::int64_t left);
+}  // namespace opt
 
 // ---- Unpivoted LU ---------------------------------------------------------------------------------
 

@@ -22,6 +22,8 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/road_table.hpp>
+
 namespace tavrin::qorv::lapack::internal {
 
 // The layer signatures, spelled once: used by the declarations below, the definitions and the
@@ -32,10 +34,24 @@ namespace tavrin::qorv::lapack::internal {
   (sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv, \
    I ipiv_off, I incx)
 
+// The road table of the USM row interchanges: the reference kernel for every device, and what an
+// architecture code has of its own (code 6: the explicit-SIMD kernel, for incx 1).
+struct laswp_roads {
+  static constexpr const char* routine = "laswp";
+  struct sizes {
+    std::int64_t n, incx;
+  };
+  template <typename T>
+  struct body {
+    sycl::event(*usm) QORV_LASWP_USM_PARAMS(T, long);
+  };
+};
+
 namespace usm {
 // Dispatcher: on a CPU device returns a default-constructed event at once (nothing submitted, deps
-// not waited for; the callers run host paths there); otherwise the reference kernel. n columns from
-// a; ipiv device-accessible.
+// not waited for; the callers run host paths there); otherwise the body the road table holds for the
+// device's architecture code and incx (code 6 with incx 1: the explicit-SIMD kernel, opt::laswp),
+// else the reference kernel. n columns from a; ipiv device-accessible.
 template <typename T, typename I, typename R>
 sycl::event laswp QORV_LASWP_USM_PARAMS(T, I);
 namespace ref {
@@ -43,6 +59,13 @@ namespace ref {
 template <typename T, typename I, typename R>
 sycl::event laswp QORV_LASWP_USM_PARAMS(T, I);
 }  // namespace ref
+namespace opt {
+// The explicit-SIMD kernel "laswp_dvec": one work-item per column in work-groups of 16, 16 pivots at
+// a time. incx <= 0 goes to the reference kernel. Every pivot used names its own row or one below it
+// (as an LU factorization's do); a pivot above its row is still applied, one interchange at a time.
+template <typename T, typename I, typename R>
+sycl::event laswp QORV_LASWP_USM_PARAMS(T, I);
+}  // namespace opt
 }  // namespace usm
 
 namespace buf {

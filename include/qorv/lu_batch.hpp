@@ -29,6 +29,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/road_table.hpp>
 
 // Each layer's parameter list, spelled once: the declarations below, the definitions
 // (internal/lu_batch_int.hpp, internal/lu_batch_ref.hpp) and the explicit instantiations use these.
@@ -115,12 +116,11 @@ sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, I
 
 namespace opt {
 
-// The optimized batched LU kernels of the data-centre GPU. They are not part of this build: until
-// they are, the dispatchers still ask for the architecture on every call but send that GPU to the
-// reference kernels as well. The declarations are the contract those kernels will fulfil: the
-// arguments of the matching reference launcher, the same results.
-inline constexpr bool batch_lu_built = false;
-
+// The optimized batched LU kernels of the data-centre GPU: the arguments of the matching reference
+// launcher, the same results. The pivoted entries and the grouped unpivoted one choose among the
+// explicit-SIMD kernels (fixed sizes 16 to 64, one work-item or one work-group per matrix, one launch
+// for five groups or more); the strided unpivoted entry launches a kernel generated for the shape,
+// or the reference kernel when there is none. They reach the dispatchers through the road table.
 template <typename T, typename I, typename R>
 sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, I);
 template <typename T, typename I, typename R>
@@ -133,21 +133,51 @@ sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, I
 }  // namespace opt
 }  // namespace usm
 
+// The road tables of the batched LU kernels on USM, one per routine and form: the reference launcher
+// for every device and the optimized one of architecture code 6. The kernels take no sizes into the
+// choice (the optimized launchers choose their kernels themselves).
+#define QORV_LU_BATCH_ROADS(tag, name, PARAMS)   \
+  struct tag {                                   \
+    static constexpr const char* routine = name; \
+    struct sizes {};                             \
+    template <typename T>                        \
+    struct body {                                \
+      sycl::event(*usm) PARAMS(T, long);         \
+    };                                           \
+  };
+QORV_LU_BATCH_ROADS(getrf_batch_group_roads, "getrf_batch_group", QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS)
+QORV_LU_BATCH_ROADS(getrf_batch_strided_roads, "getrf_batch_strided", QORV_GETRF_BATCH_STRIDED_USM_REF_PARAMS)
+QORV_LU_BATCH_ROADS(getrfnp_batch_group_roads, "getrfnp_batch_group", QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS)
+QORV_LU_BATCH_ROADS(getrfnp_batch_strided_roads, "getrfnp_batch_strided", QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS)
+#undef QORV_LU_BATCH_ROADS
+
 // The plan of a batched LU call (getrf_batch, getrfnp_batch; strided or grouped): the road, chosen
 // by the device alone, never by sizes or counts. A CPU device takes the host LAPACK batch routine in
-// one host task; a USM call on any other device asks for the architecture (on every call) and the
-// data-centre GPU takes the optimized kernels where this build carries them; everything else takes
-// the reference kernels. The buffer forms never ask. The device work is the scratchpad's run of info
-// slots, sized by the front end; there is no host length.
+// one host task; a USM call on any other device asks for the architecture (on every call) and takes
+// the kernels the routine's road table holds for that code (code 6: the optimized kernels); the
+// buffer forms never ask and take the reference kernels. The device work is the scratchpad's run of
+// info slots, sized by the front end; there is no host length.
 struct lu_batch_plan {
   road way = road::reference;
+  int arch = any_arch;
 
   lu_batch_plan(sycl::queue& queue, memory model) {
     if (queue.get_device().is_cpu()) {
       way = road::host_task;
-    } else if (model == memory::usm && device_arch(queue) == data_centre_arch && usm::opt::batch_lu_built) {
-      way = road::optimized;
+    } else if (model == memory::usm) {
+      arch = device_arch(queue);
+      if (arch == data_centre_arch) way = road::optimized;
     }
+  }
+
+  // The launcher of routine Tag for T on this call's device: the table's entry for its code, else the
+  // reference one (fallback when the table holds neither).
+  template <typename Tag, typename T>
+  auto launcher(sycl::queue& queue, decltype(typename Tag::template body<T>{}.usm) fallback) const {
+    const auto* entry = find_road<Tag, T>(arch, {});
+    if (entry == nullptr) return fallback;
+    verbose_road(queue, arch, *entry);
+    return entry->body.usm;
   }
 };
 

@@ -21,7 +21,14 @@ sycl::event getrf QORV_GETRF_USM_PARAMS(T, I) {
 
 template <typename T, typename I, typename R>
 sycl::event getrf QORV_GETRF_USM_PARAMS(T, I) {
-  return lu::dispatch_usm<true>(queue, getrf_plan<T>(queue, m, n, lda, memory::usm).way, m, n, a, lda, ipiv, info,
+  const getrf_plan<T> plan(queue, m, n, lda, memory::usm);
+  const road way = plan.way;
+  if (plan.entry != nullptr && (way == road::reference || way == road::optimized)) {
+    verbose_road(queue, device_arch(queue), *plan.entry);
+    return plan.entry->body.usm(queue, m, n, a, lda, ipiv, scratchpad, scratchpad_size, info, host_work,
+                                host_work_size, deps);
+  }
+  return lu::dispatch_usm<true>(queue, way, m, n, a, lda, ipiv, info,
                                 host_work, deps, [&] {
                                   return ref::getrf<T, I, R>(queue, m, n, a, lda, ipiv, scratchpad, scratchpad_size,
                                                              info, host_work, host_work_size, deps);
@@ -66,7 +73,12 @@ void getrf QORV_GETRF_BUF_PARAMS(T, I) {
 #define QORV_GETRF_BUF_SIG(T, R, ns) void ns::getrf<T, long, R> QORV_GETRF_BUF_PARAMS(T, long)
 #define QORV_GETRF_RO_SIG(T, R) void buf::getrf_ro<T, long, R> QORV_GETRF_RO_PARAMS(T, long)
 #define QORV_GETRF_USM_INT(T, R, p) template QORV_GETRF_USM_SIG(T, R, usm);
-#define QORV_GETRF_USM_REF(T, R, p) template QORV_GETRF_USM_SIG(T, R, usm::ref);
+#define QORV_GETRF_USM_REF(T, R, p)        \
+  template QORV_GETRF_USM_SIG(T, R, usm::ref); \
+  namespace {                                  \
+  const road_registration<getrf_roads, T> p##getrf_ref_road{                                          \
+      {road::reference, any_arch, "getrf_usm_ref", nullptr, {&usm::ref::getrf<T, long, R>, false}}}; \
+  }
 #define QORV_GETRF_BUF_INT(T, R, p) \
   template QORV_GETRF_BUF_SIG(T, R, buf); \
   template QORV_GETRF_RO_SIG(T, R);

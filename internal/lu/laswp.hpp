@@ -12,6 +12,7 @@
 
 #include <qorv/kernels.hpp>
 #include <qorv/laswp.hpp>
+#include <qorv/plan.hpp>
 #include <qorv/types.hpp>
 
 #include <qorv/host_task.hpp>
@@ -77,8 +78,11 @@ sycl::event laswp QORV_LASWP_USM_PARAMS(T, I) {
 template <typename T, typename I, typename R>
 sycl::event laswp QORV_LASWP_USM_PARAMS(T, I) {
   if (queue.get_device().is_cpu()) return sycl::event();
-  // Architecture code 6 has an optimized forward kernel, which this library does not carry yet:
-  // every device takes the reference kernels.
+  const int arch = has_arch_roads<laswp_roads, T>() ? device_arch(queue) : any_arch;
+  if (const auto* entry = find_road<laswp_roads, T>(arch, {n, incx})) {
+    verbose_road(queue, arch, *entry);
+    return entry->body.usm(queue, n, a, lda, k1, k2, ipiv, incx, deps);
+  }
   return ref::laswp<T, I, R>(queue, n, a, lda, k1, k2, ipiv, incx, deps);
 }
 }  // namespace usm
@@ -108,7 +112,12 @@ void laswp QORV_LASWP_BUF_PARAMS(T, I) {
 #define QORV_LASWP_USM_SIG(T, R, ns) sycl::event ns::laswp<T, long, R> QORV_LASWP_USM_PARAMS(T, long)
 #define QORV_LASWP_BUF_SIG(T, R, ns) void ns::laswp<T, long, R> QORV_LASWP_BUF_PARAMS(T, long)
 #define QORV_LASWP_USM_INT(T, R, p) template QORV_LASWP_USM_SIG(T, R, usm);
-#define QORV_LASWP_USM_REF(T, R, p) template QORV_LASWP_USM_SIG(T, R, usm::ref);
+#define QORV_LASWP_USM_REF(T, R, p)                                                                        \
+  template QORV_LASWP_USM_SIG(T, R, usm::ref);                                                             \
+  namespace {                                                                                              \
+  const road_registration<laswp_roads, T> p##laswp_ref_road{                                               \
+      {road::reference, any_arch, "laswp_usm_ref", nullptr, {&usm::ref::laswp<T, long, R>}}};                \
+  }
 #define QORV_LASWP_BUF_INT(T, R, p) template QORV_LASWP_BUF_SIG(T, R, buf);
 #define QORV_LASWP_BUF_REF(T, R, p) template QORV_LASWP_BUF_SIG(T, R, buf::ref);
 #define QORV_LASWP_EXTERN(T, R, p)            \

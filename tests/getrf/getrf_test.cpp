@@ -4,6 +4,9 @@
 #include "lu_runner.hpp"
 
 #include <qorv_sycl_blas_testing.hpp>
+#include <sycl/ext/standin/testing.hpp>
+
+#include "../common/matrix_kinds.hpp"
 
 namespace lu_test {
 namespace {
@@ -26,7 +29,7 @@ template <typename T>
 void check_against_host(const lu_case& c, bool pivoted, road r, const std::vector<T>& a0, const lu_result<T>& host,
                         const lu_outcome<T>& got) {
   EXPECT_EQ(got.info, host.info);
-  if (r != road::blocked) {
+  if (r == road::cpu_task || r == road::host_copy) {
     for (long j = 0; j < c.n; ++j)
       for (long i = 0; i < c.m; ++i) {
         ASSERT_TRUE(same_bits(got.a[i + j * c.lda], host.a[i + j * c.lda])) << "A(" << i << ", " << j << ")";
@@ -102,6 +105,7 @@ TYPED_TEST(Getrf, BlockedRoad) {
 // where n = 4096 factors two panels of 128 and 72. The scratchpad shows the last panel staged.
 TEST(GetrfBlockWidth, DoublesAboveN4096) {
   sycl::queue q = make_queue(device_kind::gpu);
+  if (road_of(q, true, 4096) == road::optimized) GTEST_SKIP() << "the reference road's staging";
   const long m = 200;
   for (long n : {4096L, 4097L}) {
     const std::vector<double> a0 = make_matrix<double>(m, n, m, matrix_kind::dominant, static_cast<unsigned>(n));
@@ -136,17 +140,78 @@ TEST(GetrfBlockWidth, FewRowsManyColumns) {
   }
 }
 
-// Architecture code 6 has an optimized road of its own, which is not built: such a device takes the
-// blocked reference road and gets the same answer.
-TEST(GetrfDispatch, ArchitectureSixTakesTheBlockedRoad) {
+// Architecture code 6 takes the optimized road (look-ahead, the explicit-SIMD row interchanges) on
+// USM above n = 256: the same info as the host LAPACK, a small backward error and pivots in range,
+// for panels of every width (300: 96, 96, 64, 44), more columns than rows (the finish's solve), more
+// rows than columns, no rows, and zero columns in different panels (the first one reported).
+TYPED_TEST(Getrf, ArchitectureSixTakesTheOptimizedRoad) {
+  using T = TypeParam;
+  const lu_case cases[] = {
+      {"three_widths", 300, 300, 303, matrix_kind::random, {}},
+      {"wide", 100, 1000, 101, matrix_kind::random, {}},
+      {"tall", 700, 300, 700, matrix_kind::dominant, {}},
+      {"no_rows", 0, 300, 1, matrix_kind::random, {}},
+      {"zero_columns", 280, 280, 280, matrix_kind::random, {150, 20, 270}},
+  };
   tavrin::qorv::gpu::testing::set_architecture(6);
   sycl::queue q = make_queue(device_kind::gpu);
-  const long n = 260;
-  const std::vector<double> a0 = make_matrix<double>(n, n, n, matrix_kind::dominant, 5, {200});
-  const lu_result<double> host = host_lu(n, n, a0, n, true);
-  const lu_outcome<double> got = run_lu(q, memory_model::usm, true, n, n, n, a0);
-  EXPECT_EQ(got.info, 201);
-  EXPECT_EQ(got.ipiv, host.ipiv);
+  unsigned seed = 60;
+  for (const lu_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(road_of(q, true, c.n), road::optimized);
+    const std::vector<T> a0 = make_matrix<T>(c.m, c.n, c.lda, c.kind, ++seed, c.zero_columns);
+    const lu_result<T> host = host_lu(c.m, c.n, a0, c.lda, true);
+    sycl::ext::standin::clear_dvec_launches();
+    const lu_outcome<T> got = run_lu(q, memory_model::usm, true, c.m, c.n, c.lda, a0);
+    check_against_host(c, true, road::optimized, a0, host, got);
+    // Every panel after the first interchanges rows with the explicit-SIMD kernel.
+    const auto launches = sycl::ext::standin::dvec_launches();
+    EXPECT_EQ(!launches.empty(), c.m > 0);
+    for (const auto& l : launches) EXPECT_EQ(l.name, "laswp_dvec");
+  }
+  tavrin::qorv::gpu::testing::clear_device_answers();
+}
+
+// LAPACK's matrix kinds on the optimized road, against the host LAPACK's info and backward error.
+TYPED_TEST(Getrf, ArchitectureSixOverLapackKinds) {
+  using T = TypeParam;
+  tavrin::qorv::gpu::testing::set_architecture(6);
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long m = 290, n = 290, lda = 291;
+  for (qorv_test::lapack_kind kind : qorv_test::all_lapack_kinds) {
+    SCOPED_TRACE(qorv_test::name_of(kind));
+    const std::vector<T> a0 = qorv_test::lapack_matrix<T>(kind, m, n, lda, 17, T(0));
+    const lu_result<T> host = host_lu(m, n, a0, lda, true);
+    const lu_outcome<T> got = run_lu(q, memory_model::usm, true, m, n, lda, a0);
+    EXPECT_EQ(got.info, host.info);
+    EXPECT_LT(lu_residual(m, n, a0, lda, got.a, &got.ipiv), residual_threshold);
+    EXPECT_TRUE(pivots_in_range(m, got.ipiv));
+  }
+  tavrin::qorv::gpu::testing::clear_device_answers();
+}
+
+// The panel width follows the columns still to be factored.
+TEST(GetrfDispatch, OptimizedPanelWidths) {
+  const long cases[][2] = {{1, 64},      {192, 64},    {193, 96},    {1024, 96},   {1025, 128},
+                           {1536, 128},  {1537, 160},  {8192, 160},  {8193, 192},  {9216, 192},
+                           {9217, 224},  {14336, 224}, {14337, 256}, {100000, 256}};
+  for (const auto& c : cases) EXPECT_EQ(internal::usm::opt::getrf_panel_width(c[0]), c[1]) << c[0];
+}
+
+// On the optimized road a panel's host pivots follow its block on an 8-byte boundary: for float,
+// 257 x 257 stages its last panel (33 columns of 97 rows, 3201 elements) in half 1 with the pivots
+// one element late, as 64-bit values relative to the panel's first column.
+TEST(GetrfDispatch, OptimizedStagingKeepsFloatPivotsAligned) {
+  tavrin::qorv::gpu::testing::set_architecture(6);
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long n = 257, o = 224, t = 97, jb = 33;
+  const std::vector<float> a0 = make_matrix<float>(n, n, n, matrix_kind::random, 91);
+  const lu_outcome<float> got = run_lu(q, memory_model::usm, true, n, n, n, a0);
+  const long half = 256 * n + 2048 / 4, at = half + internal::int64_region<float>(t * jb);
+  ASSERT_EQ(at - half, 3202);
+  std::vector<long> staged(jb);
+  std::memcpy(staged.data(), got.host_work.data() + at, 8 * jb);
+  for (long j = 0; j < jb; ++j) EXPECT_EQ(staged[j] + o, got.ipiv[o + j]) << j;
   tavrin::qorv::gpu::testing::clear_device_answers();
 }
 

@@ -12,14 +12,17 @@ namespace lu_test {
 namespace internal = tavrin::qorv::lapack::internal;
 
 // The road a dispatcher takes for this call.
-enum class road { cpu_task, host_copy, blocked };
+enum class road { cpu_task, host_copy, blocked, optimized };
 inline road road_of(sycl::queue& q, bool pivoted, long n) {
   // The USM plan (its road does not depend on m, lda or the element type); the buffer form takes a
   // host task where it takes the host copy.
   const long m = 1, lda = 1;
   const internal::road r = pivoted ? internal::getrf_plan<double>(q, m, n, lda, internal::memory::usm).way
                                    : internal::getrfnp_plan<double>(q, m, n, lda, internal::memory::usm).way;
-  return r == internal::road::host_task ? road::cpu_task : r == internal::road::host_copy ? road::host_copy : road::blocked;
+  return r == internal::road::host_task   ? road::cpu_task
+         : r == internal::road::host_copy ? road::host_copy
+         : r == internal::road::optimized ? road::optimized
+                                          : road::blocked;
 }
 
 // Work areas each road needs, in elements of T.
@@ -28,7 +31,11 @@ struct work_sizes {
   long scratch = 0, host = 0;
   work_sizes(road r, bool pivoted, long m, long n, long lda) {
     const long k = std::min(m, n);
-    if (r == road::blocked) {
+    if (r == road::optimized) {
+      // Two staging halves on each side, the wide layout of the optimized road.
+      scratch = 512 * m + internal::int64_elements<T>(512);
+      host = std::max(scratch, internal::getrf_panel_host_size<T>(m, n));
+    } else if (r == road::blocked) {
       if (pivoted) {
         scratch = m * std::min(internal::getrf_block_size(n), k);
         host = internal::getrf_panel_host_size<T>(m, n);

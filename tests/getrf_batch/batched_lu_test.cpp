@@ -61,13 +61,14 @@ TYPED_TEST(BatchedLu, StridedBatchMatchesHostLapack) {
     }
 }
 
-// Groups of different shapes, empty groups (first, middle and last) and a group of empty matrices;
+// Groups of different shapes, empty groups (first, middle and last), a group of matrices without rows
+// and one without columns (whose slots still get 0 on every road);
 // failing members in the middle of the first group and of a later one, so that slot numbering
 // across groups shows.
 TYPED_TEST(BatchedLu, GroupedBatchMatchesHostLapack) {
   using T = TypeParam;
   const std::vector<group> groups = {{4, 4, 4, 0}, {5, 5, 6, 3}, {0, 4, 1, 2},    {4, 4, 4, 0}, {9, 3, 10, 2},
-                                     {3, 8, 4, 3}, {1, 1, 1, 1}, {12, 12, 13, 4}, {6, 6, 6, 0}};
+                                     {3, 8, 4, 3}, {1, 1, 1, 1}, {12, 12, 13, 4}, {3, 0, 3, 2}, {6, 6, 6, 0}};
   const std::vector<std::size_t> failing = {1, 8, 10, 12};
   unsigned seed = 100;
   for (bool pivoting : {true, false})
@@ -162,14 +163,15 @@ TYPED_TEST(BatchedLu, SubnormalPivotsMatchHostLapack) {
 }
 
 // The road of every batched LU call is the device's alone: the host task on a CPU device, the
-// reference kernels elsewhere (the optimized kernels of architecture code 6 are not in this build),
-// for both memory models.
+// optimized kernels on USM on architecture code 6, the reference kernels elsewhere.
 TEST(BatchedLuPlan, RoadFollowsTheDevice) {
   for (const device_case& dc : device_cases()) {
     SCOPED_TRACE(dc.name);
     device_queue q(dc);
     const internal::road want = dc.cpu ? internal::road::host_task : internal::road::reference;
-    EXPECT_EQ(internal::lu_batch_plan(q.get(), internal::memory::usm).way, want);
+    const bool code6 = !dc.cpu && internal::device_arch(q.get()) == 6;
+    const internal::road want_usm = code6 ? internal::road::optimized : want;
+    EXPECT_EQ(internal::lu_batch_plan(q.get(), internal::memory::usm).way, want_usm);
     EXPECT_EQ(internal::lu_batch_plan(q.get(), internal::memory::buf).way, want);
   }
 }

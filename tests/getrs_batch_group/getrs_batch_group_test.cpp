@@ -1,6 +1,9 @@
 // Public grouped getrs_batch: residuals of every road on both devices (orders on both sides of 16
 // and 32, every trans, empty groups, one group and several), B untouched around each footprint,
 // leading dimensions past 32-bit offsets, argument errors and the scratchpad query.
+#include <qorv_sycl_blas_testing.hpp>
+#include <sycl/ext/standin/testing.hpp>
+
 #include "../common/callable.hpp"
 #include "../getrf/lu_support.hpp"
 #include "../common/argument_errors.hpp"
@@ -140,6 +143,27 @@ TYPED_TEST(GetrsBatchGroup, EveryRoadSolves) {
       solve_and_check<T>(q, batches[i]);
     }
   }
+}
+
+// On architecture code 6 the per-group road interchanges rows with the explicit-SIMD kernel, one
+// launch per group over blocks of 4 columns of every matrix (5 right-hand sides: 2 blocks), forward
+// before the solves and backward after them, 16 pivots at a time where there are 16.
+TYPED_TEST(GetrsBatchGroup, ArchitectureSixInterchangesWithTheExplicitSimdKernel) {
+  using T = TypeParam;
+  const auto N = transpose::nontrans, Tr = transpose::trans, C = transpose::conjtrans;
+  tavrin::qorv::gpu::testing::set_architecture(6);
+  sycl::queue q = make_queue(device_kind::gpu);
+  sycl::ext::standin::clear_dvec_launches();
+  solve_and_check<T>(q, {{N, 40, 5, 2}, {Tr, 37, 4, 3}, {C, 33, 1, 1}, {N, 20, 0, 2}});
+  const auto launches = sycl::ext::standin::dvec_launches();
+  ASSERT_EQ(launches.size(), 4u);
+  const std::vector<std::vector<std::size_t>> ranges = {{2, 2}, {1, 3}, {1, 1}, {0, 2}};
+  for (std::size_t g = 0; g < launches.size(); ++g) {
+    EXPECT_EQ(launches[g].name, "laswp_batch_group_dvec");
+    EXPECT_EQ(launches[g].global, ranges[g]) << g;
+    EXPECT_EQ(launches[g].local, (std::vector<std::size_t>{1, 1}));
+  }
+  tavrin::qorv::gpu::testing::clear_device_answers();
 }
 
 // A leading dimension of B at 2^31: the fused kernels must not wrap the offset of column 1. The

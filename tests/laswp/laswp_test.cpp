@@ -4,6 +4,10 @@
 
 #include <qorv/laswp.hpp>
 #include <qorv_sycl_blas_testing.hpp>
+#include <sycl/ext/standin/testing.hpp>
+
+#include <random>
+#include <string>
 
 namespace lu_test {
 namespace {
@@ -130,25 +134,61 @@ TYPED_TEST(Laswp, OrderOfInterchanges) {
   EXPECT_EQ(run({x3, x1, x2}, -1), (std::vector<T>{x1, x2, x3}));
 }
 
-// Architecture code 6 has an optimized road of its own; without it every code takes the reference
-// kernel, which still interchanges forward and backward.
-TEST(LaswpDispatch, ArchitectureSixTakesTheReferenceRoad) {
+// Pivot patterns for the explicit-SIMD kernel of architecture code 6, which takes 16 pivots at a
+// time: pivots of an LU factorization (own row or below), chunks whose rows share a pivot row below
+// the chunk or chain inside it (the conflict path), identity chunks, and pivots above their own row.
+enum class pivot_pattern { lu_like, shared_target, chain_inside, identity, above_own_row };
+
+std::vector<long> pattern_pivots(pivot_pattern p, long m, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::vector<long> ipiv(static_cast<std::size_t>(m));
+  for (long i = 0; i < m; ++i) {
+    std::uniform_int_distribution<long> below(i + 1, m), any(1, m);
+    long& v = ipiv[static_cast<std::size_t>(i)];
+    v = p == pivot_pattern::identity ? i + 1 : p == pivot_pattern::above_own_row ? any(gen) : below(gen);
+  }
+  if (p == pivot_pattern::shared_target && m > 41) ipiv[0] = ipiv[1] = ipiv[5] = 41;
+  if (p == pivot_pattern::chain_inside && m > 10) ipiv[1] = 5, ipiv[4] = 10, ipiv[2] = 3, ipiv[9] = 10;
+  return ipiv;
+}
+
+// With code 6 and incx 1 the dispatcher runs the explicit-SIMD kernel "laswp_dvec" (other incx the
+// reference kernel), with the host laswp's result for whole chunks, chunk tails and every pattern.
+TYPED_TEST(Laswp, ArchitectureSixRunsTheExplicitSimdKernel) {
+  using T = TypeParam;
+  struct simd_case {
+    long m, n, k1, k2;
+  };
+  const simd_case cases[] = {{10, 3, 1, 10}, {48, 5, 1, 16}, {48, 17, 1, 17}, {48, 2, 2, 32},
+                             {60, 4, 1, 33}, {64, 3, 5, 60}, {50, 1, 7, 6}};
   tavrin::qorv::gpu::testing::set_architecture(6);
   sycl::queue q = make_queue(device_kind::gpu);
-  const long m = 10, n = 4;
-  const std::vector<double> a0 = make_matrix<double>(m, n, m, matrix_kind::random, 7);
-  const std::vector<long> ipiv = random_pivots(m, 8);
-  for (long incx : {1L, 2L, -1L}) {
-    std::vector<double> expected = a0;
-    const long one = 1, host = host_incx(incx);
-    host_laswp(&n, expected.data(), &m, &one, &m, ipiv.data(), &host);
-    guarded_usm<double> a(q, m * n, sycl::usm::alloc::device, guard_value<double>());
-    guarded_usm<long> piv(q, m, sycl::usm::alloc::device, guard_index);
-    a.write(a0);
-    piv.write(ipiv);
-    internal::usm::laswp<double, long, double>(q, n, a.data(), m, 1, m, piv.data(), incx, {}).wait_and_throw();
-    EXPECT_EQ(a.read(), expected) << "incx " << incx;
-  }
+  unsigned seed = 40;
+  for (const simd_case& c : cases)
+    for (pivot_pattern p : {pivot_pattern::lu_like, pivot_pattern::shared_target, pivot_pattern::chain_inside,
+                            pivot_pattern::identity, pivot_pattern::above_own_row})
+      for (long incx : {1L, -1L}) {
+        SCOPED_TRACE("m " + std::to_string(c.m) + " k1 " + std::to_string(c.k1) + " k2 " + std::to_string(c.k2) +
+                     " pattern " + std::to_string(int(p)) + " incx " + std::to_string(incx));
+        const std::vector<T> a0 = make_matrix<T>(c.m, c.n, c.m, matrix_kind::random, ++seed);
+        const std::vector<long> ipiv = pattern_pivots(p, c.m, ++seed);
+        std::vector<T> expected = a0;
+        host_laswp(&c.n, expected.data(), &c.m, &c.k1, &c.k2, ipiv.data(), &incx);
+        guarded_usm<T> a(q, c.m * c.n, sycl::usm::alloc::device, guard_value<T>());
+        guarded_usm<long> piv(q, c.m, sycl::usm::alloc::device, guard_index);
+        a.write(a0);
+        piv.write(ipiv);
+        sycl::ext::standin::clear_dvec_launches();
+        internal::usm::laswp<T, long, real_t<T>>(q, c.n, a.data(), c.m, c.k1, c.k2, piv.data(), incx, {}).wait_and_throw();
+        EXPECT_EQ(a.read(), expected);
+        const auto launches = sycl::ext::standin::dvec_launches();
+        ASSERT_EQ(launches.size(), incx == 1 ? 1u : 0u);
+        if (incx == 1) {
+          EXPECT_EQ(launches[0].name, "laswp_dvec");
+          EXPECT_EQ(launches[0].local, std::vector<std::size_t>{16});
+          EXPECT_EQ(launches[0].global[0] % 16, 0u);
+        }
+      }
   tavrin::qorv::gpu::testing::clear_device_answers();
 }
 

@@ -14,6 +14,9 @@
 #include <sycl/sycl.hpp>
 #include <tavrin/qorv/lapack.hpp>
 
+#include <qorv/getrf.hpp>
+#include <qorv/laswp.hpp>
+#include <qorv/lu_batch.hpp>
 #include <qorv/potrf.hpp>
 #include <qorv/road_table.hpp>
 
@@ -137,6 +140,33 @@ TYPED_TEST(CholeskyLeaves, AsTheLibraryEntersThem) {
   sycl::buffer<int, 1> ib{sycl::range<1>(1)};
   check(up{}, ab, ib);
   check(low{}, ab, ib);
+}
+
+template <typename T>
+class LuRoads : public ::testing::Test {};
+TYPED_TEST_SUITE(LuRoads, qorv_test::element_types);
+
+// The LU family as the library enters it: the reference bodies for every code; code 6 has the
+// look-ahead getrf, the explicit-SIMD laswp for incx 1 only, and the optimized batched launchers.
+TYPED_TEST(LuRoads, AsTheLibraryEntersThem) {
+  using T = TypeParam;
+  const auto name = [](const auto* e) { return e == nullptr ? std::string("none") : std::string(e->name); };
+  for (int arch : {0, 3, 6}) {
+    SCOPED_TRACE(arch);
+    const bool six = arch == 6;
+    EXPECT_EQ(name(li::find_road<li::getrf_roads, T>(arch, {300, 300, 300})), six ? "getrf_usm_opt" : "getrf_usm_ref");
+    EXPECT_EQ((li::find_road<li::getrf_roads, T>(arch, {300, 300, 300})->body.wide), six);
+    EXPECT_EQ(name(li::find_road<li::laswp_roads, T>(arch, {5, 1})), six ? "laswp_dvec" : "laswp_usm_ref");
+    EXPECT_EQ(name(li::find_road<li::laswp_roads, T>(arch, {5, -1})), "laswp_usm_ref");
+    EXPECT_EQ(name(li::find_road<li::getrf_batch_group_roads, T>(arch, {})),
+              six ? "getrf_batch_group_dvec" : "getrf_batch_group_usm_ref");
+    EXPECT_EQ(name(li::find_road<li::getrf_batch_strided_roads, T>(arch, {})),
+              six ? "getrf_batch_strided_dvec" : "getrf_batch_strided_usm_ref");
+    EXPECT_EQ(name(li::find_road<li::getrfnp_batch_group_roads, T>(arch, {})),
+              six ? "getrfnp_batch_group_dvec" : "getrfnp_batch_group_usm_ref");
+    EXPECT_EQ(name(li::find_road<li::getrfnp_batch_strided_roads, T>(arch, {})),
+              six ? "getrfnp_batch_strided_solver" : "getrfnp_batch_strided_usm_ref");
+  }
 }
 
 // A potrf on a GPU of code 6 names the leaf of its first block when QORV_VERBOSE_ROADS is set, and

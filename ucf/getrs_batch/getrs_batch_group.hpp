@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include <sycl/ext/dvec.hpp>
 #include <sycl/sycl.hpp>
 
 #include <qorv/device_blas.hpp>
@@ -16,6 +17,8 @@
 #include <qorv/events.hpp>
 #include <qorv/frame.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/plan.hpp>
+#include <qorv/row_chunks.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
 #include <qorv/verbose.hpp>
@@ -130,15 +133,56 @@ sycl::event fused_road(sycl::queue& queue, const groups& gs, usm_span<const T* c
   return launched;
 }
 
+// The portable kernel: a work-group of 32 per matrix, the columns strided over its work-items.
 template <typename T>
-sycl::event laswp_batch_group(sycl::queue& queue, I n, usm_span<T*> a, I lda, I k1, I k2,
-                              usm_span<const I* const> ipiv, I incx, I first, I group_size,
-                              const std::vector<sycl::event>& deps) {
+sycl::event laswp_batch_group_ref(sycl::queue& queue, I n, usm_span<T*> a, I lda, I k1, I k2,
+                                  usm_span<const I* const> ipiv, I incx, I first, I group_size,
+                                  const std::vector<sycl::event>& deps) {
   const getrs_kernels::laswp_group_kernel<T> kernel{a.addr(), ipiv.addr(), first, n, lda, k1, k2, incx};
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
     h.parallel_for(sycl::nd_range<2>({static_cast<std::size_t>(group_size), 32}, {1, 32}), kernel);
   });
+}
+
+// The explicit-SIMD kernel of the data-centre GPU: one work-item per block of 4 columns of one matrix,
+// each column with all its pivots before the next, forward 16 pivots at a time. incx = 0 moves
+// nothing, as on the portable kernel.
+template <typename T>
+sycl::event laswp_batch_group_dvec(sycl::queue& queue, I n, usm_span<T*> a, I lda, I k1, I k2,
+                                   usm_span<const I* const> ipiv, I incx, I first, I group_size,
+                                   const std::vector<sycl::event>& deps) {
+  constexpr I width = 4;
+  T* const* pa = a.addr();
+  const I* const* pp = ipiv.addr();
+  const sycl::range<2> global{static_cast<std::size_t>((n + width - 1) / width), static_cast<std::size_t>(group_size)};
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    sycl::ext::dvec::parallel_for(h, "laswp_batch_group_dvec", sycl::nd_range<2>(global, {1, 1}),
+                                  [=](sycl::nd_item<2> it) {
+                                    const I b = I(it.get_global_id(0)), m = I(it.get_global_id(1));
+                                    T* const am = pa[first + m];
+                                    const I* const p = pp[first + m];
+                                    for (I c = b * width; c < n && c < (b + 1) * width; ++c) {
+                                      if (incx > 0)
+                                        internal::opt_rows::forward(am + c * lda, p, k1, k2);
+                                      else if (incx < 0)
+                                        internal::opt_rows::backward(am + c * lda, p, k1, k2);
+                                    }
+                                  });
+  });
+}
+
+// The rows k1..k2 of the n columns of every matrix of one group in one launch: the explicit-SIMD
+// kernel on architecture code 6, the portable one elsewhere.
+template <typename T>
+sycl::event laswp_batch_group(sycl::queue& queue, I n, usm_span<T*> a, I lda, I k1, I k2,
+                              usm_span<const I* const> ipiv, I incx, I first, I group_size,
+                              const std::vector<sycl::event>& deps) {
+  int status = 0;
+  if (tavrin::qorv::gpu::get_architecture(&status, &queue) == internal::data_centre_arch)
+    return laswp_batch_group_dvec<T>(queue, n, a, lda, k1, k2, ipiv, incx, first, group_size, deps);
+  return laswp_batch_group_ref<T>(queue, n, a, lda, k1, k2, ipiv, incx, first, group_size, deps);
 }
 
 // Per group: interchanges and the two grouped triangular solves, chained; the groups independent.

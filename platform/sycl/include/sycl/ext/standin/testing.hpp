@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <sycl/sycl.hpp>
+#include <sycl/ext/dvec.hpp>
 
 namespace sycl::ext::standin {
 
@@ -37,5 +38,9 @@ template <typename T, int D, typename A>
 const void* memory_object(const buffer<T, D, A>& b) {
   return detail::buffer_access<T, D>::state(b)->mem().get();
 }
+
+// Every dvec kernel launched since the last clear, in submission order: name, declared properties, range.
+std::vector<dvec::launch_record> dvec_launches();
+void clear_dvec_launches();
 
 }  // namespace sycl::ext::standin

@@ -1,0 +1,148 @@
+// The hybrid LU of the data-centre GPU with one panel of look-ahead. Panel k travels to the host
+// before the update by panel k-1 has reached it; the host applies that update to its copy itself
+// (interchanges, triangular solve, product) and factors it, while the device applies panel k-1 to
+// every column right of panel k. Host and device exchange panels through two alternating halves of
+// the scratchpad and of the pinned host buffer, each half a panel of t rows (packed, leading
+// dimension t) followed by its pivots.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/device_blas.hpp>
+#include <qorv/events.hpp>
+#include <qorv/getrf.hpp>
+#include <qorv/host_lapack.hpp>
+#include <qorv/kernels.hpp>
+#include <qorv/laswp.hpp>
+#include <qorv/types.hpp>
+#include <qorv_core.h>
+
+namespace tavrin::qorv::lapack::internal::usm::opt {
+
+// The panel width for `left` columns still to be factored: narrow panels for late, small trailing
+// matrices.
+std::int64_t getrf_panel_width(std::int64_t left) {
+  if (left <= 192) return 64;
+  if (left <= 1024) return 96;
+  if (left <= 1536) return 128;
+  if (left <= 8192) return 160;
+  if (left <= 9216) return 192;
+  if (left <= 14336) return 224;
+  return 256;
+}
+
+namespace {
+
+// The host BLAS by element type, for the host's update of each panel (host_blas::gemm, ::trsm).
+namespace host_blas {
+#define QORV_HOST_BLAS_OVERLOAD(p, stem, params, args, query) \
+  inline void stem params { qorv_blas_##p##stem args; }
+QORV_CORE_BLAS_TABLE(QORV_HOST_BLAS_OVERLOAD)
+#undef QORV_HOST_BLAS_OVERLOAD
+}  // namespace host_blas
+
+// Where a panel's parts lie inside a half: the packed block of t x jb elements, then its pivots on the
+// next 8-byte boundary (a float block of odd size would otherwise leave them misaligned).
+template <typename T>
+std::int64_t* half_pivots(T* half, std::int64_t t, std::int64_t jb) {
+  return reinterpret_cast<std::int64_t*>(half + int64_region<T>(t * jb));
+}
+
+}  // namespace
+
+template <typename T, typename I, typename R>
+sycl::event getrf QORV_GETRF_USM_PARAMS(T, I) {
+  namespace blas3 = device_blas;
+  constexpr transpose nt = transpose::nontrans;
+  (void)scratchpad_size;
+  (void)host_work_size;
+  const sycl::event e0 = usm::set(queue, I(0), info, deps);
+  const I k_all = std::min(m, n);
+  if (k_all < 1) return e0;
+  // Each half: 256 m elements and 2048 bytes, the widest panel and its pivots.
+  const I half = 256 * m + 2048 / I(sizeof(T));
+  sycl::event x, u, l, p;
+  I acc = 0;
+  // The previous panel: width, rows, host diagonal block and host pivots.
+  I jb_prev = 0, t_prev = 0;
+  T* diag_prev = nullptr;
+  const std::int64_t* piv_prev = nullptr;
+  I o = 0, r = 0, o_last = 0, jb_last = 0;
+  for (I k = 0; o < k_all; ++k) {
+    const I jb = std::min(getrf_panel_width(n - o), k_all - o);
+    r = k == 0 ? 0 : o - jb_prev;
+    const I t = m - r;
+    T* const dev = scratchpad + (k % 2) * half;
+    T* const host = host_work + (k % 2) * half;
+    std::int64_t* const dev_piv = half_pivots(dev, t, jb);
+    std::int64_t* const host_piv = half_pivots(host, t, jb);
+
+    x = usm::copy(queue, t, jb, static_cast<const T*>(a + r + o * lda), lda, dev, t, {k == 0 ? e0 : u});
+    x = usm::copy(queue, static_cast<const T*>(dev), host, t * jb, {x});
+    if (r > 0) l = usm::laswp<T, I, R>(queue, r, a, lda, r + 1, o, ipiv, I(1), {p, u, l});
+    const I q = o + jb;
+    if (k >= 1 && q < n) {
+      const I s = n - q;
+      u = usm::laswp<T, I, R>(queue, s, a + q * lda, lda, r + 1, o, ipiv, I(1), {p, u});
+      u = blas3::trsm(queue, blas3::lu_style, side::left, uplo::lower, nt, diag::unit, jb_prev, s, T(1),
+                      operand(a + r + r * lda), lda, operand(a + r + q * lda), lda, std::vector<sycl::event>{u});
+      u = blas3::gemm(queue, blas3::lu_style, nt, nt, m - o, s, jb_prev, T(-1), operand(a + o + r * lda), lda,
+                      operand(a + r + q * lda), lda, T(1), operand(a + o + q * lda), lda, std::vector<sycl::event>{u});
+    }
+    x.wait_and_throw();
+
+    if (k >= 1) {
+      const I one = 1, mo = m - o;
+      const T alpha(1), minus(-1), beta(1);
+      host::laswp(&jb, host::host_ptr(host), &t, &one, &jb_prev, piv_prev, &one);
+      host_blas::trsm("L", "L", "N", "U", &jb_prev, &jb, host::host_ptr(&alpha), host::host_ptr(diag_prev), &t_prev,
+                 host::host_ptr(host), &t, 1, 1, 1, 1);
+      host_blas::gemm("N", "N", &mo, &jb, &jb_prev, host::host_ptr(&minus), host::host_ptr(diag_prev + jb_prev), &t_prev,
+                 host::host_ptr(host), &t, host::host_ptr(&beta), host::host_ptr(host + jb_prev), &t, 1, 1);
+    }
+    {
+      const I mo = m - o;
+      I local = 0;
+      host::getrf(&mo, &jb, host::host_ptr(host + (o - r)), &t, host_piv, &local);
+      if (acc == 0 && local != 0) acc = o + local;
+    }
+    jb_prev = jb, t_prev = t, diag_prev = host + (o - r), piv_prev = host_piv;
+
+    const I moved = int64_region<T>(t * jb) + int64_elements<T>(jb);
+    p = usm::copy(queue, static_cast<const T*>(host), dev, moved, {});
+    p = usm::copy(queue, static_cast<const I*>(dev_piv), ipiv + o, jb, {p});
+    if (o > 0) p = usm::incr(queue, jb, o, ipiv + o, {p});
+    p = usm::copy(queue, t, jb, static_cast<const T*>(dev), t, a + r + o * lda, lda, {p});
+    o_last = o, jb_last = jb;
+    o += jb;
+  }
+  if (o_last > 0) l = usm::laswp<T, I, R>(queue, o_last, a, lda, o_last + 1, k_all, ipiv, I(1), {p, u, l});
+  if (n > m) {
+    u = usm::laswp<T, I, R>(queue, n - m, a + m * lda, lda, o_last + 1, m, ipiv, I(1), {p, u});
+    u = blas3::trsm(queue, blas3::lu_style, side::left, uplo::lower, nt, diag::unit, jb_last, n - m, T(1),
+                    operand(a + o_last + o_last * lda), lda, operand(a + o_last + m * lda), lda,
+                    std::vector<sycl::event>{u});
+  }
+  sycl::event result = usm::coalesce(queue, {p, u, l});
+  if (acc != 0) result = usm::set(queue, acc, info, {result});
+  return result;
+}
+
+#define QORV_GETRF_USM_OPT(T, R, p) template sycl::event getrf<T, long, R> QORV_GETRF_USM_PARAMS(T, long);
+QORV_INSTANTIATE(QORV_GETRF_USM_OPT)
+#undef QORV_GETRF_USM_OPT
+
+}  // namespace tavrin::qorv::lapack::internal::usm::opt
+
+// The blocked getrf of architecture code 6 in the road table, for every element type.
+namespace tavrin::qorv::lapack::internal {
+namespace {
+#define QORV_GETRF_USM_OPT_ROAD(T, R, p)                                                                    \
+  const road_registration<getrf_roads, T> p##getrf_opt_road{                                                \
+      {road::optimized, data_centre_arch, "getrf_usm_opt", nullptr, {&usm::opt::getrf<T, long, R>, true}}};
+QORV_INSTANTIATE(QORV_GETRF_USM_OPT_ROAD)
+#undef QORV_GETRF_USM_OPT_ROAD
+}  // namespace
+}  // namespace tavrin::qorv::lapack::internal
