@@ -29,6 +29,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/checks.hpp>
+#include <qorv/plan.hpp>
 #include <qorv/types.hpp>
 
 namespace tavrin::qorv::lapack::internal {
@@ -225,11 +226,10 @@ steqr_host_layout steqr_host_copy_layout(char compz, std::int64_t n, std::int64_
    I info_off, T* host_ws, I host_len)
 
 // The optimized road of the double-precision divide-and-conquer and expert drivers (architecture
-// code 6, n >= 513) is built on the code emitter, which is not there yet: every device takes the
-// reference road until it is. The dispatchers and the front ends branch on optimized_eigen_road; the
-// solvers and their size queries below are the hooks that road calls.
+// code 6, n >= 513; opt/eigen/). The dispatchers and the front ends branch on optimized_eigen_road;
+// the solvers and their size queries below are that road.
 namespace usm::opt {
-inline constexpr bool eigen_solvers_built = false;
+inline constexpr bool eigen_solvers_built = true;
 
 template <typename T>
 inline constexpr bool has_eigen_road = std::is_same_v<T, double> || std::is_same_v<T, std::complex<double>>;
@@ -261,7 +261,14 @@ I heevx_query(sycl::queue& queue, char jobz, char range, char uplo, I n, I lda, 
 // float and std::complex<float>, and (with every other test passing) only where the architecture
 // query answers 6, asked only for n > 512.
 template <typename T>
-bool optimized_eigen_road(sycl::queue& queue, bool cpu, std::int64_t n);
+bool optimized_eigen_road(sycl::queue& queue, bool cpu, std::int64_t n) {
+  if constexpr (!usm::opt::has_eigen_road<T> || !usm::opt::eigen_solvers_built) {
+    return false;
+  } else {
+    if (cpu || n <= 512) return false;
+    return device_arch(queue) == data_centre_arch;
+  }
+}
 
 // n = 0 on a device that is not a CPU makes sytrd, hetrd and steqr write info 0 and nothing else.
 // The expert drivers copy back, besides a, m and info, only the first m values of w, the leading n

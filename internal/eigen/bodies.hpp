@@ -26,16 +26,6 @@
 
 namespace tavrin::qorv::lapack::internal {
 
-template <typename T>
-bool optimized_eigen_road(sycl::queue& queue, bool cpu, std::int64_t n) {
-  if constexpr (!usm::opt::has_eigen_road<T> || !usm::opt::eigen_solvers_built) {
-    return false;
-  } else {
-    if (cpu || n <= 512) return false;
-    return device_arch(queue) == data_centre_arch;
-  }
-}
-
 namespace eigen {
 
 // The uploads of a host-copy road have arrived (and with them the caller's dependencies); an
