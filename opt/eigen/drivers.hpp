@@ -139,40 +139,45 @@ sycl::event expert_driver(sycl::queue& queue, char jobz, char range, char uplo, 
 
 }  // namespace stage
 
-template <typename T, typename I, typename R>
-sycl::event syevd QORV_SYEVD_USM_PARAMS(T, I, R) {
-  return stage::dc_driver<T>(queue, jobz, uplo, n, a, lda, w, work, lwork, info, host_ws, host_len, deps);
+namespace stage {
+
+// The road-table bodies: the drivers with the dispatchers' parameter lists, and their sizes.
+inline sycl::event syevd QORV_SYEVD_USM_PARAMS(double, long, double) {
+  return dc_driver<double>(queue, jobz, uplo, n, a, lda, w, work, lwork, info, host_ws, host_len, deps);
 }
-template <typename T, typename I, typename R>
-sycl::event heevd QORV_HEEVD_USM_PARAMS(T, I, R) {
-  return stage::dc_driver<T>(queue, jobz, uplo, n, a, lda, w, work, lwork, info, host_ws, host_len, deps);
+inline sycl::event heevd QORV_HEEVD_USM_PARAMS(cplx, long, double) {
+  return dc_driver<cplx>(queue, jobz, uplo, n, a, lda, w, work, lwork, info, host_ws, host_len, deps);
 }
-template <typename T, typename I, typename R>
-sycl::event syevx QORV_SYEVX_USM_PARAMS(T, I, R) {
-  return stage::expert_driver<T>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work,
-                                 lwork, nullptr, iwork, ifail, info, host_ws, host_len, deps);
+inline sycl::event syevx QORV_SYEVX_USM_PARAMS(double, long, double) {
+  return expert_driver<double>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
+                               nullptr, iwork, ifail, info, host_ws, host_len, deps);
 }
-template <typename T, typename I, typename R>
-sycl::event heevx QORV_HEEVX_USM_PARAMS(T, I, R) {
-  return stage::expert_driver<T>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work,
-                                 lwork, rwork, iwork, ifail, info, host_ws, host_len, deps);
+inline sycl::event heevx QORV_HEEVX_USM_PARAMS(cplx, long, double) {
+  return expert_driver<cplx>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
+                             rwork, iwork, ifail, info, host_ws, host_len, deps);
+}
+template <int Which, typename T>
+std::int64_t dc_size(char jobz, char, std::int64_t n, std::int64_t lda) {
+  return dc_query<Which, T>(jobz, n, lda);
+}
+template <int Which, typename T>
+std::int64_t expert_size(char jobz, char range, std::int64_t n, std::int64_t lda, std::int64_t il, std::int64_t iu,
+                         std::int64_t ldz) {
+  return expert_query<Which, T>(jobz, range, n, lda, il, iu, ldz);
 }
 
-template <int Which, typename T, typename I>
-I syevd_query(sycl::queue&, char jobz, char, I n, I lda) {
-  return stage::dc_query<Which, T>(jobz, n, lda);
+// The orders the two-stage road takes: above one block of 512.
+inline bool two_stage_order(const eigen_road_sizes& s) { return s.n > 512; }
+
+template <typename T, typename Dc, typename Expert>
+bool register_two_stage(const char* dc_name, Dc dc, const char* expert_name, Expert expert) {
+  register_road<eigen_dc_roads, T>(
+      {road::optimized, data_centre_arch, dc_name, &two_stage_order, {dc, &dc_size<0, T>, &dc_size<1, T>}});
+  register_road<eigen_expert_roads, T>({road::optimized, data_centre_arch, expert_name, &two_stage_order,
+                                        {expert, &expert_size<0, T>, &expert_size<1, T>}});
+  return true;
 }
-template <int Which, typename T, typename I>
-I heevd_query(sycl::queue&, char jobz, char, I n, I lda) {
-  return stage::dc_query<Which, T>(jobz, n, lda);
-}
-template <int Which, typename T, typename I, typename R>
-I syevx_query(sycl::queue&, char jobz, char range, char, I n, I lda, R, R, I il, I iu, R, I ldz) {
-  return stage::expert_query<Which, T>(jobz, range, n, lda, il, iu, ldz);
-}
-template <int Which, typename T, typename I, typename R>
-I heevx_query(sycl::queue&, char jobz, char range, char, I n, I lda, R, R, I il, I iu, R, I ldz) {
-  return stage::expert_query<Which, T>(jobz, range, n, lda, il, iu, ldz);
-}
+
+}  // namespace stage
 
 }  // namespace tavrin::qorv::lapack::internal::usm::opt

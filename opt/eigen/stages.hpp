@@ -66,12 +66,12 @@ long to_band_query(char jobz, long n, long kd) {
 
 inline void rb2m(char uplo, long m, long k, double* a, long lda, double* tau, double* v, long ldv, double* w, long ldw,
                  double* work) {
-  qorv_lapack_dsyrb2m(&uplo, &m, &k, a, &lda, tau, v, &ldv, w, &ldw, work, 1);
+  ::qorv_lapack_dsyrb2m(&uplo, &m, &k, a, &lda, tau, v, &ldv, w, &ldw, work, 1);
 }
 inline void rb2m(char uplo, long m, long k, cplx* a, long lda, cplx* tau, cplx* v, long ldv, cplx* w, long ldw,
                  cplx* work) {
   using host::host_ptr;
-  qorv_lapack_zherb2m(&uplo, &m, &k, host_ptr(a), &lda, host_ptr(tau), host_ptr(v), &ldv, host_ptr(w), &ldw,
+  ::qorv_lapack_zherb2m(&uplo, &m, &k, host_ptr(a), &lda, host_ptr(tau), host_ptr(v), &ldv, host_ptr(w), &ldw,
                       host_ptr(work), 1);
 }
 
@@ -80,10 +80,10 @@ void host_gemm(char ta, char tb, long m, long n, long k, T alpha, const T* a, lo
                T* c, long ldc) {
   using host::host_ptr;
   if constexpr (is_complex_v<T>)
-    qorv_blas_zgemm(&ta, &tb, &m, &n, &k, host_ptr(&alpha), host_ptr(a), &lda, host_ptr(b), &ldb, host_ptr(&beta),
+    ::qorv_blas_zgemm(&ta, &tb, &m, &n, &k, host_ptr(&alpha), host_ptr(a), &lda, host_ptr(b), &ldb, host_ptr(&beta),
                     host_ptr(c), &ldc, 1, 1);
   else
-    qorv_blas_dgemm(&ta, &tb, &m, &n, &k, &alpha, a, &lda, b, &ldb, &beta, c, &ldc, 1, 1);
+    ::qorv_blas_dgemm(&ta, &tb, &m, &n, &k, &alpha, a, &lda, b, &ldb, &beta, c, &ldc, 1, 1);
 }
 
 // B = Q^H A Q of half-bandwidth kd into the band ab (lower layout: row r of column j holds B(j + r, j),
@@ -161,12 +161,12 @@ sycl::event to_band(sycl::queue& queue, char jobz, long n, long kd, T* a, long l
 
 inline void block_rfg(long n, long kd, double* ab, long ldab, double* v, double* tau, double* work, long lwork) {
   const char lower = 'L';
-  qorv_lapack_dsytrd_sb2st_block_rfg(&lower, &n, &kd, ab, &ldab, v, &kd, tau, work, &lwork, 1);
+  ::qorv_lapack_dsytrd_sb2st_block_rfg(&lower, &n, &kd, ab, &ldab, v, &kd, tau, work, &lwork, 1);
 }
 inline void block_rfg(long n, long kd, cplx* ab, long ldab, cplx* v, cplx* tau, cplx* work, long lwork) {
   using host::host_ptr;
   const char lower = 'L';
-  qorv_lapack_zhetrd_hb2st_block_rfg(&lower, &n, &kd, host_ptr(ab), &ldab, host_ptr(v), &kd, host_ptr(tau),
+  ::qorv_lapack_zhetrd_hb2st_block_rfg(&lower, &n, &kd, host_ptr(ab), &ldab, host_ptr(v), &kd, host_ptr(tau),
                                      host_ptr(work), &lwork, 1);
 }
 
@@ -267,7 +267,7 @@ inline long merge_scratch(long n, long nb, long L) {
   double answer = 0;
   const char compz = 'V';
   const long lwork = -1;
-  qorv_lapack_dstedc_merge(&compz, &L, &n, &nb, nullptr, nullptr, nullptr, &answer, &lwork, 1);
+  ::qorv_lapack_dstedc_merge(&compz, &L, &n, &nb, nullptr, nullptr, nullptr, &answer, &lwork, 1);
   return static_cast<long>(answer);
 }
 
@@ -287,10 +287,10 @@ long stedc_query(char compz, long n, long ldz) {
 }
 
 inline void steqr(char compz, long n, double* d, double* e, double* z, long ldz, double* work, long* info) {
-  qorv_lapack_dsteqr(&compz, &n, d, e, z, &ldz, work, info, 1);
+  ::qorv_lapack_dsteqr(&compz, &n, d, e, z, &ldz, work, info, 1);
 }
 inline void steqr(char compz, long n, double* d, double* e, cplx* z, long ldz, double* work, long* info) {
-  qorv_lapack_zsteqr(&compz, &n, d, e, host::host_ptr(z), &ldz, work, info, 1);
+  ::qorv_lapack_zsteqr(&compz, &n, d, e, host::host_ptr(z), &ldz, work, info, 1);
 }
 
 // Eigenvalues of the tridiagonal (d, e) into d, ascending, and with compz V z := z * (its eigenvectors).
@@ -317,7 +317,7 @@ sycl::event stedc(sycl::queue& queue, char compz, long n, double* d, double* e, 
   double* W = reinterpret_cast<double*>(scratch) + f * n * n;
   sycl::event current;
   for (long i = 0; i <= L; ++i) {
-    qorv_lapack_dstedc_merge(&compz, &i, &n, &nb, d, e, base, base + A, &lwork, 1);
+    ::qorv_lapack_dstedc_merge(&compz, &i, &n, &nb, d, e, base, base + A, &lwork, 1);
     if (!vectors) continue;
     const long li = nb << i, mi = std::min(n, li), qi = n / mi, wi = n % mi;
     T* src = i % 2 == 0 ? z : Vm;
@@ -383,7 +383,7 @@ inline sycl::event stevx(sycl::queue& queue, char jobz, char range, long n, cons
   double* chunk = host_ws + 14 * n + 8;
   long m = 0, nsplit = 0, info = 0;
   const char order_by_block = 'B';
-  qorv_lapack_dstebz(&range, &order_by_block, &n, &vl, &vu, &il, &iu, &abstol, d, e, &m, &nsplit, w, iblock, isplit,
+  ::qorv_lapack_dstebz(&range, &order_by_block, &n, &vl, &vu, &il, &iu, &abstol, d, e, &m, &nsplit, w, iblock, isplit,
                      work, iwork, &info, 1, 1);
   // Ascending order of the values found (bisection delivers them block by block): position[j] is where
   // value j goes.
@@ -419,7 +419,7 @@ inline sycl::event stevx(sycl::queue& queue, char jobz, char range, long n, cons
       }
       const long count = j1 - j0;
       long part = 0;
-      qorv_lapack_dstein(&n, d, e, &count, w + j0, iblock + j0, isplit, chunk, &n, work, iwork, ifail, &part);
+      ::qorv_lapack_dstein(&n, d, e, &count, w + j0, iblock + j0, isplit, chunk, &n, work, iwork, ifail, &part);
       if (part > 0) {
         status += part;
         for (long k = 0; k < count; ++k)
