@@ -29,6 +29,8 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/checks.hpp>
+#include <qorv/plan.hpp>
+#include <qorv/road_table.hpp>
 #include <qorv/types.hpp>
 
 namespace tavrin::qorv::lapack::internal {
@@ -224,44 +226,49 @@ steqr_host_layout steqr_host_copy_layout(char compz, std::int64_t n, std::int64_
    sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off, sycl::buffer<I, 1>& info, \
    I info_off, T* host_ws, I host_len)
 
-// The optimized road of the double-precision divide-and-conquer and expert drivers (architecture
-// code 6, n >= 513) is built on the code emitter, which is not there yet: every device takes the
-// reference road until it is. The dispatchers and the front ends branch on optimized_eigen_road; the
-// solvers and their size queries below are the hooks that road calls.
-namespace usm::opt {
-inline constexpr bool eigen_solvers_built = false;
+// The road tags of the eigen-solvers' entries in the road table: the divide-and-conquer drivers with
+// eigenvectors (syevd, heevd) and the expert drivers (syevx, heevx) on USM. The reference road is the
+// dispatchers' own code; the table holds the bodies written for particular architecture codes (the
+// two-stage solvers of opt/eigen/ for code 6 and double precision), each with the sizes of its device
+// scratch and host workspace in elements of T.
+struct eigen_road_sizes {
+  std::int64_t n;
+};
+struct eigen_dc_roads {
+  static constexpr const char* routine = "evd";
+  using sizes = eigen_road_sizes;
+  template <typename T>
+  struct body {
+    std::conditional_t<is_complex_v<T>, sycl::event(*) QORV_HEEVD_USM_PARAMS(T, std::int64_t, real_t<T>),
+                       sycl::event(*) QORV_SYEVD_USM_PARAMS(T, std::int64_t, real_t<T>)>
+        usm;
+    std::int64_t (*scratch)(char jobz, char uplo, std::int64_t n, std::int64_t lda);
+    std::int64_t (*host)(char jobz, char uplo, std::int64_t n, std::int64_t lda);
+  };
+};
+struct eigen_expert_roads {
+  static constexpr const char* routine = "evx";
+  using sizes = eigen_road_sizes;
+  template <typename T>
+  struct body {
+    std::conditional_t<is_complex_v<T>, sycl::event(*) QORV_HEEVX_USM_PARAMS(T, std::int64_t, real_t<T>),
+                       sycl::event(*) QORV_SYEVX_USM_PARAMS(T, std::int64_t, real_t<T>)>
+        usm;
+    std::int64_t (*scratch)(char jobz, char range, std::int64_t n, std::int64_t lda, std::int64_t il, std::int64_t iu,
+                            std::int64_t ldz);
+    std::int64_t (*host)(char jobz, char range, std::int64_t n, std::int64_t lda, std::int64_t il, std::int64_t iu,
+                         std::int64_t ldz);
+  };
+};
 
-template <typename T>
-inline constexpr bool has_eigen_road = std::is_same_v<T, double> || std::is_same_v<T, std::complex<double>>;
-
-// The optimized solvers take their dispatcher's parameters unchanged.
-template <typename T, typename I, typename R>
-sycl::event syevd QORV_SYEVD_USM_PARAMS(T, I, R);
-template <typename T, typename I, typename R>
-sycl::event heevd QORV_HEEVD_USM_PARAMS(T, I, R);
-template <typename T, typename I, typename R>
-sycl::event syevx QORV_SYEVX_USM_PARAMS(T, I, R);
-template <typename T, typename I, typename R>
-sycl::event heevx QORV_HEEVX_USM_PARAMS(T, I, R);
-
-// Device scratch (Which = 0) or host workspace (Which = 1) of the optimized solvers, in elements of T.
-template <int Which, typename T, typename I>
-I syevd_query(sycl::queue& queue, char jobz, char uplo, I n, I lda);
-template <int Which, typename T, typename I>
-I heevd_query(sycl::queue& queue, char jobz, char uplo, I n, I lda);
-template <int Which, typename T, typename I, typename R>
-I syevx_query(sycl::queue& queue, char jobz, char range, char uplo, I n, I lda, R vl, R vu, I il, I iu, R abstol,
-              I ldz);
-template <int Which, typename T, typename I, typename R>
-I heevx_query(sycl::queue& queue, char jobz, char range, char uplo, I n, I lda, R vl, R vu, I il, I iu, R abstol,
-              I ldz);
-}  // namespace usm::opt
-
-// Whether a USM call of n on this queue takes the optimized road: never on a CPU device, never for
-// float and std::complex<float>, and (with every other test passing) only where the architecture
-// query answers 6, asked only for n > 512.
-template <typename T>
-bool optimized_eigen_road(sycl::queue& queue, bool cpu, std::int64_t n);
+// The table's entry for a USM call of order n on this queue's device, or null for the reference road:
+// never on a CPU device, and the architecture code is asked only where the table has entries for T.
+template <typename R, typename T>
+const road_entry<R, T>* eigen_road(sycl::queue& queue, bool cpu, std::int64_t n) {
+  if (cpu || !has_arch_roads<R, T>()) return nullptr;
+  const road_entry<R, T>* e = find_road<R, T>(device_arch(queue), {n});
+  return e != nullptr && e->way == road::optimized ? e : nullptr;
+}
 
 // n = 0 on a device that is not a CPU makes sytrd, hetrd and steqr write info 0 and nothing else.
 // The expert drivers copy back, besides a, m and info, only the first m values of w, the leading n

@@ -113,15 +113,10 @@ template <typename T>
 standard_road standard_usm_road(sycl::queue& queue, bool cpu, bool divide_and_conquer, char jobz, char uplo,
                                 std::int64_t n, std::int64_t lda) {
   standard_road r;
-  if constexpr (usm::opt::has_eigen_road<T> && usm::opt::eigen_solvers_built) {
-    if (divide_and_conquer && jobz == 'V' && optimized_eigen_road<T>(queue, cpu, n)) {
-      if constexpr (is_complex_v<T>) {
-        r.sizes.lwork = usm::opt::heevd_query<0, T, std::int64_t>(queue, 'V', uplo, n, lda);
-        r.host_len = usm::opt::heevd_query<1, T, std::int64_t>(queue, 'V', uplo, n, lda);
-      } else {
-        r.sizes.lwork = usm::opt::syevd_query<0, T, std::int64_t>(queue, 'V', uplo, n, lda);
-        r.host_len = usm::opt::syevd_query<1, T, std::int64_t>(queue, 'V', uplo, n, lda);
-      }
+  if (divide_and_conquer && jobz == 'V') {
+    if (const auto* e = eigen_road<eigen_dc_roads, T>(queue, cpu, n)) {
+      r.sizes.lwork = e->body.scratch('V', uplo, n, lda);
+      r.host_len = e->body.host('V', uplo, n, lda);
       return r;
     }
   }
@@ -136,21 +131,10 @@ standard_road standard_usm_road(sycl::queue& queue, bool cpu, bool divide_and_co
 template <typename T>
 standard_road expert_usm_road(sycl::queue& queue, bool cpu, const expert_args<real_t<T>>& x) {
   standard_road r;
-  if constexpr (usm::opt::has_eigen_road<T> && usm::opt::eigen_solvers_built) {
-    if (optimized_eigen_road<T>(queue, cpu, x.n)) {
-      const auto query = [&](auto which) {
-        constexpr int w = decltype(which)::value;
-        if constexpr (is_complex_v<T>)
-          return usm::opt::heevx_query<w, T, std::int64_t, real_t<T>>(queue, x.jobz, x.range, x.uplo, x.n, x.lda,
-                                                                       x.vl, x.vu, x.il, x.iu, x.abstol, x.ldz);
-        else
-          return usm::opt::syevx_query<w, T, std::int64_t, real_t<T>>(queue, x.jobz, x.range, x.uplo, x.n, x.lda,
-                                                                       x.vl, x.vu, x.il, x.iu, x.abstol, x.ldz);
-      };
-      r.sizes.lwork = query(std::integral_constant<int, 0>{});
-      r.host_len = query(std::integral_constant<int, 1>{});
-      return r;
-    }
+  if (const auto* e = eigen_road<eigen_expert_roads, T>(queue, cpu, x.n)) {
+    r.sizes.lwork = e->body.scratch(x.jobz, x.range, x.n, x.lda, x.il, x.iu, x.ldz);
+    r.host_len = e->body.host(x.jobz, x.range, x.n, x.lda, x.il, x.iu, x.ldz);
+    return r;
   }
   r.sizes.lwork = expert_query<T>(x);
   if (!cpu) r.host_len = expert_host_copy_layout<T, real_t<T>>(x.n, x.lda, x.ldz, r.sizes.lwork, is_complex_v<T>).size;

@@ -26,16 +26,6 @@
 
 namespace tavrin::qorv::lapack::internal {
 
-template <typename T>
-bool optimized_eigen_road(sycl::queue& queue, bool cpu, std::int64_t n) {
-  if constexpr (!usm::opt::has_eigen_road<T> || !usm::opt::eigen_solvers_built) {
-    return false;
-  } else {
-    if (cpu || n <= 512) return false;
-    return device_arch(queue) == data_centre_arch;
-  }
-}
-
 namespace eigen {
 
 // The uploads of a host-copy road have arrived (and with them the caller's dependencies); an
@@ -207,40 +197,34 @@ sycl::event heev QORV_HEEV_USM_PARAMS(T, I, R) {
 }
 template <typename T, typename I, typename R>
 sycl::event syevd QORV_SYEVD_USM_PARAMS(T, I, R) {
-  if constexpr (opt::has_eigen_road<T> && opt::eigen_solvers_built) {
-    if ((jobz & 0xDF) == 'V' && optimized_eigen_road<T>(queue, queue.get_device().is_cpu(), n))
-      return opt::syevd<T, I, R>(queue, jobz, uplo, n, a, lda, w, work, lwork, iwork, liwork, info, host_ws, host_len, deps);
-  }
+  if ((jobz & 0xDF) == 'V')
+    if (const auto* e = eigen_road<eigen_dc_roads, T>(queue, queue.get_device().is_cpu(), n))
+      return e->body.usm(queue, jobz, uplo, n, a, lda, w, work, lwork, iwork, liwork, info, host_ws, host_len, deps);
   return eigen::standard<T, I, R>(queue, true, jobz, uplo, n, a, lda, w, work, lwork, nullptr, I(0), iwork, liwork,
                                   info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event heevd QORV_HEEVD_USM_PARAMS(T, I, R) {
-  if constexpr (opt::has_eigen_road<T> && opt::eigen_solvers_built) {
-    if ((jobz & 0xDF) == 'V' && optimized_eigen_road<T>(queue, queue.get_device().is_cpu(), n))
-      return opt::heevd<T, I, R>(queue, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork, info, host_ws,
-                        host_len, deps);
-  }
+  if ((jobz & 0xDF) == 'V')
+    if (const auto* e = eigen_road<eigen_dc_roads, T>(queue, queue.get_device().is_cpu(), n))
+      return e->body.usm(queue, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork, info, host_ws,
+                         host_len, deps);
   return eigen::standard<T, I, R>(queue, true, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork,
                                   info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event syevx QORV_SYEVX_USM_PARAMS(T, I, R) {
-  if constexpr (opt::has_eigen_road<T> && opt::eigen_solvers_built) {
-    if (optimized_eigen_road<T>(queue, queue.get_device().is_cpu(), n))
-      return opt::syevx<T, I, R>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, iwork,
-                        ifail, info, host_ws, host_len, deps);
-  }
+  if (const auto* e = eigen_road<eigen_expert_roads, T>(queue, queue.get_device().is_cpu(), n))
+    return e->body.usm(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, iwork,
+                       ifail, info, host_ws, host_len, deps);
   return eigen::expert<T, I, R>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
                                 nullptr, iwork, ifail, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event heevx QORV_HEEVX_USM_PARAMS(T, I, R) {
-  if constexpr (opt::has_eigen_road<T> && opt::eigen_solvers_built) {
-    if (optimized_eigen_road<T>(queue, queue.get_device().is_cpu(), n))
-      return opt::heevx<T, I, R>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork,
-                        iwork, ifail, info, host_ws, host_len, deps);
-  }
+  if (const auto* e = eigen_road<eigen_expert_roads, T>(queue, queue.get_device().is_cpu(), n))
+    return e->body.usm(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork,
+                       iwork, ifail, info, host_ws, host_len, deps);
   return eigen::expert<T, I, R>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
                                 rwork, iwork, ifail, info, host_ws, deps);
 }

@@ -6,6 +6,7 @@
 #include "../syev/eigen_support.hpp"
 
 #include <qorv/generalized.hpp>
+#include <qorv_core_test.h>
 
 #include "../common/argument_errors.hpp"
 
@@ -272,6 +273,49 @@ TYPED_TEST(Generalized, OrdersAroundTheReductionBlock) {
                {3, nb + 1, uplo::upper, memory_model::usm},  {3, nb + 1, uplo::lower, memory_model::buffer}};
   unsigned seed = 300;
   for (const auto& c : cases) check_problem<T>(device_kind::gpu, c.mm, {c.itype, c.n, c.n, c.n + 1, c.ul, true}, ++seed);
+}
+
+// At n = 513 on USM the double-precision drivers solve the reduced problem on the two-stage road when
+// the device answers architecture code 6 (the _code6 run) and on the reference road otherwise; both give
+// LAPACK's accuracy: the divide-and-conquer driver and the expert one over all, a value window and an
+// index range.
+TYPED_TEST(Generalized, TwoStageRoadOfTheReducedProblem) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  if constexpr (std::is_same_v<R, double>) {
+    const char* arch = std::getenv("QORV_GPU_BLAS_ARCH");
+    const bool code6 = arch != nullptr && std::string(arch) == "6";
+    const long n = 513, ldz = n + 2;
+    auto steps_of = [](auto call) {
+      const std::uint64_t before = qorv_core_test_eigen_step_calls();
+      call();
+      return qorv_core_test_eigen_step_calls() - before;
+    };
+    EXPECT_EQ(steps_of([&] { check_problem<T>(device_kind::gpu, memory_model::usm, {2, n, n, n, uplo::lower, true}, 77); }) > 0,
+              code6);
+    const std::vector<T> a0 = hermitian<T>(n, n, 78), b0 = definite<T>(n, n, 79);
+    const std::vector<R> all = host_generalized_values<T>(1, n, a0, n, b0, n);
+    const double anorm = norm1(n, n, a0, n);
+    const struct {
+      selection<R> s;
+      long first, count;
+    } ranges[] = {{{rangev::values, (all[9] + all[10]) / 2, (all[200] + all[201]) / 2, 1, 0}, 10, 191},
+                  {{rangev::indices, 0, 0, 300, 513}, 299, 214}};
+    sycl::queue q = make_queue(device_kind::gpu);
+    for (const auto& r : ranges) {
+      SCOPED_TRACE("count=" + std::to_string(r.count));
+      const problem p{1, n, n, n, uplo::upper, true};
+      std::vector<T> a = a0, b = b0, z(ldz * n), pad(x_scratch<T>(q, p, r.s, ldz));
+      std::vector<long> m(1, -1);
+      std::vector<R> w(n);
+      EXPECT_EQ(steps_of([&] { x<T>(q, memory_model::usm, p, r.s, a, b, m, w, z, ldz, pad); }) > 0, code6);
+      ASSERT_EQ(m[0], r.count);
+      const std::vector<R> want(all.begin() + r.first, all.begin() + r.first + r.count);
+      EXPECT_LT(eigenvalue_error<T>(n, r.count, w, want, anorm), qorv_test::residual_threshold);
+      EXPECT_LT(generalized_residual<T>(1, n, r.count, a0, n, b0, n, z, ldz, w), qorv_test::residual_threshold);
+      EXPECT_LT(normalization<T>(1, n, r.count, b0, n, z, ldz), qorv_test::residual_threshold);
+    }
+  }
 }
 
 TYPED_TEST(Generalized, ExpertRangesReportHowManyTheyFound) {

@@ -249,6 +249,26 @@
     (itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork,   \
      iwork, ifail, info, jobz_len, range_len, uplo_len),                                                     \
     QORV_Q(work, lwork))
+/* larfg (n, alpha, x, incx, tau): the elementary reflector of LAPACK. */
+#define QORV_CORE_L_LARFG(X, p, T, R, stem)                                                                    \
+  X(p, stem, (const QORV_INT* n, T* alpha, T* x, const QORV_INT* incx, T* tau), (n, alpha, x, incx, tau),      \
+    QORV_NOQ)
+/* stebz and stein of the real types: bisection and inverse iteration on a tridiagonal matrix. */
+#define QORV_CORE_L_STEBZ(X, p, T, R, stem)                                                                    \
+  X(p, stem,                                                                                                 \
+    (const char* range, const char* order, const QORV_INT* n, const R* vl, const R* vu, const QORV_INT* il,   \
+     const QORV_INT* iu, const R* abstol, const R* d, const R* e, QORV_INT* m, QORV_INT* nsplit, R* w,         \
+     QORV_INT* iblock, QORV_INT* isplit, R* work, QORV_INT* iwork, QORV_INT* info, size_t range_len,           \
+     size_t order_len),                                                                                      \
+    (range, order, n, vl, vu, il, iu, abstol, d, e, m, nsplit, w, iblock, isplit, work, iwork, info,          \
+     range_len, order_len),                                                                                  \
+    QORV_NOQ)
+#define QORV_CORE_L_STEIN(X, p, T, R, stem)                                                                    \
+  X(p, stem,                                                                                                 \
+    (const QORV_INT* n, const R* d, const R* e, const QORV_INT* m, const R* w, const QORV_INT* iblock,        \
+     const QORV_INT* isplit, T* z, const QORV_INT* ldz, R* work, QORV_INT* iwork, QORV_INT* ifail,            \
+     QORV_INT* info),                                                                                        \
+    (n, d, e, m, w, iblock, isplit, z, ldz, work, iwork, ifail, info), QORV_NOQ)
 /* steqr: real d, e and work for every type; z of the element type. */
 #define QORV_CORE_L_STEQR(X, p, T, R, stem)                                                                    \
   X(p, stem,                                                                                                 \
@@ -303,7 +323,11 @@
   QORV_CORE_CZ(QORV_CORE_L_HEGVD, X, hegvd)                                                                   \
   QORV_CORE_SD(QORV_CORE_L_SYGVX, X, sygvx)                                                                   \
   QORV_CORE_CZ(QORV_CORE_L_HEGVX, X, hegvx)                                                                   \
-  QORV_CORE_SDCZ(QORV_CORE_L_STEQR, X, steqr)
+  QORV_CORE_SDCZ(QORV_CORE_L_STEQR, X, steqr)                                                                 \
+  QORV_CORE_SDCZ(QORV_CORE_L_GEQRF, X, geqlf)                                                                 \
+  QORV_CORE_SDCZ(QORV_CORE_L_LARFG, X, larfg)                                                                 \
+  QORV_CORE_SD(QORV_CORE_L_STEBZ, X, stebz)                                                                   \
+  QORV_CORE_SD(QORV_CORE_L_STEIN, X, stein)
 
 /* Routines that LAPACK lacks, built here on the routines above. Per-matrix statuses use getrf's meaning:
  * 0, or the 1-based position of the first exactly zero diagonal element of U (the factorization being
@@ -412,7 +436,57 @@
 
 /* The table of the routines built here, in the shape of QORV_CORE_LAPACK_TABLE: the LU family (lu_batch.cpp)
  * and the batched SVD (svd_batch.cpp). */
-#define QORV_CORE_LAPACK_OWN_TABLE(X) QORV_CORE_LAPACK_OWN_LU_TABLE(X) QORV_CORE_LAPACK_OWN_SVD_TABLE(X)
+/* The host steps of the two-stage eigen-solvers (double and double complex only; no status, no checks):
+ *
+ * dsyrb2m / zherb2m (uplo, m, k, a, lda, tau, v, ldv, w, ldw, work): factor the m x k block a (k <= m) that
+ *   lies below (uplo 'L') or above (uplo 'U') a panel's diagonal block. Afterwards the top (lower) or bottom
+ *   (upper) k x k of a holds the triangular factor, v (m x k, ldv) the reflector vectors stored densely (unit
+ *   entries and zeros included), w = v*T, and I - v*T*v^H is the panel's block reflector H, with
+ *   H^H * (a on entry) = the triangular factor padded with zeros. tau receives k factors; work holds
+ *   k*(k + 256) elements.
+ * dsytrd_sb2st_block_rfg / zhetrd_hb2st_block_rfg (uplo, n, kd, ab, ldab, v, ldv, tau, work, lwork): one
+ *   block of kd bulge-chasing sweeps on the band ab of order n, stored lower (row r of column j holds
+ *   B(j + r, j); uplo must be 'L': an upper band is turned into this layout by the caller) with ldab >=
+ *   2*kd + 1 and rows kd + 1 .. 2*kd zero on the first call (they hold the bulge between calls). Sweep s
+ *   (s < kd) reduces column s; its step t makes the reflector of index t*kd + s, which acts on rows and
+ *   columns s + 1 + t*kd .. s + t*kd + kd (clipped at n): column t*kd + s of v (ldv = kd) holds its kd
+ *   elements (leading 1, zeros past its length), tau its factor. Reflectors with no rows are zero vectors
+ *   with factor 0; n columns of v and n factors are written. The transformation of the block is the
+ *   product of the reflectors taken sweep by sweep, step by step; afterwards columns 0 .. kd - 1 are
+ *   tridiagonal with a real off-diagonal. lwork = -1 stores the scratch need in work[0].
+ * dstedc_merge (compz, level, n, nb, d, e, base, work, lwork): one level of the divide-and-conquer tree of
+ *   the symmetric tridiagonal matrix (d, e): level 0 solves the leaves of nb rows, each level above merges
+ *   pairs of blocks of the level below (blocks of nb * 2^level rows; a last partial block no longer than
+ *   half a block is carried). Level i writes its block eigenvector matrices into its area of base, at
+ *   nb * n * (2^i - 1), min(n, nb * 2^i) rows by n columns (block j in its columns j*m, a partial block of w
+ *   rows in rows 0 .. w - 1 of the last w columns), and each block's eigenvalues, ascending, into its rows
+ *   of d; it reads the areas of the lower levels. e is only read. After the top level d holds the
+ *   eigenvalues in ascending order and the product of the levels' block-diagonal matrices is the
+ *   eigenvector matrix. lwork = -1 (d, e, base null) stores the scratch need in doubles in work[0]. */
+#define QORV_CORE_O_SYRB2M(X, p, T, R, stem)                                                                   \
+  X(p, stem,                                                                                                 \
+    (const char* uplo, const QORV_INT* m, const QORV_INT* k, T* a, const QORV_INT* lda, T* tau, T* v,         \
+     const QORV_INT* ldv, T* w, const QORV_INT* ldw, T* work, size_t uplo_len),                               \
+    (uplo, m, k, a, lda, tau, v, ldv, w, ldw, work, uplo_len), QORV_NOQ)
+#define QORV_CORE_O_SB2ST_BLOCK_RFG(X, p, T, R, stem)                                                          \
+  X(p, stem,                                                                                                 \
+    (const char* uplo, const QORV_INT* n, const QORV_INT* kd, T* ab, const QORV_INT* ldab, T* v,              \
+     const QORV_INT* ldv, T* tau, T* work, const QORV_INT* lwork, size_t uplo_len),                          \
+    (uplo, n, kd, ab, ldab, v, ldv, tau, work, lwork, uplo_len), QORV_NOQ)
+#define QORV_CORE_O_STEDC_MERGE(X, p, T, R, stem)                                                              \
+  X(p, stem,                                                                                                 \
+    (const char* compz, const QORV_INT* level, const QORV_INT* n, const QORV_INT* nb, R* d, const R* e,      \
+     R* base, R* work, const QORV_INT* lwork, size_t compz_len),                                             \
+    (compz, level, n, nb, d, e, base, work, lwork, compz_len), QORV_NOQ)
+#define QORV_CORE_LAPACK_OWN_EIGEN_TABLE(X)                                                                    \
+  QORV_CORE_O_SYRB2M(X, d, double, double, syrb2m)                                                            \
+  QORV_CORE_O_SYRB2M(X, z, QORV_Complex16, double, herb2m)                                                    \
+  QORV_CORE_O_SB2ST_BLOCK_RFG(X, d, double, double, sytrd_sb2st_block_rfg)                                   \
+  QORV_CORE_O_SB2ST_BLOCK_RFG(X, z, QORV_Complex16, double, hetrd_hb2st_block_rfg)                           \
+  QORV_CORE_O_STEDC_MERGE(X, d, double, double, stedc_merge)
+
+#define QORV_CORE_LAPACK_OWN_TABLE(X) \
+  QORV_CORE_LAPACK_OWN_LU_TABLE(X) QORV_CORE_LAPACK_OWN_SVD_TABLE(X) QORV_CORE_LAPACK_OWN_EIGEN_TABLE(X)
 #define QORV_CORE_LAPACK_OWN_SVD_TABLE(X) QORV_CORE_SDCZ(QORV_CORE_O_GESVDA_BATCH_STRIDED, X, gesvda_batch_strided)
 #define QORV_CORE_LAPACK_OWN_LU_TABLE(X)                                                                       \
   QORV_CORE_SDCZ(QORV_CORE_O_GETRFNP, X, getrfnp)                                                             \

@@ -36,6 +36,9 @@ QORV_CORE_API uint64_t qorv_core_test_team_calls(void);
 /* getrf calls of the calling thread so far that went to the host library's one-thread getrf although no other
  * getrf call was in flight as they started (because other calls had run beside the calls before them). */
 QORV_CORE_API uint64_t qorv_core_test_shared_lu_calls_in_gaps(void);
+/* Calls so far, over the process, of the host steps of the two-stage eigen-solvers (the panel
+ * factorizations, the sweep blocks and the merge levels), workspace queries not counted. */
+QORV_CORE_API uint64_t qorv_core_test_eigen_step_calls(void);
 
 QORV_CORE_EXTERN_C_END
 

@@ -1,0 +1,109 @@
+// The double-precision divide-and-conquer and expert eigen-solvers through the public USM interface on
+// the emulated GPU answering architecture code 6 (the two-stage road) and answering its default code (the
+// host LAPACK on a pinned copy), side by side in one run. Each iteration solves a fresh copy of one random
+// Hermitian matrix; the expert calls ask for the lowest tenth of the spectrum with vectors.
+#include <benchmark/benchmark.h>
+
+#include <tavrin/qorv/lapack.hpp>
+
+#include <qorv_sycl_blas_testing.hpp>
+#include <sycl/sycl.hpp>
+
+#include <complex>
+#include <cstdint>
+#include <random>
+#include <type_traits>
+#include <vector>
+
+namespace lapack = tavrin::qorv::lapack;
+using tavrin::qorv::compz;
+using tavrin::qorv::job;
+using tavrin::qorv::rangev;
+using tavrin::qorv::uplo;
+
+namespace {
+
+template <typename T>
+std::vector<T> hermitian(std::int64_t n) {
+  std::mt19937 gen(23);
+  std::uniform_real_distribution<double> d(-1.0, 1.0);
+  std::vector<T> a(n * n);
+  for (std::int64_t j = 0; j < n; ++j)
+    for (std::int64_t i = 0; i <= j; ++i) {
+      if constexpr (std::is_same_v<T, double>) {
+        a[i + j * n] = a[j + i * n] = d(gen);
+      } else {
+        const T x = i == j ? T(d(gen)) : T(d(gen), d(gen));
+        a[i + j * n] = x;
+        a[j + i * n] = std::conj(x);
+      }
+    }
+  return a;
+}
+
+template <typename T>
+void solve(benchmark::State& state, int arch, bool expert) {
+  const std::int64_t n = state.range(0), iu = n / 10;
+  tavrin::qorv::gpu::testing::set_architecture(arch);
+  sycl::queue q(sycl::gpu_selector_v);
+  const std::vector<T> src = hermitian<T>(n);
+  T* a = sycl::malloc_device<T>(n * n, q);
+  T* z = sycl::malloc_device<T>(n * n, q);
+  double* w = sycl::malloc_device<double>(n, q);
+  std::int64_t* m = sycl::malloc_device<std::int64_t>(1, q);
+  std::int64_t size = 0;
+  if constexpr (std::is_same_v<T, double>)
+    size = expert ? lapack::syevx_scratchpad_size<T>(q, compz::vectors, rangev::indices, uplo::lower, n, n, 0, 0, 1,
+                                                      iu, 0, n)
+                  : lapack::syevd_scratchpad_size<T>(q, job::vec, uplo::lower, n, n);
+  else
+    size = expert ? lapack::heevx_scratchpad_size<T>(q, compz::vectors, rangev::indices, uplo::lower, n, n, 0, 0, 1,
+                                                      iu, 0, n)
+                  : lapack::heevd_scratchpad_size<T>(q, job::vec, uplo::lower, n, n);
+  T* scratch = sycl::malloc_device<T>(size, q);
+  for (auto _ : state) {
+    state.PauseTiming();
+    q.memcpy(a, src.data(), n * n * sizeof(T)).wait();
+    state.ResumeTiming();
+    if constexpr (std::is_same_v<T, double>) {
+      if (expert)
+        lapack::syevx(q, compz::vectors, rangev::indices, uplo::lower, n, a, n, 0.0, 0.0, 1, iu, 0.0, m, w, z, n,
+                      scratch, size)
+            .wait_and_throw();
+      else
+        lapack::syevd(q, job::vec, uplo::lower, n, a, n, w, scratch, size).wait_and_throw();
+    } else {
+      if (expert)
+        lapack::heevx(q, compz::vectors, rangev::indices, uplo::lower, n, a, n, 0.0, 0.0, 1, iu, 0.0, m, w, z, n,
+                      scratch, size)
+            .wait_and_throw();
+      else
+        lapack::heevd(q, job::vec, uplo::lower, n, a, n, w, scratch, size).wait_and_throw();
+    }
+  }
+  sycl::free(scratch, q);
+  sycl::free(m, q);
+  sycl::free(w, q);
+  sycl::free(z, q);
+  sycl::free(a, q);
+  tavrin::qorv::gpu::testing::clear_device_answers();
+}
+
+void dsyevd_code6(benchmark::State& s) { solve<double>(s, 6, false); }
+void dsyevd_reference(benchmark::State& s) { solve<double>(s, 4, false); }
+void zheevd_code6(benchmark::State& s) { solve<std::complex<double>>(s, 6, false); }
+void zheevd_reference(benchmark::State& s) { solve<std::complex<double>>(s, 4, false); }
+void dsyevx_code6(benchmark::State& s) { solve<double>(s, 6, true); }
+void dsyevx_reference(benchmark::State& s) { solve<double>(s, 4, true); }
+
+}  // namespace
+
+#define QORV_TWO_STAGE_BENCH(f) BENCHMARK(f)->Arg(513)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime()
+QORV_TWO_STAGE_BENCH(dsyevd_code6);
+QORV_TWO_STAGE_BENCH(dsyevd_reference);
+QORV_TWO_STAGE_BENCH(zheevd_code6);
+QORV_TWO_STAGE_BENCH(zheevd_reference);
+QORV_TWO_STAGE_BENCH(dsyevx_code6);
+QORV_TWO_STAGE_BENCH(dsyevx_reference);
+
+BENCHMARK_MAIN();

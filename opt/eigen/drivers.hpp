@@ -1,0 +1,183 @@
+// The two-stage divide-and-conquer drivers (syevd, heevd) and expert drivers (syevx, heevx) of
+// architecture code 6, and their workspace queries, over the stages of stages.hpp.
+//
+// Divide and conquer. Device scratch: Zp, the p x p identity (p = n rounded up to the band width) in
+// which the two reductions accumulate Q, then the stages' device scratch; after Q has been copied into a,
+// the whole scratch belongs to divide and conquer. Host workspace: d and e (2n reals), the band (ldab x n),
+// then the stages' host scratch; after the reductions, everything behind d and e belongs to divide and
+// conquer.
+//
+// Expert. Device scratch: Zp (with eigenvectors only), then the stages' scratch, later 2n elements, the
+// tridiagonal eigenvectors Zt (n x n reals) and the solver's scratch. Host workspace as above; after the
+// reductions everything behind d and e belongs to the tridiagonal solver.
+#pragma once
+
+#include <algorithm>
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+#include <qorv/eigen.hpp>
+#include "stages.hpp"
+
+namespace tavrin::qorv::lapack::internal::usm::opt {
+
+namespace stage {
+
+template <typename T>
+struct two_stage_shape {
+  long kd, ldab, p, off, host_stage;
+  two_stage_shape(long n, char uplo, bool vectors) {
+    kd = block_of<T>;
+    ldab = 2 * kd + 1;
+    p = padded(n, kd);
+    off = vectors && is_upper(uplo) ? (p + 1) * (p - n) : 0;
+    host_stage = 2 * n + ldab * n;
+  }
+};
+
+// The full-to-band and band-to-tridiagonal stages, with Q accumulated into the block of Zp at work + off
+// when jobz is V; the band and the stages' host scratch in host_ws behind d and e. Returns with d and e
+// final on the host.
+template <typename T>
+sycl::event reduce(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, T* work, long scratch_at,
+                   double* d, double* e, T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps) {
+  const two_stage_shape<T> s(n, uplo, is_v(jobz));
+  sycl::event ev = is_upper(uplo) ? mirror_upper(queue, n, a, lda, deps) : usm::coalesce(queue, deps);
+  ev = to_band<T>(queue, jobz, n, s.kd, a, lda, host_ws + 2 * n, s.ldab, work + s.off, s.p, work + scratch_at,
+                  host_ws + s.host_stage, {ev});
+  return to_tridiagonal<T>(queue, jobz, n, s.kd, host_ws + 2 * n, s.ldab, d, e, work + s.off, s.p,
+                           work + scratch_at, host_ws + s.host_stage, host_ws_size - s.host_stage, {ev});
+}
+
+template <int Which, typename T>
+long dc_query(char jobz, long n, long lda) {
+  const long kd = block_of<T>, p = padded(n, kd);
+  const long S = to_band_query<Which, T>(jobz, n, kd), B = to_tridiagonal_query<Which, T>(jobz, n, kd);
+  const long D = stedc_query<Which, T>(jobz, n, lda);
+  if (Which == 0) return std::max(p * p + std::max(S, B), D);
+  return std::max((2 * kd + 1) * n + std::max(S, B), D) + 2 * n;
+}
+
+template <typename T>
+sycl::event dc_driver(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, double* w, T* work,
+                      long lwork, long* info, T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps) {
+  const two_stage_shape<T> s(n, uplo, true);
+  double* d = reinterpret_cast<double*>(host_ws);
+  double* e = d + n;
+  sycl::event ev = usm::set(queue, 0L, info, deps);
+  ev = usm::laset<T, long, double>(queue, 'A', s.p, s.p, T(0), T(1), work, s.p, {ev});
+  ev = reduce<T>(queue, jobz, uplo, n, a, lda, work, s.p * s.p, d, e, host_ws, host_ws_size, {ev});
+  ev = n > 0 ? usm::copy(queue, n, n, static_cast<const T*>(work + s.off), s.p, a, lda, {ev})
+             : usm::coalesce(queue, {ev});
+  // Divide and conquer writes the host workspace behind d and e at once, where the band's reflector
+  // blocks may still be on their way to the device.
+  ev.wait_and_throw();
+  long status = 0;
+  ev = stedc<T>(queue, jobz, n, d, e, a, lda, work, host_ws + 2 * n, host_ws_size - 2 * n, &status, {ev});
+  ev = usm::copy(queue, static_cast<const double*>(d), w, n, {ev});
+  if (status != 0) ev = usm::set(queue, status, info, {ev});
+  return ev;
+}
+
+template <int Which, typename T>
+long expert_query(char jobz, char range, long n, long lda, long il, long iu, long ldz) {
+  const bool vectors = is_v(jobz);
+  if (vectors && (range & 0xDF) == 'A') return dc_query<Which, T>(jobz, n, lda);
+  const long kd = block_of<T>, p = padded(n, kd);
+  const long S = to_band_query<Which, T>(jobz, n, kd), B = to_tridiagonal_query<Which, T>(jobz, n, kd);
+  const long X = stevx_query<Which>(jobz, range, n, il, iu);
+  constexpr bool cx = is_complex_v<T>;
+  if (Which == 0) {
+    const long w2 = vectors ? p * p : 0, zsz = vectors ? (cx ? halves(n * n) : n * n) : 0;
+    return w2 + std::max(std::max(S, B), (cx ? halves(X) : X) + zsz + 2 * n);
+  }
+  return std::max((2 * kd + 3) * n + std::max(S, B), cx ? halves(X) : X);
+}
+
+template <typename T>
+sycl::event expert_driver(sycl::queue& queue, char jobz, char range, char uplo, long n, T* a, long lda, double vl,
+                          double vu, long il, long iu, double abstol, long* m, double* w, T* z, long ldz, T* work,
+                          long lwork, double* rwork, long* iwork, long* ifail, long* info, T* host_ws,
+                          long host_ws_size, const std::vector<sycl::event>& deps) {
+  const bool vectors = is_v(jobz);
+  sycl::event ev = usm::set(queue, 0L, info, deps);
+  if (vectors && (range & 0xDF) == 'A') {
+    ev = usm::set(queue, n, m, {ev});
+    ev = usm::set_range<long, long>(queue, n, 0, 0, ifail, {ev});
+    if constexpr (is_complex_v<T>)
+      ev = internal::usm::heevd<T, long, double>(queue, jobz, uplo, n, a, lda, w, work, lwork, rwork, 0, iwork, 0,
+                                                  info, host_ws, host_ws_size, {ev});
+    else
+      ev = internal::usm::syevd<T, long, double>(queue, jobz, uplo, n, a, lda, w, work, lwork, iwork, 0, info, host_ws,
+                                                  host_ws_size, {ev});
+    return n > 0 ? usm::copy(queue, n, n, static_cast<const T*>(a), lda, z, ldz, {ev}) : usm::coalesce(queue, {ev});
+  }
+  constexpr long f = is_complex_v<T> ? 2 : 1;
+  const two_stage_shape<T> s(n, uplo, vectors);
+  const long w2 = vectors ? s.p * s.p : 0;
+  double* d = reinterpret_cast<double*>(host_ws);
+  double* e = d + f * n;
+  if (vectors) ev = usm::laset<T, long, double>(queue, 'A', s.p, s.p, T(0), T(1), work, s.p, {ev});
+  ev = reduce<T>(queue, jobz, uplo, n, a, lda, work, w2, d, e, host_ws, host_ws_size, {ev});
+  // The solver's host work lies behind d and e, over the band and the stages' scratch: their copies to
+  // the device must have left it.
+  ev.wait_and_throw();
+  double* Zt = reinterpret_cast<double*>(work + w2 + 2 * n);
+  long found = 0, status = 0;
+  ev = stevx(queue, jobz, range, n, d, e, vl, vu, il, iu, abstol, &found, w, Zt, n, ifail, &status,
+             reinterpret_cast<double*>(host_ws + 2 * n), f * (host_ws_size - 2 * n), {ev});
+  ev = usm::set(queue, found, m, {ev});
+  if (status != 0) ev = usm::set(queue, status, info, {ev});
+  if (!vectors || found == 0) return ev;
+  return usm::gemm<double, long, double>(queue, 'N', 'N', f * n, found, n, 1.0,
+                                         reinterpret_cast<const double*>(work + s.off), f * s.p, Zt, n, 0.0,
+                                         reinterpret_cast<double*>(z), f * ldz, {ev});
+}
+
+}  // namespace stage
+
+namespace stage {
+
+// The road-table bodies: the drivers with the dispatchers' parameter lists, and their sizes.
+inline sycl::event syevd QORV_SYEVD_USM_PARAMS(double, long, double) {
+  return dc_driver<double>(queue, jobz, uplo, n, a, lda, w, work, lwork, info, host_ws, host_len, deps);
+}
+inline sycl::event heevd QORV_HEEVD_USM_PARAMS(cplx, long, double) {
+  return dc_driver<cplx>(queue, jobz, uplo, n, a, lda, w, work, lwork, info, host_ws, host_len, deps);
+}
+inline sycl::event syevx QORV_SYEVX_USM_PARAMS(double, long, double) {
+  return expert_driver<double>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
+                               nullptr, iwork, ifail, info, host_ws, host_len, deps);
+}
+inline sycl::event heevx QORV_HEEVX_USM_PARAMS(cplx, long, double) {
+  return expert_driver<cplx>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
+                             rwork, iwork, ifail, info, host_ws, host_len, deps);
+}
+template <int Which, typename T>
+std::int64_t dc_size(char jobz, char, std::int64_t n, std::int64_t lda) {
+  return dc_query<Which, T>(jobz, n, lda);
+}
+template <int Which, typename T>
+std::int64_t expert_size(char jobz, char range, std::int64_t n, std::int64_t lda, std::int64_t il, std::int64_t iu,
+                         std::int64_t ldz) {
+  return expert_query<Which, T>(jobz, range, n, lda, il, iu, ldz);
+}
+
+// The orders the two-stage road takes: above one block of 512.
+inline bool two_stage_order(const eigen_road_sizes& s) { return s.n > 512; }
+
+template <typename T, typename Dc, typename Expert>
+bool register_two_stage(const char* dc_name, Dc dc, const char* expert_name, Expert expert) {
+  register_road<eigen_dc_roads, T>(
+      {road::optimized, data_centre_arch, dc_name, &two_stage_order, {dc, &dc_size<0, T>, &dc_size<1, T>}});
+  register_road<eigen_expert_roads, T>({road::optimized, data_centre_arch, expert_name, &two_stage_order,
+                                        {expert, &expert_size<0, T>, &expert_size<1, T>}});
+  return true;
+}
+
+}  // namespace stage
+
+}  // namespace tavrin::qorv::lapack::internal::usm::opt

@@ -1,0 +1,182 @@
+// The two-stage road of the double-precision divide-and-conquer and expert solvers on a device that
+// answers architecture code 6 (this program runs with QORV_GPU_BLAS_ARCH=6): which calls take it, LAPACK's
+// eigen-solver test ratios against the host LAPACK on it, and the sizes of its stages and drivers.
+#include "eigen_support.hpp"
+
+#include <qorv_core_test.h>
+
+#include "../../opt/eigen/drivers.hpp"
+
+using namespace eigen_test;
+namespace stage = tavrin::qorv::lapack::internal::usm::opt::stage;
+
+namespace {
+
+using two_stage_types = ::testing::Types<double, std::complex<double>>;
+
+template <typename T>
+class TwoStageEigen : public ::testing::Test {};
+TYPED_TEST_SUITE(TwoStageEigen, two_stage_types);
+
+// Host steps of the two-stage road that a call made (none on the reference road).
+template <typename Call>
+std::uint64_t steps_of(Call call) {
+  const std::uint64_t before = qorv_core_test_eigen_step_calls();
+  call();
+  return qorv_core_test_eigen_step_calls() - before;
+}
+
+template <typename T>
+long dc_scratch(sycl::queue& q, uplo ul, long n, long lda) {
+  if constexpr (is_complex_v<T>)
+    return lapack::heevd_scratchpad_size<T>(q, job::vec, ul, n, lda);
+  else
+    return lapack::syevd_scratchpad_size<T>(q, job::vec, ul, n, lda);
+}
+
+// syevd / heevd with eigenvectors on USM: n >= 513 takes the two-stage road in either triangle, n = 512
+// the reference road; both give LAPACK's accuracy.
+TYPED_TEST(TwoStageEigen, DivideAndConquerMatchesTheHostLapack) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  struct shape {
+    long n, lda;
+    uplo ul;
+    bool two_stage;
+  };
+  const shape shapes[] = {{513, 513, uplo::lower, true}, {600, 603, uplo::upper, true}, {512, 512, uplo::lower, false}};
+  sycl::queue q = make_queue(device_kind::gpu);
+  for (const shape& s : shapes) {
+    SCOPED_TRACE("n=" + std::to_string(s.n) + (s.ul == uplo::upper ? " upper" : " lower"));
+    const std::vector<T> a0 = hermitian<T>(s.n, s.lda, 11 + static_cast<unsigned>(s.n));
+    const std::vector<R> want = host_eigenvalues<T>(s.n, a0, s.lda);
+    const double anorm = norm1(s.n, s.n, a0, s.lda);
+    std::vector<T> a = a0, pad(dc_scratch<T>(q, s.ul, s.n, s.lda));
+    std::vector<R> w(s.n);
+    const long size = static_cast<long>(pad.size());
+    const std::uint64_t steps = steps_of([&] {
+      run(
+          q, memory_model::usm,
+          [&](T* pa, R* pw, T* ps) {
+            if constexpr (is_complex_v<T>)
+              return lapack::heevd(q, job::vec, s.ul, s.n, pa, s.lda, pw, ps, size);
+            else
+              return lapack::syevd(q, job::vec, s.ul, s.n, pa, s.lda, pw, ps, size);
+          },
+          [](auto&...) {}, a, w, pad);
+    });
+    EXPECT_EQ(steps > 0, s.two_stage);
+    EXPECT_LT(eigenvalue_error<T>(s.n, s.n, w, want, anorm), qorv_test::residual_threshold);
+    EXPECT_LT(eigen_residual<T>(s.n, s.n, a0, s.lda, a, s.lda, w), qorv_test::residual_threshold);
+    EXPECT_LT(orthogonality<T>(s.n, s.n, a, s.lda), qorv_test::residual_threshold);
+  }
+}
+
+// syevx / heevx on USM at n = 513: every range, with and without vectors, in both triangles; the values
+// found are the host LAPACK's, the vectors pass the residual and orthogonality ratios, ifail is zero.
+TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long n = 513, lda = 515, ldz = 517;
+  const std::vector<T> a0 = hermitian<T>(n, lda, 29);
+  const std::vector<R> all = host_eigenvalues<T>(n, a0, lda);
+  const double anorm = norm1(n, n, a0, lda);
+  struct call {
+    compz jobz;
+    rangev range;
+    uplo ul;
+    long il, iu;  // 1-based: range I, and the values range V's window holds
+  };
+  const call calls[] = {{compz::vectors, rangev::all, uplo::lower, 1, n},
+                        {compz::vectors, rangev::values, uplo::upper, 40, 300},
+                        {compz::vectors, rangev::indices, uplo::lower, 2, 90},
+                        {compz::novectors, rangev::indices, uplo::upper, 100, 513},
+                        {compz::vectors, rangev::values, uplo::lower, 600, 600}};
+  sycl::queue q = make_queue(device_kind::gpu);
+  for (const call& c : calls) {
+    SCOPED_TRACE("call " + std::to_string(&c - calls));
+    const bool none = c.il > n;  // an empty window
+    // Range V: the window from midway between values il - 1 and il to midway between iu and iu + 1.
+    const R vl = none ? all[n - 1] + 1 : (all[c.il - 2] + all[c.il - 1]) / 2;
+    const R vu = none ? all[n - 1] + 2 : (all[c.iu - 1] + all[c.iu]) / 2;
+    const long want = c.range == rangev::all ? n : none ? 0 : c.iu - c.il + 1;
+    const long size = [&] {
+      if constexpr (is_complex_v<T>)
+        return lapack::heevx_scratchpad_size<T>(q, c.jobz, c.range, c.ul, n, lda, vl, vu, c.il, c.iu, 0, ldz);
+      else
+        return lapack::syevx_scratchpad_size<T>(q, c.jobz, c.range, c.ul, n, lda, vl, vu, c.il, c.iu, 0, ldz);
+    }();
+    std::vector<T> a = a0, z(static_cast<std::size_t>(ldz * n), T(7)), pad(static_cast<std::size_t>(size));
+    std::vector<long> m(1, -1);
+    std::vector<R> w(n);
+    const std::uint64_t steps = steps_of([&] {
+      run(
+          q, memory_model::usm,
+          [&](T* pa, long* pm, R* pw, T* pz, T* ps) {
+            if constexpr (is_complex_v<T>)
+              return lapack::heevx(q, c.jobz, c.range, c.ul, n, pa, lda, vl, vu, c.il, c.iu, R(0), pm, pw, pz, ldz,
+                                   ps, size);
+            else
+              return lapack::syevx(q, c.jobz, c.range, c.ul, n, pa, lda, vl, vu, c.il, c.iu, R(0), pm, pw, pz, ldz,
+                                   ps, size);
+          },
+          [](auto&...) {}, a, m, w, z, pad);
+    });
+    EXPECT_GT(steps, 0u);
+    ASSERT_EQ(m[0], want);
+    const long first = c.range == rangev::all ? 0 : c.il - 1;
+    const std::vector<R> expected(all.begin() + first, all.begin() + first + want);
+    EXPECT_LT(eigenvalue_error<T>(n, want, w, expected, anorm), qorv_test::residual_threshold);
+    if (c.jobz == compz::vectors && want > 0) {
+      EXPECT_LT(eigen_residual<T>(n, want, a0, lda, z, ldz, w), qorv_test::residual_threshold);
+      EXPECT_LT(orthogonality<T>(n, want, z, ldz), qorv_test::residual_threshold);
+    }
+    if (c.jobz == compz::novectors || want == 0) {
+      EXPECT_EQ(z[0], T(7));
+    }
+  }
+}
+
+// The sizes of the stages and the drivers, against worked figures of their layouts.
+TEST(TwoStageSizes, StagesAndDrivers) {
+  using C = std::complex<double>;
+  // Full to band, n = 300, kd = 64: device scratch without and with vectors, host workspace.
+  EXPECT_EQ((stage::to_band_query<0, double>('N', 300, 64)), 100096);
+  EXPECT_EQ((stage::to_band_query<0, double>('v', 300, 64)), 119296);
+  EXPECT_EQ((stage::to_band_query<1, double>('V', 300, 64)), 78144);
+  EXPECT_EQ((stage::to_band_query<0, C>('V', 513, 32)), 1024 + 192 * 513);
+  EXPECT_EQ((stage::to_band_query<1, C>('V', 513, 32)), 96 * 513 + 9248);
+  // Band to tridiagonal: two halves of (kd + 1) * p on the device with vectors only; the host adds the
+  // sweep routine's own need.
+  EXPECT_EQ((stage::to_tridiagonal_query<0, double>('V', 513, 64)), 130 * 576);
+  EXPECT_EQ((stage::to_tridiagonal_query<0, double>('N', 513, 64)), 0);
+  EXPECT_GT((stage::to_tridiagonal_query<1, C>('N', 513, 32)), 66 * 544);
+  // Divide and conquer: the leaf path and the first tree orders.
+  EXPECT_EQ((stage::stedc_query<0, double>('V', 64, 70)), 0);
+  EXPECT_EQ((stage::stedc_query<1, double>('V', 64, 70)), 64 * 70 + 126);
+  EXPECT_EQ((stage::stedc_query<1, double>('N', 64, 70)), 126);
+  EXPECT_EQ((stage::stedc_query<0, double>('V', 65, 65)), 8450);
+  EXPECT_EQ((stage::stedc_query<0, C>('V', 33, 33)), 1634);
+  EXPECT_EQ((stage::stedc_query<1, C>('V', 32, 32)), 32 * 32 + 31);
+  EXPECT_GT((stage::stedc_query<1, double>('V', 65, 65)), 8385);
+  // Drivers at n = 513: the accumulated matrix and the stages on the device, the band and the stages on
+  // the host, or what divide and conquer needs where that is more.
+  const long p = 576, S0 = stage::to_band_query<0, double>('V', 513, 64),
+             B0 = stage::to_tridiagonal_query<0, double>('V', 513, 64);
+  const long D0 = stage::stedc_query<0, double>('V', 513, 513);
+  EXPECT_EQ((stage::dc_query<0, double>('V', 513, 513)), std::max(p * p + std::max(S0, B0), D0));
+  const long S1 = stage::to_band_query<1, double>('V', 513, 64), B1 = stage::to_tridiagonal_query<1, double>('V', 513, 64);
+  const long D1 = stage::stedc_query<1, double>('V', 513, 513);
+  EXPECT_EQ((stage::dc_query<1, double>('V', 513, 513)), std::max(129 * 513 + std::max(S1, B1), D1) + 2 * 513);
+  const long X0 = stage::stevx_query<0>('V', 'I', 513, 2, 90);
+  EXPECT_EQ(X0, std::max(513L * std::min(513L, 5L * 89), 2L * (3 * 513 + 32768)));
+  EXPECT_EQ((stage::expert_query<0, double>('V', 'I', 513, 513, 2, 90, 513)),
+            p * p + std::max(std::max(S0, B0), X0 + 513 * 513 + 2 * 513));
+  EXPECT_EQ((stage::expert_query<1, double>('N', 'V', 513, 513, 0, 0, 513)),
+            std::max(131 * 513 + std::max(stage::to_band_query<1, double>('N', 513, 64),
+                                          stage::to_tridiagonal_query<1, double>('N', 513, 64)),
+                     stage::stevx_query<1>('N', 'V', 513, 0, 0)));
+  EXPECT_EQ((stage::expert_query<0, C>('V', 'A', 513, 513, 0, 0, 513)), (stage::dc_query<0, C>('V', 513, 513)));
+}
+
+}  // namespace
