@@ -560,7 +560,7 @@ class executor {
   void binary(Instruction12 const& i, uint8_t op) {
     const int n = exec_size(i);
     operand dst = dst_binary(i), s0 = src_binary(i, 0);
-    bool two = op != 0x61 && !(op == 0x38 && (i.bits(92, 4) == 0xE || i.bits(92, 4) == 0xF));
+    bool two = op != 0x61 && !(op == 0x38 && i.bits(92, 4) == 0xF);
     operand s1 = two ? src_binary(i, 1) : operand{};
     const uint32_t cmod = uint32_t(i.bits(92, 4));
     const bool logic = op == 0x65 || op == 0x66;
@@ -626,14 +626,38 @@ class executor {
           if (!dst.arf || dst.arfKind != isa::arf_null) write(dst, lane, value{false, 0, on ? -1 : 0});
           continue;
         }
-        case 0x38:
-          r = math(uint32_t(i.bits(92, 4)), a, b, dst.type);
+        case 0x38: {
+          const uint32_t fc = uint32_t(i.bits(92, 4));
+          if (fc == 0xE || fc == 0xF) {
+            // The first step of a macro: lanes whose operands the refinement chain cannot take get their
+            // final result here and their flag bit set, so that the chain skips them.
+            const bool done = fc == 0xE ? divide_is_special(a.as_double(), b.as_double())
+                                        : root_is_special(a.as_double());
+            set_flag(i, lane, done);
+            r = fc == 0xE ? value{true, done ? a.as_double() / b.as_double() : 1.0 / b.as_double()}
+                          : math(fc, a, b, dst.type);
+            break;
+          }
+          r = math(fc, a, b, dst.type);
           break;
+        }
         default:
           throw fault("unknown opcode " + std::to_string(int(op)));
       }
       finish_lane(i, dst, lane, r, cmod);
     }
+  }
+
+  // The refinement chain of the divide macro runs in double here, without the macro registers' wider
+  // exponent: it is exact for operands and quotients well inside the normal range, and the first step
+  // finishes every other lane (zeros, infinities, NaNs, subnormals, extreme quotients).
+  static bool divide_is_special(double a, double b) {
+    if (!std::isfinite(a) || !std::isfinite(b) || a == 0 || b == 0) return true;
+    const int ea = std::ilogb(a), eb = std::ilogb(b);
+    return ea < -1000 || eb < -1000 || eb > 1000 || ea - eb > 1000 || ea - eb < -1000;
+  }
+  static bool root_is_special(double x) {
+    return !std::isfinite(x) || x <= 0 || std::ilogb(x) < -1000 || std::ilogb(x) > 1000;
   }
 
   static value uv_lane(operand const& o, int lane) {

@@ -1,0 +1,226 @@
+// The tridiagonal kernel selector and the kernel bodies: one constructor call declares the kind's
+// interface, places the work-item on its data and emits the body.
+#include <qorv/emitter/eigen_generator.hpp>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tavrin::qorv::lapack::internal::usm::opt {
+
+namespace {
+
+using vemit::DataType;
+using vemit::GRF;
+using vemit::Immediate;
+using vemit::InstructionModifier;
+using vemit::Opcode;
+using vemit::RegData;
+
+InstructionModifier exec(int n) { return InstructionModifier::exec(n); }
+InstructionModifier cond(uint32_t c, int n) { return exec(n) | InstructionModifier::cond(c); }
+int ceil_div(int a, int b) { return (a + b - 1) / b; }
+RegData vec(GRF g, DataType t) { return g.retype(t); }
+// The low 32 bits of a 64-bit argument, signed.
+RegData low_int(RegData s) { return RegData(s).setType(DataType::d).setOffset(2 * s.getOffset()); }
+constexpr DataType q = DataType::q, df = DataType::df, ptr = DataType::uq;
+
+}  // namespace
+
+bool kind_is_generated(int kind) { return kind == 2 || kind == 3; }
+
+template <vemit::Core core, typename T>
+customGenerator<core, T>::customGenerator(std::string const& name) : base(name) {
+  this->dt = DataType::df;
+}
+
+template <vemit::Core core, typename T>
+customGenerator<core, T>::customGenerator(std::string const& name, stevx_param const& record)
+    : base(name), param(record) {
+  this->dt = DataType::df;
+  if (uint32_t(param.kernel) <= 1) {
+    virtual_setup(256, param[7] != 0);
+    sizes = fit_panel(param);
+  }
+  if (param.kernel < 0 || param.kernel > 8) throw std::invalid_argument("Wrong param.kernel");
+  if (!kind_is_generated(param.kernel))
+    throw std::invalid_argument("Kernel kind not generated: " + std::to_string(param.kernel));
+  emit_kernel();
+}
+
+template <vemit::Core core, typename T>
+customGenerator<core, T>::~customGenerator() = default;
+
+template <vemit::Core core, typename T>
+void customGenerator<core, T>::emit_kernel() {
+  switch (param.kernel) {
+    case 2:
+      sturm_kernel(this->start({{"n", q, 0}, {"d", ptr, 1}, {"e2", ptr, 1}, {"pmin", df, 0}, {"wl", df, 0},
+                                {"wu", df, 0}, {"nc", ptr, 1}},
+                               1, 128, false, true));
+      break;
+    case 3:
+      sturm0_kernel(this->start({{"n", q, 0}, {"m", q, 0}, {"d", ptr, 1}, {"e2", ptr, 1}, {"gl", df, 0},
+                                 {"gap", df, 0}, {"pmin", df, 0}, {"c", ptr, 1}, {"nc", ptr, 1}},
+                                1, 128, false, true));
+      break;
+  }
+  end_kernel();
+}
+
+template <vemit::Core core, typename T>
+void customGenerator<core, T>::end_kernel() {
+  this->endThread(GRF(uint32_t(this->grf_count - 1)));
+}
+
+// Kind 2: work-item 0 counts at wl, every other one at wu.
+template <vemit::Core core, typename T>
+void customGenerator<core, T>::sturm_kernel(std::vector<Subregister> const& a) {
+  const Subregister n = a[0], d = a[1], e2 = a[2], pmin = a[3], wl = a[4], wu = a[5], nc = a[6];
+  Subregister g = gid(0);
+  std::vector<GRFRange> x{this->alloc_range(1)};
+  this->axpy(8, g, nc, nc, 1);
+  FlagRegister f = take_flag();
+  vemit::Label upper, done;
+  this->opX(Opcode::cmp, DataType::ud, cond(vemit::isa::cond_eq, 1) | f, this->null, g, Immediate::w(0));
+  this->jmpi(~(exec(1) | f), upper);
+  give_flag(f);
+  this->opX(Opcode::mov, df, exec(1), GRF(x[0]).df(0), wl);
+  this->jmpi(exec(1), done);
+  this->mark(upper);
+  this->opX(Opcode::mov, df, exec(1), GRF(x[0]).df(0), wu);
+  this->mark(done);
+  sturm(n, d, e2, pmin, x, nc);
+  this->allocator.release(x[0]);
+  this->allocator.release(g);
+}
+
+// Kind 3: L equally spaced points per work-item, gl + (L g + 1 + l) gap in lane l, stored to c too.
+template <vemit::Core core, typename T>
+void customGenerator<core, T>::sturm0_kernel(std::vector<Subregister> const& a) {
+  const Subregister n = a[0], m = a[1], d = a[2], e2 = a[3], gl = a[4], gap = a[5], pmin = a[6], c = a[7], nc = a[8];
+  const int L = param[4];
+  Subregister g = gid(0);
+  this->axpy(8 * L, g, c, c, 1);
+  this->axpy(8 * L, g, nc, nc, 1);
+  vemit::Label end;
+  FlagRegister f = take_flag();
+  this->opX(Opcode::cmp, DataType::d, cond(vemit::isa::cond_lt, 1) | f, this->null, RegData(g).setType(DataType::d),
+            low_int(m));
+  this->jmpi(~(exec(1) | f), end);
+  give_flag(f);
+  std::vector<GRFRange> X = this->alloc_list(ceil_div(L, 8), 1);
+  place_points(g, X, gap, gl);
+  std::vector<GRFRange> header{this->alloc_range(1)};
+  block_init(c, nullptr, 1, header);
+  block_access<1>(L, 1, header, regMat(DataType::df, {L, 1}, X));
+  this->allocator.release(header[0]);
+  sturm(n, d, e2, pmin, X, nc);
+  this->allocator.release(X[0]);
+  this->mark(end);
+  this->allocator.release(g);
+}
+
+template <vemit::Core core, typename T>
+void customGenerator<core, T>::place_points(Subregister g, std::vector<GRFRange> const& X, Subregister gap,
+                                            Subregister gl) {
+  const int L = param[4];
+  std::vector<GRFRange> I = make_seq(L), P = this->alloc_list(ceil_div(L, 8), 1);
+  const GRF p = P[0][0];
+  this->mov(exec(L), p.ud(1)(2), Immediate::w(0));
+  if (L != 1) this->scal(L, g, g, 1);
+  this->incr(1, g, g, 1);
+  this->opX(Opcode::add, DataType::ud, exec(L), p.ud(0)(2), GRF(I[0]).uw(0)(1), g);
+  const RegData x = vec(X[0][0], df);
+  this->opX(Opcode::mov, df, exec(L), x, vec(p, DataType::uq));
+  this->opX(Opcode::mul, df, exec(L), x, x, gap);
+  this->opX(Opcode::add, df, exec(L), x, x, gl);
+  this->allocator.release(I[0]);
+  this->allocator.release(P[0]);
+}
+
+// N(x) for w points at once: the pivots of T - x I, each below pmin in magnitude replaced by -pmin, and
+// the count of those that are not positive. d and e2 stream in chunks of e elements, the remainder in
+// halving chunks; every element step is unrolled.
+template <vemit::Core core, typename T>
+void customGenerator<core, T>::sturm(Subregister n, Subregister d, Subregister e2, Subregister pmin,
+                                     std::vector<GRFRange> const& x, Subregister nc) {
+  const int e = param[1], w = param[4], r = ceil_div(w, 8);
+  std::vector<GRFRange> hd{this->alloc_range(1)}, he{this->alloc_range(1)}, hn{this->alloc_range(1)};
+  block_init(d, nullptr, 1, hd);
+  block_init(e2, nullptr, 1, he);
+  block_init(nc, nullptr, 1, hn);
+  const GRFRange A = this->alloc_range(r), B = this->alloc_range(r), C = this->alloc_range(r);
+  const GRFRange cnt = this->alloc_range(r);
+  const regMat count(DataType::uq, {w, 1}, {cnt});
+  clear(count);
+  const RegData va = vec(A[0], df), vb = vec(B[0], df), vc = vec(C[0], df), vx = vec(x[0][0], df);
+  this->opX(Opcode::mov, df, exec(w), vb, vx);
+  const GRFRange Dc = this->alloc_range(ceil_div(e, 8)), Ec = this->alloc_range(ceil_div(e, 8));
+  const regMat dchunk(df, {e, 1}, {Dc}), echunk(df, {e, 1}, {Ec});
+  Subregister zero = this->alloc_sub(df);
+  this->mov(exec(1), zero, Immediate::df(0.0));
+  Subregister h = this->alloc_sub(DataType::d);
+  this->opX(Opcode::mov, DataType::d, exec(1), h, low_int(n));
+  FlagRegister f = take_flag();
+
+  auto body = [&](int k) {
+    block_access_advance<0>(k, 1, hd, regMat(dchunk, {k, 1}, {0, 0}));
+    block_access_advance<0>(k, 1, he, regMat(echunk, {k, 1}, {0, 0}));
+    for (int i = 0; i < k; ++i) {
+      const RegData dj = GRF(Dc[i / 8]).df(i % 8), ej = GRF(Ec[i / 8]).df(i % 8);
+      this->opX(Opcode::add, df, exec(w), va, dj, -vb);
+      this->opX(Opcode::cmp, df, cond(vemit::isa::cond_lt, w) | f, this->null, va.abs(), pmin);
+      this->opX(Opcode::mov, df, exec(w), vc, ej);
+      this->opX(Opcode::mov, df, exec(w) | f, va, -pmin);
+      div_ieee(w, C[0], A[0], B[0]);
+      this->opX(Opcode::cmp, df, cond(vemit::isa::cond_le, w) | f, this->null, va, zero);
+      this->opX(Opcode::add, df, exec(w), vb, vb, vx);
+      this->opX(Opcode::add, DataType::uq, exec(w) | f, vec(cnt[0], DataType::uq), vec(cnt[0], DataType::uq),
+                Immediate::w(1));
+    }
+  };
+
+  vemit::Label head, exit;
+  this->mark(head);
+  this->opX(Opcode::add, DataType::d, cond(vemit::isa::cond_ge, 1) | f, h, h, Immediate::w(int16_t(-e)));
+  this->jmpi(~(exec(1) | f), exit);
+  body(e);
+  this->jmpi(exec(1), head);
+  this->mark(exit);
+  this->opX(Opcode::add, DataType::d, exec(1), h, h, Immediate::w(int16_t(e)));
+  if (e >= 2) {
+    for (int v = e;;) {
+      const int o = v / 2;
+      vemit::Label skip;
+      this->opX(Opcode::cmp, DataType::d, cond(vemit::isa::cond_ge, 1) | f, this->null, h, Immediate::w(int16_t(o)));
+      this->jmpi(~(exec(1) | f), skip);
+      body(o);
+      this->opX(Opcode::add, DataType::d, exec(1), h, h, Immediate::w(int16_t(-o)));
+      this->mark(skip);
+      if (v <= 3) break;
+      v = o;
+    }
+  }
+  block_access<1>(w, 1, hn, count);
+  give_flag(f);
+  this->allocator.release(h);
+  this->allocator.release(zero);
+  for (auto range : {Dc, Ec, A, B, C, cnt, hd[0], he[0], hn[0]}) this->allocator.release(range);
+}
+
+template customGenerator<vemit::Core::Gen7, double>::customGenerator(std::string const&);
+template customGenerator<vemit::Core::Gen7, double>::customGenerator(std::string const&, stevx_param const&);
+template customGenerator<vemit::Core::Gen7, double>::~customGenerator();
+template void customGenerator<vemit::Core::Gen7, double>::emit_kernel();
+template void customGenerator<vemit::Core::Gen7, double>::end_kernel();
+template void customGenerator<vemit::Core::Gen7, double>::sturm_kernel(std::vector<vemit::Subregister> const&);
+template void customGenerator<vemit::Core::Gen7, double>::sturm0_kernel(std::vector<vemit::Subregister> const&);
+template void customGenerator<vemit::Core::Gen7, double>::place_points(vemit::Subregister,
+                                                                      std::vector<vemit::GRFRange> const&,
+                                                                      vemit::Subregister, vemit::Subregister);
+template void customGenerator<vemit::Core::Gen7, double>::sturm(vemit::Subregister, vemit::Subregister,
+                                                               vemit::Subregister, vemit::Subregister,
+                                                               std::vector<vemit::GRFRange> const&,
+                                                               vemit::Subregister);
+
+}  // namespace tavrin::qorv::lapack::internal::usm::opt
