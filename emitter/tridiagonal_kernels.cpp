@@ -48,9 +48,6 @@ customGenerator<core, T>::customGenerator(std::string const& name, stevx_param c
 }
 
 template <vemit::Core core, typename T>
-customGenerator<core, T>::~customGenerator() = default;
-
-template <vemit::Core core, typename T>
 void customGenerator<core, T>::emit_kernel() {
   switch (param.kernel) {
     case 2:
@@ -210,7 +207,6 @@ void customGenerator<core, T>::sturm(Subregister n, Subregister d, Subregister e
 
 template customGenerator<vemit::Core::Gen7, double>::customGenerator(std::string const&);
 template customGenerator<vemit::Core::Gen7, double>::customGenerator(std::string const&, stevx_param const&);
-template customGenerator<vemit::Core::Gen7, double>::~customGenerator();
 template void customGenerator<vemit::Core::Gen7, double>::emit_kernel();
 template void customGenerator<vemit::Core::Gen7, double>::end_kernel();
 template void customGenerator<vemit::Core::Gen7, double>::sturm_kernel(std::vector<vemit::Subregister> const&);

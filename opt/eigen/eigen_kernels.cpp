@@ -97,18 +97,32 @@ sycl::kernel* get_stevx<double>(sycl::queue& queue, const std::string& name, con
   return kernel;
 }
 
+namespace {
+
+// The band update kernel of the record's orientation, or null.
+template <typename T>
+sycl::kernel* band_kernel(sycl::queue& queue, sytrd_sb2st_param const& param) {
+  static kernel_cache cache;
+  if (!runs_generated_code(queue)) return nullptr;
+  sytrd_sb2st_param key;
+  std::memcpy(&key, &param, sizeof key);
+  const std::string name = band_kernel_name<T>(key);
+  return find_or_build(cache, queue, name, &key, int(sizeof key), [&] {
+    customGenerator<vemit::Core::Gen7, T> g(name, key);
+    return package(g);
+  });
+}
+
+}  // namespace
+
 template <>
 sycl::kernel* get_sytrd_sb2st_block_mqr<double>(sycl::queue& queue, const sytrd_sb2st_param& param) {
-  (void)queue;
-  (void)param;
-  return nullptr;
+  return band_kernel<double>(queue, param);
 }
 
 template <>
 sycl::kernel* get_hetrd_hb2st_block_mqr<std::complex<double>>(sycl::queue& queue, const hetrd_hb2st_param& param) {
-  (void)queue;
-  (void)param;
-  return nullptr;
+  return band_kernel<std::complex<double>>(queue, param);
 }
 
 namespace testing {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -96,6 +97,48 @@ TEST(EigenKernelFactories, ConcurrentFirstRequestsBuildOnce) {
   EXPECT_EQ(opt::testing::generated_kernels(), before + 1);
   for (auto* k : got) EXPECT_EQ(k, got[0]);
   EXPECT_NE(got[0], nullptr);
+}
+
+// Both band factories, both orientations requested by several threads at once: one build each.
+TEST(EigenKernelFactories, BandKernelsOncePerOrientation) {
+  sycl::queue q;
+  if (!runs_generated_code(q)) GTEST_SKIP() << "the device does not run generated code in this run";
+  const auto before = opt::testing::generated_kernels();
+  std::vector<sycl::kernel*> got(8, nullptr);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < got.size(); ++t)
+    threads.emplace_back([&, t] {
+      const bool upper = t % 2 == 1;
+      got[t] = t % 4 < 2 ? opt::get_sytrd_sb2st_block_mqr<double>(q, opt::sytrd_sb2st_record(upper))
+                         : opt::get_hetrd_hb2st_block_mqr<std::complex<double>>(q, opt::hetrd_hb2st_record(upper, 32));
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(opt::testing::generated_kernels(), before + 4);
+  for (size_t t = 0; t < got.size(); ++t) {
+    EXPECT_NE(got[t], nullptr);
+    EXPECT_EQ(got[t], got[t % 4]) << t;
+  }
+  EXPECT_NE(got[0], got[1]);
+  EXPECT_NE(got[2], got[3]);
+  // The real lower kernel through the queue: one group of reflectors on two 8-row strips.
+  const int64_t L = 64, ldv = 64, ldz = 16;
+  double* v = sycl::malloc_shared<double>(size_t(ldv * L), q);
+  double* tau = sycl::malloc_shared<double>(size_t(L), q);
+  double* z = sycl::malloc_shared<double>(size_t(ldz * L), q);
+  for (int64_t k = 0; k < ldv * L; ++k) v[k] = 0.0;
+  for (int64_t k = 0; k < L; ++k) tau[k] = 0.0;
+  for (int64_t k = 0; k < ldz * L; ++k) z[k] = double(k);
+  // Reflector 0 is 2 e0 e0^T with factor 1: it negates column 1 (its first column in a lower band).
+  v[0] = 1.0, tau[0] = 2.0;
+  q.submit([&](sycl::handler& h) {
+     h.set_args(L, v, uint64_t(ldv), tau, z, uint64_t(ldz));
+     h.parallel_for(sycl::nd_range<1>(2, 2), *got[0]);
+   }).wait_and_throw();
+  for (int64_t c = 0; c < L; ++c)
+    for (int64_t r = 0; r < ldz; ++r) EXPECT_EQ(z[c * ldz + r], (c == 1 ? -1.0 : 1.0) * double(c * ldz + r)) << r << " " << c;
+  sycl::free(v, q);
+  sycl::free(tau, q);
+  sycl::free(z, q);
 }
 
 TEST(EigenKernelFactories, FailedGenerationReleasesTheLock) {

@@ -61,9 +61,10 @@ class customGenerator : public commonGenerator<core, T> {
 
   // A kernel of the tridiagonal eigen-solvers, whole.
   customGenerator(std::string const& name, stevx_param const& param);
+  // A band update kernel, whole: the 8-row strips of z times the record's reflector blocks.
+  customGenerator(std::string const& name, sytrd_sb2st_param const& param);
   // A generator with nothing emitted, for building blocks on their own (the tests' use).
   explicit customGenerator(std::string const& name);
-  ~customGenerator();
 
   // Register matrices.
   void clear(regMat const& m);
@@ -106,6 +107,7 @@ class customGenerator : public commonGenerator<core, T> {
   void give_flag(FlagRegister f);
 
   stevx_param param{};
+  sytrd_sb2st_param band{};
   panel_sizes sizes{0, 0, 0, 0};
   int virtual_budget = 0;
   bool virtual_enabled = false;
@@ -124,5 +126,10 @@ class customGenerator : public commonGenerator<core, T> {
 };
 
 extern template class customGenerator<vemit::Core::Gen7, double>;
+
+// The band update kernel's name for a record: "sytrd_sb2st_block_mqr_" (real) or "hetrd_hb2st_block_mqr_"
+// (complex) followed by u or l.
+template <typename T>
+std::string band_kernel_name(sytrd_sb2st_param const& param);
 
 }  // namespace tavrin::qorv::lapack::internal::usm::opt

@@ -164,7 +164,7 @@ int stride_of(uint32_t code) { return code ? 1 << (code - 1) : 0; }
 struct thread {
   std::vector<unsigned char> grf;
   std::array<uint32_t, 4> flags{};
-  std::array<value, 32> acc{};
+  std::array<value, 128> acc{};  // the accumulator registers acc0-acc7, by element
   std::array<uint32_t, 4> cr{};
   uint32_t ip = 0;
   bool done = false, atBarrier = false;
@@ -400,6 +400,13 @@ class executor {
     return o.byteAddr + ((i / w) * o.vs + (i % w) * o.hs) * vemit::bytes(o.type);
   }
 
+  // Element i of an accumulator operand: accumulator k starts at element k * (64 / element size), so
+  // that acc2 follows the two registers an operand of 16 doubles in acc0 covers.
+  static size_t acc_index(operand const& o, int i) {
+    const int number = (o.byteAddr / 64) & 0xF;
+    return size_t(number * (64 / vemit::bytes(o.type)) + i) & 127;
+  }
+
   value read(operand const& o, int i, bool logic) {
     value v;
     if (o.imm) {
@@ -408,7 +415,7 @@ class executor {
       v = load_value(b, o.type);
     } else if (o.arf) {
       if (o.arfKind == isa::arf_accumulator)
-        v = t.acc[i & 31];
+        v = t.acc[acc_index(o, i)];
       else if (o.arfKind == isa::arf_control)
         v.i = t.cr[0];
       else if (o.arfKind == isa::arf_null)
@@ -436,7 +443,7 @@ class executor {
   void write(operand const& o, int i, value v) {
     if (o.arf) {
       if (o.arfKind == isa::arf_accumulator)
-        t.acc[i & 31] = v;
+        t.acc[acc_index(o, i)] = v;
       else if (o.arfKind == isa::arf_control)
         t.cr[0] = uint32_t(v.as_int());
       else if (o.arfKind != isa::arf_null)
