@@ -26,7 +26,7 @@ constexpr DataType q = DataType::q, df = DataType::df, ptr = DataType::uq;
 
 }  // namespace
 
-bool kind_is_generated(int kind) { return kind == 2 || kind == 3; }
+bool kind_is_generated(int kind) { return kind >= 2 && kind <= 4; }
 
 template <vemit::Core core, typename T>
 customGenerator<core, T>::customGenerator(std::string const& name) : base(name) {
@@ -58,6 +58,12 @@ void customGenerator<core, T>::emit_kernel() {
     case 3:
       sturm0_kernel(this->start({{"n", q, 0}, {"m", q, 0}, {"d", ptr, 1}, {"e2", ptr, 1}, {"gl", df, 0},
                                  {"gap", df, 0}, {"pmin", df, 0}, {"c", ptr, 1}, {"nc", ptr, 1}},
+                                1, 128, false, true));
+      break;
+    case 4:
+      sturm1_kernel(this->start({{"n", q, 0}, {"m", q, 0}, {"nint", q, 0}, {"npt", q, 0}, {"rnpt", q, 0},
+                                 {"rnpt1", df, 0}, {"d", ptr, 1}, {"e2", ptr, 1}, {"pmin", df, 0}, {"a", ptr, 1},
+                                 {"b", ptr, 1}, {"c", ptr, 1}, {"nc", ptr, 1}},
                                 1, 128, false, true));
       break;
   }
@@ -115,6 +121,123 @@ void customGenerator<core, T>::sturm0_kernel(std::vector<Subregister> const& a) 
   this->allocator.release(X[0]);
   this->mark(end);
   this->allocator.release(g);
+}
+
+// Kind 4: L points per work-item on the grid of npt interior points of each of nint intervals.
+template <vemit::Core core, typename T>
+void customGenerator<core, T>::sturm1_kernel(std::vector<Subregister> const& a) {
+  const Subregister n = a[0], m = a[1], nint = low_int(a[2]), npt = low_int(a[3]),
+                    rnpt = RegData(a[4]).setType(DataType::ud).setOffset(2 * a[4].getOffset()), rnpt1 = a[5], d = a[6],
+                    e2 = a[7], pmin = a[8], lo = a[9], hi = a[10], c = a[11], nc = a[12];
+  const int L = param[4];
+  Subregister g = gid(0);
+  this->axpy(8 * L, g, c, c, 1);
+  this->axpy(8 * L, g, nc, nc, 1);
+  vemit::Label end;
+  FlagRegister f = take_flag();
+  this->opX(Opcode::cmp, DataType::d, cond(vemit::isa::cond_lt, 1) | f, this->null, RegData(g).setType(DataType::d),
+            low_int(m));
+  this->jmpi(~(exec(1) | f), end);
+  give_flag(f);
+  std::vector<GRFRange> X = interior_pt_cont(g, nint, npt, rnpt, rnpt1, lo, hi, c);
+  sturm(n, d, e2, pmin, X, nc);
+  this->allocator.release(X[0]);
+  this->mark(end);
+  this->allocator.release(g);
+}
+
+// The points p = L g + l of the flat grid (interval p / npt, point p mod npt), interval by interval: the
+// lanes of one interval take one masked update each, so a work-item's points may span several intervals.
+// Lanes past the last interval keep 0.0.
+template <vemit::Core core, typename T>
+std::vector<vemit::GRFRange> customGenerator<core, T>::interior_pt_cont(Subregister g, Subregister nint,
+                                                                        Subregister npt, Subregister rnpt,
+                                                                        Subregister rnpt1, Subregister a,
+                                                                        Subregister b, Subregister c) {
+  const int w = param[4];
+  const auto one = exec(1);
+  constexpr DataType d32 = DataType::d;
+  std::vector<GRFRange> X = this->alloc_list(ceil_div(w, 8), 1);
+  const RegData x = vec(X[0][0], df);
+  this->mov(exec(w), x, Immediate::df(0.0));
+  std::vector<GRFRange> I = make_seq(w), P = this->alloc_list(ceil_div(w, 8), 1);
+  const GRF l64 = P[0][0];
+  this->mov(exec(w), l64.ud(1)(2), Immediate::w(0));
+  this->opX(Opcode::mov, DataType::ud, exec(w), l64.ud(0)(2), GRF(I[0]).uw(0)(1));
+  this->allocator.release(I[0]);
+  std::vector<GRFRange> ha{this->alloc_range(1)}, hb{this->alloc_range(1)}, hc{this->alloc_range(1)};
+  block_init(a, nullptr, 1, ha);
+  block_init(b, nullptr, 1, hb);
+  block_init(c, nullptr, 1, hc);
+  Subregister rem = this->alloc_sub(d32), k = this->alloc_sub(d32), p0 = this->alloc_sub(d32),
+              q = this->alloc_sub(d32), r = this->alloc_sub(d32), cnt = this->alloc_sub(d32),
+              tmp = this->alloc_sub(d32), k2 = this->alloc_sub(d32);
+  this->mov(one, rem, Immediate::w(int16_t(w)));
+  this->mov(one, k, Immediate::w(0));
+  this->scal(w, RegData(g).setType(d32), p0, 1);
+  // q = p0 / npt: a multiply-high by the reciprocal and a shift, or a shift alone for a power of two.
+  Subregister bits = this->alloc_sub(d32), s = this->alloc_sub(d32);
+  this->opX(Opcode::cbit, DataType::ud, one, bits, npt);
+  this->opX(Opcode::fbh, DataType::ud, one, s, npt);
+  this->opX(Opcode::add, d32, one, s, -s, Immediate::w(31));
+  FlagRegister F = take_flag();
+  this->opX(Opcode::cmp, d32, cond(vemit::isa::cond_gt, 1) | F, this->null, bits, Immediate::w(1));
+  const RegData acc = vemit::arf_register(vemit::isa::arf_accumulator, 0, 0, DataType::ud);
+  this->opX(Opcode::mul, DataType::ud, one | F, acc, rnpt, RegData(p0).setType(DataType::uw).setOffset(2 * p0.getOffset()));
+  this->opX(Opcode::mach, DataType::ud, one | F, RegData(q).setType(DataType::ud), rnpt, RegData(p0).setType(DataType::ud));
+  this->opX(Opcode::shr, DataType::ud, one | F, RegData(q).setType(DataType::ud), RegData(q).setType(DataType::ud), s);
+  this->opX(Opcode::shr, DataType::ud, ~(one | F), RegData(q).setType(DataType::ud), RegData(p0).setType(DataType::ud), s);
+  give_flag(F);
+  this->allocator.release(bits);
+  this->allocator.release(s);
+  this->scal(npt, q, tmp, 1);
+  this->opX(Opcode::add, d32, one, r, p0, -tmp);
+  this->opX(Opcode::add, d32, one, cnt, npt, -r);
+  this->opX(Opcode::sel, d32, cond(vemit::isa::cond_lt, 1), cnt, cnt, rem);
+  this->axpy(8, q, ha[0][0].uq(0), ha[0][0].uq(0), 1);
+  this->axpy(8, q, hb[0][0].uq(0), hb[0][0].uq(0), 1);
+  const GRFRange Y = this->alloc_range(ceil_div(w, 8)), AB = this->alloc_range(2);
+  const RegData y = vec(Y[0], df), A = GRF(AB[0]).df(0), B = GRF(AB[1]).df(0);
+  Subregister len = this->alloc_sub(df), tau = this->alloc_sub(df);
+  FlagRegister M = take_flag(), E = take_flag();
+  vemit::Label end;
+  for (int copy = 0; copy < w; ++copy) {
+    this->mov(one, M, Immediate::uw(1));
+    this->opX(Opcode::shl, DataType::uw, one, M, M, cnt);
+    this->opX(Opcode::add, DataType::uw, one, M, M, Immediate::w(-1));
+    this->opX(Opcode::shl, DataType::uw, one, M, M, k);
+    this->opX(Opcode::add, d32, one, k2, k, cnt);
+    this->opX(Opcode::mov, df, exec(w), y, vec(l64, DataType::uq));
+    this->opX(Opcode::add, d32, one, tmp, r, -k);
+    this->opX(Opcode::add, d32, one, tmp, tmp, Immediate::w(1));
+    block_access<0>(df, 1, ha[0][0], AB[0]);
+    block_access<0>(df, 1, hb[0][0], AB[1]);
+    block_advance(8, 1, ha);
+    block_advance(8, 1, hb);
+    this->opX(Opcode::add, df, one, len, B, -A);
+    this->opX(Opcode::mov, df, one, tau, tmp);
+    this->opX(Opcode::add, df, exec(w), y, y, tau);
+    this->opX(Opcode::mul, df, exec(w), y, y, len);
+    this->opX(Opcode::mul, df, exec(w), y, y, rnpt1);
+    this->opX(Opcode::add, df, exec(w) | M, x, y, A);
+    this->opX(Opcode::add, d32, one, rem, rem, -cnt);
+    this->opX(Opcode::add, d32, one, q, q, Immediate::w(1));
+    if (copy + 1 == w) break;
+    this->opX(Opcode::cmp, d32, cond(vemit::isa::cond_le, 1) | E, this->null, rem, Immediate::w(0));
+    this->jmpi(exec(1) | E, end);
+    this->opX(Opcode::cmp, d32, cond(vemit::isa::cond_ge, 1) | E, this->null, q, nint);
+    this->jmpi(exec(1) | E, end);
+    this->opX(Opcode::sel, d32, cond(vemit::isa::cond_lt, 1), cnt, rem, npt);
+    this->opX(Opcode::mov, d32, one, k, k2);
+    this->mov(one, r, Immediate::w(0));
+  }
+  this->mark(end);
+  block_access<1>(w, 1, hc, regMat(df, {w, 1}, X));
+  give_flag(M);
+  give_flag(E);
+  for (auto sub : {rem, k, p0, q, r, cnt, tmp, k2, len, tau}) this->allocator.release(sub);
+  for (auto range : {Y, AB, P[0], ha[0], hb[0], hc[0]}) this->allocator.release(range);
+  return X;
 }
 
 template <vemit::Core core, typename T>
@@ -211,6 +334,10 @@ template void customGenerator<vemit::Core::Gen7, double>::emit_kernel();
 template void customGenerator<vemit::Core::Gen7, double>::end_kernel();
 template void customGenerator<vemit::Core::Gen7, double>::sturm_kernel(std::vector<vemit::Subregister> const&);
 template void customGenerator<vemit::Core::Gen7, double>::sturm0_kernel(std::vector<vemit::Subregister> const&);
+template void customGenerator<vemit::Core::Gen7, double>::sturm1_kernel(std::vector<vemit::Subregister> const&);
+template std::vector<vemit::GRFRange> customGenerator<vemit::Core::Gen7, double>::interior_pt_cont(
+    vemit::Subregister, vemit::Subregister, vemit::Subregister, vemit::Subregister, vemit::Subregister,
+    vemit::Subregister, vemit::Subregister, vemit::Subregister);
 template void customGenerator<vemit::Core::Gen7, double>::place_points(vemit::Subregister,
                                                                       std::vector<vemit::GRFRange> const&,
                                                                       vemit::Subregister, vemit::Subregister);

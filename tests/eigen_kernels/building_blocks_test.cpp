@@ -66,7 +66,8 @@ TEST(EigenGenerator, KindsAndTheirRefusals) {
     opt::stevx_param record;
     size_t arguments;
     int grf;
-  } kinds[] = {{opt::stevx_records::sturm, 7, 128}, {opt::stevx_records::sturm0, 9, 128}};
+  } kinds[] = {{opt::stevx_records::sturm, 7, 128}, {opt::stevx_records::sturm0, 9, 128},
+               {opt::stevx_records::sturm1, 13, 128}};
   for (auto const& k : kinds) {
     generator g("k", k.record);
     EXPECT_EQ(g.interface.arguments().size(), k.arguments + 3) << k.record.kernel;  // with the local sizes

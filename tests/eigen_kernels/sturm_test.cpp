@@ -121,6 +121,35 @@ TEST(SturmKernels, Sturm0PointsAndCounts) {
   }
 }
 
+// Grid points of a list of intervals, eight per work-item across interval boundaries: the reciprocal
+// path (npt not a power of two), the shift path, and npt = 1 (midpoints).
+TEST(SturmKernels, Sturm1GridPointsAndCounts) {
+  generator g("sturm1", opt::stevx_records::sturm1);
+  const auto k = eigen_test::image_of(g);
+  const int n = 30;
+  const tridiagonal t = random_matrix(n, 9);
+  const std::vector<double> lo = {-3.0, -0.5, 0.75, 1.5}, hi = {-1.0, 0.5, 1.25, 4.0};
+  for (int npt : {5, 4, 1, 11}) {
+    const int nint = int(lo.size()), m = npt * nint, items = (m + 7) / 8;
+    int s = 0;
+    while ((2 << s) <= npt) ++s;
+    const int64_t rnpt = int64_t(((uint64_t(1) << (s + 32)) + uint64_t(npt) - 1) / uint64_t(npt));
+    const double rnpt1 = 1.0 / (npt + 1), pmin = 1e-300;
+    std::vector<double> c(size_t(8 * items), -7.0);
+    std::vector<uint64_t> nc(c.size(), 77);
+    const auto report = run(k, {size_t(items), 1, 1}, {1, 1, 1}, int64_t(n), int64_t(m), int64_t(nint), int64_t(npt),
+                            rnpt, rnpt1, t.d.data(), t.e2.data(), pmin, lo.data(), hi.data(), c.data(), nc.data());
+    EXPECT_TRUE(report.hazards.empty()) << report.hazards.front();
+    for (int p = 0; p < 8 * items; ++p) {
+      const double x = p < m ? double(p % npt + 1) * (hi[size_t(p / npt)] - lo[size_t(p / npt)]) * rnpt1 +
+                                   lo[size_t(p / npt)]
+                             : 0.0;
+      EXPECT_EQ(c[size_t(p)], x) << "npt " << npt << " point " << p;
+      EXPECT_EQ(nc[size_t(p)], host_count(t.d, t.e2, pmin, x)) << "npt " << npt << " point " << p;
+    }
+  }
+}
+
 // The chunk loop: one chunk body of e steps and the halving remainder bodies, each step one division.
 TEST(SturmKernels, ChunkDecomposition) {
   const struct {

@@ -101,6 +101,8 @@ class customGenerator : public commonGenerator<core, T> {
   // The Sturm-count engine and its point generator.
   void sturm(Subregister n, Subregister d, Subregister e2, Subregister pmin, std::vector<GRFRange> const& x,
              Subregister nc);
+  std::vector<GRFRange> interior_pt_cont(Subregister g, Subregister nint, Subregister npt, Subregister rnpt,
+                                         Subregister rnpt1, Subregister a, Subregister b, Subregister c);
 
   // A free flag sub-register of the kernel's pool, lowest first, and its return.
   FlagRegister take_flag();
@@ -119,6 +121,7 @@ class customGenerator : public commonGenerator<core, T> {
   void end_kernel();
   void sturm_kernel(std::vector<Subregister> const& a);
   void sturm0_kernel(std::vector<Subregister> const& a);
+  void sturm1_kernel(std::vector<Subregister> const& a);
   void place_points(Subregister g, std::vector<GRFRange> const& X, Subregister gap, Subregister gl);
   template <int accessType>
   void block_message(DataType t, int v, GRF const& hdr, GRF const& data, bool slm);

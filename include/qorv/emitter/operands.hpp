@@ -60,6 +60,8 @@ enum class Opcode : uint8_t {
   add = 0x40,
   mul = 0x41,
   mach = 0x49,
+  fbh = 0x4B,
+  cbit = 0x4D,
   mad = 0x5B,
   madm = 0x5D,
   nop = 0x60,

@@ -407,6 +407,22 @@ class executor {
     return size_t(number * (64 / vemit::bytes(o.type)) + i) & 127;
   }
 
+  // A flag register as an operand: f<n>.<sub> as 16 bits, or f<n> whole as 32.
+  int64_t flag_bits(operand const& o) const {
+    const uint32_t word = t.flags[size_t(((o.byteAddr / 64) & 0xF) & 3)];
+    if (vemit::bytes(o.type) >= 4) return word;
+    return (word >> (16 * ((o.byteAddr % 64) / 2 & 1))) & 0xFFFF;
+  }
+  void set_flag_bits(operand const& o, uint64_t bits) {
+    uint32_t& word = t.flags[size_t(((o.byteAddr / 64) & 0xF) & 3)];
+    if (vemit::bytes(o.type) >= 4) {
+      word = uint32_t(bits);
+      return;
+    }
+    const int shift = 16 * ((o.byteAddr % 64) / 2 & 1);
+    word = (word & ~(0xFFFFu << shift)) | (uint32_t(bits & 0xFFFF) << shift);
+  }
+
   value read(operand const& o, int i, bool logic) {
     value v;
     if (o.imm) {
@@ -418,6 +434,8 @@ class executor {
         v = t.acc[acc_index(o, i)];
       else if (o.arfKind == isa::arf_control)
         v.i = t.cr[0];
+      else if (o.arfKind == isa::arf_flag)
+        v.i = flag_bits(o);
       else if (o.arfKind == isa::arf_null)
         v.i = 0;
       else
@@ -446,6 +464,8 @@ class executor {
         t.acc[acc_index(o, i)] = v;
       else if (o.arfKind == isa::arf_control)
         t.cr[0] = uint32_t(v.as_int());
+      else if (o.arfKind == isa::arf_flag)
+        set_flag_bits(o, uint64_t(v.as_int()));
       else if (o.arfKind != isa::arf_null)
         throw fault("write of an unsupported architecture register");
       return;
@@ -567,7 +587,7 @@ class executor {
   void binary(Instruction12 const& i, uint8_t op) {
     const int n = exec_size(i);
     operand dst = dst_binary(i), s0 = src_binary(i, 0);
-    bool two = op != 0x61 && !(op == 0x38 && i.bits(92, 4) == 0xF);
+    bool two = op != 0x61 && op != 0x4B && op != 0x4D && !(op == 0x38 && i.bits(92, 4) == 0xF);
     operand s1 = two ? src_binary(i, 1) : operand{};
     const uint32_t cmod = uint32_t(i.bits(92, 4));
     const bool logic = op == 0x65 || op == 0x66;
@@ -616,6 +636,14 @@ class executor {
           break;
         case 0x66:
           r = value{false, 0, a.i | b.i};
+          break;
+        case 0x4B: {  // fbh: leading zeros of a dword, counted from the top
+          const uint32_t x = uint32_t(a.i);
+          r = value{false, 0, x ? int64_t(__builtin_clz(x)) : int64_t(0xFFFFFFFF)};
+          break;
+        }
+        case 0x4D:  // cbit: set bits of a dword
+          r = value{false, 0, int64_t(__builtin_popcount(uint32_t(a.i)))};
           break;
         case 0x68: {  // shr: logical, at the source's width
           uint64_t x = uint64_t(a.i);
