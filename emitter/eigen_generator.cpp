@@ -50,6 +50,63 @@ panel_sizes fit_panel(stevx_param const& param) {
   return {A, P, Q, slm};
 }
 
+namespace {
+
+// Shrinks the blocking by the first applicable step of `steps` until `fits` holds.
+template <typename Fits, typename Step>
+dot_fit shrink(dot_fit f, Fits const& fits, std::initializer_list<Step> steps) {
+  while (!fits(f)) {
+    bool changed = false;
+    for (auto const& step : steps)
+      if ((changed = step(f))) break;
+    if (!changed) throw std::invalid_argument("dot: not enough registers");
+  }
+  return f;
+}
+
+using fit_step = bool (*)(dot_fit&);
+bool rows_to(dot_fit& f, int v) { return f.L > v ? (f.L = v, true) : false; }
+bool cols_to(dot_fit& f, int v) {
+  if (f.mb > v) return f.mb = v, true;
+  if (f.nb > v) return f.nb = v, true;
+  return false;
+}
+bool last_step(dot_fit& f) {
+  for (int* p : {&f.wm, &f.wn, &f.mb, &f.nb})
+    if (*p == 2) return *p = 1, true;
+  return false;
+}
+
+}  // namespace
+
+dot_fit fit_dot(int m, int n, int k, int L0, int S, int budget) {
+  auto fits = [&](dot_fit const& f) {
+    const int acc = f.mb * f.nb * ((S + 7) / 8);
+    const int extra = k < S && acc > 8 ? acc : 0;
+    return budget >= (f.L + 7) / 8 * (f.mb + f.nb) + f.wm + f.wn + extra + 1;
+  };
+  return shrink<decltype(fits), fit_step>(
+      {L0, m, n, m, n}, fits,
+      {[](dot_fit& f) { return rows_to(f, 64); }, [](dot_fit& f) { return cols_to(f, 8); },
+       [](dot_fit& f) { return rows_to(f, 32); }, [](dot_fit& f) { return f.wm > 4 ? (f.wm = 4, true) : false; },
+       [](dot_fit& f) { return f.wn > 4 ? (f.wn = 4, true) : false; }, [](dot_fit& f) { return cols_to(f, 4); },
+       [](dot_fit& f) { return rows_to(f, 16); }, [](dot_fit& f) { return f.wm > 2 ? (f.wm = 2, true) : false; },
+       [](dot_fit& f) { return f.wn > 2 ? (f.wn = 2, true) : false; }, [](dot_fit& f) { return cols_to(f, 2); },
+       [](dot_fit& f) { return rows_to(f, 8); }, last_step});
+}
+
+dot_fit fit_naxpy(int m, int n, int L0, int budget) {
+  auto fits = [&](dot_fit const& f) { return budget >= (f.L + 7) / 8 * (f.mb + f.nb) + f.wn + 2 * f.wm + 1; };
+  return shrink<decltype(fits), fit_step>(
+      {L0, m, n, m, n}, fits,
+      {[](dot_fit& f) { return rows_to(f, 64); }, [](dot_fit& f) { return f.wm > 4 ? (f.wm = 4, true) : false; },
+       [](dot_fit& f) { return f.wn > 4 ? (f.wn = 4, true) : false; }, [](dot_fit& f) { return cols_to(f, 8); },
+       [](dot_fit& f) { return rows_to(f, 32); }, [](dot_fit& f) { return cols_to(f, 4); },
+       [](dot_fit& f) { return rows_to(f, 16); }, [](dot_fit& f) { return f.wm > 2 ? (f.wm = 2, true) : false; },
+       [](dot_fit& f) { return f.wn > 2 ? (f.wn = 2, true) : false; }, [](dot_fit& f) { return cols_to(f, 2); },
+       [](dot_fit& f) { return rows_to(f, 8); }, last_step});
+}
+
 // ---- register matrices --------------------------------------------------------------------------
 
 template <vemit::Core core, typename T>

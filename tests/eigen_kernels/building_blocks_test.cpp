@@ -54,6 +54,36 @@ TEST(EigenGenerator, PanelFits) {
   EXPECT_EQ(message_of([] { opt::fit_panel({1, {128, 1, 100000, 16, 1, 1, 1}}); }), "Required SLM or alpha too big");
 }
 
+// The register blocking of the projection leaves: each call fits anew, so a split call's leaves are
+// fitted with their own widths.
+TEST(EigenGenerator, DotAndUpdateFits) {
+  const struct {
+    bool update;
+    int m, n, budget;
+    opt::dot_fit expected;
+  } table[] = {
+      {false, 16, 16, 208, {32, 8, 8, 4, 4}},   // splits both ways ...
+      {false, 8, 16, 208, {32, 8, 8, 4, 4}},    // ... through 8 x 16 ...
+      {false, 8, 8, 208, {32, 8, 8, 4, 8}},     // ... into 8 x 8 leaves
+      {false, 8, 8, 232, {32, 8, 8, 8, 8}},
+      {false, 1, 1, 239, {256, 1, 1, 1, 1}},    // the norm of one vector
+      {true, 16, 16, 208, {64, 8, 16, 4, 4}},   // splits the current columns ...
+      {true, 8, 16, 208, {64, 8, 16, 4, 4}},    // ... into 8 x 16 leaves
+      {true, 8, 8, 232, {64, 8, 8, 8, 8}},
+  };
+  for (auto const& row : table) {
+    const auto f = row.update ? opt::fit_naxpy(row.m, row.n, 256, row.budget)
+                              : opt::fit_dot(row.m, row.n, 1, 256, 16, row.budget);
+    EXPECT_EQ(f.L, row.expected.L) << row.update << " " << row.m << "x" << row.n << " " << row.budget;
+    EXPECT_EQ(f.mb, row.expected.mb) << row.update << " " << row.m << "x" << row.n;
+    EXPECT_EQ(f.nb, row.expected.nb) << row.update << " " << row.m << "x" << row.n;
+    EXPECT_EQ(f.wm, row.expected.wm) << row.update << " " << row.m << "x" << row.n;
+    EXPECT_EQ(f.wn, row.expected.wn) << row.update << " " << row.m << "x" << row.n;
+  }
+  EXPECT_EQ(message_of([] { opt::fit_dot(1, 1, 1, 256, 16, 4); }), "dot: not enough registers");
+  EXPECT_EQ(message_of([] { opt::fit_naxpy(2, 2, 256, 5); }), "dot: not enough registers");
+}
+
 TEST(EigenGenerator, KindsAndTheirRefusals) {
   for (int kind : {9, -1, 100})
     EXPECT_EQ(message_of([&] { generator("k", opt::stevx_param{kind, {128, 1, 1, 1, 1, 1, 1}}); }),

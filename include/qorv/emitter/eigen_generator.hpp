@@ -28,6 +28,17 @@ struct panel_sizes {
 // when even 1 x 1 x 1 does not.
 panel_sizes fit_panel(stevx_param const& param);
 
+// The register blocking of one projection leaf: row block, current and previous columns held at once,
+// columns per access.
+struct dot_fit {
+  int L, mb, nb, wm, wn;
+};
+// The blocking the dot product (dot) and the update (naxpy) settle on for m current and n previous columns
+// within `budget` free registers, starting from row block L0 with accumulation width S; std::invalid_argument
+// "dot: not enough registers" when nothing fits.
+dot_fit fit_dot(int m, int n, int k, int L0, int S, int budget);
+dot_fit fit_naxpy(int m, int n, int L0, int budget);
+
 // Whether kind exists as generated code here; a record of a kind 0-8 that does not is refused with
 // std::invalid_argument "Kernel kind not generated: <kind>".
 bool kind_is_generated(int kind);
