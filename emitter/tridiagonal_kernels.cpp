@@ -26,7 +26,7 @@ constexpr DataType q = DataType::q, df = DataType::df, ptr = DataType::uq;
 
 }  // namespace
 
-bool kind_is_generated(int kind) { return kind >= 2 && kind <= 4; }
+bool kind_is_generated(int kind) { return kind >= 0 && kind <= 4; }
 
 template <vemit::Core core, typename T>
 customGenerator<core, T>::customGenerator(std::string const& name) : base(name) {
@@ -49,7 +49,16 @@ customGenerator<core, T>::customGenerator(std::string const& name, stevx_param c
 
 template <vemit::Core core, typename T>
 void customGenerator<core, T>::emit_kernel() {
+  if (param.kernel <= 1 && param[3] >= 2) this->interface.slmSize = uint64_t(sizes.slm_bytes);
   switch (param.kernel) {
+    case 0:
+      norm_kernel(this->start({{"n", q, 0}, {"cl", ptr, 1}, {"cutoff", q, 0}, {"z", ptr, 1}, {"ldz", q, 0}}, 2, 256,
+                              true, true));
+      break;
+    case 1:
+      ort_norm_kernel(
+          this->start({{"n", q, 0}, {"m", q, 0}, {"z", ptr, 1}, {"y", ptr, 1}, {"ldz", q, 0}}, 2, 256, true, true));
+      break;
     case 2:
       sturm_kernel(this->start({{"n", q, 0}, {"d", ptr, 1}, {"e2", ptr, 1}, {"pmin", df, 0}, {"wl", df, 0},
                                 {"wu", df, 0}, {"nc", ptr, 1}},
@@ -300,27 +309,7 @@ void customGenerator<core, T>::sturm(Subregister n, Subregister d, Subregister e
     }
   };
 
-  vemit::Label head, exit;
-  this->mark(head);
-  this->opX(Opcode::add, DataType::d, cond(vemit::isa::cond_ge, 1) | f, h, h, Immediate::w(int16_t(-e)));
-  this->jmpi(~(exec(1) | f), exit);
-  body(e);
-  this->jmpi(exec(1), head);
-  this->mark(exit);
-  this->opX(Opcode::add, DataType::d, exec(1), h, h, Immediate::w(int16_t(e)));
-  if (e >= 2) {
-    for (int v = e;;) {
-      const int o = v / 2;
-      vemit::Label skip;
-      this->opX(Opcode::cmp, DataType::d, cond(vemit::isa::cond_ge, 1) | f, this->null, h, Immediate::w(int16_t(o)));
-      this->jmpi(~(exec(1) | f), skip);
-      body(o);
-      this->opX(Opcode::add, DataType::d, exec(1), h, h, Immediate::w(int16_t(-o)));
-      this->mark(skip);
-      if (v <= 3) break;
-      v = o;
-    }
-  }
+  counted_loop(h, e, body);
   block_access<1>(w, 1, hn, count);
   give_flag(f);
   this->allocator.release(h);

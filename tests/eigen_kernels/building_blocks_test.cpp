@@ -97,13 +97,14 @@ TEST(EigenGenerator, KindsAndTheirRefusals) {
     size_t arguments;
     int grf;
   } kinds[] = {{opt::stevx_records::sturm, 7, 128}, {opt::stevx_records::sturm0, 9, 128},
-               {opt::stevx_records::sturm1, 13, 128}};
+               {opt::stevx_records::sturm1, 13, 128}, {opt::stevx_records::norm, 5, 256},
+               {opt::stevx_records::ort_norm_8, 5, 256}};
   for (auto const& k : kinds) {
     generator g("k", k.record);
     EXPECT_EQ(g.interface.arguments().size(), k.arguments + 3) << k.record.kernel;  // with the local sizes
     EXPECT_EQ(g.interface.grfCount, k.grf);
     EXPECT_EQ(g.interface.simd, 1);
-    EXPECT_EQ(g.interface.barrierCount, 0);
+    EXPECT_EQ(g.interface.barrierCount, k.record.kernel <= 1 ? 1 : 0);
   }
 }
 

@@ -106,6 +106,39 @@ class customGenerator : public commonGenerator<core, T> {
   void block_advance(int inc, int count, std::vector<GRFRange> const& hdrs);
   void row_partition(Subregister const& part, int parts, Subregister const& count, Subregister const& first);
 
+  void block_advance(Subregister const& inc, int count, std::vector<GRFRange> const& hdrs);
+  // n elements of m (from storage element off of the view on) to or from shared local memory through one
+  // header, which advances.
+  template <int accessType>
+  void block_access_slm(int n, GRF const& hdr, regMat const& m, int off);
+  // The fence and work-group barrier after which every thread sees the others' shared-memory stores.
+  void slm_barrier(GRF const& tmp);
+  // The n elements from v on summed pairwise down to m partial sums.
+  void reduce(int n, int m, GRF const& v);
+  void deposit(int v, GRF const& src, regMat const& mat, int row, int col);
+
+  // A run-time count c consumed in blocks of B, then one guarded step each of B/2, ..., 1.
+  template <typename Body>
+  void counted_loop(Subregister const& c, int B, Body const& body);
+
+  // The projection step of block Gram-Schmidt over the rows of a work-group: R := C^T E summed over the
+  // group (dot), X := X - P R on this thread's rows (naxpy).
+  void dot(Subregister const& lid, Subregister const& rows, int m, int n, Subregister const& c,
+           Subregister const& ldc, Subregister const& e, Subregister const& lde, regMat const& R, int k);
+  void naxpy(Subregister const& lid, Subregister const& rows, int m, int n, Subregister const& p,
+             Subregister const& ldp, regMat const& R, Subregister const& x, Subregister const& ldx, int k);
+  void ort_panel(Subregister const& lid, Subregister const& rows, int a, int b, Subregister const& p,
+                 Subregister const& ldp, Subregister const& x, Subregister const& ldx);
+  // Orthonormalizes w vectors at x among themselves and advances x by w columns.
+  void norm_panel(Subregister const& lid, Subregister const& rows, int w, Subregister const& x, Subregister const& ld);
+  // Left-looking block Gram-Schmidt over a run-time count of vectors from base on.
+  void norm_panel(Subregister const& lid, Subregister const& rows, Subregister const& count, Subregister const& base,
+                  Subregister const& ld);
+  void virtual_relocate(std::vector<Subregister*> const& args);
+  // Pool registers back to the pool, their count back to the budget.
+  void virtual_free(std::vector<GRFRange> const& list);
+  std::vector<GRFRange> virtual_take(int n, int minlen);
+
   // q := a / b over n lanes, correctly rounded, through the divide macro.
   void div_ieee(int n, GRF const& a, GRF const& b, GRF const& q);
 
@@ -133,11 +166,54 @@ class customGenerator : public commonGenerator<core, T> {
   void sturm_kernel(std::vector<Subregister> const& a);
   void sturm0_kernel(std::vector<Subregister> const& a);
   void sturm1_kernel(std::vector<Subregister> const& a);
+  void norm_kernel(std::vector<Subregister> a);
+  void ort_norm_kernel(std::vector<Subregister> a);
+  void dot_leaf(Subregister const& lid, Subregister const& rows, int m, int n, Subregister const& c,
+                Subregister const& ldc, Subregister const& e, Subregister const& lde, regMat const& R, int k,
+                dot_fit const& f);
+  void naxpy_leaf(int m, int n, Subregister const& rows, Subregister const& p, Subregister const& ldp, regMat const& R,
+                  Subregister const& x, Subregister const& ldx, int k, dot_fit const& f);
+  // b rows of the columns of m through w headers (all columns when w covers them), headers advanced by b
+  // rows; `fwd` and `back` step a header set through the column chunks.
+  template <int accessType>
+  void panel_rows(int b, int cols, int w, std::vector<GRFRange> const& hdrs, regMat const& m, Subregister const& fwd,
+                  Subregister const& back);
   void place_points(Subregister g, std::vector<GRFRange> const& X, Subregister gap, Subregister gl);
   template <int accessType>
   void block_message(DataType t, int v, GRF const& hdr, GRF const& data, bool slm);
   uint8_t flag_pool = 0xFF;
 };
+
+template <vemit::Core core, typename T>
+template <typename Body>
+void customGenerator<core, T>::counted_loop(Subregister const& c, int B, Body const& body) {
+  using vemit::Immediate;
+  using vemit::InstructionModifier;
+  const InstructionModifier one = InstructionModifier::exec(1);
+  const Subregister count = Subregister(c).setType(DataType::d);
+  vemit::Label head, exit;
+  this->mark(head);
+  FlagRegister f = take_flag();
+  this->opX(vemit::Opcode::add, DataType::d, one | InstructionModifier::cond(vemit::isa::cond_ge) | f, count, count,
+            Immediate(-B));
+  this->jmpi(~(one | f), exit);
+  give_flag(f);
+  body(B);
+  this->jmpi(one, head);
+  this->mark(exit);
+  this->opX(vemit::Opcode::add, DataType::d, one, count, count, Immediate(B));
+  for (int h = B / 2; h >= 1; h /= 2) {
+    vemit::Label skip;
+    f = take_flag();
+    this->opX(vemit::Opcode::cmp, DataType::d, one | InstructionModifier::cond(vemit::isa::cond_ge) | f, this->null,
+              count, Immediate(h));
+    this->jmpi(~(one | f), skip);
+    give_flag(f);
+    body(h);
+    this->opX(vemit::Opcode::add, DataType::d, one, count, count, Immediate(-h));
+    this->mark(skip);
+  }
+}
 
 extern template class customGenerator<vemit::Core::Gen7, double>;
 
