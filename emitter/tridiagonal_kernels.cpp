@@ -26,7 +26,7 @@ constexpr DataType q = DataType::q, df = DataType::df, ptr = DataType::uq;
 
 }  // namespace
 
-bool kind_is_generated(int kind) { return kind >= 0 && kind <= 4; }
+bool kind_is_generated(int kind) { return (kind >= 0 && kind <= 4) || kind == 6; }
 
 template <vemit::Core core, typename T>
 customGenerator<core, T>::customGenerator(std::string const& name) : base(name) {
@@ -74,6 +74,11 @@ void customGenerator<core, T>::emit_kernel() {
                                  {"rnpt1", df, 0}, {"d", ptr, 1}, {"e2", ptr, 1}, {"pmin", df, 0}, {"a", ptr, 1},
                                  {"b", ptr, 1}, {"c", ptr, 1}, {"nc", ptr, 1}},
                                 1, 128, false, true));
+      break;
+    case 6:
+      sttws_batch(this->start({{"n", q, 0}, {"m", q, 0}, {"lp", ptr, 1}, {"um", ptr, 1}, {"r", ptr, 1}, {"z", ptr, 1},
+                               {"ldz", q, 0}},
+                              1, 128, false, true));
       break;
   }
   end_kernel();
@@ -250,6 +255,184 @@ std::vector<vemit::GRFRange> customGenerator<core, T>::interior_pt_cont(Subregis
 }
 
 template <vemit::Core core, typename T>
+template <int accessType>
+void customGenerator<core, T>::scatter_access(int v, int simd, std::vector<GRFRange> const& addr, regMat const& m,
+                                              FlagRegister const& f) {
+  const GRF a = addr.at(0)[0];
+  uint32_t desc = 0, exdesc = 0;
+  vemit::DataSpecLSC spec = vemit::D64(v);
+  spec.desc &= ~(1u << 15);  // one address per lane, not a block
+  const auto mod = exec(simd) | f;
+  const GRF data = m.reg(m.offset.cols * m.full.rows + m.offset.rows);
+  if (accessType == 1)
+    vemit::encodeStoreDescriptors(this->hw, desc, exdesc, mod, spec.cache(7), vemit::AddressBase::A64(),
+                                  vemit::GRFDisp{a, 0});
+  else
+    vemit::encodeLoadDescriptors(this->hw, desc, exdesc, mod, data, spec.cache(4), vemit::AddressBase::A64(),
+                                 vemit::GRFDisp{a, 0});
+  this->opSend(Opcode::send, mod, static_cast<vemit::SharedFunction>(exdesc & 0x1F),
+               accessType == 1 ? RegData(this->null) : RegData(data), a,
+               accessType == 1 ? RegData(data) : RegData(this->null), -1, exdesc, desc);
+}
+
+// Kind 6: for V shifts per work-item, the vector of the twisted factorization: z_r = 1, below the twist
+// z_k = -U_(k-1) z_(k-1) (downward pass), above it z_k = -L_k z_(k+1) (upward pass). Columns move through
+// per-lane messages of up to four consecutive rows, staged in registers.
+template <vemit::Core core, typename T>
+void customGenerator<core, T>::sttws_batch(std::vector<Subregister> a) {
+  const Subregister n = low_int(a[0]), m = low_int(a[1]), lp = a[2], um = a[3], r = a[4], z = a[5],
+                    ldz = low_int(a[6]);
+  const int S = param[1], B = param[2], V = param[4], W = V <= 16 ? 16 : V;
+  const auto one = exec(1);
+  constexpr DataType ud = DataType::ud, d32 = DataType::d, uq = DataType::uq;
+  Subregister j0 = gid(0), col = this->alloc_sub(d32);
+  if (V != 1) this->scal(V, j0, j0, 1);
+  this->scal(8, ldz, ldz, 1);
+  this->scal(8, n, col, 1);
+  this->axpy(j0, col, lp, lp, 1);
+  this->axpy(j0, col, um, um, 1);
+  this->axpy(8, j0, r, r, 1);
+  this->axpy(j0, ldz, z, z, 1);
+  vemit::Label end;
+  FlagRegister f = take_flag();
+  this->opX(Opcode::cmp, d32, cond(vemit::isa::cond_lt, 1) | f, this->null, RegData(j0).setType(d32), m);
+  this->jmpi(~(one | f), end);
+  give_flag(f);
+  Subregister mp = this->alloc_sub(d32);
+  this->opX(Opcode::add, d32, one, mp, m, -RegData(j0).setType(d32));
+  this->opX(Opcode::sel, d32, cond(vemit::isa::cond_lt, 1), mp, mp, Immediate(V));
+  FlagRegister mask = take_flag();
+  this->mov(one, mask, Immediate::uw(1));
+  this->opX(Opcode::shl, DataType::uw, one, mask, mask, mp);
+  this->opX(Opcode::add, DataType::uw, one, mask, mask, Immediate::w(-1));
+  this->allocator.release(mp);
+  // Per-lane addresses: r + 8 lane, lp + (lane + 1) col, um + lane col, z + lane ldz.
+  const int regs = ceil_div(W, 8);
+  std::vector<GRFRange> rA{this->alloc_range(regs)}, lA{this->alloc_range(regs)}, uA{this->alloc_range(regs)},
+      zA{this->alloc_range(regs)};
+  {
+    std::vector<GRFRange> seq = make_seq(W);
+    const auto fill = [&](std::vector<GRFRange> const& out, Subregister const* step, int fixed, Subregister base) {
+      if (step)
+        set_range(W, seq, *step, out);
+      else
+        set_range(W, seq, fixed, out);
+      for (int k = 0; k < W; k += 8)
+        this->opX(Opcode::add, uq, exec(std::min(8, W - k)), vec(out[0][k / 8], uq), vec(out[0][k / 8], uq), base);
+    };
+    fill(rA, nullptr, 8, r);
+    fill(lA, &col, 0, lp);
+    fill(uA, &col, 0, um);
+    fill(zA, &ldz, 0, z);
+    this->allocator.release(seq[0]);
+  }
+  const auto step = [&](std::vector<GRFRange> const& A, int rows) {
+    for (int k = 0; k < W; k += 8)
+      this->opX(Opcode::add, uq, exec(std::min(8, W - k)), vec(A[0][k / 8], uq), vec(A[0][k / 8], uq),
+                Immediate(8 * rows));
+  };
+  for (int k = 0; k < W; k += 8)
+    this->opX(Opcode::add, uq, exec(std::min(8, W - k)), vec(lA[0][k / 8], uq), vec(lA[0][k / 8], uq), col);
+  const GRFRange tw = this->alloc_range(regs);
+  scatter_access<0>(1, W, rA, regMat(uq, {W, 1}, {tw}), mask);
+  const GRFRange t32 = this->alloc_range(1);
+  this->opX(Opcode::mov, ud, exec(V), vec(t32[0], ud), GRF(tw[0]).ud(0)(2));
+  const GRFRange Ms = this->alloc_range(regs * S), Zs = this->alloc_range(regs * B), P = this->alloc_range(3);
+  const RegData prevz = vec(P[0], df), prevm = vec(P[1], df), rowc = vec(P[2], ud);
+  this->mov(exec(V), rowc, Immediate::w(0));
+  this->mov(exec(V), prevz, Immediate::df(0.0));
+  this->mov(exec(V), prevm, Immediate::df(0.0));
+  const regMat mstage(df, {W, S}, {Ms}), zstage(df, {W, B}, {Zs});
+  const auto mslot = [&](int s) { return vec(Ms[regs * s], df); };
+  const auto zslot = [&](int s) { return vec(Zs[regs * s], df); };
+  // Rows [first, first + count) of a staging matrix to or from memory, four per message.
+  const auto transfer = [&](bool store, std::vector<GRFRange> const& A, regMat const& stage, int first, int count) {
+    for (int s = 0; s < count; s += std::min(4, count)) {
+      const int v = std::min(4, count);
+      if (store)
+        scatter_access<1>(v, W, A, regMat(stage, {W, v}, {0, first + s}), mask);
+      else
+        scatter_access<0>(v, W, A, regMat(stage, {W, v}, {0, first + s}), mask);
+      step(A, v);
+    }
+  };
+  Subregister c = this->alloc_sub(d32);
+  this->opX(Opcode::mov, d32, one, c, n);
+  counted_loop(c, B, [&](int rows) {
+    FlagRegister F1 = take_flag(), F2 = take_flag();
+    for (int g0 = 0; g0 < rows; g0 += std::min(S, rows)) {
+      const int gs = std::min(S, rows);
+      transfer(false, uA, mstage, 0, gs);
+      for (int k = 0; k < gs; ++k) {
+        const int row = g0 + k;
+        this->opX(Opcode::cmp, ud, cond(vemit::isa::cond_eq, V) | F1, this->null, rowc, vec(t32[0], ud));
+        this->opX(Opcode::cmp, ud, cond(vemit::isa::cond_gt, V) | F2, this->null, rowc, vec(t32[0], ud));
+        this->mov(exec(V) | F1, zslot(row), Immediate::df(1.0));
+        this->opX(Opcode::mul, df, exec(V) | F2, zslot(row), -prevm, prevz);
+        this->opX(Opcode::mov, df, exec(V), prevz, zslot(row));
+        this->opX(Opcode::mov, df, exec(V), prevm, mslot(k));
+        this->opX(Opcode::add, ud, exec(V), rowc, rowc, Immediate(1));
+      }
+    }
+    give_flag(F2);
+    give_flag(F1);
+    transfer(true, zA, zstage, 0, rows);
+  });
+  // Upward: the low bits of n first, then whole blocks.
+  this->opX(Opcode::mov, d32, one, c, n);
+  const auto up = [&](int rows) {
+    step(zA, -rows);
+    transfer(false, zA, zstage, 0, rows);
+    step(zA, -rows);
+    FlagRegister F = take_flag();
+    const int gs = std::min(S, rows);
+    for (int g0 = rows - gs; g0 >= 0; g0 -= gs) {
+      step(lA, -gs);
+      transfer(false, lA, mstage, 0, gs);
+      step(lA, -gs);
+      for (int k = gs - 1; k >= 0; --k) {
+        this->opX(Opcode::add, ud, exec(V), rowc, rowc, Immediate(-1));
+        this->opX(Opcode::cmp, ud, cond(vemit::isa::cond_lt, V) | F, this->null, rowc, vec(t32[0], ud));
+        this->opX(Opcode::mov, df, exec(V), prevm, mslot(k));
+        this->opX(Opcode::mul, df, exec(V) | F, zslot(g0 + k), -prevm, prevz);
+        this->opX(Opcode::mov, df, exec(V), prevz, zslot(g0 + k));
+      }
+    }
+    give_flag(F);
+    transfer(true, zA, zstage, 0, rows);
+    step(zA, -rows);
+  };
+  for (int v = 1; v < B; v *= 2) {
+    vemit::Label skip;
+    FlagRegister t = take_flag();
+    Subregister bit = this->alloc_sub(d32);
+    this->opX(Opcode::and_, d32, cond(vemit::isa::cond_ne, 1) | t, bit, c, Immediate(v));
+    this->allocator.release(bit);
+    this->jmpi(~(one | t), skip);
+    give_flag(t);
+    up(v);
+    this->mark(skip);
+  }
+  {
+    vemit::Label head, exit;
+    this->mark(head);
+    FlagRegister t = take_flag();
+    this->opX(Opcode::add, d32, one | InstructionModifier::cond(vemit::isa::cond_ge) | t, c, c, Immediate(-B));
+    this->jmpi(~(one | t), exit);
+    give_flag(t);
+    up(B);
+    this->jmpi(one, head);
+    this->mark(exit);
+  }
+  give_flag(mask);
+  this->allocator.release(c);
+  for (auto range : {rA[0], lA[0], uA[0], zA[0], tw, t32, Ms, Zs, P}) this->allocator.release(range);
+  this->mark(end);
+  this->allocator.release(col);
+  this->allocator.release(j0);
+}
+
+template <vemit::Core core, typename T>
 void customGenerator<core, T>::place_points(Subregister g, std::vector<GRFRange> const& X, Subregister gap,
                                             Subregister gl) {
   const int L = param[4];
@@ -324,6 +507,11 @@ template void customGenerator<vemit::Core::Gen7, double>::end_kernel();
 template void customGenerator<vemit::Core::Gen7, double>::sturm_kernel(std::vector<vemit::Subregister> const&);
 template void customGenerator<vemit::Core::Gen7, double>::sturm0_kernel(std::vector<vemit::Subregister> const&);
 template void customGenerator<vemit::Core::Gen7, double>::sturm1_kernel(std::vector<vemit::Subregister> const&);
+template void customGenerator<vemit::Core::Gen7, double>::sttws_batch(std::vector<vemit::Subregister>);
+template void customGenerator<vemit::Core::Gen7, double>::scatter_access<0>(int, int, std::vector<vemit::GRFRange> const&,
+                                                                           regMat const&, vemit::FlagRegister const&);
+template void customGenerator<vemit::Core::Gen7, double>::scatter_access<1>(int, int, std::vector<vemit::GRFRange> const&,
+                                                                           regMat const&, vemit::FlagRegister const&);
 template std::vector<vemit::GRFRange> customGenerator<vemit::Core::Gen7, double>::interior_pt_cont(
     vemit::Subregister, vemit::Subregister, vemit::Subregister, vemit::Subregister, vemit::Subregister,
     vemit::Subregister, vemit::Subregister, vemit::Subregister);

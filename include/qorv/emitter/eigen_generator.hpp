@@ -107,6 +107,10 @@ class customGenerator : public commonGenerator<core, T> {
   void row_partition(Subregister const& part, int parts, Subregister const& count, Subregister const& first);
 
   void block_advance(Subregister const& inc, int count, std::vector<GRFRange> const& hdrs);
+  // One gather (accessType 0) or scatter of simd lanes predicated on f: lane l moves v consecutive
+  // elements at the address in qword l of addr, component-major from m's first register on.
+  template <int accessType>
+  void scatter_access(int v, int simd, std::vector<GRFRange> const& addr, regMat const& m, FlagRegister const& f);
   // n elements of m (from storage element off of the view on) to or from shared local memory through one
   // header, which advances.
   template <int accessType>
@@ -167,6 +171,7 @@ class customGenerator : public commonGenerator<core, T> {
   void sturm0_kernel(std::vector<Subregister> const& a);
   void sturm1_kernel(std::vector<Subregister> const& a);
   void norm_kernel(std::vector<Subregister> a);
+  void sttws_batch(std::vector<Subregister> a);
   void ort_norm_kernel(std::vector<Subregister> a);
   void dot_leaf(Subregister const& lid, Subregister const& rows, int m, int n, Subregister const& c,
                 Subregister const& ldc, Subregister const& e, Subregister const& lde, regMat const& R, int k,
