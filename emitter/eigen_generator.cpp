@@ -497,6 +497,64 @@ void customGenerator<core, T>::div_ieee(int n, GRF const& a, GRF const& b, GRF c
 }
 
 template <vemit::Core core, typename T>
+void customGenerator<core, T>::div_ieee_safe(int n, GRF const& a, GRF const& b, GRF const& q, Subregister const& ulp,
+                                             Subregister const& smln, Subregister const& bign) {
+  const int e = ceil_div(n, 8);
+  const GRFRange A = this->alloc_range(e), B = this->alloc_range(e), D = this->alloc_range(e);
+  Subregister one = this->alloc_sub(DataType::df), two = this->alloc_sub(DataType::df),
+              zero = this->alloc_sub(DataType::df), m = this->alloc_sub(DataType::uw), t = this->alloc_sub(DataType::uw),
+              u = this->alloc_sub(DataType::uw);
+  FlagRegister fa = take_flag(), fb = take_flag();
+  const auto v = [](GRF g) { return vec(g, DataType::df); };
+  const RegData vA = v(A[0]), vB = v(B[0]), vD = v(D[0]), vq = v(q);
+  const auto s1 = exec(1);
+  // A compare predicated on the flag it writes: disabled lanes keep their bits.
+  const auto keep = [&](uint32_t c, FlagRegister f) {
+    return cond(c, n) | f | InstructionModifier(uint64_t(1) << 16);
+  };
+  this->mov(s1, one, Immediate::df(1.0));
+  this->mov(s1, two, Immediate::df(2.0));
+  this->mov(s1, zero, Immediate::df(0.0));
+  this->opX(Opcode::mov, DataType::df, exec(n), vA, v(a));
+  this->opX(Opcode::mov, DataType::df, exec(n), vB, v(b));
+  this->opX(Opcode::mov, DataType::df, exec(n), vD, ulp);
+  this->opX(Opcode::cmp, DataType::df, cond(vemit::isa::cond_lt, n) | fa, this->null, vB, zero);
+  this->opX(Opcode::mov, DataType::df, exec(n) | fa, vD, -vD);
+  this->mov(s1, fa, Immediate::uw(0xFFFF));
+  vemit::Label head;
+  this->mark(head);
+  this->opX(Opcode::cmp, DataType::df, keep(vemit::isa::cond_lt, fa), this->null, vB.abs(), one);
+  this->opX(Opcode::mov, DataType::uw, s1, m, fa);
+  this->opX(Opcode::mul, DataType::df, exec(n) | fa, vq, vB.abs(), bign);
+  this->opX(Opcode::cmp, DataType::df, cond(vemit::isa::cond_lt, n) | fb, this->null, vB.abs(), smln);
+  this->opX(Opcode::mov, DataType::uw, s1, t, fb);
+  this->opX(Opcode::and_, DataType::uw, s1, u, -t, m);
+  this->opX(Opcode::and_, DataType::uw, s1, t, t, m);
+  this->opX(Opcode::mov, DataType::uw, s1, fb, t);
+  this->opX(Opcode::cmp, DataType::df, keep(vemit::isa::cond_gt, fb), this->null, vB.abs(), zero);
+  this->opX(Opcode::cmp, DataType::df, keep(vemit::isa::cond_le, fb), this->null, vA.abs(), vq);
+  this->opX(Opcode::mov, DataType::uw, s1, t, fb);
+  this->opX(Opcode::mul, DataType::df, exec(n) | fb, vA, vA, bign);
+  this->opX(Opcode::mul, DataType::df, exec(n) | fb, vB, vB, bign);
+  this->opX(Opcode::and_, DataType::uw, s1, m, m, -t);
+  this->opX(Opcode::mov, DataType::uw, s1, fb, u);
+  this->opX(Opcode::cmp, DataType::df, keep(vemit::isa::cond_le, fb), this->null, vA.abs(), vq);
+  this->opX(Opcode::mov, DataType::uw, s1, u, fb);
+  this->opX(Opcode::and_, DataType::uw, s1, m, m, -u);
+  this->opX(Opcode::mov, DataType::uw, s1, fa, m);
+  this->opX(Opcode::add, DataType::df, exec(n) | fa, vB, vB, vD);
+  this->opX(Opcode::mul, DataType::df, exec(n) | fa, vD, vD, two);
+  this->while_(exec(n) | fa, head);
+  give_flag(fb);
+  give_flag(fa);
+  for (auto s : {one, two, zero, m, t, u}) this->allocator.release(s);
+  this->allocator.release(D);
+  div_ieee(n, A[0], B[0], q);
+  this->allocator.release(A);
+  this->allocator.release(B);
+}
+
+template <vemit::Core core, typename T>
 vemit::FlagRegister customGenerator<core, T>::take_flag() {
   return this->allocator.alloc_flag(true);
 }

@@ -26,7 +26,7 @@ constexpr DataType q = DataType::q, df = DataType::df, ptr = DataType::uq;
 
 }  // namespace
 
-bool kind_is_generated(int kind) { return (kind >= 0 && kind <= 4) || kind == 6; }
+bool kind_is_generated(int kind) { return kind >= 0 && kind <= 6; }
 
 template <vemit::Core core, typename T>
 customGenerator<core, T>::customGenerator(std::string const& name) : base(name) {
@@ -74,6 +74,11 @@ void customGenerator<core, T>::emit_kernel() {
                                  {"rnpt1", df, 0}, {"d", ptr, 1}, {"e2", ptr, 1}, {"pmin", df, 0}, {"a", ptr, 1},
                                  {"b", ptr, 1}, {"c", ptr, 1}, {"nc", ptr, 1}},
                                 1, 128, false, true));
+      break;
+    case 5:
+      sttwf(this->start({{"n", q, 0}, {"m", q, 0}, {"d", ptr, 1}, {"e", ptr, 1}, {"w", ptr, 1}, {"ulp", df, 0},
+                         {"smln", df, 0}, {"bign", df, 0}, {"lp", ptr, 1}, {"um", ptr, 1}, {"g", ptr, 1}, {"r", ptr, 1}},
+                        1, 256, false, true));
       break;
     case 6:
       sttws_batch(this->start({{"n", q, 0}, {"m", q, 0}, {"lp", ptr, 1}, {"um", ptr, 1}, {"r", ptr, 1}, {"z", ptr, 1},
@@ -432,6 +437,185 @@ void customGenerator<core, T>::sttws_batch(std::vector<Subregister> a) {
   this->allocator.release(j0);
 }
 
+// Kind 5: for V shifts per work-item, the top-down factorization L D L^T of T - sigma I (stationary pass)
+// and the bottom-up one (progressive pass) with the twist values gamma; the twist is the row of smallest
+// |gamma| (the largest such row on ties). Rows are unrolled in blocks; results leave through staging.
+template <vemit::Core core, typename T>
+void customGenerator<core, T>::sttwf(std::vector<Subregister> a) {
+  const Subregister n = low_int(a[0]), m = low_int(a[1]), d = a[2], e = a[3], w = a[4], ulp = a[5], smln = a[6],
+                    bign = a[7], lp = a[8], um = a[9], g = a[10], r = a[11];
+  const int S = param[1], B = param[2], V = param[4], W = V <= 16 ? 16 : V, regs = ceil_div(W, 8);
+  const bool gamma = param[6] != 0;
+  const auto one = exec(1);
+  constexpr DataType d32 = DataType::d, uq = DataType::uq;
+  // Prologue: the work-item's first shift j, its pointers, and the count of its shifts.
+  Subregister j = gid(0), col = this->alloc_sub(d32);
+  if (V != 1) this->scal(V, j, j, 1);
+  this->scal(8, n, col, 1);
+  this->axpy(j, col, lp, lp, 1);
+  this->axpy(j, col, um, um, 1);
+  if (gamma) this->axpy(j, col, g, g, 1);
+  this->axpy(8, j, w, w, 1);
+  this->axpy(8, j, r, r, 1);
+  vemit::Label end;
+  FlagRegister f = take_flag();
+  this->opX(Opcode::cmp, d32, cond(vemit::isa::cond_lt, 1) | f, this->null, RegData(j).setType(d32), m);
+  this->jmpi(~(one | f), end);
+  give_flag(f);
+  Subregister mp = this->alloc_sub(d32);
+  this->opX(Opcode::add, d32, one, mp, m, -RegData(j).setType(d32));
+  this->opX(Opcode::sel, d32, cond(vemit::isa::cond_lt, 1), mp, mp, Immediate(V));
+  FlagRegister mask = take_flag();
+  this->mov(one, mask, Immediate::uw(1));
+  this->opX(Opcode::shl, DataType::uw, one, mask, mask, mp);
+  this->opX(Opcode::add, DataType::uw, one, mask, mask, Immediate::w(-1));
+  this->allocator.release(mp);
+  std::vector<GRFRange> hd{this->alloc_range(1)}, he{this->alloc_range(1)};
+  block_init(d, nullptr, 1, hd);
+  block_init(e, nullptr, 1, he);
+  std::vector<GRFRange> wA{this->alloc_range(regs)}, rA{this->alloc_range(regs)}, lA{this->alloc_range(regs)},
+      uA{this->alloc_range(regs)}, gA;
+  if (gamma) gA.push_back(this->alloc_range(regs));
+  {
+    std::vector<GRFRange> seq = make_seq(W);
+    const auto fill = [&](std::vector<GRFRange> const& out, Subregister const* step, int fixed, Subregister base) {
+      if (step)
+        set_range(W, seq, *step, out);
+      else
+        set_range(W, seq, fixed, out);
+      for (int k = 0; k < W; k += 8)
+        this->opX(Opcode::add, uq, exec(std::min(8, W - k)), vec(out[0][k / 8], uq), vec(out[0][k / 8], uq), base);
+    };
+    fill(wA, nullptr, 8, w);
+    fill(rA, nullptr, 8, r);
+    fill(lA, &col, 0, lp);
+    fill(uA, &col, 0, um);
+    if (gamma) fill(gA, &col, 0, g);
+    this->allocator.release(seq[0]);
+  }
+  const auto step = [&](std::vector<GRFRange> const& A, int rows) {
+    if (A.empty()) return;
+    for (int k = 0; k < W; k += 8)
+      this->opX(Opcode::add, uq, exec(std::min(8, W - k)), vec(A[0][k / 8], uq), vec(A[0][k / 8], uq),
+                Immediate(8 * rows));
+  };
+  const GRFRange Db = this->alloc_range(ceil_div(B, 8)), Eb = this->alloc_range(ceil_div(B, 8));
+  // sigma and, after it, the row index: the W-lane gather of the shifts answers into both.
+  const GRFRange SR = this->alloc_range(2 * regs);
+  const RegData sigma = vec(SR[0], df), rowidx = vec(SR[regs], uq);
+  scatter_access<0>(1, W, wA, regMat(df, {W, 1}, {SR}), mask);
+  const GRFRange Ls = this->alloc_range(regs * S), Us = this->alloc_range(regs * S),
+                 Gs = this->alloc_range(regs * S), X = this->alloc_range(4 + regs);
+  const RegData x = vec(X[0], df), ep = vec(X[1], df), lq = vec(X[2], df), minimum = vec(X[3], df), twist = vec(X[4], uq);
+  const regMat lstage(df, {W, S}, {Ls}), ustage(df, {W, S}, {Us}), gstage(df, {W, S}, {Gs});
+  const auto slot = [&](GRFRange const& R, int s) { return vec(R[regs * s], df); };
+  const auto transfer = [&](bool store, std::vector<GRFRange> const& A, regMat const& stage, int count) {
+    for (int s = 0; s < count; s += std::min(4, count)) {
+      const int v = std::min(4, count);
+      if (store)
+        scatter_access<1>(v, W, A, regMat(stage, {W, v}, {0, s}), mask);
+      else
+        scatter_access<0>(v, W, A, regMat(stage, {W, v}, {0, s}), mask);
+      step(A, v);
+    }
+  };
+  this->mov(exec(V), ep, Immediate::df(0.0));
+  this->mov(exec(V), lq, Immediate::df(0.0));
+  Subregister c = this->alloc_sub(d32);
+  this->opX(Opcode::mov, d32, one, c, n);
+  // Stationary pass: D_k = (d_k - sigma) - L_(k-1) e_(k-1), L_k = e_k / D_k.
+  counted_loop(c, B, [&](int rows) {
+    block_access_advance<0>(rows, 1, hd, regMat(regMat(df, {B, 1}, {Db}), {rows, 1}, {0, 0}));
+    block_access_advance<0>(rows, 1, he, regMat(regMat(df, {B, 1}, {Eb}), {rows, 1}, {0, 0}));
+    const int staged = std::min(S, rows);
+    for (int k = 0; k < rows; ++k) {
+      const int s = k % S;
+      this->opX(Opcode::add, df, exec(V), x, GRF(Db[k / 8]).df(k % 8), -sigma);
+      this->mad(exec(V), x, x, lq, -ep);
+      this->opX(Opcode::mov, df, exec(V), ep, GRF(Eb[k / 8]).df(k % 8));
+      this->opX(Opcode::mov, df, exec(V), slot(Us, s), x);
+      div_ieee_safe(V, X[1], X[0], X[2], ulp, smln, bign);
+      this->opX(Opcode::mov, df, exec(V), slot(Ls, s), lq);
+      if (s == staged - 1) {
+        transfer(true, uA, ustage, staged);
+        transfer(true, lA, lstage, staged);
+      }
+    }
+    step(gA, rows);
+  });
+  // Turn-around at row n - 1: gamma_(n-1) = D_(n-1), which P carries on.
+  this->opX(Opcode::add, d32, one, c, n, Immediate(-1));
+  this->opX(Opcode::mov, df, exec(V), minimum, x);
+  this->opX(Opcode::mov, uq, exec(V), twist, RegData(c).setType(d32));
+  this->opX(Opcode::mov, uq, exec(V), rowidx, RegData(c).setType(d32));
+  step(uA, -1);
+  step(lA, -1);
+  step(gA, -1);
+  if (gamma) {
+    scatter_access<1>(1, W, gA, regMat(df, {W, 1}, {GRFRange(X[0].getBase(), uint8_t(regs))}), mask);
+  }
+  // Progressive pass, upwards: Q = P + D_k L_k^2, s = D_k / Q, U_k = L_k s, P = P s, gamma_k = P.
+  const auto prog = [&](int rows) {
+    step(uA, -rows);
+    step(lA, -rows);
+    step(gA, -rows);
+    transfer(false, uA, ustage, rows);
+    transfer(false, lA, lstage, rows);
+    step(uA, -rows);
+    step(lA, -rows);
+    FlagRegister F = take_flag();
+    for (int k = rows - 1; k >= 0; --k) {
+      this->opX(Opcode::add, uq, exec(V), rowidx, rowidx, Immediate(-1));
+      this->opX(Opcode::mul, df, exec(V), ep, slot(Us, k), slot(Ls, k));
+      this->mad(exec(V), lq, x, ep, slot(Ls, k));
+      div_ieee_safe(V, GRF(Us[regs * k]), X[2], X[1], ulp, smln, bign);
+      this->opX(Opcode::mul, df, exec(V), slot(Us, k), slot(Ls, k), ep);
+      this->opX(Opcode::mul, df, exec(V), x, x, ep);
+      if (gamma) this->opX(Opcode::mov, df, exec(V), slot(Gs, k), x);
+      this->opX(Opcode::cmp, df, cond(vemit::isa::cond_lt, V) | F, this->null, x.abs(), minimum.abs());
+      this->opX(Opcode::mov, df, exec(V) | F, minimum, x);
+      this->opX(Opcode::mov, uq, exec(V) | F, twist, rowidx);
+    }
+    give_flag(F);
+    transfer(true, uA, ustage, rows);
+    step(uA, -rows);
+    if (gamma) {
+      transfer(true, gA, gstage, rows);
+      step(gA, -rows);
+    }
+  };
+  for (int v = 1; v < S; v *= 2) {
+    vemit::Label skip;
+    FlagRegister t = take_flag();
+    Subregister bit = this->alloc_sub(d32);
+    this->opX(Opcode::and_, d32, cond(vemit::isa::cond_ne, 1) | t, bit, c, Immediate(v));
+    this->allocator.release(bit);
+    this->jmpi(~(one | t), skip);
+    give_flag(t);
+    prog(v);
+    this->mark(skip);
+  }
+  {
+    vemit::Label head, exit;
+    this->mark(head);
+    FlagRegister t = take_flag();
+    this->opX(Opcode::add, d32, one | InstructionModifier::cond(vemit::isa::cond_ge) | t, c, c, Immediate(-S));
+    this->jmpi(~(one | t), exit);
+    give_flag(t);
+    prog(S);
+    this->jmpi(one, head);
+    this->mark(exit);
+  }
+  scatter_access<1>(1, W, rA, regMat(uq, {W, 1}, {GRFRange(X[4].getBase(), uint8_t(regs))}), mask);
+  give_flag(mask);
+  this->allocator.release(c);
+  for (auto range : {hd[0], he[0], wA[0], rA[0], lA[0], uA[0], Db, Eb, SR, Ls, Us, Gs, X}) this->allocator.release(range);
+  if (gamma) this->allocator.release(gA[0]);
+  this->mark(end);
+  this->allocator.release(col);
+  this->allocator.release(j);
+}
+
 template <vemit::Core core, typename T>
 void customGenerator<core, T>::place_points(Subregister g, std::vector<GRFRange> const& X, Subregister gap,
                                             Subregister gl) {
@@ -508,6 +692,7 @@ template void customGenerator<vemit::Core::Gen7, double>::sturm_kernel(std::vect
 template void customGenerator<vemit::Core::Gen7, double>::sturm0_kernel(std::vector<vemit::Subregister> const&);
 template void customGenerator<vemit::Core::Gen7, double>::sturm1_kernel(std::vector<vemit::Subregister> const&);
 template void customGenerator<vemit::Core::Gen7, double>::sttws_batch(std::vector<vemit::Subregister>);
+template void customGenerator<vemit::Core::Gen7, double>::sttwf(std::vector<vemit::Subregister>);
 template void customGenerator<vemit::Core::Gen7, double>::scatter_access<0>(int, int, std::vector<vemit::GRFRange> const&,
                                                                            regMat const&, vemit::FlagRegister const&);
 template void customGenerator<vemit::Core::Gen7, double>::scatter_access<1>(int, int, std::vector<vemit::GRFRange> const&,

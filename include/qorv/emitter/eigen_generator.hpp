@@ -143,6 +143,10 @@ class customGenerator : public commonGenerator<core, T> {
   void virtual_free(std::vector<GRFRange> const& list);
   std::vector<GRFRange> virtual_take(int n, int minlen);
 
+  // q := a / b after pushing a zero or tiny b away from zero (ulp, 2 ulp, 4 ulp, ... with its sign) or
+  // scaling a tiny b and a by bign, until |a / b| <= bign; q may be a or b.
+  void div_ieee_safe(int n, GRF const& a, GRF const& b, GRF const& q, Subregister const& ulp, Subregister const& smln,
+                     Subregister const& bign);
   // q := a / b over n lanes, correctly rounded, through the divide macro.
   void div_ieee(int n, GRF const& a, GRF const& b, GRF const& q);
 
@@ -172,6 +176,7 @@ class customGenerator : public commonGenerator<core, T> {
   void sturm1_kernel(std::vector<Subregister> const& a);
   void norm_kernel(std::vector<Subregister> a);
   void sttws_batch(std::vector<Subregister> a);
+  void sttwf(std::vector<Subregister> a);
   void ort_norm_kernel(std::vector<Subregister> a);
   void dot_leaf(Subregister const& lid, Subregister const& rows, int m, int n, Subregister const& c,
                 Subregister const& ldc, Subregister const& e, Subregister const& lde, regMat const& R, int k,

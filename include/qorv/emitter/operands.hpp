@@ -54,6 +54,7 @@ enum class Opcode : uint8_t {
   illegal = 0x00,
   sync = 0x01,
   jmpi = 0x20,
+  while_ = 0x27,
   send = 0x31,
   sends = 0x33,
   math = 0x38,

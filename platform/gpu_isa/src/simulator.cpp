@@ -349,6 +349,12 @@ class executor {
         if (lane_enabled(insn, 0)) next = uint32_t(int64_t(t.ip) + int32_t(uint32_t(insn.bits(96, 32))));
         break;
       }
+      case 0x27: {  // while: taken when any channel passes the predicate
+        bool any = false;
+        for (int lane = 0; lane < exec_size(insn); ++lane) any = any || lane_enabled(insn, lane);
+        if (any) next = uint32_t(int64_t(t.ip) + int32_t(uint32_t(insn.bits(96, 32))));
+        break;
+      }
       case 0x31:
       case 0x32:
         message(insn);
@@ -589,7 +595,9 @@ class executor {
     operand dst = dst_binary(i), s0 = src_binary(i, 0);
     bool two = op != 0x61 && op != 0x4B && op != 0x4D && !(op == 0x38 && i.bits(92, 4) == 0xF);
     operand s1 = two ? src_binary(i, 1) : operand{};
-    const uint32_t cmod = uint32_t(i.bits(92, 4));
+    // A 64-bit immediate fills bits 64-127, the condition field included: such a move has no condition.
+    const bool wideImmediate = s0.imm && vemit::bytes(s0.type) == 8;
+    const uint32_t cmod = wideImmediate ? 0 : uint32_t(i.bits(92, 4));
     const bool logic = op == 0x65 || op == 0x66;
     for (int lane = 0; lane < n; ++lane) {
       if (!lane_enabled(i, lane) && op != 0x62) continue;
