@@ -26,8 +26,6 @@ constexpr DataType q = DataType::q, df = DataType::df, ptr = DataType::uq;
 
 }  // namespace
 
-bool kind_is_generated(int kind) { return kind >= 0 && kind <= 6; }
-
 template <vemit::Core core, typename T>
 customGenerator<core, T>::customGenerator(std::string const& name) : base(name) {
   this->dt = DataType::df;
@@ -42,8 +40,6 @@ customGenerator<core, T>::customGenerator(std::string const& name, stevx_param c
     sizes = fit_panel(param);
   }
   if (param.kernel < 0 || param.kernel > 8) throw std::invalid_argument("Wrong param.kernel");
-  if (!kind_is_generated(param.kernel))
-    throw std::invalid_argument("Kernel kind not generated: " + std::to_string(param.kernel));
   emit_kernel();
 }
 
@@ -79,6 +75,18 @@ void customGenerator<core, T>::emit_kernel() {
       sttwf(this->start({{"n", q, 0}, {"m", q, 0}, {"d", ptr, 1}, {"e", ptr, 1}, {"w", ptr, 1}, {"ulp", df, 0},
                          {"smln", df, 0}, {"bign", df, 0}, {"lp", ptr, 1}, {"um", ptr, 1}, {"g", ptr, 1}, {"r", ptr, 1}},
                         1, 256, false, true));
+      break;
+    case 7:
+      stqrf_batch(this->start({{"n", q, 0}, {"m", q, 0}, {"d", ptr, 1}, {"e", ptr, 1}, {"w", ptr, 1}, {"ulp", df, 0},
+                               {"smln", df, 0}, {"bign", df, 0}, {"c", ptr, 1}, {"s", ptr, 1}, {"u0", ptr, 1},
+                               {"u1", ptr, 1}, {"u2", ptr, 1}},
+                              1, 256, false, true));
+      break;
+    case 8:
+      stqrs_batch(this->start({{"n", q, 0}, {"m", q, 0}, {"ulp", df, 0}, {"smln", df, 0}, {"bign", df, 0},
+                               {"c", ptr, 1}, {"s", ptr, 1}, {"u0", ptr, 1}, {"u1", ptr, 1}, {"u2", ptr, 1},
+                               {"z", ptr, 1}, {"ldz", q, 0}},
+                              1, 256, false, true));
       break;
     case 6:
       sttws_batch(this->start({{"n", q, 0}, {"m", q, 0}, {"lp", ptr, 1}, {"um", ptr, 1}, {"r", ptr, 1}, {"z", ptr, 1},
@@ -617,6 +625,241 @@ void customGenerator<core, T>::sttwf(std::vector<Subregister> a) {
 }
 
 template <vemit::Core core, typename T>
+void customGenerator<core, T>::sqrt_ieee(GRF const& q, GRF const& r) {
+  FlagRegister F = take_flag();
+  const GRFRange K = this->alloc_range(4), P = this->alloc_range(4);
+  const double constants[4] = {0.0, 1.0, 0.5, 1.5};
+  for (int k = 0; k < 4; ++k) this->mov(exec(1), GRF(K[k]).df(0), Immediate::df(constants[k]));
+  const auto X = [](RegData reg, uint8_t m) { return vemit::ExtendedReg{reg, m}; };
+  constexpr uint8_t none = 8;
+  const auto v = [](GRF g) { return vec(g, df); };
+  const RegData A0 = vemit::arf_register(vemit::isa::arf_accumulator, 0, 0, df).setRegion(0, 0, 1);
+  const RegData K0 = v(K[0]), K1 = v(K[1]), K2 = v(K[2]), K3 = v(K[3]), P0 = v(P[0]), P1 = v(P[1]), P2 = v(P[2]),
+                P3 = v(P[3]), R = v(r), Q = v(q);
+  this->rsqtm(exec(1) | InstructionModifier::cond(1) | F, X(R, 0), X(Q, none));
+  const auto p = ~(exec(1) | F);
+  this->madm(p, X(P0, 1), X(K0, none), X(K2, none), X(R, 0));
+  this->madm(p, X(P1, 2), X(K0, none), X(Q, none), X(R, 0));
+  this->madm(p, X(P2, 3), X(K2, none), X(-P1, 2), X(P0, 1));
+  this->madm(p, X(A0, 5), X(K1, none), X(K3, none), X(P2, 3));
+  this->madm(p, X(R, 6), X(K0, none), X(P2, 3), X(P1, 2));
+  this->madm(p, X(P2, 7), X(K0, none), X(P2, 3), X(P0, 1));
+  this->madm(p, X(R, 6), X(P1, 2), X(A0, 5), X(R, 6));
+  this->madm(p, X(P3, 5), X(P0, 1), X(A0, 5), X(P2, 7));
+  this->madm(p, X(A0, 1), X(Q, none), X(-R, 6), X(R, 6));
+  this->madm(p, X(R, none), X(R, 6), X(A0, 1), X(P3, 5));
+  give_flag(F);
+  this->allocator.release(K);
+  this->allocator.release(P);
+}
+
+// Kind 7: per shift, the plane rotations G with G (T - sigma I) = R and the three diagonals of R.
+template <vemit::Core core, typename T>
+void customGenerator<core, T>::stqrf_batch(std::vector<Subregister> a) {
+  const Subregister n = low_int(a[0]), m = low_int(a[1]), d = a[2], e = a[3], w = a[4], ulp = a[5], smln = a[6],
+                    bign = a[7], c = a[8], s = a[9], u0 = a[10], u1 = a[11], u2 = a[12];
+  const int k0 = param[2], V = param[4];
+  const auto one = exec(1);
+  Subregister j = gid(0), col = this->alloc_sub(DataType::d);
+  if (V != 1) this->scal(V, j, j, 1);
+  this->scal(8, n, col, 1);
+  for (auto const& p : {c, s, u0, u1, u2}) this->axpy(j, col, p, p, 1);
+  this->axpy(8, j, w, w, 1);
+  vemit::Label end;
+  FlagRegister f = take_flag();
+  this->opX(Opcode::cmp, DataType::d, cond(vemit::isa::cond_lt, 1) | f, this->null, RegData(j).setType(DataType::d), m);
+  this->jmpi(~(one | f), end);
+  give_flag(f);
+  if (V == 1) {
+    const int regs = ceil_div(k0, 8);
+    std::vector<GRFRange> H = this->alloc_list(1, 8);
+    std::vector<GRFRange> hd{H[0]}, he{H[1]}, hw{H[2]}, hc{H[3]}, hs{H[4]}, h0{H[5]}, h1{H[6]}, h2{H[7]};
+    const GRFRange Dr = this->alloc_range(regs), Er = this->alloc_range(regs), Cr = this->alloc_range(regs),
+                   Sr = this->alloc_range(regs), U0r = this->alloc_range(regs), U1r = this->alloc_range(regs),
+                   U2r = this->alloc_range(regs), run = this->alloc_range(4);
+    const regMat D(df, {k0, 1}, {Dr}), E(df, {k0, 1}, {Er}), C(df, {k0, 1}, {Cr}), Sm(df, {k0, 1}, {Sr}),
+        U0(df, {k0, 1}, {U0r}), U1(df, {k0, 1}, {U1r}), U2(df, {k0, 1}, {U2r});
+    const RegData sigma = GRF(run[0]).df(0), ch = GRF(run[1]).df(0), sh = GRF(run[2]).df(0), y = GRF(run[3]).df(0);
+    const auto el = [](GRFRange const& r, int l) { return GRF(r[l / 8]).df(l % 8); };
+    int idx = 0;
+    for (auto const& p : {d, e, w, c, s, u0, u1, u2}) block_init(p, nullptr, 1, {H[size_t(idx++)]});
+    block_access<0>(df, 1, hw[0][0], run[0]);
+    this->mov(one, ch, Immediate::df(1.0));
+    this->mov(one, sh, Immediate::df(0.0));
+    this->mov(one, y, Immediate::df(0.0));
+    Subregister v = this->alloc_sub(DataType::d);
+    this->opX(Opcode::add, DataType::d, one, v, n, Immediate(-1));
+    counted_loop(v, k0, [&](int k) {
+      block_access_advance<0>(k, 1, hd, regMat(D, {k, 1}, {0, 0}));
+      block_access_advance<0>(k, 1, he, regMat(E, {k, 1}, {0, 0}));
+      for (int l = 0; l < k; l += 16) {
+        const int cnt = std::min(16, k - l);
+        for (int h = 0; h < cnt; h += 8)
+          this->opX(Opcode::add, df, exec(std::min(8, cnt - h)), vec(Dr[(l + h) / 8], df), vec(Dr[(l + h) / 8], df),
+                    -sigma);
+      }
+      for (int l = 0; l < k; ++l) {
+        const RegData ai = el(Dr, l), ei = el(Er, l);
+        this->opX(Opcode::mul, df, one, el(U1r, l), ch, y);
+        this->mad(one, el(U1r, l), el(U1r, l), sh, ai);
+        this->opX(Opcode::mul, df, one, y, -sh, y);
+        this->mad(one, ai, y, ch, ai);
+        this->opX(Opcode::mul, df, one, el(U2r, l), sh, ei);
+        this->opX(Opcode::mul, df, one, y, ch, ei);
+        Subregister A = this->alloc_sub(df), B = this->alloc_sub(df);
+        FlagRegister F1 = take_flag(), F2 = take_flag();
+        this->opX(Opcode::add, df, one, A, ai.abs(), ei.abs());
+        this->opX(Opcode::sel, df, cond(vemit::isa::cond_ge, 1), B, ai.abs(), ei.abs());
+        this->opX(Opcode::cmp, df, cond(vemit::isa::cond_ge, 1) | F1, this->null, A, bign);
+        this->opX(Opcode::cmp, df, cond(vemit::isa::cond_le, 1) | F2, this->null, B, smln);
+        this->opX(Opcode::mul, df, one | F1, ai, ai, smln);
+        this->opX(Opcode::mul, df, one | F1, ei, ei, smln);
+        this->opX(Opcode::mul, df, one | F2, ai, ai, bign);
+        this->opX(Opcode::mul, df, one | F2, ei, ei, bign);
+        const GRFRange G = this->alloc_range(4);
+        const GRF ONE = G[0], R = G[1], INV = G[2], Q = G[3];
+        this->opX(Opcode::mul, df, one, Q.df(0), ai, ai);
+        this->mov(one, ONE.df(0), Immediate::df(1.0));
+        this->mad(one, Q.df(0), Q.df(0), ei, ei);
+        sqrt_ieee(Q, R);
+        div_ieee_safe(1, ONE, R, INV, ulp, smln, bign);
+        this->opX(Opcode::mov, df, one, el(U0r, l), R.df(0));
+        this->opX(Opcode::mul, df, one, el(Cr, l), ai, INV.df(0));
+        this->opX(Opcode::mul, df, one, el(Sr, l), ei, INV.df(0));
+        this->opX(Opcode::mov, df, one, ch, el(Cr, l));
+        this->opX(Opcode::mov, df, one, sh, el(Sr, l));
+        this->allocator.release(G);
+        this->opX(Opcode::mul, df, one | F1, el(U0r, l), el(U0r, l), bign);
+        this->opX(Opcode::mul, df, one | F2, el(U0r, l), el(U0r, l), smln);
+        give_flag(F2);
+        give_flag(F1);
+        this->allocator.release(A);
+        this->allocator.release(B);
+      }
+      block_access_advance<1>(k, 1, hc, regMat(C, {k, 1}, {0, 0}));
+      block_access_advance<1>(k, 1, hs, regMat(Sm, {k, 1}, {0, 0}));
+      block_access_advance<1>(k, 1, h0, regMat(U0, {k, 1}, {0, 0}));
+      block_access_advance<1>(k, 1, h1, regMat(U1, {k, 1}, {0, 0}));
+      block_access_advance<1>(k, 1, h2, regMat(U2, {k, 1}, {0, 0}));
+    });
+    this->allocator.release(v);
+    // The last row.
+    block_access<0>(df, 1, hd[0][0], Dr[0]);
+    const RegData d0 = GRF(Dr[0]).df(0), v1 = GRF(U1r[0]).df(0);
+    this->opX(Opcode::add, df, one, d0, d0, -sigma);
+    this->opX(Opcode::mul, df, one, v1, ch, y);
+    this->mad(one, v1, v1, sh, d0);
+    this->opX(Opcode::mul, df, one, y, -sh, y);
+    this->mad(one, d0, y, ch, d0);
+    block_access<1>(df, 1, h0[0][0], Dr[0]);
+    block_access<1>(df, 1, h1[0][0], U1r[0]);
+    for (auto r : {Dr, Er, Cr, Sr, U0r, U1r, U2r, run}) this->allocator.release(r);
+    for (auto r : H) this->allocator.release(r);
+  }
+  this->mark(end);
+  this->allocator.release(col);
+  this->allocator.release(j);
+}
+
+// Kind 8: per shift, z := R^-1 G z with the factorization of kind 7 (rotations forward, then back substitution).
+template <vemit::Core core, typename T>
+void customGenerator<core, T>::stqrs_batch(std::vector<Subregister> a) {
+  const Subregister n = low_int(a[0]), m = low_int(a[1]), ulp = a[2], smln = a[3], bign = a[4], c = a[5], s = a[6],
+                    u0 = a[7], u1 = a[8], u2 = a[9], z = a[10], ldz = low_int(a[11]);
+  const int k0 = param[2], V = param[4];
+  const auto one = exec(1);
+  Subregister j = gid(0), col = this->alloc_sub(DataType::d);
+  if (V != 1) this->scal(V, j, j, 1);
+  this->scal(8, n, col, 1);
+  this->scal(8, ldz, ldz, 1);
+  for (auto const& p : {c, s, u0, u1, u2}) this->axpy(j, col, p, p, 1);
+  this->axpy(j, ldz, z, z, 1);
+  vemit::Label end;
+  FlagRegister f = take_flag();
+  this->opX(Opcode::cmp, DataType::d, cond(vemit::isa::cond_lt, 1) | f, this->null, RegData(j).setType(DataType::d), m);
+  this->jmpi(~(one | f), end);
+  give_flag(f);
+  if (V == 1) {
+    const int regs = ceil_div(k0, 8);
+    std::vector<GRFRange> H = this->alloc_list(1, 7);
+    std::vector<GRFRange> hc{H[0]}, hs{H[1]}, zr{H[2]}, zw{H[3]}, h0{H[4]}, h1{H[5]}, h2{H[6]};
+    const GRFRange Cr = this->alloc_range(regs), Sr = this->alloc_range(regs), U0r = this->alloc_range(regs),
+                   U1r = this->alloc_range(regs), U2r = this->alloc_range(regs), Zr = this->alloc_range(regs),
+                   PQ = this->alloc_range(2);
+    const regMat Cm(df, {k0, 1}, {Cr}), Sm(df, {k0, 1}, {Sr}), U0(df, {k0, 1}, {U0r}), U1(df, {k0, 1}, {U1r}),
+        U2(df, {k0, 1}, {U2r}), Zm(df, {k0, 1}, {Zr});
+    const RegData P = GRF(PQ[0]).df(0), Q = GRF(PQ[1]).df(0);
+    const auto el = [](GRFRange const& r, int l) { return GRF(r[l / 8]).df(l % 8); };
+    const auto shift = [&](int k, std::vector<GRFRange> const& h) { block_advance(8 * k, 1, h); };
+    Subregister L = this->alloc_sub(DataType::d), v = this->alloc_sub(DataType::d);
+    this->opX(Opcode::add, DataType::d, one, L, n, Immediate(-1));
+    block_init(c, nullptr, 1, hc);
+    block_init(s, nullptr, 1, hs);
+    block_init(z, nullptr, 1, zr);
+    block_init(z, nullptr, 1, zw);
+    block_access<0>(df, 1, zr[0][0], PQ[0]);
+    shift(1, zr);
+    this->opX(Opcode::mov, DataType::d, one, v, L);
+    counted_loop(v, k0, [&](int k) {
+      block_access_advance<0>(k, 1, hc, regMat(Cm, {k, 1}, {0, 0}));
+      block_access_advance<0>(k, 1, hs, regMat(Sm, {k, 1}, {0, 0}));
+      block_access_advance<0>(k, 1, zr, regMat(Zm, {k, 1}, {0, 0}));
+      for (int l = 0; l < k; ++l) {
+        this->opX(Opcode::mul, df, one, Q, el(Cr, l), P);
+        this->mad(one, Q, Q, el(Sr, l), el(Zr, l));
+        this->opX(Opcode::mul, df, one, P, -el(Sr, l), P);
+        this->mad(one, P, P, el(Cr, l), el(Zr, l));
+        this->opX(Opcode::mov, df, one, el(Zr, l), Q);
+      }
+      block_access_advance<1>(k, 1, zw, regMat(Zm, {k, 1}, {0, 0}));
+    });
+    block_access<1>(df, 1, zw[0][0], PQ[0]);
+    // Back substitution from the last row up.
+    this->axpy(8, L, u0, u0, 1);
+    this->axpy(8, RegData(n), u1, u1, 1);
+    this->axpy(8, L, u2, u2, 1);
+    block_init(u0, nullptr, 1, h0);
+    block_init(u1, nullptr, 1, h1);
+    block_init(u2, nullptr, 1, h2);
+    // The last row: z-read back on row n - 1, where z-write still is.
+    shift(-1, zr);
+    block_access<0>(df, 1, zr[0][0], Zr[0]);
+    block_access<0>(df, 1, h0[0][0], PQ[0]);
+    div_ieee_safe(1, Zr[0], PQ[0], PQ[1], ulp, smln, bign);
+    block_access<1>(df, 1, zw[0][0], PQ[1]);
+    this->mov(one, P, Immediate::df(0.0));
+    this->mov(one, el(Cr, 0), Immediate::df(0.0));
+    this->opX(Opcode::mov, df, one, el(Sr, 0), Q);
+    this->opX(Opcode::mov, DataType::d, one, v, L);
+    counted_loop(v, k0, [&](int k) {
+      for (auto const* h : {&zr, &h0, &h1, &h2, &zw}) shift(-k, *h);
+      block_access_advance<0>(k, 1, h0, regMat(U0, {k, 1}, {0, 0}));
+      block_access_advance<0>(k, 1, h1, regMat(U1, {k, 1}, {0, 0}));
+      block_access_advance<0>(k, 1, h2, regMat(U2, {k, 1}, {0, 0}));
+      block_access_advance<0>(k, 1, zr, regMat(Zm, {k, 1}, {0, 0}));
+      for (int l = k - 1; l >= 0; --l) {
+        this->mad(one, Q, el(Zr, l), -el(U1r, l), el(Sr, 0));
+        this->mad(one, Q, Q, -P, el(Cr, 0));
+        this->opX(Opcode::mov, df, one, P, el(U0r, l));
+        this->opX(Opcode::mov, df, one, el(Cr, 0), el(Sr, 0));
+        div_ieee_safe(1, PQ[1], PQ[0], Sr[0], ulp, smln, bign);
+        this->opX(Opcode::mov, df, one, P, el(U2r, l));
+        this->opX(Opcode::mov, df, one, el(Zr, l), el(Sr, 0));
+      }
+      block_access_advance<1>(k, 1, zw, regMat(Zm, {k, 1}, {0, 0}));
+      for (auto const* h : {&zr, &h0, &h1, &h2, &zw}) shift(-k, *h);
+    });
+    this->allocator.release(v);
+    this->allocator.release(L);
+    for (auto r : {Cr, Sr, U0r, U1r, U2r, Zr, PQ}) this->allocator.release(r);
+    for (auto r : H) this->allocator.release(r);
+  }
+  this->mark(end);
+  this->allocator.release(col);
+  this->allocator.release(j);
+}
+
+template <vemit::Core core, typename T>
 void customGenerator<core, T>::place_points(Subregister g, std::vector<GRFRange> const& X, Subregister gap,
                                             Subregister gl) {
   const int L = param[4];
@@ -693,6 +936,9 @@ template void customGenerator<vemit::Core::Gen7, double>::sturm0_kernel(std::vec
 template void customGenerator<vemit::Core::Gen7, double>::sturm1_kernel(std::vector<vemit::Subregister> const&);
 template void customGenerator<vemit::Core::Gen7, double>::sttws_batch(std::vector<vemit::Subregister>);
 template void customGenerator<vemit::Core::Gen7, double>::sttwf(std::vector<vemit::Subregister>);
+template void customGenerator<vemit::Core::Gen7, double>::stqrf_batch(std::vector<vemit::Subregister>);
+template void customGenerator<vemit::Core::Gen7, double>::stqrs_batch(std::vector<vemit::Subregister>);
+template void customGenerator<vemit::Core::Gen7, double>::sqrt_ieee(vemit::GRF const&, vemit::GRF const&);
 template void customGenerator<vemit::Core::Gen7, double>::scatter_access<0>(int, int, std::vector<vemit::GRFRange> const&,
                                                                            regMat const&, vemit::FlagRegister const&);
 template void customGenerator<vemit::Core::Gen7, double>::scatter_access<1>(int, int, std::vector<vemit::GRFRange> const&,

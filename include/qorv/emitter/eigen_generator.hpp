@@ -39,10 +39,6 @@ struct dot_fit {
 dot_fit fit_dot(int m, int n, int k, int L0, int S, int budget);
 dot_fit fit_naxpy(int m, int n, int L0, int budget);
 
-// Whether kind exists as generated code here; a record of a kind 0-8 that does not is refused with
-// std::invalid_argument "Kernel kind not generated: <kind>".
-bool kind_is_generated(int kind);
-
 template <vemit::Core core, typename T>
 class customGenerator : public commonGenerator<core, T> {
  public:
@@ -177,6 +173,10 @@ class customGenerator : public commonGenerator<core, T> {
   void norm_kernel(std::vector<Subregister> a);
   void sttws_batch(std::vector<Subregister> a);
   void sttwf(std::vector<Subregister> a);
+  void stqrf_batch(std::vector<Subregister> a);
+  void stqrs_batch(std::vector<Subregister> a);
+  // R := sqrt(Q) in lane 0 through the reciprocal-square-root macro.
+  void sqrt_ieee(GRF const& q, GRF const& r);
   void ort_norm_kernel(std::vector<Subregister> a);
   void dot_leaf(Subregister const& lid, Subregister const& rows, int m, int n, Subregister const& c,
                 Subregister const& ldc, Subregister const& e, Subregister const& lde, regMat const& R, int k,
