@@ -4,6 +4,8 @@
 // size and the reflector update (larf) differ.
 #include <qorv/emitter/eigen_generator.hpp>
 
+#include "eigen_operands.hpp"
+
 #include <complex>
 #include <stdexcept>
 #include <type_traits>
@@ -21,8 +23,8 @@ using vemit::Opcode;
 using vemit::RegData;
 using vemit::Subregister;
 
-InstructionModifier exec(int n) { return InstructionModifier::exec(n); }
-RegData acc(int number) { return vemit::arf_register(vemit::isa::arf_accumulator, uint32_t(number), 0, DataType::df); }
+using operands::acc;
+using operands::exec;
 
 // A matrix of doubles in a list of register ranges, column-major, every column starting a register.
 struct bandMat {
@@ -198,9 +200,9 @@ class band_writer {
     const GRF w0 = W.getReg(0), w1 = W.getReg(W.rows);
     const auto z = [&](int j) { return df(window.getReg(j * window.rows)); };
     if constexpr (!complex) {
-      g.mov(exec(16), acc(0).setType(DataType::ud).setRegion(0, 0, 1), Immediate::w(0));
-      for (int j = 0; j < len; ++j) g.mad(exec(8), acc(0).setRegion(0, 0, 1), acc(0).setRegion(0, 0, 1), z(j), vi.element(a + j));
-      g.opX(Opcode::mov, DataType::df, exec(8), df(w0), acc(0).setRegion(0, 0, 1));
+      g.mov(exec(16), acc(0, DataType::ud), Immediate::w(0));
+      for (int j = 0; j < len; ++j) g.mad(exec(8), acc(0), acc(0), z(j), vi.element(a + j));
+      g.opX(Opcode::mov, DataType::df, exec(8), df(w0), acc(0));
       g.opX(Opcode::mul, DataType::df, exec(8), df(w0), df(w0), tauRe);
       g.opX(Opcode::mov, DataType::df, exec(8), df(w1), df(w0));
       for (int j = 0; j < len; ++j) {
@@ -209,7 +211,7 @@ class band_writer {
       }
     } else {
       if (len < 1) return;
-      const RegData a0 = acc(0).setRegion(0, 0, 1), a2 = acc(2).setRegion(0, 0, 1);
+      const RegData a0 = acc(0), a2 = acc(2);
       const auto swap = [&](GRF dst, GRF src) {
         static constexpr int from[4] = {2, 3, 0, 1};
         for (int k = 0; k < 4; ++k)

@@ -2,30 +2,17 @@
 // register pool, index vectors, block messages, row partitions and the IEEE division macro.
 #include <qorv/emitter/eigen_generator.hpp>
 
+#include "eigen_operands.hpp"
+
 #include <algorithm>
 #include <stdexcept>
 
 namespace tavrin::qorv::lapack::internal::usm::opt {
 
-namespace {
-
-using vemit::DataType;
+using namespace operands;
 using vemit::ExtendedReg;
-using vemit::GRF;
 using vemit::Immediate;
-using vemit::InstructionModifier;
 using vemit::Opcode;
-using vemit::RegData;
-
-InstructionModifier exec(int n) { return InstructionModifier::exec(n); }
-InstructionModifier cond(uint32_t c, int n) { return exec(n) | InstructionModifier::cond(c); }
-int ceil_div(int a, int b) { return (a + b - 1) / b; }
-// A whole register typed t, stride 1 (a vector operand).
-RegData vec(GRF g, DataType t) { return g.retype(t); }
-GRF next(GRF g, int k) { return GRF(g.getBase() + uint32_t(k)); }
-RegData acc0() { return vemit::arf_register(vemit::isa::arf_accumulator, 0, 0, DataType::df); }
-
-}  // namespace
 
 panel_sizes fit_panel(stevx_param const& param) {
   const int w = param[2], T = param[3];
@@ -326,21 +313,9 @@ Immediate step_immediate(int step) {
 }  // namespace
 
 template <vemit::Core core, typename T>
-void customGenerator<core, T>::set_range(int n, std::vector<GRFRange> const& seq, int step,
-                                         std::vector<GRFRange> const& out) {
-  if (n > 32) throw std::invalid_argument("set_range: n > 32");
-  const GRF s = seq.at(0), o = out.at(0);
-  const int c = std::min(n, 16);
-  for (int k = 0; k < n; k += c) {
-    const GRF reg = next(o, k / 8);
-    this->mov(exec(c), reg.ud(2 * (k % 8) + 1)(2), Immediate::w(0));
-    this->opX(Opcode::mul, DataType::none, exec(c), reg.ud(2 * (k % 8))(2), s.uw(k)(1), step_immediate(step));
-  }
-}
-
-template <vemit::Core core, typename T>
-void customGenerator<core, T>::set_range(int n, std::vector<GRFRange> const& seq, Subregister const& step,
-                                         std::vector<GRFRange> const& out) {
+template <typename Step>
+void customGenerator<core, T>::set_range_with(int n, std::vector<GRFRange> const& seq, Step const& step,
+                                              std::vector<GRFRange> const& out) {
   if (n > 32) throw std::invalid_argument("set_range: n > 32");
   const GRF s = seq.at(0), o = out.at(0);
   const int c = std::min(n, 16);
@@ -349,6 +324,93 @@ void customGenerator<core, T>::set_range(int n, std::vector<GRFRange> const& seq
     this->mov(exec(c), reg.ud(2 * (k % 8) + 1)(2), Immediate::w(0));
     this->opX(Opcode::mul, DataType::none, exec(c), reg.ud(2 * (k % 8))(2), s.uw(k)(1), step);
   }
+}
+
+template <vemit::Core core, typename T>
+void customGenerator<core, T>::set_range(int n, std::vector<GRFRange> const& seq, int step,
+                                         std::vector<GRFRange> const& out) {
+  set_range_with(n, seq, step_immediate(step), out);
+}
+
+template <vemit::Core core, typename T>
+void customGenerator<core, T>::set_range(int n, std::vector<GRFRange> const& seq, Subregister const& step,
+                                         std::vector<GRFRange> const& out) {
+  set_range_with(n, seq, step, out);
+}
+
+template <vemit::Core core, typename T>
+void customGenerator<core, T>::range_test(Subregister const& j, Subregister const& m, vemit::Label& end) {
+  FlagRegister f = take_flag();
+  this->opX(Opcode::cmp, DataType::d, cond(vemit::isa::cond_lt, 1) | f, this->null, RegData(j).setType(DataType::d), m);
+  this->jmpi(~(exec(1) | f), end);
+  give_flag(f);
+}
+
+template <vemit::Core core, typename T>
+vemit::FlagRegister customGenerator<core, T>::lane_mask(Subregister const& m, Subregister const& j, int V) {
+  const auto one = exec(1);
+  Subregister mp = this->alloc_sub(DataType::d);
+  this->opX(Opcode::add, DataType::d, one, mp, m, -RegData(j).setType(DataType::d));
+  this->opX(Opcode::sel, DataType::d, cond(vemit::isa::cond_lt, 1), mp, mp, Immediate(V));
+  FlagRegister mask = take_flag();
+  this->mov(one, mask, Immediate::uw(1));
+  this->opX(Opcode::shl, DataType::uw, one, mask, mask, mp);
+  this->opX(Opcode::add, DataType::uw, one, mask, mask, Immediate::w(-1));
+  this->allocator.release(mp);
+  return mask;
+}
+
+template <vemit::Core core, typename T>
+void customGenerator<core, T>::lane_addresses(int W, std::vector<GRFRange> const& seq, std::vector<GRFRange> const& out,
+                                              Subregister const& base, Subregister const* step, int fixed) {
+  if (step)
+    set_range(W, seq, *step, out);
+  else
+    set_range(W, seq, fixed, out);
+  for (int k = 0; k < W; k += 8)
+    this->opX(Opcode::add, DataType::uq, exec(std::min(8, W - k)), vec(out[0][k / 8], DataType::uq),
+              vec(out[0][k / 8], DataType::uq), base);
+}
+
+template <vemit::Core core, typename T>
+void customGenerator<core, T>::lane_step(std::vector<GRFRange> const& A, int W, int rows) {
+  if (A.empty()) return;
+  for (int k = 0; k < W; k += 8)
+    this->opX(Opcode::add, DataType::uq, exec(std::min(8, W - k)), vec(A[0][k / 8], DataType::uq),
+              vec(A[0][k / 8], DataType::uq), Immediate(8 * rows));
+}
+
+template <vemit::Core core, typename T>
+void customGenerator<core, T>::lane_transfer(bool store, std::vector<GRFRange> const& A, regMat const& stage, int first,
+                                             int count, int W, FlagRegister const& mask) {
+  for (int s = 0; s < count; s += std::min(4, count)) {
+    const int v = std::min(4, count);
+    if (store)
+      scatter_access<1>(v, W, A, regMat(stage, {W, v}, {0, first + s}), mask);
+    else
+      scatter_access<0>(v, W, A, regMat(stage, {W, v}, {0, first + s}), mask);
+    lane_step(A, W, v);
+  }
+}
+
+template <vemit::Core core, typename T>
+std::pair<vemit::Subregister, vemit::Subregister> customGenerator<core, T>::column_steps(int w, int cols,
+                                                                                        Subregister const& ld,
+                                                                                        std::vector<Subregister>& keep) {
+  if (w >= cols) return {Subregister(), Subregister()};
+  Subregister fwd = this->alloc_sub(DataType::d), back = this->alloc_sub(DataType::d);
+  this->scal(w, ld, fwd, 1);
+  this->scal(w - cols, ld, back, 1);
+  keep.push_back(fwd), keep.push_back(back);
+  return {fwd, back};
+}
+
+template <vemit::Core core, typename T>
+std::vector<vemit::GRFRange> customGenerator<core, T>::single_ranges(std::vector<GRFRange> const& list, int w) {
+  std::vector<GRFRange> out;
+  const regMat m(DataType::uq, {8, w}, list);
+  for (int i = 0; i < w; ++i) out.emplace_back(uint8_t(m.reg(8 * i).getBase()), 1);
+  return out;
 }
 
 // ---- block messages -----------------------------------------------------------------------------
@@ -481,11 +543,11 @@ void customGenerator<core, T>::div_ieee(int n, GRF const& a, GRF const& b, GRF c
   const auto x = [&](RegData r, uint8_t m) { return ExtendedReg{r, m}; };
   constexpr uint8_t none = 8;
   this->madm(p, x(v(T0), 1), x(v(Z), none), x(v(a), none), x(v(q), 0));
-  this->madm(p, x(acc0(), 2), x(v(O), none), x(-v(b), none), x(v(q), 0));
+  this->madm(p, x(acc(0), 2), x(v(O), none), x(-v(b), none), x(v(q), 0));
   this->madm(p, x(v(T1), 3), x(v(a), none), x(-v(b), none), x(v(T0), 1));
-  this->madm(p, x(v(T2), 4), x(v(q), 0), x(acc0(), 2), x(v(q), 0));
+  this->madm(p, x(v(T2), 4), x(v(q), 0), x(acc(0), 2), x(v(q), 0));
   this->madm(p, x(v(T3), 5), x(v(O), none), x(-v(b), none), x(v(T2), 4));
-  this->madm(p, x(v(q), 6), x(v(q), 0), x(acc0(), 2), x(v(T2), 4));
+  this->madm(p, x(v(q), 6), x(v(q), 0), x(acc(0), 2), x(v(T2), 4));
   this->madm(p, x(v(T0), 7), x(v(T0), 1), x(v(T1), 3), x(v(T2), 4));
   this->madm(p, x(v(T2), 0), x(v(T2), 4), x(v(q), 6), x(v(T3), 5));
   this->madm(p, x(v(T1), 1), x(v(a), none), x(-v(b), none), x(v(T0), 7));

@@ -2,35 +2,22 @@
 // with the group-wide dot products summed through shared local memory.
 #include <qorv/emitter/eigen_generator.hpp>
 
+#include "eigen_operands.hpp"
+
 #include <algorithm>
 #include <stdexcept>
 
 namespace tavrin::qorv::lapack::internal::usm::opt {
 
-namespace {
-
-using vemit::DataType;
+using namespace operands;
 using vemit::ExtendedReg;
-using vemit::GRF;
 using vemit::Immediate;
-using vemit::InstructionModifier;
 using vemit::Opcode;
-using vemit::RegData;
 
-InstructionModifier exec(int n) { return InstructionModifier::exec(n); }
-InstructionModifier cond(uint32_t c, int n) { return exec(n) | InstructionModifier::cond(c); }
-int ceil_div(int a, int b) { return (a + b - 1) / b; }
-RegData vec(GRF g, DataType t) { return g.retype(t); }
-GRF next(GRF g, int k) { return GRF(g.getBase() + uint32_t(k)); }
-RegData acc(int number, DataType t = DataType::df) {
-  return vemit::arf_register(vemit::isa::arf_accumulator, uint32_t(number), 0, t).setRegion(0, 0, 1);
-}
-RegData low_int(RegData s) { return RegData(s).setType(DataType::d).setOffset(2 * s.getOffset()); }
-constexpr DataType df = DataType::df;
-// The function code of a work-group barrier wait.
+namespace {
+// The function codes of a work-group barrier wait and of a wait for all register writes.
 constexpr uint32_t sync_bar = 0xE;
 constexpr uint32_t sync_allwr = 3;
-
 }  // namespace
 
 // ---- pool bookkeeping ---------------------------------------------------------------------------
@@ -187,22 +174,12 @@ void customGenerator<core, T>::dot_leaf(Subregister const& lid, Subregister cons
   const auto Cr = virtual_take(n * q, q), Er = virtual_take(m * q, q);
   const regMat Cm(df, {f.L, n}, Cr), Em(df, {f.L, m}, Er);
   const auto hc = virtual_take(f.wn, 1), he = virtual_take(f.wm, 1);
-  std::vector<GRFRange> hcs, hes;
-  for (int i = 0; i < f.wn; ++i) hcs.emplace_back(uint8_t(regMat(DataType::uq, {8, f.wn}, hc).reg(8 * i).getBase()), 1);
-  for (int i = 0; i < f.wm; ++i) hes.emplace_back(uint8_t(regMat(DataType::uq, {8, f.wm}, he).reg(8 * i).getBase()), 1);
+  const auto hcs = single_ranges(hc, f.wn), hes = single_ranges(he, f.wm);
   block_init(c, &ldc, f.wn, hcs);
   block_init(e, &lde, f.wm, hes);
   std::vector<Subregister> steps;
-  auto stepping = [&](int w, int cols, Subregister const& ld) -> std::pair<Subregister, Subregister> {
-    if (w >= cols) return {Subregister(), Subregister()};
-    Subregister fwd = this->alloc_sub(DataType::d), back = this->alloc_sub(DataType::d);
-    this->scal(w, ld, fwd, 1);
-    this->scal(w - cols, ld, back, 1);
-    steps.push_back(fwd), steps.push_back(back);
-    return {fwd, back};
-  };
-  const auto [cf, cb] = stepping(f.wn, n, ldc);
-  const auto [ef, eb] = stepping(f.wm, m, lde);
+  const auto [cf, cb] = column_steps(f.wn, n, ldc, steps);
+  const auto [ef, eb] = column_steps(f.wm, m, lde, steps);
   // Accumulators: the hardware ones when all pairs fit them, else a matrix of S lanes per pair.
   const int cW = m * n * sr;
   std::vector<GRFRange> Ar;
@@ -324,26 +301,13 @@ void customGenerator<core, T>::naxpy_leaf(int m, int n, Subregister const& rows,
   const auto Pr = virtual_take(n * q, q), Xr = virtual_take(m * q, q);
   const regMat Pm(df, {f.L, n}, Pr), Xm(df, {f.L, m}, Xr);
   const auto hp = virtual_take(f.wn, 1), hl = virtual_take(f.wm, 1), hs = virtual_take(f.wm, 1);
-  auto singles = [](std::vector<GRFRange> const& list, int w) {
-    std::vector<GRFRange> out;
-    for (int i = 0; i < w; ++i) out.emplace_back(uint8_t(regMat(DataType::uq, {8, w}, list).reg(8 * i).getBase()), 1);
-    return out;
-  };
-  const auto hps = singles(hp, f.wn), hls = singles(hl, f.wm), hss = singles(hs, f.wm);
+  const auto hps = single_ranges(hp, f.wn), hls = single_ranges(hl, f.wm), hss = single_ranges(hs, f.wm);
   block_init(p, &ldp, f.wn, hps);
   block_init(x, &ldx, f.wm, hls);
   block_init(x, &ldx, f.wm, hss);
   std::vector<Subregister> steps;
-  auto stepping = [&](int w, int cols, Subregister const& ld) -> std::pair<Subregister, Subregister> {
-    if (w >= cols) return {Subregister(), Subregister()};
-    Subregister fwd = this->alloc_sub(DataType::d), back = this->alloc_sub(DataType::d);
-    this->scal(w, ld, fwd, 1);
-    this->scal(w - cols, ld, back, 1);
-    steps.push_back(fwd), steps.push_back(back);
-    return {fwd, back};
-  };
-  const auto [pf, pb] = stepping(f.wn, n, ldp);
-  const auto [xf, xb] = stepping(f.wm, m, ldx);
+  const auto [pf, pb] = column_steps(f.wn, n, ldp, steps);
+  const auto [xf, xb] = column_steps(f.wm, m, ldx, steps);
   const auto coef = [&](int i, int j) {
     const int e = (R.offset.cols + j) * R.full.rows + R.offset.rows + i * k;
     return -R.reg(e).sub(e % 8, df);

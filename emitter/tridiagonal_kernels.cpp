@@ -2,29 +2,17 @@
 // interface, places the work-item on its data and emits the body.
 #include <qorv/emitter/eigen_generator.hpp>
 
+#include "eigen_operands.hpp"
+
 #include <algorithm>
 #include <stdexcept>
 
 namespace tavrin::qorv::lapack::internal::usm::opt {
 
-namespace {
-
-using vemit::DataType;
-using vemit::GRF;
+using namespace operands;
 using vemit::Immediate;
-using vemit::InstructionModifier;
 using vemit::Opcode;
-using vemit::RegData;
-
-InstructionModifier exec(int n) { return InstructionModifier::exec(n); }
-InstructionModifier cond(uint32_t c, int n) { return exec(n) | InstructionModifier::cond(c); }
-int ceil_div(int a, int b) { return (a + b - 1) / b; }
-RegData vec(GRF g, DataType t) { return g.retype(t); }
-// The low 32 bits of a 64-bit argument, signed.
-RegData low_int(RegData s) { return RegData(s).setType(DataType::d).setOffset(2 * s.getOffset()); }
-constexpr DataType q = DataType::q, df = DataType::df, ptr = DataType::uq;
-
-}  // namespace
+constexpr DataType q = DataType::q, ptr = DataType::uq;
 
 template <vemit::Core core, typename T>
 customGenerator<core, T>::customGenerator(std::string const& name) : base(name) {
@@ -133,11 +121,7 @@ void customGenerator<core, T>::sturm0_kernel(std::vector<Subregister> const& a) 
   this->axpy(8 * L, g, c, c, 1);
   this->axpy(8 * L, g, nc, nc, 1);
   vemit::Label end;
-  FlagRegister f = take_flag();
-  this->opX(Opcode::cmp, DataType::d, cond(vemit::isa::cond_lt, 1) | f, this->null, RegData(g).setType(DataType::d),
-            low_int(m));
-  this->jmpi(~(exec(1) | f), end);
-  give_flag(f);
+  range_test(g, low_int(m), end);
   std::vector<GRFRange> X = this->alloc_list(ceil_div(L, 8), 1);
   place_points(g, X, gap, gl);
   std::vector<GRFRange> header{this->alloc_range(1)};
@@ -161,11 +145,7 @@ void customGenerator<core, T>::sturm1_kernel(std::vector<Subregister> const& a) 
   this->axpy(8 * L, g, c, c, 1);
   this->axpy(8 * L, g, nc, nc, 1);
   vemit::Label end;
-  FlagRegister f = take_flag();
-  this->opX(Opcode::cmp, DataType::d, cond(vemit::isa::cond_lt, 1) | f, this->null, RegData(g).setType(DataType::d),
-            low_int(m));
-  this->jmpi(~(exec(1) | f), end);
-  give_flag(f);
+  range_test(g, low_int(m), end);
   std::vector<GRFRange> X = interior_pt_cont(g, nint, npt, rnpt, rnpt1, lo, hi, c);
   sturm(n, d, e2, pmin, X, nc);
   this->allocator.release(X[0]);
@@ -307,18 +287,8 @@ void customGenerator<core, T>::sttws_batch(std::vector<Subregister> a) {
   this->axpy(8, j0, r, r, 1);
   this->axpy(j0, ldz, z, z, 1);
   vemit::Label end;
-  FlagRegister f = take_flag();
-  this->opX(Opcode::cmp, d32, cond(vemit::isa::cond_lt, 1) | f, this->null, RegData(j0).setType(d32), m);
-  this->jmpi(~(one | f), end);
-  give_flag(f);
-  Subregister mp = this->alloc_sub(d32);
-  this->opX(Opcode::add, d32, one, mp, m, -RegData(j0).setType(d32));
-  this->opX(Opcode::sel, d32, cond(vemit::isa::cond_lt, 1), mp, mp, Immediate(V));
-  FlagRegister mask = take_flag();
-  this->mov(one, mask, Immediate::uw(1));
-  this->opX(Opcode::shl, DataType::uw, one, mask, mask, mp);
-  this->opX(Opcode::add, DataType::uw, one, mask, mask, Immediate::w(-1));
-  this->allocator.release(mp);
+  range_test(j0, m, end);
+  FlagRegister mask = lane_mask(m, j0, V);
   // Per-lane addresses: r + 8 lane, lp + (lane + 1) col, um + lane col, z + lane ldz.
   const int regs = ceil_div(W, 8);
   std::vector<GRFRange> rA{this->alloc_range(regs)}, lA{this->alloc_range(regs)}, uA{this->alloc_range(regs)},
@@ -326,12 +296,7 @@ void customGenerator<core, T>::sttws_batch(std::vector<Subregister> a) {
   {
     std::vector<GRFRange> seq = make_seq(W);
     const auto fill = [&](std::vector<GRFRange> const& out, Subregister const* step, int fixed, Subregister base) {
-      if (step)
-        set_range(W, seq, *step, out);
-      else
-        set_range(W, seq, fixed, out);
-      for (int k = 0; k < W; k += 8)
-        this->opX(Opcode::add, uq, exec(std::min(8, W - k)), vec(out[0][k / 8], uq), vec(out[0][k / 8], uq), base);
+      lane_addresses(W, seq, out, base, step, fixed);
     };
     fill(rA, nullptr, 8, r);
     fill(lA, &col, 0, lp);
@@ -339,11 +304,7 @@ void customGenerator<core, T>::sttws_batch(std::vector<Subregister> a) {
     fill(zA, &ldz, 0, z);
     this->allocator.release(seq[0]);
   }
-  const auto step = [&](std::vector<GRFRange> const& A, int rows) {
-    for (int k = 0; k < W; k += 8)
-      this->opX(Opcode::add, uq, exec(std::min(8, W - k)), vec(A[0][k / 8], uq), vec(A[0][k / 8], uq),
-                Immediate(8 * rows));
-  };
+  const auto step = [&](std::vector<GRFRange> const& A, int rows) { lane_step(A, W, rows); };
   for (int k = 0; k < W; k += 8)
     this->opX(Opcode::add, uq, exec(std::min(8, W - k)), vec(lA[0][k / 8], uq), vec(lA[0][k / 8], uq), col);
   const GRFRange tw = this->alloc_range(regs);
@@ -360,14 +321,7 @@ void customGenerator<core, T>::sttws_batch(std::vector<Subregister> a) {
   const auto zslot = [&](int s) { return vec(Zs[regs * s], df); };
   // Rows [first, first + count) of a staging matrix to or from memory, four per message.
   const auto transfer = [&](bool store, std::vector<GRFRange> const& A, regMat const& stage, int first, int count) {
-    for (int s = 0; s < count; s += std::min(4, count)) {
-      const int v = std::min(4, count);
-      if (store)
-        scatter_access<1>(v, W, A, regMat(stage, {W, v}, {0, first + s}), mask);
-      else
-        scatter_access<0>(v, W, A, regMat(stage, {W, v}, {0, first + s}), mask);
-      step(A, v);
-    }
+    lane_transfer(store, A, stage, first, count, W, mask);
   };
   Subregister c = this->alloc_sub(d32);
   this->opX(Opcode::mov, d32, one, c, n);
@@ -415,28 +369,7 @@ void customGenerator<core, T>::sttws_batch(std::vector<Subregister> a) {
     transfer(true, zA, zstage, 0, rows);
     step(zA, -rows);
   };
-  for (int v = 1; v < B; v *= 2) {
-    vemit::Label skip;
-    FlagRegister t = take_flag();
-    Subregister bit = this->alloc_sub(d32);
-    this->opX(Opcode::and_, d32, cond(vemit::isa::cond_ne, 1) | t, bit, c, Immediate(v));
-    this->allocator.release(bit);
-    this->jmpi(~(one | t), skip);
-    give_flag(t);
-    up(v);
-    this->mark(skip);
-  }
-  {
-    vemit::Label head, exit;
-    this->mark(head);
-    FlagRegister t = take_flag();
-    this->opX(Opcode::add, d32, one | InstructionModifier::cond(vemit::isa::cond_ge) | t, c, c, Immediate(-B));
-    this->jmpi(~(one | t), exit);
-    give_flag(t);
-    up(B);
-    this->jmpi(one, head);
-    this->mark(exit);
-  }
+  bits_then_blocks(c, B, up);
   give_flag(mask);
   this->allocator.release(c);
   for (auto range : {rA[0], lA[0], uA[0], zA[0], tw, t32, Ms, Zs, P}) this->allocator.release(range);
@@ -466,18 +399,8 @@ void customGenerator<core, T>::sttwf(std::vector<Subregister> a) {
   this->axpy(8, j, w, w, 1);
   this->axpy(8, j, r, r, 1);
   vemit::Label end;
-  FlagRegister f = take_flag();
-  this->opX(Opcode::cmp, d32, cond(vemit::isa::cond_lt, 1) | f, this->null, RegData(j).setType(d32), m);
-  this->jmpi(~(one | f), end);
-  give_flag(f);
-  Subregister mp = this->alloc_sub(d32);
-  this->opX(Opcode::add, d32, one, mp, m, -RegData(j).setType(d32));
-  this->opX(Opcode::sel, d32, cond(vemit::isa::cond_lt, 1), mp, mp, Immediate(V));
-  FlagRegister mask = take_flag();
-  this->mov(one, mask, Immediate::uw(1));
-  this->opX(Opcode::shl, DataType::uw, one, mask, mask, mp);
-  this->opX(Opcode::add, DataType::uw, one, mask, mask, Immediate::w(-1));
-  this->allocator.release(mp);
+  range_test(j, m, end);
+  FlagRegister mask = lane_mask(m, j, V);
   std::vector<GRFRange> hd{this->alloc_range(1)}, he{this->alloc_range(1)};
   block_init(d, nullptr, 1, hd);
   block_init(e, nullptr, 1, he);
@@ -487,12 +410,7 @@ void customGenerator<core, T>::sttwf(std::vector<Subregister> a) {
   {
     std::vector<GRFRange> seq = make_seq(W);
     const auto fill = [&](std::vector<GRFRange> const& out, Subregister const* step, int fixed, Subregister base) {
-      if (step)
-        set_range(W, seq, *step, out);
-      else
-        set_range(W, seq, fixed, out);
-      for (int k = 0; k < W; k += 8)
-        this->opX(Opcode::add, uq, exec(std::min(8, W - k)), vec(out[0][k / 8], uq), vec(out[0][k / 8], uq), base);
+      lane_addresses(W, seq, out, base, step, fixed);
     };
     fill(wA, nullptr, 8, w);
     fill(rA, nullptr, 8, r);
@@ -501,12 +419,7 @@ void customGenerator<core, T>::sttwf(std::vector<Subregister> a) {
     if (gamma) fill(gA, &col, 0, g);
     this->allocator.release(seq[0]);
   }
-  const auto step = [&](std::vector<GRFRange> const& A, int rows) {
-    if (A.empty()) return;
-    for (int k = 0; k < W; k += 8)
-      this->opX(Opcode::add, uq, exec(std::min(8, W - k)), vec(A[0][k / 8], uq), vec(A[0][k / 8], uq),
-                Immediate(8 * rows));
-  };
+  const auto step = [&](std::vector<GRFRange> const& A, int rows) { lane_step(A, W, rows); };
   const GRFRange Db = this->alloc_range(ceil_div(B, 8)), Eb = this->alloc_range(ceil_div(B, 8));
   // sigma and, after it, the row index: the W-lane gather of the shifts answers into both.
   const GRFRange SR = this->alloc_range(2 * regs);
@@ -518,14 +431,7 @@ void customGenerator<core, T>::sttwf(std::vector<Subregister> a) {
   const regMat lstage(df, {W, S}, {Ls}), ustage(df, {W, S}, {Us}), gstage(df, {W, S}, {Gs});
   const auto slot = [&](GRFRange const& R, int s) { return vec(R[regs * s], df); };
   const auto transfer = [&](bool store, std::vector<GRFRange> const& A, regMat const& stage, int count) {
-    for (int s = 0; s < count; s += std::min(4, count)) {
-      const int v = std::min(4, count);
-      if (store)
-        scatter_access<1>(v, W, A, regMat(stage, {W, v}, {0, s}), mask);
-      else
-        scatter_access<0>(v, W, A, regMat(stage, {W, v}, {0, s}), mask);
-      step(A, v);
-    }
+    lane_transfer(store, A, stage, 0, count, W, mask);
   };
   this->mov(exec(V), ep, Immediate::df(0.0));
   this->mov(exec(V), lq, Immediate::df(0.0));
@@ -592,28 +498,7 @@ void customGenerator<core, T>::sttwf(std::vector<Subregister> a) {
       step(gA, -rows);
     }
   };
-  for (int v = 1; v < S; v *= 2) {
-    vemit::Label skip;
-    FlagRegister t = take_flag();
-    Subregister bit = this->alloc_sub(d32);
-    this->opX(Opcode::and_, d32, cond(vemit::isa::cond_ne, 1) | t, bit, c, Immediate(v));
-    this->allocator.release(bit);
-    this->jmpi(~(one | t), skip);
-    give_flag(t);
-    prog(v);
-    this->mark(skip);
-  }
-  {
-    vemit::Label head, exit;
-    this->mark(head);
-    FlagRegister t = take_flag();
-    this->opX(Opcode::add, d32, one | InstructionModifier::cond(vemit::isa::cond_ge) | t, c, c, Immediate(-S));
-    this->jmpi(~(one | t), exit);
-    give_flag(t);
-    prog(S);
-    this->jmpi(one, head);
-    this->mark(exit);
-  }
+  bits_then_blocks(c, S, prog);
   scatter_access<1>(1, W, rA, regMat(uq, {W, 1}, {GRFRange(X[4].getBase(), uint8_t(regs))}), mask);
   give_flag(mask);
   this->allocator.release(c);
@@ -666,10 +551,7 @@ void customGenerator<core, T>::stqrf_batch(std::vector<Subregister> a) {
   for (auto const& p : {c, s, u0, u1, u2}) this->axpy(j, col, p, p, 1);
   this->axpy(8, j, w, w, 1);
   vemit::Label end;
-  FlagRegister f = take_flag();
-  this->opX(Opcode::cmp, DataType::d, cond(vemit::isa::cond_lt, 1) | f, this->null, RegData(j).setType(DataType::d), m);
-  this->jmpi(~(one | f), end);
-  give_flag(f);
+  range_test(j, m, end);
   if (V == 1) {
     const int regs = ceil_div(k0, 8);
     std::vector<GRFRange> H = this->alloc_list(1, 8);
@@ -775,10 +657,7 @@ void customGenerator<core, T>::stqrs_batch(std::vector<Subregister> a) {
   for (auto const& p : {c, s, u0, u1, u2}) this->axpy(j, col, p, p, 1);
   this->axpy(j, ldz, z, z, 1);
   vemit::Label end;
-  FlagRegister f = take_flag();
-  this->opX(Opcode::cmp, DataType::d, cond(vemit::isa::cond_lt, 1) | f, this->null, RegData(j).setType(DataType::d), m);
-  this->jmpi(~(one | f), end);
-  give_flag(f);
+  range_test(j, m, end);
   if (V == 1) {
     const int regs = ceil_div(k0, 8);
     std::vector<GRFRange> H = this->alloc_list(1, 7);

@@ -191,6 +191,27 @@ class customGenerator : public commonGenerator<core, T> {
   void place_points(Subregister g, std::vector<GRFRange> const& X, Subregister gap, Subregister gl);
   template <int accessType>
   void block_message(DataType t, int v, GRF const& hdr, GRF const& data, bool slm);
+  template <typename Step>
+  void set_range_with(int n, std::vector<GRFRange> const& seq, Step const& step, std::vector<GRFRange> const& out);
+  // Work-items whose j is not below m jump to `end`.
+  void range_test(Subregister const& j, Subregister const& m, vemit::Label& end);
+  // The lanes of a work-item's V shifts from j on: a flag with min(m - j, V) low bits set.
+  FlagRegister lane_mask(Subregister const& m, Subregister const& j, int V);
+  // W per-lane addresses base + lane * step (step a register, or `fixed` when null).
+  void lane_addresses(int W, std::vector<GRFRange> const& seq, std::vector<GRFRange> const& out, Subregister const& base,
+                      Subregister const* step, int fixed);
+  void lane_step(std::vector<GRFRange> const& A, int W, int rows);
+  // Rows [first, first + count) of a staging matrix (one row of W lanes per column) to or from the per-lane
+  // addresses, four rows per message, the addresses advancing.
+  void lane_transfer(bool store, std::vector<GRFRange> const& A, regMat const& stage, int first, int count, int W,
+                     FlagRegister const& mask);
+  // A count consumed by its low bits first (1, 2, ..., B/2), then in whole blocks of B.
+  template <typename Body>
+  void bits_then_blocks(Subregister const& c, int B, Body const& body);
+  // The forward and back steps of w address registers over cols columns (none when w covers them).
+  std::pair<Subregister, Subregister> column_steps(int w, int cols, Subregister const& ld, std::vector<Subregister>& keep);
+  // The first w registers of a pool list as single-register ranges (address registers).
+  std::vector<GRFRange> single_ranges(std::vector<GRFRange> const& list, int w);
   uint8_t flag_pool = 0xFF;
 };
 
@@ -223,6 +244,37 @@ void customGenerator<core, T>::counted_loop(Subregister const& c, int B, Body co
     this->opX(vemit::Opcode::add, DataType::d, one, count, count, Immediate(-h));
     this->mark(skip);
   }
+}
+
+template <vemit::Core core, typename T>
+template <typename Body>
+void customGenerator<core, T>::bits_then_blocks(Subregister const& c, int B, Body const& body) {
+  using vemit::Immediate;
+  using vemit::InstructionModifier;
+  const InstructionModifier one = InstructionModifier::exec(1);
+  const Subregister count = Subregister(c).setType(DataType::d);
+  for (int v = 1; v < B; v *= 2) {
+    vemit::Label skip;
+    FlagRegister t = take_flag();
+    Subregister bit = this->alloc_sub(DataType::d);
+    this->opX(vemit::Opcode::and_, DataType::d, one | InstructionModifier::cond(vemit::isa::cond_ne) | t, bit, count,
+              Immediate(v));
+    this->allocator.release(bit);
+    this->jmpi(~(one | t), skip);
+    give_flag(t);
+    body(v);
+    this->mark(skip);
+  }
+  vemit::Label head, exit;
+  this->mark(head);
+  FlagRegister t = take_flag();
+  this->opX(vemit::Opcode::add, DataType::d, one | InstructionModifier::cond(vemit::isa::cond_ge) | t, count, count,
+            Immediate(-B));
+  this->jmpi(~(one | t), exit);
+  give_flag(t);
+  body(B);
+  this->jmpi(one, head);
+  this->mark(exit);
 }
 
 extern template class customGenerator<vemit::Core::Gen7, double>;
