@@ -152,6 +152,14 @@ void DependencyTable<consumer>::remove(uint32_t index) {
   deps[index].active = false;
 }
 
+// Drops the indices of deactivated records from a list before it is walked, so that a walk costs what
+// is still active: in one long basic block the lists of a busy register would otherwise keep every record
+// it ever had, and every walk would pass them all again.
+template <bool consumer>
+void DependencyTable<consumer>::prune(std::vector<uint32_t>& l) {
+  l.erase(std::remove_if(l.begin(), l.end(), [this](uint32_t k) { return !deps[k].active; }), l.end());
+}
+
 template <bool consumer>
 bool DependencyTable<consumer>::tokenListActive(int token) const {
   for (auto k : lists[kToken][token & 0xFF])
@@ -192,7 +200,8 @@ bool covers(Dependency<consumer> const& e, Dependency<consumer> const& d) {
 template <bool consumer>
 bool DependencyTable<consumer>::insertPrepare(int kind, int index, Dependency<consumer>& d, bool checkCovered,
                                               bool removeOld) {
-  auto const& l = lists[kind][index];
+  auto& l = lists[kind][index];
+  prune(l);
   for (size_t n = l.size(); n-- > 0;) {
     auto& e = deps[l[n]];
     if (!e.active) continue;
@@ -265,7 +274,8 @@ void DependencyTable<consumer>::findAndRemoveIntersections(int kind, int index, 
                                                            std::vector<Dependency<false>>* out,
                                                            bool doRemove) {
   if constexpr (!consumer) {
-    auto const& l = lists[kind][index];
+    auto& l = lists[kind][index];
+    prune(l);
     for (size_t n = l.size(); n-- > 0;) {
       auto& p = deps[l[n]];
       if (!p.active) continue;
@@ -310,7 +320,8 @@ void DependencyTable<consumer>::findAndRemoveIntersections(int kind, int index, 
                                                            std::vector<Dependency<true>>* out,
                                                            bool doRemove) {
   if constexpr (consumer) {
-    auto const& l = lists[kind][index];
+    auto& l = lists[kind][index];
+    prune(l);
     for (size_t n = l.size(); n-- > 0;) {
       auto& q = deps[l[n]];
       if (!q.active) continue;

@@ -51,6 +51,11 @@ Immediate::Immediate(int v) : payload(0), type(DataType::d) {
 Immediate Immediate::typed(DataType t, uint64_t bits_) {
   Immediate i;
   i.type = t;
+  // The packed vector fills 16-bit lanes but is eight 4-bit values in one dword: it is not replicated.
+  if (t == DataType::uv) {
+    i.payload = bits_ & 0xFFFFFFFF;
+    return i;
+  }
   switch (bytes(t)) {
     case 1:
       i.payload = bits_ & 0xFF;

@@ -670,7 +670,9 @@ void analyze(Core hw, int tokens, Program& program, BasicBlock& block, int phase
             } else if (war.mode == 3) {
               GeneralizedPipe movesPipe = moveType == uint8_t(DataType::f) ? PipeF : PipeI;
               block.movs.push_back({ip, SWSBInfo::token(war.token, true, false), 0, true, moveType});
-              block.movs.push_back({ip, 0, uint16_t(war.g1), false, moveType});
+              // The dummy reads may meet a register an in-order instruction is still writing (a message
+              // header just advanced): the first waits for every in-order pipe.
+              block.movs.push_back({ip, SWSBInfo::dist(1, 1), uint16_t(war.g1), false, moveType});
               block.movs.push_back({ip, 0, uint16_t(war.g2), false, moveType});
               SRCp &= ~tbit;
               if (P.pipe != movesPipe) {

@@ -36,11 +36,17 @@ void BinaryCodeGenerator::addFixup(LabelFixup fixup) {
   current().fixups.push_back(fixup);
 }
 
-void BinaryCodeGenerator::jmpi(InstructionModifier const& mod, Label& target) {
+void BinaryCodeGenerator::jmpi(InstructionModifier const& mod, Label& target) { branch(Opcode::jmpi, mod, target); }
+
+void BinaryCodeGenerator::while_(InstructionModifier const& mod, Label& target) {
+  branch(Opcode::while_, mod, target);
+}
+
+void BinaryCodeGenerator::branch(Opcode op, InstructionModifier const& mod, Label& target) {
   addFixup({labelID(target), 0, 12});
   InstructionModifier emod = defaultModifier | mod | NoMask;
   Instruction12 i;
-  encodeCommon12(i, Opcode::jmpi, emod, NullRegister().retype(DataType::ud), EncodingTagVelHPC{});
+  encodeCommon12(i, op, emod, NullRegister().retype(DataType::ud), EncodingTagVelHPC{});
   uint64_t& q0 = i.qword[0];
   q0 &= ~((uint64_t(1) << 33) | (uint64_t(1) << 46) | (uint64_t(0xFFFF) << 48));
   q0 |= uint64_t(emod.bit(28)) << 33;

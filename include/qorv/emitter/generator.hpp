@@ -94,6 +94,8 @@ class BinaryCodeGenerator {
   void mark(Label& label);
   void addFixup(LabelFixup fixup);
   void jmpi(InstructionModifier const& mod, Label& target);
+  // A backward branch taken while any channel of its execution size passes the predicate.
+  void while_(InstructionModifier const& mod, Label& target);
   // Opens a nested stream; instructions go there until popStream hands it to the caller.
   void pushStream();
   std::unique_ptr<InstructionStream> popStream();
@@ -107,6 +109,7 @@ class BinaryCodeGenerator {
 
  protected:
   uint32_t labelID(Label& label);
+  void branch(Opcode op, InstructionModifier const& mod, Label& target);
   // The prologue's two labels: where the local IDs are loaded, where the arguments are.
   Label localIDsLoaded, argsLoaded;
 

@@ -92,6 +92,7 @@ class DependencyTable {
   uint32_t removeByTokenMask(uint32_t mask, bool alsoDst);
 
  private:
+  void prune(std::vector<uint32_t>& l);
   std::array<std::array<std::vector<uint32_t>, 257>, 3> lists;
 };
 

@@ -83,16 +83,16 @@ struct qorv_gpu_binary_kernel_t {
 // points to the sycl::kernel; the first two are the kernel's name and the length of its key.
 using ::qorv_gpu_kernel_struct_t;
 
-// Builds a kernel from a binary for the queue's device, keeps it in the process-wide cache under
-// (name, key[0..key_length)) and returns its record; a kernel already kept under them is returned as
-// it is. The emulated GPU builds only when it answers architecture code 6, and only GPU ELF images of
+// Builds a kernel from a binary for the queue's context and device, keeps it in the process-wide cache
+// under (context, device, name, key[0..key_length)) and returns its record; a kernel already kept
+// under them is returned as it is. The emulated GPU builds only when it answers architecture code 6, and only GPU ELF images of
 // that generation, which run on its instruction-set simulator: anything else sets *status to -1 and
 // returns null. `kind` (5) and the two trailing arguments are accepted and not read.
 qorv_gpu_kernel_struct_t* qorv_gpu_get_binary_kernel_ext(int* status, sycl::queue* queue, int kind,
                                                          const qorv_gpu_binary_kernel_t* binary, const char* name,
                                                          const char* key, int key_length, void* reserved,
                                                          int flags);
-// The kernel kept under (name, key), or null.
+// The kernel kept for the queue's context and device under (name, key), or null.
 qorv_gpu_kernel_struct_t* qorv_gpu_get_cached_kernel(int* status, sycl::queue* queue, int kind, const char* name,
                                                      const char* key, int key_length, void* reserved1,
                                                      void* reserved2);

@@ -3,7 +3,7 @@
 #include <qorv_sycl_blas.hpp>
 
 #include <atomic>
-#include <map>
+#include <vector>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,19 +42,32 @@ class simulated_kernel : public sycl::detail::native_kernel {
 };
 
 struct entry {
+  sycl::context context;
+  sycl::device device;
+  std::string key;
   std::string name;
   std::unique_ptr<sycl::kernel> kernel;
   qorv_gpu_kernel_struct_t record;
 };
 
+// A kernel object belongs to the context and device it was built for: the cache is keyed by both, so
+// that a queue of another context or device never receives it.
 std::mutex cache_lock;
-std::map<std::pair<std::string, std::string>, std::unique_ptr<entry>>& cache() {
-  static auto* kept = new std::map<std::pair<std::string, std::string>, std::unique_ptr<entry>>();
+std::vector<std::unique_ptr<entry>>& cache() {
+  static auto* kept = new std::vector<std::unique_ptr<entry>>();
   return *kept;
 }
 
-std::pair<std::string, std::string> key_of(const char* name, const char* key, int length) {
-  return {name ? name : "", key && length > 0 ? std::string(key, std::size_t(length)) : std::string()};
+std::string key_of(const char* key, int length) {
+  return key && length > 0 ? std::string(key, std::size_t(length)) : std::string();
+}
+
+entry* find(sycl::queue const& queue, const char* name, std::string const& key) {
+  const auto context = queue.get_context();
+  const auto device = queue.get_device();
+  for (auto& e : cache())
+    if (e->context == context && e->device == device && e->name == name && e->key == key) return e.get();
+  return nullptr;
 }
 
 }  // namespace
@@ -72,18 +85,18 @@ qorv_gpu_kernel_struct_t* qorv_gpu_get_binary_kernel_ext(int* status, sycl::queu
     return nullptr;
   if (!qorv_gpu_isa::is_image(binary->data, std::size_t(binary->size))) return nullptr;
   std::lock_guard<std::mutex> lock(cache_lock);
-  auto& slot = cache()[key_of(name, key, key_length)];
+  entry* slot = find(*queue, name, key_of(key, key_length));
   if (!slot) {
     try {
       auto image = qorv_gpu_isa::read_image(binary->data, std::size_t(binary->size));
-      auto made = std::make_unique<entry>();
-      made->name = name;
+      auto made = std::make_unique<entry>(entry{queue->get_context(), queue->get_device(), key_of(key, key_length),
+                                                name, nullptr, {}});
       made->kernel = std::make_unique<sycl::kernel>(
           sycl::make_native_kernel(std::make_shared<simulated_kernel>(std::move(image))));
       made->record = {made->name.c_str(), std::uint64_t(key_length > 0 ? key_length : 0), made->kernel.get()};
-      slot = std::move(made);
+      slot = made.get();
+      cache().push_back(std::move(made));
     } catch (const qorv_gpu_isa::fault&) {
-      cache().erase(key_of(name, key, key_length));
       return nullptr;
     }
   }
@@ -91,12 +104,12 @@ qorv_gpu_kernel_struct_t* qorv_gpu_get_binary_kernel_ext(int* status, sycl::queu
   return &slot->record;
 }
 
-qorv_gpu_kernel_struct_t* qorv_gpu_get_cached_kernel(int* status, sycl::queue*, int, const char* name,
+qorv_gpu_kernel_struct_t* qorv_gpu_get_cached_kernel(int* status, sycl::queue* queue, int, const char* name,
                                                      const char* key, int key_length, void*, void*) {
   std::lock_guard<std::mutex> lock(cache_lock);
-  auto it = cache().find(key_of(name, key, key_length));
-  if (status) *status = it == cache().end() ? -1 : 0;
-  return it == cache().end() ? nullptr : &it->second->record;
+  entry* e = queue && name ? find(*queue, name, key_of(key, key_length)) : nullptr;
+  if (status) *status = e ? 0 : -1;
+  return e ? &e->record : nullptr;
 }
 
 namespace testing {

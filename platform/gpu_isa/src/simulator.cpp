@@ -164,7 +164,7 @@ int stride_of(uint32_t code) { return code ? 1 << (code - 1) : 0; }
 struct thread {
   std::vector<unsigned char> grf;
   std::array<uint32_t, 4> flags{};
-  std::array<value, 32> acc{};
+  std::array<value, 128> acc{};  // the accumulator registers acc0-acc7, by element
   std::array<uint32_t, 4> cr{};
   uint32_t ip = 0;
   bool done = false, atBarrier = false;
@@ -349,6 +349,12 @@ class executor {
         if (lane_enabled(insn, 0)) next = uint32_t(int64_t(t.ip) + int32_t(uint32_t(insn.bits(96, 32))));
         break;
       }
+      case 0x27: {  // while: taken when any channel passes the predicate
+        bool any = false;
+        for (int lane = 0; lane < exec_size(insn); ++lane) any = any || lane_enabled(insn, lane);
+        if (any) next = uint32_t(int64_t(t.ip) + int32_t(uint32_t(insn.bits(96, 32))));
+        break;
+      }
       case 0x31:
       case 0x32:
         message(insn);
@@ -400,6 +406,29 @@ class executor {
     return o.byteAddr + ((i / w) * o.vs + (i % w) * o.hs) * vemit::bytes(o.type);
   }
 
+  // Element i of an accumulator operand: accumulator k starts at element k * (64 / element size), so
+  // that acc2 follows the two registers an operand of 16 doubles in acc0 covers.
+  static size_t acc_index(operand const& o, int i) {
+    const int number = (o.byteAddr / 64) & 0xF;
+    return size_t(number * (64 / vemit::bytes(o.type)) + i) & 127;
+  }
+
+  // A flag register as an operand: f<n>.<sub> as 16 bits, or f<n> whole as 32.
+  int64_t flag_bits(operand const& o) const {
+    const uint32_t word = t.flags[size_t(((o.byteAddr / 64) & 0xF) & 3)];
+    if (vemit::bytes(o.type) >= 4) return word;
+    return (word >> (16 * ((o.byteAddr % 64) / 2 & 1))) & 0xFFFF;
+  }
+  void set_flag_bits(operand const& o, uint64_t bits) {
+    uint32_t& word = t.flags[size_t(((o.byteAddr / 64) & 0xF) & 3)];
+    if (vemit::bytes(o.type) >= 4) {
+      word = uint32_t(bits);
+      return;
+    }
+    const int shift = 16 * ((o.byteAddr % 64) / 2 & 1);
+    word = (word & ~(0xFFFFu << shift)) | (uint32_t(bits & 0xFFFF) << shift);
+  }
+
   value read(operand const& o, int i, bool logic) {
     value v;
     if (o.imm) {
@@ -408,9 +437,11 @@ class executor {
       v = load_value(b, o.type);
     } else if (o.arf) {
       if (o.arfKind == isa::arf_accumulator)
-        v = t.acc[i & 31];
+        v = t.acc[acc_index(o, i)];
       else if (o.arfKind == isa::arf_control)
         v.i = t.cr[0];
+      else if (o.arfKind == isa::arf_flag)
+        v.i = flag_bits(o);
       else if (o.arfKind == isa::arf_null)
         v.i = 0;
       else
@@ -436,9 +467,11 @@ class executor {
   void write(operand const& o, int i, value v) {
     if (o.arf) {
       if (o.arfKind == isa::arf_accumulator)
-        t.acc[i & 31] = v;
+        t.acc[acc_index(o, i)] = v;
       else if (o.arfKind == isa::arf_control)
         t.cr[0] = uint32_t(v.as_int());
+      else if (o.arfKind == isa::arf_flag)
+        set_flag_bits(o, uint64_t(v.as_int()));
       else if (o.arfKind != isa::arf_null)
         throw fault("write of an unsupported architecture register");
       return;
@@ -560,9 +593,11 @@ class executor {
   void binary(Instruction12 const& i, uint8_t op) {
     const int n = exec_size(i);
     operand dst = dst_binary(i), s0 = src_binary(i, 0);
-    bool two = op != 0x61 && !(op == 0x38 && (i.bits(92, 4) == 0xE || i.bits(92, 4) == 0xF));
+    bool two = op != 0x61 && op != 0x4B && op != 0x4D && !(op == 0x38 && i.bits(92, 4) == 0xF);
     operand s1 = two ? src_binary(i, 1) : operand{};
-    const uint32_t cmod = uint32_t(i.bits(92, 4));
+    // A 64-bit immediate fills bits 64-127, the condition field included: such a move has no condition.
+    const bool wideImmediate = s0.imm && vemit::bytes(s0.type) == 8;
+    const uint32_t cmod = wideImmediate ? 0 : uint32_t(i.bits(92, 4));
     const bool logic = op == 0x65 || op == 0x66;
     for (int lane = 0; lane < n; ++lane) {
       if (!lane_enabled(i, lane) && op != 0x62) continue;
@@ -610,6 +645,14 @@ class executor {
         case 0x66:
           r = value{false, 0, a.i | b.i};
           break;
+        case 0x4B: {  // fbh: leading zeros of a dword, counted from the top
+          const uint32_t x = uint32_t(a.i);
+          r = value{false, 0, x ? int64_t(__builtin_clz(x)) : int64_t(0xFFFFFFFF)};
+          break;
+        }
+        case 0x4D:  // cbit: set bits of a dword
+          r = value{false, 0, int64_t(__builtin_popcount(uint32_t(a.i)))};
+          break;
         case 0x68: {  // shr: logical, at the source's width
           uint64_t x = uint64_t(a.i);
           int w = vemit::bytes(s0.type) * 8;
@@ -626,14 +669,38 @@ class executor {
           if (!dst.arf || dst.arfKind != isa::arf_null) write(dst, lane, value{false, 0, on ? -1 : 0});
           continue;
         }
-        case 0x38:
-          r = math(uint32_t(i.bits(92, 4)), a, b, dst.type);
+        case 0x38: {
+          const uint32_t fc = uint32_t(i.bits(92, 4));
+          if (fc == 0xE || fc == 0xF) {
+            // The first step of a macro: lanes whose operands the refinement chain cannot take get their
+            // final result here and their flag bit set, so that the chain skips them.
+            const bool done = fc == 0xE ? divide_is_special(a.as_double(), b.as_double())
+                                        : root_is_special(a.as_double());
+            set_flag(i, lane, done);
+            r = fc == 0xE ? value{true, done ? a.as_double() / b.as_double() : 1.0 / b.as_double()}
+                          : math(fc, a, b, dst.type);
+            break;
+          }
+          r = math(fc, a, b, dst.type);
           break;
+        }
         default:
           throw fault("unknown opcode " + std::to_string(int(op)));
       }
       finish_lane(i, dst, lane, r, cmod);
     }
+  }
+
+  // The refinement chain of the divide macro runs in double here, without the macro registers' wider
+  // exponent: it is exact for operands and quotients well inside the normal range, and the first step
+  // finishes every other lane (zeros, infinities, NaNs, subnormals, extreme quotients).
+  static bool divide_is_special(double a, double b) {
+    if (!std::isfinite(a) || !std::isfinite(b) || a == 0 || b == 0) return true;
+    const int ea = std::ilogb(a), eb = std::ilogb(b);
+    return ea < -1000 || eb < -1000 || eb > 1000 || ea - eb > 1000 || ea - eb < -1000;
+  }
+  static bool root_is_special(double x) {
+    return !std::isfinite(x) || x <= 0 || std::ilogb(x) < -1000 || std::ilogb(x) > 1000;
   }
 
   static value uv_lane(operand const& o, int lane) {
