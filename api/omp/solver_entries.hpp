@@ -184,10 +184,11 @@ void geqrf(const I* m_, const I* n_, T* a, const I* lda_, T* tau, T* work, const
       });
 }
 
-// Each failed problem's own status from the batch error of the one-by-one road (n > 32), which
-// leaves no statuses in its scratchpad: the column its exception names, written into its entry.
+// Each failed problem's own status from the batch error that names them (the one-by-one road leaves
+// no statuses in its scratchpad, which is sized for one problem): the column its exception names,
+// written into its entry.
 template <typename I>
-sycl::event failed_statuses(sycl::queue& queue, const batch_error& failure, I* info, const sycl::event& after) {
+sycl::event failed_statuses(sycl::queue& queue, const lapack::batch_error& failure, I* info, const sycl::event& after) {
   const auto& ids = failure.ids();
   const auto& exs = failure.exs();
   std::vector<I> values(ids.size());
@@ -234,21 +235,16 @@ void gels_batch_strided(const char* trans, const I* m_, const I* n_, const I* nr
         const auto view = [](T* p, std::int64_t elements) {
           return ucf::usm_vector(p, ucf::wrapped_bytes(elements, sizeof(T)));
         };
-        sycl::event e;
+        // A failing problem is reported through the batch error, which names each one and its column;
+        // its status goes to its own entry (the others keep the 0 of the zeroing).
         try {
-          e = ucf::gels_batch_strided<T, ucf::api::usm>(queue, op, m, n, nrhs, view(a, sa * batch), lda, sa,
-                                                        view(b, sb * batch), ldb, sb, batch, view(scratch, size), size,
-                                                        {c.last_write});
-        } catch (const batch_error& failure) {
-          if (n <= 32) throw;
+          c.last_write = ucf::gels_batch_strided<T, ucf::api::usm>(queue, op, m, n, nrhs, view(a, sa * batch), lda, sa,
+                                                                   view(b, sb * batch), ldb, sb, batch,
+                                                                   view(scratch, size), size, {c.last_write});
+        } catch (const lapack::batch_error& failure) {
           c.last_write = failed_statuses(queue, failure, info, c.last_write);
-          return tmp.finish(c.last_write);
         }
-        // Statuses lie in the scratchpad only on the sub-group road (n <= 32): one int per problem.
-        if (n <= 32)
-          c.last_write = omp::convert<int, I>(queue, reinterpret_cast<const int*>(scratch), info, batch, {e});
-        else
-          c.last_write = usm::coalesce(queue, {e});
+        c.last_write.wait();
         return tmp.finish(c.last_write);
       },
       [&] {
