@@ -94,7 +94,7 @@ TEST_F(SolverCodes, ArgumentErrorsReachTheirEntriesWithTheirPositions) {
   double* A = a.get();
   double* B = b.get();
   double* W = w.get();
-  const long one[2] = {2, 2}, sz32[2] = {3, -1}, sz35[2] = {3, 2}, bad_lda[2] = {2, 1}, neg[1] = {-1};
+  const long one[2] = {2, 2}, sz32[2] = {3, -1}, sz35[2] = {3, 2}, sz_neg[2] = {1, -3}, bad_lda[2] = {2, 1}, neg[1] = {-1};
   const std::vector<row> table{
       // Batches: the code in every matrix's entry (info[0] alone for a negative count).
       {"getri_oop n<0", false, [&](void* i) { c_getri_oop_batch_strided('d', 0, -1, A, 1, 1, p32.get(), 0, W, 1, 1, 3, i, io_); }, {-1, -1, -1, x, x}},
@@ -120,6 +120,7 @@ TEST_F(SolverCodes, ArgumentErrorsReachTheirEntriesWithTheirPositions) {
       {"grouped count<0", false, [&](void* i) { c_getri_oop_batch('d', 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, -1, nullptr, i, io_); }, {-7, x, x, x, x}},
       {"grouped size<0", false, [&](void* i) { c_getri_oop_batch('d', 0, one, nullptr, one, nullptr, nullptr, one, 2, sz32, i, io_); }, {-8, -8, x, x, x}},
       {"grouped lda of group 1", true, [&](void* i) { c_getri_oop_batch('d', 1, one, nullptr, bad_lda, nullptr, nullptr, one, 2, sz35, i, io_); }, {-3, -3, -3, -3, -3}},
+      {"grouped sum<0", true, [&](void* i) { c_getri_oop_batch('d', 1, one, nullptr, one, nullptr, nullptr, one, 2, sz_neg, i, io_); }, {-8, x, x, x, x}},
       {"grouped n<0", false, [&](void* i) { c_getri_oop_batch('d', 0, neg, nullptr, one, nullptr, nullptr, one, 1, one, i, io_); }, {-1, -1, x, x, x}},
       {"grouped null n", false, [&](void* i) { c_getri_oop_batch('d', 0, nullptr, nullptr, one, nullptr, nullptr, one, 1, one, i, io_); }, {-1, -1, x, x, x}},
       // The newer routines: info[0].
@@ -279,12 +280,37 @@ TEST_F(SolverCodes, AllocationAndLibraryFailuresAreCodes) {
   sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::device);
   c_gels_batch_strided('d', 0, 'N', 3, 2, 1, a.get(), 3, 6, b.get(), 3, 3, 2, info.get(), io.get());
   EXPECT_EQ(info.values()[0], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION);
+  // A failure inside the routine after info was zeroed: the code comes after the zeroing.
+  c_gels_batch_strided('d', 0, 'N', 3, 2, 1, nullptr, 3, 6, b.get(), 3, 3, 3, info.get(), io.get());
+  if (q.get_device().is_gpu())
+    EXPECT_EQ(as_long(info.values()), (std::vector<long>{-5, 0, 0}));
+  else
+    EXPECT_EQ(info.values()[0], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION);
   // gels_batch on the CPU device: unsupported (2002), after the argument checks.
   cpu_interop cpu;
   c_gels_batch_strided('d', 0, 'N', 3, 2, 1, a.get(), 3, 6, b.get(), 3, 3, 2, info.get(), cpu.get());
   EXPECT_EQ(info.values()[0], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION);
   c_gels_batch_strided('d', 0, 'N', -1, 2, 1, a.get(), 3, 6, b.get(), 3, 3, 2, info.get(), cpu.get());
   EXPECT_EQ(info.values()[0], -2);
+}
+
+// A workspace answer is never below the need, also where single precision cannot hold it exactly.
+TEST_F(SolverCodes, WorkspaceAnswersRoundUp) {
+  interop io(runtime::sycl);
+  sycl::queue q = queue_of(io);
+  usm<float> work(q, 1, -1.0f);
+  usm<int> info(q, 1, -9);
+  for (const long m : {7L, 16777217L, 33554433L}) {
+    SCOPED_TRACE(m);
+    const std::int64_t need = lapack::geqrf_scratchpad_size<float>(q, m, 3, m);
+    c_geqrf('s', 0, m, 3, nullptr, m, nullptr, work.get(), -1, info.get(), io.get());
+    EXPECT_GE(static_cast<double>(work.values()[0]), static_cast<double>(need));
+    EXPECT_LE(static_cast<double>(work.values()[0]), static_cast<double>(need) * (1 + 1e-7));
+    EXPECT_EQ(info.values()[0], 0);
+    const std::int64_t gneed = lapack::gels_scratchpad_size<float>(q, tavrin::qorv::transpose::nontrans, m, 3, 1, m, m);
+    c_gels('s', 1, 'N', m, 3, 1, nullptr, m, nullptr, m, work.get(), -1, info.get(), io.get());
+    EXPECT_GE(static_cast<double>(work.values()[0]), static_cast<double>(gneed));
+  }
 }
 
 TEST_F(SolverCodes, TheDeviceAllocationFailureNamesItsEntryAndDevice) {
