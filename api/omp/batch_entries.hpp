@@ -10,12 +10,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
-
 #include <qorv/getri_batch.hpp>
 #include <qorv/getrs_batch.hpp>
-#include <qorv_core_service.h>
+#include <string>
+#include <vector>
 
 #include "coded_road.hpp"
 #include "entries.hpp"
@@ -41,7 +39,10 @@ struct reader {
 
 template <typename T>
 constexpr char precision() {
-  return std::is_same_v<T, float> ? 's' : std::is_same_v<T, double> ? 'd' : std::is_same_v<T, std::complex<float>> ? 'c' : 'z';
+  return std::is_same_v<T, float>                 ? 's'
+         : std::is_same_v<T, double>              ? 'd'
+         : std::is_same_v<T, std::complex<float>> ? 'c'
+                                                  : 'z';
 }
 template <typename T>
 std::string routine(const char* word) {
@@ -173,20 +174,24 @@ void getri_oop_batch_strided(const I* n_, const T* a, const I* lda_, const I* st
                             });
       },
       [&] {
-        return std::vector<std::string>{omp::text(name)("n", n)("lda", lda)("stride_a", sa)("stride_ipiv", sp)(
+        return std::vector<std::string>{omp::line(name)("n", n)("lda", lda)("stride_a", sa)("stride_ipiv", sp)(
             "ldainv", ldi)("stride_ainv", si)("batch_size", batch)};
       });
 }
 
-template <typename T, typename I>
-void getrs_batch_strided(const char* trans_, const I* n_, const I* nrhs_, const T* a, const I* lda_,
-                         const I* stride_a_, const I* ipiv, const I* stride_ipiv_, T* b, const I* ldb_,
-                         const I* stride_b_, const I* batch_size_, I* info, void* interop) {
-  const std::string name = routine<T>("getrs_batch_strided");
+// The strided solves, from pivoted factors (getrs) or unpivoted ones (getrsnp, no ipiv and
+// stride_ipiv: the positions after a are two less).
+template <bool Pivoted, typename T, typename I>
+void strided_solve(const char* trans_, const I* n_, const I* nrhs_, const T* a, const I* lda_, const I* stride_a_,
+                   const I* ipiv, const I* stride_ipiv_, T* b, const I* ldb_, const I* stride_b_, const I* batch_size_,
+                   I* info, void* interop) {
+  const std::string name = routine<T>(Pivoted ? "getrs_batch_strided" : "getrsnp_batch_strided");
+  constexpr int s = Pivoted ? 2 : 0;
   reader r;
   const char trans = r(trans_, 1);
-  const I n = r(n_, 2), nrhs = r(nrhs_, 3), lda = r(lda_, 5), sa = r(stride_a_, 6), sp = r(stride_ipiv_, 8);
-  const I ldb = r(ldb_, 10), sb = r(stride_b_, 11), batch = r(batch_size_, 12);
+  const I n = r(n_, 2), nrhs = r(nrhs_, 3), lda = r(lda_, 5), sa = r(stride_a_, 6);
+  const I sp = Pivoted ? r(stride_ipiv_, 8) : I(0);
+  const I ldb = r(ldb_, 8 + s), sb = r(stride_b_, 9 + s), batch = r(batch_size_, 10 + s);
   codes<I> c{info, batch_size_ != nullptr ? std::int64_t(batch) : -1};
   omp::coded_road(
       interop, c,
@@ -199,71 +204,34 @@ void getrs_batch_strided(const char* trans_, const I* n_, const I* nrhs_, const 
         require(nrhs >= 0, nm, 3);
         require(lda >= std::max<I>(1, n), nm, 5);
         require(sa >= std::max<std::int64_t>(1, utility::checked_product(n, lda)), nm, 6);
-        require(sp >= n, nm, 8);
-        require(ldb >= std::max<I>(1, n), nm, 10);
-        require(sb >= std::max<std::int64_t>(1, utility::checked_product(nrhs, ldb)), nm, 11);
-        require(batch >= 0, nm, 12);
+        if (Pivoted) require(sp >= n, nm, 8);
+        require(ldb >= std::max<I>(1, n), nm, 8 + s);
+        require(sb >= std::max<std::int64_t>(1, utility::checked_product(nrhs, ldb)), nm, 9 + s);
+        require(batch >= 0, nm, 10 + s);
         omp_check::batch<T>(nm, utility::footprint(n, n, lda), sa, batch, 6);
-        omp_check::batch<I>(nm, n, sp, batch, 8);
-        omp_check::batch<T>(nm, utility::footprint(n, nrhs, ldb), sb, batch, 11);
+        if (Pivoted) omp_check::batch<I>(nm, n, sp, batch, 8);
+        omp_check::batch<T>(nm, utility::footprint(n, nrhs, ldb), sb, batch, 9 + s);
         const bool work = n > 0 && nrhs > 0 && batch > 0;
         require(a != nullptr || !work, nm, 4);
-        require(ipiv != nullptr || !work, nm, 7);
-        require(b != nullptr || !work, nm, 9);
-        require(info != nullptr || batch == 0, nm, 13);
-        return strided_body(queue, c, nm, ipiv, valid_pivots(n, sp, batch), batch,
+        if (Pivoted) require(ipiv != nullptr || !work, nm, 7);
+        require(b != nullptr || !work, nm, 7 + s);
+        require(info != nullptr || batch == 0, nm, 11 + s);
+        return strided_body(queue, c, nm, ipiv, Pivoted ? valid_pivots(n, sp, batch) : 0, batch,
                             [&](const long* piv, long* status, const std::vector<sycl::event>& deps) {
                               if (!work) return usm::coalesce(queue, deps);
-                              return getrs_batch_sycl(queue, trans, n, nrhs, a, lda, sa, piv, sp, b, ldb, sb, batch,
-                                                      status, deps, 0, 0, 0, 0);
+                              if constexpr (Pivoted)
+                                return getrs_batch_sycl(queue, trans, n, nrhs, a, lda, sa, piv, sp, b, ldb, sb, batch,
+                                                        status, deps, 0, 0, 0, 0);
+                              else
+                                return getrsnp_batch_sycl(queue, trans, n, nrhs, a, lda, sa, b, ldb, sb, batch, status,
+                                                          deps, 0, 0, 0);
                             });
       },
       [&] {
-        return std::vector<std::string>{omp::text(name)("trans", trans)("n", n)("nrhs", nrhs)("lda", lda)(
-            "stride_a", sa)("stride_ipiv", sp)("ldb", ldb)("stride_b", sb)("batch_size", batch)};
-      });
-}
-
-template <typename T, typename I>
-void getrsnp_batch_strided(const char* trans_, const I* n_, const I* nrhs_, const T* a, const I* lda_,
-                           const I* stride_a_, T* b, const I* ldb_, const I* stride_b_, const I* batch_size_, I* info,
-                           void* interop) {
-  const std::string name = routine<T>("getrsnp_batch_strided");
-  reader r;
-  const char trans = r(trans_, 1);
-  const I n = r(n_, 2), nrhs = r(nrhs_, 3), lda = r(lda_, 5), sa = r(stride_a_, 6), ldb = r(ldb_, 8);
-  const I sb = r(stride_b_, 9), batch = r(batch_size_, 10);
-  codes<I> c{info, batch_size_ != nullptr ? std::int64_t(batch) : -1};
-  omp::coded_road(
-      interop, c,
-      [&](sycl::queue& queue) {
-        using namespace omp_check;
-        const char* nm = name.c_str();
-        r.check(nm);
-        require(transpose_letter(trans), nm, 1);
-        require(n >= 0, nm, 2);
-        require(nrhs >= 0, nm, 3);
-        require(lda >= std::max<I>(1, n), nm, 5);
-        require(sa >= std::max<std::int64_t>(1, utility::checked_product(n, lda)), nm, 6);
-        require(ldb >= std::max<I>(1, n), nm, 8);
-        require(sb >= std::max<std::int64_t>(1, utility::checked_product(nrhs, ldb)), nm, 9);
-        require(batch >= 0, nm, 10);
-        omp_check::batch<T>(nm, utility::footprint(n, n, lda), sa, batch, 6);
-        omp_check::batch<T>(nm, utility::footprint(n, nrhs, ldb), sb, batch, 9);
-        const bool work = n > 0 && nrhs > 0 && batch > 0;
-        require(a != nullptr || !work, nm, 4);
-        require(b != nullptr || !work, nm, 7);
-        require(info != nullptr || batch == 0, nm, 11);
-        return strided_body(queue, c, nm, static_cast<const I*>(nullptr), 0, batch,
-                            [&](const long*, long* status, const std::vector<sycl::event>& deps) {
-                              if (!work) return usm::coalesce(queue, deps);
-                              return getrsnp_batch_sycl(queue, trans, n, nrhs, a, lda, sa, b, ldb, sb, batch, status,
-                                                        deps, 0, 0, 0);
-                            });
-      },
-      [&] {
-        return std::vector<std::string>{omp::text(name)("trans", trans)("n", n)("nrhs", nrhs)("lda", lda)(
-            "stride_a", sa)("ldb", ldb)("stride_b", sb)("batch_size", batch)};
+        omp::line text(name);
+        text("trans", trans)("n", n)("nrhs", nrhs)("lda", lda)("stride_a", sa);
+        if (Pivoted) text("stride_ipiv", sp);
+        return std::vector<std::string>{text("ldb", ldb)("stride_b", sb)("batch_size", batch)};
       });
 }
 
@@ -279,32 +247,6 @@ std::int64_t group_total(const I* group_count, const I* group_sizes) {
   for (I g = 0; g < *group_count; ++g) total += group_sizes[g];
   return total;
 }
-
-// The per-group arrays widened to 64 bits, in one block of the host service's memory.
-struct wide_groups {
-  std::unique_ptr<long, void (*)(void*)> block{nullptr, qorv_serv_free};
-  const long *n = nullptr, *lda = nullptr, *ldainv = nullptr, *sizes = nullptr;
-  std::int64_t pivots = 0;
-  // False when the memory cannot be had.
-  bool take(const int* n32, const int* lda32, const int* ldainv32, const int* sizes32, long count) {
-    if (count < 1) return true;
-    block.reset(static_cast<long*>(qorv_serv_malloc(static_cast<std::size_t>(32 * count), 64)));
-    if (!block) return false;
-    long* w = block.get();
-    for (long g = 0; g < count; ++g) {
-      w[g] = n32[g];
-      w[count + g] = lda32[g];
-      w[2 * count + g] = ldainv32[g];
-      w[3 * count + g] = sizes32[g];
-      pivots += std::int64_t(sizes32[g]) * n32[g];
-    }
-    n = w;
-    lda = w + count;
-    ldainv = w + 2 * count;
-    sizes = w + 3 * count;
-    return true;
-  }
-};
 
 template <typename T, typename I>
 void getri_oop_batch_group(const I* n, const T** a, const I* lda, const I** ipiv, T** ainv, const I* ldainv,
@@ -331,9 +273,9 @@ void getri_oop_batch_group(const I* n, const T** a, const I* lda, const I** ipiv
           require(n[g] >= 0, nm, 1);
           require(lda[g] >= std::max<I>(1, n[g]) && utility::addressable<T>(utility::footprint(n[g], n[g], lda[g])), nm,
                   3);
-          require(ldainv[g] >= std::max<I>(1, n[g]) &&
-                      utility::addressable<T>(utility::footprint(n[g], n[g], ldainv[g])),
-                  nm, 6);
+          require(
+              ldainv[g] >= std::max<I>(1, n[g]) && utility::addressable<T>(utility::footprint(n[g], n[g], ldainv[g])),
+              nm, 6);
           require(group_sizes[g] >= 0, nm, 8);
           total = utility::checked_sum(total, group_sizes[g]);
         }
@@ -346,8 +288,8 @@ void getri_oop_batch_group(const I* n, const T** a, const I* lda, const I** ipiv
         if constexpr (!omp::lp64<I>) {
           c.last_write = omp::fill<long>(queue, info, total, 0, {});
           if (total == 0) return c.last_write;
-          sycl::event e = getri_oop_batch_sycl(queue, n, a, lda, ipiv, ainv, ldainv, groups, group_sizes, info,
-                                               {c.last_write});
+          sycl::event e =
+              getri_oop_batch_sycl(queue, n, a, lda, ipiv, ainv, ldainv, groups, group_sizes, info, {c.last_write});
           if (!cpu) e = zero_pivots(queue, n, a, lda, groups, group_sizes, info, {e});
           return c.last_write = e;
         } else {
@@ -365,23 +307,25 @@ void getri_oop_batch_group(const I* n, const T** a, const I* lda, const I** ipiv
           } catch (const device_bad_alloc&) {
             return refuse(queue, c, omp::LP64_ERROR_DEVICE_ALLOCATION);
           }
-          wide_groups wide;
-          if (!wide.take(n, lda, ldainv, group_sizes, groups)) return refuse(queue, c, omp::LP64_ERROR_HOST_ALLOCATION);
+          omp::wide_arrays<4> wide;
+          if (!wide.take({n, lda, ldainv, group_sizes}, groups))
+            return refuse(queue, c, omp::LP64_ERROR_HOST_ALLOCATION);
+          const long *wn = wide.at[0], *wlda = wide.at[1], *wldainv = wide.at[2], *wsizes = wide.at[3];
           long* status = block + total + pivots;
           long** table = reinterpret_cast<long**>(block);
-          const sycl::event offsets = usm::ipiv_batch_offsets(queue, block, groups, wide.sizes, wide.n, wide.n, {});
-          const sycl::event packed = usm::convert_pivot_batch(queue, ipiv, table, long(groups), wide.sizes, wide.n,
-                                                              wide.n, {offsets}, [](int v) { return long(v); });
+          const sycl::event offsets = usm::ipiv_batch_offsets(queue, block, groups, wsizes, wn, wn, {});
+          const sycl::event packed = usm::convert_pivot_batch(queue, ipiv, table, long(groups), wsizes, wn, wn,
+                                                              {offsets}, [](int v) { return long(v); });
           const sycl::event zero = omp::fill<long>(queue, status, total, 0, {});
-          sycl::event e = getri_oop_batch_sycl(queue, wide.n, a, wide.lda, table, ainv, wide.ldainv, long(groups),
-                                               wide.sizes, status, {packed, zero});
-          if (!cpu) e = zero_pivots(queue, wide.n, a, wide.lda, long(groups), wide.sizes, status, {e});
+          sycl::event e = getri_oop_batch_sycl(queue, wn, a, wlda, table, ainv, wldainv, long(groups), wsizes, status,
+                                               {packed, zero});
+          if (!cpu) e = zero_pivots(queue, wn, a, wlda, long(groups), wsizes, status, {e});
           c.last_write = omp::convert<long, int>(queue, status, info, total, {e});
           return tmp.finish(c.last_write);
         }
       },
       [&] {
-        return std::vector<std::string>{omp::text(name)("n", static_cast<const void*>(n))(
+        return std::vector<std::string>{omp::line(name)("n", static_cast<const void*>(n))(
             "lda", static_cast<const void*>(lda))("ldainv", static_cast<const void*>(ldainv))("group_count", groups)(
             "group_size", static_cast<const void*>(group_sizes))};
       });
@@ -392,26 +336,25 @@ void getri_oop_batch_group(const I* n, const T** a, const I* lda, const I** ipiv
 
 #define QORV_OMP_BATCH(r) tavrin::qorv::lapack::internal::omp_batch::r
 
-#define QORV_OMP_GETRI_OOP_BATCH_STRIDED_ENTRY(p, T, R, I, w)                                                   \
-  extern "C" void qorv_lapack_##p##getri_oop_batch_strided_omp_offload_##w                                     \
-      QORV_OMP_GETRI_OOP_BATCH_STRIDED_ARGS(T, R, I) {                                                          \
-    QORV_OMP_BATCH(getri_oop_batch_strided)<T, I>(n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv,         \
-                                                  stride_ainv, batch_size, info, interop);                      \
+#define QORV_OMP_GETRI_OOP_BATCH_STRIDED_ENTRY(p, T, R, I, w)                                                          \
+  extern "C" void qorv_lapack_##p##getri_oop_batch_strided_omp_offload_##w QORV_OMP_GETRI_OOP_BATCH_STRIDED_ARGS(T, R, \
+                                                                                                                 I) {  \
+    QORV_OMP_BATCH(getri_oop_batch_strided)<T, I>(n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv, stride_ainv,   \
+                                                  batch_size, info, interop);                                          \
   }
-#define QORV_OMP_GETRI_OOP_BATCH_ENTRY(p, T, R, I, w)                                                           \
+#define QORV_OMP_GETRI_OOP_BATCH_ENTRY(p, T, R, I, w)                                                          \
   extern "C" void qorv_lapack_##p##getri_oop_batch_omp_offload_##w QORV_OMP_GETRI_OOP_BATCH_ARGS(T, R, I) {    \
-    QORV_OMP_BATCH(getri_oop_batch_group)<T, I>(n, a, lda, ipiv, ainv, ldainv, group_count, group_sizes, info,  \
-                                                interop);                                                       \
+    QORV_OMP_BATCH(getri_oop_batch_group)<T, I>(n, a, lda, ipiv, ainv, ldainv, group_count, group_sizes, info, \
+                                                interop);                                                      \
   }
-#define QORV_OMP_GETRS_BATCH_STRIDED_ENTRY(p, T, R, I, w)                                                       \
-  extern "C" void qorv_lapack_##p##getrs_batch_strided_omp_offload_##w QORV_OMP_GETRS_BATCH_STRIDED_ARGS(T, R, \
-                                                                                                         I) {   \
-    QORV_OMP_BATCH(getrs_batch_strided)<T, I>(trans, n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b, ldb,      \
-                                              stride_b, batch_size, info, interop);                             \
+#define QORV_OMP_GETRS_BATCH_STRIDED_ENTRY(p, T, R, I, w)                                                            \
+  extern "C" void qorv_lapack_##p##getrs_batch_strided_omp_offload_##w QORV_OMP_GETRS_BATCH_STRIDED_ARGS(T, R, I) {  \
+    QORV_OMP_BATCH(strided_solve)<true, T, I>(trans, n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b, ldb, stride_b, \
+                                              batch_size, info, interop);                                            \
   }
-#define QORV_OMP_GETRSNP_BATCH_STRIDED_ENTRY(p, T, R, I, w)                                                     \
-  extern "C" void qorv_lapack_##p##getrsnp_batch_strided_omp_offload_##w                                       \
-      QORV_OMP_GETRSNP_BATCH_STRIDED_ARGS(T, R, I) {                                                            \
-    QORV_OMP_BATCH(getrsnp_batch_strided)<T, I>(trans, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batch_size, \
-                                                info, interop);                                                 \
+#define QORV_OMP_GETRSNP_BATCH_STRIDED_ENTRY(p, T, R, I, w)                                                          \
+  extern "C" void qorv_lapack_##p##getrsnp_batch_strided_omp_offload_##w QORV_OMP_GETRSNP_BATCH_STRIDED_ARGS(T, R,   \
+                                                                                                             I) {    \
+    QORV_OMP_BATCH(strided_solve)<false, T, I>(trans, n, nrhs, a, lda, stride_a, nullptr, nullptr, b, ldb, stride_b, \
+                                               batch_size, info, interop);                                           \
   }

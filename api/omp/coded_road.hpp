@@ -6,22 +6,20 @@
 // over more work-items than a range may hold.
 #pragma once
 
+#include <qorv/cl_loader.h>
+#include <qorv/omp_loader.h>
+
 #include <algorithm>
 #include <cstdint>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include <sycl/sycl.hpp>
-
 #include <qorv/checks.hpp>
-#include <qorv/cl_loader.h>
 #include <qorv/events.hpp>
 #include <qorv/kernels.hpp>
 #include <qorv/omp_bridge.hpp>
-#include <qorv/omp_loader.h>
 #include <qorv/types.hpp>
+#include <string>
+#include <sycl/sycl.hpp>
 #include <tavrin/qorv/exceptions.hpp>
+#include <vector>
 
 #include "backend.hpp"
 
@@ -51,7 +49,8 @@ sycl::event in_pieces(sycl::queue& queue, std::int64_t count, const std::vector<
   if (count <= 0) return usm::coalesce(queue, deps);
   if (count <= piece) return launch(std::int64_t(0), count);
   std::vector<sycl::event> parts;
-  for (std::int64_t first = 0; first < count; first += piece) parts.push_back(launch(first, std::min(piece, count - first)));
+  for (std::int64_t first = 0; first < count; first += piece)
+    parts.push_back(launch(first, std::min(piece, count - first)));
   return usm::coalesce(queue, parts);
 }
 
@@ -69,7 +68,8 @@ sycl::event fill(sycl::queue& queue, V* x, std::int64_t count, V value, const st
 
 // dst[i] = src[i] converted, for i < count, after deps.
 template <typename S, typename D>
-sycl::event convert(sycl::queue& queue, const S* src, D* dst, std::int64_t count, const std::vector<sycl::event>& deps) {
+sycl::event convert(sycl::queue& queue, const S* src, D* dst, std::int64_t count,
+                    const std::vector<sycl::event>& deps) {
   return in_pieces(queue, count, deps, [&](std::int64_t first, std::int64_t n) {
     const S* s = src + first;
     D* d = dst + first;
@@ -107,94 +107,19 @@ void deliver_svm(void* interop, const codes<I>& c, int code) noexcept {
   qorv_clFinish(static_cast<cl_command_queue>(queue));
 }
 
-// The verbose text of a call: name(key=value,...), integers in decimal, characters by their code,
-// pointers as a stream writes them, enumerations spelled.
-class text {
- public:
-  explicit text(std::string name) : text_(std::move(name)) { text_ += '('; }
-  text& operator()(const char* key, long v) { return put(key, std::to_string(v)); }
-  text& operator()(const char* key, int v) { return put(key, std::to_string(v)); }
-  text& operator()(const char* key, char v) { return put(key, std::to_string(int(static_cast<signed char>(v)))); }
-  text& operator()(const char* key, const void* p) {
-    std::ostringstream s;
-    s << p;
-    return put(key, s.str());
-  }
-  text& operator()(const char* key, const char* spelled) { return put(key, spelled); }
-  text& operator()(const char* key, transpose t) {
-    return put(key, t == transpose::nontrans ? "nontrans" : t == transpose::trans ? "trans"
-                                                   : t == transpose::conjtrans     ? "conjtrans"
-                                                                                   : "unknown");
-  }
-  text& operator()(const char* key, uplo u) {
-    return put(key, u == uplo::upper ? "upper" : u == uplo::lower ? "lower" : "unknown");
-  }
-  text& operator()(const char* key, diag d) {
-    return put(key, d == diag::nonunit ? "nonunit" : d == diag::unit ? "unit" : "unknown");
-  }
-  std::string str() const { return text_ + ')'; }
-  operator std::string() const { return str(); }
-
- private:
-  text& put(const char* key, const std::string& v) {
-    if (text_.back() != '(') text_ += ',';
-    text_ += key;
-    text_ += '=';
-    text_ += v;
-    return *this;
-  }
-  std::string text_;
-};
-
-// The road. body(queue) checks the arguments (a lapack::invalid_argument whose position counts a
-// queue first), zeroes info, runs the routine and returns its final event; lines() gives the
-// call's verbose lines once the body has returned. No exception leaves the road; the callback,
-// once read, is called exactly once on every path, after any code is in info.
+// The road (entry_road) with the codes of c: body(queue) zeroes info and notes its writes in c;
+// lines() gives the call's verbose lines, none when the body asked for quiet.
 template <typename I, typename Body, typename Lines>
 void coded_road(void* interop, codes<I>& c, Body&& body, Lines&& lines) noexcept {
-  interop_state s;
-  if (resolve(interop, s) != 0) {
-    call_back(s, interop);
-    return;
-  }
-  if (opencl_svm(s)) {
-    deliver_svm(interop, c, INTEROP_ERROR_OPENCL_SVM);
-    call_back(s, interop);
-    return;
-  }
-  sycl::queue& queue = *s.queue;
-  gpu::verbose_depth_inc();
-  const double start = qorv_serv_dsecnd();
-  sycl::event final;
-  try {
-    final = body(queue);
-  } catch (...) {
-    const int code = exception_code();
-    gpu::verbose_depth_dec();
-    deliver(queue, c, code);
-    call_back(s, interop);
-    return;
-  }
-  gpu::verbose_depth_dec();
-  try {
-    const int mode = *qorv_serv_verbose_mode();
-    if (mode != 0 && !c.quiet) {
-      double seconds = -start;
-      if (mode == 2) {
-        sycl::event(final).wait();
-        seconds = qorv_serv_dsecnd() - start;
-      }
-      for (const std::string& line : std::vector<std::string>(lines()))
-        gpu::print_verbose_gpu_info(&queue, line.c_str(), seconds);
-    }
-  } catch (...) {
-    // A line that cannot be built or printed is lost; the call itself has succeeded.
-  }
-  try {
-    complete(s, interop, final);
-  } catch (...) {
-    deliver(queue, c, exception_code());
-  }
+  entry_road(
+      interop, std::forward<Body>(body),
+      [&] { return c.quiet ? std::vector<std::string>{} : std::vector<std::string>(lines()); },
+      [&](sycl::queue* queue, int code) {
+        if (queue != nullptr)
+          deliver(*queue, c, code);
+        else
+          deliver_svm(interop, c, code);
+      });
 }
 
 }  // namespace tavrin::qorv::lapack::internal::omp

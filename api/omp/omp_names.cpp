@@ -17,12 +17,12 @@ constexpr int slot() {
   return 2 * type_index<T>() + (std::is_same_v<I, int> ? 0 : 1);
 }
 
-#define QORV_OMP_NAMES(r)                                                                                  \
-  {                                                                                                        \
-    "qorv_lapack_s" #r "_omp_offload_lp64", "qorv_lapack_s" #r "_omp_offload_ilp64",                       \
-        "qorv_lapack_d" #r "_omp_offload_lp64", "qorv_lapack_d" #r "_omp_offload_ilp64",                   \
-        "qorv_lapack_c" #r "_omp_offload_lp64", "qorv_lapack_c" #r "_omp_offload_ilp64",                   \
-        "qorv_lapack_z" #r "_omp_offload_lp64", "qorv_lapack_z" #r "_omp_offload_ilp64"                    \
+#define QORV_OMP_NAMES(r)                                                                \
+  {                                                                                      \
+    "qorv_lapack_s" #r "_omp_offload_lp64", "qorv_lapack_s" #r "_omp_offload_ilp64",     \
+        "qorv_lapack_d" #r "_omp_offload_lp64", "qorv_lapack_d" #r "_omp_offload_ilp64", \
+        "qorv_lapack_c" #r "_omp_offload_lp64", "qorv_lapack_c" #r "_omp_offload_ilp64", \
+        "qorv_lapack_z" #r "_omp_offload_lp64", "qorv_lapack_z" #r "_omp_offload_ilp64"  \
   }
 constexpr const char* gels[8] = QORV_OMP_NAMES(gels);
 constexpr const char* geqrf[8] = QORV_OMP_NAMES(geqrf);
@@ -35,7 +35,7 @@ constexpr const char* trtri[8] = QORV_OMP_NAMES(trtri);
 
 }  // namespace
 
-#define QORV_OMP_NAME_TABLE(r)                                            \
+#define QORV_OMP_NAME_TABLE(r)                                             \
   template <typename T, typename I>                                        \
   extern const char* const r##_omp_name = r[slot<T, I>()];                 \
   template const char* const r##_omp_name<float, int>;                     \

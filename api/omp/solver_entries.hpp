@@ -8,37 +8,34 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
-#include <type_traits>
-#include <vector>
-
 #include <qorv/gels.hpp>
 #include <qorv/geqrf.hpp>
 #include <qorv/potrf.hpp>
 #include <qorv/potri.hpp>
 #include <qorv/trtri.hpp>
 #include <qorv/ucf.hpp>
+#include <string>
 #include <tavrin/qorv/lapack/potrs.hpp>
+#include <type_traits>
+#include <vector>
 
 #include "batch_entries.hpp"
 
 namespace tavrin::qorv::lapack::omp {
 
-// The exported name of each entry: I = int for the LP64 entries, long long for the ILP64 ones.
-template <typename T, typename I>
-extern const char* const gels_omp_name;
-template <typename T, typename I>
-extern const char* const geqrf_omp_name;
-template <typename T, typename I>
-extern const char* const gels_batch_strided_omp_name;
-template <typename T, typename I>
-extern const char* const potrf_omp_name;
-template <typename T, typename I>
-extern const char* const potri_omp_name;
-template <typename T, typename I>
-extern const char* const potrs_omp_name;
-template <typename T, typename I>
-extern const char* const trtri_omp_name;
+// The exported name of each entry: I = int for the LP64 entries, long long for the ILP64 ones
+// (defined in omp_names.cpp).
+#define QORV_OMP_NAME_TABLE_DECLARE(r) \
+  template <typename T, typename I>    \
+  extern const char* const r##_omp_name;
+QORV_OMP_NAME_TABLE_DECLARE(gels)
+QORV_OMP_NAME_TABLE_DECLARE(geqrf)
+QORV_OMP_NAME_TABLE_DECLARE(gels_batch_strided)
+QORV_OMP_NAME_TABLE_DECLARE(potrf)
+QORV_OMP_NAME_TABLE_DECLARE(potri)
+QORV_OMP_NAME_TABLE_DECLARE(potrs)
+QORV_OMP_NAME_TABLE_DECLARE(trtri)
+#undef QORV_OMP_NAME_TABLE_DECLARE
 
 // The name table's key of an entry's integer type.
 template <typename I>
@@ -104,8 +101,7 @@ template <typename T>
 void square(const char* name, std::int64_t n, int n_at, const T* a, int a_at, std::int64_t lda, int lda_at) {
   require(n >= 0, name, n_at);
   require(a != nullptr || n == 0, name, a_at);
-  require(lda >= std::max<std::int64_t>(1, n) && utility::addressable<T>(utility::footprint(n, n, lda)), name,
-          lda_at);
+  require(lda >= std::max<std::int64_t>(1, n) && utility::addressable<T>(utility::footprint(n, n, lda)), name, lda_at);
 }
 
 template <typename T, typename I>
@@ -144,7 +140,7 @@ void gels(const char* trans, const I* m_, const I* n_, const I* nrhs_, T* a, con
                                            ucf::usm_vector(work, ucf::wrapped_bytes(lwork, sizeof(T))), lwork, {zero});
       },
       [&] {
-        return std::vector<std::string>{omp::text(name)("trans", op)("m", long(m))("n", long(n))("nrhs", long(nrhs))(
+        return std::vector<std::string>{omp::line(name)("trans", op)("m", long(m))("n", long(n))("nrhs", long(nrhs))(
             "a", static_cast<const void*>(a))("lda", long(lda))("b", static_cast<const void*>(b))("ldb", long(ldb))(
             "work", static_cast<const void*>(work))("lwork", long(lwork))};
       });
@@ -178,9 +174,9 @@ void geqrf(const I* m_, const I* n_, T* a, const I* lda_, T* tau, T* work, const
                                             ucf::usm_vector(work, ucf::wrapped_bytes(lwork, sizeof(T))), lwork, {zero});
       },
       [&] {
-        return std::vector<std::string>{omp::text(name)("m", long(m))("n", long(n))("a", static_cast<const void*>(a))(
-            "lda", long(lda))("tau", static_cast<const void*>(tau))("work", static_cast<const void*>(work))(
-            "lwork", long(lwork))};
+        return std::vector<std::string>{
+            omp::line(name)("m", long(m))("n", long(n))("a", static_cast<const void*>(a))("lda", long(lda))(
+                "tau", static_cast<const void*>(tau))("work", static_cast<const void*>(work))("lwork", long(lwork))};
       });
 }
 
@@ -203,7 +199,8 @@ sycl::event failed_statuses(sycl::queue& queue, const lapack::batch_error& failu
     if (values[i] == 0) values[i] = std::numeric_limits<int>::max();  // failed for a reason without a column
   }
   std::vector<sycl::event> writes;
-  for (std::size_t i = 0; i < ids.size(); ++i) writes.push_back(queue.memcpy(info + ids[i], &values[i], sizeof(I), after));
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    writes.push_back(queue.memcpy(info + ids[i], &values[i], sizeof(I), after));
   sycl::event::wait(writes);
   return writes.empty() ? after : writes.back();
 }
@@ -225,8 +222,8 @@ void gels_batch_strided(const char* trans, const I* m_, const I* n_, const I* nr
         r.check(name);
         op = transpose_of(t, name);
         require(info != nullptr, name, 12);
-        const std::int64_t size = ucf::gels_batch_scratchpad_size<T>(queue, op, m, n, nrhs, lda, sa, ldb, sb, batch,
-                                                                     param_check::routine);
+        const std::int64_t size =
+            ucf::gels_batch_scratchpad_size<T>(queue, op, m, n, nrhs, lda, sa, ldb, sb, batch, param_check::routine);
         omp_check::batch<T>(name, utility::footprint(m, n, lda), sa, batch, 7);
         omp_check::batch<T>(name, utility::footprint(std::max(m, n), nrhs, ldb), sb, batch, 10);
         omp::temporaries tmp(queue, name);
@@ -248,7 +245,7 @@ void gels_batch_strided(const char* trans, const I* m_, const I* n_, const I* nr
         return tmp.finish(c.last_write);
       },
       [&] {
-        return std::vector<std::string>{omp::text(name)("trans", op)("m", long(m))("n", long(n))("nrhs", long(nrhs))(
+        return std::vector<std::string>{omp::line(name)("trans", op)("m", long(m))("n", long(n))("nrhs", long(nrhs))(
             "a", static_cast<const void*>(a))("lda", long(lda))("stride_a", long(sa))("b", static_cast<const void*>(b))(
             "ldb", long(ldb))("stride_b", long(sb))("batchsize", long(batch))("info", static_cast<const void*>(info))};
       });
@@ -279,32 +276,25 @@ void in_place(const char* name, const char* uplo_, const char* diag_, const I* n
       [&] { return lines(uplo_of(u, name), diag_of(d, name), n, lda); });
 }
 
-template <typename T, typename I>
-void potrf(const char* uplo_, const I* n, T* a, const I* lda, I* info, void* interop) {
-  const char* name = lapack::omp::potrf_omp_name<T, lapack::omp::name_key<I>>;
+// potrf, and potri (the inverse from its factor, logged in two lines).
+template <bool Inverse, typename T, typename I>
+void cholesky(const char* uplo_, const I* n, T* a, const I* lda, I* info, void* interop) {
+  using key = lapack::omp::name_key<I>;
+  const char* name = Inverse ? lapack::omp::potri_omp_name<T, key> : lapack::omp::potrf_omp_name<T, key>;
   in_place<T, I>(
       name, uplo_, nullptr, n, a, lda, info, interop,
       [](sycl::queue& q, uplo u, diag, std::int64_t order, auto av, std::int64_t ld, auto iv, const auto& deps) {
-        return ucf::potrf_dispatch<T, ucf::api::usm>(q, u, order, av, ld, iv, deps);
+        if constexpr (Inverse)
+          return ucf::potri_dispatch<T, ucf::api::usm>(q, u, order, av, ld, iv, deps);
+        else
+          return ucf::potrf_dispatch<T, ucf::api::usm>(q, u, order, av, ld, iv, deps);
       },
       [&](uplo u, diag, std::int64_t order, std::int64_t ld) {
-        return std::vector<std::string>{
-            omp::text(name)("uplo", u)("n", long(order))("a", static_cast<const void*>(a))("lda", long(ld))};
-      });
-}
-
-template <typename T, typename I>
-void potri(const char* uplo_, const I* n, T* a, const I* lda, I* info, void* interop) {
-  const char* name = lapack::omp::potri_omp_name<T, lapack::omp::name_key<I>>;
-  in_place<T, I>(
-      name, uplo_, nullptr, n, a, lda, info, interop,
-      [](sycl::queue& q, uplo u, diag, std::int64_t order, auto av, std::int64_t ld, auto iv, const auto& deps) {
-        return ucf::potri_dispatch<T, ucf::api::usm>(q, u, order, av, ld, iv, deps);
-      },
-      [&](uplo u, diag, std::int64_t order, std::int64_t ld) {
-        return std::vector<std::string>{omp::text(name)("uplo", u)("n", long(order))("lda", long(ld)),
-                                        omp::text(name)("n", long(order))("a", static_cast<const void*>(a))(
-                                            "lda", long(ld))};
+        const void* p = a;
+        if (Inverse)
+          return std::vector<std::string>{omp::line(name)("uplo", u)("n", long(order))("lda", long(ld)),
+                                          omp::line(name)("n", long(order))("a", p)("lda", long(ld))};
+        return std::vector<std::string>{omp::line(name)("uplo", u)("n", long(order))("a", p)("lda", long(ld))};
       });
 }
 
@@ -318,8 +308,8 @@ void trtri(const char* uplo_, const char* diag_, const I* n, T* a, const I* lda,
         return ucf::trtri_dispatch<T, ucf::api::usm>(q, u, d, order, av, ld, iv, deps);
       },
       [&](uplo u, diag d, std::int64_t order, std::int64_t ld) {
-        return std::vector<std::string>{omp::text(name)("uplo", u)("diag", d)("n", long(order))(
-            "a", static_cast<const void*>(a))("lda", long(ld))};
+        return std::vector<std::string>{
+            omp::line(name)("uplo", u)("diag", d)("n", long(order))("a", static_cast<const void*>(a))("lda", long(ld))};
       });
 }
 
@@ -349,7 +339,7 @@ void potrs(const char* uplo_, const I* n_, const I* nrhs_, const T* a, const I* 
         return lapack::potrs(queue, ul, n, nrhs, a, lda, b, ldb, static_cast<T*>(nullptr), 0, {zero});
       },
       [&] {
-        return std::vector<std::string>{omp::text(name)("uplo", ul)("n", long(n))("nrhs", long(nrhs))(
+        return std::vector<std::string>{omp::line(name)("uplo", ul)("n", long(n))("nrhs", long(nrhs))(
             "a", static_cast<const void*>(a))("lda", long(lda))("b", static_cast<const void*>(b))("ldb", long(ldb))};
       });
 }
@@ -359,32 +349,32 @@ void potrs(const char* uplo_, const I* n_, const I* nrhs_, const T* a, const I* 
 
 #define QORV_OMP_SOLVE(r) tavrin::qorv::lapack::internal::omp_solve::r
 
-#define QORV_OMP_GELS_ENTRY(p, T, R, I, w)                                                                      \
-  extern "C" void qorv_lapack_##p##gels_omp_offload_##w QORV_OMP_GELS_ARGS(T, R, I) {                          \
-    QORV_OMP_SOLVE(gels)<T, I>(trans, m, n, nrhs, a, lda, b, ldb, work, lwork, info, interop);                  \
+#define QORV_OMP_GELS_ENTRY(p, T, R, I, w)                                                     \
+  extern "C" void qorv_lapack_##p##gels_omp_offload_##w QORV_OMP_GELS_ARGS(T, R, I) {          \
+    QORV_OMP_SOLVE(gels)<T, I>(trans, m, n, nrhs, a, lda, b, ldb, work, lwork, info, interop); \
   }
-#define QORV_OMP_GEQRF_ENTRY(p, T, R, I, w)                                                                     \
-  extern "C" void qorv_lapack_##p##geqrf_omp_offload_##w QORV_OMP_GEQRF_ARGS(T, R, I) {                        \
-    QORV_OMP_SOLVE(geqrf)<T, I>(m, n, a, lda, tau, work, lwork, info, interop);                                 \
+#define QORV_OMP_GEQRF_ENTRY(p, T, R, I, w)                                             \
+  extern "C" void qorv_lapack_##p##geqrf_omp_offload_##w QORV_OMP_GEQRF_ARGS(T, R, I) { \
+    QORV_OMP_SOLVE(geqrf)<T, I>(m, n, a, lda, tau, work, lwork, info, interop);         \
   }
-#define QORV_OMP_GELS_BATCH_STRIDED_ENTRY(p, T, R, I, w)                                                        \
-  extern "C" void qorv_lapack_##p##gels_batch_strided_omp_offload_##w QORV_OMP_GELS_BATCH_STRIDED_ARGS(T, R, I) { \
-    QORV_OMP_SOLVE(gels_batch_strided)<T, I>(trans, m, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batchsize,  \
-                                             info, interop);                                                    \
+#define QORV_OMP_GELS_BATCH_STRIDED_ENTRY(p, T, R, I, w)                                                             \
+  extern "C" void qorv_lapack_##p##gels_batch_strided_omp_offload_##w QORV_OMP_GELS_BATCH_STRIDED_ARGS(T, R, I) {    \
+    QORV_OMP_SOLVE(gels_batch_strided)<T, I>(trans, m, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batchsize, info, \
+                                             interop);                                                               \
   }
-#define QORV_OMP_POTRF_ENTRY(p, T, R, I, w)                                                                     \
-  extern "C" void qorv_lapack_##p##potrf_omp_offload_##w QORV_OMP_POTRF_ARGS(T, R, I) {                        \
-    QORV_OMP_SOLVE(potrf)<T, I>(uplo, n, a, lda, info, interop);                                                \
+#define QORV_OMP_POTRF_ENTRY(p, T, R, I, w)                                             \
+  extern "C" void qorv_lapack_##p##potrf_omp_offload_##w QORV_OMP_POTRF_ARGS(T, R, I) { \
+    QORV_OMP_SOLVE(cholesky)<false, T, I>(uplo, n, a, lda, info, interop);              \
   }
-#define QORV_OMP_POTRI_ENTRY(p, T, R, I, w)                                                                     \
-  extern "C" void qorv_lapack_##p##potri_omp_offload_##w QORV_OMP_POTRI_ARGS(T, R, I) {                        \
-    QORV_OMP_SOLVE(potri)<T, I>(uplo, n, a, lda, info, interop);                                                \
+#define QORV_OMP_POTRI_ENTRY(p, T, R, I, w)                                             \
+  extern "C" void qorv_lapack_##p##potri_omp_offload_##w QORV_OMP_POTRI_ARGS(T, R, I) { \
+    QORV_OMP_SOLVE(cholesky)<true, T, I>(uplo, n, a, lda, info, interop);               \
   }
-#define QORV_OMP_POTRS_ENTRY(p, T, R, I, w)                                                                     \
-  extern "C" void qorv_lapack_##p##potrs_omp_offload_##w QORV_OMP_POTRS_ARGS(T, R, I) {                        \
-    QORV_OMP_SOLVE(potrs)<T, I>(uplo, n, nrhs, a, lda, b, ldb, info, interop);                                  \
+#define QORV_OMP_POTRS_ENTRY(p, T, R, I, w)                                             \
+  extern "C" void qorv_lapack_##p##potrs_omp_offload_##w QORV_OMP_POTRS_ARGS(T, R, I) { \
+    QORV_OMP_SOLVE(potrs)<T, I>(uplo, n, nrhs, a, lda, b, ldb, info, interop);          \
   }
-#define QORV_OMP_TRTRI_ENTRY(p, T, R, I, w)                                                                     \
-  extern "C" void qorv_lapack_##p##trtri_omp_offload_##w QORV_OMP_TRTRI_ARGS(T, R, I) {                        \
-    QORV_OMP_SOLVE(trtri)<T, I>(uplo, diag, n, a, lda, info, interop);                                          \
+#define QORV_OMP_TRTRI_ENTRY(p, T, R, I, w)                                             \
+  extern "C" void qorv_lapack_##p##trtri_omp_offload_##w QORV_OMP_TRTRI_ARGS(T, R, I) { \
+    QORV_OMP_SOLVE(trtri)<T, I>(uplo, diag, n, a, lda, info, interop);                  \
   }

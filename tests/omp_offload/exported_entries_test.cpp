@@ -1,8 +1,7 @@
 // Every OpenMP offload C entry the library offers, by routine, precision and width, against what the
 // library exports: each name must resolve in the loaded library.
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -70,17 +69,20 @@ const std::vector<routine>& routines() {
 }
 
 TEST(OmpExportedEntries, EveryEntryIsExportedInBothWidths) {
+  void* library = dlopen("libqorv_sycl_lapack.so.5", RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
   std::size_t checked = 0;
   for (const routine& r : routines()) {
     if (r.from == family::eigen && !eigen_entries_merged) continue;
     for (int p = 0; p < 4; ++p)
       for (const char* width : {"lp64", "ilp64"}) {
         const std::string name = std::string("qorv_lapack_") + "sdcz"[p] + r.forms[p] + "_omp_offload_" + width;
-        EXPECT_NE(dlsym(RTLD_DEFAULT, name.c_str()), nullptr) << name;
+        EXPECT_NE(dlsym(library, name.c_str()), nullptr) << name;
         ++checked;
       }
   }
   EXPECT_EQ(checked, (eigen_entries_merged ? 32u : 22u) * 8u);
+  dlclose(library);
 }
 
 }  // namespace

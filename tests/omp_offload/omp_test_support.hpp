@@ -11,6 +11,7 @@
 #include <complex>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qorv_test::omp {
@@ -54,6 +55,13 @@ inline sycl::queue queue_of(const interop& io) {
 template <typename T>
 bool bit_equal(const std::vector<T>& x, const std::vector<T>& y) {
   return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(T)) == 0;
+}
+
+// The text of a captured verbose line: between "[qorv] " (and the depth's indent) and " (device...)".
+inline std::string text_of(const std::string& line) {
+  std::string t = line.substr(line.find("] ") + 2);
+  t.erase(0, t.find_first_not_of(' '));
+  return t.substr(0, t.rfind(" ("));
 }
 
 template <typename A>

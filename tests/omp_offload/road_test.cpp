@@ -22,13 +22,6 @@ using namespace qorv_test::omp;
 namespace lapack = tavrin::qorv::lapack;
 namespace gpu_testing = tavrin::qorv::gpu::testing;
 
-// The text of a captured line: between "[qorv] " (and the depth's indent) and " (device...)".
-std::string text_of(const std::string& line) {
-  std::string t = line.substr(line.find("] ") + 2);
-  t.erase(0, t.find_first_not_of(' '));
-  return t.substr(0, t.rfind(" ("));
-}
-
 class Road : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -7,18 +7,17 @@
 
 #define CL_TARGET_OPENCL_VERSION 300
 #include <CL/cl.h>
-
 #include <qorv_core_test.h>
-#include <qorv_sycl_blas_testing.hpp>
-#include <sycl/ext/standin/testing.hpp>
 
 #include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <qorv_sycl_blas_testing.hpp>
 #include <regex>
 #include <sstream>
+#include <sycl/ext/standin/testing.hpp>
 #include <thread>
 
 namespace {
@@ -27,11 +26,6 @@ using namespace qorv_test::omp;
 namespace lapack = tavrin::qorv::lapack;
 namespace gpu_testing = tavrin::qorv::gpu::testing;
 
-std::string text_of(const std::string& line) {
-  std::string t = line.substr(line.find("] ") + 2);
-  t.erase(0, t.find_first_not_of(' '));
-  return t.substr(0, t.rfind(" ("));
-}
 std::string address(const void* p) {
   std::ostringstream s;
   s << p;
@@ -94,56 +88,175 @@ TEST_F(SolverCodes, ArgumentErrorsReachTheirEntriesWithTheirPositions) {
   double* A = a.get();
   double* B = b.get();
   double* W = w.get();
-  const long one[2] = {2, 2}, sz32[2] = {3, -1}, sz35[2] = {3, 2}, sz_neg[2] = {1, -3}, bad_lda[2] = {2, 1}, neg[1] = {-1};
+  const long one[2] = {2, 2}, sz32[2] = {3, -1}, sz35[2] = {3, 2}, sz_neg[2] = {1, -3}, bad_lda[2] = {2, 1},
+             neg[1] = {-1};
   const std::vector<row> table{
       // Batches: the code in every matrix's entry (info[0] alone for a negative count).
-      {"getri_oop n<0", false, [&](void* i) { c_getri_oop_batch_strided('d', 0, -1, A, 1, 1, p32.get(), 0, W, 1, 1, 3, i, io_); }, {-1, -1, -1, x, x}},
-      {"getri_oop lda", true, [&](void* i) { c_getri_oop_batch_strided('d', 1, 3, A, 2, 9, p64.get(), 3, W, 3, 9, 3, i, io_); }, {-3, -3, -3, x, x}},
-      {"getri_oop stride_a", false, [&](void* i) { c_getri_oop_batch_strided('d', 0, 3, A, 3, 8, p32.get(), 3, W, 3, 9, 2, i, io_); }, {-4, -4, x, x, x}},
-      {"getri_oop stride_ipiv", false, [&](void* i) { c_getri_oop_batch_strided('d', 0, 3, A, 3, 9, p32.get(), 2, W, 3, 9, 2, i, io_); }, {-6, -6, x, x, x}},
-      {"getri_oop ldainv", false, [&](void* i) { c_getri_oop_batch_strided('d', 0, 0, A, 1, 1, p32.get(), 0, W, 0, 1, 2, i, io_); }, {-8, -8, x, x, x}},
-      {"getri_oop stride_ainv", true, [&](void* i) { c_getri_oop_batch_strided('d', 1, 0, A, 1, 1, p64.get(), 0, W, 1, 0, 2, i, io_); }, {-9, -9, x, x, x}},
-      {"getri_oop batch<0", true, [&](void* i) { c_getri_oop_batch_strided('d', 1, 2, A, 2, 4, p64.get(), 2, W, 2, 4, -1, i, io_); }, {-10, x, x, x, x}},
-      {"getri_oop lda*n past 32 bits", false, [&](void* i) { c_getri_oop_batch_strided('d', 0, big, A, big, INT_MAX, p32.get(), big, W, big, INT_MAX, 1, i, io_); }, {-4, x, x, x, x}},
-      {"getri_oop null a", false, [&](void* i) { c_getri_oop_batch_strided('d', 0, 2, nullptr, 2, 4, p32.get(), 2, W, 2, 4, 1, i, io_); }, {-2, x, x, x, x}},
-      {"getrs trans", false, [&](void* i) { c_getrs_batch_strided('d', 0, 'x', 2, 1, A, 2, 4, p32.get(), 2, B, 2, 2, 2, i, io_); }, {-1, -1, x, x, x}},
-      {"getrs trans before n", true, [&](void* i) { c_getrs_batch_strided('d', 1, ' ', -1, 1, A, 2, 4, p64.get(), 2, B, 2, 2, 2, i, io_); }, {-1, -1, x, x, x}},
-      {"getrs lda before stride_a", false, [&](void* i) { c_getrs_batch_strided('d', 0, 'N', 3, 1, A, 2, 1, p32.get(), 3, B, 3, 3, 1, i, io_); }, {-5, x, x, x, x}},
-      {"getrs stride_ipiv", false, [&](void* i) { c_getrs_batch_strided('d', 0, 'N', 3, 1, A, 3, 9, p32.get(), 2, B, 3, 3, 2, i, io_); }, {-8, -8, x, x, x}},
-      {"getrs ldb", false, [&](void* i) { c_getrs_batch_strided('d', 0, 'N', 0, 1, A, 1, 1, p32.get(), 0, B, 0, 1, 2, i, io_); }, {-10, -10, x, x, x}},
-      {"getrs stride_b, nrhs 0", true, [&](void* i) { c_getrs_batch_strided('d', 1, 'T', 2, 0, A, 2, 4, p64.get(), 2, B, 2, 0, 4, i, io_); }, {-11, -11, -11, -11, x}},
-      {"getrs batch<0", false, [&](void* i) { c_getrs_batch_strided('d', 0, 'N', 2, 1, A, 2, 4, p32.get(), 2, B, 2, 2, -3, i, io_); }, {-12, x, x, x, x}},
-      {"getrsnp zero byte", false, [&](void* i) { c_getrsnp_batch_strided('d', 0, 0, 2, 1, A, 2, 4, B, 2, 2, 2, i, io_); }, {-1, -1, x, x, x}},
-      {"getrsnp stride_a", true, [&](void* i) { c_getrsnp_batch_strided('d', 1, 'c', 2, 1, A, 2, 3, B, 2, 2, 2, i, io_); }, {-6, -6, x, x, x}},
-      {"getrsnp ldb before stride_b", false, [&](void* i) { c_getrsnp_batch_strided('d', 0, 'n', 2, 1, A, 2, 4, B, 1, 0, 2, i, io_); }, {-8, -8, x, x, x}},
-      {"getrsnp batch<0", true, [&](void* i) { c_getrsnp_batch_strided('d', 1, 'N', 2, 1, A, 2, 4, B, 2, 2, -1, i, io_); }, {-10, x, x, x, x}},
-      {"grouped count<0", false, [&](void* i) { c_getri_oop_batch('d', 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, -1, nullptr, i, io_); }, {-7, x, x, x, x}},
-      {"grouped size<0", false, [&](void* i) { c_getri_oop_batch('d', 0, one, nullptr, one, nullptr, nullptr, one, 2, sz32, i, io_); }, {-8, -8, x, x, x}},
-      {"grouped lda of group 1", true, [&](void* i) { c_getri_oop_batch('d', 1, one, nullptr, bad_lda, nullptr, nullptr, one, 2, sz35, i, io_); }, {-3, -3, -3, -3, -3}},
-      {"grouped sum<0", true, [&](void* i) { c_getri_oop_batch('d', 1, one, nullptr, one, nullptr, nullptr, one, 2, sz_neg, i, io_); }, {-8, x, x, x, x}},
-      {"grouped n<0", false, [&](void* i) { c_getri_oop_batch('d', 0, neg, nullptr, one, nullptr, nullptr, one, 1, one, i, io_); }, {-1, -1, x, x, x}},
-      {"grouped null n", false, [&](void* i) { c_getri_oop_batch('d', 0, nullptr, nullptr, one, nullptr, nullptr, one, 1, one, i, io_); }, {-1, -1, x, x, x}},
+      {"getri_oop n<0",
+       false,
+       [&](void* i) { c_getri_oop_batch_strided('d', 0, -1, A, 1, 1, p32.get(), 0, W, 1, 1, 3, i, io_); },
+       {-1, -1, -1, x, x}},
+      {"getri_oop lda",
+       true,
+       [&](void* i) { c_getri_oop_batch_strided('d', 1, 3, A, 2, 9, p64.get(), 3, W, 3, 9, 3, i, io_); },
+       {-3, -3, -3, x, x}},
+      {"getri_oop stride_a",
+       false,
+       [&](void* i) { c_getri_oop_batch_strided('d', 0, 3, A, 3, 8, p32.get(), 3, W, 3, 9, 2, i, io_); },
+       {-4, -4, x, x, x}},
+      {"getri_oop stride_ipiv",
+       false,
+       [&](void* i) { c_getri_oop_batch_strided('d', 0, 3, A, 3, 9, p32.get(), 2, W, 3, 9, 2, i, io_); },
+       {-6, -6, x, x, x}},
+      {"getri_oop ldainv",
+       false,
+       [&](void* i) { c_getri_oop_batch_strided('d', 0, 0, A, 1, 1, p32.get(), 0, W, 0, 1, 2, i, io_); },
+       {-8, -8, x, x, x}},
+      {"getri_oop stride_ainv",
+       true,
+       [&](void* i) { c_getri_oop_batch_strided('d', 1, 0, A, 1, 1, p64.get(), 0, W, 1, 0, 2, i, io_); },
+       {-9, -9, x, x, x}},
+      {"getri_oop batch<0",
+       true,
+       [&](void* i) { c_getri_oop_batch_strided('d', 1, 2, A, 2, 4, p64.get(), 2, W, 2, 4, -1, i, io_); },
+       {-10, x, x, x, x}},
+      {"getri_oop lda*n past 32 bits",
+       false,
+       [&](void* i) {
+         c_getri_oop_batch_strided('d', 0, big, A, big, INT_MAX, p32.get(), big, W, big, INT_MAX, 1, i, io_);
+       },
+       {-4, x, x, x, x}},
+      {"getri_oop null a",
+       false,
+       [&](void* i) { c_getri_oop_batch_strided('d', 0, 2, nullptr, 2, 4, p32.get(), 2, W, 2, 4, 1, i, io_); },
+       {-2, x, x, x, x}},
+      {"getrs trans",
+       false,
+       [&](void* i) { c_getrs_batch_strided('d', 0, 'x', 2, 1, A, 2, 4, p32.get(), 2, B, 2, 2, 2, i, io_); },
+       {-1, -1, x, x, x}},
+      {"getrs trans before n",
+       true,
+       [&](void* i) { c_getrs_batch_strided('d', 1, ' ', -1, 1, A, 2, 4, p64.get(), 2, B, 2, 2, 2, i, io_); },
+       {-1, -1, x, x, x}},
+      {"getrs lda before stride_a",
+       false,
+       [&](void* i) { c_getrs_batch_strided('d', 0, 'N', 3, 1, A, 2, 1, p32.get(), 3, B, 3, 3, 1, i, io_); },
+       {-5, x, x, x, x}},
+      {"getrs stride_ipiv",
+       false,
+       [&](void* i) { c_getrs_batch_strided('d', 0, 'N', 3, 1, A, 3, 9, p32.get(), 2, B, 3, 3, 2, i, io_); },
+       {-8, -8, x, x, x}},
+      {"getrs ldb",
+       false,
+       [&](void* i) { c_getrs_batch_strided('d', 0, 'N', 0, 1, A, 1, 1, p32.get(), 0, B, 0, 1, 2, i, io_); },
+       {-10, -10, x, x, x}},
+      {"getrs stride_b, nrhs 0",
+       true,
+       [&](void* i) { c_getrs_batch_strided('d', 1, 'T', 2, 0, A, 2, 4, p64.get(), 2, B, 2, 0, 4, i, io_); },
+       {-11, -11, -11, -11, x}},
+      {"getrs batch<0",
+       false,
+       [&](void* i) { c_getrs_batch_strided('d', 0, 'N', 2, 1, A, 2, 4, p32.get(), 2, B, 2, 2, -3, i, io_); },
+       {-12, x, x, x, x}},
+      {"getrsnp zero byte",
+       false,
+       [&](void* i) { c_getrsnp_batch_strided('d', 0, 0, 2, 1, A, 2, 4, B, 2, 2, 2, i, io_); },
+       {-1, -1, x, x, x}},
+      {"getrsnp stride_a",
+       true,
+       [&](void* i) { c_getrsnp_batch_strided('d', 1, 'c', 2, 1, A, 2, 3, B, 2, 2, 2, i, io_); },
+       {-6, -6, x, x, x}},
+      {"getrsnp ldb before stride_b",
+       false,
+       [&](void* i) { c_getrsnp_batch_strided('d', 0, 'n', 2, 1, A, 2, 4, B, 1, 0, 2, i, io_); },
+       {-8, -8, x, x, x}},
+      {"getrsnp batch<0",
+       true,
+       [&](void* i) { c_getrsnp_batch_strided('d', 1, 'N', 2, 1, A, 2, 4, B, 2, 2, -1, i, io_); },
+       {-10, x, x, x, x}},
+      {"grouped count<0",
+       false,
+       [&](void* i) {
+         c_getri_oop_batch('d', 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, -1, nullptr, i, io_);
+       },
+       {-7, x, x, x, x}},
+      {"grouped size<0",
+       false,
+       [&](void* i) { c_getri_oop_batch('d', 0, one, nullptr, one, nullptr, nullptr, one, 2, sz32, i, io_); },
+       {-8, -8, x, x, x}},
+      {"grouped lda of group 1",
+       true,
+       [&](void* i) { c_getri_oop_batch('d', 1, one, nullptr, bad_lda, nullptr, nullptr, one, 2, sz35, i, io_); },
+       {-3, -3, -3, -3, -3}},
+      {"grouped sum<0",
+       true,
+       [&](void* i) { c_getri_oop_batch('d', 1, one, nullptr, one, nullptr, nullptr, one, 2, sz_neg, i, io_); },
+       {-8, x, x, x, x}},
+      {"grouped n<0",
+       false,
+       [&](void* i) { c_getri_oop_batch('d', 0, neg, nullptr, one, nullptr, nullptr, one, 1, one, i, io_); },
+       {-1, -1, x, x, x}},
+      {"grouped null n",
+       false,
+       [&](void* i) { c_getri_oop_batch('d', 0, nullptr, nullptr, one, nullptr, nullptr, one, 1, one, i, io_); },
+       {-1, -1, x, x, x}},
       // The newer routines: info[0].
-      {"gels trans", false, [&](void* i) { c_gels('d', 0, 'X', 2, 2, 1, A, 2, B, 2, W, 64, i, io_); }, {-1, x, x, x, x}},
-      {"gels ldb below max(m, n)", true, [&](void* i) { c_gels('d', 1, 'N', 3, 2, 1, A, 3, B, 2, W, 64, i, io_); }, {-8, x, x, x, x}},
-      {"gels lwork 0", false, [&](void* i) { c_gels('d', 0, 'N', 4, 3, 1, A, 4, B, 4, W, 0, i, io_); }, {-10, x, x, x, x}},
-      {"gels null work", false, [&](void* i) { c_gels('d', 0, 'N', 4, 3, 1, A, 4, B, 4, nullptr, 5, i, io_); }, {-9, x, x, x, x}},
-      {"gels query lda", true, [&](void* i) { c_gels('d', 1, 'N', 4, 3, 1, A, 3, B, 4, W, -1, i, io_); }, {-6, x, x, x, x}},
-      {"gels m<0 LP64", false, [&](void* i) { c_gels('d', 0, 'N', -5, 3, 1, A, 4, B, 4, W, 64, i, io_); }, {-2, x, x, x, x}},
+      {"gels trans",
+       false,
+       [&](void* i) { c_gels('d', 0, 'X', 2, 2, 1, A, 2, B, 2, W, 64, i, io_); },
+       {-1, x, x, x, x}},
+      {"gels ldb below max(m, n)",
+       true,
+       [&](void* i) { c_gels('d', 1, 'N', 3, 2, 1, A, 3, B, 2, W, 64, i, io_); },
+       {-8, x, x, x, x}},
+      {"gels lwork 0",
+       false,
+       [&](void* i) { c_gels('d', 0, 'N', 4, 3, 1, A, 4, B, 4, W, 0, i, io_); },
+       {-10, x, x, x, x}},
+      {"gels null work",
+       false,
+       [&](void* i) { c_gels('d', 0, 'N', 4, 3, 1, A, 4, B, 4, nullptr, 5, i, io_); },
+       {-9, x, x, x, x}},
+      {"gels query lda",
+       true,
+       [&](void* i) { c_gels('d', 1, 'N', 4, 3, 1, A, 3, B, 4, W, -1, i, io_); },
+       {-6, x, x, x, x}},
+      {"gels m<0 LP64",
+       false,
+       [&](void* i) { c_gels('d', 0, 'N', -5, 3, 1, A, 4, B, 4, W, 64, i, io_); },
+       {-2, x, x, x, x}},
       {"geqrf query m<0", false, [&](void* i) { c_geqrf('d', 0, -1, 2, A, 2, W, W, -1, i, io_); }, {-1, x, x, x, x}},
       {"geqrf null a", true, [&](void* i) { c_geqrf('d', 1, 0, 2, nullptr, 1, W, W, 64, i, io_); }, {-3, x, x, x, x}},
       {"geqrf lwork -2", false, [&](void* i) { c_geqrf('d', 0, 4, 4, A, 4, W, W, -2, i, io_); }, {-7, x, x, x, x}},
-      {"gels_batch trans", false, [&](void* i) { c_gels_batch_strided('d', 0, 'x', 3, 2, 1, A, 3, 6, B, 3, 3, 2, i, io_); }, {-1, x, x, x, x}},
-      {"gels_batch lda", true, [&](void* i) { c_gels_batch_strided('d', 1, 'N', 3, 2, 1, A, 2, 6, B, 3, 3, 2, i, io_); }, {-6, x, x, x, x}},
-      {"gels_batch ldb", false, [&](void* i) { c_gels_batch_strided('d', 0, 'N', 2, 5, 1, A, 2, 10, B, 2, 5, 2, i, io_); }, {-9, x, x, x, x}},
-      {"gels_batch batch<0", false, [&](void* i) { c_gels_batch_strided('d', 0, 'N', 3, 2, 1, A, 3, 6, B, 3, 3, -1, i, io_); }, {-11, x, x, x, x}},
+      {"gels_batch trans",
+       false,
+       [&](void* i) { c_gels_batch_strided('d', 0, 'x', 3, 2, 1, A, 3, 6, B, 3, 3, 2, i, io_); },
+       {-1, x, x, x, x}},
+      {"gels_batch lda",
+       true,
+       [&](void* i) { c_gels_batch_strided('d', 1, 'N', 3, 2, 1, A, 2, 6, B, 3, 3, 2, i, io_); },
+       {-6, x, x, x, x}},
+      {"gels_batch ldb",
+       false,
+       [&](void* i) { c_gels_batch_strided('d', 0, 'N', 2, 5, 1, A, 2, 10, B, 2, 5, 2, i, io_); },
+       {-9, x, x, x, x}},
+      {"gels_batch batch<0",
+       false,
+       [&](void* i) { c_gels_batch_strided('d', 0, 'N', 3, 2, 1, A, 3, 6, B, 3, 3, -1, i, io_); },
+       {-11, x, x, x, x}},
       {"potrf uplo", false, [&](void* i) { c_potrf('d', 0, 'x', 2, A, 2, i, io_); }, {-1, x, x, x, x}},
       {"potrf n<0", true, [&](void* i) { c_potrf('d', 1, 'L', -1, A, 1, i, io_); }, {-2, x, x, x, x}},
       {"potrf lda", false, [&](void* i) { c_potrf('d', 0, 'U', 3, A, 2, i, io_); }, {-4, x, x, x, x}},
       {"potrf null n", false, [&](void* i) { c_potrf_null_n('d', 0, 'U', A, 2, i, io_); }, {-2, x, x, x, x}},
       {"potri lda", true, [&](void* i) { c_potri('d', 1, 'l', 4, A, 3, i, io_); }, {-4, x, x, x, x}},
-      {"potrs n and nrhs < 0", false, [&](void* i) { c_potrs('d', 0, 'L', -1, -1, A, 1, B, 1, i, io_); }, {-2, x, x, x, x}},
-      {"potrs null a, n 0", true, [&](void* i) { c_potrs('d', 1, 'L', 0, 1, nullptr, 1, B, 1, i, io_); }, {-4, x, x, x, x}},
+      {"potrs n and nrhs < 0",
+       false,
+       [&](void* i) { c_potrs('d', 0, 'L', -1, -1, A, 1, B, 1, i, io_); },
+       {-2, x, x, x, x}},
+      {"potrs null a, n 0",
+       true,
+       [&](void* i) { c_potrs('d', 1, 'L', 0, 1, nullptr, 1, B, 1, i, io_); },
+       {-4, x, x, x, x}},
       {"potrs lda, n 0", false, [&](void* i) { c_potrs('d', 0, 'u', 0, 1, A, 0, B, 1, i, io_); }, {-5, x, x, x, x}},
       {"trtri both characters", false, [&](void* i) { c_trtri('d', 0, 'x', 'x', 2, A, 2, i, io_); }, {-1, x, x, x, x}},
       {"trtri diag", true, [&](void* i) { c_trtri('d', 1, 'L', 'x', 2, A, 2, i, io_); }, {-2, x, x, x, x}},
@@ -239,7 +352,8 @@ TEST_F(SolverCodes, ComputedResultsArePerMatrixAndPerProblem) {
       std::vector<double> ba(sa * count);
       for (long k = 0; k < count; ++k)
         for (long j = 0; j < n; ++j)
-          for (long i = 0; i < m; ++i) ba[k * sa + i + j * m] = (k != 0 && j == 1) ? 0.0 : (i == j ? 4.0 : 1.0 / (1 + i + j));
+          for (long i = 0; i < m; ++i)
+            ba[k * sa + i + j * m] = (k != 0 && j == 1) ? 0.0 : (i == j ? 4.0 : 1.0 / (1 + i + j));
       usm<double> A(q, ba), B(q, m * count, 1.0);
       usm<long> pi(q, 4, -9);
       c_gels_batch_strided('d', 1, 'N', m, n, 1, A.get(), m, sa, B.get(), m, m, count, pi.get(), io.get());
@@ -385,14 +499,27 @@ TEST_F(SolverCodes, TheCallbackComesOnceOnEveryPathAfterInfoIsFinal) {
     long last;  // info[2] when the callback runs
   };
   const std::vector<row> table{
-      {"computed", [&] { c_getri_oop_batch_strided('d', 1, 3, lu.get(), 3, 9, piv.get(), 3, inv.get(), 3, 9, 3, info.get(), io.get()); }, 3},
-      {"argument error", [&] { c_getri_oop_batch_strided('d', 1, 3, lu.get(), 2, 9, piv.get(), 3, inv.get(), 3, 9, 3, info.get(), io.get()); }, -3},
+      {"computed",
+       [&] {
+         c_getri_oop_batch_strided('d', 1, 3, lu.get(), 3, 9, piv.get(), 3, inv.get(), 3, 9, 3, info.get(), io.get());
+       },
+       3},
+      {"argument error",
+       [&] {
+         c_getri_oop_batch_strided('d', 1, 3, lu.get(), 2, 9, piv.get(), 3, inv.get(), 3, 9, 3, info.get(), io.get());
+       },
+       -3},
       // (a GPU routine: on another device refused before info is zeroed)
-      {"error inside the routine", [&] { c_gels_batch_strided('d', 1, 'N', 3, 2, 1, nullptr, 3, 6, inv.get(), 3, 3, 3, info.get(), io.get()); }, q.get_device().is_gpu() ? 0 : -3},
-      {"device block refused", [&] {
+      {"error inside the routine",
+       [&] { c_gels_batch_strided('d', 1, 'N', 3, 2, 1, nullptr, 3, 6, inv.get(), 3, 3, 3, info.get(), io.get()); },
+       q.get_device().is_gpu() ? 0 : -3},
+      {"device block refused",
+       [&] {
          sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::device);
-         c_getrs_batch_strided('d', 0, 'N', 3, 1, lu.get(), 3, 9, piv32.get(), 3, inv.get(), 3, 3, 3, info32.get(), io.get());
-       }, 1002},
+         c_getrs_batch_strided('d', 0, 'N', 3, 1, lu.get(), 3, 9, piv32.get(), 3, inv.get(), 3, 3, 3, info32.get(),
+                               io.get());
+       },
+       1002},
   };
   for (const row& t : table) {
     SCOPED_TRACE(t.what);
@@ -428,33 +555,42 @@ TEST_F(SolverCodes, VerboseLinesToTheLetter) {
     std::vector<std::string> lines;  // the entry's own, after the routine's; "~" starts a pattern
   };
   const std::vector<row> table{
-      {[&] { c_getri_oop_batch_strided('d', 1, 4, a.get(), 4, 16, p64.get(), 4, w.get(), 4, 16, 2, i64.get(), io.get()); },
+      {[&] {
+         c_getri_oop_batch_strided('d', 1, 4, a.get(), 4, 16, p64.get(), 4, w.get(), 4, 16, 2, i64.get(), io.get());
+       },
        {"dgetri_oop_batch_strided(n=4,lda=4,stride_a=16,stride_ipiv=4,ldainv=4,stride_ainv=16,batch_size=2)"}},
-      {[&] { c_getrs_batch_strided('d', 0, 'N', 4, 2, a.get(), 4, 16, p32.get(), 4, b.get(), 4, 8, 2, i32.get(), io.get()); },
+      {[&] {
+         c_getrs_batch_strided('d', 0, 'N', 4, 2, a.get(), 4, 16, p32.get(), 4, b.get(), 4, 8, 2, i32.get(), io.get());
+       },
        {"dgetrs_batch_strided(trans=78,n=4,nrhs=2,lda=4,stride_a=16,stride_ipiv=4,ldb=4,stride_b=8,batch_size=2)"}},
       {[&] { c_getrsnp_batch_strided('s', 0, 'T', 3, 1, af.get(), 3, 9, bf.get(), 3, 3, 5, i32.get(), io.get()); },
        {"sgetrsnp_batch_strided(trans=84,n=3,nrhs=1,lda=3,stride_a=9,ldb=3,stride_b=3,batch_size=5)"}},
       {[&] { c_getrsnp_batch_strided('d', 1, 'n', 3, 1, a.get(), 3, 9, b.get(), 3, 3, 0, i64.get(), io.get()); },
        {"dgetrsnp_batch_strided(trans=110,n=3,nrhs=1,lda=3,stride_a=9,ldb=3,stride_b=3,batch_size=0)"}},
       {[&] { c_getrsnp_batch_strided('d', 0, 'n', 3, 1, a.get(), 3, 9, b.get(), 3, 3, 0, i32.get(), io.get()); }, {}},
-      {[&] { c_getri_oop_batch('d', 1, gn, mats.get(), glda, pivs.get(), outs.get(), glda, 2, gsizes, i64.get(), io.get()); },
+      {[&] {
+         c_getri_oop_batch('d', 1, gn, mats.get(), glda, pivs.get(), outs.get(), glda, 2, gsizes, i64.get(), io.get());
+       },
        // (the addresses are those of the arrays the C caller passes, its copies in its width)
-       {"~dgetri_oop_batch\\(n=0x[0-9a-f]+,lda=0x[0-9a-f]+,ldainv=0x[0-9a-f]+,group_count=2,group_size=0x[0-9a-f]+\\)"}},
+       {"~dgetri_oop_batch\\(n=0x[0-9a-f]+,lda=0x[0-9a-f]+,ldainv=0x[0-9a-f]+,group_count=2,group_size=0x[0-9a-f]+"
+        "\\)"}},
       {[&] { c_gels('d', 1, 'N', 4, 3, 1, a.get(), 16, b.get(), 4, w.get(), 16384, i64.get(), io.get()); },
-       {"qorv_lapack_dgels_omp_offload_ilp64(trans=nontrans,m=4,n=3,nrhs=1,a=" + A + ",lda=16,b=" + B + ",ldb=4,work=" +
-        W + ",lwork=16384)"}},
+       {"qorv_lapack_dgels_omp_offload_ilp64(trans=nontrans,m=4,n=3,nrhs=1,a=" + A + ",lda=16,b=" + B +
+        ",ldb=4,work=" + W + ",lwork=16384)"}},
       {[&] { c_gels('d', 0, 'N', 4, 3, 1, a.get(), 16, b.get(), 4, w.get(), -1, i32.get(), io.get()); }, {}},
       {[&] { c_geqrf('d', 0, 4, 3, a.get(), 16, b.get(), w.get(), 16384, i32.get(), io.get()); },
        {"qorv_lapack_dgeqrf_omp_offload_lp64(m=4,n=3,a=" + A + ",lda=16,tau=" + B + ",work=" + W + ",lwork=16384)"}},
       {[&] { c_gels_batch_strided('d', 0, 'N', 4, 2, 1, a.get(), 4, 8, b.get(), 4, 4, 2, i32.get(), io.get()); },
-       gpu ? std::vector<std::string>{"qorv_lapack_dgels_batch_strided_omp_offload_lp64(trans=nontrans,m=4,n=2,nrhs=1,a=" +
-                                      A + ",lda=4,stride_a=8,b=" + B + ",ldb=4,stride_b=4,batchsize=2,info=" +
-                                      address(i32.get()) + ")"}
+       gpu ? std::vector<
+                 std::string>{"qorv_lapack_dgels_batch_strided_omp_offload_lp64(trans=nontrans,m=4,n=2,nrhs=1,a=" + A +
+                              ",lda=4,stride_a=8,b=" + B + ",ldb=4,stride_b=4,batchsize=2,info=" + address(i32.get()) +
+                              ")"}
            : std::vector<std::string>{}},  // a GPU routine
       {[&] { c_potrf('d', 1, 'l', 4, a.get(), 16, i64.get(), io.get()); },
        {"qorv_lapack_dpotrf_omp_offload_ilp64(uplo=lower,n=4,a=" + A + ",lda=16)"}},
       {[&] { c_potri('d', 0, 'U', 0, a.get(), 1, i32.get(), io.get()); },
-       {"qorv_lapack_dpotri_omp_offload_lp64(uplo=upper,n=0,lda=1)", "qorv_lapack_dpotri_omp_offload_lp64(n=0,a=" + A + ",lda=1)"}},
+       {"qorv_lapack_dpotri_omp_offload_lp64(uplo=upper,n=0,lda=1)",
+        "qorv_lapack_dpotri_omp_offload_lp64(n=0,a=" + A + ",lda=1)"}},
       {[&] { c_potrs('d', 1, 'L', 4, 1, a.get(), 16, b.get(), 4, i64.get(), io.get()); },
        {"qorv_lapack_dpotrs_omp_offload_ilp64(uplo=lower,n=4,nrhs=1,a=" + A + ",lda=16,b=" + B + ",ldb=4)"}},
       {[&] { c_trtri('d', 0, 'L', 'U', 4, a.get(), 16, i32.get(), io.get()); },

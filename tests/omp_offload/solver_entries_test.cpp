@@ -1,13 +1,12 @@
 // The batched inverse and solve, least-squares, QR and Cholesky-family OpenMP C entries, called
 // from C through fake interop objects of the three foreign runtimes: results equal to the C++
 // interface's on the same device, LP64 (its pivots read as 32-bit values) equal to ILP64.
-#include "c_solver_calls.h"
-#include "omp_test_support.hpp"
+#include <random>
 
 #include "../common/element_types.hpp"
 #include "../common/test_kit.hpp"
-
-#include <random>
+#include "c_solver_calls.h"
+#include "omp_test_support.hpp"
 
 namespace {
 
@@ -75,7 +74,8 @@ TYPED_TEST(SolverEntries, BatchedInversesAndSolvesMatchTheCppInterface) {
     {
       const std::int64_t size = lapack::getri_batch_scratchpad_size<T>(q, n, lda, sa, sp, ldi, si, batch);
       usm<T> scratch(q, size);
-      lapack::getri_batch(q, n, lu.get(), lda, sa, piv.get(), sp, ref.get(), ldi, si, batch, scratch.get(), size).wait();
+      lapack::getri_batch(q, n, lu.get(), lda, sa, piv.get(), sp, ref.get(), ldi, si, batch, scratch.get(), size)
+          .wait();
     }
     usm<long> info64(q, batch, -9);
     usm<int> info32(q, batch, -9);
@@ -121,8 +121,10 @@ TYPED_TEST(SolverEntries, BatchedInversesAndSolvesMatchTheCppInterface) {
       const std::int64_t size = lapack::getrsnp_batch_scratchpad_size<T>(q, op, n, nrhs, lda, sa, ldb, sb, batch);
       usm<T> scratch(q, size);
       lapack::getrsnp_batch(q, op, n, nrhs, np.get(), lda, sa, bref.get(), ldb, sb, batch, scratch.get(), size).wait();
-      c_getrsnp_batch_strided(p, 1, trans, n, nrhs, np.get(), lda, sa, b64.get(), ldb, sb, batch, info64.get(), io.get());
-      c_getrsnp_batch_strided(p, 0, trans, n, nrhs, np.get(), lda, sa, b32.get(), ldb, sb, batch, info32.get(), io.get());
+      c_getrsnp_batch_strided(p, 1, trans, n, nrhs, np.get(), lda, sa, b64.get(), ldb, sb, batch, info64.get(),
+                              io.get());
+      c_getrsnp_batch_strided(p, 0, trans, n, nrhs, np.get(), lda, sa, b32.get(), ldb, sb, batch, info32.get(),
+                              io.get());
       EXPECT_TRUE(bit_equal(b64.values(), bref.values()));
       EXPECT_TRUE(bit_equal(b32.values(), bref.values()));
       expect_zero_info<T>(info64, info32);
@@ -171,7 +173,8 @@ TYPED_TEST(SolverEntries, BatchedInversesAndSolvesMatchTheCppInterface) {
         const double scale = qorv_test::norm1(order, order, want, ldw);
         for (long j = 0; j < order; ++j)
           for (long i = 0; i < order; ++i)
-            EXPECT_LE(std::abs(got[k * si + i + j * ldo] - want[i + j * ldw]), tol * scale) << k << " " << i << " " << j;
+            EXPECT_LE(std::abs(got[k * si + i + j * ldo] - want[i + j * ldw]), tol * scale)
+                << k << " " << i << " " << j;
       }
       if (ilp64)
         for (long v : ginfo64.values()) EXPECT_EQ(v, 0);
