@@ -20,7 +20,8 @@ inline constexpr memory memory_of = std::is_pointer_v<std::remove_reference_t<A>
 
 // Where a call's work runs: the host LAPACK in a host task on the caller's memory (CPU devices, and
 // small problems on buffers), the host LAPACK on a host copy (small problems on USM), the device
-// reference algorithm, or the architecture-specific optimized path.
+// reference algorithm, or an architecture-specific optimized or generated body (an entry of the
+// road table, include/qorv/road_table.hpp).
 enum class road { host_task, host_copy, reference, optimized };
 
 // The road of a routine that follows the kind of device alone: a GPU takes the device algorithm

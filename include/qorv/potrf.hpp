@@ -17,13 +17,16 @@
 // four types and both memory models.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/road_table.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
 #include <qorv/verbose.hpp>
@@ -71,24 +74,48 @@ std::int64_t potrf_block_size(int arch, std::int64_t n) {
 // Leaf launchers. Each submits one command group of one work-group that is one 32-wide sub-group,
 // after dep and, when deps is not null, every event of *deps; it factors in place, in the stored
 // triangle, the w x w diagonal block at (j, j) and returns the command group's event. It never
-// waits.
-//   potrf_sycl_kernel       T real, the full 32-wide block (w = 32; n unused), architecture code 6
-//   potrf_sycl_kernel_tail  T real, a last block of width n, 1 <= n <= 31, architecture code 6
-//   potrf_sycl_kernel_def   any T, a block of width n, 1 <= n <= 32
-template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel QORV_POTRF_LEAF_PARAMS(A, I);
-template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel_tail QORV_POTRF_LEAF_PARAMS(A, I);
+// waits. The portable launcher, any T, a block of width n, 1 <= n <= 32, is the leaf of every
+// architecture; others (the code-6 ones in opt/cholesky/) are entered in the road table.
 template <typename Kind, typename T, typename A, typename I>
 sycl::event potrf_sycl_kernel_def QORV_POTRF_LEAF_PARAMS(A, I);
+
+// The sizes a leaf entry's predicate reads: the width of the diagonal block, 1 to 32.
+struct potrf_leaf_sizes {
+  std::int64_t w;
+};
+
+// The road tag of the Cholesky leaf for triangle Kind and the handle pair (A, I): an entry's body
+// is one launcher.
+template <typename Kind, typename A, typename I>
+struct potrf_leaf_roads {
+  static constexpr const char* routine = "potrf_leaf";
+  using sizes = potrf_leaf_sizes;
+  template <typename T>
+  struct body {
+    sycl::event (*launch) QORV_POTRF_LEAF_PARAMS(A, I);
+  };
+};
+
+// The leaf entry for a w-wide block on the queue's device: the table's entry for the device's
+// running architecture code when one takes w, else the portable one. The code is asked only when
+// the table holds entries for particular codes.
+template <typename Kind, typename T, typename A, typename I>
+const lapack::internal::road_entry<potrf_leaf_roads<Kind, A, I>, T>& potrf_leaf_road(sycl::queue& queue,
+                                                                                      std::int64_t w) {
+  using R = potrf_leaf_roads<Kind, A, I>;
+  const int arch = lapack::internal::has_arch_roads<R, T>() ? running_arch(queue) : lapack::internal::any_arch;
+  const auto* entry = lapack::internal::find_road<R, T>(arch, {w});
+  if (entry == nullptr) throw std::logic_error("potrf: no leaf road is registered");
+  return *entry;
+}
 
 // Recursive right-looking blocked driver: factors rows and columns j0 .. j0 + n - 1 in blocks of
 // width nb (a nested run with width 32 per outer block), solving the panel and updating the
 // trailing matrix on the GPU BLAS after each block. Submits only; returns the event of the last
 // leaf launch (block as it came in when n <= 0). update and block may be the same object. A leaf
 // waits for update and *deps; USM runs chain every step on the one before, buffer runs rely on the
-// runtime's tracking. Real types read running_arch(queue) at every leaf launch (code 6: the
-// sub-group kernels). An nb below 1 is taken as 1.
+// runtime's tracking. Every leaf launch takes its launcher from potrf_leaf_road (the road table).
+// An nb below 1 is taken as 1.
 template <typename T, typename A, typename I>
 sycl::event potrf_rl QORV_POTRF_RL_PARAMS(A, I);
 
@@ -100,12 +127,21 @@ namespace tavrin::qorv::lapack::internal {
 // LAPACK on the caller's memory after deps (host_task); a GPU the blocked driver (reference), whose
 // outer block width nb follows the device's running architecture (asked only on that road). The
 // device work is the info word, one element of T; there is no host copy, so no host length.
+// Verbose mode can name the leaf the road table gives the first block (verbose_roads).
 template <typename T>
 struct potrf_plan : device_kind_plan<1> {
   std::int64_t nb = 0;
 
   potrf_plan(sycl::queue& queue, std::int64_t n) : device_kind_plan(queue) {
-    if (way == road::reference) nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
+    if (way != road::reference) return;
+    const int arch = gpu::internal::running_arch(queue);
+    nb = gpu::internal::potrf_block_size<T>(arch, n);
+    // Verbose mode names the leaf of the first diagonal block (either triangle takes the same one).
+    using first = gpu::internal::potrf_problem_kind<gpu::internal::upper>;
+    if (verbose_roads()) {
+      const std::int64_t w = std::min<std::int64_t>(n, 32);
+      verbose_road(queue, arch, gpu::internal::potrf_leaf_road<first, T, T*, int*>(queue, w));
+    }
   }
 };
 

@@ -10,6 +10,7 @@
 #include "cholesky_support.hpp"
 
 namespace gi = tavrin::qorv::gpu::internal;
+namespace li = tavrin::qorv::lapack::internal;
 
 namespace cholesky_test {
 namespace {
@@ -57,17 +58,19 @@ int launch(sycl::queue& q, leaf l, const block_case<T>& bc, std::vector<T>& s, i
   T* handle = a - shift;
   const long offset = bc.offset + shift;
   sycl::event dep;
+  // The code-6 launchers are reached as the plan reaches them, through the road table.
   auto run = [&](auto kind) {
     using K = decltype(kind);
-    if constexpr (!is_complex_v<T>) {
-      if (l == leaf::full) {
-        return gi::potrf_sycl_kernel<K, T>(q, handle, bc.j, offset, bc.lda(), info, bc.w, dep, nullptr);
-      }
-      if (l == leaf::tail) {
-        return gi::potrf_sycl_kernel_tail<K, T>(q, handle, bc.j, offset, bc.lda(), info, bc.w, dep, nullptr);
-      }
+    if (l == leaf::portable) {
+      return gi::potrf_sycl_kernel_def<K, T>(q, handle, bc.j, offset, bc.lda(), info, bc.w, dep, nullptr);
     }
-    return gi::potrf_sycl_kernel_def<K, T>(q, handle, bc.j, offset, bc.lda(), info, bc.w, dep, nullptr);
+    const auto* entry = li::find_road<gi::potrf_leaf_roads<K, T*, int*>, T>(li::data_centre_arch, {bc.w});
+    if (entry == nullptr) {
+      ADD_FAILURE() << "no code-6 leaf for width " << bc.w;
+      return sycl::event();
+    }
+    EXPECT_STREQ(entry->name, l == leaf::full ? "potrf_sycl_kernel" : "potrf_sycl_kernel_tail");
+    return entry->body.launch(q, handle, bc.j, offset, bc.lda(), info, bc.w, dep, nullptr);
   };
   if (bc.u == uplo::upper) {
     run(gi::potrf_problem_kind<gi::upper>{}).wait();

@@ -27,18 +27,26 @@ namespace cholesky {
 template <typename T>
 using buf_t = sycl::buffer<T, 1>;
 
-// One leaf launch for the w x w block at (j, j): the code-6 kernels for the real types on a device
-// that answers code 6 (read at every launch), the portable kernel otherwise.
+// One leaf launch for the w x w block at (j, j), by the launcher the road table holds for the
+// queue's device (asked at every launch).
 template <typename Kind, typename T, typename A, typename I>
 sycl::event leaf(sycl::queue& queue, A& a, std::int64_t j, std::int64_t a_off, std::int64_t lda, I& info,
                  std::int64_t w, sycl::event& dep, const std::vector<sycl::event>* deps) {
-  if constexpr (!lapack::is_complex_v<T>) {
-    if (running_arch(queue) == lapack::internal::data_centre_arch) {
-      if (w == leaf_width) return potrf_sycl_kernel<Kind, T>(queue, a, j, a_off, lda, info, w, dep, deps);
-      return potrf_sycl_kernel_tail<Kind, T>(queue, a, j, a_off, lda, info, w, dep, deps);
-    }
-  }
-  return potrf_sycl_kernel_def<Kind, T>(queue, a, j, a_off, lda, info, w, dep, deps);
+  return potrf_leaf_road<Kind, T, A, I>(queue, w).body.launch(queue, a, j, a_off, lda, info, w, dep, deps);
+}
+
+// Enters the portable leaf of one handle pair, both triangles, as the leaf of every architecture.
+template <typename T, typename A, typename I>
+bool register_portable_leaves() {
+  using lapack::internal::road;
+  using up = potrf_problem_kind<upper>;
+  using low = potrf_problem_kind<lower>;
+  constexpr int every = lapack::internal::any_arch;
+  lapack::internal::register_road<potrf_leaf_roads<up, A, I>, T>(
+      {road::reference, every, "potrf_sycl_kernel_def", nullptr, {&potrf_sycl_kernel_def<up, T, A, I>}});
+  lapack::internal::register_road<potrf_leaf_roads<low, A, I>, T>(
+      {road::reference, every, "potrf_sycl_kernel_def", nullptr, {&potrf_sycl_kernel_def<low, T, A, I>}});
+  return true;
 }
 
 template <typename Kind, typename T, typename A, typename I>

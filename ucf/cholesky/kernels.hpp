@@ -1,6 +1,8 @@
 // Leaf kernels of the Cholesky factorization and their launchers: one work-group that is one
 // 32-wide sub-group factors one diagonal block of at most 32 columns in place and keeps the
-// factorization's info word (see include/qorv/potrf.hpp for the word's rules).
+// factorization's info word (see include/qorv/potrf.hpp for the word's rules). This header holds
+// the portable kernel and what every leaf shares (the notation, launch_leaf); the code-6 kernels
+// live in opt/cholesky/leaf_code6.hpp and reach the driver through the road table.
 //
 // Notation shared by all kernels: lane l owns line l of the block (column l of U for the upper
 // kind, row l of L for the lower one); M(i, l), i <= l, is the element of step i on line l, which
@@ -38,10 +40,6 @@ using lapack::real_t;
 constexpr std::int64_t leaf_width = 32;
 // The width of the driver's middle level: diagonal blocks wider than this are factored in blocks of it.
 constexpr std::int64_t rung_width = 256;
-// Factor rows that the code-6 kernels keep in registers; the rest pass through a tile of
-// (32 - 4) x (32 - 4) elements.
-constexpr int register_rows = 4;
-constexpr std::int64_t ll_tile = leaf_width - register_rows;
 
 template <typename T>
 real_t<T> real_part(const T& x) {
@@ -169,110 +167,6 @@ struct potrf_kernel {
   }
 };
 
-// A lane's register rows, broadcast as one trivially copyable value.
-template <typename T>
-struct register_rows_of {
-  T v[register_rows];
-  T& operator[](std::int64_t t) { return v[t]; }
-  const T& operator[](std::int64_t t) const { return v[t]; }
-};
-
-// The code-6 kernels, real types: left-looking, one row step per diagonal element. At step i lane
-// l >= i brings M(i, l) up to date with one dot product over the rows before; lane i supplies the
-// pivot by broadcast. Rows 0-3 of each line stay in registers (their values travel by broadcast),
-// rows 4 and on pass through the tile (tile[l - 4][i - 4] = F(i, l)). The full kernel (Tail false,
-// w = 32) runs all steps whatever fails; the tail kernel (w = 1 .. 31) stops after a failing
-// register step. Only the first failure is kept, and lane w - 1 stores it at the end.
-template <typename Kind, bool Tail, typename AH, typename IH, typename T>
-struct potrf_ll_kernel {
-  std::int64_t w;
-  IH info;
-  std::int64_t j;
-  AH a;
-  std::int64_t offset;
-  std::int64_t lda;
-  sycl::local_accessor<T, 2> tile;
-
-  void operator()(sycl::nd_item<1> it) const {
-    const sycl::sub_group sg = it.get_sub_group();
-    const std::int64_t l = sg.get_local_linear_id();
-    const std::int64_t origin = offset + j * lda + j;
-    auto m = [&](std::int64_t i, std::int64_t line) -> T& { return at(a, origin + in_block<Kind>(i, line, lda)); };
-    // Lanes beyond the block (tail) and left of the diagonal take part in every broadcast but load
-    // and store nothing.
-    auto owns = [&](std::int64_t i) { return l < w && l >= i; };
-    auto from_lane = [&](auto v, std::int64_t lane) {
-      return sycl::group_broadcast(sg, v, static_cast<sycl::sub_group::linear_id_type>(lane));
-    };
-    auto rows_of_lane = [&](const register_rows_of<T>& v, std::int64_t lane) { return from_lane(v, lane); };
-
-    if (j == 0) {
-      if (l == w - 1) at(info, 0) = 0;
-    } else if (at(info, 0) != 0) {
-      return;
-    }
-
-    // The register rows travel as one value: a step takes all of lane i's in one broadcast.
-    register_rows_of<T> reg{};
-    std::int64_t failed = 0;
-    bool stop = false;
-    for (std::int64_t i = 0; i < register_rows && i < w && !stop; ++i) {
-      T x = owns(i) ? m(i, l) : T(0);
-      T dot = T(0);
-      if (i > 0) {
-        const register_rows_of<T> ri = rows_of_lane(reg, i);
-        for (std::int64_t t = 0; t < i; ++t) dot += reg[t] * ri[t];
-      }
-      x -= dot;
-      const T d = from_lane(x, i);
-      if (pivot_fails(d) && failed == 0) failed = i + 1;
-      if (l == i) {
-        m(i, i) = sycl::sqrt(d);
-      } else if (owns(i)) {
-        reg[i] = x * sycl::rsqrt(d);
-        m(i, l) = reg[i];
-      }
-      if (Tail && (failed != 0 || i == w - 1)) stop = true;
-    }
-
-    if (!stop) {
-      for (std::int64_t i = register_rows; i <= w - 2; ++i) {
-        T x = owns(i) ? m(i, l) : T(0);
-        const register_rows_of<T> ri = rows_of_lane(reg, i);
-        T dot = T(0);
-        for (int t = 0; t < register_rows; ++t) dot += reg[t] * ri[t];
-        x -= dot;
-        if (owns(i)) {
-          for (std::int64_t t = register_rows; t < i; ++t) {
-            x -= tile[l - register_rows][t - register_rows] * tile[i - register_rows][t - register_rows];
-          }
-        }
-        const T d = from_lane(x, i);
-        if (pivot_fails(d) && failed == 0) failed = i + 1;
-        if (owns(i)) {
-          const T v = l == i ? sycl::sqrt(d) : x * sycl::rsqrt(d);
-          m(i, l) = v;
-          tile[l - register_rows][i - register_rows] = v;
-        }
-        // The tile entries of row i are read by other lanes from row i + 1 on.
-        sycl::group_barrier(sg);
-      }
-      // The last row: its own lane, no broadcast; the input value is added last.
-      if (l == w - 1) {
-        T s = -(reg[0] * reg[0] + reg[1] * reg[1] + reg[2] * reg[2] + reg[3] * reg[3]);
-        for (std::int64_t t = register_rows; t <= w - 2; ++t) {
-          const T v = tile[l - register_rows][t - register_rows];
-          s -= v * v;
-        }
-        const T d = s + m(w - 1, w - 1);
-        m(w - 1, w - 1) = sycl::sqrt(d);
-        if (pivot_fails(d) && failed == 0) failed = w;
-      }
-    }
-    if (failed != 0 && l == w - 1) at(info, 0) = static_cast<int>(j + failed);
-  }
-};
-
 // One command group after *deps (once, when not null) and dep, with a 2-D local tile of the given
 // edge and the kernel that make_kernel builds from the bound matrix, the bound info word and the
 // tile, on one work-group of 32 work-items that is one sub-group.
@@ -295,23 +189,6 @@ sycl::event launch_leaf(sycl::queue& queue, A& a, I& info, std::int64_t tile_edg
 }
 
 }  // namespace cholesky
-
-template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel QORV_POTRF_LEAF_PARAMS(A, I) {
-  static_assert(!lapack::is_complex_v<T>, "the code-6 kernels exist for the real types only");
-  return cholesky::launch_leaf<T>(queue, a, info, cholesky::ll_tile, dep, deps, [&](auto ah, auto ih, auto tile) {
-    return cholesky::potrf_ll_kernel<Kind, false, decltype(ah), decltype(ih), T>{cholesky::leaf_width, ih, j, ah,
-                                                                                 offset, lda, tile};
-  });
-}
-
-template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel_tail QORV_POTRF_LEAF_PARAMS(A, I) {
-  static_assert(!lapack::is_complex_v<T>, "the code-6 kernels exist for the real types only");
-  return cholesky::launch_leaf<T>(queue, a, info, cholesky::ll_tile, dep, deps, [&](auto ah, auto ih, auto tile) {
-    return cholesky::potrf_ll_kernel<Kind, true, decltype(ah), decltype(ih), T>{n, ih, j, ah, offset, lda, tile};
-  });
-}
 
 template <typename Kind, typename T, typename A, typename I>
 sycl::event potrf_sycl_kernel_def QORV_POTRF_LEAF_PARAMS(A, I) {

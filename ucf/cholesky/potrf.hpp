@@ -1,8 +1,7 @@
 // The single-matrix Cholesky factorization in the ucf layer: the front
 // (argument checks, info slot, verbose line) and the dispatcher (GPU driver or host LAPACK, info
 // read-back, computation error), for both memory models. Declared in include/qorv/potrf.hpp; the
-// per-type sources instantiate them with QORV_POTRF_USM / QORV_POTRF_BUF, and the real types also
-// with QORV_POTRF_LL_USM / QORV_POTRF_LL_BUF for the code-6 launchers.
+// per-type sources instantiate them with QORV_POTRF_USM / QORV_POTRF_BUF.
 #pragma once
 
 #include <algorithm>
@@ -115,9 +114,10 @@ sycl::event potrf QORV_POTRF_PARAMS(T, M) {
 }  // namespace tavrin::qorv::lapack::ucf
 
 // Explicit instances for one element type and memory model: the front, the dispatcher and the
-// driver (with the portable launcher it reaches), and for the real types the code-6 launchers. X is
-// empty in the per-type files and `extern` below, so that the batched forms, which include this
-// header, call the per-type files' instances instead of compiling the driver again.
+// driver (with the portable launcher it reaches, which is entered in the road table as the leaf of
+// every architecture). X is empty in the per-type files and `extern` below, so that the batched
+// forms, which include this header, call the per-type files' instances instead of compiling the
+// driver again. The code-6 launchers are instantiated and entered by opt/cholesky/.
 #define QORV_POTRF_INSTANCES(X, T, M, A, I)                                                         \
   namespace tavrin::qorv::lapack::ucf {                                                             \
   X template sycl::event potrf<T, M> QORV_POTRF_PARAMS(T, M);                                        \
@@ -134,30 +134,26 @@ sycl::event potrf QORV_POTRF_PARAMS(T, M) {
   X template sycl::event launcher<potrf_problem_kind<K>, T, A, I> QORV_POTRF_LEAF_PARAMS(A, I); \
   }
 
-#define QORV_POTRF_LL_INSTANCES(X, T, A, I)                    \
-  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel, T, A, I, upper)      \
-  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel, T, A, I, lower)      \
-  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel_tail, T, A, I, upper) \
-  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel_tail, T, A, I, lower)
-
 #define QORV_POTRF_USM_LAYERS(X, T) QORV_POTRF_INSTANCES(X, T, tavrin::qorv::lapack::ucf::api::usm, T*, int*)
 #define QORV_POTRF_BUF_LAYERS(X, T)                                                                  \
   QORV_POTRF_INSTANCES(X, T, tavrin::qorv::lapack::ucf::api::buffer, tavrin::qorv::gpu::internal::cholesky::buf_t<T>, \
                        tavrin::qorv::gpu::internal::cholesky::buf_t<int>)
-#define QORV_POTRF_LL_USM_LAYERS(X, T) QORV_POTRF_LL_INSTANCES(X, T, T*, int*)
-#define QORV_POTRF_LL_BUF_LAYERS(X, T)                                             \
-  QORV_POTRF_LL_INSTANCES(X, T, tavrin::qorv::gpu::internal::cholesky::buf_t<T>, \
-                          tavrin::qorv::gpu::internal::cholesky::buf_t<int>)
 
-#define QORV_POTRF_USM(T, R, p) QORV_POTRF_USM_LAYERS(, T)
-#define QORV_POTRF_BUF(T, R, p) QORV_POTRF_BUF_LAYERS(, T)
-// The real types also carry the code-6 leaf kernels.
-#define QORV_POTRF_USM_REAL(T, R, p) QORV_POTRF_USM(T, R, p) QORV_POTRF_LL_USM_LAYERS(, T)
-#define QORV_POTRF_BUF_REAL(T, R, p) QORV_POTRF_BUF(T, R, p) QORV_POTRF_LL_BUF_LAYERS(, T)
+// The per-type files also enter the portable leaf of their handle pair in the road table.
+#define QORV_POTRF_USM(T, R, p)                                                                     \
+  QORV_POTRF_USM_LAYERS(, T)                                                                        \
+  namespace {                                                                                       \
+  const bool p##potrf_leaf_usm = tavrin::qorv::gpu::internal::cholesky::register_portable_leaves<T, T*, int*>(); \
+  }
+#define QORV_POTRF_BUF(T, R, p)                                                        \
+  QORV_POTRF_BUF_LAYERS(, T)                                                           \
+  namespace {                                                                          \
+  using p##potrf_buf = tavrin::qorv::gpu::internal::cholesky::buf_t<T>;                \
+  using p##potrf_info_buf = tavrin::qorv::gpu::internal::cholesky::buf_t<int>;         \
+  const bool p##potrf_leaf_buf =                                                       \
+      tavrin::qorv::gpu::internal::cholesky::register_portable_leaves<T, p##potrf_buf, p##potrf_info_buf>(); \
+  }
 
 #define QORV_POTRF_EXTERN(T, R, p) QORV_POTRF_USM_LAYERS(extern, T) QORV_POTRF_BUF_LAYERS(extern, T)
-#define QORV_POTRF_LL_EXTERN(T, R, p) QORV_POTRF_LL_USM_LAYERS(extern, T) QORV_POTRF_LL_BUF_LAYERS(extern, T)
 QORV_INSTANTIATE(QORV_POTRF_EXTERN)
-QORV_INSTANTIATE_REAL(QORV_POTRF_LL_EXTERN)
 #undef QORV_POTRF_EXTERN
-#undef QORV_POTRF_LL_EXTERN
