@@ -31,6 +31,7 @@ enum : int { LP64_ERROR_HOST_ALLOCATION = 1000, LP64_ERROR_DEVICE_ALLOCATION = 1
 // Where a call's code goes and what it must follow.
 template <typename I>
 struct codes {
+  explicit codes(I* info_, std::int64_t count_ = 1) : info(info_), count(count_) {}
   I* info = nullptr;
   // The entries a code reaches; a negative count (a refused batch size or group sum) still reaches
   // info[0], an empty batch none.

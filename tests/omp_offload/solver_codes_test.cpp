@@ -287,7 +287,7 @@ TEST_F(SolverCodes, PotrfPotriTrtriCheckTheirSizesOnEveryDevice) {
   for (void* io : {gpu_io.get(), cpu_io.get()}) {
     sycl::queue q;
     usm<double> a(q, 16, 1.0);
-    usm<long> info(q, 1, -1L << 40);
+    usm<long> info(q, 1, -(1L << 40));
     c_potrf('d', 1, 'U', -3, a.get(), 1, info.get(), io);
     EXPECT_EQ(info.values()[0], -2);
     c_potri('d', 1, 'L', 4, a.get(), 3, info.get(), io);
@@ -304,15 +304,15 @@ TEST_F(SolverCodes, ComputedResultsArePerMatrixAndPerProblem) {
     // The Cholesky family: a minor that is not positive, a zero diagonal element; garbage in all
     // eight bytes of an ILP64 info before.
     usm<double> spd(q, std::vector<double>{1, 2, 2, 1});
-    usm<long> info(q, 1, -1L << 40);
+    usm<long> info(q, 1, -(1L << 40));
     c_potrf('d', 1, 'L', 2, spd.get(), 2, info.get(), io.get());
     EXPECT_EQ(info.values()[0], 2);
     usm<double> tri(q, std::vector<double>{1, 0, 0, 2, 3, 0, 4, 5, 0});
-    info.get()[0] = -1L << 40;
+    info.get()[0] = -(1L << 40);
     c_trtri('d', 1, 'U', 'N', 3, tri.get(), 3, info.get(), io.get());
     EXPECT_EQ(info.values()[0], 3);
     usm<double> factor(q, std::vector<double>{2, 0, 1, 0});
-    info.get()[0] = -1L << 40;
+    info.get()[0] = -(1L << 40);
     c_potri('d', 1, 'U', 2, factor.get(), 2, info.get(), io.get());
     EXPECT_EQ(info.values()[0], 2);
     // gels on a matrix whose second column is zero.
@@ -414,6 +414,7 @@ TEST_F(SolverCodes, WorkspaceAnswersRoundUp) {
   sycl::queue q = queue_of(io);
   usm<float> work(q, 1, -1.0f);
   usm<int> info(q, 1, -9);
+  usm<long> info64(q, 1, -9);
   for (const long m : {7L, 16777217L, 33554433L}) {
     SCOPED_TRACE(m);
     const std::int64_t need = lapack::geqrf_scratchpad_size<float>(q, m, 3, m);
@@ -422,7 +423,7 @@ TEST_F(SolverCodes, WorkspaceAnswersRoundUp) {
     EXPECT_LE(static_cast<double>(work.values()[0]), static_cast<double>(need) * (1 + 1e-7));
     EXPECT_EQ(info.values()[0], 0);
     const std::int64_t gneed = lapack::gels_scratchpad_size<float>(q, tavrin::qorv::transpose::nontrans, m, 3, 1, m, m);
-    c_gels('s', 1, 'N', m, 3, 1, nullptr, m, nullptr, m, work.get(), -1, info.get(), io.get());
+    c_gels('s', 1, 'N', m, 3, 1, nullptr, m, nullptr, m, work.get(), -1, info64.get(), io.get());
     EXPECT_GE(static_cast<double>(work.values()[0]), static_cast<double>(gneed));
   }
 }
@@ -606,7 +607,9 @@ TEST_F(SolverCodes, VerboseLinesToTheLetter) {
       table[k].call();
       const auto lines = capture.lines();
       const auto& want = table[k].lines;
-      if (want.empty()) EXPECT_TRUE(lines.empty());
+      if (want.empty()) {
+        EXPECT_TRUE(lines.empty());
+      }
       // The entry's lines in order among the routine's (which a host task of the routine may print
       // late).
       std::size_t next = 0;
