@@ -8,6 +8,7 @@
 #include <qorv_core_lapack.h>
 
 #include "frame.hpp"
+#include "larfb_plan.hpp"
 
 namespace tavrin::qorv::lapack::internal::opencl {
 
@@ -536,15 +537,6 @@ void larfb_driver(QORV_CL_PARAMS_larfb(T)) {
   const frame f{QORV_CL_FRAME_ARGS};
   if (larfb_refused<T>(f, QORV_CL_ARGS_larfb)) return;
   if (m == 0 || n == 0 || k == 0) return marker(f);
-  // Every option reads as the host routine's letter for it reads, so that both variants agree on
-  // every value: backward only for 122, right only for 142, H^H for 112 and 113.
-  const bool forward = direct != QORV_BACKWARD, left = side != QORV_RIGHT;
-  const bool conjugate = transpose_letter(trans) != 'N';
-  // H C = C - V (W T^H)^H with W = C^H V; C H = C - (W T) V^H with W = C V; H^H swaps T and T^H.
-  // On the right the host routine hands trans to its triangular product as it stands, so a complex
-  // 112 takes T plainly transposed there; the driver does the same.
-  const QORV_TRANSPOSE t_left = conjugate ? QORV_NOTRANS : QORV_CONJTRANS;
-  const QORV_TRANSPOSE t_right = conjugate ? trans : QORV_NOTRANS;
   const i64 e = static_cast<i64>(es<T>);
   const T one(1), minus_one(-1);
   using ex = exported<T>;
@@ -574,15 +566,12 @@ void larfb_driver(QORV_CL_PARAMS_larfb(T)) {
     ++step;
     if (qorv_lapack_internal_status(nullptr, 0) != CL_SUCCESS) broken = true;
   };
+  const larfb_plan p = plan_larfb(side, trans, direct, m, n, k, e, v_off, c_off, ldc);
+  const bool left = p.left, more = p.more;
+  const i64 rows = p.rows, v_k = p.v_k, v_rest = p.v_rest, c_k = p.c_k, c_rest = p.c_rest;
+  const QORV_UPLO v_tri = p.v_tri, t_tri = p.t_tri;
+  const QORV_TRANSPOSE t_op = p.t_op;
   const i64 mk = m - k, nk = n - k;
-  // Offsets of the blocks the branch works on (bytes).
-  const i64 v_k = forward ? v_off : v_off + (left ? mk : nk) * e;       // V1 forward, V2 backward
-  const i64 v_rest = forward ? v_off + k * e : v_off;                    // V2 forward, V1 backward
-  const i64 c_k = forward ? c_off : c_off + (left ? mk * e : nk * ldc * e);
-  const i64 c_rest = forward ? c_off + (left ? k * e : k * ldc * e) : c_off;
-  const QORV_UPLO v_tri = forward ? QORV_LOWER : QORV_UPPER, t_tri = forward ? QORV_UPPER : QORV_LOWER;
-  const i64 rows = left ? n : m;  // rows of W
-  const bool more = left ? mk > 0 : nk > 0;
   run(false, [&](cl_uint cnt, const cl_event* l, cl_event* ev) {
     if (left) ex::trans(queue, cnt, l, ev, n, k, c, c_k, ldc, work, work_off, ldwork);
     else ex::lacpy_all(queue, cnt, l, ev, m, k, c, c_k, ldc, work, work_off, ldwork);
@@ -601,7 +590,7 @@ void larfb_driver(QORV_CL_PARAMS_larfb(T)) {
                  work, work_off, ldwork);
     });
   run(false, [&](cl_uint cnt, const cl_event* l, cl_event* ev) {
-    ex::trmm(queue, cnt, l, ev, QORV_RIGHT, t_tri, left ? t_left : t_right, QORV_NONUNIT, rows, k, one, t, t_off, ldt,
+    ex::trmm(queue, cnt, l, ev, QORV_RIGHT, t_tri, t_op, QORV_NONUNIT, rows, k, one, t, t_off, ldt,
              work, work_off, ldwork);
   });
   if (more)

@@ -18,6 +18,7 @@
 
 #include <qorv/cl_loader.h>
 #include <qorv/staging.hpp>
+#include <qorv/variants.hpp>
 #include <qorv_core_service.h>
 #include <tavrin/qorv/lapack/internal_cl.h>
 
@@ -132,27 +133,8 @@ class checks {
 
 // ---- Variant choice -------------------------------------------------------------------------------
 
-// QORV_LAPACK_<P><FAMILY>_VARIANT as the entry's first call reads it: a value names a variant only
-// when it equals the name whole. The default is stored first, so that a concurrent first call runs it.
-template <typename Fn>
-Fn* chosen(std::atomic<Fn*>& slot, const std::string& variable,
-           std::initializer_list<std::pair<const char*, Fn*>> variants) {
-  if (Fn* fn = slot.load(std::memory_order_acquire)) return fn;
-  Fn* choice = variants.begin()->second;
-  slot.store(choice, std::memory_order_release);
-  char value[64];
-  if (::qorv_serv_getenv(variable.c_str(), value, sizeof value) > 0)
-    for (const auto& [name, fn] : variants)
-      if (std::strcmp(value, name) == 0) choice = fn;
-  slot.store(choice, std::memory_order_release);
-  return choice;
-}
-
-// The value of a variant variable read afresh (the row interchange decides on every call).
-inline std::string variable_value(const std::string& variable) {
-  char value[64];
-  return ::qorv_serv_getenv(variable.c_str(), value, sizeof value) > 0 ? std::string(value) : std::string();
-}
+using internal::chosen;
+using internal::variable_value;
 
 // ---- Kernel path ------------------------------------------------------------------------------------
 

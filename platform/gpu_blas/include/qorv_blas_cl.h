@@ -36,8 +36,9 @@ typedef struct qorv_cl_complex16 { double real, imag; } qorv_cl_complex16;
 #endif
 
 /* A kernel record of the kernel services. The first two words are the service's own; the third is the
- * kernel to launch: a cl_kernel from the OpenCL C service, a pointer to a sycl::kernel from the binary
- * kernel service (qorv_sycl_blas.hpp). */
+ * kernel to launch: a cl_kernel from the OpenCL C service on a command queue, a pointer to a sycl::kernel
+ * from the services on a SYCL queue (the OpenCL C service and the binary kernel service of
+ * qorv_sycl_blas.hpp). */
 typedef struct qorv_gpu_kernel_struct_t {
   const void* service_word;
   uint64_t service_length;

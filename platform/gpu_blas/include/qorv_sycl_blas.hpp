@@ -97,6 +97,19 @@ qorv_gpu_kernel_struct_t* qorv_gpu_get_cached_kernel(int* status, sycl::queue* q
                                                      const char* key, int key_length, void* reserved1,
                                                      void* reserved2);
 
+// ---- OpenCL C kernels -----------------------------------------------------------------------
+// The OpenCL C kernel service on a SYCL queue: builds source for the queue's device with the options
+// (kind 5), as qorv_serv_gpu_get_OCL_kernel does for a command queue (same cache, same adaptation to
+// the device), and returns a record whose third word points to a sycl::kernel made from the OpenCL
+// kernel (sycl::make_kernel<sycl::backend::opencl>), of its own for this record. On failure returns
+// null with the negative OpenCL code in *status and the reason in qorv_serv_gpu_kernel_log(); a queue
+// whose context has no OpenCL face fails so.
+qorv_gpu_kernel_struct_t* get_OCL_kernel(int* status, sycl::queue* queue, int kind, const char* source,
+                                         const char* kernel_name, const char* options);
+// Gives a record of get_OCL_kernel back (null is ignored); commands already submitted with its kernel
+// keep their own copy of the kernel object.
+void release_kernel(int* status, qorv_gpu_kernel_struct_t* record);
+
 // ---- Verbose output ---------------------------------------------------------------------------
 // Prints one line on standard output: "[qorv] ", two spaces per level of the calling thread's
 // nesting depth, text, and in parentheses the queue's device and, in verbose mode 2 (the host

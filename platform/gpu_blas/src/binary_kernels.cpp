@@ -27,9 +27,12 @@ class simulated_kernel : public sycl::detail::native_kernel {
   explicit simulated_kernel(qorv_gpu_isa::kernel_image image) : image_(std::move(image)) {}
   std::string name() const override { return image_.name; }
   void launch(const std::size_t* global, const std::size_t* local, int,
-              const std::vector<std::vector<unsigned char>>& arguments) const override {
+              const std::vector<sycl::detail::kernel_argument>& arguments) const override {
+    std::vector<std::vector<unsigned char>> bytes;
+    bytes.reserve(arguments.size());
+    for (const auto& a : arguments) bytes.push_back(a.bytes);
     const auto report = qorv_gpu_isa::launch(image_, {global[0], global[1], global[2]},
-                                             {local[0], local[1], local[2]}, arguments);
+                                             {local[0], local[1], local[2]}, bytes);
     executed.fetch_add(report.instructions, std::memory_order_relaxed);
     if (!report.hazards.empty()) throw qorv_gpu_isa::fault("scoreboard hazard: " + report.hazards.front());
   }

@@ -13,7 +13,10 @@
 #include <tuple>
 #include <vector>
 
+#include <sycl/sycl.hpp>
+
 #include "core_api.hpp"
+#include "qorv_sycl_blas.hpp"
 #include "qorv_sycl_blas_testing.hpp"
 
 namespace tavrin::qorv::gpu {
@@ -165,24 +168,23 @@ using namespace tavrin::qorv::gpu;
 
 extern "C" const char* qorv_serv_gpu_kernel_log(void) { return kernel_log.c_str(); }
 
-extern "C" qorv_gpu_kernel_struct_t* qorv_serv_gpu_get_OCL_kernel(int* status, cl_command_queue queue, int kind,
-                                                                  const char* source, const char* kernel_name,
-                                                                  const char* options) {
-  kernel_log.clear();
-  if (queue == nullptr) return fail(status, CL_INVALID_COMMAND_QUEUE, "no command queue");
-  if (kind != 5 || source == nullptr || kernel_name == nullptr)
-    return fail(status, CL_INVALID_VALUE, "not an OpenCL C kernel request");
-  const std::string opts = options != nullptr ? options : "";
-  cl_context context = nullptr;
-  cl_device_id device = nullptr;
-  cl_int err = clGetCommandQueueInfo(queue, CL_QUEUE_CONTEXT, sizeof context, &context, nullptr);
-  if (err == CL_SUCCESS) err = clGetCommandQueueInfo(queue, CL_QUEUE_DEVICE, sizeof device, &device, nullptr);
-  if (err != CL_SUCCESS) return fail(status, err, "the command queue answers no context or device");
+namespace tavrin::qorv::gpu {
+namespace {
 
+// The kernel kernel_name of source built with options for the device in the context (the program
+// from the cache when it was built before), or null with the reason in *status and the log.
+cl_kernel built_kernel(int* status, cl_context context, cl_device_id device, int kind, const char* source,
+                       const char* kernel_name, const char* options, cl_program* program_out) {
+  if (kind != 5 || source == nullptr || kernel_name == nullptr) {
+    fail(status, CL_INVALID_VALUE, "not an OpenCL C kernel request");
+    return nullptr;
+  }
+  const std::string opts = options != nullptr ? options : "";
   auto [built_source, built_options] = adapted(traits_of(device), source, kernel_name, opts);
   if (break_next.exchange(false)) built_source.insert(0, "@");
   last_request = {source, kernel_name, opts, built_source, built_options};
 
+  cl_int err = CL_SUCCESS;
   cl_program program = nullptr;
   {
     program_cache& c = cl_programs();
@@ -194,7 +196,10 @@ extern "C" qorv_gpu_kernel_struct_t* qorv_serv_gpu_get_OCL_kernel(int* status, c
     } else {
       const char* text = built_source.c_str();
       program = clCreateProgramWithSource(context, 1, &text, nullptr, &err);
-      if (program == nullptr) return fail(status, err, "the program could not be created");
+      if (program == nullptr) {
+        fail(status, err, "the program could not be created");
+        return nullptr;
+      }
       builds.fetch_add(1);
       err = clBuildProgram(program, 1, &device, built_options.c_str(), nullptr, nullptr);
       if (err != CL_SUCCESS) {
@@ -206,14 +211,69 @@ extern "C" qorv_gpu_kernel_struct_t* qorv_serv_gpu_get_OCL_kernel(int* status, c
           while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
         }
         clReleaseProgram(program);
-        return fail(status, err, std::string("building ") + kernel_name + " failed: " + log);
+        fail(status, err, std::string("building ") + kernel_name + " failed: " + log);
+        return nullptr;
       }
       c.programs.emplace(key, program);
     }
   }
   cl_kernel kernel = clCreateKernel(program, kernel_name, &err);
-  if (kernel == nullptr) return fail(status, err, std::string("the program holds no kernel ") + kernel_name);
+  if (kernel == nullptr) {
+    fail(status, err, std::string("the program holds no kernel ") + kernel_name);
+    return nullptr;
+  }
   if (status != nullptr) *status = CL_SUCCESS;
+  *program_out = program;
+  return kernel;
+}
+
+// Records of the SYCL service carry this mark in their second word.
+constexpr std::uint64_t sycl_record = 1;
+
+}  // namespace
+
+qorv_gpu_kernel_struct_t* get_OCL_kernel(int* status, sycl::queue* queue, int kind, const char* source,
+                                         const char* kernel_name, const char* options) {
+  kernel_log.clear();
+  if (queue == nullptr) return fail(status, CL_INVALID_COMMAND_QUEUE, "no queue");
+  cl_context context = nullptr;
+  cl_device_id device = nullptr;
+  try {
+    context = sycl::get_native<sycl::backend::opencl>(queue->get_context());
+    device = sycl::get_native<sycl::backend::opencl>(queue->get_device());
+  } catch (const sycl::exception& e) {
+    return fail(status, CL_INVALID_CONTEXT, std::string("the queue's context has no OpenCL face: ") + e.what());
+  }
+  cl_program program = nullptr;
+  cl_kernel kernel = built_kernel(status, context, device, kind, source, kernel_name, options, &program);
+  if (kernel == nullptr) return nullptr;
+  auto* made = new sycl::kernel(sycl::make_kernel<sycl::backend::opencl>(kernel, queue->get_context()));
+  clReleaseKernel(kernel);  // the kernel object holds it now
+  return new qorv_gpu_kernel_struct_t{program, sycl_record, made};
+}
+
+void release_kernel(int* status, qorv_gpu_kernel_struct_t* record) {
+  if (status != nullptr) *status = 0;
+  if (record == nullptr) return;
+  delete static_cast<sycl::kernel*>(record->kernel);
+  delete record;
+}
+
+}  // namespace tavrin::qorv::gpu
+
+extern "C" qorv_gpu_kernel_struct_t* qorv_serv_gpu_get_OCL_kernel(int* status, cl_command_queue queue, int kind,
+                                                                  const char* source, const char* kernel_name,
+                                                                  const char* options) {
+  kernel_log.clear();
+  if (queue == nullptr) return fail(status, CL_INVALID_COMMAND_QUEUE, "no command queue");
+  cl_context context = nullptr;
+  cl_device_id device = nullptr;
+  cl_int err = clGetCommandQueueInfo(queue, CL_QUEUE_CONTEXT, sizeof context, &context, nullptr);
+  if (err == CL_SUCCESS) err = clGetCommandQueueInfo(queue, CL_QUEUE_DEVICE, sizeof device, &device, nullptr);
+  if (err != CL_SUCCESS) return fail(status, err, "the command queue answers no context or device");
+  cl_program program = nullptr;
+  cl_kernel kernel = built_kernel(status, context, device, kind, source, kernel_name, options, &program);
+  if (kernel == nullptr) return nullptr;
   return new qorv_gpu_kernel_struct_t{program, 0, kernel};
 }
 

@@ -74,10 +74,12 @@ std::uint64_t now_ns();
 
 // ---- memory --------------------------------------------------------------------------------------------------
 
-// Storage of a buffer: 64-byte aligned, uninitialised, null on failure; large blocks are kept for reuse as USM
+// Storage of a buffer: 128-byte aligned, uninitialised, null on failure; large blocks are kept for reuse as USM
 // blocks are.
 void* allocate_storage(std::size_t bytes);
 void release_storage(void* p, std::size_t bytes);
+// The live USM allocation that holds p: its first byte and its size; false when p is in none.
+bool usm_allocation_of(const void* p, const void** start, std::size_t* bytes);
 
 // ---- devices -------------------------------------------------------------------------------------------------
 
@@ -118,6 +120,8 @@ struct impl_access {
   static const std::shared_ptr<command>& get(const event& e) { return e.cmd_; }
   static event make_event(std::shared_ptr<command> c) { return event(std::move(c)); }
   static const std::shared_ptr<queue_impl>& get(const queue& q) { return q.impl_; }
+  static const std::shared_ptr<native_kernel>& get(const kernel& k) { return k.impl_; }
+  static kernel make_kernel(std::shared_ptr<native_kernel> impl) { return kernel(std::move(impl)); }
 };
 
 // ---- commands ------------------------------------------------------------------------------------------------

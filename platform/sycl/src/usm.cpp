@@ -118,7 +118,9 @@ usm_registry& registry() {
   return *r;
 }
 
-constexpr std::size_t min_alignment = 64;
+// 128 bytes: an OpenCL buffer made over the memory (an accessor's or a USM pointer's, for a kernel object of
+// the OpenCL face) is then aligned as the device's base address alignment asks.
+constexpr std::size_t min_alignment = 128;
 
 // A block of `bytes` at `alignment` (at least min_alignment): a kept one when the size allows, else from the C
 // library. `keepable` tells whether it goes back to the kept blocks when released.
@@ -175,6 +177,17 @@ void release(void* p, std::size_t bytes, bool keepable) {
 }
 
 }  // namespace
+
+bool usm_allocation_of(const void* p, const void** start, std::size_t* bytes) {
+  usm_registry& r = registry();
+  std::lock_guard<std::mutex> g(r.m);
+  std::uintptr_t first = 0;
+  const allocation* a = r.find(p, &first);
+  if (a == nullptr) return false;
+  *start = reinterpret_cast<const void*>(first);
+  *bytes = a->bytes;
+  return true;
+}
 
 // Buffer storage draws on the same kept blocks (a buffer per call of some megabytes would otherwise fault in fresh
 // pages every time) but is no USM allocation, so the registry does not list it.

@@ -76,11 +76,20 @@ class accessor_common {
     offset_ = off;
   }
 
+  // A kernel object receives the storage of a device accessor's buffer (handler::set_arg).
+  friend class ::sycl::handler;
+  static constexpr bool mode_writes = Mode != access_mode::read;
+
   value_type* ptr_ = nullptr;
   range<Dims> mem_;
   range<Dims> range_;
   id<Dims> offset_;
 };
+
+template <typename V>
+inline constexpr bool is_device_accessor_v = false;
+template <typename DataT, int Dims, access_mode M, access::placeholder P>
+inline constexpr bool is_device_accessor_v<accessor<DataT, Dims, M, target::device, P>> = true;
 
 template <typename A, typename B>
 inline constexpr bool same_element_v = std::is_same_v<std::remove_const_t<A>, std::remove_const_t<B>>;

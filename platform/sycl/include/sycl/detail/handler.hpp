@@ -133,15 +133,27 @@ class handler {
                [ndr, kernel, info = std::move(info)] { detail::execute_nd_range(ndr, kernel, info); });
   }
 
-  // Arguments of a kernel object, by index: their bytes as the kernel receives them.
+  // Arguments of a kernel object, by index: a plain value (its bytes as the kernel receives them), a USM
+  // pointer, or a device accessor (the kernel receives the buffer's storage).
   template <typename T>
   void set_arg(int index, T&& value) {
     using V = std::decay_t<T>;
-    static_assert(std::is_trivially_copyable_v<V>, "kernel object arguments are plain values or USM pointers");
-    if (index < 0) throw sycl::exception(make_error_code(errc::invalid), "negative kernel argument index");
-    if (args_.size() <= std::size_t(index)) args_.resize(std::size_t(index) + 1);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-    args_[std::size_t(index)].assign(bytes, bytes + sizeof(V));
+    detail::kernel_argument& a = arg_slot(index);
+    if constexpr (detail::is_device_accessor_v<V>) {
+      a.k = detail::kernel_argument::kind::buffer;
+      const void* storage = value.ptr_;
+      const auto* bytes = reinterpret_cast<const unsigned char*>(&storage);
+      a.bytes.assign(bytes, bytes + sizeof storage);
+      a.span = value.mem_.size() * sizeof(typename V::value_type);
+      a.writes = V::mode_writes;
+    } else {
+      static_assert(std::is_trivially_copyable_v<V>, "kernel object arguments are plain values, USM pointers or accessors");
+      a.k = std::is_pointer_v<V> ? detail::kernel_argument::kind::usm_pointer : detail::kernel_argument::kind::bytes;
+      const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+      a.bytes.assign(bytes, bytes + sizeof(V));
+      a.span = 0;
+      a.writes = false;
+    }
   }
   template <typename... Ts>
   void set_args(Ts&&... values) {
@@ -149,10 +161,12 @@ class handler {
     (set_arg(index++, std::forward<Ts>(values)), ...);
   }
 
-  // A kernel object over an nd_range, with the arguments set so far.
+  // A kernel object over an nd_range, with the arguments set so far. The SYCL range's last dimension is
+  // the kernel's first (dimension 0 of its back end).
   template <int D>
   void parallel_for(nd_range<D> ndr, const kernel& k) {
     if (!start_nd_range(ndr)) return;
+    k.impl_->check(args_);
     const range<D> global = ndr.get_global_range(), local = ndr.get_local_range();
     std::size_t g[3] = {1, 1, 1}, l[3] = {1, 1, 1};
     for (int d = 0; d < D; ++d) g[d] = global[D - 1 - d], l[d] = local[D - 1 - d];
@@ -257,13 +271,18 @@ class handler {
   // Sets the action (null: a command that only orders); throws errc::runtime if one is already set.
   void set_action(detail::command_kind kind, std::function<void()> action);
   unsigned default_sub_group_size() const;
+  detail::kernel_argument& arg_slot(int index) {
+    if (index < 0) throw sycl::exception(make_error_code(errc::invalid), "negative kernel argument index");
+    if (args_.size() <= std::size_t(index)) args_.resize(std::size_t(index) + 1);
+    return args_[std::size_t(index)];
+  }
   // Throws errc::kernel_not_supported when the device does not offer sub-groups of this size.
   void check_sub_group_size(unsigned size) const;
 
   std::shared_ptr<detail::queue_impl> queue_;
   std::shared_ptr<detail::command> cmd_;
   std::vector<std::pair<std::size_t, std::size_t>> locals_;
-  std::vector<std::vector<unsigned char>> args_;
+  std::vector<detail::kernel_argument> args_;
   bool has_action_ = false;
 };
 

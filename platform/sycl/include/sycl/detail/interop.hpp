@@ -13,12 +13,14 @@
 #include "backend.hpp"
 #include "device.hpp"
 #include "event.hpp"
+#include "kernel.hpp"
 #include "properties.hpp"
 #include "queue.hpp"
 
 typedef struct _cl_device_id* cl_device_id;
 typedef struct _cl_context* cl_context;
 typedef struct _cl_command_queue* cl_command_queue;
+typedef struct _cl_kernel* cl_kernel;
 
 namespace sycl {
 
@@ -60,6 +62,11 @@ struct interop_types<backend::opencl, queue> {
   using native = cl_command_queue;
 };
 template <>
+struct interop_types<backend::opencl, kernel> {
+  using input = cl_kernel;
+  using native = cl_kernel;
+};
+template <>
 struct interop_types<backend::ext_kuvo, device> {
   using input = kv_device_handle_t;
   using native = kv_device_handle_t;
@@ -82,6 +89,7 @@ struct interop_types<backend::ext_kuvo, event> {
 cl_device_id native_opencl(const device& d);
 cl_context native_opencl(const context& c);
 cl_command_queue native_opencl(const queue& q);
+cl_kernel native_opencl(const kernel& k);
 kv_device_handle_t native_kuvo(const device& d);
 kv_context_handle_t native_kuvo(const context& c);
 ext::kuvo::native_queue native_kuvo(const queue& q);
@@ -90,6 +98,7 @@ kv_event_handle_t native_kuvo(const event& e);
 device make_opencl_device(cl_device_id d);
 context make_opencl_context(cl_context c, const async_handler& h);
 queue make_opencl_queue(cl_command_queue q, const context& c, const async_handler& h);
+kernel make_opencl_kernel(cl_kernel k, const context& c);
 device make_kuvo_device(kv_device_handle_t d);
 context make_kuvo_context(const ext::kuvo::context_input& in, const async_handler& h);
 queue make_kuvo_queue(const ext::kuvo::queue_input& in, const context& c, const async_handler& h);
@@ -124,6 +133,18 @@ context make_context(const backend_input_t<B, context>& in, const async_handler&
     return detail::make_opencl_context(in, h);
   else
     return detail::make_kuvo_context(in, h);
+}
+
+// A kernel object over an OpenCL kernel (retained while the kernel object lives). Launched with
+// parallel_for(nd_range, kernel), it runs on the device's OpenCL face once the command's dependencies
+// have completed: plain arguments as set, a device accessor as a buffer over the SYCL buffer's storage,
+// a USM pointer as a buffer over its allocation from that pointer on (a pointer that is no USM
+// allocation is refused when the command group is submitted). The command completes when the OpenCL
+// kernel has.
+template <backend B>
+kernel make_kernel(const backend_input_t<B, kernel>& in, const context& c) {
+  static_assert(B == backend::opencl, "kernel objects are made from OpenCL kernels");
+  return detail::make_opencl_kernel(in, c);
 }
 
 template <backend B>

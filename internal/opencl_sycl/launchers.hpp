@@ -1,0 +1,320 @@
+// The SYCL launchers of the carried OpenCL C kernels (<tavrin/qorv/lapack/internal_kernels.hpp>): one
+// template per family over the element type and the memory model, with its checks, its variants and
+// its variant pointer. Each per-type source defines its exported entry with QORV_LAUNCH_ENTRY, which
+// instantiates the family for its element type and memory model (and so gives each its own pointer).
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <qorv/checks.hpp>
+#include <qorv/errors.hpp>
+#include <qorv/staging.hpp>
+#include <qorv/variants.hpp>
+#include <qorv_core_blas.h>
+#include <qorv_core_lapack.h>
+#include <qorv_core_service.h>
+#include <qorv_sycl_blas.hpp>
+#include <sycl/sycl.hpp>
+#include <tavrin/qorv/exceptions.hpp>
+#include <tavrin/qorv/lapack/internal_kernels.hpp>
+
+#include "../opencl/sources.hpp"
+
+namespace tavrin::qorv::lapack::internal::launch {
+
+using i64 = std::int64_t;
+using opencl::cl_source;
+using opencl::fp_kernel;
+using opencl::int_kernel;
+
+// An array argument in either memory model: a buffer by reference, or a USM pointer.
+template <typename U, bool Usm>
+using array_t = std::conditional_t<Usm, U*, sycl::buffer<U, 1>&>;
+#define QORV_LAUNCH_ARRAY(U) array_t<U, Usm>
+
+// ---- Element types --------------------------------------------------------------------------------
+
+template <typename T>
+struct element;
+#define QORV_LAUNCH_ELEMENT(p, P, T, H)                                                          \
+  template <>                                                                                    \
+  struct element<T> {                                                                            \
+    static constexpr char letter = #p[0];                                                        \
+    static constexpr const char* upper = #P;                                                     \
+    using host = H;                                                                              \
+    static constexpr auto host_geqr2 = &::qorv_lapack_##p##geqr2;                                \
+    static constexpr auto host_larft = &::qorv_lapack_##p##larft;                                \
+    static constexpr auto host_larfb = &::qorv_lapack_##p##larfb;                                \
+    template <typename... A>                                                                     \
+    static void trans(A&&... a) { internal::p##trans(std::forward<A>(a)...); }                   \
+    template <typename... A>                                                                     \
+    static void lacpy_all(A&&... a) { internal::p##lacpy_all(std::forward<A>(a)...); }           \
+    template <typename... A>                                                                     \
+    static void laxpy(A&&... a) { internal::p##laxpy(std::forward<A>(a)...); }                   \
+    template <typename... A>                                                                     \
+    static void laxpy_trans(A&&... a) { internal::p##laxpy_trans(std::forward<A>(a)...); }       \
+    template <typename... A>                                                                     \
+    static void trmm(A&&... a) { internal::p##trmm(std::forward<A>(a)...); }                     \
+    template <typename... A>                                                                     \
+    static void gemm(A&&... a) { internal::qorv_blas_##p##gemm(std::forward<A>(a)...); }         \
+    template <typename... A>                                                                     \
+    static void dvec(A&&... a) { internal::p##laswp_batch_strided_dvec(std::forward<A>(a)...); } \
+  };
+QORV_LAUNCH_ELEMENT(s, S, float, float)
+QORV_LAUNCH_ELEMENT(d, D, double, double)
+QORV_LAUNCH_ELEMENT(c, C, std::complex<float>, QORV_Complex8)
+QORV_LAUNCH_ELEMENT(z, Z, std::complex<double>, QORV_Complex16)
+#undef QORV_LAUNCH_ELEMENT
+
+template <typename T>
+constexpr i64 es = static_cast<i64>(sizeof(T));
+template <typename T>
+typename element<T>::host* host(void* piece) {
+  return static_cast<typename element<T>::host*>(piece);
+}
+template <typename T>
+std::string variable(const char* family) {
+  return std::string("QORV_LAPACK_") + element<T>::upper + family + "_VARIANT";
+}
+template <typename T>
+std::string routine(const char* family) {
+  return std::string(1, element<T>::letter) + family;
+}
+template <typename T>
+const cl_source& source_of(fp_kernel k) {
+  return opencl::source(element<T>::letter, k);
+}
+inline char transpose_letter(QORV_TRANSPOSE t) { return t == QORV_TRANS ? 'T' : t == QORV_CONJTRANS ? 'C' : 'N'; }
+
+// ---- Argument checks --------------------------------------------------------------------------------
+
+// The checks of one call; a failure is an argument error naming the parameter by its position (the
+// queue is parameter 1), before anything is submitted.
+class checks {
+ public:
+  explicit checks(std::string function) : function_(std::move(function)) {}
+  checks& require(bool good, int position, const char* name) {
+    if (!good) utility::throw_invalid_argument(function_, position, name);
+    return *this;
+  }
+  checks& size(i64 v, int position, const char* name) { return require(v >= 0, position, name); }
+  checks& ld(i64 ld, i64 rows, int position, const char* name) {
+    return require(ld >= std::max<i64>(1, rows), position, name);
+  }
+  // An array at parameter `position` (its byte offset at position + 1) of which the call addresses
+  // `elements` elements of U from the element the offset falls in. (A host variant copies from the
+  // offset itself; its copies refuse a range past the end of a buffer on their own.)
+  template <typename U>
+  checks& array(sycl::buffer<U, 1>& b, i64 off, i64 elements, int position, const char* name) {
+    require(off >= 0, position + 1, (std::string(name) + "_off").c_str());
+    if (elements <= 0) return *this;
+    const i64 end = utility::checked_sum(utility::checked_product(elements, es<U>), off - off % es<U>);
+    return require(end != utility::impossible_size && static_cast<std::size_t>(end) <= b.byte_size(), position, name);
+  }
+  template <typename U>
+  checks& array(const U* p, i64 off, i64 elements, int position, const char* name) {
+    require(off >= 0, position + 1, (std::string(name) + "_off").c_str());
+    if (elements <= 0) return *this;
+    const i64 end = utility::checked_sum(utility::checked_product(elements, es<U>), off - off % es<U>);
+    return require(end != utility::impossible_size && p != nullptr, position, name);
+  }
+
+ private:
+  std::string function_;
+};
+
+// ---- Kernel launch ------------------------------------------------------------------------------------
+
+// Kernel arguments besides 64-bit integers: a one-byte flag, a scalar of the element type, and an
+// array with the access its kernel makes.
+struct flag {
+  char value;
+};
+template <typename T>
+struct scalar {
+  T value;
+};
+template <sycl::access_mode M, typename U>
+struct buffer_arg {
+  sycl::buffer<U, 1>* buffer;
+};
+template <sycl::access_mode M, typename U>
+buffer_arg<M, U> access(sycl::buffer<U, 1>& b) {
+  return {&b};
+}
+template <sycl::access_mode M, typename U>
+U* access(U* p) {
+  return p;
+}
+
+inline void bind(sycl::handler& h, int i, i64 v) { h.set_arg(i, v); }
+inline void bind(sycl::handler& h, int i, flag f) { h.set_arg(i, f.value); }
+template <typename T>
+void bind(sycl::handler& h, int i, scalar<T> s) {
+  h.set_arg(i, s.value);
+}
+// A buffer is bound whole: the kernel applies the offset that follows it.
+template <sycl::access_mode M, typename U>
+void bind(sycl::handler& h, int i, buffer_arg<M, U> a) {
+  h.set_arg(i, sycl::accessor<U, 1, M, sycl::target::device>(*a.buffer, h));
+}
+template <typename U>
+void bind(sycl::handler& h, int i, U* p) {
+  h.set_arg(i, p);
+}
+
+// The kernel record of the GPU BLAS library's kernel service for one launch, given back however the
+// launch ends. A kernel that cannot be had is a build error with the service's reason.
+class kernel_record {
+ public:
+  kernel_record(sycl::queue& q, const cl_source& src) {
+    record_ = gpu::get_OCL_kernel(&status_, &q, 5, src.text.c_str(), src.name.c_str(), src.options.c_str());
+    if (record_ == nullptr || record_->kernel == nullptr) {
+      std::string reason = src.name + ": the OpenCL kernel could not be built: " + qorv_serv_gpu_kernel_log();
+      gpu::release_kernel(&status_, record_);
+      throw sycl::exception(sycl::make_error_code(sycl::errc::build), reason);
+    }
+  }
+  ~kernel_record() { gpu::release_kernel(&status_, record_); }
+  kernel_record(const kernel_record&) = delete;
+  kernel_record& operator=(const kernel_record&) = delete;
+  const sycl::kernel& kernel() const { return *static_cast<const sycl::kernel*>(record_->kernel); }
+
+ private:
+  int status_ = 0;
+  qorv_gpu_kernel_struct_t* record_ = nullptr;
+};
+
+// Submits the kernel over an nd-range of N dimensions given in the kernel's order (dimension 0 first):
+// the SYCL range lists them the other way round. USM launches (deps not null) follow deps; buffer
+// launches are ordered by their accessors. *out receives the event once the submission has succeeded.
+template <int N, typename... A>
+void _qorv_enqueue_kernel(sycl::queue& q, const sycl::kernel& k, const std::vector<sycl::event>* deps,
+                          sycl::event* out, const std::size_t (&global)[N], const std::size_t (&local)[N],
+                          const A&... args) {
+  sycl::event e = q.submit([&](sycl::handler& h) {
+    int index = 0;
+    (bind(h, index++, args), ...);
+    if (deps != nullptr && !deps->empty()) h.depends_on(*deps);
+    if constexpr (N == 1)
+      h.parallel_for(sycl::nd_range<1>(sycl::range<1>(global[0]), sycl::range<1>(local[0])), k);
+    else
+      h.parallel_for(sycl::nd_range<2>(sycl::range<2>(global[1], global[0]), sycl::range<2>(local[1], local[0])), k);
+  });
+  if (out != nullptr) *out = e;
+}
+
+// Fetches the kernel of src, submits it and gives the record back.
+template <bool Usm, int N, typename... A>
+void run(sycl::queue& q, const cl_source& src, const std::vector<sycl::event>& deps, sycl::event* out,
+         const std::size_t (&global)[N], const std::size_t (&local)[N], const A&... args) {
+  kernel_record record(q, src);
+  _qorv_enqueue_kernel<N>(q, record.kernel(), Usm ? &deps : nullptr, out, global, local, args...);
+}
+
+// The number of 8-element tiles of x rounded up to a multiple of 8 (x >= 0).
+inline std::size_t tiles(i64 x) {
+  const std::size_t t = (static_cast<std::size_t>(x) + 7) / 8;
+  return (t + 7) / 8 * 8;
+}
+
+// An empty command after deps (USM) whose event goes to *out.
+template <bool Usm>
+void marker(sycl::queue& q, const std::vector<sycl::event>& deps, sycl::event* out) {
+  _qorv_enqueue_marker(q, Usm ? deps : std::vector<sycl::event>{}, out);
+}
+
+// ---- Host-copy frame -------------------------------------------------------------------------------------
+
+// One operand of a host variant: its bytes at its byte offset, whether it is read before the host
+// routine runs and written back after it.
+struct staged {
+  std::size_t bytes = 0;
+  bool read = false, write = false;
+  std::function<void(sycl::queue&, const std::vector<sycl::event>&, sycl::event*, void*)> fetch;
+  std::function<void(sycl::queue&, sycl::event*, const void*)> store;
+};
+template <typename U, typename Array>
+staged stage(Array& array, i64 off, std::size_t bytes, bool read, bool write) {
+  staged s;
+  s.bytes = bytes;
+  s.read = read;
+  s.write = write;
+  const auto offset = static_cast<std::size_t>(off);
+  auto* a = &array;
+  s.fetch = [a, offset, bytes](sycl::queue& q, const std::vector<sycl::event>& deps, sycl::event* e, void* dest) {
+    _qorv_read_buffer<U>(q, deps, e, *a, offset, bytes, dest);
+  };
+  s.store = [a, offset, bytes](sycl::queue& q, sycl::event* e, const void* src) {
+    _qorv_write_buffer<U>(q, {}, e, *a, offset, bytes, src);
+  };
+  return s;
+}
+// A host piece no operand fills (a workspace of the host routine).
+inline staged scratch(std::size_t bytes) {
+  staged s;
+  s.bytes = bytes;
+  return s;
+}
+
+// Stages the operands in one host block (after deps for USM; after the buffers' earlier writers
+// otherwise), runs host on the pieces, writes the written operands back and reports completion: USM
+// an already complete event, buffers an empty command after the copies. Returns once the results
+// are back. The block is released however the call ends.
+template <bool Usm>
+void on_host(sycl::queue& q, const std::vector<sycl::event>& deps, sycl::event* out, const std::string& function,
+             const std::vector<staged>& ops, const std::function<void(void* const*)>& host) {
+  std::array<void*, 4> pieces{};
+  std::array<std::size_t, 4> bytes{};
+  for (std::size_t i = 0; i < ops.size(); ++i) bytes[i] = ops[i].bytes;
+  void* block = nullptr;
+  _qorv_alloc_host_buffer(&block, &pieces[0], bytes[0], &pieces[1], bytes[1], &pieces[2], bytes[2], &pieces[3],
+                          bytes[3], static_cast<void**>(nullptr));
+  const std::unique_ptr<void, void (*)(void*)> held(block, ::qorv_serv_free);
+  if (block == nullptr && (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0) throw host_bad_alloc("lapack", function);
+
+  std::vector<sycl::event> reads;
+  reads.reserve(ops.size());
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    if (!ops[i].read || ops[i].bytes == 0) continue;
+    reads.emplace_back();
+    ops[i].fetch(q, deps, &reads.back(), pieces[i]);
+  }
+  if constexpr (Usm) {
+    // With nothing to read the host routine still follows the caller's events.
+    sycl::event::wait_and_throw(reads.empty() ? deps : reads);
+  }
+  host(pieces.data());
+  std::vector<sycl::event> writes;
+  writes.reserve(ops.size());
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    if (!ops[i].write || ops[i].bytes == 0) continue;
+    writes.emplace_back();
+    ops[i].store(q, &writes.back(), pieces[i]);
+  }
+  if constexpr (Usm) {
+    sycl::event::wait_and_throw(writes);
+    if (out != nullptr) *out = sycl::event();
+  } else {
+    _qorv_enqueue_marker(q, writes, out);
+  }
+}
+
+// Bytes of a column-major operand (rows x cols, leading dimension ld); 0 when it is empty.
+template <typename T>
+std::size_t bytes_of(i64 rows, i64 cols, i64 ld) {
+  return static_cast<std::size_t>(utility::footprint(rows, cols, ld)) * sizeof(T);
+}
+
+}  // namespace tavrin::qorv::lapack::internal::launch

@@ -1,0 +1,92 @@
+// Kernel objects over OpenCL kernels: the arguments handler::set_arg takes (plain bytes, device
+// accessors, USM pointers), the dimensions handed over in the back end's order, the range checks, and
+// the refusal of a pointer that is no USM allocation.
+#define CL_TARGET_OPENCL_VERSION 300
+#include <CL/cl.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include <sycl/sycl.hpp>
+
+namespace {
+
+// Builds `text` on the OpenCL face of q's context and makes a kernel object of `name`.
+sycl::kernel opencl_kernel(sycl::queue& q, const char* text, const char* name) {
+  const cl_context context = sycl::get_native<sycl::backend::opencl>(q.get_context());
+  cl_device_id device = sycl::get_native<sycl::backend::opencl>(q.get_device());
+  cl_int err = CL_SUCCESS;
+  cl_program program = clCreateProgramWithSource(context, 1, &text, nullptr, &err);
+  EXPECT_EQ(clBuildProgram(program, 1, &device, "", nullptr, nullptr), CL_SUCCESS);
+  cl_kernel k = clCreateKernel(program, name, &err);
+  EXPECT_EQ(err, CL_SUCCESS);
+  sycl::kernel made = sycl::make_kernel<sycl::backend::opencl>(k, q.get_context());
+  EXPECT_EQ(sycl::get_native<sycl::backend::opencl>(made), k);
+  clReleaseKernel(k);  // the kernel object holds its own reference
+  clReleaseProgram(program);
+  return made;
+}
+
+const char* const ids_text =
+    "__kernel void ids(long base, __global long* usm, __global long* buf) {"
+    "  size_t i = get_global_id(0) + get_global_id(1) * get_global_size(0);"
+    "  usm[i] = base + (long)get_global_id(0) * 1000 + (long)get_local_size(0) * 100 + (long)get_global_size(1);"
+    "  buf[i] += 1;"
+    "}";
+
+TEST(OpenCLKernelObjects, ArgumentsAndDimensionsReachTheKernel) {
+  sycl::queue q;
+  sycl::kernel k = opencl_kernel(q, ids_text, "ids");
+  // SYCL range {3, 8}: the kernel's dimension 0 is the SYCL range's last, of 8 items in groups of 4.
+  constexpr std::size_t count = 24;
+  std::int64_t* usm = sycl::malloc_shared<std::int64_t>(count + 3, q);
+  std::vector<std::int64_t> host(count, 5);
+  {
+    sycl::buffer<std::int64_t, 1> buf(host.data(), sycl::range<1>(count));
+    q.submit([&](sycl::handler& h) {
+      h.set_arg(0, std::int64_t(7));
+      h.set_arg(1, usm + 3);  // a pointer inside an allocation
+      h.set_arg(2, sycl::accessor<std::int64_t, 1, sycl::access_mode::read_write>(buf, h));
+      h.parallel_for(sycl::nd_range<2>(sycl::range<2>(3, 8), sycl::range<2>(1, 4)), k);
+    });
+  }
+  q.wait_and_throw();
+  for (std::size_t i = 0; i < count; ++i) {
+    EXPECT_EQ(usm[3 + i], 7 + std::int64_t(i % 8) * 1000 + 4 * 100 + 3) << i;
+    EXPECT_EQ(host[i], 6) << i;
+  }
+  sycl::free(usm, q);
+}
+
+TEST(OpenCLKernelObjects, BadLaunchesAreRefusedAtSubmission) {
+  sycl::queue q;
+  sycl::kernel k = opencl_kernel(q, ids_text, "ids");
+  std::int64_t* usm = sycl::malloc_shared<std::int64_t>(8, q);
+  std::vector<std::int64_t> not_usm(8);
+  auto submit = [&](std::int64_t* p, std::size_t global) {
+    q.submit([&](sycl::handler& h) {
+      h.set_arg(0, std::int64_t(0));
+      h.set_arg(1, p);
+      h.set_arg(2, usm);
+      h.parallel_for(sycl::nd_range<1>(sycl::range<1>(global), sycl::range<1>(1)), k);
+    });
+  };
+  try {
+    submit(not_usm.data(), 8);
+    ADD_FAILURE() << "a pointer to no USM allocation was bound";
+  } catch (const sycl::exception& e) {
+    EXPECT_EQ(e.code(), sycl::errc::invalid) << e.what();
+  }
+  try {
+    submit(usm, std::size_t(1) << 31);
+    ADD_FAILURE() << "2^31 work-items were launched";
+  } catch (const sycl::exception& e) {
+    EXPECT_EQ(e.code(), sycl::errc::nd_range) << e.what();
+  }
+  q.wait_and_throw();
+  EXPECT_EQ(not_usm, std::vector<std::int64_t>(8));
+  sycl::free(usm, q);
+}
+
+}  // namespace
