@@ -3,9 +3,11 @@
 // slots an LP64 back end keeps for the internals.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include <qorv/getrf.hpp>
 #include <qorv/kernels.hpp>
 #include <qorv/types.hpp>
+#include <qorv_core_service.h>
 #include <tavrin/qorv/exceptions.hpp>
 
 namespace tavrin::qorv::lapack::internal::omp {
@@ -79,6 +82,26 @@ class temporaries {
   sycl::queue& queue_;
   const char* name_;
   std::vector<void*> blocks_;
+};
+
+// K per-group arrays of an LP64 grouped batch widened to 64 bits, in one block of the host service's
+// memory, released with the object (after the temporaries declared behind it have drained the queue).
+template <std::size_t K>
+struct wide_arrays {
+  std::unique_ptr<long, void (*)(void*)> block{nullptr, qorv_serv_free};
+  std::array<const long*, K> at{};
+  // False when the memory cannot be had; nothing to widen (count < 1) is no failure.
+  bool take(const std::array<const int*, K>& from, long count) {
+    if (count < 1) return true;
+    block.reset(static_cast<long*>(qorv_serv_malloc(static_cast<std::size_t>(8 * K * count), 64)));
+    if (!block) return false;
+    for (std::size_t k = 0; k < K; ++k) {
+      long* w = block.get() + k * count;
+      for (long g = 0; g < count; ++g) w[g] = from[k][g];
+      at[k] = w;
+    }
+    return true;
+  }
 };
 
 // A workspace answer as a value of T. Single precision rounds up: a length rounded down would

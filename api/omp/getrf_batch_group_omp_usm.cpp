@@ -13,30 +13,22 @@
 namespace tavrin::qorv::lapack::internal::usm {
 namespace {
 
-// The four per-group arrays widened to 64 bits, in one block of the host service's memory; freed
-// when the object goes (after the temporaries declared behind it have drained the queue).
+// The four per-group arrays widened to 64 bits, and the batch's matrix and pivot counts.
 struct wide_groups {
-  std::unique_ptr<long, void (*)(void*)> block{nullptr, qorv_serv_free};
+  omp::wide_arrays<4> wide;
   const long *m = nullptr, *n = nullptr, *lda = nullptr, *sizes = nullptr;
   std::int64_t matrices = 0, pivots = 0;
 
   wide_groups(const char* name, const int* m32, const int* n32, const int* lda32, const int* sizes32, long count) {
-    if (count < 1) return;
-    block.reset(static_cast<long*>(qorv_serv_malloc(static_cast<std::size_t>(32 * count), 64)));
-    if (!block) throw host_bad_alloc("lapack", name);
-    long* w = block.get();
+    if (!wide.take({m32, n32, lda32, sizes32}, count)) throw host_bad_alloc("lapack", name);
     for (long g = 0; g < count; ++g) {
-      w[g] = m32[g];
-      w[count + g] = n32[g];
-      w[2 * count + g] = lda32[g];
-      w[3 * count + g] = sizes32[g];
       matrices += sizes32[g];
       pivots += std::int64_t(sizes32[g]) * std::min(m32[g], n32[g]);
     }
-    m = w;
-    n = w + count;
-    lda = w + 2 * count;
-    sizes = w + 3 * count;
+    m = wide.at[0];
+    n = wide.at[1];
+    lda = wide.at[2];
+    sizes = wide.at[3];
   }
 };
 

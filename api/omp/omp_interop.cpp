@@ -3,6 +3,9 @@
 #include <qorv/omp_bridge.hpp>
 #include <qorv/omp_loader.h>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <thread>
 
 namespace tavrin::qorv::lapack {
@@ -112,9 +115,15 @@ int exception_code() noexcept {
   try {
     throw;
   } catch (const lapack::exception& e) {
+    // A host routine's argument positions are already the entry's (no queue among them); the
+    // library's own count the queue first. A failure never reads as success: an info of 0, a
+    // position that names the queue, or one beyond an int's range is a library failure, and a
+    // positive info beyond it saturates.
     const std::int64_t info = e.info();
-    const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(info)));
-    return info < 0 ? low + 1 : low;
+    if (info > 0) return static_cast<int>(std::min<std::int64_t>(info, std::numeric_limits<int>::max()));
+    const std::int64_t code = std::strstr(e.what(), "::host::") != nullptr ? info : info + 1;
+    if (code >= 0 || code < std::numeric_limits<int>::min()) return INTEROP_ERROR_LIBRARY_EXCEPTION;
+    return static_cast<int>(code);
   } catch (const qorv::exception&) {
     return INTEROP_ERROR_LIBRARY_EXCEPTION;
   } catch (...) {

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <exception>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <sycl/sycl.hpp>
 
@@ -14,6 +16,7 @@
 #include <qorv_sycl_blas.hpp>
 
 #include <tavrin/qorv/exceptions.hpp>
+#include <tavrin/qorv/types.hpp>
 #include <tavrin/qorv/lapack/omp_interop.hpp>
 
 namespace tavrin::qorv::gpu {
@@ -84,15 +87,34 @@ void call_back(const interop_state& s, void* interop) noexcept;
 // library exception, 2003 for anything else.
 int exception_code() noexcept;
 
-// The verbose text of a call: name(key=value,...).
+// The verbose text of a call: name(key=value,...), integers in decimal, characters by their code,
+// pointers as a stream writes them, enumerations spelled.
 class line {
  public:
-  explicit line(const char* name) : text_(name) { text_ += '('; }
+  explicit line(const std::string& name) : text_(name) { text_ += '('; }
   line& operator()(const char* key, int v) { return put(key, std::to_string(v)); }
   line& operator()(const char* key, long v) { return put(key, std::to_string(v)); }
   line& operator()(const char* key, char v) { return put(key, std::to_string(static_cast<int>(static_cast<signed char>(v)))); }
   line& operator()(const char* key, double v) { return put(key, std::to_string(v)); }
+  line& operator()(const char* key, const void* p) {
+    std::ostringstream s;
+    s << p;
+    return put(key, s.str());
+  }
+  line& operator()(const char* key, transpose t) {
+    return put(key, t == transpose::nontrans ? "nontrans"
+                    : t == transpose::trans  ? "trans"
+                    : t == transpose::conjtrans ? "conjtrans"
+                                                : "unknown");
+  }
+  line& operator()(const char* key, uplo u) {
+    return put(key, u == uplo::upper ? "upper" : u == uplo::lower ? "lower" : "unknown");
+  }
+  line& operator()(const char* key, diag d) {
+    return put(key, d == diag::nonunit ? "nonunit" : d == diag::unit ? "unit" : "unknown");
+  }
   std::string str() const { return text_ + ')'; }
+  operator std::string() const { return str(); }
 
  private:
   line& put(const char* key, const std::string& v) {
@@ -117,19 +139,21 @@ void report(sycl::queue& queue, I* info, int code) noexcept {
   }
 }
 
-// The road of an OpenMP C entry point. body(queue) checks the arguments and runs the back end,
-// returning the final event; an argument error is a lapack::invalid_argument whose position counts
-// a queue first (so that its code is minus the C position). text() builds the verbose line after
-// the back end has returned. No exception leaves the road: an exception of body becomes the code
-// in info[0]; the callback, once read, is called exactly once on every path.
-template <typename I, typename Body, typename Text>
-void omp_road(void* interop, I* info, Body&& body, Text&& text) noexcept {
+// The road of an OpenMP C entry point: resolve the interop object, run body(queue), which checks the
+// arguments (a lapack::invalid_argument whose position counts a queue first) and returns the final
+// event, print lines() (the call's verbose lines, built after body has returned), complete.
+// report(queue, code) writes a code: an exception of body or of the completion, and 2001 with a null
+// queue for an OpenCL interop in shared-virtual-memory mode (nothing runs then). No exception leaves
+// the road; the callback, once read, is called exactly once on every path, after any code.
+template <typename Body, typename Lines, typename Report>
+void entry_road(void* interop, Body&& body, Lines&& lines, Report&& report) noexcept {
   interop_state s;
   if (resolve(interop, s) != 0) {
     call_back(s, interop);
     return;
   }
   if (opencl_svm(s)) {
+    report(static_cast<sycl::queue*>(nullptr), INTEROP_ERROR_OPENCL_SVM);
     call_back(s, interop);
     return;
   }
@@ -142,7 +166,7 @@ void omp_road(void* interop, I* info, Body&& body, Text&& text) noexcept {
   } catch (...) {
     const int code = exception_code();
     gpu::verbose_depth_dec();
-    report(queue, info, code);
+    report(&queue, code);
     call_back(s, interop);
     return;
   }
@@ -155,7 +179,7 @@ void omp_road(void* interop, I* info, Body&& body, Text&& text) noexcept {
         sycl::event(final).wait();
         seconds = qorv_serv_dsecnd() - start;
       }
-      gpu::print_verbose_gpu_info(&queue, text().c_str(), seconds);
+      for (const std::string& text : lines()) gpu::print_verbose_gpu_info(&queue, text.c_str(), seconds);
     }
   } catch (...) {
     // A line that cannot be built or printed is lost; the call itself has succeeded.
@@ -163,8 +187,19 @@ void omp_road(void* interop, I* info, Body&& body, Text&& text) noexcept {
   try {
     complete(s, interop, final);
   } catch (...) {
-    report(queue, info, exception_code());
+    report(&queue, exception_code());
   }
+}
+
+// The road of the LU and SVD entries: one line (text()), a code into info[0], nothing written for
+// a shared-virtual-memory interop.
+template <typename I, typename Body, typename Text>
+void omp_road(void* interop, I* info, Body&& body, Text&& text) noexcept {
+  entry_road(
+      interop, std::forward<Body>(body), [&] { return std::vector<std::string>{text()}; },
+      [&](sycl::queue* queue, int code) {
+        if (queue != nullptr) report(*queue, info, code);
+      });
 }
 
 }  // namespace tavrin::qorv::lapack::internal::omp

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <thread>
 
@@ -168,8 +169,14 @@ TEST_F(Bridge, BodyExceptionsBecomeCodes) {
   };
   const std::vector<row> table{
       {"invalid_argument -3", [] { throw lapack::invalid_argument("f", "", -3); }, -2},
-      {"invalid_argument -1", [] { throw lapack::invalid_argument("f", "", -1); }, 0},
+      // A failure never reads as 0: a position naming the queue, an info whose low 32 bits are 0.
+      {"invalid_argument -1", [] { throw lapack::invalid_argument("f", "", -1); }, 2002},
+      {"invalid_argument -2^32", [] { throw lapack::invalid_argument("f", "", -(1L << 32)); }, 2002},
       {"computation_error 4", [] { throw lapack::computation_error("f", "", 4); }, 4},
+      {"computation_error 2^32", [] { throw lapack::computation_error("f", "", 1L << 32); }, INT_MAX},
+      // A host routine's positions are already the entry's.
+      {"host invalid_argument -2", [] { throw lapack::invalid_argument("host::potrf", "", -2); }, -2},
+      {"host invalid_argument -1", [] { throw lapack::invalid_argument("host::potrf", "", -1); }, -1},
       {"host_bad_alloc", [] { throw tavrin::qorv::host_bad_alloc("lapack", "f"); }, 2002},
       {"sycl::exception", [] { throw sycl::exception(sycl::make_error_code(sycl::errc::runtime), "x"); }, 2003},
       {"int", [] { throw 7; }, 2003},

@@ -57,6 +57,13 @@ bool bit_equal(const std::vector<T>& x, const std::vector<T>& y) {
   return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(T)) == 0;
 }
 
+// The text of a captured verbose line: between "[qorv] " (and the depth's indent) and " (device...)".
+inline std::string text_of(const std::string& line) {
+  std::string t = line.substr(line.find("] ") + 2);
+  t.erase(0, t.find_first_not_of(' '));
+  return t.substr(0, t.rfind(" ("));
+}
+
 template <typename A>
 std::vector<long> as_long(const std::vector<A>& x) {
   return std::vector<long>(x.begin(), x.end());

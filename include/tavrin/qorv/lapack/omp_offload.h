@@ -114,5 +114,7 @@ void qorv_lapack_zgesvd_omp_offload_ilp64 QORV_OMP_GESVD_CMPLX_ARGS(qorv_omp_com
 #endif
 
 #include <tavrin/qorv/lapack/omp_offload_eigen.h>
+/* The batched inverses and solves, least squares, QR and the Cholesky family. */
+#include <tavrin/qorv/lapack/omp_offload_solvers.h>
 
 #endif

@@ -1,0 +1,380 @@
+// The OpenMP C entries of least squares (gels and its strided batch), the QR factorization and the
+// Cholesky family (potrf, potri, potrs) with the triangular inverse. One template per routine reads
+// the scalars, checks what the routine checks (and the byte counts of the operands) in LAPACK's
+// order, zeroes info[0] and runs the routine's ucf layer on the road of coded_road; a code goes to
+// info[0] at the full width of the entry's integers. Each entry logs under its own exported name,
+// the name table's value for its element type and width.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <qorv/gels.hpp>
+#include <qorv/geqrf.hpp>
+#include <qorv/potrf.hpp>
+#include <qorv/potri.hpp>
+#include <qorv/trtri.hpp>
+#include <qorv/ucf.hpp>
+#include <string>
+#include <tavrin/qorv/lapack/potrs.hpp>
+#include <type_traits>
+#include <vector>
+
+#include "batch_entries.hpp"
+
+namespace tavrin::qorv::lapack::omp {
+
+// The exported name of each entry: I = int for the LP64 entries, long long for the ILP64 ones
+// (defined in omp_names.cpp).
+#define QORV_OMP_NAME_TABLE_DECLARE(r) \
+  template <typename T, typename I>    \
+  extern const char* const r##_omp_name;
+QORV_OMP_NAME_TABLE_DECLARE(gels)
+QORV_OMP_NAME_TABLE_DECLARE(geqrf)
+QORV_OMP_NAME_TABLE_DECLARE(gels_batch_strided)
+QORV_OMP_NAME_TABLE_DECLARE(potrf)
+QORV_OMP_NAME_TABLE_DECLARE(potri)
+QORV_OMP_NAME_TABLE_DECLARE(potrs)
+QORV_OMP_NAME_TABLE_DECLARE(trtri)
+#undef QORV_OMP_NAME_TABLE_DECLARE
+
+// The name table's key of an entry's integer type.
+template <typename I>
+using name_key = std::conditional_t<std::is_same_v<I, int>, int, long long>;
+
+}  // namespace tavrin::qorv::lapack::omp
+
+namespace tavrin::qorv::lapack::internal {
+namespace omp_solve {
+
+using omp::codes;
+using omp_batch::reader;
+using omp_check::fail;
+using omp_check::require;
+
+inline bool letter(char c, char upper) { return c == upper || c == upper + ('a' - 'A'); }
+
+inline transpose transpose_of(char t, const char* name) {
+  if (letter(t, 'N')) return transpose::nontrans;
+  if (letter(t, 'T')) return transpose::trans;
+  if (letter(t, 'C')) return transpose::conjtrans;
+  fail(name, 1);
+}
+inline uplo uplo_of(char u, const char* name) {
+  if (letter(u, 'U')) return uplo::upper;
+  if (letter(u, 'L')) return uplo::lower;
+  fail(name, 1);
+}
+inline diag diag_of(char d, const char* name) {
+  if (letter(d, 'N')) return diag::nonunit;
+  if (letter(d, 'U')) return diag::unit;
+  fail(name, 2);
+}
+
+// info[0] = 0 on the device: the code of a call that reports nothing else.
+template <typename I>
+sycl::event zero_info(sycl::queue& queue, codes<I>& c) {
+  I* info = c.info;
+  c.last_write = queue.single_task([=] { info[0] = 0; });
+  return c.last_write;
+}
+
+// A workspace query's answer: info[0] = 0 and the real part of work[0] = length (rounded up where
+// the real type cannot hold it), waited for; no line.
+template <typename T, typename I>
+sycl::event answer(sycl::queue& queue, codes<I>& c, T* work, std::int64_t length) {
+  using R = real_t<T>;
+  I* info = c.info;
+  R* w = reinterpret_cast<R*>(work);
+  const R value = std::real(omp::length_value<R>(length));
+  c.last_write = queue.single_task([=] {
+    info[0] = 0;
+    w[0] = value;
+  });
+  c.last_write.wait();
+  c.quiet = true;
+  return c.last_write;
+}
+
+// A square n x n operand with leading dimension lda: n >= 0 (position n_at), lda >= max(1, n) and
+// its bytes addressable (lda_at), the pointer present unless it is empty (a_at).
+template <typename T>
+void square(const char* name, std::int64_t n, int n_at, const T* a, int a_at, std::int64_t lda, int lda_at) {
+  require(n >= 0, name, n_at);
+  require(a != nullptr || n == 0, name, a_at);
+  require(lda >= std::max<std::int64_t>(1, n) && utility::addressable<T>(utility::footprint(n, n, lda)), name, lda_at);
+}
+
+template <typename T, typename I>
+void gels(const char* trans, const I* m_, const I* n_, const I* nrhs_, T* a, const I* lda_, T* b, const I* ldb_,
+          T* work, const I* lwork_, I* info, void* interop) {
+  const char* name = lapack::omp::gels_omp_name<T, lapack::omp::name_key<I>>;
+  reader r;
+  const char t = r(trans, 1);
+  const std::int64_t m = r(m_, 2), n = r(n_, 3), nrhs = r(nrhs_, 4), lda = r(lda_, 6), ldb = r(ldb_, 8);
+  const std::int64_t lwork = r(lwork_, 10);
+  codes<I> c{info};
+  transpose op = transpose::nontrans;
+  omp::coded_road(
+      interop, c,
+      [&](sycl::queue& queue) {
+        r.check(name);
+        op = transpose_of(t, name);
+        require(info != nullptr, name, 11);
+        const bool query = lwork == -1;
+        require(m >= 0, name, 2);
+        require(n >= 0, name, 3);
+        require(nrhs >= 0, name, 4);
+        require(query || a != nullptr, name, 5);
+        require(lda >= std::max<std::int64_t>(1, m) && utility::addressable<T>(utility::footprint(m, n, lda)), name, 6);
+        require(query || b != nullptr, name, 7);
+        require(ldb >= std::max(m, n) && utility::addressable<T>(utility::footprint(std::max(m, n), nrhs, ldb)), name,
+                8);
+        if (query) {
+          require(work != nullptr, name, 9);
+          return answer(queue, c, work,
+                        ucf::gels_scratchpad_size<T>(queue, op, m, n, nrhs, lda, ldb, param_check::routine));
+        }
+        const sycl::event zero = zero_info(queue, c);
+        return ucf::gels<T, ucf::api::usm>(queue, op, m, n, nrhs, ucf::usm_matrix(a, m, n, lda), lda,
+                                           ucf::usm_matrix(b, std::max(m, n), nrhs, ldb), ldb,
+                                           ucf::usm_vector(work, ucf::wrapped_bytes(lwork, sizeof(T))), lwork, {zero});
+      },
+      [&] {
+        return std::vector<std::string>{omp::line(name)("trans", op)("m", long(m))("n", long(n))("nrhs", long(nrhs))(
+            "a", static_cast<const void*>(a))("lda", long(lda))("b", static_cast<const void*>(b))("ldb", long(ldb))(
+            "work", static_cast<const void*>(work))("lwork", long(lwork))};
+      });
+}
+
+template <typename T, typename I>
+void geqrf(const I* m_, const I* n_, T* a, const I* lda_, T* tau, T* work, const I* lwork_, I* info, void* interop) {
+  const char* name = lapack::omp::geqrf_omp_name<T, lapack::omp::name_key<I>>;
+  reader r;
+  const std::int64_t m = r(m_, 1), n = r(n_, 2), lda = r(lda_, 4), lwork = r(lwork_, 7);
+  codes<I> c{info};
+  omp::coded_road(
+      interop, c,
+      [&](sycl::queue& queue) {
+        r.check(name);
+        require(info != nullptr, name, 8);
+        const bool query = lwork == -1;
+        require(m >= 0, name, 1);
+        require(n >= 0, name, 2);
+        require(query || a != nullptr, name, 3);
+        require(lda >= std::max<std::int64_t>(1, m) && utility::addressable<T>(utility::footprint(m, n, lda)), name, 4);
+        require(query || tau != nullptr, name, 5);
+        if (query) {
+          require(work != nullptr, name, 6);
+          return answer(queue, c, work, ucf::geqrf_scratchpad_size<T>(queue, m, n, lda, param_check::routine));
+        }
+        const sycl::event zero = zero_info(queue, c);
+        const std::int64_t k = std::min(m, n);
+        return ucf::geqrf<T, ucf::api::usm>(queue, m, n, ucf::usm_matrix(a, m, n, lda), lda,
+                                            ucf::usm_vector(tau, ucf::wrapped_bytes(k, sizeof(T))),
+                                            ucf::usm_vector(work, ucf::wrapped_bytes(lwork, sizeof(T))), lwork, {zero});
+      },
+      [&] {
+        return std::vector<std::string>{
+            omp::line(name)("m", long(m))("n", long(n))("a", static_cast<const void*>(a))("lda", long(lda))(
+                "tau", static_cast<const void*>(tau))("work", static_cast<const void*>(work))("lwork", long(lwork))};
+      });
+}
+
+// Each failed problem's own status from the batch error that names them (the one-by-one road leaves
+// no statuses in its scratchpad, which is sized for one problem): the column its exception names,
+// written into its entry.
+template <typename I>
+sycl::event failed_statuses(sycl::queue& queue, const lapack::batch_error& failure, I* info, const sycl::event& after) {
+  const auto& ids = failure.ids();
+  const auto& exs = failure.exs();
+  std::vector<I> values(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    values[i] = 0;
+    try {
+      if (i < exs.size() && exs[i]) std::rethrow_exception(exs[i]);
+    } catch (const lapack::exception& e) {
+      values[i] = static_cast<I>(std::clamp<std::int64_t>(e.info(), 1, std::numeric_limits<int>::max()));
+    } catch (...) {
+    }
+    if (values[i] == 0) values[i] = std::numeric_limits<int>::max();  // failed for a reason without a column
+  }
+  std::vector<sycl::event> writes;
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    writes.push_back(queue.memcpy(info + ids[i], &values[i], sizeof(I), after));
+  sycl::event::wait(writes);
+  return writes.empty() ? after : writes.back();
+}
+
+template <typename T, typename I>
+void gels_batch_strided(const char* trans, const I* m_, const I* n_, const I* nrhs_, T* a, const I* lda_,
+                        const I* stride_a_, T* b, const I* ldb_, const I* stride_b_, const I* batchsize_, I* info,
+                        void* interop) {
+  const char* name = lapack::omp::gels_batch_strided_omp_name<T, lapack::omp::name_key<I>>;
+  reader r;
+  const char t = r(trans, 1);
+  const std::int64_t m = r(m_, 2), n = r(n_, 3), nrhs = r(nrhs_, 4), lda = r(lda_, 6), sa = r(stride_a_, 7);
+  const std::int64_t ldb = r(ldb_, 9), sb = r(stride_b_, 10), batch = r(batchsize_, 11);
+  codes<I> c{info};
+  transpose op = transpose::nontrans;
+  omp::coded_road(
+      interop, c,
+      [&](sycl::queue& queue) {
+        r.check(name);
+        op = transpose_of(t, name);
+        require(info != nullptr, name, 12);
+        const std::int64_t size =
+            ucf::gels_batch_scratchpad_size<T>(queue, op, m, n, nrhs, lda, sa, ldb, sb, batch, param_check::routine);
+        omp_check::batch<T>(name, utility::footprint(m, n, lda), sa, batch, 7);
+        omp_check::batch<T>(name, utility::footprint(std::max(m, n), nrhs, ldb), sb, batch, 10);
+        omp::temporaries tmp(queue, name);
+        T* scratch = tmp.device<T>(size);
+        c.last_write = omp::fill<I>(queue, info, batch, 0, {});
+        const auto view = [](T* p, std::int64_t elements) {
+          return ucf::usm_vector(p, ucf::wrapped_bytes(elements, sizeof(T)));
+        };
+        // A failing problem is reported through the batch error, which names each one and its column;
+        // its status goes to its own entry (the others keep the 0 of the zeroing).
+        try {
+          c.last_write = ucf::gels_batch_strided<T, ucf::api::usm>(queue, op, m, n, nrhs, view(a, sa * batch), lda, sa,
+                                                                   view(b, sb * batch), ldb, sb, batch,
+                                                                   view(scratch, size), size, {c.last_write});
+        } catch (const lapack::batch_error& failure) {
+          c.last_write = failed_statuses(queue, failure, info, c.last_write);
+        }
+        c.last_write.wait();
+        return tmp.finish(c.last_write);
+      },
+      [&] {
+        return std::vector<std::string>{omp::line(name)("trans", op)("m", long(m))("n", long(n))("nrhs", long(nrhs))(
+            "a", static_cast<const void*>(a))("lda", long(lda))("stride_a", long(sa))("b", static_cast<const void*>(b))(
+            "ldb", long(ldb))("stride_b", long(sb))("batchsize", long(batch))("info", static_cast<const void*>(info))};
+      });
+}
+
+// potrf, potri and trtri: the factor or triangle in place, the routine's 32-bit info word in the
+// first four bytes of info (zeroed at full width first). dispatch(uplo, a, info_view, deps).
+template <typename T, typename I, typename Dispatch, typename Lines>
+void in_place(const char* name, const char* uplo_, const char* diag_, const I* n_, T* a, const I* lda_, I* info,
+              void* interop, Dispatch&& dispatch, Lines&& lines) {
+  const int shift = diag_ != nullptr ? 1 : 0;  // trtri's diag moves n, a and lda one position on
+  reader r;
+  const char u = r(uplo_, 1), d = diag_ != nullptr ? *diag_ : 'N';
+  const std::int64_t n = r(n_, 2 + shift), lda = r(lda_, 4 + shift);
+  codes<I> c{info};
+  omp::coded_road(
+      interop, c,
+      [&](sycl::queue& queue) {
+        r.check(name);
+        const uplo ul = uplo_of(u, name);
+        const diag dg = diag_of(d, name);
+        require(info != nullptr, name, 5 + shift);
+        square(name, n, 2 + shift, a, 3 + shift, lda, 4 + shift);
+        const sycl::event zero = zero_info(queue, c);
+        return dispatch(queue, ul, dg, n, ucf::usm_matrix(a, n, n, lda), lda,
+                        ucf::usm_vector(reinterpret_cast<int*>(info), 4), std::vector<sycl::event>{zero});
+      },
+      [&] { return lines(uplo_of(u, name), diag_of(d, name), n, lda); });
+}
+
+// potrf, and potri (the inverse from its factor, logged in two lines).
+template <bool Inverse, typename T, typename I>
+void cholesky(const char* uplo_, const I* n, T* a, const I* lda, I* info, void* interop) {
+  using key = lapack::omp::name_key<I>;
+  const char* name = Inverse ? lapack::omp::potri_omp_name<T, key> : lapack::omp::potrf_omp_name<T, key>;
+  in_place<T, I>(
+      name, uplo_, nullptr, n, a, lda, info, interop,
+      [](sycl::queue& q, uplo u, diag, std::int64_t order, auto av, std::int64_t ld, auto iv, const auto& deps) {
+        if constexpr (Inverse)
+          return ucf::potri_dispatch<T, ucf::api::usm>(q, u, order, av, ld, iv, deps);
+        else
+          return ucf::potrf_dispatch<T, ucf::api::usm>(q, u, order, av, ld, iv, deps);
+      },
+      [&](uplo u, diag, std::int64_t order, std::int64_t ld) {
+        const void* p = a;
+        if (Inverse)
+          return std::vector<std::string>{omp::line(name)("uplo", u)("n", long(order))("lda", long(ld)),
+                                          omp::line(name)("n", long(order))("a", p)("lda", long(ld))};
+        return std::vector<std::string>{omp::line(name)("uplo", u)("n", long(order))("a", p)("lda", long(ld))};
+      });
+}
+
+template <typename T, typename I>
+void trtri(const char* uplo_, const char* diag_, const I* n, T* a, const I* lda, I* info, void* interop) {
+  const char* name = lapack::omp::trtri_omp_name<T, lapack::omp::name_key<I>>;
+  static const char missing = 0;  // a missing diag is refused like a wrong one
+  in_place<T, I>(
+      name, uplo_, diag_ != nullptr ? diag_ : &missing, n, a, lda, info, interop,
+      [](sycl::queue& q, uplo u, diag d, std::int64_t order, auto av, std::int64_t ld, auto iv, const auto& deps) {
+        return ucf::trtri_dispatch<T, ucf::api::usm>(q, u, d, order, av, ld, iv, deps);
+      },
+      [&](uplo u, diag d, std::int64_t order, std::int64_t ld) {
+        return std::vector<std::string>{
+            omp::line(name)("uplo", u)("diag", d)("n", long(order))("a", static_cast<const void*>(a))("lda", long(ld))};
+      });
+}
+
+template <typename T, typename I>
+void potrs(const char* uplo_, const I* n_, const I* nrhs_, const T* a, const I* lda_, T* b, const I* ldb_, I* info,
+           void* interop) {
+  const char* name = lapack::omp::potrs_omp_name<T, lapack::omp::name_key<I>>;
+  reader r;
+  const char u = r(uplo_, 1);
+  const std::int64_t n = r(n_, 2), nrhs = r(nrhs_, 3), lda = r(lda_, 5), ldb = r(ldb_, 7);
+  codes<I> c{info};
+  uplo ul = uplo::upper;
+  omp::coded_road(
+      interop, c,
+      [&](sycl::queue& queue) {
+        r.check(name);
+        ul = uplo_of(u, name);
+        require(info != nullptr, name, 8);
+        require(n >= 0, name, 2);
+        require(nrhs >= 0, name, 3);
+        require(a != nullptr, name, 4);
+        require(lda >= std::max<std::int64_t>(1, n) && utility::addressable<T>(utility::footprint(n, n, lda)), name, 5);
+        require(b != nullptr, name, 6);
+        require(ldb >= std::max<std::int64_t>(1, n) && utility::addressable<T>(utility::footprint(n, nrhs, ldb)), name,
+                7);
+        const sycl::event zero = zero_info(queue, c);
+        return lapack::potrs(queue, ul, n, nrhs, a, lda, b, ldb, static_cast<T*>(nullptr), 0, {zero});
+      },
+      [&] {
+        return std::vector<std::string>{omp::line(name)("uplo", ul)("n", long(n))("nrhs", long(nrhs))(
+            "a", static_cast<const void*>(a))("lda", long(lda))("b", static_cast<const void*>(b))("ldb", long(ldb))};
+      });
+}
+
+}  // namespace omp_solve
+}  // namespace tavrin::qorv::lapack::internal
+
+#define QORV_OMP_SOLVE(r) tavrin::qorv::lapack::internal::omp_solve::r
+
+#define QORV_OMP_GELS_ENTRY(p, T, R, I, w)                                                     \
+  extern "C" void qorv_lapack_##p##gels_omp_offload_##w QORV_OMP_GELS_ARGS(T, R, I) {          \
+    QORV_OMP_SOLVE(gels)<T, I>(trans, m, n, nrhs, a, lda, b, ldb, work, lwork, info, interop); \
+  }
+#define QORV_OMP_GEQRF_ENTRY(p, T, R, I, w)                                             \
+  extern "C" void qorv_lapack_##p##geqrf_omp_offload_##w QORV_OMP_GEQRF_ARGS(T, R, I) { \
+    QORV_OMP_SOLVE(geqrf)<T, I>(m, n, a, lda, tau, work, lwork, info, interop);         \
+  }
+#define QORV_OMP_GELS_BATCH_STRIDED_ENTRY(p, T, R, I, w)                                                             \
+  extern "C" void qorv_lapack_##p##gels_batch_strided_omp_offload_##w QORV_OMP_GELS_BATCH_STRIDED_ARGS(T, R, I) {    \
+    QORV_OMP_SOLVE(gels_batch_strided)<T, I>(trans, m, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batchsize, info, \
+                                             interop);                                                               \
+  }
+#define QORV_OMP_POTRF_ENTRY(p, T, R, I, w)                                             \
+  extern "C" void qorv_lapack_##p##potrf_omp_offload_##w QORV_OMP_POTRF_ARGS(T, R, I) { \
+    QORV_OMP_SOLVE(cholesky)<false, T, I>(uplo, n, a, lda, info, interop);              \
+  }
+#define QORV_OMP_POTRI_ENTRY(p, T, R, I, w)                                             \
+  extern "C" void qorv_lapack_##p##potri_omp_offload_##w QORV_OMP_POTRI_ARGS(T, R, I) { \
+    QORV_OMP_SOLVE(cholesky)<true, T, I>(uplo, n, a, lda, info, interop);               \
+  }
+#define QORV_OMP_POTRS_ENTRY(p, T, R, I, w)                                             \
+  extern "C" void qorv_lapack_##p##potrs_omp_offload_##w QORV_OMP_POTRS_ARGS(T, R, I) { \
+    QORV_OMP_SOLVE(potrs)<T, I>(uplo, n, nrhs, a, lda, b, ldb, info, interop);          \
+  }
+#define QORV_OMP_TRTRI_ENTRY(p, T, R, I, w)                                             \
+  extern "C" void qorv_lapack_##p##trtri_omp_offload_##w QORV_OMP_TRTRI_ARGS(T, R, I) { \
+    QORV_OMP_SOLVE(trtri)<T, I>(uplo, diag, n, a, lda, info, interop);                  \
+  }
