@@ -69,11 +69,4 @@ std::vector<long> as_long(const std::vector<A>& x) {
   return std::vector<long>(x.begin(), x.end());
 }
 
-// The text of a captured verbose line: between "[qorv] " (and the depth's indent) and " (device...)".
-inline std::string text_of(const std::string& line) {
-  std::string t = line.substr(line.find("] ") + 2);
-  t.erase(0, t.find_first_not_of(' '));
-  return t.substr(0, t.rfind(" ("));
-}
-
 }  // namespace qorv_test::omp
