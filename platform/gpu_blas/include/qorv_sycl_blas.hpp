@@ -22,7 +22,11 @@
 //   operand footprint against its buffer's size.
 // - The compute mode selects no reduced-precision arithmetic here: every operation computes in
 //   the precision of its element type, whatever the mode.
+// Classic guards as well: GCC's once-only marker does not hold for a header that a precompiled header
+// already brought in (sanitized builds).
 #pragma once
+#ifndef QORV_SYCL_BLAS_HPP
+#define QORV_SYCL_BLAS_HPP
 
 #include <complex>
 #include <cstdint>
@@ -312,3 +316,5 @@ QORV_SYCL_BLAS_DECLARE_COMPLEX(z, std::complex<double>, double);
 
 }  // namespace gpu
 }  // namespace tavrin::qorv
+
+#endif  // QORV_SYCL_BLAS_HPP
