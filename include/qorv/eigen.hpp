@@ -226,8 +226,8 @@ steqr_host_layout steqr_host_copy_layout(char compz, std::int64_t n, std::int64_
 
 // The optimized road of the double-precision divide-and-conquer and expert drivers (architecture
 // code 6, n >= 513) is built on the code emitter, which is not there yet: every device takes the
-// reference road until it is. The dispatchers and the front ends branch on optimized_eigen_road; the
-// solvers and their size queries below are the hooks that road calls.
+// reference road until it is. The plan (eigen_plan, include/qorv/plans/eigen.hpp) decides the road;
+// the solvers and their size queries below are the hooks that road calls.
 namespace usm::opt {
 inline constexpr bool eigen_solvers_built = false;
 
@@ -256,12 +256,6 @@ template <int Which, typename T, typename I, typename R>
 I heevx_query(sycl::queue& queue, char jobz, char range, char uplo, I n, I lda, R vl, R vu, I il, I iu, R abstol,
               I ldz);
 }  // namespace usm::opt
-
-// Whether a USM call of n on this queue takes the optimized road: never on a CPU device, never for
-// float and std::complex<float>, and (with every other test passing) only where the architecture
-// query answers 6, asked only for n > 512.
-template <typename T>
-bool optimized_eigen_road(sycl::queue& queue, bool cpu, std::int64_t n);
 
 // n = 0 on a device that is not a CPU makes sytrd, hetrd and steqr write info 0 and nothing else.
 // The expert drivers copy back, besides a, m and info, only the first m values of w, the leading n

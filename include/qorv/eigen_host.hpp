@@ -10,6 +10,7 @@
 
 #include <qorv/eigen.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/plans/eigen.hpp>
 #include <qorv/types.hpp>
 
 namespace tavrin::qorv::lapack::internal::eigen {
@@ -110,11 +111,11 @@ struct standard_road {
   std::int64_t host_len = 0;  // pinned host memory of a non-CPU device, in elements of T
 };
 template <typename T>
-standard_road standard_usm_road(sycl::queue& queue, bool cpu, bool divide_and_conquer, char jobz, char uplo,
-                                std::int64_t n, std::int64_t lda) {
+standard_road standard_usm_road(sycl::queue& queue, const eigen_plan<T>& plan, bool divide_and_conquer, char jobz,
+                                char uplo, std::int64_t n, std::int64_t lda) {
   standard_road r;
   if constexpr (usm::opt::has_eigen_road<T> && usm::opt::eigen_solvers_built) {
-    if (divide_and_conquer && jobz == 'V' && optimized_eigen_road<T>(queue, cpu, n)) {
+    if (plan.way == road::optimized) {
       if constexpr (is_complex_v<T>) {
         r.sizes.lwork = usm::opt::heevd_query<0, T, std::int64_t>(queue, 'V', uplo, n, lda);
         r.host_len = usm::opt::heevd_query<1, T, std::int64_t>(queue, 'V', uplo, n, lda);
@@ -126,7 +127,7 @@ standard_road standard_usm_road(sycl::queue& queue, bool cpu, bool divide_and_co
     }
   }
   r.sizes = standard_query<T>(divide_and_conquer, jobz, uplo, n, lda);
-  if (!cpu)
+  if (plan.way == road::host_copy)
     r.host_len = eigen_host_copy_layout<T, real_t<T>>(n, lda, r.sizes.lwork, r.sizes.lrwork, r.sizes.liwork).size;
   return r;
 }
@@ -134,10 +135,10 @@ standard_road standard_usm_road(sycl::queue& queue, bool cpu, bool divide_and_co
 // Work figure and pinned host memory of an expert USM call: the optimized solver's where that road
 // is taken, the host LAPACK's and the host-copy layout's elsewhere.
 template <typename T>
-standard_road expert_usm_road(sycl::queue& queue, bool cpu, const expert_args<real_t<T>>& x) {
+standard_road expert_usm_road(sycl::queue& queue, const eigen_plan<T>& plan, const expert_args<real_t<T>>& x) {
   standard_road r;
   if constexpr (usm::opt::has_eigen_road<T> && usm::opt::eigen_solvers_built) {
-    if (optimized_eigen_road<T>(queue, cpu, x.n)) {
+    if (plan.way == road::optimized) {
       const auto query = [&](auto which) {
         constexpr int w = decltype(which)::value;
         if constexpr (is_complex_v<T>)
@@ -153,7 +154,8 @@ standard_road expert_usm_road(sycl::queue& queue, bool cpu, const expert_args<re
     }
   }
   r.sizes.lwork = expert_query<T>(x);
-  if (!cpu) r.host_len = expert_host_copy_layout<T, real_t<T>>(x.n, x.lda, x.ldz, r.sizes.lwork, is_complex_v<T>).size;
+  if (plan.way == road::host_copy)
+    r.host_len = expert_host_copy_layout<T, real_t<T>>(x.n, x.lda, x.ldz, r.sizes.lwork, is_complex_v<T>).size;
   return r;
 }
 

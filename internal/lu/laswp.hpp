@@ -10,6 +10,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/plan.hpp>
 #include <qorv/kernels.hpp>
 #include <qorv/laswp.hpp>
 #include <qorv/types.hpp>
@@ -76,7 +77,7 @@ sycl::event laswp QORV_LASWP_USM_PARAMS(T, I) {
 
 template <typename T, typename I, typename R>
 sycl::event laswp QORV_LASWP_USM_PARAMS(T, I) {
-  if (queue.get_device().is_cpu()) return sycl::event();
+  if (cpu_kind_plan(queue, road::reference).way == road::host_task) return sycl::event();
   // Architecture code 6 has an optimized forward kernel, which this library does not carry yet:
   // every device takes the reference kernels.
   return ref::laswp<T, I, R>(queue, n, a, lda, k1, k2, ipiv, incx, deps);
@@ -98,7 +99,7 @@ void laswp QORV_LASWP_BUF_PARAMS(T, I) {
 
 template <typename T, typename I, typename R>
 void laswp QORV_LASWP_BUF_PARAMS(T, I) {
-  if (queue.get_device().is_cpu()) return;
+  if (cpu_kind_plan(queue, road::reference).way == road::host_task) return;
   ref::laswp<T, I, R>(queue, n, a, a_off, lda, k1, k2, ipiv, ipiv_off, incx);
 }
 }  // namespace buf

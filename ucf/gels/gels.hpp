@@ -19,6 +19,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/plan.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/frame.hpp>
@@ -205,7 +206,7 @@ sycl::event gels_default QORV_GELS_DEFAULT_PARAMS(T, M) {
 // workspace query elsewhere). Otherwise the solve, finished when it returns.
 template <typename T, api M>
 sycl::event gels_dispatch QORV_GELS_DISPATCH_PARAMS(T, M) {
-  const bool gpu = queue.get_device().is_gpu();
+  const bool gpu = internal::device_kind_plan<0>(queue).way == internal::road::reference;
   if (query) {
     if (gpu) {
       gels_default<T, M>(queue, trans, m, n, nrhs, {}, lda, {}, ldb, {}, lwork, true, {});
