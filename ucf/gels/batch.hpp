@@ -160,8 +160,8 @@ std::vector<std::int64_t> scaled_problems(sycl::queue& queue, std::int64_t m, st
   using R = real_t<T>;
   using gels_scaling::max_rule;
   const R low = gels_scaling::smallest<R>(), high = gels_scaling::largest<R>();
-  auto pa = gels_scaling::operand_of(a);
-  auto pb = gels_scaling::operand_of(b);
+  auto pa = operand_of(a);
+  auto pb = operand_of(b);
   const std::int64_t a_at = pa.offset, b_at = pb.offset;
   auto flag_of = [=](const auto& src_a, const auto& src_b, std::int64_t i) {
     R an = 0, bn = 0;

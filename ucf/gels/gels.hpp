@@ -172,7 +172,7 @@ sycl::event gels_default QORV_GELS_DEFAULT_PARAMS(T, M) {
   const gels_scaling::scaled<R> sa = gels_scaling::into_range<T, M>(queue, m, n, a, lda, tau, p, deps, ready);
   if (sa.norm == R(0)) {
     return internal::step::laset<T, std::int64_t, R>(queue, 'A', std::max(m, n), nrhs, T(0), T(0),
-                                                     gels_scaling::operand_of(b), ldb, {ready});
+                                                     operand_of(b), ldb, {ready});
   }
   const gels_scaling::scaled<R> sb =
       gels_scaling::into_range<T, M>(queue, plain ? m : n, nrhs, b, ldb, work, w, {ready}, ready);

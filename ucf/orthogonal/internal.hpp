@@ -103,7 +103,7 @@ sycl::event trmm_right_upper(sycl::queue& queue, bool transposed, std::int64_t m
                              const std::vector<sycl::event>& deps) {
   return internal::device_blas::trmm<T>(queue, internal::device_blas::lu_style, qorv::side::right, qorv::uplo::upper,
                                         transposed ? qorv::transpose::conjtrans : qorv::transpose::nontrans,
-                                        qorv::diag::nonunit, m, n, T(1), qr::operand_of(t), ldt, qr::operand_of(b), ldb,
+                                        qorv::diag::nonunit, m, n, T(1), operand_of(t), ldt, operand_of(b), ldb,
                                         deps);
 }
 
