@@ -9,6 +9,7 @@
 
 #include <qorv/emitter/common_generator.hpp>
 #include <qorv_sycl_blas.hpp>
+#include <qorv/plan.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 namespace {
@@ -185,8 +186,8 @@ sycl::kernel* solver_get_kernel(sycl::queue& queue, const solver_kernel_input& i
   param.word[solver_kernel_param::wgy] = 1;
   param.word[solver_kernel_param::alg] = 0;
   const std::string name = input.type == 1 ? "solver_getrfnp_batch_strided_d" : "solver_getrfnp_batch_strided_s";
-  int status = 0, arch_status = 0;
-  if (tavrin::qorv::gpu::get_architecture(&arch_status, &queue) != 6) return nullptr;
+  int status = 0;
+  if (!tavrin::qorv::lapack::internal::data_centre_device(queue)) return nullptr;
   auto* cached = tavrin::qorv::gpu::qorv_gpu_get_cached_kernel(&status, &queue, 5, name.c_str(),
                                                                reinterpret_cast<const char*>(param.word),
                                                                int(sizeof param.word), nullptr, nullptr);

@@ -9,7 +9,7 @@
 
 #include <qorv/events.hpp>
 #include <qorv/laswp.hpp>
-#include <qorv/plan.hpp>
+#include <qorv/plans/laset.hpp>
 #include <qorv/types.hpp>
 
 #include "lu/batch.hpp"
@@ -28,7 +28,7 @@ sycl::event laset_batch_sycl_impl(sycl::queue& queue, const char* uplo, const lo
     const long mg = m[g], ng = n[g], ldg = lda[g], size = group_sizes[g];
     const T off_diagonal = alpha[g], diagonal = beta[g];
     if (std::max(mg, ng) > lu::laset_row_limit) {
-      const long b = device_arch(queue) == data_centre_arch ? 32 : 16;
+      const long b = laset_batch_plan(queue).tile;
       events[g] = queue.submit([&](sycl::handler& h) {
         h.depends_on(deps);
         const sycl::nd_range<3> range({lu::launch_extent(size), lu::round_up(ng, b), lu::round_up(mg, b)},

@@ -59,12 +59,13 @@ sycl::event expert_usm(sycl::queue& queue, compz jobz, rangev range, uplo upper_
   const expert_args<R> x{to_char(jobz), to_char(range), to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz};
   expert_check(function, x, static_cast<const T*>(a), static_cast<const I*>(m), static_cast<const R*>(w),
                static_cast<const T*>(z));
-  const bool cpu = queue.get_device().is_cpu();
+  const eigen_plan<T> plan = eigen_plan<T>::expert(queue, n);
+  const bool cpu = plan.way == road::host_task;
   if (!cpu) {
     check_host_extent<T>(function, lda, n);
     check_host_extent<T>(function, ldz, n);
   }
-  const standard_road road = expert_usm_road<T>(queue, cpu, x);
+  const standard_road road = expert_usm_road<T>(queue, plan, x);
   const std::int64_t lwork = road.sizes.lwork, host_len = road.host_len;
   return usm_call(
       queue, deps, function, scratchpad, scratchpad_size, 17, expert_scratch<T>(lwork, n), host_len, true,
@@ -113,7 +114,7 @@ void expert_buffer(sycl::queue& queue, compz jobz, rangev range, uplo upper_lowe
 template <typename T>
 std::int64_t expert_scratchpad_size(sycl::queue& queue, const expert_args<real_t<T>>& x) {
   const std::int64_t host = expert_scratch<T>(expert_query<T>(x), x.n).size;
-  const std::int64_t usm_lwork = expert_usm_road<T>(queue, queue.get_device().is_cpu(), x).sizes.lwork;
+  const std::int64_t usm_lwork = expert_usm_road<T>(queue, eigen_plan<T>::expert(queue, x.n), x).sizes.lwork;
   return std::max(host, expert_scratch<T>(usm_lwork, x.n).size);
 }
 

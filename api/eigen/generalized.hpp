@@ -42,11 +42,11 @@ template <typename T>
 generalized_road dc_road(sycl::queue& queue, bool usm_model, std::int64_t itype, char jobz, char uplo, std::int64_t n,
                          std::int64_t lda, std::int64_t ldb) {
   using R = real_t<T>;
-  const bool cpu = queue.get_device().is_cpu();
+  const generalized_plan plan(queue, n);
   generalized_road r;
-  if (cpu || n <= 1) {
+  if (plan.way != road::reference) {
     r.sizes = generalized_query<T>(itype, jobz, uplo, n, lda, ldb);
-    if (usm_model && !cpu)
+    if (usm_model && plan.way == road::host_copy)
       r.host_len = eigen_host_copy_layout<T, R>(n, lda + ldb, r.sizes.lwork, r.sizes.lrwork, r.sizes.liwork).size;
     return r;
   }
@@ -61,11 +61,11 @@ template <typename T>
 generalized_road expert_road(sycl::queue& queue, bool usm_model, std::int64_t itype,
                              const expert_args<real_t<T>>& x, std::int64_t ldb) {
   using R = real_t<T>;
-  const bool cpu = queue.get_device().is_cpu();
+  const generalized_plan plan(queue, x.n);
   generalized_road r;
-  if (cpu || x.n <= 1) {
+  if (plan.way != road::reference) {
     r.sizes.lwork = generalized_expert_query<T>(itype, x, ldb);
-    if (usm_model && !cpu)
+    if (usm_model && plan.way == road::host_copy)
       r.host_len = expert_host_copy_layout<T, R>(x.n, x.lda + ldb, x.ldz, r.sizes.lwork, is_complex_v<T>).size;
     return r;
   }
@@ -134,7 +134,7 @@ sycl::event dc_usm(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo up
   const char jobz = to_char(jobz_opt), uplo = to_char(uplo_opt);
   dc_check(function, itype, jobz, uplo, n, static_cast<const T*>(a), lda, static_cast<const T*>(b), ldb,
            static_cast<const R*>(w));
-  if (!queue.get_device().is_cpu()) {
+  if (generalized_plan(queue, n).way != road::host_task) {
     check_host_extent<T>(function, lda, n);
     check_host_extent<T>(function, ldb, n);
   }
@@ -196,7 +196,7 @@ sycl::event expert_generalized_usm(sycl::queue& queue, std::int64_t itype, compz
   const expert_args<R> x{to_char(jobz), to_char(range), to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz};
   expert_generalized_check(function, itype, x, static_cast<const T*>(a), static_cast<const T*>(b), ldb,
                            static_cast<const I*>(m), static_cast<const R*>(w), static_cast<const T*>(z));
-  if (!queue.get_device().is_cpu()) {
+  if (generalized_plan(queue, n).way != road::host_task) {
     check_host_extent<T>(function, lda, n);
     check_host_extent<T>(function, ldb, n);
     check_host_extent<T>(function, ldz, n);

@@ -53,9 +53,10 @@ sycl::event standard_usm(sycl::queue& queue, bool divide_and_conquer, J jobz_opt
   const char* function = standard_name(is_complex_v<T>, divide_and_conquer);
   const char jobz = to_char(jobz_opt), uplo = to_char(uplo_opt);
   standard_check(function, jobz, uplo, n, static_cast<const T*>(a), lda, static_cast<const R*>(w));
-  const bool cpu = queue.get_device().is_cpu();
+  const eigen_plan<T> plan = eigen_plan<T>::standard(queue, divide_and_conquer, jobz, n);
+  const bool cpu = plan.way == road::host_task;
   if (!cpu) check_host_extent<T>(function, lda, n);
-  const standard_road road = standard_usm_road<T>(queue, cpu, divide_and_conquer, jobz, uplo, n, lda);
+  const standard_road road = standard_usm_road<T>(queue, plan, divide_and_conquer, jobz, uplo, n, lda);
   const I lwork = road.sizes.lwork, lrwork = road.sizes.lrwork, liwork = road.sizes.liwork;
   return usm_call(
       queue, deps, function, scratchpad, scratchpad_size, 8, standard_scratch<T>(road.sizes), road.host_len,
@@ -119,7 +120,8 @@ std::int64_t standard_scratchpad_size(sycl::queue& queue, bool divide_and_conque
                                       std::int64_t n, std::int64_t lda) {
   const std::int64_t host = standard_scratch<T>(standard_query<T>(divide_and_conquer, jobz, uplo, n, lda)).size;
   const standard_road road =
-      standard_usm_road<T>(queue, queue.get_device().is_cpu(), divide_and_conquer, jobz, uplo, n, lda);
+      standard_usm_road<T>(queue, eigen_plan<T>::standard(queue, divide_and_conquer, jobz, n), divide_and_conquer,
+                           jobz, uplo, n, lda);
   return std::max(host, standard_scratch<T>(road.sizes).size);
 }
 

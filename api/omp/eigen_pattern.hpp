@@ -63,7 +63,7 @@ sycl::event info_in_work(sycl::queue& queue, const char* name, int lwork_positio
   if (lp64<I> || s.scratch) check_lwork(name, lwork_position, lwork, answer);
   if (empty) return usm::set<I>(queue, 0, info, deps);
   temporaries tmp(queue, name);
-  const std::int64_t length = handed(lp64<I> || s.scratch, queue.get_device().is_cpu(), lwork, s.work);
+  const std::int64_t length = handed(lp64<I> || s.scratch, host_task_device(queue), lwork, s.work);
   T* host = tmp.host<T>(s.host);
   if constexpr (!lp64<I>) {
     return tmp.finish(run(work, length, reinterpret_cast<long*>(info), host, deps));
@@ -101,7 +101,7 @@ sycl::event info_in_iwork(sycl::queue& queue, const char* name, dc_positions at,
   }
   if (empty) return usm::set<I>(queue, 0, info, deps);
   temporaries tmp(queue, name);
-  const bool cpu = queue.get_device().is_cpu();
+  const bool cpu = host_task_device(queue);
   T* host = tmp.host<T>(s.host);
   const std::int64_t lw = handed(lp64<I> || s.scratch, cpu, lwork, s.work);
   if constexpr (!lp64<I>) {
@@ -130,7 +130,7 @@ sycl::event expert_slots(sycl::queue& queue, const char* name, int lwork_positio
   if (n == 0) return usm::coalesce(queue, {usm::set<I>(queue, 0, m, deps), usm::set<I>(queue, 0, info, deps)});
   temporaries tmp(queue, name);
   T* host = tmp.host<T>(s.host);
-  const std::int64_t length = handed(lp64<I> || s.scratch, queue.get_device().is_cpu(), lwork, s.work);
+  const std::int64_t length = handed(lp64<I> || s.scratch, host_task_device(queue), lwork, s.work);
   if constexpr (!lp64<I>) {
     return tmp.finish(run(work, length, reinterpret_cast<long*>(m), reinterpret_cast<long*>(iwork),
                           reinterpret_cast<long*>(ifail), reinterpret_cast<long*>(info), host, deps));

@@ -24,7 +24,7 @@ sycl::event generate(sycl::queue& queue, I m, I n, I k, T* a, I lda, const T* ta
   ucf::orth::orgqr<T>(rows, cols, count, &a0, ld, &tau0, &w0, -1);
   omp::sizes s;
   s.work = std::max<std::int64_t>(omp::host_answer(w0), 1);
-  if (!queue.get_device().is_cpu()) s.host = ucf::orth::orgqr_host_length<T>(rows, cols, count, ld, s.work);
+  if (!host_task_device(queue)) s.host = ucf::orth::orgqr_host_length<T>(rows, cols, count, ld, s.work);
   return omp::info_in_work(
       queue, is_complex_v<T> ? "ungqr_omp_offload" : "orgqr_omp_offload", 8, s, 2, work, lwork, info, cols == 0, deps,
       [&](T* area, std::int64_t length, long* slot, T* host, const std::vector<sycl::event>& after) {
@@ -44,7 +44,7 @@ sycl::event apply(sycl::queue& queue, char side, char trans, I m, I n, I k, cons
   side = omp::upper(side);
   trans = omp::upper(trans);
   const std::int64_t rows = m, cols = n, count = k, ld = lda, ldx = ldc;
-  const bool left = side == 'L', cpu = queue.get_device().is_cpu();
+  const bool left = side == 'L', cpu = host_task_device(queue);
   const std::int64_t nq = left ? rows : cols, nw = left ? cols : rows;
   omp::sizes s;
   if (!cpu && count > ucf::orth::device_threshold) {

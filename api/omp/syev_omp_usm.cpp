@@ -14,7 +14,8 @@ template <typename T>
 omp::sizes standard_sizes_of(sycl::queue& queue, bool divide_and_conquer, char jobz, char uplo, std::int64_t n,
                              std::int64_t lda) {
   const eigen::standard_road road =
-      eigen::standard_usm_road<T>(queue, queue.get_device().is_cpu(), divide_and_conquer, jobz, uplo, n, lda);
+      eigen::standard_usm_road<T>(queue, eigen_plan<T>::standard(queue, divide_and_conquer, jobz, n),
+                                   divide_and_conquer, jobz, uplo, n, lda);
   omp::sizes s;
   s.work = road.sizes.lwork;
   s.rwork = road.sizes.lrwork;

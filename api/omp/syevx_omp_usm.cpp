@@ -11,7 +11,7 @@ namespace {
 
 template <typename T>
 omp::sizes expert_sizes_of(sycl::queue& queue, const eigen::expert_args<real_t<T>>& x) {
-  const eigen::standard_road road = eigen::expert_usm_road<T>(queue, queue.get_device().is_cpu(), x);
+  const eigen::standard_road road = eigen::expert_usm_road<T>(queue, eigen_plan<T>::expert(queue, x.n), x);
   omp::sizes s;
   s.work = road.sizes.lwork;
   s.host = road.host_len;
@@ -27,7 +27,7 @@ omp::sizes generalized_expert_sizes_of(sycl::queue& queue, std::int64_t itype, c
   omp::sizes s;
   s.work = road.sizes.lwork;
   s.host = road.host_len;
-  s.scratch = !queue.get_device().is_cpu() && x.n > 1;
+  s.scratch = generalized_plan(queue, x.n).way == road::reference;
   return s;
 }
 

@@ -10,6 +10,7 @@
 
 #include <tavrin/qorv/lapack/gebrd.hpp>
 
+#include <qorv/plan.hpp>
 #include <qorv/info_slot.hpp>
 #include "front.hpp"
 
@@ -68,7 +69,7 @@ sycl::event gebrd(sycl::queue& queue, I m, I n, T* a, I lda, real_t<T>* d, real_
   const I lwork = gebrd_lwork<T>(m, n, lda);
   const I need = gebrd_need<T>(lwork);
   if (scratchpad_size < need || scratchpad == nullptr) blame("gebrd", 10);
-  const bool cpu = queue.get_device().is_cpu();
+  const bool cpu = host_lapack_plan(queue).way == road::host_task;
   const gebrd_host_layout at = gebrd_host_copy_layout<T>(m, n, lda, lwork);
   const I host_len = cpu ? 0 : at.size;
   return usm_call(

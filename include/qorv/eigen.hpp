@@ -261,15 +261,6 @@ struct eigen_expert_roads {
   };
 };
 
-// The table's entry for a USM call of order n on this queue's device, or null for the reference road:
-// never on a CPU device, and the architecture code is asked only where the table has entries for T.
-template <typename R, typename T>
-const road_entry<R, T>* eigen_road(sycl::queue& queue, bool cpu, std::int64_t n) {
-  if (cpu || !has_arch_roads<R, T>()) return nullptr;
-  const road_entry<R, T>* e = find_road<R, T>(device_arch(queue), {n});
-  return e != nullptr && e->way == road::optimized ? e : nullptr;
-}
-
 // n = 0 on a device that is not a CPU makes sytrd, hetrd and steqr write info 0 and nothing else.
 // The expert drivers copy back, besides a, m and info, only the first m values of w, the leading n
 // rows of the first m columns of z and the n entries of ifail, the last two only with eigenvectors;

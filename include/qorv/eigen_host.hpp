@@ -10,6 +10,7 @@
 
 #include <qorv/eigen.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/plans/eigen.hpp>
 #include <qorv/types.hpp>
 
 namespace tavrin::qorv::lapack::internal::eigen {
@@ -110,18 +111,16 @@ struct standard_road {
   std::int64_t host_len = 0;  // pinned host memory of a non-CPU device, in elements of T
 };
 template <typename T>
-standard_road standard_usm_road(sycl::queue& queue, bool cpu, bool divide_and_conquer, char jobz, char uplo,
-                                std::int64_t n, std::int64_t lda) {
+standard_road standard_usm_road(sycl::queue& queue, const eigen_plan<T>& plan, bool divide_and_conquer, char jobz,
+                                char uplo, std::int64_t n, std::int64_t lda) {
   standard_road r;
-  if (divide_and_conquer && jobz == 'V') {
-    if (const auto* e = eigen_road<eigen_dc_roads, T>(queue, cpu, n)) {
-      r.sizes.lwork = e->body.scratch('V', uplo, n, lda);
-      r.host_len = e->body.host('V', uplo, n, lda);
-      return r;
-    }
+  if (plan.dc_entry != nullptr) {
+    r.sizes.lwork = plan.dc_entry->body.scratch('V', uplo, n, lda);
+    r.host_len = plan.dc_entry->body.host('V', uplo, n, lda);
+    return r;
   }
   r.sizes = standard_query<T>(divide_and_conquer, jobz, uplo, n, lda);
-  if (!cpu)
+  if (plan.way == road::host_copy)
     r.host_len = eigen_host_copy_layout<T, real_t<T>>(n, lda, r.sizes.lwork, r.sizes.lrwork, r.sizes.liwork).size;
   return r;
 }
@@ -129,15 +128,16 @@ standard_road standard_usm_road(sycl::queue& queue, bool cpu, bool divide_and_co
 // Work figure and pinned host memory of an expert USM call: the optimized solver's where that road
 // is taken, the host LAPACK's and the host-copy layout's elsewhere.
 template <typename T>
-standard_road expert_usm_road(sycl::queue& queue, bool cpu, const expert_args<real_t<T>>& x) {
+standard_road expert_usm_road(sycl::queue& queue, const eigen_plan<T>& plan, const expert_args<real_t<T>>& x) {
   standard_road r;
-  if (const auto* e = eigen_road<eigen_expert_roads, T>(queue, cpu, x.n)) {
-    r.sizes.lwork = e->body.scratch(x.jobz, x.range, x.n, x.lda, x.il, x.iu, x.ldz);
-    r.host_len = e->body.host(x.jobz, x.range, x.n, x.lda, x.il, x.iu, x.ldz);
+  if (plan.expert_entry != nullptr) {
+    r.sizes.lwork = plan.expert_entry->body.scratch(x.jobz, x.range, x.n, x.lda, x.il, x.iu, x.ldz);
+    r.host_len = plan.expert_entry->body.host(x.jobz, x.range, x.n, x.lda, x.il, x.iu, x.ldz);
     return r;
   }
   r.sizes.lwork = expert_query<T>(x);
-  if (!cpu) r.host_len = expert_host_copy_layout<T, real_t<T>>(x.n, x.lda, x.ldz, r.sizes.lwork, is_complex_v<T>).size;
+  if (plan.way == road::host_copy)
+    r.host_len = expert_host_copy_layout<T, real_t<T>>(x.n, x.lda, x.ldz, r.sizes.lwork, is_complex_v<T>).size;
   return r;
 }
 

@@ -229,18 +229,19 @@ QORV_INSTANTIATE_COMPLEX(QORV_GST_EXTERN_COMPLEX)
   template void buf::potrf<T, long, R> QORV_GENERALIZED_POTRF_BUF_PARAMS(T, long);
 
 // The figures of the standard solver on the reduced problem of a reference-road call (never on a CPU
-// device): its work arrays and, on USM, the host memory of its road, as the standard front ends size
-// them. The drivers hand the solver these work lengths; the front ends size scratchpad and host_ws.
+// device): its work arrays and, on USM, the host memory of the road its own plan gives, as the
+// standard front ends size them. The drivers hand the solver these work lengths; the front ends size scratchpad and host_ws.
 namespace generalized {
 template <typename T>
 eigen::standard_road reduced_dc_sizes(sycl::queue& queue, bool usm_model, char jobz, char uplo, std::int64_t n,
                                       std::int64_t lda) {
-  if (usm_model) return eigen::standard_usm_road<T>(queue, false, true, jobz, uplo, n, lda);
+  if (usm_model)
+    return eigen::standard_usm_road<T>(queue, eigen_plan<T>::standard(queue, true, jobz, n), true, jobz, uplo, n, lda);
   return {eigen::standard_query<T>(true, jobz, uplo, n, lda), 0};
 }
 template <typename T>
 eigen::standard_road reduced_expert_sizes(sycl::queue& queue, bool usm_model, const eigen::expert_args<real_t<T>>& x) {
-  if (usm_model) return eigen::expert_usm_road<T>(queue, false, x);
+  if (usm_model) return eigen::expert_usm_road<T>(queue, eigen_plan<T>::expert(queue, x.n), x);
   eigen::standard_road r;
   r.sizes.lwork = eigen::expert_query<T>(x);
   return r;

@@ -157,6 +157,7 @@ struct getrf_plan {
   std::int64_t work = 0;
   std::int64_t host_len = 0;
   const road_entry<getrf_roads, T>* entry = nullptr;  // the blocked body (USM), from the road table
+  int arch = any_arch;                                  // the code the entry was looked up with
 
   getrf_plan(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda, memory model) {
     const bool cpu = queue.get_device().is_cpu();
@@ -166,7 +167,10 @@ struct getrf_plan {
       way = cpu || !blocked ? road::host_task : road::reference;
       return;
     }
-    if (blocked) entry = find_road<getrf_roads, T>(cpu ? any_arch : device_arch(queue), {m, n, lda});
+    if (blocked) {
+      arch = cpu ? any_arch : device_arch(queue);
+      entry = find_road<getrf_roads, T>(arch, {m, n, lda});
+    }
     const bool wide = entry != nullptr && entry->body.wide;
     work = !blocked ? 0
            : wide   ? utility::checked_sum(utility::checked_product(512, m), int64_elements<T>(512))

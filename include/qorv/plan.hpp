@@ -1,10 +1,13 @@
 // What every routine's plan is made of: the memory model of a call, the roads a dispatcher can
-// take, and the one question asked about a device (its architecture code). Each routine's plan
-// (getrf_plan in getrf.hpp, solve_plan in getrs.hpp, ...) is computed from these in one place and
-// read by the front end (sizes), the dispatcher (road) and the tests.
+// take, the questions asked about a device (its kind, its architecture code). Each routine's plan
+// (getrf_plan in getrf.hpp, solve_plan in getrs.hpp, the family plans in include/qorv/plans/, ...)
+// is computed from these in one place and read by the front end (sizes), the dispatcher (road) and
+// the tests. Nothing but plan code asks the device (tests/plans/check_device_questions.sh).
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 
 #include <sycl/sycl.hpp>
@@ -39,12 +42,63 @@ struct device_kind_plan {
   static constexpr std::int64_t scratchpad_size() { return Scratchpad; }
 };
 
+// The road of a routine that asks the kind of device the other way round: a CPU device takes the
+// host LAPACK in a host task on the caller's memory (host_task), every other device the road
+// `elsewhere` (reference: the device algorithm; host_copy: the host LAPACK on a pinned copy). The
+// family plans of the host-copy routines (eigen-solvers, SVD, the Q family) are made of it.
+struct cpu_kind_plan {
+  road way;
+
+  cpu_kind_plan(sycl::queue& queue, road elsewhere)
+      : way(queue.get_device().is_cpu() ? road::host_task : elsewhere) {}
+};
+
+// The plan of a routine that runs the host LAPACK alone (the SVD family, the Q family's host road):
+// on the caller's memory on a CPU device, on a pinned host copy elsewhere.
+struct host_lapack_plan : cpu_kind_plan {
+  explicit host_lapack_plan(sycl::queue& queue) : cpu_kind_plan(queue, road::host_copy) {}
+};
+
+// A dispatcher's case for a road its routine's plan never gives: reaching it is a fault of the
+// library, reported rather than run on the wrong layout.
+[[noreturn]] inline void unplanned_road(const char* routine) {
+  throw std::logic_error(std::string(routine) + ": its plan gives no such road");
+}
+
+// The roads of a routine that runs the host LAPACK on the caller's memory or on a pinned copy:
+// true for host_task, false for host_copy; a device road is none of its.
+inline bool host_task_road(road way) {
+  switch (way) {
+    case road::host_task:
+      return true;
+    case road::host_copy:
+      return false;
+    case road::reference:
+    case road::optimized:
+      break;
+  }
+  unplanned_road("a host LAPACK routine");
+}
+
 // The architecture code of the data-centre GPU, the one the optimized paths are written for.
 constexpr int data_centre_arch = 6;
 
 // The architecture code of the queue's device as the sibling GPU BLAS reports it (0 on a CPU
 // device), asked at every call: the LU family's layouts and roads follow the current answer.
 int device_arch(sycl::queue& queue);
+
+// Whether the queue's device is a GPU answering the data-centre code: asked by the code written for
+// that device (explicit-SIMD and generated kernels) before it launches.
+inline bool data_centre_device(sycl::queue& queue) {
+  return queue.get_device().is_gpu() && device_arch(queue) == data_centre_arch;
+}
+
+// Whether calls on this queue run the host LAPACK in a host task on the caller's memory (a CPU
+// device) rather than on a device or a pinned host copy: the sizers and back ends of the host-copy
+// routines branch on it.
+inline bool host_task_device(sycl::queue& queue) {
+  return cpu_kind_plan(queue, road::host_copy).way == road::host_task;
+}
 
 }  // namespace tavrin::qorv::lapack::internal
 

@@ -22,6 +22,7 @@
 
 #include <qorv/checks.hpp>
 #include <qorv/events.hpp>
+#include <qorv/operand.hpp>
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/types.hpp>
 
@@ -453,6 +454,18 @@ auto on_host(sycl::queue& queue, const mem<T, M, 2>& a, const std::vector<sycl::
     for (sycl::event e : deps) e.wait();
     auto acc = a.get_host_access();
     return body(&acc[0]);
+  }
+}
+
+// The core's operand handle of a view (a matrix or a vector): its USM address, or its buffer and
+// element offset. A ucf family passes it where it calls the core (the device-BLAS adapter, the
+// device steps of include/qorv/operand_kernels.hpp).
+template <typename T, api M, int Dim>
+auto operand_of(const mem<T, M, Dim>& v) {
+  if constexpr (M == api::usm) {
+    return internal::operand<T*>(v.ptr());
+  } else {
+    return internal::operand<sycl::buffer<T, 1>>(sycl::buffer<T, 1>(v), v.offset);
   }
 }
 

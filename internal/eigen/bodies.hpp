@@ -20,6 +20,7 @@
 #include <qorv/host_lapack.hpp>
 #include <qorv/kernels.hpp>
 #include <qorv/plan.hpp>
+#include <qorv/plans/eigen.hpp>
 #include <qorv/types.hpp>
 
 #include <qorv/host_task.hpp>
@@ -59,10 +60,10 @@ sycl::event empty_problem(sycl::queue& queue, I* info, const std::vector<sycl::e
 // syev, syevd, heev, heevd on USM. rwork/lrwork are absent (null, 0) for the real types, iwork/liwork
 // for syev and heev.
 template <typename T, typename I, typename R>
-sycl::event standard(sycl::queue& queue, bool divide_and_conquer, char jobz, char uplo, I n, T* a, I lda, R* w,
+sycl::event standard(sycl::queue& queue, road way, bool divide_and_conquer, char jobz, char uplo, I n, T* a, I lda, R* w,
                      T* work, I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws,
                      const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu())
+  if (host_task_road(way))
     return host_task_after(queue, deps, [=] {
       host_standard<T, I, R>(divide_and_conquer, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork,
                              info);
@@ -85,10 +86,10 @@ sycl::event standard(sycl::queue& queue, bool divide_and_conquer, char jobz, cha
 
 // syevx, heevx on USM; rwork is null for the real types.
 template <typename T, typename I, typename R>
-sycl::event expert(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,
+sycl::event expert(sycl::queue& queue, road way, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,
                    R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info,
                    T* host_ws, const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu())
+  if (host_task_road(way))
     return host_task_after(queue, deps, [=] {
       host_expert<T, I, R>(jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork,
                            iwork, ifail, info);
@@ -125,9 +126,9 @@ sycl::event expert(sycl::queue& queue, char jobz, char range, char uplo, I n, T*
 
 // sytrd, hetrd on USM.
 template <typename T, typename I, typename R>
-sycl::event tridiagonal(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
+sycl::event tridiagonal(sycl::queue& queue, road way, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
                         T* host_ws, const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu())
+  if (host_task_road(way))
     return host_task_after(queue, deps,
                            [=] { host_tridiagonal<T, I, R>(uplo, n, a, lda, d, e, tau, work, lwork, info); });
   if (n <= 0) return empty_problem(queue, info, deps);
@@ -149,9 +150,9 @@ sycl::event tridiagonal(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R
 
 // steqr on USM.
 template <typename T, typename I, typename R>
-sycl::event steqr(sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info, T* host_ws,
+sycl::event steqr(sycl::queue& queue, road way, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info, T* host_ws,
                   const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu())
+  if (host_task_road(way))
     return host_task_after(queue, deps, [=] { host_steqr<T, I, R>(compz, n, d, e, z, ldz, work, info); });
   if (n <= 0) return empty_problem(queue, info, deps);
   const steqr_host_layout at = steqr_host_copy_layout<T, R>(compz, n, ldz);
@@ -187,58 +188,60 @@ namespace usm {
 
 template <typename T, typename I, typename R>
 sycl::event syev QORV_SYEV_USM_PARAMS(T, I, R) {
-  return eigen::standard<T, I, R>(queue, false, jobz, uplo, n, a, lda, w, work, lwork, nullptr, I(0), nullptr, I(0),
+  return eigen::standard<T, I, R>(queue, eigen_plan<T>::standard(queue, false, jobz, n).way, false, jobz, uplo, n, a, lda, w, work, lwork, nullptr, I(0), nullptr, I(0),
                                   info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event heev QORV_HEEV_USM_PARAMS(T, I, R) {
-  return eigen::standard<T, I, R>(queue, false, jobz, uplo, n, a, lda, w, work, lwork, rwork, heev_rwork(n), nullptr,
+  return eigen::standard<T, I, R>(queue, eigen_plan<T>::standard(queue, false, jobz, n).way, false, jobz, uplo, n, a, lda, w, work, lwork, rwork, heev_rwork(n), nullptr,
                                   I(0), info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event syevd QORV_SYEVD_USM_PARAMS(T, I, R) {
-  if ((jobz & 0xDF) == 'V')
-    if (const auto* e = eigen_road<eigen_dc_roads, T>(queue, queue.get_device().is_cpu(), n))
-      return e->body.usm(queue, jobz, uplo, n, a, lda, w, work, lwork, iwork, liwork, info, host_ws, host_len, deps);
-  return eigen::standard<T, I, R>(queue, true, jobz, uplo, n, a, lda, w, work, lwork, nullptr, I(0), iwork, liwork,
+  const eigen_plan<T> plan = eigen_plan<T>::standard(queue, true, jobz, n);
+  if (plan.way == road::optimized)
+    return plan.dc_entry->body.usm(queue, jobz, uplo, n, a, lda, w, work, lwork, iwork, liwork, info, host_ws, host_len, deps);
+  return eigen::standard<T, I, R>(queue, plan.way, true, jobz, uplo, n, a, lda, w, work, lwork, nullptr, I(0), iwork, liwork,
                                   info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event heevd QORV_HEEVD_USM_PARAMS(T, I, R) {
-  if ((jobz & 0xDF) == 'V')
-    if (const auto* e = eigen_road<eigen_dc_roads, T>(queue, queue.get_device().is_cpu(), n))
-      return e->body.usm(queue, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork, info, host_ws,
-                         host_len, deps);
-  return eigen::standard<T, I, R>(queue, true, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork,
+  const eigen_plan<T> plan = eigen_plan<T>::standard(queue, true, jobz, n);
+  if (plan.way == road::optimized)
+    return plan.dc_entry->body.usm(queue, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork, info, host_ws,
+                        host_len, deps);
+  return eigen::standard<T, I, R>(queue, plan.way, true, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork,
                                   info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event syevx QORV_SYEVX_USM_PARAMS(T, I, R) {
-  if (const auto* e = eigen_road<eigen_expert_roads, T>(queue, queue.get_device().is_cpu(), n))
-    return e->body.usm(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, iwork,
-                       ifail, info, host_ws, host_len, deps);
-  return eigen::expert<T, I, R>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
+  const eigen_plan<T> plan = eigen_plan<T>::expert(queue, n);
+  if (plan.way == road::optimized)
+    return plan.expert_entry->body.usm(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, iwork,
+                        ifail, info, host_ws, host_len, deps);
+  return eigen::expert<T, I, R>(queue, plan.way, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
                                 nullptr, iwork, ifail, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event heevx QORV_HEEVX_USM_PARAMS(T, I, R) {
-  if (const auto* e = eigen_road<eigen_expert_roads, T>(queue, queue.get_device().is_cpu(), n))
-    return e->body.usm(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork,
-                       iwork, ifail, info, host_ws, host_len, deps);
-  return eigen::expert<T, I, R>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
+  const eigen_plan<T> plan = eigen_plan<T>::expert(queue, n);
+  if (plan.way == road::optimized)
+    return plan.expert_entry->body.usm(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork,
+                        iwork, ifail, info, host_ws, host_len, deps);
+  return eigen::expert<T, I, R>(queue, plan.way, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
                                 rwork, iwork, ifail, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event sytrd QORV_SYTRD_USM_PARAMS(T, I, R) {
-  return eigen::tridiagonal<T, I, R>(queue, uplo, n, a, lda, d, e, tau, work, lwork, info, host_ws, deps);
+  return eigen::tridiagonal<T, I, R>(queue, eigen_plan<T>::host_only(queue, n).way, uplo, n, a, lda, d, e, tau, work, lwork, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event hetrd QORV_HETRD_USM_PARAMS(T, I, R) {
-  return eigen::tridiagonal<T, I, R>(queue, uplo, n, a, lda, d, e, tau, work, lwork, info, host_ws, deps);
+  return eigen::tridiagonal<T, I, R>(queue, eigen_plan<T>::host_only(queue, n).way, uplo, n, a, lda, d, e, tau, work, lwork, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event steqr QORV_STEQR_USM_PARAMS(T, I, R) {
-  return eigen::steqr<T, I, R>(queue, compz, n, d, e, z, ldz, work, info, host_ws, deps);
+  return eigen::steqr<T, I, R>(queue, eigen_plan<T>::host_only(queue, n).way, compz, n, d, e, z, ldz, work, info, host_ws, deps);
 }
 
 }  // namespace usm
@@ -254,7 +257,7 @@ namespace buf {
   }                                                                          \
   template <typename T, typename I, typename R>                              \
   void name params {                                                         \
-    if (queue.get_device().is_cpu()) {                                       \
+    if (host_task_road(eigen_plan<T>::host_only(queue, n).way)) {           \
       submit;                                                                \
     } else {                                                                 \
       name##_ro<T, I, R> args;                                               \

@@ -230,10 +230,17 @@ sycl::event reduce_blocked(sycl::queue& queue, I itype, char uplo, I n, T* a, I 
 template <typename T, typename I, typename R>
 sycl::event reduce(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
                    I* info, T* host_ws, const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu())
-    return host_task_after(queue, deps,
-                                  [=] { eigen::host_reduction<T, I>(itype, uplo, n, a, lda, b, ldb, info); });
-  if (n > 1) return reduce_blocked<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
+  switch (generalized_plan(queue, n).way) {
+    case road::host_task:
+      return host_task_after(queue, deps,
+                             [=] { eigen::host_reduction<T, I>(itype, uplo, n, a, lda, b, ldb, info); });
+    case road::reference:
+      return reduce_blocked<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
+    case road::host_copy:
+      break;
+    case road::optimized:
+      unplanned_road("sygst");
+  }
   T* h_b = host_ws + lda * n;
   I* h_info = reinterpret_cast<I*>(host_ws + (reduction_host_copy_size<T>(n, lda, ldb) - (sizeof(T) == 4 ? 2 : 1)));
   eigen::wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, utility::footprint(n, n, lda), deps),
@@ -395,14 +402,20 @@ template <typename T, typename I, typename R>
 sycl::event dc(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
                    I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws,
                    const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu())
-    return host_task_after(queue, deps, [=] {
-      eigen::host_generalized<T, I, R>(itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork, iwork,
-                                       liwork, info);
-    });
-  if (n > 1)
-    return dc_reference<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork, iwork,
-                                 liwork, info, host_ws, deps);
+  switch (generalized_plan(queue, n).way) {
+    case road::host_task:
+      return host_task_after(queue, deps, [=] {
+        eigen::host_generalized<T, I, R>(itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork, iwork,
+                                         liwork, info);
+      });
+    case road::reference:
+      return dc_reference<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork, iwork,
+                                   liwork, info, host_ws, deps);
+    case road::host_copy:
+      break;
+    case road::optimized:
+      unplanned_road("sygvd");
+  }
   // A and B side by side, then the standard solvers' layout.
   const eigen_host_layout at = eigen_host_copy_layout<T, R>(n, lda + ldb, lwork, lrwork, liwork);
   T* h_b = host_ws + lda * n;
@@ -448,14 +461,20 @@ template <typename T, typename I, typename R>
 sycl::event expert(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb,
                        R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork,
                        I* iwork, I* ifail, I* info, T* host_ws, const std::vector<sycl::event>& deps) {
-  if (queue.get_device().is_cpu())
-    return host_task_after(queue, deps, [=] {
-      eigen::host_generalized_expert<T, I, R>(itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m,
-                                              w, z, ldz, work, lwork, rwork, iwork, ifail, info);
-    });
-  if (n > 1)
-    return expert_reference<T, I, R>(queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w,
-                                     z, ldz, work, lwork, rwork, iwork, ifail, info, host_ws, deps);
+  switch (generalized_plan(queue, n).way) {
+    case road::host_task:
+      return host_task_after(queue, deps, [=] {
+        eigen::host_generalized_expert<T, I, R>(itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol,
+                                                m, w, z, ldz, work, lwork, rwork, iwork, ifail, info);
+      });
+    case road::reference:
+      return expert_reference<T, I, R>(queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m,
+                                       w, z, ldz, work, lwork, rwork, iwork, ifail, info, host_ws, deps);
+    case road::host_copy:
+      break;
+    case road::optimized:
+      unplanned_road("sygvx");
+  }
   const expert_host_layout at = expert_host_copy_layout<T, R>(n, lda + ldb, ldz, lwork, is_complex_v<T>);
   T* h_b = host_ws + lda * n;
   eigen::wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, utility::footprint(n, n, lda), deps),
@@ -520,7 +539,8 @@ QORV_GST_USM_DEFINE(hegst)
 
 template <typename T, typename I, typename R>
 sycl::event potrf QORV_GENERALIZED_POTRF_USM_PARAMS(T, I) {
-  if (queue.get_device().is_cpu()) return {};
+  // On a CPU device the driver's host task factors b itself.
+  if (generalized_plan(queue, n).way == road::host_task) return {};
   return lapack::potrf(queue, generalized::upper(uplo) ? qorv::uplo::upper : qorv::uplo::lower, n, a, lda, scratchpad,
                        scratchpad_size, deps);
 }
@@ -559,7 +579,7 @@ namespace buf {
 
 template <typename T, typename I, typename R>
 void potrf QORV_GENERALIZED_POTRF_BUF_PARAMS(T, I) {
-  if (queue.get_device().is_cpu()) return;
+  if (generalized_plan(queue, n).way == road::host_task) return;
   const qorv::uplo ul = generalized::upper(uplo) ? qorv::uplo::upper : qorv::uplo::lower;
   // The public potrf works from the first element of its buffers: a non-zero offset is taken as a
   // sub-buffer starting there, so that the block the drivers reduce with is the one factored.
@@ -591,15 +611,19 @@ void potrf QORV_GENERALIZED_POTRF_BUF_PARAMS(T, I) {
   }                                                                                                              \
   template <typename T, typename I, typename R>                                                                  \
   void name QORV_GST_BUF_PARAMS(T, I, R) {                                                                                \
-    if (queue.get_device().is_cpu())                                                                             \
-      generalized::submit_reduction_host_task<T, I>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, info,   \
-                                                    info_off);                                                   \
-    else if (n > 1)                                                                                              \
-      ref::name<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, scratchpad_size, \
-                         info, info_off, host_ws, host_ws_size);                                                 \
-    else                                                                                                         \
-      name##_ro<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, info, info_off, host_ws,           \
-                         host_ws_size);                                                                          \
+    switch (generalized_plan(queue, n).way) {                                                                    \
+      case road::host_task:                                                                                      \
+        return generalized::submit_reduction_host_task<T, I>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, \
+                                                             info, info_off);                                    \
+      case road::reference:                                                                                      \
+        return ref::name<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off,        \
+                                  scratchpad_size, info, info_off, host_ws, host_ws_size);                       \
+      case road::host_copy:                                                                                      \
+        return name##_ro<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, info, info_off, host_ws,  \
+                                  host_ws_size);                                                                 \
+      case road::optimized:                                                                                      \
+        unplanned_road(#name);                                                                                   \
+    }                                                                                                            \
   }
 QORV_GST_BUF_DEFINE(sygst)
 QORV_GST_BUF_DEFINE(hegst)
@@ -705,10 +729,10 @@ void expert_reference(sycl::queue& queue, I itype, char jobz, char range, char u
 
 // The four buffer drivers (the real ones without rwork): each dispatcher submits its host task itself on a CPU device, through its _ro twin for
 // n <= 1 elsewhere, and takes the reference road above.
-#define QORV_GV_BUF_DEFINE(name, params, road, ro_args, ref_args)   \
+#define QORV_GV_BUF_DEFINE(name, params, host_submit, ro_args, ref_args)   \
   template <typename T, typename I, typename R>                    \
   void name##_ro params {                                          \
-    road;                                                          \
+    host_submit;                                                   \
   }                                                                \
   namespace ref {                                                  \
   template <typename T, typename I, typename R>                    \
@@ -718,12 +742,17 @@ void expert_reference(sycl::queue& queue, I itype, char jobz, char range, char u
   }                                                                \
   template <typename T, typename I, typename R>                    \
   void name params {                                               \
-    if (queue.get_device().is_cpu())                               \
-      road;                                                        \
-    else if (n > 1)                                                \
-      ref::name<T, I, R> ro_args;                                  \
-    else                                                           \
-      name##_ro<T, I, R> ro_args;                                  \
+    switch (generalized_plan(queue, n).way) {                      \
+      case road::host_task:                                        \
+        host_submit;                                               \
+        return;                                                    \
+      case road::reference:                                        \
+        return ref::name<T, I, R> ro_args;                         \
+      case road::host_copy:                                        \
+        return name##_ro<T, I, R> ro_args;                         \
+      case road::optimized:                                        \
+        unplanned_road(#name);                                     \
+    }                                                              \
   }
 
 namespace buf {

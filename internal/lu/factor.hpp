@@ -60,18 +60,25 @@ void factor_in_host_task(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I 
   }
 }
 
-// The USM dispatcher of either form: a CPU device factors the caller's memory in one host task; the
-// reference road calls `reference`; small matrices go to the host LAPACK on a copy with leading
-// dimension lda. Only the m rows of each column belong to the call; rows m .. lda-1 are neither
+// The USM dispatcher of either form, on the plan's road: a CPU device factors the caller's memory
+// in one host task; the reference road calls `reference`; small matrices go to the host LAPACK on a
+// copy with leading dimension lda. No plan gives the optimized road yet: its body will come from
+// the road table, with its own layout. Only the m rows of each column belong to the call; rows m .. lda-1 are neither
 // read nor written back. The host factors the copy only once it has arrived without an
 // asynchronous error. ipiv is null without pivoting.
 template <bool pivoting, typename T, typename I, typename F>
 sycl::event dispatch_usm(sycl::queue& queue, road way, I m, I n, T* a, I lda, I* ipiv, I* info, T* host_work,
                          const std::vector<sycl::event>& deps, F&& reference) {
-  if (way == road::host_task) {
-    return host_task_after(queue, deps, [=] { factor_on_host<pivoting>(m, n, a, lda, ipiv, info); });
+  switch (way) {
+    case road::host_task:
+      return host_task_after(queue, deps, [=] { factor_on_host<pivoting>(m, n, a, lda, ipiv, info); });
+    case road::reference:
+      return reference();
+    case road::host_copy:
+      break;
+    case road::optimized:
+      unplanned_road(pivoting ? "getrf" : "getrfnp");
   }
-  if (way == road::reference) return reference();
   const I k = pivoting ? std::min(m, n) : I(0);
   const host_results<T, I> results(host_work, lda * n, k);
   usm::copy(queue, m, n, static_cast<const T*>(a), lda, host_work, lda, deps).wait_and_throw();

@@ -24,7 +24,7 @@ sycl::event getrf QORV_GETRF_USM_PARAMS(T, I) {
   const getrf_plan<T> plan(queue, m, n, lda, memory::usm);
   const road way = plan.way;
   if (plan.entry != nullptr && (way == road::reference || way == road::optimized)) {
-    verbose_road(queue, device_arch(queue), *plan.entry);
+    verbose_road(queue, plan.arch, *plan.entry);
     return plan.entry->body.usm(queue, m, n, a, lda, ipiv, scratchpad, scratchpad_size, info, host_work,
                                 host_work_size, deps);
   }

@@ -13,6 +13,7 @@
 #include <qorv/kernels.hpp>
 #include <qorv/laswp.hpp>
 #include <qorv/plan.hpp>
+#include <qorv/plans/roads.hpp>
 #include <qorv/types.hpp>
 
 #include <qorv/host_task.hpp>
@@ -77,8 +78,8 @@ sycl::event laswp QORV_LASWP_USM_PARAMS(T, I) {
 
 template <typename T, typename I, typename R>
 sycl::event laswp QORV_LASWP_USM_PARAMS(T, I) {
-  if (queue.get_device().is_cpu()) return sycl::event();
-  const int arch = has_arch_roads<laswp_roads, T>() ? device_arch(queue) : any_arch;
+  if (cpu_kind_plan(queue, road::reference).way == road::host_task) return sycl::event();
+  const int arch = road_arch<laswp_roads, T>(queue);
   if (const auto* entry = find_road<laswp_roads, T>(arch, {n, incx})) {
     verbose_road(queue, arch, *entry);
     return entry->body.usm(queue, n, a, lda, k1, k2, ipiv, incx, deps);
@@ -102,7 +103,7 @@ void laswp QORV_LASWP_BUF_PARAMS(T, I) {
 
 template <typename T, typename I, typename R>
 void laswp QORV_LASWP_BUF_PARAMS(T, I) {
-  if (queue.get_device().is_cpu()) return;
+  if (cpu_kind_plan(queue, road::reference).way == road::host_task) return;
   ref::laswp<T, I, R>(queue, n, a, a_off, lda, k1, k2, ipiv, ipiv_off, incx);
 }
 }  // namespace buf

@@ -7,6 +7,8 @@
 #include <qorv_core_blas.h>
 #include <qorv_core_lapack.h>
 
+#include <qorv/plans/opencl.hpp>
+
 #include "frame.hpp"
 #include "larfb_plan.hpp"
 
@@ -232,10 +234,7 @@ void laswp_batch_strided(QORV_CL_PARAMS_laswp_batch_strided(T)) {
   // The plain kernel by default for long ranges and on architecture 6; the variable decides when it
   // names a kernel; the sub-group kernel only where its cache holds the range.
   bool optimized = k2 - k1 <= pivot_cache_rows - 1;
-  if (optimized) {
-    int status = 0;
-    optimized = qorv_serv_gpu_get_architecture(&status, queue) != 6;
-  }
+  if (optimized) optimized = laswp_batch_sub_group_by_default(queue);
   const std::string value = variable_value(variable<T>("LASWP_BATCH_STRIDED"));
   if (value == "cl_kernel") optimized = false;
   if (value == "cl_kernel_opt") optimized = true;

@@ -3,6 +3,7 @@
 
 #include "../opencl/larfb_plan.hpp"
 #include "launchers.hpp"
+#include <qorv/plan.hpp>
 
 // Argument lists matching the parameter lists of <tavrin/qorv/lapack/internal_kernels.hpp>.
 #define QORV_LAUNCH_ARGS_lacpy_all queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb
@@ -167,12 +168,11 @@ void laswp_kernel QORV_LAUNCH_PARAMS_laswp_batch_strided(T, QORV_LAUNCH_ARRAY) {
 template <typename T, bool Usm>
 void laswp_batch_strided QORV_LAUNCH_PARAMS_laswp_batch_strided(T, QORV_LAUNCH_ARRAY) {
   laswp_checks<T, Usm, false>(QORV_LAUNCH_ARGS_laswp_batch_strided);
-  int status = 0;
   enum class route { plain, optimized, dvec } r = route::plain;
   if constexpr (Usm) {
-    if (gpu::get_architecture(&status, &queue) == 6) r = route::dvec;
+    if (data_centre_device(queue)) r = route::dvec;
   } else {
-    if (k2 - k1 < pivot_cache_rows && gpu::get_architecture(&status, &queue) != 6) r = route::optimized;
+    if (k2 - k1 < pivot_cache_rows && !data_centre_device(queue)) r = route::optimized;
   }
   const std::string value = variable_value(variable<T>("LASWP_BATCH_STRIDED"));
   if (value == "cl_kernel") r = route::plain;

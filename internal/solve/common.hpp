@@ -26,10 +26,17 @@ inline bool is_n(char c) { return ((static_cast<unsigned char>(c) - 'N') & 0xDF)
 template <typename HostCall, typename Device, typename HostCopy>
 sycl::event usm_roads(sycl::queue& queue, std::int64_t n, const std::vector<sycl::event>& deps, HostCall host_call,
                       Device device, HostCopy host_copy) {
-  const road way = solve_plan(queue, n, memory::usm).way;
-  if (way == road::host_task) return host_task_after(queue, deps, host_call);
-  if (way == road::reference) return device();
-  return host_copy();
+  switch (solve_plan(queue, n, memory::usm).way) {
+    case road::host_task:
+      return host_task_after(queue, deps, host_call);
+    case road::reference:
+      return device();
+    case road::host_copy:
+      return host_copy();
+    case road::optimized:
+      break;
+  }
+  unplanned_road("a USM solve");
 }
 
 // The host-copy road once its uploads (the caller's operands copied into the host workspace) are

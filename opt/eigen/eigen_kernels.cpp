@@ -11,12 +11,11 @@
 #include <qorv_core_service.h>
 #include <qorv_sycl_blas.hpp>
 #include <tavrin/qorv/exceptions.hpp>
+#include <qorv/plan.hpp>
 
 namespace tavrin::qorv::lapack::internal::usm::opt {
 
 namespace {
-
-constexpr int generated_code_architecture = 6;
 
 std::atomic<uint64_t> generated{0};
 
@@ -47,9 +46,7 @@ struct kernel_cache {
 };
 
 bool runs_generated_code(sycl::queue& queue) {
-  int status = 0;
-  return queue.get_device().is_gpu() &&
-         gpu::get_architecture(&status, &queue) == generated_code_architecture && status == 0;
+  return data_centre_device(queue);
 }
 
 // The kernel kept for the queue's context and device under name and key, or the one `generate` (which

@@ -49,6 +49,42 @@ std::int64_t potrf_host(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, con
 
 }  // namespace cholesky
 
+namespace cholesky {
+
+// Device road: the blocked driver with the plan's block width inside the call's verbose frame, then
+// the info word read back.
+template <typename T, api M>
+std::int64_t potrf_device(sycl::queue& queue, const internal::potrf_plan<T>& plan, qorv::uplo uplo, std::int64_t n,
+                          mem<T, M, 2>& a, std::int64_t lda, mem<int, M, 1>& info,
+                          const std::vector<sycl::event>& deps) {
+  const bool upper_flag = uplo == qorv::uplo::upper;
+  const std::vector<sycl::event>* dep_list = &deps;
+  sycl::event chain;
+  sycl::event last;
+  const auto run = [&](auto& matrix, auto& word, std::int64_t offset) {
+    return gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, matrix, lda, word, plan.nb, chain, chain, dep_list,
+                                      offset);
+  };
+  if constexpr (M == api::usm) {
+    T* ap = a.ptr();
+    int* ip = info.ptr();
+    last = internal::timed_usm_call(
+        queue, deps, internal::verbose_wait::mode_2, log_name, [&] { return run(ap, ip, 0); }, "uplo", uplo, "n", n,
+        "lda", lda);
+  } else {
+    sycl::buffer<T, 1> whole = a;
+    // The whole scratchpad seen as ints (its byte size is a multiple of 4 for every T): the slot
+    // is element 0, and unlike a sub-buffer this also serves a scratchpad that is a sub-buffer.
+    sycl::buffer<int, 1> word = info;
+    last = internal::timed_buffer_call(
+        queue, std::tie(whole), log_name, [&] { return run(whole, word, a.offset); }, "uplo", uplo, "n", n, "lda",
+        lda);
+  }
+  return read_info_word(queue, info, last);
+}
+
+}  // namespace cholesky
+
 template <typename T, api M>
 sycl::event potrf_dispatch QORV_POTRF_DISPATCH_PARAMS(T, M) {
   if (n == 0) return utility::fold(queue, deps);
@@ -57,33 +93,16 @@ sycl::event potrf_dispatch QORV_POTRF_DISPATCH_PARAMS(T, M) {
   a.ld = lda;
   std::int64_t code = 0;
   const internal::potrf_plan<T> plan(queue, n);
-  if (plan.way == internal::road::host_task) {
-    code = cholesky::potrf_host(queue, uplo, n, a, lda, deps);
-  } else {
-    const bool upper_flag = uplo == qorv::uplo::upper;
-    const std::vector<sycl::event>* dep_list = &deps;
-    sycl::event chain;
-    sycl::event last;
-    const auto run = [&](auto& matrix, auto& word, std::int64_t offset) {
-      return gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, matrix, lda, word, plan.nb, chain, chain,
-                                        dep_list, offset);
-    };
-    if constexpr (M == api::usm) {
-      T* ap = a.ptr();
-      int* ip = info.ptr();
-      last = internal::timed_usm_call(
-          queue, deps, internal::verbose_wait::mode_2, cholesky::log_name, [&] { return run(ap, ip, 0); }, "uplo",
-          uplo, "n", n, "lda", lda);
-    } else {
-      sycl::buffer<T, 1> whole = a;
-      // The whole scratchpad seen as ints (its byte size is a multiple of 4 for every T): the slot
-      // is element 0, and unlike a sub-buffer this also serves a scratchpad that is a sub-buffer.
-      sycl::buffer<int, 1> word = info;
-      last = internal::timed_buffer_call(
-          queue, std::tie(whole), cholesky::log_name, [&] { return run(whole, word, a.offset); }, "uplo", uplo, "n",
-          n, "lda", lda);
-    }
-    code = read_info_word(queue, info, last);
+  switch (plan.way) {
+    case internal::road::host_task:
+      code = cholesky::potrf_host(queue, uplo, n, a, lda, deps);
+      break;
+    case internal::road::reference:
+      code = cholesky::potrf_device<T, M>(queue, plan, uplo, n, a, lda, info, deps);
+      break;
+    case internal::road::host_copy:
+    case internal::road::optimized:
+      internal::unplanned_road("potrf");
   }
   // On the GPU any non-zero word is a failure; the host LAPACK's negative codes have been raised.
   if (code != 0) cholesky::throw_not_positive(code);

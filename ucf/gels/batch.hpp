@@ -21,6 +21,7 @@
 
 #include "gels.hpp"
 #include "kernels.hpp"
+#include <qorv/plan.hpp>
 
 namespace tavrin::qorv::lapack::ucf {
 
@@ -159,8 +160,8 @@ std::vector<std::int64_t> scaled_problems(sycl::queue& queue, std::int64_t m, st
   using R = real_t<T>;
   using gels_scaling::max_rule;
   const R low = gels_scaling::smallest<R>(), high = gels_scaling::largest<R>();
-  auto pa = gels_scaling::operand_of(a);
-  auto pb = gels_scaling::operand_of(b);
+  auto pa = operand_of(a);
+  auto pb = operand_of(b);
   const std::int64_t a_at = pa.offset, b_at = pb.offset;
   auto flag_of = [=](const auto& src_a, const auto& src_b, std::int64_t i) {
     R an = 0, bn = 0;
@@ -272,7 +273,7 @@ struct host_solved {
 // the last problem.
 template <typename T, api M>
 sycl::event gels_batch_strided_dispatch QORV_GELS_BATCH_STRIDED_DISPATCH_PARAMS(T, M) {
-  if (!queue.get_device().is_gpu()) throw unsupported_device("lapack", "gels_batch", queue.get_device());
+  if (!(internal::device_kind_plan<0>(queue).way == internal::road::reference)) throw unsupported_device("lapack", "gels_batch", queue.get_device());
   const bool kernel = gels_detail::kernel_road<T>(queue, trans, m, n, nrhs);
   const bool empty = m == 0 || n == 0 || nrhs == 0 || batchsize == 0;
   if (query) {
@@ -343,7 +344,7 @@ std::int64_t gels_batch_scratchpad_size QORV_GELS_BATCH_SCRATCHPAD_PARAMS {
 template <typename T, api M>
 sycl::event gels_batch_strided QORV_GELS_BATCH_STRIDED_PARAMS(T, M) {
   const char* name = "gels_batch";
-  if (!queue.get_device().is_gpu()) throw unsupported_device("lapack", name, queue.get_device());
+  if (!(internal::device_kind_plan<0>(queue).way == internal::road::reference)) throw unsupported_device("lapack", name, queue.get_device());
   if (!utility::known_transpose(trans)) utility::throw_invalid_argument(name, 2, "trans");
   if (m < 0) utility::throw_invalid_argument(name, 3, "m");
   if (n < 0) utility::throw_invalid_argument(name, 4, "n");

@@ -19,6 +19,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/plan.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/frame.hpp>
@@ -171,7 +172,7 @@ sycl::event gels_default QORV_GELS_DEFAULT_PARAMS(T, M) {
   const gels_scaling::scaled<R> sa = gels_scaling::into_range<T, M>(queue, m, n, a, lda, tau, p, deps, ready);
   if (sa.norm == R(0)) {
     return internal::step::laset<T, std::int64_t, R>(queue, 'A', std::max(m, n), nrhs, T(0), T(0),
-                                                     gels_scaling::operand_of(b), ldb, {ready});
+                                                     operand_of(b), ldb, {ready});
   }
   const gels_scaling::scaled<R> sb =
       gels_scaling::into_range<T, M>(queue, plain ? m : n, nrhs, b, ldb, work, w, {ready}, ready);
@@ -205,7 +206,7 @@ sycl::event gels_default QORV_GELS_DEFAULT_PARAMS(T, M) {
 // workspace query elsewhere). Otherwise the solve, finished when it returns.
 template <typename T, api M>
 sycl::event gels_dispatch QORV_GELS_DISPATCH_PARAMS(T, M) {
-  const bool gpu = queue.get_device().is_gpu();
+  const bool gpu = internal::device_kind_plan<0>(queue).way == internal::road::reference;
   if (query) {
     if (gpu) {
       gels_default<T, M>(queue, trans, m, n, nrhs, {}, lda, {}, ldb, {}, lwork, true, {});

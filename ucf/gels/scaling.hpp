@@ -77,16 +77,6 @@ std::vector<R> lascl_factors(R cfrom, R cto) {
   return factors;
 }
 
-// The operand handle of a view (a matrix or a vector), for the device steps.
-template <typename T, api M, int Dim>
-auto operand_of(const mem<T, M, Dim>& v) {
-  if constexpr (M == api::usm) {
-    return internal::operand<T*>(v.ptr());
-  } else {
-    return internal::operand<sycl::buffer<T, 1>>(sycl::buffer<T, 1>(v), v.offset);
-  }
-}
-
 // The max-norm of the rows x cols matrix x, by columns into `slots` elements of the scratchpad view
 // (their real parts), read back and folded on the host. Waits.
 template <typename T, api M>

@@ -146,16 +146,6 @@ sycl::event to_device_blocks(sycl::queue& queue, const T* src, const mem<T, api:
   });
 }
 
-// A matrix view as an operand of the device-BLAS adapter (the first element of the view).
-template <typename T>
-internal::operand<T*> operand_of(const mem<T, api::usm, 2>& x) {
-  return internal::operand<T*>(x.ptr());
-}
-template <typename T>
-internal::operand<sycl::buffer<T, 1>> operand_of(const mem<T, api::buffer, 2>& x) {
-  return internal::operand<sycl::buffer<T, 1>>(sycl::buffer<T, 1>(x), x.offset);
-}
-
 // C := alpha op(A) op(B) + beta C on the GPU BLAS (C m x n, k inner) through the library's device-BLAS
 // adapter. USM calls start after deps; buffer calls are ordered by the runtime's tracking of the
 // three buffers.

@@ -12,6 +12,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/plan.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/frame.hpp>
@@ -83,7 +84,7 @@ template <typename T, api M>
 sycl::event geqrf_dispatch(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
                            mem<T, M, 1> tau, mem<T, M, 1> scratchpad, std::int64_t& lwork, bool query,
                            const std::vector<sycl::event>& deps) {
-  const bool gpu = queue.get_device().is_gpu();
+  const bool gpu = internal::device_kind_plan<0>(queue).way == internal::road::reference;
   if (query) {
     if (gpu) {
       geqrf_wy_lookahead_hybrid<T, M>(queue, m, n, {}, lda, {}, {}, lwork, true, {});

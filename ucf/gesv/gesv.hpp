@@ -10,6 +10,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/plan.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/frame.hpp>
@@ -68,7 +69,7 @@ sycl::event gesv_dispatch(sycl::queue& queue, std::int64_t n, std::int64_t nrhs,
   if (n == 0 || nrhs == 0) return utility::fold(queue, deps);
   sycl::event result;
   std::int64_t info = 0;
-  if (queue.get_device().is_gpu()) {
+  if (internal::device_kind_plan<0>(queue).way == internal::road::reference) {
     try {
       if constexpr (M == api::usm) {
         const sycl::event f = getrf(queue, n, n, a.ptr(), lda, ipiv.ptr(), scratchpad.ptr(), scratchpad_size, deps);

@@ -12,6 +12,7 @@
 #include <sycl/ext/dvec.hpp>
 #include <sycl/sycl.hpp>
 
+#include <qorv/plan.hpp>
 #include <qorv/device_blas.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
@@ -179,8 +180,7 @@ template <typename T>
 sycl::event laswp_batch_group(sycl::queue& queue, I n, usm_span<T*> a, I lda, I k1, I k2,
                               usm_span<const I* const> ipiv, I incx, I first, I group_size,
                               const std::vector<sycl::event>& deps) {
-  int status = 0;
-  if (tavrin::qorv::gpu::get_architecture(&status, &queue) == internal::data_centre_arch)
+  if (internal::data_centre_device(queue))
     return laswp_batch_group_dvec<T>(queue, n, a, lda, k1, k2, ipiv, incx, first, group_size, deps);
   return laswp_batch_group_ref<T>(queue, n, a, lda, k1, k2, ipiv, incx, first, group_size, deps);
 }
@@ -323,7 +323,7 @@ sycl::event getrs_batch_group(sycl::queue& queue, getrs_group::host_span<const t
       utility::check_entries(queue, name, 7, "ipiv_ptrs", ipiv, first, gs.sizes[g]);
       if (gs.values[g].nrhs > 0) utility::check_entries(queue, name, 8, "b_ptrs", b, first, gs.sizes[g]);
     }
-    if (!queue.get_device().is_gpu())
+    if (!(internal::device_kind_plan<0>(queue).way == internal::road::reference))
       return getrs_group::host_road<T>(queue, std::make_shared<const getrs_group::groups>(gs), a, ipiv, b, deps);
     if (gs.largest > 32) return getrs_group::per_group_road<T>(queue, gs, a, ipiv, b, deps);
     if (gs.largest > 16) return getrs_group::fused_road<T, 32>(queue, gs, a, ipiv, b, deps);

@@ -15,6 +15,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/plan.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
@@ -94,8 +95,8 @@ mem<T, M, 1> shaped(mem<T, M, 1> v, std::int64_t count) {
 
 // Every host-only routine and its scratchpad query refuse a device that is not a CPU, first of all.
 inline void require_cpu(sycl::queue& queue, const char* function) {
-  const sycl::device device = queue.get_device();
-  if (!device.is_cpu()) throw unsupported_device("lapack", function, device);
+  if (internal::cpu_kind_plan(queue, internal::road::reference).way != internal::road::host_task)
+    throw unsupported_device("lapack", function, queue.get_device());
 }
 
 // The host routine's workspace answer (the real part of work[0]) as an element count, truncated

@@ -14,6 +14,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/plan.hpp>
 #include <qorv/events.hpp>
 #include <qorv/orthogonal.hpp>
 #include <qorv/ucf.hpp>
@@ -113,7 +114,7 @@ sycl::event host_call(sycl::queue& queue, const std::array<region<const T, M>, N
                       const std::array<region<T, M>, NO>& out, const region<T, M>& work, const info_slot<M>& info,
                       T* host_ws, const std::vector<sycl::event>& deps, Call call) {
   using sycl::access_mode;
-  if (queue.get_device().is_cpu()) {
+  if (internal::host_lapack_plan(queue).way == internal::road::host_task) {
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
       using in_ref = decltype(task_ref<access_mode::read>(h, in[0].view, 0));

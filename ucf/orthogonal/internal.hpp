@@ -24,6 +24,7 @@
 #include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
 
+#include <qorv/plan.hpp>
 #include <qorv/events.hpp>
 #include <qorv/ucf.hpp>
 
@@ -102,7 +103,7 @@ sycl::event trmm_right_upper(sycl::queue& queue, bool transposed, std::int64_t m
                              const std::vector<sycl::event>& deps) {
   return internal::device_blas::trmm<T>(queue, internal::device_blas::lu_style, qorv::side::right, qorv::uplo::upper,
                                         transposed ? qorv::transpose::conjtrans : qorv::transpose::nontrans,
-                                        qorv::diag::nonunit, m, n, T(1), qr::operand_of(t), ldt, qr::operand_of(b), ldb,
+                                        qorv::diag::nonunit, m, n, T(1), operand_of(t), ldt, operand_of(b), ldb,
                                         deps);
 }
 
@@ -225,7 +226,8 @@ sycl::event ormqr QORV_ORMQR_DISPATCH_PARAMS(T, M) {
   const bool left = side == qorv::side::left;
   const bool transposed = trans != qorv::transpose::nontrans;
   const std::int64_t nq = left ? m : n;
-  if (!queue.get_device().is_cpu() && k > device_threshold) {
+  if (internal::cpu_kind_plan(queue, internal::road::reference).way == internal::road::reference &&
+      k > device_threshold) {
     return ormqr_blocked<T, M>(queue, left, transposed, m, n, k, a, lda, tau, c, ldc, work, info, host_ws, deps);
   }
   const char s = letter(side), t = letter<T>(trans);

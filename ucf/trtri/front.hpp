@@ -14,6 +14,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/plan.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/frame.hpp>
@@ -75,7 +76,7 @@ sycl::event trtri_dispatch QORV_TRTRI_DISPATCH_PARAMS(T, M) {
   const bool upper = uplo == qorv::uplo::upper;
   int host_info = 0;
 
-  if (!queue.get_device().is_gpu()) {
+  if (!(internal::device_kind_plan<0>(queue).way == internal::road::reference)) {
     // An empty matrix has no region to view (its extent is negative): only the wait.
     if (n >= 1) {
       host_info = static_cast<int>(on_host(queue, a, deps, [&](T* p) {

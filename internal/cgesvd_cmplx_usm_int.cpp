@@ -1,6 +1,0 @@
-// The std::complex<float> instance of usm::gesvd_cmplx.
-#include "svd/svd.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_C(QORV_GESVD_CMPLX_USM_INT)
-}  // namespace tavrin::qorv::lapack::internal

@@ -1,6 +1,0 @@
-// The std::complex<float> instance of usm::gesvda_batch_strided.
-#include "svd/svd.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_C(QORV_GESVDA_USM_INT)
-}  // namespace tavrin::qorv::lapack::internal

@@ -1,3 +1,0 @@
-// The std::complex<float> instance of usm::ref::getrf.
-#include "lu/getrf.hpp"
-QORV_INTERNAL_INSTANCE(C, QORV_GETRF_USM_REF)

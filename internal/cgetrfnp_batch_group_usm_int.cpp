@@ -1,3 +1,0 @@
-// Grouped batched LU without pivoting on USM, std::complex<float>: dispatcher.
-#include "lu_batch_int.hpp"
-QORV_INSTANTIATE_C(QORV_GETRFNP_BATCH_GROUP_USM_INT)

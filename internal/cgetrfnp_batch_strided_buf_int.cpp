@@ -1,3 +1,0 @@
-// Strided batched LU without pivoting on buffers, std::complex<float>: dispatcher.
-#include "lu_batch_int.hpp"
-QORV_INSTANTIATE_C(QORV_GETRFNP_BATCH_STRIDED_BUF_INT)

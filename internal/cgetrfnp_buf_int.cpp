@@ -1,3 +1,0 @@
-// The std::complex<float> instance of buf::getrfnp and buf::getrfnp_ro.
-#include "lu/getrfnp.hpp"
-QORV_INTERNAL_INSTANCE(C, QORV_GETRFNP_BUF_INT)

@@ -1,3 +1,0 @@
-// The std::complex<float> instance of usm::ref::getrfnp.
-#include "lu/getrfnp.hpp"
-QORV_INTERNAL_INSTANCE(C, QORV_GETRFNP_USM_REF)

@@ -1,3 +1,0 @@
-// The std::complex<float> instance of buf::getri.
-#include "solve/getri.hpp"
-QORV_INTERNAL_INSTANCE(C, QORV_GETRI_BUF_INT)

@@ -1,3 +1,0 @@
-// The std::complex<float> instance of usm::getri.
-#include "solve/getri.hpp"
-QORV_INTERNAL_INSTANCE(C, QORV_GETRI_USM_INT)

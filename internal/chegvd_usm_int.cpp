@@ -1,6 +1,0 @@
-// The std::complex<float> USM generalized divide-and-conquer driver (hegvd).
-#include "generalized/bodies.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_C(QORV_GENERALIZED_USM_hegvd)
-}  // namespace tavrin::qorv::lapack::internal

@@ -1,6 +1,0 @@
-// The std::complex<float> USM dispatcher of hetrd.
-#include "eigen/bodies.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_C(QORV_EIGEN_USM_INT_hetrd)
-}  // namespace tavrin::qorv::lapack::internal

@@ -1,6 +1,0 @@
-// The std::complex<float> buffer Cholesky forwarder of the generalized drivers (potrf).
-#include "generalized/bodies.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_C(QORV_GENERALIZED_BUF_potrf)
-}  // namespace tavrin::qorv::lapack::internal

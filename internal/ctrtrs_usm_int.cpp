@@ -1,3 +1,0 @@
-// The std::complex<float> instance of usm::trtrs.
-#include "solve/trtrs.hpp"
-QORV_INTERNAL_INSTANCE(C, QORV_TRTRS_USM_INT)

@@ -1,3 +1,0 @@
-// Grouped batched LU with partial pivoting on USM, double: dispatcher.
-#include "lu_batch_int.hpp"
-QORV_INSTANTIATE_D(QORV_GETRF_BATCH_GROUP_USM_INT)

@@ -1,3 +1,0 @@
-// The double instance of usm::getrf.
-#include "lu/getrf.hpp"
-QORV_INTERNAL_INSTANCE(D, QORV_GETRF_USM_INT)

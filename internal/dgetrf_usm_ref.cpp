@@ -1,3 +1,0 @@
-// The double instance of usm::ref::getrf.
-#include "lu/getrf.hpp"
-QORV_INTERNAL_INSTANCE(D, QORV_GETRF_USM_REF)

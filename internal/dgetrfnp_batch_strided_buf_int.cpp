@@ -1,3 +1,0 @@
-// Strided batched LU without pivoting on buffers, double: dispatcher.
-#include "lu_batch_int.hpp"
-QORV_INSTANTIATE_D(QORV_GETRFNP_BATCH_STRIDED_BUF_INT)

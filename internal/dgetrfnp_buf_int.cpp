@@ -1,3 +1,0 @@
-// The double instance of buf::getrfnp and buf::getrfnp_ro.
-#include "lu/getrfnp.hpp"
-QORV_INTERNAL_INSTANCE(D, QORV_GETRFNP_BUF_INT)

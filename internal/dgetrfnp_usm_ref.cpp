@@ -1,3 +1,0 @@
-// The double instance of usm::ref::getrfnp.
-#include "lu/getrfnp.hpp"
-QORV_INTERNAL_INSTANCE(D, QORV_GETRFNP_USM_REF)

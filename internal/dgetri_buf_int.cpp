@@ -1,3 +1,0 @@
-// The double instance of buf::getri.
-#include "solve/getri.hpp"
-QORV_INTERNAL_INSTANCE(D, QORV_GETRI_BUF_INT)

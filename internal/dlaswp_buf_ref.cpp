@@ -1,3 +1,0 @@
-// The double instance of buf::ref::laswp.
-#include "lu/laswp.hpp"
-QORV_INTERNAL_INSTANCE(D, QORV_LASWP_BUF_REF)

@@ -1,3 +1,0 @@
-// The double instance of usm::laswp.
-#include "lu/laswp.hpp"
-QORV_INTERNAL_INSTANCE(D, QORV_LASWP_USM_INT)

@@ -1,6 +1,0 @@
-// The double USM dispatcher of syevd.
-#include "eigen/bodies.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_D(QORV_EIGEN_USM_INT_syevd)
-}  // namespace tavrin::qorv::lapack::internal

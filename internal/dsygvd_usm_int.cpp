@@ -1,6 +1,0 @@
-// The double USM generalized divide-and-conquer driver (sygvd).
-#include "generalized/bodies.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_D(QORV_GENERALIZED_USM_sygvd)
-}  // namespace tavrin::qorv::lapack::internal

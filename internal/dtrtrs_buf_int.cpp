@@ -1,3 +1,0 @@
-// The double instance of buf::trtrs.
-#include "solve/trtrs.hpp"
-QORV_INTERNAL_INSTANCE(D, QORV_TRTRS_BUF_INT)

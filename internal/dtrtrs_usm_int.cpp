@@ -1,3 +1,0 @@
-// The double instance of usm::trtrs.
-#include "solve/trtrs.hpp"
-QORV_INTERNAL_INSTANCE(D, QORV_TRTRS_USM_INT)

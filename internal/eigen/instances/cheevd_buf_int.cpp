@@ -1,0 +1,6 @@
+// The std::complex<float> buffer dispatcher and its twin of heevd.
+#include "../bodies.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+QORV_INSTANTIATE_C(QORV_EIGEN_BUF_INT_heevd)
+}  // namespace tavrin::qorv::lapack::internal

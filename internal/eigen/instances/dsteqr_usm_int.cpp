@@ -1,0 +1,6 @@
+// The double USM dispatcher of steqr.
+#include "../bodies.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+QORV_INSTANTIATE_D(QORV_EIGEN_USM_INT_steqr)
+}  // namespace tavrin::qorv::lapack::internal

@@ -1,0 +1,6 @@
+// The double USM dispatcher of syev.
+#include "../bodies.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+QORV_INSTANTIATE_D(QORV_EIGEN_USM_INT_syev)
+}  // namespace tavrin::qorv::lapack::internal

@@ -1,0 +1,6 @@
+// The std::complex<double> buffer dispatcher and its twin of hetrd.
+#include "../bodies.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+QORV_INSTANTIATE_Z(QORV_EIGEN_BUF_INT_hetrd)
+}  // namespace tavrin::qorv::lapack::internal

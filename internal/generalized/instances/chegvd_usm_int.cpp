@@ -1,0 +1,6 @@
+// The std::complex<float> USM generalized divide-and-conquer driver (hegvd).
+#include "../bodies.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+QORV_INSTANTIATE_C(QORV_GENERALIZED_USM_hegvd)
+}  // namespace tavrin::qorv::lapack::internal

@@ -1,0 +1,6 @@
+// The double USM Cholesky forwarder of the generalized drivers (potrf).
+#include "../bodies.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+QORV_INSTANTIATE_D(QORV_GENERALIZED_USM_potrf)
+}  // namespace tavrin::qorv::lapack::internal

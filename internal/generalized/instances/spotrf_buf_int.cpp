@@ -1,0 +1,6 @@
+// The float buffer Cholesky forwarder of the generalized drivers (potrf).
+#include "../bodies.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+QORV_INSTANTIATE_S(QORV_GENERALIZED_BUF_potrf)
+}  // namespace tavrin::qorv::lapack::internal

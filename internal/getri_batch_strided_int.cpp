@@ -1,3 +1,0 @@
-// Strided batched inverse in place, on USM and on buffers: the four element types.
-#include "batch_inverse/getri_batch.hpp"
-QORV_INTERNAL_INSTANCE(ALL, QORV_GETRI_BATCH_STRIDED_INT)

@@ -1,0 +1,3 @@
+// The double instance of usm::ref::getrfnp.
+#include "../getrfnp.hpp"
+QORV_INTERNAL_INSTANCE(D, QORV_GETRFNP_USM_REF)

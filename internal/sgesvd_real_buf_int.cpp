@@ -1,6 +1,0 @@
-// The float instance of buf::gesvd_real.
-#include "svd/svd.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_S(QORV_GESVD_BUF_INT)
-}  // namespace tavrin::qorv::lapack::internal

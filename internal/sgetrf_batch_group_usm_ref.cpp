@@ -1,3 +1,0 @@
-// Grouped batched LU with partial pivoting on USM, float: reference kernel.
-#include "lu_batch_ref.hpp"
-QORV_INSTANTIATE_S(QORV_GETRF_BATCH_GROUP_USM_REF)

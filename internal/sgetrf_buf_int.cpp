@@ -1,3 +1,0 @@
-// The float instance of buf::getrf and buf::getrf_ro.
-#include "lu/getrf.hpp"
-QORV_INTERNAL_INSTANCE(S, QORV_GETRF_BUF_INT)

@@ -1,3 +1,0 @@
-// The float instance of usm::ref::getrf.
-#include "lu/getrf.hpp"
-QORV_INTERNAL_INSTANCE(S, QORV_GETRF_USM_REF)

@@ -1,3 +1,0 @@
-// Strided batched LU without pivoting on USM, float: dispatcher.
-#include "lu_batch_int.hpp"
-QORV_INSTANTIATE_S(QORV_GETRFNP_BATCH_STRIDED_USM_INT)

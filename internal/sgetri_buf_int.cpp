@@ -1,3 +1,0 @@
-// The float instance of buf::getri.
-#include "solve/getri.hpp"
-QORV_INTERNAL_INSTANCE(S, QORV_GETRI_BUF_INT)

@@ -1,3 +1,0 @@
-// The float instance of usm::getri.
-#include "solve/getri.hpp"
-QORV_INTERNAL_INSTANCE(S, QORV_GETRI_USM_INT)

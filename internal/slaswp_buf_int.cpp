@@ -1,3 +1,0 @@
-// The float instance of buf::laswp.
-#include "lu/laswp.hpp"
-QORV_INTERNAL_INSTANCE(S, QORV_LASWP_BUF_INT)

@@ -1,0 +1,3 @@
+// The std::complex<double> instance of usm::getrs.
+#include "../getrs.hpp"
+QORV_INTERNAL_INSTANCE(Z, QORV_GETRS_USM_INT)

@@ -1,6 +1,0 @@
-// The float USM dispatcher of syevx.
-#include "eigen/bodies.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_S(QORV_EIGEN_USM_INT_syevx)
-}  // namespace tavrin::qorv::lapack::internal

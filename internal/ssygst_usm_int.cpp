@@ -1,6 +1,0 @@
-// The float USM reduction to standard form (sygst).
-#include "generalized/bodies.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_S(QORV_GENERALIZED_USM_sygst)
-}  // namespace tavrin::qorv::lapack::internal

@@ -1,6 +1,0 @@
-// The float buffer generalized divide-and-conquer driver (sygvd).
-#include "generalized/bodies.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_S(QORV_GENERALIZED_BUF_sygvd)
-}  // namespace tavrin::qorv::lapack::internal

@@ -1,6 +1,0 @@
-// The float USM generalized expert driver (sygvx).
-#include "generalized/bodies.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_S(QORV_GENERALIZED_USM_sygvx)
-}  // namespace tavrin::qorv::lapack::internal

@@ -1,3 +1,0 @@
-// The float instance of buf::trtrs.
-#include "solve/trtrs.hpp"
-QORV_INTERNAL_INSTANCE(S, QORV_TRTRS_BUF_INT)

@@ -1,0 +1,6 @@
+// The std::complex<float> instance of buf::gebrd.
+#include "../svd.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+QORV_INSTANTIATE_C(QORV_GEBRD_BUF_INT)
+}  // namespace tavrin::qorv::lapack::internal

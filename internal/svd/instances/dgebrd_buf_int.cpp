@@ -1,0 +1,6 @@
+// The double instance of buf::gebrd.
+#include "../svd.hpp"
+
+namespace tavrin::qorv::lapack::internal {
+QORV_INSTANTIATE_D(QORV_GEBRD_BUF_INT)
+}  // namespace tavrin::qorv::lapack::internal

@@ -1,3 +1,0 @@
-// The std::complex<double> instance of buf::getrf and buf::getrf_ro.
-#include "lu/getrf.hpp"
-QORV_INTERNAL_INSTANCE(Z, QORV_GETRF_BUF_INT)

@@ -1,3 +1,0 @@
-// The std::complex<double> instance of usm::ref::getrf.
-#include "lu/getrf.hpp"
-QORV_INTERNAL_INSTANCE(Z, QORV_GETRF_USM_REF)

@@ -1,3 +1,0 @@
-// The std::complex<double> instance of usm::ref::getrfnp.
-#include "lu/getrfnp.hpp"
-QORV_INTERNAL_INSTANCE(Z, QORV_GETRFNP_USM_REF)

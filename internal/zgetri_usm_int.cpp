@@ -1,3 +1,0 @@
-// The std::complex<double> instance of usm::getri.
-#include "solve/getri.hpp"
-QORV_INTERNAL_INSTANCE(Z, QORV_GETRI_USM_INT)

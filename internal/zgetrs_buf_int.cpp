@@ -1,3 +1,0 @@
-// The std::complex<double> instance of buf::getrs.
-#include "solve/getrs.hpp"
-QORV_INTERNAL_INSTANCE(Z, QORV_GETRS_BUF_INT)

@@ -1,6 +1,0 @@
-// The std::complex<double> USM generalized divide-and-conquer driver (hegvd).
-#include "generalized/bodies.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_Z(QORV_GENERALIZED_USM_hegvd)
-}  // namespace tavrin::qorv::lapack::internal

@@ -1,6 +1,0 @@
-// The std::complex<double> buffer dispatcher and its twin of hetrd.
-#include "eigen/bodies.hpp"
-
-namespace tavrin::qorv::lapack::internal {
-QORV_INSTANTIATE_Z(QORV_EIGEN_BUF_INT_hetrd)
-}  // namespace tavrin::qorv::lapack::internal

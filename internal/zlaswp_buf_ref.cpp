@@ -1,3 +1,0 @@
-// The std::complex<double> instance of buf::ref::laswp.
-#include "lu/laswp.hpp"
-QORV_INTERNAL_INSTANCE(Z, QORV_LASWP_BUF_REF)

@@ -1,3 +1,0 @@
-// The std::complex<double> instance of usm::laswp.
-#include "lu/laswp.hpp"
-QORV_INTERNAL_INSTANCE(Z, QORV_LASWP_USM_INT)

@@ -1,3 +1,0 @@
-// The std::complex<double> instance of usm::ref::laswp.
-#include "lu/laswp.hpp"
-QORV_INTERNAL_INSTANCE(Z, QORV_LASWP_USM_REF)

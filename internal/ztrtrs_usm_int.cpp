@@ -1,3 +1,0 @@
-// The std::complex<double> instance of usm::trtrs.
-#include "solve/trtrs.hpp"
-QORV_INTERNAL_INSTANCE(Z, QORV_TRTRS_USM_INT)

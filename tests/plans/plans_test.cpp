@@ -1,0 +1,82 @@
+// The family plans that decide a road by the kind of device, its architecture code and the order:
+// what each gives on the emulated GPU (at two architecture codes) and on the CPU device, and the
+// block width that follows the code.
+#include <complex>
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <qorv_sycl_blas_testing.hpp>
+#include <sycl/sycl.hpp>
+
+#include <qorv/plan.hpp>
+#include <qorv/plans/eigen.hpp>
+#include <qorv/plans/laset.hpp>
+
+#include "../common/test_values.hpp"
+
+namespace li = tavrin::qorv::lapack::internal;
+namespace gpu_testing = tavrin::qorv::gpu::testing;
+using li::road;
+using qorv_test::device_kind;
+
+namespace plans_test {
+namespace {
+
+const char* name_of(road r) {
+  switch (r) {
+    case road::host_task:
+      return "host_task";
+    case road::host_copy:
+      return "host_copy";
+    case road::reference:
+      return "reference";
+    case road::optimized:
+      return "optimized";
+  }
+  return "?";
+}
+
+TEST(Plans, RoadsByDeviceKindCodeAndOrder) {
+  struct expected {
+    device_kind device;
+    int arch;
+    road kind_gpu, kind_cpu, host_lapack, eigen_standard, eigen_expert, generalized_small, generalized_large;
+    long laset_tile;
+  };
+  // The optimized eigen-solvers are not carried yet: code 6 takes the host copy too.
+  const expected cases[] = {
+      {device_kind::gpu, 3, road::reference, road::reference, road::host_copy, road::host_copy, road::host_copy,
+       road::host_copy, road::reference, 16},
+      {device_kind::gpu, 6, road::reference, road::reference, road::host_copy, road::host_copy, road::host_copy,
+       road::host_copy, road::reference, 32},
+      {device_kind::cpu, 6, road::host_task, road::host_task, road::host_task, road::host_task, road::host_task,
+       road::host_task, road::host_task, 16},
+  };
+  for (const expected& c : cases) {
+    SCOPED_TRACE(std::string(qorv_test::name_of(c.device)) + " code " + std::to_string(c.arch));
+    gpu_testing::set_architecture(c.arch);
+    sycl::queue q = qorv_test::make_queue(c.device);
+    const auto same = [](road got, road want) { EXPECT_STREQ(name_of(got), name_of(want)); };
+    same(li::device_kind_plan<0>(q).way, c.kind_gpu);
+    same(li::cpu_kind_plan(q, road::reference).way, c.kind_cpu);
+    same(li::host_lapack_plan(q).way, c.host_lapack);
+    same(li::eigen_plan<double>::standard(q, true, 'V', 2000).way, c.eigen_standard);
+    same(li::eigen_plan<std::complex<double>>::expert(q, 2000).way, c.eigen_expert);
+    same(li::generalized_plan(q, 1).way, c.generalized_small);
+    same(li::generalized_plan(q, 2).way, c.generalized_large);
+    EXPECT_EQ(li::laset_batch_plan(q).tile, c.laset_tile);
+  }
+  gpu_testing::clear_device_answers();
+}
+
+// A road a routine's plan never gives is refused, not run.
+TEST(Plans, UnplannedRoadsAreRefused) {
+  EXPECT_TRUE(li::host_task_road(road::host_task));
+  EXPECT_FALSE(li::host_task_road(road::host_copy));
+  EXPECT_THROW(li::host_task_road(road::reference), std::logic_error);
+  EXPECT_THROW(li::host_task_road(road::optimized), std::logic_error);
+}
+
+}  // namespace
+}  // namespace plans_test
