@@ -44,11 +44,11 @@ TEST(Plans, RoadsByDeviceKindCodeAndOrder) {
     road kind_gpu, kind_cpu, host_lapack, eigen_standard, eigen_expert, generalized_small, generalized_large;
     long laset_tile;
   };
-  // The optimized eigen-solvers are not carried yet: code 6 takes the host copy too.
+  // Code 6 takes the two-stage eigen-solvers of the road table at order 2000.
   const expected cases[] = {
       {device_kind::gpu, 3, road::reference, road::reference, road::host_copy, road::host_copy, road::host_copy,
        road::host_copy, road::reference, 16},
-      {device_kind::gpu, 6, road::reference, road::reference, road::host_copy, road::host_copy, road::host_copy,
+      {device_kind::gpu, 6, road::reference, road::reference, road::host_copy, road::optimized, road::optimized,
        road::host_copy, road::reference, 32},
       {device_kind::cpu, 6, road::host_task, road::host_task, road::host_task, road::host_task, road::host_task,
        road::host_task, road::host_task, 16},
@@ -63,6 +63,11 @@ TEST(Plans, RoadsByDeviceKindCodeAndOrder) {
     same(li::host_lapack_plan(q).way, c.host_lapack);
     same(li::eigen_plan<double>::standard(q, true, 'V', 2000).way, c.eigen_standard);
     same(li::eigen_plan<std::complex<double>>::expert(q, 2000).way, c.eigen_expert);
+    // Order 512, single precision and a call without eigenvectors stay where the device kind puts them.
+    const road kind = c.device == device_kind::cpu ? road::host_task : road::host_copy;
+    same(li::eigen_plan<double>::standard(q, true, 'V', 512).way, kind);
+    same(li::eigen_plan<float>::standard(q, true, 'V', 2000).way, kind);
+    same(li::eigen_plan<double>::standard(q, true, 'N', 2000).way, kind);
     same(li::generalized_plan(q, 1).way, c.generalized_small);
     same(li::generalized_plan(q, 2).way, c.generalized_large);
     EXPECT_EQ(li::laset_batch_plan(q).tile, c.laset_tile);
