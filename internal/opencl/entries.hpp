@@ -327,8 +327,13 @@ template <typename T>
 void larft_cl_kernel(QORV_CL_PARAMS_larft(T)) {
   const frame f{QORV_CL_FRAME_ARGS};
   if (larft_refused<T>(f, QORV_CL_ARGS_larft)) return;
+  // The kernel reads V by columns; rowwise reflectors are served by the reverse variant only.
+  if (checks(f, routine<T>("larft").c_str())
+          .require(storev != QORV_ROWWISE, "rowwise reflectors are served by the reverse variant only")
+          .refused())
+    return;
   if (k == 0) return marker(f);
-  const cl_char backward = direct == QORV_BACKWARD ? 1 : 0, rowwise = storev == QORV_ROWWISE ? 1 : 0;
+  const cl_char backward = direct == QORV_BACKWARD ? 1 : 0, rowwise = 0;
   const i64 global[1] = {256}, local[1] = {256};
   launch(f, source_of<T>(fp_kernel::larft), 1, global, local,
          {karg(backward), karg(rowwise), karg(n), karg(k), karg(v), karg(v_off), karg(ldv), karg(tau), karg(tau_off), karg(t),
@@ -519,10 +524,11 @@ template <typename T>
 bool larfb_refused(const frame& f, QORV_CL_PARAMS_larfb(T)) {
   const bool left = side != QORV_RIGHT;
   const i64 nv = left ? m : n, nw = left ? n : m;
+  const bool rowwise = storev == QORV_ROWWISE;
   return checks(f, routine<T>("larfb").c_str())
       .require(m >= 0 && n >= 0 && k >= 0, "negative size")
       .require(k <= nv, "k above the order of the reflector")
-      .matrix("v", v, v_off, nv, k, ldv, es<T>)
+      .matrix("v", v, v_off, rowwise ? k : nv, rowwise ? nv : k, ldv, es<T>)
       .matrix("t", t, t_off, k, k, ldt, es<T>)
       .matrix("c", c, c_off, m, n, ldc, es<T>)
       .matrix("work", work, work_off, nw, k, ldwork, es<T>)
@@ -535,6 +541,11 @@ template <typename T>
 void larfb_driver(QORV_CL_PARAMS_larfb(T)) {
   const frame f{QORV_CL_FRAME_ARGS};
   if (larfb_refused<T>(f, QORV_CL_ARGS_larfb)) return;
+  // The driver's steps read V by columns; rowwise reflectors are served by the reverse variant only.
+  if (checks(f, routine<T>("larfb").c_str())
+          .require(storev != QORV_ROWWISE, "rowwise reflectors are served by the reverse variant only")
+          .refused())
+    return;
   if (m == 0 || n == 0 || k == 0) return marker(f);
   const i64 e = static_cast<i64>(es<T>);
   const T one(1), minus_one(-1);
@@ -631,8 +642,9 @@ void larfb_reverse(QORV_CL_PARAMS_larfb(T)) {
   if (m == 0 || n == 0 || k == 0) return marker(f);
   const bool left = side != QORV_RIGHT;
   const i64 nv = left ? m : n, nw = left ? n : m;
+  const bool rowwise = storev == QORV_ROWWISE;
   on_host(f, "larfb",
-          {{v, v_off, extent(nv, k, ldv, es<T>), true, false},
+          {{v, v_off, rowwise ? extent(k, nv, ldv, es<T>) : extent(nv, k, ldv, es<T>), true, false},
            {t, t_off, extent(k, k, ldt, es<T>), true, false},
            {c, c_off, extent(m, n, ldc, es<T>), true, true},
            {nullptr, 0, extent(nw, k, std::max<i64>(nw, 1), es<T>), false, false}},

@@ -278,6 +278,57 @@ TYPED_TEST(ClEntries, LarfbMatchesTheHostRoutineForEveryOptionValue) {
       }
 }
 
+// Rowwise reflectors (V stored k x n, ldv >= k): the host variants stage V by that footprint and
+// match the host routines; the kernel and driver variants read V by columns and refuse them.
+TYPED_TEST(ClEntries, RowwiseReflectorsOnTheHostVariantsOnly) {
+  using T = TypeParam;
+  auto q = shared_context().queue();
+  const i64 n = 23, k = 5, ldv = k + 1, ldt = k;
+  // Exactly the rowwise footprint: a columnwise reading would run past the buffer.
+  const auto v = random_vector<T>(static_cast<std::size_t>(ldv * (n - 1) + k), 31);
+  const auto tau = random_vector<T>(static_cast<std::size_t>(k), 32);
+  buffer<T> dv(v), dtau(tau), dt(std::vector<T>(static_cast<std::size_t>(ldt * k)));
+  cl_event e = nullptr;
+  entries<T>::larft(q, 0, nullptr, &e, QORV_FORWARD, QORV_ROWWISE, n, k, dv.mem(), dv.off(), ldv, dtau.mem(),
+                    dtau.off(), dt.mem(), dt.off(), ldt);
+  finish(e);
+  std::vector<T> t(static_cast<std::size_t>(ldt * k));
+  {
+    const char d = 'F', sv = 'R';
+    QORV_INT nn = n, kk = k, lv = ldv, lt = ldt;
+    entries<T>::host_larft(&d, &sv, &nn, &kk, v.data(), &lv, tau.data(), t.data(), &lt, 1, 1);
+  }
+  if (runs_reverse<T>("LARFT")) {
+    ASSERT_EQ(last_status().code, CL_SUCCESS) << last_status().text;
+    const auto got = dt.read();
+    for (i64 j = 0; j < k; ++j)  // the upper triangle is what larft forms
+      for (i64 i = 0; i <= j; ++i)
+        EXPECT_LE(std::abs(got[i + j * ldt] - t[i + j * ldt]), 50 * eps<T>() * (1 + max_abs(t))) << i << "," << j;
+  } else {
+    EXPECT_EQ(last_status().code, CL_INVALID_VALUE);
+  }
+
+  const i64 m = n, cols = 7, ldc = m, ldw = cols;
+  const auto c = random_vector<T>(static_cast<std::size_t>(ldc * cols), 33);
+  buffer<T> dt2(t), dc(c), dw(std::vector<T>(static_cast<std::size_t>(ldw * k)));
+  entries<T>::larfb(q, 0, nullptr, &e, QORV_LEFT, QORV_NOTRANS, QORV_FORWARD, QORV_ROWWISE, m, cols, k, dv.mem(),
+                    dv.off(), ldv, dt2.mem(), dt2.off(), ldt, dc.mem(), dc.off(), ldc, dw.mem(), dw.off(), ldw);
+  finish(e);
+  if (runs_reverse<T>("LARFB")) {
+    ASSERT_EQ(last_status().code, CL_SUCCESS) << last_status().text;
+    auto want = c;
+    std::vector<T> work(static_cast<std::size_t>(ldw * k));
+    const char s = 'L', tr = 'N', d = 'F', sv = 'R';
+    QORV_INT mm = m, nn = cols, kk = k, lv = ldv, lt = ldt, lc = ldc, lw = ldw;
+    entries<T>::host_larfb(&s, &tr, &d, &sv, &mm, &nn, &kk, v.data(), &lv, t.data(), &lt, want.data(), &lc,
+                           work.data(), &lw, 1, 1, 1, 1);
+    EXPECT_LE(max_diff(dc.read(), want), 50 * eps<T>() * max_abs(want));
+  } else {
+    EXPECT_EQ(last_status().code, CL_INVALID_VALUE);
+    EXPECT_EQ(dc.read(), c);
+  }
+}
+
 // ---- BLAS-like entries -----------------------------------------------------------------------------
 
 TYPED_TEST(ClEntries, GemmTrmmTrsmMatchTheHostBlasAtOffsets) {
