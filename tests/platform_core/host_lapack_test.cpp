@@ -984,7 +984,8 @@ TYPED_TEST(HostLapack, MatricesEndingWhereReadableMemoryEnds) {
          ours::gebrd(&n, &n, a, &n, d.data(), e.data(), tauq.data(), taup.data(), work.data(), &lwork, &info);
        }},
       // Square with all singular vectors (first pass), wide with the leading ones (second), where V^H's rows
-      // are formed from an LQ factorization.
+      // are formed from an LQ factorization; the wide one with the least workspace, so that it bidiagonalizes
+      // the triangle of that factorization in u.
       {"gesvd", [](const char* uplo, int64_t n, T* a, bool guard) {
          const bool square = *uplo == 'U';
          int64_t m = square ? n : std::max<int64_t>(1, n / 2);
@@ -993,7 +994,8 @@ TYPED_TEST(HostLapack, MatricesEndingWhereReadableMemoryEnds) {
          const at_page_end<T> u(filled<T>(m * m), guard), vt(filled<T>((square ? n : m) * n), guard);
          int64_t ldvt = square ? n : m;
          auto work = filled<T>(64 * n);
-         int64_t lwork = 64 * n, info = 0;
+         const int64_t least = is_complex<T> ? 2 * m + n : std::max(3 * m + n, 5 * m);
+         int64_t lwork = square ? 64 * n : least, info = 0;
          if constexpr (is_complex<T>) {
            ours::gesvd(job, job, &m, &n, a, &n, s.data(), u.data(), &m, vt.data(), &ldvt, work.data(), &lwork,
                        rwork.data(), &info, 1, 1);

@@ -405,9 +405,12 @@ auto with_room(F routine) {
           const QORV_INT k = std::min(*m, *n);
           place(index(), ld_index(), *m, *n, true,
                 complex && rows_reach_past(m, n, std::get<at.lda>(list), std::get<at.a>(list)), true);
-          if (jobu == 'a' || jobu == 's')
-            place(std::integral_constant<std::size_t, 7>(), std::integral_constant<std::size_t, 8>(), *m,
-                  jobu == 'a' ? *m : k, true, false, false);
+          // Some paths bidiagonalize a square block in u (or in vt) and read it the same way.
+          if (jobu == 'a' || jobu == 's') {
+            const QORV_INT u_cols = jobu == 'a' ? *m : k;
+            place(std::integral_constant<std::size_t, 7>(), std::integral_constant<std::size_t, 8>(), *m, u_cols,
+                  true, complex && u_cols >= 2, false);
+          }
           if (jobvt == 'a' || jobvt == 's') {
             const QORV_INT vt_rows = jobvt == 'a' ? *n : k;
             place(std::integral_constant<std::size_t, 9>(), std::integral_constant<std::size_t, 10>(), vt_rows, *n,
