@@ -312,10 +312,12 @@ void geqr2(QORV_CL_PARAMS_geqr2(T)) {
       QORV_CL_ARGS_geqr2);
 }
 
+// `rowwise_served`: the variant reads a rowwise V as such (the host one); the kernel reads V by columns.
 template <typename T>
-bool larft_refused(const frame& f, QORV_CL_PARAMS_larft(T)) {
+bool larft_refused(const frame& f, bool rowwise_served, QORV_CL_PARAMS_larft(T)) {
   const bool rowwise = storev == QORV_ROWWISE;
   return checks(f, routine<T>("larft").c_str())
+      .require(rowwise_served || !rowwise, "rowwise reflectors are served by the reverse variant only")
       .require(n >= 0 && k >= 0, "negative size")
       .require(k <= n, "k above n")
       .matrix("v", v, v_off, rowwise ? k : n, rowwise ? n : k, ldv, es<T>)
@@ -326,12 +328,7 @@ bool larft_refused(const frame& f, QORV_CL_PARAMS_larft(T)) {
 template <typename T>
 void larft_cl_kernel(QORV_CL_PARAMS_larft(T)) {
   const frame f{QORV_CL_FRAME_ARGS};
-  if (larft_refused<T>(f, QORV_CL_ARGS_larft)) return;
-  // The kernel reads V by columns; rowwise reflectors are served by the reverse variant only.
-  if (checks(f, routine<T>("larft").c_str())
-          .require(storev != QORV_ROWWISE, "rowwise reflectors are served by the reverse variant only")
-          .refused())
-    return;
+  if (larft_refused<T>(f, false, QORV_CL_ARGS_larft)) return;
   if (k == 0) return marker(f);
   const cl_char backward = direct == QORV_BACKWARD ? 1 : 0, rowwise = 0;
   const i64 global[1] = {256}, local[1] = {256};
@@ -342,7 +339,7 @@ void larft_cl_kernel(QORV_CL_PARAMS_larft(T)) {
 template <typename T>
 void larft_reverse(QORV_CL_PARAMS_larft(T)) {
   const frame f{QORV_CL_FRAME_ARGS};
-  if (larft_refused<T>(f, QORV_CL_ARGS_larft)) return;
+  if (larft_refused<T>(f, true, QORV_CL_ARGS_larft)) return;
   if (k == 0) return marker(f);
   const bool rowwise = storev == QORV_ROWWISE;
   on_host(f, "larft",
@@ -520,12 +517,14 @@ QORV_CL_EXPORTED(c, std::complex<float>)
 QORV_CL_EXPORTED(z, std::complex<double>)
 #undef QORV_CL_EXPORTED
 
+// `rowwise_served` as for larft: the host variant reads a rowwise V as such, the driver's steps by columns.
 template <typename T>
-bool larfb_refused(const frame& f, QORV_CL_PARAMS_larfb(T)) {
+bool larfb_refused(const frame& f, bool rowwise_served, QORV_CL_PARAMS_larfb(T)) {
   const bool left = side != QORV_RIGHT;
   const i64 nv = left ? m : n, nw = left ? n : m;
   const bool rowwise = storev == QORV_ROWWISE;
   return checks(f, routine<T>("larfb").c_str())
+      .require(rowwise_served || !rowwise, "rowwise reflectors are served by the reverse variant only")
       .require(m >= 0 && n >= 0 && k >= 0, "negative size")
       .require(k <= nv, "k above the order of the reflector")
       .matrix("v", v, v_off, rowwise ? k : nv, rowwise ? nv : k, ldv, es<T>)
@@ -540,12 +539,7 @@ bool larfb_refused(const frame& f, QORV_CL_PARAMS_larfb(T)) {
 template <typename T>
 void larfb_driver(QORV_CL_PARAMS_larfb(T)) {
   const frame f{QORV_CL_FRAME_ARGS};
-  if (larfb_refused<T>(f, QORV_CL_ARGS_larfb)) return;
-  // The driver's steps read V by columns; rowwise reflectors are served by the reverse variant only.
-  if (checks(f, routine<T>("larfb").c_str())
-          .require(storev != QORV_ROWWISE, "rowwise reflectors are served by the reverse variant only")
-          .refused())
-    return;
+  if (larfb_refused<T>(f, false, QORV_CL_ARGS_larfb)) return;
   if (m == 0 || n == 0 || k == 0) return marker(f);
   const i64 e = static_cast<i64>(es<T>);
   const T one(1), minus_one(-1);
@@ -638,7 +632,7 @@ void larfb_driver(QORV_CL_PARAMS_larfb(T)) {
 template <typename T>
 void larfb_reverse(QORV_CL_PARAMS_larfb(T)) {
   const frame f{QORV_CL_FRAME_ARGS};
-  if (larfb_refused<T>(f, QORV_CL_ARGS_larfb)) return;
+  if (larfb_refused<T>(f, true, QORV_CL_ARGS_larfb)) return;
   if (m == 0 || n == 0 || k == 0) return marker(f);
   const bool left = side != QORV_RIGHT;
   const i64 nv = left ? m : n, nw = left ? n : m;
