@@ -430,12 +430,12 @@ void customGenerator<core, T>::block_message(DataType t, int v, GRF const& hdr, 
   uint32_t desc = 0, exdesc = 0;
   const auto one = exec(1);
   const int size = vemit::bytes(t);
-  const vemit::DataSpecLSC spec = size == 8 ? vemit::D64 : size == 4 ? vemit::D32 : size == 2 ? vemit::D16 : vemit::D8;
+  const vemit::DataSpecLSC layout = size == 8 ? vemit::D64 : size == 4 ? vemit::D32 : size == 2 ? vemit::D16 : vemit::D8;
   const auto address = slm ? vemit::AddressBase::SLM() : vemit::AddressBase::A64();
   if (accessType == 1)
-    vemit::encodeStoreDescriptors(this->hw, desc, exdesc, one, spec.cache(7)(v), address, vemit::GRFDisp{hdr, 0});
+    vemit::encodeStoreDescriptors(this->hw, desc, exdesc, one, layout.cache(7)(v), address, vemit::GRFDisp{hdr, 0});
   else
-    vemit::encodeLoadDescriptors(this->hw, desc, exdesc, one, data, spec.cache(4)(v), address,
+    vemit::encodeLoadDescriptors(this->hw, desc, exdesc, one, data, layout.cache(4)(v), address,
                                  vemit::GRFDisp{hdr, 0});
   this->opSend(Opcode::send, one, static_cast<vemit::SharedFunction>(exdesc & 0x1F),
                accessType == 1 ? RegData(this->null) : RegData(data), hdr,

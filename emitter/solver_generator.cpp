@@ -30,11 +30,11 @@ InstructionModifier one() { return InstructionModifier::exec(1); }
 // Loads and stores of one element of `bytes` bytes at the 64-bit address in addr.
 void access(generator& g, bool store, int bytes, GRF data, GRF addr) {
   uint32_t desc = 0, exdesc = 0;
-  const vemit::DataSpecLSC spec = bytes == 8 ? vemit::D64(1) : vemit::D32(1);
+  const vemit::DataSpecLSC layout = bytes == 8 ? vemit::D64(1) : vemit::D32(1);
   if (store)
-    vemit::encodeStoreDescriptors(g.hw, desc, exdesc, one(), spec, vemit::AddressBase::A64(), vemit::GRFDisp{addr, 0});
+    vemit::encodeStoreDescriptors(g.hw, desc, exdesc, one(), layout, vemit::AddressBase::A64(), vemit::GRFDisp{addr, 0});
   else
-    vemit::encodeLoadDescriptors(g.hw, desc, exdesc, one(), data, spec, vemit::AddressBase::A64(),
+    vemit::encodeLoadDescriptors(g.hw, desc, exdesc, one(), data, layout, vemit::AddressBase::A64(),
                                  vemit::GRFDisp{addr, 0});
   g.opSend(Opcode::send, one(), static_cast<vemit::SharedFunction>(exdesc & 0x1F), store ? RegData(g.null) : RegData(data),
            addr, store ? RegData(data) : RegData(g.null), -1, exdesc, desc);

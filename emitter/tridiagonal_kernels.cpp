@@ -253,15 +253,15 @@ void customGenerator<core, T>::scatter_access(int v, int simd, std::vector<GRFRa
                                               FlagRegister const& f) {
   const GRF a = addr.at(0)[0];
   uint32_t desc = 0, exdesc = 0;
-  vemit::DataSpecLSC spec = vemit::D64(v);
-  spec.desc &= ~(1u << 15);  // one address per lane, not a block
+  vemit::DataSpecLSC layout = vemit::D64(v);
+  layout.desc &= ~(1u << 15);  // one address per lane, not a block
   const auto mod = exec(simd) | f;
   const GRF data = m.reg(m.offset.cols * m.full.rows + m.offset.rows);
   if (accessType == 1)
-    vemit::encodeStoreDescriptors(this->hw, desc, exdesc, mod, spec.cache(7), vemit::AddressBase::A64(),
+    vemit::encodeStoreDescriptors(this->hw, desc, exdesc, mod, layout.cache(7), vemit::AddressBase::A64(),
                                   vemit::GRFDisp{a, 0});
   else
-    vemit::encodeLoadDescriptors(this->hw, desc, exdesc, mod, data, spec.cache(4), vemit::AddressBase::A64(),
+    vemit::encodeLoadDescriptors(this->hw, desc, exdesc, mod, data, layout.cache(4), vemit::AddressBase::A64(),
                                  vemit::GRFDisp{a, 0});
   this->opSend(Opcode::send, mod, static_cast<vemit::SharedFunction>(exdesc & 0x1F),
                accessType == 1 ? RegData(this->null) : RegData(data), a,
