@@ -8,10 +8,7 @@
 
 namespace {
 
-enum class family { lu_svd, eigen, solvers };
-
 struct routine {
-  family from;
   // The names after the precision letter, for s, d, c and z (the real and complex forms of the
   // symmetric/Hermitian and orthogonal/unitary routines differ).
   std::vector<std::string> forms;
@@ -25,41 +22,41 @@ std::vector<std::string> real_complex(const std::string& real, const std::string
 const std::vector<routine>& routines() {
   static const std::vector<routine> all{
       // LU factorizations, inverse and solve, bidiagonal reduction and SVDs.
-      {family::lu_svd, same("getrf")},
-      {family::lu_svd, same("getrfnp")},
-      {family::lu_svd, same("getri")},
-      {family::lu_svd, same("getrs")},
-      {family::lu_svd, same("getrf_batch_strided")},
-      {family::lu_svd, same("getrfnp_batch_strided")},
-      {family::lu_svd, same("getrf_batch")},
-      {family::lu_svd, same("getrfnp_batch")},
-      {family::lu_svd, same("gebrd")},
-      {family::lu_svd, same("gesvd")},
-      {family::lu_svd, same("gesvda_batch")},
+      {same("getrf")},
+      {same("getrfnp")},
+      {same("getri")},
+      {same("getrs")},
+      {same("getrf_batch_strided")},
+      {same("getrfnp_batch_strided")},
+      {same("getrf_batch")},
+      {same("getrfnp_batch")},
+      {same("gebrd")},
+      {same("gesvd")},
+      {same("gesvda_batch")},
       // Eigen-solvers, tridiagonal reduction and QR iteration, Q generation and application,
       // triangular solve.
-      {family::eigen, real_complex("syev", "heev")},
-      {family::eigen, real_complex("syevd", "heevd")},
-      {family::eigen, real_complex("syevx", "heevx")},
-      {family::eigen, real_complex("sygvd", "hegvd")},
-      {family::eigen, real_complex("sygvx", "hegvx")},
-      {family::eigen, real_complex("sytrd", "hetrd")},
-      {family::eigen, same("steqr")},
-      {family::eigen, real_complex("orgqr", "ungqr")},
-      {family::eigen, real_complex("ormqr", "unmqr")},
-      {family::eigen, same("trtrs")},
+      {real_complex("syev", "heev")},
+      {real_complex("syevd", "heevd")},
+      {real_complex("syevx", "heevx")},
+      {real_complex("sygvd", "hegvd")},
+      {real_complex("sygvx", "hegvx")},
+      {real_complex("sytrd", "hetrd")},
+      {same("steqr")},
+      {real_complex("orgqr", "ungqr")},
+      {real_complex("ormqr", "unmqr")},
+      {same("trtrs")},
       // Batched inverses and solves, least squares, QR, the Cholesky family.
-      {family::solvers, same("getri_oop_batch")},
-      {family::solvers, same("getri_oop_batch_strided")},
-      {family::solvers, same("getrs_batch_strided")},
-      {family::solvers, same("getrsnp_batch_strided")},
-      {family::solvers, same("gels")},
-      {family::solvers, same("geqrf")},
-      {family::solvers, same("gels_batch_strided")},
-      {family::solvers, same("potrf")},
-      {family::solvers, same("potri")},
-      {family::solvers, same("potrs")},
-      {family::solvers, same("trtri")},
+      {same("getri_oop_batch")},
+      {same("getri_oop_batch_strided")},
+      {same("getrs_batch_strided")},
+      {same("getrsnp_batch_strided")},
+      {same("gels")},
+      {same("geqrf")},
+      {same("gels_batch_strided")},
+      {same("potrf")},
+      {same("potri")},
+      {same("potrs")},
+      {same("trtri")},
   };
   return all;
 }
