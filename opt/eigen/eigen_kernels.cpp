@@ -45,10 +45,6 @@ struct kernel_cache {
   std::vector<cached> kernels;
 };
 
-bool runs_generated_code(sycl::queue& queue) {
-  return data_centre_device(queue);
-}
-
 // The kernel kept for the queue's context and device under name and key, or the one `generate` (which
 // returns the finished image) makes now; null when the sibling library refuses it (nothing is kept then,
 // so a later call tries again).
@@ -85,7 +81,7 @@ sycl::kernel* get_stevx<double>(sycl::queue& queue, const std::string& name, con
   static kernel_cache cache;
   stevx_param key;
   std::memcpy(&key, &param, sizeof key);
-  if (!runs_generated_code(queue)) throw tavrin::qorv::exception("lapack", "stevx", name);
+  if (!data_centre_device(queue)) throw tavrin::qorv::exception("lapack", "stevx", name);
   sycl::kernel* kernel = find_or_build(cache, queue, name, &key, int(sizeof key), [&] {
     customGenerator<vemit::Core::Gen7, double> g(name, key);
     return package(g);
@@ -100,7 +96,7 @@ namespace {
 template <typename T>
 sycl::kernel* band_kernel(sycl::queue& queue, sytrd_sb2st_param const& param) {
   static kernel_cache cache;
-  if (!runs_generated_code(queue)) return nullptr;
+  if (!data_centre_device(queue)) return nullptr;
   sytrd_sb2st_param key;
   std::memcpy(&key, &param, sizeof key);
   const std::string name = band_kernel_name<T>(key);

@@ -9,6 +9,7 @@
 
 #include <qorv/eigen.hpp>
 #include <qorv/plan.hpp>
+#include <qorv/plans/roads.hpp>
 #include <qorv/road_table.hpp>
 
 namespace tavrin::qorv::lapack::internal {
@@ -45,8 +46,8 @@ struct eigen_plan {
 
   template <typename R>
   void take(const road_entry<R, T>*& slot, sycl::queue& queue, std::int64_t n) {
-    if (way != road::host_copy || !has_arch_roads<R, T>()) return;
-    const road_entry<R, T>* e = find_road<R, T>(device_arch(queue), {n});
+    if (way != road::host_copy) return;
+    const road_entry<R, T>* e = find_road<R, T>(road_arch<R, T>(queue), {n});
     if (e == nullptr || e->way != road::optimized) return;
     slot = e;
     way = road::optimized;
