@@ -102,49 +102,45 @@ void fixed(T* a, std::int64_t lda, std::int64_t* piv, std::int64_t* info) {
       for (int c = q0 + w; c < N; ++c) swap_rows(&col[c][0], q0 + x, row[x]);
     }
     if (q0 + w == N) break;
-    const T* const l0 = &col[q0][0];
-    const T* const l1 = &col[q0 + 1][0];
-    const T* const l2 = &col[q0 + 2][0];
-    const T* const l3 = &col[q0 + 3][0];
-    // The panel's rows of U in every column right of it (forward substitution with its unit lower
-    // triangle), then the product below them, two columns per pass over the panel.
-    for (int c = q0 + w; c < N; ++c) {
-      T* const x = &col[c][0];
+    // x -= u l for the multiplier column l of every step of the panel that ran and u = x at its row, on the
+    // panel's rows below that step (within) or on the rows below the panel.
+    const auto subtract = [&](T* x, bool within) {
       for (int k = 0; k < w; ++k) {
         if (!ran[k]) continue;
         const T u = x[q0 + k];
         const T* const l = &col[q0 + k][0];
-        for (int i = q0 + k + 1; i < q0 + w; ++i) x[i] -= u * l[i];
+        const int to = within ? q0 + w : N;
+        for (int i = within ? q0 + k + 1 : q0 + w; i < to; ++i) x[i] -= u * l[i];
+      }
+    };
+    // The panel's rows of U in every column right of it (forward substitution with its unit lower
+    // triangle), then the product below them, two columns per pass over the panel.
+    const bool whole = ran[0] && ran[1] && ran[2] && ran[3];
+    for (int c = q0 + w; c < N; ++c) {
+      subtract(&col[c][0], true);
+      if (!whole) subtract(&col[c][0], false);
+    }
+    if (!whole) continue;
+    const T* const l0 = &col[q0][0];
+    const T* const l1 = &col[q0 + 1][0];
+    const T* const l2 = &col[q0 + 2][0];
+    const T* const l3 = &col[q0 + 3][0];
+    int c = q0 + w;
+    for (; c + 1 < N; c += 2) {
+      T* const x = &col[c][0];
+      T* const y = &col[c + 1][0];
+      const T x0 = x[q0], x1 = x[q0 + 1], x2 = x[q0 + 2], x3 = x[q0 + 3];
+      const T y0 = y[q0], y1 = y[q0 + 1], y2 = y[q0 + 2], y3 = y[q0 + 3];
+      for (int i = q0 + w; i < N; ++i) {
+        const T a0 = l0[i], a1 = l1[i], a2 = l2[i], a3 = l3[i];
+        x[i] = x[i] - x0 * a0 - x1 * a1 - x2 * a2 - x3 * a3;
+        y[i] = y[i] - y0 * a0 - y1 * a1 - y2 * a2 - y3 * a3;
       }
     }
-    if (ran[0] && ran[1] && ran[2] && ran[3]) {
-      int c = q0 + w;
-      for (; c + 1 < N; c += 2) {
-        T* const x = &col[c][0];
-        T* const y = &col[c + 1][0];
-        const T x0 = x[q0], x1 = x[q0 + 1], x2 = x[q0 + 2], x3 = x[q0 + 3];
-        const T y0 = y[q0], y1 = y[q0 + 1], y2 = y[q0 + 2], y3 = y[q0 + 3];
-        for (int i = q0 + w; i < N; ++i) {
-          const T a0 = l0[i], a1 = l1[i], a2 = l2[i], a3 = l3[i];
-          x[i] = x[i] - x0 * a0 - x1 * a1 - x2 * a2 - x3 * a3;
-          y[i] = y[i] - y0 * a0 - y1 * a1 - y2 * a2 - y3 * a3;
-        }
-      }
-      if (c < N) {
-        T* const x = &col[c][0];
-        const T x0 = x[q0], x1 = x[q0 + 1], x2 = x[q0 + 2], x3 = x[q0 + 3];
-        for (int i = q0 + w; i < N; ++i) x[i] = x[i] - x0 * l0[i] - x1 * l1[i] - x2 * l2[i] - x3 * l3[i];
-      }
-    } else {
-      for (int c = q0 + w; c < N; ++c) {
-        T* const x = &col[c][0];
-        for (int k = 0; k < w; ++k) {
-          if (!ran[k]) continue;
-          const T u = x[q0 + k];
-          const T* const l = &col[q0 + k][0];
-          for (int i = q0 + w; i < N; ++i) x[i] -= u * l[i];
-        }
-      }
+    if (c < N) {
+      T* const x = &col[c][0];
+      const T x0 = x[q0], x1 = x[q0 + 1], x2 = x[q0 + 2], x3 = x[q0 + 3];
+      for (int i = q0 + w; i < N; ++i) x[i] = x[i] - x0 * l0[i] - x1 * l1[i] - x2 * l2[i] - x3 * l3[i];
     }
   }
   for (int c = 0; c < N; ++c) col[c].copy_to(a + c * lda);
