@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <omp.h>
+#include <sys/resource.h>
 
 #include <tavrin/qorv/lapack.hpp>
 
@@ -133,9 +134,41 @@ double seconds_since(clock_type::time_point t0) {
   return std::chrono::duration<double>(clock_type::now() - t0).count();
 }
 
+// CPU seconds of the whole process so far (every thread: the runtime's workers, the reference library's pool).
+double process_cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// Times the iterations of a road and reports, beside the time, the cores it kept busy on average (process CPU
+// time over wall time): on a machine shared with other work a slow road that leaves cores idle shows here, where
+// the time alone cannot tell it from a loaded machine.
+class iteration_timer {
+ public:
+  void start() {
+    cpu0_ = process_cpu_seconds();
+    t0_ = clock_type::now();
+  }
+  void stop(benchmark::State& state) {
+    const double wall = seconds_since(t0_);
+    state.SetIterationTime(wall);
+    wall_ += wall;
+    cpu_ += process_cpu_seconds() - cpu0_;
+  }
+  void report(benchmark::State& state) const {
+    if (wall_ > 0) state.counters["cores"] = cpu_ / wall_;
+  }
+
+ private:
+  clock_type::time_point t0_;
+  double cpu0_ = 0, wall_ = 0, cpu_ = 0;
+};
+
 // ---- the public LAPACK routines ------------------------------------------------------------------------------
 
-// gpu6: the emulated GPU answering architecture code 6 (the optimized LU road, with look-ahead).
+// gpu6: the emulated GPU answering architecture code 6 (the optimized LU road, with look-ahead; the Cholesky
+// road with the code's block width and leaves).
 enum class road { gpu, cpu, openblas, gpu6 };
 enum class routine { getrf, potrf, getrs, potrs, getrfnp, potri };
 constexpr std::int64_t nrhs = 1;
@@ -161,19 +194,20 @@ void lapack_road(benchmark::State& state, routine r, road where) {
     const int in = static_cast<int>(n), ir = static_cast<int>(nrhs);
     int info = 0;
     if (solve) chol ? o.dpotrf("L", &in, a.data(), &in, &info, 1) : o.dgetrf(&in, &in, a.data(), &in, ipiv.data(), &info);
+    iteration_timer timer;
     for (auto _ : state) {
       if (!solve) std::copy(src.begin(), src.end(), a.begin());
       if (r == routine::getrfnp) {
         // No unpivoted LU in OpenBLAS: the reference is the host core's, on all cores when the machine is free.
         const std::int64_t wide = n;
         std::int64_t status = 0;
-        const auto t0 = clock_type::now();
+        timer.start();
         qorv_lapack_dgetrfnp(&wide, &wide, a.data(), &wide, &status);
-        state.SetIterationTime(seconds_since(t0));
+        timer.stop(state);
         continue;
       }
       std::copy(rhs.begin(), rhs.begin() + n * nrhs, b.begin());
-      const auto t0 = clock_type::now();
+      timer.start();
       switch (r) {
         case routine::getrf: o.dgetrf(&in, &in, a.data(), &in, ipiv.data(), &info); break;
         case routine::potrf: o.dpotrf("L", &in, a.data(), &in, &info, 1); break;
@@ -182,8 +216,9 @@ void lapack_road(benchmark::State& state, routine r, road where) {
         case routine::potri: o.dpotri("L", &in, a.data(), &in, &info, 1); break;
         case routine::getrfnp: break;  // timed above
       }
-      state.SetIterationTime(seconds_since(t0));
+      timer.stop(state);
     }
+    timer.report(state);
     return;
   }
   sycl::queue q = where == road::cpu ? sycl::queue(sycl::cpu_selector_v) : sycl::queue(sycl::gpu_selector_v);
@@ -204,10 +239,11 @@ void lapack_road(benchmark::State& state, routine r, road where) {
     (chol ? lapack::potrf(q, uplo::lower, n, a, n, work, lwork) : lapack::getrf(q, n, n, a, n, ipiv, work, lwork))
         .wait_and_throw();
   }
+  iteration_timer timer;
   for (auto _ : state) {
     if (!solve) std::copy(src.begin(), src.end(), a);
     std::copy(rhs.begin(), rhs.begin() + n * nrhs, b);
-    const auto t0 = clock_type::now();
+    timer.start();
     sycl::event e;
     switch (r) {
       case routine::getrf: e = lapack::getrf(q, n, n, a, n, ipiv, work, lwork); break;
@@ -218,8 +254,9 @@ void lapack_road(benchmark::State& state, routine r, road where) {
       case routine::potri: e = lapack::potri(q, uplo::lower, n, a, n, work, lwork); break;
     }
     e.wait_and_throw();
-    state.SetIterationTime(seconds_since(t0));
+    timer.stop(state);
   }
+  timer.report(state);
   sycl::free(work, q);
   sycl::free(ipiv, q);
   sycl::free(b, q);
@@ -552,7 +589,7 @@ void register_all() {
   for (const auto& [r, name] : routines) {
     for (std::int64_t n : {256, 1024, 2048, 4096}) {
       for (road w : {road::gpu, road::gpu6, road::openblas, road::cpu}) {
-        if (w == road::gpu6 && r != routine::getrf) continue;
+        if (w == road::gpu6 && r != routine::getrf && r != routine::potrf) continue;
         const std::string id = std::string(name) + "/" + road_name(w) + "/" + std::to_string(n);
         benchmark::RegisterBenchmark(id.c_str(), [r = r, w](benchmark::State& s) { lapack_road(s, r, w); })
             ->Arg(n)

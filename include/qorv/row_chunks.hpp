@@ -1,13 +1,13 @@
 // Row interchanges of one column with 16-lane vectors, shared by the explicit-SIMD laswp kernels (the
 // single matrix of the hybrid LU and the LU solve, and the grouped batch of getrs_batch).
 //
-// Forward, 16 pivots at a time: the chunk's rows X and their pivot rows Y are gathered; when no pivot
-// row lies inside the chunk (other than a row's own) and no two rows share one, the 16 interchanges
-// cannot interact and one scatter of X to the pivot rows and one of Y to the chunk rows apply them
-// all. Otherwise the chunk's registers are resolved in pivot order first, which gives the same result
-// as the interchanges one by one. A chunk with a pivot above its own row (never produced by an LU
-// factorization; its byte distance does not fit the unsigned offsets) is done one interchange at a
-// time, as are the positions after the last whole chunk.
+// Forward, 16 pivots at a time: the chunk's rows X are loaded as one block and their pivot rows Y
+// gathered; when no pivot row lies inside the chunk (other than a row's own) and no two rows share
+// one, the 16 interchanges cannot interact and one scatter of X to the pivot rows and one block store
+// of Y to the chunk rows apply them all. Otherwise the chunk's registers are resolved in pivot order
+// first, which gives the same result as the interchanges one by one. A chunk with a pivot above its
+// own row (never produced by an LU factorization; its byte distance does not fit the unsigned
+// offsets) is done one interchange at a time, as are the positions after the last whole chunk.
 #pragma once
 
 #include <cstdint>
@@ -32,12 +32,22 @@ void forward(T* col, const std::int64_t* ipiv, std::int64_t k1, std::int64_t k2)
     dvec::simd<std::int64_t, chunk> d;
     d.copy_from(ipiv + i);
     d = d - dvec::simd<std::int64_t, chunk>(i + 1);
+    // Every lane tested at once, without a branch per lane: the test runs for every column.
     bool below = true, conflict = false;
     for (int l = 0; l < chunk; ++l) {
-      below = below && d[l] >= l && d[l] <= std::int64_t(0xFFFFFFFFu / sizeof(T));
-      if (d[l] < chunk && d[l] != l) conflict = true;
-      for (int k = 0; k < l; ++k)
-        if (d[k] == d[l]) conflict = true;
+      below &= (d[l] >= l) & (d[l] <= std::int64_t(0xFFFFFFFFu / sizeof(T)));
+      conflict |= (d[l] < chunk) & (d[l] != l);
+    }
+    // Two lanes may still share a target. Each lane is compared with all 16 (itself among them), on 32-bit
+    // distances (below bounds them), so the comparisons go 4 to a vector and add up independently instead
+    // of waiting on each other.
+    if (below && !conflict) {
+      std::uint32_t distance[chunk];
+      for (int l = 0; l < chunk; ++l) distance[l] = static_cast<std::uint32_t>(d[l]);
+      int equal = 0;
+      for (int l = 0; l < chunk; ++l)
+        for (int k = 0; k < chunk; ++k) equal += distance[k] == distance[l];
+      conflict = equal != chunk;
     }
     if (!below) {
       for (int l = 0; l < chunk; ++l) swap_rows(col, i + l, i + d[l]);
@@ -45,8 +55,8 @@ void forward(T* col, const std::int64_t* ipiv, std::int64_t k1, std::int64_t k2)
     }
     T* const base = col + i;
     const auto offsets = dvec::convert<std::uint32_t>(d * dvec::simd<std::int64_t, chunk>(std::int64_t(sizeof(T))));
-    const auto rows = dvec::simd<std::uint32_t, chunk>::linear(0, sizeof(T));
-    auto x = dvec::gather(base, rows);
+    dvec::simd<T, chunk> x;
+    x.copy_from(base);
     auto y = dvec::gather(base, offsets);
     if (conflict) {
       for (int k = 0; k < chunk; ++k) {
@@ -58,7 +68,7 @@ void forward(T* col, const std::int64_t* ipiv, std::int64_t k1, std::int64_t k2)
       }
     }
     dvec::scatter(base, offsets, x);
-    dvec::scatter(base, rows, y);
+    y.copy_to(base);
   }
   for (; i < k2; ++i) swap_rows(col, i, ipiv[i] - 1);
 }

@@ -236,13 +236,12 @@ template <int E = 1, typename T, int N>
 simd<T, N * E> gather(const T* base, const simd<std::uint32_t, N>& byte_offsets,
                       const simd_mask<N>& mask = simd_mask<N>(true)) {
   static_assert(E >= 1 && E <= 4, "1 to 4 elements per lane");
-  simd<T, N * E> r(T(0));
+  simd<T, N * E> r;
   const char* b = reinterpret_cast<const char*>(base);
-  for (int l = 0; l < N; ++l)
-    if (mask[l]) {
-      const T* p = reinterpret_cast<const T*>(b + byte_offsets[l]);
-      for (int e = 0; e < E; ++e) r[l * E + e] = p[e];
-    }
+  for (int l = 0; l < N; ++l) {
+    const T* p = reinterpret_cast<const T*>(b + byte_offsets[l]);
+    for (int e = 0; e < E; ++e) r[l * E + e] = mask[l] ? p[e] : T(0);
+  }
   return r;
 }
 // Scatters lane by lane in increasing lane order (so where offsets coincide the highest lane stands).
