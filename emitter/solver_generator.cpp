@@ -132,21 +132,43 @@ class emitter {
     g.mark(nonzero);
   }
 
-  // x = a * b. A complex product forms both parts in temporaries before it writes x, so that x may
-  // be a, b or both (a square).
-  void mul(GRF x, GRF a, GRF b) {
+  // The parts of a complex operand: one element of a register (scalar), or n contiguous values.
+  struct parts {
+    RegData re, im;
+  };
+  parts of(GRF v) const { return {re(v), im(v)}; }
+  // Lanes 0 .. n - 1 of registers from r on, at a stride.
+  RegData lanes(GRF r, int offset = 0, int stride = 1) const { return r.sub(offset, e.dt).setRegion(0, 0, stride); }
+
+  // x = a * b. A complex product forms both parts in the temporaries t before it writes x, so that x
+  // may be a, b or both (a square).
+  void mul(int n, parts x, parts a, parts b, parts t) {
+    const InstructionModifier mod = InstructionModifier::exec(n);
     if (!e.cmplx) {
-      g.opX(Opcode::mul, e.dt, one(), re(x), re(a), re(b));
+      g.opX(Opcode::mul, e.dt, mod, x.re, a.re, b.re);
       return;
     }
+    g.opX(Opcode::mul, e.dt, mod, t.re, a.re, b.re);
+    g.mad(mod, t.re, t.re, a.im, -b.im);
+    g.opX(Opcode::mul, e.dt, mod, t.im, a.im, b.re);
+    g.mad(mod, t.im, t.im, a.re, b.im);
+    g.opX(Opcode::mov, e.dt, mod, x.re, t.re);
+    g.opX(Opcode::mov, e.dt, mod, x.im, t.im);
+  }
+  void mul(GRF x, GRF a, GRF b) {
     const GRF t = reg();
-    g.opX(Opcode::mul, e.dt, one(), re(t), re(a), re(b));
-    g.mad(one(), re(t), re(t), im(a), -im(b));
-    g.opX(Opcode::mul, e.dt, one(), im(t), im(a), re(b));
-    g.mad(one(), im(t), im(t), re(a), im(b));
-    g.opX(Opcode::mov, e.dt, one(), re(x), re(t));
-    g.opX(Opcode::mov, e.dt, one(), im(x), im(t));
+    mul(1, of(x), of(a), of(b), of(t));
     release(t);
+  }
+
+  // x = x - l * u, u one element (x distinct from l and u).
+  void sub_product(int n, parts x, parts l, parts u) {
+    const InstructionModifier mod = InstructionModifier::exec(n);
+    g.mad(mod, x.re, x.re, l.re, -u.re);
+    if (!e.cmplx) return;
+    g.mad(mod, x.im, x.im, l.re, -u.im);
+    g.mad(mod, x.re, x.re, l.im, u.im);
+    g.mad(mod, x.im, x.im, l.im, -u.re);
   }
 
   // s = |p| for a real element, max(|re|, |im|) for a complex one.
@@ -155,15 +177,6 @@ class emitter {
     if (!e.cmplx) return;
     g.opX(Opcode::cmp, e.dt, one() | cond(vemit::isa::cond_lt) | f, g.null.retype(e.dt), re(s), im(p).abs());
     g.opX(Opcode::mov, e.dt, one() | f, re(s), im(p).abs());
-  }
-
-  // x = x - l * u (x distinct from l and u).
-  void sub_product(GRF x, GRF l, GRF u) {
-    g.mad(one(), re(x), re(x), re(l), -re(u));
-    if (!e.cmplx) return;
-    g.mad(one(), im(x), im(x), re(l), -im(u));
-    g.mad(one(), re(x), re(x), im(l), im(u));
-    g.mad(one(), im(x), im(x), im(l), -re(u));
   }
 
   // r = 1 / p, p not zero. A complex pivot's reciprocal is conj(p) / |p|^2 with |p|^2 formed from
@@ -325,8 +338,8 @@ class lu_kernel : public emitter {
   void eliminate(GRF lfrom, GRF lto, span rows, span cols, bool scale, bool record) {
     const int es = e.bytes();
     const GRF l = reg(), pcl = reg(), lofs = reg(), roff = reg(), coff = reg(), nrows = reg(), ncols = reg(),
-              ccol = reg(), pi = reg(), px = reg(), cnt = reg(), tmp = reg();
-    const GRF P = reg(), R = reg(), U = reg(), L = reg(), X = reg();
+              ccol = reg(), pi = reg(), px = reg(), tmp = reg();
+    const GRF P = reg(), R = reg(), U = reg();
     mov_d(l, lfrom.d(0));
     mul_q(pcl, l.ud(0), ldab.ud(0));
     add_q(pcl, pcl.uq(0), base.uq(0));
@@ -347,21 +360,6 @@ class lu_kernel : public emitter {
       add_d(nrows, rows.to.d(0), -rows.from.d(0));
     }
     if (scale) {
-      // Column l's rows times the reciprocal, or divided by a real pivot too small to invert.
-      auto rows_loop = [&](std::function<void()> const& op) {
-        Label loop, out;
-        mov_d(cnt, nrows.d(0));
-        add_q(pi, pcl.uq(0), roff.uq(0));
-        g.mark(loop);
-        branch_if(vemit::isa::cond_le, cnt.d(0), Immediate::d(0), out);
-        load(X, pi);
-        op();
-        store(X, pi);
-        add_q(pi, pi.uq(0), es);
-        add_d(cnt, cnt.d(0), -1);
-        jump(loop);
-        g.mark(out);
-      };
       // A pivot below the smallest normal number has no finite reciprocal: a real one divides, a
       // complex one is scaled into the normal range first and the products scaled back.
       Label tiny, scaled;
@@ -371,24 +369,27 @@ class lu_kernel : public emitter {
       release(s);
       g.jmpi(one() | f, tiny);
       reciprocal(R, P);
-      rows_loop([&] { mul(X, X, R); });
+      add_q(px, pcl.uq(0), roff.uq(0));
+      run_rows(nrows, px, px, false, [&](int n, parts x, parts, parts t) { mul(n, x, x, of(R), t); });
       jump(scaled);
       g.mark(tiny);
+      add_q(px, pcl.uq(0), roff.uq(0));
       if (e.cmplx) {
         const GRF up = reg();
         g.mov(one(), re(up), e.dt == DataType::df ? Immediate::df(tiny_scale_double) : Immediate::f(tiny_scale_float));
         g.opX(Opcode::mul, e.dt, one(), re(U), re(P), re(up));
         g.opX(Opcode::mul, e.dt, one(), im(U), im(P), re(up));
         reciprocal(R, U);
-        rows_loop([&] {
-          mul(X, X, R);
-          g.opX(Opcode::mul, e.dt, one(), re(X), re(X), re(up));
-          g.opX(Opcode::mul, e.dt, one(), im(X), im(X), re(up));
+        run_rows(nrows, px, px, false, [&](int n, parts x, parts, parts t) {
+          mul(n, x, x, of(R), t);
+          g.opX(Opcode::mul, e.dt, InstructionModifier::exec(n), x.re, x.re, re(up));
+          g.opX(Opcode::mul, e.dt, InstructionModifier::exec(n), x.im, x.im, re(up));
         });
         release(up);
       } else {
-        rows_loop([&] {
-          g.opMath(Opcode::math, e.dt, one(), static_cast<vemit::MathFunction>(0xC), {re(X)}, {re(X)}, {re(P)});
+        run_rows(nrows, px, px, false, [&](int n, parts x, parts, parts) {
+          g.opMath(Opcode::math, e.dt, InstructionModifier::exec(n), static_cast<vemit::MathFunction>(0xC), {x.re},
+                   {x.re}, {re(P)});
         });
       }
       g.mark(scaled);
@@ -403,25 +404,14 @@ class lu_kernel : public emitter {
       add_q(ccol, base.uq(0), coff.uq(0));
     }
     {
-      Label loop_c, end_c, loop_i, end_i;
+      Label loop_c, end_c;
       g.mark(loop_c);
       branch_if(vemit::isa::cond_le, ncols.d(0), Immediate::d(0), end_c);
       add_q(tmp, ccol.uq(0), lofs.uq(0));
       load(U, tmp);
-      mov_d(cnt, nrows.d(0));
       add_q(pi, pcl.uq(0), roff.uq(0));
       add_q(px, ccol.uq(0), roff.uq(0));
-      g.mark(loop_i);
-      branch_if(vemit::isa::cond_le, cnt.d(0), Immediate::d(0), end_i);
-      load(L, pi);
-      load(X, px);
-      sub_product(X, L, U);
-      store(X, px);
-      add_q(pi, pi.uq(0), es);
-      add_q(px, px.uq(0), es);
-      add_d(cnt, cnt.d(0), -1);
-      jump(loop_i);
-      g.mark(end_i);
+      run_rows(nrows, px, pi, true, [&](int n, parts x, parts l, parts) { sub_product(n, x, l, of(U)); });
       add_q(ccol, ccol.uq(0), ldab.uq(0));
       add_d(ncols, ncols.d(0), -1);
       jump(loop_c);
@@ -439,7 +429,58 @@ class lu_kernel : public emitter {
     add_q(pcl, pcl.uq(0), ldab.uq(0));
     jump(top);
     g.mark(end);
-    for (GRF r : {X, L, U, R, P, tmp, cnt, px, pi, ccol, ncols, nrows, coff, roff, lofs, pcl, l}) release(r);
+    for (GRF r : {U, R, P, tmp, px, pi, ccol, ncols, nrows, coff, roff, lofs, pcl, l}) release(r);
+  }
+
+  // op over `count` consecutive elements of a column from x on (and as many from l on, with_l): runs of `vector` elements through block messages while they last, then one element
+  // at a time. op(n, x, l, t) sees n lanes: for a run of a complex type the parts are split out of
+  // the interleaved elements into contiguous temporaries (t is two more) and merged back after it.
+  template <typename Op>
+  void run_rows(GRF count, GRF x, GRF l, bool with_l, Op const& op) {
+    const int es = e.bytes(), comps = e.cmplx ? 2 : 1, regs = (vector * es + 63) / 64;
+    const GRF cnt = reg();
+    const vemit::GRFRange xv = g.alloc_range(regs), lv = g.alloc_range(regs);
+    const GRF xr = reg(), xi = reg(), lr = reg(), li = reg(), tr = reg(), ti = reg();
+    auto split = [&](GRF from, GRF re_part, GRF im_part) {
+      const InstructionModifier mod = InstructionModifier::exec(vector);
+      g.opX(Opcode::mov, e.dt, mod, lanes(re_part), lanes(from, 0, 2));
+      g.opX(Opcode::mov, e.dt, mod, lanes(im_part), lanes(from, 1, 2));
+    };
+    mov_d(cnt, count.d(0));
+    Label runs, singles, out;
+    g.mark(runs);
+    branch_if(vemit::isa::cond_lt, cnt.d(0), Immediate::d(vector), singles);
+    message(false, e.comp, vector * comps, xv[0], x);
+    if (with_l) message(false, e.comp, vector * comps, lv[0], l);
+    if (e.cmplx) {
+      split(xv[0], xr, xi);
+      if (with_l) split(lv[0], lr, li);
+      op(vector, parts{lanes(xr), lanes(xi)}, parts{lanes(lr), lanes(li)}, parts{lanes(tr), lanes(ti)});
+      g.opX(Opcode::mov, e.dt, InstructionModifier::exec(vector), lanes(xv[0], 0, 2), lanes(xr));
+      g.opX(Opcode::mov, e.dt, InstructionModifier::exec(vector), lanes(xv[0], 1, 2), lanes(xi));
+    } else {
+      op(vector, parts{lanes(xv[0]), RegData()}, parts{lanes(lv[0]), RegData()}, parts{});
+    }
+    message(true, e.comp, vector * comps, xv[0], x);
+    add_q(x, x.uq(0), vector * es);
+    if (with_l) add_q(l, l.uq(0), vector * es);
+    add_d(cnt, cnt.d(0), -vector);
+    jump(runs);
+    g.mark(singles);
+    branch_if(vemit::isa::cond_le, cnt.d(0), Immediate::d(0), out);
+    load(xr, x);
+    if (with_l) load(lr, l);
+    op(1, of(xr), of(lr), of(tr));
+    store(xr, x);
+    add_q(x, x.uq(0), es);
+    if (with_l) add_q(l, l.uq(0), es);
+    add_d(cnt, cnt.d(0), -1);
+    jump(singles);
+    g.mark(out);
+    for (GRF r : {ti, tr, li, lr, xi, xr}) release(r);
+    g.allocator.release(lv);
+    g.allocator.release(xv);
+    release(cnt);
   }
 
   // The tiles along one dimension that this thread owns past the diagonal tile t: tile i with
@@ -496,6 +537,7 @@ class lu_kernel : public emitter {
     release(tmp);
   }
 
+  static constexpr int vector = 8;  // elements of a run
   int tile, wgx, wgy;
   RegData m, n;
   GRF base, ldab, slot, first, zero, sfmin, lx, ly;
