@@ -4,12 +4,11 @@
 // reciprocal (when asked) and subtract column l times row l from the columns of a range. The
 // diagonal tile, the panels below and right of it and the trailing tiles are that routine on other
 // row and column ranges; a work-group's threads take the tiles in turn and meet at a fence and
-// barrier between the phases. Matrix elements travel between memory and registers one at a time;
-// pointers walk the matrix, so the loops form no products.
+// barrier between the phases. A column's rows travel between memory and registers in runs of eight
+// elements, the rest one at a time; pointers walk the matrix, so the loops form no products.
 #include <qorv/emitter/solver_generator.hpp>
 
 #include <algorithm>
-#include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <string>

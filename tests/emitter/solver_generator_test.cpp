@@ -31,16 +31,9 @@ std::vector<unsigned char> bytes_of(V v) {
   return b;
 }
 
+using tavrin::qorv::lapack::real_t;
 template <typename T>
-struct real_of {
-  using type = T;
-};
-template <typename R>
-struct real_of<std::complex<R>> {
-  using type = R;
-};
-template <typename T>
-constexpr bool complex_v = !std::is_same_v<T, typename real_of<T>::type>;
+constexpr bool complex_v = tavrin::qorv::lapack::is_complex_v<T>;
 
 template <typename T>
 std::uint32_t type_code() {
@@ -89,7 +82,7 @@ std::complex<R> reciprocal(std::complex<R> p) {
 // real one divides, a complex one is scaled up by 2^1000 (2^100 in float), and the products too.
 template <typename T>
 std::int64_t host_lu(std::int64_t m, std::int64_t n, T* a, std::int64_t lda) {
-  using R = typename real_of<T>::type;
+  using R = real_t<T>;
   std::int64_t first = 0;
   for (std::int64_t j = 0; j < std::min(m, n); ++j) {
     const T p = a[j + j * lda];
@@ -158,7 +151,7 @@ TYPED_TEST_SUITE(SolverKernels, qorv_test::element_types);
 
 TYPED_TEST(SolverKernels, EveryShapeMatchesTheHostElimination) {
   using T = TypeParam;
-  using R = typename real_of<T>::type;
+  using R = real_t<T>;
   const kernel_case cases[] = {
       {0, 16, 1, 1, {{5, 5, 6, 3, -1, true}, {7, 3, 7, 2, -1, false}, {3, 6, 4, 2, 1, false}, {1, 1, 1, 1, 0, false}}},
       {1, 16, 1, 1, {{37, 37, 38, 1, -1, true}, {35, 18, 35, 1, 17, false}, {18, 35, 19, 1, -1, false}}},
