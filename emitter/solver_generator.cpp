@@ -5,7 +5,7 @@
 // diagonal tile, the panels below and right of it and the trailing tiles are that routine on other
 // row and column ranges; a work-group's threads take the tiles in turn and meet at a fence and
 // barrier between the phases. A column's rows travel between memory and registers in runs of eight
-// elements, the rest one at a time; pointers walk the matrix, so the loops form no products.
+// elements, the last one lane-masked; pointers walk the matrix, so the loops form no products.
 #include <qorv/emitter/solver_generator.hpp>
 
 #include <algorithm>
@@ -88,6 +88,24 @@ class emitter {
     g.opSend(Opcode::send, one(), static_cast<vemit::SharedFunction>(exdesc & 0x1F),
              store ? RegData(g.null) : RegData(data), addr, store ? RegData(data) : RegData(g.null), -1, exdesc, desc);
   }
+  // A message of one element per lane for the lanes of `mask` among 16, at the 64-bit addresses
+  // from addr on (two registers): real elements land in lanes of data, complex ones split, the real
+  // parts from data on and the imaginary parts `part_regs()` registers further.
+  void lane_message(bool store, GRF data, GRF addr, FlagRegister mask) {
+    std::uint32_t desc = 0, exdesc = 0;
+    const int count = e.cmplx ? 2 : 1;
+    const vemit::DataSpecLSC layout{(e.comp == 8 ? 3u : 2u) << 9 | std::uint32_t(count - 1) << 12,
+                                    std::uint8_t(count), std::uint8_t(e.comp)};
+    const InstructionModifier mod = InstructionModifier::exec(16) | mask;
+    if (store)
+      vemit::encodeStoreDescriptors(g.hw, desc, exdesc, mod, layout, vemit::AddressBase::A64(), vemit::GRFDisp{addr, 0});
+    else
+      vemit::encodeLoadDescriptors(g.hw, desc, exdesc, mod, data, layout, vemit::AddressBase::A64(),
+                                   vemit::GRFDisp{addr, 0});
+    g.opSend(Opcode::send, mod, static_cast<vemit::SharedFunction>(exdesc & 0x1F),
+             store ? RegData(g.null) : RegData(data), addr, store ? RegData(data) : RegData(g.null), -1, exdesc, desc);
+  }
+  int part_regs() const { return 16 * e.comp / 64; }
   void load(GRF v, GRF addr) { message(false, e.comp, e.cmplx ? 2 : 1, v, addr); }
   void store(GRF v, GRF addr) { message(true, e.comp, e.cmplx ? 2 : 1, v, addr); }
 
@@ -253,6 +271,18 @@ class lu_kernel : public emitter {
           e.dt == DataType::df ? Immediate::df(0x1p-1022) : Immediate::f(0x1p-126f));
     mov_d(lx, g.interface.getSIMD1LocalID(0));
     mov_d(ly, g.interface.getSIMD1LocalID(1));
+    // The byte offsets of lanes 0 .. 15 from an element: lane * es.
+    lane_offsets = g.alloc_range(2);
+    {
+      const GRF lane = reg();
+      g.mov(InstructionModifier::exec(8), lane.uw(0).setRegion(0, 0, 1), Immediate::uv(0x76543210));
+      g.mov(InstructionModifier::exec(8), lane.uw(8).setRegion(0, 0, 1), Immediate::uv(0xFEDCBA98));
+      g.opX(Opcode::mov, DataType::uq, InstructionModifier::exec(16), lane_offsets[0].uq(0).setRegion(0, 0, 1),
+            lane.uw(0).setRegion(0, 0, 1));
+      g.opX(Opcode::shl, DataType::uq, InstructionModifier::exec(16), lane_offsets[0].uq(0).setRegion(0, 0, 1),
+            lane_offsets[0].uq(0).setRegion(0, 0, 1), Immediate(e.shift()));
+      release(lane);
+    }
 
     // Thread (0, 0) clears the slot; every later write follows a barrier.
     {
@@ -431,9 +461,11 @@ class lu_kernel : public emitter {
     for (GRF r : {U, R, P, tmp, px, pi, ccol, ncols, nrows, coff, roff, lofs, pcl, l}) release(r);
   }
 
-  // op over `count` consecutive elements of a column from x on (and as many from l on, with_l): runs of `vector` elements through block messages while they last, then one element
-  // at a time. op(n, x, l, t) sees n lanes: for a run of a complex type the parts are split out of
-  // the interleaved elements into contiguous temporaries (t is two more) and merged back after it.
+  // op over `count` consecutive elements of a column from x on (and as many from l on, with_l):
+  // runs of `vector` elements through block messages while they last, then the rest in one run of
+  // per-lane messages whose lanes past the column's rows are masked off. op(n, x, l, t) sees n lanes
+  // of parts: a block run of a complex type is split out of its interleaved elements into contiguous
+  // temporaries and merged back after op; the per-lane messages deliver the parts split.
   template <typename Op>
   void run_rows(GRF count, GRF x, GRF l, bool with_l, Op const& op) {
     const int es = e.bytes(), comps = e.cmplx ? 2 : 1, regs = (vector * es + 63) / 64;
@@ -465,16 +497,35 @@ class lu_kernel : public emitter {
     if (with_l) add_q(l, l.uq(0), vector * es);
     add_d(cnt, cnt.d(0), -vector);
     jump(runs);
+    // The rows left (fewer than a run) in one run whose lanes past them are masked off.
     g.mark(singles);
     branch_if(vemit::isa::cond_le, cnt.d(0), Immediate::d(0), out);
-    load(xr, x);
-    if (with_l) load(lr, l);
-    op(1, of(xr), of(lr), of(tr));
-    store(xr, x);
-    add_q(x, x.uq(0), es);
-    if (with_l) add_q(l, l.uq(0), es);
-    add_d(cnt, cnt.d(0), -1);
-    jump(singles);
+    {
+      const FlagRegister mask(1, 0);
+      const vemit::GRFRange xa = g.alloc_range(2), la = g.alloc_range(2), xm = g.alloc_range(4), lm = g.alloc_range(4);
+      const GRF bits = reg();
+      g.mov(one(), bits.ud(0), Immediate::ud(1));
+      g.opX(Opcode::shl, DataType::ud, one(), bits.ud(0), bits.ud(0), cnt.ud(0));
+      g.opX(Opcode::add, DataType::ud, one(), bits.ud(0), bits.ud(0), Immediate::d(-1));
+      g.opX(Opcode::mov, DataType::uw, one(), mask, bits.uw(0));
+      release(bits);
+      auto addresses = [&](vemit::GRFRange a, GRF from) {
+        g.opX(Opcode::add, DataType::uq, InstructionModifier::exec(16), a[0].uq(0).setRegion(0, 0, 1),
+              lane_offsets[0].uq(0).setRegion(0, 0, 1), from.uq(0));
+      };
+      auto split_parts = [&](vemit::GRFRange r) {
+        return e.cmplx ? parts{lanes(r[0]), lanes(GRF(r[0].getBase() + part_regs()))} : parts{lanes(r[0]), RegData()};
+      };
+      addresses(xa, x);
+      lane_message(false, xm[0], xa[0], mask);
+      if (with_l) {
+        addresses(la, l);
+        lane_message(false, lm[0], la[0], mask);
+      }
+      op(vector, split_parts(xm), split_parts(lm), parts{lanes(tr), lanes(ti)});
+      lane_message(true, xm[0], xa[0], mask);
+      for (vemit::GRFRange r : {lm, xm, la, xa}) g.allocator.release(r);
+    }
     g.mark(out);
     for (GRF r : {ti, tr, li, lr, xi, xr}) release(r);
     g.allocator.release(lv);
@@ -540,6 +591,7 @@ class lu_kernel : public emitter {
   int tile, wgx, wgy;
   RegData m, n;
   GRF base, ldab, slot, first, zero, sfmin, lx, ly;
+  vemit::GRFRange lane_offsets;
 };
 
 bool power_of_two_up_to_8(std::uint32_t v) { return v == 1 || v == 2 || v == 4 || v == 8; }
