@@ -1,11 +1,12 @@
 // The unpivoted LU kernels of the solver generator and the lookup that chooses, packages, registers
-// and caches them. Every kernel is built from one elimination routine: for the columns l of a
-// diagonal tile whose pivot is not zero, scale the rows of a range in column l by the pivot's
-// reciprocal (when asked) and subtract column l times row l from the columns of a range. The
-// diagonal tile, the panels below and right of it and the trailing tiles are that routine on other
-// row and column ranges; a work-group's threads take the tiles in turn and meet at a fence and
-// barrier between the phases. A column's rows travel between memory and registers in runs of eight
-// elements, the last one lane-masked; pointers walk the matrix, so the loops form no products.
+// and caches them. Every kernel is a right-looking elimination over square tiles. The diagonal tile
+// and the panels below and right of it are one routine: for the columns l of the diagonal tile whose
+// pivot is not zero, scale the rows of a range in column l by the pivot's reciprocal (when asked)
+// and subtract column l times row l from the columns of a range, a column's rows moving between
+// memory and registers in runs of eight elements, the last one lane-masked. A trailing tile stays in
+// registers while the step's columns update it. A work-group's threads take the tiles in turn and
+// meet at a fence and barrier between the phases; pointers walk the matrix, so the loops form no
+// products.
 #include <qorv/emitter/solver_generator.hpp>
 
 #include <algorithm>
@@ -250,7 +251,8 @@ struct span {
 // The LU kernel of a parameter record.
 class lu_kernel : public emitter {
  public:
-  lu_kernel(generator& g, element e, int tile, int wgx, int wgy) : emitter(g, e), tile(tile), wgx(wgx), wgy(wgy) {}
+  lu_kernel(generator& g, element e, int grf, int tile, int wgx, int wgy)
+      : emitter(g, e), grf(grf), tile(tile), wgx(wgx), wgy(wgy) {}
 
   void emit(std::vector<vemit::Subregister> const& args) {
     const int es = e.bytes();
@@ -345,10 +347,15 @@ class lu_kernel : public emitter {
       g.mark(skip);
     }
     if (team) fence_and_barrier();
-    // The trailing tiles, each by its owner.
+    // The trailing tiles, each by its owner, held in registers while the step's columns update them
+    // when half the register count holds one (not a complex double tile of 32).
+    const int runs = (tile + 15) / 16, tile_regs = tile * runs * part_regs() * (e.cmplx ? 2 : 1);
     owned_tiles(ly, wgy, t, n, [&](GRF cfrom, GRF cto) {
       owned_tiles(lx, wgx, t, m, [&](GRF rfrom, GRF rto) {
-        eliminate(k0, kend, {false, rfrom, rto}, {false, cfrom, cto}, false, false);
+        if (tile_regs <= grf / 2)
+          update_tile(k0, kend, rfrom, rto, cfrom, cto);
+        else
+          eliminate(k0, kend, {false, rfrom, rto}, {false, cfrom, cto}, false, false);
       });
     });
     add_d(t, t.d(0), 1);
@@ -533,6 +540,107 @@ class lu_kernel : public emitter {
     release(cnt);
   }
 
+  // The tile of rows rfrom .. rto - 1 and columns cfrom .. cto - 1 (at most `tile` of each) minus
+  // column l times row l for l = lfrom .. lto - 1 whose pivot is not zero: the tile is loaded into
+  // registers once (columns of runs of 16 rows, per-lane messages, the rows past rto masked off),
+  // takes every column's update, and is stored once.
+  void update_tile(GRF lfrom, GRF lto, GRF rfrom, GRF rto, GRF cfrom, GRF cto) {
+    const int es = e.bytes(), runs = (tile + 15) / 16, pr = part_regs(), run_regs = pr * (e.cmplx ? 2 : 1);
+    const FlagRegister masks[2] = {FlagRegister(1, 0), FlagRegister(1, 1)};
+    std::vector<vemit::GRFRange> regs;  // column c, run k: regs[c * runs + k]
+    for (int k = 0; k < tile * runs; ++k) regs.push_back(g.alloc_range(run_regs));
+    const vemit::GRFRange addr = g.alloc_range(2), lcol = g.alloc_range(run_regs * runs);
+    const GRF ncols = reg(), col = reg(), roff = reg(), l = reg(), pcl = reg(), ptr = reg(), left = reg(),
+              P = reg(), U = reg();
+    auto run_parts = [&](GRF r) {
+      return e.cmplx ? parts{lanes(r), lanes(GRF(r.getBase() + pr))} : parts{lanes(r), RegData()};
+    };
+    // The masks of the runs: the low min(rows - 16 k, 16) lanes.
+    add_d(left, rto.d(0), -rfrom.d(0));
+    for (int k = 0; k < runs; ++k) {
+      Label set;
+      const GRF bits = reg();
+      g.mov(one(), bits.ud(0), Immediate::ud(0xFFFF));
+      branch_if(vemit::isa::cond_ge, left.d(0), Immediate::d(16), set);
+      g.mov(one(), bits.ud(0), Immediate::ud(0));
+      branch_if(vemit::isa::cond_le, left.d(0), Immediate::d(0), set);
+      g.mov(one(), bits.ud(0), Immediate::ud(1));
+      g.opX(Opcode::shl, DataType::ud, one(), bits.ud(0), bits.ud(0), left.ud(0));
+      g.opX(Opcode::add, DataType::ud, one(), bits.ud(0), bits.ud(0), Immediate::d(-1));
+      g.mark(set);
+      g.opX(Opcode::mov, DataType::uw, one(), masks[k], bits.uw(0));
+      release(bits);
+      add_d(left, left.d(0), -16);
+    }
+    // Every run of a column from the address of its first row on.
+    auto column_runs = [&](GRF first_row, auto const& each) {
+      g.opX(Opcode::add, DataType::uq, InstructionModifier::exec(16), addr[0].uq(0).setRegion(0, 0, 1),
+            lane_offsets[0].uq(0).setRegion(0, 0, 1), first_row.uq(0));
+      for (int k = 0; k < runs; ++k) {
+        if (k > 0)
+          g.opX(Opcode::add, DataType::uq, InstructionModifier::exec(16), addr[0].uq(0).setRegion(0, 0, 1),
+                addr[0].uq(0).setRegion(0, 0, 1), Immediate(16 * es));
+        each(k);
+      }
+    };
+    // Load or store the tile: column c only while c < ncols.
+    auto move_tile = [&](bool store) {
+      Label end;
+      mul_q(ptr, cfrom.ud(0), ldab.ud(0));
+      add_q(ptr, ptr.uq(0), base.uq(0));
+      add_q(ptr, ptr.uq(0), roff.uq(0));
+      for (int c = 0; c < tile; ++c) {
+        branch_if(vemit::isa::cond_le, ncols.d(0), Immediate::d(c), end);
+        column_runs(ptr, [&](int k) { lane_message(store, regs[std::size_t(c * runs + k)][0], addr[0], masks[k]); });
+        add_q(ptr, ptr.uq(0), ldab.uq(0));
+      }
+      g.mark(end);
+    };
+    add_d(ncols, cto.d(0), -cfrom.d(0));
+    mul_q(roff, rfrom.ud(0), es);
+    move_tile(false);
+
+    Label top, end, next;
+    mov_d(l, lfrom.d(0));
+    mul_q(pcl, l.ud(0), ldab.ud(0));
+    add_q(pcl, pcl.uq(0), base.uq(0));
+    g.mark(top);
+    branch_if(vemit::isa::cond_ge, l.d(0), lto.d(0), end);
+    mul_q(col, l.ud(0), es);  // col: l's byte offset within a column
+    add_q(ptr, pcl.uq(0), col.uq(0));
+    load(P, ptr);
+    jump_if_zero(P, zero, next);
+    add_q(ptr, pcl.uq(0), roff.uq(0));
+    column_runs(ptr, [&](int k) { lane_message(false, GRF(lcol[0].getBase() + k * run_regs), addr[0], masks[k]); });
+    // Row l of the tile's columns, one element at a time, and each column's runs minus column l times it.
+    mul_q(ptr, cfrom.ud(0), ldab.ud(0));
+    add_q(ptr, ptr.uq(0), base.uq(0));
+    add_q(ptr, ptr.uq(0), col.uq(0));
+    {
+      Label columns_done;
+      for (int c = 0; c < tile; ++c) {
+        branch_if(vemit::isa::cond_le, ncols.d(0), Immediate::d(c), columns_done);
+        load(U, ptr);
+        for (int k = 0; k < runs; ++k)
+          sub_product(16, run_parts(regs[std::size_t(c * runs + k)][0]), run_parts(GRF(lcol[0].getBase() + k * run_regs)),
+                      of(U));
+        add_q(ptr, ptr.uq(0), ldab.uq(0));
+      }
+      g.mark(columns_done);
+    }
+    g.mark(next);
+    add_d(l, l.d(0), 1);
+    add_q(pcl, pcl.uq(0), ldab.uq(0));
+    jump(top);
+    g.mark(end);
+    move_tile(true);
+
+    for (GRF r : {U, P, left, ptr, pcl, l, roff, col, ncols}) release(r);
+    g.allocator.release(lcol);
+    g.allocator.release(addr);
+    for (auto it = regs.rbegin(); it != regs.rend(); ++it) g.allocator.release(*it);
+  }
+
   // The tiles along one dimension that this thread owns past the diagonal tile t: tile i with
   // i mod w = own, i > t, from i * tile up to min((i + 1) * tile, limit).
   template <typename Body>
@@ -588,7 +696,7 @@ class lu_kernel : public emitter {
   }
 
   static constexpr int vector = 8;  // elements of a run
-  int tile, wgx, wgy;
+  int grf, tile, wgx, wgy;
   RegData m, n;
   GRF base, ldab, slot, first, zero, sfmin, lx, ly;
   vemit::GRFRange lane_offsets;
@@ -734,7 +842,7 @@ std::vector<unsigned char> solver_lu_image(const solver_kernel_param& param, con
                              {"batch_size", DataType::q, 0},
                              {"info", DataType::uq, 1}},
                             3, grf, wgx * wgy > 1, param.word[P::local_size] != 0);
-  lu_kernel(g, e, tile, int(wgx), int(wgy)).emit(args);
+  lu_kernel(g, e, grf, tile, int(wgx), int(wgy)).emit(args);
   return g.vemit::ELFCodeGenerator::getBinary(g.getCode());
 }
 

@@ -121,9 +121,11 @@ T random_element(std::mt19937& gen) {
 
 // A record of one kernel shape: alg 0 takes the whole matrix (nb = n), alg 1 tiles of mb, alg 2 tiles
 // of mb over a work-group of wgx x wgy threads.
-P record(std::uint32_t type, std::uint32_t alg, std::uint32_t mb, std::uint32_t nb, std::uint32_t wgx, std::uint32_t wgy) {
+P record(std::uint32_t type, std::uint32_t alg, std::uint32_t mb, std::uint32_t nb, std::uint32_t wgx, std::uint32_t wgy,
+         std::uint32_t grf = 128) {
   P p{};
   internal::solver_param_defaults(p);
+  p.word[P::grf] = grf;
   p.word[P::prec] = type;
   p.word[P::alg] = alg;
   p.word[P::mb] = mb;
@@ -141,7 +143,7 @@ struct shape {
   bool tiny_pivot;
 };
 struct kernel_case {
-  std::uint32_t alg, mb, wgx, wgy;
+  std::uint32_t alg, mb, wgx, wgy, grf;
   std::vector<shape> shapes;
 };
 
@@ -153,18 +155,18 @@ TYPED_TEST(SolverKernels, EveryShapeMatchesTheHostElimination) {
   using T = TypeParam;
   using R = real_t<T>;
   const kernel_case cases[] = {
-      {0, 16, 1, 1, {{5, 5, 6, 3, -1, true}, {7, 3, 7, 2, -1, false}, {3, 6, 4, 2, 1, false}, {1, 1, 1, 1, 0, false}}},
-      {1, 16, 1, 1, {{37, 37, 38, 1, -1, true}, {35, 18, 35, 1, 17, false}, {18, 35, 19, 1, -1, false}}},
-      {2, 16, 2, 2, {{37, 37, 37, 2, 17, false}, {40, 19, 41, 1, -1, true}, {19, 40, 19, 1, 1, false}}},
-      {2, 16, 4, 2, {{20, 20, 20, 1, -1, false}}},  // threads that own no tile
-      {2, 32, 2, 1, {{45, 34, 45, 1, 33, false}}},
+      {0, 16, 1, 1, 128, {{5, 5, 6, 3, -1, true}, {7, 3, 7, 2, -1, false}, {3, 6, 4, 2, 1, false}, {1, 1, 1, 1, 0, false}}},
+      {1, 16, 1, 1, 256, {{37, 37, 38, 1, -1, true}, {35, 18, 35, 1, 17, false}, {18, 35, 19, 1, -1, false}}},
+      {2, 16, 2, 2, 256, {{37, 37, 37, 2, 17, false}, {40, 19, 41, 1, -1, true}, {19, 40, 19, 1, 1, false}}},
+      {2, 16, 4, 2, 128, {{20, 20, 20, 1, -1, false}}},  // threads that own no tile
+      {2, 32, 2, 1, 256, {{45, 34, 45, 1, 33, false}}},
   };
   std::mt19937 gen(5);
   for (const kernel_case& c : cases) {
     for (const shape& s : c.shapes) {
       SCOPED_TRACE("alg " + std::to_string(c.alg) + " mb " + std::to_string(c.mb) + " " + std::to_string(c.wgx) + "x" +
                    std::to_string(c.wgy) + ": " + std::to_string(s.m) + "x" + std::to_string(s.n));
-      const P p = record(type_code<T>(), c.alg, c.mb, c.alg == 0 ? std::uint32_t(s.n) : c.mb, c.wgx, c.wgy);
+      const P p = record(type_code<T>(), c.alg, c.mb, c.alg == 0 ? std::uint32_t(s.n) : c.mb, c.wgx, c.wgy, c.grf);
       const auto image = internal::solver_lu_image(p, "solver_test");
       const auto kernel = qorv_gpu_isa::read_image(image.data(), image.size());
       const std::int64_t stride = s.lda * s.n + 2;
@@ -260,6 +262,7 @@ TEST(SolverGenerator, RecordsChooseTheKernelShape) {
               (std::vector<std::uint32_t>{c.alg, c.grf, c.mb, c.nb, c.mrem, c.nrem, c.u, 1, 1, 1}));
     EXPECT_EQ(std::int32_t(p.word[P::wide]), c.wide);
     EXPECT_EQ(internal::solver_get_kernel_name(p), c.name);
+    EXPECT_NO_THROW(internal::solver_lu_image(p, c.name));  // within the record's register count
   }
   P p = record(1, 1, 24, 24, 1, 1);
   try {
