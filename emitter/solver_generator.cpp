@@ -485,9 +485,9 @@ class lu_kernel : public emitter {
       g.opX(Opcode::mov, e.dt, mod, lanes(im_part), lanes(from, 1, 2));
     };
     mov_d(cnt, count.d(0));
-    Label runs, singles, out;
+    Label runs, rest, out;
     g.mark(runs);
-    branch_if(vemit::isa::cond_lt, cnt.d(0), Immediate::d(vector), singles);
+    branch_if(vemit::isa::cond_lt, cnt.d(0), Immediate::d(vector), rest);
     message(false, e.comp, vector * comps, xv[0], x);
     if (with_l) message(false, e.comp, vector * comps, lv[0], l);
     if (e.cmplx) {
@@ -505,7 +505,7 @@ class lu_kernel : public emitter {
     add_d(cnt, cnt.d(0), -vector);
     jump(runs);
     // The rows left (fewer than a run) in one run whose lanes past them are masked off.
-    g.mark(singles);
+    g.mark(rest);
     branch_if(vemit::isa::cond_le, cnt.d(0), Immediate::d(0), out);
     {
       const FlagRegister mask(1, 0);
