@@ -157,6 +157,7 @@ TYPED_TEST(OptimizedBatchedLu, StridedUnpivotedRunsTheGeneratedKernel) {
       {{37, 40, 38, 38 * 40 + 1, 0, 2}, "_4_2_1_16_16", "_2_1_1_32_32", "_2_1_1_16_16"},
       {{40, 35, 41, 41 * 35 + 3, 0, 5}, "_1_1_1_32_32", "_1_1_1_32_32", "_1_1_1_16_16"},
       {{6, 6, 6, 36, 0, 0}, nullptr, nullptr, nullptr},
+      {{3, 0, 3, 3, 0, 2}, "_1_1_1_16_0", "_1_1_1_16_0", "_1_1_1_16_0"},  // info 0, nothing else written
       {{3, 3, 3, std::int64_t(1) << 31, 0, 1}, nullptr, nullptr, nullptr},
   };
   unsigned seed = 500;
