@@ -137,25 +137,44 @@ TYPED_TEST(OptimizedBatchedLu, UnpivotedGroupsChooseTheirKernels) {
   check_batch(false, b, got);
 }
 
-// The strided unpivoted batch runs the generated kernel on the simulator for the real types (the
-// simulator's instruction count grows, no explicit-SIMD kernel runs) and the reference kernel for
-// the complex ones, which have no generated kernel; both equal the host LAPACK.
+// The strided unpivoted batch runs the kernel generated for its shape on the simulator (no
+// explicit-SIMD kernel runs): one thread per matrix on the whole matrix below 33 rows and columns
+// (17 for complex double), or on tiles when the batch is large for the two execution units, else a
+// work-group per matrix; all equal the host LAPACK. A batch the generator does not cover (offsets
+// past its 32-bit counts) runs the reference kernel.
 TYPED_TEST(OptimizedBatchedLu, StridedUnpivotedRunsTheGeneratedKernel) {
   using T = TypeParam;
-  const strided_shape shapes[] = {{5, 5, 6, 31, 0, 4}, {9, 4, 9, 40, 0, 3}, {4, 9, 5, 47, 0, 3}, {6, 6, 6, 36, 0, 0}};
+  struct strided_case {
+    strided_shape shape;
+    const char* real_kernel;  // the name's tail after the type letter
+    const char* cfloat_kernel;
+    const char* zdouble_kernel;
+  };
+  const strided_case cases[] = {
+      {{5, 5, 6, 31, 0, 4}, "_1_1_1_16_5", "_1_1_1_16_5", "_1_1_1_16_5"},
+      {{9, 4, 9, 40, 0, 3}, "_1_1_1_16_4", "_1_1_1_16_4", "_1_1_1_16_4"},
+      {{4, 9, 5, 47, 0, 3}, "_1_1_1_16_9", "_1_1_1_16_9", "_1_1_1_16_9"},
+      {{37, 40, 38, 38 * 40 + 1, 0, 2}, "_4_2_1_16_16", "_2_1_1_32_32", "_2_1_1_16_16"},
+      {{40, 35, 41, 41 * 35 + 3, 0, 5}, "_1_1_1_32_32", "_1_1_1_32_32", "_1_1_1_16_16"},
+      {{6, 6, 6, 36, 0, 0}, nullptr, nullptr, nullptr},
+      {{3, 0, 3, 3, 0, 2}, "_1_1_1_16_0", "_1_1_1_16_0", "_1_1_1_16_0"},  // info 0, nothing else written
+      {{3, 3, 3, std::int64_t(1) << 31, 0, 1}, nullptr, nullptr, nullptr},
+  };
   unsigned seed = 500;
-  for (const strided_shape& s : shapes) {
+  for (const strided_case& c : cases) {
+    const strided_shape& s = c.shape;
+    const char* tail = !is_complex_v<T> ? c.real_kernel : std::is_same_v<T, std::complex<float>> ? c.cfloat_kernel : c.zdouble_kernel;
     SCOPED_TRACE(std::to_string(s.m) + "x" + std::to_string(s.n) + " x" + std::to_string(s.batch_size));
-    batch<T> b = make_batch<T>(strided_placements(s.m, s.n, s.lda, s.stride_a, 0, s.batch_size, 1, 0, 2), false,
+    // The matrix past 2^31 elements lies at its stride only on paper: a batch of one reads matrix 0.
+    const long stride = s.batch_size > 1 ? s.stride_a : s.lda * s.n;
+    batch<T> b = make_batch<T>(strided_placements(s.m, s.n, s.lda, stride, 0, s.batch_size, 1, 0, 2), false,
                                seed++, s.batch_size >= 3 ? std::vector<std::size_t>{1} : std::vector<std::size_t>{});
     storage<T> got = b.data;
-    const auto before = tavrin::qorv::gpu::testing::simulated_instructions();
+    tavrin::qorv::gpu::testing::clear_simulated_launches();
     run_strided_usm(this->q_, false, s, placement{1, s.m, s.n, s.lda, 0, 2}, got);
-    const auto ran = tavrin::qorv::gpu::testing::simulated_instructions() - before;
-    if (is_complex_v<T> || s.batch_size == 0)
-      EXPECT_EQ(ran, 0u);
-    else
-      EXPECT_GT(ran, 20u * std::uint64_t(s.batch_size));
+    const std::vector<std::string> want =
+        tail == nullptr || s.batch_size == 0 ? std::vector<std::string>{} : std::vector<std::string>{kernel<T>("getrfnp_batch_strided") + tail};
+    EXPECT_EQ(tavrin::qorv::gpu::testing::simulated_launches(), want);
     EXPECT_TRUE(launched_names().empty());
     check_batch(false, b, got);
   }

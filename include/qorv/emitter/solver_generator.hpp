@@ -3,11 +3,20 @@
 //
 // A generated kernel factors one matrix per work-group (the matrix index is the work-group's z index)
 // in place, A = L*U without interchanges, and writes its 64-bit info slot: 0, or the 1-based column of
-// the first exactly zero pivot, whose step is skipped. Its arguments, in order: m, n (64-bit), a
-// (pointer to matrix 0), lda, stride_a, batch_size (64-bit), info (pointer to slot 0).
+// the first exactly zero pivot, whose elimination step is skipped (its column stays as it is and
+// nothing is subtracted from it). Its arguments, in order: m, n (64-bit), a (pointer to matrix 0),
+// lda, stride_a, batch_size (64-bit), info (pointer to slot 0).
+//
+// The record chooses the kernel's shape: one SIMD-1 thread per matrix on the whole matrix (alg 0) or
+// in square tiles of mb (alg 1), or a work-group of wgx x wgy threads that share the tiles cyclically
+// (alg 2) and meet at a fence and barrier between the diagonal, panel and trailing phases of a step.
+// Every shape applies the same rank-one updates to every element in the same order, so all give
+// bit for bit the result of the one-column-at-a-time elimination.
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
+#include <string>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -26,7 +35,8 @@ struct solver_kernel_input {
 // generator's choices; wgx (word 6) and wgy (word 7) give the work-group's extent.
 struct solver_kernel_param {
   std::uint32_t word[18];
-  static constexpr int grf = 5, wgx = 6, wgy = 7, wgz = 8, alg = 9, mb = 10, nb = 11;
+  static constexpr int kind = 0, prec = 1, local_size = 3, barrier = 4, grf = 5, wgx = 6, wgy = 7, wgz = 8, alg = 9,
+                       mb = 10, nb = 11, mrem = 12, nrem = 13, u = 14, wide = 15, block = 16, split = 17;
 };
 #pragma pack(pop)
 static_assert(sizeof(solver_kernel_input) == 48, "the input record is 48 bytes");
@@ -35,14 +45,32 @@ static_assert(sizeof(solver_kernel_param) == 72, "the parameter record is 72 byt
 // The starting values of words 2 to 17, which the launcher sets before the lookup.
 void solver_param_defaults(solver_kernel_param& param);
 
+// The choice of the kernel for the input on a device of `eu_count` execution units: words 0 and 1
+// copied from the input, then grf, wgx, wgy, alg, mb, nb, mrem, nrem, u, wide, block and split.
+void solver_choose_param(const solver_kernel_input& input, int eu_count, solver_kernel_param& param);
+
+// The kernel's name: the type letter, "getrfnp_batch_strided", then wgx, wgy, wgz, mb and nb.
+std::string solver_get_kernel_name(const solver_kernel_param& param);
+
 // The kernel for the input, generated once per distinct parameter record and then taken from the
-// cache; null when there is none to be had: the device does not answer architecture code 6, the type
-// is complex (no generated kernel), or a matrix or the batch lies beyond the 32-bit offsets the kernel
-// forms (every m, n, lda up to 2^15, (batch_size - 1) * stride_a + lda * n below 2^31 elements).
-// Fills words 0 and 1 and the words it chooses.
+// cache; null when there is none to be had: the device does not answer architecture code 6, or a
+// matrix or the batch lies beyond the 32-bit offsets the kernel forms (every m, n, lda up to 2^15,
+// (batch_size - 1) * stride_a + lda * n below 2^31 elements). Fills the record as
+// `solver_choose_param` does.
 sycl::kernel* solver_get_kernel(sycl::queue& queue, const solver_kernel_input& input, solver_kernel_param& param);
 
-// The GPU ELF image of the unpivoted LU kernel for a real type code (1 double, 2 float), named `name`.
-std::vector<unsigned char> solver_lu_image(std::uint32_t type, const char* name);
+// The GPU ELF image of the kernel a parameter record describes, named `name`; throws
+// `std::invalid_argument` for a record it cannot build (a type code past 3, mb other than 16 or 32,
+// a work-group extent that is not a power of two up to 8).
+std::vector<unsigned char> solver_lu_image(const solver_kernel_param& param, const char* name);
+
+// A kernel of four complex products of the type code's components (0 complex float, 3 complex
+// double), for tests: with x = p[0] and y = p[1] it writes q[0] = x*y into a fresh destination,
+// q[1] = x*y computed in place of x, q[2] = x*y computed in place of y, and q[3] = x*x in place of x.
+// Its arguments: p, q (pointers).
+std::vector<unsigned char> solver_product_image(std::uint32_t type);
+
+// Diagnostic printers of a record's choices.
+std::ostream& operator<<(std::ostream& out, const solver_kernel_param& param);
 
 }  // namespace tavrin::qorv::lapack::internal

@@ -19,6 +19,9 @@ namespace {
 constexpr int data_centre_generation = 6;
 
 std::atomic<unsigned long long> executed{0};
+// The names of the images launched, in launch order, for tests.
+std::mutex launches_lock;
+std::vector<std::string> launched;
 
 // One image, run by the simulator; register accesses the scoreboard fields leave uncovered fail the
 // command, as a real device would compute garbage.
@@ -34,6 +37,10 @@ class simulated_kernel : public sycl::detail::native_kernel {
     const auto report = qorv_gpu_isa::launch(image_, {global[0], global[1], global[2]},
                                              {local[0], local[1], local[2]}, bytes);
     executed.fetch_add(report.instructions, std::memory_order_relaxed);
+    {
+      std::lock_guard<std::mutex> lock(launches_lock);
+      launched.push_back(image_.name);
+    }
     if (!report.hazards.empty()) throw qorv_gpu_isa::fault("scoreboard hazard: " + report.hazards.front());
   }
 
@@ -114,6 +121,14 @@ qorv_gpu_kernel_struct_t* qorv_gpu_get_cached_kernel(int* status, sycl::queue* q
 
 namespace testing {
 unsigned long long simulated_instructions() { return executed.load(std::memory_order_relaxed); }
+std::vector<std::string> simulated_launches() {
+  std::lock_guard<std::mutex> lock(launches_lock);
+  return launched;
+}
+void clear_simulated_launches() {
+  std::lock_guard<std::mutex> lock(launches_lock);
+  launched.clear();
+}
 }  // namespace testing
 
 }  // namespace tavrin::qorv::gpu

@@ -18,6 +18,9 @@ void clear_device_answers();
 
 // Instructions the emulated GPU's simulator has executed for binary kernels, over the process.
 unsigned long long simulated_instructions();
+// The names of the binary kernels the simulator has run, in launch order, since the last clear.
+std::vector<std::string> simulated_launches();
+void clear_simulated_launches();
 
 // Nesting depth of the calling thread, as verbose_depth_inc/dec leave it.
 int verbose_depth();
