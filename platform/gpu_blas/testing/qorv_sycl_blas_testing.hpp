@@ -18,6 +18,10 @@ void clear_device_answers();
 
 // Instructions the emulated GPU's simulator has executed for binary kernels, over the process.
 unsigned long long simulated_instructions();
+// Launches of the binary kernel of that name on the simulator, and the wall time all launches spent in
+// it (summed over the threads that ran them), over the process.
+unsigned long long simulated_launches(const std::string& name);
+double simulated_seconds();
 
 // Nesting depth of the calling thread, as verbose_depth_inc/dec leave it.
 int verbose_depth();
