@@ -7,9 +7,10 @@
 // then the stages' host scratch; after the reductions, everything behind d and e belongs to divide and
 // conquer.
 //
-// Expert. Device scratch: Zp (with eigenvectors only), then the stages' scratch, later 2n elements, the
-// tridiagonal eigenvectors Zt (n x n reals) and the solver's scratch. Host workspace as above; after the
-// reductions everything behind d and e belongs to the tridiagonal solver.
+// Expert. Device scratch: Zp (with eigenvectors only), then the stages' scratch, later the tridiagonal
+// (d, and e n elements of T further on), the tridiagonal eigenvectors Zt (n x n reals) and the solver's
+// scratch. Host workspace as above; after the reductions all of it, from d on, belongs to the
+// tridiagonal solver, which copies d and e back from the device before it writes anything.
 #pragma once
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 
 #include <qorv/eigen.hpp>
 #include "stages.hpp"
+#include "tridiagonal_expert.hpp"
 
 namespace tavrin::qorv::lapack::internal::usm::opt {
 
@@ -115,23 +117,29 @@ sycl::event expert_driver(sycl::queue& queue, char jobz, char range, char uplo, 
                                                   host_ws_size, {ev});
     return n > 0 ? usm::copy(queue, n, n, static_cast<const T*>(a), lda, z, ldz, {ev}) : usm::coalesce(queue, {ev});
   }
-  constexpr long f = is_complex_v<T> ? 2 : 1;
+  constexpr long f = is_complex_v<T> ? 2 : 1;  // doubles per element of T
   const two_stage_shape<T> s(n, uplo, vectors);
-  const long w2 = vectors ? s.p * s.p : 0;
+  const long w2 = vectors ? s.p * s.p : 0, zsz = vectors ? (f == 2 ? halves(n * n) : n * n) : 0;
   double* d = reinterpret_cast<double*>(host_ws);
   double* e = d + f * n;
   if (vectors) ev = usm::laset<T, long, double>(queue, 'A', s.p, s.p, T(0), T(1), work, s.p, {ev});
   ev = reduce<T>(queue, jobz, uplo, n, a, lda, work, w2, d, e, host_ws, host_ws_size, {ev});
-  // The solver's host work lies behind d and e, over the band and the stages' scratch: their copies to
-  // the device must have left it.
-  ev.wait_and_throw();
+  // The tridiagonal to the device, behind Zp: d, then e n elements of T further on.
+  double* dd = reinterpret_cast<double*>(work + w2);
+  double* de = dd + f * n;
+  ev = usm::copy(queue, static_cast<const double*>(d), dd, n, {ev});
+  ev = usm::copy(queue, static_cast<const double*>(e), de, n, {ev});
   double* Zt = reinterpret_cast<double*>(work + w2 + 2 * n);
-  long found = 0, status = 0;
-  ev = stevx(queue, jobz, range, n, d, e, vl, vu, il, iu, abstol, &found, w, Zt, n, ifail, &status,
-             reinterpret_cast<double*>(host_ws + 2 * n), f * (host_ws_size - 2 * n), {ev});
-  ev = usm::set(queue, found, m, {ev});
-  if (status != 0) ev = usm::set(queue, status, info, {ev});
-  if (!vectors || found == 0) return ev;
+  const long solver_at = w2 + 2 * n + zsz;
+  ev = stevx(queue, jobz, range, n, dd, de, vl, vu, il, iu, abstol, m, w, Zt, n,
+             reinterpret_cast<double*>(work + solver_at), f * (lwork - solver_at), ifail, info,
+             reinterpret_cast<double*>(host_ws), {ev});
+  if (!vectors) return ev;
+  // Only the columns found are transformed back: their number comes to the host first.
+  long found = 0;
+  queue.memcpy(&found, m, sizeof found, ev).wait_and_throw();
+  if (found == 0) return ev;
+  // Complex Q times the real Zt: Q viewed as a real matrix of 2n rows.
   return usm::gemm<double, long, double>(queue, 'N', 'N', f * n, found, n, 1.0,
                                          reinterpret_cast<const double*>(work + s.off), f * s.p, Zt, n, 0.0,
                                          reinterpret_cast<double*>(z), f * ldz, {ev});

@@ -1,9 +1,9 @@
 // The stages of the two-stage eigen-solvers of architecture code 6: full to band (host panels, device
 // trailing updates), band to tridiagonal (host bulge chasing, device application of each block of
 // reflectors to the accumulated transformation), divide and conquer over a merge tree (host merges,
-// device products per level) and the expert tridiagonal solver (host bisection and inverse
-// iteration, device placement of the vectors). T is double or std::complex<double>; the tridiagonal
-// data is real for both. The stages take the lower triangle: the drivers mirror an upper one first.
+// device products per level); the expert tridiagonal solver is tridiagonal_expert.hpp. T is double
+// or std::complex<double>; the tridiagonal data is real for both. The stages take the lower triangle:
+// the drivers mirror an upper one first.
 //
 // Every stage takes a device scratch and a host workspace (host-accessible USM, read and written by
 // device copies), sized by its query: Which = 0 the device scratch, 1 the host workspace, in elements
@@ -342,113 +342,6 @@ sycl::event stedc(sycl::queue& queue, char compz, long n, double* d, double* e, 
   if (!vectors) return sycl::event{};
   if (L % 2 == 0) current = usm::copy(queue, n, n, static_cast<const T*>(Vm), n, z, ldz, {current});
   return current;
-}
-
-// ---- expert tridiagonal solver -----------------------------------------------------------------------
-
-inline long bisection_points(long n) { return std::max(padded(n, 8), 32768L); }
-
-template <int Which>
-long stevx_query(char jobz, char range, long n, long il, long iu) {
-  if (Which == 0) {
-    const long g = (range & 0xDF) == 'I' ? std::min(n, 5 * (iu - il + 1)) : n;
-    return std::max(is_v(jobz) ? n * g : 0, 2 * (3 * n + bisection_points(n)));
-  }
-  // The host layout below needs 14n + 8 and one column of vectors at least; the drivers hand over far
-  // more, and every column more lets inverse iteration solve more vectors per round.
-  return is_v(jobz) ? 15 * n + 8 : 14 * n + 8;
-}
-
-struct stevx_result {
-  long m = 0, info = 0;
-};
-
-// Selected eigenvalues (ascending, into the device w) and with jobz V their eigenvectors (into the first
-// columns of the device z) of the tridiagonal (d, e) given on the host. host_ws holds host_ws_size doubles
-// and must not overlap d or e. Returns with the count and status known on the host; the device copies
-// are covered by the event.
-inline sycl::event stevx(sycl::queue& queue, char jobz, char range, long n, const double* d, const double* e,
-                         double vl, double vu, long il, long iu, double abstol, long* m_out, double* w_out, double* z,
-                         long ldz, long* ifail_out, long* info_out, double* host_ws, long host_ws_size,
-                         const std::vector<sycl::event>& deps) {
-  const bool vectors = is_v(jobz);
-  double* w = host_ws;
-  long* iblock = reinterpret_cast<long*>(host_ws + n);
-  long* isplit = reinterpret_cast<long*>(host_ws + 2 * n);
-  long* ifail = reinterpret_cast<long*>(host_ws + 3 * n);
-  long* order = reinterpret_cast<long*>(host_ws + 4 * n);
-  double* work = host_ws + 5 * n;  // bisection 4n and 3n integers, inverse iteration 5n and n integers
-  long* iwork = reinterpret_cast<long*>(host_ws + 10 * n);
-  long* position = reinterpret_cast<long*>(host_ws + 13 * n);
-  double* chunk = host_ws + 14 * n + 8;
-  long m = 0, nsplit = 0, info = 0;
-  const char order_by_block = 'B';
-  ::qorv_lapack_dstebz(&range, &order_by_block, &n, &vl, &vu, &il, &iu, &abstol, d, e, &m, &nsplit, w, iblock, isplit,
-                     work, iwork, &info, 1, 1);
-  // Ascending order of the values found (bisection delivers them block by block): position[j] is where
-  // value j goes.
-  for (long j = 0; j < m; ++j) order[j] = j;
-  std::stable_sort(order, order + m, [&](long x, long y) { return w[x] < w[y]; });
-  for (long j = 0; j < m; ++j) position[order[j]] = j;
-  long status = info;
-  std::vector<long> failed;
-  if (vectors && m > 0 && info == 0) {
-    // Inverse iteration in rounds of as many vectors as the host workspace holds, cut where the gap to the
-    // next eigenvalue ends a cluster (inverse iteration orthogonalizes within clusters only).
-    const long cap = std::max<long>(1, (host_ws_size - 14 * n - 8) / n);
-    std::vector<double> ortol(static_cast<std::size_t>(nsplit), 0.0);
-    for (long b = 0, start = 0; b < nsplit; start = isplit[b], ++b) {
-      double norm = 0;
-      for (long i = start; i < isplit[b]; ++i) {
-        double r = std::fabs(d[i]);
-        if (i > start) r += std::fabs(e[i - 1]);
-        if (i + 1 < isplit[b]) r += std::fabs(e[i]);
-        norm = std::max(norm, r);
-      }
-      ortol[static_cast<std::size_t>(b)] = 1e-3 * norm;
-    }
-    auto cut_allowed = [&](long j) {
-      return iblock[j] != iblock[j - 1] || w[j] - w[j - 1] > ortol[static_cast<std::size_t>(iblock[j] - 1)];
-    };
-    for (long j0 = 0; j0 < m;) {
-      long j1 = std::min(m, j0 + cap);
-      if (j1 < m) {
-        long cut = j1;
-        while (cut > j0 + 1 && !cut_allowed(cut)) --cut;
-        if (cut_allowed(cut)) j1 = cut;
-      }
-      const long count = j1 - j0;
-      long part = 0;
-      ::qorv_lapack_dstein(&n, d, e, &count, w + j0, iblock + j0, isplit, chunk, &n, work, iwork, ifail, &part);
-      if (part > 0) {
-        status += part;
-        for (long k = 0; k < count; ++k)
-          if (ifail[k] > 0) failed.push_back(j0 + ifail[k] - 1);
-      }
-      std::vector<sycl::event> copies;
-      for (long k = 0; k < count; ++k)
-        copies.push_back(
-            usm::copy(queue, static_cast<const double*>(chunk + k * n), z + position[j0 + k] * ldz, n, deps));
-      for (auto& c : copies) c.wait_and_throw();
-      j0 = j1;
-    }
-  }
-  *m_out = m;
-  *info_out = status;
-  // The values in ascending order, and the failed vectors' positions (1-based, ascending) then zeros.
-  double* sorted = work;
-  for (long j = 0; j < m; ++j) sorted[j] = w[order[j]];
-  std::vector<sycl::event> done{usm::copy(queue, static_cast<const double*>(sorted), w_out, m, deps)};
-  if (vectors) {
-    std::vector<long> list;
-    for (long v : failed) list.push_back(position[v] + 1);
-    std::sort(list.begin(), list.end());
-    list.resize(static_cast<std::size_t>(m), 0);
-    std::copy(list.begin(), list.end(), ifail);
-    done.push_back(usm::copy(queue, static_cast<const long*>(ifail), ifail_out, m, deps));
-  }
-  for (auto& c : done) c.wait_and_throw();
-  return usm::coalesce(queue, deps);
 }
 
 }  // namespace tavrin::qorv::lapack::internal::usm::opt::stage

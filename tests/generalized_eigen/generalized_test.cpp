@@ -278,7 +278,7 @@ TYPED_TEST(Generalized, OrdersAroundTheReductionBlock) {
 // At n = 513 on USM the double-precision drivers solve the reduced problem on the two-stage road when
 // the device answers architecture code 6 (the _code6 run) and on the reference road otherwise; both give
 // LAPACK's accuracy: the divide-and-conquer driver and the expert one over all, a value window and an
-// index range.
+// index range (on the code-6 road the window for the real type, the range for the complex one).
 TYPED_TEST(Generalized, TwoStageRoadOfTheReducedProblem) {
   using T = TypeParam;
   using R = real_t<T>;
@@ -303,6 +303,8 @@ TYPED_TEST(Generalized, TwoStageRoadOfTheReducedProblem) {
                   {{rangev::indices, 0, 0, 300, 513}, 299, 214}};
     sycl::queue q = make_queue(device_kind::gpu);
     for (const auto& r : ranges) {
+      // On the code-6 road a bisection runs minutes on the simulator: one range per type there.
+      if (code6 && &r - ranges != (is_complex_v<T> ? 1 : 0)) continue;
       SCOPED_TRACE("count=" + std::to_string(r.count));
       const problem p{1, n, n, n, uplo::upper, true};
       std::vector<T> a = a0, b = b0, z(ldz * n), pad(x_scratch<T>(q, p, r.s, ldz));

@@ -4,11 +4,13 @@
 #include "eigen_support.hpp"
 
 #include <qorv_core_test.h>
+#include <qorv_sycl_blas_testing.hpp>
 
 #include "../../opt/eigen/drivers.hpp"
 
 using namespace eigen_test;
 namespace stage = tavrin::qorv::lapack::internal::usm::opt::stage;
+namespace gpu_testing = tavrin::qorv::gpu::testing;
 
 namespace {
 
@@ -72,8 +74,12 @@ TYPED_TEST(TwoStageEigen, DivideAndConquerMatchesTheHostLapack) {
   }
 }
 
-// syevx / heevx on USM at n = 513: every range, with and without vectors, in both triangles; the values
-// found are the host LAPACK's, the vectors pass the residual and orthogonality ratios, ifail is zero.
+// syevx / heevx on USM at n = 513, in both triangles: with range A and vectors the divide-and-conquer
+// road; every other call the expert road, whose bisection and inverse iteration run in generated kernels
+// on the simulator (their launches are counted). The calls are split between the types (a bisection costs
+// minutes of simulation): ranges V and I with and without vectors, range A without, and an empty window.
+// The values found are the host LAPACK's, the vectors pass the residual and orthogonality ratios, ifail is
+// zero.
 TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
   using T = TypeParam;
   using R = real_t<T>;
@@ -87,14 +93,17 @@ TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
     uplo ul;
     long il, iu;  // 1-based: range I, and the values range V's window holds
   };
-  const call calls[] = {{compz::vectors, rangev::all, uplo::lower, 1, n},
-                        {compz::vectors, rangev::values, uplo::upper, 40, 300},
-                        {compz::vectors, rangev::indices, uplo::lower, 2, 90},
-                        {compz::novectors, rangev::indices, uplo::upper, 100, 513},
-                        {compz::vectors, rangev::values, uplo::lower, 600, 600}};
+  const std::vector<call> calls =
+      is_complex_v<T> ? std::vector<call>{{compz::vectors, rangev::indices, uplo::lower, 2, 90},
+                                          {compz::novectors, rangev::all, uplo::upper, 1, n},
+                                          {compz::vectors, rangev::values, uplo::upper, 600, 600}}
+                      : std::vector<call>{{compz::vectors, rangev::all, uplo::lower, 1, n},
+                                          {compz::vectors, rangev::values, uplo::upper, 40, 300},
+                                          {compz::novectors, rangev::indices, uplo::upper, 100, 513},
+                                          {compz::novectors, rangev::values, uplo::lower, 600, 600}};
   sycl::queue q = make_queue(device_kind::gpu);
   for (const call& c : calls) {
-    SCOPED_TRACE("call " + std::to_string(&c - calls));
+    SCOPED_TRACE("call " + std::to_string(&c - calls.data()));
     const bool none = c.il > n;  // an empty window
     // Range V: the window from midway between values il - 1 and il to midway between iu and iu + 1.
     const R vl = none ? all[n - 1] + 1 : (all[c.il - 2] + all[c.il - 1]) / 2;
@@ -109,6 +118,9 @@ TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
     std::vector<T> a = a0, z(static_cast<std::size_t>(ldz * n), T(7)), pad(static_cast<std::size_t>(size));
     std::vector<long> m(1, -1);
     std::vector<R> w(n);
+    const bool expert = c.range != rangev::all || c.jobz == compz::novectors;
+    const auto sturm = gpu_testing::simulated_launches("sturm0") + gpu_testing::simulated_launches("sturm");
+    const auto solves = gpu_testing::simulated_launches("sttws") + gpu_testing::simulated_launches("stqrs");
     const std::uint64_t steps = steps_of([&] {
       run(
           q, memory_model::usm,
@@ -123,6 +135,10 @@ TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
           [](auto&...) {}, a, m, w, z, pad);
     });
     EXPECT_GT(steps, 0u);
+    // The device steps ran: Sturm counts on every expert call, twisted and QR solves where vectors were found.
+    EXPECT_EQ(gpu_testing::simulated_launches("sturm0") + gpu_testing::simulated_launches("sturm") > sturm, expert);
+    EXPECT_EQ(gpu_testing::simulated_launches("sttws") + gpu_testing::simulated_launches("stqrs") > solves + 1,
+              expert && c.jobz == compz::vectors && want > 0);
     ASSERT_EQ(m[0], want);
     const long first = c.range == rangev::all ? 0 : c.il - 1;
     const std::vector<R> expected(all.begin() + first, all.begin() + first + want);

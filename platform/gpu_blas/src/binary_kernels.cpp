@@ -3,6 +3,8 @@
 #include <qorv_sycl_blas.hpp>
 
 #include <atomic>
+#include <chrono>
+#include <map>
 #include <vector>
 #include <memory>
 #include <mutex>
@@ -19,9 +21,15 @@ namespace {
 constexpr int data_centre_generation = 6;
 
 std::atomic<unsigned long long> executed{0};
-// The names of the images launched, in launch order, for tests.
+std::atomic<unsigned long long> simulated_nanoseconds{0};
 std::mutex launches_lock;
+// The names of the images launched, in launch order, since the last clear (for tests).
 std::vector<std::string> launched;
+// Launches per image name over the process.
+std::map<std::string, unsigned long long>& launches() {
+  static auto* kept = new std::map<std::string, unsigned long long>();
+  return *kept;
+}
 
 // One image, run by the simulator; register accesses the scoreboard fields leave uncovered fail the
 // command, as a real device would compute garbage.
@@ -34,12 +42,18 @@ class simulated_kernel : public sycl::detail::native_kernel {
     std::vector<std::vector<unsigned char>> bytes;
     bytes.reserve(arguments.size());
     for (const auto& a : arguments) bytes.push_back(a.bytes);
+    const auto start = std::chrono::steady_clock::now();
     const auto report = qorv_gpu_isa::launch(image_, {global[0], global[1], global[2]},
                                              {local[0], local[1], local[2]}, bytes);
+    const auto spent = std::chrono::steady_clock::now() - start;
     executed.fetch_add(report.instructions, std::memory_order_relaxed);
+    simulated_nanoseconds.fetch_add(
+        static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()),
+        std::memory_order_relaxed);
     {
       std::lock_guard<std::mutex> lock(launches_lock);
       launched.push_back(image_.name);
+      ++launches()[image_.name];
     }
     if (!report.hazards.empty()) throw qorv_gpu_isa::fault("scoreboard hazard: " + report.hazards.front());
   }
@@ -129,6 +143,12 @@ void clear_simulated_launches() {
   std::lock_guard<std::mutex> lock(launches_lock);
   launched.clear();
 }
+unsigned long long simulated_launches(const std::string& name) {
+  std::lock_guard<std::mutex> lock(launches_lock);
+  const auto at = launches().find(name);
+  return at == launches().end() ? 0 : at->second;
+}
+double simulated_seconds() { return 1e-9 * static_cast<double>(simulated_nanoseconds.load(std::memory_order_relaxed)); }
 }  // namespace testing
 
 }  // namespace tavrin::qorv::gpu

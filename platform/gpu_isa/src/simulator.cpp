@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <qorv/emitter/scoreboard.hpp>
 
@@ -182,10 +185,38 @@ struct pending {
   uint32_t ip = 0;
 };
 
+// What the hazard checker reads of the instruction at one address: its regions (operand o at o + 1, the
+// destination at 0, each only when specified), its pipes as a consumer and as a producer, its scoreboard
+// field. Code does not change during a launch, so each address is decoded once; decoding the regions on
+// every step was most of the simulator's time.
+struct decoded {
+  bool valid = false;
+  std::array<bool, 4> has{};
+  std::array<sb::DependencyRegion, 4> regions;
+  sb::GeneralizedPipe consumer = 0, producer = 0;
+  uint16_t swsb = 0;
+};
+
 struct checker {
   std::vector<pending> inflight;
   std::array<int32_t, 7> counters{};
   std::set<std::string>* reports;
+  std::vector<decoded>* code;  // by address / 16, shared by the threads of the launch
+
+  decoded const& decode(Instruction12 const& insn, uint32_t ip) {
+    decoded& d = (*code)[ip / 16];
+    if (d.valid) return d;
+    for (int o = -1; o < 3; ++o) {
+      sb::DependencyRegion r;
+      d.has[size_t(o + 1)] = sb::getOperandRegion(insn, r, o) && !r.unspecified;
+      d.regions[size_t(o + 1)] = r;
+    }
+    d.consumer = sb::getPipe(vemit::Core::Gen7, insn, true);
+    d.producer = sb::getPipe(vemit::Core::Gen7, insn, false);
+    d.swsb = sb::swsb(insn);
+    d.valid = true;
+    return d;
+  }
 
   static bool overlap(sb::DependencyRegion const& a, sb::DependencyRegion const& b) {
     if (a.arf || b.arf) return false;
@@ -230,8 +261,9 @@ struct checker {
   // Before the instruction runs: its waits, then its accesses against what is still in flight.
   void before(Instruction12 const& insn, uint32_t ip) {
     const uint8_t op = insn.opcode();
-    const uint16_t s = sb::swsb(insn);
-    const sb::GeneralizedPipe own = sb::getPipe(vemit::Core::Gen7, insn, true);
+    decoded const& dc = decode(insn, ip);
+    const uint16_t s = dc.swsb;
+    const sb::GeneralizedPipe own = dc.consumer;
     inflight.erase(
         std::remove_if(inflight.begin(), inflight.end(), [&](pending const& p) { return aged(p); }),
         inflight.end());
@@ -250,14 +282,15 @@ struct checker {
       uint32_t mask = insn.bits(46, 1) ? uint32_t(insn.bits(96, 32)) : 0xFFFFFFFFu;
       if (fc == 2 || fc == 3) release_tokens(mask, fc == 3);
     }
+    if (inflight.empty()) return;
     for (int o = 0; o < 3; ++o) {
-      sb::DependencyRegion r;
-      if (!sb::getOperandRegion(insn, r, o) || r.unspecified) continue;
+      if (!dc.has[size_t(o + 1)]) continue;
+      sb::DependencyRegion const& r = dc.regions[size_t(o + 1)];
       for (auto const& p : inflight)
         if (!p.read && overlap(r, p.region)) report(ip, "reads", p);
     }
-    sb::DependencyRegion d;
-    if (sb::getOperandRegion(insn, d, -1) && !d.unspecified)
+    sb::DependencyRegion const& d = dc.regions[0];
+    if (dc.has[0])
       for (auto const& p : inflight) {
         if (!overlap(d, p.region)) continue;
         if (p.read) {
@@ -273,7 +306,8 @@ struct checker {
   // After it has issued: what it leaves in flight.
   void after(Instruction12 const& insn, uint32_t ip) {
     const uint8_t op = insn.opcode();
-    const uint16_t s = sb::swsb(insn);
+    decoded const& dc = decode(insn, ip);
+    const uint16_t s = dc.swsb;
     if (sb::isSend(op)) {
       if (!sb::allocatesToken(s)) {
         reports->insert("message at byte " + std::to_string(ip) + " without a token");
@@ -281,20 +315,18 @@ struct checker {
       }
       int t = s & 0x1F;
       for (int o = -1; o < 2; ++o) {
-        sb::DependencyRegion r;
-        if (!sb::getOperandRegion(insn, r, o) || r.unspecified) continue;
+        if (!dc.has[size_t(o + 1)]) continue;
         pending p;
-        p.region = r, p.read = o >= 0, p.token = t, p.ip = ip;
+        p.region = dc.regions[size_t(o + 1)], p.read = o >= 0, p.token = t, p.ip = ip;
         inflight.push_back(p);
       }
       return;
     }
-    const sb::GeneralizedPipe own = sb::getPipe(vemit::Core::Gen7, insn, false);
+    const sb::GeneralizedPipe own = dc.producer;
     if (sb::inOrder(own)) {
-      sb::DependencyRegion r;
-      if (sb::getOperandRegion(insn, r, -1) && !r.unspecified) {
+      if (dc.has[0]) {
         pending p;
-        p.region = r, p.inOrder = true, p.pipe = own, p.counters = counters, p.ip = ip;
+        p.region = dc.regions[0], p.inOrder = true, p.pipe = own, p.counters = counters, p.ip = ip;
         inflight.push_back(p);
       }
       counters[0]++, counters[sb::pipeIndex(own)]++;
@@ -312,6 +344,7 @@ struct machine {
   std::vector<unsigned char> slm;
   launch_report report;
   std::set<std::string> hazards;
+  std::vector<decoded> code;
 
   explicit machine(kernel_image const& k) : kernel(k) {}
 
@@ -874,48 +907,81 @@ launch_report launch(kernel_image const& kernel, std::array<size_t, 3> global, s
     std::memcpy(m.payload.data() + crossBytes + 64 * k, ids, 6);
   }
   m.slm.assign(size_t(kernel.slm_size), 0);
+  m.code.assign(kernel.code.size() / 16 + 1, decoded{});
   const size_t groups[3] = {global[0] / local[0], global[1] / local[1], global[2] / local[2]};
-  for (size_t gz = 0; gz < groups[2]; ++gz)
-    for (size_t gy = 0; gy < groups[1]; ++gy)
-      for (size_t gx = 0; gx < groups[0]; ++gx) {
-        std::fill(m.slm.begin(), m.slm.end(), 0);
-        std::vector<thread> threads(groupThreads);
-        std::vector<checker> checkers(groupThreads);
+  const size_t total = groups[0] * groups[1] * groups[2];
+  // Work-groups [first, last) in the order x fastest, each on the machine given (its own shared local
+  // memory, reports and counts).
+  auto run_groups = [&](machine& mm, size_t first, size_t last) {
+    for (size_t g = first; g < last; ++g) {
+      const size_t gx = g % groups[0], gy = g / groups[0] % groups[1], gz = g / (groups[0] * groups[1]);
+      std::fill(mm.slm.begin(), mm.slm.end(), 0);
+      std::vector<thread> threads(groupThreads);
+      std::vector<checker> checkers(groupThreads);
+      for (size_t k = 0; k < groupThreads; ++k) {
+        auto& th = threads[k];
+        th.grf.assign(size_t(kernel.grf_count) * 64, 0);
+        uint32_t header[16] = {};
+        header[0] = payload_base;
+        header[1] = uint32_t(gx);
+        header[2] = uint32_t(k);  // byte 8: the thread's index in its work-group
+        header[6] = uint32_t(gy);
+        header[7] = uint32_t(gz);
+        std::memcpy(th.grf.data(), header, 64);
+        checkers[k].reports = &mm.hazards;
+        checkers[k].code = &mm.code;
+      }
+      size_t finished = 0;
+      while (finished < groupThreads) {
+        size_t waiting = 0;
         for (size_t k = 0; k < groupThreads; ++k) {
           auto& th = threads[k];
-          th.grf.assign(size_t(kernel.grf_count) * 64, 0);
-          uint32_t header[16] = {};
-          header[0] = payload_base;
-          header[1] = uint32_t(gx);
-          header[2] = uint32_t(k);  // byte 8: the thread's index in its work-group
-          header[6] = uint32_t(gy);
-          header[7] = uint32_t(gz);
-          std::memcpy(th.grf.data(), header, 64);
-          checkers[k].reports = &m.hazards;
-        }
-        size_t finished = 0;
-        while (finished < groupThreads) {
-          size_t waiting = 0;
-          for (size_t k = 0; k < groupThreads; ++k) {
-            auto& th = threads[k];
-            if (th.done || th.atBarrier) continue;
-            executor x(m, th, checkers[k]);
-            while (!th.done && !th.atBarrier) {
-              x.step();
-              if (th.steps > step_limit) throw fault("a thread did not end within the step limit");
-            }
-            m.report.instructions += th.steps;
-            th.steps = 0;
+          if (th.done || th.atBarrier) continue;
+          executor x(mm, th, checkers[k]);
+          while (!th.done && !th.atBarrier) {
+            x.step();
+            if (th.steps > step_limit) throw fault("a thread did not end within the step limit");
           }
-          finished = 0;
-          for (auto const& th : threads) finished += th.done, waiting += th.atBarrier;
-          if (waiting && waiting + finished == groupThreads) {
-            if (finished) throw fault("a barrier that not every thread of the work-group reaches");
-            for (auto& th : threads) th.atBarrier = false;
-          }
+          mm.report.instructions += th.steps;
+          th.steps = 0;
         }
-        m.report.threads += groupThreads;
+        finished = 0;
+        for (auto const& th : threads) finished += th.done, waiting += th.atBarrier;
+        if (waiting && waiting + finished == groupThreads) {
+          if (finished) throw fault("a barrier that not every thread of the work-group reaches");
+          for (auto& th : threads) th.atBarrier = false;
+        }
       }
+      mm.report.threads += groupThreads;
+    }
+  };
+  // Work-groups are independent, as on the device: a launch of many is spread over a few host threads,
+  // each with a machine of its own, in contiguous runs of groups.
+  const size_t workers = std::min<size_t>({total / 16, std::max(1u, std::thread::hardware_concurrency() / 2), 4});
+  if (workers < 2) {
+    run_groups(m, 0, total);
+  } else {
+    std::vector<machine> parts(workers - 1, m);
+    std::vector<std::exception_ptr> failures(workers);
+    std::vector<std::thread> helpers;
+    auto part = [&](size_t w, machine& mm) {
+      try {
+        run_groups(mm, total * w / workers, total * (w + 1) / workers);
+      } catch (...) {
+        failures[w] = std::current_exception();
+      }
+    };
+    for (size_t w = 1; w < workers; ++w) helpers.emplace_back(part, w, std::ref(parts[w - 1]));
+    part(0, m);
+    for (auto& h : helpers) h.join();
+    for (auto& f : failures)
+      if (f) std::rethrow_exception(f);
+    for (auto& p : parts) {
+      m.report.instructions += p.report.instructions;
+      m.report.threads += p.report.threads;
+      m.hazards.insert(p.hazards.begin(), p.hazards.end());
+    }
+  }
   m.report.hazards.assign(m.hazards.begin(), m.hazards.end());
   return m.report;
 }

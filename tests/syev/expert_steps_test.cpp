@@ -1,0 +1,208 @@
+// The device steps of the code-6 expert solver (this program runs with QORV_GPU_BLAS_ARCH=6): bisection
+// by multisection with the generated Sturm-count kernels, inverse iteration with the generated twisted
+// factorization, QR-step and normalization kernels, and the tridiagonal expert solver around them, against
+// the host LAPACK; the generated kernels' launches prove that they ran.
+#include "eigen_support.hpp"
+
+#include <qorv_core_lapack.h>
+#include <qorv_sycl_blas_testing.hpp>
+
+#include "../../opt/eigen/tridiagonal_expert.hpp"
+
+using namespace eigen_test;
+namespace stage = tavrin::qorv::lapack::internal::usm::opt::stage;
+namespace gpu_testing = tavrin::qorv::gpu::testing;
+
+namespace {
+
+struct tridiagonal {
+  std::vector<double> d, e;
+};
+
+tridiagonal random_tridiagonal(long n, unsigned seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> u(-1, 1);
+  tridiagonal t{std::vector<double>(n), std::vector<double>(n, 0.0)};
+  for (auto& x : t.d) x = u(rng);
+  for (long i = 0; i + 1 < n; ++i) t.e[i] = u(rng);
+  return t;
+}
+
+// All eigenvalues, ascending, by the host LAPACK.
+std::vector<double> host_values(const tridiagonal& t) {
+  const long n = static_cast<long>(t.d.size());
+  std::vector<double> w(n), work(4 * n);
+  std::vector<long> iblock(n), isplit(n), iwork(3 * n);
+  long m = 0, nsplit = 0, info = 0, il = 0, iu = 0;
+  const double vl = 0, vu = 0, abstol = 0;
+  qorv_lapack_dstebz("A", "E", &n, &vl, &vu, &il, &iu, &abstol, t.d.data(), t.e.data(), &m, &nsplit, w.data(),
+                     iblock.data(), isplit.data(), work.data(), iwork.data(), &info, 1, 1);
+  return w;
+}
+
+// A device copy of a host vector, freed with the object.
+template <typename T>
+struct on_device {
+  sycl::queue& q;
+  T* p;
+  on_device(sycl::queue& queue, const std::vector<T>& v) : q(queue), p(sycl::malloc_device<T>(std::max<size_t>(v.size(), 1), queue)) {
+    if (!v.empty()) q.memcpy(p, v.data(), v.size() * sizeof(T)).wait();
+  }
+  on_device(sycl::queue& queue, size_t count) : on_device(queue, std::vector<T>(count)) {}
+  ~on_device() { sycl::free(p, q); }
+  std::vector<T> get(size_t count) const {
+    std::vector<T> v(count);
+    if (count) q.memcpy(v.data(), p, count * sizeof(T)).wait();
+    return v;
+  }
+};
+
+// The tridiagonal solver of code 6 against the host LAPACK: every range, with and without vectors, on an
+// unreduced matrix and on one that splits into blocks; the values, the residual ||T Z - Z W|| and the
+// orthogonality of Z, and m, info and ifail.
+TEST(ExpertSteps, TridiagonalSolverMatchesTheHostLapack) {
+  sycl::queue q = make_queue(device_kind::gpu);
+  struct call {
+    const char* what;
+    long n;
+    char jobz, range;
+    long il, iu;  // range I, and the values range V's window holds
+    bool split;
+  };
+  const call calls[] = {{"A N", 24, 'N', 'A', 1, 40, false}, {"V V", 24, 'V', 'V', 5, 17, false},
+                        {"I V", 24, 'v', 'i', 3, 22, false},  {"I N split", 24, 'N', 'I', 2, 20, true},
+                        {"V V split", 24, 'V', 'V', 1, 24, true}, {"A V split", 24, 'V', 'A', 1, 24, true}};
+  for (const call& c : calls) {
+    SCOPED_TRACE(c.what);
+    const long n = c.n;
+    tridiagonal t = random_tridiagonal(n, 7);
+    if (c.split) t.e[5] = t.e[15] = 0.0;
+    const std::vector<double> all = host_values(t);
+    const double vl = c.il > 1 ? (all[c.il - 2] + all[c.il - 1]) / 2 : all[0] - 1;
+    const double vu = c.iu < n ? (all[c.iu - 1] + all[c.iu]) / 2 : all[n - 1] + 1;
+    const long want = (c.range & 0xDF) == 'A' ? n : c.iu - c.il + 1, first = (c.range & 0xDF) == 'A' ? 0 : c.il - 1;
+    const long lwork = stage::stevx_query<0>(c.jobz, c.range, n, c.il, c.iu);
+    const long host = stage::stevx_host_layout(n);
+    on_device<double> d(q, t.d), e(q, t.e), w(q, size_t(n)), z(q, size_t(n * n)), work(q, size_t(lwork));
+    on_device<long> m(q, std::vector<long>{-1}), info(q, std::vector<long>{-1}), ifail(q, std::vector<long>(n, 9));
+    double* hws = sycl::malloc_host<double>(size_t(host), q);
+    stage::stevx(q, c.jobz, c.range, n, d.p, e.p, vl, vu, c.il, c.iu, 0.0, m.p, w.p, z.p, n, work.p, lwork, ifail.p,
+                 info.p, hws, {})
+        .wait_and_throw();
+    sycl::free(hws, q);
+    ASSERT_EQ(m.get(1)[0], want);
+    EXPECT_EQ(info.get(1)[0], 0);
+    const std::vector<double> got = w.get(size_t(n));
+    const double tnorm = std::fabs(all[0]) + std::fabs(all[n - 1]);
+    for (long j = 0; j < want; ++j) EXPECT_NEAR(got[j], all[first + j], 30 * n * lapack_eps<double>() * tnorm) << j;
+    if ((c.jobz & 0xDF) != 'V') continue;
+    const std::vector<double> Z = z.get(size_t(n * n));
+    const std::vector<long> f = ifail.get(size_t(n));
+    double res = 0, orth = 0;
+    for (long j = 0; j < want; ++j) {
+      EXPECT_EQ(f[j], 0);
+      for (long i = 0; i < n; ++i) {
+        double r = t.d[i] * Z[i + j * n] - got[j] * Z[i + j * n];
+        if (i > 0) r += t.e[i - 1] * Z[i - 1 + j * n];
+        if (i + 1 < n) r += t.e[i] * Z[i + 1 + j * n];
+        res = std::max(res, std::fabs(r));
+      }
+      for (long k = 0; k < want; ++k) {
+        double dot = 0;
+        for (long i = 0; i < n; ++i) dot += Z[i + j * n] * Z[i + k * n];
+        orth = std::max(orth, std::fabs(dot - (j == k ? 1 : 0)));
+      }
+    }
+    EXPECT_LT(res / (tnorm * n * lapack_eps<double>()), qorv_test::residual_threshold);
+    EXPECT_LT(orth / (n * lapack_eps<double>()), qorv_test::residual_threshold);
+  }
+}
+
+// The twist rows of a tie group, from factorizations made up here: a shortfall is reported as f + 1, the
+// missing rows repeat the first chosen ones while they suffice, and otherwise are the rows of smallest |g|
+// not yet taken; no row comes from host memory that nothing wrote (the integer work is poisoned first).
+TEST(ExpertSteps, TwistRowsOfTieGroups) {
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long n = 10;
+  struct group {
+    const char* what;
+    std::vector<long> small;  // rows where |g| is tiny, in ascending |g|
+    long k;
+    long status;
+    std::vector<long> rows;
+  };
+  const group groups[] = {{"enough", {6, 2, 8}, 2, 0, {6, 2}},
+                          {"short, repeated", {3, 7}, 3, 3, {3, 7, 3}},
+                          {"short, completed by |g|", {5}, 4, 2, {5, 0, 1, 2}},
+                          {"none", {}, 2, 1, {0, 1}}};
+  for (const group& c : groups) {
+    SCOPED_TRACE(c.what);
+    // lp = um = 0: every row closes its own run of candidates.
+    std::vector<double> g(n, 1.0), zero(n, 0.0);
+    for (size_t i = 0; i < c.small.size(); ++i) g[c.small[i]] = 1e-30 * double(i + 1);
+    on_device<double> lp(q, zero), um(q, zero), gd(q, g);
+    on_device<long> r(q, std::vector<long>(c.k, -1));
+    std::vector<double> hwork(3 * n, -7.0);
+    std::vector<long> hiwork(2 * n, -12345);
+    std::vector<sycl::event> ev;
+    const long status = stage::sttwr(q, n, c.k, lp.p, um.p, gd.p, 1e-15, r.p, hwork.data(), hiwork.data(), ev);
+    for (auto& e : ev) e.wait_and_throw();
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(r.get(c.k), c.rows);
+  }
+}
+
+// Inverse iteration on T = diag(0, 0, 1, 2, 5, 5, 7, 8) with made-up eigenvalues (0, 0, 0, 5, 5): the
+// first tie group has three values and two twist rows, the second two of each. The first group's
+// shortfall stays reported after the second group's success, and the vector whose starting vector
+// repeated another's stays a vector of zeros through every orthonormalization, never one of NaNs; every
+// other column has norm 1.
+TEST(ExpertSteps, EarlierTieGroupFailureKept) {
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long n = 8, m = 5;
+  const std::vector<double> d = {0, 0, 1, 2, 5, 5, 7, 8}, e(n, 0.0), w = {0, 0, 0, 5, 5};
+  on_device<double> dd(q, d), ed(q, e), wd(q, w), z(q, size_t(n * m)), work(q, size_t(2 * n + 5 * n * m));
+  std::vector<double> hwork(3 * n);
+  std::vector<long> hiwork(4 * n, -12345);
+  long info = -1;
+  stage::stein(q, n, dd.p, d.data(), ed.p, e.data(), m, wd.p, w.data(), z.p, n, work.p, 2 * n + 5 * n * m, &info,
+               hwork.data(), hiwork.data(), {})
+      .wait_and_throw();
+  EXPECT_EQ(info, 3);
+  const std::vector<double> Z = z.get(size_t(n * m));
+  long zero_columns = 0;
+  for (long j = 0; j < m; ++j) {
+    double norm = 0;
+    for (long i = 0; i < n; ++i) {
+      EXPECT_FALSE(std::isnan(Z[i + j * n])) << i << " " << j;
+      norm += Z[i + j * n] * Z[i + j * n];
+    }
+    if (norm == 0) ++zero_columns;
+    else EXPECT_NEAR(norm, 1.0, 1e-14) << j;
+  }
+  EXPECT_GE(zero_columns, 1);
+}
+
+// The workspace formulas, and the host layout: inverse iteration's host doubles (3 x the largest block,
+// at most 3n) never reach the block ends behind them, and the whole layout fits the host workspace the
+// drivers hand over (131n doubles real, 134n complex) from the orders of the road on.
+TEST(ExpertSteps, WorkspaceSizes) {
+  EXPECT_EQ(stage::stevx_query<0>('V', 'A', 600, 1, 600), 600 * 600);
+  EXPECT_EQ(stage::stevx_query<0>('N', 'A', 600, 1, 600), 2 * (3 * 600 + 32768));
+  EXPECT_EQ(stage::stevx_query<0>('v', 'i', 600, 1, 10), 2 * (3 * 600 + 32768));
+  EXPECT_EQ(stage::stevx_query<0>('V', 'I', 600, 1, 300), 600 * 600);
+  EXPECT_EQ(stage::stevx_query<1>('V', 'A', 600, 1, 600), 12 * 600);
+  EXPECT_EQ(stage::stevx_query<1>('N', 'A', 600, 1, 600), 5 * 600 + 8);
+  EXPECT_EQ(stage::stevx_query<0>('N', 'V', 40000, 0, 0), 2 * (3 * 40000 + 40000));
+  EXPECT_EQ(stage::stevx_query<1>('N', 'V', 40000, 0, 0), 5 * 40000 + 8);
+  EXPECT_EQ(stage::bisection_points(513), 32768);
+  EXPECT_EQ(stage::bisection_points(40001), 40008);
+  for (long n : {513L, 10922L, 10923L, 40000L, 100000L}) {
+    SCOPED_TRACE(n);
+    EXPECT_GE(stage::stevx_host_front(n) - 3 * n, 3 * n);
+    EXPECT_GE(stage::stevx_host_front(n) - 3 * n, stage::bisection_points(n));
+    EXPECT_LE(stage::stevx_host_layout(n), 131 * n);
+  }
+}
+
+}  // namespace
