@@ -90,7 +90,7 @@ sycl::event fetch(sycl::queue& queue, const mem<const T, M, 1>& src, T* dst, std
     view.storage = src.storage;
   }
   view.offset = src.offset;
-  return qr::to_host<T>(queue, view, dst, count, deps);
+  return qr::to_host(queue, operand_of(view), dst, count, deps);
 }
 
 // Host workspace of a staged call: the info value (one slot), the inputs, the outputs and the work
@@ -162,12 +162,12 @@ sycl::event host_call(sycl::queue& queue, const std::array<region<const T, M>, N
   std::vector<sycl::event> outbound;
   for (std::size_t x = 0; x < NO; ++x) {
     const region<T, M>& r = out[x];
-    outbound.push_back(r.ld > 0 ? qr::to_device_blocks<T>(queue, op[x], r.view, r.rows, r.cols, r.ld)
-                                : qr::to_device<T>(queue, op[x], r.view, r.count, {}));
+    outbound.push_back(r.ld > 0 ? qr::to_device_blocks(queue, op[x], operand_of(r.view), r.rows, r.cols, r.ld)
+                                : qr::to_device(queue, op[x], operand_of(r.view), r.count, {}));
   }
   if constexpr (WithInfo) {
     std::memcpy(static_cast<void*>(host_ws), &value, sizeof value);
-    outbound.push_back(qr::to_device<std::byte>(queue, reinterpret_cast<const std::byte*>(host_ws), info, 8, {}));
+    outbound.push_back(qr::to_device(queue, reinterpret_cast<const std::byte*>(host_ws), operand_of(info), 8, {}));
   }
   return utility::fold(queue, outbound);
 }

@@ -116,6 +116,13 @@ mem<T, M, 1> vector_of(const mem<T, M, 2>& x) {
   return v;
 }
 
+// A view of the same storage whose first element is `offset` elements further.
+template <typename T, api M, int D>
+mem<T, M, D> shifted(mem<T, M, D> v, std::int64_t offset) {
+  v.offset += offset;
+  return v;
+}
+
 // A matrix view `off` elements into a vector view's region.
 template <typename T, api M>
 mem<T, M, 2> at(const mem<T, M, 1>& v, std::int64_t off) {
@@ -135,13 +142,18 @@ sycl::event apply_block(sycl::queue& queue, bool left, bool backward, std::int64
   const transpose X = transpose::conjtrans, N = transpose::nontrans;
   sycl::event e;
   if (left) {
-    e = qr::gemm<T>(queue, X, N, nw, ib, rows, one, c, ldc, v, rows, zero, w, nw, deps);
+    e = qr::gemm<T>(queue, X, N, nw, ib, rows, one, operand_of(c), ldc, operand_of(v), rows, zero, operand_of(w), nw,
+                    deps);
   } else {
-    e = qr::gemm<T>(queue, N, N, nw, ib, rows, one, c, ldc, v, rows, zero, w, nw, deps);
+    e = qr::gemm<T>(queue, N, N, nw, ib, rows, one, operand_of(c), ldc, operand_of(v), rows, zero, operand_of(w), nw,
+                    deps);
   }
   e = trmm_right_upper<T>(queue, backward, nw, ib, t, ib, w, nw, {e});
-  if (left) return qr::gemm<T>(queue, N, X, rows, nw, ib, minus_one, v, rows, w, nw, one, c, ldc, {e});
-  return qr::gemm<T>(queue, N, X, nw, rows, ib, minus_one, w, nw, v, rows, one, c, ldc, {e});
+  if (left)
+    return qr::gemm<T>(queue, N, X, rows, nw, ib, minus_one, operand_of(v), rows, operand_of(w), nw, one, operand_of(c),
+                       ldc, {e});
+  return qr::gemm<T>(queue, N, X, nw, rows, ib, minus_one, operand_of(w), nw, operand_of(v), rows, one, operand_of(c),
+                     ldc, {e});
 }
 
 // The info slot := 0 on the device, after deps.
@@ -149,7 +161,7 @@ template <api M>
 sycl::event clear_info(sycl::queue& queue, const info_slot<M>& info, const std::vector<sycl::event>& deps) {
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
-    auto s = qr::kernel_ref<sycl::access_mode::write>(h, info, 8);
+    auto s = qr::kernel_ref<sycl::access_mode::write>(h, operand_of(info), 8);
     h.single_task([=] {
       for (int b = 0; b < 8; ++b) s[b] = std::byte{0};
     });
@@ -165,8 +177,8 @@ sycl::event ormqr_blocked QORV_ORMQR_BLOCKED_PARAMS(T, M) {
   const std::int64_t nb = block_width(k);
   const bool backward = left != transposed;
   const std::int64_t panel_len = (nq + 1) * nb;
-  const mem<T, M, 1> factors[2] = {scratch, qr::shifted(scratch, nb * nb)};
-  const mem<T, M, 1> panels[2] = {qr::shifted(scratch, 2 * nb * nb), qr::shifted(scratch, 2 * nb * nb + panel_len)};
+  const mem<T, M, 1> factors[2] = {scratch, shifted(scratch, nb * nb)};
+  const mem<T, M, 1> panels[2] = {shifted(scratch, 2 * nb * nb), shifted(scratch, 2 * nb * nb + panel_len)};
   const mem<T, M, 2> w = at(scratch, 2 * nb * nb + 2 * panel_len);
   T* const host_panel = host_ws;
   T* const host_t = host_ws + panel_len;
@@ -179,7 +191,7 @@ sycl::event ormqr_blocked QORV_ORMQR_BLOCKED_PARAMS(T, M) {
   };
   const auto apply = [&](const block& b) {
     const std::int64_t rows = nq - b.i;
-    const mem<T, M, 2> c_blk = qr::shifted(c, b.i * cstep);
+    const mem<T, M, 2> c_blk = shifted(c, b.i * cstep);
     std::vector<sycl::event> after = product;
     after.push_back(b.ready);
     product = {apply_block<T, M>(queue, left, backward, rows, nw, b.ib, at(panels[b.slot], 0),
@@ -201,16 +213,16 @@ sycl::event ormqr_blocked QORV_ORMQR_BLOCKED_PARAMS(T, M) {
     before.push_back(transfer);
     mem<const T, M, 2> v = a;
     v.offset += i + i * lda;
-    sycl::event e = qr::lacpy<T, M, 2, 1>(queue, "A", rows, ib, v, lda, panel, rows, before);
-    e = qr::lacpy<T, M, 1, 1>(queue, "A", ib, 1, qr::shifted(tau, i), ib, qr::shifted(panel, rows * ib), ib, {e});
-    transfer = qr::to_host<T>(queue, panel, host_panel, rows * ib + ib, {e});
-    const sycl::event unit = qr::laset<T, M>(queue, qorv::uplo::upper, ib, ib, T(0), T(1), at(panel, 0), rows,
-                                             {transfer});
+    sycl::event e = qr::lacpy(queue, "A", rows, ib, operand_of(v), lda, operand_of(panel), rows, before);
+    e = qr::lacpy(queue, "A", ib, 1, operand_of(tau) + i, ib, operand_of(panel) + rows * ib, ib, {e});
+    transfer = qr::to_host(queue, operand_of(panel), host_panel, rows * ib + ib, {e});
+    const sycl::event unit =
+        qr::laset(queue, qorv::uplo::upper, ib, ib, T(0), T(1), operand_of(panel), rows, {transfer});
 
     if (j > 0) apply(previous);
     transfer.wait();
     orth::larft<T>('F', 'C', rows, ib, host_panel, rows, host_panel + rows * ib, host_t, ib);
-    transfer = qr::to_device<T>(queue, host_t, factors[slot], ib * ib, {});
+    transfer = qr::to_device(queue, host_t, operand_of(factors[slot]), ib * ib, {});
     previous = {i, ib, slot, utility::fold(queue, {unit, transfer})};
     if (p + ib >= k) apply(previous);
   }
