@@ -305,6 +305,29 @@ sycl::event gels QORV_GELS_PARAMS(T, M) {
   }
 }
 
+namespace gels_detail {
+
+// The public overloads' bodies: the caller's operands as views, handed to the front.
+template <typename T>
+sycl::event public_gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs, T* a,
+                        std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
+  return gels<T, api::usm>(queue, trans, m, n, nrhs, usm_matrix(a, m, n, lda), lda,
+                           usm_matrix(b, std::max(m, n), nrhs, ldb), ldb,
+                           usm_vector(scratchpad, detail::wrapping_product(scratchpad_size, sizeof(T))),
+                           scratchpad_size, deps);
+}
+template <typename T>
+void public_gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                 sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb,
+                 sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
+  gels<T, api::buffer>(queue, trans, m, n, nrhs, mem<T, api::buffer, 2>(a, m, n, lda, 0), lda,
+                       mem<T, api::buffer, 2>(b, std::max(m, n), nrhs, ldb, 0), ldb,
+                       mem<T, api::buffer, 1>(scratchpad, 0, 0), scratchpad_size, {});
+}
+
+}  // namespace gels_detail
+
 }  // namespace tavrin::qorv::lapack::ucf
 
 namespace tavrin::qorv::lapack {
@@ -323,18 +346,13 @@ std::int64_t gels_scratchpad_size(sycl::queue& queue, transpose trans, std::int6
   sycl::event gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs, T* a,     \
                    std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,            \
                    const std::vector<sycl::event>& deps) {                                                           \
-    return ucf::gels<T, ucf::api::usm>(queue, trans, m, n, nrhs, ucf::usm_matrix(a, m, n, lda), lda,                 \
-                                       ucf::usm_matrix(b, std::max(m, n), nrhs, ldb), ldb,                           \
-                                       ucf::usm_vector(scratchpad, ucf::detail::wrapping_product(                    \
-                                                                       scratchpad_size, sizeof(T))),                 \
-                                       scratchpad_size, deps);                                                       \
+    return ucf::gels_detail::public_gels<T>(queue, trans, m, n, nrhs, a, lda, b, ldb, scratchpad, scratchpad_size,   \
+                                            deps);                                                                   \
   }                                                                                                                   \
   void gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,                  \
             sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb,                       \
             sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {                                          \
-    ucf::gels<T, ucf::api::buffer>(queue, trans, m, n, nrhs, ucf::mem<T, ucf::api::buffer, 2>(a, m, n, lda, 0), lda, \
-                                   ucf::mem<T, ucf::api::buffer, 2>(b, std::max(m, n), nrhs, ldb, 0), ldb,           \
-                                   ucf::mem<T, ucf::api::buffer, 1>(scratchpad, 0, 0), scratchpad_size, {});         \
+    ucf::gels_detail::public_gels<T>(queue, trans, m, n, nrhs, a, lda, b, ldb, scratchpad, scratchpad_size);         \
   }                                                                                                                   \
   template std::int64_t gels_scratchpad_size<T, nullptr>(sycl::queue&, transpose, std::int64_t, std::int64_t,        \
                                                           std::int64_t, std::int64_t, std::int64_t);                 \
