@@ -1,7 +1,7 @@
 // The QR factorization of one matrix in the ucf layer: the front, the dispatcher, the scratchpad
 // query, the look-ahead hybrid algorithm and the host panel operations that the hybrid runs on the
 // calling thread. Every template is written once over the memory model (ucf::api::usm or
-// ucf::api::buffer); the per-type sources of ucf/ instantiate them for the four element types.
+// ucf::api::buffer); the per-type sources of ucf/geqrf/instances/ instantiate them for the four element types.
 //
 // Hybrid layout (shared by both memory models). nb = 384 columns per panel. padded_ld(x) is x
 // rounded up to a whole number of 64-byte granules, plus one granule when that number is a multiple
