@@ -37,8 +37,8 @@ namespace tavrin::qorv::lapack::ucf::orth {
 template <typename T, api M>
 sycl::event orgqr QORV_ORGQR_DISPATCH_PARAMS(T, M) {
   return host_call<true, T, M, 1, 1>(
-      queue, {region<const T, M>{tau, k}}, {matrix_region(a, m, n, lda)}, region<T, M>{work, lwork}, info,
-      host_ws, deps, [=](const std::array<const T*, 1>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
+      queue, {region<r<T, M>>{operand_of(tau), k}}, {matrix_region(operand_of(a), m, n, lda)},
+      region<w<T, M>>{operand_of(work), lwork}, operand_of(info), host_ws, deps, [=](const std::array<const T*, 1>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
         return orth::orgqr<T>(m, n, k, out[0], lda, in[0], w, lw);
       });
 }
@@ -57,9 +57,10 @@ sycl::event larft QORV_LARFT_PARAMS(T, M) {
   const char s = columnwise ? 'C' : 'R';
   const std::int64_t v_count = columnwise ? footprint(n, k, ldv) : footprint(k, n, ldv);
   return host_call<false, T, M, 2, 1>(
-      queue, {region<const T, M>{v, v_count}, region<const T, M>{tau, k}}, {matrix_region(t, k, k, ldt)},
-      // No work array: an empty region of t stands for it (a buffer view needs storage).
-      region<T, M>{t, 0}, info_slot<M>{}, host_ws, deps,
+      queue, {region<r<T, M>>{operand_of(v), v_count}, region<r<T, M>>{operand_of(tau), k}},
+      {matrix_region(operand_of(t), k, k, ldt)},
+      // No work array: an empty region of t stands for it (a buffer operand needs storage).
+      region<w<T, M>>{operand_of(t), 0}, nullptr, host_ws, deps,
       [=](const std::array<const T*, 2>& in, const std::array<T*, 1>& out, T*, std::int64_t) {
         orth::larft<T>(d, s, n, k, in[0], ldv, in[1], out[0], ldt);
         return std::int64_t{0};
@@ -245,8 +246,9 @@ sycl::event ormqr QORV_ORMQR_DISPATCH_PARAMS(T, M) {
   const char s = letter(side), t = letter<T>(trans);
   const std::int64_t a_len = footprint(nq, k, lda);
   return host_call<true, T, M, 2, 1>(
-      queue, {region<const T, M>{vector_of(a), a_len}, region<const T, M>{tau, k}},
-      {matrix_region(vector_of(c), m, n, ldc)}, region<T, M>{work, lwork}, info, host_ws, deps,
+      queue, {region<r<T, M>>{operand_of(a), a_len}, region<r<T, M>>{operand_of(tau), k}},
+      {matrix_region(operand_of(c), m, n, ldc)}, region<w<T, M>>{operand_of(work), lwork}, operand_of(info), host_ws,
+      deps,
       [=](const std::array<const T*, 2>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
         // The host routine may rewrite the reflectors' diagonal for a while: it gets its own copy,
         // so that the caller's a stays read-only even on a CPU device.
