@@ -62,13 +62,13 @@ sycl::event generate_grouped(sycl::queue& queue, const std::int64_t* m, const st
                                std::int64_t lda, std::int64_t stride_a, const T* tau, std::int64_t stride_tau,      \
                                std::int64_t batch_size, T* scratchpad, std::int64_t scratchpad_size,                \
                                const std::vector<sycl::event>& deps) {                                              \
-    return generate_strided<T>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size, scratchpad,                \
-                          scratchpad_size, deps);                                                                   \
+    return generate_strided<T>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size, scratchpad,           \
+                               scratchpad_size, deps);                                                              \
   }                                                                                                                  \
   void generate##_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<T>& a,     \
                         std::int64_t lda, std::int64_t stride_a, sycl::buffer<T>& tau, std::int64_t stride_tau,     \
                         std::int64_t batch_size, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {       \
-    generate_strided<T>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size, scratchpad, scratchpad_size);  \
+    generate_strided<T>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size, scratchpad, scratchpad_size); \
   }                                                                                                                  \
   sycl::event generate##_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n,                    \
                                const std::int64_t* k, T** a_ptrs, const std::int64_t* lda,                          \

@@ -411,7 +411,8 @@ TYPED_TEST(Geqrf, HostTaskErrorsAreReported) {
     }
   });
   sycl::event e =
-      ucf::geqrf_dispatch<T>(q, m, n, li::operand(ha.data()), lda, li::operand(ht.data()), li::operand(hw.data()), lwork, {});
+      ucf::geqrf_dispatch<T>(q, m, n, li::operand(ha.data()), lda, li::operand(ht.data()), li::operand(hw.data()),
+                             lwork, {});
   e.wait();
   q.wait_and_throw();
   ASSERT_EQ(reported.size(), 1u);

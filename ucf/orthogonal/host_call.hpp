@@ -25,11 +25,11 @@
 namespace tavrin::qorv::lapack::ucf::orth {
 
 // The operand handles of the layers below the fronts (include/qorv/operand.hpp): of T on memory
-// model M, read-write (w) or read-only (r).
+// model M, read-write or read-only.
 template <typename T, api M>
-using w = std::conditional_t<M == api::usm, T*, sycl::buffer<T, 1>>;
+using writable = std::conditional_t<M == api::usm, T*, sycl::buffer<T, 1>>;
 template <typename T, api M>
-using r = std::conditional_t<M == api::usm, const T*, sycl::buffer<T, 1>>;
+using readable = std::conditional_t<M == api::usm, const T*, sycl::buffer<T, 1>>;
 using internal::operand;
 
 // `count` elements from the first element of an operand. An output that holds a rows x cols matrix
@@ -106,9 +106,9 @@ std::int64_t staging_length(const std::array<std::int64_t, NI>& in, const std::a
 // returned event has completed; the call itself returns once the host routine has run.
 // Without an info slot, `info` is nullptr.
 template <bool WithInfo, typename T, api M, std::size_t NI, std::size_t NO, typename Info, typename Call>
-sycl::event host_call(sycl::queue& queue, const std::array<region<r<T, M>>, NI>& in,
-                      const std::array<region<w<T, M>>, NO>& out, const region<w<T, M>>& work, const Info& info,
-                      T* host_ws, const std::vector<sycl::event>& deps, Call call) {
+sycl::event host_call(sycl::queue& queue, const std::array<region<readable<T, M>>, NI>& in,
+                      const std::array<region<writable<T, M>>, NO>& out, const region<writable<T, M>>& work,
+                      const Info& info, T* host_ws, const std::vector<sycl::event>& deps, Call call) {
   using sycl::access_mode;
   if (internal::host_lapack_plan(queue).way == internal::road::host_task) {
     return queue.submit([&](sycl::handler& h) {
@@ -157,7 +157,7 @@ sycl::event host_call(sycl::queue& queue, const std::array<region<r<T, M>>, NI>&
   const std::int64_t value = call(ip, op, next, work.count);
   std::vector<sycl::event> outbound;
   for (std::size_t x = 0; x < NO; ++x) {
-    const region<w<T, M>>& o = out[x];
+    const region<writable<T, M>>& o = out[x];
     outbound.push_back(o.ld > 0 ? qr::to_device_blocks(queue, op[x], o.at, o.rows, o.cols, o.ld)
                                 : qr::to_device(queue, op[x], o.at, o.count, {}));
   }

@@ -37,8 +37,9 @@ namespace tavrin::qorv::lapack::ucf::orth {
 template <typename T, api M>
 sycl::event orgqr QORV_ORGQR_DISPATCH_PARAMS(T, M) {
   return host_call<true, T, M, 1, 1>(
-      queue, {region<r<T, M>>{operand_of(tau), k}}, {matrix_region(operand_of(a), m, n, lda)},
-      region<w<T, M>>{operand_of(work), lwork}, operand_of(info), host_ws, deps, [=](const std::array<const T*, 1>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
+      queue, {region<readable<T, M>>{operand_of(tau), k}}, {matrix_region(operand_of(a), m, n, lda)},
+      region<writable<T, M>>{operand_of(work), lwork}, operand_of(info), host_ws, deps,
+      [=](const std::array<const T*, 1>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
         return orth::orgqr<T>(m, n, k, out[0], lda, in[0], w, lw);
       });
 }
@@ -57,10 +58,10 @@ sycl::event larft QORV_LARFT_PARAMS(T, M) {
   const char s = columnwise ? 'C' : 'R';
   const std::int64_t v_count = columnwise ? footprint(n, k, ldv) : footprint(k, n, ldv);
   return host_call<false, T, M, 2, 1>(
-      queue, {region<r<T, M>>{operand_of(v), v_count}, region<r<T, M>>{operand_of(tau), k}},
+      queue, {region<readable<T, M>>{operand_of(v), v_count}, region<readable<T, M>>{operand_of(tau), k}},
       {matrix_region(operand_of(t), k, k, ldt)},
       // No work array: an empty region of t stands for it (a buffer operand needs storage).
-      region<w<T, M>>{operand_of(t), 0}, nullptr, host_ws, deps,
+      region<writable<T, M>>{operand_of(t), 0}, nullptr, host_ws, deps,
       [=](const std::array<const T*, 2>& in, const std::array<T*, 1>& out, T*, std::int64_t) {
         orth::larft<T>(d, s, n, k, in[0], ldv, in[1], out[0], ldt);
         return std::int64_t{0};
@@ -98,14 +99,12 @@ std::int64_t ormqr_host_length(std::int64_t nq, std::int64_t m, std::int64_t n, 
 }
 
 // B := B op(T) with T upper triangular (non-unit), on the GPU BLAS.
-template <typename T, api M>
-sycl::event trmm_right_upper(sycl::queue& queue, bool transposed, std::int64_t m, std::int64_t n,
-                             const mem<T, M, 2>& t, std::int64_t ldt, const mem<T, M, 2>& b, std::int64_t ldb,
-                             const std::vector<sycl::event>& deps) {
+template <typename T, typename S>
+sycl::event trmm_right_upper(sycl::queue& queue, bool transposed, std::int64_t m, std::int64_t n, operand<S> t,
+                             std::int64_t ldt, operand<S> b, std::int64_t ldb, const std::vector<sycl::event>& deps) {
   return internal::device_blas::trmm<T>(queue, internal::device_blas::lu_style, qorv::side::right, qorv::uplo::upper,
                                         transposed ? qorv::transpose::conjtrans : qorv::transpose::nontrans,
-                                        qorv::diag::nonunit, m, n, T(1), operand_of(t), ldt, operand_of(b), ldb,
-                                        deps);
+                                        qorv::diag::nonunit, m, n, T(1), t, ldt, b, ldb, deps);
 }
 
 // The vector view of a matrix view's storage from its first element (no size: callers give counts).
@@ -117,52 +116,34 @@ mem<T, M, 1> vector_of(const mem<T, M, 2>& x) {
   return v;
 }
 
-// A view of the same storage whose first element is `offset` elements further.
-template <typename T, api M, int D>
-mem<T, M, D> shifted(mem<T, M, D> v, std::int64_t offset) {
-  v.offset += offset;
-  return v;
-}
-
-// A matrix view `off` elements into a vector view's region.
-template <typename T, api M>
-mem<T, M, 2> at(const mem<T, M, 1>& v, std::int64_t off) {
-  return matrix_view(v, v.offset + off, 0, 0, 0);
-}
-
 // One block of ib reflectors applied to C_blk (rows x nw for side left, nw x rows for side right,
 // from its first element c): the panel copy v (rows x ib, leading dimension rows, unit lower
 // triangle explicit), its factor t (ib x ib) and the workspace w (nw x ib). op(H) = H when
 // `backward` (that is what trans and side ask together), H^H otherwise.
-template <typename T, api M>
+template <typename T, typename S>
 sycl::event apply_block(sycl::queue& queue, bool left, bool backward, std::int64_t rows, std::int64_t nw,
-                        std::int64_t ib, const mem<T, M, 2>& v, const mem<T, M, 2>& t, const mem<T, M, 2>& c,
-                        std::int64_t ldc, const mem<T, M, 2>& w, const std::vector<sycl::event>& deps) {
+                        std::int64_t ib, operand<S> v, operand<S> t, operand<S> c, std::int64_t ldc, operand<S> w,
+                        const std::vector<sycl::event>& deps) {
   using qorv::transpose;
   const T one(1), zero(0), minus_one(-1);
   const transpose X = transpose::conjtrans, N = transpose::nontrans;
   sycl::event e;
   if (left) {
-    e = qr::gemm<T>(queue, X, N, nw, ib, rows, one, operand_of(c), ldc, operand_of(v), rows, zero, operand_of(w), nw,
-                    deps);
+    e = qr::gemm<T>(queue, X, N, nw, ib, rows, one, c, ldc, v, rows, zero, w, nw, deps);
   } else {
-    e = qr::gemm<T>(queue, N, N, nw, ib, rows, one, operand_of(c), ldc, operand_of(v), rows, zero, operand_of(w), nw,
-                    deps);
+    e = qr::gemm<T>(queue, N, N, nw, ib, rows, one, c, ldc, v, rows, zero, w, nw, deps);
   }
   e = trmm_right_upper<T>(queue, backward, nw, ib, t, ib, w, nw, {e});
-  if (left)
-    return qr::gemm<T>(queue, N, X, rows, nw, ib, minus_one, operand_of(v), rows, operand_of(w), nw, one, operand_of(c),
-                       ldc, {e});
-  return qr::gemm<T>(queue, N, X, nw, rows, ib, minus_one, operand_of(w), nw, operand_of(v), rows, one, operand_of(c),
-                     ldc, {e});
+  if (left) return qr::gemm<T>(queue, N, X, rows, nw, ib, minus_one, v, rows, w, nw, one, c, ldc, {e});
+  return qr::gemm<T>(queue, N, X, nw, rows, ib, minus_one, w, nw, v, rows, one, c, ldc, {e});
 }
 
 // The info slot := 0 on the device, after deps.
-template <api M>
-sycl::event clear_info(sycl::queue& queue, const info_slot<M>& info, const std::vector<sycl::event>& deps) {
+template <typename S>
+sycl::event clear_info(sycl::queue& queue, operand<S> info, const std::vector<sycl::event>& deps) {
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
-    auto s = qr::kernel_ref<sycl::access_mode::write>(h, operand_of(info), 8);
+    auto s = qr::kernel_ref<sycl::access_mode::write>(h, info, 8);
     h.single_task([=] {
       for (int b = 0; b < 8; ++b) s[b] = std::byte{0};
     });
@@ -178,13 +159,15 @@ sycl::event ormqr_blocked QORV_ORMQR_BLOCKED_PARAMS(T, M) {
   const std::int64_t nb = block_width(k);
   const bool backward = left != transposed;
   const std::int64_t panel_len = (nq + 1) * nb;
-  const mem<T, M, 1> factors[2] = {scratch, shifted(scratch, nb * nb)};
-  const mem<T, M, 1> panels[2] = {shifted(scratch, 2 * nb * nb), shifted(scratch, 2 * nb * nb + panel_len)};
-  const mem<T, M, 2> w = at(scratch, 2 * nb * nb + 2 * panel_len);
+  const operand<readable<T, M>> oa = operand_of(a), otau = operand_of(tau);
+  const operand<writable<T, M>> oc = operand_of(c), os = operand_of(scratch);
+  const operand<writable<T, M>> factors[2] = {os, os + nb * nb};
+  const operand<writable<T, M>> panels[2] = {os + 2 * nb * nb, os + (2 * nb * nb + panel_len)};
+  const operand<writable<T, M>> work = os + (2 * nb * nb + 2 * panel_len);
   T* const host_panel = host_ws;
   T* const host_t = host_ws + panel_len;
 
-  sycl::event transfer = clear_info<M>(queue, info, deps);  // E: the last transfer
+  sycl::event transfer = clear_info(queue, operand_of(info), deps);  // E: the last transfer
   std::vector<sycl::event> product = deps;                   // B: the last block product
   struct block {
     std::int64_t i, ib, slot;
@@ -192,11 +175,10 @@ sycl::event ormqr_blocked QORV_ORMQR_BLOCKED_PARAMS(T, M) {
   };
   const auto apply = [&](const block& b) {
     const std::int64_t rows = nq - b.i;
-    const mem<T, M, 2> c_blk = shifted(c, b.i * cstep);
     std::vector<sycl::event> after = product;
     after.push_back(b.ready);
-    product = {apply_block<T, M>(queue, left, backward, rows, nw, b.ib, at(panels[b.slot], 0),
-                                 at(factors[b.slot], 0), c_blk, ldc, w, after)};
+    product = {apply_block<T>(queue, left, backward, rows, nw, b.ib, panels[b.slot], factors[b.slot],
+                              oc + b.i * cstep, ldc, work, after)};
   };
 
   block previous{};
@@ -206,24 +188,21 @@ sycl::event ormqr_blocked QORV_ORMQR_BLOCKED_PARAMS(T, M) {
     const std::int64_t i = backward ? r - ib : p;
     const std::int64_t rows = nq - i;
     const std::int64_t slot = j % 2;
-    const mem<T, M, 1>& panel = panels[slot];
+    const operand<writable<T, M>>& panel = panels[slot];
 
     // The panel copy and its factors, packed for one transfer; it waits for the last reader of
     // this slot (the product two blocks back) and for the last upload of the host factor.
     std::vector<sycl::event> before = product;
     before.push_back(transfer);
-    mem<const T, M, 2> v = a;
-    v.offset += i + i * lda;
-    sycl::event e = qr::lacpy(queue, "A", rows, ib, operand_of(v), lda, operand_of(panel), rows, before);
-    e = qr::lacpy(queue, "A", ib, 1, operand_of(tau) + i, ib, operand_of(panel) + rows * ib, ib, {e});
-    transfer = qr::to_host(queue, operand_of(panel), host_panel, rows * ib + ib, {e});
-    const sycl::event unit =
-        qr::laset(queue, qorv::uplo::upper, ib, ib, T(0), T(1), operand_of(panel), rows, {transfer});
+    sycl::event e = qr::lacpy(queue, "A", rows, ib, oa + (i + i * lda), lda, panel, rows, before);
+    e = qr::lacpy(queue, "A", ib, 1, otau + i, ib, panel + rows * ib, ib, {e});
+    transfer = qr::to_host(queue, panel, host_panel, rows * ib + ib, {e});
+    const sycl::event unit = qr::laset(queue, qorv::uplo::upper, ib, ib, T(0), T(1), panel, rows, {transfer});
 
     if (j > 0) apply(previous);
     transfer.wait();
     orth::larft<T>('F', 'C', rows, ib, host_panel, rows, host_panel + rows * ib, host_t, ib);
-    transfer = qr::to_device(queue, host_t, operand_of(factors[slot]), ib * ib, {});
+    transfer = qr::to_device(queue, host_t, factors[slot], ib * ib, {});
     previous = {i, ib, slot, utility::fold(queue, {unit, transfer})};
     if (p + ib >= k) apply(previous);
   }
@@ -246,9 +225,9 @@ sycl::event ormqr QORV_ORMQR_DISPATCH_PARAMS(T, M) {
   const char s = letter(side), t = letter<T>(trans);
   const std::int64_t a_len = footprint(nq, k, lda);
   return host_call<true, T, M, 2, 1>(
-      queue, {region<r<T, M>>{operand_of(a), a_len}, region<r<T, M>>{operand_of(tau), k}},
-      {matrix_region(operand_of(c), m, n, ldc)}, region<w<T, M>>{operand_of(work), lwork}, operand_of(info), host_ws,
-      deps,
+      queue, {region<readable<T, M>>{operand_of(a), a_len}, region<readable<T, M>>{operand_of(tau), k}},
+      {matrix_region(operand_of(c), m, n, ldc)}, region<writable<T, M>>{operand_of(work), lwork}, operand_of(info),
+      host_ws, deps,
       [=](const std::array<const T*, 2>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
         // The host routine may rewrite the reflectors' diagonal for a while: it gets its own copy,
         // so that the caller's a stays read-only even on a CPU device.
