@@ -94,35 +94,35 @@ sycl::event laset(sycl::queue& queue, qorv::uplo uplo, std::int64_t m, std::int6
   });
 }
 
-// count elements between the first element of an operand and host memory, after deps; the host
-// memory must stay untouched until the returned event has completed.
-template <typename S, typename T>
-sycl::event to_host(sycl::queue& queue, operand<S> src, T* dst, std::int64_t count,
-                    const std::vector<sycl::event>& deps) {
+// count elements between the first element of an operand and host memory, after deps (to the host
+// when the host memory is writable, from it when it is const); the host memory must stay untouched
+// until the returned event has completed.
+template <typename S, typename H>
+sycl::event transfer(sycl::queue& queue, operand<S> device, H* host, std::int64_t count,
+                     const std::vector<sycl::event>& deps) {
+  constexpr bool to_host = !std::is_const_v<H>;
   if (count <= 0) return utility::fold(queue, deps);
   if constexpr (operand<S>::model == memory::usm) {
-    return queue.memcpy(dst, src.base + src.offset, static_cast<std::size_t>(count) * sizeof(T), deps);
+    const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(H);
+    if constexpr (to_host) return queue.memcpy(host, device.base + device.offset, bytes, deps);
+    else return queue.memcpy(device.base + device.offset, host, bytes, deps);
   } else {
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
-      auto acc = kernel_ref<sycl::access_mode::read>(h, src, count);
-      h.copy(acc, dst);
+      if constexpr (to_host) h.copy(kernel_ref<sycl::access_mode::read>(h, device, count), host);
+      else h.copy(host, kernel_ref<sycl::access_mode::write>(h, device, count));
     });
   }
 }
 template <typename S, typename T>
+sycl::event to_host(sycl::queue& queue, operand<S> src, T* dst, std::int64_t count,
+                    const std::vector<sycl::event>& deps) {
+  return transfer(queue, src, dst, count, deps);
+}
+template <typename S, typename T>
 sycl::event to_device(sycl::queue& queue, const T* src, operand<S> dst, std::int64_t count,
                       const std::vector<sycl::event>& deps) {
-  if (count <= 0) return utility::fold(queue, deps);
-  if constexpr (operand<S>::model == memory::usm) {
-    return queue.memcpy(dst.base + dst.offset, src, static_cast<std::size_t>(count) * sizeof(T), deps);
-  } else {
-    return queue.submit([&](sycl::handler& h) {
-      h.depends_on(deps);
-      auto acc = kernel_ref<sycl::access_mode::write>(h, dst, count);
-      h.copy(src, acc);
-    });
-  }
+  return transfer(queue, dst, src, count, deps);
 }
 
 // A rows x cols matrix (leading dimension ld) from host memory laid out as the operand is, back into
