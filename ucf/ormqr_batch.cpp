@@ -22,6 +22,19 @@ std::int64_t grouped_query(sycl::queue& queue, const side* s, const transpose* t
       queue, apply_groups_of(s, t, m, n, k, lda, ldc, group_count, group_sizes), param_check::query);
 }
 
+// The public overload's body: the caller's arrays as spans, handed to the grouped loop.
+template <typename T>
+sycl::event apply_grouped(sycl::queue& queue, const side* s, const transpose* t, const std::int64_t* m,
+                    const std::int64_t* n, const std::int64_t* k, const T* const* a, const std::int64_t* lda,
+                    const T* const* tau, T** c, const std::int64_t* ldc, std::int64_t group_count,
+                    const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,
+                    const std::vector<sycl::event>& deps) {
+  const std::int64_t pointers = ucf::detail::pointer_array_bytes(group_count, group_sizes);
+  return ucf::unmqr_batch_group<T>(queue, apply_groups_of(s, t, m, n, k, lda, ldc, group_count, group_sizes),
+                                   {a, 0, pointers}, {tau, 0, pointers}, {c, 0, pointers},
+                                   ucf::orth::usm_vector<T>(scratchpad), scratchpad_size, deps);
+}
+
 }  // namespace
 
 #define QORV_APPLY_BATCH_NAMED(T, apply)                                                                             \
@@ -30,10 +43,8 @@ std::int64_t grouped_query(sycl::queue& queue, const side* s, const transpose* t
                             const T* const* tau, T** c, const std::int64_t* ldc, std::int64_t group_count,          \
                             const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,           \
                             const std::vector<sycl::event>& deps) {                                                 \
-    const std::int64_t pointers = ucf::detail::pointer_array_bytes(group_count, group_sizes);                        \
-    return ucf::unmqr_batch_group<T>(queue, apply_groups_of(s, t, m, n, k, lda, ldc, group_count, group_sizes),     \
-                                     {a, 0, pointers}, {tau, 0, pointers}, {c, 0, pointers},                        \
-                                     ucf::orth::usm_vector<T>(scratchpad), scratchpad_size, deps);                 \
+    return apply_grouped<T>(queue, s, t, m, n, k, a, lda, tau, c, ldc, group_count, group_sizes, scratchpad,        \
+                            scratchpad_size, deps);                                                                 \
   }                                                                                                                  \
   template <>                                                                                                        \
   std::int64_t apply##_batch_scratchpad_size<T, nullptr>(                                                          \

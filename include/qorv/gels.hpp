@@ -1,8 +1,8 @@
-// Least squares (gels and the strided gels_batch) in the ucf layer: the layers'
-// declarations and the extern instances of the fronts. Definitions: ucf/gels/gels.hpp
-// and ucf/gels/batch.hpp; the per-type files ucf/<p>gels.cpp instantiate the fronts for both memory
-// models (QORV_GELS, QORV_GELS_BATCH), so that the grouped gels_batch and the tests compile none of
-// them again.
+// Least squares (gels and the strided gels_batch) in the ucf layer: the layers' declarations and
+// the extern instances of the fronts. Definitions: ucf/gels/gels.hpp and ucf/gels/batch.hpp; the
+// per-type files ucf/gels/instances/<p>gels.cpp instantiate the fronts for both memory models
+// (QORV_GELS, QORV_GELS_BATCH), so that the grouped gels_batch and the tests compile none of them
+// again.
 #pragma once
 
 #include <cstdint>

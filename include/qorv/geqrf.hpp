@@ -1,7 +1,7 @@
 // The QR factorization of one matrix in the ucf layer: the front, the dispatcher, the scratchpad
 // query, the look-ahead hybrid algorithm and the host panel operations that the hybrid runs on the
 // calling thread. Every template is written once over the memory model (ucf::api::usm or
-// ucf::api::buffer); the per-type sources of ucf/ instantiate them for the four element types.
+// ucf::api::buffer); the per-type sources of ucf/geqrf/instances/ instantiate them for the four element types.
 //
 // Hybrid layout (shared by both memory models). nb = 384 columns per panel. padded_ld(x) is x
 // rounded up to a whole number of 64-byte granules, plus one granule when that number is a multiple
@@ -17,6 +17,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/operand.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/types.hpp>
@@ -91,24 +92,28 @@ sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 
                   mem<T, M, 1> tau, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
                   const std::vector<sycl::event>& deps);
 
-// The device decision. query: lwork := the scratchpad size, nothing else touched. Otherwise an empty
-// matrix gives the join of deps; a GPU runs the hybrid; any other device the host geqrf in a host
-// task on the caller's memory with lwork as its workspace length. A negative host info is raised
+// The device decision, below the front on the core's operand handles (S: T* or sycl::buffer<T, 1>).
+// An empty matrix gives the join of deps; a GPU runs the hybrid; any other device the host geqrf in a
+// host task on the caller's memory with lwork as its workspace length. A negative host info is raised
 // on the calling thread for buffers (the call waits) and handed to the queue's asynchronous handler
-// for USM (the call does not).
-template <typename T, api M>
-sycl::event geqrf_dispatch(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
-                           mem<T, M, 1> tau, mem<T, M, 1> scratchpad, std::int64_t& lwork, bool query,
-                           const std::vector<sycl::event>& deps);
+// for USM (the call does not). geqrf_dispatch_size: the scratchpad it needs, in elements of T.
+template <typename T>
+std::int64_t geqrf_dispatch_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda);
+template <typename T, typename S>
+sycl::event geqrf_dispatch(sycl::queue& queue, std::int64_t m, std::int64_t n, internal::operand<S> a,
+                           std::int64_t lda, internal::operand<S> tau, internal::operand<S> scratchpad,
+                           std::int64_t lwork, const std::vector<sycl::event>& deps);
 
-// The look-ahead hybrid QR (see above). query: lwork := nb * (3 ldm + ldn). Otherwise it factors the
-// m x n matrix in place and returns a completed event (the join of deps, pending, when m or n is
-// 0). Whatever way it is left, it waits for every transfer it has submitted before it frees its
-// host block.
-template <typename T, api M>
-sycl::event geqrf_wy_lookahead_hybrid(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 2> a,
-                                      std::int64_t lda, mem<T, M, 1> tau, mem<T, M, 1> scratchpad,
-                                      std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps);
+// The look-ahead hybrid QR (see above): factors the m x n matrix in place and returns a completed
+// event (the join of deps, pending, when m or n is 0). Whatever way it is left, it waits for every
+// transfer it has submitted before it frees its host block. geqrf_hybrid_scratchpad: its scratchpad,
+// nb * (3 ldm + ldn) elements.
+template <typename T>
+std::int64_t geqrf_hybrid_scratchpad(std::int64_t m, std::int64_t n);
+template <typename T, typename S>
+sycl::event geqrf_wy_lookahead_hybrid(sycl::queue& queue, std::int64_t m, std::int64_t n, internal::operand<S> a,
+                                      std::int64_t lda, internal::operand<S> tau, internal::operand<S> scratchpad,
+                                      const std::vector<sycl::event>& deps);
 
 }  // namespace ucf
 }  // namespace tavrin::qorv::lapack

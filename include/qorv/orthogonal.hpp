@@ -1,9 +1,9 @@
 // Q generation (orgqr, ungqr) and Q application (ormqr, unmqr) in the ucf layer: the layers'
 // declarations and the extern instances. Definitions:
 // ucf/orthogonal/front.hpp (fronts, queries) and internal.hpp (dispatchers, block reflector factor,
-// blocked device algorithm); the per-type files ucf/<p>orthogonal.cpp instantiate every layer for
-// both memory models (QORV_ORTHOGONAL_LAYERS), so that the batched forms, gels and the tests that
-// call them compile none of it again.
+// blocked device algorithm); the per-type files ucf/orthogonal/instances/<p>orthogonal.cpp
+// instantiate every layer for both memory models (QORV_ORTHOGONAL_LAYERS), so that the batched forms,
+// gels and the tests that call them compile none of it again.
 #pragma once
 
 #include <cstddef>

@@ -465,7 +465,9 @@ auto operand_of(const mem<T, M, Dim>& v) {
   if constexpr (M == api::usm) {
     return internal::operand<T*>(v.ptr());
   } else {
-    return internal::operand<sycl::buffer<T, 1>>(sycl::buffer<T, 1>(v), v.offset);
+    // A buffer operand is of T whether or not the view is read-only.
+    using U = std::remove_const_t<T>;
+    return internal::operand<sycl::buffer<U, 1>>(detail::whole<U>(v.storage), v.offset);
   }
 }
 

@@ -24,6 +24,7 @@
 
 namespace lapack = tavrin::qorv::lapack;
 namespace ucf = tavrin::qorv::lapack::ucf;
+namespace li = tavrin::qorv::lapack::internal;
 namespace gpu_testing = tavrin::qorv::gpu::testing;
 
 namespace qr_test {
@@ -393,9 +394,7 @@ TYPED_TEST(Geqrf, HostTaskErrorsAreReported) {
     sycl::buffer<T> ab(ha.data(), sycl::range<1>(ha.size())), tb(ht.data(), sycl::range<1>(5)),
         wb(hw.data(), sycl::range<1>(1));
     const argument_failure f = failure_of([&] {
-      ucf::geqrf_dispatch<T, ucf::api::buffer>(q, m, n, ucf::mem<T, ucf::api::buffer, 2>(ab, m, n, lda, 0), lda,
-                                               ucf::mem<T, ucf::api::buffer, 1>(tb, 5, 0),
-                                               ucf::mem<T, ucf::api::buffer, 1>(wb, 1, 0), lwork, false, {});
+      ucf::geqrf_dispatch<T>(q, m, n, li::operand(ab), lda, li::operand(tb), li::operand(wb), lwork, {});
     });
     EXPECT_EQ(f.what, "tavrin::qorv::lapack::host::geqrf: invalid argument: On entry, parameter 7 had an illegal value");
   }
@@ -411,12 +410,9 @@ TYPED_TEST(Geqrf, HostTaskErrorsAreReported) {
       }
     }
   });
-  ucf::mem<T, ucf::api::usm, 2> a;
-  a.base = a.data = ha.data();
-  ucf::mem<T, ucf::api::usm, 1> tau, work;
-  tau.base = tau.data = ht.data();
-  work.base = work.data = hw.data();
-  sycl::event e = ucf::geqrf_dispatch<T, ucf::api::usm>(q, m, n, a, lda, tau, work, lwork, false, {});
+  sycl::event e =
+      ucf::geqrf_dispatch<T>(q, m, n, li::operand(ha.data()), lda, li::operand(ht.data()), li::operand(hw.data()),
+                             lwork, {});
   e.wait();
   q.wait_and_throw();
   ASSERT_EQ(reported.size(), 1u);

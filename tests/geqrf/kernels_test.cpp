@@ -5,6 +5,7 @@
 #include "qr_support.hpp"  // first: see there
 
 #include "../../ucf/geqrf/device.hpp"
+#include <qorv/ucf.hpp>
 #include "../common/argument_errors.hpp"
 
 namespace ucf = tavrin::qorv::lapack::ucf;
@@ -35,12 +36,11 @@ void with_views(sycl::queue& q, model md, std::vector<T>& a, std::vector<T>& b, 
 template <typename T, ucf::api M>
 sycl::event copy(sycl::queue& q, const char* uplo_text, long m, long n, ucf::mem<T, M, 1> a, long lda,
                  ucf::mem<T, M, 1> b, long ldb) {
-  return ucf::qr::lacpy<T, M, 1, 1>(q, uplo_text, m, n, a, lda, b, ldb, {});
+  return ucf::qr::lacpy(q, uplo_text, m, n, ucf::operand_of(a), lda, ucf::operand_of(b), ldb, {});
 }
 template <typename T, ucf::api M>
 sycl::event fill(sycl::queue& q, uplo u, long m, long n, ucf::mem<T, M, 1> a, long lda) {
-  return ucf::qr::laset<T, M>(q, u, m, n, make_value<T>(5, -1), make_value<T>(1, 2), ucf::matrix_view(a, a.offset, 0, 0, 0),
-                              lda, {});
+  return ucf::qr::laset(q, u, m, n, make_value<T>(5, -1), make_value<T>(1, 2), ucf::operand_of(a), lda, {});
 }
 
 template <typename T>

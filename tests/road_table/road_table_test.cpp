@@ -17,6 +17,7 @@
 #include <qorv/getrf.hpp>
 #include <qorv/laswp.hpp>
 #include <qorv/lu_batch.hpp>
+#include <qorv/plans/getrs_batch_group.hpp>
 #include <qorv/potrf.hpp>
 #include <qorv/road_table.hpp>
 
@@ -147,7 +148,8 @@ class LuRoads : public ::testing::Test {};
 TYPED_TEST_SUITE(LuRoads, qorv_test::element_types);
 
 // The LU family as the library enters it: the reference bodies for every code; code 6 has the
-// look-ahead getrf, the explicit-SIMD laswp for incx 1 only, and the optimized batched launchers.
+// look-ahead getrf, the explicit-SIMD laswp for incx 1 only, the optimized batched launchers and the
+// grouped getrs_batch's explicit-SIMD interchanges.
 TYPED_TEST(LuRoads, AsTheLibraryEntersThem) {
   using T = TypeParam;
   const auto name = [](const auto* e) { return e == nullptr ? std::string("none") : std::string(e->name); };
@@ -166,6 +168,8 @@ TYPED_TEST(LuRoads, AsTheLibraryEntersThem) {
               six ? "getrfnp_batch_group_dvec" : "getrfnp_batch_group_usm_ref");
     EXPECT_EQ(name(li::find_road<li::getrfnp_batch_strided_roads, T>(arch, {})),
               six ? "getrfnp_batch_strided_solver" : "getrfnp_batch_strided_usm_ref");
+    EXPECT_EQ(name(li::find_road<li::laswp_batch_group_roads, T>(arch, {})),
+              six ? "laswp_batch_group_dvec" : "laswp_batch_group_ref");
   }
 }
 

@@ -120,7 +120,7 @@ template <typename T>
 sycl::event geinv_batch_group_dispatch(sycl::queue& queue, geinv_detail::host_ints n,
                                        sptr::span<T*, sptr::is_usm::yes, 1> a_ptrs, geinv_detail::host_ints lda,
                                        std::int64_t group_count, geinv_detail::host_ints group_sizes,
-                                       mem<T, api::usm, 1> scratchpad, const std::vector<sycl::event>& deps) {
+                                       internal::operand<T*> scratchpad, const std::vector<sycl::event>& deps) {
   using I = std::int64_t;
   geinv_detail::layout l = geinv_detail::plan<T>(queue, n, lda, group_count, group_sizes);
   // Nothing to invert: the nested factorization would refuse its empty scratchpad.
@@ -130,7 +130,7 @@ sycl::event geinv_batch_group_dispatch(sycl::queue& queue, geinv_detail::host_in
     if (n.addr()[g] > 0) utility::check_entries(queue, "geinv_batch", 3, "a_ptrs", a_ptrs, first, group_sizes.addr()[g]);
   geinv_detail::place(l, n, group_count, group_sizes);
 
-  I* pivots = reinterpret_cast<I*>(scratchpad.ptr());
+  I* pivots = reinterpret_cast<I*>(scratchpad.base == nullptr ? nullptr : scratchpad.base + scratchpad.offset);
   I** table = reinterpret_cast<I**>(pivots + l.pivot_entries);
   T* work = reinterpret_cast<T*>(pivots + l.pivot_entries + l.table_entries);
   std::vector<I*> host_table(static_cast<std::size_t>(l.matrices));
@@ -174,10 +174,29 @@ sycl::event geinv_batch_group(sycl::queue& queue, geinv_detail::host_ints n, spt
   // The nested routines read the pointer array: it is handed on only after deps (always waited).
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::always, "tavrin::qorv::lapack::geinv_batch",
-      [&] { return geinv_batch_group_dispatch<T>(queue, n, a, lda, group_count, group_sizes, scratchpad, deps); },
+      [&] {
+        return geinv_batch_group_dispatch<T>(queue, n, a, lda, group_count, group_sizes, operand_of(scratchpad), deps);
+      },
       "n", n.addr(), "a_ptrs", a.addr(), "lda", lda.addr(), "group_count", group_count, "group_sizes",
       group_sizes.addr(), "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
+
+namespace geinv_detail {
+
+// The public overload's body: the caller's arrays as spans (the pointer array of every problem's
+// entry), the scratchpad as a view.
+template <typename T>
+sycl::event public_geinv_batch(sycl::queue& queue, const std::int64_t* n, T** a_ptrs, const std::int64_t* lda,
+                               std::int64_t group_count, const std::int64_t* group_sizes, T* scratchpad,
+                               std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  const std::int64_t groups = std::max<std::int64_t>(group_count, 0);
+  const std::int64_t pointers = detail::pointer_array_bytes(group_count, group_sizes);
+  const auto sv = usm_vector(scratchpad, wrapped_bytes(scratchpad_size, sizeof(T)));
+  return geinv_batch_group<T>(queue, {n, 0, 8 * groups}, {a_ptrs, 0, pointers}, {lda, 0, 8 * groups}, group_count,
+                              {group_sizes, 0, 8 * groups}, sv, scratchpad_size, deps);
+}
+
+}  // namespace geinv_detail
 
 }  // namespace tavrin::qorv::lapack::ucf
 
@@ -193,18 +212,15 @@ std::int64_t geinv_batch_scratchpad_size(sycl::queue& queue, const std::int64_t*
 
 }  // namespace tavrin::qorv::lapack
 
-// Everything of one element type: the front, the public overload and the query.
+// Every instance of one element type: the public overload (a forwarder to
+// geinv_detail::public_geinv_batch) and the query.
 #define QORV_GEINV_BATCH(T, R, p)                                                                                   \
   namespace tavrin::qorv::lapack {                                                                                  \
   sycl::event geinv_batch(sycl::queue& queue, const std::int64_t* n, T** a_ptrs, const std::int64_t* lda,           \
                           std::int64_t group_count, const std::int64_t* group_sizes, T* scratchpad,                 \
                           std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                     \
-    const std::int64_t groups = std::max<std::int64_t>(group_count, 0);                                             \
-    const std::int64_t pointers = ucf::detail::pointer_array_bytes(group_count, group_sizes);                       \
-    const auto sv = ucf::usm_vector(scratchpad, ucf::wrapped_bytes(scratchpad_size, sizeof(T)));                    \
-    return ucf::geinv_batch_group<T>(queue, {n, 0, 8 * groups}, {a_ptrs, 0, pointers},                              \
-                                     {lda, 0, 8 * groups}, group_count, {group_sizes, 0, 8 * groups}, sv,           \
-                                     scratchpad_size, deps);                                                        \
+    return ucf::geinv_detail::public_geinv_batch<T>(queue, n, a_ptrs, lda, group_count, group_sizes, scratchpad,    \
+                                                    scratchpad_size, deps);                                         \
   }                                                                                                                 \
   template std::int64_t geinv_batch_scratchpad_size<T, nullptr>(sycl::queue&, const std::int64_t*,                  \
                                                                 const std::int64_t*, std::int64_t,                  \

@@ -386,6 +386,35 @@ sycl::event gels_batch_strided(sycl::queue& queue, transpose trans, std::int64_t
                                   "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
+namespace gels_detail {
+
+// The public overloads' bodies: the caller's operands as views, handed to the front.
+template <typename T>
+sycl::event public_gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                              T* a, std::int64_t lda, std::int64_t stride_a, T* b, std::int64_t ldb,
+                              std::int64_t stride_b, std::int64_t batchsize, T* scratchpad,
+                              std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  using detail::wrapping_product;
+  const std::int64_t w = sizeof(T);
+  return gels_batch_strided<T, api::usm>(
+      queue, trans, m, n, nrhs, usm_vector(a, wrapping_product(wrapping_product(stride_a, batchsize), w)), lda,
+      stride_a, usm_vector(b, wrapping_product(wrapping_product(stride_b, batchsize), w)), ldb, stride_b, batchsize,
+      usm_vector(scratchpad, wrapping_product(scratchpad_size, w)), scratchpad_size, deps);
+}
+template <typename T>
+void public_gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                       sycl::buffer<T, 1>& a, std::int64_t lda, std::int64_t stride_a, sycl::buffer<T, 1>& b,
+                       std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize, sycl::buffer<T, 1>& scratchpad,
+                       std::int64_t scratchpad_size) {
+  using V = mem<T, api::buffer, 1>;
+  gels_batch_strided<T, api::buffer>(queue, trans, m, n, nrhs, V(a, static_cast<std::int64_t>(a.size()), 0), lda,
+                                     stride_a, V(b, static_cast<std::int64_t>(b.size()), 0), ldb, stride_b, batchsize,
+                                     V(scratchpad, static_cast<std::int64_t>(scratchpad.size()), 0), scratchpad_size,
+                                     {});
+}
+
+}  // namespace gels_detail
+
 }  // namespace tavrin::qorv::lapack::ucf
 
 namespace tavrin::qorv::lapack {
@@ -420,22 +449,15 @@ QORV_INSTANTIATE(QORV_UCF_GELS_LAUNCH_EXTERN)
                          T* a, std::int64_t lda, std::int64_t stride_a, T* b, std::int64_t ldb, std::int64_t stride_b, \
                          std::int64_t batchsize, T* scratchpad, std::int64_t scratchpad_size,                        \
                          const std::vector<sycl::event>& deps) {                                                     \
-    using ucf::detail::wrapping_product;                                                                              \
-    const std::int64_t w = sizeof(T);                                                                                 \
-    return ucf::gels_batch_strided<T, ucf::api::usm>(                                                                 \
-        queue, trans, m, n, nrhs, ucf::usm_vector(a, wrapping_product(wrapping_product(stride_a, batchsize), w)), lda, \
-        stride_a, ucf::usm_vector(b, wrapping_product(wrapping_product(stride_b, batchsize), w)), ldb, stride_b,     \
-        batchsize, ucf::usm_vector(scratchpad, wrapping_product(scratchpad_size, w)), scratchpad_size, deps);        \
+    return ucf::gels_detail::public_gels_batch<T>(queue, trans, m, n, nrhs, a, lda, stride_a, b, ldb, stride_b,     \
+                                                  batchsize, scratchpad, scratchpad_size, deps);                     \
   }                                                                                                                   \
   void gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,            \
                   sycl::buffer<T, 1>& a, std::int64_t lda, std::int64_t stride_a, sycl::buffer<T, 1>& b,             \
                   std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize, sycl::buffer<T, 1>& scratchpad,    \
                   std::int64_t scratchpad_size) {                                                                     \
-    using V = ucf::mem<T, ucf::api::buffer, 1>;                                                                       \
-    ucf::gels_batch_strided<T, ucf::api::buffer>(                                                                     \
-        queue, trans, m, n, nrhs, V(a, static_cast<std::int64_t>(a.size()), 0), lda, stride_a,                      \
-        V(b, static_cast<std::int64_t>(b.size()), 0), ldb, stride_b, batchsize,                                      \
-        V(scratchpad, static_cast<std::int64_t>(scratchpad.size()), 0), scratchpad_size, {});                        \
+    ucf::gels_detail::public_gels_batch<T>(queue, trans, m, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batchsize,  \
+                                           scratchpad, scratchpad_size);                                             \
   }                                                                                                                   \
   template std::int64_t gels_batch_scratchpad_size<T, nullptr>(sycl::queue&, transpose, std::int64_t, std::int64_t,  \
                                                                 std::int64_t, std::int64_t, std::int64_t,            \

@@ -147,6 +147,19 @@ inline gels_groups groups_of(const transpose* trans, const I* m, const I* n, con
           {group_sizes, 0, bytes}};
 }
 
+// The public overload's body: the caller's arrays as spans (the pointer arrays of every problem's
+// entry), the scratchpad as a view.
+template <typename T>
+sycl::event public_gels_batch(sycl::queue& queue, const transpose* trans, const std::int64_t* m, const std::int64_t* n,
+                              const std::int64_t* nrhs, T** a_ptrs, const std::int64_t* lda, T** b_ptrs,
+                              const std::int64_t* ldb, std::int64_t group_count, const std::int64_t* group_sizes,
+                              T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  const std::int64_t pointers = detail::pointer_array_bytes(group_count, group_sizes);
+  const auto sv = usm_vector(scratchpad, detail::wrapping_product(scratchpad_size, sizeof(T)));
+  return gels_batch_group<T>(queue, groups_of(trans, m, n, nrhs, lda, ldb, group_count, group_sizes),
+                             {a_ptrs, 0, pointers}, {b_ptrs, 0, pointers}, sv, scratchpad_size, deps);
+}
+
 }  // namespace gels_group
 
 }  // namespace tavrin::qorv::lapack::ucf
@@ -171,11 +184,8 @@ std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, const transpose* tra
                          const std::int64_t* nrhs, T** a_ptrs, const std::int64_t* lda, T** b_ptrs,                  \
                          const std::int64_t* ldb, std::int64_t group_count, const std::int64_t* group_sizes,         \
                          T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {        \
-    const std::int64_t pointers = ucf::detail::pointer_array_bytes(group_count, group_sizes);                        \
-    const auto sv = ucf::usm_vector(scratchpad, ucf::detail::wrapping_product(scratchpad_size, sizeof(T)));          \
-    return ucf::gels_batch_group<T>(                                                                                  \
-        queue, ucf::gels_group::groups_of(trans, m, n, nrhs, lda, ldb, group_count, group_sizes),                   \
-        {a_ptrs, 0, pointers}, {b_ptrs, 0, pointers}, sv, scratchpad_size, deps);                                    \
+    return ucf::gels_group::public_gels_batch<T>(queue, trans, m, n, nrhs, a_ptrs, lda, b_ptrs, ldb, group_count,   \
+                                                 group_sizes, scratchpad, scratchpad_size, deps);                    \
   }                                                                                                                   \
   template std::int64_t gels_batch_scratchpad_size<T, nullptr>(                                                       \
       sycl::queue&, const transpose*, const std::int64_t*, const std::int64_t*, const std::int64_t*,                 \

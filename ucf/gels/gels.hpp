@@ -93,50 +93,39 @@ std::int64_t gels(transpose trans, std::int64_t m, std::int64_t n, std::int64_t 
 
 // The triangular solve with R (upper, non-unit) on the first n rows of B; returns the 1-based index
 // of the first zero diagonal element, 0 when there is none. Waits for the solve.
-template <typename T>
+template <typename T, typename S>
 std::int64_t gels_trtrs(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
-                        const mem<T, api::usm, 2>& a, std::int64_t lda, const mem<T, api::usm, 2>& b,
-                        std::int64_t ldb, const mem<T, api::usm, 1>& work, std::int64_t lwork,
-                        const std::vector<sycl::event>& deps) {
-  // The solve's info slot is the first 8 bytes of the work area.
-  lapack::trtrs(queue, uplo::upper, trans, diag::nonunit, n, nrhs, static_cast<const T*>(a.ptr()), lda, b.ptr(), ldb,
-                work.ptr(), lwork, deps)
-      .wait();
-  std::int64_t info = 0;
-  queue.memcpy(&info, work.ptr(), sizeof info).wait();
-  return info;
-}
-template <typename T>
-std::int64_t gels_trtrs(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
-                        const mem<T, api::buffer, 2>& a, std::int64_t lda, const mem<T, api::buffer, 2>& b,
-                        std::int64_t ldb, const mem<T, api::buffer, 1>&, std::int64_t, const std::vector<sycl::event>&) {
-  sycl::buffer<std::int64_t, 1> info(sycl::range<1>(1));
-  {
-    sycl::host_accessor<std::int64_t, 1> w(info);
-    w[0] = 0;
+                        internal::operand<S> a, std::int64_t lda, internal::operand<S> b, std::int64_t ldb,
+                        internal::operand<S> work, std::int64_t lwork, const std::vector<sycl::event>& deps) {
+  if constexpr (internal::operand<S>::model == internal::memory::usm) {
+    // The solve's info slot is the first 8 bytes of the work area.
+    T* const w = work.base + work.offset;
+    lapack::trtrs(queue, uplo::upper, trans, diag::nonunit, n, nrhs, static_cast<const T*>(a.base + a.offset), lda,
+                  b.base + b.offset, ldb, w, lwork, deps)
+        .wait();
+    std::int64_t info = 0;
+    queue.memcpy(&info, w, sizeof info).wait();
+    return info;
+  } else {
+    sycl::buffer<std::int64_t, 1> info(sycl::range<1>(1));
+    {
+      sycl::host_accessor<std::int64_t, 1> w(info);
+      w[0] = 0;
+    }
+    const char t = trans == transpose::nontrans ? 'N' : (trans == transpose::trans ? 'T' : 'C');
+    internal::buf::trtrs<T, std::int64_t, real_t<T>>(queue, 'U', t, 'N', n, nrhs, a.base, a.offset, lda, b.base,
+                                                     b.offset, ldb, info, 0, nullptr, 0);
+    sycl::host_accessor<std::int64_t, 1, sycl::access_mode::read> r(info);
+    return r[0];
   }
-  sycl::buffer<T, 1> ab = a;
-  sycl::buffer<T, 1> bb = b;
-  const char t = trans == transpose::nontrans ? 'N' : (trans == transpose::trans ? 'T' : 'C');
-  internal::buf::trtrs<T, std::int64_t, real_t<T>>(queue, 'U', t, 'N', n, nrhs, ab, a.offset, lda, bb, b.offset, ldb,
-                                                   info, 0, nullptr, 0);
-  sycl::host_accessor<std::int64_t, 1, sycl::access_mode::read> r(info);
-  return r[0];
 }
 
 // Rows n .. m - 1 of B := 0 (the transposed road: the solution's tail before Q is applied).
-template <typename T, api M>
+template <typename T, typename S>
 sycl::event gels_zero_tail(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t nrhs,
-                           const mem<T, M, 2>& b, std::int64_t ldb, const std::vector<sycl::event>& deps) {
+                           internal::operand<S> b, std::int64_t ldb, const std::vector<sycl::event>& deps) {
   if (m == n) return utility::fold(queue, deps);
-  if constexpr (M == api::usm) {
-    return internal::step::laset<T, std::int64_t, real_t<T>>(queue, 'A', m - n, nrhs, T(0), T(0),
-                                                               internal::operand<T*>(b.ptr() + n), ldb, deps);
-  } else {
-    sycl::buffer<T, 1> bb = b;
-    return internal::step::laset<T, std::int64_t, real_t<T>>(
-        queue, 'A', m - n, nrhs, T(0), T(0), internal::operand<sycl::buffer<T, 1>>(bb, b.offset + n), ldb, deps);
-  }
+  return internal::step::laset<T, std::int64_t, real_t<T>>(queue, 'A', m - n, nrhs, T(0), T(0), b + n, ldb, deps);
 }
 
 // The QR-based device algorithm. query: lwork := the need, nothing else touched (m < n throws
@@ -171,13 +160,15 @@ sycl::event gels_default(sycl::queue queue, transpose trans, std::int64_t m, std
   // has the zero solution. The tau area and the work area hold the column norms meanwhile.
   using R = real_t<T>;
   sycl::event ready;
-  const gels_scaling::scaled<R> sa = gels_scaling::into_range<T, M>(queue, m, n, a, lda, tau, p, deps, ready);
+  // Below the fronts of the QR and of Q's application, the steps take the core's operand handles.
+  const auto oa = operand_of(a), ob = operand_of(b), otau = operand_of(tau), owork = operand_of(work);
+  const gels_scaling::scaled<R> sa = gels_scaling::into_range<T>(queue, m, n, oa, lda, otau, p, deps, ready);
   if (sa.norm == R(0)) {
     return internal::step::laset<T, std::int64_t, R>(queue, 'A', std::max(m, n), nrhs, T(0), T(0),
-                                                     operand_of(b), ldb, {ready});
+                                                     ob, ldb, {ready});
   }
   const gels_scaling::scaled<R> sb =
-      gels_scaling::into_range<T, M>(queue, plain ? m : n, nrhs, b, ldb, work, w, {ready}, ready);
+      gels_scaling::into_range<T>(queue, plain ? m : n, nrhs, ob, ldb, owork, w, {ready}, ready);
 
   sycl::event e = geqrf<T, M>(queue, m, n, a, lda, tau, work, w, {ready});
   const mem<const T, M, 2>& ca = a;
@@ -189,19 +180,19 @@ sycl::event gels_default(sycl::queue queue, transpose trans, std::int64_t m, std
   if (plain) {
     e = apply_q({e});
     e.wait();
-    info = gels_trtrs<T>(queue, transpose::nontrans, n, nrhs, a, lda, b, ldb, work, w, {});
+    info = gels_trtrs<T>(queue, transpose::nontrans, n, nrhs, oa, lda, ob, ldb, owork, w, {});
   } else {
     e.wait();
-    info = gels_trtrs<T>(queue, static_cast<transpose>(gels_detail::adjoint<T>), n, nrhs, a, lda, b, ldb, work, w,
+    info = gels_trtrs<T>(queue, static_cast<transpose>(gels_detail::adjoint<T>), n, nrhs, oa, lda, ob, ldb, owork, w,
                          {});
     if (info == 0) {
-      e = gels_zero_tail<T, M>(queue, m, n, nrhs, b, ldb, {});
+      e = gels_zero_tail<T>(queue, m, n, nrhs, ob, ldb, {});
       e = apply_q({e});
     }
   }
   if (info > 0) utility::throw_computation_error("trtrs", info, "");
   // The solution's rows (n of them untransposed, m otherwise) scaled back.
-  return gels_scaling::out_of_range<T, M>(queue, sa, sb, plain ? n : m, nrhs, b, ldb, {e});
+  return gels_scaling::out_of_range<T>(queue, sa, sb, plain ? n : m, nrhs, ob, ldb, {e});
 }
 
 // The device decision. query: lwork := the need (device algorithm on a GPU, the host routine's
@@ -312,6 +303,29 @@ sycl::event gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64
   }
 }
 
+namespace gels_detail {
+
+// The public overloads' bodies: the caller's operands as views, handed to the front.
+template <typename T>
+sycl::event public_gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs, T* a,
+                        std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
+  return gels<T, api::usm>(queue, trans, m, n, nrhs, usm_matrix(a, m, n, lda), lda,
+                           usm_matrix(b, std::max(m, n), nrhs, ldb), ldb,
+                           usm_vector(scratchpad, detail::wrapping_product(scratchpad_size, sizeof(T))),
+                           scratchpad_size, deps);
+}
+template <typename T>
+void public_gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                 sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb,
+                 sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
+  gels<T, api::buffer>(queue, trans, m, n, nrhs, mem<T, api::buffer, 2>(a, m, n, lda, 0), lda,
+                       mem<T, api::buffer, 2>(b, std::max(m, n), nrhs, ldb, 0), ldb,
+                       mem<T, api::buffer, 1>(scratchpad, 0, 0), scratchpad_size, {});
+}
+
+}  // namespace gels_detail
+
 }  // namespace tavrin::qorv::lapack::ucf
 
 namespace tavrin::qorv::lapack {
@@ -330,18 +344,13 @@ std::int64_t gels_scratchpad_size(sycl::queue& queue, transpose trans, std::int6
   sycl::event gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs, T* a,     \
                    std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,            \
                    const std::vector<sycl::event>& deps) {                                                           \
-    return ucf::gels<T, ucf::api::usm>(queue, trans, m, n, nrhs, ucf::usm_matrix(a, m, n, lda), lda,                 \
-                                       ucf::usm_matrix(b, std::max(m, n), nrhs, ldb), ldb,                           \
-                                       ucf::usm_vector(scratchpad, ucf::detail::wrapping_product(                    \
-                                                                       scratchpad_size, sizeof(T))),                 \
-                                       scratchpad_size, deps);                                                       \
+    return ucf::gels_detail::public_gels<T>(queue, trans, m, n, nrhs, a, lda, b, ldb, scratchpad, scratchpad_size,   \
+                                            deps);                                                                   \
   }                                                                                                                   \
   void gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,                  \
             sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb,                       \
             sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {                                          \
-    ucf::gels<T, ucf::api::buffer>(queue, trans, m, n, nrhs, ucf::mem<T, ucf::api::buffer, 2>(a, m, n, lda, 0), lda, \
-                                   ucf::mem<T, ucf::api::buffer, 2>(b, std::max(m, n), nrhs, ldb, 0), ldb,           \
-                                   ucf::mem<T, ucf::api::buffer, 1>(scratchpad, 0, 0), scratchpad_size, {});         \
+    ucf::gels_detail::public_gels<T>(queue, trans, m, n, nrhs, a, lda, b, ldb, scratchpad, scratchpad_size);         \
   }                                                                                                                   \
   template std::int64_t gels_scratchpad_size<T, nullptr>(sycl::queue&, transpose, std::int64_t, std::int64_t,        \
                                                           std::int64_t, std::int64_t, std::int64_t);                 \

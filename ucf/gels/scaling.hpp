@@ -19,7 +19,7 @@
 #include <qorv/operand.hpp>
 #include <qorv/operand_kernels.hpp>
 #include <qorv/types.hpp>
-#include <qorv/ucf.hpp>
+#include <qorv/events.hpp>
 
 namespace tavrin::qorv::lapack::ucf::gels_scaling {
 
@@ -77,16 +77,14 @@ std::vector<R> lascl_factors(R cfrom, R cto) {
   return factors;
 }
 
-// The max-norm of the rows x cols matrix x, by columns into `slots` elements of the scratchpad view
+// The max-norm of the rows x cols matrix x, by columns into `slots` elements of the scratchpad
 // (their real parts), read back and folded on the host. Waits.
-template <typename T, api M>
-real_t<T> max_norm(sycl::queue& queue, I rows, I cols, const mem<T, M, 2>& x, I ld, const mem<T, M, 1>& slots,
+template <typename T, typename S>
+real_t<T> max_norm(sycl::queue& queue, I rows, I cols, internal::operand<S> in, I ld, internal::operand<S> out,
                    I slot_count, const std::vector<sycl::event>& deps) {
   using R = real_t<T>;
   R value = 0;
   if (rows <= 0 || cols <= 0) return value;
-  auto in = operand_of(x);
-  auto out = operand_of(slots);
   std::vector<T> maxima(static_cast<std::size_t>(std::min(cols, slot_count)));
   std::vector<sycl::event> after = deps;
   for (I first = 0; first < cols; first += slot_count) {
@@ -103,7 +101,7 @@ real_t<T> max_norm(sycl::queue& queue, I rows, I cols, const mem<T, M, 2>& x, I 
         dst[dst_at + j] = T(v);
       });
     });
-    if constexpr (M == api::usm) {
+    if constexpr (internal::operand<S>::model == internal::memory::usm) {
       queue.memcpy(maxima.data(), out.base + out.offset, static_cast<std::size_t>(count) * sizeof(T), e).wait();
     } else {
       sycl::host_accessor<T, 1, sycl::access_mode::read> acc(out.base, sycl::range<1>(static_cast<std::size_t>(count)),
@@ -118,13 +116,12 @@ real_t<T> max_norm(sycl::queue& queue, I rows, I cols, const mem<T, M, 2>& x, I 
 
 // x := x * cto / cfrom for the rows x cols matrix, in lascl's steps. Returns the last step's event
 // (USM; the join of deps when there is nothing to do).
-template <typename T, api M>
-sycl::event rescale(sycl::queue& queue, real_t<T> cfrom, real_t<T> cto, I rows, I cols, const mem<T, M, 2>& x, I ld,
-                    const std::vector<sycl::event>& deps) {
+template <typename T, typename S>
+sycl::event rescale(sycl::queue& queue, real_t<T> cfrom, real_t<T> cto, I rows, I cols, internal::operand<S> target,
+                    I ld, const std::vector<sycl::event>& deps) {
   using R = real_t<T>;
   sycl::event e = utility::fold(queue, deps);
   if (rows <= 0 || cols <= 0) return e;
-  auto target = operand_of(x);
   for (R mul : lascl_factors(cfrom, cto)) {
     e = queue.submit([&](sycl::handler& h) {
       internal::step::after(h, target, {e});
@@ -145,29 +142,29 @@ struct scaled {
 
 // Takes the rows x cols matrix x into range as the host routine does: a max-norm below smlnum (but
 // not zero) to smlnum, above bignum to bignum.
-template <typename T, api M>
-scaled<real_t<T>> into_range(sycl::queue& queue, I rows, I cols, const mem<T, M, 2>& x, I ld,
-                             const mem<T, M, 1>& slots, I slot_count, const std::vector<sycl::event>& deps,
+template <typename T, typename S>
+scaled<real_t<T>> into_range(sycl::queue& queue, I rows, I cols, internal::operand<S> x, I ld,
+                             internal::operand<S> slots, I slot_count, const std::vector<sycl::event>& deps,
                              sycl::event& done) {
   using R = real_t<T>;
   scaled<R> s;
-  s.norm = max_norm<T, M>(queue, rows, cols, x, ld, slots, slot_count, deps);
+  s.norm = max_norm<T, S>(queue, rows, cols, x, ld, slots, slot_count, deps);
   if (s.norm > R(0) && s.norm < smallest<R>()) {
     s.to = smallest<R>();
   } else if (s.norm > largest<R>()) {
     s.to = largest<R>();
   }
-  done = s.to != R(0) ? rescale<T, M>(queue, s.norm, s.to, rows, cols, x, ld, deps) : utility::fold(queue, deps);
+  done = s.to != R(0) ? rescale<T, S>(queue, s.norm, s.to, rows, cols, x, ld, deps) : utility::fold(queue, deps);
   return s;
 }
 
 // The solution's rows scaled back: first for A's scaling, then for B's.
-template <typename T, api M>
+template <typename T, typename S>
 sycl::event out_of_range(sycl::queue& queue, const scaled<real_t<T>>& a, const scaled<real_t<T>>& b, I rows, I nrhs,
-                         const mem<T, M, 2>& x, I ld, const std::vector<sycl::event>& deps) {
+                         internal::operand<S> x, I ld, const std::vector<sycl::event>& deps) {
   sycl::event e = utility::fold(queue, deps);
-  if (a.to != 0) e = rescale<T, M>(queue, a.norm, a.to, rows, nrhs, x, ld, {e});
-  if (b.to != 0) e = rescale<T, M>(queue, b.to, b.norm, rows, nrhs, x, ld, {e});
+  if (a.to != 0) e = rescale<T, S>(queue, a.norm, a.to, rows, nrhs, x, ld, {e});
+  if (b.to != 0) e = rescale<T, S>(queue, b.to, b.norm, rows, nrhs, x, ld, {e});
   return e;
 }
 

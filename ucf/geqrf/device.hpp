@@ -1,8 +1,8 @@
-// The device side of the hybrid QR on memory views, one template over the memory model each: the
-// block copy and the triangle fill kernels, the transfers between a view and host memory, and the
-// matrix product on the GPU BLAS. Extents always come from the scalar arguments, never from the
-// views; a view is reached through its first element (USM) or through an accessor on its whole
-// storage from its offset (buffers).
+// The device side of the hybrid QR on the core's operand handles (include/qorv/operand.hpp), one
+// template over the memory model each: the block copy and the triangle fill kernels, the transfers
+// between an operand and host memory, and the matrix product on the GPU BLAS. Extents always come from
+// the scalar arguments; an operand is reached through its first element (USM) or through an accessor
+// on its buffer from its offset (buffers).
 #pragma once
 
 #include <algorithm>
@@ -13,45 +13,45 @@
 #include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
 
+#include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
-#include <qorv/ucf.hpp>
+#include <qorv/operand.hpp>
 
 #include <qorv/device_blas.hpp>
 #include <qorv/kernels.hpp>
 
 namespace tavrin::qorv::lapack::ucf::qr {
 
+using internal::memory;
+using internal::operand;
+
 // Elements spanned by an m x n column-major block with leading dimension ld.
 inline std::int64_t extent(std::int64_t m, std::int64_t n, std::int64_t ld) { return m + (n - 1) * ld; }
 
-// A view of the same storage whose first element is `offset` elements further.
-template <typename T, api M, int D>
-mem<T, M, D> shifted(mem<T, M, D> v, std::int64_t offset) {
-  v.offset += offset;
-  return v;
-}
-
-// What a kernel indexes: the first element of a USM view, or a device accessor over `count`
-// elements from a buffer view's offset (registered with h).
-template <sycl::access_mode Mode, typename T, int D>
-auto kernel_ref(sycl::handler&, const mem<T, api::usm, D>& v, std::int64_t) {
-  return v.ptr();
-}
-template <sycl::access_mode Mode, typename T, int D>
-auto kernel_ref(sycl::handler& h, const mem<T, api::buffer, D>& v, std::int64_t count) {
-  return detail::access<std::remove_const_t<T>, Mode, sycl::target::device>(v.storage, h, v.offset, count);
+// What a kernel (Tg device) or a host task (Tg host_task) indexes: the first element of a USM
+// operand, or an accessor over `count` elements from a buffer operand's offset (registered with h).
+template <sycl::access_mode Mode, sycl::target Tg = sycl::target::device, typename S>
+auto kernel_ref(sycl::handler& h, const operand<S>& v, std::int64_t count) {
+  if constexpr (operand<S>::model == memory::usm) {
+    return v.base == nullptr ? v.base : v.base + v.offset;
+  } else {
+    using T = typename operand<S>::element;
+    using A = std::conditional_t<Mode == sycl::access_mode::read, const T, T>;
+    sycl::buffer<T, 1> b = v.base;
+    return sycl::accessor<A, 1, Mode, Tg>(b, h, sycl::range<1>(static_cast<std::uint64_t>(count)),
+                                          sycl::id<1>(static_cast<std::uint64_t>(v.offset)));
+  }
 }
 
 // Global rows of the copy and fill kernels: m rounded up to whole work-groups of 256.
 inline std::size_t kernel_rows(std::int64_t m) { return static_cast<std::size_t>((m + 255) / 256 * 256); }
 
-// B := A for the m x n block; a and b are matrices (D = 2) or packed vectors read with the given
-// leading dimension (D = 1). uplo must begin with 'A' ("lacpy", parameter 2). An empty block
-// submits only the join of deps.
-template <typename T, api M, int D1, int D2>
-sycl::event lacpy(sycl::queue& queue, const char* uplo, std::int64_t m, std::int64_t n, mem<const T, M, D1> a,
-                  std::int64_t lda, mem<T, M, D2> b, std::int64_t ldb, const std::vector<sycl::event>& deps) {
+// B := A for the m x n blocks (leading dimensions lda and ldb). uplo must begin with 'A' ("lacpy",
+// parameter 2). An empty block submits only the join of deps.
+template <typename SA, typename SB>
+sycl::event lacpy(sycl::queue& queue, const char* uplo, std::int64_t m, std::int64_t n, operand<SA> a,
+                  std::int64_t lda, operand<SB> b, std::int64_t ldb, const std::vector<sycl::event>& deps) {
   if (uplo == nullptr || uplo[0] != 'A') utility::throw_invalid_argument("lacpy", 2, "uplo");
   if (m <= 0 || n <= 0) return utility::fold(queue, deps);
   return queue.submit([&](sycl::handler& h) {
@@ -71,9 +71,9 @@ sycl::event lacpy(sycl::queue& queue, const char* uplo, std::int64_t m, std::int
 
 // The strict upper (uplo upper) or strict lower triangle of the m x n block := alpha, its diagonal
 // := beta; nothing else is written. An empty block submits only the join of deps.
-template <typename T, api M>
+template <typename T, typename S>
 sycl::event laset(sycl::queue& queue, qorv::uplo uplo, std::int64_t m, std::int64_t n, T alpha, T beta,
-                  mem<T, M, 2> a, std::int64_t lda, const std::vector<sycl::event>& deps) {
+                  operand<S> a, std::int64_t lda, const std::vector<sycl::event>& deps) {
   if (m <= 0 || n <= 0) return utility::fold(queue, deps);
   const bool upper = uplo == qorv::uplo::upper;
   return queue.submit([&](sycl::handler& h) {
@@ -94,88 +94,87 @@ sycl::event laset(sycl::queue& queue, qorv::uplo uplo, std::int64_t m, std::int6
   });
 }
 
-// count elements between the first element of a vector view and host memory, after deps; the
-// host memory must stay untouched until the returned event has completed.
-template <typename T>
-sycl::event to_host(sycl::queue& queue, const mem<T, api::usm, 1>& src, T* dst, std::int64_t count,
+// count elements between the first element of an operand and host memory, after deps (to the host
+// when the host memory is writable, from it when it is const); the host memory must stay untouched
+// until the returned event has completed.
+template <typename S, typename H>
+sycl::event transfer(sycl::queue& queue, operand<S> device, H* host, std::int64_t count,
+                     const std::vector<sycl::event>& deps) {
+  constexpr bool to_host = !std::is_const_v<H>;
+  if (count <= 0) return utility::fold(queue, deps);
+  if constexpr (operand<S>::model == memory::usm) {
+    const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(H);
+    if constexpr (to_host) return queue.memcpy(host, device.base + device.offset, bytes, deps);
+    else return queue.memcpy(device.base + device.offset, host, bytes, deps);
+  } else {
+    return queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      if constexpr (to_host) h.copy(kernel_ref<sycl::access_mode::read>(h, device, count), host);
+      else h.copy(host, kernel_ref<sycl::access_mode::write>(h, device, count));
+    });
+  }
+}
+template <typename S, typename T>
+sycl::event to_host(sycl::queue& queue, operand<S> src, T* dst, std::int64_t count,
                     const std::vector<sycl::event>& deps) {
-  if (count <= 0) return utility::fold(queue, deps);
-  return queue.memcpy(dst, src.ptr(), static_cast<std::size_t>(count) * sizeof(T), deps);
+  return transfer(queue, src, dst, count, deps);
 }
-template <typename T>
-sycl::event to_host(sycl::queue& queue, const mem<T, api::buffer, 1>& src, T* dst, std::int64_t count,
-                    const std::vector<sycl::event>& deps) {
-  if (count <= 0) return utility::fold(queue, deps);
-  return copy<T>(queue, src, sptr::span<T, sptr::is_usm::no, 1>{dst, 0, count * static_cast<std::int64_t>(sizeof(T))},
-                 count, deps);
-}
-template <typename T>
-sycl::event to_device(sycl::queue& queue, const T* src, const mem<T, api::usm, 1>& dst, std::int64_t count,
+template <typename S, typename T>
+sycl::event to_device(sycl::queue& queue, const T* src, operand<S> dst, std::int64_t count,
                       const std::vector<sycl::event>& deps) {
-  if (count <= 0) return utility::fold(queue, deps);
-  return queue.memcpy(dst.ptr(), src, static_cast<std::size_t>(count) * sizeof(T), deps);
-}
-template <typename T>
-sycl::event to_device(sycl::queue& queue, const T* src, const mem<T, api::buffer, 1>& dst, std::int64_t count,
-                      const std::vector<sycl::event>& deps) {
-  if (count <= 0) return utility::fold(queue, deps);
-  return copy<T>(queue, sptr::span<const T, sptr::is_usm::no, 1>{src, 0, count * static_cast<std::int64_t>(sizeof(T))},
-                 dst, count, deps);
+  return transfer(queue, dst, src, count, deps);
 }
 
-// A rows x cols matrix (leading dimension ld) from host memory laid out as the view is, back into
-// the view's storage: the rows past the matrix in each column are not written (they may belong to
+// A rows x cols matrix (leading dimension ld) from host memory laid out as the operand is, back into
+// the operand's storage: the rows past the matrix in each column are not written (they may belong to
 // another call by then).
-template <typename T>
-sycl::event to_device_blocks(sycl::queue& queue, const T* src, const mem<T, api::usm, 1>& dst, std::int64_t rows,
-                             std::int64_t cols, std::int64_t ld) {
-  return internal::usm::copy_blocks(queue, std::int64_t{1}, rows, cols, src, ld, std::int64_t{0}, dst.ptr());
-}
-template <typename T>
-sycl::event to_device_blocks(sycl::queue& queue, const T* src, const mem<T, api::buffer, 1>& dst, std::int64_t rows,
-                             std::int64_t cols, std::int64_t ld) {
-  const std::int64_t count = utility::footprint(rows, cols, ld);
-  if (rows == ld || cols == 1 || count <= 0) return to_device<T>(queue, src, dst, count, {});
-  return queue.submit([&](sycl::handler& h) {
-    auto acc = detail::access<T, sycl::access_mode::read_write, sycl::target::host_task>(dst.storage, h, dst.offset,
-                                                                                          count);
-    h.host_task([=] {
-      T* out = &acc[0];
-      for (std::int64_t j = 0; j < cols; ++j) std::copy(src + j * ld, src + j * ld + rows, out + j * ld);
+template <typename S, typename T>
+sycl::event to_device_blocks(sycl::queue& queue, const T* src, operand<S> dst, std::int64_t rows, std::int64_t cols,
+                             std::int64_t ld) {
+  if constexpr (operand<S>::model == memory::usm) {
+    return internal::usm::copy_blocks(queue, std::int64_t{1}, rows, cols, src, ld, std::int64_t{0},
+                                      dst.base == nullptr ? dst.base : dst.base + dst.offset);
+  } else {
+    const std::int64_t count = utility::footprint(rows, cols, ld);
+    if (rows == ld || cols == 1 || count <= 0) return to_device(queue, src, dst, count, {});
+    return queue.submit([&](sycl::handler& h) {
+      auto acc = kernel_ref<sycl::access_mode::read_write, sycl::target::host_task>(h, dst, count);
+      h.host_task([=] {
+        T* out = &acc[0];
+        for (std::int64_t j = 0; j < cols; ++j) std::copy(src + j * ld, src + j * ld + rows, out + j * ld);
+      });
     });
-  });
+  }
 }
 
 // C := alpha op(A) op(B) + beta C on the GPU BLAS (C m x n, k inner) through the library's device-BLAS
 // adapter. USM calls start after deps; buffer calls are ordered by the runtime's tracking of the
 // three buffers.
-template <typename T, api M>
+template <typename T, typename SA, typename SB, typename SC>
 sycl::event gemm(sycl::queue& queue, qorv::transpose ta, qorv::transpose tb, std::int64_t m, std::int64_t n,
-                 std::int64_t k, T alpha, const mem<T, M, 2>& a, std::int64_t lda, const mem<T, M, 2>& b,
-                 std::int64_t ldb, T beta, const mem<T, M, 2>& c, std::int64_t ldc,
-                 const std::vector<sycl::event>& deps) {
-  return internal::device_blas::gemm<T>(queue, internal::device_blas::lu_style, ta, tb, m, n, k, alpha, operand_of(a),
-                                        lda, operand_of(b), ldb, beta, operand_of(c), ldc, deps);
+                 std::int64_t k, T alpha, operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb, T beta,
+                 operand<SC> c, std::int64_t ldc, const std::vector<sycl::event>& deps) {
+  return internal::device_blas::gemm<T>(queue, internal::device_blas::lu_style, ta, tb, m, n, k, alpha, a, lda, b,
+                                        ldb, beta, c, ldc, deps);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf::qr
 
-// The block copy and the triangle fill of every element type, memory model and view shape, compiled
-// once (geqrf_kernels.cpp) for the QR and the Q routines that share them. `X` is `template` for the
-// instantiation, `extern template` for everybody else.
-#define QORV_UCF_QR_LACPY(X, T, M, D1, D2)                                                                           \
-  X sycl::event lacpy<T, M, D1, D2>(sycl::queue&, const char*, std::int64_t, std::int64_t, mem<const T, M, D1>,      \
-                                    std::int64_t, mem<T, M, D2>, std::int64_t, const std::vector<sycl::event>&);
-#define QORV_UCF_QR_KERNELS_MODEL(X, T, M)                                                                           \
-  QORV_UCF_QR_LACPY(X, T, M, 1, 1)                                                                                   \
-  QORV_UCF_QR_LACPY(X, T, M, 1, 2)                                                                                   \
-  QORV_UCF_QR_LACPY(X, T, M, 2, 1)                                                                                   \
-  QORV_UCF_QR_LACPY(X, T, M, 2, 2)                                                                                   \
-  X sycl::event laset<T, M>(sycl::queue&, qorv::uplo, std::int64_t, std::int64_t, T, T, mem<T, M, 2>, std::int64_t,  \
+// The block copy and the triangle fill of every element type and memory model (and, on USM, a
+// read-only source), compiled once (instances/geqrf_kernels.cpp) for the QR and the Q routines that share them.
+// `X` is `template` for the instantiation, `extern template` for everybody else.
+#define QORV_UCF_QR_LACPY(X, SA, SB)                                                                               \
+  X sycl::event lacpy<SA, SB>(sycl::queue&, const char*, std::int64_t, std::int64_t, operand<SA>, std::int64_t,   \
+                              operand<SB>, std::int64_t, const std::vector<sycl::event>&);
+#define QORV_UCF_QR_LASET(X, T, S)                                                                                 \
+  X sycl::event laset<T, S>(sycl::queue&, qorv::uplo, std::int64_t, std::int64_t, T, T, operand<S>, std::int64_t, \
                             const std::vector<sycl::event>&);
-#define QORV_UCF_QR_KERNELS_ALL(X, T)                                                                                \
-  QORV_UCF_QR_KERNELS_MODEL(X, T, api::usm)                                                                          \
-  QORV_UCF_QR_KERNELS_MODEL(X, T, api::buffer)
+#define QORV_UCF_QR_KERNELS_ALL(X, T)                                                                              \
+  QORV_UCF_QR_LACPY(X, T*, T*)                                                                                     \
+  QORV_UCF_QR_LACPY(X, const T*, T*)                                                                               \
+  QORV_UCF_QR_LACPY(X, sycl::buffer<T>, sycl::buffer<T>)                                                           \
+  QORV_UCF_QR_LASET(X, T, T*)                                                                                      \
+  QORV_UCF_QR_LASET(X, T, sycl::buffer<T>)
 #define QORV_UCF_QR_KERNELS_EXTERN(T, R, p) QORV_UCF_QR_KERNELS_ALL(extern template, T)
 #define QORV_UCF_QR_KERNELS_INSTANCE(T, R, p) QORV_UCF_QR_KERNELS_ALL(template, T)
 namespace tavrin::qorv::lapack::ucf::qr {

@@ -41,38 +41,36 @@ std::int64_t host_geqrf(std::int64_t m, std::int64_t n, T* a, std::int64_t lda, 
 // The host path after deps, in a host task. USM: the task raises a negative info itself, so it
 // reaches the queue's asynchronous handler (the call has returned by then). Buffers: the call
 // waits for the task and raises a negative info on the calling thread.
-template <typename T>
-sycl::event host_path(sycl::queue& queue, std::int64_t m, std::int64_t n, const mem<T, api::usm, 2>& a,
-                      std::int64_t lda, const mem<T, api::usm, 1>& tau, const mem<T, api::usm, 1>& work,
-                      std::int64_t lwork, const std::vector<sycl::event>& deps) {
-  T* const ap = a.ptr();
-  T* const tp = tau.ptr();
-  T* const wp = work.ptr();
-  return queue.submit([&](sycl::handler& h) {
-    h.depends_on(deps);
-    h.host_task([=] {
-      const std::int64_t info = host_geqrf(m, n, ap, lda, tp, wp, lwork);
-      if (info < 0) utility::throw_info("host::geqrf", info);
+template <typename T, typename S>
+sycl::event host_path(sycl::queue& queue, std::int64_t m, std::int64_t n, internal::operand<S> a, std::int64_t lda,
+                      internal::operand<S> tau, internal::operand<S> work, std::int64_t lwork,
+                      const std::vector<sycl::event>& deps) {
+  if constexpr (internal::operand<S>::model == internal::memory::usm) {
+    T* const ap = a.base + a.offset;
+    T* const tp = tau.base + tau.offset;
+    T* const wp = work.base == nullptr ? nullptr : work.base + work.offset;
+    return queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      h.host_task([=] {
+        const std::int64_t info = host_geqrf(m, n, ap, lda, tp, wp, lwork);
+        if (info < 0) utility::throw_info("host::geqrf", info);
+      });
     });
-  });
-}
-template <typename T>
-sycl::event host_path(sycl::queue& queue, std::int64_t m, std::int64_t n, const mem<T, api::buffer, 2>& a,
-                      std::int64_t lda, const mem<T, api::buffer, 1>& tau, const mem<T, api::buffer, 1>& work,
-                      std::int64_t lwork, const std::vector<sycl::event>& deps) {
-  using sycl::access_mode;
-  constexpr sycl::target task = sycl::target::host_task;
-  auto info = std::make_shared<std::int64_t>(0);
-  sycl::event e = queue.submit([&](sycl::handler& h) {
-    h.depends_on(deps);
-    auto am = detail::access<T, access_mode::read_write, task>(a.storage, h, a.offset, extent(m, n, lda));
-    auto at = detail::access<T, access_mode::write, task>(tau.storage, h, tau.offset, std::min(m, n));
-    auto aw = detail::access<T, access_mode::write, task>(work.storage, h, work.offset, std::max<std::int64_t>(lwork, 0));
-    h.host_task([=] { *info = host_geqrf(m, n, &am[0], lda, &at[0], &aw[0], lwork); });
-  });
-  e.wait();
-  if (*info < 0) utility::throw_info("host::geqrf", *info);
-  return e;
+  } else {
+    using sycl::access_mode;
+    constexpr sycl::target task = sycl::target::host_task;
+    auto info = std::make_shared<std::int64_t>(0);
+    sycl::event e = queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      auto am = kernel_ref<access_mode::read_write, task>(h, a, extent(m, n, lda));
+      auto at = kernel_ref<access_mode::write, task>(h, tau, std::min(m, n));
+      auto aw = kernel_ref<access_mode::write, task>(h, work, std::max<std::int64_t>(lwork, 0));
+      h.host_task([=] { *info = host_geqrf(m, n, &am[0], lda, &at[0], &aw[0], lwork); });
+    });
+    e.wait();
+    if (*info < 0) utility::throw_info("host::geqrf", *info);
+    return e;
+  }
 }
 
 // Elements of a buffer view's storage from its offset on (USM views: unknown, taken as enough).
@@ -80,27 +78,20 @@ using ucf::room;
 
 }  // namespace qr
 
-template <typename T, api M>
-sycl::event geqrf_dispatch(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
-                           mem<T, M, 1> tau, mem<T, M, 1> scratchpad, std::int64_t& lwork, bool query,
-                           const std::vector<sycl::event>& deps) {
-  const bool gpu = internal::device_kind_plan<0>(queue).way == internal::road::reference;
-  if (query) {
-    if (gpu) {
-      geqrf_wy_lookahead_hybrid<T, M>(queue, m, n, {}, lda, {}, {}, lwork, true, {});
-    } else {
-      lwork = qr::host_geqrf_workspace<T>(m, n, lda);
-    }
-    return sycl::event();
-  }
+template <typename T>
+std::int64_t geqrf_dispatch_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda) {
+  if (internal::device_kind_plan<0>(queue).way == internal::road::reference) return geqrf_hybrid_scratchpad<T>(m, n);
+  return qr::host_geqrf_workspace<T>(m, n, lda);
+}
+
+template <typename T, typename S>
+sycl::event geqrf_dispatch(sycl::queue& queue, std::int64_t m, std::int64_t n, internal::operand<S> a,
+                           std::int64_t lda, internal::operand<S> tau, internal::operand<S> scratchpad,
+                           std::int64_t lwork, const std::vector<sycl::event>& deps) {
   if (m == 0 || n == 0) return utility::fold(queue, deps);
-  a.rows = m;
-  a.cols = n;
-  a.ld = lda;
-  tau.size = std::min(m, n) * static_cast<std::int64_t>(sizeof(T));
-  scratchpad.size = utility::checked_product(lwork, static_cast<std::int64_t>(sizeof(T)));
-  if (gpu) return geqrf_wy_lookahead_hybrid<T, M>(queue, m, n, a, lda, tau, scratchpad, lwork, false, deps);
-  return qr::host_path<T>(queue, m, n, a, lda, tau, scratchpad, lwork, deps);
+  if (internal::device_kind_plan<0>(queue).way == internal::road::reference)
+    return geqrf_wy_lookahead_hybrid<T, S>(queue, m, n, a, lda, tau, scratchpad, deps);
+  return qr::host_path<T, S>(queue, m, n, a, lda, tau, scratchpad, lwork, deps);
 }
 
 template <typename T>
@@ -112,9 +103,7 @@ std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int6
     if (n < 0) utility::throw_invalid_argument(name, 3, "n");
     if (lda < std::max<std::int64_t>(1, m)) utility::throw_invalid_argument(name, query ? 4 : 5, "lda");
   });
-  std::int64_t lwork = 0;
-  geqrf_dispatch<T, api::usm>(queue, m, n, {}, lda, {}, {}, lwork, true, {});
-  return lwork;
+  return geqrf_dispatch_size<T>(queue, m, n, lda);
 }
 
 template <typename T, api M>
@@ -138,11 +127,13 @@ sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 
   if (scratchpad_size < required) fail(8, "scratchpad_size");
   if (qr::room(scratchpad) < scratchpad_size) fail(7, "scratchpad");
 
-  std::int64_t lwork = scratchpad_size;
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, qr::log_name,
-      [&] { return geqrf_dispatch<T, M>(queue, m, n, a, lda, tau, scratchpad, lwork, false, deps); }, "m", m, "n", n,
-      "a", a, "lda", lda, "tau", tau, "scratchpad", scratchpad, "scratchpad_size", lwork);
+      [&] {
+        return geqrf_dispatch<T>(queue, m, n, operand_of(a), lda, operand_of(tau), operand_of(scratchpad),
+                                 scratchpad_size, deps);
+      },
+      "m", m, "n", n, "a", a, "lda", lda, "tau", tau, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf
@@ -170,6 +161,26 @@ ucf::mem<T, ucf::api::buffer, 1> buffer_vector(sycl::buffer<T, 1>& b, std::int64
   return v;
 }
 
+// The public overloads' bodies: the caller's operands as views, handed to the front.
+template <typename T>
+sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda, T* tau, T* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  ucf::mem<T, ucf::api::usm, 2> matrix;
+  matrix.base = matrix.data = a;
+  matrix.rows = m;
+  matrix.cols = n;
+  matrix.ld = lda;
+  return ucf::geqrf<T, ucf::api::usm>(queue, m, n, matrix, lda, usm_vector(tau, std::min(m, n)),
+                                      usm_vector(scratchpad, scratchpad_size), scratchpad_size, deps);
+}
+template <typename T>
+void geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,
+           sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {
+  const ucf::mem<T, ucf::api::buffer, 2> matrix(a, m, n, lda, 0);
+  ucf::geqrf<T, ucf::api::buffer>(queue, m, n, matrix, lda, buffer_vector(tau, std::min(m, n)),
+                                  buffer_vector(scratchpad, scratchpad_size), scratchpad_size, {});
+}
+
 }  // namespace tavrin::qorv::lapack::qr_public
 
 namespace tavrin::qorv::lapack {
@@ -181,25 +192,28 @@ std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int6
 
 }  // namespace tavrin::qorv::lapack
 
-// Every geqrf instance of one element type: the public overloads and query, the ucf front,
-// dispatcher and hybrid of both memory models, and the host panel operations.
-#define QORV_GEQRF_MODEL(T, M)                                                                                     \
+// Every geqrf instance of one element type: the public overloads and query, the ucf front of both
+// memory models, the dispatcher and hybrid of both operand handles, and the host panel operations.
+#define QORV_GEQRF_MODEL(T, M, S)                                                                                  \
   template sycl::event tavrin::qorv::lapack::ucf::geqrf<T, M>(                                                     \
       sycl::queue&, std::int64_t, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t,             \
       tavrin::qorv::lapack::ucf::mem<T, M, 1>, tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t,             \
       const std::vector<sycl::event>&);                                                                            \
-  template sycl::event tavrin::qorv::lapack::ucf::geqrf_dispatch<T, M>(                                            \
-      sycl::queue&, std::int64_t, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t,             \
-      tavrin::qorv::lapack::ucf::mem<T, M, 1>, tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t&, bool,      \
+  template sycl::event tavrin::qorv::lapack::ucf::geqrf_dispatch<T, S>(                                            \
+      sycl::queue&, std::int64_t, std::int64_t, tavrin::qorv::lapack::internal::operand<S>, std::int64_t,          \
+      tavrin::qorv::lapack::internal::operand<S>, tavrin::qorv::lapack::internal::operand<S>, std::int64_t,       \
       const std::vector<sycl::event>&);                                                                            \
-  template sycl::event tavrin::qorv::lapack::ucf::geqrf_wy_lookahead_hybrid<T, M>(                                 \
-      sycl::queue&, std::int64_t, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t,             \
-      tavrin::qorv::lapack::ucf::mem<T, M, 1>, tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t&, bool,      \
+  template sycl::event tavrin::qorv::lapack::ucf::geqrf_wy_lookahead_hybrid<T, S>(                                 \
+      sycl::queue&, std::int64_t, std::int64_t, tavrin::qorv::lapack::internal::operand<S>, std::int64_t,          \
+      tavrin::qorv::lapack::internal::operand<S>, tavrin::qorv::lapack::internal::operand<S>,                      \
       const std::vector<sycl::event>&);
 
 #define QORV_GEQRF(T, R, p)                                                                                        \
-  QORV_GEQRF_MODEL(T, tavrin::qorv::lapack::ucf::api::usm)                                                        \
-  QORV_GEQRF_MODEL(T, tavrin::qorv::lapack::ucf::api::buffer)                                                     \
+  QORV_GEQRF_MODEL(T, tavrin::qorv::lapack::ucf::api::usm, T*)                                                    \
+  QORV_GEQRF_MODEL(T, tavrin::qorv::lapack::ucf::api::buffer, sycl::buffer<T>)                                    \
+  template std::int64_t tavrin::qorv::lapack::ucf::geqrf_dispatch_size<T>(sycl::queue&, std::int64_t, std::int64_t, \
+                                                                           std::int64_t);                            \
+  template std::int64_t tavrin::qorv::lapack::ucf::geqrf_hybrid_scratchpad<T>(std::int64_t, std::int64_t);         \
   template std::int64_t tavrin::qorv::lapack::ucf::geqrf_scratchpad_size<T>(sycl::queue&, std::int64_t,           \
                                                                              std::int64_t, std::int64_t,           \
                                                                              tavrin::qorv::lapack::param_check);   \
@@ -219,20 +233,11 @@ std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int6
   namespace tavrin::qorv::lapack {                                                                                 \
   sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda, T* tau,            \
                     T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {           \
-    ucf::mem<T, ucf::api::usm, 2> matrix;                                                                          \
-    matrix.base = matrix.data = a;                                                                                 \
-    matrix.rows = m;                                                                                               \
-    matrix.cols = n;                                                                                               \
-    matrix.ld = lda;                                                                                               \
-    return ucf::geqrf<T, ucf::api::usm>(queue, m, n, matrix, lda,                                                  \
-                                        qr_public::usm_vector(tau, std::min(m, n)),                                \
-                                        qr_public::usm_vector(scratchpad, scratchpad_size), scratchpad_size, deps); \
+    return qr_public::geqrf<T>(queue, m, n, a, lda, tau, scratchpad, scratchpad_size, deps);                       \
   }                                                                                                                \
   void geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,             \
              sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                     \
-    const ucf::mem<T, ucf::api::buffer, 2> matrix(a, m, n, lda, 0);                                                \
-    ucf::geqrf<T, ucf::api::buffer>(queue, m, n, matrix, lda, qr_public::buffer_vector(tau, std::min(m, n)),        \
-                                    qr_public::buffer_vector(scratchpad, scratchpad_size), scratchpad_size, {});   \
+    qr_public::geqrf<T>(queue, m, n, a, lda, tau, scratchpad, scratchpad_size);                                    \
   }                                                                                                                \
   template std::int64_t geqrf_scratchpad_size<T, nullptr>(sycl::queue&, std::int64_t, std::int64_t, std::int64_t); \
   }

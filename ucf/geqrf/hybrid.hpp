@@ -20,7 +20,7 @@
 #include <qorv/checks.hpp>
 #include <qorv/geqrf.hpp>
 #include <qorv/host_lapack.hpp>
-#include <qorv/ucf.hpp>
+#include <qorv/operand.hpp>
 
 #include "device.hpp"
 #include "host_panel.hpp"
@@ -40,13 +40,6 @@ inline std::int64_t ceil_div(std::int64_t a, std::int64_t b) { return a / b + (a
 template <typename T>
 constexpr std::int64_t granule = 64 / static_cast<std::int64_t>(sizeof(T));
 
-// A matrix view over a vector region of the scratchpad, `off` elements into it; the products and
-// copies read only its storage and offset.
-template <typename T, api M>
-mem<T, M, 2> as_matrix(const mem<T, M, 1>& v, std::int64_t off = 0) {
-  return matrix_view(v, v.offset + off, 0, 0, 0);
-}
-
 // The host geqrf's workspace length for an m x n matrix (its query, truncated toward zero).
 template <typename T>
 std::int64_t host_geqrf_workspace(std::int64_t m, std::int64_t n, std::int64_t lda) {
@@ -58,9 +51,9 @@ std::int64_t host_geqrf_workspace(std::int64_t m, std::int64_t n, std::int64_t l
 }
 
 // A matrix of at most nb columns: one host geqrf on a packed copy (leading dimension ldm).
-template <typename T, api M>
-sycl::event one_panel(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
-                      mem<T, M, 1> tau, mem<T, M, 1> dev_a, std::int64_t ldm, std::int64_t tau_len,
+template <typename T, typename S>
+sycl::event one_panel(sycl::queue& queue, std::int64_t m, std::int64_t n, operand<S> a, std::int64_t lda,
+                      operand<S> tau, operand<S> dev_a, std::int64_t ldm, std::int64_t tau_len,
                       const std::vector<sycl::event>& deps) {
   const std::int64_t k = std::min(m, n);
   std::int64_t host_lwork = host_geqrf_workspace<T>(m, n, lda);
@@ -71,24 +64,24 @@ sycl::event one_panel(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T,
   T* host_tau = block.at<T>(packed);
   T* host_work = block.at<T>(packed + tau_len);
 
-  sycl::event e = lacpy<T, M, 2, 1>(queue, "A", m, n, a, lda, dev_a, ldm, deps);
-  e = block.track(to_host<T>(queue, dev_a, host_a, packed, {e}));
+  sycl::event e = lacpy(queue, "A", m, n, a, lda, dev_a, ldm, deps);
+  e = block.track(to_host(queue, dev_a, host_a, packed, {e}));
   e.wait();
   std::int64_t info = 0;
   internal::host::geqrf(&m, &n, internal::host::host_ptr(host_a), &ldm, internal::host::host_ptr(host_tau),
                         internal::host::host_ptr(host_work), &host_lwork, &info);
   if (info < 0) utility::throw_info("host::geqrf", info);
-  e = block.track(to_device<T>(queue, host_tau, tau, k, {e}));
-  e = block.track(to_device<T>(queue, host_a, dev_a, packed, {e}));
-  e = lacpy<T, M, 1, 2>(queue, "A", m, n, dev_a, ldm, a, lda, {e});
+  e = block.track(to_device(queue, host_tau, tau, k, {e}));
+  e = block.track(to_device(queue, host_a, dev_a, packed, {e}));
+  e = lacpy(queue, "A", m, n, dev_a, ldm, a, lda, {e});
   e.wait();
   return e;
 }
 
 // n > nb: the panel loop with a look-ahead of one panel.
-template <typename T, api M>
-sycl::event panel_loop(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
-                       mem<T, M, 1> tau, mem<T, M, 1> scratch, std::int64_t ldm, std::int64_t ldn,
+template <typename T, typename S>
+sycl::event panel_loop(sycl::queue& queue, std::int64_t m, std::int64_t n, operand<S> a, std::int64_t lda,
+                       operand<S> tau, operand<S> scratch, std::int64_t ldm, std::int64_t ldn,
                        std::int64_t tau_len, const std::vector<sycl::event>& deps) {
   using sptr::host_span;
   const std::int64_t k = std::min(m, n);
@@ -99,16 +92,16 @@ sycl::event panel_loop(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T
   T* const host_t = block.at<T>(2 * P + tau_len);
   T* const host_y = block.at<T>(3 * P + tau_len);
   T* const host_work = block.at<T>(4 * P + tau_len);
-  const mem<T, M, 1> dev_panel = scratch;
-  const mem<T, M, 1> dev_y = shifted(scratch, P);
-  const mem<T, M, 1> dev_w = shifted(scratch, 2 * P);
-  const mem<T, M, 1> dev_next = shifted(scratch, 2 * P + Q);
+  const operand<S> dev_panel = scratch;
+  const operand<S> dev_y = scratch + P;
+  const operand<S> dev_w = scratch + 2 * P;
+  const operand<S> dev_next = scratch + (2 * P + Q);
   const auto bytes = [](std::int64_t count) { return count * static_cast<std::int64_t>(sizeof(T)); };
 
   sycl::event result = utility::fold(queue, deps);
   sycl::event ev_first, ev_next, ev_panel, ev_y, ev_trailing, ev_last;
-  ev_first = lacpy<T, M, 2, 1>(queue, "A", m, nb, a, lda, dev_panel, ldm, {result});
-  ev_first = block.track(to_host<T>(queue, dev_panel, halves[0], nb * ldm, {ev_first}));
+  ev_first = lacpy(queue, "A", m, nb, a, lda, dev_panel, ldm, {result});
+  ev_first = block.track(to_host(queue, dev_panel, halves[0], nb * ldm, {ev_first}));
 
   const std::int64_t npanels = std::min(ceil_div(m, nb), ceil_div(n, nb));
   for (std::int64_t j = 0; j < npanels; ++j) {
@@ -134,26 +127,25 @@ sycl::event panel_loop(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T
                              buf_ld, host_span<T, 2>{host_y, 0, rows, cols, buf_ld}, buf_ld,
                              host_span<T, 1>{host_t, 0, bytes(P)});
 
-    const mem<T, M, 2> next_block = shifted(a, r0 + (c0 + nb) * lda);
+    const operand<S> next_block = a + (r0 + (c0 + nb) * lda);
     if (next_cols > 0) {
-      ev_next = lacpy<T, M, 2, 1>(queue, "A", rows, next_cols, next_block, lda, dev_next, next_ld, {ev_trailing});
-      ev_next = block.track(to_host<T>(queue, dev_next, next, next_ld * next_cols, {ev_next}));
+      ev_next = lacpy(queue, "A", rows, next_cols, next_block, lda, dev_next, next_ld, {ev_trailing});
+      ev_next = block.track(to_host(queue, dev_next, next, next_ld * next_cols, {ev_next}));
     }
-    ev_panel = block.track(to_device<T>(queue, panel, dev_panel, buf_ld * cols, {ev_trailing, ev_panel}));
-    ev_y = block.track(to_device<T>(queue, host_y, dev_y, buf_ld * cols, {ev_trailing}));
-    ev_panel = lacpy<T, M, 2, 2>(queue, "A", buf_rows, cols, as_matrix(dev_panel), buf_ld,
-                                 shifted(a, r0 - row_off + c0 * lda), lda, {ev_panel});
-    ev_panel = laset<T, M>(queue, qorv::uplo::upper, rows, cols, T(0), T(1), as_matrix(dev_panel, row_off), buf_ld,
-                           {ev_panel});
+    ev_panel = block.track(to_device(queue, panel, dev_panel, buf_ld * cols, {ev_trailing, ev_panel}));
+    ev_y = block.track(to_device(queue, host_y, dev_y, buf_ld * cols, {ev_trailing}));
+    ev_panel = lacpy(queue, "A", buf_rows, cols, dev_panel, buf_ld, a + (r0 - row_off + c0 * lda),
+                     lda, {ev_panel});
+    ev_panel = laset(queue, qorv::uplo::upper, rows, cols, T(0), T(1), dev_panel + row_off, buf_ld, {ev_panel});
     if (trail_cols > 0) {
       const std::int64_t ldw = geqrf_padded_ld<T>(trail_cols);
-      const mem<T, M, 2> trail = shifted(a, r0 + (c0 + 2 * nb) * lda);
+      const operand<S> trail = a + (r0 + (c0 + 2 * nb) * lda);
       // W := A_trail^H V, then A_trail := A_trail - Y W^H = (I - V T^H V^H) A_trail.
       const sycl::event ev_w =
           gemm<T>(queue, qorv::transpose::conjtrans, qorv::transpose::nontrans, trail_cols, nref, rows, T(1), trail,
-                  lda, as_matrix(dev_panel, row_off), buf_ld, T(0), as_matrix(dev_w), ldw, {ev_panel, ev_y, ev_trailing});
+                  lda, dev_panel + row_off, buf_ld, T(0), dev_w, ldw, {ev_panel, ev_y, ev_trailing});
       ev_trailing = gemm<T>(queue, qorv::transpose::nontrans, qorv::transpose::conjtrans, rows, trail_cols, nref, T(-1),
-                            as_matrix(dev_y), buf_ld, as_matrix(dev_w), ldw, T(1), trail, lda, {ev_w});
+                            dev_y, buf_ld, dev_w, ldw, T(1), trail, lda, {ev_w});
     }
     if (next_cols > 0) {
       ev_next.wait();
@@ -165,12 +157,12 @@ sycl::event panel_loop(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T
                               host_span<T, 1>{host_work, 0, bytes(Q)}, geqrf_padded_ld<T>(next_cols));
       // A matrix wider than its rows: the panel after the last factored one is final once updated.
       if (j == npanels - 1) {
-        ev_last = block.track(to_device<T>(queue, next, dev_next, next_ld * next_cols, {}));
-        ev_last = lacpy<T, M, 1, 2>(queue, "A", rows, next_cols, dev_next, next_ld, next_block, lda, {ev_last});
+        ev_last = block.track(to_device(queue, next, dev_next, next_ld * next_cols, {}));
+        ev_last = lacpy(queue, "A", rows, next_cols, dev_next, next_ld, next_block, lda, {ev_last});
       }
     }
   }
-  result = block.track(to_device<T>(queue, host_tau, tau, k, {}));
+  result = block.track(to_device(queue, host_tau, tau, k, {}));
   for (sycl::event* e : {&result, &ev_next, &ev_trailing, &ev_first, &ev_last, &ev_panel, &ev_y}) e->wait();
   return result;
 }
@@ -184,20 +176,22 @@ std::int64_t geqrf_padded_ld(std::int64_t x) {
   return utility::checked_product(granules + (granules % 8 == 0 ? 1 : 0), q);
 }
 
-template <typename T, api M>
-sycl::event geqrf_wy_lookahead_hybrid(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 2> a,
-                                      std::int64_t lda, mem<T, M, 1> tau, mem<T, M, 1> scratchpad,
-                                      std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps) {
+template <typename T>
+std::int64_t geqrf_hybrid_scratchpad(std::int64_t m, std::int64_t n) {
   const std::int64_t ldm = geqrf_padded_ld<T>(m), ldn = geqrf_padded_ld<T>(n);
-  if (query) {
-    lwork = utility::checked_product(qr::nb, utility::checked_sum(utility::checked_product(3, ldm), ldn));
-    return sycl::event();
-  }
+  return utility::checked_product(qr::nb, utility::checked_sum(utility::checked_product(3, ldm), ldn));
+}
+
+template <typename T, typename S>
+sycl::event geqrf_wy_lookahead_hybrid(sycl::queue& queue, std::int64_t m, std::int64_t n, internal::operand<S> a,
+                                      std::int64_t lda, internal::operand<S> tau, internal::operand<S> scratchpad,
+                                      const std::vector<sycl::event>& deps) {
   if (m == 0 || n == 0) return utility::fold(queue, deps);
+  const std::int64_t ldm = geqrf_padded_ld<T>(m), ldn = geqrf_padded_ld<T>(n);
   const std::int64_t tau_len =
       utility::checked_product(qr::ceil_div(std::min(m, n), qr::granule<T>), qr::granule<T>);
-  if (n <= qr::nb) return qr::one_panel<T, M>(queue, m, n, a, lda, tau, scratchpad, ldm, tau_len, deps);
-  return qr::panel_loop<T, M>(queue, m, n, a, lda, tau, scratchpad, ldm, ldn, tau_len, deps);
+  if (n <= qr::nb) return qr::one_panel<T, S>(queue, m, n, a, lda, tau, scratchpad, ldm, tau_len, deps);
+  return qr::panel_loop<T, S>(queue, m, n, a, lda, tau, scratchpad, ldm, ldn, tau_len, deps);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf

@@ -160,6 +160,45 @@ sycl::event geqrf_batch_strided(sycl::queue& queue, std::int64_t m, std::int64_t
       batchsize, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
+namespace qr_batch {
+
+// The public overloads' bodies: the caller's arrays as spans and views (a pointer array of every
+// problem's entry), handed to the fronts.
+template <typename T>
+sycl::event public_group(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, T** a,
+                         const std::int64_t* lda, T** tau, std::int64_t group_count, const std::int64_t* group_sizes,
+                         T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  const std::int64_t groups = std::max<std::int64_t>(group_count, 0);
+  std::uint64_t total = 0;
+  if (group_sizes != nullptr)
+    for (std::int64_t g = 0; g < groups; ++g) total += static_cast<std::uint64_t>(group_sizes[g]);
+  const std::int64_t bytes = static_cast<std::int64_t>(8 * total);
+  return geqrf_batch_group<T>(queue, {m, 0, 8 * groups}, {n, 0, 8 * groups}, {a, 0, bytes}, {lda, 0, 8 * groups},
+                              {tau, 0, bytes}, group_count, {group_sizes, 0, 8 * groups},
+                              usm_vector(scratchpad, wrapped_bytes(scratchpad_size, sizeof(T))), scratchpad_size,
+                              deps);
+}
+template <typename T>
+sycl::event public_strided(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda,
+                           std::int64_t stride_a, T* tau, std::int64_t stride_tau, std::int64_t batchsize,
+                           T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return geqrf_batch_strided<T, api::usm>(
+      queue, m, n, usm_vector(a, wrapped_bytes(utility::checked_product(stride_a, batchsize), sizeof(T))), lda,
+      stride_a, usm_vector(tau, wrapped_bytes(utility::checked_product(stride_tau, batchsize), sizeof(T))),
+      stride_tau, batchsize, usm_vector(scratchpad, wrapped_bytes(scratchpad_size, sizeof(T))), scratchpad_size,
+      deps);
+}
+template <typename T>
+void public_strided(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda,
+                    std::int64_t stride_a, sycl::buffer<T, 1>& tau, std::int64_t stride_tau, std::int64_t batchsize,
+                    sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
+  const mem<T, api::buffer, 1> av(a, 0, 0), tv(tau, 0, 0), sv(scratchpad, scratchpad_size, 0);
+  geqrf_batch_strided<T, api::buffer>(queue, m, n, av, lda, stride_a, tv, stride_tau, batchsize, sv, scratchpad_size,
+                                      {});
+}
+
+}  // namespace qr_batch
+
 }  // namespace tavrin::qorv::lapack::ucf
 
 namespace tavrin::qorv::lapack {
@@ -181,40 +220,28 @@ std::int64_t geqrf_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std
 
 }  // namespace tavrin::qorv::lapack
 
-// Everything of one element type: the fronts, the public overloads and the queries.
+// Every instance of one element type: the public overloads (forwarders to qr_batch::public_*) and
+// the queries.
 #define QORV_GEQRF_BATCH(T, R, p)                                                                                   \
   namespace tavrin::qorv::lapack {                                                                                  \
   sycl::event geqrf_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, T** a,                  \
                           const std::int64_t* lda, T** tau, std::int64_t group_count,                               \
                           const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,             \
                           const std::vector<sycl::event>& deps) {                                                   \
-    const std::int64_t groups = std::max<std::int64_t>(group_count, 0);                                             \
-    std::uint64_t total = 0;                                                                                        \
-    if (group_sizes != nullptr)                                                                                     \
-      for (std::int64_t g = 0; g < groups; ++g) total += static_cast<std::uint64_t>(group_sizes[g]);               \
-    const std::int64_t bytes = static_cast<std::int64_t>(8 * total);                                                \
-    return ucf::geqrf_batch_group<T>(queue, {m, 0, 8 * groups}, {n, 0, 8 * groups}, {a, 0, bytes},                  \
-                                     {lda, 0, 8 * groups}, {tau, 0, bytes}, group_count,                            \
-                                     {group_sizes, 0, 8 * groups},                                                  \
-                                     ucf::usm_vector(scratchpad, ucf::wrapped_bytes(scratchpad_size, sizeof(T))),   \
-                                     scratchpad_size, deps);                                                        \
+    return ucf::qr_batch::public_group<T>(queue, m, n, a, lda, tau, group_count, group_sizes, scratchpad,           \
+                                          scratchpad_size, deps);                                                   \
   }                                                                                                                 \
   sycl::event geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda,               \
                           std::int64_t stride_a, T* tau, std::int64_t stride_tau, std::int64_t batchsize,           \
                           T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {      \
-    using ucf::wrapped_bytes;                                                                                       \
-    return ucf::geqrf_batch_strided<T, ucf::api::usm>(                                                              \
-        queue, m, n, ucf::usm_vector(a, wrapped_bytes(utility::checked_product(stride_a, batchsize), sizeof(T))), \
-        lda, stride_a, ucf::usm_vector(tau, wrapped_bytes(utility::checked_product(stride_tau, batchsize), sizeof(T))), \
-        stride_tau, batchsize, ucf::usm_vector(scratchpad, wrapped_bytes(scratchpad_size, sizeof(T))),             \
-        scratchpad_size, deps);                                                                                     \
+    return ucf::qr_batch::public_strided<T>(queue, m, n, a, lda, stride_a, tau, stride_tau, batchsize, scratchpad,  \
+                                            scratchpad_size, deps);                                                 \
   }                                                                                                                 \
   void geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda,     \
                    std::int64_t stride_a, sycl::buffer<T, 1>& tau, std::int64_t stride_tau, std::int64_t batchsize, \
                    sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {                                  \
-    const ucf::mem<T, ucf::api::buffer, 1> av(a, 0, 0), tv(tau, 0, 0), sv(scratchpad, scratchpad_size, 0);         \
-    ucf::geqrf_batch_strided<T, ucf::api::buffer>(queue, m, n, av, lda, stride_a, tv, stride_tau, batchsize, sv,    \
-                                                  scratchpad_size, {});                                             \
+    ucf::qr_batch::public_strided<T>(queue, m, n, a, lda, stride_a, tau, stride_tau, batchsize, scratchpad,         \
+                                     scratchpad_size);                                                              \
   }                                                                                                                 \
   template std::int64_t geqrf_batch_scratchpad_size<T, nullptr>(sycl::queue&, const std::int64_t*,                  \
                                                                 const std::int64_t*, const std::int64_t*,           \

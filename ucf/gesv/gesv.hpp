@@ -60,29 +60,39 @@ std::int64_t gesv_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64
                   getrs_scratchpad_size<T>(queue, transpose::nontrans, n, nrhs, lda, ldb));
 }
 
-// Factor and solve, no checks. Returns the solve's event; an exactly singular U ends in gesv's own
+// The count elements of a buffer operand from its offset, as a sub-buffer of the caller's buffer.
+template <typename T>
+sycl::buffer<T, 1> sub_buffer(internal::operand<sycl::buffer<T, 1>> x, std::int64_t count) {
+  return sycl::buffer<T, 1>(x.base, sycl::id<1>(static_cast<std::uint64_t>(x.offset)),
+                            sycl::range<1>(static_cast<std::uint64_t>(count)));
+}
+
+// Factor and solve on the core's operand handles (S: T* or a buffer of T; P the same for the
+// pivots), no checks. Returns the solve's event; an exactly singular U ends in gesv's own
 // computation error with a and ipiv factored and b untouched.
-template <typename T, api M>
-sycl::event gesv_dispatch(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, mem<T, M, 2> a, std::int64_t lda,
-                          mem<std::int64_t, M, 1> ipiv, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
-                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+template <typename T, typename S, typename P>
+sycl::event gesv_dispatch(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, internal::operand<S> a,
+                          std::int64_t lda, internal::operand<P> ipiv, internal::operand<S> b, std::int64_t ldb,
+                          internal::operand<S> scratchpad, std::int64_t scratchpad_size,
+                          const std::vector<sycl::event>& deps) {
+  constexpr bool usm = internal::operand<S>::model == internal::memory::usm;
   if (n == 0 || nrhs == 0) return utility::fold(queue, deps);
   sycl::event result;
   std::int64_t info = 0;
   if (internal::device_kind_plan<0>(queue).way == internal::road::reference) {
     try {
-      if constexpr (M == api::usm) {
-        const sycl::event f = getrf(queue, n, n, a.ptr(), lda, ipiv.ptr(), scratchpad.ptr(), scratchpad_size, deps);
-        result = getrs(queue, transpose::nontrans, n, nrhs, a.ptr(), lda, ipiv.ptr(), b.ptr(), ldb, scratchpad.ptr(),
-                       scratchpad_size, {f});
+      if constexpr (usm) {
+        T* const ap = a.base + a.offset;
+        std::int64_t* const pp = ipiv.base + ipiv.offset;
+        T* const sp = scratchpad.base == nullptr ? nullptr : scratchpad.base + scratchpad.offset;
+        const sycl::event f = getrf(queue, n, n, ap, lda, pp, sp, scratchpad_size, deps);
+        result = getrs(queue, transpose::nontrans, n, nrhs, ap, lda, pp, b.base + b.offset, ldb, sp, scratchpad_size,
+                       {f});
       } else {
-        a.rows = n, a.cols = n, a.ld = lda;
-        b.rows = n, b.cols = nrhs, b.ld = ldb;
-        ipiv.size = n * static_cast<std::int64_t>(sizeof(std::int64_t));
-        sycl::buffer<T, 1> as = make_sycl_subbuffer(a);
-        sycl::buffer<std::int64_t, 1> ps = make_sycl_subbuffer(ipiv);
-        sycl::buffer<T, 1> bs = make_sycl_subbuffer(b);
-        sycl::buffer<T, 1> ss = scratchpad;
+        sycl::buffer<T, 1> as = sub_buffer(a, utility::footprint(n, n, lda));
+        sycl::buffer<std::int64_t, 1> ps = sub_buffer(ipiv, n);
+        sycl::buffer<T, 1> bs = sub_buffer(b, utility::footprint(n, nrhs, ldb));
+        sycl::buffer<T, 1> ss = scratchpad.base;
         getrf(queue, n, n, as, lda, ps, ss, scratchpad_size);
         getrs(queue, transpose::nontrans, n, nrhs, as, lda, ps, bs, ldb, ss, scratchpad_size);
       }
@@ -91,15 +101,16 @@ sycl::event gesv_dispatch(sycl::queue& queue, std::int64_t n, std::int64_t nrhs,
     }
   } else {
     internal::wait_for_earlier_work(queue, deps);
-    if constexpr (M == api::usm) {
-      info = gesv_detail::host_gesv(n, nrhs, a.ptr(), lda, ipiv.ptr(), b.ptr(), ldb);
+    if constexpr (usm) {
+      info = gesv_detail::host_gesv(n, nrhs, a.base + a.offset, lda, ipiv.base + ipiv.offset, b.base + b.offset, ldb);
     } else {
-      a.rows = n, a.cols = n, a.ld = lda;
-      b.rows = n, b.cols = nrhs, b.ld = ldb;
-      ipiv.size = n * static_cast<std::int64_t>(sizeof(std::int64_t));
-      auto ha = a.get_host_access();
-      auto hb = b.get_host_access();
-      auto hp = ipiv.template get_host_access<sycl::access_mode::write>();
+      const auto host = [](auto& x, std::int64_t count, auto mode) {
+        return x.base.get_host_access(sycl::range<1>(static_cast<std::uint64_t>(count)),
+                                      sycl::id<1>(static_cast<std::uint64_t>(x.offset)), mode);
+      };
+      auto ha = host(a, utility::footprint(n, n, lda), sycl::read_write);
+      auto hb = host(b, utility::footprint(n, nrhs, ldb), sycl::read_write);
+      auto hp = host(ipiv, n, sycl::write_only);
       info = gesv_detail::host_gesv(n, nrhs, &ha[0], lda, &hp[0], &hb[0], ldb);
     }
   }
@@ -134,11 +145,37 @@ sycl::event gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, mem<T, M
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::always, "tavrin::qorv::lapack::gesv",
       [&] {
-        return gesv_dispatch<T, M>(queue, n, nrhs, a, lda, ipiv, b, ldb, scratchpad, scratchpad_size, deps);
+        return gesv_dispatch<T>(queue, n, nrhs, operand_of(a), lda, operand_of(ipiv), operand_of(b), ldb,
+                                operand_of(scratchpad), scratchpad_size, deps);
       },
       "n", n, "nrhs", nrhs, "a", a, "lda", lda, "ipiv", ipiv, "b", b, "ldb", ldb, "scratchpad", scratchpad,
       "scratchpad_size", scratchpad_size);
 }
+
+namespace gesv_detail {
+
+// The public overloads' bodies: the caller's operands as views, handed to the front. The buffer
+// overload drops the event: later work on b is ordered by the runtime.
+template <typename T>
+sycl::event public_gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, T* a, std::int64_t lda,
+                        std::int64_t* ipiv, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
+  return gesv<T, api::usm>(queue, n, nrhs, usm_matrix(a, n, n, lda), lda, usm_vector(ipiv, wrapped_bytes(n, 8)),
+                           usm_matrix(b, n, nrhs, ldb), ldb,
+                           usm_vector(scratchpad, wrapped_bytes(scratchpad_size, sizeof(T))), scratchpad_size, deps);
+}
+template <typename T>
+void public_gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, sycl::buffer<T, 1>& a, std::int64_t lda,
+                 sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<T, 1>& b, std::int64_t ldb,
+                 sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
+  const mem<T, api::buffer, 2> av(a, n, n, lda, 0);
+  const mem<std::int64_t, api::buffer, 1> pv(ipiv, n, 0);
+  const mem<T, api::buffer, 2> bv(b, n, nrhs, ldb, 0);
+  const mem<T, api::buffer, 1> sv(scratchpad, scratchpad_size, 0);
+  gesv<T, api::buffer>(queue, n, nrhs, av, lda, pv, bv, ldb, sv, scratchpad_size, {});
+}
+
+}  // namespace gesv_detail
 
 }  // namespace tavrin::qorv::lapack::ucf
 
@@ -152,32 +189,20 @@ std::int64_t gesv_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64
 
 }  // namespace tavrin::qorv::lapack
 
-// Everything of one element type: the two fronts, the public overloads and the query. The buffer
-// overload drops the event: later work on b is ordered by the runtime.
+// Every instance of one element type: the public overloads (forwarders to gesv_detail::public_gesv)
+// and the query.
 #define QORV_GESV(T, R, p)                                                                                          \
   namespace tavrin::qorv::lapack {                                                                                  \
-  template sycl::event ucf::gesv<T, ucf::api::usm>(sycl::queue&, std::int64_t, std::int64_t,                        \
-                                                   ucf::mem<T, ucf::api::usm, 2>, std::int64_t,                     \
-                                                   ucf::mem<std::int64_t, ucf::api::usm, 1>,                        \
-                                                   ucf::mem<T, ucf::api::usm, 2>, std::int64_t,                     \
-                                                   ucf::mem<T, ucf::api::usm, 1>, std::int64_t,                     \
-                                                   const std::vector<sycl::event>&);                                \
   sycl::event gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, T* a, std::int64_t lda,                   \
                    std::int64_t* ipiv, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,         \
                    const std::vector<sycl::event>& deps) {                                                          \
-    return ucf::gesv<T, ucf::api::usm>(queue, n, nrhs, ucf::usm_matrix(a, n, n, lda), lda,                          \
-                                       ucf::usm_vector(ipiv, ucf::wrapped_bytes(n, 8)), ucf::usm_matrix(b, n, nrhs, ldb), \
-                                       ldb, ucf::usm_vector(scratchpad, ucf::wrapped_bytes(scratchpad_size, sizeof(T))), \
-                                       scratchpad_size, deps);                                                      \
+    return ucf::gesv_detail::public_gesv<T>(queue, n, nrhs, a, lda, ipiv, b, ldb, scratchpad, scratchpad_size,      \
+                                            deps);                                                                  \
   }                                                                                                                 \
   void gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, sycl::buffer<T, 1>& a, std::int64_t lda,         \
             sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<T, 1>& b, std::int64_t ldb,                           \
             sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {                                         \
-    const ucf::mem<T, ucf::api::buffer, 2> av(a, n, n, lda, 0);                                                     \
-    const ucf::mem<std::int64_t, ucf::api::buffer, 1> pv(ipiv, n, 0);                                               \
-    const ucf::mem<T, ucf::api::buffer, 2> bv(b, n, nrhs, ldb, 0);                                                  \
-    const ucf::mem<T, ucf::api::buffer, 1> sv(scratchpad, scratchpad_size, 0);                                      \
-    ucf::gesv<T, ucf::api::buffer>(queue, n, nrhs, av, lda, pv, bv, ldb, sv, scratchpad_size, {});                  \
+    ucf::gesv_detail::public_gesv<T>(queue, n, nrhs, a, lda, ipiv, b, ldb, scratchpad, scratchpad_size);            \
   }                                                                                                                 \
   template std::int64_t gesv_scratchpad_size<T, nullptr>(sycl::queue&, std::int64_t, std::int64_t, std::int64_t,    \
                                                          std::int64_t);                                             \

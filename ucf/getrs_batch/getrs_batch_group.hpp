@@ -9,17 +9,15 @@
 #include <memory>
 #include <vector>
 
-#include <sycl/ext/dvec.hpp>
 #include <sycl/sycl.hpp>
 
-#include <qorv/plan.hpp>
 #include <qorv/device_blas.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/frame.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/plan.hpp>
-#include <qorv/row_chunks.hpp>
+#include <qorv/plans/getrs_batch_group.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
 #include <qorv/verbose.hpp>
@@ -134,61 +132,24 @@ sycl::event fused_road(sycl::queue& queue, const groups& gs, usm_span<const T* c
   return launched;
 }
 
-// The portable kernel: a work-group of 32 per matrix, the columns strided over its work-items.
+// The portable grouped row interchanges: a work-group of 32 per matrix, the columns strided over its
+// work-items (the reference entry of internal::laswp_batch_group_roads).
 template <typename T>
-sycl::event laswp_batch_group_ref(sycl::queue& queue, I n, usm_span<T*> a, I lda, I k1, I k2,
-                                  usm_span<const I* const> ipiv, I incx, I first, I group_size,
-                                  const std::vector<sycl::event>& deps) {
-  const getrs_kernels::laswp_group_kernel<T> kernel{a.addr(), ipiv.addr(), first, n, lda, k1, k2, incx};
+sycl::event laswp_batch_group_ref(sycl::queue& queue, I n, T* const* a, I lda, I k1, I k2, const I* const* ipiv,
+                                  I incx, I first, I group_size, const std::vector<sycl::event>& deps) {
+  const getrs_kernels::laswp_group_kernel<T> kernel{a, ipiv, first, n, lda, k1, k2, incx};
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
     h.parallel_for(sycl::nd_range<2>({static_cast<std::size_t>(group_size), 32}, {1, 32}), kernel);
   });
 }
 
-// The explicit-SIMD kernel of the data-centre GPU: one work-item per block of 4 columns of one matrix,
-// each column with all its pivots before the next, forward 16 pivots at a time. incx = 0 moves
-// nothing, as on the portable kernel.
-template <typename T>
-sycl::event laswp_batch_group_dvec(sycl::queue& queue, I n, usm_span<T*> a, I lda, I k1, I k2,
-                                   usm_span<const I* const> ipiv, I incx, I first, I group_size,
-                                   const std::vector<sycl::event>& deps) {
-  constexpr I width = 4;
-  T* const* pa = a.addr();
-  const I* const* pp = ipiv.addr();
-  const sycl::range<2> global{static_cast<std::size_t>((n + width - 1) / width), static_cast<std::size_t>(group_size)};
-  return queue.submit([&](sycl::handler& h) {
-    h.depends_on(deps);
-    sycl::ext::dvec::parallel_for(h, "laswp_batch_group_dvec", sycl::nd_range<2>(global, {1, 1}),
-                                  [=](sycl::nd_item<2> it) {
-                                    const I b = I(it.get_global_id(0)), m = I(it.get_global_id(1));
-                                    T* const am = pa[first + m];
-                                    const I* const p = pp[first + m];
-                                    for (I c = b * width; c < n && c < (b + 1) * width; ++c) {
-                                      if (incx > 0)
-                                        internal::opt_rows::forward(am + c * lda, p, k1, k2);
-                                      else if (incx < 0)
-                                        internal::opt_rows::backward(am + c * lda, p, k1, k2);
-                                    }
-                                  });
-  });
-}
-
-// The rows k1..k2 of the n columns of every matrix of one group in one launch: the explicit-SIMD
-// kernel on architecture code 6, the portable one elsewhere.
-template <typename T>
-sycl::event laswp_batch_group(sycl::queue& queue, I n, usm_span<T*> a, I lda, I k1, I k2,
-                              usm_span<const I* const> ipiv, I incx, I first, I group_size,
-                              const std::vector<sycl::event>& deps) {
-  if (internal::data_centre_device(queue))
-    return laswp_batch_group_dvec<T>(queue, n, a, lda, k1, k2, ipiv, incx, first, group_size, deps);
-  return laswp_batch_group_ref<T>(queue, n, a, lda, k1, k2, ipiv, incx, first, group_size, deps);
-}
-
 // Per group: interchanges and the two grouped triangular solves, chained; the groups independent.
+// The row interchanges are the road table's entry the plan took for the device.
 template <typename T>
-sycl::event per_group_road(sycl::queue& queue, const groups& gs, usm_span<const T* const> a,
-                           usm_span<const I* const> ipiv, usm_span<T*> b, const std::vector<sycl::event>& deps) {
+sycl::event per_group_road(sycl::queue& queue, const groups& gs, const internal::getrs_batch_group_plan<T>& plan,
+                           usm_span<const T* const> a, usm_span<const I* const> ipiv, usm_span<T*> b,
+                           const std::vector<sycl::event>& deps) {
   std::vector<sycl::event> last;
   I first = 0;
   const T one(1);
@@ -204,7 +165,8 @@ sycl::event per_group_road(sycl::queue& queue, const groups& gs, usm_span<const 
                                                      &v.ldb, I{1}, &size, after);
     };
     auto swap = [&](I incx, const std::vector<sycl::event>& after) {
-      return laswp_batch_group<T>(queue, v.nrhs, b, v.ldb, 1, v.n, ipiv, incx, first, size, after);
+      return plan.interchanges->body.usm(queue, v.nrhs, b.addr(), v.ldb, 1, v.n, ipiv.addr(), incx, first, size,
+                                         after);
     };
     sycl::event e;
     if (plain) {
@@ -323,11 +285,19 @@ sycl::event getrs_batch_group(sycl::queue& queue, getrs_group::host_span<const t
       utility::check_entries(queue, name, 7, "ipiv_ptrs", ipiv, first, gs.sizes[g]);
       if (gs.values[g].nrhs > 0) utility::check_entries(queue, name, 8, "b_ptrs", b, first, gs.sizes[g]);
     }
-    if (!(internal::device_kind_plan<0>(queue).way == internal::road::reference))
-      return getrs_group::host_road<T>(queue, std::make_shared<const getrs_group::groups>(gs), a, ipiv, b, deps);
-    if (gs.largest > 32) return getrs_group::per_group_road<T>(queue, gs, a, ipiv, b, deps);
-    if (gs.largest > 16) return getrs_group::fused_road<T, 32>(queue, gs, a, ipiv, b, deps);
-    return getrs_group::fused_road<T, 16>(queue, gs, a, ipiv, b, deps);
+    const internal::getrs_batch_group_plan<T> plan(queue, gs.largest);
+    switch (plan.way) {
+      case internal::road::host_task:
+        return getrs_group::host_road<T>(queue, std::make_shared<const getrs_group::groups>(gs), a, ipiv, b, deps);
+      case internal::road::reference:
+        if (plan.width == 0) return getrs_group::per_group_road<T>(queue, gs, plan, a, ipiv, b, deps);
+        if (plan.width == 32) return getrs_group::fused_road<T, 32>(queue, gs, a, ipiv, b, deps);
+        return getrs_group::fused_road<T, 16>(queue, gs, a, ipiv, b, deps);
+      case internal::road::host_copy:
+      case internal::road::optimized:
+        break;
+    }
+    internal::unplanned_road("getrs_batch");
   };
   // deps are waited for in every mode: the per-group road's solves read the pointer arrays on the
   // calling thread.
@@ -336,6 +306,23 @@ sycl::event getrs_batch_group(sycl::queue& queue, getrs_group::host_span<const t
                                   "ipiv_ptrs", ipiv.addr(), "b_ptrs", b.addr(), "ldb", ldb.addr(), "group_count",
                                   group_count, "group_sizes", group_sizes.addr(), "scratchpad", scratchpad,
                                   "scratchpad_size", scratchpad_size);
+}
+
+// The public overload's body: the caller's arrays as spans (the group arrays of group_count entries,
+// the pointer arrays of every problem's entry), the scratchpad as a view.
+template <typename T>
+sycl::event public_getrs_batch(sycl::queue& queue, const transpose* trans, const std::int64_t* n,
+                               const std::int64_t* nrhs, const T* const* a_ptrs, const std::int64_t* lda,
+                               const std::int64_t* const* ipiv_ptrs, T** b_ptrs, const std::int64_t* ldb,
+                               std::int64_t group_count, const std::int64_t* group_sizes, T* scratchpad,
+                               std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  const std::int64_t groups = std::max<std::int64_t>(group_count, 0);
+  const std::int64_t bytes = detail::pointer_array_bytes(group_count, group_sizes);
+  const auto sv = usm_vector(scratchpad, wrapped_bytes(scratchpad_size, sizeof(T)));
+  return getrs_batch_group<T>(queue, {trans, 0, groups}, {n, 0, 8 * groups}, {nrhs, 0, 8 * groups},
+                              {a_ptrs, 0, bytes}, {lda, 0, 8 * groups}, {ipiv_ptrs, 0, bytes}, {b_ptrs, 0, bytes},
+                              {ldb, 0, 8 * groups}, group_count, {group_sizes, 0, 8 * groups}, sv, scratchpad_size,
+                              deps);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf
@@ -354,7 +341,8 @@ std::int64_t getrs_batch_scratchpad_size(sycl::queue& queue, const transpose* tr
 
 }  // namespace tavrin::qorv::lapack
 
-// Everything of one element type: the front, the public overload and the query.
+// Every instance of one element type: the public overload (a forwarder to public_getrs_batch), the
+// query, and the portable interchanges entered in the road table for every architecture.
 #define QORV_GETRS_BATCH_GROUP(T, R, p)                                                                             \
   namespace tavrin::qorv::lapack {                                                                                  \
   sycl::event getrs_batch(sycl::queue& queue, const transpose* trans, const std::int64_t* n,                        \
@@ -362,16 +350,16 @@ std::int64_t getrs_batch_scratchpad_size(sycl::queue& queue, const transpose* tr
                           const std::int64_t* const* ipiv_ptrs, T** b_ptrs, const std::int64_t* ldb,                \
                           std::int64_t group_count, const std::int64_t* group_sizes, T* scratchpad,                 \
                           std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                     \
-    const std::int64_t groups = std::max<std::int64_t>(group_count, 0);                                             \
-    const std::int64_t bytes = ucf::detail::pointer_array_bytes(group_count, group_sizes);                          \
-    const auto sv = ucf::usm_vector(scratchpad, ucf::wrapped_bytes(scratchpad_size, sizeof(T)));         \
-    return ucf::getrs_batch_group<T>(queue, {trans, 0, groups}, {n, 0, 8 * groups}, {nrhs, 0, 8 * groups},          \
-                                     {a_ptrs, 0, bytes}, {lda, 0, 8 * groups}, {ipiv_ptrs, 0, bytes},               \
-                                     {b_ptrs, 0, bytes}, {ldb, 0, 8 * groups}, group_count,                         \
-                                     {group_sizes, 0, 8 * groups}, sv, scratchpad_size, deps);                      \
+    return ucf::public_getrs_batch<T>(queue, trans, n, nrhs, a_ptrs, lda, ipiv_ptrs, b_ptrs, ldb, group_count,      \
+                                      group_sizes, scratchpad, scratchpad_size, deps);                              \
   }                                                                                                                 \
   template std::int64_t getrs_batch_scratchpad_size<T, nullptr>(sycl::queue&, const transpose*, const std::int64_t*, \
                                                                 const std::int64_t*, const std::int64_t*,           \
                                                                 const std::int64_t*, std::int64_t,                  \
                                                                 const std::int64_t*);                               \
+  namespace {                                                                                                       \
+  const internal::road_registration<internal::laswp_batch_group_roads, T> p##laswp_batch_group_ref_road{            \
+      {internal::road::reference, internal::any_arch, "laswp_batch_group_ref", nullptr,                             \
+       {&ucf::getrs_group::laswp_batch_group_ref<T>}}};                                                             \
+  }                                                                                                                 \
   }

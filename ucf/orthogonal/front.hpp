@@ -270,6 +270,36 @@ mem<T, api::buffer, 2> buffer_matrix(sycl::buffer<std::remove_const_t<T>, 1>& b)
   return mem<T, api::buffer, 2>(b, 0, 0, 0, 0);
 }
 
+// The public overloads' bodies: the caller's operands as views, handed to the fronts.
+template <typename T>
+sycl::event public_apply(sycl::queue& queue, side s, transpose t, std::int64_t m, std::int64_t n, std::int64_t k,
+                         const T* a, std::int64_t lda, const T* tau, T* c, std::int64_t ldc, T* scratchpad,
+                         std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return ormqr<T, api::usm>(queue, s, t, m, n, k, usm_matrix<const T>(a), lda, usm_vector<const T>(tau),
+                            usm_matrix<T>(c), ldc, usm_vector<T>(scratchpad), scratchpad_size, deps);
+}
+template <typename T>
+void public_apply(sycl::queue& queue, side s, transpose t, std::int64_t m, std::int64_t n, std::int64_t k,
+                  sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& c, std::int64_t ldc,
+                  sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {
+  ormqr<T, api::buffer>(queue, s, t, m, n, k, buffer_matrix<const T>(a), lda, buffer_vector<const T>(tau),
+                        buffer_matrix<T>(c), ldc, buffer_vector<T>(scratchpad), scratchpad_size, {});
+}
+template <typename T>
+sycl::event public_generate(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, T* a,
+                            std::int64_t lda, const T* tau, T* scratchpad, std::int64_t scratchpad_size,
+                            const std::vector<sycl::event>& deps) {
+  return orgqr<T, api::usm>(queue, m, n, k, usm_matrix<T>(a), lda, usm_vector<const T>(tau),
+                            usm_vector<T>(scratchpad), scratchpad_size, deps);
+}
+template <typename T>
+void public_generate(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<T>& a,
+                     std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad,
+                     std::int64_t scratchpad_size) {
+  orgqr<T, api::buffer>(queue, m, n, k, buffer_matrix<T>(a), lda, buffer_vector<const T>(tau),
+                        buffer_vector<T>(scratchpad), scratchpad_size, {});
+}
+
 }  // namespace tavrin::qorv::lapack::ucf::orth
 
 namespace tavrin::qorv::lapack {
@@ -304,31 +334,21 @@ std::int64_t ungqr_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int6
   sycl::event apply(sycl::queue& queue, side s, transpose t, std::int64_t m, std::int64_t n, std::int64_t k,       \
                     const T* a, std::int64_t lda, const T* tau, T* c, std::int64_t ldc, T* scratchpad,             \
                     std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                          \
-    namespace o = ucf::orth;                                                                                        \
-    return o::ormqr<T, ucf::api::usm>(queue, s, t, m, n, k, o::usm_matrix<const T>(a), lda,                         \
-                                      o::usm_vector<const T>(tau), o::usm_matrix<T>(c), ldc,                        \
-                                      o::usm_vector<T>(scratchpad), scratchpad_size, deps);                        \
+    return ucf::orth::public_apply<T>(queue, s, t, m, n, k, a, lda, tau, c, ldc, scratchpad, scratchpad_size, deps); \
   }                                                                                                                 \
   void apply(sycl::queue& queue, side s, transpose t, std::int64_t m, std::int64_t n, std::int64_t k,              \
              sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& c, std::int64_t ldc,      \
              sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                                          \
-    namespace o = ucf::orth;                                                                                        \
-    o::ormqr<T, ucf::api::buffer>(queue, s, t, m, n, k, o::buffer_matrix<const T>(a), lda,                          \
-                                  o::buffer_vector<const T>(tau), o::buffer_matrix<T>(c), ldc,                      \
-                                  o::buffer_vector<T>(scratchpad), scratchpad_size, {});                           \
+    ucf::orth::public_apply<T>(queue, s, t, m, n, k, a, lda, tau, c, ldc, scratchpad, scratchpad_size);             \
   }                                                                                                                 \
   sycl::event generate(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, T* a, std::int64_t lda, \
                        const T* tau, T* scratchpad, std::int64_t scratchpad_size,                                  \
                        const std::vector<sycl::event>& deps) {                                                     \
-    namespace o = ucf::orth;                                                                                        \
-    return o::orgqr<T, ucf::api::usm>(queue, m, n, k, o::usm_matrix<T>(a), lda, o::usm_vector<const T>(tau),        \
-                                      o::usm_vector<T>(scratchpad), scratchpad_size, deps);                        \
+    return ucf::orth::public_generate<T>(queue, m, n, k, a, lda, tau, scratchpad, scratchpad_size, deps);          \
   }                                                                                                                 \
   void generate(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<T>& a,            \
                 std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) { \
-    namespace o = ucf::orth;                                                                                        \
-    o::orgqr<T, ucf::api::buffer>(queue, m, n, k, o::buffer_matrix<T>(a), lda, o::buffer_vector<const T>(tau),      \
-                                  o::buffer_vector<T>(scratchpad), scratchpad_size, {});                           \
+    ucf::orth::public_generate<T>(queue, m, n, k, a, lda, tau, scratchpad, scratchpad_size);                        \
   }                                                                                                                 \
   template std::int64_t apply##_scratchpad_size<T>(sycl::queue&, side, transpose, std::int64_t, std::int64_t,      \
                                                    std::int64_t, std::int64_t, std::int64_t);                      \

@@ -24,17 +24,25 @@
 
 namespace tavrin::qorv::lapack::ucf::orth {
 
-// `count` elements from the first element of a view. An output that holds a rows x cols matrix
-// (leading dimension ld > 0) travels to the host whole but comes back as the matrix alone.
+// The operand handles of the layers below the fronts (include/qorv/operand.hpp): of T on memory
+// model M, read-write or read-only.
 template <typename T, api M>
+using writable = std::conditional_t<M == api::usm, T*, sycl::buffer<T, 1>>;
+template <typename T, api M>
+using readable = std::conditional_t<M == api::usm, const T*, sycl::buffer<T, 1>>;
+using internal::operand;
+
+// `count` elements from the first element of an operand. An output that holds a rows x cols matrix
+// (leading dimension ld > 0) travels to the host whole but comes back as the matrix alone.
+template <typename S>
 struct region {
-  mem<T, M, 1> view;
+  operand<S> at;
   std::int64_t count = 0;
   std::int64_t rows = 0, cols = 0, ld = 0;
 };
-template <typename T, api M>
-region<T, M> matrix_region(const mem<T, M, 1>& view, std::int64_t rows, std::int64_t cols, std::int64_t ld) {
-  return {view, footprint(rows, cols, ld), rows, cols, ld};
+template <typename S>
+region<S> matrix_region(operand<S> at, std::int64_t rows, std::int64_t cols, std::int64_t ld) {
+  return {at, footprint(rows, cols, ld), rows, cols, ld};
 }
 
 // The info slot at element `at` of a scratchpad view: 8 bytes wherever they fall (a buffer
@@ -54,18 +62,21 @@ info_slot<M> info_slot_of(const mem<T, M, 1>& scratchpad, std::int64_t at) {
   return s;
 }
 
-// What a host task reaches of a view: the USM address, or a host-task accessor from the view's
-// offset over `count` elements (an empty one when count is 0, so that nothing past the storage is
-// asked for).
-template <sycl::access_mode Mode, typename T>
-auto task_ref(sycl::handler&, const mem<T, api::usm, 1>& v, std::int64_t) {
-  return v.ptr();
-}
-template <sycl::access_mode Mode, typename T>
-auto task_ref(sycl::handler& h, const mem<T, api::buffer, 1>& v, std::int64_t count) {
-  using U = std::remove_const_t<T>;
-  return count > 0 ? detail::access<U, Mode, sycl::target::host_task>(v.storage, h, v.offset, count)
-                   : detail::access<U, Mode, sycl::target::host_task>(v.storage, h, 0, 0);
+// What a host task reaches of an operand: the USM address, or a host-task accessor from the
+// operand's offset over `count` elements (an empty one when count is 0, so that nothing past the
+// storage is asked for).
+template <sycl::access_mode Mode, typename S>
+auto task_ref(sycl::handler& h, const operand<S>& v, std::int64_t count) {
+  if constexpr (operand<S>::model == internal::memory::usm) {
+    return v.base == nullptr ? v.base : v.base + v.offset;
+  } else {
+    using U = typename operand<S>::element;
+    using A = std::conditional_t<Mode == sycl::access_mode::read, const U, U>;
+    sycl::buffer<U, 1> b = v.base;
+    const std::uint64_t first = count > 0 ? static_cast<std::uint64_t>(v.offset) : 0;
+    return sycl::accessor<A, 1, Mode, sycl::target::host_task>(
+        b, h, sycl::range<1>(static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0))), sycl::id<1>(first));
+  }
 }
 template <typename P>
 P* address(P* p) {
@@ -75,22 +86,6 @@ P* address(P* p) {
 template <typename A>
 auto address(const A& acc) {
   return &acc[0];
-}
-
-// count elements of a read-only view into host memory, after deps (the transfer only reads the
-// view; the host memory must stay untouched until the returned event has completed).
-template <typename T, api M>
-sycl::event fetch(sycl::queue& queue, const mem<const T, M, 1>& src, T* dst, std::int64_t count,
-                  const std::vector<sycl::event>& deps) {
-  mem<T, M, 1> view;
-  if constexpr (M == api::usm) {
-    view.base = src.base;
-    view.data = const_cast<T*>(src.base);
-  } else {
-    view.storage = src.storage;
-  }
-  view.offset = src.offset;
-  return qr::to_host<T>(queue, view, dst, count, deps);
 }
 
 // Host workspace of a staged call: the info value (one slot), the inputs, the outputs and the work
@@ -109,21 +104,22 @@ std::int64_t staging_length(const std::array<std::int64_t, NI>& in, const std::a
 // elsewhere). With an info slot (WithInfo) the info value lands there as a 64-bit integer. The host
 // workspace (non-CPU devices) holds staging_length elements and must stay untouched until the
 // returned event has completed; the call itself returns once the host routine has run.
-template <bool WithInfo, typename T, api M, std::size_t NI, std::size_t NO, typename Call>
-sycl::event host_call(sycl::queue& queue, const std::array<region<const T, M>, NI>& in,
-                      const std::array<region<T, M>, NO>& out, const region<T, M>& work, const info_slot<M>& info,
-                      T* host_ws, const std::vector<sycl::event>& deps, Call call) {
+// Without an info slot, `info` is nullptr.
+template <bool WithInfo, typename T, api M, std::size_t NI, std::size_t NO, typename Info, typename Call>
+sycl::event host_call(sycl::queue& queue, const std::array<region<readable<T, M>>, NI>& in,
+                      const std::array<region<writable<T, M>>, NO>& out, const region<writable<T, M>>& work,
+                      const Info& info, T* host_ws, const std::vector<sycl::event>& deps, Call call) {
   using sycl::access_mode;
   if (internal::host_lapack_plan(queue).way == internal::road::host_task) {
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
-      using in_ref = decltype(task_ref<access_mode::read>(h, in[0].view, 0));
-      using out_ref = decltype(task_ref<access_mode::read_write>(h, out[0].view, 0));
+      using in_ref = decltype(task_ref<access_mode::read>(h, in[0].at, 0));
+      using out_ref = decltype(task_ref<access_mode::read_write>(h, out[0].at, 0));
       std::array<in_ref, NI> ir{};
       std::array<out_ref, NO> orf{};
-      for (std::size_t x = 0; x < NI; ++x) ir[x] = task_ref<access_mode::read>(h, in[x].view, in[x].count);
-      for (std::size_t x = 0; x < NO; ++x) orf[x] = task_ref<access_mode::read_write>(h, out[x].view, out[x].count);
-      auto wr = task_ref<access_mode::read_write>(h, work.view, work.count);
+      for (std::size_t x = 0; x < NI; ++x) ir[x] = task_ref<access_mode::read>(h, in[x].at, in[x].count);
+      for (std::size_t x = 0; x < NO; ++x) orf[x] = task_ref<access_mode::read_write>(h, out[x].at, out[x].count);
+      auto wr = task_ref<access_mode::read_write>(h, work.at, work.count);
       auto sr = [&] {
         if constexpr (WithInfo) {
           return task_ref<access_mode::write>(h, info, 8);
@@ -148,12 +144,12 @@ sycl::event host_call(sycl::queue& queue, const std::array<region<const T, M>, N
   std::vector<sycl::event> inbound;
   T* next = host_ws + slot_elements<T>;
   for (std::size_t x = 0; x < NI; ++x) {
-    inbound.push_back(fetch<T, M>(queue, in[x].view, next, in[x].count, deps));
+    inbound.push_back(qr::to_host(queue, in[x].at, next, in[x].count, deps));
     ip[x] = next;
     next += std::max<std::int64_t>(in[x].count, 0);
   }
   for (std::size_t x = 0; x < NO; ++x) {
-    inbound.push_back(fetch<T, M>(queue, out[x].view, next, out[x].count, deps));
+    inbound.push_back(qr::to_host(queue, out[x].at, next, out[x].count, deps));
     op[x] = next;
     next += std::max<std::int64_t>(out[x].count, 0);
   }
@@ -161,13 +157,13 @@ sycl::event host_call(sycl::queue& queue, const std::array<region<const T, M>, N
   const std::int64_t value = call(ip, op, next, work.count);
   std::vector<sycl::event> outbound;
   for (std::size_t x = 0; x < NO; ++x) {
-    const region<T, M>& r = out[x];
-    outbound.push_back(r.ld > 0 ? qr::to_device_blocks<T>(queue, op[x], r.view, r.rows, r.cols, r.ld)
-                                : qr::to_device<T>(queue, op[x], r.view, r.count, {}));
+    const region<writable<T, M>>& o = out[x];
+    outbound.push_back(o.ld > 0 ? qr::to_device_blocks(queue, op[x], o.at, o.rows, o.cols, o.ld)
+                                : qr::to_device(queue, op[x], o.at, o.count, {}));
   }
   if constexpr (WithInfo) {
     std::memcpy(static_cast<void*>(host_ws), &value, sizeof value);
-    outbound.push_back(qr::to_device<std::byte>(queue, reinterpret_cast<const std::byte*>(host_ws), info, 8, {}));
+    outbound.push_back(qr::to_device(queue, reinterpret_cast<const std::byte*>(host_ws), info, 8, {}));
   }
   return utility::fold(queue, outbound);
 }

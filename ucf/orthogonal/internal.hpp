@@ -39,8 +39,9 @@ sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64
                   std::int64_t lda, const mem<const T, M, 1>& tau, const mem<T, M, 1>& work, std::int64_t lwork,
                   const info_slot<M>& info, T* host_ws, const std::vector<sycl::event>& deps) {
   return host_call<true, T, M, 1, 1>(
-      queue, {region<const T, M>{tau, k}}, {matrix_region(a, m, n, lda)}, region<T, M>{work, lwork}, info,
-      host_ws, deps, [=](const std::array<const T*, 1>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
+      queue, {region<readable<T, M>>{operand_of(tau), k}}, {matrix_region(operand_of(a), m, n, lda)},
+      region<writable<T, M>>{operand_of(work), lwork}, operand_of(info), host_ws, deps,
+      [=](const std::array<const T*, 1>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
         return orth::orgqr<T>(m, n, k, out[0], lda, in[0], w, lw);
       });
 }
@@ -61,9 +62,10 @@ sycl::event larft(sycl::queue& queue, char direct, char storev, std::int64_t n, 
   const char s = columnwise ? 'C' : 'R';
   const std::int64_t v_count = columnwise ? footprint(n, k, ldv) : footprint(k, n, ldv);
   return host_call<false, T, M, 2, 1>(
-      queue, {region<const T, M>{v, v_count}, region<const T, M>{tau, k}}, {matrix_region(t, k, k, ldt)},
-      // No work array: an empty region of t stands for it (a buffer view needs storage).
-      region<T, M>{t, 0}, info_slot<M>{}, host_ws, deps,
+      queue, {region<readable<T, M>>{operand_of(v), v_count}, region<readable<T, M>>{operand_of(tau), k}},
+      {matrix_region(operand_of(t), k, k, ldt)},
+      // No work array: an empty region of t stands for it (a buffer operand needs storage).
+      region<writable<T, M>>{operand_of(t), 0}, nullptr, host_ws, deps,
       [=](const std::array<const T*, 2>& in, const std::array<T*, 1>& out, T*, std::int64_t) {
         orth::larft<T>(d, s, n, k, in[0], ldv, in[1], out[0], ldt);
         return std::int64_t{0};
@@ -101,14 +103,12 @@ std::int64_t ormqr_host_length(std::int64_t nq, std::int64_t m, std::int64_t n, 
 }
 
 // B := B op(T) with T upper triangular (non-unit), on the GPU BLAS.
-template <typename T, api M>
-sycl::event trmm_right_upper(sycl::queue& queue, bool transposed, std::int64_t m, std::int64_t n,
-                             const mem<T, M, 2>& t, std::int64_t ldt, const mem<T, M, 2>& b, std::int64_t ldb,
-                             const std::vector<sycl::event>& deps) {
+template <typename T, typename S>
+sycl::event trmm_right_upper(sycl::queue& queue, bool transposed, std::int64_t m, std::int64_t n, operand<S> t,
+                             std::int64_t ldt, operand<S> b, std::int64_t ldb, const std::vector<sycl::event>& deps) {
   return internal::device_blas::trmm<T>(queue, internal::device_blas::lu_style, qorv::side::right, qorv::uplo::upper,
                                         transposed ? qorv::transpose::conjtrans : qorv::transpose::nontrans,
-                                        qorv::diag::nonunit, m, n, T(1), operand_of(t), ldt, operand_of(b), ldb,
-                                        deps);
+                                        qorv::diag::nonunit, m, n, T(1), t, ldt, b, ldb, deps);
 }
 
 // The vector view of a matrix view's storage from its first element (no size: callers give counts).
@@ -120,20 +120,14 @@ mem<T, M, 1> vector_of(const mem<T, M, 2>& x) {
   return v;
 }
 
-// A matrix view `off` elements into a vector view's region.
-template <typename T, api M>
-mem<T, M, 2> at(const mem<T, M, 1>& v, std::int64_t off) {
-  return matrix_view(v, v.offset + off, 0, 0, 0);
-}
-
 // One block of ib reflectors applied to C_blk (rows x nw for side left, nw x rows for side right,
 // from its first element c): the panel copy v (rows x ib, leading dimension rows, unit lower
 // triangle explicit), its factor t (ib x ib) and the workspace w (nw x ib). op(H) = H when
 // `backward` (that is what trans and side ask together), H^H otherwise.
-template <typename T, api M>
+template <typename T, typename S>
 sycl::event apply_block(sycl::queue& queue, bool left, bool backward, std::int64_t rows, std::int64_t nw,
-                        std::int64_t ib, const mem<T, M, 2>& v, const mem<T, M, 2>& t, const mem<T, M, 2>& c,
-                        std::int64_t ldc, const mem<T, M, 2>& w, const std::vector<sycl::event>& deps) {
+                        std::int64_t ib, operand<S> v, operand<S> t, operand<S> c, std::int64_t ldc, operand<S> w,
+                        const std::vector<sycl::event>& deps) {
   using qorv::transpose;
   const T one(1), zero(0), minus_one(-1);
   const transpose X = transpose::conjtrans, N = transpose::nontrans;
@@ -149,8 +143,8 @@ sycl::event apply_block(sycl::queue& queue, bool left, bool backward, std::int64
 }
 
 // The info slot := 0 on the device, after deps.
-template <api M>
-sycl::event clear_info(sycl::queue& queue, const info_slot<M>& info, const std::vector<sycl::event>& deps) {
+template <typename S>
+sycl::event clear_info(sycl::queue& queue, operand<S> info, const std::vector<sycl::event>& deps) {
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
     auto s = qr::kernel_ref<sycl::access_mode::write>(h, info, 8);
@@ -172,13 +166,15 @@ sycl::event ormqr_blocked(sycl::queue& queue, bool left, bool transposed, std::i
   const std::int64_t nb = block_width(k);
   const bool backward = left != transposed;
   const std::int64_t panel_len = (nq + 1) * nb;
-  const mem<T, M, 1> factors[2] = {scratch, qr::shifted(scratch, nb * nb)};
-  const mem<T, M, 1> panels[2] = {qr::shifted(scratch, 2 * nb * nb), qr::shifted(scratch, 2 * nb * nb + panel_len)};
-  const mem<T, M, 2> w = at(scratch, 2 * nb * nb + 2 * panel_len);
+  const operand<readable<T, M>> oa = operand_of(a), otau = operand_of(tau);
+  const operand<writable<T, M>> oc = operand_of(c), os = operand_of(scratch);
+  const operand<writable<T, M>> factors[2] = {os, os + nb * nb};
+  const operand<writable<T, M>> panels[2] = {os + 2 * nb * nb, os + (2 * nb * nb + panel_len)};
+  const operand<writable<T, M>> work = os + (2 * nb * nb + 2 * panel_len);
   T* const host_panel = host_ws;
   T* const host_t = host_ws + panel_len;
 
-  sycl::event transfer = clear_info<M>(queue, info, deps);  // E: the last transfer
+  sycl::event transfer = clear_info(queue, operand_of(info), deps);  // E: the last transfer
   std::vector<sycl::event> product = deps;                   // B: the last block product
   struct block {
     std::int64_t i, ib, slot;
@@ -186,11 +182,10 @@ sycl::event ormqr_blocked(sycl::queue& queue, bool left, bool transposed, std::i
   };
   const auto apply = [&](const block& b) {
     const std::int64_t rows = nq - b.i;
-    const mem<T, M, 2> c_blk = qr::shifted(c, b.i * cstep);
     std::vector<sycl::event> after = product;
     after.push_back(b.ready);
-    product = {apply_block<T, M>(queue, left, backward, rows, nw, b.ib, at(panels[b.slot], 0),
-                                 at(factors[b.slot], 0), c_blk, ldc, w, after)};
+    product = {apply_block<T>(queue, left, backward, rows, nw, b.ib, panels[b.slot], factors[b.slot],
+                              oc + b.i * cstep, ldc, work, after)};
   };
 
   block previous{};
@@ -200,24 +195,21 @@ sycl::event ormqr_blocked(sycl::queue& queue, bool left, bool transposed, std::i
     const std::int64_t i = backward ? r - ib : p;
     const std::int64_t rows = nq - i;
     const std::int64_t slot = j % 2;
-    const mem<T, M, 1>& panel = panels[slot];
+    const operand<writable<T, M>>& panel = panels[slot];
 
     // The panel copy and its factors, packed for one transfer; it waits for the last reader of
     // this slot (the product two blocks back) and for the last upload of the host factor.
     std::vector<sycl::event> before = product;
     before.push_back(transfer);
-    mem<const T, M, 2> v = a;
-    v.offset += i + i * lda;
-    sycl::event e = qr::lacpy<T, M, 2, 1>(queue, "A", rows, ib, v, lda, panel, rows, before);
-    e = qr::lacpy<T, M, 1, 1>(queue, "A", ib, 1, qr::shifted(tau, i), ib, qr::shifted(panel, rows * ib), ib, {e});
-    transfer = qr::to_host<T>(queue, panel, host_panel, rows * ib + ib, {e});
-    const sycl::event unit = qr::laset<T, M>(queue, qorv::uplo::upper, ib, ib, T(0), T(1), at(panel, 0), rows,
-                                             {transfer});
+    sycl::event e = qr::lacpy(queue, "A", rows, ib, oa + (i + i * lda), lda, panel, rows, before);
+    e = qr::lacpy(queue, "A", ib, 1, otau + i, ib, panel + rows * ib, ib, {e});
+    transfer = qr::to_host(queue, panel, host_panel, rows * ib + ib, {e});
+    const sycl::event unit = qr::laset(queue, qorv::uplo::upper, ib, ib, T(0), T(1), panel, rows, {transfer});
 
     if (j > 0) apply(previous);
     transfer.wait();
     orth::larft<T>('F', 'C', rows, ib, host_panel, rows, host_panel + rows * ib, host_t, ib);
-    transfer = qr::to_device<T>(queue, host_t, factors[slot], ib * ib, {});
+    transfer = qr::to_device(queue, host_t, factors[slot], ib * ib, {});
     previous = {i, ib, slot, utility::fold(queue, {unit, transfer})};
     if (p + ib >= k) apply(previous);
   }
@@ -243,8 +235,9 @@ sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, st
   const char s = letter(side), t = letter<T>(trans);
   const std::int64_t a_len = footprint(nq, k, lda);
   return host_call<true, T, M, 2, 1>(
-      queue, {region<const T, M>{vector_of(a), a_len}, region<const T, M>{tau, k}},
-      {matrix_region(vector_of(c), m, n, ldc)}, region<T, M>{work, lwork}, info, host_ws, deps,
+      queue, {region<readable<T, M>>{operand_of(a), a_len}, region<readable<T, M>>{operand_of(tau), k}},
+      {matrix_region(operand_of(c), m, n, ldc)}, region<writable<T, M>>{operand_of(work), lwork}, operand_of(info),
+      host_ws, deps,
       [=](const std::array<const T*, 2>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
         // The host routine may rewrite the reflectors' diagonal for a while: it gets its own copy,
         // so that the caller's a stays read-only even on a CPU device.

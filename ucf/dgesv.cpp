@@ -1,4 +1,0 @@
-// gesv instances for double: the fronts of both memory models, the public overloads and the query.
-#include "gesv/gesv.hpp"
-
-QORV_INSTANTIATE_D(QORV_GESV)

@@ -1,5 +1,0 @@
-// Least-squares instances for one element type: gels and the strided gels_batch.
-#include "gels/batch.hpp"
-
-QORV_INSTANTIATE_S(QORV_GELS)
-QORV_INSTANTIATE_S(QORV_GELS_BATCH)

@@ -1,4 +1,0 @@
-// gesv instances for float: the fronts of both memory models, the public overloads and the query.
-#include "gesv/gesv.hpp"
-
-QORV_INSTANTIATE_S(QORV_GESV)

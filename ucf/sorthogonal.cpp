@@ -1,4 +1,0 @@
-// Q generation and Q application for one element type: public overloads, queries, fronts and internals.
-#include "orthogonal/front.hpp"
-
-QORV_INSTANTIATE_S(QORV_ORTHOGONAL)
