@@ -3,6 +3,7 @@
 #include <qorv_sycl_blas.hpp>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include <qorv_gpu_isa.hpp>
+#include <sycl/detail/pool.hpp>
 
 #include "qorv_sycl_blas_testing.hpp"
 
@@ -19,6 +21,7 @@ namespace {
 constexpr int data_centre_generation = 6;
 
 std::atomic<unsigned long long> executed{0};
+std::atomic<unsigned long long> simulated_ns{0};
 
 // One image, run by the simulator; register accesses the scoreboard fields leave uncovered fail the
 // command, as a real device would compute garbage.
@@ -31,9 +34,15 @@ class simulated_kernel : public sycl::detail::native_kernel {
     std::vector<std::vector<unsigned char>> bytes;
     bytes.reserve(arguments.size());
     for (const auto& a : arguments) bytes.push_back(a.bytes);
-    const auto report = qorv_gpu_isa::launch(image_, {global[0], global[1], global[2]},
-                                             {local[0], local[1], local[2]}, bytes);
+    const std::uint64_t start = sycl::detail::steady_ns();
+    // The device's compute units are the runtime's workers: the work-groups spread over them.
+    const auto report = qorv_gpu_isa::launch(
+        image_, {global[0], global[1], global[2]}, {local[0], local[1], local[2]}, bytes,
+        [](std::size_t count, std::function<void(std::size_t)> const& body) {
+          sycl::detail::parallel_for_each_index(count, body);
+        });
     executed.fetch_add(report.instructions, std::memory_order_relaxed);
+    simulated_ns.fetch_add(sycl::detail::steady_ns() - start, std::memory_order_relaxed);
     if (!report.hazards.empty()) throw qorv_gpu_isa::fault("scoreboard hazard: " + report.hazards.front());
   }
 
@@ -114,6 +123,7 @@ qorv_gpu_kernel_struct_t* qorv_gpu_get_cached_kernel(int* status, sycl::queue* q
 
 namespace testing {
 unsigned long long simulated_instructions() { return executed.load(std::memory_order_relaxed); }
+unsigned long long simulated_nanoseconds() { return simulated_ns.load(std::memory_order_relaxed); }
 }  // namespace testing
 
 }  // namespace tavrin::qorv::gpu

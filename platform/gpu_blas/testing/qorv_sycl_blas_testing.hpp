@@ -18,6 +18,8 @@ void clear_device_answers();
 
 // Instructions the emulated GPU's simulator has executed for binary kernels, over the process.
 unsigned long long simulated_instructions();
+// Wall time, in nanoseconds, of the commands that ran binary kernels on the simulator, over the process.
+unsigned long long simulated_nanoseconds();
 
 // Nesting depth of the calling thread, as verbose_depth_inc/dec leave it.
 int verbose_depth();
