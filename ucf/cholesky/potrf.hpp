@@ -86,7 +86,8 @@ std::int64_t potrf_device(sycl::queue& queue, const internal::potrf_plan<T>& pla
 }  // namespace cholesky
 
 template <typename T, api M>
-sycl::event potrf_dispatch QORV_POTRF_DISPATCH_PARAMS(T, M) {
+sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                           mem<int, M, 1> info, const std::vector<sycl::event>& deps) {
   if (n == 0) return utility::fold(queue, deps);
   a.rows = n;
   a.cols = n;
@@ -110,7 +111,8 @@ sycl::event potrf_dispatch QORV_POTRF_DISPATCH_PARAMS(T, M) {
 }
 
 template <typename T, api M>
-sycl::event potrf QORV_POTRF_PARAMS(T, M) {
+sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   const auto fail = [](std::int64_t position, const char* name) {
     utility::throw_invalid_argument("potrf", position, name);
   };
@@ -137,20 +139,29 @@ sycl::event potrf QORV_POTRF_PARAMS(T, M) {
 // every architecture). X is empty in the per-type files and `extern` below, so that the batched
 // forms, which include this header, call the per-type files' instances instead of compiling the
 // driver again. The code-6 launchers are instantiated and entered by opt/cholesky/.
-#define QORV_POTRF_INSTANCES(X, T, M, A, I)                                                         \
-  namespace tavrin::qorv::lapack::ucf {                                                             \
-  X template sycl::event potrf<T, M> QORV_POTRF_PARAMS(T, M);                                        \
-  X template sycl::event potrf_dispatch<T, M> QORV_POTRF_DISPATCH_PARAMS(T, M);                      \
-  }                                                                                                 \
-  namespace tavrin::qorv::gpu::internal {                                                           \
-  X template sycl::event potrf_rl<T, A, I> QORV_POTRF_RL_PARAMS(A, I);                               \
-  }                                                                                                 \
-  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel_def, T, A, I, upper)                                     \
+#define QORV_POTRF_INSTANCES(X, T, M, A, I)                                                                            \
+  namespace tavrin::qorv::lapack::ucf {                                                                                \
+  X template sycl::event potrf<T, M>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a,              \
+                                     std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,          \
+                                     const std::vector<sycl::event>& deps);                                            \
+  X template sycl::event potrf_dispatch<T, M>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a,     \
+                                              std::int64_t lda, mem<int, M, 1> info,                                   \
+                                              const std::vector<sycl::event>& deps);                                   \
+  }                                                                                                                    \
+  namespace tavrin::qorv::gpu::internal {                                                                              \
+  X template sycl::event potrf_rl<T, A, I>(sycl::queue& queue, std::int64_t j0, bool upper_flag, std::int64_t n, A& a, \
+                                           std::int64_t lda, I& info, std::int64_t nb, sycl::event& update,            \
+                                           sycl::event& block, const std::vector<sycl::event>*& deps,                  \
+                                           std::int64_t a_off);                                                        \
+  }                                                                                                                    \
+  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel_def, T, A, I, upper)                                                        \
   QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel_def, T, A, I, lower)
 
-#define QORV_POTRF_LAUNCHER(X, launcher, T, A, I, K)                                     \
-  namespace tavrin::qorv::gpu::internal {                                                \
-  X template sycl::event launcher<potrf_problem_kind<K>, T, A, I> QORV_POTRF_LEAF_PARAMS(A, I); \
+#define QORV_POTRF_LAUNCHER(X, launcher, T, A, I, K)                                                            \
+  namespace tavrin::qorv::gpu::internal {                                                                       \
+  X template sycl::event launcher<potrf_problem_kind<K>, T, A, I>(                                              \
+      sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda, I& info, std::int64_t n, \
+      sycl::event& dep, const std::vector<sycl::event>* deps);                                                  \
   }
 
 #define QORV_POTRF_USM_LAYERS(X, T) QORV_POTRF_INSTANCES(X, T, tavrin::qorv::lapack::ucf::api::usm, T*, int*)
