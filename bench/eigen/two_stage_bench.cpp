@@ -1,7 +1,8 @@
 // The double-precision divide-and-conquer and expert eigen-solvers through the public USM interface on
 // the emulated GPU answering architecture code 6 (the two-stage road) and answering its default code (the
 // host LAPACK on a pinned copy), side by side in one run. Each iteration solves a fresh copy of one random
-// Hermitian matrix; the expert calls ask for the lowest tenth of the spectrum with vectors.
+// Hermitian matrix; the expert calls ask for the lowest tenth of the spectrum with vectors. The counter
+// simulated_ms is the part of a call spent in generated kernels on the instruction-set simulator.
 #include <benchmark/benchmark.h>
 
 #include <tavrin/qorv/lapack.hpp>
@@ -47,6 +48,7 @@ void solve(benchmark::State& state, int arch, bool expert) {
                                                       iu, 0, n)
                   : lapack::heevd_scratchpad_size<T>(q, job::vec, uplo::lower, n, n);
   T* scratch = sycl::malloc_device<T>(size, q);
+  const auto simulated = tavrin::qorv::gpu::testing::simulated_nanoseconds();
   for (auto _ : state) {
     state.PauseTiming();
     q.memcpy(a, src.data(), n * n * sizeof(T)).wait();
@@ -67,6 +69,9 @@ void solve(benchmark::State& state, int arch, bool expert) {
         lapack::heevd(q, job::vec, uplo::lower, n, a, n, w, scratch, size).wait_and_throw();
     }
   }
+  // The time the simulator spent running generated kernels (its speed, not the library's), per call.
+  state.counters["simulated_ms"] = benchmark::Counter(
+      double(tavrin::qorv::gpu::testing::simulated_nanoseconds() - simulated) * 1e-6 / double(state.iterations()));
   sycl::free(scratch, q);
   sycl::free(m, q);
   sycl::free(w, q);

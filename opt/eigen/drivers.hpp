@@ -30,27 +30,27 @@ namespace stage {
 
 template <typename T>
 struct two_stage_shape {
-  long kd, ldab, p, off, host_stage;
-  two_stage_shape(long n, char uplo, bool vectors) {
+  long kd, ldab, p, host_stage;
+  explicit two_stage_shape(long n) {
     kd = block_of<T>;
     ldab = 2 * kd + 1;
     p = padded(n, kd);
-    off = vectors && is_upper(uplo) ? (p + 1) * (p - n) : 0;
     host_stage = 2 * n + ldab * n;
   }
 };
 
-// The full-to-band and band-to-tridiagonal stages, with Q accumulated into the block of Zp at work + off
-// when jobz is V; the band and the stages' host scratch in host_ws behind d and e. Returns with d and e
-// final on the host.
+// The full-to-band and band-to-tridiagonal stages, with Q accumulated into the top left n x n block of
+// Zp = work (p x p) when jobz is V (the stages take the lower triangle; the generated band kernels
+// transform all p rows and columns of Zp, whose padding stays the identity's); the band and the stages'
+// host scratch in host_ws behind d and e. Returns with d and e final on the host.
 template <typename T>
 sycl::event reduce(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, T* work, long scratch_at,
                    double* d, double* e, T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps) {
-  const two_stage_shape<T> s(n, uplo, is_v(jobz));
+  const two_stage_shape<T> s(n);
   sycl::event ev = is_upper(uplo) ? mirror_upper(queue, n, a, lda, deps) : usm::coalesce(queue, deps);
-  ev = to_band<T>(queue, jobz, n, s.kd, a, lda, host_ws + 2 * n, s.ldab, work + s.off, s.p, work + scratch_at,
+  ev = to_band<T>(queue, jobz, n, s.kd, a, lda, host_ws + 2 * n, s.ldab, work, s.p, work + scratch_at,
                   host_ws + s.host_stage, {ev});
-  return to_tridiagonal<T>(queue, jobz, n, s.kd, host_ws + 2 * n, s.ldab, d, e, work + s.off, s.p,
+  return to_tridiagonal<T>(queue, jobz, n, s.kd, host_ws + 2 * n, s.ldab, d, e, work, s.p,
                            work + scratch_at, host_ws + s.host_stage, host_ws_size - s.host_stage, {ev});
 }
 
@@ -66,17 +66,16 @@ long dc_query(char jobz, long n, long lda) {
 template <typename T>
 sycl::event dc_driver(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, double* w, T* work,
                       long lwork, long* info, T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps) {
-  const two_stage_shape<T> s(n, uplo, true);
+  const two_stage_shape<T> s(n);
   double* d = reinterpret_cast<double*>(host_ws);
   double* e = d + n;
   sycl::event ev = usm::set(queue, 0L, info, deps);
   ev = usm::laset<T, long, double>(queue, 'A', s.p, s.p, T(0), T(1), work, s.p, {ev});
   ev = reduce<T>(queue, jobz, uplo, n, a, lda, work, s.p * s.p, d, e, host_ws, host_ws_size, {ev});
-  ev = n > 0 ? usm::copy(queue, n, n, static_cast<const T*>(work + s.off), s.p, a, lda, {ev})
+  ev = n > 0 ? usm::copy(queue, n, n, static_cast<const T*>(work), s.p, a, lda, {ev})
              : usm::coalesce(queue, {ev});
-  // Divide and conquer writes the host workspace behind d and e at once, where the band's reflector
-  // blocks may still be on their way to the device.
-  ev.wait_and_throw();
+  // Divide and conquer writes the host workspace behind d and e at once: the band's reflector blocks have
+  // left it (band to tridiagonal returns after their copies), and its merges overlap the last kernels.
   long status = 0;
   ev = stedc<T>(queue, jobz, n, d, e, a, lda, work, host_ws + 2 * n, host_ws_size - 2 * n, &status, {ev});
   ev = usm::copy(queue, static_cast<const double*>(d), w, n, {ev});
@@ -118,7 +117,7 @@ sycl::event expert_driver(sycl::queue& queue, char jobz, char range, char uplo, 
     return n > 0 ? usm::copy(queue, n, n, static_cast<const T*>(a), lda, z, ldz, {ev}) : usm::coalesce(queue, {ev});
   }
   constexpr long f = is_complex_v<T> ? 2 : 1;  // doubles per element of T
-  const two_stage_shape<T> s(n, uplo, vectors);
+  const two_stage_shape<T> s(n);
   const long w2 = vectors ? s.p * s.p : 0, zsz = vectors ? (f == 2 ? halves(n * n) : n * n) : 0;
   double* d = reinterpret_cast<double*>(host_ws);
   double* e = d + f * n;
@@ -141,7 +140,7 @@ sycl::event expert_driver(sycl::queue& queue, char jobz, char range, char uplo, 
   if (found == 0) return ev;
   // Complex Q times the real Zt: Q viewed as a real matrix of 2n rows.
   return usm::gemm<double, long, double>(queue, 'N', 'N', f * n, found, n, 1.0,
-                                         reinterpret_cast<const double*>(work + s.off), f * s.p, Zt, n, 0.0,
+                                         reinterpret_cast<const double*>(work), f * s.p, Zt, n, 0.0,
                                          reinterpret_cast<double*>(z), f * ldz, {ev});
 }
 

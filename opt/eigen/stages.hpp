@@ -23,7 +23,9 @@
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/kernels.hpp>
+#include <qorv/opt/eigen_kernels.hpp>
 #include <qorv/types.hpp>
+#include <tavrin/qorv/exceptions.hpp>
 
 namespace tavrin::qorv::lapack::internal::usm::opt::stage {
 
@@ -181,7 +183,8 @@ long to_tridiagonal_query(char jobz, long n, long kd) {
 
 // q := q * H_0 * H_1 ... for the reflectors of one block of sweeps starting at column c: reflector
 // t*kd + s (s < kd) acts on columns c + s + 1 + t*kd .. (kd of them, clipped at n), taken sweep by
-// sweep. Every work-item owns eight rows of q, which it transforms independently of the others.
+// sweep. Every work-item owns eight rows of q, which it transforms independently of the others. The
+// portable twin of the generated kernels below, for band widths they were not generated for.
 template <typename T>
 sycl::event apply_block(sycl::queue& queue, long n, long kd, long m, long c, const T* v, const T* tau, T* q, long ldq,
                         const std::vector<sycl::event>& deps) {
@@ -220,14 +223,53 @@ sycl::event apply_block(sycl::queue& queue, long n, long kd, long m, long c, con
   });
 }
 
-// The band ab (lower layout, ldab >= 2kd + 1) to the real tridiagonal (d, e), and with jobz V q := q Q2.
-// Returns with d and e final; the event covers the last product.
+// Whether the generated band kernels serve the band width kd: the real one is generated for 64 alone,
+// the complex one for powers of two up to 32 (its window of 2kd complex columns fills 128 registers).
+template <typename T>
+bool generated_band_width(long kd) {
+  if constexpr (is_complex_v<T>)
+    return kd >= 1 && kd <= 32 && (kd & (kd - 1)) == 0;
+  else
+    return kd == 64;
+}
+
+// The same product by the generated kernel (lower band): the m reflectors of the block (a multiple of kd)
+// on all p rows and the columns c .. p - 1 of the p x p matrix q, which must hold rows and columns up to p
+// (the rows and columns past the order n stay the identity's, since the padding reflectors are zero).
+template <typename T>
+sycl::event launch_block(sycl::queue& queue, long p, long kd, long m, long c, const T* v, const T* tau, T* q, long ldq,
+                         const std::vector<sycl::event>& deps) {
+  sycl::kernel* kernel = nullptr;
+  const char* routine = nullptr;
+  if constexpr (is_complex_v<T>) {
+    kernel = get_hetrd_hb2st_block_mqr<T>(queue, hetrd_hb2st_record(false, static_cast<int32_t>(kd)));
+    routine = "hetrd_hb2st";
+  } else {
+    kernel = get_sytrd_sb2st_block_mqr<T>(queue, sytrd_sb2st_record(false));
+    routine = "sytrd_sb2st";
+  }
+  if (kernel == nullptr)
+    throw tavrin::qorv::exception("lapack", routine, std::string("can't get kernel: ") + routine + "_block_mqr");
+  // One work-item per eight rows; the real kernel's work-items go in groups of eight.
+  const std::size_t items = static_cast<std::size_t>(p / 8), group = is_complex_v<T> ? 1 : 8;
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.set_args(static_cast<std::int64_t>(m), v, static_cast<std::uint64_t>(kd), tau, q + c * ldq,
+               static_cast<std::uint64_t>(ldq));
+    h.parallel_for(sycl::nd_range<1>(sycl::range<1>(items), sycl::range<1>(group)), *kernel);
+  });
+}
+
+// The band ab (lower layout, ldab >= 2kd + 1) to the real tridiagonal (d, e), and with jobz V q := q Q2
+// (q p x p, p = n rounded up to kd). Returns with d and e final and host_ws no longer read; the event
+// covers the last product.
 template <typename T>
 sycl::event to_tridiagonal(sycl::queue& queue, char jobz, long n, long kd, T* ab, long ldab, double* d, double* e,
                            T* q, long ldq, T* scratch, T* host_ws, long host_ws_size,
                            const std::vector<sycl::event>& deps) {
   const bool vectors = is_v(jobz);
   const long p = padded(n, kd), half = (kd + 1) * p;
+  const bool generated = generated_band_width<T>(kd);
   sycl::event copied[2], applied[2], last = usm::coalesce(queue, deps);
   T* work = host_ws + 2 * half;
   const long lwork = host_ws_size - 2 * half;
@@ -248,10 +290,15 @@ sycl::event to_tridiagonal(sycl::queue& queue, char jobz, long n, long kd, T* ab
     if (!vectors) continue;
     T* Vd = scratch + h * half;
     copied[h] = usm::copy(queue, static_cast<const T*>(V), Vd, m * (kd + 1), b < 2 ? deps : std::vector<sycl::event>{applied[h]});
-    last = apply_block<T>(queue, n, kd, m, c, Vd, Vd + kd * m, q, ldq, {copied[h], last});
+    last = generated ? launch_block<T>(queue, p, kd, m, c, Vd, Vd + kd * m, q, ldq, {copied[h], last})
+                     : apply_block<T>(queue, n, kd, m, c, Vd, Vd + kd * m, q, ldq, {copied[h], last});
     applied[h] = last;
   }
   if (!vectors) return usm::coalesce(queue, deps);
+  // The host halves are free once their last copies have left them: the caller may write the host
+  // workspace at once, while the last kernels still run.
+  copied[0].wait_and_throw();
+  copied[1].wait_and_throw();
   return last;
 }
 

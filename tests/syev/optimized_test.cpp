@@ -6,6 +6,8 @@
 #include <qorv_core_test.h>
 #include <qorv_sycl_blas_testing.hpp>
 
+#include <random>
+
 #include "../../opt/eigen/drivers.hpp"
 
 using namespace eigen_test;
@@ -36,8 +38,9 @@ long dc_scratch(sycl::queue& q, uplo ul, long n, long lda) {
     return lapack::syevd_scratchpad_size<T>(q, job::vec, ul, n, lda);
 }
 
-// syevd / heevd with eigenvectors on USM: n >= 513 takes the two-stage road in either triangle, n = 512
-// the reference road; both give LAPACK's accuracy.
+// syevd / heevd with eigenvectors on USM: n >= 513 takes the two-stage road in either triangle, with the
+// band's reflectors applied by the generated kernel; n = 512 the reference road; both give LAPACK's
+// accuracy.
 TYPED_TEST(TwoStageEigen, DivideAndConquerMatchesTheHostLapack) {
   using T = TypeParam;
   using R = real_t<T>;
@@ -46,7 +49,7 @@ TYPED_TEST(TwoStageEigen, DivideAndConquerMatchesTheHostLapack) {
     uplo ul;
     bool two_stage;
   };
-  const shape shapes[] = {{513, 513, uplo::lower, true}, {600, 603, uplo::upper, true}, {512, 512, uplo::lower, false}};
+  const shape shapes[] = {{513, 513, uplo::lower, true}, {520, 523, uplo::upper, true}, {512, 512, uplo::lower, false}};
   sycl::queue q = make_queue(device_kind::gpu);
   for (const shape& s : shapes) {
     SCOPED_TRACE("n=" + std::to_string(s.n) + (s.ul == uplo::upper ? " upper" : " lower"));
@@ -56,6 +59,7 @@ TYPED_TEST(TwoStageEigen, DivideAndConquerMatchesTheHostLapack) {
     std::vector<T> a = a0, pad(dc_scratch<T>(q, s.ul, s.n, s.lda));
     std::vector<R> w(s.n);
     const long size = static_cast<long>(pad.size());
+    const auto simulated = tavrin::qorv::gpu::testing::simulated_instructions();
     const std::uint64_t steps = steps_of([&] {
       run(
           q, memory_model::usm,
@@ -68,10 +72,152 @@ TYPED_TEST(TwoStageEigen, DivideAndConquerMatchesTheHostLapack) {
           [](auto&...) {}, a, w, pad);
     });
     EXPECT_EQ(steps > 0, s.two_stage);
+    // The band's reflectors reached the accumulated matrix through the generated kernel.
+    EXPECT_EQ(tavrin::qorv::gpu::testing::simulated_instructions() > simulated, s.two_stage);
     EXPECT_LT(eigenvalue_error<T>(s.n, s.n, w, want, anorm), qorv_test::residual_threshold);
     EXPECT_LT(eigen_residual<T>(s.n, s.n, a0, s.lda, a, s.lda, w), qorv_test::residual_threshold);
     EXPECT_LT(orthogonality<T>(s.n, s.n, a, s.lda), qorv_test::residual_threshold);
   }
+}
+
+// Band to tridiagonal with the band width of the generated kernel: an order that is a multiple of the width
+// (the last sweep block's last reflectors then have one row, which the real kernel leaves out) and a padded
+// one. Q T Q^H must be the band, with Q orthonormal, and the generated kernel must have run.
+TYPED_TEST(TwoStageEigen, BandToTridiagonalByTheGeneratedKernel) {
+  using T = TypeParam;
+  const long kd = stage::block_of<T>, ldab = 2 * kd + 1;
+  sycl::queue q = make_queue(device_kind::gpu);
+  for (long n : {2 * kd, 2 * kd + 5}) {
+    SCOPED_TRACE("n=" + std::to_string(n));
+    const long p = stage::padded(n, kd);
+    const std::vector<T> full = hermitian<T>(n, n, 3 + static_cast<unsigned>(n));
+    std::vector<T> band(n * n, T(0)), ab(ldab * n, T(0));
+    for (long j = 0; j < n; ++j)
+      for (long r = 0; r <= kd && j + r < n; ++r) {
+        ab[r + j * ldab] = band[j + r + j * n] = full[j + r + j * n];
+        band[j + (j + r) * n] = eigen_test::conj(full[j + r + j * n]);
+      }
+    const long host_len = stage::to_tridiagonal_query<1, T>('V', n, kd),
+               scratch_len = stage::to_tridiagonal_query<0, T>('V', n, kd);
+    T* z = sycl::malloc_shared<T>(p * p, q);
+    T* scratch = sycl::malloc_device<T>(scratch_len, q);
+    T* host_ws = sycl::malloc_host<T>(host_len, q);
+    for (long k = 0; k < p * p; ++k) z[k] = k % (p + 1) == 0 ? T(1) : T(0);
+    std::vector<double> d(n), e(n);
+    const auto simulated = tavrin::qorv::gpu::testing::simulated_instructions();
+    stage::to_tridiagonal<T>(q, 'V', n, kd, ab.data(), ldab, d.data(), e.data(), z, p, scratch, host_ws, host_len, {})
+        .wait_and_throw();
+    EXPECT_GT(tavrin::qorv::gpu::testing::simulated_instructions(), simulated);
+    std::vector<T> Q(n * n);
+    for (long j = 0; j < n; ++j) std::copy(z + j * p, z + j * p + n, Q.begin() + j * n);
+    sycl::free(z, q);
+    sycl::free(scratch, q);
+    sycl::free(host_ws, q);
+    // ||B Q - Q T||_1 / (n ||B||_1 eps)
+    std::vector<T> t(n * n, T(0));
+    for (long i = 0; i < n; ++i) {
+      t[i + i * n] = d[i];
+      if (i + 1 < n) t[i + 1 + i * n] = t[i + (i + 1) * n] = e[i];
+    }
+    const std::vector<T> bq = qorv_test::multiply(n, n, n, band.data(), n, Q.data(), n);
+    const std::vector<T> qt = qorv_test::multiply(n, n, n, Q.data(), n, t.data(), n);
+    double worst = 0;
+    for (long j = 0; j < n; ++j) {
+      double column = 0;
+      for (long i = 0; i < n; ++i) column += std::abs(bq[i + j * n] - qt[i + j * n]);
+      worst = std::max(worst, column);
+    }
+    EXPECT_LT(worst / (n * norm1(n, n, band, n) * lapack_eps<T>()), qorv_test::residual_threshold);
+    EXPECT_LT(orthogonality<T>(n, n, Q, n), qorv_test::residual_threshold);
+  }
+}
+
+// Divide and conquer of tridiagonal matrices into an identity: orders with partial blocks at several
+// levels, and spectra that deflate (repeated values, couplings near zero) beside ones that do not. The
+// eigenvalues are the host LAPACK's and the vectors pass the residual and orthogonality ratios.
+TYPED_TEST(TwoStageEigen, DivideAndConquerOfTridiagonals) {
+  using T = TypeParam;
+  const long nb = stage::block_of<T>;
+  struct shape {
+    long n, ldz;
+    bool deflating;
+  };
+  const shape shapes[] = {{nb + 1, nb + 3, false}, {2 * nb + 2, 2 * nb + 2, true}, {3 * nb + 8, 3 * nb + 9, false},
+                          {300, 301, true}, {700, 700, false}};
+  sycl::queue q = make_queue(device_kind::gpu);
+  for (const shape& s : shapes) {
+    SCOPED_TRACE("n=" + std::to_string(s.n) + (s.deflating ? " deflating" : ""));
+    const long n = s.n, ldz = s.ldz;
+    std::mt19937 gen(static_cast<unsigned>(n));
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<double> d(n), e(n - 1);
+    for (long i = 0; i < n; ++i) d[i] = s.deflating ? double(i % 5) : u(gen);
+    for (long i = 0; i + 1 < n; ++i) e[i] = s.deflating && i % 7 != 0 ? 1e-18 * u(gen) : u(gen);
+    std::vector<T> t(n * n, T(0));
+    for (long i = 0; i < n; ++i) {
+      t[i + i * n] = d[i];
+      if (i + 1 < n) t[i + 1 + i * n] = t[i + (i + 1) * n] = e[i];
+    }
+    const std::vector<double> want = host_eigenvalues<T>(n, t, n);
+    const long host_len = stage::stedc_query<1, T>('V', n, ldz), scratch_len = stage::stedc_query<0, T>('V', n, ldz);
+    T* z = sycl::malloc_shared<T>(ldz * n, q);
+    T* scratch = sycl::malloc_shared<T>(std::max(1L, scratch_len), q);
+    T* host_ws = sycl::malloc_host<T>(host_len, q);
+    for (long k = 0; k < ldz * n; ++k) z[k] = k % (ldz + 1) == 0 ? T(1) : T(0);
+    long info = -1;
+    stage::stedc<T>(q, 'V', n, d.data(), e.data(), z, ldz, scratch, host_ws, host_len, &info, {}).wait_and_throw();
+    std::vector<T> got(z, z + ldz * n);
+    sycl::free(z, q);
+    sycl::free(scratch, q);
+    sycl::free(host_ws, q);
+    EXPECT_EQ(info, 0);
+    const double tnorm = norm1(n, n, t, n);
+    EXPECT_LT(eigenvalue_error<T>(n, n, d, want, tnorm), qorv_test::residual_threshold);
+    EXPECT_LT(eigen_residual<T>(n, n, t, n, got, ldz, d), qorv_test::residual_threshold);
+    EXPECT_LT(orthogonality<T>(n, n, got, ldz), qorv_test::residual_threshold);
+  }
+}
+
+// Full to band with narrow panels, where each panel's host work is short and the update of q (all n
+// rows, one panel late) is the long one: the chain of q updates falls behind the panels, so a panel
+// buffer refilled before the q update that reads it has run gives a wrong q. B = Q^H A Q must hold, with
+// Q orthonormal.
+TYPED_TEST(TwoStageEigen, FullToBandOfNarrowPanels) {
+  using T = TypeParam;
+  const long n = 500, kd = 4, ldab = 2 * kd + 1;
+  const std::vector<T> a0 = hermitian<T>(n, n, 5);
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long scratch_len = stage::to_band_query<0, T>('V', n, kd), host_len = stage::to_band_query<1, T>('V', n, kd);
+  T* a = sycl::malloc_shared<T>(n * n, q);
+  T* z = sycl::malloc_shared<T>(n * n, q);
+  T* scratch = sycl::malloc_device<T>(scratch_len, q);
+  T* host_ws = sycl::malloc_host<T>(host_len, q);
+  std::vector<T> ab(ldab * n);
+  std::copy(a0.begin(), a0.end(), a);
+  for (long k = 0; k < n * n; ++k) z[k] = k % (n + 1) == 0 ? T(1) : T(0);
+  stage::to_band<T>(q, 'V', n, kd, a, n, ab.data(), ldab, z, n, scratch, host_ws, {}).wait_and_throw();
+  const std::vector<T> Q(z, z + n * n);
+  sycl::free(a, q);
+  sycl::free(z, q);
+  sycl::free(scratch, q);
+  sycl::free(host_ws, q);
+  std::vector<T> band(n * n, T(0));
+  for (long j = 0; j < n; ++j)
+    for (long r = 0; r <= kd && j + r < n; ++r) {
+      band[j + r + j * n] = ab[r + j * ldab];
+      band[j + (j + r) * n] = eigen_test::conj(ab[r + j * ldab]);
+    }
+  // ||A Q - Q B||_1 / (n ||A||_1 eps)
+  const std::vector<T> aq = qorv_test::multiply(n, n, n, a0.data(), n, Q.data(), n);
+  const std::vector<T> qb = qorv_test::multiply(n, n, n, Q.data(), n, band.data(), n);
+  double worst = 0;
+  for (long j = 0; j < n; ++j) {
+    double column = 0;
+    for (long i = 0; i < n; ++i) column += std::abs(aq[i + j * n] - qb[i + j * n]);
+    worst = std::max(worst, column);
+  }
+  EXPECT_LT(worst / (n * norm1(n, n, a0, n) * lapack_eps<T>()), qorv_test::residual_threshold);
+  EXPECT_LT(orthogonality<T>(n, n, Q, n), qorv_test::residual_threshold);
 }
 
 // syevx / heevx on USM at n = 513, in both triangles: with range A and vectors the divide-and-conquer

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "host_library.hpp"
 #include "host_routines.hpp"
 #include "qorv_core.h"
 #include "qorv_core_test.h"
@@ -93,38 +94,44 @@ void rb2m(char uplo, QORV_INT m, QORV_INT k, T* a, QORV_INT lda, T* tau, T* v, Q
 
 // ---- one block of bulge-chasing sweeps --------------------------------------------------------------
 
+// The level-2 BLAS of the sweeps (the host library's single-threaded copy: a sweep step is far too small
+// for a thread pool). The complex forms conjugate where the real ones transpose.
+template <typename T>
+struct level2 {
+  using mv_f = void (*)(const char*, const QORV_INT*, const T*, const T*, const QORV_INT*, const T*, const QORV_INT*,
+                        const T*, T*, const QORV_INT*, size_t);
+  using r2_f = void (*)(const char*, const QORV_INT*, const T*, const T*, const QORV_INT*, const T*, const QORV_INT*,
+                        T*, const QORV_INT*, size_t);
+  using gemv_f = void (*)(const char*, const QORV_INT*, const QORV_INT*, const T*, const T*, const QORV_INT*,
+                          const T*, const QORV_INT*, const T*, T*, const QORV_INT*, size_t);
+  using ger_f = void (*)(const QORV_INT*, const QORV_INT*, const T*, const T*, const QORV_INT*, const T*,
+                         const QORV_INT*, T*, const QORV_INT*);
+  static constexpr bool cx = !std::is_same_v<T, double>;
+  mv_f hemv = host_function<mv_f>(cx ? "zhemv_" : "dsymv_");
+  r2_f her2 = host_function<r2_f>(cx ? "zher2_" : "dsyr2_");
+  gemv_f gemv = host_function<gemv_f>(cx ? "zgemv_" : "dgemv_");
+  ger_f gerc = host_function<ger_f>(cx ? "zgerc_" : "dger_");
+};
+
 // The band of order n stored lower with the bulge rows below it: element (i, j), i >= j, at
-// ab[(i - j) + j * ldab].
+// ab[(i - j) + j * ldab], which is a column-major matrix of leading dimension ldab - 1 for every i - j
+// up to 2kd: blocks of the band and its bulge are plain submatrices for the BLAS.
 template <typename T>
 struct band {
   T* ab;
   QORV_INT ldab;
   T& at(QORV_INT i, QORV_INT j) const { return ab[(i - j) + j * ldab]; }
-  // The Hermitian matrix's (i, j) from its lower triangle.
-  T full(QORV_INT i, QORV_INT j) const { return i >= j ? at(i, j) : conj_of(at(j, i)); }
+  T* block(QORV_INT i, QORV_INT j) const { return ab + i + j * (ldab - 1); }
+  QORV_INT ld() const { return ldab - 1; }
 };
-
-// B := H^H * B * H on the len x len diagonal block starting at r, with H = I - tau*v*v^H.
-template <typename T>
-void reflect_two_sided(const band<T>& b, QORV_INT r, QORV_INT len, const T* v, T tau, T* y) {
-  if (tau == T(0)) return;
-  for (QORV_INT i = 0; i < len; ++i) {
-    T s = T(0);
-    for (QORV_INT k = 0; k < len; ++k) s += b.full(r + i, r + k) * v[k];
-    y[i] = tau * s;
-  }
-  T vy = T(0);
-  for (QORV_INT i = 0; i < len; ++i) vy += conj_of(v[i]) * y[i];
-  const T half = T(0.5) * conj_of(tau) * vy;
-  for (QORV_INT i = 0; i < len; ++i) y[i] -= half * v[i];
-  for (QORV_INT j = 0; j < len; ++j)
-    for (QORV_INT i = j; i < len; ++i) b.at(r + i, r + j) -= y[i] * conj_of(v[j]) + v[i] * conj_of(y[j]);
-  for (QORV_INT i = 0; i < len; ++i) b.at(r + i, r + i) = T(std::real(b.at(r + i, r + i)));
-}
 
 template <typename T>
 void sb2st_block(QORV_INT n, QORV_INT kd, T* ab, QORV_INT ldab, T* v, QORV_INT ldv, T* tau, T* y) {
+  static const level2<T> blas;
   const band<T> b{ab, ldab};
+  const QORV_INT one = 1, ld = b.ld();
+  const T zero = T(0), unit = T(1), minus = T(-1);
+  const char lower = 'L', no = 'N', adjoint = level2<T>::cx ? 'C' : 'T';
   for (QORV_INT j = 0; j < n; ++j) {
     tau[j] = T(0);
     std::fill(v + j * ldv, v + j * ldv + kd, T(0));
@@ -145,21 +152,32 @@ void sb2st_block(QORV_INT n, QORV_INT kd, T* ab, QORV_INT ldab, T* v, QORV_INT l
         x[i] = T(0);
       }
       tau[t * kd + s] = h;
-      // The rest of the pushed-out block (columns col + 1 .. r - 1, rows r .. r + len - 1) from the left.
-      for (QORV_INT c = col + 1; c < r; ++c) {
-        T dot = T(0);
-        for (QORV_INT i = 0; i < len; ++i) dot += conj_of(vec[i]) * b.at(r + i, c);
-        dot *= conj_of(h);
-        for (QORV_INT i = 0; i < len; ++i) b.at(r + i, c) -= vec[i] * dot;
-      }
-      reflect_two_sided(b, r, len, vec, h, y);
-      // The rows below the block from the right: this creates the next bulge.
-      const QORV_INT below = std::min(kd, n - r - len);
-      for (QORV_INT i = r + len; i < r + len + below; ++i) {
-        T dot = T(0);
-        for (QORV_INT k = 0; k < len; ++k) dot += b.at(i, r + k) * vec[k];
-        dot *= h;
-        for (QORV_INT k = 0; k < len; ++k) b.at(i, r + k) -= dot * conj_of(vec[k]);
+      if (h != T(0)) {
+        // The rest of the pushed-out block (columns col + 1 .. r - 1, rows r .. r + len - 1) from the left:
+        // X := X - conj(h) v (X^H v)^H.
+        const QORV_INT rest = r - col - 1;
+        if (rest > 0) {
+          T* X = b.block(r, col + 1);
+          const T alpha = -conj_of(h);
+          blas.gemv(&adjoint, &len, &rest, &unit, X, &ld, vec, &one, &zero, y, &one, 1);
+          blas.gerc(&len, &rest, &alpha, vec, &one, y, &one, X, &ld);
+        }
+        // The diagonal block from both sides: B := B - y v^H - v y^H with y = h B v - (h/2)(v^H h B v) v.
+        T* B = b.block(r, r);
+        blas.hemv(&lower, &len, &h, B, &ld, vec, &one, &zero, y, &one, 1);
+        T vy = T(0);
+        for (QORV_INT i = 0; i < len; ++i) vy += conj_of(vec[i]) * y[i];
+        const T half = T(0.5) * conj_of(h) * vy;
+        for (QORV_INT i = 0; i < len; ++i) y[i] -= half * vec[i];
+        blas.her2(&lower, &len, &minus, y, &one, vec, &one, B, &ld, 1);
+        // The rows below the block from the right, Y := Y - h (Y v) v^H: this creates the next bulge.
+        const QORV_INT below = std::min(kd, n - r - len);
+        if (below > 0) {
+          T* Y = b.block(r + len, r);
+          const T alpha = -h;
+          blas.gemv(&no, &below, &len, &unit, Y, &ld, vec, &one, &zero, y, &one, 1);
+          blas.gerc(&below, &len, &alpha, y, &one, vec, &one, Y, &ld);
+        }
       }
       col = r;
       r += len;
@@ -222,9 +240,79 @@ void eigenvector_row(const tree& g, QORV_INT top, QORV_INT s0, QORV_INT s1, QORV
   }
 }
 
-QORV_INT merge_need(QORV_INT n) {
-  // The dense merged problem, syevd's real and integer work, two rows and a leaf's work.
-  return n * n + (1 + 6 * n + 2 * n * n) + (3 + 5 * n) + 4 * n + 64;
+// The deflation and the secular-equation solver of LAPACK's divide and conquer: a merged block is
+// diag(d) + rho z z^T in its children's bases, and these two find its eigenvalues and eigenvectors in
+// O(len^2) plus one product, where a dense solve of the block would cost a full eigen-decomposition.
+using laed2_routine = void (*)(QORV_INT* k, const QORV_INT* n, const QORV_INT* n1, double* d, double* q,
+                               const QORV_INT* ldq, QORV_INT* indxq, double* rho, double* z, double* dlamda,
+                               double* w, double* q2, QORV_INT* indx, QORV_INT* indxc, QORV_INT* indxp,
+                               QORV_INT* coltyp, QORV_INT* info);
+using laed3_routine = void (*)(const QORV_INT* k, const QORV_INT* n, const QORV_INT* n1, double* d, double* q,
+                               const QORV_INT* ldq, const double* rho, double* dlamda, const double* q2,
+                               const QORV_INT* indx, const QORV_INT* ctot, double* w, double* s, QORV_INT* info);
+
+// Doubles of the merge of a block of order n: its eigenvectors, the deflation's copy of the children's and
+// the secular solver's vectors (n x n each), the vectors z, dlamda, w and a row, and six integer arrays.
+QORV_INT merge_need(QORV_INT n) { return 3 * n * n + 10 * n + 64; }
+
+// The block [s0, s1) of level i, split at mid into its children whose eigenvalues d[s0 .. s1) hold (each
+// child's ascending): its eigenvalues into d (ascending) and its eigenvector matrix, in the children's
+// bases, into its place in level i's area.
+void merge_block(const tree& g, QORV_INT i, QORV_INT s0, QORV_INT mid, QORV_INT s1, double* d, const double* e,
+                 double* work) {
+  static const auto laed2 = host_function<laed2_routine>("dlaed2_");
+  static const auto laed3 = host_function<laed3_routine>("dlaed3_");
+  const QORV_INT len = s1 - s0, n1 = mid - s0;
+  double* q = work;
+  double* q2 = q + len * len;
+  double* sv = q2 + len * len;
+  double* z = sv + len * len;
+  double* dlamda = z + len;
+  double* w = dlamda + len;
+  double* t = w + len;
+  QORV_INT* indxq = reinterpret_cast<QORV_INT*>(t + len);
+  QORV_INT* indx = indxq + len;
+  QORV_INT* indxc = indx + len;
+  QORV_INT* indxp = indxc + len;
+  QORV_INT* coltyp = indxp + len;
+  QORV_INT* order = coltyp + len;
+  eigenvector_row(g, i - 1, s0, mid, mid - 1, z, t);
+  eigenvector_row(g, i - 1, mid, s1, mid, z + n1, t);
+  std::fill(q, q + len * len, 0.0);
+  for (QORV_INT k = 0; k < len; ++k) q[k + k * len] = 1.0;
+  double rho = e[mid - 1];
+  double* dd = d + s0;
+  // The routines take a leading child of at most half the block: a larger one (a short last block
+  // merged) goes second, which only reorders the basis (z z^T does not see the sign this moves).
+  const bool swapped = 2 * n1 > len;
+  const QORV_INT lead = swapped ? len - n1 : n1;
+  if (swapped) {
+    std::rotate(dd, dd + n1, dd + len);
+    std::rotate(z, z + n1, z + len);
+  }
+  // Each child's eigenvalues are ascending already: the sorting permutation of either is the identity.
+  for (QORV_INT k = 0; k < len; ++k) indxq[k] = k < lead ? k + 1 : k - lead + 1;
+  QORV_INT k = 0, info = 0;
+  laed2(&k, &len, &lead, dd, q, &len, indxq, &rho, z, dlamda, w, q2, indx, indxc, indxp, coltyp, &info);
+  if (k > 0) laed3(&k, &len, &lead, dd, q, &len, &rho, dlamda, q2, indxc, coltyp, w, sv, &info);
+  // The roots of the secular equation come first, then the deflated values: both ascending, so the
+  // block's order is a merge of the two runs.
+  for (QORV_INT c = 0; c < len; ++c) order[c] = c;
+  std::stable_sort(order, order + len, [&](QORV_INT x, QORV_INT y) { return dd[x] < dd[y]; });
+  QORV_INT size = 0;
+  double* block = g.block(i, s0, &size);
+  const QORV_INT ld = g.rows(i);
+  for (QORV_INT c = 0; c < len; ++c) {
+    t[c] = dd[order[c]];
+    const double* column = q + order[c] * len;
+    if (swapped) {
+      std::copy(column + lead, column + len, block + c * ld);
+      std::copy(column, column + lead, block + c * ld + n1);
+    } else {
+      std::copy(column, column + len, block + c * ld);
+    }
+  }
+  std::copy(t, t + len, dd);
 }
 
 void stedc_merge(const char* compz, const QORV_INT* level, const QORV_INT* n_, const QORV_INT* nb_, double* d,
@@ -258,30 +346,11 @@ void stedc_merge(const char* compz, const QORV_INT* level, const QORV_INT* n_, c
     }
     return;
   }
-  const QORV_INT l = g.length(i), half = g.length(i - 1), m = g.rows(i);
+  const QORV_INT l = g.length(i), half = g.length(i - 1);
   for (QORV_INT s0 = 0; s0 < n; s0 += l) {
-    const QORV_INT s1 = std::min(n, s0 + l), len = s1 - s0, mid = s0 + half;
+    const QORV_INT s1 = std::min(n, s0 + l), mid = s0 + half;
     if (!g.merged(i, s0) || mid >= s1) continue;
-    // In the children's eigenvector bases the block is diag(d) + rho * z * z^T.
-    double* dense = work;
-    double* z = dense + len * len;
-    double* t = z + len;
-    double* syevd_work = t + len;
-    const double coupling = e[mid - 1], rho = std::fabs(coupling);
-    eigenvector_row(g, i - 1, s0, mid, mid - 1, z, t);
-    eigenvector_row(g, i - 1, mid, s1, mid, z + (mid - s0), t);
-    if (coupling < 0)
-      for (QORV_INT k = mid - s0; k < len; ++k) z[k] = -z[k];
-    for (QORV_INT c = 0; c < len; ++c)
-      for (QORV_INT r = c; r < len; ++r) dense[r + c * len] = rho * z[r] * z[c] + (r == c ? d[s0 + r] : 0.0);
-    const char jobz = 'V', lower = 'L';
-    const QORV_INT lw = 1 + 6 * len + 2 * len * len, liw = 3 + 5 * len;
-    QORV_INT* iw = reinterpret_cast<QORV_INT*>(syevd_work + lw);
-    QORV_INT info = 0;
-    qorv_lapack_dsyevd(&jobz, &lower, &len, dense, &len, d + s0, syevd_work, &lw, iw, &liw, &info, 1, 1);
-    QORV_INT order = 0;
-    double* q = g.block(i, s0, &order);
-    for (QORV_INT c = 0; c < len; ++c) std::copy(dense + c * len, dense + c * len + len, q + c * m);
+    merge_block(g, i, s0, mid, s1, d, e, work);
   }
   (void)compz;
 }

@@ -3,7 +3,7 @@
 #include <qorv_sycl_blas.hpp>
 
 #include <atomic>
-#include <chrono>
+#include <functional>
 #include <map>
 #include <vector>
 #include <memory>
@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <qorv_gpu_isa.hpp>
+#include <sycl/detail/pool.hpp>
 
 #include "qorv_sycl_blas_testing.hpp"
 
@@ -21,7 +22,7 @@ namespace {
 constexpr int data_centre_generation = 6;
 
 std::atomic<unsigned long long> executed{0};
-std::atomic<unsigned long long> simulated_nanoseconds{0};
+std::atomic<unsigned long long> simulated_ns{0};
 std::mutex launches_lock;
 // The names of the images launched, in launch order, since the last clear (for tests).
 std::vector<std::string> launched;
@@ -42,14 +43,15 @@ class simulated_kernel : public sycl::detail::native_kernel {
     std::vector<std::vector<unsigned char>> bytes;
     bytes.reserve(arguments.size());
     for (const auto& a : arguments) bytes.push_back(a.bytes);
-    const auto start = std::chrono::steady_clock::now();
-    const auto report = qorv_gpu_isa::launch(image_, {global[0], global[1], global[2]},
-                                             {local[0], local[1], local[2]}, bytes);
-    const auto spent = std::chrono::steady_clock::now() - start;
+    const std::uint64_t start = sycl::detail::steady_ns();
+    // The device's compute units are the runtime's workers: the work-groups spread over them.
+    const auto report = qorv_gpu_isa::launch(
+        image_, {global[0], global[1], global[2]}, {local[0], local[1], local[2]}, bytes,
+        [](std::size_t count, std::function<void(std::size_t)> const& body) {
+          sycl::detail::parallel_for_each_index(count, body);
+        });
     executed.fetch_add(report.instructions, std::memory_order_relaxed);
-    simulated_nanoseconds.fetch_add(
-        static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()),
-        std::memory_order_relaxed);
+    simulated_ns.fetch_add(sycl::detail::steady_ns() - start, std::memory_order_relaxed);
     {
       std::lock_guard<std::mutex> lock(launches_lock);
       launched.push_back(image_.name);
@@ -135,6 +137,8 @@ qorv_gpu_kernel_struct_t* qorv_gpu_get_cached_kernel(int* status, sycl::queue* q
 
 namespace testing {
 unsigned long long simulated_instructions() { return executed.load(std::memory_order_relaxed); }
+unsigned long long simulated_nanoseconds() { return simulated_ns.load(std::memory_order_relaxed); }
+double simulated_seconds() { return 1e-9 * static_cast<double>(simulated_nanoseconds()); }
 std::vector<std::string> simulated_launches() {
   std::lock_guard<std::mutex> lock(launches_lock);
   return launched;
@@ -148,7 +152,6 @@ unsigned long long simulated_launches(const std::string& name) {
   const auto at = launches().find(name);
   return at == launches().end() ? 0 : at->second;
 }
-double simulated_seconds() { return 1e-9 * static_cast<double>(simulated_nanoseconds.load(std::memory_order_relaxed)); }
 }  // namespace testing
 
 }  // namespace tavrin::qorv::gpu

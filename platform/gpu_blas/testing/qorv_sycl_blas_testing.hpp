@@ -18,13 +18,15 @@ void clear_device_answers();
 
 // Instructions the emulated GPU's simulator has executed for binary kernels, over the process.
 unsigned long long simulated_instructions();
+// Wall time of the commands that ran binary kernels on the simulator, over the process: in nanoseconds, and
+// in seconds.
+unsigned long long simulated_nanoseconds();
+double simulated_seconds();
 // The names of the binary kernels the simulator has run, in launch order, since the last clear.
 std::vector<std::string> simulated_launches();
 void clear_simulated_launches();
-// Launches of the binary kernel of that name on the simulator, and the wall time all launches spent in
-// it (summed over the threads that ran them), over the process.
+// Launches of the binary kernel of that name on the simulator, over the process.
 unsigned long long simulated_launches(const std::string& name);
-double simulated_seconds();
 
 // Nesting depth of the calling thread, as verbose_depth_inc/dec leave it.
 int verbose_depth();

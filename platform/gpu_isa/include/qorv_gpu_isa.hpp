@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -56,5 +57,16 @@ struct launch_report {
 QORV_GPU_ISA_API launch_report launch(kernel_image const& kernel, std::array<size_t, 3> global,
                                       std::array<size_t, 3> local,
                                       std::vector<std::vector<unsigned char>> const& arguments);
+
+// How a launch runs its work-groups: body(g) for every g in [0, count), on as many threads as the caller
+// likes; it returns when all have run. body is safe to call concurrently (each work-group runs on its own
+// state); the first exception a body throws must reach the caller.
+using spread_function = std::function<void(size_t count, std::function<void(size_t)> const& body)>;
+
+// The same, with the work-groups run by `spread` (the plain form runs them one after another).
+QORV_GPU_ISA_API launch_report launch(kernel_image const& kernel, std::array<size_t, 3> global,
+                                      std::array<size_t, 3> local,
+                                      std::vector<std::vector<unsigned char>> const& arguments,
+                                      spread_function const& spread);
 
 }  // namespace qorv_gpu_isa

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include <qorv/emitter/scoreboard.hpp>
 
@@ -174,49 +173,51 @@ struct thread {
   uint64_t steps = 0;
 };
 
-// The hazard checker's view of one thread: accesses still in flight.
+// The hazard checker's view of one thread: accesses still in flight (their regions are the decoded
+// instructions', which outlive the launch's threads).
 struct pending {
-  sb::DependencyRegion region;
+  sb::DependencyRegion const* region = nullptr;
   bool read = false;  // a message still reading its sources
   bool inOrder = false;
   sb::GeneralizedPipe pipe = 0;
+  int pipeIndex = 0, agingLimit = 0;  // of pipe, looked up once
   std::array<int32_t, 7> counters{};
   int token = -1;
   uint32_t ip = 0;
 };
 
-// What the hazard checker reads of the instruction at one address: its regions (operand o at o + 1, the
-// destination at 0, each only when specified), its pipes as a consumer and as a producer, its scoreboard
-// field. Code does not change during a launch, so each address is decoded once; decoding the regions on
-// every step was most of the simulator's time.
-struct decoded {
-  bool valid = false;
-  std::array<bool, 4> has{};
-  std::array<sb::DependencyRegion, 4> regions;
-  sb::GeneralizedPipe consumer = 0, producer = 0;
-  uint16_t swsb = 0;
+// What the hazard checker reads of one instruction, decoded once per launch: the checker runs on every
+// executed instruction, and decoding the operand regions anew each time was most of a launch's time.
+struct instruction_checks {
+  std::array<sb::DependencyRegion, 4> regions;  // operand o at o + 1: the destination, then sources 0-2
+  std::array<bool, 4> known{};                  // the operand has a specified region
+  sb::GeneralizedPipe issue = 0, retire = 0;    // its pipe as the checker sees it before and after issue
+  bool inOrder = false;                         // retire is an in-order pipe, of these index and aging limit:
+  int pipeIndex = 0, agingLimit = 0;
 };
+
+std::vector<instruction_checks> decode_checks(std::vector<unsigned char> const& code) {
+  std::vector<instruction_checks> table(code.size() / 16);
+  for (size_t k = 0; k < table.size(); ++k) {
+    Instruction12 insn;
+    std::memcpy(insn.qword, code.data() + 16 * k, 16);
+    auto& t = table[k];
+    for (int o = -1; o < 3; ++o)
+      t.known[size_t(o + 1)] = sb::getOperandRegion(insn, t.regions[size_t(o + 1)], o) &&
+                               !t.regions[size_t(o + 1)].unspecified;
+    t.issue = sb::getPipe(vemit::Core::Gen7, insn, true);
+    t.retire = sb::getPipe(vemit::Core::Gen7, insn, false);
+    t.inOrder = sb::inOrder(t.retire);
+    if (t.inOrder) t.pipeIndex = sb::pipeIndex(t.retire), t.agingLimit = sb::agingLimit(t.retire);
+  }
+  return table;
+}
 
 struct checker {
   std::vector<pending> inflight;
   std::array<int32_t, 7> counters{};
   std::set<std::string>* reports;
-  std::vector<decoded>* code;  // by address / 16, shared by the threads of the launch
-
-  decoded const& decode(Instruction12 const& insn, uint32_t ip) {
-    decoded& d = (*code)[ip / 16];
-    if (d.valid) return d;
-    for (int o = -1; o < 3; ++o) {
-      sb::DependencyRegion r;
-      d.has[size_t(o + 1)] = sb::getOperandRegion(insn, r, o) && !r.unspecified;
-      d.regions[size_t(o + 1)] = r;
-    }
-    d.consumer = sb::getPipe(vemit::Core::Gen7, insn, true);
-    d.producer = sb::getPipe(vemit::Core::Gen7, insn, false);
-    d.swsb = sb::swsb(insn);
-    d.valid = true;
-    return d;
-  }
+  std::vector<instruction_checks> const* table;
 
   static bool overlap(sb::DependencyRegion const& a, sb::DependencyRegion const& b) {
     if (a.arf || b.arf) return false;
@@ -229,8 +230,7 @@ struct checker {
 
   bool aged(pending const& p) const {
     if (!p.inOrder) return false;
-    int i = sb::pipeIndex(p.pipe);
-    return counters[i] - p.counters[i] >= sb::agingLimit(p.pipe);
+    return counters[size_t(p.pipeIndex)] - p.counters[size_t(p.pipeIndex)] >= p.agingLimit;
   }
 
   void release_tokens(uint32_t mask, bool completion) {
@@ -245,7 +245,7 @@ struct checker {
     inflight.erase(std::remove_if(inflight.begin(), inflight.end(),
                                   [&](pending const& p) {
                                     if (!p.inOrder || !(((p.pipe & 0xFF) | 1) & pipeMask)) return false;
-                                    int i = sb::pipeIndex(p.pipe);
+                                    const size_t i = size_t(p.pipeIndex);
                                     return counters[i] - p.counters[i] >= distance;
                                   }),
                    inflight.end());
@@ -253,7 +253,7 @@ struct checker {
 
   void report(uint32_t ip, const char* what, pending const& p) {
     std::ostringstream s;
-    s << "instruction at byte " << ip << " " << what << " r" << int(p.region.base)
+    s << "instruction at byte " << ip << " " << what << " r" << int(p.region->base)
       << " of the instruction at byte " << p.ip << " without a wait";
     reports->insert(s.str());
   }
@@ -261,12 +261,13 @@ struct checker {
   // Before the instruction runs: its waits, then its accesses against what is still in flight.
   void before(Instruction12 const& insn, uint32_t ip) {
     const uint8_t op = insn.opcode();
-    decoded const& dc = decode(insn, ip);
-    const uint16_t s = dc.swsb;
-    const sb::GeneralizedPipe own = dc.consumer;
-    inflight.erase(
-        std::remove_if(inflight.begin(), inflight.end(), [&](pending const& p) { return aged(p); }),
-        inflight.end());
+    const uint16_t s = sb::swsb(insn);
+    instruction_checks const& known = (*table)[ip / 16];
+    const sb::GeneralizedPipe own = known.issue;
+    if (!inflight.empty())
+      inflight.erase(
+          std::remove_if(inflight.begin(), inflight.end(), [&](pending const& p) { return aged(p); }),
+          inflight.end());
     if (int d = s >> 8 & 0xF) {
       int pn = s >> 12 & 0xF;
       uint32_t mask = pn ? 1u << (pn - 1) : (sb::inOrder(own) ? own & 0xFF : uint32_t(sb::PipeA));
@@ -284,20 +285,20 @@ struct checker {
     }
     if (inflight.empty()) return;
     for (int o = 0; o < 3; ++o) {
-      if (!dc.has[size_t(o + 1)]) continue;
-      sb::DependencyRegion const& r = dc.regions[size_t(o + 1)];
+      if (!known.known[size_t(o + 1)]) continue;
+      sb::DependencyRegion const& r = known.regions[size_t(o + 1)];
       for (auto const& p : inflight)
-        if (!p.read && overlap(r, p.region)) report(ip, "reads", p);
+        if (!p.read && overlap(r, *p.region)) report(ip, "reads", p);
     }
-    sb::DependencyRegion const& d = dc.regions[0];
-    if (dc.has[0])
+    sb::DependencyRegion const& d = known.regions[0];
+    if (known.known[0])
       for (auto const& p : inflight) {
-        if (!overlap(d, p.region)) continue;
+        if (!overlap(d, *p.region)) continue;
         if (p.read) {
           report(ip, "overwrites a source", p);
         } else {
           bool ordered =
-              p.inOrder && sb::inOrder(own) && p.pipe == own && !p.region.partialWord && !d.partialWord;
+              p.inOrder && sb::inOrder(own) && p.pipe == own && !p.region->partialWord && !d.partialWord;
           if (!ordered) report(ip, "overwrites", p);
         }
       }
@@ -306,8 +307,8 @@ struct checker {
   // After it has issued: what it leaves in flight.
   void after(Instruction12 const& insn, uint32_t ip) {
     const uint8_t op = insn.opcode();
-    decoded const& dc = decode(insn, ip);
-    const uint16_t s = dc.swsb;
+    const uint16_t s = sb::swsb(insn);
+    instruction_checks const& known = (*table)[ip / 16];
     if (sb::isSend(op)) {
       if (!sb::allocatesToken(s)) {
         reports->insert("message at byte " + std::to_string(ip) + " without a token");
@@ -315,21 +316,22 @@ struct checker {
       }
       int t = s & 0x1F;
       for (int o = -1; o < 2; ++o) {
-        if (!dc.has[size_t(o + 1)]) continue;
+        if (!known.known[size_t(o + 1)]) continue;
         pending p;
-        p.region = dc.regions[size_t(o + 1)], p.read = o >= 0, p.token = t, p.ip = ip;
+        p.region = &known.regions[size_t(o + 1)], p.read = o >= 0, p.token = t, p.ip = ip;
         inflight.push_back(p);
       }
       return;
     }
-    const sb::GeneralizedPipe own = dc.producer;
-    if (sb::inOrder(own)) {
-      if (dc.has[0]) {
+    const sb::GeneralizedPipe own = known.retire;
+    if (known.inOrder) {
+      if (known.known[0]) {
         pending p;
-        p.region = dc.regions[0], p.inOrder = true, p.pipe = own, p.counters = counters, p.ip = ip;
+        p.region = &known.regions[0], p.inOrder = true, p.pipe = own, p.counters = counters, p.ip = ip;
+        p.pipeIndex = known.pipeIndex, p.agingLimit = known.agingLimit;
         inflight.push_back(p);
       }
-      counters[0]++, counters[sb::pipeIndex(own)]++;
+      counters[0]++, counters[size_t(known.pipeIndex)]++;
     }
     counters[6]++;
   }
@@ -344,7 +346,6 @@ struct machine {
   std::vector<unsigned char> slm;
   launch_report report;
   std::set<std::string> hazards;
-  std::vector<decoded> code;
 
   explicit machine(kernel_image const& k) : kernel(k) {}
 
@@ -874,6 +875,13 @@ class executor {
 
 launch_report launch(kernel_image const& kernel, std::array<size_t, 3> global, std::array<size_t, 3> local,
                      std::vector<std::vector<unsigned char>> const& arguments) {
+  return launch(kernel, global, local, arguments, [](size_t count, std::function<void(size_t)> const& body) {
+    for (size_t g = 0; g < count; ++g) body(g);
+  });
+}
+
+launch_report launch(kernel_image const& kernel, std::array<size_t, 3> global, std::array<size_t, 3> local,
+                     std::vector<std::vector<unsigned char>> const& arguments, spread_function const& spread) {
   for (int d = 0; d < 3; ++d) {
     if (local[d] == 0 || global[d] % local[d]) throw fault("global size not a multiple of the local size");
   }
@@ -883,10 +891,9 @@ launch_report launch(kernel_image const& kernel, std::array<size_t, 3> global, s
   int crossBytes = 32;
   for (auto const& a : kernel.arguments) crossBytes = std::max(crossBytes, a.offset + a.size);
   crossBytes = (crossBytes + 31) / 32 * 32;
-  machine m(kernel);
-  m.payload.assign(size_t((crossBytes + 63) / 64 * 64 + 64) + 64 * groupThreads + 512, 0);
+  std::vector<unsigned char> payload(size_t((crossBytes + 63) / 64 * 64 + 64) + 64 * groupThreads + 512, 0);
   for (auto const& a : kernel.arguments) {
-    unsigned char* slot = m.payload.data() + a.offset;
+    unsigned char* slot = payload.data() + a.offset;
     if (a.type == "local_size") {
       for (int d = 0; d < 3; ++d) {
         uint32_t v = uint32_t(local[d]);
@@ -904,86 +911,64 @@ launch_report launch(kernel_image const& kernel, std::array<size_t, 3> global, s
   for (size_t k = 0; k < groupThreads; ++k) {
     uint16_t ids[3] = {uint16_t(k % local[0]), uint16_t(k / local[0] % local[1]),
                        uint16_t(k / (local[0] * local[1]))};
-    std::memcpy(m.payload.data() + crossBytes + 64 * k, ids, 6);
+    std::memcpy(payload.data() + crossBytes + 64 * k, ids, 6);
   }
-  m.slm.assign(size_t(kernel.slm_size), 0);
-  m.code.assign(kernel.code.size() / 16 + 1, decoded{});
+  const std::vector<instruction_checks> table = decode_checks(kernel.code);
   const size_t groups[3] = {global[0] / local[0], global[1] / local[1], global[2] / local[2]};
   const size_t total = groups[0] * groups[1] * groups[2];
-  // Work-groups [first, last) in the order x fastest, each on the machine given (its own shared local
-  // memory, reports and counts).
-  auto run_groups = [&](machine& mm, size_t first, size_t last) {
-    for (size_t g = first; g < last; ++g) {
-      const size_t gx = g % groups[0], gy = g / groups[0] % groups[1], gz = g / (groups[0] * groups[1]);
-      std::fill(mm.slm.begin(), mm.slm.end(), 0);
-      std::vector<thread> threads(groupThreads);
-      std::vector<checker> checkers(groupThreads);
+  launch_report report;
+  std::set<std::string> hazards;
+  std::mutex merge;
+  // Work-groups are independent of each other: each runs on a machine of its own (its copy of the
+  // payload, its shared local memory), so that `spread` may run them at once.
+  spread(total, [&](size_t linear) {
+    const size_t gx = linear % groups[0], gy = linear / groups[0] % groups[1], gz = linear / (groups[0] * groups[1]);
+    machine m(kernel);
+    m.payload = payload;
+    m.slm.assign(size_t(kernel.slm_size), 0);
+    std::vector<thread> threads(groupThreads);
+    std::vector<checker> checkers(groupThreads);
+    for (size_t k = 0; k < groupThreads; ++k) {
+      auto& th = threads[k];
+      th.grf.assign(size_t(kernel.grf_count) * 64, 0);
+      uint32_t header[16] = {};
+      header[0] = payload_base;
+      header[1] = uint32_t(gx);
+      header[2] = uint32_t(k);  // byte 8: the thread's index in its work-group
+      header[6] = uint32_t(gy);
+      header[7] = uint32_t(gz);
+      std::memcpy(th.grf.data(), header, 64);
+      checkers[k].reports = &m.hazards;
+      checkers[k].table = &table;
+    }
+    size_t finished = 0;
+    while (finished < groupThreads) {
+      size_t waiting = 0;
       for (size_t k = 0; k < groupThreads; ++k) {
         auto& th = threads[k];
-        th.grf.assign(size_t(kernel.grf_count) * 64, 0);
-        uint32_t header[16] = {};
-        header[0] = payload_base;
-        header[1] = uint32_t(gx);
-        header[2] = uint32_t(k);  // byte 8: the thread's index in its work-group
-        header[6] = uint32_t(gy);
-        header[7] = uint32_t(gz);
-        std::memcpy(th.grf.data(), header, 64);
-        checkers[k].reports = &mm.hazards;
-        checkers[k].code = &mm.code;
-      }
-      size_t finished = 0;
-      while (finished < groupThreads) {
-        size_t waiting = 0;
-        for (size_t k = 0; k < groupThreads; ++k) {
-          auto& th = threads[k];
-          if (th.done || th.atBarrier) continue;
-          executor x(mm, th, checkers[k]);
-          while (!th.done && !th.atBarrier) {
-            x.step();
-            if (th.steps > step_limit) throw fault("a thread did not end within the step limit");
-          }
-          mm.report.instructions += th.steps;
-          th.steps = 0;
+        if (th.done || th.atBarrier) continue;
+        executor x(m, th, checkers[k]);
+        while (!th.done && !th.atBarrier) {
+          x.step();
+          if (th.steps > step_limit) throw fault("a thread did not end within the step limit");
         }
-        finished = 0;
-        for (auto const& th : threads) finished += th.done, waiting += th.atBarrier;
-        if (waiting && waiting + finished == groupThreads) {
-          if (finished) throw fault("a barrier that not every thread of the work-group reaches");
-          for (auto& th : threads) th.atBarrier = false;
-        }
+        m.report.instructions += th.steps;
+        th.steps = 0;
       }
-      mm.report.threads += groupThreads;
-    }
-  };
-  // Work-groups are independent, as on the device: a launch of many is spread over a few host threads,
-  // each with a machine of its own, in contiguous runs of groups.
-  const size_t workers = std::min<size_t>({total / 16, std::max(1u, std::thread::hardware_concurrency() / 2), 4});
-  if (workers < 2) {
-    run_groups(m, 0, total);
-  } else {
-    std::vector<machine> parts(workers - 1, m);
-    std::vector<std::exception_ptr> failures(workers);
-    std::vector<std::thread> helpers;
-    auto part = [&](size_t w, machine& mm) {
-      try {
-        run_groups(mm, total * w / workers, total * (w + 1) / workers);
-      } catch (...) {
-        failures[w] = std::current_exception();
+      finished = 0;
+      for (auto const& th : threads) finished += th.done, waiting += th.atBarrier;
+      if (waiting && waiting + finished == groupThreads) {
+        if (finished) throw fault("a barrier that not every thread of the work-group reaches");
+        for (auto& th : threads) th.atBarrier = false;
       }
-    };
-    for (size_t w = 1; w < workers; ++w) helpers.emplace_back(part, w, std::ref(parts[w - 1]));
-    part(0, m);
-    for (auto& h : helpers) h.join();
-    for (auto& f : failures)
-      if (f) std::rethrow_exception(f);
-    for (auto& p : parts) {
-      m.report.instructions += p.report.instructions;
-      m.report.threads += p.report.threads;
-      m.hazards.insert(p.hazards.begin(), p.hazards.end());
     }
-  }
-  m.report.hazards.assign(m.hazards.begin(), m.hazards.end());
-  return m.report;
+    std::lock_guard<std::mutex> hold(merge);
+    report.instructions += m.report.instructions;
+    report.threads += groupThreads;
+    hazards.insert(m.hazards.begin(), m.hazards.end());
+  });
+  report.hazards.assign(hazards.begin(), hazards.end());
+  return report;
 }
 
 }  // namespace qorv_gpu_isa

@@ -1,6 +1,8 @@
 // The scheduler: dependency registration, dispatch (with the shuffle mode), completion, waits, and events.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -41,27 +43,52 @@ void start(const std::shared_ptr<command>& c, bool submitted = false);
 
 // Shuffle mode: ready commands are held back for a random while and released in random order, in random-sized
 // batches, so that a missing dependency shows as a wrong result instead of passing because of submission order.
+// Random short delays favour the shorter of two unordered chains; a command that is late by much more (a slow
+// kernel on a busy device) is what overtakes a long chain. With SYCL_STANDIN_SHUFFLE_STRAGGLERS=<us> set, one
+// ready command in 32 is held back for a random time up to that many microseconds as well.
+unsigned straggler_hold_us();
+
 class shuffler {
  public:
-  shuffler() : rng_(std::random_device{}()) { std::thread([this] { run(); }).detach(); }
+  shuffler() : rng_(std::random_device{}()), hold_us_(straggler_hold_us()) {
+    std::thread([this] { run(); }).detach();
+  }
 
   void add(std::shared_ptr<command> c) {
     {
       std::lock_guard<std::mutex> g(m_);
-      ready_.push_back(std::move(c));
+      if (hold_us_ > 0 && std::uniform_int_distribution<int>(0, 31)(rng_) == 0) {
+        const auto hold = std::chrono::microseconds(std::uniform_int_distribution<unsigned>(1, hold_us_)(rng_));
+        held_.push_back({std::chrono::steady_clock::now() + hold, std::move(c)});
+      } else {
+        ready_.push_back(std::move(c));
+      }
     }
     cv_.notify_one();
   }
 
  private:
+  using clock = std::chrono::steady_clock;
+
   void run() {
     std::unique_lock<std::mutex> lock(m_);
     for (;;) {
-      cv_.wait(lock, [this] { return !ready_.empty(); });
+      cv_.wait(lock, [this] { return !ready_.empty() || !held_.empty(); });
       const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 200)(rng_));
       lock.unlock();
       std::this_thread::sleep_for(delay);
       lock.lock();
+      // Held commands whose time has come join the ready ones.
+      const auto now = clock::now();
+      for (auto h = held_.begin(); h != held_.end();) {
+        if (h->first <= now) {
+          ready_.push_back(std::move(h->second));
+          h = held_.erase(h);
+        } else {
+          ++h;
+        }
+      }
+      if (ready_.empty()) continue;
       std::shuffle(ready_.begin(), ready_.end(), rng_);
       const std::size_t take = std::uniform_int_distribution<std::size_t>(1, ready_.size())(rng_);
       std::vector<std::shared_ptr<command>> batch(ready_.end() - take, ready_.end());
@@ -76,7 +103,9 @@ class shuffler {
   std::mutex m_;
   std::condition_variable cv_;
   std::vector<std::shared_ptr<command>> ready_;
+  std::vector<std::pair<clock::time_point, std::shared_ptr<command>>> held_;
   std::mt19937 rng_;
+  unsigned hold_us_;
 };
 
 bool shuffle_mode() {
@@ -85,6 +114,11 @@ bool shuffle_mode() {
     return v && std::strcmp(v, "0") != 0;
   }();
   return on;
+}
+
+unsigned straggler_hold_us() {
+  const char* v = env("SYCL_STANDIN_SHUFFLE_STRAGGLERS");
+  return v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : 0u;
 }
 
 shuffler& shuffle_queue() {
