@@ -704,7 +704,9 @@ TYPED_TEST(VerboseRoutines, ComputationError) {
           // No line of its own (one of a public routine it called may come before the error).
           const std::string own = c.line(3, rec);
           for (const std::string& l : capture.lines()) EXPECT_EQ(l.find(own), std::string::npos) << l;
-          if (!c.nests) EXPECT_TRUE(capture.lines().empty());
+          if (!c.nests) {
+            EXPECT_TRUE(capture.lines().empty());
+          }
           const std::vector<std::string> linked = mode == 2 && mm == memory_model::buffer ? c.walk
                                                                                           : std::vector<std::string>{},
                                          walk = rec.walk();
