@@ -428,35 +428,6 @@ void check_square_with_info(const char* function, std::int64_t a_position, std::
   check_view(function, a_position + 2, "scratchpad", scratchpad, required);
 }
 
-// The info word on the host once `last` (and through it every earlier step) has completed: one
-// copy after `last`, then a wait.
-template <api M>
-int read_info_word(sycl::queue& queue, const mem<int, M, 1>& info, const sycl::event& last) {
-  int word = 0;
-  if constexpr (M == api::usm) {
-    queue.memcpy(&word, info.ptr(), sizeof(int), last).wait();
-  } else {
-    copy<int>(queue, info, sptr::span<int, sptr::is_usm::no, 1>{&word, 0, sizeof(int)}, 1, {last}).wait();
-  }
-  return word;
-}
-
-// Runs body(T*) on the calling thread with the address of the view's element (0, 0) once deps have
-// completed: USM in place once the work submitted before to an in-order queue is over too, buffers
-// through a host accessor over the matrix (it waits for earlier work on the buffer and is released
-// before the result is returned). Returns what body returns.
-template <typename T, api M, typename Body>
-auto on_host(sycl::queue& queue, const mem<T, M, 2>& a, const std::vector<sycl::event>& deps, Body&& body) {
-  if constexpr (M == api::usm) {
-    internal::wait_for_earlier_work(queue, deps);
-    return body(a.ptr());
-  } else {
-    for (sycl::event e : deps) e.wait();
-    auto acc = a.get_host_access();
-    return body(&acc[0]);
-  }
-}
-
 // The core's operand handle of a view (a matrix or a vector): its USM address, or its buffer and
 // element offset. A ucf family passes it where it calls the core (the device-BLAS adapter, the
 // device steps of include/qorv/operand_kernels.hpp).
@@ -465,7 +436,9 @@ auto operand_of(const mem<T, M, Dim>& v) {
   if constexpr (M == api::usm) {
     return internal::operand<T*>(v.ptr());
   } else {
-    return internal::operand<sycl::buffer<T, 1>>(sycl::buffer<T, 1>(v), v.offset);
+    // A read-only view gives the handle of the same storage; its users only read through it.
+    using U = std::remove_const_t<T>;
+    return internal::operand<sycl::buffer<U, 1>>(sycl::buffer<U, 1>(v), v.offset);
   }
 }
 

@@ -27,6 +27,7 @@
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/operand_regions.hpp>
 #include <qorv/potrs.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
@@ -101,55 +102,57 @@ std::int64_t potrs_scratchpad_size QORV_POTRS_SCRATCHPAD_PARAMS {
   return required;
 }
 
-template <typename T, api M>
-sycl::event potrs_dispatch QORV_POTRS_DISPATCH_PARAMS(T, M) {
-  if (n == 0 || nrhs == 0) return utility::fold(queue, deps);
-  a = shaped(a, n, n, lda);
-  b = shaped(b, n, nrhs, ldb);
+namespace detail {
+
+// The roads of the dispatcher, on the operands of the factor and of the right-hand sides.
+template <typename T, typename SA, typename SB>
+sycl::event potrs_roads(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                        internal::operand<SA> a, std::int64_t lda, internal::operand<SB> b, std::int64_t ldb,
+                        const std::vector<sycl::event>& deps, const host_capture& capture) {
   const bool lower = upper_lower == uplo::lower;
 
   if (internal::potrs_plan<T>(queue).way == internal::road::reference) {
     // Lower: L Y = B, then L^H X = Y. Upper: U^H Y = B, then U X = Y. The second waits for the first.
+    // On buffers each operand is the caller's whole storage with its offset; the buffers order the call.
     const transpose adjoint = is_complex_v<T> ? transpose::conjtrans : transpose::trans;
     namespace blas3 = internal::device_blas;
     auto solve = [&](transpose t, const std::vector<sycl::event>& after) {
-      if constexpr (M == api::usm) {
-        return blas3::trsm(queue, blas3::bit61_style, side::left, upper_lower, t, diag::nonunit, n, nrhs, T(1),
-                           internal::operand(a.ptr()), lda, internal::operand(b.ptr()), ldb, after);
-      } else {
-        // Each view's whole storage with the view's offset; the buffers order the call.
-        const sycl::buffer<T, 1> ab = a;
-        const sycl::buffer<T, 1> bb = b;
-        return blas3::trsm(queue, blas3::bit61_style, side::left, upper_lower, t, diag::nonunit, n, nrhs, T(1),
-                           internal::operand(ab, a.offset), lda, internal::operand(bb, b.offset), ldb, after);
-      }
+      return blas3::trsm(queue, blas3::bit61_style, side::left, upper_lower, t, diag::nonunit, n, nrhs, T(1), a, lda, b,
+                         ldb, after);
     };
     const sycl::event e = solve(lower ? transpose::nontrans : adjoint, deps);
     return solve(lower ? adjoint : transpose::nontrans, {e});
   }
 
-  if constexpr (M == api::usm) {
+  if constexpr (internal::operand<SB>::model == internal::memory::usm) {
     // The task owns copies of everything it reads; the submitting call may be gone when it runs.
-    const T* pa = a.ptr();
-    T* pb = b.ptr();
+    const T* pa = a.base + a.offset;
+    T* pb = b.base + b.offset;
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
-      h.host_task([=] { capture.run([&] { detail::potrs_host<T>(upper_lower, n, nrhs, pa, lda, pb, ldb); }); });
+      h.host_task([=] { capture.run([&] { potrs_host<T>(upper_lower, n, nrhs, pa, lda, pb, ldb); }); });
     });
   } else {
     const host_capture own = host_capture::make();
     sycl::event e = queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
-      auto ra =
-          a.template get_access<sycl::access_mode::read, sycl::target::host_task>(h, sycl::range<2>(n, n), lda, 0);
-      auto rb = b.template get_access<sycl::access_mode::read_write, sycl::target::host_task>(
-          h, sycl::range<2>(n, nrhs), ldb, 0);
-      h.host_task([=] { own.run([&] { detail::potrs_host<T>(upper_lower, n, nrhs, &ra[0], lda, &rb[0], ldb); }); });
+      auto ra = internal::region<sycl::access_mode::read, sycl::target::host_task>(h, a, internal::extent(n, n, lda));
+      auto rb = internal::region<sycl::access_mode::read_write, sycl::target::host_task>(
+          h, b, internal::extent(n, nrhs, ldb));
+      h.host_task([=] { own.run([&] { potrs_host<T>(upper_lower, n, nrhs, &ra[0], lda, &rb[0], ldb); }); });
     });
     e.wait();
     own.rethrow();
     return e;
   }
+}
+
+}  // namespace detail
+
+template <typename T, api M>
+sycl::event potrs_dispatch QORV_POTRS_DISPATCH_PARAMS(T, M) {
+  if (n == 0 || nrhs == 0) return utility::fold(queue, deps);
+  return detail::potrs_roads<T>(queue, upper_lower, n, nrhs, operand_of(a), lda, operand_of(b), ldb, deps, capture);
 }
 
 template <typename T, api M>

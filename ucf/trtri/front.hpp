@@ -19,6 +19,7 @@
 #include <qorv/events.hpp>
 #include <qorv/frame.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/operand_regions.hpp>
 #include <qorv/trtri.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
@@ -68,18 +69,19 @@ std::int64_t trtri_scratchpad_size QORV_TRTRI_SCRATCHPAD_PARAMS {
   return 1;
 }
 
-template <typename T, api M>
-sycl::event trtri_dispatch QORV_TRTRI_DISPATCH_PARAMS(T, M) {
-  a.rows = n;
-  a.cols = n;
-  a.ld = lda;
+namespace trtri_detail {
+
+// The roads of the dispatcher, on the operands of the matrix and the info word.
+template <typename T, typename S, typename SI>
+sycl::event dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, internal::operand<S> a,
+                     std::int64_t lda, internal::operand<SI> info, const std::vector<sycl::event>& deps) {
   const bool upper = uplo == qorv::uplo::upper;
   int host_info = 0;
 
   if (!(internal::device_kind_plan<0>(queue).way == internal::road::reference)) {
     // An empty matrix has no region to view (its extent is negative): only the wait.
     if (n >= 1) {
-      host_info = static_cast<int>(on_host(queue, a, deps, [&](T* p) {
+      host_info = static_cast<int>(internal::on_host(queue, a, internal::extent(n, n, lda), deps, [&](T* p) {
         return sptr::host::trtri<T>(uplo, diag, n, {p, 0, n, n, lda}, lda);
       }));
     } else {
@@ -87,9 +89,9 @@ sycl::event trtri_dispatch QORV_TRTRI_DISPATCH_PARAMS(T, M) {
     }
   } else {
     sycl::event last;
-    if constexpr (M == api::usm) {
-      T* pa = a.ptr();
-      int* pi = info.ptr();
+    if constexpr (internal::operand<S>::model == internal::memory::usm) {
+      T* pa = a.base + a.offset;
+      int* pi = info.base + info.offset;
       last = trtri_stage(queue, deps, uplo, diag, n, lda, [&] {
         return n == 0 ? internal::fold_events(queue, &deps)
                       : gpu::internal::trtri_device<T>(queue, upper, diag, n, pa, lda, pi, &deps);
@@ -99,21 +101,28 @@ sycl::event trtri_dispatch QORV_TRTRI_DISPATCH_PARAMS(T, M) {
       sycl::buffer<T, 1> none{sycl::range<1>(0)};
       last = trtri_stage(queue, none, uplo, diag, n, lda, [&] { return internal::fold_events(queue, &deps); });
     } else {
-      // Typed views whose element 0 is A(1, 1) and the info word; they share the caller's buffers.
-      sycl::buffer<T, 1> ta = make_sycl_subbuffer(a);
-      sycl::buffer<int, 1> ti = make_sycl_subbuffer(info);
+      // Typed buffers whose element 0 is A(1, 1) and the info word; they share the caller's buffers.
+      sycl::buffer<T, 1> ta = internal::sub_buffer(a, internal::extent(n, n, lda));
+      sycl::buffer<int, 1> ti = internal::sub_buffer(info, 1);
       last = trtri_stage(queue, ta, uplo, diag, n, lda,
                          [&] { return gpu::internal::trtri_device<T>(queue, upper, diag, n, ta, lda, ti, &deps); });
     }
     // An empty matrix leaves the word unwritten: only the wait.
     if (n >= 1) {
-      host_info = read_info_word(queue, info, last);
+      host_info = internal::read_info_word(queue, info, last);
     } else {
       last.wait();
     }
   }
-  if (host_info > 0) trtri_detail::throw_singular(host_info);
+  if (host_info > 0) throw_singular(host_info);
   return sycl::event();
+}
+
+}  // namespace trtri_detail
+
+template <typename T, api M>
+sycl::event trtri_dispatch QORV_TRTRI_DISPATCH_PARAMS(T, M) {
+  return trtri_detail::dispatch<T>(queue, uplo, diag, n, operand_of(a), lda, operand_of(info), deps);
 }
 
 template <typename T, api M>
