@@ -352,15 +352,6 @@ mem<T, M, 2> matrix_view(const mem<T, M, 1>& v, std::int64_t offset, std::int64_
   return m;
 }
 
-// The same matrix view with new extents (storage, offset and data pointer kept).
-template <typename T, api M>
-mem<T, M, 2> shaped(mem<T, M, 2> v, std::int64_t rows, std::int64_t cols, std::int64_t ld) {
-  v.rows = rows;
-  v.cols = cols;
-  v.ld = ld;
-  return v;
-}
-
 // Text of a view in verbose lines.
 template <typename T, int Dim>
 std::string verbose_text(const mem<T, api::usm, Dim>& view) {

@@ -123,8 +123,9 @@ sycl::event apply_dispatch QORV_HOST_ONLY_APPLY_DISPATCH_PARAMS(R, M, T) {
         r.host(own.data(), ld, ptau, pc, ldc, work, length, info);
         if (info < 0) utility::throw_info(r.host_name(), info);
       },
-      shaped(a, r.a_rows(), r.a_cols(), lda), shaped(tau, r.tau_length()), shaped(c, r.m, r.n, ldc),
-      shaped(scratchpad, length));
+      matrix_operand<const T>(operand_of(a), r.a_rows(), r.a_cols(), lda),
+      vector_operand<const T>(operand_of(tau), r.tau_length()), matrix_operand<T>(operand_of(c), r.m, r.n, ldc),
+      vector_operand<T>(operand_of(scratchpad), length));
 }
 
 template <typename R>

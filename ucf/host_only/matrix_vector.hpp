@@ -217,7 +217,8 @@ sycl::event dispatch QORV_HOST_ONLY_DISPATCH_PARAMS(R, M, T, V) {
         r.host(pa, lda, pv, work, length, info);
         report(r, info);
       },
-      shaped(a, r.rows(), r.cols(), lda), shaped(v, r.vector_length()), shaped(scratchpad, length));
+      matrix_operand<T>(operand_of(a), r.rows(), r.cols(), lda), vector_operand<V>(operand_of(v), r.vector_length()),
+      vector_operand<T>(operand_of(scratchpad), length));
 }
 
 template <typename R>
