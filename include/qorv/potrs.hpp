@@ -24,10 +24,6 @@
   (sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, mem<const T, M, 2> a,              \
    std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, \
    const std::vector<sycl::event>& deps, const host_capture& capture)
-#define QORV_POTRS_DISPATCH_PARAMS(T, M)                                                                        \
-  (sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, mem<const T, M, 2> a,              \
-   std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, const std::vector<sycl::event>& deps,                   \
-   const host_capture& capture)
 #define QORV_POTRS_BATCH_SCRATCHPAD_PARAMS                                                                      \
   (sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, std::int64_t lda,                  \
    std::int64_t stride_a, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size, param_check mode)
@@ -77,9 +73,13 @@ template <typename T, api M>
 sycl::event potrs QORV_POTRS_PARAMS(T, M);
 
 // Issues the solve on the plan's road, no checks, no wait (except the buffer host road, which waits
-// for its task and rethrows what the task threw). `capture` serves the USM host road only.
-template <typename T, api M>
-sycl::event potrs_dispatch QORV_POTRS_DISPATCH_PARAMS(T, M);
+// for its task and rethrows what the task threw). `capture` serves the USM host road only. The factor
+// and the right-hand sides are operand handles (SA const T* or sycl::buffer<T, 1>, SB T* or
+// sycl::buffer<T, 1>); the factor is only read.
+template <typename T, typename SA, typename SB>
+sycl::event potrs_dispatch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                           internal::operand<SA> a, std::int64_t lda, internal::operand<SB> b, std::int64_t ldb,
+                           const std::vector<sycl::event>& deps, const host_capture& capture);
 
 // Scratchpad of a strided batch: that of one system. `mode` picks the batch checks: as the public
 // query ("potrs_batch_scratchpad_size", lda 5, stride_a 6, ldb 7, stride_b 8, batch_size 9), as the

@@ -38,9 +38,6 @@
 #define QORV_TRTRI_PARAMS(T, M)                                                                             \
   (sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,  \
    mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps)
-#define QORV_TRTRI_DISPATCH_PARAMS(T, M)                                                                    \
-  (sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,  \
-   mem<int, M, 1> info, const std::vector<sycl::event>& deps)
 
 namespace tavrin::qorv::gpu::internal {
 
@@ -102,7 +99,11 @@ sycl::event trtri_stage(sycl::queue& queue, sycl::buffer<T, 1>& a, qorv::uplo up
                                      diag, "n", n, "lda", lda);
 }
 
-template <typename T, api M>
-sycl::event trtri_dispatch QORV_TRTRI_DISPATCH_PARAMS(T, M);
+// The dispatcher's matrix and info word are operand handles: S is T* or sycl::buffer<T, 1>, SI int*
+// or sycl::buffer<int, 1>.
+template <typename T, typename S, typename SI>
+sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n,
+                           internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,
+                           const std::vector<sycl::event>& deps);
 
 }  // namespace tavrin::qorv::lapack::ucf

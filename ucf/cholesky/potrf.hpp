@@ -75,21 +75,18 @@ std::int64_t potrf_device(sycl::queue& queue, const internal::potrf_plan<T>& pla
 
 }  // namespace cholesky
 
-template <typename T, api M>
-sycl::event potrf_dispatch QORV_POTRF_DISPATCH_PARAMS(T, M) {
+template <typename T, typename S, typename SI>
+sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a,
+                           std::int64_t lda, internal::operand<SI> info, const std::vector<sycl::event>& deps) {
   if (n == 0) return utility::fold(queue, deps);
-  const auto matrix = operand_of(a);
-  // The whole scratchpad seen as ints (its byte size is a multiple of 4 for every T): the slot is
-  // element 0, and unlike a sub-buffer this also serves a scratchpad that is a sub-buffer.
-  const auto word = operand_of(info);
   std::int64_t code = 0;
   const internal::potrf_plan<T> plan(queue, n);
   switch (plan.way) {
     case internal::road::host_task:
-      code = cholesky::potrf_host(queue, uplo, n, matrix, lda, deps);
+      code = cholesky::potrf_host(queue, uplo, n, a, lda, deps);
       break;
     case internal::road::reference:
-      code = cholesky::potrf_device<T>(queue, plan, uplo, n, matrix, lda, word, deps);
+      code = cholesky::potrf_device<T>(queue, plan, uplo, n, a, lda, info, deps);
       break;
     case internal::road::host_copy:
     case internal::road::optimized:
@@ -117,8 +114,12 @@ sycl::event potrf QORV_POTRF_PARAMS(T, M) {
 
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, cholesky::log_name,
-      [&] { return potrf_dispatch<T, M>(queue, uplo, n, a, lda, info_word(scratchpad), deps); }, "uplo", uplo, "n",
-      n, "a", a, "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
+      [&] {
+        // The whole scratchpad seen as ints (its byte size is a multiple of 4 for every T): the slot
+        // is element 0, and unlike a sub-buffer this also serves a scratchpad that is a sub-buffer.
+        return potrf_dispatch<T>(queue, uplo, n, operand_of(a), lda, operand_of(info_word(scratchpad)), deps);
+      },
+      "uplo", uplo, "n", n, "a", a, "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf
@@ -131,7 +132,8 @@ sycl::event potrf QORV_POTRF_PARAMS(T, M) {
 #define QORV_POTRF_INSTANCES(X, T, M, A, I)                                                         \
   namespace tavrin::qorv::lapack::ucf {                                                             \
   X template sycl::event potrf<T, M> QORV_POTRF_PARAMS(T, M);                                        \
-  X template sycl::event potrf_dispatch<T, M> QORV_POTRF_DISPATCH_PARAMS(T, M);                      \
+  X template sycl::event potrf_dispatch<T, A, I>(sycl::queue&, qorv::uplo, std::int64_t, internal::operand<A>,       \
+                                                 std::int64_t, internal::operand<I>, const std::vector<sycl::event>&); \
   }                                                                                                 \
   namespace tavrin::qorv::gpu::internal {                                                           \
   X template sycl::event potrf_rl<T, A, I> QORV_POTRF_RL_PARAMS(A, I);                               \

@@ -112,12 +112,13 @@ std::int64_t potri_scratchpad_size QORV_POTRI_SCRATCHPAD_PARAMS {
   return internal::potri_plan<T>::scratchpad_size();
 }
 
-template <typename T, api M>
-sycl::event potri_dispatch QORV_POTRI_DISPATCH_PARAMS(T, M) {
-  if constexpr (M == api::usm) {
-    return potri_dispatch_usm<T>(queue, uplo, n, operand_of(a), lda, operand_of(info), deps);
+template <typename T, typename S, typename SI>
+sycl::event potri_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a,
+                           std::int64_t lda, internal::operand<SI> info, const std::vector<sycl::event>& deps) {
+  if constexpr (internal::operand<S>::model == internal::memory::usm) {
+    return potri_dispatch_usm<T>(queue, uplo, n, a, lda, info, deps);
   } else {
-    return potri_dispatch_buf<T>(queue, uplo, n, operand_of(a), lda, operand_of(info), deps);
+    return potri_dispatch_buf<T>(queue, uplo, n, a, lda, info, deps);
   }
 }
 
@@ -129,8 +130,8 @@ sycl::event potri QORV_POTRI_PARAMS(T, M) {
 
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::potri",
-      [&] { return potri_dispatch<T, M>(queue, uplo, n, a, lda, info_word(scratchpad), deps); }, "n", n, "a", a,
-      "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
+      [&] { return potri_dispatch<T>(queue, uplo, n, operand_of(a), lda, operand_of(info_word(scratchpad)), deps); },
+      "n", n, "a", a, "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf
@@ -150,16 +151,25 @@ sycl::event potri_sycl QORV_POTRI_SYCL_PARAMS(T) {
 
 }  // namespace tavrin::qorv::gpu::internal
 
+namespace tavrin::qorv::lapack::ucf {
+
+// The buffer handles of the instances (a name without a comma, for the macros below).
+template <typename T>
+using potri_buffer = sycl::buffer<T, 1>;
+
+}  // namespace tavrin::qorv::lapack::ucf
+
 // Explicit instantiations of the front and the dispatcher for one element type and memory model
-// (the buffer model with its GPU algorithm).
-#define QORV_POTRI_FRONT(T, M)                                                   \
-  namespace tavrin::qorv::lapack::ucf {                                          \
-  template sycl::event potri<T, M> QORV_POTRI_PARAMS(T, M);                       \
-  template sycl::event potri_dispatch<T, M> QORV_POTRI_DISPATCH_PARAMS(T, M);     \
+// (handles S of the matrix, SI of the info word; the buffer model with its GPU algorithm).
+#define QORV_POTRI_FRONT(T, M, S, SI)                                                                           \
+  namespace tavrin::qorv::lapack::ucf {                                                                         \
+  template sycl::event potri<T, M> QORV_POTRI_PARAMS(T, M);                                                      \
+  template sycl::event potri_dispatch<T, S, SI>(sycl::queue&, qorv::uplo, std::int64_t, internal::operand<S>,    \
+                                                std::int64_t, internal::operand<SI>, const std::vector<sycl::event>&); \
   }
-#define QORV_POTRI_USM(T, R, p) QORV_POTRI_FRONT(T, api::usm)
+#define QORV_POTRI_USM(T, R, p) QORV_POTRI_FRONT(T, api::usm, T*, int*)
 #define QORV_POTRI_BUF(T, R, p)                                                   \
-  QORV_POTRI_FRONT(T, api::buffer)                                                \
+  QORV_POTRI_FRONT(T, api::buffer, potri_buffer<T>, potri_buffer<int>)            \
   namespace tavrin::qorv::gpu::internal {                                         \
   template sycl::event potri_sycl<T> QORV_POTRI_SYCL_PARAMS(T);                   \
   }

@@ -102,13 +102,11 @@ std::int64_t potrs_scratchpad_size QORV_POTRS_SCRATCHPAD_PARAMS {
   return required;
 }
 
-namespace detail {
-
-// The roads of the dispatcher, on the operands of the factor and of the right-hand sides.
 template <typename T, typename SA, typename SB>
-sycl::event potrs_roads(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
-                        internal::operand<SA> a, std::int64_t lda, internal::operand<SB> b, std::int64_t ldb,
-                        const std::vector<sycl::event>& deps, const host_capture& capture) {
+sycl::event potrs_dispatch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                           internal::operand<SA> a, std::int64_t lda, internal::operand<SB> b, std::int64_t ldb,
+                           const std::vector<sycl::event>& deps, const host_capture& capture) {
+  if (n == 0 || nrhs == 0) return utility::fold(queue, deps);
   const bool lower = upper_lower == uplo::lower;
 
   if (internal::potrs_plan<T>(queue).way == internal::road::reference) {
@@ -130,7 +128,7 @@ sycl::event potrs_roads(sycl::queue& queue, uplo upper_lower, std::int64_t n, st
     T* pb = b.base + b.offset;
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
-      h.host_task([=] { capture.run([&] { potrs_host<T>(upper_lower, n, nrhs, pa, lda, pb, ldb); }); });
+      h.host_task([=] { capture.run([&] { detail::potrs_host<T>(upper_lower, n, nrhs, pa, lda, pb, ldb); }); });
     });
   } else {
     const host_capture own = host_capture::make();
@@ -139,20 +137,12 @@ sycl::event potrs_roads(sycl::queue& queue, uplo upper_lower, std::int64_t n, st
       auto ra = internal::region<sycl::access_mode::read, sycl::target::host_task>(h, a, internal::extent(n, n, lda));
       auto rb = internal::region<sycl::access_mode::read_write, sycl::target::host_task>(
           h, b, internal::extent(n, nrhs, ldb));
-      h.host_task([=] { own.run([&] { potrs_host<T>(upper_lower, n, nrhs, &ra[0], lda, &rb[0], ldb); }); });
+      h.host_task([=] { own.run([&] { detail::potrs_host<T>(upper_lower, n, nrhs, &ra[0], lda, &rb[0], ldb); }); });
     });
     e.wait();
     own.rethrow();
     return e;
   }
-}
-
-}  // namespace detail
-
-template <typename T, api M>
-sycl::event potrs_dispatch QORV_POTRS_DISPATCH_PARAMS(T, M) {
-  if (n == 0 || nrhs == 0) return utility::fold(queue, deps);
-  return detail::potrs_roads<T>(queue, upper_lower, n, nrhs, operand_of(a), lda, operand_of(b), ldb, deps, capture);
 }
 
 template <typename T, api M>
@@ -177,15 +167,17 @@ sycl::event potrs QORV_POTRS_PARAMS(T, M) {
   constexpr internal::verbose_wait wait = M == api::usm ? internal::verbose_wait::mode_2 : internal::verbose_wait::always;
   return internal::timed_usm_call(
       queue, deps, wait, "tavrin::qorv::lapack::potrs",
-      [&] { return potrs_dispatch<T, M>(queue, upper_lower, n, nrhs, a, lda, b, ldb, deps, capture); }, "uplo",
+      [&] {
+        return potrs_dispatch<T>(queue, upper_lower, n, nrhs, operand_of(a), lda, operand_of(b), ldb, deps, capture);
+      },
+      "uplo",
       upper_lower, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "b", b, "ldb", ldb);
 }
 
-// The single front and its dispatcher of one element type and memory model: instantiated by
-// ucf/potrs_usm.cpp and ucf/potrs_buf.cpp (X empty), extern everywhere else (X = extern).
-#define QORV_UCF_POTRS_INSTANCES(X, T, M)                       \
-  X template sycl::event potrs<T, M> QORV_POTRS_PARAMS(T, M); \
-  X template sycl::event potrs_dispatch<T, M> QORV_POTRS_DISPATCH_PARAMS(T, M);
+// The single front (with the dispatcher it calls) of one element type and memory model:
+// instantiated by ucf/potrs_usm.cpp and ucf/potrs_buf.cpp (X empty), extern everywhere else
+// (X = extern).
+#define QORV_UCF_POTRS_INSTANCES(X, T, M) X template sycl::event potrs<T, M> QORV_POTRS_PARAMS(T, M);
 #define QORV_UCF_POTRS_EXTERN(T, R, p)                  \
   QORV_UCF_POTRS_INSTANCES(extern, T, api::usm)        \
   QORV_UCF_POTRS_INSTANCES(extern, T, api::buffer)

@@ -69,12 +69,10 @@ std::int64_t trtri_scratchpad_size QORV_TRTRI_SCRATCHPAD_PARAMS {
   return 1;
 }
 
-namespace trtri_detail {
-
-// The roads of the dispatcher, on the operands of the matrix and the info word.
 template <typename T, typename S, typename SI>
-sycl::event dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, internal::operand<S> a,
-                     std::int64_t lda, internal::operand<SI> info, const std::vector<sycl::event>& deps) {
+sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n,
+                           internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,
+                           const std::vector<sycl::event>& deps) {
   const bool upper = uplo == qorv::uplo::upper;
   int host_info = 0;
 
@@ -114,15 +112,8 @@ sycl::event dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::
       last.wait();
     }
   }
-  if (host_info > 0) throw_singular(host_info);
+  if (host_info > 0) trtri_detail::throw_singular(host_info);
   return sycl::event();
-}
-
-}  // namespace trtri_detail
-
-template <typename T, api M>
-sycl::event trtri_dispatch QORV_TRTRI_DISPATCH_PARAMS(T, M) {
-  return trtri_detail::dispatch<T>(queue, uplo, diag, n, operand_of(a), lda, operand_of(info), deps);
 }
 
 template <typename T, api M>
@@ -134,8 +125,8 @@ sycl::event trtri QORV_TRTRI_PARAMS(T, M) {
   const mem<int, M, 1> info = info_word(scratchpad);
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, trtri_detail::routine_name,
-      [&] { return trtri_dispatch<T, M>(queue, uplo, diag, n, a, lda, info, deps); }, "uplo", uplo, "diag", diag, "n",
-      n, "a", a, "lda", lda, "info", info);
+      [&] { return trtri_dispatch<T>(queue, uplo, diag, n, operand_of(a), lda, operand_of(info), deps); }, "uplo",
+      uplo, "diag", diag, "n", n, "a", a, "lda", lda, "info", info);
 }
 
 }  // namespace ucf
@@ -146,5 +137,9 @@ sycl::event trtri QORV_TRTRI_PARAMS(T, M) {
   template std::int64_t trtri_scratchpad_size<T> QORV_TRTRI_SCRATCHPAD_PARAMS;           \
   template sycl::event trtri<T, api::usm> QORV_TRTRI_PARAMS(T, api::usm);                 \
   template sycl::event trtri<T, api::buffer> QORV_TRTRI_PARAMS(T, api::buffer);           \
-  template sycl::event trtri_dispatch<T, api::usm> QORV_TRTRI_DISPATCH_PARAMS(T, api::usm); \
-  template sycl::event trtri_dispatch<T, api::buffer> QORV_TRTRI_DISPATCH_PARAMS(T, api::buffer);
+  template sycl::event trtri_dispatch<T, T*, int*>(sycl::queue&, qorv::uplo, qorv::diag, std::int64_t,               \
+                                                   internal::operand<T*>, std::int64_t, internal::operand<int*>,     \
+                                                   const std::vector<sycl::event>&);                                 \
+  template sycl::event trtri_dispatch<T, sycl::buffer<T, 1>, sycl::buffer<int, 1>>(                                 \
+      sycl::queue&, qorv::uplo, qorv::diag, std::int64_t, internal::operand<sycl::buffer<T, 1>>, std::int64_t,     \
+      internal::operand<sycl::buffer<int, 1>>, const std::vector<sycl::event>&);
