@@ -141,7 +141,9 @@ sycl::event factor_strided(sycl::queue& queue, const char* function, I m, I n, o
 namespace usm {
 
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_PARAMS(T, I) {
+sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
+                              const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
+                              const std::vector<sycl::event>& deps) {
   const lu_batch_plan plan(queue, memory::usm);
   if (plan.way == road::host_task)
     return host_task_after(queue, deps,
@@ -159,13 +161,17 @@ sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_PARAMS(T, I) {
 }
 
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_strided QORV_GETRF_BATCH_STRIDED_USM_PARAMS(T, I) {
+sycl::event getrf_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,
+                                I batch_size, I* info, T* scratchpad, I scratchpad_size,
+                                const std::vector<sycl::event>& deps) {
   return factor_strided<T, I, R>(queue, "getrf_batch", m, n, operand(a), lda, stride_a,
                                  batch_pivots<I*>{operand(ipiv), stride_ipiv}, batch_size, operand(info), deps);
 }
 
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_PARAMS(T, I) {
+sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
+                                const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
+                                const std::vector<sycl::event>& deps) {
   const lu_batch_plan plan(queue, memory::usm);
   if (plan.way == road::host_task)
     return host_task_after(queue, deps,
@@ -183,7 +189,8 @@ sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_PARAMS(T, I) {
 }
 
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_PARAMS(T, I) {
+sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
+                                  T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
   return factor_strided<T, I, R>(queue, "getrfnp_batch", m, n, operand(a), lda, stride_a, no_batch_pivots{},
                                  batch_size, operand(info), deps);
 }
@@ -193,14 +200,18 @@ sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_PARAMS(T, I) {
 namespace buf {
 
 template <typename T, typename I, typename R>
-void getrf_batch_strided QORV_GETRF_BATCH_STRIDED_BUF_PARAMS(T, I) {
+void getrf_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
+                         sycl::buffer<I, 1>& ipiv, I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info,
+                         I info_off, T* host_workspace, I host_workspace_size) {
   factor_strided<T, I, R>(queue, "getrf_batch", m, n, operand(a, a_off), lda, stride_a,
                           batch_pivots<sycl::buffer<I, 1>>{operand(ipiv, ipiv_off), stride_ipiv}, batch_size,
                           operand(info, info_off), {});
 }
 
 template <typename T, typename I, typename R>
-void getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_BUF_PARAMS(T, I) {
+void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
+                           I batch_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
+                           I host_workspace_size) {
   factor_strided<T, I, R>(queue, "getrfnp_batch", m, n, operand(a, a_off), lda, stride_a, no_batch_pivots{},
                           batch_size, operand(info, info_off), {});
 }
@@ -209,19 +220,28 @@ void getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_BUF_PARAMS(T, I) {
 }  // namespace tavrin::qorv::lapack::internal
 
 // Explicit instantiations of the dispatchers for element type T, real type R (p unused).
-#define QORV_GETRF_BATCH_GROUP_USM_INT(T, R, p)                                                      \
-  template sycl::event tavrin::qorv::lapack::internal::usm::getrf_batch_group<T, long, R> QORV_GETRF_BATCH_GROUP_USM_PARAMS(T, long);
-#define QORV_GETRF_BATCH_STRIDED_USM_INT(T, R, p)                                                     \
-  template sycl::event tavrin::qorv::lapack::internal::usm::getrf_batch_strided<T, long, R>                             \
-      QORV_GETRF_BATCH_STRIDED_USM_PARAMS(T, long);
-#define QORV_GETRF_BATCH_STRIDED_BUF_INT(T, R, p)                                                     \
-  template void tavrin::qorv::lapack::internal::buf::getrf_batch_strided<T, long, R> QORV_GETRF_BATCH_STRIDED_BUF_PARAMS(T, long);
-#define QORV_GETRFNP_BATCH_GROUP_USM_INT(T, R, p)                                                     \
-  template sycl::event tavrin::qorv::lapack::internal::usm::getrfnp_batch_group<T, long, R>                             \
-      QORV_GETRFNP_BATCH_GROUP_USM_PARAMS(T, long);
-#define QORV_GETRFNP_BATCH_STRIDED_USM_INT(T, R, p)                                                   \
-  template sycl::event tavrin::qorv::lapack::internal::usm::getrfnp_batch_strided<T, long, R>                           \
-      QORV_GETRFNP_BATCH_STRIDED_USM_PARAMS(T, long);
-#define QORV_GETRFNP_BATCH_STRIDED_BUF_INT(T, R, p)                                                   \
-  template void tavrin::qorv::lapack::internal::buf::getrfnp_batch_strided<T, long, R>                                  \
-      QORV_GETRFNP_BATCH_STRIDED_BUF_PARAMS(T, long);
+#define QORV_GETRF_BATCH_GROUP_USM_INT(T, R, p)                                                                \
+  template sycl::event tavrin::qorv::lapack::internal::usm::getrf_batch_group<T, long, R>(                     \
+      sycl::queue& queue, const long* m, const long* n, T** a, const long* lda, long** ipiv, long group_count, \
+      const long* group_sizes, long* info, T* scratchpad, long scratchpad_size, const std::vector<sycl::event>& deps);
+#define QORV_GETRF_BATCH_STRIDED_USM_INT(T, R, p)                                                      \
+  template sycl::event tavrin::qorv::lapack::internal::usm::getrf_batch_strided<T, long, R>(           \
+      sycl::queue& queue, long m, long n, T* a, long lda, long stride_a, long* ipiv, long stride_ipiv, \
+      long batch_size, long* info, T* scratchpad, long scratchpad_size, const std::vector<sycl::event>& deps);
+#define QORV_GETRF_BATCH_STRIDED_BUF_INT(T, R, p)                                                                 \
+  template void tavrin::qorv::lapack::internal::buf::getrf_batch_strided<T, long, R>(                             \
+      sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, long stride_a,             \
+      sycl::buffer<long, 1>& ipiv, long ipiv_off, long stride_ipiv, long batch_size, sycl::buffer<long, 1>& info, \
+      long info_off, T* host_workspace, long host_workspace_size);
+#define QORV_GETRFNP_BATCH_GROUP_USM_INT(T, R, p)                                                 \
+  template sycl::event tavrin::qorv::lapack::internal::usm::getrfnp_batch_group<T, long, R>(      \
+      sycl::queue& queue, const long* m, const long* n, T** a, const long* lda, long group_count, \
+      const long* group_sizes, long* info, T* scratchpad, long scratchpad_size, const std::vector<sycl::event>& deps);
+#define QORV_GETRFNP_BATCH_STRIDED_USM_INT(T, R, p)                                                                  \
+  template sycl::event tavrin::qorv::lapack::internal::usm::getrfnp_batch_strided<T, long, R>(                       \
+      sycl::queue& queue, long m, long n, T* a, long lda, long stride_a, long batch_size, long* info, T* scratchpad, \
+      long scratchpad_size, const std::vector<sycl::event>& deps);
+#define QORV_GETRFNP_BATCH_STRIDED_BUF_INT(T, R, p)                                                                    \
+  template void tavrin::qorv::lapack::internal::buf::getrfnp_batch_strided<T, long, R>(                                \
+      sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, long stride_a, long batch_size, \
+      sycl::buffer<long, 1>& info, long info_off, T* host_workspace, long host_workspace_size);

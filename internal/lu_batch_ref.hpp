@@ -210,7 +210,8 @@ sycl::event factor_strided(sycl::queue& queue, std::int64_t m, std::int64_t n, o
 namespace usm::ref {
 
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, I) {
+sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
+                              const I* group_sizes, I* info, const std::vector<sycl::event>& deps) {
   return launch_groups(queue, group_count, group_sizes, deps, [&](sycl::handler& h, I o, I g) {
     const I mg = m[g], ng = n[g], ldg = lda[g];
     h.parallel_for(one_item_per_matrix(group_sizes[g]), [=](sycl::nd_item<1> it) {
@@ -221,13 +222,15 @@ sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, I) {
 }
 
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_strided QORV_GETRF_BATCH_STRIDED_USM_REF_PARAMS(T, I) {
+sycl::event getrf_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,
+                                I batch_size, I* info, const std::vector<sycl::event>& deps) {
   return factor_strided<T>(queue, m, n, operand(a), lda, stride_a, pivots<I*>{operand(ipiv), stride_ipiv}, batch_size,
                            operand(info), deps);
 }
 
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS(T, I) {
+sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
+                                const I* group_sizes, I* info, const std::vector<sycl::event>& deps) {
   return launch_groups(queue, group_count, group_sizes, deps, [&](sycl::handler& h, I o, I g) {
     const I mg = m[g], ng = n[g], ldg = lda[g];
     h.parallel_for(one_item_per_matrix(group_sizes[g]), [=](sycl::nd_item<1> it) {
@@ -238,7 +241,8 @@ sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS(T, I) {
 }
 
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, I) {
+sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
+                                  const std::vector<sycl::event>& deps) {
   return factor_strided<T>(queue, m, n, operand(a), lda, stride_a, no_pivots{}, batch_size, operand(info), deps);
 }
 
@@ -247,14 +251,17 @@ sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, I
 namespace buf::ref {
 
 template <typename T, typename I, typename R>
-void getrf_batch_strided QORV_GETRF_BATCH_STRIDED_BUF_REF_PARAMS(T, I) {
+void getrf_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
+                         sycl::buffer<I, 1>& ipiv, I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info,
+                         I info_off) {
   factor_strided<T>(queue, m, n, operand(a, a_off), lda, stride_a,
                     pivots<sycl::buffer<I, 1>>{operand(ipiv, ipiv_off), stride_ipiv}, batch_size,
                     operand(info, info_off), {});
 }
 
 template <typename T, typename I, typename R>
-void getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_BUF_REF_PARAMS(T, I) {
+void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
+                           I batch_size, sycl::buffer<I, 1>& info, I info_off) {
   factor_strided<T>(queue, m, n, operand(a, a_off), lda, stride_a, no_pivots{}, batch_size, operand(info, info_off),
                     {});
 }
@@ -263,45 +270,52 @@ void getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_BUF_REF_PARAMS(T, I) {
 }  // namespace tavrin::qorv::lapack::internal
 
 // Explicit instantiations of the reference launchers for element type T, real type R (p unused).
-#define QORV_GETRF_BATCH_GROUP_USM_REF(T, R, p)                                                       \
-  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrf_batch_group<T, long, R>                          \
-      QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, long); \
-  namespace tavrin::qorv::lapack::internal {                                                                  \
-  namespace {                                                                                                 \
-  const road_registration<getrf_batch_group_roads, T> p##getrf_batch_group_ref_road{                                                        \
-      {road::reference, any_arch, "getrf_batch_group_usm_ref", nullptr, {&usm::ref::getrf_batch_group<T, long, R>}}};                        \
-  }                                                                                                           \
+#define QORV_GETRF_BATCH_GROUP_USM_REF(T, R, p)                                                                       \
+  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrf_batch_group<T, long, R>(                       \
+      sycl::queue& queue, const long* m, const long* n, T** a, const long* lda, long** ipiv, long group_count,        \
+      const long* group_sizes, long* info, const std::vector<sycl::event>& deps);                                     \
+  namespace tavrin::qorv::lapack::internal {                                                                          \
+  namespace {                                                                                                         \
+  const road_registration<getrf_batch_group_roads, T> p##getrf_batch_group_ref_road{                                  \
+      {road::reference, any_arch, "getrf_batch_group_usm_ref", nullptr, {&usm::ref::getrf_batch_group<T, long, R>}}}; \
+  }                                                                                                                   \
   }
-#define QORV_GETRF_BATCH_STRIDED_USM_REF(T, R, p)                                                     \
-  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrf_batch_strided<T, long, R>                        \
-      QORV_GETRF_BATCH_STRIDED_USM_REF_PARAMS(T, long); \
-  namespace tavrin::qorv::lapack::internal {                                                                  \
-  namespace {                                                                                                 \
-  const road_registration<getrf_batch_strided_roads, T> p##getrf_batch_strided_ref_road{                                                        \
-      {road::reference, any_arch, "getrf_batch_strided_usm_ref", nullptr, {&usm::ref::getrf_batch_strided<T, long, R>}}};                        \
-  }                                                                                                           \
+#define QORV_GETRF_BATCH_STRIDED_USM_REF(T, R, p)                                                                         \
+  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrf_batch_strided<T, long, R>(                         \
+      sycl::queue& queue, long m, long n, T* a, long lda, long stride_a, long* ipiv, long stride_ipiv,                    \
+      long batch_size, long* info, const std::vector<sycl::event>& deps);                                                 \
+  namespace tavrin::qorv::lapack::internal {                                                                              \
+  namespace {                                                                                                             \
+  const road_registration<getrf_batch_strided_roads, T> p##getrf_batch_strided_ref_road{                                  \
+      {road::reference, any_arch, "getrf_batch_strided_usm_ref", nullptr, {&usm::ref::getrf_batch_strided<T, long, R>}}}; \
+  }                                                                                                                       \
   }
-#define QORV_GETRF_BATCH_STRIDED_BUF_REF(T, R, p)                                                     \
-  template void tavrin::qorv::lapack::internal::buf::ref::getrf_batch_strided<T, long, R>                               \
-      QORV_GETRF_BATCH_STRIDED_BUF_REF_PARAMS(T, long);
-#define QORV_GETRFNP_BATCH_GROUP_USM_REF(T, R, p)                                                     \
-  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrfnp_batch_group<T, long, R>                        \
-      QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS(T, long); \
-  namespace tavrin::qorv::lapack::internal {                                                                  \
-  namespace {                                                                                                 \
-  const road_registration<getrfnp_batch_group_roads, T> p##getrfnp_batch_group_ref_road{                                                        \
-      {road::reference, any_arch, "getrfnp_batch_group_usm_ref", nullptr, {&usm::ref::getrfnp_batch_group<T, long, R>}}};                        \
-  }                                                                                                           \
+#define QORV_GETRF_BATCH_STRIDED_BUF_REF(T, R, p)                                                                 \
+  template void tavrin::qorv::lapack::internal::buf::ref::getrf_batch_strided<T, long, R>(                        \
+      sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, long stride_a,             \
+      sycl::buffer<long, 1>& ipiv, long ipiv_off, long stride_ipiv, long batch_size, sycl::buffer<long, 1>& info, \
+      long info_off);
+#define QORV_GETRFNP_BATCH_GROUP_USM_REF(T, R, p)                                                                         \
+  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrfnp_batch_group<T, long, R>(                         \
+      sycl::queue& queue, const long* m, const long* n, T** a, const long* lda, long group_count,                         \
+      const long* group_sizes, long* info, const std::vector<sycl::event>& deps);                                         \
+  namespace tavrin::qorv::lapack::internal {                                                                              \
+  namespace {                                                                                                             \
+  const road_registration<getrfnp_batch_group_roads, T> p##getrfnp_batch_group_ref_road{                                  \
+      {road::reference, any_arch, "getrfnp_batch_group_usm_ref", nullptr, {&usm::ref::getrfnp_batch_group<T, long, R>}}}; \
+  }                                                                                                                       \
   }
-#define QORV_GETRFNP_BATCH_STRIDED_USM_REF(T, R, p)                                                   \
-  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrfnp_batch_strided<T, long, R>                      \
-      QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, long); \
-  namespace tavrin::qorv::lapack::internal {                                                                  \
-  namespace {                                                                                                 \
-  const road_registration<getrfnp_batch_strided_roads, T> p##getrfnp_batch_strided_ref_road{                                                        \
-      {road::reference, any_arch, "getrfnp_batch_strided_usm_ref", nullptr, {&usm::ref::getrfnp_batch_strided<T, long, R>}}};                        \
-  }                                                                                                           \
+#define QORV_GETRFNP_BATCH_STRIDED_USM_REF(T, R, p)                                                                           \
+  template sycl::event tavrin::qorv::lapack::internal::usm::ref::getrfnp_batch_strided<T, long, R>(                           \
+      sycl::queue& queue, long m, long n, T* a, long lda, long stride_a, long batch_size, long* info,                         \
+      const std::vector<sycl::event>& deps);                                                                                  \
+  namespace tavrin::qorv::lapack::internal {                                                                                  \
+  namespace {                                                                                                                 \
+  const road_registration<getrfnp_batch_strided_roads, T> p##getrfnp_batch_strided_ref_road{                                  \
+      {road::reference, any_arch, "getrfnp_batch_strided_usm_ref", nullptr, {&usm::ref::getrfnp_batch_strided<T, long, R>}}}; \
+  }                                                                                                                           \
   }
-#define QORV_GETRFNP_BATCH_STRIDED_BUF_REF(T, R, p)                                                   \
-  template void tavrin::qorv::lapack::internal::buf::ref::getrfnp_batch_strided<T, long, R>                             \
-      QORV_GETRFNP_BATCH_STRIDED_BUF_REF_PARAMS(T, long);
+#define QORV_GETRFNP_BATCH_STRIDED_BUF_REF(T, R, p)                                                                    \
+  template void tavrin::qorv::lapack::internal::buf::ref::getrfnp_batch_strided<T, long, R>(                           \
+      sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, long stride_a, long batch_size, \
+      sycl::buffer<long, 1>& info, long info_off);

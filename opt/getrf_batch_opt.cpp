@@ -196,7 +196,8 @@ sycl::event multigroup(sycl::queue& queue, const I* m, const I* n, T** a, const 
 }  // namespace
 
 template <typename T, typename I_, typename R>
-sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, I_) {
+sycl::event getrf_batch_group(sycl::queue& queue, const I_* m, const I_* n, T** a, const I_* lda, I_** ipiv,
+                              I_ group_count, const I_* group_sizes, I_* info, const std::vector<sycl::event>& deps) {
   if (group_count < 0) throw std::bad_alloc();
   if (group_count >= 5) return multigroup(queue, m, n, a, lda, ipiv, group_count, group_sizes, info, deps);
   const bool kuvo = queue.get_backend() == sycl::backend::ext_kuvo;
@@ -212,14 +213,16 @@ sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, I_) {
 }
 
 template <typename T, typename I_, typename R>
-sycl::event getrf_batch_strided QORV_GETRF_BATCH_STRIDED_USM_REF_PARAMS(T, I_) {
+sycl::event getrf_batch_strided(sycl::queue& queue, I_ m, I_ n, T* a, I_ lda, I_ stride_a, I_* ipiv, I_ stride_ipiv,
+                                I_ batch_size, I_* info, const std::vector<sycl::event>& deps) {
   const kernel_kind kind = choose_pivoted<T>(queue, m, n, batch_size, false, false);
   return launch_pivoted<T>(queue, kind, false, m, n, lda, strided_at<T>{a, stride_a, ipiv, stride_ipiv}, batch_size,
                            info, deps);
 }
 
 template <typename T, typename I_, typename R>
-sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS(T, I_) {
+sycl::event getrfnp_batch_group(sycl::queue& queue, const I_* m, const I_* n, T** a, const I_* lda, I_ group_count,
+                                const I_* group_sizes, I_* info, const std::vector<sycl::event>& deps) {
   if (group_count < 0) throw std::bad_alloc();
   std::vector<sycl::event> events(static_cast<std::size_t>(group_count));
   I first = 0;
@@ -236,10 +239,17 @@ sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS(T, I_) {
   return usm::coalesce(queue, events.empty() ? deps : events);
 }
 
-#define QORV_OPT_BATCH_LU(T, R, p)                                                                             \
-  template sycl::event getrf_batch_group<T, long, R> QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, long);         \
-  template sycl::event getrf_batch_strided<T, long, R> QORV_GETRF_BATCH_STRIDED_USM_REF_PARAMS(T, long);     \
-  template sycl::event getrfnp_batch_group<T, long, R> QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS(T, long);
+#define QORV_OPT_BATCH_LU(T, R, p)                                                                                   \
+  template sycl::event getrf_batch_group<T, long, R>(sycl::queue& queue, const long* m, const long* n, T** a,        \
+                                                     const long* lda, long** ipiv, long group_count,                 \
+                                                     const long* group_sizes, long* info,                            \
+                                                     const std::vector<sycl::event>& deps);                          \
+  template sycl::event getrf_batch_strided<T, long, R>(sycl::queue& queue, long m, long n, T* a, long lda,           \
+                                                       long stride_a, long* ipiv, long stride_ipiv, long batch_size, \
+                                                       long* info, const std::vector<sycl::event>& deps);            \
+  template sycl::event getrfnp_batch_group<T, long, R>(sycl::queue& queue, const long* m, const long* n, T** a,      \
+                                                       const long* lda, long group_count, const long* group_sizes,   \
+                                                       long* info, const std::vector<sycl::event>& deps);
 QORV_INSTANTIATE(QORV_OPT_BATCH_LU)
 #undef QORV_OPT_BATCH_LU
 

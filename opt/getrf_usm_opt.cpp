@@ -53,7 +53,8 @@ std::int64_t* half_pivots(T* half, std::int64_t t, std::int64_t jb) {
 }  // namespace
 
 template <typename T, typename I, typename R>
-sycl::event getrf QORV_GETRF_USM_PARAMS(T, I) {
+sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
+                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps) {
   namespace blas3 = device_blas;
   constexpr transpose nt = transpose::nontrans;
   (void)scratchpad_size;
@@ -130,7 +131,9 @@ sycl::event getrf QORV_GETRF_USM_PARAMS(T, I) {
   return result;
 }
 
-#define QORV_GETRF_USM_OPT(T, R, p) template sycl::event getrf<T, long, R> QORV_GETRF_USM_PARAMS(T, long);
+#define QORV_GETRF_USM_OPT(T, R, p) template sycl::event getrf<T, long, R>(                                          \
+    sycl::queue& queue, long m, long n, T* a, long lda, long* ipiv, T* scratchpad, long scratchpad_size, long* info, \
+    T* host_work, long host_work_size, const std::vector<sycl::event>& deps);
 QORV_INSTANTIATE(QORV_GETRF_USM_OPT)
 #undef QORV_GETRF_USM_OPT
 

@@ -14,7 +14,8 @@
 namespace tavrin::qorv::lapack::internal::usm::opt {
 
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, I) {
+sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
+                                  const std::vector<sycl::event>& deps) {
   constexpr std::uint32_t type = std::is_same_v<T, std::complex<float>> ? 0
                                  : std::is_same_v<T, double>              ? 1
                                  : std::is_same_v<T, float>               ? 2
@@ -34,8 +35,10 @@ sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, I
   });
 }
 
-#define QORV_OPT_GETRFNP_STRIDED(T, R, p) \
-  template sycl::event getrfnp_batch_strided<T, long, R> QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, long);
+#define QORV_OPT_GETRFNP_STRIDED(T, R, p)                                                                    \
+  template sycl::event getrfnp_batch_strided<T, long, R>(sycl::queue& queue, long m, long n, T* a, long lda, \
+                                                         long stride_a, long batch_size, long* info,         \
+                                                         const std::vector<sycl::event>& deps);
 QORV_INSTANTIATE(QORV_OPT_GETRFNP_STRIDED)
 #undef QORV_OPT_GETRFNP_STRIDED
 

@@ -15,7 +15,8 @@
 namespace tavrin::qorv::lapack::internal::usm::opt {
 
 template <typename T, typename I, typename R>
-sycl::event laswp QORV_LASWP_USM_PARAMS(T, I) {
+sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+                  const std::vector<sycl::event>& deps) {
   if (incx <= 0) return usm::ref::laswp<T, I, R>(queue, n, a, lda, k1, k2, ipiv, incx, deps);
   // A negative count stays huge, for the range check to refuse.
   const std::size_t width = 16, global = n < 0 ? std::size_t(n) : std::size_t((n + 15) / 16) * width;
@@ -28,7 +29,9 @@ sycl::event laswp QORV_LASWP_USM_PARAMS(T, I) {
   });
 }
 
-#define QORV_LASWP_USM_OPT(T, R, p) template sycl::event laswp<T, long, R> QORV_LASWP_USM_PARAMS(T, long);
+#define QORV_LASWP_USM_OPT(T, R, p) template sycl::event laswp<T, long, R>(                    \
+    sycl::queue& queue, long n, T* a, long lda, long k1, long k2, const long* ipiv, long incx, \
+    const std::vector<sycl::event>& deps);
 QORV_INSTANTIATE(QORV_LASWP_USM_OPT)
 #undef QORV_LASWP_USM_OPT
 

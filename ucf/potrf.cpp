@@ -16,7 +16,8 @@ namespace ucf {
 
 // One element of T in every mode; only the checks and the names they report differ.
 template <typename T>
-std::int64_t potrf_scratchpad_size QORV_POTRF_SCRATCHPAD_PARAMS {
+std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, std::int64_t lda,
+                                   param_check mode) {
   check_in_mode(mode, "potrf_scratchpad_size", "potrf", [&](const char* name, bool query) {
     if (static_cast<std::uint8_t>(uplo) >= 2) utility::throw_invalid_argument(name, 2, "uplo");
     if (n < 0) utility::throw_invalid_argument(name, 3, "n");
@@ -61,7 +62,8 @@ void potrf_buf(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, sycl:
              sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                                          \
     potrf_buf(queue, upper_lower, n, a, lda, scratchpad, scratchpad_size);                                         \
   }                                                                                                                \
-  template std::int64_t ucf::potrf_scratchpad_size<T> QORV_POTRF_SCRATCHPAD_PARAMS;                                 \
+  template std::int64_t ucf::potrf_scratchpad_size<T>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,         \
+                                                      std::int64_t lda, param_check mode);                         \
   template std::int64_t potrf_scratchpad_size<T, void>(sycl::queue&, qorv::uplo, std::int64_t, std::int64_t);
 QORV_INSTANTIATE(QORV_POTRF_PUBLIC)
 #undef QORV_POTRF_PUBLIC

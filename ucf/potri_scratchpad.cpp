@@ -10,8 +10,9 @@ std::int64_t potri_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::in
   return ucf::potri_scratchpad_size<T>(queue, upper_lower, n, lda, param_check::query);
 }
 
-#define QORV_POTRI_SCRATCHPAD(T, R, p)                                                                            \
-  template std::int64_t ucf::potri_scratchpad_size<T> QORV_POTRI_SCRATCHPAD_PARAMS;                           \
+#define QORV_POTRI_SCRATCHPAD(T, R, p)                                                                     \
+  template std::int64_t ucf::potri_scratchpad_size<T>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, \
+                                                      std::int64_t lda, param_check mode);                 \
   template std::int64_t potri_scratchpad_size<T, nullptr>(sycl::queue&, uplo, std::int64_t, std::int64_t);
 QORV_INSTANTIATE(QORV_POTRI_SCRATCHPAD)
 #undef QORV_POTRI_SCRATCHPAD

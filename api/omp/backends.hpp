@@ -10,68 +10,50 @@
 
 #include <sycl/sycl.hpp>
 
-#define QORV_OMP_GETRF_PARAMS(T, I, R) \
-  (sycl::queue & queue, I m, I n, T * a, I lda, I * ipiv, I * info, const std::vector<sycl::event>& deps)
-#define QORV_OMP_GETRFNP_PARAMS(T, I, R) \
-  (sycl::queue & queue, I m, I n, T * a, I lda, I * info, const std::vector<sycl::event>& deps)
-#define QORV_OMP_GETRI_PARAMS(T, I, R)                                                      \
-  (sycl::queue & queue, I n, T * a, I lda, const I* ipiv, T* work, I lwork, I* info, \
-   const std::vector<sycl::event>& deps)
-#define QORV_OMP_GETRS_PARAMS(T, I, R)                                                                     \
-  (sycl::queue & queue, char trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b, I ldb, I* info, \
-   const std::vector<sycl::event>& deps)
-#define QORV_OMP_GETRF_BATCH_STRIDED_PARAMS(T, I, R)                                                      \
-  (sycl::queue & queue, I m, I n, T * a, I lda, I stride_a, I * ipiv, I stride_ipiv, I batch_size, I * info, \
-   const std::vector<sycl::event>& deps)
-#define QORV_OMP_GETRFNP_BATCH_STRIDED_PARAMS(T, I, R)                          \
-  (sycl::queue & queue, I m, I n, T * a, I lda, I stride_a, I batch_size, I * info, \
-   const std::vector<sycl::event>& deps)
-#define QORV_OMP_GETRF_BATCH_GROUP_PARAMS(T, I, R)                                                     \
-  (sycl::queue & queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,          \
-   const I* group_sizes, I* info, const std::vector<sycl::event>& deps)
-#define QORV_OMP_GETRFNP_BATCH_GROUP_PARAMS(T, I, R)                                                      \
-  (sycl::queue & queue, const I* m, const I* n, T** a, const I* lda, I group_count, const I* group_sizes, \
-   I* info, const std::vector<sycl::event>& deps)
-#define QORV_OMP_GEBRD_PARAMS(T, I, R)                                                                  \
-  (sycl::queue & queue, I m, I n, T * a, I lda, R * d, R * e, T * tauq, T * taup, T * work, I lwork, I * info, \
-   const std::vector<sycl::event>& deps)
-#define QORV_OMP_GESVD_REAL_PARAMS(T, I, R)                                                                   \
-  (sycl::queue & queue, char jobu, char jobvt, I m, I n, T * a, I lda, T * s, T * u, I ldu, T * vt, I ldvt, \
-   T * work, I lwork, I * info, const std::vector<sycl::event>& deps)
-#define QORV_OMP_GESVD_CMPLX_PARAMS(T, I, R)                                                                  \
-  (sycl::queue & queue, char jobu, char jobvt, I m, I n, T * a, I lda, R * s, T * u, I ldu, T * vt, I ldvt, \
-   T * work, I lwork, R * rwork, I * info, const std::vector<sycl::event>& deps)
-#define QORV_OMP_GESVDA_PARAMS(T, I, R)                                                                       \
-  (sycl::queue & queue, const I* iparm, I* irank, I m, I n, T* a, I lda, I stride_a, R* s, I stride_s, T* u, \
-   I ldu, I stride_u, T* vt, I ldvt, I stride_vt, R tolerance, R* residual, T* work, I lwork, I batch_size,  \
-   I* info, const std::vector<sycl::event>& deps)
 
 namespace tavrin::qorv::lapack::internal::usm {
 
 template <typename T, typename I, typename R>
-sycl::event getrf_omp_offload QORV_OMP_GETRF_PARAMS(T, I, R);
+sycl::event getrf_omp_offload(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, I* info,
+                              const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event getrfnp_omp_offload QORV_OMP_GETRFNP_PARAMS(T, I, R);
+sycl::event getrfnp_omp_offload(sycl::queue& queue, I m, I n, T* a, I lda, I* info,
+                                const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event getri_omp_offload QORV_OMP_GETRI_PARAMS(T, I, R);
+sycl::event getri_omp_offload(sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, I lwork, I* info,
+                              const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event getrs_omp_offload QORV_OMP_GETRS_PARAMS(T, I, R);
+sycl::event getrs_omp_offload(sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b,
+                              I ldb, I* info, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_strided_omp_offload QORV_OMP_GETRF_BATCH_STRIDED_PARAMS(T, I, R);
+sycl::event getrf_batch_strided_omp_offload(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv,
+                                            I stride_ipiv, I batch_size, I* info, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_strided_omp_offload QORV_OMP_GETRFNP_BATCH_STRIDED_PARAMS(T, I, R);
+sycl::event getrfnp_batch_strided_omp_offload(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size,
+                                              I* info, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_group_omp_offload QORV_OMP_GETRF_BATCH_GROUP_PARAMS(T, I, R);
+sycl::event getrf_batch_group_omp_offload(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv,
+                                          I group_count, const I* group_sizes, I* info,
+                                          const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_group_omp_offload QORV_OMP_GETRFNP_BATCH_GROUP_PARAMS(T, I, R);
+sycl::event getrfnp_batch_group_omp_offload(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda,
+                                            I group_count, const I* group_sizes, I* info,
+                                            const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event gebrd_omp_offload QORV_OMP_GEBRD_PARAMS(T, I, R);
+sycl::event gebrd_omp_offload(sycl::queue& queue, I m, I n, T* a, I lda, R* d, R* e, T* tauq, T* taup, T* work, I lwork,
+                              I* info, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event gesvd_real_omp_offload QORV_OMP_GESVD_REAL_PARAMS(T, I, R);
+sycl::event gesvd_real_omp_offload(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, T* s, T* u, I ldu,
+                                   T* vt, I ldvt, T* work, I lwork, I* info, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event gesvd_cmplx_omp_offload QORV_OMP_GESVD_CMPLX_PARAMS(T, I, R);
+sycl::event gesvd_cmplx_omp_offload(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu,
+                                    T* vt, I ldvt, T* work, I lwork, R* rwork, I* info,
+                                    const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event gesvda_batch_strided_omp_offload QORV_OMP_GESVDA_PARAMS(T, I, R);
+sycl::event gesvda_batch_strided_omp_offload(sycl::queue& queue, const I* iparm, I* irank, I m, I n, T* a, I lda,
+                                             I stride_a, R* s, I stride_s, T* u, I ldu, I stride_u, T* vt, I ldvt,
+                                             I stride_vt, R tolerance, R* residual, T* work, I lwork, I batch_size,
+                                             I* info, const std::vector<sycl::event>& deps);
 
 }  // namespace tavrin::qorv::lapack::internal::usm
 

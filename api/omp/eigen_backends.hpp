@@ -9,78 +9,68 @@
 
 #include <sycl/sycl.hpp>
 
-#define QORV_OMP_SYEV_PARAMS(T, I, R) \
-  (sycl::queue & queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* info, \
-   const std::vector<sycl::event>& deps)
-#define QORV_OMP_HEEV_PARAMS(T, I, R)                                                                        \
-  (sycl::queue & queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork, I* info, \
-   const std::vector<sycl::event>& deps)
-#define QORV_OMP_SYEVD_PARAMS(T, I, R)                                                                         \
-  (sycl::queue & queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* iwork, I liwork, \
-   I* info, const std::vector<sycl::event>& deps)
-#define QORV_OMP_HEEVD_PARAMS(T, I, R)                                                                        \
-  (sycl::queue & queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork, I lrwork, \
-   I* iwork, I liwork, I* info, const std::vector<sycl::event>& deps)
-#define QORV_OMP_SYEVX_PARAMS(T, I, R)                                                                          \
-  (sycl::queue & queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu, R abstol, \
-   I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, const std::vector<sycl::event>& deps)
-#define QORV_OMP_HEEVX_PARAMS(T, I, R)                                                                          \
-  (sycl::queue & queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu, R abstol, \
-   I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info,                          \
-   const std::vector<sycl::event>& deps)
-#define QORV_OMP_SYGVD_PARAMS(T, I, R)                                                                           \
-  (sycl::queue & queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, \
-   I* iwork, I liwork, I* info, const std::vector<sycl::event>& deps)
-#define QORV_OMP_HEGVD_PARAMS(T, I, R)                                                                           \
-  (sycl::queue & queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, \
-   R* rwork, I lrwork, I* iwork, I liwork, I* info, const std::vector<sycl::event>& deps)
-#define QORV_OMP_SYGVX_PARAMS(T, I, R)                                                                          \
-  (sycl::queue & queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, \
-   I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info,              \
-   const std::vector<sycl::event>& deps)
-#define QORV_OMP_HEGVX_PARAMS(T, I, R)                                                                          \
-  (sycl::queue & queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, \
-   I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info,    \
-   const std::vector<sycl::event>& deps)
-#define QORV_OMP_SYTRD_PARAMS(T, I, R)                                                                   \
-  (sycl::queue & queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info, \
-   const std::vector<sycl::event>& deps)
-#define QORV_OMP_STEQR_PARAMS(T, I, R) \
-  (sycl::queue & queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info, const std::vector<sycl::event>& deps)
-#define QORV_OMP_ORGQR_PARAMS(T, I, R)                                                               \
-  (sycl::queue & queue, I m, I n, I k, T* a, I lda, const T* tau, T* work, I lwork, I* info, \
-   const std::vector<sycl::event>& deps)
-#define QORV_OMP_ORMQR_PARAMS(T, I, R)                                                                         \
-  (sycl::queue & queue, char side, char trans, I m, I n, I k, const T* a, I lda, const T* tau, T* c, I ldc, \
-   T* work, I lwork, I* info, const std::vector<sycl::event>& deps)
-#define QORV_OMP_TRTRS_PARAMS(T, I, R)                                                                        \
-  (sycl::queue & queue, char uplo, char trans, char diag, I n, I nrhs, const T* a, I lda, T* b, I ldb, I* info, \
-   const std::vector<sycl::event>& deps)
 
 namespace tavrin::qorv::lapack::internal::usm {
 
-#define QORV_OMP_DECLARE_BACKEND(name, NAME) \
-  template <typename T, typename I, typename R> \
-  sycl::event name##_omp_offload QORV_OMP_##NAME##_PARAMS(T, I, R);
-QORV_OMP_DECLARE_BACKEND(syev, SYEV)
-QORV_OMP_DECLARE_BACKEND(heev, HEEV)
-QORV_OMP_DECLARE_BACKEND(syevd, SYEVD)
-QORV_OMP_DECLARE_BACKEND(heevd, HEEVD)
-QORV_OMP_DECLARE_BACKEND(syevx, SYEVX)
-QORV_OMP_DECLARE_BACKEND(heevx, HEEVX)
-QORV_OMP_DECLARE_BACKEND(sygvd, SYGVD)
-QORV_OMP_DECLARE_BACKEND(hegvd, HEGVD)
-QORV_OMP_DECLARE_BACKEND(sygvx, SYGVX)
-QORV_OMP_DECLARE_BACKEND(hegvx, HEGVX)
-QORV_OMP_DECLARE_BACKEND(sytrd, SYTRD)
-QORV_OMP_DECLARE_BACKEND(hetrd, SYTRD)
-QORV_OMP_DECLARE_BACKEND(steqr, STEQR)
-QORV_OMP_DECLARE_BACKEND(orgqr, ORGQR)
-QORV_OMP_DECLARE_BACKEND(ungqr, ORGQR)
-QORV_OMP_DECLARE_BACKEND(ormqr, ORMQR)
-QORV_OMP_DECLARE_BACKEND(unmqr, ORMQR)
-QORV_OMP_DECLARE_BACKEND(trtrs, TRTRS)
-#undef QORV_OMP_DECLARE_BACKEND
+template <typename T, typename I, typename R>
+sycl::event syev_omp_offload(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork,
+                             I* info, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event heev_omp_offload(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork,
+                             R* rwork, I* info, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event syevd_omp_offload(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork,
+                              I* iwork, I liwork, I* info, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event heevd_omp_offload(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork,
+                              R* rwork, I lrwork, I* iwork, I liwork, I* info, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event syevx_omp_offload(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il,
+                              I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info,
+                              const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event heevx_omp_offload(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il,
+                              I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail,
+                              I* info, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event sygvd_omp_offload(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w,
+                              T* work, I lwork, I* iwork, I liwork, I* info, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event hegvd_omp_offload(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w,
+                              T* work, I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info,
+                              const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event sygvx_omp_offload(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b,
+                              I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork,
+                              I* iwork, I* ifail, I* info, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event hegvx_omp_offload(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b,
+                              I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork,
+                              R* rwork, I* iwork, I* ifail, I* info, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event sytrd_omp_offload(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork,
+                              I* info, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event hetrd_omp_offload(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork,
+                              I* info, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event steqr_omp_offload(sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info,
+                              const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event orgqr_omp_offload(sycl::queue& queue, I m, I n, I k, T* a, I lda, const T* tau, T* work, I lwork, I* info,
+                              const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event ungqr_omp_offload(sycl::queue& queue, I m, I n, I k, T* a, I lda, const T* tau, T* work, I lwork, I* info,
+                              const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event ormqr_omp_offload(sycl::queue& queue, char side, char trans, I m, I n, I k, const T* a, I lda, const T* tau,
+                              T* c, I ldc, T* work, I lwork, I* info, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event unmqr_omp_offload(sycl::queue& queue, char side, char trans, I m, I n, I k, const T* a, I lda, const T* tau,
+                              T* c, I ldc, T* work, I lwork, I* info, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event trtrs_omp_offload(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const T* a, I lda,
+                              T* b, I ldb, I* info, const std::vector<sycl::event>& deps);
 
 }  // namespace tavrin::qorv::lapack::internal::usm
 

@@ -29,7 +29,8 @@ std::int64_t host_length(sycl::queue& queue, std::int64_t size) {
 }  // namespace
 
 template <typename T, typename I, typename R>
-sycl::event gebrd_omp_offload QORV_OMP_GEBRD_PARAMS(T, I, R) {
+sycl::event gebrd_omp_offload(sycl::queue& queue, I m, I n, T* a, I lda, R* d, R* e, T* tauq, T* taup, T* work, I lwork,
+                              I* info, const std::vector<sycl::event>& deps) {
   const std::int64_t rows = m, cols = n, ld = lda;
   T a0{}, w{};
   R d0{}, e0{};
@@ -100,19 +101,25 @@ sycl::event gesvd_omp_offload(sycl::queue& queue, char jobu, char jobvt, I m, I 
 }
 
 template <typename T, typename I, typename R>
-sycl::event gesvd_real_omp_offload QORV_OMP_GESVD_REAL_PARAMS(T, I, R) {
+sycl::event gesvd_real_omp_offload(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, T* s, T* u, I ldu,
+                                   T* vt, I ldvt, T* work, I lwork, I* info, const std::vector<sycl::event>& deps) {
   return gesvd_omp_offload<T, I, R>(queue, jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, work, lwork, nullptr, info,
                                     deps);
 }
 
 template <typename T, typename I, typename R>
-sycl::event gesvd_cmplx_omp_offload QORV_OMP_GESVD_CMPLX_PARAMS(T, I, R) {
+sycl::event gesvd_cmplx_omp_offload(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu,
+                                    T* vt, I ldvt, T* work, I lwork, R* rwork, I* info,
+                                    const std::vector<sycl::event>& deps) {
   return gesvd_omp_offload<T, I, R>(queue, jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, work, lwork, rwork, info,
                                     deps);
 }
 
 template <typename T, typename I, typename R>
-sycl::event gesvda_batch_strided_omp_offload QORV_OMP_GESVDA_PARAMS(T, I, R) {
+sycl::event gesvda_batch_strided_omp_offload(sycl::queue& queue, const I* iparm, I* irank, I m, I n, T* a, I lda,
+                                             I stride_a, R* s, I stride_s, T* u, I ldu, I stride_u, T* vt, I ldvt,
+                                             I stride_vt, R tolerance, R* residual, T* work, I lwork, I batch_size,
+                                             I* info, const std::vector<sycl::event>& deps) {
   const std::int64_t rows = m, cols = n, ld = lda, sa = stride_a, ss = stride_s, ldx = ldu, su = stride_u,
                      ldy = ldvt, sv = stride_vt, count = batch_size;
   std::int64_t iparm0 = -1, irank0 = 0, status = 0, query = -1;
@@ -156,17 +163,34 @@ sycl::event gesvda_batch_strided_omp_offload QORV_OMP_GESVDA_PARAMS(T, I, R) {
   }
 }
 
-#define QORV_OMP_SVD_INSTANCE(T, I, R)                                                            \
-  template sycl::event gebrd_omp_offload<T, I, R> QORV_OMP_GEBRD_PARAMS(T, I, R);               \
-  template sycl::event gesvda_batch_strided_omp_offload<T, I, R> QORV_OMP_GESVDA_PARAMS(T, I, R);
+#define QORV_OMP_SVD_INSTANCE(T, I, R)                                                                                \
+  template sycl::event gebrd_omp_offload<T, I, R>(sycl::queue& queue, I m, I n, T* a, I lda, R* d, R* e, T* tauq,     \
+                                                  T* taup, T* work, I lwork, I* info,                                 \
+                                                  const std::vector<sycl::event>& deps);                              \
+  template sycl::event gesvda_batch_strided_omp_offload<T, I, R>(                                                     \
+      sycl::queue& queue, const I* iparm, I* irank, I m, I n, T* a, I lda, I stride_a, R* s, I stride_s, T* u, I ldu, \
+      I stride_u, T* vt, I ldvt, I stride_vt, R tolerance, R* residual, T* work, I lwork, I batch_size, I* info,      \
+      const std::vector<sycl::event>& deps);
 QORV_OMP_INSTANCES(QORV_OMP_SVD_INSTANCE)
 #undef QORV_OMP_SVD_INSTANCE
-template sycl::event gesvd_real_omp_offload<float, long, float> QORV_OMP_GESVD_REAL_PARAMS(float, long, float);
-template sycl::event gesvd_real_omp_offload<float, int, float> QORV_OMP_GESVD_REAL_PARAMS(float, int, float);
-template sycl::event gesvd_real_omp_offload<double, long, double> QORV_OMP_GESVD_REAL_PARAMS(double, long, double);
-template sycl::event gesvd_real_omp_offload<double, int, double> QORV_OMP_GESVD_REAL_PARAMS(double, int, double);
-#define QORV_OMP_GESVD_CMPLX_INSTANCE(T, I, R) \
-  template sycl::event gesvd_cmplx_omp_offload<T, I, R> QORV_OMP_GESVD_CMPLX_PARAMS(T, I, R);
+template sycl::event gesvd_real_omp_offload<float, long, float>(sycl::queue& queue, char jobu, char jobvt, long m,
+                                                                long n, float* a, long lda, float* s, float* u,
+                                                                long ldu, float* vt, long ldvt, float* work, long lwork,
+                                                                long* info, const std::vector<sycl::event>& deps);
+template sycl::event gesvd_real_omp_offload<float, int, float>(sycl::queue& queue, char jobu, char jobvt, int m, int n,
+                                                               float* a, int lda, float* s, float* u, int ldu,
+                                                               float* vt, int ldvt, float* work, int lwork, int* info,
+                                                               const std::vector<sycl::event>& deps);
+template sycl::event gesvd_real_omp_offload<double, long, double>(
+    sycl::queue& queue, char jobu, char jobvt, long m, long n, double* a, long lda, double* s, double* u, long ldu,
+    double* vt, long ldvt, double* work, long lwork, long* info, const std::vector<sycl::event>& deps);
+template sycl::event gesvd_real_omp_offload<double, int, double>(
+    sycl::queue& queue, char jobu, char jobvt, int m, int n, double* a, int lda, double* s, double* u, int ldu,
+    double* vt, int ldvt, double* work, int lwork, int* info, const std::vector<sycl::event>& deps);
+#define QORV_OMP_GESVD_CMPLX_INSTANCE(T, I, R)                                                                     \
+  template sycl::event gesvd_cmplx_omp_offload<T, I, R>(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, \
+                                                        I lda, R* s, T* u, I ldu, T* vt, I ldvt, T* work, I lwork, \
+                                                        R* rwork, I* info, const std::vector<sycl::event>& deps);
 QORV_OMP_GESVD_CMPLX_INSTANCE(std::complex<float>, long, float)
 QORV_OMP_GESVD_CMPLX_INSTANCE(std::complex<float>, int, float)
 QORV_OMP_GESVD_CMPLX_INSTANCE(std::complex<double>, long, double)

@@ -41,7 +41,9 @@ std::int64_t matrices_of(const long* sizes, long count) {
 }  // namespace
 
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_group_omp_offload QORV_OMP_GETRF_BATCH_GROUP_PARAMS(T, I, R) {
+sycl::event getrf_batch_group_omp_offload(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv,
+                                          I group_count, const I* group_sizes, I* info,
+                                          const std::vector<sycl::event>& deps) {
   const long groups = group_count;
   if constexpr (!omp::lp64<I>) {
     if (groups <= 0 || matrices_of(group_sizes, groups) == 0) return coalesce(queue, deps);
@@ -69,7 +71,9 @@ sycl::event getrf_batch_group_omp_offload QORV_OMP_GETRF_BATCH_GROUP_PARAMS(T, I
 }
 
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_group_omp_offload QORV_OMP_GETRFNP_BATCH_GROUP_PARAMS(T, I, R) {
+sycl::event getrfnp_batch_group_omp_offload(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda,
+                                            I group_count, const I* group_sizes, I* info,
+                                            const std::vector<sycl::event>& deps) {
   const long groups = group_count;
   if constexpr (!omp::lp64<I>) {
     if (groups <= 0 || matrices_of(group_sizes, groups) == 0) return coalesce(queue, deps);
@@ -86,9 +90,14 @@ sycl::event getrfnp_batch_group_omp_offload QORV_OMP_GETRFNP_BATCH_GROUP_PARAMS(
   }
 }
 
-#define QORV_OMP_GROUP_INSTANCE(T, I, R)                                                               \
-  template sycl::event getrf_batch_group_omp_offload<T, I, R> QORV_OMP_GETRF_BATCH_GROUP_PARAMS(T, I, R); \
-  template sycl::event getrfnp_batch_group_omp_offload<T, I, R> QORV_OMP_GETRFNP_BATCH_GROUP_PARAMS(T, I, R);
+#define QORV_OMP_GROUP_INSTANCE(T, I, R)                                                                           \
+  template sycl::event getrf_batch_group_omp_offload<T, I, R>(sycl::queue& queue, const I* m, const I* n, T** a,   \
+                                                              const I* lda, I** ipiv, I group_count,               \
+                                                              const I* group_sizes, I* info,                       \
+                                                              const std::vector<sycl::event>& deps);               \
+  template sycl::event getrfnp_batch_group_omp_offload<T, I, R>(sycl::queue& queue, const I* m, const I* n, T** a, \
+                                                                const I* lda, I group_count, const I* group_sizes, \
+                                                                I* info, const std::vector<sycl::event>& deps);
 QORV_OMP_INSTANCES(QORV_OMP_GROUP_INSTANCE)
 #undef QORV_OMP_GROUP_INSTANCE
 

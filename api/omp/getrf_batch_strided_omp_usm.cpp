@@ -27,7 +27,9 @@ sycl::event narrow_strided(sycl::queue& queue, const long* src, int* dst, std::i
 }  // namespace
 
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_strided_omp_offload QORV_OMP_GETRF_BATCH_STRIDED_PARAMS(T, I, R) {
+sycl::event getrf_batch_strided_omp_offload(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv,
+                                            I stride_ipiv, I batch_size, I* info,
+                                            const std::vector<sycl::event>& deps) {
   const std::int64_t rows = m, cols = n, ld = lda, sa = stride_a, sp = stride_ipiv, count = batch_size;
   if (count <= 0) return coalesce(queue, deps);
   if constexpr (!omp::lp64<I>) {
@@ -46,7 +48,8 @@ sycl::event getrf_batch_strided_omp_offload QORV_OMP_GETRF_BATCH_STRIDED_PARAMS(
 }
 
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_strided_omp_offload QORV_OMP_GETRFNP_BATCH_STRIDED_PARAMS(T, I, R) {
+sycl::event getrfnp_batch_strided_omp_offload(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size,
+                                              I* info, const std::vector<sycl::event>& deps) {
   const std::int64_t rows = m, cols = n, ld = lda, sa = stride_a, count = batch_size;
   if (count <= 0) return coalesce(queue, deps);
   if constexpr (!omp::lp64<I>) {
@@ -60,9 +63,13 @@ sycl::event getrfnp_batch_strided_omp_offload QORV_OMP_GETRFNP_BATCH_STRIDED_PAR
   }
 }
 
-#define QORV_OMP_STRIDED_INSTANCE(T, I, R)                                                                 \
-  template sycl::event getrf_batch_strided_omp_offload<T, I, R> QORV_OMP_GETRF_BATCH_STRIDED_PARAMS(T, I, R); \
-  template sycl::event getrfnp_batch_strided_omp_offload<T, I, R> QORV_OMP_GETRFNP_BATCH_STRIDED_PARAMS(T, I, R);
+#define QORV_OMP_STRIDED_INSTANCE(T, I, R)                                                                             \
+  template sycl::event getrf_batch_strided_omp_offload<T, I, R>(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, \
+                                                                I* ipiv, I stride_ipiv, I batch_size, I* info,         \
+                                                                const std::vector<sycl::event>& deps);                 \
+  template sycl::event getrfnp_batch_strided_omp_offload<T, I, R>(                                                     \
+      sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,                                    \
+      const std::vector<sycl::event>& deps);
 QORV_OMP_INSTANCES(QORV_OMP_STRIDED_INSTANCE)
 #undef QORV_OMP_STRIDED_INSTANCE
 

@@ -9,7 +9,8 @@
 namespace tavrin::qorv::lapack::internal::usm {
 
 template <typename T, typename I, typename R>
-sycl::event getrf_omp_offload QORV_OMP_GETRF_PARAMS(T, I, R) {
+sycl::event getrf_omp_offload(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, I* info,
+                              const std::vector<sycl::event>& deps) {
   const std::int64_t rows = m, cols = n, ld = lda;
   if (rows <= 0 || cols <= 0) return set<I>(queue, 0, info, deps);
   const getrf_plan<T> plan(queue, rows, cols, ld, memory::usm);
@@ -34,7 +35,8 @@ sycl::event getrf_omp_offload QORV_OMP_GETRF_PARAMS(T, I, R) {
 }
 
 template <typename T, typename I, typename R>
-sycl::event getrfnp_omp_offload QORV_OMP_GETRFNP_PARAMS(T, I, R) {
+sycl::event getrfnp_omp_offload(sycl::queue& queue, I m, I n, T* a, I lda, I* info,
+                                const std::vector<sycl::event>& deps) {
   const std::int64_t rows = m, cols = n, ld = lda;
   if (rows <= 0 || cols <= 0) return set<I>(queue, 0, info, deps);
   const getrfnp_plan<T> plan(queue, rows, cols, ld, memory::usm);
@@ -54,9 +56,11 @@ sycl::event getrfnp_omp_offload QORV_OMP_GETRFNP_PARAMS(T, I, R) {
   }
 }
 
-#define QORV_OMP_GETRF_INSTANCE(T, I, R)                              \
-  template sycl::event getrf_omp_offload<T, I, R> QORV_OMP_GETRF_PARAMS(T, I, R); \
-  template sycl::event getrfnp_omp_offload<T, I, R> QORV_OMP_GETRFNP_PARAMS(T, I, R);
+#define QORV_OMP_GETRF_INSTANCE(T, I, R)                                                                       \
+  template sycl::event getrf_omp_offload<T, I, R>(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, I* info, \
+                                                  const std::vector<sycl::event>& deps);                       \
+  template sycl::event getrfnp_omp_offload<T, I, R>(sycl::queue& queue, I m, I n, T* a, I lda, I* info,        \
+                                                    const std::vector<sycl::event>& deps);
 QORV_OMP_INSTANCES(QORV_OMP_GETRF_INSTANCE)
 #undef QORV_OMP_GETRF_INSTANCE
 

@@ -33,7 +33,8 @@ struct getri_sizes {
 }  // namespace
 
 template <typename T, typename I, typename R>
-sycl::event getri_omp_offload QORV_OMP_GETRI_PARAMS(T, I, R) {
+sycl::event getri_omp_offload(sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, I lwork, I* info,
+                              const std::vector<sycl::event>& deps) {
   const std::int64_t order = n, ld = lda;
   const getri_sizes<T> size(queue, order, ld);
   const std::int64_t prefix = omp::lp64<I> ? omp::prefix<T>(order + 1) : 0;
@@ -62,7 +63,8 @@ sycl::event getri_omp_offload QORV_OMP_GETRI_PARAMS(T, I, R) {
 }
 
 template <typename T, typename I, typename R>
-sycl::event getrs_omp_offload QORV_OMP_GETRS_PARAMS(T, I, R) {
+sycl::event getrs_omp_offload(sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b,
+                              I ldb, I* info, const std::vector<sycl::event>& deps) {
   const std::int64_t order = n, rhs = nrhs, ld = lda, ldx = ldb;
   if (order == 0 || rhs == 0) return set<I>(queue, 0, info, deps);
   const solve_plan plan(queue, order, memory::usm);
@@ -81,9 +83,12 @@ sycl::event getrs_omp_offload QORV_OMP_GETRS_PARAMS(T, I, R) {
   }
 }
 
-#define QORV_OMP_GETRI_INSTANCE(T, I, R)                                            \
-  template sycl::event getri_omp_offload<T, I, R> QORV_OMP_GETRI_PARAMS(T, I, R); \
-  template sycl::event getrs_omp_offload<T, I, R> QORV_OMP_GETRS_PARAMS(T, I, R);
+#define QORV_OMP_GETRI_INSTANCE(T, I, R)                                                                          \
+  template sycl::event getri_omp_offload<T, I, R>(sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work,   \
+                                                  I lwork, I* info, const std::vector<sycl::event>& deps);        \
+  template sycl::event getrs_omp_offload<T, I, R>(sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda, \
+                                                  const I* ipiv, T* b, I ldb, I* info,                            \
+                                                  const std::vector<sycl::event>& deps);
 QORV_OMP_INSTANCES(QORV_OMP_GETRI_INSTANCE)
 #undef QORV_OMP_GETRI_INSTANCE
 

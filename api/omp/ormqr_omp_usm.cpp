@@ -73,28 +73,38 @@ sycl::event apply(sycl::queue& queue, char side, char trans, I m, I n, I k, cons
 }  // namespace
 
 template <typename T, typename I, typename R>
-sycl::event orgqr_omp_offload QORV_OMP_ORGQR_PARAMS(T, I, R) {
+sycl::event orgqr_omp_offload(sycl::queue& queue, I m, I n, I k, T* a, I lda, const T* tau, T* work, I lwork, I* info,
+                              const std::vector<sycl::event>& deps) {
   return generate<T, I, R>(queue, m, n, k, a, lda, tau, work, lwork, info, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event ungqr_omp_offload QORV_OMP_ORGQR_PARAMS(T, I, R) {
+sycl::event ungqr_omp_offload(sycl::queue& queue, I m, I n, I k, T* a, I lda, const T* tau, T* work, I lwork, I* info,
+                              const std::vector<sycl::event>& deps) {
   return generate<T, I, R>(queue, m, n, k, a, lda, tau, work, lwork, info, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event ormqr_omp_offload QORV_OMP_ORMQR_PARAMS(T, I, R) {
+sycl::event ormqr_omp_offload(sycl::queue& queue, char side, char trans, I m, I n, I k, const T* a, I lda, const T* tau,
+                              T* c, I ldc, T* work, I lwork, I* info, const std::vector<sycl::event>& deps) {
   return apply<T, I, R>(queue, side, trans, m, n, k, a, lda, tau, c, ldc, work, lwork, info, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event unmqr_omp_offload QORV_OMP_ORMQR_PARAMS(T, I, R) {
+sycl::event unmqr_omp_offload(sycl::queue& queue, char side, char trans, I m, I n, I k, const T* a, I lda, const T* tau,
+                              T* c, I ldc, T* work, I lwork, I* info, const std::vector<sycl::event>& deps) {
   return apply<T, I, R>(queue, side, trans, m, n, k, a, lda, tau, c, ldc, work, lwork, info, deps);
 }
 
-#define QORV_OMP_REAL(T, I, R)                                                       \
-  template sycl::event orgqr_omp_offload<T, I, R> QORV_OMP_ORGQR_PARAMS(T, I, R); \
-  template sycl::event ormqr_omp_offload<T, I, R> QORV_OMP_ORMQR_PARAMS(T, I, R);
-#define QORV_OMP_COMPLEX(T, I, R)                                                    \
-  template sycl::event ungqr_omp_offload<T, I, R> QORV_OMP_ORGQR_PARAMS(T, I, R); \
-  template sycl::event unmqr_omp_offload<T, I, R> QORV_OMP_ORMQR_PARAMS(T, I, R);
+#define QORV_OMP_REAL(T, I, R)                                                                                      \
+  template sycl::event orgqr_omp_offload<T, I, R>(sycl::queue& queue, I m, I n, I k, T* a, I lda, const T* tau,     \
+                                                  T* work, I lwork, I* info, const std::vector<sycl::event>& deps); \
+  template sycl::event ormqr_omp_offload<T, I, R>(sycl::queue& queue, char side, char trans, I m, I n, I k,         \
+                                                  const T* a, I lda, const T* tau, T* c, I ldc, T* work, I lwork,   \
+                                                  I* info, const std::vector<sycl::event>& deps);
+#define QORV_OMP_COMPLEX(T, I, R)                                                                                   \
+  template sycl::event ungqr_omp_offload<T, I, R>(sycl::queue& queue, I m, I n, I k, T* a, I lda, const T* tau,     \
+                                                  T* work, I lwork, I* info, const std::vector<sycl::event>& deps); \
+  template sycl::event unmqr_omp_offload<T, I, R>(sycl::queue& queue, char side, char trans, I m, I n, I k,         \
+                                                  const T* a, I lda, const T* tau, T* c, I ldc, T* work, I lwork,   \
+                                                  I* info, const std::vector<sycl::event>& deps);
 QORV_OMP_REAL_INSTANCES(QORV_OMP_REAL)
 QORV_OMP_COMPLEX_INSTANCES(QORV_OMP_COMPLEX)
 #undef QORV_OMP_REAL

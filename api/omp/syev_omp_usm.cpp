@@ -68,28 +68,39 @@ sycl::event standard_dc(sycl::queue& queue, char jobz, char uplo, I n, T* a, I l
 }  // namespace
 
 template <typename T, typename I, typename R>
-sycl::event syev_omp_offload QORV_OMP_SYEV_PARAMS(T, I, R) {
+sycl::event syev_omp_offload(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork,
+                             I* info, const std::vector<sycl::event>& deps) {
   return standard_qr<T, I, R>(queue, jobz, uplo, n, a, lda, w, work, lwork, nullptr, info, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event heev_omp_offload QORV_OMP_HEEV_PARAMS(T, I, R) {
+sycl::event heev_omp_offload(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork,
+                             R* rwork, I* info, const std::vector<sycl::event>& deps) {
   return standard_qr<T, I, R>(queue, jobz, uplo, n, a, lda, w, work, lwork, rwork, info, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event syevd_omp_offload QORV_OMP_SYEVD_PARAMS(T, I, R) {
+sycl::event syevd_omp_offload(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork,
+                              I* iwork, I liwork, I* info, const std::vector<sycl::event>& deps) {
   return standard_dc<T, I, R>(queue, jobz, uplo, n, a, lda, w, work, lwork, nullptr, 0, iwork, liwork, info, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event heevd_omp_offload QORV_OMP_HEEVD_PARAMS(T, I, R) {
+sycl::event heevd_omp_offload(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork,
+                              R* rwork, I lrwork, I* iwork, I liwork, I* info, const std::vector<sycl::event>& deps) {
   return standard_dc<T, I, R>(queue, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork, info, deps);
 }
 
-#define QORV_OMP_REAL(T, I, R)                                                     \
-  template sycl::event syev_omp_offload<T, I, R> QORV_OMP_SYEV_PARAMS(T, I, R); \
-  template sycl::event syevd_omp_offload<T, I, R> QORV_OMP_SYEVD_PARAMS(T, I, R);
-#define QORV_OMP_COMPLEX(T, I, R)                                                  \
-  template sycl::event heev_omp_offload<T, I, R> QORV_OMP_HEEV_PARAMS(T, I, R); \
-  template sycl::event heevd_omp_offload<T, I, R> QORV_OMP_HEEVD_PARAMS(T, I, R);
+#define QORV_OMP_REAL(T, I, R)                                                                                      \
+  template sycl::event syev_omp_offload<T, I, R>(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w,  \
+                                                 T* work, I lwork, I* info, const std::vector<sycl::event>& deps);  \
+  template sycl::event syevd_omp_offload<T, I, R>(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, \
+                                                  T* work, I lwork, I* iwork, I liwork, I* info,                    \
+                                                  const std::vector<sycl::event>& deps);
+#define QORV_OMP_COMPLEX(T, I, R)                                                                                    \
+  template sycl::event heev_omp_offload<T, I, R>(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w,   \
+                                                 T* work, I lwork, R* rwork, I* info,                                \
+                                                 const std::vector<sycl::event>& deps);                              \
+  template sycl::event heevd_omp_offload<T, I, R>(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w,  \
+                                                  T* work, I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, \
+                                                  const std::vector<sycl::event>& deps);
 QORV_OMP_REAL_INSTANCES(QORV_OMP_REAL)
 QORV_OMP_COMPLEX_INSTANCES(QORV_OMP_COMPLEX)
 #undef QORV_OMP_REAL

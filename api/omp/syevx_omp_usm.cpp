@@ -79,32 +79,52 @@ sycl::event generalized_expert(sycl::queue& queue, I itype, char jobz, char rang
 }  // namespace
 
 template <typename T, typename I, typename R>
-sycl::event syevx_omp_offload QORV_OMP_SYEVX_PARAMS(T, I, R) {
+sycl::event syevx_omp_offload(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il,
+                              I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info,
+                              const std::vector<sycl::event>& deps) {
   return expert<T, I, R>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
                          nullptr, iwork, ifail, info, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event heevx_omp_offload QORV_OMP_HEEVX_PARAMS(T, I, R) {
+sycl::event heevx_omp_offload(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il,
+                              I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail,
+                              I* info, const std::vector<sycl::event>& deps) {
   return expert<T, I, R>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
                          rwork, iwork, ifail, info, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event sygvx_omp_offload QORV_OMP_SYGVX_PARAMS(T, I, R) {
+sycl::event sygvx_omp_offload(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b,
+                              I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork,
+                              I* iwork, I* ifail, I* info, const std::vector<sycl::event>& deps) {
   return generalized_expert<T, I, R>(queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w,
                                      z, ldz, work, lwork, nullptr, iwork, ifail, info, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event hegvx_omp_offload QORV_OMP_HEGVX_PARAMS(T, I, R) {
+sycl::event hegvx_omp_offload(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b,
+                              I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork,
+                              R* rwork, I* iwork, I* ifail, I* info, const std::vector<sycl::event>& deps) {
   return generalized_expert<T, I, R>(queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w,
                                      z, ldz, work, lwork, rwork, iwork, ifail, info, deps);
 }
 
-#define QORV_OMP_REAL(T, I, R)                                                       \
-  template sycl::event syevx_omp_offload<T, I, R> QORV_OMP_SYEVX_PARAMS(T, I, R); \
-  template sycl::event sygvx_omp_offload<T, I, R> QORV_OMP_SYGVX_PARAMS(T, I, R);
-#define QORV_OMP_COMPLEX(T, I, R)                                                    \
-  template sycl::event heevx_omp_offload<T, I, R> QORV_OMP_HEEVX_PARAMS(T, I, R); \
-  template sycl::event hegvx_omp_offload<T, I, R> QORV_OMP_HEGVX_PARAMS(T, I, R);
+#define QORV_OMP_REAL(T, I, R)                                                                                        \
+  template sycl::event syevx_omp_offload<T, I, R>(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a,    \
+                                                  I lda, R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz,   \
+                                                  T* work, I lwork, I* iwork, I* ifail, I* info,                      \
+                                                  const std::vector<sycl::event>& deps);                              \
+  template sycl::event sygvx_omp_offload<T, I, R>(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, \
+                                                  T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m,   \
+                                                  R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info,   \
+                                                  const std::vector<sycl::event>& deps);
+#define QORV_OMP_COMPLEX(T, I, R)                                                                                     \
+  template sycl::event heevx_omp_offload<T, I, R>(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a,    \
+                                                  I lda, R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz,   \
+                                                  T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info,            \
+                                                  const std::vector<sycl::event>& deps);                              \
+  template sycl::event hegvx_omp_offload<T, I, R>(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, \
+                                                  T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m,   \
+                                                  R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail,  \
+                                                  I* info, const std::vector<sycl::event>& deps);
 QORV_OMP_REAL_INSTANCES(QORV_OMP_REAL)
 QORV_OMP_COMPLEX_INSTANCES(QORV_OMP_COMPLEX)
 #undef QORV_OMP_REAL

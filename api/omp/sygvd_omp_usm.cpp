@@ -41,18 +41,27 @@ sycl::event generalized_dc(sycl::queue& queue, I itype, char jobz, char uplo, I 
 }  // namespace
 
 template <typename T, typename I, typename R>
-sycl::event sygvd_omp_offload QORV_OMP_SYGVD_PARAMS(T, I, R) {
+sycl::event sygvd_omp_offload(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w,
+                              T* work, I lwork, I* iwork, I liwork, I* info, const std::vector<sycl::event>& deps) {
   return generalized_dc<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, nullptr, 0, iwork,
                                  liwork, info, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event hegvd_omp_offload QORV_OMP_HEGVD_PARAMS(T, I, R) {
+sycl::event hegvd_omp_offload(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w,
+                              T* work, I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info,
+                              const std::vector<sycl::event>& deps) {
   return generalized_dc<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork, iwork,
                                  liwork, info, deps);
 }
 
-#define QORV_OMP_REAL(T, I, R) template sycl::event sygvd_omp_offload<T, I, R> QORV_OMP_SYGVD_PARAMS(T, I, R);
-#define QORV_OMP_COMPLEX(T, I, R) template sycl::event hegvd_omp_offload<T, I, R> QORV_OMP_HEGVD_PARAMS(T, I, R);
+#define QORV_OMP_REAL(T, I, R)                                                                                         \
+  template sycl::event sygvd_omp_offload<T, I, R>(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, \
+                                                  T* b, I ldb, R* w, T* work, I lwork, I* iwork, I liwork, I* info,    \
+                                                  const std::vector<sycl::event>& deps);
+#define QORV_OMP_COMPLEX(T, I, R)                                                                                      \
+  template sycl::event hegvd_omp_offload<T, I, R>(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, \
+                                                  T* b, I ldb, R* w, T* work, I lwork, R* rwork, I lrwork, I* iwork,   \
+                                                  I liwork, I* info, const std::vector<sycl::event>& deps);
 QORV_OMP_REAL_INSTANCES(QORV_OMP_REAL)
 QORV_OMP_COMPLEX_INSTANCES(QORV_OMP_COMPLEX)
 #undef QORV_OMP_REAL

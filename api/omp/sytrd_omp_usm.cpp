@@ -37,18 +37,21 @@ sycl::event tridiagonal(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R
 }  // namespace
 
 template <typename T, typename I, typename R>
-sycl::event sytrd_omp_offload QORV_OMP_SYTRD_PARAMS(T, I, R) {
+sycl::event sytrd_omp_offload(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork,
+                              I* info, const std::vector<sycl::event>& deps) {
   return tridiagonal<T, I, R>(queue, uplo, n, a, lda, d, e, tau, work, lwork, info, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event hetrd_omp_offload QORV_OMP_SYTRD_PARAMS(T, I, R) {
+sycl::event hetrd_omp_offload(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork,
+                              I* info, const std::vector<sycl::event>& deps) {
   return tridiagonal<T, I, R>(queue, uplo, n, a, lda, d, e, tau, work, lwork, info, deps);
 }
 
 // steqr has no workspace argument: the host copy carries its real work (none on a CPU device,
 // where the host LAPACK uses the caller's).
 template <typename T, typename I, typename R>
-sycl::event steqr_omp_offload QORV_OMP_STEQR_PARAMS(T, I, R) {
+sycl::event steqr_omp_offload(sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info,
+                              const std::vector<sycl::event>& deps) {
   const char job = omp::upper(compz);
   const std::int64_t order = n, ldx = ldz;
   if (order == 0) return set<I>(queue, 0, info, deps);
@@ -61,9 +64,15 @@ sycl::event steqr_omp_offload QORV_OMP_STEQR_PARAMS(T, I, R) {
   });
 }
 
-#define QORV_OMP_REAL(T, I, R) template sycl::event sytrd_omp_offload<T, I, R> QORV_OMP_SYTRD_PARAMS(T, I, R);
-#define QORV_OMP_COMPLEX(T, I, R) template sycl::event hetrd_omp_offload<T, I, R> QORV_OMP_SYTRD_PARAMS(T, I, R);
-#define QORV_OMP_STEQR(T, I, R) template sycl::event steqr_omp_offload<T, I, R> QORV_OMP_STEQR_PARAMS(T, I, R);
+#define QORV_OMP_REAL(T, I, R) template sycl::event sytrd_omp_offload<T, I, R>(                     \
+    sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info, \
+    const std::vector<sycl::event>& deps);
+#define QORV_OMP_COMPLEX(T, I, R) template sycl::event hetrd_omp_offload<T, I, R>(                  \
+    sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info, \
+    const std::vector<sycl::event>& deps);
+#define QORV_OMP_STEQR(T, I, R) template sycl::event steqr_omp_offload<T, I, R>(    \
+    sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info, \
+    const std::vector<sycl::event>& deps);
 QORV_OMP_REAL_INSTANCES(QORV_OMP_REAL)
 QORV_OMP_COMPLEX_INSTANCES(QORV_OMP_COMPLEX)
 QORV_OMP_REAL_INSTANCES(QORV_OMP_STEQR)

@@ -8,7 +8,8 @@
 namespace tavrin::qorv::lapack::internal::usm {
 
 template <typename T, typename I, typename R>
-sycl::event trtrs_omp_offload QORV_OMP_TRTRS_PARAMS(T, I, R) {
+sycl::event trtrs_omp_offload(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const T* a, I lda,
+                              T* b, I ldb, I* info, const std::vector<sycl::event>& deps) {
   const char ul = omp::upper(uplo), op = omp::upper(trans), dg = omp::upper(diag);
   const std::int64_t order = n, rhs = nrhs, ld = lda, ldx = ldb;
   if (order == 0) return set<I>(queue, 0, info, deps);
@@ -21,7 +22,9 @@ sycl::event trtrs_omp_offload QORV_OMP_TRTRS_PARAMS(T, I, R) {
   });
 }
 
-#define QORV_OMP_TRTRS(T, I, R) template sycl::event trtrs_omp_offload<T, I, R> QORV_OMP_TRTRS_PARAMS(T, I, R);
+#define QORV_OMP_TRTRS(T, I, R) template sycl::event trtrs_omp_offload<T, I, R>(                                \
+    sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const T* a, I lda, T* b, I ldb, I* info, \
+    const std::vector<sycl::event>& deps);
 QORV_OMP_REAL_INSTANCES(QORV_OMP_TRTRS)
 QORV_OMP_COMPLEX_INSTANCES(QORV_OMP_TRTRS)
 #undef QORV_OMP_TRTRS

@@ -27,90 +27,74 @@
 
 #include <sycl/sycl.hpp>
 
-// Parameter lists, spelled once for the declarations and the explicit instantiations.
-#define QORV_BLAS_USM_GEMM_PARAMS(T, I)                                                                    \
-  (sycl::queue& queue, char transa, char transb, I m, I n, I k, T alpha, const T* a, I lda, const T* b, I ldb, \
-   T beta, T* c, I ldc, const std::vector<sycl::event>& deps)
-#define QORV_BLAS_USM_GEMM_BATCH_STRIDED_PARAMS(T, I)                                                      \
-  (sycl::queue& queue, char transa, char transb, I m, I n, I k, T alpha, const T* a, I lda, I stride_a,       \
-   const T* b, I ldb, I stride_b, T beta, T* c, I ldc, I stride_c, I batch_size,                               \
-   const std::vector<sycl::event>& deps)
-#define QORV_BLAS_USM_TRXM_PARAMS(T, I)                                                                    \
-  (sycl::queue& queue, char side, char uplo, char trans, char diag, I m, I n, T alpha, const T* a, I lda, T* b, \
-   I ldb, const std::vector<sycl::event>& deps)
-#define QORV_BLAS_USM_XYMM_PARAMS(T, I)                                                                    \
-  (sycl::queue& queue, char side, char uplo, I m, I n, T alpha, const T* a, I lda, const T* b, I ldb, T beta,   \
-   T* c, I ldc, const std::vector<sycl::event>& deps)
 // syr2k (B = T) and her2k (B = R): B is the type of beta.
-#define QORV_BLAS_USM_XYR2K_PARAMS(T, I, B)                                                                \
-  (sycl::queue& queue, char uplo, char trans, I n, I k, T alpha, const T* a, I lda, const T* b, I ldb, B beta, \
-   T* c, I ldc, const std::vector<sycl::event>& deps)
-
-#define QORV_BLAS_BUF_GEMM_PARAMS(T, I)                                                                    \
-  (sycl::queue& queue, char transa, char transb, I m, I n, I k, T alpha, const sycl::buffer<T, 1>& a,         \
-   I a_offset, I lda, const sycl::buffer<T, 1>& b, I b_offset, I ldb, T beta, sycl::buffer<T, 1>& c,           \
-   I c_offset, I ldc)
-#define QORV_BLAS_BUF_GEMM_BATCH_STRIDED_PARAMS(T, I)                                                      \
-  (sycl::queue& queue, char transa, char transb, I m, I n, I k, T alpha, const sycl::buffer<T, 1>& a,         \
-   I a_offset, I lda, I stride_a, const sycl::buffer<T, 1>& b, I b_offset, I ldb, I stride_b, T beta,          \
-   sycl::buffer<T, 1>& c, I c_offset, I ldc, I stride_c, I batch_size)
-#define QORV_BLAS_BUF_TRXM_PARAMS(T, I)                                                                    \
-  (sycl::queue& queue, char side, char uplo, char trans, char diag, I m, I n, T alpha,                        \
-   const sycl::buffer<T, 1>& a, I a_offset, I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb)
-#define QORV_BLAS_BUF_XYMM_PARAMS(T, I)                                                                    \
-  (sycl::queue& queue, char side, char uplo, I m, I n, T alpha, const sycl::buffer<T, 1>& a, I a_offset,      \
-   I lda, const sycl::buffer<T, 1>& b, I b_offset, I ldb, T beta, sycl::buffer<T, 1>& c, I c_offset, I ldc)
-#define QORV_BLAS_BUF_XYR2K_PARAMS(T, I, B)                                                                \
-  (sycl::queue& queue, char uplo, char trans, I n, I k, T alpha, const sycl::buffer<T, 1>& a, I a_offset,     \
-   I lda, const sycl::buffer<T, 1>& b, I b_offset, I ldb, B beta, sycl::buffer<T, 1>& c, I c_offset, I ldc)
 
 namespace tavrin::qorv::lapack::internal {
 
 namespace usm {
 // C := alpha*op(A)*op(B) + beta*C
 template <typename T, typename I, typename R>
-sycl::event gemm QORV_BLAS_USM_GEMM_PARAMS(T, I);
+sycl::event gemm(sycl::queue& queue, char transa, char transb, I m, I n, I k, T alpha, const T* a, I lda, const T* b,
+                 I ldb, T beta, T* c, I ldc, const std::vector<sycl::event>& deps);
 // gemm on each matrix l < batch_size of the strided batches (X_l starts stride_x elements after X_l-1)
 template <typename T, typename I, typename R>
-sycl::event gemm_batch_strided QORV_BLAS_USM_GEMM_BATCH_STRIDED_PARAMS(T, I);
+sycl::event gemm_batch_strided(sycl::queue& queue, char transa, char transb, I m, I n, I k, T alpha, const T* a, I lda,
+                               I stride_a, const T* b, I ldb, I stride_b, T beta, T* c, I ldc, I stride_c, I batch_size,
+                               const std::vector<sycl::event>& deps);
 // B := alpha*op(A)^-1*B (side 'L') or alpha*B*op(A)^-1
 template <typename T, typename I, typename R>
-sycl::event trsm QORV_BLAS_USM_TRXM_PARAMS(T, I);
+sycl::event trsm(sycl::queue& queue, char side, char uplo, char trans, char diag, I m, I n, T alpha, const T* a, I lda,
+                 T* b, I ldb, const std::vector<sycl::event>& deps);
 // B := alpha*op(A)*B (side 'L') or alpha*B*op(A)
 template <typename T, typename I, typename R>
-sycl::event trmm QORV_BLAS_USM_TRXM_PARAMS(T, I);
+sycl::event trmm(sycl::queue& queue, char side, char uplo, char trans, char diag, I m, I n, T alpha, const T* a, I lda,
+                 T* b, I ldb, const std::vector<sycl::event>& deps);
 // C := alpha*A*B + beta*C (side 'L') or alpha*B*A + beta*C, A symmetric (real types)
 template <typename T, typename I, typename R>
-sycl::event symm QORV_BLAS_USM_XYMM_PARAMS(T, I);
+sycl::event symm(sycl::queue& queue, char side, char uplo, I m, I n, T alpha, const T* a, I lda, const T* b, I ldb,
+                 T beta, T* c, I ldc, const std::vector<sycl::event>& deps);
 // the same with A Hermitian (complex types)
 template <typename T, typename I, typename R>
-sycl::event hemm QORV_BLAS_USM_XYMM_PARAMS(T, I);
+sycl::event hemm(sycl::queue& queue, char side, char uplo, I m, I n, T alpha, const T* a, I lda, const T* b, I ldb,
+                 T beta, T* c, I ldc, const std::vector<sycl::event>& deps);
 // uplo triangle of C := alpha*(op(A)*op(B)^T + op(B)*op(A)^T) + beta*C (real types)
 template <typename T, typename I, typename R>
-sycl::event syr2k QORV_BLAS_USM_XYR2K_PARAMS(T, I, T);
+sycl::event syr2k(sycl::queue& queue, char uplo, char trans, I n, I k, T alpha, const T* a, I lda, const T* b, I ldb,
+                  T beta, T* c, I ldc, const std::vector<sycl::event>& deps);
 // uplo triangle of C := alpha*op(A)*op(B)^H + conj(alpha)*op(B)*op(A)^H + beta*C, beta real (complex types)
 template <typename T, typename I, typename R>
-sycl::event her2k QORV_BLAS_USM_XYR2K_PARAMS(T, I, R);
+sycl::event her2k(sycl::queue& queue, char uplo, char trans, I n, I k, T alpha, const T* a, I lda, const T* b, I ldb,
+                  R beta, T* c, I ldc, const std::vector<sycl::event>& deps);
 }  // namespace usm
 
 namespace buf {
 // The same operations on buffers; the output is the buffer taken by plain reference.
 template <typename T, typename I, typename R>
-void gemm QORV_BLAS_BUF_GEMM_PARAMS(T, I);
+void gemm(sycl::queue& queue, char transa, char transb, I m, I n, I k, T alpha, const sycl::buffer<T, 1>& a, I a_offset,
+          I lda, const sycl::buffer<T, 1>& b, I b_offset, I ldb, T beta, sycl::buffer<T, 1>& c, I c_offset, I ldc);
 template <typename T, typename I, typename R>
-void gemm_batch_strided QORV_BLAS_BUF_GEMM_BATCH_STRIDED_PARAMS(T, I);
+void gemm_batch_strided(sycl::queue& queue, char transa, char transb, I m, I n, I k, T alpha,
+                        const sycl::buffer<T, 1>& a, I a_offset, I lda, I stride_a, const sycl::buffer<T, 1>& b,
+                        I b_offset, I ldb, I stride_b, T beta, sycl::buffer<T, 1>& c, I c_offset, I ldc, I stride_c,
+                        I batch_size);
 template <typename T, typename I, typename R>
-void trsm QORV_BLAS_BUF_TRXM_PARAMS(T, I);
+void trsm(sycl::queue& queue, char side, char uplo, char trans, char diag, I m, I n, T alpha,
+          const sycl::buffer<T, 1>& a, I a_offset, I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb);
 template <typename T, typename I, typename R>
-void trmm QORV_BLAS_BUF_TRXM_PARAMS(T, I);
+void trmm(sycl::queue& queue, char side, char uplo, char trans, char diag, I m, I n, T alpha,
+          const sycl::buffer<T, 1>& a, I a_offset, I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb);
 template <typename T, typename I, typename R>
-void symm QORV_BLAS_BUF_XYMM_PARAMS(T, I);
+void symm(sycl::queue& queue, char side, char uplo, I m, I n, T alpha, const sycl::buffer<T, 1>& a, I a_offset, I lda,
+          const sycl::buffer<T, 1>& b, I b_offset, I ldb, T beta, sycl::buffer<T, 1>& c, I c_offset, I ldc);
 template <typename T, typename I, typename R>
-void hemm QORV_BLAS_BUF_XYMM_PARAMS(T, I);
+void hemm(sycl::queue& queue, char side, char uplo, I m, I n, T alpha, const sycl::buffer<T, 1>& a, I a_offset, I lda,
+          const sycl::buffer<T, 1>& b, I b_offset, I ldb, T beta, sycl::buffer<T, 1>& c, I c_offset, I ldc);
 template <typename T, typename I, typename R>
-void syr2k QORV_BLAS_BUF_XYR2K_PARAMS(T, I, T);
+void syr2k(sycl::queue& queue, char uplo, char trans, I n, I k, T alpha, const sycl::buffer<T, 1>& a, I a_offset, I lda,
+           const sycl::buffer<T, 1>& b, I b_offset, I ldb, T beta, sycl::buffer<T, 1>& c, I c_offset, I ldc);
 template <typename T, typename I, typename R>
-void her2k QORV_BLAS_BUF_XYR2K_PARAMS(T, I, R);
+void her2k(sycl::queue& queue, char uplo, char trans, I n, I k, T alpha, const sycl::buffer<T, 1>& a, I a_offset, I lda,
+           const sycl::buffer<T, 1>& b, I b_offset, I ldb, R beta, sycl::buffer<T, 1>& c, I c_offset, I ldc);
 }  // namespace buf
 
 }  // namespace tavrin::qorv::lapack::internal

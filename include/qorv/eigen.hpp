@@ -151,8 +151,7 @@ steqr_host_layout steqr_host_copy_layout(char compz, std::int64_t n, std::int64_
 }
 
 
-// The dispatchers' signatures, each spelled once: the declarations below, the definitions
-// (internal/eigen/bodies.hpp) and the instantiation macros use them. The names are those of the
+// The dispatchers (definitions: internal/eigen/bodies.hpp). The argument names are those of the
 // LAPACK routines; every array of a buffer form is followed by its element offset, and every
 // dispatcher ends with the host workspace and its length, then, on USM, the dependencies.
 //   syev:  queue, jobz, uplo, n, a, lda, w, work, lwork, info
@@ -162,69 +161,6 @@ steqr_host_layout steqr_host_copy_layout(char compz, std::int64_t n, std::int64_
 //          [rwork (heevx, 7n reals),] iwork (5n + 1), ifail (n), info
 //   sytrd, hetrd: queue, uplo, n, a, lda, d, e, tau, work, lwork, info
 //   steqr: queue, compz, n, d, e, z, ldz, work (2n - 2 reals with eigenvectors), info
-#define QORV_SYEV_USM_PARAMS(T, I, R)                                                                       \
-  (sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* info, T* host_ws, \
-   I host_len, const std::vector<sycl::event>& deps)
-#define QORV_HEEV_USM_PARAMS(T, I, R)                                                                     \
-  (sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork, I* info, \
-   T* host_ws, I host_len, const std::vector<sycl::event>& deps)
-#define QORV_SYEVD_USM_PARAMS(T, I, R)                                                                              \
-  (sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* iwork, I liwork, I* info, \
-   T* host_ws, I host_len, const std::vector<sycl::event>& deps)
-#define QORV_HEEVD_USM_PARAMS(T, I, R)                                                                               \
-  (sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork, I lrwork, I* iwork, \
-   I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps)
-#define QORV_SYEVX_USM_PARAMS(T, I, R)                                                                             \
-  (sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu, R abstol, I* m, \
-   R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, T* host_ws, I host_len,                       \
-   const std::vector<sycl::event>& deps)
-#define QORV_HEEVX_USM_PARAMS(T, I, R)                                                                             \
-  (sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu, R abstol, I* m, \
-   R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info, T* host_ws, I host_len,             \
-   const std::vector<sycl::event>& deps)
-#define QORV_SYTRD_USM_PARAMS(T, I, R)                                                                         \
-  (sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info, T* host_ws, \
-   I host_len, const std::vector<sycl::event>& deps)
-#define QORV_HETRD_USM_PARAMS QORV_SYTRD_USM_PARAMS
-#define QORV_STEQR_USM_PARAMS(T, I, R)                                                                     \
-  (sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info, T* host_ws, I host_len, \
-   const std::vector<sycl::event>& deps)
-#define QORV_SYEV_BUF_PARAMS(T, I, R)                                                                           \
-  (sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w, \
-   I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,    \
-   I host_len)
-#define QORV_HEEV_BUF_PARAMS(T, I, R)                                                                           \
-  (sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w, \
-   I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,              \
-   sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len)
-#define QORV_SYEVD_BUF_PARAMS(T, I, R)                                                                          \
-  (sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w, \
-   I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,    \
-   sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len)
-#define QORV_HEEVD_BUF_PARAMS(T, I, R)                                                                             \
-  (sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,    \
-   I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,       \
-   sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len)
-#define QORV_SYEVX_BUF_PARAMS(T, I, R)                                                                           \
-  (sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu, \
-   I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,  \
-   I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off,        \
-   sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len)
-#define QORV_HEEVX_BUF_PARAMS(T, I, R)                                                                           \
-  (sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu, \
-   I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,  \
-   I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,        \
-   sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,     \
-   I info_off, T* host_ws, I host_len)
-#define QORV_SYTRD_BUF_PARAMS(T, I, R)                                                                        \
-  (sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off, \
-   sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,  \
-   I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len)
-#define QORV_HETRD_BUF_PARAMS QORV_SYTRD_BUF_PARAMS
-#define QORV_STEQR_BUF_PARAMS(T, I, R)                                                                    \
-  (sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off,   \
-   sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off, sycl::buffer<I, 1>& info, \
-   I info_off, T* host_ws, I host_len)
 
 // The road tags of the eigen-solvers' entries in the road table: the divide-and-conquer drivers with
 // eigenvectors (syevd, heevd) and the expert drivers (syevx, heevx) on USM. The reference road is the
@@ -239,8 +175,15 @@ struct eigen_dc_roads {
   using sizes = eigen_road_sizes;
   template <typename T>
   struct body {
-    std::conditional_t<is_complex_v<T>, sycl::event(*) QORV_HEEVD_USM_PARAMS(T, std::int64_t, real_t<T>),
-                       sycl::event(*) QORV_SYEVD_USM_PARAMS(T, std::int64_t, real_t<T>)>
+    std::conditional_t<is_complex_v<T>, sycl::event(*)(sycl::queue& queue, char jobz, char uplo, std::int64_t n, T* a,
+                                                       std::int64_t lda, real_t<T>* w, T* work, std::int64_t lwork,
+                                                       real_t<T>* rwork, std::int64_t lrwork, std::int64_t* iwork,
+                                                       std::int64_t liwork, std::int64_t* info, T* host_ws,
+                                                       std::int64_t host_len, const std::vector<sycl::event>& deps),
+                       sycl::event(*)(sycl::queue& queue, char jobz, char uplo, std::int64_t n, T* a, std::int64_t lda,
+                                      real_t<T>* w, T* work, std::int64_t lwork, std::int64_t* iwork,
+                                      std::int64_t liwork, std::int64_t* info, T* host_ws, std::int64_t host_len,
+                                      const std::vector<sycl::event>& deps)>
         usm;
     std::int64_t (*scratch)(char jobz, char uplo, std::int64_t n, std::int64_t lda);
     std::int64_t (*host)(char jobz, char uplo, std::int64_t n, std::int64_t lda);
@@ -251,8 +194,18 @@ struct eigen_expert_roads {
   using sizes = eigen_road_sizes;
   template <typename T>
   struct body {
-    std::conditional_t<is_complex_v<T>, sycl::event(*) QORV_HEEVX_USM_PARAMS(T, std::int64_t, real_t<T>),
-                       sycl::event(*) QORV_SYEVX_USM_PARAMS(T, std::int64_t, real_t<T>)>
+    std::conditional_t<is_complex_v<T>, sycl::event(*)(sycl::queue& queue, char jobz, char range, char uplo,
+                                                       std::int64_t n, T* a, std::int64_t lda, real_t<T> vl,
+                                                       real_t<T> vu, std::int64_t il, std::int64_t iu, real_t<T> abstol,
+                                                       std::int64_t* m, real_t<T>* w, T* z, std::int64_t ldz, T* work,
+                                                       std::int64_t lwork, real_t<T>* rwork, std::int64_t* iwork,
+                                                       std::int64_t* ifail, std::int64_t* info, T* host_ws,
+                                                       std::int64_t host_len, const std::vector<sycl::event>& deps),
+                       sycl::event(*)(sycl::queue& queue, char jobz, char range, char uplo, std::int64_t n, T* a,
+                                      std::int64_t lda, real_t<T> vl, real_t<T> vu, std::int64_t il, std::int64_t iu,
+                                      real_t<T> abstol, std::int64_t* m, real_t<T>* w, T* z, std::int64_t ldz, T* work,
+                                      std::int64_t lwork, std::int64_t* iwork, std::int64_t* ifail, std::int64_t* info,
+                                      T* host_ws, std::int64_t host_len, const std::vector<sycl::event>& deps)>
         usm;
     std::int64_t (*scratch)(char jobz, char range, std::int64_t n, std::int64_t lda, std::int64_t il, std::int64_t iu,
                             std::int64_t ldz);
@@ -265,67 +218,353 @@ struct eigen_expert_roads {
 // The expert drivers copy back, besides a, m and info, only the first m values of w, the leading n
 // rows of the first m columns of z and the n entries of ifail, the last two only with eigenvectors;
 // steqr writes only the leading n rows of each column of z.
-#define QORV_EIGEN_DECLARE(name, NAME)                                 \
-  namespace usm {                                                      \
-  template <typename T, typename I, typename R>                        \
-  sycl::event name NAME##_USM_PARAMS(T, I, R);                         \
-  }                                                                    \
-  namespace buf {                                                      \
-  template <typename T, typename I, typename R>                        \
-  void name NAME##_BUF_PARAMS(T, I, R);                                \
-  template <typename T, typename I, typename R>                        \
-  void name##_ro NAME##_BUF_PARAMS(T, I, R);                           \
-  }
-QORV_EIGEN_DECLARE(syev, QORV_SYEV)
-QORV_EIGEN_DECLARE(heev, QORV_HEEV)
-QORV_EIGEN_DECLARE(syevd, QORV_SYEVD)
-QORV_EIGEN_DECLARE(heevd, QORV_HEEVD)
-QORV_EIGEN_DECLARE(syevx, QORV_SYEVX)
-QORV_EIGEN_DECLARE(heevx, QORV_HEEVX)
-QORV_EIGEN_DECLARE(sytrd, QORV_SYTRD)
-QORV_EIGEN_DECLARE(hetrd, QORV_HETRD)
-QORV_EIGEN_DECLARE(steqr, QORV_STEQR)
-#undef QORV_EIGEN_DECLARE
+namespace usm {
+template <typename T, typename I, typename R>
+sycl::event syev(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* info,
+                 T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event heev(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork, I* info,
+                 T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event syevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* iwork,
+                  I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event heevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork,
+                  I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event syevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,
+                  R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, T* host_ws,
+                  I host_len, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event heevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,
+                  R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info,
+                  T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event sytrd(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
+                  T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event hetrd(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
+                  T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event steqr(sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info, T* host_ws,
+                  I host_len, const std::vector<sycl::event>& deps);
+}  // namespace usm
+namespace buf {
+template <typename T, typename I, typename R>
+void syev(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+          I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+          I host_len);
+template <typename T, typename I, typename R>
+void syev_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+             sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info,
+             I info_off, T* host_ws, I host_len);
+template <typename T, typename I, typename R>
+void heev(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+          I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
+          sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
+template <typename T, typename I, typename R>
+void heev_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+             sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
+             I rwork_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
+template <typename T, typename I, typename R>
+void syevd(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+           I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
+template <typename T, typename I, typename R>
+void syevd_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+              sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork,
+              I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
+template <typename T, typename I, typename R>
+void heevd(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+           I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,
+           sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+           I host_len);
+template <typename T, typename I, typename R>
+void heevd_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+              sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
+              I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info,
+              I info_off, T* host_ws, I host_len);
+template <typename T, typename I, typename R>
+void syevx(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu,
+           I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,
+           I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off,
+           sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
+template <typename T, typename I, typename R>
+void syevx_ro(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl,
+              R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+              sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+              sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
+              I info_off, T* host_ws, I host_len);
+template <typename T, typename I, typename R>
+void heevx(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu,
+           I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,
+           I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
+           sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
+           I info_off, T* host_ws, I host_len);
+template <typename T, typename I, typename R>
+void heevx_ro(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl,
+              R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+              sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+              sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail,
+              I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
+template <typename T, typename I, typename R>
+void sytrd(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
+           sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
+template <typename T, typename I, typename R>
+void sytrd_ro(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
+              sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
+              I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
+template <typename T, typename I, typename R>
+void hetrd(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
+           sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
+template <typename T, typename I, typename R>
+void hetrd_ro(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
+              sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
+              I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
+template <typename T, typename I, typename R>
+void steqr(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off,
+           sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off, sycl::buffer<I, 1>& info,
+           I info_off, T* host_ws, I host_len);
+template <typename T, typename I, typename R>
+void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off,
+              sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off, sycl::buffer<I, 1>& info,
+              I info_off, T* host_ws, I host_len);
+}  // namespace buf
 
 // One routine's dispatcher(s) on one memory model for one element type: the line of a per-type file,
 // QORV_INSTANTIATE_<P>(QORV_EIGEN_USM_INT_<name>) or QORV_INSTANTIATE_<P>(QORV_EIGEN_BUF_INT_<name>).
-#define QORV_EIGEN_USM_LAYER(X, name, NAME, T, R) \
-  X template sycl::event usm::name<T, long, R> NAME##_USM_PARAMS(T, long, R);
-#define QORV_EIGEN_BUF_LAYER(X, name, NAME, T, R)                        \
-  X template void buf::name<T, long, R> NAME##_BUF_PARAMS(T, long, R); \
-  X template void buf::name##_ro<T, long, R> NAME##_BUF_PARAMS(T, long, R);
-#define QORV_EIGEN_USM_INT(name, NAME, T, R) QORV_EIGEN_USM_LAYER(, name, NAME, T, R)
-#define QORV_EIGEN_BUF_INT(name, NAME, T, R) QORV_EIGEN_BUF_LAYER(, name, NAME, T, R)
-#define QORV_EIGEN_USM_INT_syev(T, R, p) QORV_EIGEN_USM_INT(syev, QORV_SYEV, T, R)
-#define QORV_EIGEN_BUF_INT_syev(T, R, p) QORV_EIGEN_BUF_INT(syev, QORV_SYEV, T, R)
-#define QORV_EIGEN_USM_INT_heev(T, R, p) QORV_EIGEN_USM_INT(heev, QORV_HEEV, T, R)
-#define QORV_EIGEN_BUF_INT_heev(T, R, p) QORV_EIGEN_BUF_INT(heev, QORV_HEEV, T, R)
-#define QORV_EIGEN_USM_INT_syevd(T, R, p) QORV_EIGEN_USM_INT(syevd, QORV_SYEVD, T, R)
-#define QORV_EIGEN_BUF_INT_syevd(T, R, p) QORV_EIGEN_BUF_INT(syevd, QORV_SYEVD, T, R)
-#define QORV_EIGEN_USM_INT_heevd(T, R, p) QORV_EIGEN_USM_INT(heevd, QORV_HEEVD, T, R)
-#define QORV_EIGEN_BUF_INT_heevd(T, R, p) QORV_EIGEN_BUF_INT(heevd, QORV_HEEVD, T, R)
-#define QORV_EIGEN_USM_INT_syevx(T, R, p) QORV_EIGEN_USM_INT(syevx, QORV_SYEVX, T, R)
-#define QORV_EIGEN_BUF_INT_syevx(T, R, p) QORV_EIGEN_BUF_INT(syevx, QORV_SYEVX, T, R)
-#define QORV_EIGEN_USM_INT_heevx(T, R, p) QORV_EIGEN_USM_INT(heevx, QORV_HEEVX, T, R)
-#define QORV_EIGEN_BUF_INT_heevx(T, R, p) QORV_EIGEN_BUF_INT(heevx, QORV_HEEVX, T, R)
-#define QORV_EIGEN_USM_INT_sytrd(T, R, p) QORV_EIGEN_USM_INT(sytrd, QORV_SYTRD, T, R)
-#define QORV_EIGEN_BUF_INT_sytrd(T, R, p) QORV_EIGEN_BUF_INT(sytrd, QORV_SYTRD, T, R)
-#define QORV_EIGEN_USM_INT_hetrd(T, R, p) QORV_EIGEN_USM_INT(hetrd, QORV_HETRD, T, R)
-#define QORV_EIGEN_BUF_INT_hetrd(T, R, p) QORV_EIGEN_BUF_INT(hetrd, QORV_HETRD, T, R)
-#define QORV_EIGEN_USM_INT_steqr(T, R, p) QORV_EIGEN_USM_INT(steqr, QORV_STEQR, T, R)
-#define QORV_EIGEN_BUF_INT_steqr(T, R, p) QORV_EIGEN_BUF_INT(steqr, QORV_STEQR, T, R)
+#define QORV_EIGEN_USM_INT_syev(T, R, p)                                                                             \
+  template sycl::event usm::syev<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, R* w, \
+                                             T* work, long lwork, long* info, T* host_ws, long host_len,             \
+                                             const std::vector<sycl::event>& deps);
+#define QORV_EIGEN_BUF_INT_syev(T, R, p)                                                                          \
+  template void buf::syev<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,    \
+                                      long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                    \
+                                      sycl::buffer<T, 1>& work, long work_off, long lwork,                        \
+                                      sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);     \
+  template void buf::syev_ro<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, \
+                                         long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                 \
+                                         sycl::buffer<T, 1>& work, long work_off, long lwork,                     \
+                                         sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
+#define QORV_EIGEN_USM_INT_heev(T, R, p)                                                                             \
+  template sycl::event usm::heev<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, R* w, \
+                                             T* work, long lwork, R* rwork, long* info, T* host_ws, long host_len,   \
+                                             const std::vector<sycl::event>& deps);
+#define QORV_EIGEN_BUF_INT_heev(T, R, p)                                                                              \
+  template void buf::heev<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,        \
+                                      long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                        \
+                                      sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<R, 1>& rwork, \
+                                      long rwork_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,         \
+                                      long host_len);                                                                 \
+  template void buf::heev_ro<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,     \
+                                         long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                     \
+                                         sycl::buffer<T, 1>& work, long work_off, long lwork,                         \
+                                         sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& info,      \
+                                         long info_off, T* host_ws, long host_len);
+#define QORV_EIGEN_USM_INT_syevd(T, R, p)                                                                             \
+  template sycl::event usm::syevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, R* w, \
+                                              T* work, long lwork, long* iwork, long liwork, long* info, T* host_ws,  \
+                                              long host_len, const std::vector<sycl::event>& deps);
+#define QORV_EIGEN_BUF_INT_syevd(T, R, p)                                                                          \
+  template void buf::syevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,    \
+                                       long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                    \
+                                       sycl::buffer<T, 1>& work, long work_off, long lwork,                        \
+                                       sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,                  \
+                                       sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);     \
+  template void buf::syevd_ro<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, \
+                                          long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                 \
+                                          sycl::buffer<T, 1>& work, long work_off, long lwork,                     \
+                                          sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,               \
+                                          sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
+#define QORV_EIGEN_USM_INT_heevd(T, R, p)                                                                             \
+  template sycl::event usm::heevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, R* w, \
+                                              T* work, long lwork, R* rwork, long lrwork, long* iwork, long liwork,   \
+                                              long* info, T* host_ws, long host_len,                                  \
+                                              const std::vector<sycl::event>& deps);
+#define QORV_EIGEN_BUF_INT_heevd(T, R, p)                                                                              \
+  template void buf::heevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,        \
+                                       long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                        \
+                                       sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<R, 1>& rwork, \
+                                       long rwork_off, long lrwork, sycl::buffer<long, 1>& iwork, long iwork_off,      \
+                                       long liwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws,            \
+                                       long host_len);                                                                 \
+  template void buf::heevd_ro<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,     \
+                                          long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                     \
+                                          sycl::buffer<T, 1>& work, long work_off, long lwork,                         \
+                                          sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork,                      \
+                                          sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,                   \
+                                          sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
+#define QORV_EIGEN_USM_INT_syevx(T, R, p)                                                                            \
+  template sycl::event usm::syevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n, T* a,    \
+                                              long lda, R vl, R vu, long il, long iu, R abstol, long* m, R* w, T* z, \
+                                              long ldz, T* work, long lwork, long* iwork, long* ifail, long* info,   \
+                                              T* host_ws, long host_len, const std::vector<sycl::event>& deps);
+#define QORV_EIGEN_BUF_INT_syevx(T, R, p)                                                                             \
+  template void buf::syevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,                  \
+                                       sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il, long iu,     \
+                                       R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w,         \
+                                       long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz,                       \
+                                       sycl::buffer<T, 1>& work, long work_off, long lwork,                           \
+                                       sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail,    \
+                                       long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,        \
+                                       long host_len);                                                                \
+  template void buf::syevx_ro<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,               \
+                                          sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il, long iu,  \
+                                          R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w,      \
+                                          long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz,                    \
+                                          sycl::buffer<T, 1>& work, long work_off, long lwork,                        \
+                                          sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail, \
+                                          long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,     \
+                                          long host_len);
+#define QORV_EIGEN_USM_INT_heevx(T, R, p)                                                                            \
+  template sycl::event usm::heevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n, T* a,    \
+                                              long lda, R vl, R vu, long il, long iu, R abstol, long* m, R* w, T* z, \
+                                              long ldz, T* work, long lwork, R* rwork, long* iwork, long* ifail,     \
+                                              long* info, T* host_ws, long host_len,                                 \
+                                              const std::vector<sycl::event>& deps);
+#define QORV_EIGEN_BUF_INT_heevx(T, R, p)                                                                              \
+  template void buf::heevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,                   \
+                                       sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il, long iu,      \
+                                       R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w,          \
+                                       long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz,                        \
+                                       sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<R, 1>& rwork, \
+                                       long rwork_off, sycl::buffer<long, 1>& iwork, long iwork_off,                   \
+                                       sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info,      \
+                                       long info_off, T* host_ws, long host_len);                                      \
+  template void buf::heevx_ro<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,                \
+                                          sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il, long iu,   \
+                                          R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w,       \
+                                          long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz,                     \
+                                          sycl::buffer<T, 1>& work, long work_off, long lwork,                         \
+                                          sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork,     \
+                                          long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                \
+                                          sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
+#define QORV_EIGEN_USM_INT_sytrd(T, R, p)                                                                         \
+  template sycl::event usm::sytrd<T, long, R>(sycl::queue& queue, char uplo, long n, T* a, long lda, R* d, R* e,  \
+                                              T* tau, T* work, long lwork, long* info, T* host_ws, long host_len, \
+                                              const std::vector<sycl::event>& deps);
+#define QORV_EIGEN_BUF_INT_sytrd(T, R, p)                                                                              \
+  template void buf::sytrd<T, long, R>(sycl::queue& queue, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,       \
+                                       long lda, sycl::buffer<R, 1>& d, long d_off, sycl::buffer<R, 1>& e, long e_off, \
+                                       sycl::buffer<T, 1>& tau, long tau_off, sycl::buffer<T, 1>& work, long work_off, \
+                                       long lwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws,             \
+                                       long host_len);                                                                 \
+  template void buf::sytrd_ro<T, long, R>(sycl::queue& queue, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,    \
+                                          long lda, sycl::buffer<R, 1>& d, long d_off, sycl::buffer<R, 1>& e,          \
+                                          long e_off, sycl::buffer<T, 1>& tau, long tau_off, sycl::buffer<T, 1>& work, \
+                                          long work_off, long lwork, sycl::buffer<long, 1>& info, long info_off,       \
+                                          T* host_ws, long host_len);
+#define QORV_EIGEN_USM_INT_hetrd(T, R, p)                                                                         \
+  template sycl::event usm::hetrd<T, long, R>(sycl::queue& queue, char uplo, long n, T* a, long lda, R* d, R* e,  \
+                                              T* tau, T* work, long lwork, long* info, T* host_ws, long host_len, \
+                                              const std::vector<sycl::event>& deps);
+#define QORV_EIGEN_BUF_INT_hetrd(T, R, p)                                                                              \
+  template void buf::hetrd<T, long, R>(sycl::queue& queue, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,       \
+                                       long lda, sycl::buffer<R, 1>& d, long d_off, sycl::buffer<R, 1>& e, long e_off, \
+                                       sycl::buffer<T, 1>& tau, long tau_off, sycl::buffer<T, 1>& work, long work_off, \
+                                       long lwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws,             \
+                                       long host_len);                                                                 \
+  template void buf::hetrd_ro<T, long, R>(sycl::queue& queue, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,    \
+                                          long lda, sycl::buffer<R, 1>& d, long d_off, sycl::buffer<R, 1>& e,          \
+                                          long e_off, sycl::buffer<T, 1>& tau, long tau_off, sycl::buffer<T, 1>& work, \
+                                          long work_off, long lwork, sycl::buffer<long, 1>& info, long info_off,       \
+                                          T* host_ws, long host_len);
+#define QORV_EIGEN_USM_INT_steqr(T, R, p)                                                                         \
+  template sycl::event usm::steqr<T, long, R>(sycl::queue& queue, char compz, long n, R* d, R* e, T* z, long ldz, \
+                                              R* work, long* info, T* host_ws, long host_len,                     \
+                                              const std::vector<sycl::event>& deps);
+#define QORV_EIGEN_BUF_INT_steqr(T, R, p)                                                                              \
+  template void buf::steqr<T, long, R>(sycl::queue& queue, char compz, long n, sycl::buffer<R, 1>& d, long d_off,      \
+                                       sycl::buffer<R, 1>& e, long e_off, sycl::buffer<T, 1>& z, long z_off, long ldz, \
+                                       sycl::buffer<R, 1>& work, long work_off, sycl::buffer<long, 1>& info,           \
+                                       long info_off, T* host_ws, long host_len);                                      \
+  template void buf::steqr_ro<T, long, R>(sycl::queue& queue, char compz, long n, sycl::buffer<R, 1>& d, long d_off,   \
+                                          sycl::buffer<R, 1>& e, long e_off, sycl::buffer<T, 1>& z, long z_off,        \
+                                          long ldz, sycl::buffer<R, 1>& work, long work_off,                           \
+                                          sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
 
 // The divide-and-conquer and expert solvers, which the generalized drivers call on the reduced
 // problem, are declared extern: the drivers use the per-type files' instances.
-#define QORV_EIGEN_EXTERN(name, NAME, T, R) \
-  QORV_EIGEN_USM_LAYER(extern, name, NAME, T, R) QORV_EIGEN_BUF_LAYER(extern, name, NAME, T, R)
-#define QORV_EIGEN_EXTERN_REAL(T, R, p) \
-  QORV_EIGEN_EXTERN(syevd, QORV_SYEVD, T, R) QORV_EIGEN_EXTERN(syevx, QORV_SYEVX, T, R)
-#define QORV_EIGEN_EXTERN_COMPLEX(T, R, p) \
-  QORV_EIGEN_EXTERN(heevd, QORV_HEEVD, T, R) QORV_EIGEN_EXTERN(heevx, QORV_HEEVX, T, R)
+#define QORV_EIGEN_EXTERN_REAL(T, R, p)                                                                                \
+  extern template sycl::event usm::syevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, \
+                                                     R* w, T* work, long lwork, long* iwork, long liwork, long* info,  \
+                                                     T* host_ws, long host_len, const std::vector<sycl::event>& deps); \
+  extern template void buf::syevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, \
+                                              long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                 \
+                                              sycl::buffer<T, 1>& work, long work_off, long lwork,                     \
+                                              sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,               \
+                                              sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);  \
+  extern template void buf::syevd_ro<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n,                     \
+                                                 sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<R, 1>& w,   \
+                                                 long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,      \
+                                                 sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,            \
+                                                 sycl::buffer<long, 1>& info, long info_off, T* host_ws,               \
+                                                 long host_len);                                                       \
+  extern template sycl::event usm::syevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,     \
+                                                     T* a, long lda, R vl, R vu, long il, long iu, R abstol, long* m,  \
+                                                     R* w, T* z, long ldz, T* work, long lwork, long* iwork,           \
+                                                     long* ifail, long* info, T* host_ws, long host_len,               \
+                                                     const std::vector<sycl::event>& deps);                            \
+  extern template void buf::syevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,            \
+                                              sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il,        \
+                                              long iu, R abstol, sycl::buffer<long, 1>& m, long m_off,                 \
+                                              sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z, long z_off,    \
+                                              long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,           \
+                                              sycl::buffer<long, 1>& iwork, long iwork_off,                            \
+                                              sycl::buffer<long, 1>& ifail, long ifail_off,                            \
+                                              sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);  \
+  extern template void buf::syevx_ro<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,         \
+                                                 sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il,     \
+                                                 long iu, R abstol, sycl::buffer<long, 1>& m, long m_off,              \
+                                                 sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z, long z_off, \
+                                                 long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,        \
+                                                 sycl::buffer<long, 1>& iwork, long iwork_off,                         \
+                                                 sycl::buffer<long, 1>& ifail, long ifail_off,                         \
+                                                 sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
+#define QORV_EIGEN_EXTERN_COMPLEX(T, R, p)                                                                             \
+  extern template sycl::event usm::heevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, \
+                                                     R* w, T* work, long lwork, R* rwork, long lrwork, long* iwork,    \
+                                                     long liwork, long* info, T* host_ws, long host_len,               \
+                                                     const std::vector<sycl::event>& deps);                            \
+  extern template void buf::heevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, \
+                                              long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                 \
+                                              sycl::buffer<T, 1>& work, long work_off, long lwork,                     \
+                                              sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork,                  \
+                                              sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,               \
+                                              sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);  \
+  extern template void buf::heevd_ro<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n,                     \
+                                                 sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<R, 1>& w,   \
+                                                 long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,      \
+                                                 sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork,               \
+                                                 sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,            \
+                                                 sycl::buffer<long, 1>& info, long info_off, T* host_ws,               \
+                                                 long host_len);                                                       \
+  extern template sycl::event usm::heevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,     \
+                                                     T* a, long lda, R vl, R vu, long il, long iu, R abstol, long* m,  \
+                                                     R* w, T* z, long ldz, T* work, long lwork, R* rwork, long* iwork, \
+                                                     long* ifail, long* info, T* host_ws, long host_len,               \
+                                                     const std::vector<sycl::event>& deps);                            \
+  extern template void buf::heevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,            \
+                                              sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il,        \
+                                              long iu, R abstol, sycl::buffer<long, 1>& m, long m_off,                 \
+                                              sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z, long z_off,    \
+                                              long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,           \
+                                              sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork, \
+                                              long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,            \
+                                              sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);  \
+  extern template void buf::heevx_ro<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,         \
+                                                 sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il,     \
+                                                 long iu, R abstol, sycl::buffer<long, 1>& m, long m_off,              \
+                                                 sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z, long z_off, \
+                                                 long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,        \
+                                                 sycl::buffer<R, 1>& rwork, long rwork_off,                            \
+                                                 sycl::buffer<long, 1>& iwork, long iwork_off,                         \
+                                                 sycl::buffer<long, 1>& ifail, long ifail_off,                         \
+                                                 sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
 QORV_INSTANTIATE_REAL(QORV_EIGEN_EXTERN_REAL)
 QORV_INSTANTIATE_COMPLEX(QORV_EIGEN_EXTERN_COMPLEX)
-#undef QORV_EIGEN_EXTERN
 #undef QORV_EIGEN_EXTERN_REAL
 #undef QORV_EIGEN_EXTERN_COMPLEX
 

@@ -49,60 +49,10 @@ constexpr std::int64_t reduction_block() {
   return is_complex_v<T> ? 256 : 512;
 }
 
-// The layer signatures, spelled once: used by the declarations below, the definitions
-// (internal/generalized/bodies.hpp) and the explicit instantiations. The complex drivers carry
-// their real work array after lwork (rwork, lrwork for hegvd; rwork of 7n reals for hegvx); the
-// buffer forms follow every buffer with its element offset; the _ro twins of the reduction have no
-// scratchpad.
-#define QORV_GST_USM_PARAMS(T, I, R)                                                                      \
-  (sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,              \
-   I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps)
-#define QORV_GST_BUF_PARAMS(T, I, R)                                                                      \
-  (sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,                      \
-   const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size, \
-   sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size)
-#define QORV_GST_RO_PARAMS(T, I, R)                                                                       \
-  (sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,                      \
-   const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<I, 1>& info, I info_off, T* host_ws,           \
-   I host_ws_size)
-#define QORV_GST_QUERY_PARAMS(I) (sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb)
-#define QORV_GVD_USM_PARAMS_WITH(T, I, R, ...)                                                            \
-  (sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,         \
-   I lwork, __VA_ARGS__ I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,                            \
-   const std::vector<sycl::event>& deps)
-#define QORV_GVX_USM_PARAMS_WITH(T, I, R, ...)                                                            \
-  (sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,      \
-   R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, __VA_ARGS__ I* iwork, I* ifail,   \
-   I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps)
-#define QORV_GVD_BUF_PARAMS_WITH(T, I, R, ...)                                                            \
-  (sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,           \
-   sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work,         \
-   I work_off, I lwork, __VA_ARGS__ sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,                       \
-   sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size)
-#define QORV_GVX_BUF_PARAMS_WITH(T, I, R, ...)                                                            \
-  (sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,      \
-   I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m,   \
-   I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz,                          \
-   sycl::buffer<T, 1>& work, I work_off, I lwork, __VA_ARGS__ sycl::buffer<I, 1>& iwork, I iwork_off,       \
-   sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws,                \
-   I host_ws_size)
-#define QORV_SYGVD_USM_PARAMS(T, I, R) QORV_GVD_USM_PARAMS_WITH(T, I, R, )
-#define QORV_HEGVD_USM_PARAMS(T, I, R) QORV_GVD_USM_PARAMS_WITH(T, I, R, R* rwork, I lrwork, )
-#define QORV_SYGVX_USM_PARAMS(T, I, R) QORV_GVX_USM_PARAMS_WITH(T, I, R, )
-#define QORV_HEGVX_USM_PARAMS(T, I, R) QORV_GVX_USM_PARAMS_WITH(T, I, R, R* rwork, )
-#define QORV_SYGVD_BUF_PARAMS(T, I, R) QORV_GVD_BUF_PARAMS_WITH(T, I, R, )
-#define QORV_HEGVD_BUF_PARAMS(T, I, R) \
-  QORV_GVD_BUF_PARAMS_WITH(T, I, R, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, )
-#define QORV_SYGVX_BUF_PARAMS(T, I, R) QORV_GVX_BUF_PARAMS_WITH(T, I, R, )
-#define QORV_HEGVX_BUF_PARAMS(T, I, R) QORV_GVX_BUF_PARAMS_WITH(T, I, R, sycl::buffer<R, 1>& rwork, I rwork_off, )
-#define QORV_GENERALIZED_POTRF_USM_PARAMS(T, I)                                                          \
-  (sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad, I scratchpad_size,                      \
-   const std::vector<sycl::event>& deps)
-#define QORV_GENERALIZED_POTRF_BUF_PARAMS(T, I)                                                          \
-  (sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad, \
-   I scratchpad_off, I scratchpad_size)
-
-// Order of the arguments, by name (the parameter macros above spell them):
+// The layers (definitions in internal/generalized/bodies.hpp). The complex drivers carry their real
+// work array after lwork (rwork, lrwork for hegvd; rwork of 7n reals for hegvx); the buffer forms
+// follow every buffer with its element offset; the _ro twins of the reduction have no scratchpad.
+// Order of the arguments, by name:
 //   gst:   queue, itype, uplo, n, a, [a_off,] lda, b, [b_off,] ldb, scratchpad, [scratchpad_off,]
 //          scratchpad_size, info, [info_off,] host_ws, host_ws_size[, deps]   (_ro: no scratchpad)
 //   gvd:   queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, [rwork, lrwork,] iwork, liwork,
@@ -110,44 +60,150 @@ constexpr std::int64_t reduction_block() {
 //   gvx:   queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w, z, ldz,
 //          work, lwork, [rwork,] iwork, ifail, info, host_ws, host_ws_size[, deps]
 // (every buffer of a buffer form followed by its element offset).
-#define QORV_GENERALIZED_DECLARE(name, NAME)       \
-  namespace usm {                                  \
-  template <typename T, typename I, typename R>    \
-  sycl::event name NAME##_USM_PARAMS(T, I, R);     \
-  namespace ref {                                  \
-  template <typename T, typename I, typename R>    \
-  sycl::event name NAME##_USM_PARAMS(T, I, R);     \
-  }                                                \
-  }                                                \
-  namespace buf {                                  \
-  template <typename T, typename I, typename R>    \
-  void name NAME##_BUF_PARAMS(T, I, R);            \
-  namespace ref {                                  \
-  template <typename T, typename I, typename R>    \
-  void name NAME##_BUF_PARAMS(T, I, R);            \
-  }                                                \
-  }
-QORV_GENERALIZED_DECLARE(sygst, QORV_GST)
-QORV_GENERALIZED_DECLARE(hegst, QORV_GST)
-QORV_GENERALIZED_DECLARE(sygvd, QORV_SYGVD)
-QORV_GENERALIZED_DECLARE(hegvd, QORV_HEGVD)
-QORV_GENERALIZED_DECLARE(sygvx, QORV_SYGVX)
-QORV_GENERALIZED_DECLARE(hegvx, QORV_HEGVX)
-#undef QORV_GENERALIZED_DECLARE
+namespace usm {
+template <typename T, typename I, typename R>
+sycl::event sygst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
+                  I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event hegst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
+                  I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event sygvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
+                  I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event hegvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
+                  I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event sygvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
+                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info,
+                  T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event hegvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
+                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail,
+                  I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
+namespace ref {
+template <typename T, typename I, typename R>
+sycl::event sygst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
+                  I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event hegst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
+                  I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event sygvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
+                  I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event hegvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
+                  I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event sygvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
+                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info,
+                  T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event hegvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
+                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail,
+                  I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
+}  // namespace ref
+}  // namespace usm
+namespace buf {
+template <typename T, typename I, typename R>
+void sygst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+template <typename T, typename I, typename R>
+void hegst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+template <typename T, typename I, typename R>
+void sygvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+           I host_ws_size);
+template <typename T, typename I, typename R>
+void hegvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+template <typename T, typename I, typename R>
+void sygvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
+           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+template <typename T, typename I, typename R>
+void hegvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
+           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
+           sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+namespace ref {
+template <typename T, typename I, typename R>
+void sygst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+template <typename T, typename I, typename R>
+void hegst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+template <typename T, typename I, typename R>
+void sygvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+           I host_ws_size);
+template <typename T, typename I, typename R>
+void hegvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+template <typename T, typename I, typename R>
+void sygvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
+           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+template <typename T, typename I, typename R>
+void hegvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
+           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
+           sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+}  // namespace ref
+}  // namespace buf
 
 namespace buf {
 template <typename T, typename I, typename R>
-void sygst_ro QORV_GST_RO_PARAMS(T, I, R);
+void sygst_ro(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+              const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+              I host_ws_size);
 template <typename T, typename I, typename R>
-void hegst_ro QORV_GST_RO_PARAMS(T, I, R);
+void hegst_ro(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+              const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+              I host_ws_size);
 template <typename T, typename I, typename R>
-void sygvd_ro QORV_SYGVD_BUF_PARAMS(T, I, R);
+void sygvd_ro(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+              sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work,
+              I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info,
+              I info_off, T* host_ws, I host_ws_size);
 template <typename T, typename I, typename R>
-void hegvd_ro QORV_HEGVD_BUF_PARAMS(T, I, R);
+void hegvd_ro(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+              sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work,
+              I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork,
+              I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
 template <typename T, typename I, typename R>
-void sygvx_ro QORV_SYGVX_BUF_PARAMS(T, I, R);
+void sygvx_ro(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+              sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
+              sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work,
+              I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
+              sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
 template <typename T, typename I, typename R>
-void hegvx_ro QORV_HEGVX_BUF_PARAMS(T, I, R);
+void hegvx_ro(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+              sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
+              sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work,
+              I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
+              sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
 }  // namespace buf
 
 // Scratch of the reduction, in elements of T, for (queue, itype, uplo, n, lda, ldb). Which = 0: the
@@ -158,15 +214,15 @@ template <typename T>
 std::int64_t reduction_host_copy_size(std::int64_t n, std::int64_t lda, std::int64_t ldb);
 namespace usm::ref {
 template <int Which, typename T, typename I>
-I sygst_query QORV_GST_QUERY_PARAMS(I);
+I sygst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb);
 template <int Which, typename T, typename I>
-I hegst_query QORV_GST_QUERY_PARAMS(I);
+I hegst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb);
 }  // namespace usm::ref
 namespace buf::ref {
 template <int Which, typename T, typename I>
-I sygst_query QORV_GST_QUERY_PARAMS(I);
+I sygst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb);
 template <int Which, typename T, typename I>
-I hegst_query QORV_GST_QUERY_PARAMS(I);
+I hegst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb);
 }  // namespace buf::ref
 
 // Cholesky forwarders: nothing on a CPU device; elsewhere the public potrf of uplo ('U' or 'u' upper,
@@ -174,33 +230,47 @@ I hegst_query QORV_GST_QUERY_PARAMS(I);
 // buffer form honours both offsets (a sub-buffer from the offset when it is not 0).
 namespace usm {
 template <typename T, typename I, typename R>
-sycl::event potrf QORV_GENERALIZED_POTRF_USM_PARAMS(T, I);
+sycl::event potrf(sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad, I scratchpad_size,
+                  const std::vector<sycl::event>& deps);
 }
 namespace buf {
 template <typename T, typename I, typename R>
-void potrf QORV_GENERALIZED_POTRF_BUF_PARAMS(T, I);
+void potrf(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
+           I scratchpad_off, I scratchpad_size);
 }
 
 // One routine on one memory model for one element type: the line of a per-type file,
 // QORV_INSTANTIATE_<P>(QORV_GENERALIZED_USM_<name>) or ..._BUF_<name>. X is empty there; the
 // reduction's layers are also declared `extern` below (X = extern), so that the drivers, which call
 // them, use the sygst and hegst files' instances instead of compiling the reduction again.
-#define QORV_GENERALIZED_USM_LAYERS(X, name, NAME, T, R)                          \
-  X template sycl::event usm::name<T, long, R> NAME##_USM_PARAMS(T, long, R);     \
-  X template sycl::event usm::ref::name<T, long, R> NAME##_USM_PARAMS(T, long, R);
-#define QORV_GENERALIZED_BUF_LAYERS(X, name, NAME, T, R)                  \
-  X template void buf::name<T, long, R> NAME##_BUF_PARAMS(T, long, R);     \
-  X template void buf::ref::name<T, long, R> NAME##_BUF_PARAMS(T, long, R);
-#define QORV_GENERALIZED_USM(name, NAME, T, R) QORV_GENERALIZED_USM_LAYERS(, name, NAME, T, R)
-#define QORV_GENERALIZED_BUF(name, NAME, T, R) QORV_GENERALIZED_BUF_LAYERS(, name, NAME, T, R)
-#define QORV_GENERALIZED_QUERIES(X, model, name, T)                                    \
-  X template long model::ref::name##_query<0, T, long> QORV_GST_QUERY_PARAMS(long); \
-  X template long model::ref::name##_query<1, T, long> QORV_GST_QUERY_PARAMS(long);
-#define QORV_GST_USM_LAYERS(X, name, T, R) \
-  QORV_GENERALIZED_USM_LAYERS(X, name, QORV_GST, T, R) QORV_GENERALIZED_QUERIES(X, usm, name, T)
-#define QORV_GST_BUF_LAYERS(X, name, T, R)                                   \
-  QORV_GENERALIZED_BUF_LAYERS(X, name, QORV_GST, T, R)                       \
-  X template void buf::name##_ro<T, long, R> QORV_GST_RO_PARAMS(T, long, R); \
+#define QORV_GENERALIZED_QUERIES(X, model, name, T)                                                                 \
+  X template long model::ref::name##_query<0, T, long>(sycl::queue& queue, long itype, char uplo, long n, long lda, \
+                                                       long ldb);                                                   \
+  X template long model::ref::name##_query<1, T, long>(sycl::queue& queue, long itype, char uplo, long n, long lda, \
+                                                       long ldb);
+#define QORV_GST_USM_LAYERS(X, name, T, R)                                                                             \
+  X template sycl::event usm::name<T, long, R>(sycl::queue& queue, long itype, char uplo, long n, T* a, long lda,      \
+                                               const T* b, long ldb, T* scratchpad, long scratchpad_size, long* info,  \
+                                               T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps);   \
+  X template sycl::event usm::ref::name<T, long, R>(sycl::queue& queue, long itype, char uplo, long n, T* a, long lda, \
+                                                    const T* b, long ldb, T* scratchpad, long scratchpad_size,         \
+                                                    long* info, T* host_ws, long host_ws_size,                         \
+                                                    const std::vector<sycl::event>& deps);                             \
+  QORV_GENERALIZED_QUERIES(X, usm, name, T)
+#define QORV_GST_BUF_LAYERS(X, name, T, R)                                                                             \
+  X template void buf::name<T, long, R>(sycl::queue& queue, long itype, char uplo, long n, sycl::buffer<T, 1>& a,      \
+                                        long a_off, long lda, const sycl::buffer<T, 1>& b, long b_off, long ldb,       \
+                                        sycl::buffer<T, 1>& scratchpad, long s_off, long scratchpad_size,              \
+                                        sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);    \
+  X template void buf::ref::name<T, long, R>(sycl::queue& queue, long itype, char uplo, long n, sycl::buffer<T, 1>& a, \
+                                             long a_off, long lda, const sycl::buffer<T, 1>& b, long b_off, long ldb,  \
+                                             sycl::buffer<T, 1>& scratchpad, long s_off, long scratchpad_size,         \
+                                             sycl::buffer<long, 1>& info, long info_off, T* host_ws,                   \
+                                             long host_ws_size);                                                       \
+  X template void buf::name##_ro<T, long, R>(sycl::queue& queue, long itype, char uplo, long n, sycl::buffer<T, 1>& a, \
+                                             long a_off, long lda, const sycl::buffer<T, 1>& b, long b_off, long ldb,  \
+                                             sycl::buffer<long, 1>& info, long info_off, T* host_ws,                   \
+                                             long host_ws_size);                                                       \
   QORV_GENERALIZED_QUERIES(X, buf, name, T)
 #define QORV_GENERALIZED_USM_sygst(T, R, p) QORV_GST_USM_LAYERS(, sygst, T, R)
 #define QORV_GENERALIZED_USM_hegst(T, R, p) QORV_GST_USM_LAYERS(, hegst, T, R)
@@ -213,20 +283,148 @@ QORV_INSTANTIATE_REAL(QORV_GST_EXTERN_REAL)
 QORV_INSTANTIATE_COMPLEX(QORV_GST_EXTERN_COMPLEX)
 #undef QORV_GST_EXTERN_REAL
 #undef QORV_GST_EXTERN_COMPLEX
-#define QORV_GENERALIZED_USM_sygvd(T, R, p) QORV_GENERALIZED_USM(sygvd, QORV_SYGVD, T, R)
-#define QORV_GENERALIZED_USM_hegvd(T, R, p) QORV_GENERALIZED_USM(hegvd, QORV_HEGVD, T, R)
-#define QORV_GENERALIZED_USM_sygvx(T, R, p) QORV_GENERALIZED_USM(sygvx, QORV_SYGVX, T, R)
-#define QORV_GENERALIZED_USM_hegvx(T, R, p) QORV_GENERALIZED_USM(hegvx, QORV_HEGVX, T, R)
-#define QORV_GENERALIZED_BUF_DRIVER(name, NAME, T, R) \
-  QORV_GENERALIZED_BUF(name, NAME, T, R) template void buf::name##_ro<T, long, R> NAME##_BUF_PARAMS(T, long, R);
-#define QORV_GENERALIZED_BUF_sygvd(T, R, p) QORV_GENERALIZED_BUF_DRIVER(sygvd, QORV_SYGVD, T, R)
-#define QORV_GENERALIZED_BUF_hegvd(T, R, p) QORV_GENERALIZED_BUF_DRIVER(hegvd, QORV_HEGVD, T, R)
-#define QORV_GENERALIZED_BUF_sygvx(T, R, p) QORV_GENERALIZED_BUF_DRIVER(sygvx, QORV_SYGVX, T, R)
-#define QORV_GENERALIZED_BUF_hegvx(T, R, p) QORV_GENERALIZED_BUF_DRIVER(hegvx, QORV_HEGVX, T, R)
-#define QORV_GENERALIZED_USM_potrf(T, R, p) \
-  template sycl::event usm::potrf<T, long, R> QORV_GENERALIZED_POTRF_USM_PARAMS(T, long);
-#define QORV_GENERALIZED_BUF_potrf(T, R, p) \
-  template void buf::potrf<T, long, R> QORV_GENERALIZED_POTRF_BUF_PARAMS(T, long);
+#define QORV_GENERALIZED_USM_sygvd(T, R, p)                                                                            \
+  template sycl::event usm::sygvd<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n, T* a,      \
+                                              long lda, T* b, long ldb, R* w, T* work, long lwork, long* iwork,        \
+                                              long liwork, long* info, T* host_ws, long host_ws_size,                  \
+                                              const std::vector<sycl::event>& deps);                                   \
+  template sycl::event usm::ref::sygvd<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n, T* a, \
+                                                   long lda, T* b, long ldb, R* w, T* work, long lwork, long* iwork,   \
+                                                   long liwork, long* info, T* host_ws, long host_ws_size,             \
+                                                   const std::vector<sycl::event>& deps);
+#define QORV_GENERALIZED_USM_hegvd(T, R, p)                                                                            \
+  template sycl::event usm::hegvd<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n, T* a,      \
+                                              long lda, T* b, long ldb, R* w, T* work, long lwork, R* rwork,           \
+                                              long lrwork, long* iwork, long liwork, long* info, T* host_ws,           \
+                                              long host_ws_size, const std::vector<sycl::event>& deps);                \
+  template sycl::event usm::ref::hegvd<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n, T* a, \
+                                                   long lda, T* b, long ldb, R* w, T* work, long lwork, R* rwork,      \
+                                                   long lrwork, long* iwork, long liwork, long* info, T* host_ws,      \
+                                                   long host_ws_size, const std::vector<sycl::event>& deps);
+#define QORV_GENERALIZED_USM_sygvx(T, R, p)                                                                          \
+  template sycl::event usm::sygvx<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo,      \
+                                              long n, T* a, long lda, T* b, long ldb, R vl, R vu, long il, long iu,  \
+                                              R abstol, long* m, R* w, T* z, long ldz, T* work, long lwork,          \
+                                              long* iwork, long* ifail, long* info, T* host_ws, long host_ws_size,   \
+                                              const std::vector<sycl::event>& deps);                                 \
+  template sycl::event usm::ref::sygvx<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo, \
+                                                   long n, T* a, long lda, T* b, long ldb, R vl, R vu, long il,      \
+                                                   long iu, R abstol, long* m, R* w, T* z, long ldz, T* work,        \
+                                                   long lwork, long* iwork, long* ifail, long* info, T* host_ws,     \
+                                                   long host_ws_size, const std::vector<sycl::event>& deps);
+#define QORV_GENERALIZED_USM_hegvx(T, R, p)                                                                           \
+  template sycl::event usm::hegvx<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo,       \
+                                              long n, T* a, long lda, T* b, long ldb, R vl, R vu, long il, long iu,   \
+                                              R abstol, long* m, R* w, T* z, long ldz, T* work, long lwork, R* rwork, \
+                                              long* iwork, long* ifail, long* info, T* host_ws, long host_ws_size,    \
+                                              const std::vector<sycl::event>& deps);                                  \
+  template sycl::event usm::ref::hegvx<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo,  \
+                                                   long n, T* a, long lda, T* b, long ldb, R vl, R vu, long il,       \
+                                                   long iu, R abstol, long* m, R* w, T* z, long ldz, T* work,         \
+                                                   long lwork, R* rwork, long* iwork, long* ifail, long* info,        \
+                                                   T* host_ws, long host_ws_size,                                     \
+                                                   const std::vector<sycl::event>& deps);
+#define QORV_GENERALIZED_BUF_sygvd(T, R, p)                                                                            \
+  template void buf::sygvd<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n,                   \
+                                       sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, \
+                                       long ldb, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work,          \
+                                       long work_off, long lwork, sycl::buffer<long, 1>& iwork, long iwork_off,        \
+                                       long liwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws,            \
+                                       long host_ws_size);                                                             \
+  template void buf::ref::sygvd<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n,              \
+                                            sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b,        \
+                                            long b_off, long ldb, sycl::buffer<R, 1>& w, long w_off,                   \
+                                            sycl::buffer<T, 1>& work, long work_off, long lwork,                       \
+                                            sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,                 \
+                                            sycl::buffer<long, 1>& info, long info_off, T* host_ws,                    \
+                                            long host_ws_size);                                                        \
+  template void buf::sygvd_ro<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n,                \
+                                          sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b,          \
+                                          long b_off, long ldb, sycl::buffer<R, 1>& w, long w_off,                     \
+                                          sycl::buffer<T, 1>& work, long work_off, long lwork,                         \
+                                          sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,                   \
+                                          sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);
+#define QORV_GENERALIZED_BUF_hegvd(T, R, p)                                                                            \
+  template void buf::hegvd<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n,                   \
+                                       sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, \
+                                       long ldb, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work,          \
+                                       long work_off, long lwork, sycl::buffer<R, 1>& rwork, long rwork_off,           \
+                                       long lrwork, sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,         \
+                                       sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);     \
+  template void buf::ref::hegvd<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n,              \
+                                            sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b,        \
+                                            long b_off, long ldb, sycl::buffer<R, 1>& w, long w_off,                   \
+                                            sycl::buffer<T, 1>& work, long work_off, long lwork,                       \
+                                            sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork,                    \
+                                            sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,                 \
+                                            sycl::buffer<long, 1>& info, long info_off, T* host_ws,                    \
+                                            long host_ws_size);                                                        \
+  template void buf::hegvd_ro<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n,                \
+                                          sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b,          \
+                                          long b_off, long ldb, sycl::buffer<R, 1>& w, long w_off,                     \
+                                          sycl::buffer<T, 1>& work, long work_off, long lwork,                         \
+                                          sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork,                      \
+                                          sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,                   \
+                                          sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);
+#define QORV_GENERALIZED_BUF_sygvx(T, R, p)                                                                            \
+  template void buf::sygvx<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo, long n,       \
+                                       sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, \
+                                       long ldb, R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m,     \
+                                       long m_off, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z,           \
+                                       long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,      \
+                                       sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail,     \
+                                       long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,         \
+                                       long host_ws_size);                                                             \
+  template void buf::ref::sygvx<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo, long n,  \
+                                            sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b,        \
+                                            long b_off, long ldb, R vl, R vu, long il, long iu, R abstol,              \
+                                            sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off,   \
+                                            sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work,     \
+                                            long work_off, long lwork, sycl::buffer<long, 1>& iwork, long iwork_off,   \
+                                            sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, \
+                                            long info_off, T* host_ws, long host_ws_size);                             \
+  template void buf::sygvx_ro<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo, long n,    \
+                                          sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b,          \
+                                          long b_off, long ldb, R vl, R vu, long il, long iu, R abstol,                \
+                                          sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off,     \
+                                          sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work,       \
+                                          long work_off, long lwork, sycl::buffer<long, 1>& iwork, long iwork_off,     \
+                                          sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info,   \
+                                          long info_off, T* host_ws, long host_ws_size);
+#define QORV_GENERALIZED_BUF_hegvx(T, R, p)                                                                            \
+  template void buf::hegvx<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo, long n,       \
+                                       sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, \
+                                       long ldb, R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m,     \
+                                       long m_off, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z,           \
+                                       long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,      \
+                                       sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork,        \
+                                       long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                   \
+                                       sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);     \
+  template void buf::ref::hegvx<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo, long n,  \
+                                            sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b,        \
+                                            long b_off, long ldb, R vl, R vu, long il, long iu, R abstol,              \
+                                            sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off,   \
+                                            sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work,     \
+                                            long work_off, long lwork, sycl::buffer<R, 1>& rwork, long rwork_off,      \
+                                            sycl::buffer<long, 1>& iwork, long iwork_off,                              \
+                                            sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, \
+                                            long info_off, T* host_ws, long host_ws_size);                             \
+  template void buf::hegvx_ro<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo, long n,    \
+                                          sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b,          \
+                                          long b_off, long ldb, R vl, R vu, long il, long iu, R abstol,                \
+                                          sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off,     \
+                                          sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work,       \
+                                          long work_off, long lwork, sycl::buffer<R, 1>& rwork, long rwork_off,        \
+                                          sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail,  \
+                                          long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,      \
+                                          long host_ws_size);
+#define QORV_GENERALIZED_USM_potrf(T, R, p)                                                                         \
+  template sycl::event usm::potrf<T, long, R>(sycl::queue& queue, char uplo, long n, T* a, long lda, T* scratchpad, \
+                                              long scratchpad_size, const std::vector<sycl::event>& deps);
+#define QORV_GENERALIZED_BUF_potrf(T, R, p)                                                                      \
+  template void buf::potrf<T, long, R>(sycl::queue& queue, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, \
+                                       long lda, sycl::buffer<T, 1>& scratchpad, long scratchpad_off,            \
+                                       long scratchpad_size);
 
 // The figures of the standard solver on the reduced problem of a reference-road call (never on a CPU
 // device): its work arrays and, on USM, the host memory of the road its own plan gives, as the

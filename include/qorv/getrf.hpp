@@ -104,29 +104,6 @@ std::int64_t getrfnp_host_copy_size(std::int64_t n, std::int64_t lda) {
 
 // ---- Plans ---------------------------------------------------------------------------------------
 
-// Each layer's parameter list, spelled once: the declarations below, the definitions in
-// internal/lu/ and the explicit instantiations (extern and per-type) all use these.
-#define QORV_GETRF_USM_PARAMS(T, I)                                                                          \
-  (sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,      \
-   T* host_work, I host_work_size, const std::vector<sycl::event>& deps)
-#define QORV_GETRF_BUF_PARAMS(T, I)                                                                          \
-  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv,        \
-   I ipiv_off, sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, \
-   I info_off, T* host_work, I host_work_size)
-#define QORV_GETRF_RO_PARAMS(T, I)                                                                           \
-  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv,        \
-   I ipiv_off, sycl::buffer<I, 1>& info, I info_off, T* host_work, I host_work_size)
-#define QORV_GETRFNP_USM_PARAMS(T, I)                                                                        \
-  (sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,                \
-   T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps)
-#define QORV_GETRFNP_BUF_PARAMS(T, I)                                                                        \
-  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,  \
-   I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,          \
-   I host_workspace_size)
-#define QORV_GETRFNP_RO_PARAMS(T, I)                                                                         \
-  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& info,        \
-   I info_off, T* host_workspace, I host_workspace_size)
-
 // The road table of getrf on USM above the host-copy threshold: the blocked bodies and whether a body
 // stages its panels in the wide layout (two halves of 256 m elements and 2048 bytes on each side).
 struct getrf_roads {
@@ -136,7 +113,9 @@ struct getrf_roads {
   };
   template <typename T>
   struct body {
-    sycl::event(*usm) QORV_GETRF_USM_PARAMS(T, long);
+    sycl::event(*usm)(sycl::queue& queue, long m, long n, T* a, long lda, long* ipiv, T* scratchpad,
+                      long scratchpad_size, long* info, T* host_work, long host_work_size,
+                      const std::vector<sycl::event>& deps);
     bool wide;
   };
 };
@@ -220,21 +199,24 @@ namespace usm {
 // layout of getrf_host_copy_size (n <= 256) or getrf_panel_host_size (blocked). Neither is used on a
 // CPU device (null is accepted there).
 template <typename T, typename I, typename R>
-sycl::event getrf QORV_GETRF_USM_PARAMS(T, I);
+sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
+                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps);
 namespace ref {
 // Blocked hybrid LU: each panel is factored by the host LAPACK on the calling thread (which waits
 // for it to arrive), the interchanges outside the panel, the block row of U and the trailing update
 // run on the device. The first 8 bytes of host_work receive the panel info read back while no zero
 // pivot has been found (when host_work_size > 0).
 template <typename T, typename I, typename R>
-sycl::event getrf QORV_GETRF_USM_PARAMS(T, I);
+sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
+                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps);
 }  // namespace ref
 namespace opt {
 // Blocked hybrid LU with one panel of look-ahead (architecture code 6): panel k is factored on the
 // host while the device updates the columns right of it with panel k-1. scratchpad and host_work
 // each hold two staging halves of 256 m + 2048 / sizeof(T) elements (getrf_plan's wide layout).
 template <typename T, typename I, typename R>
-sycl::event getrf QORV_GETRF_USM_PARAMS(T, I);
+sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
+                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps);
 // Its panel width for `left` columns still to be factored: 64 up to 256.
 std::int64_t getrf_panel_width(std::int64_t left);
 }  // namespace opt
@@ -244,12 +226,14 @@ std::int64_t getrf_panel_width(std::int64_t left);
 // Dispatcher. Blocked road: scratchpad and host_workspace each hold nb*nb elements, nb =
 // getrfnp_block_size(min(m, n)); host-copy road: host_workspace as getrfnp_host_copy_size.
 template <typename T, typename I, typename R>
-sycl::event getrfnp QORV_GETRFNP_USM_PARAMS(T, I);
+sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,
+                    T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps);
 namespace ref {
 // Blocked hybrid LU without pivoting: each diagonal block is factored by the host LAPACK on the
 // calling thread, the block column, block row and trailing update run on the device.
 template <typename T, typename I, typename R>
-sycl::event getrfnp QORV_GETRFNP_USM_PARAMS(T, I);
+sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,
+                    T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps);
 }  // namespace ref
 }  // namespace usm
 
@@ -259,28 +243,38 @@ namespace buf {
 // as the slot lies behind that area. The caller reads info through a host accessor, which the
 // runtime orders after the work. host_work is optional (see ref::getrf).
 template <typename T, typename I, typename R>
-void getrf QORV_GETRF_BUF_PARAMS(T, I);
+void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
+           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off,
+           T* host_work, I host_work_size);
 // The host LAPACK on the buffers' memory in one host task (no wait); host_work is not used.
 template <typename T, typename I, typename R>
-void getrf_ro QORV_GETRF_RO_PARAMS(T, I);
+void getrf_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
+              sycl::buffer<I, 1>& info, I info_off, T* host_work, I host_work_size);
 namespace ref {
 // Blocked hybrid LU: panels factored by getrf_ro in the scratchpad; the calling thread reads each
 // panel's info through a host accessor until the first zero pivot (and, when host_work_size > 0,
 // leaves the value read last in the first 8 bytes of host_work).
 template <typename T, typename I, typename R>
-void getrf QORV_GETRF_BUF_PARAMS(T, I);
+void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
+           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off,
+           T* host_work, I host_work_size);
 }  // namespace ref
 
 // Dispatcher of the unpivoted LU. The blocked road stages each diagonal block at element
 // scratchpad_off (nb*nb elements, nb = getrfnp_block_size(min(m, n))); host_workspace is not used.
 template <typename T, typename I, typename R>
-void getrfnp QORV_GETRFNP_BUF_PARAMS(T, I);
+void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
+             I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
+             I host_workspace_size);
 // The host LAPACK without pivoting on the buffers' memory in one host task (no wait).
 template <typename T, typename I, typename R>
-void getrfnp_ro QORV_GETRFNP_RO_PARAMS(T, I);
+void getrfnp_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& info,
+                I info_off, T* host_workspace, I host_workspace_size);
 namespace ref {
 template <typename T, typename I, typename R>
-void getrfnp QORV_GETRFNP_BUF_PARAMS(T, I);
+void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
+             I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
+             I host_workspace_size);
 }  // namespace ref
 }  // namespace buf
 

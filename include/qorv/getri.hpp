@@ -50,27 +50,24 @@ constexpr std::int64_t getri_host_copy_size(std::int64_t n, std::int64_t lda, st
   return getri_host_copy_layout<T>(n, lda, lwork).size;
 }
 
-// The layer signatures, spelled once: used by the declarations below, the definitions and the
-// explicit instantiations (internal/solve/getri.hpp).
-#define QORV_GETRI_USM_PARAMS(T, I)                                                                        \
-  (sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, I lwork, I* info, T* host_ws, I host_len, \
-   const std::vector<sycl::event>& deps)
-#define QORV_GETRI_BUF_PARAMS(T, I)                                                                             \
-  (sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, const sycl::buffer<I, 1>& ipiv, I ipiv_off,  \
-   sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len)
+// The layers (definitions and explicit instantiations: internal/solve/getri.hpp).
 
 namespace usm {
 template <typename T, typename I, typename R>
-sycl::event getri QORV_GETRI_USM_PARAMS(T, I);
+sycl::event getri(sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, I lwork, I* info, T* host_ws,
+                  I host_len, const std::vector<sycl::event>& deps);
 }  // namespace usm
 
 namespace buf {
 // Dispatcher; host_ws is not used.
 template <typename T, typename I, typename R>
-void getri QORV_GETRI_BUF_PARAMS(T, I);
+void getri(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, const sycl::buffer<I, 1>& ipiv, I ipiv_off,
+           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 // The host LAPACK on host accessors of the buffers in one host task (no wait).
 template <typename T, typename I, typename R>
-void getri_ro QORV_GETRI_BUF_PARAMS(T, I);
+void getri_ro(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, const sycl::buffer<I, 1>& ipiv,
+              I ipiv_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off,
+              T* host_ws, I host_len);
 }  // namespace buf
 
 }  // namespace tavrin::qorv::lapack::internal

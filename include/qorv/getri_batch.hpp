@@ -38,41 +38,34 @@
 
 namespace tavrin::qorv::lapack::internal {
 
-// The layer signatures, spelled once: used by the declarations below and the definitions
-// (internal/batch_inverse/getri_batch.hpp). The work size of the in-place forms is not read.
-#define QORV_GETRI_BATCH_STRIDED_USM_PARAMS(T)                                                               \
-  (sycl::queue& queue, long n, T* a, long lda, long stride_a, const long* ipiv, long stride_ipiv, T* work,   \
-   long work_size, long batch_size, long* info, const std::vector<sycl::event>& deps, long a_off,            \
-   long ipiv_off, long work_off, long info_off)
-#define QORV_GETRI_BATCH_STRIDED_BUF_PARAMS(T)                                                               \
-  (sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long lda, long stride_a,                               \
-   const sycl::buffer<long, 1>& ipiv, long stride_ipiv, sycl::buffer<T, 1>& work, long work_size,            \
-   long batch_size, sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,           \
-   long ipiv_off, long work_off, long info_off)
-#define QORV_GETRI_BATCH_GROUP_USM_PARAMS(T)                                                                 \
-  (sycl::queue& queue, const long* n, T** a, const long* lda, const long* const* ipiv, T** work,             \
-   long work_size, long group_count, const long* group_sizes, long* info, const std::vector<sycl::event>& deps)
-#define QORV_GETRI_OOP_BATCH_STRIDED_USM_PARAMS(T)                                                           \
-  (sycl::queue& queue, long n, const T* a, long lda, long stride_a, const long* ipiv, long stride_ipiv,      \
-   T* ainv, long ldainv, long stride_ainv, long batch_size, long* info, const std::vector<sycl::event>& deps, \
-   long a_off, long ipiv_off, long ainv_off, long info_off)
-#define QORV_GETRI_OOP_BATCH_STRIDED_BUF_PARAMS(T)                                                           \
-  (sycl::queue& queue, long n, const sycl::buffer<T, 1>& a, long lda, long stride_a,                         \
-   const sycl::buffer<long, 1>& ipiv, long stride_ipiv, sycl::buffer<T, 1>& ainv, long ldainv,               \
-   long stride_ainv, long batch_size, sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps,     \
-   long a_off, long ipiv_off, long ainv_off, long info_off)
-#define QORV_GETRI_OOP_BATCH_GROUP_USM_PARAMS(T)                                                             \
-  (sycl::queue& queue, const long* n, const T* const* a, const long* lda, const long* const* ipiv, T** ainv, \
-   const long* ldainv, long group_count, const long* group_sizes, long* info,                                \
-   const std::vector<sycl::event>& deps)
+// The layers (definitions: internal/batch_inverse/getri_batch.hpp). The work size of the in-place
+// forms is not read.
 
-#define QORV_GETRI_BATCH_DECLARE(T, R, p)                                         \
-  sycl::event getri_batch_sycl QORV_GETRI_BATCH_STRIDED_USM_PARAMS(T);         \
-  sycl::event getri_batch_sycl QORV_GETRI_BATCH_STRIDED_BUF_PARAMS(T);         \
-  sycl::event getri_batch_sycl QORV_GETRI_BATCH_GROUP_USM_PARAMS(T);           \
-  sycl::event getri_oop_batch_sycl QORV_GETRI_OOP_BATCH_STRIDED_USM_PARAMS(T); \
-  sycl::event getri_oop_batch_sycl QORV_GETRI_OOP_BATCH_STRIDED_BUF_PARAMS(T); \
-  sycl::event getri_oop_batch_sycl QORV_GETRI_OOP_BATCH_GROUP_USM_PARAMS(T);
+#define QORV_GETRI_BATCH_DECLARE(T, R, p)                                                                             \
+  sycl::event getri_batch_sycl(sycl::queue& queue, long n, T* a, long lda, long stride_a, const long* ipiv,           \
+                               long stride_ipiv, T* work, long work_size, long batch_size, long* info,                \
+                               const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long work_off,        \
+                               long info_off);                                                                        \
+  sycl::event getri_batch_sycl(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long lda, long stride_a,            \
+                               const sycl::buffer<long, 1>& ipiv, long stride_ipiv, sycl::buffer<T, 1>& work,         \
+                               long work_size, long batch_size, sycl::buffer<long, 1>& info,                          \
+                               const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long work_off,        \
+                               long info_off);                                                                        \
+  sycl::event getri_batch_sycl(sycl::queue& queue, const long* n, T** a, const long* lda, const long* const* ipiv,    \
+                               T** work, long work_size, long group_count, const long* group_sizes, long* info,       \
+                               const std::vector<sycl::event>& deps);                                                 \
+  sycl::event getri_oop_batch_sycl(sycl::queue& queue, long n, const T* a, long lda, long stride_a, const long* ipiv, \
+                                   long stride_ipiv, T* ainv, long ldainv, long stride_ainv, long batch_size,         \
+                                   long* info, const std::vector<sycl::event>& deps, long a_off, long ipiv_off,       \
+                                   long ainv_off, long info_off);                                                     \
+  sycl::event getri_oop_batch_sycl(sycl::queue& queue, long n, const sycl::buffer<T, 1>& a, long lda, long stride_a,  \
+                                   const sycl::buffer<long, 1>& ipiv, long stride_ipiv, sycl::buffer<T, 1>& ainv,     \
+                                   long ldainv, long stride_ainv, long batch_size, sycl::buffer<long, 1>& info,       \
+                                   const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long ainv_off,    \
+                                   long info_off);                                                                    \
+  sycl::event getri_oop_batch_sycl(sycl::queue& queue, const long* n, const T* const* a, const long* lda,             \
+                                   const long* const* ipiv, T** ainv, const long* ldainv, long group_count,           \
+                                   const long* group_sizes, long* info, const std::vector<sycl::event>& deps);
 QORV_INSTANTIATE(QORV_GETRI_BATCH_DECLARE)
 #undef QORV_GETRI_BATCH_DECLARE
 

@@ -71,28 +71,25 @@ constexpr std::int64_t getrs_host_copy_size(std::int64_t n, std::int64_t nrhs, s
   return getrs_host_copy_layout<T>(n, nrhs, lda, ldb).size;
 }
 
-// The layer signatures, spelled once: used by the declarations below, the definitions and the
-// explicit instantiations (internal/solve/getrs.hpp).
-#define QORV_GETRS_USM_PARAMS(T, I)                                                                     \
-  (sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b, I ldb, I* info, \
-   T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps)
-#define QORV_GETRS_BUF_PARAMS(T, I)                                                             \
-  (sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset, I lda, \
-   const sycl::buffer<I, 1>& ipiv, I ipiv_offset, sycl::buffer<T, 1>& b, I b_offset, I ldb,     \
-   sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, I host_workspace_size)
+// The layers (definitions and explicit instantiations: internal/solve/getrs.hpp).
 
 namespace usm {
 template <typename T, typename I, typename R>
-sycl::event getrs QORV_GETRS_USM_PARAMS(T, I);
+sycl::event getrs(sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b, I ldb, I* info,
+                  T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps);
 }  // namespace usm
 
 namespace buf {
 // Dispatcher; host_workspace is not used.
 template <typename T, typename I, typename R>
-void getrs QORV_GETRS_BUF_PARAMS(T, I);
+void getrs(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset, I lda,
+           const sycl::buffer<I, 1>& ipiv, I ipiv_offset, sycl::buffer<T, 1>& b, I b_offset, I ldb,
+           sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, I host_workspace_size);
 // The host LAPACK on host accessors of the buffers in one host task (no wait).
 template <typename T, typename I, typename R>
-void getrs_ro QORV_GETRS_BUF_PARAMS(T, I);
+void getrs_ro(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset, I lda,
+              const sycl::buffer<I, 1>& ipiv, I ipiv_offset, sycl::buffer<T, 1>& b, I b_offset, I ldb,
+              sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, I host_workspace_size);
 }  // namespace buf
 
 }  // namespace tavrin::qorv::lapack::internal

@@ -27,31 +27,25 @@
 
 namespace tavrin::qorv::lapack::internal {
 
-// The layer signatures, spelled once: used by the declarations below and the definitions
-// (internal/batch_inverse/getrs_batch.hpp).
-#define QORV_GETRS_BATCH_STRIDED_USM_PARAMS(T)                                                                \
-  (sycl::queue& queue, char trans, long n, long nrhs, const T* a, long lda, long stride_a, const long* ipiv,  \
-   long stride_ipiv, T* b, long ldb, long stride_b, long batch_size, long* info,                              \
-   const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long b_off, long info_off)
-#define QORV_GETRS_BATCH_STRIDED_BUF_PARAMS(T)                                                                \
-  (sycl::queue& queue, char trans, long n, long nrhs, const sycl::buffer<T, 1>& a, long lda, long stride_a,   \
-   const sycl::buffer<long, 1>& ipiv, long stride_ipiv, sycl::buffer<T, 1>& b, long ldb, long stride_b,       \
-   long batch_size, sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,            \
-   long ipiv_off, long b_off, long info_off)
-#define QORV_GETRSNP_BATCH_STRIDED_USM_PARAMS(T)                                                              \
-  (sycl::queue& queue, char trans, long n, long nrhs, const T* a, long lda, long stride_a, T* b, long ldb,    \
-   long stride_b, long batch_size, long* info, const std::vector<sycl::event>& deps, long a_off, long b_off,  \
-   long info_off)
-#define QORV_GETRSNP_BATCH_STRIDED_BUF_PARAMS(T)                                                              \
-  (sycl::queue& queue, char trans, long n, long nrhs, const sycl::buffer<T, 1>& a, long lda, long stride_a,   \
-   sycl::buffer<T, 1>& b, long ldb, long stride_b, long batch_size, sycl::buffer<long, 1>& info,              \
-   const std::vector<sycl::event>& deps, long a_off, long b_off, long info_off)
+// The layers (definitions: internal/batch_inverse/getrs_batch.hpp).
 
-#define QORV_GETRS_BATCH_DECLARE(T, R, p)                                     \
-  sycl::event getrs_batch_sycl QORV_GETRS_BATCH_STRIDED_USM_PARAMS(T);       \
-  sycl::event getrs_batch_sycl QORV_GETRS_BATCH_STRIDED_BUF_PARAMS(T);       \
-  sycl::event getrsnp_batch_sycl QORV_GETRSNP_BATCH_STRIDED_USM_PARAMS(T);   \
-  sycl::event getrsnp_batch_sycl QORV_GETRSNP_BATCH_STRIDED_BUF_PARAMS(T);
+#define QORV_GETRS_BATCH_DECLARE(T, R, p)                                                                              \
+  sycl::event getrs_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const T* a, long lda, long stride_a, \
+                               const long* ipiv, long stride_ipiv, T* b, long ldb, long stride_b, long batch_size,     \
+                               long* info, const std::vector<sycl::event>& deps, long a_off, long ipiv_off,            \
+                               long b_off, long info_off);                                                             \
+  sycl::event getrs_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const sycl::buffer<T, 1>& a,         \
+                               long lda, long stride_a, const sycl::buffer<long, 1>& ipiv, long stride_ipiv,           \
+                               sycl::buffer<T, 1>& b, long ldb, long stride_b, long batch_size,                        \
+                               sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,          \
+                               long ipiv_off, long b_off, long info_off);                                              \
+  sycl::event getrsnp_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const T* a, long lda,              \
+                                 long stride_a, T* b, long ldb, long stride_b, long batch_size, long* info,            \
+                                 const std::vector<sycl::event>& deps, long a_off, long b_off, long info_off);         \
+  sycl::event getrsnp_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const sycl::buffer<T, 1>& a,       \
+                                 long lda, long stride_a, sycl::buffer<T, 1>& b, long ldb, long stride_b,              \
+                                 long batch_size, sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps,   \
+                                 long a_off, long b_off, long info_off);
 QORV_INSTANTIATE(QORV_GETRS_BATCH_DECLARE)
 #undef QORV_GETRS_BATCH_DECLARE
 

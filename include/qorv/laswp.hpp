@@ -26,13 +26,7 @@
 
 namespace tavrin::qorv::lapack::internal {
 
-// The layer signatures, spelled once: used by the declarations below, the definitions and the
-// explicit instantiations (internal/lu/laswp.hpp).
-#define QORV_LASWP_USM_PARAMS(T, I)                                                                               \
-  (sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx, const std::vector<sycl::event>& deps)
-#define QORV_LASWP_BUF_PARAMS(T, I)                                                                            \
-  (sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv, \
-   I ipiv_off, I incx)
+// The layers (definitions and explicit instantiations: internal/lu/laswp.hpp).
 
 // The road table of the USM row interchanges: the reference kernel for every device, and what an
 // architecture code has of its own (code 6: the explicit-SIMD kernel, for incx 1).
@@ -43,7 +37,8 @@ struct laswp_roads {
   };
   template <typename T>
   struct body {
-    sycl::event(*usm) QORV_LASWP_USM_PARAMS(T, long);
+    sycl::event(*usm)(sycl::queue& queue, long n, T* a, long lda, long k1, long k2, const long* ipiv, long incx,
+                      const std::vector<sycl::event>& deps);
   };
 };
 
@@ -53,18 +48,21 @@ namespace usm {
 // device's architecture code and incx (code 6 with incx 1: the explicit-SIMD kernel, opt::laswp),
 // else the reference kernel. n columns from a; ipiv device-accessible.
 template <typename T, typename I, typename R>
-sycl::event laswp QORV_LASWP_USM_PARAMS(T, I);
+sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+                  const std::vector<sycl::event>& deps);
 namespace ref {
 // Reference kernels on any device: one work-item per column applies the interchanges in order.
 template <typename T, typename I, typename R>
-sycl::event laswp QORV_LASWP_USM_PARAMS(T, I);
+sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+                  const std::vector<sycl::event>& deps);
 }  // namespace ref
 namespace opt {
 // The explicit-SIMD kernel "laswp_dvec": one work-item per column in work-groups of 16, 16 pivots at
 // a time. incx <= 0 goes to the reference kernel. Every pivot used names its own row or one below it
 // (as an LU factorization's do); a pivot above its row is still applied, one interchange at a time.
 template <typename T, typename I, typename R>
-sycl::event laswp QORV_LASWP_USM_PARAMS(T, I);
+sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+                  const std::vector<sycl::event>& deps);
 }  // namespace opt
 }  // namespace usm
 
@@ -73,10 +71,12 @@ namespace buf {
 // a_off + c*lda + k - 1 of a; the pivot of row k is element ipiv_off + k - 1 of ipiv (pivot values
 // count from the matrix origin a_off).
 template <typename T, typename I, typename R>
-void laswp QORV_LASWP_BUF_PARAMS(T, I);
+void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
+           I ipiv_off, I incx);
 namespace ref {
 template <typename T, typename I, typename R>
-void laswp QORV_LASWP_BUF_PARAMS(T, I);
+void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
+           I ipiv_off, I incx);
 }  // namespace ref
 }  // namespace buf
 

@@ -31,46 +31,9 @@
 #include <qorv/plan.hpp>
 #include <qorv/road_table.hpp>
 
-// Each layer's parameter list, spelled once: the declarations below, the definitions
-// (internal/lu_batch_int.hpp, internal/lu_batch_ref.hpp) and the explicit instantiations use these.
-// The dispatchers carry a scratchpad (USM) or host-workspace (buffers) pair that is not read; the
-// reference launchers (and the optimized ones, with the USM reference lists) do not.
-#define QORV_GETRF_BATCH_GROUP_USM_PARAMS(T, I)                                                             \
-  (sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,               \
-   const I* group_sizes, I* info, T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps)
-#define QORV_GETRF_BATCH_STRIDED_USM_PARAMS(T, I)                                                           \
-  (sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv, I batch_size, I* info,   \
-   T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps)
-#define QORV_GETRFNP_BATCH_GROUP_USM_PARAMS(T, I)                                                           \
-  (sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count, const I* group_sizes,    \
-   I* info, T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps)
-#define QORV_GETRFNP_BATCH_STRIDED_USM_PARAMS(T, I)                                                         \
-  (sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info, T* scratchpad,            \
-   I scratchpad_size, const std::vector<sycl::event>& deps)
-#define QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, I)                                                         \
-  (sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,               \
-   const I* group_sizes, I* info, const std::vector<sycl::event>& deps)
-#define QORV_GETRF_BATCH_STRIDED_USM_REF_PARAMS(T, I)                                                       \
-  (sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv, I batch_size, I* info,   \
-   const std::vector<sycl::event>& deps)
-#define QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS(T, I)                                                       \
-  (sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count, const I* group_sizes,    \
-   I* info, const std::vector<sycl::event>& deps)
-#define QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, I) \
-  (sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info, const std::vector<sycl::event>& deps)
-#define QORV_GETRF_BATCH_STRIDED_BUF_PARAMS(T, I)                                                           \
-  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a, sycl::buffer<I, 1>& ipiv, \
-   I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,       \
-   I host_workspace_size)
-#define QORV_GETRFNP_BATCH_STRIDED_BUF_PARAMS(T, I)                                                         \
-  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a, I batch_size,          \
-   sycl::buffer<I, 1>& info, I info_off, T* host_workspace, I host_workspace_size)
-#define QORV_GETRF_BATCH_STRIDED_BUF_REF_PARAMS(T, I)                                                       \
-  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a, sycl::buffer<I, 1>& ipiv, \
-   I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info, I info_off)
-#define QORV_GETRFNP_BATCH_STRIDED_BUF_REF_PARAMS(T, I)                                                     \
-  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a, I batch_size,          \
-   sycl::buffer<I, 1>& info, I info_off)
+// Definitions: internal/lu_batch_int.hpp, internal/lu_batch_ref.hpp. The dispatchers carry a
+// scratchpad (USM) or host-workspace (buffers) pair that is not read; the reference launchers (and
+// the optimized ones, with the USM reference lists) do not.
 
 namespace tavrin::qorv::lapack::internal {
 
@@ -78,39 +41,50 @@ namespace usm {
 
 // Dispatcher: grouped batch with partial pivoting.
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_PARAMS(T, I);
+sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
+                              const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
+                              const std::vector<sycl::event>& deps);
 
 // Dispatcher: strided batch with partial pivoting; matrix k at a + k*stride_a, its pivots at
 // ipiv + k*stride_ipiv, its slot info[k].
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_strided QORV_GETRF_BATCH_STRIDED_USM_PARAMS(T, I);
+sycl::event getrf_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,
+                                I batch_size, I* info, T* scratchpad, I scratchpad_size,
+                                const std::vector<sycl::event>& deps);
 
 // Dispatcher: grouped batch without pivoting.
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_PARAMS(T, I);
+sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
+                                const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
+                                const std::vector<sycl::event>& deps);
 
 // Dispatcher: strided batch without pivoting.
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_PARAMS(T, I);
+sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
+                                  T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps);
 
 namespace ref {
 
 // Reference kernels, one work-item per matrix; one kernel per group, all after `deps`, joined.
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, I);
+sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
+                              const I* group_sizes, I* info, const std::vector<sycl::event>& deps);
 
 // Reference kernel, one work-item per matrix, after `deps`.
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_strided QORV_GETRF_BATCH_STRIDED_USM_REF_PARAMS(T, I);
+sycl::event getrf_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,
+                                I batch_size, I* info, const std::vector<sycl::event>& deps);
 
 // Reference kernels without pivoting, one work-item per matrix; one kernel per group, joined.
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS(T, I);
+sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
+                                const I* group_sizes, I* info, const std::vector<sycl::event>& deps);
 
 // Reference kernel without pivoting, one work-item per matrix. Also the fallback of the optimized
 // strided road when it has no generated kernel for the shape.
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, I);
+sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
+                                  const std::vector<sycl::event>& deps);
 
 }  // namespace ref
 
@@ -122,13 +96,17 @@ namespace opt {
 // for five groups or more); the strided unpivoted entry launches a kernel generated for the shape,
 // or the reference kernel when there is none. They reach the dispatchers through the road table.
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_group QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS(T, I);
+sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
+                              const I* group_sizes, I* info, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_strided QORV_GETRF_BATCH_STRIDED_USM_REF_PARAMS(T, I);
+sycl::event getrf_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,
+                                I batch_size, I* info, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_group QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS(T, I);
+sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
+                                const I* group_sizes, I* info, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, I);
+sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
+                                  const std::vector<sycl::event>& deps);
 
 }  // namespace opt
 }  // namespace usm
@@ -142,13 +120,21 @@ sycl::event getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS(T, I
     struct sizes {};                             \
     template <typename T>                        \
     struct body {                                \
-      sycl::event(*usm) PARAMS(T, long);         \
+      sycl::event(*usm) PARAMS;                  \
     };                                           \
   };
-QORV_LU_BATCH_ROADS(getrf_batch_group_roads, "getrf_batch_group", QORV_GETRF_BATCH_GROUP_USM_REF_PARAMS)
-QORV_LU_BATCH_ROADS(getrf_batch_strided_roads, "getrf_batch_strided", QORV_GETRF_BATCH_STRIDED_USM_REF_PARAMS)
-QORV_LU_BATCH_ROADS(getrfnp_batch_group_roads, "getrfnp_batch_group", QORV_GETRFNP_BATCH_GROUP_USM_REF_PARAMS)
-QORV_LU_BATCH_ROADS(getrfnp_batch_strided_roads, "getrfnp_batch_strided", QORV_GETRFNP_BATCH_STRIDED_USM_REF_PARAMS)
+QORV_LU_BATCH_ROADS(getrf_batch_group_roads, "getrf_batch_group", (
+    sycl::queue& queue, const long* m, const long* n, T** a, const long* lda, long** ipiv, long group_count,
+    const long* group_sizes, long* info, const std::vector<sycl::event>& deps))
+QORV_LU_BATCH_ROADS(getrf_batch_strided_roads, "getrf_batch_strided", (
+    sycl::queue& queue, long m, long n, T* a, long lda, long stride_a, long* ipiv, long stride_ipiv, long batch_size,
+    long* info, const std::vector<sycl::event>& deps))
+QORV_LU_BATCH_ROADS(getrfnp_batch_group_roads, "getrfnp_batch_group", (
+    sycl::queue& queue, const long* m, const long* n, T** a, const long* lda, long group_count, const long* group_sizes,
+    long* info, const std::vector<sycl::event>& deps))
+QORV_LU_BATCH_ROADS(getrfnp_batch_strided_roads, "getrfnp_batch_strided", (
+    sycl::queue& queue, long m, long n, T* a, long lda, long stride_a, long batch_size, long* info,
+    const std::vector<sycl::event>& deps))
 #undef QORV_LU_BATCH_ROADS
 
 // The plan of a batched LU call (getrf_batch, getrfnp_batch; strided or grouped): the road, chosen
@@ -186,21 +172,28 @@ namespace buf {
 // Dispatcher: strided batch with partial pivoting on buffers; matrix k at element a_off + k*stride_a
 // of a, its pivots at ipiv_off + k*stride_ipiv of ipiv, its slot at info_off + k of info.
 template <typename T, typename I, typename R>
-void getrf_batch_strided QORV_GETRF_BATCH_STRIDED_BUF_PARAMS(T, I);
+void getrf_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
+                         sycl::buffer<I, 1>& ipiv, I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info,
+                         I info_off, T* host_workspace, I host_workspace_size);
 
 // Dispatcher: strided batch without pivoting on buffers.
 template <typename T, typename I, typename R>
-void getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_BUF_PARAMS(T, I);
+void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
+                           I batch_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
+                           I host_workspace_size);
 
 namespace ref {
 
 // Reference kernel with partial pivoting on buffers, one work-item per matrix.
 template <typename T, typename I, typename R>
-void getrf_batch_strided QORV_GETRF_BATCH_STRIDED_BUF_REF_PARAMS(T, I);
+void getrf_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
+                         sycl::buffer<I, 1>& ipiv, I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info,
+                         I info_off);
 
 // Reference kernel without pivoting on buffers, one work-item per matrix.
 template <typename T, typename I, typename R>
-void getrfnp_batch_strided QORV_GETRFNP_BATCH_STRIDED_BUF_REF_PARAMS(T, I);
+void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
+                           I batch_size, sycl::buffer<I, 1>& info, I info_off);
 
 }  // namespace ref
 }  // namespace buf

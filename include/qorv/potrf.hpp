@@ -32,23 +32,11 @@
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/types.hpp>
 
-// The layer signatures, spelled once: used by the declarations below, the definitions
-// (ucf/cholesky/, ucf/potrf.cpp) and the explicit instantiations (QORV_POTRF_USM, QORV_POTRF_BUF).
+// The layers (definitions: ucf/cholesky/, ucf/potrf.cpp; explicit instantiations: QORV_POTRF_USM,
+// QORV_POTRF_BUF).
 // The names resolve inside tavrin::qorv::gpu::internal (leaf launchers, driver) and
 // tavrin::qorv::lapack::ucf (scratchpad query, front, dispatcher; M is a ucf::api). n of the
 // code-6 full-block launcher is not read.
-#define QORV_POTRF_LEAF_PARAMS(A, I)                                                                      \
-  (sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda, I& info, std::int64_t n, \
-   sycl::event& dep, const std::vector<sycl::event>* deps)
-#define QORV_POTRF_RL_PARAMS(A, I)                                                                         \
-  (sycl::queue& queue, std::int64_t j0, bool upper_flag, std::int64_t n, A& a, std::int64_t lda, I& info,  \
-   std::int64_t nb, sycl::event& update, sycl::event& block, const std::vector<sycl::event>*& deps,        \
-   std::int64_t a_off)
-#define QORV_POTRF_SCRATCHPAD_PARAMS \
-  (sycl::queue& queue, qorv::uplo uplo, std::int64_t n, std::int64_t lda, param_check mode)
-#define QORV_POTRF_PARAMS(T, M)                                                                    \
-  (sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,          \
-   mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps)
 
 namespace tavrin::qorv::gpu::internal {
 
@@ -74,7 +62,8 @@ std::int64_t potrf_block_size(int arch, std::int64_t n) {
 // waits. The portable launcher, any T, a block of width n, 1 <= n <= 32, is the leaf of every
 // architecture; others (the code-6 ones in opt/cholesky/) are entered in the road table.
 template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel_def QORV_POTRF_LEAF_PARAMS(A, I);
+sycl::event potrf_sycl_kernel_def(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
+                                  I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps);
 
 // The sizes a leaf entry's predicate reads: the width of the diagonal block, 1 to 32.
 struct potrf_leaf_sizes {
@@ -89,7 +78,8 @@ struct potrf_leaf_roads {
   using sizes = potrf_leaf_sizes;
   template <typename T>
   struct body {
-    sycl::event (*launch) QORV_POTRF_LEAF_PARAMS(A, I);
+    sycl::event (*launch)(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda, I& info,
+                          std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps);
   };
 };
 
@@ -114,7 +104,9 @@ const lapack::internal::road_entry<potrf_leaf_roads<Kind, A, I>, T>& potrf_leaf_
 // runtime's tracking. Every leaf launch takes its launcher from potrf_leaf_road (the road table).
 // An nb below 1 is taken as 1.
 template <typename T, typename A, typename I>
-sycl::event potrf_rl QORV_POTRF_RL_PARAMS(A, I);
+sycl::event potrf_rl(sycl::queue& queue, std::int64_t j0, bool upper_flag, std::int64_t n, A& a, std::int64_t lda,
+                     I& info, std::int64_t nb, sycl::event& update, sycl::event& block,
+                     const std::vector<sycl::event>*& deps, std::int64_t a_off);
 
 }  // namespace tavrin::qorv::gpu::internal
 
@@ -176,13 +168,15 @@ namespace tavrin::qorv::lapack::ucf {
 // One element of T (room for the 32-bit info word) for every accepted input; `mode` chooses the
 // checks and the routine name they report under.
 template <typename T>
-std::int64_t potrf_scratchpad_size QORV_POTRF_SCRATCHPAD_PARAMS;
+std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, std::int64_t lda,
+                                   param_check mode);
 
 // The single-matrix front: checks (routine "potrf"), logs, and factors in place through
 // potrf_dispatch, with the scratchpad's first four bytes as the info word. Finished on return;
 // a positive info throws computation_error.
 template <typename T, api M>
-sycl::event potrf QORV_POTRF_PARAMS(T, M);
+sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
 
 // The dispatcher behind the front: GPU driver or host LAPACK; synchronous; no argument checks. The
 // matrix and the info word are operand handles: S is T* or sycl::buffer<T, 1>, SI int* or

@@ -18,20 +18,9 @@
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/types.hpp>
 
-// The layer signatures, spelled once: used by the declarations below, the definitions
-// (ucf/cholesky_inverse/) and the explicit instantiations (QORV_LAUUM_BLOCKED, QORV_POTRI_USM,
-// QORV_POTRI_BUF). The names resolve inside tavrin::qorv::gpu::internal (lauum_blocked,
-// potri_sycl) and tavrin::qorv::lapack::ucf (query, front, dispatcher; M is a ucf::api).
-#define QORV_LAUUM_BLOCKED_PARAMS(A) \
-  (sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, sycl::event after, std::int64_t nb)
-#define QORV_POTRI_SYCL_PARAMS(T)                                                                     \
-  (sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl::buffer<T, 1> a, std::int64_t lda,       \
-   sycl::buffer<int, 1> info, const std::vector<sycl::event>* deps)
-#define QORV_POTRI_SCRATCHPAD_PARAMS \
-  (sycl::queue& queue, qorv::uplo uplo, std::int64_t n, std::int64_t lda, param_check mode)
-#define QORV_POTRI_PARAMS(T, M)                                                                    \
-  (sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,           \
-   mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps)
+// The layers (definitions: ucf/cholesky_inverse/; explicit instantiations: QORV_LAUUM_BLOCKED,
+// QORV_POTRI_USM, QORV_POTRI_BUF). The names resolve inside tavrin::qorv::gpu::internal
+// (lauum_blocked, potri_sycl) and tavrin::qorv::lapack::ucf (query, front, dispatcher; M is a ucf::api).
 
 namespace tavrin::qorv::gpu::internal {
 
@@ -46,13 +35,15 @@ constexpr std::int64_t lauum_kernel_order = 32;
 // earlier user of a (`after` is not used). Submits only; the returned event completes with the
 // result (`after` itself when n <= 0).
 template <typename T, typename A>
-sycl::event lauum_blocked QORV_LAUUM_BLOCKED_PARAMS(A);
+sycl::event lauum_blocked(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, sycl::event after,
+                          std::int64_t nb);
 
 // The whole GPU inverse of a buffer matrix from its factor (n >= 0): the triangular inverse with
 // its verbose line, then lauum_blocked. Submits only (verbose mode 2 synchronizes the first stage);
 // the returned event completes when the triangle holds the inverse and the info word is written.
 template <typename T>
-sycl::event potri_sycl QORV_POTRI_SYCL_PARAMS(T);
+sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl::buffer<T, 1> a, std::int64_t lda,
+                       sycl::buffer<int, 1> info, const std::vector<sycl::event>* deps);
 
 }  // namespace tavrin::qorv::gpu::internal
 
@@ -83,12 +74,14 @@ namespace tavrin::qorv::lapack::ucf {
 // One element of T (room for the 32-bit info word) for every accepted input; `mode` chooses the
 // checks and the routine name they report under.
 template <typename T>
-std::int64_t potri_scratchpad_size QORV_POTRI_SCRATCHPAD_PARAMS;
+std::int64_t potri_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, std::int64_t lda,
+                                   param_check mode);
 
 // The front: checks (routine "potri"), logs, and inverts in place through potri_dispatch with the
 // scratchpad's first four bytes as the info word. Finished on return; the event is complete.
 template <typename T, api M>
-sycl::event potri QORV_POTRI_PARAMS(T, M);
+sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
 
 // The dispatcher behind the front: GPU algorithm or host LAPACK; reads the info word back and
 // throws computation_error when it is positive. Synchronous; no argument checks. The matrix and the

@@ -1,5 +1,5 @@
-// The Cholesky solve (potrs) in the ucf layer: its plan and each layer's signature, spelled once,
-// with the declarations of the single solve (scratchpad query, front, dispatcher) and of the batched
+// The Cholesky solve (potrs) in the ucf layer: its plan and the declarations
+// of the single solve (scratchpad query, front, dispatcher) and of the batched
 // forms (strided on both memory models, grouped on USM). Definitions: ucf/cholesky_solve/potrs.hpp
 // and potrs_batch.hpp; explicit instances of the single front: ucf/potrs_usm.cpp, ucf/potrs_buf.cpp.
 #pragma once
@@ -17,28 +17,6 @@
 // front and the dispatcher carry a host_capture: where the USM host road puts what its host task
 // throws when the caller (a batch loop) waits for the solve itself; an empty one lets it leave the
 // task.
-#define QORV_POTRS_SCRATCHPAD_PARAMS                                                                        \
-  (sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, std::int64_t lda, std::int64_t ldb, \
-   param_check mode)
-#define QORV_POTRS_PARAMS(T, M)                                                                                 \
-  (sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, mem<const T, M, 2> a,              \
-   std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, \
-   const std::vector<sycl::event>& deps, const host_capture& capture)
-#define QORV_POTRS_BATCH_SCRATCHPAD_PARAMS                                                                      \
-  (sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, std::int64_t lda,                  \
-   std::int64_t stride_a, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size, param_check mode)
-#define QORV_POTRS_BATCH_STRIDED_PARAMS(T, M)                                                                   \
-  (sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, mem<const T, M, 1> a,              \
-   std::int64_t lda, std::int64_t stride_a, mem<T, M, 1> b, std::int64_t ldb, std::int64_t stride_b,           \
-   std::int64_t batch_size, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,                             \
-   const std::vector<sycl::event>& deps)
-#define QORV_POTRS_BATCH_GROUP_SCRATCHPAD_PARAMS                                                                \
-  (sycl::queue& queue, host_uplos uplos, host_sizes n, host_sizes nrhs, host_sizes lda, host_sizes ldb,        \
-   std::int64_t group_count, host_sizes group_sizes, param_check mode)
-#define QORV_POTRS_BATCH_GROUP_PARAMS(T)                                                                        \
-  (sycl::queue& queue, host_uplos uplos, host_sizes n, host_sizes nrhs, factor_ptrs<T> a, host_sizes lda,      \
-   rhs_ptrs<T> b, host_sizes ldb, std::int64_t group_count, host_sizes group_sizes,                            \
-   mem<T, api::usm, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps)
 
 namespace tavrin::qorv::lapack::internal {
 
@@ -65,12 +43,15 @@ using rhs_ptrs = sptr::span<T*, sptr::is_usm::yes, 1>;
 // Scratchpad of one solve: the plan's, 0. `mode` picks the checks: as the public query
 // ("potrs_scratchpad_size", lda 5, ldb 6), as the routine ("potrs", lda 6, ldb 8), or none.
 template <typename T>
-std::int64_t potrs_scratchpad_size QORV_POTRS_SCRATCHPAD_PARAMS;
+std::int64_t potrs_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                                   std::int64_t lda, std::int64_t ldb, param_check mode);
 
 // The single solve behind every potrs entry: checks (routine "potrs"), verbose timing and line,
 // dispatch. Returns the solve's event without waiting for it (USM; the buffer host road has waited).
 template <typename T, api M>
-sycl::event potrs QORV_POTRS_PARAMS(T, M);
+sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, mem<const T, M, 2> a,
+                  std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps, const host_capture& capture);
 
 // Issues the solve on the plan's road, no checks, no wait (except the buffer host road, which waits
 // for its task and rethrows what the task threw). `capture` serves the USM host road only. The factor
@@ -85,20 +66,31 @@ sycl::event potrs_dispatch(sycl::queue& queue, uplo upper_lower, std::int64_t n,
 // query ("potrs_batch_scratchpad_size", lda 5, stride_a 6, ldb 7, stride_b 8, batch_size 9), as the
 // routine ("potrs_batch", 6, 7, 9, 10, 11), or none.
 template <typename T>
-std::int64_t potrs_batch_scratchpad_size QORV_POTRS_BATCH_SCRATCHPAD_PARAMS;
+std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                                         std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
+                                         std::int64_t stride_b, std::int64_t batch_size, param_check mode);
 
 // The strided front: system i has A_i at element a.offset + i * stride_a, B_i at b.offset + i *
 // stride_b of the same storage. Synchronous: every system has completed on return.
 template <typename T, api M>
-sycl::event potrs_batch_strided QORV_POTRS_BATCH_STRIDED_PARAMS(T, M);
+sycl::event potrs_batch_strided(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                                mem<const T, M, 1> a, std::int64_t lda, std::int64_t stride_a, mem<T, M, 1> b,
+                                std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
+                                mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+                                const std::vector<sycl::event>& deps);
 
 // Scratchpad of a grouped batch: the largest single-system answer over the groups.
 template <typename T>
-std::int64_t potrs_batch_scratchpad_size QORV_POTRS_BATCH_GROUP_SCRATCHPAD_PARAMS;
+std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, host_uplos uplos, host_sizes n, host_sizes nrhs,
+                                         host_sizes lda, host_sizes ldb, std::int64_t group_count,
+                                         host_sizes group_sizes, param_check mode);
 
 // The grouped front: checks (routine "potrs_batch"), verbose timing and line, every system of every
 // group through the single solve, in order.
 template <typename T>
-sycl::event potrs_batch_group QORV_POTRS_BATCH_GROUP_PARAMS(T);
+sycl::event potrs_batch_group(sycl::queue& queue, host_uplos uplos, host_sizes n, host_sizes nrhs, factor_ptrs<T> a,
+                              host_sizes lda, rhs_ptrs<T> b, host_sizes ldb, std::int64_t group_count,
+                              host_sizes group_sizes, mem<T, api::usm, 1> scratchpad, std::int64_t scratchpad_size,
+                              const std::vector<sycl::event>& deps);
 
 }  // namespace tavrin::qorv::lapack::ucf

@@ -150,69 +150,70 @@ gesvda_host_layout gesvda_host_copy_layout(std::int64_t m, std::int64_t n, std::
   return r;
 }
 
-// The layer signatures, each spelled once: the declarations below, the definitions
-// (internal/svd/svd.hpp) and the instantiation macros use them.
-#define QORV_GEBRD_USM_PARAMS(T, I, R)                                                                             \
-  (sycl::queue& queue, I m, I n, T* a, I lda, R* d, R* e, T* tauq, T* taup, T* work, I lwork, I* info, T* host_ws, \
-   I host_len, const std::vector<sycl::event>& deps)
-#define QORV_GESVD_REAL_USM_PARAMS(T, I, R)                                                                     \
-  (sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu, T* vt, I ldvt, T* work, \
-   I lwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps)
-#define QORV_GESVD_CMPLX_USM_PARAMS(T, I, R)                                                                    \
-  (sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu, T* vt, I ldvt, T* work, \
-   I lwork, R* rwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps)
-#define QORV_GESVDA_USM_PARAMS(T, I, R)                                                                            \
-  (sycl::queue& queue, const I* iparm, I* irank, I m, I n, T* a, I lda, I stride_a, R* s, I stride_s, T* u, I ldu, \
-   I stride_u, T* vt, I ldvt, I stride_vt, R tolerance, R* residual, T* work, I lwork, I batch_size, I* info,      \
-   T* host_ws, I host_len, const std::vector<sycl::event>& deps)
-#define QORV_GEBRD_BUF_PARAMS(T, I, R)                                                                          \
-  (sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,         \
-   sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tauq, I tauq_off, sycl::buffer<T, 1>& taup, I taup_off,  \
-   sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len)
-#define QORV_GESVD_REAL_BUF_PARAMS(T, I, R)                                                                         \
-  (sycl::queue& queue, char jobu, char jobvt, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,                      \
-   sycl::buffer<R, 1>& s, I s_off, sycl::buffer<T, 1>& u, I u_off, I ldu, sycl::buffer<T, 1>& vt, I vt_off, I ldvt, \
-   sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len)
-#define QORV_GESVD_CMPLX_BUF_PARAMS(T, I, R)                                                                        \
-  (sycl::queue& queue, char jobu, char jobvt, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,                      \
-   sycl::buffer<R, 1>& s, I s_off, sycl::buffer<T, 1>& u, I u_off, I ldu, sycl::buffer<T, 1>& vt, I vt_off, I ldvt, \
-   sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& info, \
-   I info_off, T* host_ws, I host_len)
-#define QORV_GESVDA_BUF_PARAMS(T, I, R)                                                                           \
-  (sycl::queue& queue, const sycl::buffer<I, 1>& iparm, I iparm_off, sycl::buffer<I, 1>& irank, I irank_off, I m, \
-   I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a, sycl::buffer<R, 1>& s, I s_off, I stride_s,            \
-   sycl::buffer<T, 1>& u, I u_off, I ldu, I stride_u, sycl::buffer<T, 1>& vt, I vt_off, I ldvt, I stride_vt,      \
-   R tolerance, sycl::buffer<R, 1>& residual, I residual_off, sycl::buffer<T, 1>& work, I work_off, I lwork,      \
-   I batch_size, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len)
+// The layers (definitions: internal/svd/svd.hpp).
 
 namespace usm {
 template <typename T, typename I, typename R>
-sycl::event gebrd QORV_GEBRD_USM_PARAMS(T, I, R);
+sycl::event gebrd(sycl::queue& queue, I m, I n, T* a, I lda, R* d, R* e, T* tauq, T* taup, T* work, I lwork, I* info,
+                  T* host_ws, I host_len, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event gesvd_real QORV_GESVD_REAL_USM_PARAMS(T, I, R);
+sycl::event gesvd_real(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu, T* vt,
+                       I ldvt, T* work, I lwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event gesvd_cmplx QORV_GESVD_CMPLX_USM_PARAMS(T, I, R);
+sycl::event gesvd_cmplx(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu, T* vt,
+                        I ldvt, T* work, I lwork, R* rwork, I* info, T* host_ws, I host_len,
+                        const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event gesvda_batch_strided QORV_GESVDA_USM_PARAMS(T, I, R);
+sycl::event gesvda_batch_strided(sycl::queue& queue, const I* iparm, I* irank, I m, I n, T* a, I lda, I stride_a, R* s,
+                                 I stride_s, T* u, I ldu, I stride_u, T* vt, I ldvt, I stride_vt, R tolerance,
+                                 R* residual, T* work, I lwork, I batch_size, I* info, T* host_ws, I host_len,
+                                 const std::vector<sycl::event>& deps);
 }  // namespace usm
 
 namespace buf {
 template <typename T, typename I, typename R>
-void gebrd QORV_GEBRD_BUF_PARAMS(T, I, R);
+void gebrd(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
+           sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tauq, I tauq_off, sycl::buffer<T, 1>& taup, I taup_off,
+           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void gebrd_ro QORV_GEBRD_BUF_PARAMS(T, I, R);
+void gebrd_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
+              sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tauq, I tauq_off, sycl::buffer<T, 1>& taup,
+              I taup_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off,
+              T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void gesvd_real QORV_GESVD_REAL_BUF_PARAMS(T, I, R);
+void gesvd_real(sycl::queue& queue, char jobu, char jobvt, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+                sycl::buffer<R, 1>& s, I s_off, sycl::buffer<T, 1>& u, I u_off, I ldu, sycl::buffer<T, 1>& vt, I vt_off,
+                I ldvt, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+                I host_len);
 template <typename T, typename I, typename R>
-void gesvd_real_ro QORV_GESVD_REAL_BUF_PARAMS(T, I, R);
+void gesvd_real_ro(sycl::queue& queue, char jobu, char jobvt, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+                   sycl::buffer<R, 1>& s, I s_off, sycl::buffer<T, 1>& u, I u_off, I ldu, sycl::buffer<T, 1>& vt,
+                   I vt_off, I ldvt, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info,
+                   I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void gesvd_cmplx QORV_GESVD_CMPLX_BUF_PARAMS(T, I, R);
+void gesvd_cmplx(sycl::queue& queue, char jobu, char jobvt, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+                 sycl::buffer<R, 1>& s, I s_off, sycl::buffer<T, 1>& u, I u_off, I ldu, sycl::buffer<T, 1>& vt,
+                 I vt_off, I ldvt, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
+                 I rwork_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void gesvd_cmplx_ro QORV_GESVD_CMPLX_BUF_PARAMS(T, I, R);
+void gesvd_cmplx_ro(sycl::queue& queue, char jobu, char jobvt, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+                    sycl::buffer<R, 1>& s, I s_off, sycl::buffer<T, 1>& u, I u_off, I ldu, sycl::buffer<T, 1>& vt,
+                    I vt_off, I ldvt, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
+                    I rwork_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void gesvda_batch_strided QORV_GESVDA_BUF_PARAMS(T, I, R);
+void gesvda_batch_strided(sycl::queue& queue, const sycl::buffer<I, 1>& iparm, I iparm_off, sycl::buffer<I, 1>& irank,
+                          I irank_off, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
+                          sycl::buffer<R, 1>& s, I s_off, I stride_s, sycl::buffer<T, 1>& u, I u_off, I ldu, I stride_u,
+                          sycl::buffer<T, 1>& vt, I vt_off, I ldvt, I stride_vt, R tolerance,
+                          sycl::buffer<R, 1>& residual, I residual_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+                          I batch_size, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void gesvda_batch_strided_ro QORV_GESVDA_BUF_PARAMS(T, I, R);
+void gesvda_batch_strided_ro(sycl::queue& queue, const sycl::buffer<I, 1>& iparm, I iparm_off,
+                             sycl::buffer<I, 1>& irank, I irank_off, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+                             I stride_a, sycl::buffer<R, 1>& s, I s_off, I stride_s, sycl::buffer<T, 1>& u, I u_off,
+                             I ldu, I stride_u, sycl::buffer<T, 1>& vt, I vt_off, I ldvt, I stride_vt, R tolerance,
+                             sycl::buffer<R, 1>& residual, I residual_off, sycl::buffer<T, 1>& work, I work_off,
+                             I lwork, I batch_size, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 }  // namespace buf
 
 }  // namespace tavrin::qorv::lapack::internal

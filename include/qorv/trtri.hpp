@@ -21,23 +21,9 @@
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/types.hpp>
 
-// The layer signatures, spelled once: used by the declarations below, the definitions (ucf/trtri/)
-// and the explicit instantiations (QORV_TRTRI_DEVICE, QORV_UCF_TRTRI). The names resolve inside
-// tavrin::qorv::gpu::internal (the device pieces; A the matrix handle, I the info handle) and
-// tavrin::qorv::lapack::ucf (query, front, dispatcher; M is a ucf::api).
-#define QORV_TRTRI_BLAS_PARAMS(A)                                                                     \
-  (sycl::queue& queue, bool upper, diag d, std::int64_t nb, std::int64_t n, A& a, std::int64_t lda,   \
-   std::int64_t offset, std::int64_t count, const std::vector<sycl::event>* deps)
-#define QORV_TRTI2_SYCL_PARAMS(A, I) \
-  (sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, I& info, const std::vector<sycl::event>* deps)
-#define QORV_TRTRI_DEVICE_PARAMS(A, I)                                                                      \
-  (sycl::queue& queue, bool upper, diag d, std::int64_t n, A& a, std::int64_t lda, I& info,                 \
-   const std::vector<sycl::event>* deps)
-#define QORV_TRTRI_SCRATCHPAD_PARAMS                                                                        \
-  (sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, std::int64_t lda, param_check mode)
-#define QORV_TRTRI_PARAMS(T, M)                                                                             \
-  (sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,  \
-   mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps)
+// The layers (definitions: ucf/trtri/; explicit instantiations: QORV_TRTRI_DEVICE, QORV_UCF_TRTRI).
+// The names resolve inside tavrin::qorv::gpu::internal (the device pieces; A the matrix handle,
+// I the info handle) and tavrin::qorv::lapack::ucf (query, front, dispatcher; M is a ucf::api).
 
 namespace tavrin::qorv::gpu::internal {
 
@@ -48,7 +34,8 @@ namespace tavrin::qorv::gpu::internal {
 // for *deps (null: nothing); buffers: ordered by the runtime, deps ignored. Returns the event of
 // the last operation, which depends on all earlier ones.
 template <typename T, typename A>
-sycl::event trtri_blas QORV_TRTRI_BLAS_PARAMS(A);
+sycl::event trtri_blas(sycl::queue& queue, bool upper, diag d, std::int64_t nb, std::int64_t n, A& a, std::int64_t lda,
+                       std::int64_t offset, std::int64_t count, const std::vector<sycl::event>* deps);
 
 // Inverts in place every 32 x 32 diagonal block of the n x n triangle (the last one n mod 32 wide
 // when 32 does not divide n), one 32-wide sub-group per block, after *deps (null: nothing). The
@@ -58,13 +45,15 @@ sycl::event trtri_blas QORV_TRTRI_BLAS_PARAMS(A);
 // first zero; the word ends with the smallest report, the host LAPACK's status.
 // Two commands: the clearing of the info word, then the kernel; the kernel's event is returned.
 template <bool Unit, typename T, typename A, typename I>
-sycl::event trti2_sycl QORV_TRTI2_SYCL_PARAMS(A, I);
+sycl::event trti2_sycl(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, I& info,
+                       const std::vector<sycl::event>* deps);
 
 // The whole GPU inverse of the n x n triangle (n >= 1): the ladder of trtri_blas levels, then
 // trti2_sycl over the whole triangle. Submits only; the returned event completes when the
 // triangle holds its inverse and the info word is written.
 template <typename T, typename A, typename I>
-sycl::event trtri_device QORV_TRTRI_DEVICE_PARAMS(A, I);
+sycl::event trtri_device(sycl::queue& queue, bool upper, diag d, std::int64_t n, A& a, std::int64_t lda, I& info,
+                         const std::vector<sycl::event>* deps);
 
 }  // namespace tavrin::qorv::gpu::internal
 
@@ -73,12 +62,15 @@ namespace tavrin::qorv::lapack::ucf {
 // One element of T (room for the 32-bit info word) for every accepted input; `mode` chooses the
 // checks (uplo 2, diag 3, n 4, lda 5 under "trtri_scratchpad_size", or lda 6 under "trtri").
 template <typename T>
-std::int64_t trtri_scratchpad_size QORV_TRTRI_SCRATCHPAD_PARAMS;
+std::int64_t trtri_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n,
+                                   std::int64_t lda, param_check mode);
 
 // The front: checks (routine "trtri"), logs, inverts through trtri_dispatch with the scratchpad's
 // first four bytes as the info word.
 template <typename T, api M>
-sycl::event trtri QORV_TRTRI_PARAMS(T, M);
+sycl::event trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, mem<T, M, 2> a,
+                  std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps);
 
 // GPU ladder or host LAPACK; reads the info word back and throws computation_error when positive.
 // Synchronous: the work is complete on return, and the result is a default-constructed event.

@@ -36,28 +36,25 @@ constexpr std::int64_t trtrs_host_copy_size(std::int64_t n, std::int64_t nrhs, s
   return trtrs_host_info<T>(n, nrhs, lda, ldb) + int64_elements<T>(1);
 }
 
-// The layer signatures, spelled once: used by the declarations below, the definitions and the
-// explicit instantiations (internal/solve/trtrs.hpp).
-#define QORV_TRTRS_USM_PARAMS(T, I)                                                                            \
-  (sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const T* a, I lda, T* b, I ldb, I* info, \
-   T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps)
-#define QORV_TRTRS_BUF_PARAMS(T, I)                                                                             \
-  (sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset,  \
-   I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb, sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, \
-   I host_workspace_size)
+// The layers (definitions and explicit instantiations: internal/solve/trtrs.hpp).
 
 namespace usm {
 template <typename T, typename I, typename R>
-sycl::event trtrs QORV_TRTRS_USM_PARAMS(T, I);
+sycl::event trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const T* a, I lda, T* b, I ldb,
+                  I* info, T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps);
 }  // namespace usm
 
 namespace buf {
 // Dispatcher; host_workspace is not used.
 template <typename T, typename I, typename R>
-void trtrs QORV_TRTRS_BUF_PARAMS(T, I);
+void trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset,
+           I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb, sycl::buffer<I, 1>& info, I info_offset, T* host_workspace,
+           I host_workspace_size);
 // The host LAPACK on host accessors of the buffers in one host task (no wait).
 template <typename T, typename I, typename R>
-void trtrs_ro QORV_TRTRS_BUF_PARAMS(T, I);
+void trtrs_ro(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const sycl::buffer<T, 1>& a,
+              I a_offset, I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb, sycl::buffer<I, 1>& info, I info_offset,
+              T* host_workspace, I host_workspace_size);
 }  // namespace buf
 
 }  // namespace tavrin::qorv::lapack::internal

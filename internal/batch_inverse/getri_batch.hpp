@@ -211,37 +211,55 @@ sycl::event getri_group(sycl::queue& queue, const long* n, T** a, const long* ld
 
 }  // namespace tavrin::qorv::lapack::internal::batch_inverse
 
-#define QORV_GETRI_BATCH_STRIDED_INT(T, R, p)                                                                     \
-  sycl::event getri_batch_sycl QORV_GETRI_BATCH_STRIDED_USM_PARAMS(T) {                                           \
-    return batch_inverse::getri_strided<T>(queue, n, operand(a, a_off), lda, stride_a, operand(ipiv, ipiv_off),   \
-                                           stride_ipiv, operand(work, work_off), batch_size,                      \
-                                           operand(info, info_off), deps);                                        \
-  }                                                                                                               \
-  sycl::event getri_batch_sycl QORV_GETRI_BATCH_STRIDED_BUF_PARAMS(T) {                                           \
-    return batch_inverse::getri_strided<T>(queue, n, operand(a, a_off), lda, stride_a, operand(ipiv, ipiv_off),   \
-                                           stride_ipiv, operand(work, work_off), batch_size,                      \
-                                           operand(info, info_off), deps);                                        \
+#define QORV_GETRI_BATCH_STRIDED_INT(T, R, p)                                                                   \
+  sycl::event getri_batch_sycl(sycl::queue& queue, long n, T* a, long lda, long stride_a, const long* ipiv,     \
+                               long stride_ipiv, T* work, long work_size, long batch_size, long* info,          \
+                               const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long work_off,  \
+                               long info_off) {                                                                 \
+    return batch_inverse::getri_strided<T>(queue, n, operand(a, a_off), lda, stride_a, operand(ipiv, ipiv_off), \
+                                           stride_ipiv, operand(work, work_off), batch_size,                    \
+                                           operand(info, info_off), deps);                                      \
+  }                                                                                                             \
+  sycl::event getri_batch_sycl(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long lda, long stride_a,      \
+                               const sycl::buffer<long, 1>& ipiv, long stride_ipiv, sycl::buffer<T, 1>& work,   \
+                               long work_size, long batch_size, sycl::buffer<long, 1>& info,                    \
+                               const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long work_off,  \
+                               long info_off) {                                                                 \
+    return batch_inverse::getri_strided<T>(queue, n, operand(a, a_off), lda, stride_a, operand(ipiv, ipiv_off), \
+                                           stride_ipiv, operand(work, work_off), batch_size,                    \
+                                           operand(info, info_off), deps);                                      \
   }
 
 #define QORV_GETRI_OOP_BATCH_STRIDED_INT(T, R, p)                                                                     \
-  sycl::event getri_oop_batch_sycl QORV_GETRI_OOP_BATCH_STRIDED_USM_PARAMS(T) {                                     \
+  sycl::event getri_oop_batch_sycl(sycl::queue& queue, long n, const T* a, long lda, long stride_a, const long* ipiv, \
+                                   long stride_ipiv, T* ainv, long ldainv, long stride_ainv, long batch_size,         \
+                                   long* info, const std::vector<sycl::event>& deps, long a_off, long ipiv_off,       \
+                                   long ainv_off, long info_off) {                                                    \
     return batch_inverse::getri_oop_strided<T>(queue, n, operand(a, a_off), lda, stride_a, operand(ipiv, ipiv_off),   \
                                                stride_ipiv, operand(ainv, ainv_off), ldainv, stride_ainv, batch_size, \
                                                operand(info, info_off), deps);                                        \
   }                                                                                                                   \
-  sycl::event getri_oop_batch_sycl QORV_GETRI_OOP_BATCH_STRIDED_BUF_PARAMS(T) {                                     \
+  sycl::event getri_oop_batch_sycl(sycl::queue& queue, long n, const sycl::buffer<T, 1>& a, long lda, long stride_a,  \
+                                   const sycl::buffer<long, 1>& ipiv, long stride_ipiv, sycl::buffer<T, 1>& ainv,     \
+                                   long ldainv, long stride_ainv, long batch_size, sycl::buffer<long, 1>& info,       \
+                                   const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long ainv_off,    \
+                                   long info_off) {                                                                   \
     return batch_inverse::getri_oop_strided<T>(queue, n, operand(a, a_off), lda, stride_a, operand(ipiv, ipiv_off),   \
                                                stride_ipiv, operand(ainv, ainv_off), ldainv, stride_ainv, batch_size, \
                                                operand(info, info_off), deps);                                        \
   }
 
-#define QORV_GETRI_BATCH_GROUP_INT(T, R, p)                                                                   \
-  sycl::event getri_batch_sycl QORV_GETRI_BATCH_GROUP_USM_PARAMS(T) {                                         \
-    return batch_inverse::getri_group<T>(queue, n, a, lda, ipiv, work, group_count, group_sizes, info, deps); \
+#define QORV_GETRI_BATCH_GROUP_INT(T, R, p)                                                                        \
+  sycl::event getri_batch_sycl(sycl::queue& queue, const long* n, T** a, const long* lda, const long* const* ipiv, \
+                               T** work, long work_size, long group_count, const long* group_sizes, long* info,    \
+                               const std::vector<sycl::event>& deps) {                                             \
+    return batch_inverse::getri_group<T>(queue, n, a, lda, ipiv, work, group_count, group_sizes, info, deps);      \
   }
 
 #define QORV_GETRI_OOP_BATCH_GROUP_INT(T, R, p)                                                                    \
-  sycl::event getri_oop_batch_sycl QORV_GETRI_OOP_BATCH_GROUP_USM_PARAMS(T) {                                      \
+  sycl::event getri_oop_batch_sycl(sycl::queue& queue, const long* n, const T* const* a, const long* lda,          \
+                                   const long* const* ipiv, T** ainv, const long* ldainv, long group_count,        \
+                                   const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {    \
     return batch_inverse::getri_oop_group<T>(queue, n, a, lda, ipiv, ainv, ldainv, group_count, group_sizes, info, \
                                              deps);                                                                \
   }

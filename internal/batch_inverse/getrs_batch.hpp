@@ -88,27 +88,39 @@ sycl::event getrs_strided(sycl::queue& queue, char trans, long n, long nrhs, ope
 }  // namespace tavrin::qorv::lapack::internal::batch_inverse
 
 // The buffer forms are ordered by the runtime: deps is not passed on.
-#define QORV_GETRS_BATCH_STRIDED_INT(T, R, p)                                                                        \
-  sycl::event getrs_batch_sycl QORV_GETRS_BATCH_STRIDED_USM_PARAMS(T) {                                              \
-    return batch_inverse::getrs_strided<T>(                                                                          \
-        queue, trans, n, nrhs, operand(a, a_off), lda, stride_a,                                                     \
-        batch_inverse::batch_pivots<const long*>{operand(ipiv, ipiv_off), stride_ipiv}, operand(b, b_off), ldb,      \
-        stride_b, batch_size, operand(info, info_off), deps);                                                        \
-  }                                                                                                                  \
-  sycl::event getrs_batch_sycl QORV_GETRS_BATCH_STRIDED_BUF_PARAMS(T) {                                              \
-    return batch_inverse::getrs_strided<T>(                                                                          \
-        queue, trans, n, nrhs, operand(a, a_off), lda, stride_a,                                                     \
-        batch_inverse::batch_pivots<sycl::buffer<long, 1>>{operand(ipiv, ipiv_off), stride_ipiv}, operand(b, b_off), \
-        ldb, stride_b, batch_size, operand(info, info_off), {});                                                     \
+#define QORV_GETRS_BATCH_STRIDED_INT(T, R, p)                                                                          \
+  sycl::event getrs_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const T* a, long lda, long stride_a, \
+                               const long* ipiv, long stride_ipiv, T* b, long ldb, long stride_b, long batch_size,     \
+                               long* info, const std::vector<sycl::event>& deps, long a_off, long ipiv_off,            \
+                               long b_off, long info_off) {                                                            \
+    return batch_inverse::getrs_strided<T>(                                                                            \
+        queue, trans, n, nrhs, operand(a, a_off), lda, stride_a,                                                       \
+        batch_inverse::batch_pivots<const long*>{operand(ipiv, ipiv_off), stride_ipiv}, operand(b, b_off), ldb,        \
+        stride_b, batch_size, operand(info, info_off), deps);                                                          \
+  }                                                                                                                    \
+  sycl::event getrs_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const sycl::buffer<T, 1>& a,         \
+                               long lda, long stride_a, const sycl::buffer<long, 1>& ipiv, long stride_ipiv,           \
+                               sycl::buffer<T, 1>& b, long ldb, long stride_b, long batch_size,                        \
+                               sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,          \
+                               long ipiv_off, long b_off, long info_off) {                                             \
+    return batch_inverse::getrs_strided<T>(                                                                            \
+        queue, trans, n, nrhs, operand(a, a_off), lda, stride_a,                                                       \
+        batch_inverse::batch_pivots<sycl::buffer<long, 1>>{operand(ipiv, ipiv_off), stride_ipiv}, operand(b, b_off),   \
+        ldb, stride_b, batch_size, operand(info, info_off), {});                                                       \
   }
 
 #define QORV_GETRSNP_BATCH_STRIDED_INT(T, R, p)                                                                      \
-  sycl::event getrsnp_batch_sycl QORV_GETRSNP_BATCH_STRIDED_USM_PARAMS(T) {                                          \
+  sycl::event getrsnp_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const T* a, long lda,            \
+                                 long stride_a, T* b, long ldb, long stride_b, long batch_size, long* info,          \
+                                 const std::vector<sycl::event>& deps, long a_off, long b_off, long info_off) {      \
     return batch_inverse::getrs_strided<T>(queue, trans, n, nrhs, operand(a, a_off), lda, stride_a,                  \
                                            batch_inverse::no_pivots{}, operand(b, b_off), ldb, stride_b, batch_size, \
                                            operand(info, info_off), deps);                                           \
   }                                                                                                                  \
-  sycl::event getrsnp_batch_sycl QORV_GETRSNP_BATCH_STRIDED_BUF_PARAMS(T) {                                          \
+  sycl::event getrsnp_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const sycl::buffer<T, 1>& a,     \
+                                 long lda, long stride_a, sycl::buffer<T, 1>& b, long ldb, long stride_b,            \
+                                 long batch_size, sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, \
+                                 long a_off, long b_off, long info_off) {                                            \
     return batch_inverse::getrs_strided<T>(queue, trans, n, nrhs, operand(a, a_off), lda, stride_a,                  \
                                            batch_inverse::no_pivots{}, operand(b, b_off), ldb, stride_b, batch_size, \
                                            operand(info, info_off), {});                                             \

@@ -246,13 +246,21 @@ std::string entry_name(const char* prefix, const char* operation) {
 // ---- gemm ----------------------------------------------------------------------------------
 
 template <typename T>
-void gemm_driver QORV_LAPACK_INTERNAL_GEMM_PARAMS(T, QORV_LAPACK_INTERNAL_BUF) {
+void gemm_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_TRANSPOSE transa,
+                 QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k, T alpha,
+                 QORV_LAPACK_INTERNAL_BUF(T) a, std::int64_t a_offset, std::int64_t lda, QORV_LAPACK_INTERNAL_BUF(T) b,
+                 std::int64_t b_offset, std::int64_t ldb, T beta, QORV_LAPACK_INTERNAL_BUF(T) c, std::int64_t c_offset,
+                 std::int64_t ldc) {
   device_blas::gemm_c(queue, standard_compute_mode, transa, transb, m, n, k, alpha, at<T>(a, a_offset), lda,
                       at<T>(b, b_offset), ldb, beta, at<T>(c, c_offset), ldc);
 }
 
 template <typename T>
-void gemm_driver QORV_LAPACK_INTERNAL_GEMM_PARAMS(T, QORV_LAPACK_INTERNAL_USM) {
+void gemm_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_TRANSPOSE transa,
+                 QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k, T alpha,
+                 QORV_LAPACK_INTERNAL_USM(T) a, std::int64_t a_offset, std::int64_t lda, QORV_LAPACK_INTERNAL_USM(T) b,
+                 std::int64_t b_offset, std::int64_t ldb, T beta, QORV_LAPACK_INTERNAL_USM(T) c, std::int64_t c_offset,
+                 std::int64_t ldc) {
   sycl::event done = device_blas::gemm_c(queue, standard_compute_mode, transa, transb, m, n, k, alpha,
                                          at<T>(a, a_offset), lda, at<T>(b, b_offset), ldb, beta, at<T>(c, c_offset),
                                          ldc, deps);
@@ -260,7 +268,11 @@ void gemm_driver QORV_LAPACK_INTERNAL_GEMM_PARAMS(T, QORV_LAPACK_INTERNAL_USM) {
 }
 
 template <typename T, typename M>
-void gemm_reverse QORV_LAPACK_INTERNAL_GEMM_PARAMS(T, QORV_BLAS_MODEL_M) {
+void gemm_reverse(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_TRANSPOSE transa,
+                  QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k, T alpha,
+                  QORV_BLAS_MODEL_M(T) a, std::int64_t a_offset, std::int64_t lda, QORV_BLAS_MODEL_M(T) b,
+                  std::int64_t b_offset, std::int64_t ldb, T beta, QORV_BLAS_MODEL_M(T) c, std::int64_t c_offset,
+                  std::int64_t ldc) {
   const char ta = host_transpose(transa), tb = host_transpose(transb);
   const std::array ops{staged<T>(a, a_offset, ta == 'N' ? footprint<T>(m, k, lda) : footprint<T>(k, m, lda)),
                        staged<T>(b, b_offset, tb == 'N' ? footprint<T>(k, n, ldb) : footprint<T>(n, k, ldb)),
@@ -274,20 +286,29 @@ void gemm_reverse QORV_LAPACK_INTERNAL_GEMM_PARAMS(T, QORV_BLAS_MODEL_M) {
 // ---- trmm and trsm -------------------------------------------------------------------------
 
 template <triangular Op, typename T>
-void trxm_driver QORV_LAPACK_INTERNAL_TRXM_PARAMS(T, QORV_LAPACK_INTERNAL_BUF) {
+void trxm_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,
+                 QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha,
+                 QORV_LAPACK_INTERNAL_BUF(T) a, std::int64_t a_offset, std::int64_t lda, QORV_LAPACK_INTERNAL_BUF(T) b,
+                 std::int64_t b_offset, std::int64_t ldb) {
   device_blas::trxm_c<Op>(queue, standard_compute_mode, side, uplo, trans, diag, m, n, alpha, at<T>(a, a_offset), lda,
                           at<T>(b, b_offset), ldb);
 }
 
 template <triangular Op, typename T>
-void trxm_driver QORV_LAPACK_INTERNAL_TRXM_PARAMS(T, QORV_LAPACK_INTERNAL_USM) {
+void trxm_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,
+                 QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha,
+                 QORV_LAPACK_INTERNAL_USM(T) a, std::int64_t a_offset, std::int64_t lda, QORV_LAPACK_INTERNAL_USM(T) b,
+                 std::int64_t b_offset, std::int64_t ldb) {
   sycl::event done = device_blas::trxm_c<Op>(queue, standard_compute_mode, side, uplo, trans, diag, m, n, alpha,
                                              at<T>(a, a_offset), lda, at<T>(b, b_offset), ldb, deps);
   if (event != nullptr) *event = done;
 }
 
 template <triangular Op, typename T, typename M>
-void trxm_reverse QORV_LAPACK_INTERNAL_TRXM_PARAMS(T, QORV_BLAS_MODEL_M) {
+void trxm_reverse(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,
+                  QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha,
+                  QORV_BLAS_MODEL_M(T) a, std::int64_t a_offset, std::int64_t lda, QORV_BLAS_MODEL_M(T) b,
+                  std::int64_t b_offset, std::int64_t ldb) {
   const char sd = host_side(side), ul = host_uplo(uplo), tr = host_transpose(trans), dg = host_diag(diag);
   const std::int64_t ka = sd == 'L' ? m : n;
   const std::array ops{staged<T>(a, a_offset, footprint<T>(ka, ka, lda)),
@@ -303,13 +324,23 @@ void trxm_reverse QORV_LAPACK_INTERNAL_TRXM_PARAMS(T, QORV_BLAS_MODEL_M) {
 // ---- trsm_batch_strided (driver only) ------------------------------------------------------
 
 template <typename T>
-void trsm_batch_strided_driver QORV_LAPACK_INTERNAL_TRSM_BATCH_STRIDED_PARAMS(T, QORV_LAPACK_INTERNAL_BUF) {
+void trsm_batch_strided_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
+                               QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m,
+                               std::int64_t n, T alpha, QORV_LAPACK_INTERNAL_BUF(T) a, std::int64_t a_offset,
+                               std::int64_t lda, std::int64_t stride_a, QORV_LAPACK_INTERNAL_BUF(T) b,
+                               std::int64_t b_offset, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
+                               std::int64_t reserved) {
   device_blas::trsm_batch_c(queue, standard_compute_mode, side, uplo, trans, diag, m, n, alpha, at<T>(a, a_offset),
                             lda, stride_a, at<T>(b, b_offset), ldb, stride_b, batch_size);
 }
 
 template <typename T>
-void trsm_batch_strided_driver QORV_LAPACK_INTERNAL_TRSM_BATCH_STRIDED_PARAMS(T, QORV_LAPACK_INTERNAL_USM) {
+void trsm_batch_strided_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
+                               QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m,
+                               std::int64_t n, T alpha, QORV_LAPACK_INTERNAL_USM(T) a, std::int64_t a_offset,
+                               std::int64_t lda, std::int64_t stride_a, QORV_LAPACK_INTERNAL_USM(T) b,
+                               std::int64_t b_offset, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
+                               std::int64_t reserved) {
   sycl::event done = device_blas::trsm_batch_c(queue, standard_compute_mode, side, uplo, trans, diag, m, n, alpha,
                                                 at<T>(a, a_offset), lda, stride_a, at<T>(b, b_offset), ldb, stride_b,
                                                 batch_size, deps);
@@ -336,23 +367,40 @@ void trsm_batch_strided_driver QORV_LAPACK_INTERNAL_TRSM_BATCH_STRIDED_PARAMS(T,
 #define QORV_BLAS_ENTRY(name, variant, OPERATION, PARAMS, ARGS, MODEL, T, DRIVER, REVERSE)                    \
   namespace tavrin::qorv::lapack::internal {                                                                  \
   namespace {                                                                                                 \
-  std::atomic<void(*) PARAMS(T, MODEL)> name##_##variant##_##MODEL{nullptr};                                  \
+  std::atomic<void(*) PARAMS> name##_##variant##_##MODEL{nullptr};                                  \
   }                                                                                                           \
-  void name PARAMS(T, MODEL) {                                                                                \
+  void name PARAMS {                                                                                \
     chosen_variant(name##_##variant##_##MODEL, precision_letter<T>, OPERATION, DRIVER, REVERSE) ARGS;         \
   }                                                                                                           \
   }
 
 // The per-type sources instantiate one of these: QORV_INSTANTIATE_D(QORV_BLAS_GEMM_INT).
-#define QORV_BLAS_GEMM_ENTRY(T, p, MODEL)                                                                     \
-  QORV_BLAS_ENTRY(qorv_blas_##p##gemm, gemm_variant, "GEMM", QORV_LAPACK_INTERNAL_GEMM_PARAMS, QORV_BLAS_GEMM_ARGS, \
+#define QORV_BLAS_GEMM_ENTRY(T, p, MODEL)                                                                            \
+  QORV_BLAS_ENTRY(qorv_blas_##p##gemm, gemm_variant, "GEMM", (sycl::queue& queue,                                    \
+                                                              const std::vector<sycl::event>& deps,                  \
+                                                              sycl::event* event, QORV_TRANSPOSE transa,             \
+                                                              QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, \
+                                                              std::int64_t k, T alpha, MODEL(T) a,                   \
+                                                              std::int64_t a_offset, std::int64_t lda, MODEL(T) b,   \
+                                                              std::int64_t b_offset, std::int64_t ldb, T beta,       \
+                                                              MODEL(T) c, std::int64_t c_offset,                     \
+                                                              std::int64_t ldc), QORV_BLAS_GEMM_ARGS,                \
                   MODEL, T, (&gemm_driver<T>), (&gemm_reverse<T, MODEL(T)>))
-#define QORV_BLAS_TRXM_ENTRY(T, p, MODEL, op, OPERATION, Op)                                                  \
-  QORV_BLAS_ENTRY(p##op, op##_variant, OPERATION, QORV_LAPACK_INTERNAL_TRXM_PARAMS, QORV_BLAS_TRXM_ARGS, MODEL, T, \
+#define QORV_BLAS_TRXM_ENTRY(T, p, MODEL, op, OPERATION, Op)                                                   \
+  QORV_BLAS_ENTRY(p##op, op##_variant, OPERATION, (sycl::queue& queue, const std::vector<sycl::event>& deps,   \
+                                                   sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,         \
+                                                   QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m,       \
+                                                   std::int64_t n, T alpha, MODEL(T) a, std::int64_t a_offset, \
+                                                   std::int64_t lda, MODEL(T) b, std::int64_t b_offset,        \
+                                                   std::int64_t ldb), QORV_BLAS_TRXM_ARGS, MODEL, T,           \
                   (&trxm_driver<triangular::Op, T>), (&trxm_reverse<triangular::Op, T, MODEL(T)>))
-#define QORV_BLAS_TRSM_BATCH_STRIDED_ENTRY(T, p, MODEL)                                                      \
-  QORV_BLAS_ENTRY(p##trsm_batch_strided, trsm_batch_strided_variant, "TRSM_BATCH_STRIDED",                    \
-                  QORV_LAPACK_INTERNAL_TRSM_BATCH_STRIDED_PARAMS, QORV_BLAS_TRSM_BATCH_STRIDED_ARGS, MODEL, T,  \
+#define QORV_BLAS_TRSM_BATCH_STRIDED_ENTRY(T, p, MODEL)                                                           \
+  QORV_BLAS_ENTRY(p##trsm_batch_strided, trsm_batch_strided_variant, "TRSM_BATCH_STRIDED",                        \
+                  (sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,  \
+                   QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha, \
+                   MODEL(T) a, std::int64_t a_offset, std::int64_t lda, std::int64_t stride_a, MODEL(T) b,        \
+                   std::int64_t b_offset, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,       \
+                   std::int64_t reserved), QORV_BLAS_TRSM_BATCH_STRIDED_ARGS, MODEL, T,                           \
                   (&trsm_batch_strided_driver<T>), nullptr)
 
 #define QORV_BLAS_GEMM_INT(T, R, p) QORV_BLAS_GEMM_ENTRY(T, p, QORV_LAPACK_INTERNAL_BUF)

@@ -187,17 +187,20 @@ sycl::event steqr(sycl::queue& queue, road way, char compz, I n, R* d, R* e, T* 
 namespace usm {
 
 template <typename T, typename I, typename R>
-sycl::event syev QORV_SYEV_USM_PARAMS(T, I, R) {
+sycl::event syev(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* info,
+                 T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   return eigen::standard<T, I, R>(queue, eigen_plan<T>::standard(queue, false, jobz, n).way, false, jobz, uplo, n, a, lda, w, work, lwork, nullptr, I(0), nullptr, I(0),
                                   info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event heev QORV_HEEV_USM_PARAMS(T, I, R) {
+sycl::event heev(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork, I* info,
+                 T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   return eigen::standard<T, I, R>(queue, eigen_plan<T>::standard(queue, false, jobz, n).way, false, jobz, uplo, n, a, lda, w, work, lwork, rwork, heev_rwork(n), nullptr,
                                   I(0), info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event syevd QORV_SYEVD_USM_PARAMS(T, I, R) {
+sycl::event syevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* iwork,
+                  I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   const eigen_plan<T> plan = eigen_plan<T>::standard(queue, true, jobz, n);
   if (plan.way == road::optimized)
     return plan.dc_entry->body.usm(queue, jobz, uplo, n, a, lda, w, work, lwork, iwork, liwork, info, host_ws, host_len, deps);
@@ -205,7 +208,8 @@ sycl::event syevd QORV_SYEVD_USM_PARAMS(T, I, R) {
                                   info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event heevd QORV_HEEVD_USM_PARAMS(T, I, R) {
+sycl::event heevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork,
+                  I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   const eigen_plan<T> plan = eigen_plan<T>::standard(queue, true, jobz, n);
   if (plan.way == road::optimized)
     return plan.dc_entry->body.usm(queue, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork, info, host_ws,
@@ -214,7 +218,9 @@ sycl::event heevd QORV_HEEVD_USM_PARAMS(T, I, R) {
                                   info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event syevx QORV_SYEVX_USM_PARAMS(T, I, R) {
+sycl::event syevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,
+                  R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, T* host_ws,
+                  I host_len, const std::vector<sycl::event>& deps) {
   const eigen_plan<T> plan = eigen_plan<T>::expert(queue, n);
   if (plan.way == road::optimized)
     return plan.expert_entry->body.usm(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, iwork,
@@ -223,7 +229,9 @@ sycl::event syevx QORV_SYEVX_USM_PARAMS(T, I, R) {
                                 nullptr, iwork, ifail, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event heevx QORV_HEEVX_USM_PARAMS(T, I, R) {
+sycl::event heevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,
+                  R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info,
+                  T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   const eigen_plan<T> plan = eigen_plan<T>::expert(queue, n);
   if (plan.way == road::optimized)
     return plan.expert_entry->body.usm(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork,
@@ -232,15 +240,18 @@ sycl::event heevx QORV_HEEVX_USM_PARAMS(T, I, R) {
                                 rwork, iwork, ifail, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event sytrd QORV_SYTRD_USM_PARAMS(T, I, R) {
+sycl::event sytrd(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
+                  T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   return eigen::tridiagonal<T, I, R>(queue, eigen_plan<T>::host_only(queue, n).way, uplo, n, a, lda, d, e, tau, work, lwork, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event hetrd QORV_HETRD_USM_PARAMS(T, I, R) {
+sycl::event hetrd(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
+                  T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   return eigen::tridiagonal<T, I, R>(queue, eigen_plan<T>::host_only(queue, n).way, uplo, n, a, lda, d, e, tau, work, lwork, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event steqr QORV_STEQR_USM_PARAMS(T, I, R) {
+sycl::event steqr(sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info, T* host_ws,
+                  I host_len, const std::vector<sycl::event>& deps) {
   return eigen::steqr<T, I, R>(queue, eigen_plan<T>::host_only(queue, n).way, compz, n, d, e, z, ldz, work, info, host_ws, deps);
 }
 
@@ -266,7 +277,9 @@ namespace buf {
 
 QORV_EIGEN_BUF_DEFINE(
     syev,
-    QORV_SYEV_BUF_PARAMS(T, I, R),
+    (sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+     I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+     I host_len),
     (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, info, info_off, host_ws, host_len),
     run_host_task(
         queue,
@@ -278,7 +291,9 @@ QORV_EIGEN_BUF_DEFINE(
 
 QORV_EIGEN_BUF_DEFINE(
     heev,
-    QORV_HEEV_BUF_PARAMS(T, I, R),
+    (sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+     I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
+     sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len),
     (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off, info, info_off, host_ws,
      host_len),
     run_host_task(
@@ -292,7 +307,9 @@ QORV_EIGEN_BUF_DEFINE(
 
 QORV_EIGEN_BUF_DEFINE(
     syevd,
-    QORV_SYEVD_BUF_PARAMS(T, I, R),
+    (sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+     I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
+     sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len),
     (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, iwork, iwork_off, liwork, info, info_off,
      host_ws, host_len),
     run_host_task(
@@ -306,7 +323,9 @@ QORV_EIGEN_BUF_DEFINE(
 
 QORV_EIGEN_BUF_DEFINE(
     heevd,
-    QORV_HEEVD_BUF_PARAMS(T, I, R),
+    (sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+     I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,
+     sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len),
     (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off, lrwork, iwork, iwork_off,
      liwork, info, info_off, host_ws, host_len),
     run_host_task(
@@ -319,7 +338,11 @@ QORV_EIGEN_BUF_DEFINE(
         host_at(iwork, iwork_off), host_at(info, info_off)))
 
 QORV_EIGEN_BUF_DEFINE(
-    syevx, QORV_SYEVX_BUF_PARAMS(T, I, R),
+    syevx, (sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl,
+            R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+            sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+            sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
+            I info_off, T* host_ws, I host_len),
     (queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work,
      work_off, lwork, iwork, iwork_off, ifail, ifail_off, info, info_off, host_ws, host_len),
     run_host_task(
@@ -332,7 +355,11 @@ QORV_EIGEN_BUF_DEFINE(
         host_at(iwork, iwork_off), host_at(ifail, ifail_off), host_at(info, info_off)))
 
 QORV_EIGEN_BUF_DEFINE(
-    heevx, QORV_HEEVX_BUF_PARAMS(T, I, R),
+    heevx, (sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl,
+            R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+            sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+            sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail,
+            I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len),
     (queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work,
      work_off, lwork, rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off, host_ws, host_len),
     run_host_task(
@@ -345,18 +372,20 @@ QORV_EIGEN_BUF_DEFINE(
         host_at(rwork, rwork_off), host_at(iwork, iwork_off), host_at(ifail, ifail_off),
         host_at(info, info_off)))
 
-#define QORV_TRIDIAGONAL_BUF(name)                                                                                 \
-  QORV_EIGEN_BUF_DEFINE(                                                                                           \
-      name,                                                                                                        \
-      QORV_SYTRD_BUF_PARAMS(T, I, R),                                                                              \
-      (queue, uplo, n, a, a_off, lda, d, d_off, e, e_off, tau, tau_off, work, work_off, lwork, info, info_off,     \
-       host_ws, host_len),                                                                                         \
-      run_host_task(                                                                                         \
-          queue,                                                                                                   \
-          [=](T* pa, R* pd, R* pe, T* ptau, T* pwork, I* pinfo) {                                                  \
-            eigen::host_tridiagonal<T, I, R>(uplo, n, pa, lda, pd, pe, ptau, pwork, lwork, pinfo);                 \
-          },                                                                                                       \
-          host_at(a, a_off), host_at(d, d_off), host_at(e, e_off), host_at(tau, tau_off),                  \
+#define QORV_TRIDIAGONAL_BUF(name)                                                                                \
+  QORV_EIGEN_BUF_DEFINE(                                                                                          \
+      name,                                                                                                       \
+      (sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off, \
+       sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,  \
+       I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len),                                    \
+      (queue, uplo, n, a, a_off, lda, d, d_off, e, e_off, tau, tau_off, work, work_off, lwork, info, info_off,    \
+       host_ws, host_len),                                                                                        \
+      run_host_task(                                                                                              \
+          queue,                                                                                                  \
+          [=](T* pa, R* pd, R* pe, T* ptau, T* pwork, I* pinfo) {                                                 \
+            eigen::host_tridiagonal<T, I, R>(uplo, n, pa, lda, pd, pe, ptau, pwork, lwork, pinfo);                \
+          },                                                                                                      \
+          host_at(a, a_off), host_at(d, d_off), host_at(e, e_off), host_at(tau, tau_off),                         \
           host_at(work, work_off), host_at(info, info_off)))
 QORV_TRIDIAGONAL_BUF(sytrd)
 QORV_TRIDIAGONAL_BUF(hetrd)
@@ -364,7 +393,9 @@ QORV_TRIDIAGONAL_BUF(hetrd)
 
 QORV_EIGEN_BUF_DEFINE(
     steqr,
-    QORV_STEQR_BUF_PARAMS(T, I, R),
+    (sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off,
+     sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off, sycl::buffer<I, 1>& info, I info_off,
+     T* host_ws, I host_len),
     (queue, compz, n, d, d_off, e, e_off, z, z_off, ldz, work, work_off, info, info_off, host_ws, host_len),
     run_host_task(
         queue,

@@ -517,20 +517,22 @@ namespace usm {
 
 #define QORV_GST_USM_ARGS queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps
 // sygst and hegst are the one reduction under the names of the real and the complex types.
-#define QORV_GST_USM_DEFINE(name)                                                  \
-  template <typename T, typename I, typename R>                                  \
-  sycl::event name QORV_GST_USM_PARAMS(T, I, R) {                                         \
-    return generalized::reduce<T, I, R>(QORV_GST_USM_ARGS);                      \
-  }                                                                              \
-  namespace ref {                                                                \
-  template <typename T, typename I, typename R>                                  \
-  sycl::event name QORV_GST_USM_PARAMS(T, I, R) {                                         \
-    return generalized::reduce_blocked<T, I, R>(QORV_GST_USM_ARGS);              \
-  }                                                                              \
-  template <int Which, typename T, typename I>                                   \
-  I name##_query QORV_GST_QUERY_PARAMS(I) {                                      \
-    return generalized::reduction_query<Which, T, I>(true, n, lda, ldb);         \
-  }                                                                              \
+#define QORV_GST_USM_DEFINE(name)                                                                                  \
+  template <typename T, typename I, typename R>                                                                    \
+  sycl::event name(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,     \
+                   I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) { \
+    return generalized::reduce<T, I, R>(QORV_GST_USM_ARGS);                                                        \
+  }                                                                                                                \
+  namespace ref {                                                                                                  \
+  template <typename T, typename I, typename R>                                                                    \
+  sycl::event name(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,     \
+                   I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) { \
+    return generalized::reduce_blocked<T, I, R>(QORV_GST_USM_ARGS);                                                \
+  }                                                                                                                \
+  template <int Which, typename T, typename I>                                                                     \
+  I name##_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb) {                                      \
+    return generalized::reduction_query<Which, T, I>(true, n, lda, ldb);                                           \
+  }                                                                                                                \
   }
 QORV_GST_USM_DEFINE(sygst)
 QORV_GST_USM_DEFINE(hegst)
@@ -538,7 +540,8 @@ QORV_GST_USM_DEFINE(hegst)
 #undef QORV_GST_USM_ARGS
 
 template <typename T, typename I, typename R>
-sycl::event potrf QORV_GENERALIZED_POTRF_USM_PARAMS(T, I) {
+sycl::event potrf(sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad, I scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
   // On a CPU device the driver's host task factors b itself.
   if (generalized_plan(queue, n).way == road::host_task) return {};
   return lapack::potrf(queue, generalized::upper(uplo) ? qorv::uplo::upper : qorv::uplo::lower, n, a, lda, scratchpad,
@@ -563,10 +566,20 @@ sycl::event potrf QORV_GENERALIZED_POTRF_USM_PARAMS(T, I) {
 #define QORV_GVX_USM_ARGS(rwork)                                                                                   \
   (queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork, \
    iwork, ifail, info, host_ws, deps)
-QORV_GV_USM_DEFINE(sygvd, QORV_SYGVD_USM_PARAMS(T, I, R), dc, QORV_GVD_USM_ARGS(nullptr, I(0)))
-QORV_GV_USM_DEFINE(hegvd, QORV_HEGVD_USM_PARAMS(T, I, R), dc, QORV_GVD_USM_ARGS(rwork, lrwork))
-QORV_GV_USM_DEFINE(sygvx, QORV_SYGVX_USM_PARAMS(T, I, R), expert, QORV_GVX_USM_ARGS(nullptr))
-QORV_GV_USM_DEFINE(hegvx, QORV_HEGVX_USM_PARAMS(T, I, R), expert, QORV_GVX_USM_ARGS(rwork))
+QORV_GV_USM_DEFINE(sygvd, (sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w,
+                           T* work, I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
+                           const std::vector<sycl::event>& deps), dc, QORV_GVD_USM_ARGS(nullptr, I(0)))
+QORV_GV_USM_DEFINE(hegvd, (sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w,
+                           T* work, I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws,
+                           I host_ws_size, const std::vector<sycl::event>& deps), dc, QORV_GVD_USM_ARGS(rwork, lrwork))
+QORV_GV_USM_DEFINE(sygvx, (sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb,
+                           R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork,
+                           I* ifail, I* info, T* host_ws, I host_ws_size,
+                           const std::vector<sycl::event>& deps), expert, QORV_GVX_USM_ARGS(nullptr))
+QORV_GV_USM_DEFINE(hegvx, (sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb,
+                           R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork,
+                           I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
+                           const std::vector<sycl::event>& deps), expert, QORV_GVX_USM_ARGS(rwork))
 #undef QORV_GV_USM_DEFINE
 #undef QORV_GVD_USM_ARGS
 #undef QORV_GVX_USM_ARGS
@@ -578,7 +591,8 @@ QORV_GV_USM_DEFINE(hegvx, QORV_HEGVX_USM_PARAMS(T, I, R), expert, QORV_GVX_USM_A
 namespace buf {
 
 template <typename T, typename I, typename R>
-void potrf QORV_GENERALIZED_POTRF_BUF_PARAMS(T, I) {
+void potrf(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
+           I scratchpad_off, I scratchpad_size) {
   if (generalized_plan(queue, n).way == road::host_task) return;
   const qorv::uplo ul = generalized::upper(uplo) ? qorv::uplo::upper : qorv::uplo::lower;
   // The public potrf works from the first element of its buffers: a non-zero offset is taken as a
@@ -592,38 +606,44 @@ void potrf QORV_GENERALIZED_POTRF_BUF_PARAMS(T, I) {
   lapack::potrf(queue, ul, n, fa, lda, fs, scratchpad_size);
 }
 
-#define QORV_GST_BUF_DEFINE(name)                                                                                \
-  template <typename T, typename I, typename R>                                                                  \
-  void name##_ro QORV_GST_RO_PARAMS(T, I, R) {                                                                            \
-    generalized::submit_reduction_host_task<T, I>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, info,     \
-                                                  info_off);                                                     \
-  }                                                                                                              \
-  namespace ref {                                                                                                \
-  template <typename T, typename I, typename R>                                                                  \
-  void name QORV_GST_BUF_PARAMS(T, I, R) {                                                                                \
-    generalized::reduce_blocked<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, \
-                                         info, info_off);                                                        \
-  }                                                                                                              \
-  template <int Which, typename T, typename I>                                                                   \
-  I name##_query QORV_GST_QUERY_PARAMS(I) {                                                                      \
-    return generalized::reduction_query<Which, T, I>(false, n, lda, ldb);                                        \
-  }                                                                                                              \
-  }                                                                                                              \
-  template <typename T, typename I, typename R>                                                                  \
-  void name QORV_GST_BUF_PARAMS(T, I, R) {                                                                                \
-    switch (generalized_plan(queue, n).way) {                                                                    \
-      case road::host_task:                                                                                      \
-        return generalized::submit_reduction_host_task<T, I>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, \
-                                                             info, info_off);                                    \
-      case road::reference:                                                                                      \
-        return ref::name<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off,        \
-                                  scratchpad_size, info, info_off, host_ws, host_ws_size);                       \
-      case road::host_copy:                                                                                      \
-        return name##_ro<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, info, info_off, host_ws,  \
-                                  host_ws_size);                                                                 \
-      case road::optimized:                                                                                      \
-        unplanned_road(#name);                                                                                   \
-    }                                                                                                            \
+#define QORV_GST_BUF_DEFINE(name)                                                                                    \
+  template <typename T, typename I, typename R>                                                                      \
+  void name##_ro(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,                 \
+                 const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<I, 1>& info, I info_off, T* host_ws,      \
+                 I host_ws_size) {                                                                                   \
+    generalized::submit_reduction_host_task<T, I>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, info,         \
+                                                  info_off);                                                         \
+  }                                                                                                                  \
+  namespace ref {                                                                                                    \
+  template <typename T, typename I, typename R>                                                                      \
+  void name(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,                      \
+            const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size, \
+            sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {                                      \
+    generalized::reduce_blocked<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off,     \
+                                         info, info_off);                                                            \
+  }                                                                                                                  \
+  template <int Which, typename T, typename I>                                                                       \
+  I name##_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb) {                                        \
+    return generalized::reduction_query<Which, T, I>(false, n, lda, ldb);                                            \
+  }                                                                                                                  \
+  }                                                                                                                  \
+  template <typename T, typename I, typename R>                                                                      \
+  void name(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,                      \
+            const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size, \
+            sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {                                      \
+    switch (generalized_plan(queue, n).way) {                                                                        \
+      case road::host_task:                                                                                          \
+        return generalized::submit_reduction_host_task<T, I>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb,    \
+                                                             info, info_off);                                        \
+      case road::reference:                                                                                          \
+        return ref::name<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off,            \
+                                  scratchpad_size, info, info_off, host_ws, host_ws_size);                           \
+      case road::host_copy:                                                                                          \
+        return name##_ro<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, info, info_off, host_ws,      \
+                                  host_ws_size);                                                                     \
+      case road::optimized:                                                                                          \
+        unplanned_road(#name);                                                                                       \
+    }                                                                                                                \
   }
 QORV_GST_BUF_DEFINE(sygst)
 QORV_GST_BUF_DEFINE(hegst)
@@ -759,13 +779,19 @@ namespace buf {
 
 #define QORV_GVD_COMMON queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work, work_off
 QORV_GV_BUF_DEFINE(
-    sygvd, QORV_SYGVD_BUF_PARAMS(T, I, R),
+    sygvd, (sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+            sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
+            I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+            I host_ws_size),
     (generalized::submit_dc_host_task<T, I, R>(QORV_GVD_COMMON, lwork, nullptr, I(0), I(0), iwork, iwork_off, liwork,
                                               info, info_off)),
     (QORV_GVD_COMMON, lwork, iwork, iwork_off, liwork, info, info_off, host_ws, host_ws_size),
     (generalized::dc_reference<T, I, R>(QORV_GVD_COMMON, lwork, nullptr, I(0), iwork, iwork_off, info, info_off)))
 QORV_GV_BUF_DEFINE(
-    hegvd, QORV_HEGVD_BUF_PARAMS(T, I, R),
+    hegvd, (sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+            sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
+            I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
+            sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size),
     (generalized::submit_dc_host_task<T, I, R>(QORV_GVD_COMMON, lwork, &rwork, rwork_off, lrwork, iwork, iwork_off,
                                               liwork, info, info_off)),
     (QORV_GVD_COMMON, lwork, rwork, rwork_off, lrwork, iwork, iwork_off, liwork, info, info_off, host_ws,
@@ -777,11 +803,21 @@ QORV_GV_BUF_DEFINE(
   queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, \
       z_off, ldz, work, work_off, lwork
 #define QORV_GVX_TAIL iwork, iwork_off, ifail, ifail_off, info, info_off
-QORV_GV_BUF_DEFINE(sygvx, QORV_SYGVX_BUF_PARAMS(T, I, R),
+QORV_GV_BUF_DEFINE(sygvx, (sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a,
+                           I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol,
+                           sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,
+                           I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork,
+                           I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off,
+                           T* host_ws, I host_ws_size),
                    (generalized::submit_expert_host_task<T, I, R>(QORV_GVX_COMMON, nullptr, I(0), QORV_GVX_TAIL)),
                    (QORV_GVX_COMMON, QORV_GVX_TAIL, host_ws, host_ws_size),
                    (generalized::expert_reference<T, I, R>(QORV_GVX_COMMON, nullptr, I(0), QORV_GVX_TAIL)))
-QORV_GV_BUF_DEFINE(hegvx, QORV_HEGVX_BUF_PARAMS(T, I, R),
+QORV_GV_BUF_DEFINE(hegvx, (sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a,
+                           I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol,
+                           sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,
+                           I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
+                           I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
+                           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size),
                    (generalized::submit_expert_host_task<T, I, R>(QORV_GVX_COMMON, &rwork, rwork_off, QORV_GVX_TAIL)),
                    (QORV_GVX_COMMON, rwork, rwork_off, QORV_GVX_TAIL, host_ws, host_ws_size),
                    (generalized::expert_reference<T, I, R>(QORV_GVX_COMMON, &rwork, rwork_off, QORV_GVX_TAIL)))

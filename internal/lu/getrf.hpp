@@ -12,7 +12,8 @@ namespace usm {
 namespace ref {
 
 template <typename T, typename I, typename R>
-sycl::event getrf QORV_GETRF_USM_PARAMS(T, I) {
+sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
+                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps) {
   return lu::blocked<true, T, I, R>(queue, m, n, operand(a), lda, operand(ipiv), operand(scratchpad), operand(info),
                                     host_work, host_work_size, deps);
 }
@@ -20,7 +21,8 @@ sycl::event getrf QORV_GETRF_USM_PARAMS(T, I) {
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-sycl::event getrf QORV_GETRF_USM_PARAMS(T, I) {
+sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
+                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps) {
   const getrf_plan<T> plan(queue, m, n, lda, memory::usm);
   const road way = plan.way;
   if (plan.entry != nullptr && (way == road::reference || way == road::optimized)) {
@@ -40,14 +42,17 @@ sycl::event getrf QORV_GETRF_USM_PARAMS(T, I) {
 namespace buf {
 
 template <typename T, typename I, typename R>
-void getrf_ro QORV_GETRF_RO_PARAMS(T, I) {
+void getrf_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
+              sycl::buffer<I, 1>& info, I info_off, T* host_work, I host_work_size) {
   lu::factor_in_host_task<true, T, I>(queue, m, n, a, a_off, lda, &ipiv, ipiv_off, info, info_off);
 }
 
 namespace ref {
 
 template <typename T, typename I, typename R>
-void getrf QORV_GETRF_BUF_PARAMS(T, I) {
+void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
+           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off,
+           T* host_work, I host_work_size) {
   lu::blocked<true, T, I, R>(queue, m, n, operand(a, a_off), lda, operand(ipiv, ipiv_off),
                              operand(scratchpad, scratchpad_off), operand(info, info_off), host_work, host_work_size,
                              {});
@@ -56,7 +61,9 @@ void getrf QORV_GETRF_BUF_PARAMS(T, I) {
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-void getrf QORV_GETRF_BUF_PARAMS(T, I) {
+void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
+           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off,
+           T* host_work, I host_work_size) {
   // On a CPU device the host task works on the caller's memory itself; elsewhere small matrices
   // travel to the host through the same host task.
   if (getrf_plan<T>(queue, m, n, lda, memory::buf).way == road::host_task)
@@ -69,9 +76,19 @@ void getrf QORV_GETRF_BUF_PARAMS(T, I) {
 
 // Explicit instantiations, one macro per layer for the per-type files; the extern declarations keep
 // every other file from compiling a body of its own.
-#define QORV_GETRF_USM_SIG(T, R, ns) sycl::event ns::getrf<T, long, R> QORV_GETRF_USM_PARAMS(T, long)
-#define QORV_GETRF_BUF_SIG(T, R, ns) void ns::getrf<T, long, R> QORV_GETRF_BUF_PARAMS(T, long)
-#define QORV_GETRF_RO_SIG(T, R) void buf::getrf_ro<T, long, R> QORV_GETRF_RO_PARAMS(T, long)
+#define QORV_GETRF_USM_SIG(T, R, ns) sycl::event ns::getrf<T, long, R>(                                              \
+    sycl::queue& queue, long m, long n, T* a, long lda, long* ipiv, T* scratchpad, long scratchpad_size, long* info, \
+    T* host_work, long host_work_size, const std::vector<sycl::event>& deps)
+#define QORV_GETRF_BUF_SIG(T, R, ns) void ns::getrf<T, long, R>(sycl::queue& queue, long m, long n,                  \
+                                                                sycl::buffer<T, 1>& a, long a_off, long lda,         \
+                                                                sycl::buffer<long, 1>& ipiv, long ipiv_off,          \
+                                                                sycl::buffer<T, 1>& scratchpad, long scratchpad_off, \
+                                                                long scratchpad_size, sycl::buffer<long, 1>& info,   \
+                                                                long info_off, T* host_work, long host_work_size)
+#define QORV_GETRF_RO_SIG(T, R)                                                                                   \
+  void buf::getrf_ro<T, long, R>(sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, \
+                                 sycl::buffer<long, 1>& ipiv, long ipiv_off, sycl::buffer<long, 1>& info,         \
+                                 long info_off, T* host_work, long host_work_size)
 #define QORV_GETRF_USM_INT(T, R, p) template QORV_GETRF_USM_SIG(T, R, usm);
 #define QORV_GETRF_USM_REF(T, R, p)        \
   template QORV_GETRF_USM_SIG(T, R, usm::ref); \

@@ -12,7 +12,8 @@ namespace usm {
 namespace ref {
 
 template <typename T, typename I, typename R>
-sycl::event getrfnp QORV_GETRFNP_USM_PARAMS(T, I) {
+sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,
+                    T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
   return lu::blocked<false, T, I, R>(queue, m, n, operand(a), lda, nullptr, operand(scratchpad), operand(info),
                                      host_workspace, host_workspace_size, deps);
 }
@@ -20,7 +21,8 @@ sycl::event getrfnp QORV_GETRFNP_USM_PARAMS(T, I) {
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-sycl::event getrfnp QORV_GETRFNP_USM_PARAMS(T, I) {
+sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,
+                    T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
   return lu::dispatch_usm<false>(queue, getrfnp_plan<T>(queue, m, n, lda, memory::usm).way, m, n, a, lda,
                                  static_cast<I*>(nullptr), info, host_workspace, deps, [&] {
                                    return ref::getrfnp<T, I, R>(queue, m, n, a, lda, scratchpad, scratchpad_size, info,
@@ -33,14 +35,17 @@ sycl::event getrfnp QORV_GETRFNP_USM_PARAMS(T, I) {
 namespace buf {
 
 template <typename T, typename I, typename R>
-void getrfnp_ro QORV_GETRFNP_RO_PARAMS(T, I) {
+void getrfnp_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& info,
+                I info_off, T* host_workspace, I host_workspace_size) {
   lu::factor_in_host_task<false, T, I>(queue, m, n, a, a_off, lda, nullptr, I(0), info, info_off);
 }
 
 namespace ref {
 
 template <typename T, typename I, typename R>
-void getrfnp QORV_GETRFNP_BUF_PARAMS(T, I) {
+void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
+             I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
+             I host_workspace_size) {
   lu::blocked<false, T, I, R>(queue, m, n, operand(a, a_off), lda, nullptr, operand(scratchpad, scratchpad_off),
                               operand(info, info_off), host_workspace, host_workspace_size, {});
 }
@@ -48,7 +53,9 @@ void getrfnp QORV_GETRFNP_BUF_PARAMS(T, I) {
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-void getrfnp QORV_GETRFNP_BUF_PARAMS(T, I) {
+void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
+             I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
+             I host_workspace_size) {
   // On a CPU device the host task works on the caller's memory itself; elsewhere small matrices
   // travel to the host through the same host task.
   if (getrfnp_plan<T>(queue, m, n, lda, memory::buf).way == road::host_task)
@@ -59,9 +66,16 @@ void getrfnp QORV_GETRFNP_BUF_PARAMS(T, I) {
 
 }  // namespace buf
 
-#define QORV_GETRFNP_USM_SIG(T, R, ns) sycl::event ns::getrfnp<T, long, R> QORV_GETRFNP_USM_PARAMS(T, long)
-#define QORV_GETRFNP_BUF_SIG(T, R, ns) void ns::getrfnp<T, long, R> QORV_GETRFNP_BUF_PARAMS(T, long)
-#define QORV_GETRFNP_RO_SIG(T, R) void buf::getrfnp_ro<T, long, R> QORV_GETRFNP_RO_PARAMS(T, long)
+#define QORV_GETRFNP_USM_SIG(T, R, ns) sycl::event ns::getrfnp<T, long, R>(                              \
+    sycl::queue& queue, long m, long n, T* a, long lda, T* scratchpad, long scratchpad_size, long* info, \
+    T* host_workspace, long host_workspace_size, const std::vector<sycl::event>& deps)
+#define QORV_GETRFNP_BUF_SIG(T, R, ns) void ns::getrfnp<T, long, R>(                                                 \
+    sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& scratchpad, \
+    long scratchpad_off, long scratchpad_size, sycl::buffer<long, 1>& info, long info_off, T* host_workspace,        \
+    long host_workspace_size)
+#define QORV_GETRFNP_RO_SIG(T, R) void buf::getrfnp_ro<T, long, R>(                                               \
+    sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<long, 1>& info, \
+    long info_off, T* host_workspace, long host_workspace_size)
 #define QORV_GETRFNP_USM_INT(T, R, p) template QORV_GETRFNP_USM_SIG(T, R, usm);
 #define QORV_GETRFNP_USM_REF(T, R, p) template QORV_GETRFNP_USM_SIG(T, R, usm::ref);
 #define QORV_GETRFNP_BUF_INT(T, R, p)       \

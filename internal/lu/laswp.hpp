@@ -68,7 +68,8 @@ void launch_laswp(sycl::handler& h, std::int64_t n, A a, std::int64_t a_off, std
 namespace usm {
 namespace ref {
 template <typename T, typename I, typename R>
-sycl::event laswp QORV_LASWP_USM_PARAMS(T, I) {
+sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+                  const std::vector<sycl::event>& deps) {
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
     lu::launch_laswp(h, n, a, 0, lda, k1, k2, ipiv, 0, incx);
@@ -77,7 +78,8 @@ sycl::event laswp QORV_LASWP_USM_PARAMS(T, I) {
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-sycl::event laswp QORV_LASWP_USM_PARAMS(T, I) {
+sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+                  const std::vector<sycl::event>& deps) {
   if (cpu_kind_plan(queue, road::reference).way == road::host_task) return sycl::event();
   const int arch = road_arch<laswp_roads, T>(queue);
   if (const auto* entry = find_road<laswp_roads, T>(arch, {n, incx})) {
@@ -91,7 +93,8 @@ sycl::event laswp QORV_LASWP_USM_PARAMS(T, I) {
 namespace buf {
 namespace ref {
 template <typename T, typename I, typename R>
-void laswp QORV_LASWP_BUF_PARAMS(T, I) {
+void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
+           I ipiv_off, I incx) {
   sycl::buffer<I, 1> pivots = same_buffer(ipiv);
   queue.submit([&](sycl::handler& h) {
     auto acc_a = get_accessor(h, a);
@@ -102,7 +105,8 @@ void laswp QORV_LASWP_BUF_PARAMS(T, I) {
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-void laswp QORV_LASWP_BUF_PARAMS(T, I) {
+void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
+           I ipiv_off, I incx) {
   if (cpu_kind_plan(queue, road::reference).way == road::host_task) return;
   ref::laswp<T, I, R>(queue, n, a, a_off, lda, k1, k2, ipiv, ipiv_off, incx);
 }
@@ -110,8 +114,13 @@ void laswp QORV_LASWP_BUF_PARAMS(T, I) {
 
 // Explicit instantiations, one macro per routine for the per-type files; the extern declarations
 // keep every other file from compiling a body of its own.
-#define QORV_LASWP_USM_SIG(T, R, ns) sycl::event ns::laswp<T, long, R> QORV_LASWP_USM_PARAMS(T, long)
-#define QORV_LASWP_BUF_SIG(T, R, ns) void ns::laswp<T, long, R> QORV_LASWP_BUF_PARAMS(T, long)
+#define QORV_LASWP_USM_SIG(T, R, ns) sycl::event ns::laswp<T, long, R>(                        \
+    sycl::queue& queue, long n, T* a, long lda, long k1, long k2, const long* ipiv, long incx, \
+    const std::vector<sycl::event>& deps)
+#define QORV_LASWP_BUF_SIG(T, R, ns) void ns::laswp<T, long, R>(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, \
+                                                                long a_off, long lda, long k1, long k2,            \
+                                                                const sycl::buffer<long, 1>& ipiv, long ipiv_off,  \
+                                                                long incx)
 #define QORV_LASWP_USM_INT(T, R, p) template QORV_LASWP_USM_SIG(T, R, usm);
 #define QORV_LASWP_USM_REF(T, R, p)                                                                        \
   template QORV_LASWP_USM_SIG(T, R, usm::ref);                                                             \

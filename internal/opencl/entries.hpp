@@ -108,46 +108,55 @@ void only_kernel(const char* family, Fn* kernel, Args... args) {
 }
 
 template <typename T>
-void lacpy_all_cl_kernel(QORV_CL_PARAMS_lacpy_all(T)) {
+void lacpy_all_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
+                         int64_t b_off, int64_t ldb) {
   two_matrix_kernel<T, false>(fp_kernel::lacpy_all, "lacpy_all", false, queue, num_events, wait_list, event, m, n,
                               T(), a, a_off, lda, b, b_off, ldb);
 }
 template <typename T>
-void lacpy_all(QORV_CL_PARAMS_lacpy_all(T)) {
+void lacpy_all(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+               int64_t ldb) {
   struct tag;
   only_kernel<T, tag>("LACPY_ALL", &lacpy_all_cl_kernel<T>, QORV_CL_ARGS_lacpy_all);
 }
 template <typename T>
-void trans_cl_kernel(QORV_CL_PARAMS_trans(T)) {
+void trans_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+                     int64_t ldb) {
   two_matrix_kernel<T, false>(fp_kernel::trans, "trans", true, queue, num_events, wait_list, event, m, n, T(), a,
                               a_off, lda, b, b_off, ldb);
 }
 template <typename T>
-void trans(QORV_CL_PARAMS_trans(T)) {
+void trans(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+           int64_t ldb) {
   struct tag;
   only_kernel<T, tag>("TRANS", &trans_cl_kernel<T>, QORV_CL_ARGS_trans);
 }
 template <typename T>
-void laxpy_cl_kernel(QORV_CL_PARAMS_laxpy(T)) {
+void laxpy_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
+                     int64_t b_off, int64_t ldb) {
   two_matrix_kernel<T, true>(fp_kernel::laxpy, "laxpy", false, QORV_CL_ARGS_laxpy);
 }
 template <typename T>
-void laxpy(QORV_CL_PARAMS_laxpy(T)) {
+void laxpy(QORV_CL_FRAME, int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+           int64_t ldb) {
   struct tag;
   only_kernel<T, tag>("LAXPY", &laxpy_cl_kernel<T>, QORV_CL_ARGS_laxpy);
 }
 template <typename T>
-void laxpy_trans_cl_kernel(QORV_CL_PARAMS_laxpy_trans(T)) {
+void laxpy_trans_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
+                           int64_t b_off, int64_t ldb) {
   two_matrix_kernel<T, true>(fp_kernel::laxpy_trans, "laxpy_trans", true, QORV_CL_ARGS_laxpy_trans);
 }
 template <typename T>
-void laxpy_trans(QORV_CL_PARAMS_laxpy_trans(T)) {
+void laxpy_trans(QORV_CL_FRAME, int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
+                 int64_t b_off, int64_t ldb) {
   struct tag;
   only_kernel<T, tag>("LAXPY_TRANS", &laxpy_trans_cl_kernel<T>, QORV_CL_ARGS_laxpy_trans);
 }
 
 template <typename T>
-void laset_cl_kernel(QORV_CL_PARAMS_laset(T)) {
+void laset_cl_kernel(QORV_CL_FRAME, QORV_UPLO uplo, int64_t m, int64_t n, T alpha, T beta, cl_mem a, int64_t a_off,
+                     int64_t lda) {
   const frame f{QORV_CL_FRAME_ARGS};
   if (checks(f, routine<T>("laset").c_str())
           .require(m >= 0 && n >= 0, "negative size")
@@ -161,7 +170,7 @@ void laset_cl_kernel(QORV_CL_PARAMS_laset(T)) {
                  {karg(flag), karg(m), karg(n), karg(alpha), karg(beta), karg(a), karg(a_off), karg(lda)});
 }
 template <typename T>
-void laset(QORV_CL_PARAMS_laset(T)) {
+void laset(QORV_CL_FRAME, QORV_UPLO uplo, int64_t m, int64_t n, T alpha, T beta, cl_mem a, int64_t a_off, int64_t lda) {
   struct tag;
   only_kernel<T, tag>("LASET", &laset_cl_kernel<T>, QORV_CL_ARGS_laset);
 }
@@ -175,7 +184,8 @@ void batch_launch(const frame& f, const cl_source& src, i64 batch, std::initiali
 }
 
 template <typename T>
-void lacpy_batch_strided(QORV_CL_PARAMS_lacpy_batch_strided(T)) {
+void lacpy_batch_strided(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a,
+                         cl_mem b, int64_t b_off, int64_t ldb, int64_t stride_b, int64_t batch_size) {
   const frame f{QORV_CL_FRAME_ARGS};
   if (checks(f, routine<T>("lacpy_batch_strided").c_str())
           .require(m >= 0 && n >= 0 && batch_size >= 0, "negative size")
@@ -191,7 +201,8 @@ void lacpy_batch_strided(QORV_CL_PARAMS_lacpy_batch_strided(T)) {
 }
 
 template <typename T>
-void set_identity_batch_strided_cl_kernel(QORV_CL_PARAMS_set_identity_batch_strided(T)) {
+void set_identity_batch_strided_cl_kernel(QORV_CL_FRAME, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
+                                          int64_t stride_a, int64_t batch_size) {
   const frame f{QORV_CL_FRAME_ARGS};
   // a_off counts elements here.
   if (checks(f, routine<T>("set_identity_batch_strided").c_str())
@@ -206,7 +217,8 @@ void set_identity_batch_strided_cl_kernel(QORV_CL_PARAMS_set_identity_batch_stri
                   {karg(n), karg(a), karg(a_off), karg(lda), karg(stride_a), karg(batch_size)});
 }
 template <typename T>
-void set_identity_batch_strided(QORV_CL_PARAMS_set_identity_batch_strided(T)) {
+void set_identity_batch_strided(QORV_CL_FRAME, int64_t n, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a,
+                                int64_t batch_size) {
   struct tag;
   only_kernel<T, tag>("SET_IDENTITY_BATCH_STRIDED", &set_identity_batch_strided_cl_kernel<T>,
                       QORV_CL_ARGS_set_identity_batch_strided);
@@ -218,7 +230,8 @@ void set_identity_batch_strided(QORV_CL_PARAMS_set_identity_batch_strided(T)) {
 constexpr i64 pivot_cache_rows = 128;
 
 template <typename T>
-void laswp_batch_strided(QORV_CL_PARAMS_laswp_batch_strided(T)) {
+void laswp_batch_strided(QORV_CL_FRAME, int64_t n, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a, int64_t k1,
+                         int64_t k2, cl_mem ipiv, int64_t ipiv_off, int64_t stride_ipiv, int64_t incx, int64_t batch) {
   const frame f{QORV_CL_FRAME_ARGS};
   const bool range = incx != 0 && k2 >= k1;
   if (checks(f, routine<T>("laswp_batch_strided").c_str())
@@ -253,13 +266,13 @@ inline void one_dimensional(const frame& f, const cl_source& src, i64 n, std::in
 }
 
 template <typename T>
-void set_fp_cl_kernel(QORV_CL_PARAMS_set_fp(T)) {
+void set_fp_cl_kernel(QORV_CL_FRAME, T v_in, cl_mem v_out, int64_t v_out_off) {
   const frame f{QORV_CL_FRAME_ARGS};
   if (checks(f, routine<T>("set_fp").c_str()).matrix("v_out", v_out, v_out_off, 1, 1, 1, es<T>).refused()) return;
   one_dimensional(f, source_of<T>(fp_kernel::set_fp), 1, {karg(v_in), karg(v_out), karg(v_out_off)});
 }
 template <typename T>
-void set_fp(QORV_CL_PARAMS_set_fp(T)) {
+void set_fp(QORV_CL_FRAME, T v_in, cl_mem v_out, int64_t v_out_off) {
   struct tag;
   only_kernel<T, tag>("SET_FP", &set_fp_cl_kernel<T>, QORV_CL_ARGS_set_fp);
 }
@@ -267,7 +280,8 @@ void set_fp(QORV_CL_PARAMS_set_fp(T)) {
 // ---- Householder panel and triangular factor -----------------------------------------------------------
 
 template <typename T>
-void geqr2_cl_kernel(QORV_CL_PARAMS_geqr2(T)) {
+void geqr2_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem tau,
+                     int64_t tau_off, cl_mem work, int64_t work_off, cl_mem info, int64_t info_off) {
   const frame f{QORV_CL_FRAME_ARGS};
   const i64 k = std::min(m, n);
   if (checks(f, routine<T>("geqr2").c_str())
@@ -283,7 +297,8 @@ void geqr2_cl_kernel(QORV_CL_PARAMS_geqr2(T)) {
           karg(info_off)});
 }
 template <typename T>
-void geqr2_reverse(QORV_CL_PARAMS_geqr2(T)) {
+void geqr2_reverse(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem tau,
+                   int64_t tau_off, cl_mem work, int64_t work_off, cl_mem info, int64_t info_off) {
   const frame f{QORV_CL_FRAME_ARGS};
   const i64 k = std::min(m, n);
   if (checks(f, routine<T>("geqr2").c_str())
@@ -306,7 +321,8 @@ void geqr2_reverse(QORV_CL_PARAMS_geqr2(T)) {
           });
 }
 template <typename T>
-void geqr2(QORV_CL_PARAMS_geqr2(T)) {
+void geqr2(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem tau, int64_t tau_off,
+           cl_mem work, int64_t work_off, cl_mem info, int64_t info_off) {
   struct tag;
   chosen(slot_of<tag, decltype(geqr2_cl_kernel<T>)>(), variable<T>("GEQR2"), {{"cl_kernel", &geqr2_cl_kernel<T>}, {"reverse", &geqr2_reverse<T>}})(
       QORV_CL_ARGS_geqr2);
@@ -314,7 +330,9 @@ void geqr2(QORV_CL_PARAMS_geqr2(T)) {
 
 // `rowwise_served`: the variant reads a rowwise V as such (the host one); the kernel reads V by columns.
 template <typename T>
-bool larft_refused(const frame& f, bool rowwise_served, QORV_CL_PARAMS_larft(T)) {
+bool larft_refused(const frame& f, bool rowwise_served, QORV_CL_FRAME, QORV_DIRECT direct, QORV_STOREV storev,
+                   int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t,
+                   int64_t t_off, int64_t ldt) {
   const bool rowwise = storev == QORV_ROWWISE;
   return checks(f, routine<T>("larft").c_str())
       .require(rowwise_served || !rowwise, "rowwise reflectors are served by the reverse variant only")
@@ -326,7 +344,8 @@ bool larft_refused(const frame& f, bool rowwise_served, QORV_CL_PARAMS_larft(T))
       .refused();
 }
 template <typename T>
-void larft_cl_kernel(QORV_CL_PARAMS_larft(T)) {
+void larft_cl_kernel(QORV_CL_FRAME, QORV_DIRECT direct, QORV_STOREV storev, int64_t n, int64_t k, cl_mem v,
+                     int64_t v_off, int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off, int64_t ldt) {
   const frame f{QORV_CL_FRAME_ARGS};
   if (larft_refused<T>(f, false, QORV_CL_ARGS_larft)) return;
   if (k == 0) return marker(f);
@@ -337,7 +356,8 @@ void larft_cl_kernel(QORV_CL_PARAMS_larft(T)) {
           karg(t_off), karg(ldt)});
 }
 template <typename T>
-void larft_reverse(QORV_CL_PARAMS_larft(T)) {
+void larft_reverse(QORV_CL_FRAME, QORV_DIRECT direct, QORV_STOREV storev, int64_t n, int64_t k, cl_mem v, int64_t v_off,
+                   int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off, int64_t ldt) {
   const frame f{QORV_CL_FRAME_ARGS};
   if (larft_refused<T>(f, true, QORV_CL_ARGS_larft)) return;
   if (k == 0) return marker(f);
@@ -353,7 +373,8 @@ void larft_reverse(QORV_CL_PARAMS_larft(T)) {
           });
 }
 template <typename T>
-void larft(QORV_CL_PARAMS_larft(T)) {
+void larft(QORV_CL_FRAME, QORV_DIRECT direct, QORV_STOREV storev, int64_t n, int64_t k, cl_mem v, int64_t v_off,
+           int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off, int64_t ldt) {
   struct tag;
   chosen(slot_of<tag, decltype(larft_cl_kernel<T>)>(), variable<T>("LARFT"), {{"cl_kernel", &larft_cl_kernel<T>}, {"reverse", &larft_reverse<T>}})(
       QORV_CL_ARGS_larft);
@@ -362,7 +383,9 @@ void larft(QORV_CL_PARAMS_larft(T)) {
 // ---- BLAS-like entries ----------------------------------------------------------------------------------
 
 template <typename T>
-bool gemm_refused(const frame& f, QORV_CL_PARAMS_gemm(T)) {
+bool gemm_refused(const frame& f, QORV_CL_FRAME, QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n,
+                  int64_t k, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb,
+                  T beta, cl_mem c, int64_t c_off, int64_t ldc) {
   const bool na = transa == QORV_NOTRANS, nb = transb == QORV_NOTRANS;
   const bool reads = k > 0 && m > 0 && n > 0;
   return checks(f, routine<T>("gemm").c_str())
@@ -373,7 +396,9 @@ bool gemm_refused(const frame& f, QORV_CL_PARAMS_gemm(T)) {
       .refused();
 }
 template <typename T>
-void gemm_driver(QORV_CL_PARAMS_gemm(T)) {
+void gemm_driver(QORV_CL_FRAME, QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k, T alpha,
+                 cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb, T beta, cl_mem c,
+                 int64_t c_off, int64_t ldc) {
   const frame f{QORV_CL_FRAME_ARGS};
   if (gemm_refused<T>(f, QORV_CL_ARGS_gemm)) return;
   with_handle(f, "gemm", [&](qorv_cl_handle_t h) {
@@ -383,7 +408,9 @@ void gemm_driver(QORV_CL_PARAMS_gemm(T)) {
   });
 }
 template <typename T>
-void gemm_reverse(QORV_CL_PARAMS_gemm(T)) {
+void gemm_reverse(QORV_CL_FRAME, QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k, T alpha,
+                  cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb, T beta, cl_mem c,
+                  int64_t c_off, int64_t ldc) {
   const frame f{QORV_CL_FRAME_ARGS};
   if (gemm_refused<T>(f, QORV_CL_ARGS_gemm)) return;
   if (m == 0 || n == 0) return marker(f);
@@ -400,7 +427,9 @@ void gemm_reverse(QORV_CL_PARAMS_gemm(T)) {
           });
 }
 template <typename T>
-void gemm(QORV_CL_PARAMS_gemm(T)) {
+void gemm(QORV_CL_FRAME, QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k, T alpha,
+          cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb, T beta, cl_mem c, int64_t c_off,
+          int64_t ldc) {
   struct tag;
   chosen(slot_of<tag, decltype(gemm_driver<T>)>(), variable<T>("GEMM"), {{"driver", &gemm_driver<T>}, {"reverse", &gemm_reverse<T>}})(
       QORV_CL_ARGS_gemm);
@@ -408,7 +437,9 @@ void gemm(QORV_CL_PARAMS_gemm(T)) {
 
 // trmm and trsm are one code apart from the routines they call.
 template <typename T, bool Solve>
-bool triangular_refused(const frame& f, QORV_CL_PARAMS_trmm(T)) {
+bool triangular_refused(const frame& f, QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa,
+                        QORV_DIAG diag, int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
+                        int64_t b_off, int64_t ldb) {
   const i64 na = side == QORV_RIGHT ? n : m;
   return checks(f, routine<T>(Solve ? "trsm" : "trmm").c_str())
       .require(m >= 0 && n >= 0, "negative size")
@@ -417,7 +448,8 @@ bool triangular_refused(const frame& f, QORV_CL_PARAMS_trmm(T)) {
       .refused();
 }
 template <typename T, bool Solve>
-void triangular_driver(QORV_CL_PARAMS_trmm(T)) {
+void triangular_driver(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
+                       int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) {
   const frame f{QORV_CL_FRAME_ARGS};
   if (triangular_refused<T, Solve>(f, QORV_CL_ARGS_trmm)) return;
   with_handle(f, Solve ? "trsm" : "trmm", [&](qorv_cl_handle_t h) {
@@ -428,7 +460,9 @@ void triangular_driver(QORV_CL_PARAMS_trmm(T)) {
   });
 }
 template <typename T, bool Solve>
-void triangular_reverse(QORV_CL_PARAMS_trmm(T)) {
+void triangular_reverse(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
+                        int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+                        int64_t ldb) {
   const frame f{QORV_CL_FRAME_ARGS};
   if (triangular_refused<T, Solve>(f, QORV_CL_ARGS_trmm)) return;
   if (m == 0 || n == 0) return marker(f);
@@ -444,13 +478,15 @@ void triangular_reverse(QORV_CL_PARAMS_trmm(T)) {
           });
 }
 template <typename T>
-void trmm(QORV_CL_PARAMS_trmm(T)) {
+void trmm(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m, int64_t n,
+          T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) {
   struct tag;
   chosen(slot_of<tag, decltype(triangular_driver<T, false>)>(), variable<T>("TRMM"),
          {{"driver", &triangular_driver<T, false>}, {"reverse", &triangular_reverse<T, false>}})(QORV_CL_ARGS_trmm);
 }
 template <typename T>
-void trsm(QORV_CL_PARAMS_trsm(T)) {
+void trsm(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m, int64_t n,
+          T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) {
   struct tag;
   chosen(slot_of<tag, decltype(triangular_driver<T, true>)>(), variable<T>("TRSM"),
          {{"driver", &triangular_driver<T, true>}, {"reverse", &triangular_reverse<T, true>}})(QORV_CL_ARGS_trsm);
@@ -459,7 +495,10 @@ void trsm(QORV_CL_PARAMS_trsm(T)) {
 // The GPU BLAS batched solve starts both batches at the start of their buffers. A batch at byte
 // offsets runs as one solve per matrix at its own offsets, each after the caller's wait list.
 template <typename T>
-void trsm_batch_strided_driver(QORV_CL_PARAMS_trsm_batch_strided(T)) {
+void trsm_batch_strided_driver(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag,
+                               int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a,
+                               cl_mem b, int64_t b_off, int64_t ldb, int64_t stride_b, int64_t batch_size,
+                               int64_t extra_arg) {
   const frame f{QORV_CL_FRAME_ARGS};
   const i64 na = side == QORV_RIGHT ? n : m;
   if (checks(f, routine<T>("trsm_batch_strided").c_str())
@@ -491,7 +530,9 @@ void trsm_batch_strided_driver(QORV_CL_PARAMS_trsm_batch_strided(T)) {
   for (cl_event e : solves) qorv_clReleaseEvent(e);
 }
 template <typename T>
-void trsm_batch_strided(QORV_CL_PARAMS_trsm_batch_strided(T)) {
+void trsm_batch_strided(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
+                        int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a, cl_mem b,
+                        int64_t b_off, int64_t ldb, int64_t stride_b, int64_t batch_size, int64_t extra_arg) {
   struct tag;
   chosen(slot_of<tag, decltype(trsm_batch_strided_driver<T>)>(), variable<T>("TRSM_BATCH_STRIDED"), {{"driver", &trsm_batch_strided_driver<T>}})(
       QORV_CL_ARGS_trsm_batch_strided);
@@ -519,7 +560,10 @@ QORV_CL_EXPORTED(z, std::complex<double>)
 
 // `rowwise_served` as for larft: the host variant reads a rowwise V as such, the driver's steps by columns.
 template <typename T>
-bool larfb_refused(const frame& f, bool rowwise_served, QORV_CL_PARAMS_larfb(T)) {
+bool larfb_refused(const frame& f, bool rowwise_served, QORV_CL_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans,
+                   QORV_DIRECT direct, QORV_STOREV storev, int64_t m, int64_t n, int64_t k, cl_mem v, int64_t v_off,
+                   int64_t ldv, cl_mem t, int64_t t_off, int64_t ldt, cl_mem c, int64_t c_off, int64_t ldc, cl_mem work,
+                   int64_t work_off, int64_t ldwork) {
   const bool left = side != QORV_RIGHT;
   const i64 nv = left ? m : n, nw = left ? n : m;
   const bool rowwise = storev == QORV_ROWWISE;
@@ -537,7 +581,9 @@ bool larfb_refused(const frame& f, bool rowwise_served, QORV_CL_PARAMS_larfb(T))
 // Each step waits for the one before; the first for the caller's list, the last gives the caller's
 // event. A step that fails ends the chain (its status stands) with a marker after what ran.
 template <typename T>
-void larfb_driver(QORV_CL_PARAMS_larfb(T)) {
+void larfb_driver(QORV_CL_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
+                  int64_t m, int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem t, int64_t t_off,
+                  int64_t ldt, cl_mem c, int64_t c_off, int64_t ldc, cl_mem work, int64_t work_off, int64_t ldwork) {
   const frame f{QORV_CL_FRAME_ARGS};
   if (larfb_refused<T>(f, false, QORV_CL_ARGS_larfb)) return;
   if (m == 0 || n == 0 || k == 0) return marker(f);
@@ -630,7 +676,9 @@ void larfb_driver(QORV_CL_PARAMS_larfb(T)) {
   if (newest != nullptr) qorv_clReleaseEvent(newest);
 }
 template <typename T>
-void larfb_reverse(QORV_CL_PARAMS_larfb(T)) {
+void larfb_reverse(QORV_CL_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
+                   int64_t m, int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem t, int64_t t_off,
+                   int64_t ldt, cl_mem c, int64_t c_off, int64_t ldc, cl_mem work, int64_t work_off, int64_t ldwork) {
   const frame f{QORV_CL_FRAME_ARGS};
   if (larfb_refused<T>(f, true, QORV_CL_ARGS_larfb)) return;
   if (m == 0 || n == 0 || k == 0) return marker(f);
@@ -651,7 +699,9 @@ void larfb_reverse(QORV_CL_PARAMS_larfb(T)) {
           });
 }
 template <typename T>
-void larfb(QORV_CL_PARAMS_larfb(T)) {
+void larfb(QORV_CL_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev, int64_t m,
+           int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem t, int64_t t_off, int64_t ldt, cl_mem c,
+           int64_t c_off, int64_t ldc, cl_mem work, int64_t work_off, int64_t ldwork) {
   struct tag;
   chosen(slot_of<tag, decltype(larfb_driver<T>)>(), variable<T>("LARFB"), {{"driver", &larfb_driver<T>}, {"reverse", &larfb_reverse<T>}})(
       QORV_CL_ARGS_larfb);
@@ -663,27 +713,30 @@ void larfb(QORV_CL_PARAMS_larfb(T)) {
 inline checks& vector_check(checks& c, const char* name, cl_mem mem, i64 off, i64 n, std::size_t bytes) {
   return c.matrix(name, mem, off, n, 1, std::max<i64>(1, n), bytes);
 }
-inline void ilp64_to_lp64_cl_kernel(QORV_CL_PARAMS_ilp64_to_lp64) {
+inline void ilp64_to_lp64_cl_kernel(QORV_CL_FRAME, int64_t n, cl_mem ilp64, int64_t ilp64_off, cl_mem lp64,
+                                    int64_t lp64_off) {
   const frame f{QORV_CL_FRAME_ARGS};
   checks c(f, "qorv_lapack_internal_ilp64_to_lp64");
   c.require(n >= 0, "negative size").range({n});
   if (vector_check(vector_check(c, "ilp64", ilp64, ilp64_off, n, 8), "lp64", lp64, lp64_off, n, 4).refused()) return;
   one_dimensional(f, source(int_kernel::ilp64_to_lp64), n, {karg(n), karg(ilp64), karg(ilp64_off), karg(lp64), karg(lp64_off)});
 }
-inline void lp64_to_ilp64_cl_kernel(QORV_CL_PARAMS_lp64_to_ilp64) {
+inline void lp64_to_ilp64_cl_kernel(QORV_CL_FRAME, int64_t n, cl_mem lp64, int64_t lp64_off, cl_mem ilp64,
+                                    int64_t ilp64_off) {
   const frame f{QORV_CL_FRAME_ARGS};
   checks c(f, "qorv_lapack_internal_lp64_to_ilp64");
   c.require(n >= 0, "negative size").range({n});
   if (vector_check(vector_check(c, "lp64", lp64, lp64_off, n, 4), "ilp64", ilp64, ilp64_off, n, 8).refused()) return;
   one_dimensional(f, source(int_kernel::lp64_to_ilp64), n, {karg(n), karg(lp64), karg(lp64_off), karg(ilp64), karg(ilp64_off)});
 }
-inline void set_integer_cl_kernel(QORV_CL_PARAMS_set_integer) {
+inline void set_integer_cl_kernel(QORV_CL_FRAME, int64_t n_in, cl_mem n_out, int64_t n_out_off) {
   const frame f{QORV_CL_FRAME_ARGS};
   checks c(f, "qorv_lapack_internal_set_integer");
   if (vector_check(c, "n_out", n_out, n_out_off, 1, 8).refused()) return;
   one_dimensional(f, source(int_kernel::set_integer), 1, {karg(n_in), karg(n_out), karg(n_out_off)});
 }
-inline void set_range_cl_kernel(QORV_CL_PARAMS_set_range) {
+inline void set_range_cl_kernel(QORV_CL_FRAME, int64_t n, cl_mem irange, int64_t irange_off, int64_t istart,
+                                int64_t istep) {
   const frame f{QORV_CL_FRAME_ARGS};
   checks c(f, "qorv_lapack_internal_set_range");
   c.require(n >= 0, "negative size").range({n});

@@ -74,22 +74,28 @@ void two_matrices(const char* family, fp_kernel kernel, bool transposed, sycl::q
 }
 
 template <typename T, bool Usm>
-void lacpy_all_cl_kernel QORV_LAUNCH_PARAMS_lacpy_all(T, QORV_LAUNCH_ARRAY) {
+void lacpy_all_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
+                         std::int64_t lda, QORV_LAUNCH_ARRAY(T) b, std::int64_t b_off, std::int64_t ldb) {
   two_matrices<T, Usm>("lacpy_all", fp_kernel::lacpy_all, false, queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb);
 }
 QORV_LAUNCH_KERNEL_FAMILY(lacpy_all, "LACPY_ALL")
 template <typename T, bool Usm>
-void trans_cl_kernel QORV_LAUNCH_PARAMS_trans(T, QORV_LAUNCH_ARRAY) {
+void trans_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
+                     std::int64_t lda, QORV_LAUNCH_ARRAY(T) b, std::int64_t b_off, std::int64_t ldb) {
   two_matrices<T, Usm>("trans", fp_kernel::trans, true, queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb);
 }
 QORV_LAUNCH_KERNEL_FAMILY(trans, "TRANS")
 template <typename T, bool Usm>
-void laxpy_cl_kernel QORV_LAUNCH_PARAMS_laxpy(T, QORV_LAUNCH_ARRAY) {
+void laxpy_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, T alpha, QORV_LAUNCH_ARRAY(T) a,
+                     std::int64_t a_off, std::int64_t lda, QORV_LAUNCH_ARRAY(T) b, std::int64_t b_off,
+                     std::int64_t ldb) {
   two_matrices<T, Usm>("laxpy", fp_kernel::laxpy, false, queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb, alpha);
 }
 QORV_LAUNCH_KERNEL_FAMILY(laxpy, "LAXPY")
 template <typename T, bool Usm>
-void laxpy_trans_cl_kernel QORV_LAUNCH_PARAMS_laxpy_trans(T, QORV_LAUNCH_ARRAY) {
+void laxpy_trans_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, T alpha, QORV_LAUNCH_ARRAY(T) a,
+                           std::int64_t a_off, std::int64_t lda, QORV_LAUNCH_ARRAY(T) b, std::int64_t b_off,
+                           std::int64_t ldb) {
   two_matrices<T, Usm>("laxpy_trans", fp_kernel::laxpy_trans, true, queue, deps, out, m, n, a, a_off, lda, b, b_off,
                        ldb, alpha);
 }
@@ -97,7 +103,8 @@ QORV_LAUNCH_KERNEL_FAMILY(laxpy_trans, "LAXPY_TRANS")
 
 // uplo is handed to the kernel, which fills the whole matrix whatever it says.
 template <typename T, bool Usm>
-void laset_cl_kernel QORV_LAUNCH_PARAMS_laset(T, QORV_LAUNCH_ARRAY) {
+void laset_cl_kernel(QORV_LAUNCH_FRAME, QORV_UPLO uplo, std::int64_t m, std::int64_t n, T alpha, T beta,
+                     QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off, std::int64_t lda) {
   checks(routine<T>("laset"))
       .size(m, 5, "m")
       .size(n, 6, "n")
@@ -112,7 +119,9 @@ QORV_LAUNCH_KERNEL_FAMILY(laset, "LASET")
 // ---- Batch-range kernels --------------------------------------------------------------------------------------
 
 template <typename T, bool Usm>
-void lacpy_batch_strided QORV_LAUNCH_PARAMS_lacpy_batch_strided(T, QORV_LAUNCH_ARRAY) {
+void lacpy_batch_strided(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
+                         std::int64_t lda, std::int64_t stride_a, QORV_LAUNCH_ARRAY(T) b, std::int64_t b_off,
+                         std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size) {
   checks c(routine<T>("lacpy_batch_strided"));
   c.size(m, 4, "m").size(n, 5, "n").size(batch_size, 14, "batch_size");
   c.ld(lda, m, 8, "lda").size(stride_a, 9, "stride_a");
@@ -126,7 +135,8 @@ void lacpy_batch_strided QORV_LAUNCH_PARAMS_lacpy_batch_strided(T, QORV_LAUNCH_A
 
 // a_off counts elements here.
 template <typename T, bool Usm>
-void set_identity_batch_strided_cl_kernel QORV_LAUNCH_PARAMS_set_identity_batch_strided(T, QORV_LAUNCH_ARRAY) {
+void set_identity_batch_strided_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
+                                          std::int64_t lda, std::int64_t stride_a, std::int64_t batch_size) {
   checks c(routine<T>("set_identity_batch_strided"));
   c.size(n, 4, "n").size(batch_size, 9, "batch_size").ld(lda, n, 7, "lda").size(stride_a, 8, "stride_a");
   c.size(a_off, 6, "a_off");
@@ -144,7 +154,9 @@ QORV_LAUNCH_KERNEL_FAMILY(set_identity_batch_strided, "SET_IDENTITY_BATCH_STRIDE
 constexpr i64 pivot_cache_rows = 128;
 
 template <typename T, bool Usm, bool Dvec>
-void laswp_checks QORV_LAUNCH_PARAMS_laswp_batch_strided(T, QORV_LAUNCH_ARRAY) {
+void laswp_checks(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off, std::int64_t lda,
+                  std::int64_t stride_a, std::int64_t k1, std::int64_t k2, QORV_LAUNCH_ARRAY(std::int64_t) ipiv,
+                  std::int64_t ipiv_off, std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch) {
   const bool range = incx != 0 && k2 >= k1;
   checks c(routine<T>(Dvec ? "laswp_batch_strided_dvec" : "laswp_batch_strided"));
   c.size(n, 4, "n").size(batch, 15, "batch").require(!range || k1 >= 1, 9, "k1");
@@ -155,7 +167,9 @@ void laswp_checks QORV_LAUNCH_PARAMS_laswp_batch_strided(T, QORV_LAUNCH_ARRAY) {
 }
 
 template <typename T, bool Usm, bool Optimized>
-void laswp_kernel QORV_LAUNCH_PARAMS_laswp_batch_strided(T, QORV_LAUNCH_ARRAY) {
+void laswp_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off, std::int64_t lda,
+                  std::int64_t stride_a, std::int64_t k1, std::int64_t k2, QORV_LAUNCH_ARRAY(std::int64_t) ipiv,
+                  std::int64_t ipiv_off, std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch) {
   const std::size_t global[2] = {8, static_cast<std::size_t>(batch)}, local[2] = {8, 1};
   run<Usm>(queue, source_of<T>(Optimized ? fp_kernel::laswp_batch_strided_opt : fp_kernel::laswp_batch_strided), deps,
            out, global, local, n, access<read_write>(a), a_off, lda, stride_a, k1, k2, access<read>(ipiv), ipiv_off,
@@ -166,7 +180,10 @@ void laswp_kernel QORV_LAUNCH_PARAMS_laswp_batch_strided(T, QORV_LAUNCH_ARRAY) {
 // give the default, which the variable's "cl_kernel" or "cl_kernel_opt" overrides. The sub-group
 // kernel never runs a range longer than its pivot cache.
 template <typename T, bool Usm>
-void laswp_batch_strided QORV_LAUNCH_PARAMS_laswp_batch_strided(T, QORV_LAUNCH_ARRAY) {
+void laswp_batch_strided(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
+                         std::int64_t lda, std::int64_t stride_a, std::int64_t k1, std::int64_t k2,
+                         QORV_LAUNCH_ARRAY(std::int64_t) ipiv, std::int64_t ipiv_off, std::int64_t stride_ipiv,
+                         std::int64_t incx, std::int64_t batch) {
   laswp_checks<T, Usm, false>(QORV_LAUNCH_ARGS_laswp_batch_strided);
   enum class route { plain, optimized, dvec } r = route::plain;
   if constexpr (Usm) {
@@ -187,7 +204,10 @@ void laswp_batch_strided QORV_LAUNCH_PARAMS_laswp_batch_strided(T, QORV_LAUNCH_A
 // The interchanges as one SYCL kernel: work-item (g, b) exchanges the rows of columns 4g to 4g + 3 of
 // matrix b one after another, forward for incx > 0 and backward otherwise.
 template <typename T>
-void laswp_batch_strided_dvec QORV_LAUNCH_PARAMS_laswp_batch_strided(T, QORV_LAPACK_INTERNAL_USM) {
+void laswp_batch_strided_dvec(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAPACK_INTERNAL_USM(T) a, std::int64_t a_off,
+                              std::int64_t lda, std::int64_t stride_a, std::int64_t k1, std::int64_t k2,
+                              QORV_LAPACK_INTERNAL_USM(std::int64_t) ipiv, std::int64_t ipiv_off,
+                              std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch) {
   constexpr bool Usm = true;
   laswp_checks<T, Usm, true>(QORV_LAUNCH_ARGS_laswp_batch_strided);
   const std::size_t groups = (static_cast<std::size_t>(n) + 3) / 4;
@@ -220,7 +240,7 @@ void laswp_batch_strided_dvec QORV_LAUNCH_PARAMS_laswp_batch_strided(T, QORV_LAP
 // ---- Single-value kernel ----------------------------------------------------------------------------------------
 
 template <typename T, bool Usm>
-void set_fp_cl_kernel QORV_LAUNCH_PARAMS_set_fp(T, QORV_LAUNCH_ARRAY) {
+void set_fp_cl_kernel(QORV_LAUNCH_FRAME, T v_in, QORV_LAUNCH_ARRAY(T) v_out, std::int64_t v_out_off) {
   checks(routine<T>("set_fp")).array(v_out, v_out_off, 1, 5, "v_out");
   const std::size_t global[1] = {1}, local[1] = {1};
   run<Usm>(queue, source_of<T>(fp_kernel::set_fp), deps, out, global, local, scalar<T>{v_in}, access<write>(v_out),
@@ -231,7 +251,9 @@ QORV_LAUNCH_KERNEL_FAMILY(set_fp, "SET_FP")
 // ---- Householder panel --------------------------------------------------------------------------------------------
 
 template <typename T, bool Usm, bool WritesInfo>
-void geqr2_checks QORV_LAUNCH_PARAMS_geqr2(T, QORV_LAUNCH_ARRAY) {
+void geqr2_checks(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
+                  std::int64_t lda, QORV_LAUNCH_ARRAY(T) tau, std::int64_t tau_off, QORV_LAUNCH_ARRAY(T) work,
+                  std::int64_t work_off, QORV_LAUNCH_ARRAY(std::int64_t) info, std::int64_t info_off) {
   checks c(routine<T>("geqr2"));
   c.size(m, 4, "m").size(n, 5, "n").ld(lda, m, 8, "lda");
   c.array(a, a_off, utility::footprint(m, n, lda), 6, "a");
@@ -240,14 +262,18 @@ void geqr2_checks QORV_LAUNCH_PARAMS_geqr2(T, QORV_LAUNCH_ARRAY) {
   c.array(info, info_off, WritesInfo ? 1 : 0, 13, "info");
 }
 template <typename T, bool Usm>
-void geqr2_cl_kernel QORV_LAUNCH_PARAMS_geqr2(T, QORV_LAUNCH_ARRAY) {
+void geqr2_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
+                     std::int64_t lda, QORV_LAUNCH_ARRAY(T) tau, std::int64_t tau_off, QORV_LAUNCH_ARRAY(T) work,
+                     std::int64_t work_off, QORV_LAUNCH_ARRAY(std::int64_t) info, std::int64_t info_off) {
   geqr2_checks<T, Usm, false>(QORV_LAUNCH_ARGS_geqr2);
   const std::size_t global[1] = {256}, local[1] = {256};
   run<Usm>(queue, source_of<T>(fp_kernel::geqr2), deps, out, global, local, m, n, access<read_write>(a), a_off, lda,
            access<write>(tau), tau_off, access<read_write>(work), work_off, access<write>(info), info_off);
 }
 template <typename T, bool Usm>
-void geqr2_reverse QORV_LAUNCH_PARAMS_geqr2(T, QORV_LAUNCH_ARRAY) {
+void geqr2_reverse(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
+                   std::int64_t lda, QORV_LAUNCH_ARRAY(T) tau, std::int64_t tau_off, QORV_LAUNCH_ARRAY(T) work,
+                   std::int64_t work_off, QORV_LAUNCH_ARRAY(std::int64_t) info, std::int64_t info_off) {
   geqr2_checks<T, Usm, true>(QORV_LAUNCH_ARGS_geqr2);
   const i64 k = std::min(m, n);
   on_host<Usm>(queue, deps, out, routine<T>("geqr2"),
@@ -262,7 +288,9 @@ void geqr2_reverse QORV_LAUNCH_PARAMS_geqr2(T, QORV_LAUNCH_ARRAY) {
                });
 }
 template <typename T, bool Usm>
-void geqr2 QORV_LAUNCH_PARAMS_geqr2(T, QORV_LAUNCH_ARRAY) {
+void geqr2(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
+           std::int64_t lda, QORV_LAUNCH_ARRAY(T) tau, std::int64_t tau_off, QORV_LAUNCH_ARRAY(T) work,
+           std::int64_t work_off, QORV_LAUNCH_ARRAY(std::int64_t) info, std::int64_t info_off) {
   struct tag;
   using Fn = decltype(geqr2_cl_kernel<T, Usm>);
   chosen(slot_of<tag, Fn>(), variable<T>("GEQR2"),
@@ -278,7 +306,9 @@ inline void columnwise_only(const std::string& function, QORV_STOREV storev) {
 }
 
 template <typename T, bool Usm>
-void larft_checks QORV_LAUNCH_PARAMS_larft(T, QORV_LAUNCH_ARRAY) {
+void larft_checks(QORV_LAUNCH_FRAME, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t n, std::int64_t k,
+                  QORV_LAUNCH_ARRAY(T) v, std::int64_t v_off, std::int64_t ldv, QORV_LAUNCH_ARRAY(T) tau,
+                  std::int64_t tau_off, QORV_LAUNCH_ARRAY(T) t, std::int64_t t_off, std::int64_t ldt) {
   const bool rowwise = storev == QORV_ROWWISE;
   checks c(routine<T>("larft"));
   c.size(n, 6, "n").size(k, 7, "k").require(k <= n, 7, "k");
@@ -288,7 +318,9 @@ void larft_checks QORV_LAUNCH_PARAMS_larft(T, QORV_LAUNCH_ARRAY) {
   c.ld(ldt, k, 15, "ldt").array(t, t_off, utility::footprint(k, k, ldt), 13, "t");
 }
 template <typename T, bool Usm>
-void larft_cl_kernel QORV_LAUNCH_PARAMS_larft(T, QORV_LAUNCH_ARRAY) {
+void larft_cl_kernel(QORV_LAUNCH_FRAME, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t n, std::int64_t k,
+                     QORV_LAUNCH_ARRAY(T) v, std::int64_t v_off, std::int64_t ldv, QORV_LAUNCH_ARRAY(T) tau,
+                     std::int64_t tau_off, QORV_LAUNCH_ARRAY(T) t, std::int64_t t_off, std::int64_t ldt) {
   larft_checks<T, Usm>(QORV_LAUNCH_ARGS_larft);
   columnwise_only(routine<T>("larft"), storev);
   const std::size_t global[1] = {256}, local[1] = {256};
@@ -299,7 +331,9 @@ void larft_cl_kernel QORV_LAUNCH_PARAMS_larft(T, QORV_LAUNCH_ARRAY) {
 // T is staged in and out whole, so that the triangle the host routine does not compute keeps what the
 // caller holds there.
 template <typename T, bool Usm>
-void larft_reverse QORV_LAUNCH_PARAMS_larft(T, QORV_LAUNCH_ARRAY) {
+void larft_reverse(QORV_LAUNCH_FRAME, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t n, std::int64_t k,
+                   QORV_LAUNCH_ARRAY(T) v, std::int64_t v_off, std::int64_t ldv, QORV_LAUNCH_ARRAY(T) tau,
+                   std::int64_t tau_off, QORV_LAUNCH_ARRAY(T) t, std::int64_t t_off, std::int64_t ldt) {
   larft_checks<T, Usm>(QORV_LAUNCH_ARGS_larft);
   const bool rowwise = storev == QORV_ROWWISE;
   on_host<Usm>(queue, deps, out, routine<T>("larft"),
@@ -314,7 +348,9 @@ void larft_reverse QORV_LAUNCH_PARAMS_larft(T, QORV_LAUNCH_ARRAY) {
                });
 }
 template <typename T, bool Usm>
-void larft QORV_LAUNCH_PARAMS_larft(T, QORV_LAUNCH_ARRAY) {
+void larft(QORV_LAUNCH_FRAME, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t n, std::int64_t k,
+           QORV_LAUNCH_ARRAY(T) v, std::int64_t v_off, std::int64_t ldv, QORV_LAUNCH_ARRAY(T) tau, std::int64_t tau_off,
+           QORV_LAUNCH_ARRAY(T) t, std::int64_t t_off, std::int64_t ldt) {
   struct tag;
   using Fn = decltype(larft_cl_kernel<T, Usm>);
   chosen(slot_of<tag, Fn>(), variable<T>("LARFT"),
@@ -326,7 +362,11 @@ void larft QORV_LAUNCH_PARAMS_larft(T, QORV_LAUNCH_ARRAY) {
 // Both variants read every option as the host routine's letter for it: left unless side is 142,
 // forward unless direct is 122, H^H for trans 112 and 113. The operands are sized from the same test.
 template <typename T, bool Usm>
-void larfb_checks QORV_LAUNCH_PARAMS_larfb(T, QORV_LAUNCH_ARRAY) {
+void larfb_checks(QORV_LAUNCH_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
+                  std::int64_t m, std::int64_t n, std::int64_t k, QORV_LAUNCH_ARRAY(T) v, std::int64_t v_off,
+                  std::int64_t ldv, QORV_LAUNCH_ARRAY(T) t, std::int64_t t_off, std::int64_t ldt,
+                  QORV_LAUNCH_ARRAY(T) c, std::int64_t c_off, std::int64_t ldc, QORV_LAUNCH_ARRAY(T) work,
+                  std::int64_t work_off, std::int64_t ldwork) {
   const bool left = side != QORV_RIGHT, rowwise = storev == QORV_ROWWISE;
   const i64 nv = left ? m : n, nw = left ? n : m;
   checks ck(routine<T>("larfb"));
@@ -339,7 +379,11 @@ void larfb_checks QORV_LAUNCH_PARAMS_larfb(T, QORV_LAUNCH_ARRAY) {
 }
 
 template <typename T, bool Usm>
-void larfb_driver QORV_LAUNCH_PARAMS_larfb(T, QORV_LAUNCH_ARRAY) {
+void larfb_driver(QORV_LAUNCH_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
+                  std::int64_t m, std::int64_t n, std::int64_t k, QORV_LAUNCH_ARRAY(T) v, std::int64_t v_off,
+                  std::int64_t ldv, QORV_LAUNCH_ARRAY(T) t, std::int64_t t_off, std::int64_t ldt,
+                  QORV_LAUNCH_ARRAY(T) c, std::int64_t c_off, std::int64_t ldc, QORV_LAUNCH_ARRAY(T) work,
+                  std::int64_t work_off, std::int64_t ldwork) {
   larfb_checks<T, Usm>(QORV_LAUNCH_ARGS_larfb);
   columnwise_only(routine<T>("larfb"), storev);
   if (m == 0 || n == 0 || k == 0) return marker<Usm>(queue, deps, out);
@@ -389,7 +433,11 @@ void larfb_driver QORV_LAUNCH_PARAMS_larfb(T, QORV_LAUNCH_ARRAY) {
 }
 
 template <typename T, bool Usm>
-void larfb_reverse QORV_LAUNCH_PARAMS_larfb(T, QORV_LAUNCH_ARRAY) {
+void larfb_reverse(QORV_LAUNCH_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
+                   std::int64_t m, std::int64_t n, std::int64_t k, QORV_LAUNCH_ARRAY(T) v, std::int64_t v_off,
+                   std::int64_t ldv, QORV_LAUNCH_ARRAY(T) t, std::int64_t t_off, std::int64_t ldt,
+                   QORV_LAUNCH_ARRAY(T) c, std::int64_t c_off, std::int64_t ldc, QORV_LAUNCH_ARRAY(T) work,
+                   std::int64_t work_off, std::int64_t ldwork) {
   larfb_checks<T, Usm>(QORV_LAUNCH_ARGS_larfb);
   const bool left = side != QORV_RIGHT, rowwise = storev == QORV_ROWWISE;
   const i64 nv = left ? m : n, nw = left ? n : m;
@@ -407,7 +455,10 @@ void larfb_reverse QORV_LAUNCH_PARAMS_larfb(T, QORV_LAUNCH_ARRAY) {
                });
 }
 template <typename T, bool Usm>
-void larfb QORV_LAUNCH_PARAMS_larfb(T, QORV_LAUNCH_ARRAY) {
+void larfb(QORV_LAUNCH_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
+           std::int64_t m, std::int64_t n, std::int64_t k, QORV_LAUNCH_ARRAY(T) v, std::int64_t v_off, std::int64_t ldv,
+           QORV_LAUNCH_ARRAY(T) t, std::int64_t t_off, std::int64_t ldt, QORV_LAUNCH_ARRAY(T) c, std::int64_t c_off,
+           std::int64_t ldc, QORV_LAUNCH_ARRAY(T) work, std::int64_t work_off, std::int64_t ldwork) {
   struct tag;
   using Fn = decltype(larfb_driver<T, Usm>);
   chosen(slot_of<tag, Fn>(), variable<T>("LARFB"),
@@ -417,28 +468,32 @@ void larfb QORV_LAUNCH_PARAMS_larfb(T, QORV_LAUNCH_ARRAY) {
 // ---- Integer kernels ----------------------------------------------------------------------------------------------------
 
 template <bool Usm>
-void ilp64_to_lp64_cl_kernel QORV_LAUNCH_PARAMS_ilp64_to_lp64(QORV_LAUNCH_ARRAY) {
+void ilp64_to_lp64_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(std::int64_t) ilp64,
+                             std::int64_t ilp64_off, QORV_LAUNCH_ARRAY(int) lp64, std::int64_t lp64_off) {
   checks("ilp64_to_lp64").size(n, 4, "n").array(ilp64, ilp64_off, n, 5, "ilp64").array(lp64, lp64_off, n, 7, "lp64");
   const std::size_t global[1] = {static_cast<std::size_t>(n)}, local[1] = {1};
   run<Usm>(queue, opencl::source(int_kernel::ilp64_to_lp64), deps, out, global, local, n, access<read>(ilp64),
            ilp64_off, access<write>(lp64), lp64_off);
 }
 template <bool Usm>
-void lp64_to_ilp64_cl_kernel QORV_LAUNCH_PARAMS_lp64_to_ilp64(QORV_LAUNCH_ARRAY) {
+void lp64_to_ilp64_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(int) lp64, std::int64_t lp64_off,
+                             QORV_LAUNCH_ARRAY(std::int64_t) ilp64, std::int64_t ilp64_off) {
   checks("lp64_to_ilp64").size(n, 4, "n").array(lp64, lp64_off, n, 5, "lp64").array(ilp64, ilp64_off, n, 7, "ilp64");
   const std::size_t global[1] = {static_cast<std::size_t>(n)}, local[1] = {1};
   run<Usm>(queue, opencl::source(int_kernel::lp64_to_ilp64), deps, out, global, local, n, access<read>(lp64), lp64_off,
            access<write>(ilp64), ilp64_off);
 }
 template <bool Usm>
-void set_integer_cl_kernel QORV_LAUNCH_PARAMS_set_integer(QORV_LAUNCH_ARRAY) {
+void set_integer_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n_in, QORV_LAUNCH_ARRAY(std::int64_t) n_out,
+                           std::int64_t n_out_off) {
   checks("set_integer").array(n_out, n_out_off, 1, 5, "n_out");
   const std::size_t global[1] = {1}, local[1] = {1};
   run<Usm>(queue, opencl::source(int_kernel::set_integer), deps, out, global, local, n_in, access<write>(n_out),
            n_out_off);
 }
 template <bool Usm>
-void set_range_cl_kernel QORV_LAUNCH_PARAMS_set_range(QORV_LAUNCH_ARRAY) {
+void set_range_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(std::int64_t) irange,
+                         std::int64_t irange_off, std::int64_t istart, std::int64_t istep) {
   checks("set_range").size(n, 4, "n").array(irange, irange_off, n, 5, "irange");
   const std::size_t global[1] = {static_cast<std::size_t>(n)}, local[1] = {1};
   run<Usm>(queue, opencl::source(int_kernel::set_range), deps, out, global, local, n, access<write>(irange), irange_off,
@@ -457,10 +512,12 @@ void set_range_cl_kernel QORV_LAUNCH_PARAMS_set_range(QORV_LAUNCH_ARRAY) {
     launch::k<T, true>(QORV_LAUNCH_ARGS_##k);                                             \
   }
 // The exported row interchanges of the optimized route (USM only).
-#define QORV_LAUNCH_DVEC_ENTRY(p, T)                                                                              \
-  void tavrin::qorv::lapack::internal::p##laswp_batch_strided_dvec QORV_LAUNCH_PARAMS_laswp_batch_strided(      \
-      T, QORV_LAPACK_INTERNAL_USM) {                                                                             \
-    launch::laswp_batch_strided_dvec<T>(QORV_LAUNCH_ARGS_laswp_batch_strided);                                   \
+#define QORV_LAUNCH_DVEC_ENTRY(p, T)                                                                          \
+  void tavrin::qorv::lapack::internal::p##laswp_batch_strided_dvec(                                           \
+      QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAPACK_INTERNAL_USM(T) a, std::int64_t a_off, std::int64_t lda, \
+      std::int64_t stride_a, std::int64_t k1, std::int64_t k2, QORV_LAPACK_INTERNAL_USM(std::int64_t) ipiv,   \
+      std::int64_t ipiv_off, std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch) {               \
+    launch::laswp_batch_strided_dvec<T>(QORV_LAUNCH_ARGS_laswp_batch_strided);                                \
   }
 // The entry of an integer kernel: its one variant, still chosen from its variable on the first call.
 #define QORV_LAUNCH_INTEGER_ENTRY(k, VARIABLE, MODEL, USM)                                            \

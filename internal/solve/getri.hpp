@@ -94,7 +94,8 @@ sycl::event getri_device(sycl::queue& queue, I n, operand<SA> a, I lda, operand<
 namespace usm {
 
 template <typename T, typename I, typename R>
-sycl::event getri QORV_GETRI_USM_PARAMS(T, I) {
+sycl::event getri(sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, I lwork, I* info, T* host_ws,
+                  I host_len, const std::vector<sycl::event>& deps) {
   return solve::usm_roads(
       queue, n, deps, [=] { host::getri(&n, host::host_ptr(a), &lda, ipiv, host::host_ptr(work), &lwork, info); },
       [&] {
@@ -124,7 +125,9 @@ sycl::event getri QORV_GETRI_USM_PARAMS(T, I) {
 namespace buf {
 
 template <typename T, typename I, typename R>
-void getri_ro QORV_GETRI_BUF_PARAMS(T, I) {
+void getri_ro(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, const sycl::buffer<I, 1>& ipiv,
+              I ipiv_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off,
+              T* host_ws, I host_len) {
   run_host_task(
       queue,
       [=](T* pa, const I* pipiv, T* pwork, I* pinfo) {
@@ -134,7 +137,9 @@ void getri_ro QORV_GETRI_BUF_PARAMS(T, I) {
 }
 
 template <typename T, typename I, typename R>
-void getri QORV_GETRI_BUF_PARAMS(T, I) {
+void getri(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, const sycl::buffer<I, 1>& ipiv, I ipiv_off,
+           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+           I host_len) {
   if (solve_plan(queue, n, memory::buf).way == road::host_task) {
     getri_ro<T, I, R>(queue, n, a, a_off, lda, ipiv, ipiv_off, work, work_off, lwork, info, info_off, host_ws,
                       host_len);
@@ -146,8 +151,13 @@ void getri QORV_GETRI_BUF_PARAMS(T, I) {
 
 }  // namespace buf
 
-#define QORV_GETRI_USM_SIG(T, R) sycl::event usm::getri<T, long, R> QORV_GETRI_USM_PARAMS(T, long)
-#define QORV_GETRI_BUF_SIG(T, R, name) void buf::name<T, long, R> QORV_GETRI_BUF_PARAMS(T, long)
+#define QORV_GETRI_USM_SIG(T, R) sycl::event usm::getri<T, long, R>(                                           \
+    sycl::queue& queue, long n, T* a, long lda, const long* ipiv, T* work, long lwork, long* info, T* host_ws, \
+    long host_len, const std::vector<sycl::event>& deps)
+#define QORV_GETRI_BUF_SIG(T, R, name) void buf::name<T, long, R>(                                                  \
+    sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long a_off, long lda, const sycl::buffer<long, 1>& ipiv,     \
+    long ipiv_off, sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<long, 1>& info, long info_off, \
+    T* host_ws, long host_len)
 #define QORV_GETRI_USM_INT(T, R, p) template QORV_GETRI_USM_SIG(T, R);
 #define QORV_GETRI_BUF_INT(T, R, p)          \
   template QORV_GETRI_BUF_SIG(T, R, getri); \

@@ -23,7 +23,8 @@ namespace tavrin::qorv::lapack::internal {
 namespace usm {
 
 template <typename T, typename I, typename R>
-sycl::event getrs QORV_GETRS_USM_PARAMS(T, I) {
+sycl::event getrs(sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b, I ldb, I* info,
+                  T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
   return solve::usm_roads(
       queue, n, deps,
       [=] { host::getrs(&trans, &n, &nrhs, host::host_ptr(a), &lda, ipiv, host::host_ptr(b), &ldb, info, 1); },
@@ -57,7 +58,9 @@ sycl::event getrs QORV_GETRS_USM_PARAMS(T, I) {
 namespace buf {
 
 template <typename T, typename I, typename R>
-void getrs_ro QORV_GETRS_BUF_PARAMS(T, I) {
+void getrs_ro(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset, I lda,
+              const sycl::buffer<I, 1>& ipiv, I ipiv_offset, sycl::buffer<T, 1>& b, I b_offset, I ldb,
+              sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, I host_workspace_size) {
   run_host_task(
       queue,
       [=](const T* pa, const I* pipiv, T* pb, I* pinfo) {
@@ -67,7 +70,9 @@ void getrs_ro QORV_GETRS_BUF_PARAMS(T, I) {
 }
 
 template <typename T, typename I, typename R>
-void getrs QORV_GETRS_BUF_PARAMS(T, I) {
+void getrs(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset, I lda,
+           const sycl::buffer<I, 1>& ipiv, I ipiv_offset, sycl::buffer<T, 1>& b, I b_offset, I ldb,
+           sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, I host_workspace_size) {
   // On a CPU device the host task works on the caller's memory itself; elsewhere small systems reach
   // the host through the same host task.
   if (solve_plan(queue, n, memory::buf).way == road::host_task) {
@@ -81,8 +86,13 @@ void getrs QORV_GETRS_BUF_PARAMS(T, I) {
 
 }  // namespace buf
 
-#define QORV_GETRS_USM_SIG(T, R) sycl::event usm::getrs<T, long, R> QORV_GETRS_USM_PARAMS(T, long)
-#define QORV_GETRS_BUF_SIG(T, R, name) void buf::name<T, long, R> QORV_GETRS_BUF_PARAMS(T, long)
+#define QORV_GETRS_USM_SIG(T, R) sycl::event usm::getrs<T, long, R>(                                           \
+    sycl::queue& queue, char trans, long n, long nrhs, const T* a, long lda, const long* ipiv, T* b, long ldb, \
+    long* info, T* host_workspace, long host_workspace_size, const std::vector<sycl::event>& deps)
+#define QORV_GETRS_BUF_SIG(T, R, name) void buf::name<T, long, R>(                                           \
+    sycl::queue& queue, char trans, long n, long nrhs, const sycl::buffer<T, 1>& a, long a_offset, long lda, \
+    const sycl::buffer<long, 1>& ipiv, long ipiv_offset, sycl::buffer<T, 1>& b, long b_offset, long ldb,     \
+    sycl::buffer<long, 1>& info, long info_offset, T* host_workspace, long host_workspace_size)
 #define QORV_GETRS_USM_INT(T, R, p) template QORV_GETRS_USM_SIG(T, R);
 #define QORV_GETRS_BUF_INT(T, R, p)          \
   template QORV_GETRS_BUF_SIG(T, R, getrs); \

@@ -22,7 +22,8 @@ namespace tavrin::qorv::lapack::internal {
 namespace usm {
 
 template <typename T, typename I, typename R>
-sycl::event trtrs QORV_TRTRS_USM_PARAMS(T, I) {
+sycl::event trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const T* a, I lda, T* b, I ldb,
+                  I* info, T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
   return solve::usm_roads(
       queue, n, deps,
       [=] {
@@ -54,7 +55,9 @@ sycl::event trtrs QORV_TRTRS_USM_PARAMS(T, I) {
 namespace buf {
 
 template <typename T, typename I, typename R>
-void trtrs_ro QORV_TRTRS_BUF_PARAMS(T, I) {
+void trtrs_ro(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const sycl::buffer<T, 1>& a,
+              I a_offset, I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb, sycl::buffer<I, 1>& info, I info_offset,
+              T* host_workspace, I host_workspace_size) {
   run_host_task(
       queue,
       [=](const T* pa, T* pb, I* pinfo) {
@@ -65,7 +68,9 @@ void trtrs_ro QORV_TRTRS_BUF_PARAMS(T, I) {
 }
 
 template <typename T, typename I, typename R>
-void trtrs QORV_TRTRS_BUF_PARAMS(T, I) {
+void trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset,
+           I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb, sycl::buffer<I, 1>& info, I info_offset, T* host_workspace,
+           I host_workspace_size) {
   if (solve_plan(queue, n, memory::buf).way == road::host_task) {
     trtrs_ro<T, I, R>(queue, uplo, trans, diag, n, nrhs, a, a_offset, lda, b, b_offset, ldb, info, info_offset,
                       host_workspace, host_workspace_size);
@@ -77,8 +82,14 @@ void trtrs QORV_TRTRS_BUF_PARAMS(T, I) {
 
 }  // namespace buf
 
-#define QORV_TRTRS_USM_SIG(T, R) sycl::event usm::trtrs<T, long, R> QORV_TRTRS_USM_PARAMS(T, long)
-#define QORV_TRTRS_BUF_SIG(T, R, name) void buf::name<T, long, R> QORV_TRTRS_BUF_PARAMS(T, long)
+#define QORV_TRTRS_USM_SIG(T, R) sycl::event usm::trtrs<T, long, R>(                                               \
+    sycl::queue& queue, char uplo, char trans, char diag, long n, long nrhs, const T* a, long lda, T* b, long ldb, \
+    long* info, T* host_workspace, long host_workspace_size, const std::vector<sycl::event>& deps)
+#define QORV_TRTRS_BUF_SIG(T, R, name)                                                                    \
+  void buf::name<T, long, R>(sycl::queue& queue, char uplo, char trans, char diag, long n, long nrhs,     \
+                             const sycl::buffer<T, 1>& a, long a_offset, long lda, sycl::buffer<T, 1>& b, \
+                             long b_offset, long ldb, sycl::buffer<long, 1>& info, long info_offset,      \
+                             T* host_workspace, long host_workspace_size)
 #define QORV_TRTRS_USM_INT(T, R, p) template QORV_TRTRS_USM_SIG(T, R);
 #define QORV_TRTRS_BUF_INT(T, R, p)          \
   template QORV_TRTRS_BUF_SIG(T, R, trtrs); \

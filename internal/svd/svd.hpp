@@ -182,7 +182,8 @@ void gesvd_buffer(sycl::queue& queue, char jobu, char jobvt, I m, I n, sycl::buf
 namespace usm {
 
 template <typename T, typename I, typename R>
-sycl::event gebrd QORV_GEBRD_USM_PARAMS(T, I, R) {
+sycl::event gebrd(sycl::queue& queue, I m, I n, T* a, I lda, R* d, R* e, T* tauq, T* taup, T* work, I lwork, I* info,
+                  T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   using namespace svd;
   const I k = std::min(m, n);
   const gebrd_host_layout at = gebrd_host_copy_layout<T>(m, n, lda, lwork);
@@ -197,19 +198,26 @@ sycl::event gebrd QORV_GEBRD_USM_PARAMS(T, I, R) {
 }
 
 template <typename T, typename I, typename R>
-sycl::event gesvd_real QORV_GESVD_REAL_USM_PARAMS(T, I, R) {
+sycl::event gesvd_real(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu, T* vt,
+                       I ldvt, T* work, I lwork, I* info, T* host_ws, I host_len,
+                       const std::vector<sycl::event>& deps) {
   return svd::gesvd_usm<T, R>(queue, jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, work, lwork, nullptr, info,
                               host_ws, deps);
 }
 
 template <typename T, typename I, typename R>
-sycl::event gesvd_cmplx QORV_GESVD_CMPLX_USM_PARAMS(T, I, R) {
+sycl::event gesvd_cmplx(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu, T* vt,
+                        I ldvt, T* work, I lwork, R* rwork, I* info, T* host_ws, I host_len,
+                        const std::vector<sycl::event>& deps) {
   return svd::gesvd_usm<T, R>(queue, jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, work, lwork, rwork, info,
                               host_ws, deps);
 }
 
 template <typename T, typename I, typename R>
-sycl::event gesvda_batch_strided QORV_GESVDA_USM_PARAMS(T, I, R) {
+sycl::event gesvda_batch_strided(sycl::queue& queue, const I* iparm, I* irank, I m, I n, T* a, I lda, I stride_a, R* s,
+                                 I stride_s, T* u, I ldu, I stride_u, T* vt, I ldvt, I stride_vt, R tolerance,
+                                 R* residual, T* work, I lwork, I batch_size, I* info, T* host_ws, I host_len,
+                                 const std::vector<sycl::event>& deps) {
   using namespace svd;
   const I k = std::min(m, n);
   const gesvda_host_layout at =
@@ -236,42 +244,65 @@ sycl::event gesvda_batch_strided QORV_GESVDA_USM_PARAMS(T, I, R) {
 namespace buf {
 
 template <typename T, typename I, typename R>
-void gebrd_ro QORV_GEBRD_BUF_PARAMS(T, I, R) {
+void gebrd_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
+              sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tauq, I tauq_off, sycl::buffer<T, 1>& taup,
+              I taup_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off,
+              T* host_ws, I host_len) {
   using namespace svd;
   run_host_task(queue, gebrd_call<T, R>(m, n, lda, lwork), host_operand<T>{a, a_off}, host_operand<R>{d, d_off},
                 host_operand<R>{e, e_off}, host_operand<T>{tauq, tauq_off}, host_operand<T>{taup, taup_off},
                 host_operand<T>{work, work_off}, host_operand<I>{info, info_off});
 }
 template <typename T, typename I, typename R>
-void gebrd QORV_GEBRD_BUF_PARAMS(T, I, R) {
+void gebrd(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
+           sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tauq, I tauq_off, sycl::buffer<T, 1>& taup, I taup_off,
+           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+           I host_len) {
   gebrd_ro<T, I, R>(queue, m, n, a, a_off, lda, d, d_off, e, e_off, tauq, tauq_off, taup, taup_off, work, work_off,
                     lwork, info, info_off, host_ws, host_len);
 }
 
 template <typename T, typename I, typename R>
-void gesvd_real_ro QORV_GESVD_REAL_BUF_PARAMS(T, I, R) {
+void gesvd_real_ro(sycl::queue& queue, char jobu, char jobvt, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+                   sycl::buffer<R, 1>& s, I s_off, sycl::buffer<T, 1>& u, I u_off, I ldu, sycl::buffer<T, 1>& vt,
+                   I vt_off, I ldvt, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info,
+                   I info_off, T* host_ws, I host_len) {
   svd::gesvd_buffer<T, R>(queue, jobu, jobvt, m, n, a, a_off, lda, s, s_off, u, u_off, ldu, vt, vt_off, ldvt, work,
                           work_off, lwork, nullptr, info, info_off);
 }
 template <typename T, typename I, typename R>
-void gesvd_real QORV_GESVD_REAL_BUF_PARAMS(T, I, R) {
+void gesvd_real(sycl::queue& queue, char jobu, char jobvt, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+                sycl::buffer<R, 1>& s, I s_off, sycl::buffer<T, 1>& u, I u_off, I ldu, sycl::buffer<T, 1>& vt, I vt_off,
+                I ldvt, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+                I host_len) {
   gesvd_real_ro<T, I, R>(queue, jobu, jobvt, m, n, a, a_off, lda, s, s_off, u, u_off, ldu, vt, vt_off, ldvt, work,
                          work_off, lwork, info, info_off, host_ws, host_len);
 }
 
 template <typename T, typename I, typename R>
-void gesvd_cmplx_ro QORV_GESVD_CMPLX_BUF_PARAMS(T, I, R) {
+void gesvd_cmplx_ro(sycl::queue& queue, char jobu, char jobvt, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+                    sycl::buffer<R, 1>& s, I s_off, sycl::buffer<T, 1>& u, I u_off, I ldu, sycl::buffer<T, 1>& vt,
+                    I vt_off, I ldvt, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
+                    I rwork_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
   svd::gesvd_buffer<T, R>(queue, jobu, jobvt, m, n, a, a_off, lda, s, s_off, u, u_off, ldu, vt, vt_off, ldvt, work,
                           work_off, lwork, host_operand<R>{rwork, rwork_off}, info, info_off);
 }
 template <typename T, typename I, typename R>
-void gesvd_cmplx QORV_GESVD_CMPLX_BUF_PARAMS(T, I, R) {
+void gesvd_cmplx(sycl::queue& queue, char jobu, char jobvt, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+                 sycl::buffer<R, 1>& s, I s_off, sycl::buffer<T, 1>& u, I u_off, I ldu, sycl::buffer<T, 1>& vt,
+                 I vt_off, I ldvt, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
+                 I rwork_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
   gesvd_cmplx_ro<T, I, R>(queue, jobu, jobvt, m, n, a, a_off, lda, s, s_off, u, u_off, ldu, vt, vt_off, ldvt, work,
                           work_off, lwork, rwork, rwork_off, info, info_off, host_ws, host_len);
 }
 
 template <typename T, typename I, typename R>
-void gesvda_batch_strided_ro QORV_GESVDA_BUF_PARAMS(T, I, R) {
+void gesvda_batch_strided_ro(sycl::queue& queue, const sycl::buffer<I, 1>& iparm, I iparm_off,
+                             sycl::buffer<I, 1>& irank, I irank_off, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+                             I stride_a, sycl::buffer<R, 1>& s, I s_off, I stride_s, sycl::buffer<T, 1>& u, I u_off,
+                             I ldu, I stride_u, sycl::buffer<T, 1>& vt, I vt_off, I ldvt, I stride_vt, R tolerance,
+                             sycl::buffer<R, 1>& residual, I residual_off, sycl::buffer<T, 1>& work, I work_off,
+                             I lwork, I batch_size, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
   using namespace svd;
   run_host_task(
       queue,
@@ -281,7 +312,12 @@ void gesvda_batch_strided_ro QORV_GESVDA_BUF_PARAMS(T, I, R) {
       host_operand<R>{residual, residual_off}, host_operand<T>{work, work_off}, host_operand<I>{info, info_off});
 }
 template <typename T, typename I, typename R>
-void gesvda_batch_strided QORV_GESVDA_BUF_PARAMS(T, I, R) {
+void gesvda_batch_strided(sycl::queue& queue, const sycl::buffer<I, 1>& iparm, I iparm_off, sycl::buffer<I, 1>& irank,
+                          I irank_off, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
+                          sycl::buffer<R, 1>& s, I s_off, I stride_s, sycl::buffer<T, 1>& u, I u_off, I ldu, I stride_u,
+                          sycl::buffer<T, 1>& vt, I vt_off, I ldvt, I stride_vt, R tolerance,
+                          sycl::buffer<R, 1>& residual, I residual_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+                          I batch_size, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
   gesvda_batch_strided_ro<T, I, R>(queue, iparm, iparm_off, irank, irank_off, m, n, a, a_off, lda, stride_a, s, s_off,
                                    stride_s, u, u_off, ldu, stride_u, vt, vt_off, ldvt, stride_vt, tolerance, residual,
                                    residual_off, work, work_off, lwork, batch_size, info, info_off, host_ws,
@@ -291,25 +327,89 @@ void gesvda_batch_strided QORV_GESVDA_BUF_PARAMS(T, I, R) {
 }  // namespace buf
 
 // Instantiations, one routine and memory model per macro.
-#define QORV_GEBRD_USM_INT(T, R, p) template sycl::event usm::gebrd<T, long, R> QORV_GEBRD_USM_PARAMS(T, long, R);
-#define QORV_GESVD_USM_INT(T, R, p) \
-  template sycl::event usm::gesvd_real<T, long, R> QORV_GESVD_REAL_USM_PARAMS(T, long, R);
-#define QORV_GESVD_CMPLX_USM_INT(T, R, p) \
-  template sycl::event usm::gesvd_cmplx<T, long, R> QORV_GESVD_CMPLX_USM_PARAMS(T, long, R);
-#define QORV_GESVDA_USM_INT(T, R, p) \
-  template sycl::event usm::gesvda_batch_strided<T, long, R> QORV_GESVDA_USM_PARAMS(T, long, R);
+#define QORV_GEBRD_USM_INT(T, R, p) template sycl::event usm::gebrd<T, long, R>(                                       \
+    sycl::queue& queue, long m, long n, T* a, long lda, R* d, R* e, T* tauq, T* taup, T* work, long lwork, long* info, \
+    T* host_ws, long host_len, const std::vector<sycl::event>& deps);
+#define QORV_GESVD_USM_INT(T, R, p)                                                                                 \
+  template sycl::event usm::gesvd_real<T, long, R>(sycl::queue& queue, char jobu, char jobvt, long m, long n, T* a, \
+                                                   long lda, R* s, T* u, long ldu, T* vt, long ldvt, T* work,       \
+                                                   long lwork, long* info, T* host_ws, long host_len,               \
+                                                   const std::vector<sycl::event>& deps);
+#define QORV_GESVD_CMPLX_USM_INT(T, R, p)                                                                            \
+  template sycl::event usm::gesvd_cmplx<T, long, R>(sycl::queue& queue, char jobu, char jobvt, long m, long n, T* a, \
+                                                    long lda, R* s, T* u, long ldu, T* vt, long ldvt, T* work,       \
+                                                    long lwork, R* rwork, long* info, T* host_ws, long host_len,     \
+                                                    const std::vector<sycl::event>& deps);
+#define QORV_GESVDA_USM_INT(T, R, p)                                                                              \
+  template sycl::event usm::gesvda_batch_strided<T, long, R>(sycl::queue& queue, const long* iparm, long* irank,  \
+                                                             long m, long n, T* a, long lda, long stride_a, R* s, \
+                                                             long stride_s, T* u, long ldu, long stride_u, T* vt, \
+                                                             long ldvt, long stride_vt, R tolerance, R* residual, \
+                                                             T* work, long lwork, long batch_size, long* info,    \
+                                                             T* host_ws, long host_len,                           \
+                                                             const std::vector<sycl::event>& deps);
 
-#define QORV_GEBRD_BUF_INT(T, R, p)                                       \
-  template void buf::gebrd<T, long, R> QORV_GEBRD_BUF_PARAMS(T, long, R); \
-  template void buf::gebrd_ro<T, long, R> QORV_GEBRD_BUF_PARAMS(T, long, R);
-#define QORV_GESVD_BUF_INT(T, R, p)                                                 \
-  template void buf::gesvd_real<T, long, R> QORV_GESVD_REAL_BUF_PARAMS(T, long, R); \
-  template void buf::gesvd_real_ro<T, long, R> QORV_GESVD_REAL_BUF_PARAMS(T, long, R);
-#define QORV_GESVD_CMPLX_BUF_INT(T, R, p)                                             \
-  template void buf::gesvd_cmplx<T, long, R> QORV_GESVD_CMPLX_BUF_PARAMS(T, long, R); \
-  template void buf::gesvd_cmplx_ro<T, long, R> QORV_GESVD_CMPLX_BUF_PARAMS(T, long, R);
-#define QORV_GESVDA_BUF_INT(T, R, p)                                                       \
-  template void buf::gesvda_batch_strided<T, long, R> QORV_GESVDA_BUF_PARAMS(T, long, R); \
-  template void buf::gesvda_batch_strided_ro<T, long, R> QORV_GESVDA_BUF_PARAMS(T, long, R);
+#define QORV_GEBRD_BUF_INT(T, R, p)                                                                                    \
+  template void buf::gebrd<T, long, R>(sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off,          \
+                                       long lda, sycl::buffer<R, 1>& d, long d_off, sycl::buffer<R, 1>& e, long e_off, \
+                                       sycl::buffer<T, 1>& tauq, long tauq_off, sycl::buffer<T, 1>& taup,              \
+                                       long taup_off, sycl::buffer<T, 1>& work, long work_off, long lwork,             \
+                                       sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);         \
+  template void buf::gebrd_ro<T, long, R>(sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off,       \
+                                          long lda, sycl::buffer<R, 1>& d, long d_off, sycl::buffer<R, 1>& e,          \
+                                          long e_off, sycl::buffer<T, 1>& tauq, long tauq_off,                         \
+                                          sycl::buffer<T, 1>& taup, long taup_off, sycl::buffer<T, 1>& work,           \
+                                          long work_off, long lwork, sycl::buffer<long, 1>& info, long info_off,       \
+                                          T* host_ws, long host_len);
+#define QORV_GESVD_BUF_INT(T, R, p)                                                                                   \
+  template void buf::gesvd_real<T, long, R>(sycl::queue& queue, char jobu, char jobvt, long m, long n,                \
+                                            sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<R, 1>& s,       \
+                                            long s_off, sycl::buffer<T, 1>& u, long u_off, long ldu,                  \
+                                            sycl::buffer<T, 1>& vt, long vt_off, long ldvt, sycl::buffer<T, 1>& work, \
+                                            long work_off, long lwork, sycl::buffer<long, 1>& info, long info_off,    \
+                                            T* host_ws, long host_len);                                               \
+  template void buf::gesvd_real_ro<T, long, R>(sycl::queue& queue, char jobu, char jobvt, long m, long n,             \
+                                               sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<R, 1>& s,    \
+                                               long s_off, sycl::buffer<T, 1>& u, long u_off, long ldu,               \
+                                               sycl::buffer<T, 1>& vt, long vt_off, long ldvt,                        \
+                                               sycl::buffer<T, 1>& work, long work_off, long lwork,                   \
+                                               sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
+#define QORV_GESVD_CMPLX_BUF_INT(T, R, p)                                                                              \
+  template void buf::gesvd_cmplx<T, long, R>(sycl::queue& queue, char jobu, char jobvt, long m, long n,                \
+                                             sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<R, 1>& s,       \
+                                             long s_off, sycl::buffer<T, 1>& u, long u_off, long ldu,                  \
+                                             sycl::buffer<T, 1>& vt, long vt_off, long ldvt, sycl::buffer<T, 1>& work, \
+                                             long work_off, long lwork, sycl::buffer<R, 1>& rwork, long rwork_off,     \
+                                             sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);   \
+  template void buf::gesvd_cmplx_ro<T, long, R>(sycl::queue& queue, char jobu, char jobvt, long m, long n,             \
+                                                sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<R, 1>& s,    \
+                                                long s_off, sycl::buffer<T, 1>& u, long u_off, long ldu,               \
+                                                sycl::buffer<T, 1>& vt, long vt_off, long ldvt,                        \
+                                                sycl::buffer<T, 1>& work, long work_off, long lwork,                   \
+                                                sycl::buffer<R, 1>& rwork, long rwork_off,                             \
+                                                sycl::buffer<long, 1>& info, long info_off, T* host_ws,                \
+                                                long host_len);
+#define QORV_GESVDA_BUF_INT(T, R, p)                                                                                   \
+  template void buf::gesvda_batch_strided<T, long, R>(sycl::queue& queue, const sycl::buffer<long, 1>& iparm,          \
+                                                      long iparm_off, sycl::buffer<long, 1>& irank, long irank_off,    \
+                                                      long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda,     \
+                                                      long stride_a, sycl::buffer<R, 1>& s, long s_off, long stride_s, \
+                                                      sycl::buffer<T, 1>& u, long u_off, long ldu, long stride_u,      \
+                                                      sycl::buffer<T, 1>& vt, long vt_off, long ldvt, long stride_vt,  \
+                                                      R tolerance, sycl::buffer<R, 1>& residual, long residual_off,    \
+                                                      sycl::buffer<T, 1>& work, long work_off, long lwork,             \
+                                                      long batch_size, sycl::buffer<long, 1>& info, long info_off,     \
+                                                      T* host_ws, long host_len);                                      \
+  template void buf::gesvda_batch_strided_ro<T, long, R>(sycl::queue& queue, const sycl::buffer<long, 1>& iparm,       \
+                                                         long iparm_off, sycl::buffer<long, 1>& irank, long irank_off, \
+                                                         long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda,  \
+                                                         long stride_a, sycl::buffer<R, 1>& s, long s_off,             \
+                                                         long stride_s, sycl::buffer<T, 1>& u, long u_off, long ldu,   \
+                                                         long stride_u, sycl::buffer<T, 1>& vt, long vt_off,           \
+                                                         long ldvt, long stride_vt, R tolerance,                       \
+                                                         sycl::buffer<R, 1>& residual, long residual_off,              \
+                                                         sycl::buffer<T, 1>& work, long work_off, long lwork,          \
+                                                         long batch_size, sycl::buffer<long, 1>& info, long info_off,  \
+                                                         T* host_ws, long host_len);
 
 }  // namespace tavrin::qorv::lapack::internal

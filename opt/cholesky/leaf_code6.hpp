@@ -20,9 +20,11 @@ namespace tavrin::qorv::gpu::internal {
 // The launchers, with the signature of every leaf (include/qorv/potrf.hpp); n of the full-block
 // launcher is not read.
 template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel QORV_POTRF_LEAF_PARAMS(A, I);
+sycl::event potrf_sycl_kernel(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda, I& info,
+                              std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps);
 template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel_tail QORV_POTRF_LEAF_PARAMS(A, I);
+sycl::event potrf_sycl_kernel_tail(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
+                                   I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps);
 
 namespace cholesky {
 
@@ -138,7 +140,8 @@ struct potrf_ll_kernel {
 }  // namespace cholesky
 
 template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel QORV_POTRF_LEAF_PARAMS(A, I) {
+sycl::event potrf_sycl_kernel(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda, I& info,
+                              std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps) {
   static_assert(!lapack::is_complex_v<T>, "the code-6 kernels exist for the real types only");
   return cholesky::launch_leaf<T>(queue, a, info, cholesky::ll_tile, dep, deps, [&](auto ah, auto ih, auto tile) {
     return cholesky::potrf_ll_kernel<Kind, false, decltype(ah), decltype(ih), T>{cholesky::leaf_width, ih, j, ah,
@@ -147,7 +150,8 @@ sycl::event potrf_sycl_kernel QORV_POTRF_LEAF_PARAMS(A, I) {
 }
 
 template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel_tail QORV_POTRF_LEAF_PARAMS(A, I) {
+sycl::event potrf_sycl_kernel_tail(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
+                                   I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps) {
   static_assert(!lapack::is_complex_v<T>, "the code-6 kernels exist for the real types only");
   return cholesky::launch_leaf<T>(queue, a, info, cholesky::ll_tile, dep, deps, [&](auto ah, auto ih, auto tile) {
     return cholesky::potrf_ll_kernel<Kind, true, decltype(ah), decltype(ih), T>{n, ih, j, ah, offset, lda, tile};

@@ -142,17 +142,27 @@ sycl::event expert_driver(sycl::queue& queue, char jobz, char range, char uplo, 
 namespace stage {
 
 // The road-table bodies: the drivers with the dispatchers' parameter lists, and their sizes.
-inline sycl::event syevd QORV_SYEVD_USM_PARAMS(double, long, double) {
+inline sycl::event syevd(sycl::queue& queue, char jobz, char uplo, long n, double* a, long lda, double* w, double* work,
+                         long lwork, long* iwork, long liwork, long* info, double* host_ws, long host_len,
+                         const std::vector<sycl::event>& deps) {
   return dc_driver<double>(queue, jobz, uplo, n, a, lda, w, work, lwork, info, host_ws, host_len, deps);
 }
-inline sycl::event heevd QORV_HEEVD_USM_PARAMS(cplx, long, double) {
+inline sycl::event heevd(sycl::queue& queue, char jobz, char uplo, long n, cplx* a, long lda, double* w, cplx* work,
+                         long lwork, double* rwork, long lrwork, long* iwork, long liwork, long* info, cplx* host_ws,
+                         long host_len, const std::vector<sycl::event>& deps) {
   return dc_driver<cplx>(queue, jobz, uplo, n, a, lda, w, work, lwork, info, host_ws, host_len, deps);
 }
-inline sycl::event syevx QORV_SYEVX_USM_PARAMS(double, long, double) {
+inline sycl::event syevx(sycl::queue& queue, char jobz, char range, char uplo, long n, double* a, long lda, double vl,
+                         double vu, long il, long iu, double abstol, long* m, double* w, double* z, long ldz,
+                         double* work, long lwork, long* iwork, long* ifail, long* info, double* host_ws, long host_len,
+                         const std::vector<sycl::event>& deps) {
   return expert_driver<double>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
                                nullptr, iwork, ifail, info, host_ws, host_len, deps);
 }
-inline sycl::event heevx QORV_HEEVX_USM_PARAMS(cplx, long, double) {
+inline sycl::event heevx(sycl::queue& queue, char jobz, char range, char uplo, long n, cplx* a, long lda, double vl,
+                         double vu, long il, long iu, double abstol, long* m, double* w, cplx* z, long ldz, cplx* work,
+                         long lwork, double* rwork, long* iwork, long* ifail, long* info, cplx* host_ws, long host_len,
+                         const std::vector<sycl::event>& deps) {
   return expert_driver<cplx>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
                              rwork, iwork, ifail, info, host_ws, host_len, deps);
 }

@@ -118,7 +118,9 @@ sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, A& a, s
 }  // namespace cholesky
 
 template <typename T, typename A, typename I>
-sycl::event potrf_rl QORV_POTRF_RL_PARAMS(A, I) {
+sycl::event potrf_rl(sycl::queue& queue, std::int64_t j0, bool upper_flag, std::int64_t n, A& a, std::int64_t lda,
+                     I& info, std::int64_t nb, sycl::event& update, sycl::event& block,
+                     const std::vector<sycl::event>*& deps, std::int64_t a_off) {
   if (upper_flag) {
     return cholesky::blocked<potrf_problem_kind<upper>, T>(queue, j0, n, a, lda, info, nb, update, block, deps, a_off);
   }

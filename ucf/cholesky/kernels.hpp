@@ -191,7 +191,8 @@ sycl::event launch_leaf(sycl::queue& queue, A& a, I& info, std::int64_t tile_edg
 }  // namespace cholesky
 
 template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel_def QORV_POTRF_LEAF_PARAMS(A, I) {
+sycl::event potrf_sycl_kernel_def(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
+                                  I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps) {
   return cholesky::launch_leaf<T>(queue, a, info, cholesky::leaf_width, dep, deps, [&](auto ah, auto ih, auto tile) {
     return cholesky::potrf_kernel<Kind, decltype(ah), decltype(ih), T>{ih, j, ah, offset, lda, n, tile};
   });

@@ -98,7 +98,8 @@ sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, 
 }
 
 template <typename T, api M>
-sycl::event potrf QORV_POTRF_PARAMS(T, M) {
+sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   const auto fail = [](std::int64_t position, const char* name) {
     utility::throw_invalid_argument("potrf", position, name);
   };
@@ -129,21 +130,29 @@ sycl::event potrf QORV_POTRF_PARAMS(T, M) {
 // every architecture). X is empty in the per-type files and `extern` below, so that the batched
 // forms, which include this header, call the per-type files' instances instead of compiling the
 // driver again. The code-6 launchers are instantiated and entered by opt/cholesky/.
-#define QORV_POTRF_INSTANCES(X, T, M, A, I)                                                         \
-  namespace tavrin::qorv::lapack::ucf {                                                             \
-  X template sycl::event potrf<T, M> QORV_POTRF_PARAMS(T, M);                                        \
-  X template sycl::event potrf_dispatch<T, A, I>(sycl::queue&, qorv::uplo, std::int64_t, internal::operand<A>,       \
-                                                 std::int64_t, internal::operand<I>, const std::vector<sycl::event>&); \
-  }                                                                                                 \
-  namespace tavrin::qorv::gpu::internal {                                                           \
-  X template sycl::event potrf_rl<T, A, I> QORV_POTRF_RL_PARAMS(A, I);                               \
-  }                                                                                                 \
-  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel_def, T, A, I, upper)                                     \
+#define QORV_POTRF_INSTANCES(X, T, M, A, I)                                                                            \
+  namespace tavrin::qorv::lapack::ucf {                                                                                \
+  X template sycl::event potrf<T, M>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a,              \
+                                     std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,          \
+                                     const std::vector<sycl::event>& deps);                                            \
+  X template sycl::event potrf_dispatch<T, A, I>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,                \
+                                                 internal::operand<A> a, std::int64_t lda, internal::operand<I> info,  \
+                                                 const std::vector<sycl::event>& deps);                                \
+  }                                                                                                                    \
+  namespace tavrin::qorv::gpu::internal {                                                                              \
+  X template sycl::event potrf_rl<T, A, I>(sycl::queue& queue, std::int64_t j0, bool upper_flag, std::int64_t n, A& a, \
+                                           std::int64_t lda, I& info, std::int64_t nb, sycl::event& update,            \
+                                           sycl::event& block, const std::vector<sycl::event>*& deps,                  \
+                                           std::int64_t a_off);                                                        \
+  }                                                                                                                    \
+  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel_def, T, A, I, upper)                                                        \
   QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel_def, T, A, I, lower)
 
-#define QORV_POTRF_LAUNCHER(X, launcher, T, A, I, K)                                     \
-  namespace tavrin::qorv::gpu::internal {                                                \
-  X template sycl::event launcher<potrf_problem_kind<K>, T, A, I> QORV_POTRF_LEAF_PARAMS(A, I); \
+#define QORV_POTRF_LAUNCHER(X, launcher, T, A, I, K)                                                            \
+  namespace tavrin::qorv::gpu::internal {                                                                       \
+  X template sycl::event launcher<potrf_problem_kind<K>, T, A, I>(                                              \
+      sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda, I& info, std::int64_t n, \
+      sycl::event& dep, const std::vector<sycl::event>* deps);                                                  \
   }
 
 #define QORV_POTRF_USM_LAYERS(X, T) QORV_POTRF_INSTANCES(X, T, tavrin::qorv::lapack::ucf::api::usm, T*, int*)

@@ -206,7 +206,8 @@ sycl::event lauum_wide(sycl::queue& queue, bool upper, std::int64_t n, A& a, std
 
 // The stage itself: 32-wide blocks up to nb = 32, wide blocks of nb above.
 template <typename T, typename A>
-sycl::event lauum_blocked QORV_LAUUM_BLOCKED_PARAMS(A) {
+sycl::event lauum_blocked(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, sycl::event after,
+                          std::int64_t nb) {
   if (nb <= lauum_kernel_order) return lauum_32<T>(queue, upper, n, a, lda, 0, after);
   return lauum_wide<T>(queue, upper, n, a, lda, after, nb);
 }
@@ -219,8 +220,11 @@ using lauum_buffer = sycl::buffer<T, 1>;
 }  // namespace tavrin::qorv::gpu
 
 // Explicit instantiations of the stage for one element type, both memory models.
-#define QORV_LAUUM_BLOCKED(T, R, p)                                                   \
-  namespace tavrin::qorv::gpu::internal {                                             \
-  template sycl::event lauum_blocked<T, T*> QORV_LAUUM_BLOCKED_PARAMS(T*);             \
-  template sycl::event lauum_blocked<T, lauum_buffer<T>> QORV_LAUUM_BLOCKED_PARAMS(lauum_buffer<T>);   \
+#define QORV_LAUUM_BLOCKED(T, R, p)                                                                                  \
+  namespace tavrin::qorv::gpu::internal {                                                                            \
+  template sycl::event lauum_blocked<T, T*>(sycl::queue& queue, bool upper, std::int64_t n, T*& a, std::int64_t lda, \
+                                            sycl::event after, std::int64_t nb);                                     \
+  template sycl::event lauum_blocked<T, lauum_buffer<T>>(sycl::queue& queue, bool upper, std::int64_t n,             \
+                                                         lauum_buffer<T>& a, std::int64_t lda, sycl::event after,    \
+                                                         std::int64_t nb);                                           \
   }

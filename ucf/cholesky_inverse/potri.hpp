@@ -103,7 +103,8 @@ sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t
 }  // namespace
 
 template <typename T>
-std::int64_t potri_scratchpad_size QORV_POTRI_SCRATCHPAD_PARAMS {
+std::int64_t potri_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, std::int64_t lda,
+                                   param_check mode) {
   check_in_mode(mode, "potri_scratchpad_size", "potri", [&](const char* name, bool query) {
     if (static_cast<std::uint8_t>(uplo) > 1) utility::throw_invalid_argument(name, 2, "uplo");
     if (n < 0) utility::throw_invalid_argument(name, 3, "n");
@@ -123,7 +124,8 @@ sycl::event potri_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, 
 }
 
 template <typename T, api M>
-sycl::event potri QORV_POTRI_PARAMS(T, M) {
+sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   if (static_cast<std::uint8_t>(uplo) > 1) utility::throw_invalid_argument("potri", 2, "uplo");
   check_square_with_info("potri", 4, n, a, lda, scratchpad, scratchpad_size,
                          internal::potri_plan<T>::scratchpad_size());
@@ -139,7 +141,8 @@ sycl::event potri QORV_POTRI_PARAMS(T, M) {
 namespace tavrin::qorv::gpu::internal {
 
 template <typename T>
-sycl::event potri_sycl QORV_POTRI_SYCL_PARAMS(T) {
+sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl::buffer<T, 1> a, std::int64_t lda,
+                       sycl::buffer<int, 1> info, const std::vector<sycl::event>* deps) {
   const bool upper = uplo == qorv::uplo::upper;
   // Stage 1 is timed alone; verbose mode 2 synchronizes with the buffer on each side of it.
   const sycl::event inverted = lapack::ucf::trtri_stage(queue, a, uplo, qorv::diag::nonunit, n, lda, [&] {
@@ -161,15 +164,20 @@ using potri_buffer = sycl::buffer<T, 1>;
 
 // Explicit instantiations of the front and the dispatcher for one element type and memory model
 // (handles S of the matrix, SI of the info word; the buffer model with its GPU algorithm).
-#define QORV_POTRI_FRONT(T, M, S, SI)                                                                           \
-  namespace tavrin::qorv::lapack::ucf {                                                                         \
-  template sycl::event potri<T, M> QORV_POTRI_PARAMS(T, M);                                                      \
-  template sycl::event potri_dispatch<T, S, SI>(sycl::queue&, qorv::uplo, std::int64_t, internal::operand<S>,    \
-                                                std::int64_t, internal::operand<SI>, const std::vector<sycl::event>&); \
+#define QORV_POTRI_FRONT(T, M, S, SI)                                                                            \
+  namespace tavrin::qorv::lapack::ucf {                                                                          \
+  template sycl::event potri<T, M>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a,          \
+                                   std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,      \
+                                   const std::vector<sycl::event>& deps);                                        \
+  template sycl::event potri_dispatch<T, S, SI>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,              \
+                                                internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,   \
+                                                const std::vector<sycl::event>& deps);                                  \
   }
 #define QORV_POTRI_USM(T, R, p) QORV_POTRI_FRONT(T, api::usm, T*, int*)
-#define QORV_POTRI_BUF(T, R, p)                                                   \
-  QORV_POTRI_FRONT(T, api::buffer, potri_buffer<T>, potri_buffer<int>)            \
-  namespace tavrin::qorv::gpu::internal {                                         \
-  template sycl::event potri_sycl<T> QORV_POTRI_SYCL_PARAMS(T);                   \
+#define QORV_POTRI_BUF(T, R, p)                                                                                 \
+  QORV_POTRI_FRONT(T, api::buffer, potri_buffer<T>, potri_buffer<int>)                                         \
+  namespace tavrin::qorv::gpu::internal {                                                                       \
+  template sycl::event potri_sycl<T>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl::buffer<T, 1> a, \
+                                     std::int64_t lda, sycl::buffer<int, 1> info,                               \
+                                     const std::vector<sycl::event>* deps);                                     \
   }

@@ -89,7 +89,8 @@ void potrs_host(uplo u, std::int64_t n, std::int64_t nrhs, const T* a, std::int6
 }  // namespace detail
 
 template <typename T>
-std::int64_t potrs_scratchpad_size QORV_POTRS_SCRATCHPAD_PARAMS {
+std::int64_t potrs_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                                   std::int64_t lda, std::int64_t ldb, param_check mode) {
   constexpr std::int64_t required = internal::potrs_plan<T>::scratchpad_size();
   if (mode != param_check::query && mode != param_check::routine) return required;
   const bool query = mode == param_check::query;
@@ -146,7 +147,9 @@ sycl::event potrs_dispatch(sycl::queue& queue, uplo upper_lower, std::int64_t n,
 }
 
 template <typename T, api M>
-sycl::event potrs QORV_POTRS_PARAMS(T, M) {
+sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, mem<const T, M, 2> a,
+                  std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps, const host_capture& capture) {
   const char* name = "potrs";
   if (static_cast<std::uint8_t>(upper_lower) > 1) utility::throw_invalid_argument(name, 2, "uplo");
   if (n < 0) utility::throw_invalid_argument(name, 3, "n");
@@ -177,7 +180,11 @@ sycl::event potrs QORV_POTRS_PARAMS(T, M) {
 // The single front (with the dispatcher it calls) of one element type and memory model:
 // instantiated by ucf/potrs_usm.cpp and ucf/potrs_buf.cpp (X empty), extern everywhere else
 // (X = extern).
-#define QORV_UCF_POTRS_INSTANCES(X, T, M) X template sycl::event potrs<T, M> QORV_POTRS_PARAMS(T, M);
+#define QORV_UCF_POTRS_INSTANCES(X, T, M)                                                                              \
+  X template sycl::event potrs<T, M>(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,          \
+                                     mem<const T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb,         \
+                                     mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,                            \
+                                     const std::vector<sycl::event>& deps, const host_capture& capture);
 #define QORV_UCF_POTRS_EXTERN(T, R, p)                  \
   QORV_UCF_POTRS_INSTANCES(extern, T, api::usm)        \
   QORV_UCF_POTRS_INSTANCES(extern, T, api::buffer)

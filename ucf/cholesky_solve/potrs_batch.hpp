@@ -56,7 +56,9 @@ inline void check_strided(const char* name, bool query, const operands_present* 
 // The single-system query runs in query mode whatever `mode` is, so an invalid uplo is always
 // reported by "potrs_scratchpad_size".
 template <typename T>
-std::int64_t potrs_batch_scratchpad_size QORV_POTRS_BATCH_SCRATCHPAD_PARAMS {
+std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                                         std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
+                                         std::int64_t stride_b, std::int64_t batch_size, param_check mode) {
   check_in_mode(mode, "potrs_batch_scratchpad_size", "potrs_batch", [&](const char* name, bool query) {
     detail::check_strided(name, query, nullptr, n, nrhs, lda, stride_a, ldb, stride_b, batch_size);
   });
@@ -65,7 +67,11 @@ std::int64_t potrs_batch_scratchpad_size QORV_POTRS_BATCH_SCRATCHPAD_PARAMS {
 
 // No copy, no sub-buffer: the systems are views into the caller's storage.
 template <typename T, api M>
-sycl::event potrs_batch_strided QORV_POTRS_BATCH_STRIDED_PARAMS(T, M) {
+sycl::event potrs_batch_strided(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                                mem<const T, M, 1> a, std::int64_t lda, std::int64_t stride_a, mem<T, M, 1> b,
+                                std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
+                                mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+                                const std::vector<sycl::event>& deps) {
   const char* name = "potrs_batch";
   const detail::operands_present present{has_storage(a), has_storage(b)};
   detail::check_strided(name, false, &present, n, nrhs, lda, stride_a, ldb, stride_b, batch_size);
@@ -140,7 +146,9 @@ std::int64_t groups_required(sycl::queue& queue, host_uplos uplos, host_sizes n,
 // Scratchpad of a grouped batch: 0. `mode` as for the strided query (public positions: uplo 2, n 3,
 // nrhs 4, lda 5, ldb 6, group_count 7, group_sizes 8).
 template <typename T>
-std::int64_t potrs_batch_scratchpad_size QORV_POTRS_BATCH_GROUP_SCRATCHPAD_PARAMS {
+std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, host_uplos uplos, host_sizes n, host_sizes nrhs,
+                                         host_sizes lda, host_sizes ldb, std::int64_t group_count,
+                                         host_sizes group_sizes, param_check mode) {
   check_in_mode(mode, "potrs_batch_scratchpad_size", "potrs_batch", [&](const char* name, bool query) {
     detail::check_groups(name, query, uplos, n, nrhs, nullptr, lda, ldb, group_count, group_sizes);
   });
@@ -150,7 +158,10 @@ std::int64_t potrs_batch_scratchpad_size QORV_POTRS_BATCH_GROUP_SCRATCHPAD_PARAM
 
 // The grouped front: checks (routine "potrs_batch"), verbose timing and line, dispatch.
 template <typename T>
-sycl::event potrs_batch_group QORV_POTRS_BATCH_GROUP_PARAMS(T) {
+sycl::event potrs_batch_group(sycl::queue& queue, host_uplos uplos, host_sizes n, host_sizes nrhs, factor_ptrs<T> a,
+                              host_sizes lda, rhs_ptrs<T> b, host_sizes ldb, std::int64_t group_count,
+                              host_sizes group_sizes, mem<T, api::usm, 1> scratchpad, std::int64_t scratchpad_size,
+                              const std::vector<sycl::event>& deps) {
   const char* name = "potrs_batch";
   const detail::operands_present arrays{a.ptr != nullptr, b.ptr != nullptr};
   detail::check_groups(name, false, uplos, n, nrhs, &arrays, lda, ldb, group_count, group_sizes);

@@ -272,7 +272,11 @@ struct host_solved {
 // its statuses have been read (so that a rank-deficient member is reported), the loop road after
 // the last problem.
 template <typename T, api M>
-sycl::event gels_batch_strided_dispatch QORV_GELS_BATCH_STRIDED_DISPATCH_PARAMS(T, M) {
+sycl::event gels_batch_strided_dispatch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
+                                        std::int64_t nrhs, mem<T, M, 1> a, std::int64_t lda, std::int64_t stride_a,
+                                        mem<T, M, 1> b, std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize,
+                                        mem<T, M, 1> scratchpad, std::int64_t& scratchpad_size, bool query,
+                                        const std::vector<sycl::event>& deps) {
   if (!(internal::device_kind_plan<0>(queue).way == internal::road::reference)) throw unsupported_device("lapack", "gels_batch", queue.get_device());
   const bool kernel = gels_detail::kernel_road<T>(queue, trans, m, n, nrhs);
   const bool empty = m == 0 || n == 0 || nrhs == 0 || batchsize == 0;
@@ -320,7 +324,9 @@ sycl::event gels_batch_strided_dispatch QORV_GELS_BATCH_STRIDED_DISPATCH_PARAMS(
 }
 
 template <typename T>
-std::int64_t gels_batch_scratchpad_size QORV_GELS_BATCH_SCRATCHPAD_PARAMS {
+std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
+                                        std::int64_t nrhs, std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
+                                        std::int64_t stride_b, std::int64_t batchsize, param_check mode) {
   check_in_mode(mode, "gels_batch_scratchpad_size", "gels_batch", [&](const char* name, bool q) {
     if (!utility::known_transpose(trans)) utility::throw_invalid_argument(name, 2, "trans");
     if (m < 0) utility::throw_invalid_argument(name, 3, "m");
@@ -342,7 +348,10 @@ std::int64_t gels_batch_scratchpad_size QORV_GELS_BATCH_SCRATCHPAD_PARAMS {
 // The front of both memory models: device, checks (operands against their footprints), scratchpad,
 // verbose timing and line, dispatch.
 template <typename T, api M>
-sycl::event gels_batch_strided QORV_GELS_BATCH_STRIDED_PARAMS(T, M) {
+sycl::event gels_batch_strided(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                               mem<T, M, 1> a, std::int64_t lda, std::int64_t stride_a, mem<T, M, 1> b,
+                               std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize, mem<T, M, 1> scratchpad,
+                               std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   const char* name = "gels_batch";
   if (!(internal::device_kind_plan<0>(queue).way == internal::road::reference)) throw unsupported_device("lapack", name, queue.get_device());
   if (!utility::known_transpose(trans)) utility::throw_invalid_argument(name, 2, "trans");

@@ -143,7 +143,9 @@ sycl::event gels_zero_tail(sycl::queue& queue, std::int64_t m, std::int64_t n, s
 // unimplemented). Otherwise it solves and waits; a zero diagonal element of R raises the
 // rank-deficiency error.
 template <typename T, api M>
-sycl::event gels_default QORV_GELS_DEFAULT_PARAMS(T, M) {
+sycl::event gels_default(sycl::queue queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                         mem<T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
+                         std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps) {
   if (m < n) throw unimplemented("lapack", "gels", "m < n case not yet supported.");
   const bool plain = trans == transpose::nontrans;
   const qorv::transpose q_trans = plain ? gels_detail::adjoint<T> : qorv::transpose::nontrans;
@@ -205,7 +207,9 @@ sycl::event gels_default QORV_GELS_DEFAULT_PARAMS(T, M) {
 // The device decision. query: lwork := the need (device algorithm on a GPU, the host routine's
 // workspace query elsewhere). Otherwise the solve, finished when it returns.
 template <typename T, api M>
-sycl::event gels_dispatch QORV_GELS_DISPATCH_PARAMS(T, M) {
+sycl::event gels_dispatch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                          mem<T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
+                          std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps) {
   const bool gpu = internal::device_kind_plan<0>(queue).way == internal::road::reference;
   if (query) {
     if (gpu) {
@@ -247,7 +251,8 @@ sycl::event gels_dispatch QORV_GELS_DISPATCH_PARAMS(T, M) {
 // Scratchpad of one solve on this queue's device. `mode` picks the checks: as the public query
 // ("gels_scratchpad_size"), as the routine ("gels"), or none.
 template <typename T>
-std::int64_t gels_scratchpad_size QORV_GELS_SCRATCHPAD_PARAMS {
+std::int64_t gels_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
+                                  std::int64_t nrhs, std::int64_t lda, std::int64_t ldb, param_check mode) {
   check_in_mode(mode, "gels_scratchpad_size", "gels", [&](const char* name, bool q) {
     if (!utility::known_transpose(trans)) utility::throw_invalid_argument(name, 2, "trans");
     if (m < 0) utility::throw_invalid_argument(name, 3, "m");
@@ -281,7 +286,9 @@ void gels_check(const char* name, transpose trans, std::int64_t m, std::int64_t 
 
 // The front of both memory models: checks, scratchpad need, verbose timing and line, dispatch.
 template <typename T, api M>
-sycl::event gels QORV_GELS_PARAMS(T, M) {
+sycl::event gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs, mem<T, M, 2> a,
+                 std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
+                 std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   const char* name = "gels";
   gels_check<T, M>(name, trans, m, n, nrhs, a, lda, b, ldb);
   const std::int64_t need = gels_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, ldb, param_check::query);

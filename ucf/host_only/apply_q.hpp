@@ -98,7 +98,9 @@ struct unmtr {
 };
 
 template <typename R, api M, typename T>
-sycl::event apply_dispatch QORV_HOST_ONLY_APPLY_DISPATCH_PARAMS(R, M, T) {
+sycl::event apply_dispatch(sycl::queue& queue, const R& r, mem<const T, M, 2> a, std::int64_t lda,
+                           mem<const T, M, 1> tau, mem<T, M, 2> c, std::int64_t ldc, mem<T, M, 1> scratchpad,
+                           std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps) {
   require_cpu(queue, r.name());
   if (query) {
     lwork = query_workspace<T>(r.host_name(), [&](T* work, std::int64_t length, std::int64_t& info) {
@@ -129,7 +131,8 @@ sycl::event apply_dispatch QORV_HOST_ONLY_APPLY_DISPATCH_PARAMS(R, M, T) {
 }
 
 template <typename R>
-std::int64_t apply_scratchpad_size QORV_HOST_ONLY_APPLY_SCRATCHPAD_PARAMS(R) {
+std::int64_t apply_scratchpad_size(sycl::queue& queue, const R& r, std::int64_t lda, std::int64_t ldc,
+                                   param_check mode) {
   using T = typename R::value;
   check_in_mode(mode, r.query_name(), r.name(), [&](const char* function, bool as_query) {
     r.check(function);
@@ -144,7 +147,9 @@ std::int64_t apply_scratchpad_size QORV_HOST_ONLY_APPLY_SCRATCHPAD_PARAMS(R) {
 }
 
 template <typename R, api M, typename T>
-sycl::event apply_front QORV_HOST_ONLY_APPLY_PARAMS(R, M, T) {
+sycl::event apply_front(sycl::queue& queue, const R& r, mem<const T, M, 2> a, std::int64_t lda, mem<const T, M, 1> tau,
+                        mem<T, M, 2> c, std::int64_t ldc, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
   const char* function = r.name();
   r.check(function);
   check_matrix(function, 7, "a", "lda", a, lda, r.lda_min(), r.a_rows(), r.a_cols());

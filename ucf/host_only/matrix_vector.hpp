@@ -201,7 +201,8 @@ void report(const R& r, std::int64_t info) {
 }
 
 template <typename R, api M, typename T, typename V>
-sycl::event dispatch QORV_HOST_ONLY_DISPATCH_PARAMS(R, M, T, V) {
+sycl::event dispatch(sycl::queue& queue, const R& r, mem<T, M, 2> a, std::int64_t lda, mem<V, M, 1> v,
+                     mem<T, M, 1> scratchpad, std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps) {
   require_cpu(queue, r.device_name());
   if (query) {
     lwork = query_workspace<T>(r.host_name(), [&](T* work, std::int64_t length, std::int64_t& info) {
@@ -222,7 +223,7 @@ sycl::event dispatch QORV_HOST_ONLY_DISPATCH_PARAMS(R, M, T, V) {
 }
 
 template <typename R>
-std::int64_t scratchpad_size QORV_HOST_ONLY_SCRATCHPAD_PARAMS(R) {
+std::int64_t scratchpad_size(sycl::queue& queue, const R& r, std::int64_t lda, param_check mode) {
   using T = typename R::value;
   check_in_mode(mode, r.query_name(), r.name(), [&](const char* function, bool as_query) {
     r.check(function);
@@ -235,7 +236,8 @@ std::int64_t scratchpad_size QORV_HOST_ONLY_SCRATCHPAD_PARAMS(R) {
 }
 
 template <typename R, api M, typename T, typename V>
-sycl::event front QORV_HOST_ONLY_PARAMS(R, M, T, V) {
+sycl::event front(sycl::queue& queue, const R& r, mem<T, M, 2> a, std::int64_t lda, mem<V, M, 1> v,
+                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   const char* function = r.name();
   const int p = R::a_position;
   r.check(function);

@@ -178,7 +178,10 @@ sycl::event run_planned(sycl::queue& queue, const plan& p, const mem<T, M, 1>& s
 }
 
 template <typename T, api M>
-sycl::event ormqr QORV_ORMQR_PARAMS(T, M) {
+sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, std::int64_t m, std::int64_t n,
+                  std::int64_t k, const mem<const T, M, 2>& a, std::int64_t lda, const mem<const T, M, 1>& tau,
+                  const mem<T, M, 2>& c, std::int64_t ldc, const mem<T, M, 1>& scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
   const char* name = apply_stem<T>;
   check_apply<T>(name, apply_routine, side, trans, m, n, k, lda, ldc);
   const std::int64_t nq = side == qorv::side::left ? m : n;
@@ -204,7 +207,9 @@ sycl::event ormqr QORV_ORMQR_PARAMS(T, M) {
 }
 
 template <typename T, api M>
-sycl::event orgqr QORV_ORGQR_PARAMS(T, M) {
+sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, const mem<T, M, 2>& a,
+                  std::int64_t lda, const mem<const T, M, 1>& tau, const mem<T, M, 1>& scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   const char* name = generate_stem<T>;
   check_generate(name, generate_routine, m, n, k, lda);
   const std::int64_t a_len = footprint(m, n, lda);
@@ -226,13 +231,15 @@ sycl::event orgqr QORV_ORGQR_PARAMS(T, M) {
 }
 
 template <typename T>
-std::int64_t apply_scratchpad_size QORV_ORMQR_SCRATCHPAD_PARAMS {
+std::int64_t apply_scratchpad_size(sycl::queue& queue, qorv::side side, qorv::transpose trans, std::int64_t m,
+                                   std::int64_t n, std::int64_t k, std::int64_t lda, std::int64_t ldc) {
   const std::string name = std::string(apply_stem<T>) + "_scratchpad_size";
   check_apply<T>(name.c_str(), apply_query, side, trans, m, n, k, lda, ldc);
   return plan_apply<T>(queue, name.c_str(), apply_query, side, trans, m, n, k, lda, ldc).required;
 }
 template <typename T>
-std::int64_t generate_scratchpad_size QORV_ORGQR_SCRATCHPAD_PARAMS {
+std::int64_t generate_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
+                                      std::int64_t lda) {
   const std::string name = std::string(generate_stem<T>) + "_scratchpad_size";
   check_generate(name.c_str(), generate_query, m, n, k, lda);
   return plan_generate<T>(queue, name.c_str(), generate_query, m, n, k, lda).required;

@@ -35,7 +35,9 @@ namespace tavrin::qorv::lapack::ucf::orth {
 
 // ---- Q generation: a (m x n, leading dimension lda) := the first n columns of H(1) ... H(k).
 template <typename T, api M>
-sycl::event orgqr QORV_ORGQR_DISPATCH_PARAMS(T, M) {
+sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, const mem<T, M, 1>& a,
+                  std::int64_t lda, const mem<const T, M, 1>& tau, const mem<T, M, 1>& work, std::int64_t lwork,
+                  const info_slot<M>& info, T* host_ws, const std::vector<sycl::event>& deps) {
   return host_call<true, T, M, 1, 1>(
       queue, {region<const T, M>{tau, k}}, {matrix_region(a, m, n, lda)}, region<T, M>{work, lwork}, info,
       host_ws, deps, [=](const std::array<const T*, 1>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
@@ -51,7 +53,9 @@ std::int64_t orgqr_host_length(std::int64_t m, std::int64_t n, std::int64_t k, s
 // ---- Block reflector factor: t (k x k, leading dimension ldt) := the triangular factor of the k
 // reflectors in v (n x k columnwise, k x n rowwise; leading dimension ldv) with factors tau.
 template <typename T, api M>
-sycl::event larft QORV_LARFT_PARAMS(T, M) {
+sycl::event larft(sycl::queue& queue, char direct, char storev, std::int64_t n, std::int64_t k,
+                  const mem<const T, M, 1>& v, std::int64_t ldv, const mem<const T, M, 1>& tau, const mem<T, M, 1>& t,
+                  std::int64_t ldt, T* host_ws, const std::vector<sycl::event>& deps) {
   const bool columnwise = std::toupper(static_cast<unsigned char>(storev)) == 'C';
   const char d = static_cast<char>(std::toupper(static_cast<unsigned char>(direct)));
   const char s = columnwise ? 'C' : 'R';
@@ -159,7 +163,10 @@ sycl::event clear_info(sycl::queue& queue, const info_slot<M>& info, const std::
 // The blocked device algorithm (k > 0). scratch holds blocked_scratch elements, host_ws
 // blocked_host; returns the event of the last block product.
 template <typename T, api M>
-sycl::event ormqr_blocked QORV_ORMQR_BLOCKED_PARAMS(T, M) {
+sycl::event ormqr_blocked(sycl::queue& queue, bool left, bool transposed, std::int64_t m, std::int64_t n,
+                          std::int64_t k, const mem<const T, M, 2>& a, std::int64_t lda, const mem<const T, M, 1>& tau,
+                          const mem<T, M, 2>& c, std::int64_t ldc, const mem<T, M, 1>& scratch,
+                          const info_slot<M>& info, T* host_ws, const std::vector<sycl::event>& deps) {
   const std::int64_t nq = left ? m : n, nw = left ? n : m;
   const std::int64_t cstep = left ? 1 : ldc;
   const std::int64_t nb = block_width(k);
@@ -222,7 +229,10 @@ sycl::event ormqr_blocked QORV_ORMQR_BLOCKED_PARAMS(T, M) {
 // the host routine's work length on the first two paths; host_ws holds ormqr_host_length (staged)
 // or blocked_host (blocked) elements.
 template <typename T, api M>
-sycl::event ormqr QORV_ORMQR_DISPATCH_PARAMS(T, M) {
+sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, std::int64_t m, std::int64_t n,
+                  std::int64_t k, const mem<const T, M, 2>& a, std::int64_t lda, const mem<const T, M, 1>& tau,
+                  const mem<T, M, 2>& c, std::int64_t ldc, const mem<T, M, 1>& work, std::int64_t lwork,
+                  const info_slot<M>& info, T* host_ws, const std::vector<sycl::event>& deps) {
   const bool left = side == qorv::side::left;
   const bool transposed = trans != qorv::transpose::nontrans;
   const std::int64_t nq = left ? m : n;
@@ -252,7 +262,10 @@ sycl::event ormqr QORV_ORMQR_DISPATCH_PARAMS(T, M) {
 // The character-typed entry of Q application: side 'L' or 'R', trans 'N', 'T' or 'C', read without
 // regard to case ('T' and 'C' both mean the (conjugate) transpose).
 template <typename T, api M>
-sycl::event ormqr QORV_ORMQR_LETTERS_PARAMS(T, M) {
+sycl::event ormqr(sycl::queue& queue, char side, char trans, std::int64_t m, std::int64_t n, std::int64_t k,
+                  const mem<const T, M, 2>& a, std::int64_t lda, const mem<const T, M, 1>& tau, const mem<T, M, 2>& c,
+                  std::int64_t ldc, const mem<T, M, 1>& work, std::int64_t lwork, const info_slot<M>& info, T* host_ws,
+                  const std::vector<sycl::event>& deps) {
   const bool left = std::toupper(static_cast<unsigned char>(side)) == 'L';
   const bool plain = std::toupper(static_cast<unsigned char>(trans)) == 'N';
   return ormqr<T, M>(queue, left ? qorv::side::left : qorv::side::right,

@@ -20,7 +20,8 @@
 namespace tavrin::qorv::gpu::internal {
 
 template <typename T, typename A, typename I>
-sycl::event trtri_device QORV_TRTRI_DEVICE_PARAMS(A, I) {
+sycl::event trtri_device(sycl::queue& queue, bool upper, diag d, std::int64_t n, A& a, std::int64_t lda, I& info,
+                         const std::vector<sycl::event>* deps) {
   const auto finish = [&](const std::vector<sycl::event>* after) {
     if (d == diag::unit) return trti2_sycl<true, T>(queue, upper, n, a, lda, info, after);
     return trti2_sycl<false, T>(queue, upper, n, a, lda, info, after);
@@ -62,11 +63,16 @@ using trtri_info_buffer = sycl::buffer<int, 1>;
 }  // namespace tavrin::qorv::gpu::internal
 
 // Explicit instantiations of every device piece for element type T, matrix handle A, info handle I.
-#define QORV_TRTRI_DEVICE(T, A, I)                                                 \
-  template sycl::event trtri_blas<T, A> QORV_TRTRI_BLAS_PARAMS(A);                  \
-  template sycl::event trti2_sycl<true, T, A, I> QORV_TRTI2_SYCL_PARAMS(A, I);      \
-  template sycl::event trti2_sycl<false, T, A, I> QORV_TRTI2_SYCL_PARAMS(A, I);     \
-  template sycl::event trtri_device<T, A, I> QORV_TRTRI_DEVICE_PARAMS(A, I);
+#define QORV_TRTRI_DEVICE(T, A, I)                                                                                     \
+  template sycl::event trtri_blas<T, A>(sycl::queue& queue, bool upper, diag d, std::int64_t nb, std::int64_t n, A& a, \
+                                        std::int64_t lda, std::int64_t offset, std::int64_t count,                     \
+                                        const std::vector<sycl::event>* deps);                                         \
+  template sycl::event trti2_sycl<true, T, A, I>(sycl::queue& queue, bool upper, std::int64_t n, A& a,                 \
+                                                 std::int64_t lda, I& info, const std::vector<sycl::event>* deps);     \
+  template sycl::event trti2_sycl<false, T, A, I>(sycl::queue& queue, bool upper, std::int64_t n, A& a,                \
+                                                  std::int64_t lda, I& info, const std::vector<sycl::event>* deps);    \
+  template sycl::event trtri_device<T, A, I>(sycl::queue& queue, bool upper, diag d, std::int64_t n, A& a,             \
+                                             std::int64_t lda, I& info, const std::vector<sycl::event>* deps);
 #define QORV_TRTRI_DEVICE_USM(T, R, p) QORV_TRTRI_DEVICE(T, T*, int*)
 #define QORV_TRTRI_DEVICE_BUF(T, R, p) QORV_TRTRI_DEVICE(T, trtri_matrix_buffer<T>, trtri_info_buffer)
 #define QORV_TRTRI_DEVICE_ALL(T, R, p) QORV_TRTRI_DEVICE_USM(T, R, p) QORV_TRTRI_DEVICE_BUF(T, R, p)

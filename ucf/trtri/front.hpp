@@ -59,7 +59,8 @@ constexpr const char* routine_name = "tavrin::qorv::lapack::trtri";
 }  // namespace trtri_detail
 
 template <typename T>
-std::int64_t trtri_scratchpad_size QORV_TRTRI_SCRATCHPAD_PARAMS {
+std::int64_t trtri_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n,
+                                   std::int64_t lda, param_check mode) {
   check_in_mode(mode, "trtri_scratchpad_size", "trtri", [&](const char* name, bool query) {
     if (static_cast<std::uint8_t>(uplo) >= 2) utility::throw_invalid_argument(name, 2, "uplo");
     if (static_cast<std::uint8_t>(diag) >= 2) utility::throw_invalid_argument(name, 3, "diag");
@@ -117,7 +118,9 @@ sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag,
 }
 
 template <typename T, api M>
-sycl::event trtri QORV_TRTRI_PARAMS(T, M) {
+sycl::event trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, mem<T, M, 2> a,
+                  std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
   if (static_cast<std::uint8_t>(uplo) >= 2) utility::throw_invalid_argument("trtri", 2, "uplo");
   if (static_cast<std::uint8_t>(diag) >= 2) utility::throw_invalid_argument("trtri", 3, "diag");
   check_square_with_info("trtri", 5, n, a, lda, scratchpad, scratchpad_size);
@@ -133,13 +136,19 @@ sycl::event trtri QORV_TRTRI_PARAMS(T, M) {
 }  // namespace tavrin::qorv::lapack
 
 // Explicit instantiations of the front, the dispatcher and the query for element type T.
-#define QORV_UCF_TRTRI(T, R, p)                                                           \
-  template std::int64_t trtri_scratchpad_size<T> QORV_TRTRI_SCRATCHPAD_PARAMS;           \
-  template sycl::event trtri<T, api::usm> QORV_TRTRI_PARAMS(T, api::usm);                 \
-  template sycl::event trtri<T, api::buffer> QORV_TRTRI_PARAMS(T, api::buffer);           \
-  template sycl::event trtri_dispatch<T, T*, int*>(sycl::queue&, qorv::uplo, qorv::diag, std::int64_t,               \
-                                                   internal::operand<T*>, std::int64_t, internal::operand<int*>,     \
-                                                   const std::vector<sycl::event>&);                                 \
-  template sycl::event trtri_dispatch<T, sycl::buffer<T, 1>, sycl::buffer<int, 1>>(                                 \
-      sycl::queue&, qorv::uplo, qorv::diag, std::int64_t, internal::operand<sycl::buffer<T, 1>>, std::int64_t,     \
-      internal::operand<sycl::buffer<int, 1>>, const std::vector<sycl::event>&);
+#define QORV_UCF_TRTRI(T, R, p)                                                                                        \
+  template std::int64_t trtri_scratchpad_size<T>(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, \
+                                                 std::int64_t lda, param_check mode);                                  \
+  template sycl::event trtri<T, api::usm>(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n,        \
+                                          mem<T, api::usm, 2> a, std::int64_t lda, mem<T, api::usm, 1> scratchpad,     \
+                                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);         \
+  template sycl::event trtri<T, api::buffer>(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n,     \
+                                             mem<T, api::buffer, 2> a, std::int64_t lda,                               \
+                                             mem<T, api::buffer, 1> scratchpad, std::int64_t scratchpad_size,          \
+                                             const std::vector<sycl::event>& deps);                                    \
+  template sycl::event trtri_dispatch<T, T*, int*>(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag,             \
+                                                   std::int64_t n, internal::operand<T*> a, std::int64_t lda,          \
+                                                   internal::operand<int*> info, const std::vector<sycl::event>& deps); \
+  template sycl::event trtri_dispatch<T, sycl::buffer<T, 1>, sycl::buffer<int, 1>>(                                   \
+      sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, internal::operand<sycl::buffer<T, 1>> a,  \
+      std::int64_t lda, internal::operand<sycl::buffer<int, 1>> info, const std::vector<sycl::event>& deps);

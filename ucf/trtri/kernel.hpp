@@ -179,7 +179,8 @@ sycl::event clear(sycl::queue& queue, I& info, const std::vector<sycl::event>* d
 }  // namespace trti2
 
 template <bool Unit, typename T, typename A, typename I>
-sycl::event trti2_sycl QORV_TRTI2_SYCL_PARAMS(A, I) {
+sycl::event trti2_sycl(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, I& info,
+                       const std::vector<sycl::event>* deps) {
   const sycl::event cleared = trti2::clear(queue, info, deps);
   const T c0 = Unit ? T(-1) : T(0);
   const T c1(1);

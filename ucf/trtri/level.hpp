@@ -72,7 +72,8 @@ struct operations {
 }  // namespace trtri_level
 
 template <typename T, typename A>
-sycl::event trtri_blas QORV_TRTRI_BLAS_PARAMS(A) {
+sycl::event trtri_blas(sycl::queue& queue, bool upper, diag d, std::int64_t nb, std::int64_t n, A& a, std::int64_t lda,
+                       std::int64_t offset, std::int64_t count, const std::vector<sycl::event>* deps) {
   const trtri_level::operations<T, A> op{
       queue, a, lda, n * (lda + 1), count, upper ? qorv::uplo::upper : qorv::uplo::lower, d};
   // Block-relative (i, j) as an element index of the storage.

@@ -47,31 +47,30 @@
 #define QORV_LAPACK_INTERNAL_BUF(T) sycl::buffer<T, 1>&
 #define QORV_LAPACK_INTERNAL_USM(T) T*
 
-// Parameter lists of the entries; MODEL is QORV_LAPACK_INTERNAL_BUF or QORV_LAPACK_INTERNAL_USM.
-#define QORV_LAPACK_INTERNAL_GEMM_PARAMS(T, MODEL)                                                                \
-  (sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_TRANSPOSE transa,         \
-   QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k, T alpha, MODEL(T) a,                   \
-   std::int64_t a_offset, std::int64_t lda, MODEL(T) b, std::int64_t b_offset, std::int64_t ldb, T beta,         \
-   MODEL(T) c, std::int64_t c_offset, std::int64_t ldc)
-// trmm and trsm
-#define QORV_LAPACK_INTERNAL_TRXM_PARAMS(T, MODEL)                                                                \
-  (sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side, QORV_UPLO uplo, \
-   QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha, MODEL(T) a,                    \
-   std::int64_t a_offset, std::int64_t lda, MODEL(T) b, std::int64_t b_offset, std::int64_t ldb)
-// The last parameter is reserved; no variant reads it.
-#define QORV_LAPACK_INTERNAL_TRSM_BATCH_STRIDED_PARAMS(T, MODEL)                                                  \
-  (sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side, QORV_UPLO uplo, \
-   QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha, MODEL(T) a,                    \
-   std::int64_t a_offset, std::int64_t lda, std::int64_t stride_a, MODEL(T) b, std::int64_t b_offset,            \
-   std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size, std::int64_t reserved)
-
 namespace tavrin::qorv::lapack::internal {
 
-#define QORV_LAPACK_INTERNAL_DECLARE_BLAS(p, T, MODEL)                          \
-  void qorv_blas_##p##gemm QORV_LAPACK_INTERNAL_GEMM_PARAMS(T, MODEL);          \
-  void p##trmm QORV_LAPACK_INTERNAL_TRXM_PARAMS(T, MODEL);                      \
-  void p##trsm QORV_LAPACK_INTERNAL_TRXM_PARAMS(T, MODEL);                      \
-  void p##trsm_batch_strided QORV_LAPACK_INTERNAL_TRSM_BATCH_STRIDED_PARAMS(T, MODEL);
+// MODEL is QORV_LAPACK_INTERNAL_BUF or QORV_LAPACK_INTERNAL_USM. The last parameter of
+// trsm_batch_strided is reserved; no variant reads it.
+
+#define QORV_LAPACK_INTERNAL_DECLARE_BLAS(p, T, MODEL)                                                               \
+  void qorv_blas_##p##gemm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,             \
+                           QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n,             \
+                           std::int64_t k, T alpha, MODEL(T) a, std::int64_t a_offset, std::int64_t lda, MODEL(T) b, \
+                           std::int64_t b_offset, std::int64_t ldb, T beta, MODEL(T) c, std::int64_t c_offset,       \
+                           std::int64_t ldc);                                                                        \
+  void p##trmm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,         \
+               QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha,        \
+               MODEL(T) a, std::int64_t a_offset, std::int64_t lda, MODEL(T) b, std::int64_t b_offset,               \
+               std::int64_t ldb);                                                                                    \
+  void p##trsm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,         \
+               QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha,        \
+               MODEL(T) a, std::int64_t a_offset, std::int64_t lda, MODEL(T) b, std::int64_t b_offset,               \
+               std::int64_t ldb);                                                                                    \
+  void p##trsm_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,           \
+                             QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m,   \
+                             std::int64_t n, T alpha, MODEL(T) a, std::int64_t a_offset, std::int64_t lda,           \
+                             std::int64_t stride_a, MODEL(T) b, std::int64_t b_offset, std::int64_t ldb,             \
+                             std::int64_t stride_b, std::int64_t batch_size, std::int64_t reserved);
 #define QORV_LAPACK_INTERNAL_DECLARE_BOTH(p, T)                    \
   QORV_LAPACK_INTERNAL_DECLARE_BLAS(p, T, QORV_LAPACK_INTERNAL_BUF) \
   QORV_LAPACK_INTERNAL_DECLARE_BLAS(p, T, QORV_LAPACK_INTERNAL_USM)

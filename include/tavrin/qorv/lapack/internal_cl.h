@@ -163,10 +163,13 @@ QORV_CL_FAMILIES(QORV_CL_DECLARE_Z)
 #define QORV_CL_PARAMS_set_range \
   QORV_CL_FRAME, int64_t n, cl_mem irange, int64_t irange_off, int64_t istart, int64_t istep
 #define QORV_CL_ARGS_set_range QORV_CL_FRAME_ARGS, n, irange, irange_off, istart, istep
-void qorv_lapack_internal_ilp64_to_lp64(QORV_CL_PARAMS_ilp64_to_lp64);
-void qorv_lapack_internal_lp64_to_ilp64(QORV_CL_PARAMS_lp64_to_ilp64);
-void qorv_lapack_internal_set_integer(QORV_CL_PARAMS_set_integer);
-void qorv_lapack_internal_set_range(QORV_CL_PARAMS_set_range);
+void qorv_lapack_internal_ilp64_to_lp64(QORV_CL_FRAME, int64_t n, cl_mem ilp64, int64_t ilp64_off, cl_mem lp64,
+                                        int64_t lp64_off);
+void qorv_lapack_internal_lp64_to_ilp64(QORV_CL_FRAME, int64_t n, cl_mem lp64, int64_t lp64_off, cl_mem ilp64,
+                                        int64_t ilp64_off);
+void qorv_lapack_internal_set_integer(QORV_CL_FRAME, int64_t n_in, cl_mem n_out, int64_t n_out_off);
+void qorv_lapack_internal_set_range(QORV_CL_FRAME, int64_t n, cl_mem irange, int64_t irange_off, int64_t istart,
+                                    int64_t istep);
 
 #ifdef __cplusplus
 }

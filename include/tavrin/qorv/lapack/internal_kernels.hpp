@@ -116,23 +116,44 @@
 
 namespace tavrin::qorv::lapack::internal {
 
-#define QORV_LAUNCH_DECLARE(p, T, MODEL)                                                       \
-  void p##lacpy_all QORV_LAUNCH_PARAMS_lacpy_all(T, MODEL);                                    \
-  void p##lacpy_batch_strided QORV_LAUNCH_PARAMS_lacpy_batch_strided(T, MODEL);                \
-  void p##laset QORV_LAUNCH_PARAMS_laset(T, MODEL);                                            \
-  void p##laswp_batch_strided QORV_LAUNCH_PARAMS_laswp_batch_strided(T, MODEL);                \
-  void p##laxpy QORV_LAUNCH_PARAMS_laxpy(T, MODEL);                                            \
-  void p##laxpy_trans QORV_LAUNCH_PARAMS_laxpy_trans(T, MODEL);                                \
-  void p##set_fp QORV_LAUNCH_PARAMS_set_fp(T, MODEL);                                          \
-  void p##set_identity_batch_strided QORV_LAUNCH_PARAMS_set_identity_batch_strided(T, MODEL);  \
-  void p##trans QORV_LAUNCH_PARAMS_trans(T, MODEL);                                            \
-  void p##geqr2 QORV_LAUNCH_PARAMS_geqr2(T, MODEL);                                            \
-  void p##larft QORV_LAUNCH_PARAMS_larft(T, MODEL);                                            \
-  void p##larfb QORV_LAUNCH_PARAMS_larfb(T, MODEL);
-#define QORV_LAUNCH_DECLARE_BOTH(p, T)                \
-  QORV_LAUNCH_DECLARE(p, T, QORV_LAPACK_INTERNAL_BUF)    \
-  QORV_LAUNCH_DECLARE(p, T, QORV_LAPACK_INTERNAL_USM)    \
-  void p##laswp_batch_strided_dvec QORV_LAUNCH_PARAMS_laswp_batch_strided(T, QORV_LAPACK_INTERNAL_USM);
+#define QORV_LAUNCH_DECLARE(p, T, MODEL)                                                                               \
+  void p##lacpy_all(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, MODEL(T) a, std::int64_t a_off,                 \
+                    std::int64_t lda, MODEL(T) b, std::int64_t b_off, std::int64_t ldb);                               \
+  void p##lacpy_batch_strided(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, MODEL(T) a, std::int64_t a_off,       \
+                              std::int64_t lda, std::int64_t stride_a, MODEL(T) b, std::int64_t b_off,                 \
+                              std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size);                       \
+  void p##laset(QORV_LAUNCH_FRAME, QORV_UPLO uplo, std::int64_t m, std::int64_t n, T alpha, T beta, MODEL(T) a,        \
+                std::int64_t a_off, std::int64_t lda);                                                                 \
+  void p##laswp_batch_strided(QORV_LAUNCH_FRAME, std::int64_t n, MODEL(T) a, std::int64_t a_off, std::int64_t lda,     \
+                              std::int64_t stride_a, std::int64_t k1, std::int64_t k2, MODEL(std::int64_t) ipiv,       \
+                              std::int64_t ipiv_off, std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch); \
+  void p##laxpy(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, T alpha, MODEL(T) a, std::int64_t a_off,            \
+                std::int64_t lda, MODEL(T) b, std::int64_t b_off, std::int64_t ldb);                                   \
+  void p##laxpy_trans(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, T alpha, MODEL(T) a, std::int64_t a_off,      \
+                      std::int64_t lda, MODEL(T) b, std::int64_t b_off, std::int64_t ldb);                             \
+  void p##set_fp(QORV_LAUNCH_FRAME, T v_in, MODEL(T) v_out, std::int64_t v_out_off);                                   \
+  void p##set_identity_batch_strided(QORV_LAUNCH_FRAME, std::int64_t n, MODEL(T) a, std::int64_t a_off,                \
+                                     std::int64_t lda, std::int64_t stride_a, std::int64_t batch_size);                \
+  void p##trans(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, MODEL(T) a, std::int64_t a_off, std::int64_t lda,   \
+                MODEL(T) b, std::int64_t b_off, std::int64_t ldb);                                                     \
+  void p##geqr2(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, MODEL(T) a, std::int64_t a_off, std::int64_t lda,   \
+                MODEL(T) tau, std::int64_t tau_off, MODEL(T) work, std::int64_t work_off, MODEL(std::int64_t) info,    \
+                std::int64_t info_off);                                                                                \
+  void p##larft(QORV_LAUNCH_FRAME, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t n, std::int64_t k, MODEL(T) v, \
+                std::int64_t v_off, std::int64_t ldv, MODEL(T) tau, std::int64_t tau_off, MODEL(T) t,                  \
+                std::int64_t t_off, std::int64_t ldt);                                                                 \
+  void p##larfb(QORV_LAUNCH_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,       \
+                std::int64_t m, std::int64_t n, std::int64_t k, MODEL(T) v, std::int64_t v_off, std::int64_t ldv,      \
+                MODEL(T) t, std::int64_t t_off, std::int64_t ldt, MODEL(T) c, std::int64_t c_off, std::int64_t ldc,    \
+                MODEL(T) work, std::int64_t work_off, std::int64_t ldwork);
+#define QORV_LAUNCH_DECLARE_BOTH(p, T)                                                                           \
+  QORV_LAUNCH_DECLARE(p, T, QORV_LAPACK_INTERNAL_BUF)                                                            \
+  QORV_LAUNCH_DECLARE(p, T, QORV_LAPACK_INTERNAL_USM)                                                            \
+  void p##laswp_batch_strided_dvec(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAPACK_INTERNAL_USM(T) a,             \
+                                   std::int64_t a_off, std::int64_t lda, std::int64_t stride_a, std::int64_t k1, \
+                                   std::int64_t k2, QORV_LAPACK_INTERNAL_USM(std::int64_t) ipiv,                 \
+                                   std::int64_t ipiv_off, std::int64_t stride_ipiv, std::int64_t incx,           \
+                                   std::int64_t batch);
 QORV_LAUNCH_DECLARE_BOTH(s, float)
 QORV_LAUNCH_DECLARE_BOTH(d, double)
 QORV_LAUNCH_DECLARE_BOTH(c, std::complex<float>)
@@ -140,11 +161,14 @@ QORV_LAUNCH_DECLARE_BOTH(z, std::complex<double>)
 #undef QORV_LAUNCH_DECLARE_BOTH
 #undef QORV_LAUNCH_DECLARE
 
-#define QORV_LAUNCH_DECLARE_INTEGER(MODEL)                           \
-  void ilp64_to_lp64 QORV_LAUNCH_PARAMS_ilp64_to_lp64(MODEL);        \
-  void lp64_to_ilp64 QORV_LAUNCH_PARAMS_lp64_to_ilp64(MODEL);        \
-  void set_integer QORV_LAUNCH_PARAMS_set_integer(MODEL);            \
-  void set_range QORV_LAUNCH_PARAMS_set_range(MODEL);
+#define QORV_LAUNCH_DECLARE_INTEGER(MODEL)                                                                   \
+  void ilp64_to_lp64(QORV_LAUNCH_FRAME, std::int64_t n, MODEL(std::int64_t) ilp64, std::int64_t ilp64_off,   \
+                     MODEL(int) lp64, std::int64_t lp64_off);                                                \
+  void lp64_to_ilp64(QORV_LAUNCH_FRAME, std::int64_t n, MODEL(int) lp64, std::int64_t lp64_off,              \
+                     MODEL(std::int64_t) ilp64, std::int64_t ilp64_off);                                     \
+  void set_integer(QORV_LAUNCH_FRAME, std::int64_t n_in, MODEL(std::int64_t) n_out, std::int64_t n_out_off); \
+  void set_range(QORV_LAUNCH_FRAME, std::int64_t n, MODEL(std::int64_t) irange, std::int64_t irange_off,     \
+                 std::int64_t istart, std::int64_t istep);
 QORV_LAUNCH_DECLARE_INTEGER(QORV_LAPACK_INTERNAL_BUF)
 QORV_LAUNCH_DECLARE_INTEGER(QORV_LAPACK_INTERNAL_USM)
 #undef QORV_LAUNCH_DECLARE_INTEGER
