@@ -188,10 +188,10 @@ auto task_access_of(sycl::handler& h, const routine_operand<Mode, S>& op) {
 //   submitted). What body throws goes to the queue's asynchronous handler: the USM form returns the
 //   task's event at once; the buffer form waits for it with wait_and_throw, so a failed computation
 //   never returns as a success.
-template <api M, typename Body, typename... Ops>
+template <internal::memory Model, typename Body, typename... Ops>
 sycl::event run_on_host(sycl::queue& queue, bool synchronous, const std::vector<sycl::event>& deps, Body body,
                         const Ops&... ops) {
-  if constexpr (M == api::usm) {
+  if constexpr (Model == internal::memory::usm) {
     const auto ptrs = std::make_tuple(detail::address(ops.x)...);
     if (synchronous) {
       internal::wait_for_earlier_work(queue, deps);
