@@ -401,6 +401,28 @@ mem<int, M, 1> info_word(const mem<T, M, 1>& scratchpad) {
   return info;
 }
 
+// The views of the public overloads of a routine on one n x n matrix with a scratchpad (potrf, potri,
+// trtri): the caller's memory from element 0, the USM scratchpad's byte size overflow-checked.
+template <typename T>
+struct square_views {
+  mem<T, api::usm, 2> a;
+  mem<T, api::usm, 1> scratchpad;
+};
+template <typename T>
+square_views<T> usm_square(T* a, std::int64_t n, std::int64_t lda, T* scratchpad, std::int64_t scratchpad_size) {
+  return {usm_matrix(a, n, n, lda), usm_vector(scratchpad, utility::checked_product(scratchpad_size, sizeof(T)))};
+}
+template <typename T>
+struct square_buffer_views {
+  mem<T, api::buffer, 2> a;
+  mem<T, api::buffer, 1> scratchpad;
+};
+template <typename T>
+square_buffer_views<T> buffer_square(sycl::buffer<T, 1>& a, std::int64_t n, std::int64_t lda,
+                                     sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
+  return {mem<T, api::buffer, 2>(a, n, n, lda, 0), mem<T, api::buffer, 1>(scratchpad, scratchpad_size, 0)};
+}
+
 // The checks, after the options, of a front on one n x n matrix that keeps its info word in a
 // one-element scratchpad (potri, trtri): n just before a at `a_position`, lda, the scratchpad and
 // scratchpad_size after it, then a and the scratchpad against what the call touches of them.
