@@ -73,6 +73,10 @@ qorv_unity_group(internal/opencl_sycl qr_panel geqr2 larft larfb)
 qorv_unity_group(api eigen heev heevd heevx hegvd hegvx hetrd steqr syev syevd syevx sygvd sygvx sytrd)
 qorv_unity_group(emitter emitter allocator common dependency elf encoding interface opencl operations prologue readers scoreboard stream)
 qorv_unity_group(api fronts exceptions gebrd gesvd gesvda getrf getrfnp getri getrs getrsnp lu trtrs)
+qorv_unity_join(api/eigen/instances api eigen heev heevd heevx hegvd hegvx hetrd steqr syev syevd syevx sygvd sygvx sytrd)
+qorv_unity_join(api/lu/instances api fronts getrf getrfnp getri getrs getrsnp lu)
+qorv_unity_join(api/svd/instances api fronts gebrd gesvd gesvda)
+qorv_unity_join(api/trtrs/instances api fronts trtrs)
 
 # qorv_unity_groups(<sources>): puts every source of the list in its group.
 function(qorv_unity_groups)

@@ -90,29 +90,35 @@ sycl::event factor_strided(sycl::queue& queue, const char* function, I m, I n, o
   if (!batch_fits<T>(m, n, lda, stride_a, batch_size))
     throw device_bad_alloc("lapack", function, queue.get_device());
   const lu_batch_plan plan(queue, operand<SA>::model);
-  if (plan.way == road::host_task) {
-    return queue.submit([&](sycl::handler& h) {
-      step::after(h, a, deps);
-      auto a_h = step::host_handle(h, a);
-      auto info_h = step::host_handle(h, info);
-      const I a_at = a.offset, i_at = info.offset;
-      if constexpr (pivoted) {
-        auto p_h = step::host_handle(h, piv.at);
-        const I p_at = piv.at.offset, stride_p = piv.stride;
-        h.host_task([=] {
-          host::getrf_batch_strided(&m, &n, host::host_ptr(step::host_address(a_h) + a_at), &lda, &stride_a,
-                                    step::host_address(p_h) + p_at, &stride_p, &batch_size,
-                                    step::host_address(info_h) + i_at, 0);
-          refuse_illegal_statuses<I>("host::getrf_batch_strided", 9, step::host_address(info_h) + i_at, batch_size);
-        });
-      } else {
-        h.host_task([=] {
-          host::getrfnp_batch_strided(&m, &n, host::host_ptr(step::host_address(a_h) + a_at), &lda, &stride_a,
-                                      &batch_size, step::host_address(info_h) + i_at, 0);
-          refuse_illegal_statuses<I>("host::getrfnp_batch_strided", 7, step::host_address(info_h) + i_at, batch_size);
-        });
-      }
-    });
+  switch (plan.way) {
+    case road::host_task:
+      return queue.submit([&](sycl::handler& h) {
+        step::after(h, a, deps);
+        auto a_h = step::host_handle(h, a);
+        auto info_h = step::host_handle(h, info);
+        const I a_at = a.offset, i_at = info.offset;
+        if constexpr (pivoted) {
+          auto p_h = step::host_handle(h, piv.at);
+          const I p_at = piv.at.offset, stride_p = piv.stride;
+          h.host_task([=] {
+            host::getrf_batch_strided(&m, &n, host::host_ptr(step::host_address(a_h) + a_at), &lda, &stride_a,
+                                      step::host_address(p_h) + p_at, &stride_p, &batch_size,
+                                      step::host_address(info_h) + i_at, 0);
+            refuse_illegal_statuses<I>("host::getrf_batch_strided", 9, step::host_address(info_h) + i_at, batch_size);
+          });
+        } else {
+          h.host_task([=] {
+            host::getrfnp_batch_strided(&m, &n, host::host_ptr(step::host_address(a_h) + a_at), &lda, &stride_a,
+                                        &batch_size, step::host_address(info_h) + i_at, 0);
+            refuse_illegal_statuses<I>("host::getrfnp_batch_strided", 7, step::host_address(info_h) + i_at, batch_size);
+          });
+        }
+      });
+    case road::reference:
+    case road::optimized:
+      break;
+    case road::host_copy:
+      unplanned_road(function);
   }
   if constexpr (on_usm) {
     // Every road's launcher takes the reference launcher's arguments.
@@ -145,16 +151,23 @@ sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a,
                               const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
                               const std::vector<sycl::event>& deps) {
   const lu_batch_plan plan(queue, memory::usm);
-  if (plan.way == road::host_task)
-    return host_task_after(queue, deps,
-                           [=, m = host::array_copy(m, group_count), n = host::array_copy(n, group_count),
-                            lda = host::array_copy(lda, group_count),
-                            sizes = host::array_copy(group_sizes, group_count)] {
-                             host::getrf_batch(m.data(), n.data(), host::host_ptr(static_cast<T* const*>(a)),
-                                               lda.data(), ipiv, &group_count, sizes.data(), info, 0);
-                             refuse_illegal_statuses<I>("host::getrf_batch", 8, info,
-                                                        grouped_count(group_count, sizes.data()));
-                           });
+  switch (plan.way) {
+    case road::host_task:
+      return host_task_after(queue, deps,
+                             [=, m = host::array_copy(m, group_count), n = host::array_copy(n, group_count),
+                              lda = host::array_copy(lda, group_count),
+                              sizes = host::array_copy(group_sizes, group_count)] {
+                               host::getrf_batch(m.data(), n.data(), host::host_ptr(static_cast<T* const*>(a)),
+                                                 lda.data(), ipiv, &group_count, sizes.data(), info, 0);
+                               refuse_illegal_statuses<I>("host::getrf_batch", 8, info,
+                                                          grouped_count(group_count, sizes.data()));
+                             });
+    case road::reference:
+    case road::optimized:
+      break;
+    case road::host_copy:
+      unplanned_road("getrf_batch");
+  }
   refuse_impossible_groups<T>(queue, "getrf_batch", m, n, lda, group_count, group_sizes);
   return plan.launcher<getrf_batch_group_roads, T>(queue, &ref::getrf_batch_group<T, long, R>)(
       queue, m, n, a, lda, ipiv, group_count, group_sizes, info, deps);
@@ -173,16 +186,23 @@ sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** 
                                 const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
                                 const std::vector<sycl::event>& deps) {
   const lu_batch_plan plan(queue, memory::usm);
-  if (plan.way == road::host_task)
-    return host_task_after(queue, deps,
-                           [=, m = host::array_copy(m, group_count), n = host::array_copy(n, group_count),
-                            lda = host::array_copy(lda, group_count),
-                            sizes = host::array_copy(group_sizes, group_count)] {
-                             host::getrfnp_batch(m.data(), n.data(), host::host_ptr(static_cast<T* const*>(a)),
-                                                 lda.data(), &group_count, sizes.data(), info, 0);
-                             refuse_illegal_statuses<I>("host::getrfnp_batch", 7, info,
-                                                        grouped_count(group_count, sizes.data()));
-                           });
+  switch (plan.way) {
+    case road::host_task:
+      return host_task_after(queue, deps,
+                             [=, m = host::array_copy(m, group_count), n = host::array_copy(n, group_count),
+                              lda = host::array_copy(lda, group_count),
+                              sizes = host::array_copy(group_sizes, group_count)] {
+                               host::getrfnp_batch(m.data(), n.data(), host::host_ptr(static_cast<T* const*>(a)),
+                                                   lda.data(), &group_count, sizes.data(), info, 0);
+                               refuse_illegal_statuses<I>("host::getrfnp_batch", 7, info,
+                                                          grouped_count(group_count, sizes.data()));
+                             });
+    case road::reference:
+    case road::optimized:
+      break;
+    case road::host_copy:
+      unplanned_road("getrfnp_batch");
+  }
   refuse_impossible_groups<T>(queue, "getrfnp_batch", m, n, lda, group_count, group_sizes);
   return plan.launcher<getrfnp_batch_group_roads, T>(queue, &ref::getrfnp_batch_group<T, long, R>)(
       queue, m, n, a, lda, group_count, group_sizes, info, deps);

@@ -60,7 +60,7 @@ sycl::event expert_usm(sycl::queue& queue, compz jobz, rangev range, uplo upper_
   expert_check(function, x, static_cast<const T*>(a), static_cast<const I*>(m), static_cast<const R*>(w),
                static_cast<const T*>(z));
   const eigen_plan<T> plan = eigen_plan<T>::expert(queue, n);
-  const bool cpu = plan.way == road::host_task;
+  const bool cpu = runs_in_host_task(plan.way);
   if (!cpu) {
     check_host_extent<T>(function, lda, n);
     check_host_extent<T>(function, ldz, n);

@@ -44,9 +44,9 @@ generalized_road dc_road(sycl::queue& queue, bool usm_model, std::int64_t itype,
   using R = real_t<T>;
   const generalized_plan plan(queue, n);
   generalized_road r;
-  if (plan.way != road::reference) {
+  if (!runs_on_device(plan.way)) {
     r.sizes = generalized_query<T>(itype, jobz, uplo, n, lda, ldb);
-    if (usm_model && plan.way == road::host_copy)
+    if (usm_model && runs_on_host_copy(plan.way))
       r.host_len = eigen_host_copy_layout<T, R>(n, lda + ldb, r.sizes.lwork, r.sizes.lrwork, r.sizes.liwork).size;
     return r;
   }
@@ -63,9 +63,9 @@ generalized_road expert_road(sycl::queue& queue, bool usm_model, std::int64_t it
   using R = real_t<T>;
   const generalized_plan plan(queue, x.n);
   generalized_road r;
-  if (plan.way != road::reference) {
+  if (!runs_on_device(plan.way)) {
     r.sizes.lwork = generalized_expert_query<T>(itype, x, ldb);
-    if (usm_model && plan.way == road::host_copy)
+    if (usm_model && runs_on_host_copy(plan.way))
       r.host_len = expert_host_copy_layout<T, R>(x.n, x.lda + ldb, x.ldz, r.sizes.lwork, is_complex_v<T>).size;
     return r;
   }
@@ -134,7 +134,7 @@ sycl::event dc_usm(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo up
   const char jobz = to_char(jobz_opt), uplo = to_char(uplo_opt);
   dc_check(function, itype, jobz, uplo, n, static_cast<const T*>(a), lda, static_cast<const T*>(b), ldb,
            static_cast<const R*>(w));
-  if (generalized_plan(queue, n).way != road::host_task) {
+  if (!runs_in_host_task(generalized_plan(queue, n).way)) {
     check_host_extent<T>(function, lda, n);
     check_host_extent<T>(function, ldb, n);
   }
@@ -196,7 +196,7 @@ sycl::event expert_generalized_usm(sycl::queue& queue, std::int64_t itype, compz
   const expert_args<R> x{to_char(jobz), to_char(range), to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz};
   expert_generalized_check(function, itype, x, static_cast<const T*>(a), static_cast<const T*>(b), ldb,
                            static_cast<const I*>(m), static_cast<const R*>(w), static_cast<const T*>(z));
-  if (generalized_plan(queue, n).way != road::host_task) {
+  if (!runs_in_host_task(generalized_plan(queue, n).way)) {
     check_host_extent<T>(function, lda, n);
     check_host_extent<T>(function, ldb, n);
     check_host_extent<T>(function, ldz, n);

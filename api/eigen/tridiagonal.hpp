@@ -62,7 +62,7 @@ sycl::event tridiagonal_usm(sycl::queue& queue, uplo upper_lower, std::int64_t n
   const char uplo = to_char(upper_lower);
   tridiagonal_check(function, uplo, n, static_cast<const T*>(a), lda, static_cast<const R*>(d),
                     static_cast<const R*>(e), static_cast<const T*>(tau));
-  const bool cpu = eigen_plan<T>::host_only(queue, n).way == road::host_task;
+  const bool cpu = runs_in_host_task(eigen_plan<T>::host_only(queue, n).way);
   if (!cpu) check_host_extent<T>(function, lda, n);
   const I lwork = tridiagonal_query<T>(uplo, n, lda);
   // n = 0 on a device that is not a CPU needs no host copy (the dispatcher only sets info).
@@ -141,7 +141,7 @@ sycl::event steqr_usm(sycl::queue& queue, compz compz_opt, std::int64_t n, real_
   using R = real_t<T>;
   const char compz = to_char(compz_opt);
   steqr_check(compz, n, static_cast<const R*>(d), static_cast<const R*>(e), static_cast<const T*>(z), ldz);
-  const bool cpu = eigen_plan<T>::host_only(queue, n).way == road::host_task;
+  const bool cpu = runs_in_host_task(eigen_plan<T>::host_only(queue, n).way);
   if (!cpu) check_host_extent<T>("steqr", ldz, n);
   const I host_len = cpu || n == 0 ? 0 : steqr_host_copy_layout<T, R>(compz, n, ldz).size;
   return usm_call(

@@ -29,7 +29,7 @@ namespace tavrin::qorv::lapack::internal {
 // neither a nor ipiv.
 template <typename T>
 std::int64_t getri_lwork(const solve_plan& plan, std::int64_t n) {
-  if (plan.way == road::reference) return n * n;
+  if (runs_on_device(plan.way)) return n * n;
   std::int64_t qn = std::max<std::int64_t>(0, n), lda = std::max<std::int64_t>(1, qn), lwork = -1, info = 0, ipiv = 0;
   T a{}, work{};
   host::getri(&qn, host::host_ptr(&a), &lda, &ipiv, host::host_ptr(&work), &lwork, &info);
@@ -73,7 +73,7 @@ sycl::event getri(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, co
   utility::check_pointer("getri", 5, "ipiv", ipiv, n);
   utility::check_pointer("getri", 6, "scratchpad", scratchpad, internal::getri_min_scratchpad<T>(lwork));
   const I host_len =
-      plan.way == internal::road::host_copy ? internal::getri_host_copy_size<T>(n, lda, lwork) : 0;
+      internal::runs_on_host_copy(plan.way) ? internal::getri_host_copy_size<T>(n, lda, lwork) : 0;
   return internal::pinned_call<T>(
       queue, deps, "getri", host_len,
       [&](T* host) {

@@ -18,12 +18,12 @@ namespace {
 // The work length the internals get from an ILP64 caller: on a CPU device the caller's, on any
 // other one the caller's within [0, L] (the host LAPACK still refuses a length below its minimum).
 std::int64_t ilp64_length(sycl::queue& queue, std::int64_t lwork, std::int64_t answer) {
-  const bool cpu = internal::host_lapack_plan(queue).way == internal::road::host_task;
+  const bool cpu = internal::host_task_road(internal::host_lapack_plan(queue).way);
   return cpu ? lwork : std::clamp<std::int64_t>(lwork, 0, answer);
 }
 
 std::int64_t host_length(sycl::queue& queue, std::int64_t size) {
-  return internal::host_lapack_plan(queue).way == internal::road::host_task ? 0 : size;
+  return internal::host_task_road(internal::host_lapack_plan(queue).way) ? 0 : size;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ struct getri_sizes {
   std::int64_t work = 0, host = 0;
   getri_sizes(sycl::queue& queue, std::int64_t n, std::int64_t lda) {
     const solve_plan plan(queue, n, memory::usm);
-    if (plan.way == road::reference) {
+    if (runs_on_device(plan.way)) {
       work = utility::checked_product(n, n);
       return;
     }
@@ -26,7 +26,7 @@ struct getri_sizes {
     std::int64_t pivot = 0, info = 0, query = -1;
     host::getri(&n, host::host_ptr(&a), &lda, &pivot, host::host_ptr(&w), &query, &info);
     work = std::max<std::int64_t>(omp::host_answer(w), 1);
-    if (plan.way == road::host_copy) host = getri_host_copy_size<T>(n, lda, work);
+    if (runs_on_host_copy(plan.way)) host = getri_host_copy_size<T>(n, lda, work);
   }
 };
 
@@ -45,8 +45,8 @@ sycl::event getri_omp_offload(sycl::queue& queue, I n, T* a, I lda, const I* ipi
     // Where the work array is device scratch it must hold W; the host copy is laid out for at most W.
     const solve_plan plan(queue, order, memory::usm);
     std::int64_t length = lwork;
-    if (plan.way == road::reference) omp::check_lwork(name, 6, lwork, size.work);
-    if (plan.way == road::host_copy) length = std::clamp<std::int64_t>(lwork, 0, size.work);
+    if (runs_on_device(plan.way)) omp::check_lwork(name, 6, lwork, size.work);
+    if (runs_on_host_copy(plan.way)) length = std::clamp<std::int64_t>(lwork, 0, size.work);
     if (order == 0) return set<I>(queue, 0, info, deps);
     T* host_ws = tmp.host<T>(size.host);
     return tmp.finish(getri<T, long, R>(queue, order, a, ld, ipiv, work, length, info, host_ws, size.host, deps));
@@ -69,7 +69,7 @@ sycl::event getrs_omp_offload(sycl::queue& queue, char trans, I n, I nrhs, const
   if (order == 0 || rhs == 0) return set<I>(queue, 0, info, deps);
   const solve_plan plan(queue, order, memory::usm);
   omp::temporaries tmp(queue, "getrs_omp_offload");
-  const std::int64_t host_len = plan.way == road::host_copy ? getrs_host_copy_size<T>(order, rhs, ld, ldx) : 0;
+  const std::int64_t host_len = runs_on_host_copy(plan.way) ? getrs_host_copy_size<T>(order, rhs, ld, ldx) : 0;
   T* host_ws = tmp.host<T>(host_len);
   if constexpr (!omp::lp64<I>) {
     return tmp.finish(getrs<T, long, R>(queue, trans, order, rhs, a, ld, ipiv, b, ldx, info, host_ws, host_len, deps));

@@ -27,7 +27,7 @@ omp::sizes generalized_expert_sizes_of(sycl::queue& queue, std::int64_t itype, c
   omp::sizes s;
   s.work = road.sizes.lwork;
   s.host = road.host_len;
-  s.scratch = generalized_plan(queue, x.n).way == road::reference;
+  s.scratch = runs_on_device(generalized_plan(queue, x.n).way);
   return s;
 }
 

@@ -96,7 +96,7 @@ sycl::event gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, I m, I n, T* a,
   const I lwork = gesvd_lwork<T>(ju, jv, m, n, lda, ldu, ldvt);
   const I slot = gesvd_info_slot<T>(lwork, std::min(m, n));
   if (scratchpad_size < slot + int64_elements<T>(1) || scratchpad == nullptr) blame("gesvd", 13);
-  const bool cpu = host_lapack_plan(queue).way == road::host_task;
+  const bool cpu = host_task_road(host_lapack_plan(queue).way);
   const gesvd_host_layout at = gesvd_host_copy_layout<T>(ju, jv, m, n, lda, ldu, ldvt, lwork);
   const I host_len = cpu ? 0 : at.size;
   return usm_call(

@@ -69,7 +69,7 @@ auto scalar(S v) {
 // arguments it refuses with std::invalid_argument; callers are promised the library's own exceptions.
 template <memory M, typename F>
 sycl::event call(sycl::queue& q, style st, const std::vector<sycl::event>& deps, F&& f) {
-  if (st.skip_on_cpu && cpu_kind_plan(q, road::reference).way == road::host_task) return sycl::event();
+  if (st.skip_on_cpu && runs_in_host_task(cpu_kind_plan(q, road::reference).way)) return sycl::event();
   try {
     if constexpr (M == memory::usm) {
       return f(deps);

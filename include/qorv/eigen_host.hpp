@@ -120,7 +120,7 @@ standard_road standard_usm_road(sycl::queue& queue, const eigen_plan<T>& plan, b
     return r;
   }
   r.sizes = standard_query<T>(divide_and_conquer, jobz, uplo, n, lda);
-  if (plan.way == road::host_copy)
+  if (runs_on_host_copy(plan.way))
     r.host_len = eigen_host_copy_layout<T, real_t<T>>(n, lda, r.sizes.lwork, r.sizes.lrwork, r.sizes.liwork).size;
   return r;
 }
@@ -136,7 +136,7 @@ standard_road expert_usm_road(sycl::queue& queue, const eigen_plan<T>& plan, con
     return r;
   }
   r.sizes.lwork = expert_query<T>(x);
-  if (plan.way == road::host_copy)
+  if (runs_on_host_copy(plan.way))
     r.host_len = expert_host_copy_layout<T, real_t<T>>(x.n, x.lda, x.ldz, r.sizes.lwork, is_complex_v<T>).size;
   return r;
 }

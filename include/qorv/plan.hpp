@@ -80,6 +80,43 @@ inline bool host_task_road(road way) {
   unplanned_road("a host LAPACK routine");
 }
 
+// The questions a front end, sizer or back end asks of its plan's road, each answered for every road
+// (a road added later must be answered here, not slip past a comparison): whether the work runs in
+// a host task on the caller's memory, on a pinned host copy, or on the device (device scratch).
+inline bool runs_in_host_task(road way) {
+  switch (way) {
+    case road::host_task:
+      return true;
+    case road::host_copy:
+    case road::reference:
+    case road::optimized:
+      return false;
+  }
+  unplanned_road("a plan");
+}
+inline bool runs_on_host_copy(road way) {
+  switch (way) {
+    case road::host_copy:
+      return true;
+    case road::host_task:
+    case road::reference:
+    case road::optimized:
+      return false;
+  }
+  unplanned_road("a plan");
+}
+inline bool runs_on_device(road way) {
+  switch (way) {
+    case road::reference:
+    case road::optimized:
+      return true;
+    case road::host_task:
+    case road::host_copy:
+      return false;
+  }
+  unplanned_road("a plan");
+}
+
 // The architecture code of the data-centre GPU, the one the optimized paths are written for.
 constexpr int data_centre_arch = 6;
 
@@ -97,7 +134,7 @@ inline bool data_centre_device(sycl::queue& queue) {
 // device) rather than on a device or a pinned host copy: the sizers and back ends of the host-copy
 // routines branch on it.
 inline bool host_task_device(sycl::queue& queue) {
-  return cpu_kind_plan(queue, road::host_copy).way == road::host_task;
+  return runs_in_host_task(cpu_kind_plan(queue, road::host_copy).way);
 }
 
 }  // namespace tavrin::qorv::lapack::internal

@@ -56,23 +56,29 @@ sycl::event getri_oop_strided(sycl::queue& queue, long n, operand<SA> a, long ld
   refuse_unless(batch_fits<T>(n, n, lda, stride_a, batch_size) && batch_fits<T>(n, n, ldainv, stride_ainv, batch_size) &&
                     batch_fits<long>(n, 1, 0, stride_ipiv, batch_size),
                 queue, "getri_batch");
-  if (cpu_kind_plan(queue, road::reference).way == road::host_task) {
-    return queue.submit([&](sycl::handler& h) {
-      step::after(h, ainv, deps);
-      auto a_h = step::host_handle(h, a);
-      auto ipiv_h = step::host_handle(h, ipiv);
-      auto ainv_h = step::host_handle(h, ainv);
-      auto info_h = step::host_handle(h, info);
-      const std::int64_t a_at = a.offset, p_at = ipiv.offset, w_at = ainv.offset, i_at = info.offset;
-      h.host_task([=] {
-        const long ld_out = ldainv, stride_out = stride_ainv, lda_ = lda, stride_a_ = stride_a,
-                   stride_ipiv_ = stride_ipiv, n_ = n, batch_size_ = batch_size;
-        host::getri_oop_batch_strided(&n_, host::host_ptr(step::host_address(a_h) + a_at), &lda_, &stride_a_,
-                                      step::host_address(ipiv_h) + p_at, &stride_ipiv_,
-                                      host::host_ptr(step::host_address(ainv_h) + w_at), &ld_out, &stride_out,
-                                      &batch_size_, step::host_address(info_h) + i_at, 0);
+  switch (cpu_kind_plan(queue, road::reference).way) {
+    case road::host_task:
+      return queue.submit([&](sycl::handler& h) {
+        step::after(h, ainv, deps);
+        auto a_h = step::host_handle(h, a);
+        auto ipiv_h = step::host_handle(h, ipiv);
+        auto ainv_h = step::host_handle(h, ainv);
+        auto info_h = step::host_handle(h, info);
+        const std::int64_t a_at = a.offset, p_at = ipiv.offset, w_at = ainv.offset, i_at = info.offset;
+        h.host_task([=] {
+          const long ld_out = ldainv, stride_out = stride_ainv, lda_ = lda, stride_a_ = stride_a,
+                     stride_ipiv_ = stride_ipiv, n_ = n, batch_size_ = batch_size;
+          host::getri_oop_batch_strided(&n_, host::host_ptr(step::host_address(a_h) + a_at), &lda_, &stride_a_,
+                                        step::host_address(ipiv_h) + p_at, &stride_ipiv_,
+                                        host::host_ptr(step::host_address(ainv_h) + w_at), &ld_out, &stride_out,
+                                        &batch_size_, step::host_address(info_h) + i_at, 0);
+        });
       });
-    });
+    case road::reference:
+      break;
+    case road::host_copy:
+    case road::optimized:
+      unplanned_road("getri_batch");
   }
   const sycl::event e0 = scan_diagonals<T>(queue, n, a, lda, stride_a, batch_size, info, deps);
   const sycl::event e1 = laset_batch_sycl(queue, 'A', n, n, T(0), T(1), ainv.base, ldainv, stride_ainv, batch_size,
@@ -164,19 +170,25 @@ template <typename T>
 sycl::event getri_oop_group(sycl::queue& queue, const long* n, const T* const* a, const long* lda,
                             const long* const* ipiv, T** ainv, const long* ldainv, long group_count,
                             const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
-  if (cpu_kind_plan(queue, road::reference).way == road::host_task) {
-    // The task runs after the call has returned: it reads copies of the per-group arrays.
-    return queue.submit([&](sycl::handler& h) {
-      h.depends_on(deps);
-      h.host_task([=, n = host::array_copy(n, group_count), lda = host::array_copy(lda, group_count),
-                   ldainv = host::array_copy(ldainv, group_count),
-                   sizes = host::array_copy(group_sizes, group_count)] {
-        const long groups = group_count;
-        host::getri_oop_batch(n.data(), host::host_ptr(a), lda.data(), ipiv,
-                              host::host_ptr(static_cast<T* const*>(ainv)), ldainv.data(), &groups, sizes.data(), info,
-                              0);
+  switch (cpu_kind_plan(queue, road::reference).way) {
+    case road::host_task:
+      // The task runs after the call has returned: it reads copies of the per-group arrays.
+      return queue.submit([&](sycl::handler& h) {
+        h.depends_on(deps);
+        h.host_task([=, n = host::array_copy(n, group_count), lda = host::array_copy(lda, group_count),
+                     ldainv = host::array_copy(ldainv, group_count),
+                     sizes = host::array_copy(group_sizes, group_count)] {
+          const long groups = group_count;
+          host::getri_oop_batch(n.data(), host::host_ptr(a), lda.data(), ipiv,
+                                host::host_ptr(static_cast<T* const*>(ainv)), ldainv.data(), &groups, sizes.data(), info,
+                                0);
+        });
       });
-    });
+    case road::reference:
+      break;
+    case road::host_copy:
+    case road::optimized:
+      unplanned_road("getri_batch");
   }
   auto params = std::make_shared<group_params<T>>(group_count, n);
   const group_params<T>& p = *params;

@@ -37,31 +37,37 @@ sycl::event getrs_strided(sycl::queue& queue, char trans, long n, long nrhs, ope
   bool fits = batch_fits<T>(n, n, lda, stride_a, batch_size) && batch_fits<T>(n, nrhs, ldb, stride_b, batch_size);
   if constexpr (pivoted) fits = fits && batch_fits<long>(n, 1, 0, piv.stride, batch_size);
   refuse_unless(fits, queue, pivoted ? "getrs_batch" : "getrsnp_batch");
-  if (cpu_kind_plan(queue, road::reference).way == road::host_task) {
-    return queue.submit([&](sycl::handler& h) {
-      step::after(h, b, deps);
-      auto a_h = step::host_handle(h, a);
-      auto b_h = step::host_handle(h, b);
-      auto info_h = step::host_handle(h, info);
-      const std::int64_t a_at = a.offset, b_at = b.offset, i_at = info.offset;
-      if constexpr (pivoted) {
-        auto ipiv_h = step::host_handle(h, piv.at);
-        const std::int64_t p_at = piv.at.offset;
-        const long stride_ipiv = piv.stride;
-        h.host_task([=] {
-          host::getrs_batch_strided(&trans, &n, &nrhs, host::host_ptr(step::host_address(a_h) + a_at), &lda,
-                                    &stride_a, step::host_address(ipiv_h) + p_at, &stride_ipiv,
-                                    host::host_ptr(step::host_address(b_h) + b_at), &ldb, &stride_b, &batch_size,
-                                    step::host_address(info_h) + i_at, 0);
-        });
-      } else {
-        h.host_task([=] {
-          host::getrsnp_batch_strided(&trans, &n, &nrhs, host::host_ptr(step::host_address(a_h) + a_at), &lda,
-                                      &stride_a, host::host_ptr(step::host_address(b_h) + b_at), &ldb, &stride_b,
-                                      &batch_size, step::host_address(info_h) + i_at, 0);
-        });
-      }
-    });
+  switch (cpu_kind_plan(queue, road::reference).way) {
+    case road::host_task:
+      return queue.submit([&](sycl::handler& h) {
+        step::after(h, b, deps);
+        auto a_h = step::host_handle(h, a);
+        auto b_h = step::host_handle(h, b);
+        auto info_h = step::host_handle(h, info);
+        const std::int64_t a_at = a.offset, b_at = b.offset, i_at = info.offset;
+        if constexpr (pivoted) {
+          auto ipiv_h = step::host_handle(h, piv.at);
+          const std::int64_t p_at = piv.at.offset;
+          const long stride_ipiv = piv.stride;
+          h.host_task([=] {
+            host::getrs_batch_strided(&trans, &n, &nrhs, host::host_ptr(step::host_address(a_h) + a_at), &lda,
+                                      &stride_a, step::host_address(ipiv_h) + p_at, &stride_ipiv,
+                                      host::host_ptr(step::host_address(b_h) + b_at), &ldb, &stride_b, &batch_size,
+                                      step::host_address(info_h) + i_at, 0);
+          });
+        } else {
+          h.host_task([=] {
+            host::getrsnp_batch_strided(&trans, &n, &nrhs, host::host_ptr(step::host_address(a_h) + a_at), &lda,
+                                        &stride_a, host::host_ptr(step::host_address(b_h) + b_at), &ldb, &stride_b,
+                                        &batch_size, step::host_address(info_h) + i_at, 0);
+          });
+        }
+      });
+    case road::reference:
+      break;
+    case road::host_copy:
+    case road::optimized:
+      unplanned_road("getrs_batch");
   }
   // Rows are interchanged before the solves for A, after them (in reverse order) for A^T and A^H.
   const bool plain = trans == 'N' || trans == 'n';

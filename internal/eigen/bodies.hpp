@@ -189,70 +189,102 @@ namespace usm {
 template <typename T, typename I, typename R>
 sycl::event syev(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* info,
                  T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
-  return eigen::standard<T, I, R>(queue, eigen_plan<T>::standard(queue, false, jobz, n).way, false, jobz, uplo, n, a, lda, w, work, lwork, nullptr, I(0), nullptr, I(0),
-                                  info, host_ws, deps);
+  return eigen::standard<T, I, R>(queue, eigen_plan<T>::standard(queue, false, jobz, n).way, false, jobz, uplo, n, a,
+                                  lda, w, work, lwork, nullptr, I(0), nullptr, I(0), info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event heev(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork, I* info,
                  T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
-  return eigen::standard<T, I, R>(queue, eigen_plan<T>::standard(queue, false, jobz, n).way, false, jobz, uplo, n, a, lda, w, work, lwork, rwork, heev_rwork(n), nullptr,
-                                  I(0), info, host_ws, deps);
+  return eigen::standard<T, I, R>(queue, eigen_plan<T>::standard(queue, false, jobz, n).way, false, jobz, uplo, n, a,
+                                  lda, w, work, lwork, rwork, heev_rwork(n), nullptr, I(0), info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event syevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* iwork,
                   I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   const eigen_plan<T> plan = eigen_plan<T>::standard(queue, true, jobz, n);
-  if (plan.way == road::optimized)
-    return plan.dc_entry->body.usm(queue, jobz, uplo, n, a, lda, w, work, lwork, iwork, liwork, info, host_ws, host_len, deps);
-  return eigen::standard<T, I, R>(queue, plan.way, true, jobz, uplo, n, a, lda, w, work, lwork, nullptr, I(0), iwork, liwork,
-                                  info, host_ws, deps);
+  switch (plan.way) {
+    case road::optimized:
+      return plan.dc_entry->body.usm(queue, jobz, uplo, n, a, lda, w, work, lwork, iwork, liwork, info, host_ws,
+                                     host_len, deps);
+    case road::host_task:
+    case road::host_copy:
+      return eigen::standard<T, I, R>(queue, plan.way, true, jobz, uplo, n, a, lda, w, work, lwork, nullptr, I(0),
+                                      iwork, liwork, info, host_ws, deps);
+    case road::reference:
+      break;
+  }
+  unplanned_road("syevd");
 }
 template <typename T, typename I, typename R>
 sycl::event heevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork,
                   I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   const eigen_plan<T> plan = eigen_plan<T>::standard(queue, true, jobz, n);
-  if (plan.way == road::optimized)
-    return plan.dc_entry->body.usm(queue, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork, info, host_ws,
-                        host_len, deps);
-  return eigen::standard<T, I, R>(queue, plan.way, true, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork,
-                                  info, host_ws, deps);
+  switch (plan.way) {
+    case road::optimized:
+      return plan.dc_entry->body.usm(queue, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork, info,
+                                     host_ws, host_len, deps);
+    case road::host_task:
+    case road::host_copy:
+      return eigen::standard<T, I, R>(queue, plan.way, true, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork,
+                                      iwork, liwork, info, host_ws, deps);
+    case road::reference:
+      break;
+  }
+  unplanned_road("heevd");
 }
 template <typename T, typename I, typename R>
 sycl::event syevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,
                   R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, T* host_ws,
                   I host_len, const std::vector<sycl::event>& deps) {
   const eigen_plan<T> plan = eigen_plan<T>::expert(queue, n);
-  if (plan.way == road::optimized)
-    return plan.expert_entry->body.usm(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, iwork,
-                        ifail, info, host_ws, host_len, deps);
-  return eigen::expert<T, I, R>(queue, plan.way, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
-                                nullptr, iwork, ifail, info, host_ws, deps);
+  switch (plan.way) {
+    case road::optimized:
+      return plan.expert_entry->body.usm(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
+                                         work, lwork, iwork, ifail, info, host_ws, host_len, deps);
+    case road::host_task:
+    case road::host_copy:
+      return eigen::expert<T, I, R>(queue, plan.way, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
+                                    work, lwork, nullptr, iwork, ifail, info, host_ws, deps);
+    case road::reference:
+      break;
+  }
+  unplanned_road("syevx");
 }
 template <typename T, typename I, typename R>
 sycl::event heevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,
                   R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info,
                   T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   const eigen_plan<T> plan = eigen_plan<T>::expert(queue, n);
-  if (plan.way == road::optimized)
-    return plan.expert_entry->body.usm(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork,
-                        iwork, ifail, info, host_ws, host_len, deps);
-  return eigen::expert<T, I, R>(queue, plan.way, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
-                                rwork, iwork, ifail, info, host_ws, deps);
+  switch (plan.way) {
+    case road::optimized:
+      return plan.expert_entry->body.usm(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
+                                         work, lwork, rwork, iwork, ifail, info, host_ws, host_len, deps);
+    case road::host_task:
+    case road::host_copy:
+      return eigen::expert<T, I, R>(queue, plan.way, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
+                                    work, lwork, rwork, iwork, ifail, info, host_ws, deps);
+    case road::reference:
+      break;
+  }
+  unplanned_road("heevx");
 }
 template <typename T, typename I, typename R>
 sycl::event sytrd(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
                   T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
-  return eigen::tridiagonal<T, I, R>(queue, eigen_plan<T>::host_only(queue, n).way, uplo, n, a, lda, d, e, tau, work, lwork, info, host_ws, deps);
+  return eigen::tridiagonal<T, I, R>(queue, eigen_plan<T>::host_only(queue, n).way, uplo, n, a, lda, d, e, tau, work,
+                                     lwork, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event hetrd(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
                   T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
-  return eigen::tridiagonal<T, I, R>(queue, eigen_plan<T>::host_only(queue, n).way, uplo, n, a, lda, d, e, tau, work, lwork, info, host_ws, deps);
+  return eigen::tridiagonal<T, I, R>(queue, eigen_plan<T>::host_only(queue, n).way, uplo, n, a, lda, d, e, tau, work,
+                                     lwork, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event steqr(sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info, T* host_ws,
                   I host_len, const std::vector<sycl::event>& deps) {
-  return eigen::steqr<T, I, R>(queue, eigen_plan<T>::host_only(queue, n).way, compz, n, d, e, z, ldz, work, info, host_ws, deps);
+  return eigen::steqr<T, I, R>(queue, eigen_plan<T>::host_only(queue, n).way, compz, n, d, e, z, ldz, work, info,
+                               host_ws, deps);
 }
 
 }  // namespace usm
@@ -260,151 +292,276 @@ sycl::event steqr(sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, 
 namespace buf {
 
 // Each buffer dispatcher submits its host task itself on a CPU device and through its _ro twin
-// elsewhere; the two submit the same command group, from `submit`.
-#define QORV_EIGEN_BUF_DEFINE(name, params, args, submit)                     \
-  template <typename T, typename I, typename R>                              \
-  void name##_ro params {                                                    \
-    submit;                                                                  \
-  }                                                                          \
-  template <typename T, typename I, typename R>                              \
-  void name params {                                                         \
-    if (host_task_road(eigen_plan<T>::host_only(queue, n).way)) {           \
-      submit;                                                                \
-    } else {                                                                 \
-      name##_ro<T, I, R> args;                                               \
-    }                                                                        \
+// elsewhere; the two submit the same command group.
+
+template <typename T, typename I, typename R>
+void syev_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+             sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info,
+             I info_off, T* host_ws, I host_len) {
+  run_host_task(
+      queue,
+      [=](T* pa, R* pw, T* pwork, I* pinfo) {
+        eigen::host_standard<T, I, R>(false, jobz, uplo, n, pa, lda, pw, pwork, lwork, nullptr, I(0), nullptr, I(0),
+                                      pinfo);
+      },
+      host_at(a, a_off), host_at(w, w_off), host_at(work, work_off), host_at(info, info_off));
+}
+template <typename T, typename I, typename R>
+void syev(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+          I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+          I host_len) {
+  switch (eigen_plan<T>::host_only(queue, n).way) {
+    case road::host_task:
+    case road::host_copy:
+      return syev_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, info, info_off,
+                              host_ws, host_len);
+    case road::reference:
+    case road::optimized:
+      break;
   }
+  unplanned_road("syev");
+}
 
-QORV_EIGEN_BUF_DEFINE(
-    syev,
-    (sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-     I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
-     I host_len),
-    (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, info, info_off, host_ws, host_len),
-    run_host_task(
-        queue,
-        [=](T* pa, R* pw, T* pwork, I* pinfo) {
-          eigen::host_standard<T, I, R>(false, jobz, uplo, n, pa, lda, pw, pwork, lwork, nullptr, I(0), nullptr, I(0),
-                                        pinfo);
-        },
-        host_at(a, a_off), host_at(w, w_off), host_at(work, work_off), host_at(info, info_off)))
+template <typename T, typename I, typename R>
+void heev_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+             sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
+             I rwork_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+  run_host_task(
+      queue,
+      [=](T* pa, R* pw, T* pwork, R* prwork, I* pinfo) {
+        eigen::host_standard<T, I, R>(false, jobz, uplo, n, pa, lda, pw, pwork, lwork, prwork, heev_rwork(n),
+                                      nullptr, I(0), pinfo);
+      },
+      host_at(a, a_off), host_at(w, w_off), host_at(work, work_off), host_at(rwork, rwork_off),
+      host_at(info, info_off));
+}
+template <typename T, typename I, typename R>
+void heev(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+          I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
+          sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+  switch (eigen_plan<T>::host_only(queue, n).way) {
+    case road::host_task:
+    case road::host_copy:
+      return heev_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off,
+                              info, info_off, host_ws, host_len);
+    case road::reference:
+    case road::optimized:
+      break;
+  }
+  unplanned_road("heev");
+}
 
-QORV_EIGEN_BUF_DEFINE(
-    heev,
-    (sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-     I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
-     sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len),
-    (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off, info, info_off, host_ws,
-     host_len),
-    run_host_task(
-        queue,
-        [=](T* pa, R* pw, T* pwork, R* prwork, I* pinfo) {
-          eigen::host_standard<T, I, R>(false, jobz, uplo, n, pa, lda, pw, pwork, lwork, prwork, heev_rwork(n),
-                                        nullptr, I(0), pinfo);
-        },
-        host_at(a, a_off), host_at(w, w_off), host_at(work, work_off), host_at(rwork, rwork_off),
-        host_at(info, info_off)))
+template <typename T, typename I, typename R>
+void syevd_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+              sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork,
+              I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+  run_host_task(
+      queue,
+      [=](T* pa, R* pw, T* pwork, I* piwork, I* pinfo) {
+        eigen::host_standard<T, I, R>(true, jobz, uplo, n, pa, lda, pw, pwork, lwork, nullptr, I(0), piwork, liwork,
+                                      pinfo);
+      },
+      host_at(a, a_off), host_at(w, w_off), host_at(work, work_off), host_at(iwork, iwork_off),
+      host_at(info, info_off));
+}
+template <typename T, typename I, typename R>
+void syevd(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+           I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+  switch (eigen_plan<T>::host_only(queue, n).way) {
+    case road::host_task:
+    case road::host_copy:
+      return syevd_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, iwork, iwork_off,
+                               liwork, info, info_off, host_ws, host_len);
+    case road::reference:
+    case road::optimized:
+      break;
+  }
+  unplanned_road("syevd");
+}
 
-QORV_EIGEN_BUF_DEFINE(
-    syevd,
-    (sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-     I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
-     sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len),
-    (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, iwork, iwork_off, liwork, info, info_off,
-     host_ws, host_len),
-    run_host_task(
-        queue,
-        [=](T* pa, R* pw, T* pwork, I* piwork, I* pinfo) {
-          eigen::host_standard<T, I, R>(true, jobz, uplo, n, pa, lda, pw, pwork, lwork, nullptr, I(0), piwork, liwork,
-                                        pinfo);
-        },
-        host_at(a, a_off), host_at(w, w_off), host_at(work, work_off), host_at(iwork, iwork_off),
-        host_at(info, info_off)))
+template <typename T, typename I, typename R>
+void heevd_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+              sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
+              I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info,
+              I info_off, T* host_ws, I host_len) {
+  run_host_task(
+      queue,
+      [=](T* pa, R* pw, T* pwork, R* prwork, I* piwork, I* pinfo) {
+        eigen::host_standard<T, I, R>(true, jobz, uplo, n, pa, lda, pw, pwork, lwork, prwork, lrwork, piwork, liwork,
+                                      pinfo);
+      },
+      host_at(a, a_off), host_at(w, w_off), host_at(work, work_off), host_at(rwork, rwork_off),
+      host_at(iwork, iwork_off), host_at(info, info_off));
+}
+template <typename T, typename I, typename R>
+void heevd(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+           I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,
+           sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+           I host_len) {
+  switch (eigen_plan<T>::host_only(queue, n).way) {
+    case road::host_task:
+    case road::host_copy:
+      return heevd_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off,
+                               lrwork, iwork, iwork_off, liwork, info, info_off, host_ws, host_len);
+    case road::reference:
+    case road::optimized:
+      break;
+  }
+  unplanned_road("heevd");
+}
 
-QORV_EIGEN_BUF_DEFINE(
-    heevd,
-    (sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-     I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,
-     sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len),
-    (queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off, lrwork, iwork, iwork_off,
-     liwork, info, info_off, host_ws, host_len),
-    run_host_task(
-        queue,
-        [=](T* pa, R* pw, T* pwork, R* prwork, I* piwork, I* pinfo) {
-          eigen::host_standard<T, I, R>(true, jobz, uplo, n, pa, lda, pw, pwork, lwork, prwork, lrwork, piwork, liwork,
-                                        pinfo);
-        },
-        host_at(a, a_off), host_at(w, w_off), host_at(work, work_off), host_at(rwork, rwork_off),
-        host_at(iwork, iwork_off), host_at(info, info_off)))
+template <typename T, typename I, typename R>
+void syevx_ro(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl,
+              R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+              sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+              sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
+              I info_off, T* host_ws, I host_len) {
+  run_host_task(
+      queue,
+      [=](T* pa, I* pm, R* pw, T* pz, T* pwork, I* piwork, I* pifail, I* pinfo) {
+        eigen::host_expert<T, I, R>(jobz, range, uplo, n, pa, lda, vl, vu, il, iu, abstol, pm, pw, pz, ldz, pwork,
+                                    lwork, nullptr, piwork, pifail, pinfo);
+      },
+      host_at(a, a_off), host_at(m, m_off), host_at(w, w_off), host_at(z, z_off), host_at(work, work_off),
+      host_at(iwork, iwork_off), host_at(ifail, ifail_off), host_at(info, info_off));
+}
+template <typename T, typename I, typename R>
+void syevx(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu,
+           I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,
+           I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off,
+           sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+  switch (eigen_plan<T>::host_only(queue, n).way) {
+    case road::host_task:
+    case road::host_copy:
+      return syevx_ro<T, I, R>(queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off,
+                               z, z_off, ldz, work, work_off, lwork, iwork, iwork_off, ifail, ifail_off, info, info_off,
+                               host_ws, host_len);
+    case road::reference:
+    case road::optimized:
+      break;
+  }
+  unplanned_road("syevx");
+}
 
-QORV_EIGEN_BUF_DEFINE(
-    syevx, (sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl,
-            R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
-            sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
-            sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
-            I info_off, T* host_ws, I host_len),
-    (queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work,
-     work_off, lwork, iwork, iwork_off, ifail, ifail_off, info, info_off, host_ws, host_len),
-    run_host_task(
-        queue,
-        [=](T* pa, I* pm, R* pw, T* pz, T* pwork, I* piwork, I* pifail, I* pinfo) {
-          eigen::host_expert<T, I, R>(jobz, range, uplo, n, pa, lda, vl, vu, il, iu, abstol, pm, pw, pz, ldz, pwork,
-                                      lwork, nullptr, piwork, pifail, pinfo);
-        },
-        host_at(a, a_off), host_at(m, m_off), host_at(w, w_off), host_at(z, z_off), host_at(work, work_off),
-        host_at(iwork, iwork_off), host_at(ifail, ifail_off), host_at(info, info_off)))
+template <typename T, typename I, typename R>
+void heevx_ro(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl,
+              R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+              sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+              sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail,
+              I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+  run_host_task(
+      queue,
+      [=](T* pa, I* pm, R* pw, T* pz, T* pwork, R* prwork, I* piwork, I* pifail, I* pinfo) {
+        eigen::host_expert<T, I, R>(jobz, range, uplo, n, pa, lda, vl, vu, il, iu, abstol, pm, pw, pz, ldz, pwork,
+                                    lwork, prwork, piwork, pifail, pinfo);
+      },
+      host_at(a, a_off), host_at(m, m_off), host_at(w, w_off), host_at(z, z_off), host_at(work, work_off),
+      host_at(rwork, rwork_off), host_at(iwork, iwork_off), host_at(ifail, ifail_off),
+      host_at(info, info_off));
+}
+template <typename T, typename I, typename R>
+void heevx(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu,
+           I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,
+           I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
+           sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
+           I info_off, T* host_ws, I host_len) {
+  switch (eigen_plan<T>::host_only(queue, n).way) {
+    case road::host_task:
+    case road::host_copy:
+      return heevx_ro<T, I, R>(queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off,
+                               z, z_off, ldz, work, work_off, lwork, rwork, rwork_off, iwork, iwork_off, ifail,
+                               ifail_off, info, info_off, host_ws, host_len);
+    case road::reference:
+    case road::optimized:
+      break;
+  }
+  unplanned_road("heevx");
+}
 
-QORV_EIGEN_BUF_DEFINE(
-    heevx, (sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl,
-            R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
-            sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
-            sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail,
-            I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len),
-    (queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work,
-     work_off, lwork, rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off, host_ws, host_len),
-    run_host_task(
-        queue,
-        [=](T* pa, I* pm, R* pw, T* pz, T* pwork, R* prwork, I* piwork, I* pifail, I* pinfo) {
-          eigen::host_expert<T, I, R>(jobz, range, uplo, n, pa, lda, vl, vu, il, iu, abstol, pm, pw, pz, ldz, pwork,
-                                      lwork, prwork, piwork, pifail, pinfo);
-        },
-        host_at(a, a_off), host_at(m, m_off), host_at(w, w_off), host_at(z, z_off), host_at(work, work_off),
-        host_at(rwork, rwork_off), host_at(iwork, iwork_off), host_at(ifail, ifail_off),
-        host_at(info, info_off)))
+template <typename T, typename I, typename R>
+void sytrd_ro(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
+              sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
+              I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+  run_host_task(
+      queue,
+      [=](T* pa, R* pd, R* pe, T* ptau, T* pwork, I* pinfo) {
+        eigen::host_tridiagonal<T, I, R>(uplo, n, pa, lda, pd, pe, ptau, pwork, lwork, pinfo);
+      },
+      host_at(a, a_off), host_at(d, d_off), host_at(e, e_off), host_at(tau, tau_off),
+      host_at(work, work_off), host_at(info, info_off));
+}
+template <typename T, typename I, typename R>
+void sytrd(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
+           sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+  switch (eigen_plan<T>::host_only(queue, n).way) {
+    case road::host_task:
+    case road::host_copy:
+      return sytrd_ro<T, I, R>(queue, uplo, n, a, a_off, lda, d, d_off, e, e_off, tau, tau_off, work, work_off, lwork,
+                               info, info_off, host_ws, host_len);
+    case road::reference:
+    case road::optimized:
+      break;
+  }
+  unplanned_road("sytrd");
+}
 
-#define QORV_TRIDIAGONAL_BUF(name)                                                                                \
-  QORV_EIGEN_BUF_DEFINE(                                                                                          \
-      name,                                                                                                       \
-      (sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off, \
-       sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,  \
-       I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len),                                    \
-      (queue, uplo, n, a, a_off, lda, d, d_off, e, e_off, tau, tau_off, work, work_off, lwork, info, info_off,    \
-       host_ws, host_len),                                                                                        \
-      run_host_task(                                                                                              \
-          queue,                                                                                                  \
-          [=](T* pa, R* pd, R* pe, T* ptau, T* pwork, I* pinfo) {                                                 \
-            eigen::host_tridiagonal<T, I, R>(uplo, n, pa, lda, pd, pe, ptau, pwork, lwork, pinfo);                \
-          },                                                                                                      \
-          host_at(a, a_off), host_at(d, d_off), host_at(e, e_off), host_at(tau, tau_off),                         \
-          host_at(work, work_off), host_at(info, info_off)))
-QORV_TRIDIAGONAL_BUF(sytrd)
-QORV_TRIDIAGONAL_BUF(hetrd)
-#undef QORV_TRIDIAGONAL_BUF
+template <typename T, typename I, typename R>
+void hetrd_ro(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
+              sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
+              I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+  run_host_task(
+      queue,
+      [=](T* pa, R* pd, R* pe, T* ptau, T* pwork, I* pinfo) {
+        eigen::host_tridiagonal<T, I, R>(uplo, n, pa, lda, pd, pe, ptau, pwork, lwork, pinfo);
+      },
+      host_at(a, a_off), host_at(d, d_off), host_at(e, e_off), host_at(tau, tau_off),
+      host_at(work, work_off), host_at(info, info_off));
+}
+template <typename T, typename I, typename R>
+void hetrd(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
+           sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+  switch (eigen_plan<T>::host_only(queue, n).way) {
+    case road::host_task:
+    case road::host_copy:
+      return hetrd_ro<T, I, R>(queue, uplo, n, a, a_off, lda, d, d_off, e, e_off, tau, tau_off, work, work_off, lwork,
+                               info, info_off, host_ws, host_len);
+    case road::reference:
+    case road::optimized:
+      break;
+  }
+  unplanned_road("hetrd");
+}
 
-QORV_EIGEN_BUF_DEFINE(
-    steqr,
-    (sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off,
-     sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off, sycl::buffer<I, 1>& info, I info_off,
-     T* host_ws, I host_len),
-    (queue, compz, n, d, d_off, e, e_off, z, z_off, ldz, work, work_off, info, info_off, host_ws, host_len),
-    run_host_task(
-        queue,
-        [=](R* pd, R* pe, T* pz, R* pwork, I* pinfo) {
-          eigen::host_steqr<T, I, R>(compz, n, pd, pe, pz, ldz, pwork, pinfo);
-        },
-        host_at(d, d_off), host_at(e, e_off), host_at(z, z_off), host_at(work, work_off),
-        host_at(info, info_off)))
-#undef QORV_EIGEN_BUF_DEFINE
+template <typename T, typename I, typename R>
+void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off,
+              sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off, sycl::buffer<I, 1>& info,
+              I info_off, T* host_ws, I host_len) {
+  run_host_task(
+      queue,
+      [=](R* pd, R* pe, T* pz, R* pwork, I* pinfo) {
+        eigen::host_steqr<T, I, R>(compz, n, pd, pe, pz, ldz, pwork, pinfo);
+      },
+      host_at(d, d_off), host_at(e, e_off), host_at(z, z_off), host_at(work, work_off),
+      host_at(info, info_off));
+}
+template <typename T, typename I, typename R>
+void steqr(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off,
+           sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off, sycl::buffer<I, 1>& info,
+           I info_off, T* host_ws, I host_len) {
+  switch (eigen_plan<T>::host_only(queue, n).way) {
+    case road::host_task:
+    case road::host_copy:
+      return steqr_ro<T, I, R>(queue, compz, n, d, d_off, e, e_off, z, z_off, ldz, work, work_off, info, info_off,
+                               host_ws, host_len);
+    case road::reference:
+    case road::optimized:
+      break;
+  }
+  unplanned_road("steqr");
+}
 
 }  // namespace buf
 

@@ -515,85 +515,159 @@ sycl::event expert(sycl::queue& queue, I itype, char jobz, char range, char uplo
 
 namespace usm {
 
-#define QORV_GST_USM_ARGS queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps
 // sygst and hegst are the one reduction under the names of the real and the complex types.
-#define QORV_GST_USM_DEFINE(name)                                                                                  \
-  template <typename T, typename I, typename R>                                                                    \
-  sycl::event name(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,     \
-                   I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) { \
-    return generalized::reduce<T, I, R>(QORV_GST_USM_ARGS);                                                        \
-  }                                                                                                                \
-  namespace ref {                                                                                                  \
-  template <typename T, typename I, typename R>                                                                    \
-  sycl::event name(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,     \
-                   I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) { \
-    return generalized::reduce_blocked<T, I, R>(QORV_GST_USM_ARGS);                                                \
-  }                                                                                                                \
-  template <int Which, typename T, typename I>                                                                     \
-  I name##_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb) {                                      \
-    return generalized::reduction_query<Which, T, I>(true, n, lda, ldb);                                           \
-  }                                                                                                                \
-  }
-QORV_GST_USM_DEFINE(sygst)
-QORV_GST_USM_DEFINE(hegst)
-#undef QORV_GST_USM_DEFINE
-#undef QORV_GST_USM_ARGS
+template <typename T, typename I, typename R>
+sycl::event sygst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
+                  I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
+  return generalized::reduce<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event hegst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
+                  I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
+  return generalized::reduce<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
+}
+namespace ref {
+template <typename T, typename I, typename R>
+sycl::event sygst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
+                  I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
+  return generalized::reduce_blocked<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event hegst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
+                  I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
+  return generalized::reduce_blocked<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
+}
+template <int Which, typename T, typename I>
+I sygst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb) {
+  return generalized::reduction_query<Which, T, I>(true, n, lda, ldb);
+}
+template <int Which, typename T, typename I>
+I hegst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb) {
+  return generalized::reduction_query<Which, T, I>(true, n, lda, ldb);
+}
+}  // namespace ref
 
 template <typename T, typename I, typename R>
 sycl::event potrf(sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad, I scratchpad_size,
                   const std::vector<sycl::event>& deps) {
   // On a CPU device the driver's host task factors b itself.
-  if (generalized_plan(queue, n).way == road::host_task) return {};
-  return lapack::potrf(queue, generalized::upper(uplo) ? qorv::uplo::upper : qorv::uplo::lower, n, a, lda, scratchpad,
-                       scratchpad_size, deps);
+  switch (generalized_plan(queue, n).way) {
+    case road::host_task:
+      return {};
+    case road::reference:
+    case road::host_copy:
+      return lapack::potrf(queue, generalized::upper(uplo) ? qorv::uplo::upper : qorv::uplo::lower, n, a, lda,
+                           scratchpad, scratchpad_size, deps);
+    case road::optimized:
+      break;
+  }
+  unplanned_road("potrf");
 }
 
 // Each driver and its reference road (which the dispatcher takes on a non-CPU device for n > 1); the
 // real drivers pass no rwork.
-#define QORV_GV_USM_DEFINE(name, params, road, args)                    \
-  template <typename T, typename I, typename R>                        \
-  sycl::event name params {                                            \
-    return generalized::road<T, I, R> args;                            \
-  }                                                                    \
-  namespace ref {                                                      \
-  template <typename T, typename I, typename R>                        \
-  sycl::event name params {                                            \
-    return generalized::road##_reference<T, I, R> args;                \
-  }                                                                    \
-  }
-#define QORV_GVD_USM_ARGS(rwork, lrwork) \
-  (queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork, iwork, liwork, info, host_ws, deps)
-#define QORV_GVX_USM_ARGS(rwork)                                                                                   \
-  (queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork, \
-   iwork, ifail, info, host_ws, deps)
-QORV_GV_USM_DEFINE(sygvd, (sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w,
-                           T* work, I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
-                           const std::vector<sycl::event>& deps), dc, QORV_GVD_USM_ARGS(nullptr, I(0)))
-QORV_GV_USM_DEFINE(hegvd, (sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w,
-                           T* work, I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws,
-                           I host_ws_size, const std::vector<sycl::event>& deps), dc, QORV_GVD_USM_ARGS(rwork, lrwork))
-QORV_GV_USM_DEFINE(sygvx, (sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb,
-                           R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork,
-                           I* ifail, I* info, T* host_ws, I host_ws_size,
-                           const std::vector<sycl::event>& deps), expert, QORV_GVX_USM_ARGS(nullptr))
-QORV_GV_USM_DEFINE(hegvx, (sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb,
-                           R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork,
-                           I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
-                           const std::vector<sycl::event>& deps), expert, QORV_GVX_USM_ARGS(rwork))
-#undef QORV_GV_USM_DEFINE
-#undef QORV_GVD_USM_ARGS
-#undef QORV_GVX_USM_ARGS
+template <typename T, typename I, typename R>
+sycl::event sygvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
+                  I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps) {
+  return generalized::dc<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, nullptr, I(0), iwork,
+                                  liwork, info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event hegvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
+                  I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps) {
+  return generalized::dc<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork, iwork,
+                                  liwork, info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event sygvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
+                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info,
+                  T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
+  return generalized::expert<T, I, R>(queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w,
+                                      z, ldz, work, lwork, nullptr, iwork, ifail, info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event hegvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
+                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail,
+                  I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
+  return generalized::expert<T, I, R>(queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w,
+                                      z, ldz, work, lwork, rwork, iwork, ifail, info, host_ws, deps);
+}
+namespace ref {
+template <typename T, typename I, typename R>
+sycl::event sygvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
+                  I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps) {
+  return generalized::dc_reference<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, nullptr, I(0),
+                                            iwork, liwork, info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event hegvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
+                  I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps) {
+  return generalized::dc_reference<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork,
+                                            iwork, liwork, info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event sygvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
+                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info,
+                  T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
+  return generalized::expert_reference<T, I, R>(queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu,
+                                                abstol, m, w, z, ldz, work, lwork, nullptr, iwork, ifail, info, host_ws,
+                                                deps);
+}
+template <typename T, typename I, typename R>
+sycl::event hegvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
+                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail,
+                  I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
+  return generalized::expert_reference<T, I, R>(queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu,
+                                                abstol, m, w, z, ldz, work, lwork, rwork, iwork, ifail, info, host_ws,
+                                                deps);
+}
+}  // namespace ref
 
 }  // namespace usm
 
 // ---- buffer entry points -------------------------------------------------------------------------
+
+namespace generalized {
+
+// The reduction's roads on buffers: the host task on the caller's memory (a CPU device) or for
+// n <= 1 elsewhere, the blocked reduction above.
+template <typename T, typename I, typename R>
+void dispatch_reduction(const char* routine, sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a,
+                        I a_off, I lda, const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad,
+                        I s_off, sycl::buffer<I, 1>& info, I info_off) {
+  switch (generalized_plan(queue, n).way) {
+    case road::host_task:
+    case road::host_copy:
+      return submit_reduction_host_task<T, I>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, info, info_off);
+    case road::reference:
+      return reduce_blocked<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, info,
+                                     info_off);
+    case road::optimized:
+      break;
+  }
+  unplanned_road(routine);
+}
+
+}  // namespace generalized
 
 namespace buf {
 
 template <typename T, typename I, typename R>
 void potrf(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
            I scratchpad_off, I scratchpad_size) {
-  if (generalized_plan(queue, n).way == road::host_task) return;
+  switch (generalized_plan(queue, n).way) {
+    case road::host_task:
+      return;
+    case road::reference:
+    case road::host_copy:
+      break;
+    case road::optimized:
+      unplanned_road("potrf");
+  }
   const qorv::uplo ul = generalized::upper(uplo) ? qorv::uplo::upper : qorv::uplo::lower;
   // The public potrf works from the first element of its buffers: a non-zero offset is taken as a
   // sub-buffer starting there, so that the block the drivers reduce with is the one factored.
@@ -606,48 +680,56 @@ void potrf(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I
   lapack::potrf(queue, ul, n, fa, lda, fs, scratchpad_size);
 }
 
-#define QORV_GST_BUF_DEFINE(name)                                                                                    \
-  template <typename T, typename I, typename R>                                                                      \
-  void name##_ro(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,                 \
-                 const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<I, 1>& info, I info_off, T* host_ws,      \
-                 I host_ws_size) {                                                                                   \
-    generalized::submit_reduction_host_task<T, I>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, info,         \
-                                                  info_off);                                                         \
-  }                                                                                                                  \
-  namespace ref {                                                                                                    \
-  template <typename T, typename I, typename R>                                                                      \
-  void name(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,                      \
-            const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size, \
-            sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {                                      \
-    generalized::reduce_blocked<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off,     \
-                                         info, info_off);                                                            \
-  }                                                                                                                  \
-  template <int Which, typename T, typename I>                                                                       \
-  I name##_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb) {                                        \
-    return generalized::reduction_query<Which, T, I>(false, n, lda, ldb);                                            \
-  }                                                                                                                  \
-  }                                                                                                                  \
-  template <typename T, typename I, typename R>                                                                      \
-  void name(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,                      \
-            const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size, \
-            sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {                                      \
-    switch (generalized_plan(queue, n).way) {                                                                        \
-      case road::host_task:                                                                                          \
-        return generalized::submit_reduction_host_task<T, I>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb,    \
-                                                             info, info_off);                                        \
-      case road::reference:                                                                                          \
-        return ref::name<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off,            \
-                                  scratchpad_size, info, info_off, host_ws, host_ws_size);                           \
-      case road::host_copy:                                                                                          \
-        return name##_ro<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, info, info_off, host_ws,      \
-                                  host_ws_size);                                                                     \
-      case road::optimized:                                                                                          \
-        unplanned_road(#name);                                                                                       \
-    }                                                                                                                \
-  }
-QORV_GST_BUF_DEFINE(sygst)
-QORV_GST_BUF_DEFINE(hegst)
-#undef QORV_GST_BUF_DEFINE
+template <typename T, typename I, typename R>
+void sygst_ro(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+              const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+              I host_ws_size) {
+  generalized::submit_reduction_host_task<T, I>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, info, info_off);
+}
+template <typename T, typename I, typename R>
+void hegst_ro(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+              const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+              I host_ws_size) {
+  generalized::submit_reduction_host_task<T, I>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, info, info_off);
+}
+namespace ref {
+template <typename T, typename I, typename R>
+void sygst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::reduce_blocked<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, info,
+                                       info_off);
+}
+template <int Which, typename T, typename I>
+I sygst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb) {
+  return generalized::reduction_query<Which, T, I>(false, n, lda, ldb);
+}
+template <typename T, typename I, typename R>
+void hegst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::reduce_blocked<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, info,
+                                       info_off);
+}
+template <int Which, typename T, typename I>
+I hegst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb) {
+  return generalized::reduction_query<Which, T, I>(false, n, lda, ldb);
+}
+}  // namespace ref
+template <typename T, typename I, typename R>
+void sygst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::dispatch_reduction<T, I, R>("sygst", queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad,
+                                           s_off, info, info_off);
+}
+template <typename T, typename I, typename R>
+void hegst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::dispatch_reduction<T, I, R>("hegst", queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad,
+                                           s_off, info, info_off);
+}
 
 }  // namespace buf
 
@@ -745,86 +827,175 @@ void expert_reference(sycl::queue& queue, I itype, char jobz, char range, char u
   transform_back<T, I, R>(queue, itype, uplo, n, found, b, b_off, ldb, z, z_off, ldz);
 }
 
+// The drivers' roads on buffers: the host task of the whole problem on a CPU device and for n <= 1
+// elsewhere, the reference road above.
+template <typename T, typename I, typename R>
+void dispatch_dc(const char* routine, sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a,
+                 I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off,
+                 sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>* rwork, I rwork_off, I lrwork,
+                 sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off) {
+  switch (generalized_plan(queue, n).way) {
+    case road::host_task:
+    case road::host_copy:
+      return submit_dc_host_task<T, I, R>(queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
+                                          work_off, lwork, rwork, rwork_off, lrwork, iwork, iwork_off, liwork, info,
+                                          info_off);
+    case road::reference:
+      return dc_reference<T, I, R>(queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work, work_off,
+                                   lwork, rwork, rwork_off, iwork, iwork_off, info, info_off);
+    case road::optimized:
+      break;
+  }
+  unplanned_road(routine);
+}
+
+template <typename T, typename I, typename R>
+void dispatch_expert(const char* routine, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
+                     sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il,
+                     I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+                     sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+                     sycl::buffer<R, 1>* rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
+                     sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off) {
+  switch (generalized_plan(queue, n).way) {
+    case road::host_task:
+    case road::host_copy:
+      return submit_expert_host_task<T, I, R>(queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu,
+                                              il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
+                                              rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
+    case road::reference:
+      return expert_reference<T, I, R>(queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu, il, iu,
+                                       abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork, rwork,
+                                       rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
+    case road::optimized:
+      break;
+  }
+  unplanned_road(routine);
+}
+
 }  // namespace generalized
 
-// The four buffer drivers (the real ones without rwork): each dispatcher submits its host task itself on a CPU device, through its _ro twin for
-// n <= 1 elsewhere, and takes the reference road above.
-#define QORV_GV_BUF_DEFINE(name, params, host_submit, ro_args, ref_args)   \
-  template <typename T, typename I, typename R>                    \
-  void name##_ro params {                                          \
-    host_submit;                                                   \
-  }                                                                \
-  namespace ref {                                                  \
-  template <typename T, typename I, typename R>                    \
-  void name params {                                               \
-    ref_args;                                                      \
-  }                                                                \
-  }                                                                \
-  template <typename T, typename I, typename R>                    \
-  void name params {                                               \
-    switch (generalized_plan(queue, n).way) {                      \
-      case road::host_task:                                        \
-        host_submit;                                               \
-        return;                                                    \
-      case road::reference:                                        \
-        return ref::name<T, I, R> ro_args;                         \
-      case road::host_copy:                                        \
-        return name##_ro<T, I, R> ro_args;                         \
-      case road::optimized:                                        \
-        unplanned_road(#name);                                     \
-    }                                                              \
-  }
-
+// The four buffer drivers (the real ones without rwork): each dispatcher submits its host task
+// itself on a CPU device, through its _ro twin for n <= 1 elsewhere, and takes the reference road
+// above.
 namespace buf {
 
-#define QORV_GVD_COMMON queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work, work_off
-QORV_GV_BUF_DEFINE(
-    sygvd, (sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-            sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
-            I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
-            I host_ws_size),
-    (generalized::submit_dc_host_task<T, I, R>(QORV_GVD_COMMON, lwork, nullptr, I(0), I(0), iwork, iwork_off, liwork,
-                                              info, info_off)),
-    (QORV_GVD_COMMON, lwork, iwork, iwork_off, liwork, info, info_off, host_ws, host_ws_size),
-    (generalized::dc_reference<T, I, R>(QORV_GVD_COMMON, lwork, nullptr, I(0), iwork, iwork_off, info, info_off)))
-QORV_GV_BUF_DEFINE(
-    hegvd, (sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-            sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
-            I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
-            sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size),
-    (generalized::submit_dc_host_task<T, I, R>(QORV_GVD_COMMON, lwork, &rwork, rwork_off, lrwork, iwork, iwork_off,
-                                              liwork, info, info_off)),
-    (QORV_GVD_COMMON, lwork, rwork, rwork_off, lrwork, iwork, iwork_off, liwork, info, info_off, host_ws,
-     host_ws_size),
-    (generalized::dc_reference<T, I, R>(QORV_GVD_COMMON, lwork, &rwork, rwork_off, iwork, iwork_off, info, info_off)))
-#undef QORV_GVD_COMMON
-
-#define QORV_GVX_COMMON                                                                                           \
-  queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, \
-      z_off, ldz, work, work_off, lwork
-#define QORV_GVX_TAIL iwork, iwork_off, ifail, ifail_off, info, info_off
-QORV_GV_BUF_DEFINE(sygvx, (sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a,
-                           I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol,
-                           sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,
-                           I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork,
-                           I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off,
-                           T* host_ws, I host_ws_size),
-                   (generalized::submit_expert_host_task<T, I, R>(QORV_GVX_COMMON, nullptr, I(0), QORV_GVX_TAIL)),
-                   (QORV_GVX_COMMON, QORV_GVX_TAIL, host_ws, host_ws_size),
-                   (generalized::expert_reference<T, I, R>(QORV_GVX_COMMON, nullptr, I(0), QORV_GVX_TAIL)))
-QORV_GV_BUF_DEFINE(hegvx, (sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a,
-                           I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol,
-                           sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,
-                           I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
-                           I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
-                           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size),
-                   (generalized::submit_expert_host_task<T, I, R>(QORV_GVX_COMMON, &rwork, rwork_off, QORV_GVX_TAIL)),
-                   (QORV_GVX_COMMON, rwork, rwork_off, QORV_GVX_TAIL, host_ws, host_ws_size),
-                   (generalized::expert_reference<T, I, R>(QORV_GVX_COMMON, &rwork, rwork_off, QORV_GVX_TAIL)))
-#undef QORV_GVX_COMMON
-#undef QORV_GVX_TAIL
+template <typename T, typename I, typename R>
+void sygvd_ro(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+              sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work,
+              I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info,
+              I info_off, T* host_ws, I host_ws_size) {
+  generalized::submit_dc_host_task<T, I, R>(queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
+                                            work_off, lwork, nullptr, I(0), I(0), iwork, iwork_off, liwork, info,
+                                            info_off);
+}
+template <typename T, typename I, typename R>
+void hegvd_ro(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+              sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work,
+              I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork,
+              I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::submit_dc_host_task<T, I, R>(queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
+                                            work_off, lwork, &rwork, rwork_off, lrwork, iwork, iwork_off, liwork, info,
+                                            info_off);
+}
+template <typename T, typename I, typename R>
+void sygvx_ro(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+              sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
+              sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work,
+              I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
+              sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::submit_expert_host_task<T, I, R>(queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
+                                                vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off,
+                                                lwork, nullptr, I(0), iwork, iwork_off, ifail, ifail_off, info,
+                                                info_off);
+}
+template <typename T, typename I, typename R>
+void hegvx_ro(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+              sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
+              sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work,
+              I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
+              sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+              I host_ws_size) {
+  generalized::submit_expert_host_task<T, I, R>(queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
+                                                vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off,
+                                                lwork, &rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info,
+                                                info_off);
+}
+namespace ref {
+template <typename T, typename I, typename R>
+void sygvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+           I host_ws_size) {
+  generalized::dc_reference<T, I, R>(queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
+                                     work_off, lwork, nullptr, I(0), iwork, iwork_off, info, info_off);
+}
+template <typename T, typename I, typename R>
+void hegvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::dc_reference<T, I, R>(queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
+                                     work_off, lwork, &rwork, rwork_off, iwork, iwork_off, info, info_off);
+}
+template <typename T, typename I, typename R>
+void sygvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
+           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::expert_reference<T, I, R>(queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu, il,
+                                         iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork, nullptr,
+                                         I(0), iwork, iwork_off, ifail, ifail_off, info, info_off);
+}
+template <typename T, typename I, typename R>
+void hegvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
+           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
+           sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::expert_reference<T, I, R>(queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu, il,
+                                         iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork, &rwork,
+                                         rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
+}
+}  // namespace ref
+template <typename T, typename I, typename R>
+void sygvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+           I host_ws_size) {
+  generalized::dispatch_dc<T, I, R>("sygvd", queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
+                                    work_off, lwork, nullptr, I(0), I(0), iwork, iwork_off, liwork, info, info_off);
+}
+template <typename T, typename I, typename R>
+void hegvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::dispatch_dc<T, I, R>("hegvd", queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
+                                    work_off, lwork, &rwork, rwork_off, lrwork, iwork, iwork_off, liwork, info,
+                                    info_off);
+}
+template <typename T, typename I, typename R>
+void sygvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
+           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::dispatch_expert<T, I, R>("sygvx", queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
+                                        vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
+                                        nullptr, I(0), iwork, iwork_off, ifail, ifail_off, info, info_off);
+}
+template <typename T, typename I, typename R>
+void hegvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
+           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
+           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
+           sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::dispatch_expert<T, I, R>("hegvx", queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
+                                        vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
+                                        &rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
+}
 
 }  // namespace buf
-#undef QORV_GV_BUF_DEFINE
 
 }  // namespace tavrin::qorv::lapack::internal

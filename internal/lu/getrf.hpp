@@ -24,13 +24,18 @@ template <typename T, typename I, typename R>
 sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
                   T* host_work, I host_work_size, const std::vector<sycl::event>& deps) {
   const getrf_plan<T> plan(queue, m, n, lda, memory::usm);
-  const road way = plan.way;
-  if (plan.entry != nullptr && (way == road::reference || way == road::optimized)) {
-    verbose_road(queue, plan.arch, *plan.entry);
-    return plan.entry->body.usm(queue, m, n, a, lda, ipiv, scratchpad, scratchpad_size, info, host_work,
-                                host_work_size, deps);
+  switch (plan.way) {
+    case road::reference:
+    case road::optimized:
+      if (plan.entry == nullptr) break;
+      verbose_road(queue, plan.arch, *plan.entry);
+      return plan.entry->body.usm(queue, m, n, a, lda, ipiv, scratchpad, scratchpad_size, info, host_work,
+                                  host_work_size, deps);
+    case road::host_task:
+    case road::host_copy:
+      break;
   }
-  return lu::dispatch_usm<true>(queue, way, m, n, a, lda, ipiv, info,
+  return lu::dispatch_usm<true>(queue, plan.way, m, n, a, lda, ipiv, info,
                                 host_work, deps, [&] {
                                   return ref::getrf<T, I, R>(queue, m, n, a, lda, ipiv, scratchpad, scratchpad_size,
                                                              info, host_work, host_work_size, deps);
@@ -66,10 +71,17 @@ void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, 
            T* host_work, I host_work_size) {
   // On a CPU device the host task works on the caller's memory itself; elsewhere small matrices
   // travel to the host through the same host task.
-  if (getrf_plan<T>(queue, m, n, lda, memory::buf).way == road::host_task)
-    return getrf_ro<T, I, R>(queue, m, n, a, a_off, lda, ipiv, ipiv_off, info, info_off, host_work, host_work_size);
-  ref::getrf<T, I, R>(queue, m, n, a, a_off, lda, ipiv, ipiv_off, scratchpad, scratchpad_off, scratchpad_size, info,
-                      info_off, host_work, host_work_size);
+  switch (getrf_plan<T>(queue, m, n, lda, memory::buf).way) {
+    case road::host_task:
+      return getrf_ro<T, I, R>(queue, m, n, a, a_off, lda, ipiv, ipiv_off, info, info_off, host_work, host_work_size);
+    case road::reference:
+      return ref::getrf<T, I, R>(queue, m, n, a, a_off, lda, ipiv, ipiv_off, scratchpad, scratchpad_off,
+                                 scratchpad_size, info, info_off, host_work, host_work_size);
+    case road::host_copy:
+    case road::optimized:
+      break;
+  }
+  unplanned_road("getrf");
 }
 
 }  // namespace buf

@@ -58,10 +58,17 @@ void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda
              I host_workspace_size) {
   // On a CPU device the host task works on the caller's memory itself; elsewhere small matrices
   // travel to the host through the same host task.
-  if (getrfnp_plan<T>(queue, m, n, lda, memory::buf).way == road::host_task)
-    return getrfnp_ro<T, I, R>(queue, m, n, a, a_off, lda, info, info_off, host_workspace, host_workspace_size);
-  ref::getrfnp<T, I, R>(queue, m, n, a, a_off, lda, scratchpad, scratchpad_off, scratchpad_size, info, info_off,
-                        host_workspace, host_workspace_size);
+  switch (getrfnp_plan<T>(queue, m, n, lda, memory::buf).way) {
+    case road::host_task:
+      return getrfnp_ro<T, I, R>(queue, m, n, a, a_off, lda, info, info_off, host_workspace, host_workspace_size);
+    case road::reference:
+      return ref::getrfnp<T, I, R>(queue, m, n, a, a_off, lda, scratchpad, scratchpad_off, scratchpad_size, info,
+                                   info_off, host_workspace, host_workspace_size);
+    case road::host_copy:
+    case road::optimized:
+      break;
+  }
+  unplanned_road("getrfnp");
 }
 
 }  // namespace buf

@@ -80,7 +80,15 @@ sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipi
 template <typename T, typename I, typename R>
 sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
                   const std::vector<sycl::event>& deps) {
-  if (cpu_kind_plan(queue, road::reference).way == road::host_task) return sycl::event();
+  switch (cpu_kind_plan(queue, road::reference).way) {
+    case road::host_task:
+      return sycl::event();
+    case road::reference:
+      break;
+    case road::host_copy:
+    case road::optimized:
+      unplanned_road("laswp");
+  }
   const int arch = road_arch<laswp_roads, T>(queue);
   if (const auto* entry = find_road<laswp_roads, T>(arch, {n, incx})) {
     verbose_road(queue, arch, *entry);
@@ -107,8 +115,16 @@ void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1,
 template <typename T, typename I, typename R>
 void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
            I ipiv_off, I incx) {
-  if (cpu_kind_plan(queue, road::reference).way == road::host_task) return;
-  ref::laswp<T, I, R>(queue, n, a, a_off, lda, k1, k2, ipiv, ipiv_off, incx);
+  switch (cpu_kind_plan(queue, road::reference).way) {
+    case road::host_task:
+      return;
+    case road::reference:
+      return ref::laswp<T, I, R>(queue, n, a, a_off, lda, k1, k2, ipiv, ipiv_off, incx);
+    case road::host_copy:
+    case road::optimized:
+      break;
+  }
+  unplanned_road("laswp");
 }
 }  // namespace buf
 

@@ -140,13 +140,20 @@ template <typename T, typename I, typename R>
 void getri(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, const sycl::buffer<I, 1>& ipiv, I ipiv_off,
            sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
            I host_len) {
-  if (solve_plan(queue, n, memory::buf).way == road::host_task) {
-    getri_ro<T, I, R>(queue, n, a, a_off, lda, ipiv, ipiv_off, work, work_off, lwork, info, info_off, host_ws,
-                      host_len);
-    return;
+  switch (solve_plan(queue, n, memory::buf).way) {
+    case road::host_task:
+      getri_ro<T, I, R>(queue, n, a, a_off, lda, ipiv, ipiv_off, work, work_off, lwork, info, info_off, host_ws,
+                        host_len);
+      return;
+    case road::reference:
+      solve::getri_device<T, I, R>(queue, n, operand(a, a_off), lda, operand(ipiv, ipiv_off), operand(work, work_off),
+                                   operand(info, info_off), {});
+      return;
+    case road::host_copy:
+    case road::optimized:
+      break;
   }
-  solve::getri_device<T, I, R>(queue, n, operand(a, a_off), lda, operand(ipiv, ipiv_off), operand(work, work_off),
-                               operand(info, info_off), {});
+  unplanned_road("getri");
 }
 
 }  // namespace buf

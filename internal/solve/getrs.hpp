@@ -75,13 +75,20 @@ void getrs(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>
            sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, I host_workspace_size) {
   // On a CPU device the host task works on the caller's memory itself; elsewhere small systems reach
   // the host through the same host task.
-  if (solve_plan(queue, n, memory::buf).way == road::host_task) {
-    getrs_ro<T, I, R>(queue, trans, n, nrhs, a, a_offset, lda, ipiv, ipiv_offset, b, b_offset, ldb, info,
-                      info_offset, host_workspace, host_workspace_size);
-    return;
+  switch (solve_plan(queue, n, memory::buf).way) {
+    case road::host_task:
+      getrs_ro<T, I, R>(queue, trans, n, nrhs, a, a_offset, lda, ipiv, ipiv_offset, b, b_offset, ldb, info,
+                        info_offset, host_workspace, host_workspace_size);
+      return;
+    case road::reference:
+      solve::getrs_device<T, I, R>(queue, trans, n, nrhs, operand(a, a_offset), lda, operand(ipiv, ipiv_offset),
+                                   operand(b, b_offset), ldb, operand(info, info_offset), {});
+      return;
+    case road::host_copy:
+    case road::optimized:
+      break;
   }
-  solve::getrs_device<T, I, R>(queue, trans, n, nrhs, operand(a, a_offset), lda, operand(ipiv, ipiv_offset),
-                               operand(b, b_offset), ldb, operand(info, info_offset), {});
+  unplanned_road("getrs");
 }
 
 }  // namespace buf

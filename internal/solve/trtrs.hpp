@@ -71,13 +71,20 @@ template <typename T, typename I, typename R>
 void trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset,
            I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb, sycl::buffer<I, 1>& info, I info_offset, T* host_workspace,
            I host_workspace_size) {
-  if (solve_plan(queue, n, memory::buf).way == road::host_task) {
-    trtrs_ro<T, I, R>(queue, uplo, trans, diag, n, nrhs, a, a_offset, lda, b, b_offset, ldb, info, info_offset,
-                      host_workspace, host_workspace_size);
-    return;
+  switch (solve_plan(queue, n, memory::buf).way) {
+    case road::host_task:
+      trtrs_ro<T, I, R>(queue, uplo, trans, diag, n, nrhs, a, a_offset, lda, b, b_offset, ldb, info, info_offset,
+                        host_workspace, host_workspace_size);
+      return;
+    case road::reference:
+      solve::trtrs_device<T>(queue, uplo, trans, diag, n, nrhs, operand(a, a_offset), lda, operand(b, b_offset), ldb,
+                             operand(info, info_offset), {});
+      return;
+    case road::host_copy:
+    case road::optimized:
+      break;
   }
-  solve::trtrs_device<T>(queue, uplo, trans, diag, n, nrhs, operand(a, a_offset), lda, operand(b, b_offset), ldb,
-                         operand(info, info_offset), {});
+  unplanned_road("trtrs");
 }
 
 }  // namespace buf

@@ -150,7 +150,7 @@ sycl::event gesvd_usm(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a,
   // Off the CPU the host routine has already run. When it did not converge, the k - 1 superdiagonal
   // elements it left behind (work[1..k-1], complex: rwork[0..k-2]) reach the caller's scratchpad as
   // they do on a CPU device.
-  if (k < 2 || host_lapack_plan(queue).way == road::host_task || *reinterpret_cast<const I*>(w + at.info) <= 0) return done;
+  if (k < 2 || host_task_road(host_lapack_plan(queue).way) || *reinterpret_cast<const I*>(w + at.info) <= 0) return done;
   sycl::event super;
   if constexpr (is_complex_v<T>) {
     super = usm::copy(queue, static_cast<const R*>(reinterpret_cast<R*>(w + at.rwork)), rwork, k - 1, {});

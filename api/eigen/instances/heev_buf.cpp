@@ -1,0 +1,4 @@
+// The public heev, buffer form, for std::complex<float> and std::complex<double>.
+#include "../standard.hpp"
+
+QORV_INSTANTIATE_COMPLEX(QORV_HEEV_BUF)

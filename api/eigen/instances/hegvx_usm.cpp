@@ -1,0 +1,4 @@
+// The public hegvx, USM form, for std::complex<float> and std::complex<double>.
+#include "../generalized.hpp"
+
+QORV_INSTANTIATE_COMPLEX(QORV_HEGVX_USM)

@@ -1,0 +1,4 @@
+// The public syev, buffer form, for float and double.
+#include "../standard.hpp"
+
+QORV_INSTANTIATE_REAL(QORV_SYEV_BUF)

@@ -1,0 +1,4 @@
+// The public sytrd, buffer form, for float and double.
+#include "../tridiagonal.hpp"
+
+QORV_INSTANTIATE_REAL(QORV_SYTRD_BUF)

@@ -1,4 +1,0 @@
-// The public gebrd, USM form, for the four types.
-#include "svd/gebrd.hpp"
-
-QORV_INSTANTIATE(QORV_GEBRD_USM)

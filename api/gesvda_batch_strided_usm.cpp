@@ -1,4 +1,0 @@
-// The public strided gesvda_batch, USM form, for the four types.
-#include "svd/gesvda_batch.hpp"
-
-QORV_INSTANTIATE(QORV_GESVDA_BATCH_USM)

@@ -1,3 +1,0 @@
-// The public getri, scratchpad query, for the four types.
-#include "lu/getri.hpp"
-QORV_INSTANTIATE(QORV_GETRI_SCRATCHPAD)

@@ -1,4 +1,0 @@
-// The public heev, buffer form, for std::complex<float> and std::complex<double>.
-#include "eigen/standard.hpp"
-
-QORV_INSTANTIATE_COMPLEX(QORV_HEEV_BUF)

@@ -1,4 +1,0 @@
-// The public heev, USM form, for std::complex<float> and std::complex<double>.
-#include "eigen/standard.hpp"
-
-QORV_INSTANTIATE_COMPLEX(QORV_HEEV_USM)

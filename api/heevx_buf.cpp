@@ -1,4 +1,0 @@
-// The public heevx, buffer form, for std::complex<float> and std::complex<double>.
-#include "eigen/expert.hpp"
-
-QORV_INSTANTIATE_COMPLEX(QORV_HEEVX_BUF)

@@ -1,4 +1,0 @@
-// The public hegvd, USM form, for std::complex<float> and std::complex<double>.
-#include "eigen/generalized.hpp"
-
-QORV_INSTANTIATE_COMPLEX(QORV_HEGVD_USM)

@@ -1,4 +1,0 @@
-// The public hegvx, buffer form, for std::complex<float> and std::complex<double>.
-#include "eigen/generalized.hpp"
-
-QORV_INSTANTIATE_COMPLEX(QORV_HEGVX_BUF)

@@ -1,5 +1,0 @@
-// The public hegvx, scratchpad query, for std::complex<float> and std::complex<double>.
-#include "eigen/generalized.hpp"
-
-QORV_GENERALIZED_X_SCRATCHPAD_DEFINE(hegvx)
-QORV_INSTANTIATE_COMPLEX(QORV_HEGVX_SCRATCHPAD)

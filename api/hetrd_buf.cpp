@@ -1,4 +1,0 @@
-// The public hetrd, buffer form, for std::complex<float> and std::complex<double>.
-#include "eigen/tridiagonal.hpp"
-
-QORV_INSTANTIATE_COMPLEX(QORV_HETRD_BUF)

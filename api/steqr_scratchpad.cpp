@@ -1,5 +1,0 @@
-// The public steqr, scratchpad query, for the four types.
-#include "eigen/tridiagonal.hpp"
-
-QORV_STEQR_SCRATCHPAD_DEFINE
-QORV_INSTANTIATE(QORV_STEQR_SCRATCHPAD)

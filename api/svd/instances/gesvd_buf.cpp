@@ -1,0 +1,4 @@
+// The public gesvd, buffer form, for the four types.
+#include "../gesvd.hpp"
+
+QORV_INSTANTIATE(QORV_GESVD_BUF)

@@ -1,5 +1,0 @@
-// The public syevd, scratchpad query, for float and double.
-#include "eigen/standard.hpp"
-
-QORV_STANDARD_EIGEN_SCRATCHPAD_DEFINE(syevd, job, true)
-QORV_INSTANTIATE_REAL(QORV_SYEVD_SCRATCHPAD)

@@ -1,4 +1,0 @@
-// The public sygvx, USM form, for float and double.
-#include "eigen/generalized.hpp"
-
-QORV_INSTANTIATE_REAL(QORV_SYGVX_USM)

@@ -1,4 +1,0 @@
-// The public sytrd, buffer form, for float and double.
-#include "eigen/tridiagonal.hpp"
-
-QORV_INSTANTIATE_REAL(QORV_SYTRD_BUF)

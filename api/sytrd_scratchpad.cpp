@@ -1,5 +1,0 @@
-// The public sytrd, scratchpad query, for float and double.
-#include "eigen/tridiagonal.hpp"
-
-QORV_TRIDIAGONAL_SCRATCHPAD_DEFINE(sytrd)
-QORV_INSTANTIATE_REAL(QORV_SYTRD_SCRATCHPAD)
