@@ -33,21 +33,35 @@ std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo upper_lower, s
   return ucf::potrf_scratchpad_size<T>(queue, upper_lower, n, lda, param_check::query);
 }
 
-#define QORV_POTRF_PUBLIC(T, R, p)                                                                             \
-  sycl::event potrf(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, T* a, std::int64_t lda,        \
-                    T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {       \
-    const auto matrix = ucf::usm_matrix(a, n, n, lda);                                                         \
-    const auto scratch = ucf::usm_vector(scratchpad, utility::checked_product(scratchpad_size, sizeof(T)));    \
-    return ucf::potrf<T, ucf::api::usm>(queue, upper_lower, n, matrix, lda, scratch, scratchpad_size, deps);   \
-  }                                                                                                            \
-  void potrf(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda, \
-             sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                                      \
-    const ucf::mem<T, ucf::api::buffer, 2> matrix(a, n, n, lda, 0);                                            \
-    const ucf::mem<T, ucf::api::buffer, 1> scratch(scratchpad, scratchpad_size, 0);                            \
-    ucf::potrf<T, ucf::api::buffer>(queue, upper_lower, n, matrix, lda, scratch, scratchpad_size, {});         \
-  }                                                                                                            \
-  template std::int64_t ucf::potrf_scratchpad_size<T>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,     \
-                                                      std::int64_t lda, param_check mode);                     \
+namespace {
+
+template <typename T>
+sycl::event potrf_usm(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, T* a, std::int64_t lda,
+                      T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  const auto v = ucf::usm_square(a, n, lda, scratchpad, scratchpad_size);
+  return ucf::potrf<T, ucf::api::usm>(queue, upper_lower, n, v.a, lda, v.scratchpad, scratchpad_size, deps);
+}
+
+template <typename T>
+void potrf_buf(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,
+               sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {
+  const auto v = ucf::buffer_square(a, n, lda, scratchpad, scratchpad_size);
+  ucf::potrf<T, ucf::api::buffer>(queue, upper_lower, n, v.a, lda, v.scratchpad, scratchpad_size, {});
+}
+
+}  // namespace
+
+#define QORV_POTRF_PUBLIC(T, R, p)                                                                                \
+  sycl::event potrf(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, T* a, std::int64_t lda,            \
+                    T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {          \
+    return potrf_usm(queue, upper_lower, n, a, lda, scratchpad, scratchpad_size, deps);                            \
+  }                                                                                                                \
+  void potrf(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,     \
+             sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                                          \
+    potrf_buf(queue, upper_lower, n, a, lda, scratchpad, scratchpad_size);                                         \
+  }                                                                                                                \
+  template std::int64_t ucf::potrf_scratchpad_size<T>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,         \
+                                                      std::int64_t lda, param_check mode);                         \
   template std::int64_t potrf_scratchpad_size<T, void>(sycl::queue&, qorv::uplo, std::int64_t, std::int64_t);
 QORV_INSTANTIATE(QORV_POTRF_PUBLIC)
 #undef QORV_POTRF_PUBLIC

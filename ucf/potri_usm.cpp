@@ -9,9 +9,8 @@ namespace {
 template <typename T>
 sycl::event potri_usm(sycl::queue& queue, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, T* scratchpad,
                       std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
-  const auto matrix = ucf::usm_matrix(a, n, n, lda);
-  const auto scratch = ucf::usm_vector(scratchpad, utility::checked_product(scratchpad_size, sizeof(T)));
-  return ucf::potri<T, ucf::api::usm>(queue, upper_lower, n, matrix, lda, scratch, scratchpad_size, deps);
+  const auto v = ucf::usm_square(a, n, lda, scratchpad, scratchpad_size);
+  return ucf::potri<T, ucf::api::usm>(queue, upper_lower, n, v.a, lda, v.scratchpad, scratchpad_size, deps);
 }
 
 }  // namespace

@@ -17,6 +17,18 @@ ucf::trtrs_groups groups_of(const uplo* ul, const transpose* tr, const diag* dg,
           {ldb, 0, 8 * count},    group_count,             {group_sizes, 0, 8 * count}};
 }
 
+template <typename T>
+sycl::event trtrs_batch_group(sycl::queue& queue, const uplo* ul, const transpose* tr, const diag* dg,
+                              const std::int64_t* n, const std::int64_t* nrhs, const T* const* a_ptrs,
+                              const std::int64_t* lda, T** b_ptrs, const std::int64_t* ldb, std::int64_t group_count,
+                              const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,
+                              const std::vector<sycl::event>& deps) {
+  const std::int64_t pointers = ucf::detail::pointer_array_bytes(group_count, group_sizes);
+  const auto sv = ucf::usm_vector(scratchpad, ucf::detail::wrapping_product(scratchpad_size, sizeof(T)));
+  return ucf::trtrs_batch_group<T>(queue, groups_of(ul, tr, dg, n, nrhs, lda, ldb, group_count, group_sizes),
+                                   {a_ptrs, 0, pointers}, {b_ptrs, 0, pointers}, sv, scratchpad_size, deps);
+}
+
 }  // namespace
 
 template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
@@ -34,10 +46,8 @@ std::int64_t trtrs_batch_scratchpad_size(sycl::queue& queue, const uplo* ul, con
                           const std::int64_t* lda, T** b_ptrs, const std::int64_t* ldb, std::int64_t group_count, \
                           const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,           \
                           const std::vector<sycl::event>& deps) {                                                 \
-    const std::int64_t pointers = ucf::detail::pointer_array_bytes(group_count, group_sizes);                     \
-    const auto sv = ucf::usm_vector(scratchpad, ucf::detail::wrapping_product(scratchpad_size, sizeof(T)));       \
-    return ucf::trtrs_batch_group<T>(queue, groups_of(ul, tr, dg, n, nrhs, lda, ldb, group_count, group_sizes),   \
-                                     {a_ptrs, 0, pointers}, {b_ptrs, 0, pointers}, sv, scratchpad_size, deps);    \
+    return trtrs_batch_group(queue, ul, tr, dg, n, nrhs, a_ptrs, lda, b_ptrs, ldb, group_count, group_sizes,      \
+                             scratchpad, scratchpad_size, deps);                                                  \
   }                                                                                                               \
   template std::int64_t trtrs_batch_scratchpad_size<T, nullptr>(                                                     \
       sycl::queue&, const uplo*, const transpose*, const diag*, const std::int64_t*, const std::int64_t*,        \

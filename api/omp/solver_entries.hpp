@@ -285,9 +285,9 @@ void cholesky(const char* uplo_, const I* n, T* a, const I* lda, I* info, void* 
       name, uplo_, nullptr, n, a, lda, info, interop,
       [](sycl::queue& q, uplo u, diag, std::int64_t order, auto av, std::int64_t ld, auto iv, const auto& deps) {
         if constexpr (Inverse)
-          return ucf::potri_dispatch<T, ucf::api::usm>(q, u, order, av, ld, iv, deps);
+          return ucf::potri_dispatch<T>(q, u, order, ucf::operand_of(av), ld, ucf::operand_of(iv), deps);
         else
-          return ucf::potrf_dispatch<T, ucf::api::usm>(q, u, order, av, ld, iv, deps);
+          return ucf::potrf_dispatch<T>(q, u, order, ucf::operand_of(av), ld, ucf::operand_of(iv), deps);
       },
       [&](uplo u, diag, std::int64_t order, std::int64_t ld) {
         const void* p = a;
@@ -305,7 +305,7 @@ void trtri(const char* uplo_, const char* diag_, const I* n, T* a, const I* lda,
   in_place<T, I>(
       name, uplo_, diag_ != nullptr ? diag_ : &missing, n, a, lda, info, interop,
       [](sycl::queue& q, uplo u, diag d, std::int64_t order, auto av, std::int64_t ld, auto iv, const auto& deps) {
-        return ucf::trtri_dispatch<T, ucf::api::usm>(q, u, d, order, av, ld, iv, deps);
+        return ucf::trtri_dispatch<T>(q, u, d, order, ucf::operand_of(av), ld, ucf::operand_of(iv), deps);
       },
       [&](uplo u, diag d, std::int64_t order, std::int64_t ld) {
         return std::vector<std::string>{

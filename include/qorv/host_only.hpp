@@ -31,10 +31,12 @@ template <typename R, api M, typename T = typename R::value, typename V = typena
 sycl::event front(sycl::queue& queue, const R& r, mem<T, M, 2> a, std::int64_t lda, mem<V, M, 1> v,
                   mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
 
-// The CPU device only: the host routine on the caller's memory after deps.
-template <typename R, api M, typename T = typename R::value, typename V = typename R::vector>
-sycl::event dispatch(sycl::queue& queue, const R& r, mem<T, M, 2> a, std::int64_t lda, mem<V, M, 1> v,
-                     mem<T, M, 1> scratchpad, std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps);
+// The CPU device only: the host routine on the caller's memory after deps. The matrix, the vector and
+// the workspace are operand handles (USM pointers, or buffers of their element types).
+template <typename R, typename SA, typename SV, typename SW>
+sycl::event dispatch(sycl::queue& queue, const R& r, internal::operand<SA> a, std::int64_t lda,
+                     internal::operand<SV> v, internal::operand<SW> scratchpad, std::int64_t& lwork, bool query,
+                     const std::vector<sycl::event>& deps);
 
 // Q applied to C (ormrq/unmrq, ormtr/unmtr): the query, the front and the dispatcher likewise.
 template <typename R>
@@ -44,23 +46,21 @@ template <typename R, api M, typename T = typename R::value>
 sycl::event apply_front(sycl::queue& queue, const R& r, mem<const T, M, 2> a, std::int64_t lda, mem<const T, M, 1> tau,
                         mem<T, M, 2> c, std::int64_t ldc, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
                         const std::vector<sycl::event>& deps);
-template <typename R, api M, typename T = typename R::value>
-sycl::event apply_dispatch(sycl::queue& queue, const R& r, mem<const T, M, 2> a, std::int64_t lda,
-                           mem<const T, M, 1> tau, mem<T, M, 2> c, std::int64_t ldc, mem<T, M, 1> scratchpad,
-                           std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps);
+template <typename R, typename SA, typename ST, typename SC, typename SW>
+sycl::event apply_dispatch(sycl::queue& queue, const R& r, internal::operand<SA> a, std::int64_t lda,
+                           internal::operand<ST> tau, internal::operand<SC> c, std::int64_t ldc,
+                           internal::operand<SW> scratchpad, std::int64_t& lwork, bool query,
+                           const std::vector<sycl::event>& deps);
 
 }  // namespace tavrin::qorv::lapack::ucf::host_only
 
 // The layers of one routine descriptor D (a type without commas, e.g. ho::gerqf<T>), both memory
-// models, for a routine's public file inside namespace tavrin::qorv::lapack.
+// models, for a routine's public file inside namespace tavrin::qorv::lapack (each front with the
+// dispatcher it calls).
 #define QORV_HOST_ONLY_MODEL(D, M)                                                                                   \
   template sycl::event front<D, M>(sycl::queue& queue, const D& r, mem<typename D::value, M, 2> a, std::int64_t lda, \
                                    mem<typename D::vector, M, 1> v, mem<typename D::value, M, 1> scratchpad,         \
-                                   std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);              \
-  template sycl::event dispatch<D, M>(sycl::queue& queue, const D& r, mem<typename D::value, M, 2> a,                \
-                                      std::int64_t lda, mem<typename D::vector, M, 1> v,                             \
-                                      mem<typename D::value, M, 1> scratchpad, std::int64_t& lwork, bool query,      \
-                                      const std::vector<sycl::event>& deps);
+                                   std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
 #define QORV_HOST_ONLY_LAYERS(D)                                                                                \
   namespace ucf::host_only {                                                                                    \
   QORV_HOST_ONLY_MODEL(D, api::usm)                                                                             \
@@ -72,12 +72,7 @@ sycl::event apply_dispatch(sycl::queue& queue, const R& r, mem<const T, M, 2> a,
                                          std::int64_t lda, mem<const typename D::value, M, 1> tau,                    \
                                          mem<typename D::value, M, 2> c, std::int64_t ldc,                            \
                                          mem<typename D::value, M, 1> scratchpad, std::int64_t scratchpad_size,       \
-                                         const std::vector<sycl::event>& deps);                                       \
-  template sycl::event apply_dispatch<D, M>(sycl::queue& queue, const D& r, mem<const typename D::value, M, 2> a,     \
-                                            std::int64_t lda, mem<const typename D::value, M, 1> tau,                 \
-                                            mem<typename D::value, M, 2> c, std::int64_t ldc,                         \
-                                            mem<typename D::value, M, 1> scratchpad, std::int64_t& lwork, bool query, \
-                                            const std::vector<sycl::event>& deps);
+                                         const std::vector<sycl::event>& deps);
 #define QORV_HOST_ONLY_APPLY_LAYERS(D)                                                                               \
   namespace ucf::host_only {                                                                                         \
   QORV_HOST_ONLY_APPLY_MODEL(D, api::usm)                                                                            \

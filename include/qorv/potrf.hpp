@@ -178,9 +178,11 @@ template <typename T, api M>
 sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
                   mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
 
-// The dispatcher behind the front: GPU driver or host LAPACK; synchronous; no argument checks.
-template <typename T, api M>
-sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
-                           mem<int, M, 1> info, const std::vector<sycl::event>& deps);
+// The dispatcher behind the front: GPU driver or host LAPACK; synchronous; no argument checks. The
+// matrix and the info word are operand handles: S is T* or sycl::buffer<T, 1>, SI int* or
+// sycl::buffer<int, 1>.
+template <typename T, typename S, typename SI>
+sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a,
+                           std::int64_t lda, internal::operand<SI> info, const std::vector<sycl::event>& deps);
 
 }  // namespace tavrin::qorv::lapack::ucf

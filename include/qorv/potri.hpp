@@ -84,9 +84,10 @@ sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
                   mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
 
 // The dispatcher behind the front: GPU algorithm or host LAPACK; reads the info word back and
-// throws computation_error when it is positive. Synchronous; no argument checks.
-template <typename T, api M>
-sycl::event potri_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
-                           mem<int, M, 1> info, const std::vector<sycl::event>& deps);
+// throws computation_error when it is positive. Synchronous; no argument checks. The matrix and the
+// info word are operand handles: S is T* or sycl::buffer<T, 1>, SI int* or sycl::buffer<int, 1>.
+template <typename T, typename S, typename SI>
+sycl::event potri_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a,
+                           std::int64_t lda, internal::operand<SI> info, const std::vector<sycl::event>& deps);
 
 }  // namespace tavrin::qorv::lapack::ucf

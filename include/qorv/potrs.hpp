@@ -54,10 +54,12 @@ sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int
                   std::int64_t scratchpad_size, const std::vector<sycl::event>& deps, const host_capture& capture);
 
 // Issues the solve on the plan's road, no checks, no wait (except the buffer host road, which waits
-// for its task and rethrows what the task threw). `capture` serves the USM host road only.
-template <typename T, api M>
+// for its task and rethrows what the task threw). `capture` serves the USM host road only. The factor
+// and the right-hand sides are operand handles (SA const T* or sycl::buffer<T, 1>, SB T* or
+// sycl::buffer<T, 1>); the factor is only read.
+template <typename T, typename SA, typename SB>
 sycl::event potrs_dispatch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
-                           mem<const T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb,
+                           internal::operand<SA> a, std::int64_t lda, internal::operand<SB> b, std::int64_t ldb,
                            const std::vector<sycl::event>& deps, const host_capture& capture);
 
 // Scratchpad of a strided batch: that of one system. `mode` picks the batch checks: as the public

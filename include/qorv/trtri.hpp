@@ -91,8 +91,11 @@ sycl::event trtri_stage(sycl::queue& queue, sycl::buffer<T, 1>& a, qorv::uplo up
                                      diag, "n", n, "lda", lda);
 }
 
-template <typename T, api M>
-sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, mem<T, M, 2> a,
-                           std::int64_t lda, mem<int, M, 1> info, const std::vector<sycl::event>& deps);
+// The dispatcher's matrix and info word are operand handles: S is T* or sycl::buffer<T, 1>, SI int*
+// or sycl::buffer<int, 1>.
+template <typename T, typename S, typename SI>
+sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n,
+                           internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,
+                           const std::vector<sycl::event>& deps);
 
 }  // namespace tavrin::qorv::lapack::ucf

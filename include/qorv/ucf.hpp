@@ -352,15 +352,6 @@ mem<T, M, 2> matrix_view(const mem<T, M, 1>& v, std::int64_t offset, std::int64_
   return m;
 }
 
-// The same matrix view with new extents (storage, offset and data pointer kept).
-template <typename T, api M>
-mem<T, M, 2> shaped(mem<T, M, 2> v, std::int64_t rows, std::int64_t cols, std::int64_t ld) {
-  v.rows = rows;
-  v.cols = cols;
-  v.ld = ld;
-  return v;
-}
-
 // Text of a view in verbose lines.
 template <typename T, int Dim>
 std::string verbose_text(const mem<T, api::usm, Dim>& view) {
@@ -410,6 +401,28 @@ mem<int, M, 1> info_word(const mem<T, M, 1>& scratchpad) {
   return info;
 }
 
+// The views of the public overloads of a routine on one n x n matrix with a scratchpad (potrf, potri,
+// trtri): the caller's memory from element 0, the USM scratchpad's byte size overflow-checked.
+template <typename T>
+struct square_views {
+  mem<T, api::usm, 2> a;
+  mem<T, api::usm, 1> scratchpad;
+};
+template <typename T>
+square_views<T> usm_square(T* a, std::int64_t n, std::int64_t lda, T* scratchpad, std::int64_t scratchpad_size) {
+  return {usm_matrix(a, n, n, lda), usm_vector(scratchpad, utility::checked_product(scratchpad_size, sizeof(T)))};
+}
+template <typename T>
+struct square_buffer_views {
+  mem<T, api::buffer, 2> a;
+  mem<T, api::buffer, 1> scratchpad;
+};
+template <typename T>
+square_buffer_views<T> buffer_square(sycl::buffer<T, 1>& a, std::int64_t n, std::int64_t lda,
+                                     sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
+  return {mem<T, api::buffer, 2>(a, n, n, lda, 0), mem<T, api::buffer, 1>(scratchpad, scratchpad_size, 0)};
+}
+
 // The checks, after the options, of a front on one n x n matrix that keeps its info word in a
 // one-element scratchpad (potri, trtri): n just before a at `a_position`, lda, the scratchpad and
 // scratchpad_size after it, then a and the scratchpad against what the call touches of them.
@@ -426,35 +439,6 @@ void check_square_with_info(const char* function, std::int64_t a_position, std::
   if (scratchpad_size < required) utility::throw_invalid_argument(function, a_position + 3, "scratchpad_size");
   check_view(function, a_position, "a", a, utility::footprint(n, n, lda));
   check_view(function, a_position + 2, "scratchpad", scratchpad, required);
-}
-
-// The info word on the host once `last` (and through it every earlier step) has completed: one
-// copy after `last`, then a wait.
-template <api M>
-int read_info_word(sycl::queue& queue, const mem<int, M, 1>& info, const sycl::event& last) {
-  int word = 0;
-  if constexpr (M == api::usm) {
-    queue.memcpy(&word, info.ptr(), sizeof(int), last).wait();
-  } else {
-    copy<int>(queue, info, sptr::span<int, sptr::is_usm::no, 1>{&word, 0, sizeof(int)}, 1, {last}).wait();
-  }
-  return word;
-}
-
-// Runs body(T*) on the calling thread with the address of the view's element (0, 0) once deps have
-// completed: USM in place once the work submitted before to an in-order queue is over too, buffers
-// through a host accessor over the matrix (it waits for earlier work on the buffer and is released
-// before the result is returned). Returns what body returns.
-template <typename T, api M, typename Body>
-auto on_host(sycl::queue& queue, const mem<T, M, 2>& a, const std::vector<sycl::event>& deps, Body&& body) {
-  if constexpr (M == api::usm) {
-    internal::wait_for_earlier_work(queue, deps);
-    return body(a.ptr());
-  } else {
-    for (sycl::event e : deps) e.wait();
-    auto acc = a.get_host_access();
-    return body(&acc[0]);
-  }
 }
 
 // The core's operand handle of a view (a matrix or a vector): its USM address, or its buffer and

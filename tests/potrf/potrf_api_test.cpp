@@ -257,13 +257,9 @@ TYPED_TEST(Potrf, DispatcherPassesHostArgumentErrors) {
   sycl::queue q = make_queue(device_kind::cpu);
   std::vector<T> a(25, make_value<T>(1, 0));
   int word = 0;
-  ucf::mem<T, ucf::api::usm, 2> matrix;
-  matrix.base = matrix.data = a.data();
-  ucf::mem<int, ucf::api::usm, 1> info;
-  info.base = info.data = &word;
-  info.size = sizeof(int);
-  const argument_failure f =
-      failure_of([&] { ucf::potrf_dispatch<T, ucf::api::usm>(q, uplo::lower, 5, matrix, 4, info, {}); });
+  const lapack::internal::operand<T*> matrix(a.data());
+  const lapack::internal::operand<int*> info(&word);
+  const argument_failure f = failure_of([&] { ucf::potrf_dispatch<T>(q, uplo::lower, 5, matrix, 4, info, {}); });
   EXPECT_EQ(f.position, 4);
   EXPECT_EQ(f.what, "tavrin::qorv::lapack::host::potrf: invalid argument: On entry, parameter 4 had an illegal value");
 }

@@ -496,7 +496,7 @@ TYPED_TEST(TrtrsBatch, GroupedArgumentErrorsAndQueries) {
       "trtrs_batch", 12, "stride_b");
 }
 
-// The single front hands conjtrans on as trans for real T on USM only, and adds view offsets.
+// The single solve hands conjtrans on as trans for real T on USM only, and adds operand offsets.
 TYPED_TEST(TrtrsBatch, SingleFrontAppliesOffsets) {
   using T = TypeParam;
   const shape s{uplo::lower, transpose::conjtrans, diag::nonunit, 4, 2, 5, 6};
@@ -517,14 +517,14 @@ TYPED_TEST(TrtrsBatch, SingleFrontAppliesOffsets) {
         auto bv = ucf::usm_matrix(db.p, s.n, s.nrhs, s.ldb);
         auto sv = ucf::usm_vector(ds.p, slot<T> * long(sizeof(T)));
         av.offset = bv.offset = sv.offset = off;
-        ucf::trtrs<T, ucf::api::usm>(q, s.ul, s.tr, s.dg, s.n, s.nrhs, av, s.lda, bv, s.ldb, sv, slot<T>, {}).wait();
+        ucf::trtrs<T>(q, s.ul, s.tr, s.dg, s.n, s.nrhs, ucf::operand_of(av), s.lda, ucf::operand_of(bv), s.ldb,
+                      ucf::operand_of(sv), slot<T>, {})
+            .wait();
         got = db.read(b.size());
       } else {
         sycl::buffer<T, 1> ba(a.data(), a.size()), bb(got.data(), got.size()), bs(pad.data(), pad.size());
-        ucf::trtrs<T, ucf::api::buffer>(q, s.ul, s.tr, s.dg, s.n, s.nrhs,
-                                        ucf::mem<const T, ucf::api::buffer, 2>(ba, s.n, s.n, s.lda, off), s.lda,
-                                        ucf::mem<T, ucf::api::buffer, 2>(bb, s.n, s.nrhs, s.ldb, off), s.ldb,
-                                        ucf::mem<T, ucf::api::buffer, 1>(bs, slot<T>, off), slot<T>, {});
+        ucf::trtrs<T>(q, s.ul, s.tr, s.dg, s.n, s.nrhs, lapack::internal::operand(ba, off), s.lda,
+                      lapack::internal::operand(bb, off), s.ldb, lapack::internal::operand(bs, off), slot<T>, {});
       }
       expect_solved(s, want, got, off);
       for (long k = 0; k < off; ++k) EXPECT_EQ(got[k], T(9));

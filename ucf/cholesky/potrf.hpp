@@ -15,6 +15,7 @@
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/operand_regions.hpp>
 #include <qorv/potrf.hpp>
 #include <qorv/ucf.hpp>
 #include <qorv/frame.hpp>
@@ -34,11 +35,12 @@ constexpr const char* log_name = "tavrin::qorv::lapack::potrf";
 }
 
 // Host path: after deps, the host LAPACK on the caller's memory; its info is the call's.
-template <typename T, api M>
-std::int64_t potrf_host(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, const mem<T, M, 2>& a, std::int64_t lda,
+template <typename S>
+std::int64_t potrf_host(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a, std::int64_t lda,
                         const std::vector<sycl::event>& deps) {
+  using T = typename internal::operand<S>::element;
   const char* uplo_text = uplo == qorv::uplo::upper ? "U" : uplo == qorv::uplo::lower ? "L" : "";
-  const std::int64_t info = on_host(queue, a, deps, [&](T* matrix) {
+  const std::int64_t info = internal::on_host(queue, a, internal::extent(n, n, lda), deps, [&](T* matrix) {
     std::int64_t word = 0;
     internal::host::potrf(uplo_text, &n, internal::host::host_ptr(matrix), &lda, &word, 1);
     return word;
@@ -47,51 +49,36 @@ std::int64_t potrf_host(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, con
   return info;
 }
 
-}  // namespace cholesky
-
-namespace cholesky {
-
 // Device road: the blocked driver with the plan's block width inside the call's verbose frame, then
 // the info word read back.
-template <typename T, api M>
+template <typename T, typename S, typename SI>
 std::int64_t potrf_device(sycl::queue& queue, const internal::potrf_plan<T>& plan, qorv::uplo uplo, std::int64_t n,
-                          mem<T, M, 2>& a, std::int64_t lda, mem<int, M, 1>& info,
+                          internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,
                           const std::vector<sycl::event>& deps) {
   const bool upper_flag = uplo == qorv::uplo::upper;
   const std::vector<sycl::event>* dep_list = &deps;
   sycl::event chain;
   sycl::event last;
-  const auto run = [&](auto& matrix, auto& word, std::int64_t offset) {
-    return gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, matrix, lda, word, plan.nb, chain, chain, dep_list,
-                                      offset);
+  // The driver takes the matrix's handle and offset apart; the info word is element 0 of its handle.
+  const auto run = [&] {
+    return gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, a.base, lda, info.base, plan.nb, chain, chain, dep_list,
+                                      a.offset);
   };
-  if constexpr (M == api::usm) {
-    T* ap = a.ptr();
-    int* ip = info.ptr();
-    last = internal::timed_usm_call(
-        queue, deps, internal::verbose_wait::mode_2, log_name, [&] { return run(ap, ip, 0); }, "uplo", uplo, "n", n,
-        "lda", lda);
+  if constexpr (internal::operand<S>::model == internal::memory::usm) {
+    last = internal::timed_usm_call(queue, deps, internal::verbose_wait::mode_2, log_name, run, "uplo", uplo, "n", n,
+                                    "lda", lda);
   } else {
-    sycl::buffer<T, 1> whole = a;
-    // The whole scratchpad seen as ints (its byte size is a multiple of 4 for every T): the slot
-    // is element 0, and unlike a sub-buffer this also serves a scratchpad that is a sub-buffer.
-    sycl::buffer<int, 1> word = info;
-    last = internal::timed_buffer_call(
-        queue, std::tie(whole), log_name, [&] { return run(whole, word, a.offset); }, "uplo", uplo, "n", n, "lda",
-        lda);
+    last = internal::timed_buffer_call(queue, std::tie(a.base), log_name, run, "uplo", uplo, "n", n, "lda", lda);
   }
-  return read_info_word(queue, info, last);
+  return internal::read_info_word(queue, info, last);
 }
 
 }  // namespace cholesky
 
-template <typename T, api M>
-sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
-                           mem<int, M, 1> info, const std::vector<sycl::event>& deps) {
+template <typename T, typename S, typename SI>
+sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a,
+                           std::int64_t lda, internal::operand<SI> info, const std::vector<sycl::event>& deps) {
   if (n == 0) return utility::fold(queue, deps);
-  a.rows = n;
-  a.cols = n;
-  a.ld = lda;
   std::int64_t code = 0;
   const internal::potrf_plan<T> plan(queue, n);
   switch (plan.way) {
@@ -99,7 +86,7 @@ sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, 
       code = cholesky::potrf_host(queue, uplo, n, a, lda, deps);
       break;
     case internal::road::reference:
-      code = cholesky::potrf_device<T, M>(queue, plan, uplo, n, a, lda, info, deps);
+      code = cholesky::potrf_device<T>(queue, plan, uplo, n, a, lda, info, deps);
       break;
     case internal::road::host_copy:
     case internal::road::optimized:
@@ -128,8 +115,12 @@ sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
 
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, cholesky::log_name,
-      [&] { return potrf_dispatch<T, M>(queue, uplo, n, a, lda, info_word(scratchpad), deps); }, "uplo", uplo, "n",
-      n, "a", a, "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
+      [&] {
+        // The whole scratchpad seen as ints (its byte size is a multiple of 4 for every T): the slot
+        // is element 0, and unlike a sub-buffer this also serves a scratchpad that is a sub-buffer.
+        return potrf_dispatch<T>(queue, uplo, n, operand_of(a), lda, operand_of(info_word(scratchpad)), deps);
+      },
+      "uplo", uplo, "n", n, "a", a, "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf
@@ -144,9 +135,9 @@ sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
   X template sycl::event potrf<T, M>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a,              \
                                      std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,          \
                                      const std::vector<sycl::event>& deps);                                            \
-  X template sycl::event potrf_dispatch<T, M>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a,     \
-                                              std::int64_t lda, mem<int, M, 1> info,                                   \
-                                              const std::vector<sycl::event>& deps);                                   \
+  X template sycl::event potrf_dispatch<T, A, I>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,                \
+                                                 internal::operand<A> a, std::int64_t lda, internal::operand<I> info,  \
+                                                 const std::vector<sycl::event>& deps);                                \
   }                                                                                                                    \
   namespace tavrin::qorv::gpu::internal {                                                                              \
   X template sycl::event potrf_rl<T, A, I>(sycl::queue& queue, std::int64_t j0, bool upper_flag, std::int64_t n, A& a, \

@@ -17,6 +17,7 @@
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/operand_regions.hpp>
 #include <qorv/potrf.hpp>
 #include <qorv/verbose.hpp>
 
@@ -289,14 +290,14 @@ void potrf_in_flight(sycl::queue& queue, const internal::potrf_batch_plan<T>& pl
 // accessor; one status word per matrix, read back once. Records the failures as potrf_in_flight does.
 template <typename T>
 void potrf_in_flight(sycl::queue& queue, const internal::potrf_batch_plan<T>& plan, qorv::uplo uplo, std::int64_t n,
-                     const mem<T, api::buffer, 1>& a, std::int64_t lda, std::int64_t stride, std::int64_t batchsize,
+                     internal::operand<sycl::buffer<T, 1>> a, std::int64_t lda, std::int64_t stride, std::int64_t batchsize,
                      failures& failed) {
   using I = std::int64_t;
   const bool upper = uplo == qorv::uplo::upper;
   const I extent = (batchsize - 1) * stride + (n - 1) * lda + n;
   std::vector<I> codes(static_cast<std::size_t>(batchsize));
   if (plan.way == internal::road::host_task) {
-    auto matrices = detail::host_access<T, sycl::access_mode::read_write>(a.storage, a.offset, extent);
+    auto matrices = internal::host_region<sycl::access_mode::read_write>(a, extent);
     batch_layout<T> layout;
     layout.a = &matrices[0];
     layout.stride = stride;
@@ -304,7 +305,7 @@ void potrf_in_flight(sycl::queue& queue, const internal::potrf_batch_plan<T>& pl
   } else {
     sycl::buffer<int, 1> words{sycl::range<1>(static_cast<std::size_t>(batchsize))};
     queue.submit([&](sycl::handler& h) {
-      auto matrices = a.template get_access<sycl::access_mode::read_write>(h, extent, 0);
+      auto matrices = internal::region<sycl::access_mode::read_write>(h, a, extent);
       sycl::accessor status(words, h, sycl::write_only, sycl::no_init);
       h.parallel_for(sycl::range<1>(static_cast<std::size_t>(batchsize)), [=](sycl::id<1> id) {
         batch_layout<T> layout;

@@ -55,7 +55,7 @@ sycl::event potrf_batch_strided(sycl::queue& queue, qorv::uplo uplo, std::int64_
         layout.stride = stride_a;
         cholesky_batch::potrf_in_flight<T>(queue, plan, uplo, n, layout, lda, batchsize, deps, failed);
       } else {
-        cholesky_batch::potrf_in_flight<T>(queue, plan, uplo, n, a, lda, stride_a, batchsize, failed);
+        cholesky_batch::potrf_in_flight<T>(queue, plan, uplo, n, operand_of(a), lda, stride_a, batchsize, failed);
       }
       failed.throw_if_any(name);
       return sycl::event();

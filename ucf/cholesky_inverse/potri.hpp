@@ -12,6 +12,7 @@
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/operand_regions.hpp>
 #include <qorv/potri.hpp>
 #include <qorv/trtri.hpp>
 #include <qorv/types.hpp>
@@ -33,11 +34,12 @@ namespace {
 
 // Host path: after deps, the host LAPACK on the caller's memory. Returns its info when it is 0 or
 // positive; a negative one is an argument error under "host::potri".
-template <typename T, api M>
-std::int64_t potri_host(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, const mem<T, M, 2>& a, std::int64_t lda,
-                        const std::vector<sycl::event>& deps) {
+template <typename S>
+std::int64_t potri_host(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a, std::int64_t lda,
+                        std::int64_t extent, const std::vector<sycl::event>& deps) {
+  using T = typename internal::operand<S>::element;
   const char u = uplo == qorv::uplo::upper ? 'U' : 'L';
-  const std::int64_t info = on_host(queue, a, deps, [&](T* matrix) {
+  const std::int64_t info = internal::on_host(queue, a, extent, deps, [&](T* matrix) {
     std::int64_t word = 0;
     internal::host::potri(&u, &n, internal::host::host_ptr(matrix), &lda, &word, 1);
     return word;
@@ -47,52 +49,51 @@ std::int64_t potri_host(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, con
 }
 
 template <typename T>
-sycl::event potri_dispatch_usm(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, api::usm, 2> a,
-                               std::int64_t lda, mem<int, api::usm, 1> info, const std::vector<sycl::event>& deps) {
-  T* matrix = a.ptr();
+sycl::event potri_dispatch_usm(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<T*> a,
+                               std::int64_t lda, internal::operand<int*> info, const std::vector<sycl::event>& deps) {
+  T* matrix = a.base + a.offset;
   const internal::potri_plan<T> plan(queue, n);
   if (plan.way == internal::road::host_task) {
-    const std::int64_t h = potri_host(queue, uplo, n, a, lda, deps);
+    const std::int64_t h = potri_host(queue, uplo, n, a, lda, internal::extent(n, n, lda), deps);
     if (h > 0) potri_zero_diagonal(h);
     return sycl::event();
   }
   const bool upper = uplo == qorv::uplo::upper;
-  int* slot = info.ptr();
+  int* slot = info.base + info.offset;
   const sycl::event inverted = trtri_stage(queue, deps, uplo, qorv::diag::nonunit, n, lda, [&] {
     return n == 0 ? internal::fold_events(queue, &deps)
                   : gpu::internal::trtri_device<T>(queue, upper, qorv::diag::nonunit, n, matrix, lda, slot, &deps);
   });
   const sycl::event last = gpu::internal::lauum_blocked<T>(queue, upper, n, matrix, lda, inverted, plan.lauum_nb);
   // The only wait of the call: the info word once the last kernel, and through it every step, is done.
-  const int h = read_info_word(queue, info, last);
+  const int h = internal::read_info_word(queue, info, last);
   if (h > 0 && n >= 1) potri_zero_diagonal(h);
   return sycl::event();
 }
 
 template <typename T>
-sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, api::buffer, 2> a,
-                               std::int64_t lda, mem<int, api::buffer, 1> info, const std::vector<sycl::event>& deps) {
+sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,
+                               internal::operand<sycl::buffer<T, 1>> a, std::int64_t lda,
+                               internal::operand<sycl::buffer<int, 1>> info, const std::vector<sycl::event>& deps) {
   const bool gpu = internal::potri_plan<T>(queue, n).way == internal::road::reference;
   // An empty matrix has no region (its extent, n + (n - 1) * lda, is negative). The host routine
-  // would do nothing; the GPU algorithm still runs, on an empty view, for its stage and log lines.
+  // would do nothing; the GPU algorithm still runs, on an empty region, for its stage and log lines.
   if (n == 0 && !gpu) {
     for (sycl::event e : deps) e.wait();
     return sycl::event();
   }
-  a.rows = n;
-  a.cols = n == 0 ? 1 : n;
-  a.ld = lda;
+  const std::int64_t extent = internal::extent(n, n == 0 ? 1 : n, lda);
   std::int64_t h = 0;
   if (gpu) {
     sycl::event last;
     {
-      sycl::buffer<T, 1> matrix = make_sycl_subbuffer<T, 2>(a);
-      sycl::buffer<int, 1> slot = make_sycl_subbuffer<int, 1>(info);
+      sycl::buffer<T, 1> matrix = internal::sub_buffer(a, extent);
+      sycl::buffer<int, 1> slot = internal::sub_buffer(info, 1);
       last = gpu::internal::potri_sycl<T>(queue, uplo, n, matrix, lda, slot, &deps);
     }
-    h = read_info_word(queue, info, last);
+    h = internal::read_info_word(queue, info, last);
   } else {
-    h = potri_host(queue, uplo, n, a, lda, deps);
+    h = potri_host(queue, uplo, n, a, lda, extent, deps);
   }
   // The GPU algorithm writes no info value for n = 0: what was read is stale.
   if (h > 0 && n >= 1) potri_zero_diagonal(static_cast<int>(h));
@@ -112,10 +113,10 @@ std::int64_t potri_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int
   return internal::potri_plan<T>::scratchpad_size();
 }
 
-template <typename T, api M>
-sycl::event potri_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
-                           mem<int, M, 1> info, const std::vector<sycl::event>& deps) {
-  if constexpr (M == api::usm) {
+template <typename T, typename S, typename SI>
+sycl::event potri_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a,
+                           std::int64_t lda, internal::operand<SI> info, const std::vector<sycl::event>& deps) {
+  if constexpr (internal::operand<S>::model == internal::memory::usm) {
     return potri_dispatch_usm<T>(queue, uplo, n, a, lda, info, deps);
   } else {
     return potri_dispatch_buf<T>(queue, uplo, n, a, lda, info, deps);
@@ -131,8 +132,8 @@ sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
 
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::potri",
-      [&] { return potri_dispatch<T, M>(queue, uplo, n, a, lda, info_word(scratchpad), deps); }, "n", n, "a", a,
-      "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
+      [&] { return potri_dispatch<T>(queue, uplo, n, operand_of(a), lda, operand_of(info_word(scratchpad)), deps); },
+      "n", n, "a", a, "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf
@@ -153,20 +154,28 @@ sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl
 
 }  // namespace tavrin::qorv::gpu::internal
 
+namespace tavrin::qorv::lapack::ucf {
+
+// The buffer handles of the instances (a name without a comma, for the macros below).
+template <typename T>
+using potri_buffer = sycl::buffer<T, 1>;
+
+}  // namespace tavrin::qorv::lapack::ucf
+
 // Explicit instantiations of the front and the dispatcher for one element type and memory model
-// (the buffer model with its GPU algorithm).
-#define QORV_POTRI_FRONT(T, M)                                                                                   \
+// (handles S of the matrix, SI of the info word; the buffer model with its GPU algorithm).
+#define QORV_POTRI_FRONT(T, M, S, SI)                                                                            \
   namespace tavrin::qorv::lapack::ucf {                                                                          \
   template sycl::event potri<T, M>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a,          \
                                    std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,      \
                                    const std::vector<sycl::event>& deps);                                        \
-  template sycl::event potri_dispatch<T, M>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, \
-                                            std::int64_t lda, mem<int, M, 1> info,                               \
-                                            const std::vector<sycl::event>& deps);                               \
+  template sycl::event potri_dispatch<T, S, SI>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,              \
+                                                internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,   \
+                                                const std::vector<sycl::event>& deps);                                  \
   }
-#define QORV_POTRI_USM(T, R, p) QORV_POTRI_FRONT(T, api::usm)
+#define QORV_POTRI_USM(T, R, p) QORV_POTRI_FRONT(T, api::usm, T*, int*)
 #define QORV_POTRI_BUF(T, R, p)                                                                                 \
-  QORV_POTRI_FRONT(T, api::buffer)                                                                              \
+  QORV_POTRI_FRONT(T, api::buffer, potri_buffer<T>, potri_buffer<int>)                                         \
   namespace tavrin::qorv::gpu::internal {                                                                       \
   template sycl::event potri_sycl<T>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl::buffer<T, 1> a, \
                                      std::int64_t lda, sycl::buffer<int, 1> info,                               \

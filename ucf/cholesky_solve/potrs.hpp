@@ -27,6 +27,7 @@
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/operand_regions.hpp>
 #include <qorv/potrs.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
@@ -102,39 +103,30 @@ std::int64_t potrs_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::in
   return required;
 }
 
-template <typename T, api M>
+template <typename T, typename SA, typename SB>
 sycl::event potrs_dispatch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
-                           mem<const T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb,
+                           internal::operand<SA> a, std::int64_t lda, internal::operand<SB> b, std::int64_t ldb,
                            const std::vector<sycl::event>& deps, const host_capture& capture) {
   if (n == 0 || nrhs == 0) return utility::fold(queue, deps);
-  a = shaped(a, n, n, lda);
-  b = shaped(b, n, nrhs, ldb);
   const bool lower = upper_lower == uplo::lower;
 
   if (internal::potrs_plan<T>(queue).way == internal::road::reference) {
     // Lower: L Y = B, then L^H X = Y. Upper: U^H Y = B, then U X = Y. The second waits for the first.
+    // On buffers each operand is the caller's whole storage with its offset; the buffers order the call.
     const transpose adjoint = is_complex_v<T> ? transpose::conjtrans : transpose::trans;
     namespace blas3 = internal::device_blas;
     auto solve = [&](transpose t, const std::vector<sycl::event>& after) {
-      if constexpr (M == api::usm) {
-        return blas3::trsm(queue, blas3::bit61_style, side::left, upper_lower, t, diag::nonunit, n, nrhs, T(1),
-                           internal::operand(a.ptr()), lda, internal::operand(b.ptr()), ldb, after);
-      } else {
-        // Each view's whole storage with the view's offset; the buffers order the call.
-        const sycl::buffer<T, 1> ab = a;
-        const sycl::buffer<T, 1> bb = b;
-        return blas3::trsm(queue, blas3::bit61_style, side::left, upper_lower, t, diag::nonunit, n, nrhs, T(1),
-                           internal::operand(ab, a.offset), lda, internal::operand(bb, b.offset), ldb, after);
-      }
+      return blas3::trsm(queue, blas3::bit61_style, side::left, upper_lower, t, diag::nonunit, n, nrhs, T(1), a, lda, b,
+                         ldb, after);
     };
     const sycl::event e = solve(lower ? transpose::nontrans : adjoint, deps);
     return solve(lower ? adjoint : transpose::nontrans, {e});
   }
 
-  if constexpr (M == api::usm) {
+  if constexpr (internal::operand<SB>::model == internal::memory::usm) {
     // The task owns copies of everything it reads; the submitting call may be gone when it runs.
-    const T* pa = a.ptr();
-    T* pb = b.ptr();
+    const T* pa = a.base + a.offset;
+    T* pb = b.base + b.offset;
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
       h.host_task([=] { capture.run([&] { detail::potrs_host<T>(upper_lower, n, nrhs, pa, lda, pb, ldb); }); });
@@ -143,10 +135,9 @@ sycl::event potrs_dispatch(sycl::queue& queue, uplo upper_lower, std::int64_t n,
     const host_capture own = host_capture::make();
     sycl::event e = queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
-      auto ra =
-          a.template get_access<sycl::access_mode::read, sycl::target::host_task>(h, sycl::range<2>(n, n), lda, 0);
-      auto rb = b.template get_access<sycl::access_mode::read_write, sycl::target::host_task>(
-          h, sycl::range<2>(n, nrhs), ldb, 0);
+      auto ra = internal::region<sycl::access_mode::read, sycl::target::host_task>(h, a, internal::extent(n, n, lda));
+      auto rb = internal::region<sycl::access_mode::read_write, sycl::target::host_task>(
+          h, b, internal::extent(n, nrhs, ldb));
       h.host_task([=] { own.run([&] { detail::potrs_host<T>(upper_lower, n, nrhs, &ra[0], lda, &rb[0], ldb); }); });
     });
     e.wait();
@@ -179,21 +170,21 @@ sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int
   constexpr internal::verbose_wait wait = M == api::usm ? internal::verbose_wait::mode_2 : internal::verbose_wait::always;
   return internal::timed_usm_call(
       queue, deps, wait, "tavrin::qorv::lapack::potrs",
-      [&] { return potrs_dispatch<T, M>(queue, upper_lower, n, nrhs, a, lda, b, ldb, deps, capture); }, "uplo",
+      [&] {
+        return potrs_dispatch<T>(queue, upper_lower, n, nrhs, operand_of(a), lda, operand_of(b), ldb, deps, capture);
+      },
+      "uplo",
       upper_lower, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "b", b, "ldb", ldb);
 }
 
-// The single front and its dispatcher of one element type and memory model: instantiated by
-// ucf/potrs_usm.cpp and ucf/potrs_buf.cpp (X empty), extern everywhere else (X = extern).
+// The single front (with the dispatcher it calls) of one element type and memory model:
+// instantiated by ucf/potrs_usm.cpp and ucf/potrs_buf.cpp (X empty), extern everywhere else
+// (X = extern).
 #define QORV_UCF_POTRS_INSTANCES(X, T, M)                                                                              \
   X template sycl::event potrs<T, M>(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,          \
                                      mem<const T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb,         \
                                      mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,                            \
-                                     const std::vector<sycl::event>& deps, const host_capture& capture);               \
-  X template sycl::event potrs_dispatch<T, M>(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, \
-                                              mem<const T, M, 2> a, std::int64_t lda, mem<T, M, 2> b,                  \
-                                              std::int64_t ldb, const std::vector<sycl::event>& deps,                  \
-                                              const host_capture& capture);
+                                     const std::vector<sycl::event>& deps, const host_capture& capture);
 #define QORV_UCF_POTRS_EXTERN(T, R, p)                  \
   QORV_UCF_POTRS_INSTANCES(extern, T, api::usm)        \
   QORV_UCF_POTRS_INSTANCES(extern, T, api::buffer)

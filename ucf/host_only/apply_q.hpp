@@ -97,10 +97,12 @@ struct unmtr {
   }
 };
 
-template <typename R, api M, typename T>
-sycl::event apply_dispatch(sycl::queue& queue, const R& r, mem<const T, M, 2> a, std::int64_t lda,
-                           mem<const T, M, 1> tau, mem<T, M, 2> c, std::int64_t ldc, mem<T, M, 1> scratchpad,
-                           std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps) {
+template <typename R, typename SA, typename ST, typename SC, typename SW>
+sycl::event apply_dispatch(sycl::queue& queue, const R& r, internal::operand<SA> a, std::int64_t lda,
+                           internal::operand<ST> tau, internal::operand<SC> c, std::int64_t ldc,
+                           internal::operand<SW> scratchpad, std::int64_t& lwork, bool query,
+                           const std::vector<sycl::event>& deps) {
+  using T = typename R::value;
   require_cpu(queue, r.name());
   if (query) {
     lwork = query_workspace<T>(r.host_name(), [&](T* work, std::int64_t length, std::int64_t& info) {
@@ -109,7 +111,7 @@ sycl::event apply_dispatch(sycl::queue& queue, const R& r, mem<const T, M, 2> a,
     return {};
   }
   const std::int64_t length = lwork;
-  return run_on_host<M>(
+  return run_on_host<internal::operand<SC>::model>(
       queue, false, deps,
       [r, lda, ldc, length](const T* pa, const T* ptau, T* pc, T* work) {
         // The host routine writes into a while it works (a reflector's leading 1, complex rows
@@ -125,8 +127,8 @@ sycl::event apply_dispatch(sycl::queue& queue, const R& r, mem<const T, M, 2> a,
         r.host(own.data(), ld, ptau, pc, ldc, work, length, info);
         if (info < 0) utility::throw_info(r.host_name(), info);
       },
-      shaped(a, r.a_rows(), r.a_cols(), lda), shaped(tau, r.tau_length()), shaped(c, r.m, r.n, ldc),
-      shaped(scratchpad, length));
+      matrix_operand<const T>(a, r.a_rows(), r.a_cols(), lda), vector_operand<const T>(tau, r.tau_length()),
+      matrix_operand<T>(c, r.m, r.n, ldc), vector_operand<T>(scratchpad, length));
 }
 
 template <typename R>
@@ -141,7 +143,9 @@ std::int64_t apply_scratchpad_size(sycl::queue& queue, const R& r, std::int64_t 
       utility::throw_invalid_argument(function, as_query ? 8 : 11, "ldc");
   });
   std::int64_t lwork = 0;
-  apply_dispatch<R, api::usm>(queue, r, {}, lda, {}, {}, ldc, {}, lwork, true, {});
+  const internal::operand<T*> none(nullptr);
+  apply_dispatch(queue, r, internal::operand<const T*>(nullptr), lda, internal::operand<const T*>(nullptr), none, ldc,
+                 none, lwork, true, {});
   return lwork;
 }
 
@@ -157,7 +161,8 @@ sycl::event apply_front(sycl::queue& queue, const R& r, mem<const T, M, 2> a, st
   const std::int64_t required = apply_scratchpad_size(queue, r, lda, ldc, param_check::none);
   check_scratchpad(function, 12, scratchpad, scratchpad_size, required);
   std::int64_t lwork = scratchpad_size;
-  return apply_dispatch<R, M>(queue, r, a, lda, tau, c, ldc, scratchpad, lwork, false, deps);
+  return apply_dispatch(queue, r, operand_of(a), lda, operand_of(tau), operand_of(c), ldc, operand_of(scratchpad), lwork,
+                        false, deps);
 }
 
 // The public overloads' one body: the caller's operands as views shaped by the record r, handed to the

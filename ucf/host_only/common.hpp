@@ -20,6 +20,7 @@
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/host_only.hpp>
+#include <qorv/operand_regions.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/exceptions.hpp>
@@ -83,14 +84,6 @@ mem<T, api::buffer, 1> buffer_vector(sycl::buffer<E, 1>& b, std::int64_t count) 
   return v;
 }
 
-// The extents the dispatcher gives a view before it reaches the memory (storage and offset kept).
-using ucf::shaped;
-template <typename T, api M>
-mem<T, M, 1> shaped(mem<T, M, 1> v, std::int64_t count) {
-  v.size = std::max<std::int64_t>(count, 0) * static_cast<std::int64_t>(sizeof(T));
-  return v;
-}
-
 // ---- The road.
 
 // Every host-only routine and its scratchpad query refuse a device that is not a CPU, first of all.
@@ -145,58 +138,61 @@ void check_scratchpad(const char* function, int position, const mem<T, M, 1>& sc
     utility::throw_invalid_argument(function, position + 1, "scratchpad_size");
 }
 
-namespace detail {
-
-template <typename V>
-struct view_traits;
-template <typename E, api M, int Dim>
-struct view_traits<mem<E, M, Dim>> {
-  using element = std::remove_const_t<E>;
-  // Only read operands are const; a matrix that is written is also read; vectors that are written
-  // (pivots, tau of a factorization, work) are only written.
-  static constexpr sycl::access_mode mode = std::is_const_v<E> ? sycl::access_mode::read
-                                            : Dim == 2         ? sycl::access_mode::read_write
-                                                               : sycl::access_mode::write;
+// One operand of the host routine: its handle and the elements the routine reaches from its offset,
+// read only, read and written, or only written (Mode).
+template <sycl::access_mode Mode, typename S>
+struct routine_operand {
+  internal::operand<S> x;
+  std::int64_t count;
 };
 
-template <typename E, api M>
-std::int64_t count_of(const mem<E, M, 2>& v) {
-  return utility::footprint(v.rows, v.cols, v.ld);
+// A matrix of E: read only when E is const, else read and written; its footprint.
+template <typename E, typename S>
+routine_operand<std::is_const_v<E> ? sycl::access_mode::read : sycl::access_mode::read_write, S> matrix_operand(
+    internal::operand<S> x, std::int64_t rows, std::int64_t cols, std::int64_t ld) {
+  return {x, utility::footprint(rows, cols, ld)};
 }
-template <typename E, api M>
-std::int64_t count_of(const mem<E, M, 1>& v) {
-  return std::max<std::int64_t>(v.size, 0) / static_cast<std::int64_t>(sizeof(E));
-}
-
-template <typename V>
-auto task_access(sycl::handler& h, const V& v) {
-  using tr = view_traits<V>;
-  return ucf::detail::access<typename tr::element, tr::mode, sycl::target::host_task>(v.storage, h, v.offset,
-                                                                                      count_of(v));
+// A vector of E (pivots, tau, work): read only when E is const, else only written; count elements.
+template <typename E, typename S>
+routine_operand<std::is_const_v<E> ? sycl::access_mode::read : sycl::access_mode::write, S> vector_operand(
+    internal::operand<S> x, std::int64_t count) {
+  return {x, std::max<std::int64_t>(count, 0)};
 }
 
-template <typename V>
-auto host_access(const V& v) {
-  using tr = view_traits<V>;
-  return ucf::detail::host_access<typename tr::element, tr::mode>(v.storage, v.offset, count_of(v));
+namespace detail {
+
+// The element address a USM operand gives the host routine (null stays null).
+template <typename S>
+auto address(const internal::operand<S>& x) {
+  return x.base == nullptr ? nullptr : x.base + x.offset;
+}
+
+template <sycl::access_mode Mode, typename S>
+auto host_access_of(const routine_operand<Mode, S>& op) {
+  return internal::host_region<Mode>(op.x, op.count);
+}
+template <sycl::access_mode Mode, typename S>
+auto task_access_of(sycl::handler& h, const routine_operand<Mode, S>& op) {
+  return internal::region<Mode, sycl::target::host_task>(h, op.x, op.count);
 }
 
 }  // namespace detail
 
-// Runs body(element addresses of views...) on the host over the caller's memory, after deps.
+// Runs body(element addresses of the operands...) on the host over the caller's memory, after deps.
 // - synchronous: on the calling thread (USM after waiting for each event of deps, and on an in-order
-//   queue for the work submitted to it before; buffers through blocking host accessors taken in the
-//   order of the views); what body throws leaves the call, and the event returned is complete.
+//   queue for the work submitted to it before; buffers through blocking host accessors over each
+//   operand's elements, taken in the order of the operands); what body throws leaves the call, and
+//   the event returned is complete.
 // - otherwise: in one host task that depends on deps (and, on buffers, on earlier work through its
 //   accessors, which the runtime refuses when a region exceeds its buffer, before anything is
 //   submitted). What body throws goes to the queue's asynchronous handler: the USM form returns the
 //   task's event at once; the buffer form waits for it with wait_and_throw, so a failed computation
 //   never returns as a success.
-template <api M, typename Body, typename... Views>
+template <internal::memory Model, typename Body, typename... Ops>
 sycl::event run_on_host(sycl::queue& queue, bool synchronous, const std::vector<sycl::event>& deps, Body body,
-                        const Views&... views) {
-  if constexpr (M == api::usm) {
-    const auto ptrs = std::make_tuple(views.ptr()...);
+                        const Ops&... ops) {
+  if constexpr (Model == internal::memory::usm) {
+    const auto ptrs = std::make_tuple(detail::address(ops.x)...);
     if (synchronous) {
       internal::wait_for_earlier_work(queue, deps);
       std::apply(body, ptrs);
@@ -210,13 +206,13 @@ sycl::event run_on_host(sycl::queue& queue, bool synchronous, const std::vector<
     if (synchronous) {
       for (sycl::event e : deps) e.wait();
       // Braced initialization takes the accessors in order.
-      std::tuple<decltype(detail::host_access(views))...> accs{detail::host_access(views)...};
+      std::tuple<decltype(detail::host_access_of(ops))...> accs{detail::host_access_of(ops)...};
       std::apply([&](const auto&... acc) { body(acc.begin()...); }, accs);
       return {};
     }
     sycl::event e = queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
-      std::tuple<decltype(detail::task_access(h, views))...> accs{detail::task_access(h, views)...};
+      std::tuple<decltype(detail::task_access_of(h, ops))...> accs{detail::task_access_of(h, ops)...};
       h.host_task([=] { std::apply([&](const auto&... acc) { body(acc.begin()...); }, accs); });
     });
     e.wait_and_throw();

@@ -200,9 +200,12 @@ void report(const R& r, std::int64_t info) {
   if (info > 0) r.positive(info);
 }
 
-template <typename R, api M, typename T, typename V>
-sycl::event dispatch(sycl::queue& queue, const R& r, mem<T, M, 2> a, std::int64_t lda, mem<V, M, 1> v,
-                     mem<T, M, 1> scratchpad, std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps) {
+template <typename R, typename SA, typename SV, typename SW>
+sycl::event dispatch(sycl::queue& queue, const R& r, internal::operand<SA> a, std::int64_t lda,
+                     internal::operand<SV> v, internal::operand<SW> scratchpad, std::int64_t& lwork, bool query,
+                     const std::vector<sycl::event>& deps) {
+  using T = typename R::value;
+  using V = typename R::vector;
   require_cpu(queue, r.device_name());
   if (query) {
     lwork = query_workspace<T>(r.host_name(), [&](T* work, std::int64_t length, std::int64_t& info) {
@@ -211,14 +214,15 @@ sycl::event dispatch(sycl::queue& queue, const R& r, mem<T, M, 2> a, std::int64_
     return {};
   }
   const std::int64_t length = lwork;
-  return run_on_host<M>(
+  return run_on_host<internal::operand<SA>::model>(
       queue, R::synchronous, deps,
       [r, lda, length](T* pa, V* pv, T* work) {
         std::int64_t info = 0;
         r.host(pa, lda, pv, work, length, info);
         report(r, info);
       },
-      shaped(a, r.rows(), r.cols(), lda), shaped(v, r.vector_length()), shaped(scratchpad, length));
+      matrix_operand<T>(a, r.rows(), r.cols(), lda), vector_operand<V>(v, r.vector_length()),
+      vector_operand<T>(scratchpad, length));
 }
 
 template <typename R>
@@ -230,7 +234,9 @@ std::int64_t scratchpad_size(sycl::queue& queue, const R& r, std::int64_t lda, p
       utility::throw_invalid_argument(function, as_query ? R::a_position : R::a_position + 1, "lda");
   });
   std::int64_t lwork = 0;
-  dispatch<R, api::usm>(queue, r, {}, lda, {}, {}, lwork, true, {});
+  using V = typename R::vector;
+  dispatch(queue, r, internal::operand<T*>(nullptr), lda, internal::operand<V*>(nullptr),
+           internal::operand<T*>(nullptr), lwork, true, {});
   return lwork;
 }
 
@@ -245,7 +251,7 @@ sycl::event front(sycl::queue& queue, const R& r, mem<T, M, 2> a, std::int64_t l
   const std::int64_t required = host_only::scratchpad_size(queue, r, lda, param_check::none);
   check_scratchpad(function, p + 3, scratchpad, scratchpad_size, required);
   std::int64_t lwork = scratchpad_size;
-  return dispatch<R, M>(queue, r, a, lda, v, scratchpad, lwork, false, deps);
+  return dispatch(queue, r, operand_of(a), lda, operand_of(v), operand_of(scratchpad), lwork, false, deps);
 }
 
 // The public overloads' one body: the caller's operands as views shaped by the record r, handed to the

@@ -19,6 +19,7 @@
 #include <qorv/events.hpp>
 #include <qorv/frame.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/operand_regions.hpp>
 #include <qorv/trtri.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
@@ -69,19 +70,17 @@ std::int64_t trtri_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, qorv::di
   return 1;
 }
 
-template <typename T, api M>
-sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, mem<T, M, 2> a,
-                           std::int64_t lda, mem<int, M, 1> info, const std::vector<sycl::event>& deps) {
-  a.rows = n;
-  a.cols = n;
-  a.ld = lda;
+template <typename T, typename S, typename SI>
+sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n,
+                           internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,
+                           const std::vector<sycl::event>& deps) {
   const bool upper = uplo == qorv::uplo::upper;
   int host_info = 0;
 
   if (!(internal::device_kind_plan<0>(queue).way == internal::road::reference)) {
     // An empty matrix has no region to view (its extent is negative): only the wait.
     if (n >= 1) {
-      host_info = static_cast<int>(on_host(queue, a, deps, [&](T* p) {
+      host_info = static_cast<int>(internal::on_host(queue, a, internal::extent(n, n, lda), deps, [&](T* p) {
         return sptr::host::trtri<T>(uplo, diag, n, {p, 0, n, n, lda}, lda);
       }));
     } else {
@@ -89,9 +88,9 @@ sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag,
     }
   } else {
     sycl::event last;
-    if constexpr (M == api::usm) {
-      T* pa = a.ptr();
-      int* pi = info.ptr();
+    if constexpr (internal::operand<S>::model == internal::memory::usm) {
+      T* pa = a.base + a.offset;
+      int* pi = info.base + info.offset;
       last = trtri_stage(queue, deps, uplo, diag, n, lda, [&] {
         return n == 0 ? internal::fold_events(queue, &deps)
                       : gpu::internal::trtri_device<T>(queue, upper, diag, n, pa, lda, pi, &deps);
@@ -101,15 +100,15 @@ sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag,
       sycl::buffer<T, 1> none{sycl::range<1>(0)};
       last = trtri_stage(queue, none, uplo, diag, n, lda, [&] { return internal::fold_events(queue, &deps); });
     } else {
-      // Typed views whose element 0 is A(1, 1) and the info word; they share the caller's buffers.
-      sycl::buffer<T, 1> ta = make_sycl_subbuffer(a);
-      sycl::buffer<int, 1> ti = make_sycl_subbuffer(info);
+      // Typed buffers whose element 0 is A(1, 1) and the info word; they share the caller's buffers.
+      sycl::buffer<T, 1> ta = internal::sub_buffer(a, internal::extent(n, n, lda));
+      sycl::buffer<int, 1> ti = internal::sub_buffer(info, 1);
       last = trtri_stage(queue, ta, uplo, diag, n, lda,
                          [&] { return gpu::internal::trtri_device<T>(queue, upper, diag, n, ta, lda, ti, &deps); });
     }
     // An empty matrix leaves the word unwritten: only the wait.
     if (n >= 1) {
-      host_info = read_info_word(queue, info, last);
+      host_info = internal::read_info_word(queue, info, last);
     } else {
       last.wait();
     }
@@ -129,8 +128,8 @@ sycl::event trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int
   const mem<int, M, 1> info = info_word(scratchpad);
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, trtri_detail::routine_name,
-      [&] { return trtri_dispatch<T, M>(queue, uplo, diag, n, a, lda, info, deps); }, "uplo", uplo, "diag", diag, "n",
-      n, "a", a, "lda", lda, "info", info);
+      [&] { return trtri_dispatch<T>(queue, uplo, diag, n, operand_of(a), lda, operand_of(info), deps); }, "uplo",
+      uplo, "diag", diag, "n", n, "a", a, "lda", lda, "info", info);
 }
 
 }  // namespace ucf
@@ -147,10 +146,9 @@ sycl::event trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int
                                              mem<T, api::buffer, 2> a, std::int64_t lda,                               \
                                              mem<T, api::buffer, 1> scratchpad, std::int64_t scratchpad_size,          \
                                              const std::vector<sycl::event>& deps);                                    \
-  template sycl::event trtri_dispatch<T, api::usm>(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag,               \
-                                                   std::int64_t n, mem<T, api::usm, 2> a, std::int64_t lda,            \
-                                                   mem<int, api::usm, 1> info, const std::vector<sycl::event>& deps);  \
-  template sycl::event trtri_dispatch<T, api::buffer>(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag,            \
-                                                      std::int64_t n, mem<T, api::buffer, 2> a, std::int64_t lda,      \
-                                                      mem<int, api::buffer, 1> info,                                   \
-                                                      const std::vector<sycl::event>& deps);
+  template sycl::event trtri_dispatch<T, T*, int*>(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag,             \
+                                                   std::int64_t n, internal::operand<T*> a, std::int64_t lda,          \
+                                                   internal::operand<int*> info, const std::vector<sycl::event>& deps); \
+  template sycl::event trtri_dispatch<T, sycl::buffer<T, 1>, sycl::buffer<int, 1>>(                                   \
+      sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, internal::operand<sycl::buffer<T, 1>> a,  \
+      std::int64_t lda, internal::operand<sycl::buffer<int, 1>> info, const std::vector<sycl::event>& deps);

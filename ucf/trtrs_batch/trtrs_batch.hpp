@@ -1,4 +1,4 @@
-// The triangular solve of the ucf layer: the single front over views, the batched solves (grouped
+// The triangular solve of the ucf layer: the single solve on operands, the batched solves (grouped
 // on USM pointer arrays, strided on USM and buffers) and their scratchpad queries. The batches
 // compute nothing themselves: every system goes through the single solve on the caller's one
 // scratchpad, waited for before the next is submitted, so a batch needs what one system needs. A
@@ -22,20 +22,20 @@
 
 namespace tavrin::qorv::lapack::ucf {
 
-// One solve op(A) X = B over views; the middle level checks and logs. The buffer form's event is
-// not tied to the work (the buffers' own tracking orders later use).
-template <typename T, api M>
+// One solve op(A) X = B on operands (a read only); the middle level checks and logs. The buffer
+// form's event is not tied to the work (the buffers' own tracking orders later use).
+template <typename T, typename SA, typename SB, typename SS>
 sycl::event trtrs(sycl::queue& queue, uplo ul, transpose tr, diag dg, std::int64_t n, std::int64_t nrhs,
-                  mem<const T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
-                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+                  internal::operand<SA> a, std::int64_t lda, internal::operand<SB> b, std::int64_t ldb,
+                  internal::operand<SS> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   using R = real_t<T>;
-  if constexpr (M == api::usm) {
-    return internal::usm::trtrs<T, std::int64_t, R>(queue, ul, detail::handed_trans<T>(tr), dg, n, nrhs, a.ptr(), lda,
-                                                    b.ptr(), ldb, scratchpad.ptr(), scratchpad_size, deps);
+  if constexpr (internal::operand<SB>::model == internal::memory::usm) {
+    return internal::usm::trtrs<T, std::int64_t, R>(queue, ul, detail::handed_trans<T>(tr), dg, n, nrhs,
+                                                    a.base + a.offset, lda, b.base + b.offset, ldb,
+                                                    scratchpad.base + scratchpad.offset, scratchpad_size, deps);
   } else {
-    sycl::buffer<T, 1> ba = a, bb = b, bs = scratchpad;
-    internal::buf::trtrs<T, std::int64_t, R>(queue, ul, tr, dg, n, nrhs, ba, a.offset, lda, bb, b.offset, ldb, bs,
-                                             scratchpad.offset, scratchpad_size);
+    internal::buf::trtrs<T, std::int64_t, R>(queue, ul, tr, dg, n, nrhs, a.base, a.offset, lda, b.base, b.offset, ldb,
+                                             scratchpad.base, scratchpad.offset, scratchpad_size);
     return sycl::event();
   }
 }
@@ -100,10 +100,9 @@ sycl::event trtrs_batch_strided(sycl::queue& queue, uplo ul, transpose tr, diag 
 
   return detail::timed_strided(
       {queue, deps, name, "tavrin::qorv::lapack::trtrs_batch"}, batch_size,
-      [&](std::int64_t i) {
-        const mem<const T, M, 2> ai = matrix_view(a, a.offset + i * stride_a, n, n, lda);
-        const mem<T, M, 2> bi = matrix_view(b, b.offset + i * stride_b, n, nrhs, ldb);
-        return trtrs<T, M>(queue, ul, tr, dg, n, nrhs, ai, lda, bi, ldb, scratchpad, scratchpad_size, deps);
+      [&, a_first = operand_of(a), b_first = operand_of(b), work = operand_of(scratchpad)](std::int64_t i) {
+        return trtrs<T>(queue, ul, tr, dg, n, nrhs, a_first + i * stride_a, lda, b_first + i * stride_b, ldb, work,
+                        scratchpad_size, deps);
       },
       "uplo", ul, "trans", tr, "diag", dg, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "stride_a", stride_a, "b", b,
       "ldb", ldb, "stride_b", stride_b, "batchsize", batch_size, "scratchpad", scratchpad, "scratchpad_size",
@@ -231,10 +230,6 @@ sycl::event trtrs_batch_group(sycl::queue& queue, const trtrs_groups& g, const_p
 // Each exported instance spelled once: `X` is `template` for the instantiation, `extern template`
 // for everybody else.
 #define QORV_UCF_TRTRS_MODEL(X, T, M)                                                                                \
-  X sycl::event tavrin::qorv::lapack::ucf::trtrs<T, M>(                                                              \
-      sycl::queue&, tavrin::qorv::uplo, tavrin::qorv::transpose, tavrin::qorv::diag, std::int64_t, std::int64_t,    \
-      tavrin::qorv::lapack::ucf::mem<const T, M, 2>, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>,         \
-      std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t, const std::vector<sycl::event>&);        \
   X sycl::event tavrin::qorv::lapack::ucf::trtrs_batch_strided<T, M>(                                                \
       sycl::queue&, tavrin::qorv::uplo, tavrin::qorv::transpose, tavrin::qorv::diag, std::int64_t, std::int64_t,    \
       tavrin::qorv::lapack::ucf::mem<const T, M, 1>, std::int64_t, std::int64_t,                                    \

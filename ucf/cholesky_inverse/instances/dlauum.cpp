@@ -1,3 +1,3 @@
 // The blocked triangle-times-adjoint stage of potri (USM and buffers) for double.
-#include "cholesky_inverse/lauum.hpp"
+#include "../lauum.hpp"
 QORV_INSTANTIATE_D(QORV_LAUUM_BLOCKED)

@@ -1,3 +1,3 @@
 // potri on USM for std::complex<double>: front end and dispatcher.
-#include "cholesky_inverse/potri.hpp"
+#include "../potri.hpp"
 QORV_INSTANTIATE_Z(QORV_POTRI_USM)

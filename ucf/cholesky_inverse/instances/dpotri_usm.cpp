@@ -1,3 +1,3 @@
 // potri on USM for double: front end and dispatcher.
-#include "cholesky_inverse/potri.hpp"
+#include "../potri.hpp"
 QORV_INSTANTIATE_D(QORV_POTRI_USM)

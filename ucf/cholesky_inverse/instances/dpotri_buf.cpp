@@ -1,3 +1,3 @@
 // potri on buffers for double: front end, dispatcher and GPU algorithm.
-#include "cholesky_inverse/potri.hpp"
+#include "../potri.hpp"
 QORV_INSTANTIATE_D(QORV_POTRI_BUF)

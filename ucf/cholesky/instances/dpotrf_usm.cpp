@@ -1,3 +1,3 @@
 // Cholesky factorization instances for double on USM: front, dispatcher, driver and portable leaf launcher.
-#include "cholesky/potrf.hpp"
+#include "../potrf.hpp"
 QORV_INSTANTIATE_D(QORV_POTRF_USM)
