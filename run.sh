@@ -20,15 +20,21 @@ fi
 
 jobs=${QORV_JOBS:-$(nproc)}
 status=0
+skip_simulated=()
 # run_suites <build folder> <title> <suites: a ctest regex, empty for all> <environment...>
 run_suites() {
   local dir=$1 title=$2 only=$3
   shift 3
   echo "=== tests: $title"
-  (cd "$dir" && env "$@" ctest -j "$jobs" --output-on-failure --timeout 900 ${only:+-R "$only"}) || status=1
+  (cd "$dir" && env "$@" ctest -j "$jobs" --output-on-failure --timeout 900 ${only:+-R "$only"} \
+    ${skip_simulated[@]+"${skip_simulated[@]}"}) || status=1
 }
+# Suites labelled `simulated` spend minutes in the instruction-set simulator (the code-6 eigen-solvers'
+# generated kernels); they create their GPU queues themselves, so they run once, in the shuffle pass.
+skip_simulated=(-LE simulated)
 run_suites "$build" "emulated GPU (default device)" "" SYCL_STANDIN_DEVICE=gpu
 run_suites "$build" "CPU device as default" "" SYCL_STANDIN_DEVICE=cpu
+skip_simulated=()
 run_suites "$build" "shuffle mode" "" SYCL_STANDIN_SHUFFLE=1
 
 # The sanitized run: AddressSanitizer and UndefinedBehaviorSanitizer over the library, the hostile-input suites

@@ -244,7 +244,9 @@ TYPED_TEST(GelsBatch, ExtremeMembersEndAsOnTheHost) {
           const T g = x[i * stride_b + r + j * m], w = xr[r + j * m];
           if (std::isnan(std::real(w)) || w == T(0)) {
             EXPECT_EQ(std::isnan(std::real(g)), std::isnan(std::real(w))) << r << ", " << j;
-            if (!std::isnan(std::real(w))) EXPECT_EQ(g, w) << r << ", " << j;
+            if (!std::isnan(std::real(w))) {
+              EXPECT_EQ(g, w) << r << ", " << j;
+            }
           } else {
             EXPECT_LE(std::abs(g - w), R(1e3) * lapack_eps<T>() * std::abs(w)) << r << ", " << j;
           }

@@ -220,12 +220,13 @@ TYPED_TEST(TwoStageEigen, FullToBandOfNarrowPanels) {
   EXPECT_LT(orthogonality<T>(n, n, Q, n), qorv_test::residual_threshold);
 }
 
-// syevx / heevx on USM at n = 513, in both triangles: with range A and vectors the divide-and-conquer
-// road; every other call the expert road, whose bisection and inverse iteration run in generated kernels
-// on the simulator (their launches are counted). The calls are split between the types (a bisection costs
-// minutes of simulation): ranges V and I with and without vectors, range A without, and an empty window.
-// The values found are the host LAPACK's, the vectors pass the residual and orthogonality ratios, ifail is
-// zero.
+// syevx / heevx on USM at n = 513, in both triangles, on the expert road, whose bisection and inverse
+// iteration run in generated kernels on the simulator (their launches are counted). A bisection costs
+// minutes of simulation, so the calls here are few and split between the types: range V with vectors and
+// an empty window (real), range I with vectors (complex); every range with and without vectors runs at a
+// small order in tests/syev/expert_steps_test.cpp, range A with vectors (the divide-and-conquer road) in
+// DivideAndConquerMatchesTheHostLapack. The values found are the host LAPACK's, the vectors pass the
+// residual and orthogonality ratios, ifail is zero.
 TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
   using T = TypeParam;
   using R = real_t<T>;
@@ -240,12 +241,8 @@ TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
     long il, iu;  // 1-based: range I, and the values range V's window holds
   };
   const std::vector<call> calls =
-      is_complex_v<T> ? std::vector<call>{{compz::vectors, rangev::indices, uplo::lower, 2, 90},
-                                          {compz::novectors, rangev::all, uplo::upper, 1, n},
-                                          {compz::vectors, rangev::values, uplo::upper, 600, 600}}
-                      : std::vector<call>{{compz::vectors, rangev::all, uplo::lower, 1, n},
-                                          {compz::vectors, rangev::values, uplo::upper, 40, 300},
-                                          {compz::novectors, rangev::indices, uplo::upper, 100, 513},
+      is_complex_v<T> ? std::vector<call>{{compz::vectors, rangev::indices, uplo::lower, 2, 90}}
+                      : std::vector<call>{{compz::vectors, rangev::values, uplo::upper, 40, 300},
                                           {compz::novectors, rangev::values, uplo::lower, 600, 600}};
   sycl::queue q = make_queue(device_kind::gpu);
   for (const call& c : calls) {

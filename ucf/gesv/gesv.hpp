@@ -15,6 +15,7 @@
 #include <qorv/events.hpp>
 #include <qorv/frame.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/operand_regions.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
 #include <qorv/verbose.hpp>
@@ -60,13 +61,6 @@ std::int64_t gesv_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64
                   getrs_scratchpad_size<T>(queue, transpose::nontrans, n, nrhs, lda, ldb));
 }
 
-// The count elements of a buffer operand from its offset, as a sub-buffer of the caller's buffer.
-template <typename T>
-sycl::buffer<T, 1> sub_buffer(internal::operand<sycl::buffer<T, 1>> x, std::int64_t count) {
-  return sycl::buffer<T, 1>(x.base, sycl::id<1>(static_cast<std::uint64_t>(x.offset)),
-                            sycl::range<1>(static_cast<std::uint64_t>(count)));
-}
-
 // Factor and solve on the core's operand handles (S: T* or a buffer of T; P the same for the
 // pivots), no checks. Returns the solve's event; an exactly singular U ends in gesv's own
 // computation error with a and ipiv factored and b untouched.
@@ -89,9 +83,9 @@ sycl::event gesv_dispatch(sycl::queue& queue, std::int64_t n, std::int64_t nrhs,
         result = getrs(queue, transpose::nontrans, n, nrhs, ap, lda, pp, b.base + b.offset, ldb, sp, scratchpad_size,
                        {f});
       } else {
-        sycl::buffer<T, 1> as = sub_buffer(a, utility::footprint(n, n, lda));
-        sycl::buffer<std::int64_t, 1> ps = sub_buffer(ipiv, n);
-        sycl::buffer<T, 1> bs = sub_buffer(b, utility::footprint(n, nrhs, ldb));
+        sycl::buffer<T, 1> as = internal::sub_buffer(a, utility::footprint(n, n, lda));
+        sycl::buffer<std::int64_t, 1> ps = internal::sub_buffer(ipiv, n);
+        sycl::buffer<T, 1> bs = internal::sub_buffer(b, utility::footprint(n, nrhs, ldb));
         sycl::buffer<T, 1> ss = scratchpad.base;
         getrf(queue, n, n, as, lda, ps, ss, scratchpad_size);
         getrs(queue, transpose::nontrans, n, nrhs, as, lda, ps, bs, ldb, ss, scratchpad_size);
