@@ -418,10 +418,9 @@ TYPED_TEST(Potrf, VerboseLines) {
 }
 
 // The driver on its own, with an outer block narrower than the dispatch ever picks, so that the
-// outer panel solves and trailing updates run for both leaf roads (nb = 40: three panel solves and
-// trailing updates split into the next block's part (its rows of the panel, its rank-k update) and a
-// rest (the other rows, the rectangle beside the next block, the rest of the update) that the following
-// one waits for), and with wide outer blocks (nb = 300, factored in 32-wide ones); the matrix starts at an
+// outer panel solves and trailing updates run for both leaf roads (nb = 40: three trailing updates
+// split into the next block's part with the panel beside it and a rest that the following one waits
+// for), and with wide outer blocks (nb = 300, factored in 32-wide ones); the matrix starts at an
 // element offset (USM: the pointer moved by it; buffer: the offset passed).
 TYPED_TEST(Potrf, DriverWithNarrowOuterBlocksAndOffset) {
   using T = TypeParam;

@@ -2,9 +2,9 @@
 // diagonal blocks of width nb are factored by a nested run with width 32 whose blocks go to the
 // leaf kernels; after each block the panel beside it is solved and the trailing matrix updated on
 // the GPU BLAS. USM runs are ordered by events: the nested run is one chain (leaf -> trsm -> rank-k
-// -> next leaf); the outer level solves the part of the panel beside the next diagonal block and
-// updates that block first, and factors it while the rest of the panel solve and of the trailing
-// update runs. Buffer runs are ordered by the runtime's tracking of the matrix and info buffers.
+// -> next leaf); the outer level updates the next diagonal block and its panel first and factors
+// that block while the rest of the trailing update runs. Buffer runs are ordered by the runtime's
+// tracking of the matrix and info buffers.
 #pragma once
 
 #include <algorithm>
@@ -64,13 +64,12 @@ sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, A& a, s
   // A width below 1 would never advance; such a caller gets single columns.
   const std::int64_t width = std::max<std::int64_t>(nb, 1);
   const std::int64_t end = j0 + n;
-  // The outer level looks one block ahead: after a block it first solves the part of its panel beside the next
-  // diagonal block and updates that block (the head), and the next block's factorization waits for the head
-  // alone; the rest of the panel solve, the rectangle beside the next block and the rest of the trailing matrix
-  // (the tail) run meanwhile. The next panel solve waits for the rectangle (its rows), and each tail for the one
+  // The outer level looks one block ahead: after a block's panel solve it first updates the next diagonal
+  // block and the panel beside it (the head), then the rest of the trailing matrix (the tail), and the next
+  // block's factorization waits for the head alone, so it runs while the tail does. Each tail waits for the one
   // before it, whose columns it updates again. The nested level's blocks are too narrow to gain from it.
   const bool look_ahead = width > leaf_width;
-  sycl::event tail, beside;
+  sycl::event tail;
   const auto on = [&](std::int64_t row, std::int64_t col) { return operand(a, a_off + row + col * lda); };
   for (std::int64_t j = j0; j < end;) {
     const std::int64_t w = std::min(width, end - j);
@@ -86,14 +85,12 @@ sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, A& a, s
     // (lower); panel_at(i) is its part that pairs with trailing row and column next + i.
     const auto panel_at = [&](std::int64_t i) { return up ? on(j, next + i) : on(next + i, j); };
     // Upper: A12 := U11^-H A12, A22 -= A12^H A12. Lower: A21 := A21 L11^-H, A22 -= A21 A21^H.
-    // The panel solve takes the diagonal block as a non-unit triangle; its part from trailing index i on, size
-    // wide, after the block and the rectangle that the step before updated last.
-    const auto solve = [&](std::int64_t i, std::int64_t size) {
-      return up ? blas3::trsm(queue, st, qorv::side::left, qorv::uplo::upper, herm, qorv::diag::nonunit, w, size, T(1),
-                              on(j, j), lda, panel_at(i), lda, std::vector<sycl::event>{block, beside})
-                : blas3::trsm(queue, st, qorv::side::right, qorv::uplo::lower, herm, qorv::diag::nonunit, size, w, T(1),
-                              on(j, j), lda, panel_at(i), lda, std::vector<sycl::event>{block, beside});
-    };
+    // The panel solve takes the diagonal block as a non-unit triangle.
+    const sycl::event solved =
+        up ? blas3::trsm(queue, st, qorv::side::left, qorv::uplo::upper, herm, qorv::diag::nonunit, w, rest, T(1),
+                         on(j, j), lda, panel_at(0), lda, std::vector<sycl::event>{block})
+           : blas3::trsm(queue, st, qorv::side::right, qorv::uplo::lower, herm, qorv::diag::nonunit, rest, w, T(1),
+                         on(j, j), lda, panel_at(0), lda, std::vector<sycl::event>{block});
     // The triangle of A22 from row and column next + i on, rest - i wide, after the events in after.
     const auto rank_update = [&](std::int64_t i, std::int64_t size, std::vector<sycl::event> after) {
       return up ? blas3::rank_k<T>(queue, st, qorv::uplo::upper, herm, size, w, R(-1), panel_at(i), lda, R(1),
@@ -102,21 +99,15 @@ sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, A& a, s
                                    panel_at(i), lda, R(1), on(next + i, next + i), lda, std::move(after));
     };
     const std::int64_t head = look_ahead ? std::min(width, rest) : rest;
-    const sycl::event solved = solve(0, head);
     sycl::event updated = rank_update(0, head, {solved, tail});
     if (head < rest) {
-      const sycl::event solved_rest = solve(head, rest - head);
       // The rectangle beside the next diagonal block: A22(0:head, head:) -= A12(:, 0:head)^H A12(:, head:)
       // (upper), A22(head:, 0:head) -= A21(head:, :) A21(0:head, :)^H (lower).
-      const sycl::event rectangle =
-          up ? blas3::gemm(queue, st, herm, qorv::transpose::nontrans, head, rest - head, w, T(-1), panel_at(0), lda,
-                           panel_at(head), lda, T(1), on(next, next + head), lda, {solved, solved_rest, tail})
-             : blas3::gemm(queue, st, qorv::transpose::nontrans, herm, rest - head, head, w, T(-1), panel_at(head),
-                           lda, panel_at(0), lda, T(1), on(next + head, next), lda, {solved, solved_rest, tail});
-      tail = rank_update(head, rest - head, {solved_rest, tail});
-      beside = usm ? rectangle : sycl::event();
-    } else {
-      beside = sycl::event();
+      updated = up ? blas3::gemm(queue, st, herm, qorv::transpose::nontrans, head, rest - head, w, T(-1), panel_at(0),
+                                 lda, panel_at(head), lda, T(1), on(next, next + head), lda, {updated})
+                   : blas3::gemm(queue, st, qorv::transpose::nontrans, herm, rest - head, head, w, T(-1),
+                                 panel_at(head), lda, panel_at(0), lda, T(1), on(next + head, next), lda, {updated});
+      tail = rank_update(head, rest - head, {solved, tail});
     }
     update = usm ? updated : sycl::event();
     j = next;
