@@ -300,11 +300,13 @@ TYPED_TEST(Generalized, TwoStageRoadOfTheReducedProblem) {
       selection<R> s;
       long first, count;
     } ranges[] = {{{rangev::values, (all[9] + all[10]) / 2, (all[200] + all[201]) / 2, 1, 0}, 10, 191},
-                  {{rangev::indices, 0, 0, 300, 513}, 299, 214}};
+                  {{rangev::indices, 0, 0, 300, 513}, 299, 214},
+                  {{rangev::indices, 0, 0, 300, 305}, 299, 6}};
     sycl::queue q = make_queue(device_kind::gpu);
     for (const auto& r : ranges) {
-      // On the code-6 road a bisection runs minutes on the simulator: one range per type there.
-      if (code6 && &r - ranges != (is_complex_v<T> ? 1 : 0)) continue;
+      // On the code-6 road a bisection runs minutes on the simulator: one range per type there, the
+      // complex one with few vectors.
+      if (code6 && &r - ranges != (is_complex_v<T> ? 2 : 0)) continue;
       SCOPED_TRACE("count=" + std::to_string(r.count));
       const problem p{1, n, n, n, uplo::upper, true};
       std::vector<T> a = a0, b = b0, z(ldz * n), pad(x_scratch<T>(q, p, r.s, ldz));

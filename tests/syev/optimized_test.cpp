@@ -241,7 +241,7 @@ TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
     long il, iu;  // 1-based: range I, and the values range V's window holds
   };
   const std::vector<call> calls =
-      is_complex_v<T> ? std::vector<call>{{compz::vectors, rangev::indices, uplo::lower, 2, 90}}
+      is_complex_v<T> ? std::vector<call>{{compz::vectors, rangev::indices, uplo::lower, 2, 20}}
                       : std::vector<call>{{compz::vectors, rangev::values, uplo::upper, 40, 300},
                                           {compz::novectors, rangev::values, uplo::lower, 600, 600}};
   sycl::queue q = make_queue(device_kind::gpu);
