@@ -80,6 +80,20 @@ TYPED_TEST(TwoStageEigen, DivideAndConquerMatchesTheHostLapack) {
   }
 }
 
+// ||A Q - Q B||_1 / (n ||A||_1 eps) for n x n matrices stored with leading dimension n.
+template <typename T>
+double similarity_residual(long n, const std::vector<T>& a, const std::vector<T>& q, const std::vector<T>& b) {
+  const std::vector<T> aq = qorv_test::multiply(n, n, n, a.data(), n, q.data(), n);
+  const std::vector<T> qb = qorv_test::multiply(n, n, n, q.data(), n, b.data(), n);
+  double worst = 0;
+  for (long j = 0; j < n; ++j) {
+    double column = 0;
+    for (long i = 0; i < n; ++i) column += std::abs(aq[i + j * n] - qb[i + j * n]);
+    worst = std::max(worst, column);
+  }
+  return worst / (n * norm1(n, n, a, n) * lapack_eps<T>());
+}
+
 // Band to tridiagonal with the band width of the generated kernel: an order that is a multiple of the width
 // (the last sweep block's last reflectors then have one row, which the real kernel leaves out) and a padded
 // one. Q T Q^H must be the band, with Q orthonormal, and the generated kernel must have run.
@@ -113,21 +127,12 @@ TYPED_TEST(TwoStageEigen, BandToTridiagonalByTheGeneratedKernel) {
     sycl::free(z, q);
     sycl::free(scratch, q);
     sycl::free(host_ws, q);
-    // ||B Q - Q T||_1 / (n ||B||_1 eps)
     std::vector<T> t(n * n, T(0));
     for (long i = 0; i < n; ++i) {
       t[i + i * n] = d[i];
       if (i + 1 < n) t[i + 1 + i * n] = t[i + (i + 1) * n] = e[i];
     }
-    const std::vector<T> bq = qorv_test::multiply(n, n, n, band.data(), n, Q.data(), n);
-    const std::vector<T> qt = qorv_test::multiply(n, n, n, Q.data(), n, t.data(), n);
-    double worst = 0;
-    for (long j = 0; j < n; ++j) {
-      double column = 0;
-      for (long i = 0; i < n; ++i) column += std::abs(bq[i + j * n] - qt[i + j * n]);
-      worst = std::max(worst, column);
-    }
-    EXPECT_LT(worst / (n * norm1(n, n, band, n) * lapack_eps<T>()), qorv_test::residual_threshold);
+    EXPECT_LT(similarity_residual<T>(n, band, Q, t), qorv_test::residual_threshold);
     EXPECT_LT(orthogonality<T>(n, n, Q, n), qorv_test::residual_threshold);
   }
 }
@@ -207,16 +212,7 @@ TYPED_TEST(TwoStageEigen, FullToBandOfNarrowPanels) {
       band[j + r + j * n] = ab[r + j * ldab];
       band[j + (j + r) * n] = eigen_test::conj(ab[r + j * ldab]);
     }
-  // ||A Q - Q B||_1 / (n ||A||_1 eps)
-  const std::vector<T> aq = qorv_test::multiply(n, n, n, a0.data(), n, Q.data(), n);
-  const std::vector<T> qb = qorv_test::multiply(n, n, n, Q.data(), n, band.data(), n);
-  double worst = 0;
-  for (long j = 0; j < n; ++j) {
-    double column = 0;
-    for (long i = 0; i < n; ++i) column += std::abs(aq[i + j * n] - qb[i + j * n]);
-    worst = std::max(worst, column);
-  }
-  EXPECT_LT(worst / (n * norm1(n, n, a0, n) * lapack_eps<T>()), qorv_test::residual_threshold);
+  EXPECT_LT(similarity_residual<T>(n, a0, Q, band), qorv_test::residual_threshold);
   EXPECT_LT(orthogonality<T>(n, n, Q, n), qorv_test::residual_threshold);
 }
 
