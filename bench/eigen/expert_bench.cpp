@@ -54,7 +54,7 @@ void solve(benchmark::State& state, int arch, bool tenth) {
   for (auto _ : state) {
     state.PauseTiming();
     q.memcpy(a, src.data(), n * n * sizeof(T)).wait();
-    const double before = gpu_testing::simulated_seconds();
+    const auto before = gpu_testing::simulated_nanoseconds();
     const auto start = std::chrono::steady_clock::now();
     state.ResumeTiming();
     if constexpr (std::is_same_v<T, double>)
@@ -65,7 +65,7 @@ void solve(benchmark::State& state, int arch, bool tenth) {
           .wait_and_throw();
     state.PauseTiming();
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    simulated += gpu_testing::simulated_seconds() - before;
+    simulated += 1e-9 * double(gpu_testing::simulated_nanoseconds() - before);
     state.ResumeTiming();
   }
   state.counters["simulated"] = total > 0 ? simulated / total : 0;

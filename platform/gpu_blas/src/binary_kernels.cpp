@@ -138,7 +138,6 @@ qorv_gpu_kernel_struct_t* qorv_gpu_get_cached_kernel(int* status, sycl::queue* q
 namespace testing {
 unsigned long long simulated_instructions() { return executed.load(std::memory_order_relaxed); }
 unsigned long long simulated_nanoseconds() { return simulated_ns.load(std::memory_order_relaxed); }
-double simulated_seconds() { return 1e-9 * static_cast<double>(simulated_nanoseconds()); }
 std::vector<std::string> simulated_launches() {
   std::lock_guard<std::mutex> lock(launches_lock);
   return launched;

@@ -18,10 +18,8 @@ void clear_device_answers();
 
 // Instructions the emulated GPU's simulator has executed for binary kernels, over the process.
 unsigned long long simulated_instructions();
-// Wall time of the commands that ran binary kernels on the simulator, over the process: in nanoseconds, and
-// in seconds.
+// Wall time, in nanoseconds, of the commands that ran binary kernels on the simulator, over the process.
 unsigned long long simulated_nanoseconds();
-double simulated_seconds();
 // The names of the binary kernels the simulator has run, in launch order, since the last clear.
 std::vector<std::string> simulated_launches();
 void clear_simulated_launches();
