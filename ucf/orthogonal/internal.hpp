@@ -162,7 +162,7 @@ sycl::event ormqr_blocked(sycl::queue& queue, bool left, bool transposed, std::i
   T* const host_t = host_ws + panel_len;
 
   sycl::event transfer = clear_info(queue, info, deps);  // E: the last transfer
-  std::vector<sycl::event> product = deps;                   // B: the last block product
+  std::vector<sycl::event> product = deps;               // B: the last block product
   struct block {
     std::int64_t i, ib, slot;
     sycl::event ready;  // panel copy made unit and factor uploaded
