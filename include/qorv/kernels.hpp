@@ -82,6 +82,24 @@ auto bind(sycl::handler& h, sycl::buffer<T, 1>& b) {
   return get_accessor(h, b);
 }
 
+// A kernel's handle on the count elements of a buffer from element first, indexed from the buffer's start as
+// bind's handle is: the command group is ordered only against the users of those elements, so kernels on
+// other parts of the buffer may run beside it. A USM pointer is its own handle.
+template <typename T>
+struct region_handle {
+  sycl::accessor<T, 1, sycl::access_mode::read_write> acc;
+  T& operator[](std::size_t i) const { return acc.get_pointer()[static_cast<std::ptrdiff_t>(i)]; }
+};
+template <typename T>
+T* bind_region(sycl::handler&, T* p, std::int64_t, std::int64_t) {
+  return p;
+}
+template <typename T>
+region_handle<T> bind_region(sycl::handler& h, sycl::buffer<T, 1>& b, std::int64_t first, std::int64_t count) {
+  return {b.template get_access<sycl::access_mode::read_write>(h, sycl::range<1>(static_cast<std::size_t>(count)),
+                                                                sycl::id<1>(static_cast<std::size_t>(first)))};
+}
+
 // The same storage as a buffer object of its own, so that a buffer passed as constant can be accessed.
 template <typename T>
 sycl::buffer<T, 1> same_buffer(const sycl::buffer<T, 1>& b) {

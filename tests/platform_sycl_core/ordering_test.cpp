@@ -1,5 +1,6 @@
-// Ordering of commands: memory-object conflicts across copies, reinterpretations and sub-buffers, depends_on,
-// in-order versus out-of-order queues, host accessors, and host tasks that block on nested work.
+// Ordering of commands: memory-object conflicts across copies, reinterpretations and sub-buffers (by the bytes
+// each access covers), depends_on, in-order versus out-of-order queues, host accessors, and host tasks that block
+// on nested work.
 #include <gtest/gtest.h>
 
 #include <sycl/ext/standin/testing.hpp>
@@ -134,6 +135,96 @@ TEST(Ordering, SubBuffersConflictWithTheirParent) {
   }
   // Written back to the host when the buffer went.
   for (int v : host) ASSERT_EQ(v, 9);
+}
+
+// Accesses order by the bytes they cover: a ranged accessor, a sub-buffer and a reinterpretation of one reach
+// their own elements only. Overlapping ones order as before: each read sees the slow write it overlaps.
+TEST(Ordering, OverlappingRangesOfOneBufferOrder) {
+  struct overlap {
+    const char* name;
+    std::size_t write_first, write_count;  // the slow write, through a ranged accessor
+    std::size_t read_first, read_count;    // the read after it, through a sub-buffer's reinterpretation
+  };
+  const overlap cases[] = {{"same range", 64, 32, 64, 32},
+                           {"read starts inside", 64, 32, 95, 20},
+                           {"read ends inside", 64, 32, 40, 25},
+                           {"read covers the write", 64, 32, 0, n}};
+  for (const overlap& c : cases) {
+    SCOPED_TRACE(c.name);
+    sycl::queue q;
+    sycl::buffer<int, 1> b{sycl::range<1>(n)};
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(b, cgh, sycl::write_only);
+      cgh.fill(a, 0);
+    });
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(b, cgh, sycl::range<1>(c.write_count), sycl::id<1>(c.write_first), sycl::write_only_host_task);
+      cgh.host_task([=] {
+        std::this_thread::sleep_for(slow);
+        for (int& v : a) v = 3;
+      });
+    });
+    sycl::buffer<int, 1> sub(b, sycl::id<1>(c.read_first), sycl::range<1>(c.read_count));
+    auto bytes = sub.reinterpret<std::uint8_t>(sycl::range<1>(c.read_count * sizeof(int)));
+    std::vector<std::uint8_t> seen;
+    read_into(q, bytes, seen);
+    q.wait();
+    for (std::size_t i = 0; i < c.read_count; ++i) {
+      const std::size_t at = c.read_first + i;
+      const bool written = at >= c.write_first && at < c.write_first + c.write_count;
+      int v;
+      std::memcpy(&v, &seen[i * sizeof(int)], sizeof v);
+      ASSERT_EQ(v, written ? 3 : 0) << at;
+    }
+  }
+}
+
+// Writers of disjoint parts of one buffer (ranged accessors, sub-buffers, a ranged host accessor) do not wait
+// for each other: the first waits for a flag that only the second sets.
+TEST(Ordering, DisjointRangesOfOneBufferRunConcurrently) {
+  sycl::queue q;
+  sycl::buffer<int, 1> b{sycl::range<1>(n)};
+  sycl::buffer<int, 1> low(b, sycl::id<1>(0), sycl::range<1>(n / 2)), high(b, sycl::id<1>(n / 2), sycl::range<1>(n / 2));
+  {
+    std::atomic<bool> second_ran{false}, first_saw{false};
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(b, cgh, sycl::range<1>(n / 2), sycl::write_only_host_task);
+      cgh.host_task([&, a] { first_saw = await_flag(second_ran); });
+    });
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(b, cgh, sycl::range<1>(n / 2), sycl::id<1>(n / 2), sycl::write_only_host_task);
+      cgh.host_task([&, a] { second_ran = true; });
+    });
+    q.wait();
+    EXPECT_TRUE(first_saw) << "ranged accessors";
+  }
+  {
+    std::atomic<bool> second_ran{false}, first_saw{false};
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(high, cgh, sycl::write_only_host_task);
+      cgh.host_task([&, a] { first_saw = await_flag(second_ran); });
+    });
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(low, cgh, sycl::write_only_host_task);
+      cgh.host_task([&, a] { second_ran = true; });
+    });
+    q.wait();
+    EXPECT_TRUE(first_saw) << "sub-buffers";
+  }
+  {
+    std::atomic<bool> host_done{false}, writer_saw{false};
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(low, cgh, sycl::write_only_host_task);
+      cgh.host_task([&, a] { writer_saw = await_flag(host_done); });
+    });
+    {
+      sycl::host_accessor h(b, sycl::range<1>(n / 2), sycl::id<1>(n / 2));
+      h[0] = 1;
+    }
+    host_done = true;
+    q.wait();
+    EXPECT_TRUE(writer_saw) << "host accessor";
+  }
 }
 
 TEST(Ordering, WriteAfterReadWaitsForTheReader) {
