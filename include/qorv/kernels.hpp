@@ -298,21 +298,23 @@ sycl::event ipiv_batch_pack(sycl::queue& queue, const int** src, T** dst, T grou
 namespace buf {
 namespace {
 
-// b[offset] = value.
+// b[offset] = value, ordered against the users of that element alone.
 template <typename T, typename I>
 void set(sycl::queue& queue, T value, sycl::buffer<T, 1>& b, I offset) {
   queue.submit([&](sycl::handler& h) {
-    auto acc = get_accessor(h, b);
-    h.single_task([=] { acc[offset] = value; });
+    auto acc = b.template get_access<sycl::access_mode::read_write>(h, sycl::range<1>(1),
+                                                                    sycl::id<1>(static_cast<std::size_t>(offset)));
+    h.single_task([=] { acc[0] = value; });
   });
 }
 
-// *out = b[offset], read through a host accessor: blocks until earlier writers of b have completed.
+// *out = b[offset], read through a host accessor of that element: blocks until its earlier writers have completed.
 template <typename T, typename I>
 void get(sycl::queue& queue, T* out, const sycl::buffer<T, 1>& b, I offset) {
   sycl::buffer<T, 1> view = same_buffer(b);
-  sycl::host_accessor<T, 1, sycl::access_mode::read> acc(view);
-  *out = acc[offset];
+  sycl::host_accessor<T, 1, sycl::access_mode::read> acc(view, sycl::range<1>(1),
+                                                         sycl::id<1>(static_cast<std::size_t>(offset)));
+  *out = acc[0];
 }
 
 // b[b_offset + i + j*ldb] = a[a_offset + i + j*lda] for i < m, j < n.

@@ -574,6 +574,51 @@ TEST(Ordering, AWaitRunsTheQueuedCommandsItWaitsForOnItsOwnThread) {
   sycl::free(v, q);
 }
 
+TEST(Ordering, WaitsRunTheQueuedCommandsTheyFollowThroughBuffers) {
+  // Every worker held. A kernel that a later kernel follows only through a buffer, and one that a host accessor
+  // follows, still run on the waiting thread: the waits return with the workers still held.
+  const char* shuffle = std::getenv("SYCL_STANDIN_SHUFFLE");
+  if (shuffle && std::strcmp(shuffle, "0") != 0) GTEST_SKIP() << "the shuffle mode releases every command itself";
+  sycl::queue q;
+  sycl::buffer<int, 1> b{sycl::range<1>(4)};
+  std::thread::id writer, reader, late;
+  int seen = 0;
+  bool workers_held = false;
+  {
+    held_workers hold(q);
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(b, cgh, sycl::write_only);
+      cgh.single_task([=, &writer] {
+        a[0] = 3;
+        writer = std::this_thread::get_id();
+      });
+    });
+    auto read = q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(b, cgh);
+      cgh.single_task([=, &reader] {
+        a[1] = a[0] + 1;
+        reader = std::this_thread::get_id();
+      });
+    });
+    read.wait();
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(b, cgh, sycl::range<1>(1), sycl::id<1>(2), sycl::write_only);
+      cgh.single_task([=, &late] {
+        a[0] = 5;
+        late = std::this_thread::get_id();
+      });
+    });
+    {
+      sycl::host_accessor h(b, sycl::read_only);
+      seen = h[1] + h[2];
+    }
+    workers_held = hold.still_held();
+  }
+  EXPECT_EQ(seen, 9);
+  EXPECT_TRUE(workers_held);
+  for (const auto& id : {writer, reader, late}) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
 TEST(Ordering, ReadyCopiesAndEmptyCommandsRunWithEveryWorkerBusy) {
   // Every worker held. Copies and fills of up to 1 MiB and empty commands whose dependencies are done run on the
   // submitting thread: complete when their submission returns, with the workers still held and nobody waiting (a

@@ -176,6 +176,9 @@ struct command {
   // keep the objects alive until it completes.
   std::vector<std::weak_ptr<command>> wait_list;
   std::vector<mem_access> mems;
+  // The unfinished commands it was made to wait for at its submission without an event naming them (conflicting
+  // accesses, its in-order predecessor); set before the submission returns, so that a wait can run them.
+  std::vector<std::weak_ptr<command>> implicit_deps;
   std::uint64_t t_submit = 0, t_start = 0, t_end = 0;
 
   std::mutex m;

@@ -194,19 +194,23 @@ void dispatch(const std::shared_ptr<command>& c, bool submitted = false) {
     start(c, submitted);
 }
 
-// Makes `c` wait for `dep` unless dep has completed already.
-void add_edge(command& dep, const std::shared_ptr<command>& c) {
-  if (&dep == c.get()) return;
-  std::lock_guard<std::mutex> g(dep.m);
-  if (dep.complete()) return;
-  dep.dependents.push_back(c);
-  c->pending.fetch_add(1, std::memory_order_relaxed);
+// Makes `c` wait for `dep` unless dep has completed already. An edge that no event of c's wait list names (a
+// conflicting access, the in-order predecessor) is recorded among c's implicit dependencies.
+void add_edge(const std::shared_ptr<command>& dep, const std::shared_ptr<command>& c, bool implicit = true) {
+  if (dep == c) return;
+  {
+    std::lock_guard<std::mutex> g(dep->m);
+    if (dep->complete()) return;
+    dep->dependents.push_back(c);
+    c->pending.fetch_add(1, std::memory_order_relaxed);
+  }
+  if (implicit) c->implicit_deps.push_back(dep);
 }
 
 // Orders c after every earlier access to bytes it reads that wrote them, and to bytes it writes that used them.
 void register_access(mem_object& mem, const std::shared_ptr<command>& c, const mem_access& a) {
   for (const auto& u : mem.uses)
-    if ((a.write || u.write) && a.overlaps(u.first, u.end)) add_edge(*u.cmd, c);
+    if ((a.write || u.write) && a.overlaps(u.first, u.end)) add_edge(u.cmd, c);
   if (a.write)
     mem.uses.erase(std::remove_if(mem.uses.begin(), mem.uses.end(),
                                   [&](const mem_object::use& u) { return a.first <= u.first && u.end <= a.end; }),
@@ -251,9 +255,9 @@ void submit_command(const std::shared_ptr<command>& c, queue_impl* q) {
     std::lock_guard<std::mutex> g(registration_lock());
     if (c->k == command::kind::host_access) hold_for_host(*c);
     for (const auto& w : c->wait_list)
-      if (auto dep = w.lock()) add_edge(*dep, c);
+      if (auto dep = w.lock()) add_edge(dep, c, false);
     if (q && q->in_order) {
-      if (q->last) add_edge(*q->last, c);
+      if (q->last) add_edge(q->last, c);
       q->last = c;
     }
     for (const auto& a : c->mems) register_access(*a.mem, c, a);
@@ -311,8 +315,8 @@ std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue
 void complete_command(const std::shared_ptr<command>& c) { finish(c, false); }
 
 namespace {
-// Runs on this thread what of `c` still sits in a queue: `c` itself, or else the commands it was told to depend on
-// (and theirs, `depth` levels down), whose completion then runs `c` here as well when it may. A thread about to
+// Runs on this thread what of `c` still sits in a queue: `c` itself, or else the commands it depends on, named
+// or implicit (and theirs, `depth` levels down), whose completion then runs `c` here as well when it may. A thread about to
 // wait would otherwise wake a worker and leave its own core idle; when every core is busy (host threads each
 // driving their own queue) the worker first has to win a core from one of them. A host task is taken too: the
 // waiting thread blocks until it ends anyway, and runs it where the caller's data is warm.
@@ -328,8 +332,9 @@ void run_queued(command& c, int depth) {
     return;
   }
   if (depth == 0) return;
-  for (const auto& w : c.wait_list)
-    if (const auto dep = w.lock()) run_queued(*dep, depth - 1);
+  for (const auto* list : {&c.wait_list, &c.implicit_deps})
+    for (const auto& w : *list)
+      if (const auto dep = w.lock()) run_queued(*dep, depth - 1);
 }
 }  // namespace
 
@@ -351,6 +356,8 @@ void wait_command(command& c) {
 
 void wait_started(command& c) {
   auto started = [&] { return c.status.load(std::memory_order_acquire) != 0; };
+  // A host accessor waits for the accesses before it: this thread runs those still queued, as an event's wait does.
+  if (!started()) run_queued(c, 2);
   if (!started()) blocking_announce_mine();
   if (spin_until(started, wait_spin_us)) return;
   std::unique_lock<std::mutex> lock(c.m);
