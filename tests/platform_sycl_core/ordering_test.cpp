@@ -185,31 +185,26 @@ TEST(Ordering, DisjointRangesOfOneBufferRunConcurrently) {
   sycl::queue q;
   sycl::buffer<int, 1> b{sycl::range<1>(n)};
   sycl::buffer<int, 1> low(b, sycl::id<1>(0), sycl::range<1>(n / 2)), high(b, sycl::id<1>(n / 2), sycl::range<1>(n / 2));
-  {
+  // Two writers of n / 2 elements each: a view and the offset of the accessor within it.
+  struct disjoint {
+    const char* name;
+    sycl::buffer<int, 1>* first;
+    std::size_t first_offset;
+    sycl::buffer<int, 1>* second;
+    std::size_t second_offset;
+  };
+  for (const disjoint& c : {disjoint{"ranged accessors", &b, 0, &b, n / 2}, disjoint{"sub-buffers", &high, 0, &low, 0}}) {
     std::atomic<bool> second_ran{false}, first_saw{false};
-    q.submit([&](sycl::handler& cgh) {
-      sycl::accessor a(b, cgh, sycl::range<1>(n / 2), sycl::write_only_host_task);
-      cgh.host_task([&, a] { first_saw = await_flag(second_ran); });
-    });
-    q.submit([&](sycl::handler& cgh) {
-      sycl::accessor a(b, cgh, sycl::range<1>(n / 2), sycl::id<1>(n / 2), sycl::write_only_host_task);
-      cgh.host_task([&, a] { second_ran = true; });
-    });
+    auto writer = [&](sycl::buffer<int, 1>& view, std::size_t offset, auto task) {
+      q.submit([&](sycl::handler& cgh) {
+        sycl::accessor a(view, cgh, sycl::range<1>(n / 2), sycl::id<1>(offset), sycl::write_only_host_task);
+        cgh.host_task([a, task] { task(); });
+      });
+    };
+    writer(*c.first, c.first_offset, [&] { first_saw = await_flag(second_ran); });
+    writer(*c.second, c.second_offset, [&] { second_ran = true; });
     q.wait();
-    EXPECT_TRUE(first_saw) << "ranged accessors";
-  }
-  {
-    std::atomic<bool> second_ran{false}, first_saw{false};
-    q.submit([&](sycl::handler& cgh) {
-      sycl::accessor a(high, cgh, sycl::write_only_host_task);
-      cgh.host_task([&, a] { first_saw = await_flag(second_ran); });
-    });
-    q.submit([&](sycl::handler& cgh) {
-      sycl::accessor a(low, cgh, sycl::write_only_host_task);
-      cgh.host_task([&, a] { second_ran = true; });
-    });
-    q.wait();
-    EXPECT_TRUE(first_saw) << "sub-buffers";
+    EXPECT_TRUE(first_saw) << c.name;
   }
   {
     std::atomic<bool> host_done{false}, writer_saw{false};
