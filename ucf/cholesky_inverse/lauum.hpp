@@ -42,7 +42,8 @@ sycl::event LAUUM(sycl::queue& queue, std::int64_t n, A a, std::int64_t lda, syc
                   std::int64_t offset) {
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(dependency);
-    auto m = lapack::internal::bind(h, a);
+    // The block alone: a buffer's other users (the products beside it) are not held up.
+    auto m = lapack::internal::bind_region(h, a, offset, (std::max<std::int64_t>(n, 1) - 1) * (lda + 1) + 1);
     h.parallel_for(sycl::nd_range<1>(sycl::range<1>(32), sycl::range<1>(32)),
                    SYCL_REQD_SUB_GROUP_SIZE_KERNEL(32, [=](sycl::nd_item<1> it) {
                      const sycl::sub_group sg = it.get_sub_group();
