@@ -572,7 +572,10 @@ class program {
   }
 
  private:
+  // Starts afresh: a decoding that threw leaves the once-flag unset for the next launch to retry.
   void decode_all() {
+    at.clear(), code.clear(), refusals.clear();
+    regions_ = region_pool();
     const size_t count = kernel.code.size() / 16;
     std::unordered_map<std::pair<uint64_t, uint64_t>, uint32_t, encoding_hash> seen;
     at.resize(count);
