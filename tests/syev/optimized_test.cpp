@@ -216,13 +216,11 @@ TYPED_TEST(TwoStageEigen, FullToBandOfNarrowPanels) {
   EXPECT_LT(orthogonality<T>(n, n, Q, n), qorv_test::residual_threshold);
 }
 
-// syevx / heevx on USM at n = 513, in both triangles, on the expert road, whose bisection and inverse
-// iteration run in generated kernels on the simulator (their launches are counted). A bisection costs
-// minutes of simulation, so the calls here are few and split between the types: range V with vectors and
-// an empty window (real), range I with vectors (complex); every range with and without vectors runs at a
-// small order in tests/syev/expert_steps_test.cpp, range A with vectors (the divide-and-conquer road) in
-// DivideAndConquerMatchesTheHostLapack. The values found are the host LAPACK's, the vectors pass the
-// residual and orthogonality ratios, ifail is zero.
+// syevx / heevx on USM at n = 513, in both triangles, over ranges A, V and I, on the two-stage road: the
+// expert calls run their bisection and inverse iteration in generated kernels on the simulator (their
+// launches are counted), range A with vectors runs divide and conquer. The vector counts stay modest, as
+// the simulator's time grows with them; the real type adds an empty window and range A with vectors. The
+// values found are the host LAPACK's, the vectors pass the residual and orthogonality ratios.
 TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
   using T = TypeParam;
   using R = real_t<T>;
@@ -236,17 +234,21 @@ TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
     uplo ul;
     long il, iu;  // 1-based: range I, and the values range V's window holds
   };
-  const std::vector<call> calls =
-      is_complex_v<T> ? std::vector<call>{{compz::vectors, rangev::indices, uplo::lower, 2, 20}}
-                      : std::vector<call>{{compz::vectors, rangev::values, uplo::upper, 40, 300},
-                                          {compz::novectors, rangev::values, uplo::lower, 600, 600}};
+  std::vector<call> calls = {{compz::novectors, rangev::all, uplo::upper, 1, n},
+                              {compz::vectors, rangev::values, uplo::upper, 40, 60},
+                              {compz::vectors, rangev::indices, uplo::lower, 2, 20}};
+  if constexpr (!is_complex_v<T>) {
+    calls.push_back({compz::novectors, rangev::values, uplo::lower, 600, 600});
+    calls.push_back({compz::vectors, rangev::all, uplo::lower, 1, n});
+  }
   sycl::queue q = make_queue(device_kind::gpu);
   for (const call& c : calls) {
     SCOPED_TRACE("call " + std::to_string(&c - calls.data()));
     const bool none = c.il > n;  // an empty window
     // Range V: the window from midway between values il - 1 and il to midway between iu and iu + 1.
-    const R vl = none ? all[n - 1] + 1 : (all[c.il - 2] + all[c.il - 1]) / 2;
-    const R vu = none ? all[n - 1] + 2 : (all[c.iu - 1] + all[c.iu]) / 2;
+    const bool window = c.range == rangev::values;
+    const R vl = !window ? R(0) : none ? all[n - 1] + 1 : (all[c.il - 2] + all[c.il - 1]) / 2;
+    const R vu = !window ? R(0) : none ? all[n - 1] + 2 : (all[c.iu - 1] + all[c.iu]) / 2;
     const long want = c.range == rangev::all ? n : none ? 0 : c.iu - c.il + 1;
     const long size = [&] {
       if constexpr (is_complex_v<T>)

@@ -36,8 +36,10 @@ std::map<std::string, unsigned long long>& launches() {
 // command, as a real device would compute garbage.
 class simulated_kernel : public sycl::detail::native_kernel {
  public:
-  explicit simulated_kernel(qorv_gpu_isa::kernel_image image) : image_(std::move(image)) {}
-  std::string name() const override { return image_.name; }
+  // Decoded once, here: the launches only execute.
+  explicit simulated_kernel(qorv_gpu_isa::kernel_image image)
+      : name_(image.name), program_(qorv_gpu_isa::decode(std::move(image))) {}
+  std::string name() const override { return name_; }
   void launch(const std::size_t* global, const std::size_t* local, int,
               const std::vector<sycl::detail::kernel_argument>& arguments) const override {
     std::vector<std::vector<unsigned char>> bytes;
@@ -46,7 +48,7 @@ class simulated_kernel : public sycl::detail::native_kernel {
     const std::uint64_t start = sycl::detail::steady_ns();
     // The device's compute units are the runtime's workers: the work-groups spread over them.
     const auto report = qorv_gpu_isa::launch(
-        image_, {global[0], global[1], global[2]}, {local[0], local[1], local[2]}, bytes,
+        *program_, {global[0], global[1], global[2]}, {local[0], local[1], local[2]}, bytes,
         [](std::size_t count, std::function<void(std::size_t)> const& body) {
           sycl::detail::parallel_for_each_index(count, body);
         });
@@ -54,14 +56,15 @@ class simulated_kernel : public sycl::detail::native_kernel {
     simulated_ns.fetch_add(sycl::detail::steady_ns() - start, std::memory_order_relaxed);
     {
       std::lock_guard<std::mutex> lock(launches_lock);
-      launched.push_back(image_.name);
-      ++launches()[image_.name];
+      launched.push_back(name_);
+      ++launches()[name_];
     }
     if (!report.hazards.empty()) throw qorv_gpu_isa::fault("scoreboard hazard: " + report.hazards.front());
   }
 
  private:
-  qorv_gpu_isa::kernel_image image_;
+  std::string name_;
+  std::shared_ptr<const qorv_gpu_isa::program> program_;
 };
 
 struct entry {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -65,6 +66,19 @@ using spread_function = std::function<void(size_t count, std::function<void(size
 
 // The same, with the work-groups run by `spread` (the plain form runs them one after another).
 QORV_GPU_ISA_API launch_report launch(kernel_image const& kernel, std::array<size_t, 3> global,
+                                      std::array<size_t, 3> local,
+                                      std::vector<std::vector<unsigned char>> const& arguments,
+                                      spread_function const& spread);
+
+// A kernel decoded once for the simulator (each instruction's operands, regions, predicate and
+// scoreboard field): the forms of `launch` that take it skip decoding, so a kernel launched many times
+// is decoded when it is loaded. The forms that take an image decode it on every launch.
+class program;
+QORV_GPU_ISA_API std::shared_ptr<const program> decode(kernel_image kernel);
+QORV_GPU_ISA_API launch_report launch(program const& kernel, std::array<size_t, 3> global,
+                                      std::array<size_t, 3> local,
+                                      std::vector<std::vector<unsigned char>> const& arguments);
+QORV_GPU_ISA_API launch_report launch(program const& kernel, std::array<size_t, 3> global,
                                       std::array<size_t, 3> local,
                                       std::vector<std::vector<unsigned char>> const& arguments,
                                       spread_function const& spread);
