@@ -82,6 +82,7 @@ std::int64_t in_block(std::int64_t i, std::int64_t l, std::int64_t lda) {
 template <typename Kind, typename AH, typename IH, typename T>
 struct potrf_kernel {
   IH info;
+  std::int64_t word;  // the info word's index in info
   std::int64_t j;
   AH a;
   std::int64_t offset;
@@ -96,13 +97,13 @@ struct potrf_kernel {
     const std::int64_t origin = offset + j * lda + j;
     auto m = [&](std::int64_t i, std::int64_t l) -> T& { return at(a, origin + in_block<Kind>(i, l, lda)); };
     auto fail = [&](std::int64_t k) {
-      if (c == 0) at(info, 0) = static_cast<int>(j + k + 1);
+      if (c == 0) at(info, word) = static_cast<int>(j + k + 1);
     };
     const bool owner = c < n;
 
     if (j == 0) {
-      if (c == 0) at(info, 0) = 0;
-    } else if (at(info, 0) != 0) {
+      if (c == 0) at(info, word) = 0;
+    } else if (at(info, word) != 0) {
       return;
     }
     const R d = real_part(m(0, 0));
@@ -168,19 +169,21 @@ struct potrf_kernel {
 };
 
 // One command group after *deps (once, when not null) and dep, with a 2-D local tile of the given
-// edge and the kernel that make_kernel builds from the bound matrix, the bound info word and the
-// tile, on one work-group of 32 work-items that is one sub-group.
-template <typename T, typename A, typename I, typename Make>
-sycl::event launch_leaf(sycl::queue& queue, A& a, I& info, std::int64_t tile_edge, sycl::event& dep,
-                        const std::vector<sycl::event>* deps, Make make_kernel) {
+// edge and the kernel that make_kernel builds from the kernel handles of the matrix and the info
+// word (indexed from their operands' offsets) and the tile, on one work-group of 32 work-items that
+// is one sub-group.
+template <typename T, typename S, typename SI, typename Make>
+sycl::event launch_leaf(sycl::queue& queue, lapack::internal::operand<S>& a, lapack::internal::operand<SI>& info,
+                        std::int64_t tile_edge, sycl::event& dep, const std::vector<sycl::event>* deps,
+                        Make make_kernel) {
   return queue.submit([&](sycl::handler& h) {
     if (deps != nullptr) {
       h.depends_on(*deps);
       deps = nullptr;
     }
     h.depends_on(dep);
-    auto ah = lapack::internal::bind(h, a);
-    auto ih = lapack::internal::bind(h, info);
+    auto ah = lapack::internal::bind(h, a.base);
+    auto ih = lapack::internal::bind(h, info.base);
     const std::size_t edge = static_cast<std::size_t>(tile_edge);
     sycl::local_accessor<T, 2> tile(sycl::range<2>(edge, edge), h);
     const sycl::nd_range<1> shape{sycl::range<1>{leaf_width}, sycl::range<1>{leaf_width}};
@@ -190,11 +193,12 @@ sycl::event launch_leaf(sycl::queue& queue, A& a, I& info, std::int64_t tile_edg
 
 }  // namespace cholesky
 
-template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel_def(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
-                                  I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps) {
+template <typename Kind, typename T, typename S, typename SI>
+sycl::event potrf_sycl_kernel_def(sycl::queue& queue, lapack::internal::operand<S> a, std::int64_t j,
+                                  std::int64_t lda, lapack::internal::operand<SI> info, std::int64_t n,
+                                  sycl::event& dep, const std::vector<sycl::event>* deps) {
   return cholesky::launch_leaf<T>(queue, a, info, cholesky::leaf_width, dep, deps, [&](auto ah, auto ih, auto tile) {
-    return cholesky::potrf_kernel<Kind, decltype(ah), decltype(ih), T>{ih, j, ah, offset, lda, n, tile};
+    return cholesky::potrf_kernel<Kind, decltype(ah), decltype(ih), T>{ih, info.offset, j, ah, a.offset, lda, n, tile};
   });
 }
 
