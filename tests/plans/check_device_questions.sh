@@ -9,5 +9,5 @@
 set -euo pipefail
 pattern='\.is_(cpu|gpu|accelerator)\s*\(|info::device::device_type|get_architecture\s*\(|\bdevice_arch\s*\(|\brunning_arch\s*\('
 exec bash "$(dirname "$0")/../common/scan_sources.sh" "$1" "$pattern" "a device question outside plan code" \
-  include/qorv/plan.hpp include/qorv/plans/ internal/device_arch.cpp ucf/potrf_running_arch.cpp \
+  include/qorv/plan.hpp include/qorv/plans/ internal/device_arch.cpp \
   include/qorv/getrf.hpp include/qorv/getrs.hpp include/qorv/potrf.hpp include/qorv/lu_batch.hpp

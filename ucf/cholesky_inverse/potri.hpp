@@ -131,6 +131,21 @@ sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
       "n", n, "a", a, "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
+// The public overloads' work: the caller's matrix and scratchpad as ucf views (of the buffers
+// nothing is copied), then the front; the buffer form with no events, the runtime orders its work.
+template <typename T>
+sycl::event public_potri(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, T* a, std::int64_t lda,
+                         T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  const auto v = usm_square(a, n, lda, scratchpad, scratchpad_size);
+  return potri<T, api::usm>(queue, upper_lower, n, v.a, lda, v.scratchpad, scratchpad_size, deps);
+}
+template <typename T>
+void public_potri(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,
+                  sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {
+  const auto v = buffer_square(a, n, lda, scratchpad, scratchpad_size);
+  potri<T, api::buffer>(queue, upper_lower, n, v.a, lda, v.scratchpad, scratchpad_size, {});
+}
+
 }  // namespace tavrin::qorv::lapack::ucf
 
 namespace tavrin::qorv::gpu::internal {
@@ -166,23 +181,31 @@ using potri_buffer = sycl::buffer<T, 1>;
 }  // namespace tavrin::qorv::lapack::ucf
 
 // Explicit instantiations of the front, the dispatcher and the GPU algorithm for one element type
-// and memory model (handles S of the matrix, SI of the info word).
-#define QORV_POTRI_FRONT(T, M, S, SI)                                                                            \
-  namespace tavrin::qorv::gpu::internal {                                                                        \
-  template sycl::event potri_sycl<T, S, SI>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,                 \
-                                            lapack::internal::operand<S> a, std::int64_t lda,                    \
-                                            lapack::internal::operand<SI> info,                                  \
-                                            const std::vector<sycl::event>* deps, std::int64_t lauum_nb);        \
-  }                                                                                                              \
-  namespace tavrin::qorv::lapack::ucf {                                                                          \
-  template sycl::event potri<T, M>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a,          \
-                                   std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,      \
-                                   const std::vector<sycl::event>& deps);                                        \
-  template sycl::event potri_dispatch<T, S, SI>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,              \
-                                                internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,   \
-                                                const std::vector<sycl::event>& deps);                                  \
+// and memory model (handles S of the matrix, SI of the info word). X is empty in the per-type files
+// and `extern` below, so that the public overloads, which include this header, call the per-type
+// files' instances.
+#define QORV_POTRI_FRONT(X, T, M, S, SI)                                                                            \
+  namespace tavrin::qorv::gpu::internal {                                                                           \
+  X template sycl::event potri_sycl<T, S, SI>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,                  \
+                                              lapack::internal::operand<S> a, std::int64_t lda,                     \
+                                              lapack::internal::operand<SI> info,                                   \
+                                              const std::vector<sycl::event>* deps, std::int64_t lauum_nb);         \
+  }                                                                                                                 \
+  namespace tavrin::qorv::lapack::ucf {                                                                             \
+  X template sycl::event potri<T, M>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a,           \
+                                     std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,       \
+                                     const std::vector<sycl::event>& deps);                                         \
+  X template sycl::event potri_dispatch<T, S, SI>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,              \
+                                                  internal::operand<S> a, std::int64_t lda,                         \
+                                                  internal::operand<SI> info, const std::vector<sycl::event>& deps); \
   }
-#define QORV_POTRI_USM(T, R, p) QORV_POTRI_FRONT(T, api::usm, T*, int*)
-#define QORV_POTRI_BUF(T, R, p)                                                                    \
-  QORV_POTRI_FRONT(T, api::buffer, tavrin::qorv::lapack::ucf::potri_buffer<T>,                     \
+#define QORV_POTRI_USM_LAYERS(X, T) QORV_POTRI_FRONT(X, T, tavrin::qorv::lapack::ucf::api::usm, T*, int*)
+#define QORV_POTRI_BUF_LAYERS(X, T)                                                                       \
+  QORV_POTRI_FRONT(X, T, tavrin::qorv::lapack::ucf::api::buffer, tavrin::qorv::lapack::ucf::potri_buffer<T>, \
                    tavrin::qorv::lapack::ucf::potri_buffer<int>)
+#define QORV_POTRI_USM(T, R, p) QORV_POTRI_USM_LAYERS(, T)
+#define QORV_POTRI_BUF(T, R, p) QORV_POTRI_BUF_LAYERS(, T)
+
+#define QORV_POTRI_EXTERN(T, R, p) QORV_POTRI_USM_LAYERS(extern, T) QORV_POTRI_BUF_LAYERS(extern, T)
+QORV_INSTANTIATE(QORV_POTRI_EXTERN)
+#undef QORV_POTRI_EXTERN
