@@ -133,24 +133,6 @@ std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int
   return internal::potrf_plan<T>::scratchpad_size();
 }
 
-namespace cholesky {
-
-// The public overloads' work: the caller's matrix and scratchpad as ucf views, then the front.
-template <typename T>
-sycl::event public_potrf(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, T* a, std::int64_t lda,
-                         T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
-  const auto v = usm_square(a, n, lda, scratchpad, scratchpad_size);
-  return potrf<T, api::usm>(queue, upper_lower, n, v.a, lda, v.scratchpad, scratchpad_size, deps);
-}
-template <typename T>
-void public_potrf(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,
-                  sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {
-  const auto v = buffer_square(a, n, lda, scratchpad, scratchpad_size);
-  potrf<T, api::buffer>(queue, upper_lower, n, v.a, lda, v.scratchpad, scratchpad_size, {});
-}
-
-}  // namespace cholesky
-
 }  // namespace tavrin::qorv::lapack::ucf
 
 // Explicit instances for one element type and memory model: the front, the dispatcher and the

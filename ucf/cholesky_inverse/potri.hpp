@@ -131,21 +131,6 @@ sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
       "n", n, "a", a, "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
-// The public overloads' work: the caller's matrix and scratchpad as ucf views (of the buffers
-// nothing is copied), then the front; the buffer form with no events, the runtime orders its work.
-template <typename T>
-sycl::event public_potri(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, T* a, std::int64_t lda,
-                         T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
-  const auto v = usm_square(a, n, lda, scratchpad, scratchpad_size);
-  return potri<T, api::usm>(queue, upper_lower, n, v.a, lda, v.scratchpad, scratchpad_size, deps);
-}
-template <typename T>
-void public_potri(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,
-                  sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {
-  const auto v = buffer_square(a, n, lda, scratchpad, scratchpad_size);
-  potri<T, api::buffer>(queue, upper_lower, n, v.a, lda, v.scratchpad, scratchpad_size, {});
-}
-
 }  // namespace tavrin::qorv::lapack::ucf
 
 namespace tavrin::qorv::gpu::internal {

@@ -133,21 +133,6 @@ sycl::event trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int
       uplo, "diag", diag, "n", n, "a", a, "lda", lda, "info", info);
 }
 
-// The public overloads' work: the caller's matrix and scratchpad as ucf views, then the front.
-template <typename T>
-sycl::event public_trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, T* a,
-                         std::int64_t lda, T* scratchpad, std::int64_t scratchpad_size,
-                         const std::vector<sycl::event>& deps) {
-  const auto v = usm_square(a, n, lda, scratchpad, scratchpad_size);
-  return trtri<T, api::usm>(queue, uplo, diag, n, v.a, lda, v.scratchpad, scratchpad_size, deps);
-}
-template <typename T>
-void public_trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, sycl::buffer<T>& a,
-                  std::int64_t lda, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {
-  const auto v = buffer_square(a, n, lda, scratchpad, scratchpad_size);
-  trtri<T, api::buffer>(queue, uplo, diag, n, v.a, lda, v.scratchpad, scratchpad_size, {});
-}
-
 }  // namespace ucf
 }  // namespace tavrin::qorv::lapack
 

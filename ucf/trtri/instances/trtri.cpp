@@ -18,11 +18,15 @@ std::int64_t trtri_scratchpad_size(sycl::queue& queue, uplo uplo, diag diag, std
 #define QORV_TRTRI_PUBLIC(T, R, p)                                                                                     \
   sycl::event trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, T* a, std::int64_t lda, T* scratchpad,   \
                     std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                              \
-    return ucf::public_trtri(queue, uplo, diag, n, a, lda, scratchpad, scratchpad_size, deps);                         \
+    return ucf::on_square(a, n, lda, scratchpad, scratchpad_size, [&](auto av, auto sv) {                              \
+      return ucf::trtri<T>(queue, uplo, diag, n, av, lda, sv, scratchpad_size, deps);                                  \
+    });                                                                                                                \
   }                                                                                                                    \
   void trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,           \
              sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                                              \
-    ucf::public_trtri(queue, uplo, diag, n, a, lda, scratchpad, scratchpad_size);                                      \
+    ucf::on_square(a, n, lda, scratchpad, scratchpad_size, [&](auto av, auto sv) {                                     \
+      return ucf::trtri<T>(queue, uplo, diag, n, av, lda, sv, scratchpad_size, {});                                   \
+    });                                                                                                                \
   }                                                                                                                    \
   template std::int64_t trtri_scratchpad_size<T, nullptr>(sycl::queue&, uplo, diag, std::int64_t, std::int64_t);
 QORV_INSTANTIATE(QORV_TRTRI_PUBLIC)
