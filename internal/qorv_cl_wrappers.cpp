@@ -96,19 +96,33 @@ R unavailable() {
   }
 }
 
+// The call of one exported function: the function behind its pointer, loaded on first need, with the
+// caller's arguments; what unavailable gives when it cannot be had and the interface exit returns.
+template <typename R, typename F>
+struct forwarded {
+  F& slot;
+  const char* quoted_name;
+
+  template <typename... Args>
+  R operator()(Args... args) const {
+    if (F f = tavrin::qorv::loader::resolve(slot, qorv_cl_load_lib, qorv_serv_iface_exit, quoted_name))
+      return f(args...);
+    return unavailable<R>();
+  }
+};
+template <typename R, typename F>
+forwarded<R, F> forward_to(F& slot, const char* quoted_name) {
+  return {slot, quoted_name};
+}
+
 }  // namespace
 
 extern "C" {
 
 int qorv_cl_load_lib(void) { return tavrin::qorv::loader::load_once(cl_state, load_opencl); }
 
-#define QORV_CL_FORWARDER(ret, name, params, args)                                                       \
-  ret CL_API_CALL qorv_##name params {                                                                   \
-    if (auto f = tavrin::qorv::loader::resolve(qorv_fp_##name, qorv_cl_load_lib, qorv_serv_iface_exit,   \
-                                               "'" #name "'"))                                           \
-      return f args;                                                                                     \
-    return unavailable<ret>();                                                                           \
-  }
+#define QORV_CL_FORWARDER(ret, name, params, args) \
+  ret CL_API_CALL qorv_##name params { return forward_to<ret>(qorv_fp_##name, "'" #name "'") args; }
 QORV_CL_FUNCTIONS(QORV_CL_FORWARDER)
 #undef QORV_CL_FORWARDER
 

@@ -145,10 +145,10 @@ std::int64_t expert_scratchpad_size(sycl::queue& queue, const expert_args<real_t
       sycl::queue& queue, tavrin::qorv::compz jobz, tavrin::qorv::rangev range, tavrin::qorv::uplo upper_lower,      \
       std::int64_t n, std::int64_t lda, typename eigen_detail::real_of<T>::type vl,                                 \
       typename eigen_detail::real_of<T>::type vu, std::int64_t il, std::int64_t iu,                                 \
-      typename eigen_detail::real_of<T>::type abstol, std::int64_t ldz) {                                                                          \
-    using namespace internal::eigen;                                                                                \
-    return expert_scratchpad_size<T>(                                                                               \
-        queue, {to_char(jobz), to_char(range), to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz});          \
+      typename eigen_detail::real_of<T>::type abstol, std::int64_t ldz) {                                           \
+    return internal::eigen::expert_scratchpad_size<T>(                                                              \
+        queue, {internal::eigen::to_char(jobz), internal::eigen::to_char(range),                                    \
+                internal::eigen::to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz});                       \
   }
 #define QORV_EXPERT_EIGEN_SCRATCHPAD(name, T, R)                                                                    \
   template std::int64_t tavrin::qorv::lapack::name##_scratchpad_size<T>(                                            \

@@ -278,8 +278,8 @@ std::int64_t expert_generalized_scratchpad_size(sycl::queue& queue, std::int64_t
   std::int64_t tavrin::qorv::lapack::name##_scratchpad_size(sycl::queue& queue, std::int64_t itype,                  \
                                                             tavrin::qorv::job jobz, tavrin::qorv::uplo upper_lower,  \
                                                             std::int64_t n, std::int64_t lda, std::int64_t ldb) {    \
-    using namespace internal::eigen;                                                                                \
-    return dc_scratchpad_size<T>(queue, itype, to_char(jobz), to_char(upper_lower), n, lda, ldb);                    \
+    return internal::eigen::dc_scratchpad_size<T>(queue, itype, internal::eigen::to_char(jobz),                      \
+                                                  internal::eigen::to_char(upper_lower), n, lda, ldb);               \
   }
 #define QORV_GENERALIZED_DC_SCRATCHPAD(name, T, R)                                                                  \
   template std::int64_t tavrin::qorv::lapack::name##_scratchpad_size<T>(sycl::queue&, std::int64_t, tavrin::qorv::job, \
@@ -312,9 +312,10 @@ std::int64_t expert_generalized_scratchpad_size(sycl::queue& queue, std::int64_t
       tavrin::qorv::uplo upper_lower, std::int64_t n, std::int64_t lda, std::int64_t ldb,                            \
       typename eigen_detail::real_of<T>::type vl, typename eigen_detail::real_of<T>::type vu, std::int64_t il,       \
       std::int64_t iu, typename eigen_detail::real_of<T>::type abstol, std::int64_t ldz) {                           \
-    using namespace internal::eigen;                                                                                \
-    return expert_generalized_scratchpad_size<T>(                                                                   \
-        queue, itype, {to_char(jobz), to_char(range), to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz},     \
+    return internal::eigen::expert_generalized_scratchpad_size<T>(                                                  \
+        queue, itype,                                                                                               \
+        {internal::eigen::to_char(jobz), internal::eigen::to_char(range), internal::eigen::to_char(upper_lower), n,  \
+         lda, vl, vu, il, iu, abstol, ldz},                                                                         \
         ldb);                                                                                                       \
   }
 #define QORV_GENERALIZED_X_SCRATCHPAD(name, T, R)                                                                   \

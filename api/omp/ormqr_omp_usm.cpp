@@ -9,11 +9,6 @@
 namespace tavrin::qorv::lapack::internal::usm {
 namespace {
 
-template <typename T>
-ucf::orth::info_slot<ucf::api::usm> slot_view(long* slot) {
-  return ucf::usm_vector(reinterpret_cast<std::byte*>(slot), sizeof(long));
-}
-
 // orgqr and ungqr. LP64 answers two elements more than the host LAPACK, the first 8 bytes of work
 // holding info.
 template <typename T, typename I, typename R>
@@ -28,11 +23,8 @@ sycl::event generate(sycl::queue& queue, I m, I n, I k, T* a, I lda, const T* ta
   return omp::info_in_work(
       queue, is_complex_v<T> ? "ungqr_omp_offload" : "orgqr_omp_offload", 8, s, 2, work, lwork, info, cols == 0, deps,
       [&](T* area, std::int64_t length, long* slot, T* host, const std::vector<sycl::event>& after) {
-        const auto matrix = ucf::usm_vector(a, ucf::wrapped_bytes(utility::footprint(rows, cols, ld), sizeof(T)));
-        const auto factors = ucf::usm_vector(tau, ucf::wrapped_bytes(count, sizeof(T)));
-        const auto scratch = ucf::usm_vector(area, ucf::wrapped_bytes(length, sizeof(T)));
-        return ucf::orth::orgqr<T, ucf::api::usm>(queue, rows, cols, count, matrix, ld, factors, scratch, length,
-                                                  slot_view<T>(slot), host, after);
+        return ucf::orth::orgqr<T, T*>(queue, rows, cols, count, operand(a), ld, operand(tau), operand(area), length,
+                                       operand(reinterpret_cast<std::byte*>(slot)), host, after);
       });
 }
 
@@ -61,12 +53,9 @@ sycl::event apply(sycl::queue& queue, char side, char trans, I m, I n, I k, cons
       queue, is_complex_v<T> ? "unmqr_omp_offload" : "ormqr_omp_offload", 12, s, omp::slots<T>(1), work, lwork, info,
       rows == 0 || cols == 0 || count == 0, deps,
       [&](T* area, std::int64_t length, long* slot, T* host, const std::vector<sycl::event>& after) {
-        const auto reflectors = ucf::usm_matrix(a, nq, count, ld);
-        const auto factors = ucf::usm_vector(tau, ucf::wrapped_bytes(count, sizeof(T)));
-        const auto target = ucf::usm_matrix(c, rows, cols, ldx);
-        const auto scratch = ucf::usm_vector(area, ucf::wrapped_bytes(length, sizeof(T)));
-        return ucf::orth::ormqr<T, ucf::api::usm>(queue, side, trans, rows, cols, count, reflectors, ld, factors,
-                                                  target, ldx, scratch, length, slot_view<T>(slot), host, after);
+        return ucf::orth::ormqr<T, T*>(queue, side, trans, rows, cols, count, operand(a), ld, operand(tau),
+                                       operand(c), ldx, operand(area), length,
+                                       operand(reinterpret_cast<std::byte*>(slot)), host, after);
       });
 }
 

@@ -12,6 +12,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/operand.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/types.hpp>
@@ -49,42 +50,65 @@ template <typename T>
 std::int64_t generate_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
                                       std::int64_t lda);
 
+// Below the fronts, the core's operand handles: S is the writable handle of T on the caller's memory
+// model (T* or sycl::buffer<T, 1>); readable_of<S> the read-only one and bytes_of<S> the info slot's.
+using internal::operand;
+template <typename S>
+struct model_handles;
+template <typename T>
+struct model_handles<T*> {
+  using readable = const T*;
+  using bytes = std::byte*;
+};
+template <typename T>
+struct model_handles<sycl::buffer<T, 1>> {
+  using readable = sycl::buffer<T, 1>;
+  using bytes = sycl::buffer<std::byte, 1>;
+};
+template <typename S>
+using readable_of = typename model_handles<S>::readable;
+template <typename S>
+using bytes_of = typename model_handles<S>::bytes;
+// The buffer handle of T, as one macro argument.
+template <typename T>
+using buffer_of = sycl::buffer<T, 1>;
+
 // The dispatcher of Q application: the host LAPACK in a host task on a CPU device, on host copies on
 // another device for k up to 512, the blocked device algorithm above; and its character-typed entry
 // (side 'L' or 'R', trans 'N', 'T' or 'C', in either case).
-template <typename T, api M>
+template <typename T, typename S>
 sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, std::int64_t m, std::int64_t n,
-                  std::int64_t k, const mem<const T, M, 2>& a, std::int64_t lda, const mem<const T, M, 1>& tau,
-                  const mem<T, M, 2>& c, std::int64_t ldc, const mem<T, M, 1>& work, std::int64_t lwork,
-                  const info_slot<M>& info, T* host_ws, const std::vector<sycl::event>& deps);
-template <typename T, api M>
+                  std::int64_t k, operand<readable_of<S>> a, std::int64_t lda, operand<readable_of<S>> tau,
+                  operand<S> c, std::int64_t ldc, operand<S> work, std::int64_t lwork, operand<bytes_of<S>> info,
+                  T* host_ws, const std::vector<sycl::event>& deps);
+template <typename T, typename S>
 sycl::event ormqr(sycl::queue& queue, char side, char trans, std::int64_t m, std::int64_t n, std::int64_t k,
-                  const mem<const T, M, 2>& a, std::int64_t lda, const mem<const T, M, 1>& tau, const mem<T, M, 2>& c,
-                  std::int64_t ldc, const mem<T, M, 1>& work, std::int64_t lwork, const info_slot<M>& info, T* host_ws,
+                  operand<readable_of<S>> a, std::int64_t lda, operand<readable_of<S>> tau, operand<S> c,
+                  std::int64_t ldc, operand<S> work, std::int64_t lwork, operand<bytes_of<S>> info, T* host_ws,
                   const std::vector<sycl::event>& deps);
 
 // The blocked device algorithm of Q application (k > 0).
-template <typename T, api M>
+template <typename T, typename S>
 sycl::event ormqr_blocked(sycl::queue& queue, bool left, bool transposed, std::int64_t m, std::int64_t n,
-                          std::int64_t k, const mem<const T, M, 2>& a, std::int64_t lda, const mem<const T, M, 1>& tau,
-                          const mem<T, M, 2>& c, std::int64_t ldc, const mem<T, M, 1>& scratch,
-                          const info_slot<M>& info, T* host_ws, const std::vector<sycl::event>& deps);
+                          std::int64_t k, operand<readable_of<S>> a, std::int64_t lda, operand<readable_of<S>> tau,
+                          operand<S> c, std::int64_t ldc, operand<S> scratch, operand<bytes_of<S>> info, T* host_ws,
+                          const std::vector<sycl::event>& deps);
 
 // Q generation below the front: the host LAPACK on the caller's memory or on host copies.
-template <typename T, api M>
-sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, const mem<T, M, 1>& a,
-                  std::int64_t lda, const mem<const T, M, 1>& tau, const mem<T, M, 1>& work, std::int64_t lwork,
-                  const info_slot<M>& info, T* host_ws, const std::vector<sycl::event>& deps);
+template <typename T, typename S>
+sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, operand<S> a, std::int64_t lda,
+                  operand<readable_of<S>> tau, operand<S> work, std::int64_t lwork, operand<bytes_of<S>> info,
+                  T* host_ws, const std::vector<sycl::event>& deps);
 
 // The triangular factor of a block reflector, by the host LAPACK.
-template <typename T, api M>
+template <typename T, typename S>
 sycl::event larft(sycl::queue& queue, char direct, char storev, std::int64_t n, std::int64_t k,
-                  const mem<const T, M, 1>& v, std::int64_t ldv, const mem<const T, M, 1>& tau, const mem<T, M, 1>& t,
+                  operand<readable_of<S>> v, std::int64_t ldv, operand<readable_of<S>> tau, operand<S> t,
                   std::int64_t ldt, T* host_ws, const std::vector<sycl::event>& deps);
 
 }  // namespace tavrin::qorv::lapack::ucf::orth
 
-// Every layer of one element type and memory model; X is `extern` for the extern instances below and
+// The fronts of one element type and memory model; X is `extern` for the extern instances below and
 // empty in the per-type files.
 #define QORV_ORTHOGONAL_MODEL(X, T, M)                                                                                \
   X template sycl::event ormqr<T, M>(sycl::queue& queue, qorv::side side, qorv::transpose trans, std::int64_t m,      \
@@ -95,34 +119,34 @@ sycl::event larft(sycl::queue& queue, char direct, char storev, std::int64_t n, 
   X template sycl::event orgqr<T, M>(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,              \
                                      const mem<T, M, 2>& a, std::int64_t lda, const mem<const T, M, 1>& tau,          \
                                      const mem<T, M, 1>& scratchpad, std::int64_t scratchpad_size,                    \
-                                     const std::vector<sycl::event>& deps);                                           \
-  X template sycl::event ormqr<T, M>(sycl::queue& queue, qorv::side side, qorv::transpose trans, std::int64_t m,      \
-                                     std::int64_t n, std::int64_t k, const mem<const T, M, 2>& a, std::int64_t lda,   \
-                                     const mem<const T, M, 1>& tau, const mem<T, M, 2>& c, std::int64_t ldc,          \
-                                     const mem<T, M, 1>& work, std::int64_t lwork, const info_slot<M>& info,          \
-                                     T* host_ws, const std::vector<sycl::event>& deps);                               \
-  X template sycl::event ormqr<T, M>(sycl::queue& queue, char side, char trans, std::int64_t m, std::int64_t n,       \
-                                     std::int64_t k, const mem<const T, M, 2>& a, std::int64_t lda,                   \
-                                     const mem<const T, M, 1>& tau, const mem<T, M, 2>& c, std::int64_t ldc,          \
-                                     const mem<T, M, 1>& work, std::int64_t lwork, const info_slot<M>& info,          \
-                                     T* host_ws, const std::vector<sycl::event>& deps);                               \
-  X template sycl::event ormqr_blocked<T, M>(sycl::queue& queue, bool left, bool transposed, std::int64_t m,          \
-                                             std::int64_t n, std::int64_t k, const mem<const T, M, 2>& a,             \
-                                             std::int64_t lda, const mem<const T, M, 1>& tau, const mem<T, M, 2>& c,  \
-                                             std::int64_t ldc, const mem<T, M, 1>& scratch, const info_slot<M>& info, \
-                                             T* host_ws, const std::vector<sycl::event>& deps);                       \
-  X template sycl::event orgqr<T, M>(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,              \
-                                     const mem<T, M, 1>& a, std::int64_t lda, const mem<const T, M, 1>& tau,          \
-                                     const mem<T, M, 1>& work, std::int64_t lwork, const info_slot<M>& info,          \
-                                     T* host_ws, const std::vector<sycl::event>& deps);                               \
-  X template sycl::event larft<T, M>(sycl::queue& queue, char direct, char storev, std::int64_t n, std::int64_t k,    \
-                                     const mem<const T, M, 1>& v, std::int64_t ldv, const mem<const T, M, 1>& tau,    \
-                                     const mem<T, M, 1>& t, std::int64_t ldt, T* host_ws,                             \
                                      const std::vector<sycl::event>& deps);
+
+// The dispatchers of one element type and operand handle S.
+#define QORV_ORTHOGONAL_DISPATCH(X, T, S)                                                                            \
+  X template sycl::event ormqr<T, S>(sycl::queue&, qorv::side, qorv::transpose, std::int64_t, std::int64_t,          \
+                                     std::int64_t, operand<readable_of<S>>, std::int64_t, operand<readable_of<S>>,   \
+                                     operand<S>, std::int64_t, operand<S>, std::int64_t, operand<bytes_of<S>>, T*,   \
+                                     const std::vector<sycl::event>&);                                               \
+  X template sycl::event ormqr<T, S>(sycl::queue&, char, char, std::int64_t, std::int64_t, std::int64_t,             \
+                                     operand<readable_of<S>>, std::int64_t, operand<readable_of<S>>, operand<S>,     \
+                                     std::int64_t, operand<S>, std::int64_t, operand<bytes_of<S>>, T*,               \
+                                     const std::vector<sycl::event>&);                                               \
+  X template sycl::event ormqr_blocked<T, S>(sycl::queue&, bool, bool, std::int64_t, std::int64_t, std::int64_t,     \
+                                             operand<readable_of<S>>, std::int64_t, operand<readable_of<S>>,         \
+                                             operand<S>, std::int64_t, operand<S>, operand<bytes_of<S>>, T*,         \
+                                             const std::vector<sycl::event>&);                                       \
+  X template sycl::event orgqr<T, S>(sycl::queue&, std::int64_t, std::int64_t, std::int64_t, operand<S>,             \
+                                     std::int64_t, operand<readable_of<S>>, operand<S>, std::int64_t,                \
+                                     operand<bytes_of<S>>, T*, const std::vector<sycl::event>&);                     \
+  X template sycl::event larft<T, S>(sycl::queue&, char, char, std::int64_t, std::int64_t, operand<readable_of<S>>,  \
+                                     std::int64_t, operand<readable_of<S>>, operand<S>, std::int64_t, T*,            \
+                                     const std::vector<sycl::event>&);
 #define QORV_ORTHOGONAL_LAYERS(X, T)                                                                                 \
   namespace tavrin::qorv::lapack::ucf::orth {                                                                        \
   QORV_ORTHOGONAL_MODEL(X, T, api::usm)                                                                              \
   QORV_ORTHOGONAL_MODEL(X, T, api::buffer)                                                                           \
+  QORV_ORTHOGONAL_DISPATCH(X, T, T*)                                                                                 \
+  QORV_ORTHOGONAL_DISPATCH(X, T, buffer_of<T>)                                                                        \
   X template std::int64_t apply_scratchpad_size<T>(sycl::queue& queue, qorv::side side, qorv::transpose trans,       \
                                                    std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t lda, \
                                                    std::int64_t ldc);                                                \

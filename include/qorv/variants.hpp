@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include <qorv_core_service.h>
@@ -28,6 +29,18 @@ Fn* chosen(std::atomic<Fn*>& slot, const std::string& variable,
       if (std::strcmp(value, name) == 0) choice = fn;
   slot.store(choice, std::memory_order_release);
   return choice;
+}
+
+// A family whose one variant is its kernel: its variant pointer, told apart by the kernel itself,
+// and the call that still reads its variable on the first call, then runs the choice.
+template <auto Kernel>
+std::atomic<std::remove_pointer_t<decltype(Kernel)>*>& kernel_slot() {
+  static std::atomic<std::remove_pointer_t<decltype(Kernel)>*> slot{nullptr};
+  return slot;
+}
+template <auto Kernel, typename... Args>
+void only_kernel(const std::string& variable, Args&&... args) {
+  chosen(kernel_slot<Kernel>(), variable, {{"cl_kernel", Kernel}})(std::forward<Args>(args)...);
 }
 
 // The value of a variant variable read afresh (the row interchanges decide on every call).

@@ -101,12 +101,6 @@ void two_matrix_kernel(fp_kernel k, const char* family, bool transposed, QORV_CL
     tile_launch<T>(f, k, m, n, {karg(m), karg(n), karg(a), karg(a_off), karg(lda), karg(b), karg(b_off), karg(ldb)});
 }
 
-// The families whose one variant is the kernel still read their variable on the first call.
-template <typename T, typename Tag, typename Fn, typename... Args>
-void only_kernel(const char* family, Fn* kernel, Args... args) {
-  chosen(slot_of<Tag, Fn>(), variable<T>(family), {{"cl_kernel", kernel}})(args...);
-}
-
 template <typename T>
 void lacpy_all_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
                          int64_t b_off, int64_t ldb) {
@@ -116,8 +110,7 @@ void lacpy_all_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t 
 template <typename T>
 void lacpy_all(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
                int64_t ldb) {
-  struct tag;
-  only_kernel<T, tag>("LACPY_ALL", &lacpy_all_cl_kernel<T>, QORV_CL_ARGS_lacpy_all);
+  only_kernel<&lacpy_all_cl_kernel<T>>(variable<T>("LACPY_ALL"), QORV_CL_ARGS_lacpy_all);
 }
 template <typename T>
 void trans_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
@@ -128,8 +121,7 @@ void trans_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_of
 template <typename T>
 void trans(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
            int64_t ldb) {
-  struct tag;
-  only_kernel<T, tag>("TRANS", &trans_cl_kernel<T>, QORV_CL_ARGS_trans);
+  only_kernel<&trans_cl_kernel<T>>(variable<T>("TRANS"), QORV_CL_ARGS_trans);
 }
 template <typename T>
 void laxpy_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
@@ -139,8 +131,7 @@ void laxpy_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, T alpha, cl_mem a, int
 template <typename T>
 void laxpy(QORV_CL_FRAME, int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
            int64_t ldb) {
-  struct tag;
-  only_kernel<T, tag>("LAXPY", &laxpy_cl_kernel<T>, QORV_CL_ARGS_laxpy);
+  only_kernel<&laxpy_cl_kernel<T>>(variable<T>("LAXPY"), QORV_CL_ARGS_laxpy);
 }
 template <typename T>
 void laxpy_trans_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
@@ -150,8 +141,7 @@ void laxpy_trans_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, T alpha, cl_mem 
 template <typename T>
 void laxpy_trans(QORV_CL_FRAME, int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
                  int64_t b_off, int64_t ldb) {
-  struct tag;
-  only_kernel<T, tag>("LAXPY_TRANS", &laxpy_trans_cl_kernel<T>, QORV_CL_ARGS_laxpy_trans);
+  only_kernel<&laxpy_trans_cl_kernel<T>>(variable<T>("LAXPY_TRANS"), QORV_CL_ARGS_laxpy_trans);
 }
 
 template <typename T>
@@ -171,8 +161,7 @@ void laset_cl_kernel(QORV_CL_FRAME, QORV_UPLO uplo, int64_t m, int64_t n, T alph
 }
 template <typename T>
 void laset(QORV_CL_FRAME, QORV_UPLO uplo, int64_t m, int64_t n, T alpha, T beta, cl_mem a, int64_t a_off, int64_t lda) {
-  struct tag;
-  only_kernel<T, tag>("LASET", &laset_cl_kernel<T>, QORV_CL_ARGS_laset);
+  only_kernel<&laset_cl_kernel<T>>(variable<T>("LASET"), QORV_CL_ARGS_laset);
 }
 
 // ---- Batch-range kernels ---------------------------------------------------------------------------
@@ -219,9 +208,8 @@ void set_identity_batch_strided_cl_kernel(QORV_CL_FRAME, int64_t n, cl_mem a, in
 template <typename T>
 void set_identity_batch_strided(QORV_CL_FRAME, int64_t n, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a,
                                 int64_t batch_size) {
-  struct tag;
-  only_kernel<T, tag>("SET_IDENTITY_BATCH_STRIDED", &set_identity_batch_strided_cl_kernel<T>,
-                      QORV_CL_ARGS_set_identity_batch_strided);
+  only_kernel<&set_identity_batch_strided_cl_kernel<T>>(variable<T>("SET_IDENTITY_BATCH_STRIDED"),
+                                                        QORV_CL_ARGS_set_identity_batch_strided);
 }
 
 // ---- Row interchanges --------------------------------------------------------------------------------
@@ -273,8 +261,7 @@ void set_fp_cl_kernel(QORV_CL_FRAME, T v_in, cl_mem v_out, int64_t v_out_off) {
 }
 template <typename T>
 void set_fp(QORV_CL_FRAME, T v_in, cl_mem v_out, int64_t v_out_off) {
-  struct tag;
-  only_kernel<T, tag>("SET_FP", &set_fp_cl_kernel<T>, QORV_CL_ARGS_set_fp);
+  only_kernel<&set_fp_cl_kernel<T>>(variable<T>("SET_FP"), QORV_CL_ARGS_set_fp);
 }
 
 // ---- Householder panel and triangular factor -----------------------------------------------------------
@@ -748,11 +735,10 @@ inline void set_range_cl_kernel(QORV_CL_FRAME, int64_t n, cl_mem irange, int64_t
 }  // namespace tavrin::qorv::lapack::internal::opencl
 
 // The entry of an integer kernel: its one variant, still chosen from its variable on the first call.
-#define QORV_CL_INTEGER_ENTRY(k, VARIABLE)                                                               \
-  extern "C" void qorv_lapack_internal_##k(QORV_CL_PARAMS_##k) {                                        \
-    using namespace ::tavrin::qorv::lapack::internal::opencl;                                            \
-    struct tag;                                                                                          \
-    chosen(slot_of<tag, decltype(k##_cl_kernel)>(), VARIABLE, {{"cl_kernel", &k##_cl_kernel}})(QORV_CL_ARGS_##k); \
+#define QORV_CL_INTEGER_ENTRY(k, VARIABLE)                                                                  \
+  extern "C" void qorv_lapack_internal_##k(QORV_CL_PARAMS_##k) {                                           \
+    ::tavrin::qorv::lapack::internal::only_kernel<&::tavrin::qorv::lapack::internal::opencl::k##_cl_kernel>( \
+        VARIABLE, QORV_CL_ARGS_##k);                                                                        \
   }
 
 #define QORV_CL_ENTRY(p, T, k)                                                 \

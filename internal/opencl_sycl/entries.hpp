@@ -38,17 +38,11 @@ std::atomic<Fn*>& slot_of() {
   static std::atomic<Fn*> slot{nullptr};
   return slot;
 }
-// A family whose one variant is its kernel still reads its variable on the first call.
-template <typename Tag, typename Fn, typename... Args>
-void only_kernel(const std::string& variable, Fn* kernel, Args&&... args) {
-  chosen(slot_of<Tag, Fn>(), variable, {{"cl_kernel", kernel}})(std::forward<Args>(args)...);
-}
 // The entry template of such a family k of the element types (its variable QORV_LAPACK_<P><FAMILY>_VARIANT).
 #define QORV_LAUNCH_KERNEL_FAMILY(k, FAMILY)                                                     \
   template <typename T, bool Usm>                                                                \
   void k QORV_LAUNCH_PARAMS_##k(T, QORV_LAUNCH_ARRAY) {                                          \
-    struct tag;                                                                                  \
-    only_kernel<tag>(variable<T>(FAMILY), &k##_cl_kernel<T, Usm>, QORV_LAUNCH_ARGS_##k);          \
+    only_kernel<&k##_cl_kernel<T, Usm>>(variable<T>(FAMILY), QORV_LAUNCH_ARGS_##k);              \
   }
 
 // ---- Tile-range kernels: lacpy_all, trans, laxpy, laxpy_trans, laset ----------------------------------------
@@ -522,6 +516,5 @@ void set_range_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(st
 // The entry of an integer kernel: its one variant, still chosen from its variable on the first call.
 #define QORV_LAUNCH_INTEGER_ENTRY(k, VARIABLE, MODEL, USM)                                            \
   void tavrin::qorv::lapack::internal::k QORV_LAUNCH_PARAMS_##k(MODEL) {                             \
-    struct tag;                                                                                         \
-    launch::only_kernel<tag>(VARIABLE, &launch::k##_cl_kernel<USM>, QORV_LAUNCH_ARGS_##k);             \
+    only_kernel<&launch::k##_cl_kernel<USM>>(VARIABLE, QORV_LAUNCH_ARGS_##k);                          \
   }

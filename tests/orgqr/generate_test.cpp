@@ -234,18 +234,18 @@ TYPED_TEST(Generate, BlockReflectorFactor) {
         std::vector<T> t = t0;
         if (md == model::usm) {
           device_array<T> dv(q, v), dtau(q, tau), dt(q, t0);
-          ucf::orth::larft<T, api::usm>(q, f.direct, f.storev, f.n, f.k, ucf::orth::usm_vector<const T>(dv.get()), f.ldv,
-                                        ucf::orth::usm_vector<const T>(dtau.get()), ucf::orth::usm_vector<T>(dt.get()),
-                                        f.ldt, host.data(), {})
+          ucf::orth::larft<T, T*>(q, f.direct, f.storev, f.n, f.k, ucf::orth::operand<const T*>(dv.get()), f.ldv,
+                                  ucf::orth::operand<const T*>(dtau.get()), ucf::orth::operand<T*>(dt.get()), f.ldt,
+                                  host.data(), {})
               .wait();
           dt.read_into(t);
         } else {
           std::vector<T> hv = v, htau = tau;
           sycl::buffer<T> vb(hv.data(), sycl::range<1>(hv.size())), tb(htau.data(), sycl::range<1>(htau.size()));
           sycl::buffer<T> outb(t.data(), sycl::range<1>(t.size()));
-          ucf::orth::larft<T, api::buffer>(q, f.direct, f.storev, f.n, f.k, ucf::mem<const T, api::buffer, 1>(vb, 0, 0),
-                                           f.ldv, ucf::mem<const T, api::buffer, 1>(tb, 0, 0),
-                                           ucf::mem<T, api::buffer, 1>(outb, 0, 0), f.ldt, host.data(), {})
+          ucf::orth::larft<T, sycl::buffer<T, 1>>(q, f.direct, f.storev, f.n, f.k, ucf::orth::operand(vb), f.ldv,
+                                                  ucf::orth::operand(tb), ucf::orth::operand(outb), f.ldt, host.data(),
+                                                  {})
               .wait();
         }
         EXPECT_EQ(bits_changed(t, want), 0);

@@ -29,12 +29,11 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/device_helpers.hpp>
 #include <qorv/kernels.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/types.hpp>
-
-#include "../getrs_batch/kernels.hpp"
 
 namespace tavrin::qorv::lapack::internal {
 
@@ -58,7 +57,7 @@ class _GELS_;
 namespace gels_kernels {
 
 using I = std::int64_t;
-using ucf::getrs_kernels::divide;
+using internal::divide;
 
 // The array a kernel works on: the USM pointer, or the accessor's first element.
 template <typename T>

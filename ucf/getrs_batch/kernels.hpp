@@ -9,12 +9,9 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/device_helpers.hpp>
 #include <qorv/types.hpp>
 #include <tavrin/qorv/types.hpp>
-
-#ifndef SYCL_REQD_SUB_GROUP_SIZE_KERNEL
-#define SYCL_REQD_SUB_GROUP_SIZE_KERNEL(N, ...) [k_ = (__VA_ARGS__)](auto it_) [[sycl::reqd_sub_group_size(N)]] { k_(it_); }
-#endif
 
 namespace tavrin::qorv::lapack::ucf::getrs_kernels {
 
@@ -29,22 +26,7 @@ T conj_if(T x, bool c) {
   }
 }
 
-// y / d: real types multiply by the reciprocal, complex types divide (scaled, Smith's way).
-template <typename T>
-T divide(T y, T d) {
-  if constexpr (is_complex_v<T>) {
-    using R = real_t<T>;
-    const R dr = d.real(), di = d.imag();
-    if (!(sycl::fabs(dr) <= sycl::fabs(di))) {
-      const R r = di / dr, t = dr + r * di;
-      return T((y.real() + r * y.imag()) / t, (y.imag() - r * y.real()) / t);
-    }
-    const R r = dr / di, t = r * dr + di;
-    return T((r * y.real() + y.imag()) / t, (r * y.imag() - y.real()) / t);
-  } else {
-    return y * (T(1) / d);
-  }
-}
+using internal::divide;
 
 // One matrix, all S lanes of the sub-group: op(A) X = B in place for B n x nrhs, n <= S.
 // trans: 0 A, 3 A^H (complex), anything else A^T.

@@ -199,8 +199,9 @@ sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, st
     return framed<T, M>(
         queue, name, deps, std::make_tuple(a, tau, c),
         [&] {
-          return orth::ormqr<T, M>(queue, side, trans, m, n, k, a, lda, tau, c, ldc, scratchpad, p.lwork, slot, host,
-                                   deps);
+          return orth::ormqr<T, writable<T, M>>(queue, side, trans, m, n, k, operand_of(a), lda, operand_of(tau),
+                                                operand_of(c), ldc, operand_of(scratchpad), p.lwork, operand_of(slot),
+                                                host, deps);
         },
         "side", side, "trans", trans, "m", m, "n", n, "k", k, "lda", lda, "ldc", ldc);
   });
@@ -224,7 +225,8 @@ sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64
     return framed<T, M>(
         queue, name, deps, std::make_tuple(a, tau),
         [&] {
-          return orth::orgqr<T, M>(queue, m, n, k, vector_of(a), lda, tau, scratchpad, p.lwork, slot, host, deps);
+          return orth::orgqr<T, writable<T, M>>(queue, m, n, k, operand_of(a), lda, operand_of(tau),
+                                                operand_of(scratchpad), p.lwork, operand_of(slot), host, deps);
         },
         "m", m, "n", n, "k", k, "lda", lda);
   });

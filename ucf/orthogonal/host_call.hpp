@@ -1,4 +1,4 @@
-// One host LAPACK call on memory views, written once for both memory models: on a CPU device in a
+// One host LAPACK call on operands, written once for both memory models: on a CPU device in a
 // host task on the caller's memory (USM pointers, or host-task accessors of the buffers); on any
 // other device on copies in a caller-supplied host workspace, with the outputs (a matrix without the
 // rows past it) and the info value copied back. Q generation, the block reflector factor and Q
@@ -24,13 +24,10 @@
 
 namespace tavrin::qorv::lapack::ucf::orth {
 
-// The operand handles of the layers below the fronts (include/qorv/operand.hpp): of T on memory
-// model M, read-write or read-only.
+// The dispatchers below the fronts take the core's operand handles (include/qorv/operand.hpp),
+// named by the writable handle S of T on the caller's memory model: a front names it writable<T, M>.
 template <typename T, api M>
 using writable = std::conditional_t<M == api::usm, T*, sycl::buffer<T, 1>>;
-template <typename T, api M>
-using readable = std::conditional_t<M == api::usm, const T*, sycl::buffer<T, 1>>;
-using internal::operand;
 
 // `count` elements from the first element of an operand. An output that holds a rows x cols matrix
 // (leading dimension ld > 0) travels to the host whole but comes back as the matrix alone.
@@ -105,10 +102,10 @@ std::int64_t staging_length(const std::array<std::int64_t, NI>& in, const std::a
 // workspace (non-CPU devices) holds staging_length elements and must stay untouched until the
 // returned event has completed; the call itself returns once the host routine has run.
 // Without an info slot, `info` is nullptr.
-template <bool WithInfo, typename T, api M, std::size_t NI, std::size_t NO, typename Info, typename Call>
-sycl::event host_call(sycl::queue& queue, const std::array<region<readable<T, M>>, NI>& in,
-                      const std::array<region<writable<T, M>>, NO>& out, const region<writable<T, M>>& work,
-                      const Info& info, T* host_ws, const std::vector<sycl::event>& deps, Call call) {
+template <bool WithInfo, typename T, typename S, std::size_t NI, std::size_t NO, typename Info, typename Call>
+sycl::event host_call(sycl::queue& queue, const std::array<region<readable_of<S>>, NI>& in,
+                      const std::array<region<S>, NO>& out, const region<S>& work, const Info& info, T* host_ws,
+                      const std::vector<sycl::event>& deps, Call call) {
   using sycl::access_mode;
   if (internal::host_lapack_plan(queue).way == internal::road::host_task) {
     return queue.submit([&](sycl::handler& h) {
@@ -157,7 +154,7 @@ sycl::event host_call(sycl::queue& queue, const std::array<region<readable<T, M>
   const std::int64_t value = call(ip, op, next, work.count);
   std::vector<sycl::event> outbound;
   for (std::size_t x = 0; x < NO; ++x) {
-    const region<writable<T, M>>& o = out[x];
+    const region<S>& o = out[x];
     outbound.push_back(o.ld > 0 ? qr::to_device_blocks(queue, op[x], o.at, o.rows, o.cols, o.ld)
                                 : qr::to_device(queue, op[x], o.at, o.count, {}));
   }

@@ -34,14 +34,13 @@
 namespace tavrin::qorv::lapack::ucf::orth {
 
 // ---- Q generation: a (m x n, leading dimension lda) := the first n columns of H(1) ... H(k).
-template <typename T, api M>
-sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, const mem<T, M, 1>& a,
-                  std::int64_t lda, const mem<const T, M, 1>& tau, const mem<T, M, 1>& work, std::int64_t lwork,
-                  const info_slot<M>& info, T* host_ws, const std::vector<sycl::event>& deps) {
-  return host_call<true, T, M, 1, 1>(
-      queue, {region<readable<T, M>>{operand_of(tau), k}}, {matrix_region(operand_of(a), m, n, lda)},
-      region<writable<T, M>>{operand_of(work), lwork}, operand_of(info), host_ws, deps,
-      [=](const std::array<const T*, 1>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
+template <typename T, typename S>
+sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, operand<S> a, std::int64_t lda,
+                  operand<readable_of<S>> tau, operand<S> work, std::int64_t lwork, operand<bytes_of<S>> info,
+                  T* host_ws, const std::vector<sycl::event>& deps) {
+  return host_call<true, T, S, 1, 1>(
+      queue, {region<readable_of<S>>{tau, k}}, {matrix_region(a, m, n, lda)}, region<S>{work, lwork}, info, host_ws,
+      deps, [=](const std::array<const T*, 1>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
         return orth::orgqr<T>(m, n, k, out[0], lda, in[0], w, lw);
       });
 }
@@ -53,19 +52,18 @@ std::int64_t orgqr_host_length(std::int64_t m, std::int64_t n, std::int64_t k, s
 
 // ---- Block reflector factor: t (k x k, leading dimension ldt) := the triangular factor of the k
 // reflectors in v (n x k columnwise, k x n rowwise; leading dimension ldv) with factors tau.
-template <typename T, api M>
+template <typename T, typename S>
 sycl::event larft(sycl::queue& queue, char direct, char storev, std::int64_t n, std::int64_t k,
-                  const mem<const T, M, 1>& v, std::int64_t ldv, const mem<const T, M, 1>& tau, const mem<T, M, 1>& t,
+                  operand<readable_of<S>> v, std::int64_t ldv, operand<readable_of<S>> tau, operand<S> t,
                   std::int64_t ldt, T* host_ws, const std::vector<sycl::event>& deps) {
   const bool columnwise = std::toupper(static_cast<unsigned char>(storev)) == 'C';
   const char d = static_cast<char>(std::toupper(static_cast<unsigned char>(direct)));
   const char s = columnwise ? 'C' : 'R';
   const std::int64_t v_count = columnwise ? footprint(n, k, ldv) : footprint(k, n, ldv);
-  return host_call<false, T, M, 2, 1>(
-      queue, {region<readable<T, M>>{operand_of(v), v_count}, region<readable<T, M>>{operand_of(tau), k}},
-      {matrix_region(operand_of(t), k, k, ldt)},
+  return host_call<false, T, S, 2, 1>(
+      queue, {region<readable_of<S>>{v, v_count}, region<readable_of<S>>{tau, k}}, {matrix_region(t, k, k, ldt)},
       // No work array: an empty region of t stands for it (a buffer operand needs storage).
-      region<writable<T, M>>{operand_of(t), 0}, nullptr, host_ws, deps,
+      region<S>{t, 0}, nullptr, host_ws, deps,
       [=](const std::array<const T*, 2>& in, const std::array<T*, 1>& out, T*, std::int64_t) {
         orth::larft<T>(d, s, n, k, in[0], ldv, in[1], out[0], ldt);
         return std::int64_t{0};
@@ -111,15 +109,6 @@ sycl::event trmm_right_upper(sycl::queue& queue, bool transposed, std::int64_t m
                                         qorv::diag::nonunit, m, n, T(1), t, ldt, b, ldb, deps);
 }
 
-// The vector view of a matrix view's storage from its first element (no size: callers give counts).
-template <typename T, api M>
-mem<T, M, 1> vector_of(const mem<T, M, 2>& x) {
-  mem<T, M, 1> v;
-  share_memory(v, x);
-  v.offset = x.offset;
-  return v;
-}
-
 // One block of ib reflectors applied to C_blk (rows x nw for side left, nw x rows for side right,
 // from its first element c): the panel copy v (rows x ib, leading dimension rows, unit lower
 // triangle explicit), its factor t (ib x ib) and the workspace w (nw x ib). op(H) = H when
@@ -156,26 +145,24 @@ sycl::event clear_info(sycl::queue& queue, operand<S> info, const std::vector<sy
 
 // The blocked device algorithm (k > 0). scratch holds blocked_scratch elements, host_ws
 // blocked_host; returns the event of the last block product.
-template <typename T, api M>
+template <typename T, typename S>
 sycl::event ormqr_blocked(sycl::queue& queue, bool left, bool transposed, std::int64_t m, std::int64_t n,
-                          std::int64_t k, const mem<const T, M, 2>& a, std::int64_t lda, const mem<const T, M, 1>& tau,
-                          const mem<T, M, 2>& c, std::int64_t ldc, const mem<T, M, 1>& scratch,
-                          const info_slot<M>& info, T* host_ws, const std::vector<sycl::event>& deps) {
+                          std::int64_t k, operand<readable_of<S>> a, std::int64_t lda, operand<readable_of<S>> tau,
+                          operand<S> c, std::int64_t ldc, operand<S> scratch, operand<bytes_of<S>> info, T* host_ws,
+                          const std::vector<sycl::event>& deps) {
   const std::int64_t nq = left ? m : n, nw = left ? n : m;
   const std::int64_t cstep = left ? 1 : ldc;
   const std::int64_t nb = block_width(k);
   const bool backward = left != transposed;
   const std::int64_t panel_len = (nq + 1) * nb;
-  const operand<readable<T, M>> oa = operand_of(a), otau = operand_of(tau);
-  const operand<writable<T, M>> oc = operand_of(c), os = operand_of(scratch);
-  const operand<writable<T, M>> factors[2] = {os, os + nb * nb};
-  const operand<writable<T, M>> panels[2] = {os + 2 * nb * nb, os + (2 * nb * nb + panel_len)};
-  const operand<writable<T, M>> work = os + (2 * nb * nb + 2 * panel_len);
+  const operand<S> factors[2] = {scratch, scratch + nb * nb};
+  const operand<S> panels[2] = {scratch + 2 * nb * nb, scratch + (2 * nb * nb + panel_len)};
+  const operand<S> work = scratch + (2 * nb * nb + 2 * panel_len);
   T* const host_panel = host_ws;
   T* const host_t = host_ws + panel_len;
 
-  sycl::event transfer = clear_info(queue, operand_of(info), deps);  // E: the last transfer
-  std::vector<sycl::event> product = deps;                   // B: the last block product
+  sycl::event transfer = clear_info(queue, info, deps);  // E: the last transfer
+  std::vector<sycl::event> product = deps;               // B: the last block product
   struct block {
     std::int64_t i, ib, slot;
     sycl::event ready;  // panel copy made unit and factor uploaded
@@ -185,7 +172,7 @@ sycl::event ormqr_blocked(sycl::queue& queue, bool left, bool transposed, std::i
     std::vector<sycl::event> after = product;
     after.push_back(b.ready);
     product = {apply_block<T>(queue, left, backward, rows, nw, b.ib, panels[b.slot], factors[b.slot],
-                              oc + b.i * cstep, ldc, work, after)};
+                              c + b.i * cstep, ldc, work, after)};
   };
 
   block previous{};
@@ -195,14 +182,14 @@ sycl::event ormqr_blocked(sycl::queue& queue, bool left, bool transposed, std::i
     const std::int64_t i = backward ? r - ib : p;
     const std::int64_t rows = nq - i;
     const std::int64_t slot = j % 2;
-    const operand<writable<T, M>>& panel = panels[slot];
+    const operand<S>& panel = panels[slot];
 
     // The panel copy and its factors, packed for one transfer; it waits for the last reader of
     // this slot (the product two blocks back) and for the last upload of the host factor.
     std::vector<sycl::event> before = product;
     before.push_back(transfer);
-    sycl::event e = qr::lacpy(queue, "A", rows, ib, oa + (i + i * lda), lda, panel, rows, before);
-    e = qr::lacpy(queue, "A", ib, 1, otau + i, ib, panel + rows * ib, ib, {e});
+    sycl::event e = qr::lacpy(queue, "A", rows, ib, a + (i + i * lda), lda, panel, rows, before);
+    e = qr::lacpy(queue, "A", ib, 1, tau + i, ib, panel + rows * ib, ib, {e});
     transfer = qr::to_host(queue, panel, host_panel, rows * ib + ib, {e});
     const sycl::event unit = qr::laset(queue, qorv::uplo::upper, ib, ib, T(0), T(1), panel, rows, {transfer});
 
@@ -220,24 +207,23 @@ sycl::event ormqr_blocked(sycl::queue& queue, bool left, bool transposed, std::i
 // device with k <= 512 runs it on host copies; above that the blocked device algorithm. lwork is
 // the host routine's work length on the first two paths; host_ws holds ormqr_host_length (staged)
 // or blocked_host (blocked) elements.
-template <typename T, api M>
+template <typename T, typename S>
 sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, std::int64_t m, std::int64_t n,
-                  std::int64_t k, const mem<const T, M, 2>& a, std::int64_t lda, const mem<const T, M, 1>& tau,
-                  const mem<T, M, 2>& c, std::int64_t ldc, const mem<T, M, 1>& work, std::int64_t lwork,
-                  const info_slot<M>& info, T* host_ws, const std::vector<sycl::event>& deps) {
+                  std::int64_t k, operand<readable_of<S>> a, std::int64_t lda, operand<readable_of<S>> tau,
+                  operand<S> c, std::int64_t ldc, operand<S> work, std::int64_t lwork, operand<bytes_of<S>> info,
+                  T* host_ws, const std::vector<sycl::event>& deps) {
   const bool left = side == qorv::side::left;
   const bool transposed = trans != qorv::transpose::nontrans;
   const std::int64_t nq = left ? m : n;
   if (internal::cpu_kind_plan(queue, internal::road::reference).way == internal::road::reference &&
       k > device_threshold) {
-    return ormqr_blocked<T, M>(queue, left, transposed, m, n, k, a, lda, tau, c, ldc, work, info, host_ws, deps);
+    return ormqr_blocked<T, S>(queue, left, transposed, m, n, k, a, lda, tau, c, ldc, work, info, host_ws, deps);
   }
   const char s = letter(side), t = letter<T>(trans);
   const std::int64_t a_len = footprint(nq, k, lda);
-  return host_call<true, T, M, 2, 1>(
-      queue, {region<readable<T, M>>{operand_of(a), a_len}, region<readable<T, M>>{operand_of(tau), k}},
-      {matrix_region(operand_of(c), m, n, ldc)}, region<writable<T, M>>{operand_of(work), lwork}, operand_of(info),
-      host_ws, deps,
+  return host_call<true, T, S, 2, 1>(
+      queue, {region<readable_of<S>>{a, a_len}, region<readable_of<S>>{tau, k}}, {matrix_region(c, m, n, ldc)},
+      region<S>{work, lwork}, info, host_ws, deps,
       [=](const std::array<const T*, 2>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
         // The host routine may rewrite the reflectors' diagonal for a while: it gets its own copy,
         // so that the caller's a stays read-only even on a CPU device.
@@ -254,14 +240,14 @@ sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, st
 
 // The character-typed entry of Q application: side 'L' or 'R', trans 'N', 'T' or 'C', read without
 // regard to case ('T' and 'C' both mean the (conjugate) transpose).
-template <typename T, api M>
+template <typename T, typename S>
 sycl::event ormqr(sycl::queue& queue, char side, char trans, std::int64_t m, std::int64_t n, std::int64_t k,
-                  const mem<const T, M, 2>& a, std::int64_t lda, const mem<const T, M, 1>& tau, const mem<T, M, 2>& c,
-                  std::int64_t ldc, const mem<T, M, 1>& work, std::int64_t lwork, const info_slot<M>& info, T* host_ws,
+                  operand<readable_of<S>> a, std::int64_t lda, operand<readable_of<S>> tau, operand<S> c,
+                  std::int64_t ldc, operand<S> work, std::int64_t lwork, operand<bytes_of<S>> info, T* host_ws,
                   const std::vector<sycl::event>& deps) {
   const bool left = std::toupper(static_cast<unsigned char>(side)) == 'L';
   const bool plain = std::toupper(static_cast<unsigned char>(trans)) == 'N';
-  return ormqr<T, M>(queue, left ? qorv::side::left : qorv::side::right,
+  return ormqr<T, S>(queue, left ? qorv::side::left : qorv::side::right,
                      plain ? qorv::transpose::nontrans : qorv::transpose::conjtrans, m, n, k, a, lda, tau, c, ldc,
                      work, lwork, info, host_ws, deps);
 }

@@ -2,7 +2,7 @@
 // the caller's operands handed to the one body of ucf/host_only/matrix_vector.hpp.
 #include <tavrin/qorv/lapack/gerqf.hpp>
 
-#include "host_only/matrix_vector.hpp"
+#include "../matrix_vector.hpp"
 
 namespace tavrin::qorv::lapack {
 

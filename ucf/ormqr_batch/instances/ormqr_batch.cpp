@@ -1,6 +1,6 @@
 // Public grouped ormqr_batch (float, double) and unmqr_batch (complex types) with their queries,
 // and the exported ucf pieces: the grouped and strided loops, their queries and the USM unmqr front.
-#include "ormqr_batch/ormqr_batch.hpp"
+#include "../ormqr_batch.hpp"
 
 namespace tavrin::qorv::lapack {
 

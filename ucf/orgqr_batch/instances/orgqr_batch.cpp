@@ -1,6 +1,6 @@
 // Public orgqr_batch (float, double) and ungqr_batch (complex types), strided on USM and buffers and
 // grouped, their scratchpad queries, and the ucf loops and queries they forward to.
-#include "orgqr_batch/orgqr_batch.hpp"
+#include "../orgqr_batch.hpp"
 
 namespace tavrin::qorv::lapack {
 

@@ -2,7 +2,7 @@
 // queries: views of the caller's operands handed to the one body of ucf/host_only/apply_q.hpp.
 #include <tavrin/qorv/lapack/ormrq.hpp>
 
-#include "host_only/apply_q.hpp"
+#include "../apply_q.hpp"
 
 namespace tavrin::qorv::lapack {
 
