@@ -1,6 +1,6 @@
 // The explicit-SIMD grouped row interchanges of the data-centre GPU (the per-group road of the grouped
 // getrs_batch): one work-item per block of 4 columns of one matrix, each column with all its pivots
-// before the next, forward 16 pivots at a time (include/qorv/row_chunks.hpp). incx = 0 moves nothing,
+// before the next (include/qorv/row_chunks.hpp). incx = 0 moves nothing,
 // as on the portable kernel.
 #include <cstdint>
 #include <vector>

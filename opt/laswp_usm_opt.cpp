@@ -1,5 +1,5 @@
 // The explicit-SIMD row interchanges of one matrix on the data-centre GPU: work-groups of 16
-// work-items, each work-item one column, 16 pivots at a time (opt/interchange.hpp).
+// work-items, each work-item one column (include/qorv/row_chunks.hpp).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,6 +1,5 @@
 // The explicit-SIMD bodies of the optimized batched LU kernels, with partial pivoting and without:
-// - fixed<N>: one work-item factors an N x N matrix (N = 16, 32, 48, 64; real types) held whole in its
-//   register array, one N-lane vector per column, in panels of four columns;
+// - fixed<N>: one work-item factors an N x N matrix (N = 16, 32, 48, 64; real types) in place;
 // - one_item: one work-item factors a matrix of any shape in place, 16 rows at a time;
 // - one_group: the 16 work-items of a work-group share a matrix, column c owned by work-item c mod 16,
 //   one barrier per elimination step; the interchanges left of each step wait until the end.
@@ -45,106 +44,17 @@ struct multiplier {
   T operator()(T x) const { return divide ? quotient(x, p) : times(x, r); }
 };
 
-// ---- fixed<N>: a whole matrix in registers -----------------------------------------------------------
+// ---- fixed<N>: an N x N matrix by one work-item -------------------------------------------------------
 
-// Panels of fixed_panel columns: each panel is factored column by column within itself, then its
-// interchanges reach the other columns and every column right of it takes the panel's rows of U and the
-// panel's whole rank-4 product in one pass. The sums run in the order of the column-by-column
-// elimination (x - l0 u0 - l1 u1 - ...), so the factors are those of the unblocked kernel, but each
-// trailing element is loaded and stored once per panel instead of once per column.
-inline constexpr int fixed_panel = 4;
-
+// The reference kernels' elimination, in place, with the order known when the kernel is built. Copying
+// the matrix into the work-item's register array first and factoring it there in panels of four columns
+// gives the same factors, but the emulated device keeps that array in the work-item's frame, so the
+// copies and the panels' short loops only add work: measured on one core over 10,000 double matrices
+// of order 16, 19-20 ms against 14 ms in place (order 32 level, order 64 about 6% slower).
 template <bool Pivoting, typename T, int N>
 void fixed(T* a, std::int64_t lda, std::int64_t* piv, std::int64_t* info) {
-  static_assert(N % fixed_panel == 0, "whole panels");
-  using R = real_t<T>;
-  constexpr int w = fixed_panel;
-  dvec::register_array<T, N> col[N];
-  for (int c = 0; c < N; ++c) col[c].copy_from(a + c * lda);
-  std::int64_t first = 0;
-  for (int q0 = 0; q0 < N; q0 += w) {
-    // The panel's pivot rows, and whether each of its steps ran (a zero pivot skips its step).
-    int row[w];
-    bool ran[w];
-    for (int x = 0; x < w; ++x) {
-      const int j = q0 + x;
-      int p = j;
-      if constexpr (Pivoting) {
-        R amax = pivot_measure(col[j][j]);
-        for (int i = j + 1; i < N; ++i) {
-          const R v = pivot_measure(col[j][i]);
-          if (v > amax) amax = v, p = i;
-        }
-        piv[j] = p + 1;
-      }
-      row[x] = p;
-      ran[x] = !is_zero_pivot(col[j][p]);
-      if (!ran[x]) {
-        if (first == 0) first = j + 1;
-        continue;
-      }
-      if (p != j)
-        for (int c = q0; c < q0 + w; ++c) swap_rows(&col[c][0], j, p);
-      const multiplier<T> scale(col[j][j]);
-      if (scale.divide) {
-        for (int i = j + 1; i < N; ++i) col[j][i] = quotient(col[j][i], scale.p);
-      } else {
-        for (int i = j + 1; i < N; ++i) col[j][i] = times(col[j][i], scale.r);
-      }
-      for (int c = j + 1; c < q0 + w; ++c) {
-        const T t = col[c][j];
-        for (int i = j + 1; i < N; ++i) col[c][i] -= t * col[j][i];
-      }
-    }
-    for (int x = 0; x < w; ++x) {
-      if (!ran[x] || row[x] == q0 + x) continue;
-      for (int c = 0; c < q0; ++c) swap_rows(&col[c][0], q0 + x, row[x]);
-      for (int c = q0 + w; c < N; ++c) swap_rows(&col[c][0], q0 + x, row[x]);
-    }
-    if (q0 + w == N) break;
-    // x -= u l for the multiplier column l of every step of the panel that ran and u = x at its row, on the
-    // panel's rows below that step (within) or on the rows below the panel.
-    const auto subtract = [&](T* x, bool within) {
-      for (int k = 0; k < w; ++k) {
-        if (!ran[k]) continue;
-        const T u = x[q0 + k];
-        const T* const l = &col[q0 + k][0];
-        const int to = within ? q0 + w : N;
-        for (int i = within ? q0 + k + 1 : q0 + w; i < to; ++i) x[i] -= u * l[i];
-      }
-    };
-    // The panel's rows of U in every column right of it (forward substitution with its unit lower
-    // triangle), then the product below them, two columns per pass over the panel.
-    const bool whole = ran[0] && ran[1] && ran[2] && ran[3];
-    for (int c = q0 + w; c < N; ++c) {
-      subtract(&col[c][0], true);
-      if (!whole) subtract(&col[c][0], false);
-    }
-    if (!whole) continue;
-    const T* const l0 = &col[q0][0];
-    const T* const l1 = &col[q0 + 1][0];
-    const T* const l2 = &col[q0 + 2][0];
-    const T* const l3 = &col[q0 + 3][0];
-    int c = q0 + w;
-    for (; c + 1 < N; c += 2) {
-      T* const x = &col[c][0];
-      T* const y = &col[c + 1][0];
-      const T x0 = x[q0], x1 = x[q0 + 1], x2 = x[q0 + 2], x3 = x[q0 + 3];
-      const T y0 = y[q0], y1 = y[q0 + 1], y2 = y[q0 + 2], y3 = y[q0 + 3];
-      for (int i = q0 + w; i < N; ++i) {
-        const T a0 = l0[i], a1 = l1[i], a2 = l2[i], a3 = l3[i];
-        x[i] = x[i] - x0 * a0 - x1 * a1 - x2 * a2 - x3 * a3;
-        y[i] = y[i] - y0 * a0 - y1 * a1 - y2 * a2 - y3 * a3;
-      }
-    }
-    if (c < N) {
-      T* const x = &col[c][0];
-      const T x0 = x[q0], x1 = x[q0 + 1], x2 = x[q0 + 2], x3 = x[q0 + 3];
-      for (int i = q0 + w; i < N; ++i) x[i] = x[i] - x0 * l0[i] - x1 * l1[i] - x2 * l2[i] - x3 * l3[i];
-    }
-  }
-  for (int c = 0; c < N; ++c) col[c].copy_to(a + c * lda);
-  *info = first;
+  static_assert(Pivoting, "the fixed-size kernels pivot");
+  lu_scalar::getrf_one_matrix(N, N, a, lda, piv, info);
 }
 
 // ---- one_item: any shape, in place, 16 rows at a time ---------------------------------------------

@@ -1,8 +1,10 @@
 // The buffer forms of a few public routines against their USM forms, on the emulated GPU and on the CPU device,
-// and an axpy kernel of the runtime alone. A buffer iteration is what a caller of the buffer forms does: make
-// buffers over its host vectors (and buffers of its own for pivots, eigenvalues and the scratchpad), call, and
-// read the results in its vectors once the buffers are gone. A USM iteration calls on shared memory allocated
-// once and waits. Both refill their operands from the same source outside the timing.
+// and an axpy kernel of the runtime alone; and single small calls (n = 64 and 256, rows small/...), where a
+// call's fixed costs (submissions, host tasks, scratchpad handling, waits) weigh as much as its work. A buffer
+// iteration is what a caller of the buffer forms does: make buffers over its host vectors (and buffers of its own
+// for eigenvalues and the scratchpad), call, and read the results in its vectors once the buffers are gone. A USM
+// iteration calls on shared memory allocated once and waits. Both refill their operands from the same source
+// outside the timing; the solves alone (getrs, potrs) reuse one factorization made before the loop.
 //
 //   bench_buffer_forms --benchmark_filter=potrf   (pairs sit side by side: <routine>/<device>/{usm,buffer}/n)
 #include <benchmark/benchmark.h>
@@ -54,9 +56,14 @@ std::vector<double> matrix(std::int64_t n, bool spd) {
   return a;
 }
 
-// The routines measured. Each names its matrix kind and scratchpad size, and calls through operands that are
-// all USM pointers or all buffers: a (n x n), b (n x 1), ipiv (n), w (n) and the scratchpad.
-struct cholesky_solve {
+// The routines measured. Each names its matrix kind, its scratchpad size, whether the loop solves with a
+// factorization made once (solve, with its factor call), and calls through operands that are all USM pointers or
+// all buffers: a (n x n), b (n x 1), ipiv (n), w (n) and the scratchpad.
+struct routine {
+  static constexpr bool solve = false;
+};
+
+struct cholesky_solve : routine {
   static constexpr bool spd = true;
   static std::int64_t scratch(sycl::queue& q, std::int64_t n) {
     return std::max(lapack::potrf_scratchpad_size<double>(q, uplo::lower, n, n),
@@ -69,7 +76,7 @@ struct cholesky_solve {
   }
 };
 
-struct lu_solve {
+struct lu_solve : routine {
   static constexpr bool spd = false;
   static std::int64_t scratch(sycl::queue& q, std::int64_t n) {
     return std::max(lapack::getrf_scratchpad_size<double>(q, n, n, n),
@@ -82,7 +89,7 @@ struct lu_solve {
   }
 };
 
-struct lu_inverse {
+struct lu_inverse : routine {
   static constexpr bool spd = false;
   static std::int64_t scratch(sycl::queue& q, std::int64_t n) {
     return std::max(lapack::getrf_scratchpad_size<double>(q, n, n, n),
@@ -95,7 +102,7 @@ struct lu_inverse {
   }
 };
 
-struct cholesky_inverse {
+struct cholesky_inverse : routine {
   static constexpr bool spd = true;
   static std::int64_t scratch(sycl::queue& q, std::int64_t n) {
     return std::max(lapack::potrf_scratchpad_size<double>(q, uplo::lower, n, n),
@@ -108,7 +115,7 @@ struct cholesky_inverse {
   }
 };
 
-struct qr {
+struct qr : routine {
   static constexpr bool spd = false;
   static std::int64_t scratch(sycl::queue& q, std::int64_t n) {
     return lapack::geqrf_scratchpad_size<double>(q, n, n, n);
@@ -119,7 +126,7 @@ struct qr {
   }
 };
 
-struct eigen {
+struct eigen : routine {
   static constexpr bool spd = true;
   static std::int64_t scratch(sycl::queue& q, std::int64_t n) {
     return lapack::syevd_scratchpad_size<double>(q, job::vec, uplo::lower, n, n);
@@ -130,8 +137,55 @@ struct eigen {
   }
 };
 
-// Runs `call` once per iteration, after refilling a (n x n, the routine's kind of matrix) and b (n ones) outside
-// the timing.
+// Single calls of the small-call rows.
+struct getrf : routine {
+  static constexpr bool spd = false;
+  static std::int64_t scratch(sycl::queue& q, std::int64_t n) {
+    return lapack::getrf_scratchpad_size<double>(q, n, n, n);
+  }
+  template <typename A, typename P, typename S>
+  static void call(sycl::queue& q, std::int64_t n, A& a, A&, P& ipiv, A&, S& s, std::int64_t ls) {
+    lapack::getrf(q, n, n, a, n, ipiv, s, ls);
+  }
+};
+
+struct getrs : lu_solve {
+  static constexpr bool solve = true;
+  template <typename A, typename P, typename S>
+  static void factor(sycl::queue& q, std::int64_t n, A& a, P& ipiv, S& s, std::int64_t ls) {
+    lapack::getrf(q, n, n, a, n, ipiv, s, ls);
+  }
+  template <typename A, typename P, typename S>
+  static void call(sycl::queue& q, std::int64_t n, A& a, A& b, P& ipiv, A&, S& s, std::int64_t ls) {
+    lapack::getrs(q, transpose::nontrans, n, 1, a, n, ipiv, b, n, s, ls);
+  }
+};
+
+struct potrf : routine {
+  static constexpr bool spd = true;
+  static std::int64_t scratch(sycl::queue& q, std::int64_t n) {
+    return lapack::potrf_scratchpad_size<double>(q, uplo::lower, n, n);
+  }
+  template <typename A, typename P, typename S>
+  static void call(sycl::queue& q, std::int64_t n, A& a, A&, P&, A&, S& s, std::int64_t ls) {
+    lapack::potrf(q, uplo::lower, n, a, n, s, ls);
+  }
+};
+
+struct potrs : cholesky_solve {
+  static constexpr bool solve = true;
+  template <typename A, typename P, typename S>
+  static void factor(sycl::queue& q, std::int64_t n, A& a, P&, S& s, std::int64_t ls) {
+    lapack::potrf(q, uplo::lower, n, a, n, s, ls);
+  }
+  template <typename A, typename P, typename S>
+  static void call(sycl::queue& q, std::int64_t n, A& a, A& b, P&, A&, S& s, std::int64_t ls) {
+    lapack::potrs(q, uplo::lower, n, 1, a, n, b, n, s, ls);
+  }
+};
+
+// Runs `call` once per iteration, after refilling b (n ones) and, unless the routine solves with the factorization
+// in a, a itself (n x n, the routine's kind of matrix) outside the timing.
 template <typename Routine, typename Call>
 void iterate(benchmark::State& state, double* a, double* b, Call call) {
   const std::int64_t n = state.range(0);
@@ -139,7 +193,7 @@ void iterate(benchmark::State& state, double* a, double* b, Call call) {
   const long faults = page_faults();
   for (auto _ : state) {
     state.PauseTiming();
-    std::copy(src.begin(), src.end(), a);
+    if (!Routine::solve) std::copy(src.begin(), src.end(), a);
     std::fill(b, b + n, 1.0);
     state.ResumeTiming();
     call();
@@ -157,6 +211,12 @@ void usm_form(benchmark::State& state, const sycl::device& dev) {
   double* w = sycl::malloc_shared<double>(n, q);
   auto* ipiv = sycl::malloc_shared<std::int64_t>(n, q);
   double* s = sycl::malloc_device<double>(ls, q);
+  if constexpr (Routine::solve) {
+    const std::vector<double> src = matrix(n, Routine::spd);
+    std::copy(src.begin(), src.end(), a);
+    Routine::factor(q, n, a, ipiv, s, ls);
+    q.wait_and_throw();
+  }
   iterate<Routine>(state, a, b, [&] {
     Routine::call(q, n, a, b, ipiv, w, s, ls);
     q.wait_and_throw();
@@ -172,10 +232,17 @@ void buffer_form(benchmark::State& state, const sycl::device& dev) {
   sycl::queue q(dev);
   const std::int64_t ls = Routine::scratch(q, n);
   std::vector<double> a(n * n), b(n);
+  std::vector<std::int64_t> ipiv(n);
+  if constexpr (Routine::solve) {
+    a = matrix(n, Routine::spd);
+    sycl::buffer<double> ba(a.data(), sycl::range<1>(n * n)), bs{sycl::range<1>(ls)};
+    sycl::buffer<std::int64_t> bp(ipiv.data(), sycl::range<1>(n));
+    Routine::factor(q, n, ba, bp, bs, ls);
+  }
   iterate<Routine>(state, a.data(), b.data(), [&] {
     sycl::buffer<double> ba(a.data(), sycl::range<1>(n * n)), bb(b.data(), sycl::range<1>(n));
     sycl::buffer<double> bw{sycl::range<1>(n)}, bs{sycl::range<1>(ls)};
-    sycl::buffer<std::int64_t> bp{sycl::range<1>(n)};
+    sycl::buffer<std::int64_t> bp(ipiv.data(), sycl::range<1>(n));
     Routine::call(q, n, ba, bb, bp, bw, bs, ls);
   });
 }
@@ -213,14 +280,22 @@ void axpy_buffer(benchmark::State& state, const sycl::device& dev) {
 
 // Registers the USM and buffer forms of a routine side by side, for each size.
 template <typename Routine>
-void pair(const char* name, const char* device_name, const sycl::device& dev, std::initializer_list<int> sizes) {
-  const std::string stem = std::string(name) + "/" + device_name;
+void pair(const std::string& name, const char* device_name, const sycl::device& dev, std::initializer_list<int> sizes,
+          benchmark::TimeUnit unit = benchmark::kMillisecond) {
+  const std::string stem = name + "/" + device_name;
   for (const int n : sizes) {
     benchmark::RegisterBenchmark((stem + "/usm").c_str(), usm_form<Routine>, dev)
-        ->Arg(n)->ArgName("n")->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Arg(n)->ArgName("n")->Unit(unit)->UseRealTime();
     benchmark::RegisterBenchmark((stem + "/buffer").c_str(), buffer_form<Routine>, dev)
-        ->Arg(n)->ArgName("n")->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Arg(n)->ArgName("n")->Unit(unit)->UseRealTime();
   }
+}
+
+// The small-call rows of a routine: n = 64 and 256 on both devices.
+template <typename Routine>
+void small(const char* name, const sycl::device& gpu, const sycl::device& cpu) {
+  pair<Routine>(std::string("small/") + name, "gpu", gpu, {64, 256}, benchmark::kMicrosecond);
+  pair<Routine>(std::string("small/") + name, "cpu", cpu, {64, 256}, benchmark::kMicrosecond);
 }
 
 }  // namespace
@@ -237,6 +312,11 @@ int main(int argc, char** argv) {
   pair<cholesky_inverse>("potrf+potri", "gpu", gpu, {1024});
   pair<qr>("geqrf", "gpu", gpu, {2048});
   pair<eigen>("syevd", "gpu", gpu, {1024});
+  small<getrf>("getrf", gpu, cpu);
+  small<potrf>("potrf", gpu, cpu);
+  small<getrs>("getrs", gpu, cpu);
+  small<potrs>("potrs", gpu, cpu);
+  small<qr>("geqrf", gpu, cpu);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

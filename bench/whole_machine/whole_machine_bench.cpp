@@ -266,10 +266,12 @@ void lapack_road(benchmark::State& state, routine r, road where) {
 
 // ---- batches of small matrices ----------------------------------------------------------------------------------
 
-enum class batch_road { gpu, cpu, host_loop, omp_loop };
+// gpu6: the emulated GPU answering architecture code 6 (the explicit-SIMD batched kernels).
+enum class batch_road { gpu, cpu, host_loop, omp_loop, gpu6 };
 const char* batch_road_name(batch_road r) {
   switch (r) {
     case batch_road::gpu: return "gpu";
+    case batch_road::gpu6: return "gpu_code6";
     case batch_road::cpu: return "cpu";
     case batch_road::host_loop: return "host_loop";
     default: return "omp_loop";
@@ -315,7 +317,8 @@ void batch_road_run(benchmark::State& state, bool chol, batch_road where) {
     o.set_threads(saved);
     return;
   }
-  sycl::queue q = where == batch_road::gpu ? sycl::queue(sycl::gpu_selector_v) : sycl::queue(sycl::cpu_selector_v);
+  sycl::queue q = where == batch_road::cpu ? sycl::queue(sycl::cpu_selector_v) : sycl::queue(sycl::gpu_selector_v);
+  if (where == batch_road::gpu6) gpu::testing::set_architecture(6);
   double* a = sycl::malloc_shared<double>(stride * count, q);
   auto* ipiv = sycl::malloc_shared<std::int64_t>(n * count, q);
   const std::int64_t lwork =
@@ -335,6 +338,7 @@ void batch_road_run(benchmark::State& state, bool chol, batch_road where) {
   sycl::free(work, q);
   sycl::free(ipiv, q);
   sycl::free(a, q);
+  if (where == batch_road::gpu6) gpu::testing::clear_device_answers();
 }
 
 // Eight host threads, each factoring its own n x n matrix over and over: on its own queue of the device, or with
@@ -604,7 +608,10 @@ void register_all() {
     for (const auto& [n, count] : {std::pair<std::int64_t, std::int64_t>{16, 10000}, {64, 1000}}) {
       const std::string shape = "/" + std::to_string(n) + "x" + std::to_string(count);
       const auto id = [&](batch_road w) { return std::string(name) + "/" + batch_road_name(w) + shape; };
-      for (batch_road w : {batch_road::gpu, batch_road::host_loop, batch_road::omp_loop, batch_road::cpu}) {
+      for (batch_road w : {batch_road::gpu, batch_road::gpu6, batch_road::host_loop, batch_road::omp_loop,
+                           batch_road::cpu}) {
+        // Code 6 changes the LU kernels only.
+        if (w == batch_road::gpu6 && chol) continue;
         benchmark::RegisterBenchmark(id(w).c_str(), [c = chol, w](benchmark::State& s) { batch_road_run(s, c, w); })
             ->Args({n, count})
             ->UseManualTime()
@@ -615,6 +622,8 @@ void register_all() {
         pairs.emplace_back(id(w), id(batch_road::host_loop));
         pairs.emplace_back(id(w), id(batch_road::omp_loop));
       }
+      // The explicit-SIMD kernels against the reference road's on the same device.
+      if (!chol) pairs.emplace_back(id(batch_road::gpu6), id(batch_road::gpu));
     }
   }
   for (road w : {road::gpu, road::openblas, road::cpu}) {

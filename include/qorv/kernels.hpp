@@ -82,6 +82,24 @@ auto bind(sycl::handler& h, sycl::buffer<T, 1>& b) {
   return get_accessor(h, b);
 }
 
+// A kernel's handle on the count elements of a buffer from element first, indexed from the buffer's start as
+// bind's handle is: the command group is ordered only against the users of those elements, so kernels on
+// other parts of the buffer may run beside it. A USM pointer is its own handle.
+template <typename T>
+struct region_handle {
+  sycl::accessor<T, 1, sycl::access_mode::read_write> acc;
+  T& operator[](std::size_t i) const { return acc.get_pointer()[static_cast<std::ptrdiff_t>(i)]; }
+};
+template <typename T>
+T* bind_region(sycl::handler&, T* p, std::int64_t, std::int64_t) {
+  return p;
+}
+template <typename T>
+region_handle<T> bind_region(sycl::handler& h, sycl::buffer<T, 1>& b, std::int64_t first, std::int64_t count) {
+  return {b.template get_access<sycl::access_mode::read_write>(h, sycl::range<1>(static_cast<std::size_t>(count)),
+                                                                sycl::id<1>(static_cast<std::size_t>(first)))};
+}
+
 // The same storage as a buffer object of its own, so that a buffer passed as constant can be accessed.
 template <typename T>
 sycl::buffer<T, 1> same_buffer(const sycl::buffer<T, 1>& b) {
@@ -280,21 +298,23 @@ sycl::event ipiv_batch_pack(sycl::queue& queue, const int** src, T** dst, T grou
 namespace buf {
 namespace {
 
-// b[offset] = value.
+// b[offset] = value, ordered against the users of that element alone.
 template <typename T, typename I>
 void set(sycl::queue& queue, T value, sycl::buffer<T, 1>& b, I offset) {
   queue.submit([&](sycl::handler& h) {
-    auto acc = get_accessor(h, b);
-    h.single_task([=] { acc[offset] = value; });
+    auto acc = b.template get_access<sycl::access_mode::read_write>(h, sycl::range<1>(1),
+                                                                    sycl::id<1>(static_cast<std::size_t>(offset)));
+    h.single_task([=] { acc[0] = value; });
   });
 }
 
-// *out = b[offset], read through a host accessor: blocks until earlier writers of b have completed.
+// *out = b[offset], read through a host accessor of that element: blocks until its earlier writers have completed.
 template <typename T, typename I>
 void get(sycl::queue& queue, T* out, const sycl::buffer<T, 1>& b, I offset) {
   sycl::buffer<T, 1> view = same_buffer(b);
-  sycl::host_accessor<T, 1, sycl::access_mode::read> acc(view);
-  *out = acc[offset];
+  sycl::host_accessor<T, 1, sycl::access_mode::read> acc(view, sycl::range<1>(1),
+                                                         sycl::id<1>(static_cast<std::size_t>(offset)));
+  *out = acc[0];
 }
 
 // b[b_offset + i + j*ldb] = a[a_offset + i + j*lda] for i < m, j < n.

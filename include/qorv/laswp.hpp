@@ -57,9 +57,9 @@ sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipi
                   const std::vector<sycl::event>& deps);
 }  // namespace ref
 namespace opt {
-// The explicit-SIMD kernel "laswp_dvec": one work-item per column in work-groups of 16, 16 pivots at
-// a time. incx <= 0 goes to the reference kernel. Every pivot used names its own row or one below it
-// (as an LU factorization's do); a pivot above its row is still applied, one interchange at a time.
+// The explicit-SIMD kernel "laswp_dvec": one work-item per column in work-groups of 16, the column's
+// interchanges in pivot order (any pivots, a pivot above its own row included). incx <= 0 goes to the
+// reference kernel.
 template <typename T, typename I, typename R>
 sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
                   const std::vector<sycl::event>& deps);

@@ -1,13 +1,16 @@
 // The scalar steps that every batched LU kernel shares, reference and optimized alike, so that all
 // of them choose the same pivots and form the same multipliers: the pivot measure, the exact-zero
 // test, the reciprocal of a pivot, the plain product, the quotient used below the safe minimum and
-// the row interchange.
+// the row interchange; and the one-work-item elimination of a whole matrix built from them.
 #pragma once
 
 #include <complex>
 #include <cstdint>
+#include <limits>
 
 #include <sycl/sycl.hpp>
+
+#include <qorv/types.hpp>
 
 namespace tavrin::qorv::lapack::internal::lu_scalar {
 
@@ -94,6 +97,86 @@ inline void swap_rows(T* column, std::int64_t j, std::int64_t p) {
   const T t = column[j];
   column[j] = column[p];
   column[p] = t;
+}
+
+// Steps 6 and 7 of one elimination step at (j, j): scale column j below the pivot by its reciprocal
+// (or, for a pivot below the safe minimum, whose reciprocal overflows, divide by the pivot itself, as
+// LAPACK does), then update columns j+1..n-1, rows j+1..m-1, at unit stride down the columns. Rows j
+// and p (p > j) of those columns are interchanged in the same pass, while each column is at hand;
+// the caller has interchanged them in columns 0..j.
+template <typename T>
+inline void eliminate(std::int64_t m, std::int64_t n, T* a, std::int64_t lda, std::int64_t j, std::int64_t p_row) {
+  using R = real_t<T>;
+  T* const pivot_col = a + j * lda;
+  const T p = pivot_col[j];
+  if (!(modulus(p) < std::numeric_limits<R>::min())) {  // NaN keeps the reciprocal, as before
+    const T r = pivot_reciprocal(p);
+    for (std::int64_t i = j + 1; i < m; ++i) pivot_col[i] = times(pivot_col[i], r);
+  } else {
+    for (std::int64_t i = j + 1; i < m; ++i) pivot_col[i] = quotient(pivot_col[i], p);
+  }
+  // Four columns per pass share the loads of the multipliers; every element still sees the same
+  // single multiply-subtract, so the result does not depend on the grouping.
+  std::int64_t c = j + 1;
+  for (; c + 3 < n; c += 4) {
+    T* const x0 = a + c * lda;
+    T* const x1 = x0 + lda;
+    T* const x2 = x1 + lda;
+    T* const x3 = x2 + lda;
+    if (p_row > j) {
+      swap_rows(x0, j, p_row);
+      swap_rows(x1, j, p_row);
+      swap_rows(x2, j, p_row);
+      swap_rows(x3, j, p_row);
+    }
+    const T t0 = x0[j], t1 = x1[j], t2 = x2[j], t3 = x3[j];
+    for (std::int64_t i = j + 1; i < m; ++i) {
+      const T l = pivot_col[i];
+      x0[i] = x0[i] - times(t0, l);
+      x1[i] = x1[i] - times(t1, l);
+      x2[i] = x2[i] - times(t2, l);
+      x3[i] = x3[i] - times(t3, l);
+    }
+  }
+  for (; c < n; ++c) {
+    T* const x = a + c * lda;
+    if (p_row > j) swap_rows(x, j, p_row);
+    const T t = x[j];
+    for (std::int64_t i = j + 1; i < m; ++i) x[i] = x[i] - times(t, pivot_col[i]);
+  }
+}
+
+// P*A = L*U of one m x n matrix by one work-item. A zero pivot column is recorded in the slot (the
+// first one only) and skipped: no interchange, no scaling, no update at that step.
+template <typename T>
+inline void getrf_one_matrix(std::int64_t m, std::int64_t n, T* a, std::int64_t lda, std::int64_t* piv,
+                             std::int64_t* info) {
+  using R = real_t<T>;
+  *info = 0;
+  const std::int64_t steps = m < n ? m : n;
+  bool recorded = false;
+  for (std::int64_t j = 0; j < steps; ++j) {
+    const T* const col = a + j * lda;
+    // Strict ordered comparison: the upper of equal candidates wins and a NaN never replaces one.
+    std::int64_t p = j;
+    R amax = pivot_measure(col[j]);
+    for (std::int64_t i = j + 1; i < m; ++i) {
+      const R v = pivot_measure(col[i]);
+      if (v > amax) {
+        amax = v;
+        p = i;
+      }
+    }
+    piv[j] = p + 1;
+    if (amax == R(0)) {
+      if (!recorded) *info = j + 1;
+      recorded = true;
+      continue;
+    }
+    if (p > j)
+      for (std::int64_t c = 0; c <= j; ++c) swap_rows(a + c * lda, j, p);
+    eliminate(m, n, a, lda, j, p);
+  }
 }
 
 }  // namespace tavrin::qorv::lapack::internal::lu_scalar

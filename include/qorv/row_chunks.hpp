@@ -1,25 +1,21 @@
-// Row interchanges of one column with 16-lane vectors, shared by the explicit-SIMD laswp kernels (the
-// single matrix of the hybrid LU and the LU solve, and the grouped batch of getrs_batch).
+// Row interchanges of one column, shared by the explicit-SIMD laswp kernels (the single matrix of the
+// hybrid LU and the LU solve, and the grouped batch of getrs_batch).
 //
-// Forward, 16 pivots at a time: the chunk's rows X are loaded as one block and their pivot rows Y
-// gathered; when no pivot row lies inside the chunk (other than a row's own) and no two rows share
-// one, the 16 interchanges cannot interact and one scatter of X to the pivot rows and one block store
-// of Y to the chunk rows apply them all. Otherwise the chunk's registers are resolved in pivot order
-// first, which gives the same result as the interchanges one by one. A chunk with a pivot above its
-// own row (never produced by an LU factorization; its byte distance does not fit the unsigned
-// offsets) is done one interchange at a time, as are the positions after the last whole chunk.
+// Each column exchanges its rows one after another in pivot order, which stores exactly what the
+// sequential interchanges store for any pivots. A 16-pivot vector step (one block load of the rows,
+// a gather of their pivot rows, a test for pivots that interact, a scatter back) stores the same
+// values, but the emulated device runs a work-item's vectors as arrays in its frame and repeats the
+// interaction test in every column: measured on one core over 3936 columns of 4096 rows with 160
+// pivots, it took 15-16 ms against 7.3 ms for the exchanges in order, and the LU of order 4096 spends
+// a tenth of its processor time in these interchanges. The exchanges are memory-bound: the pivot rows
+// of a column are scattered over its whole length.
 #pragma once
 
 #include <cstdint>
 
-#include <sycl/ext/dvec.hpp>
-
 #include <qorv/lu_scalar.hpp>
 
 namespace tavrin::qorv::lapack::internal::opt_rows {
-
-namespace dvec = sycl::ext::dvec;
-inline constexpr int chunk = 16;
 
 using lu_scalar::swap_rows;
 
@@ -27,50 +23,7 @@ using lu_scalar::swap_rows;
 // row i), in increasing order.
 template <typename T>
 void forward(T* col, const std::int64_t* ipiv, std::int64_t k1, std::int64_t k2) {
-  std::int64_t i = k1 - 1;
-  for (; i + chunk <= k2; i += chunk) {
-    dvec::simd<std::int64_t, chunk> d;
-    d.copy_from(ipiv + i);
-    d = d - dvec::simd<std::int64_t, chunk>(i + 1);
-    // Every lane tested at once, without a branch per lane: the test runs for every column.
-    bool below = true, conflict = false;
-    for (int l = 0; l < chunk; ++l) {
-      below &= (d[l] >= l) & (d[l] <= std::int64_t(0xFFFFFFFFu / sizeof(T)));
-      conflict |= (d[l] < chunk) & (d[l] != l);
-    }
-    // Two lanes may still share a target. Each lane is compared with all 16 (itself among them), on 32-bit
-    // distances (below bounds them), so the comparisons go 4 to a vector and add up independently instead
-    // of waiting on each other.
-    if (below && !conflict) {
-      std::uint32_t distance[chunk];
-      for (int l = 0; l < chunk; ++l) distance[l] = static_cast<std::uint32_t>(d[l]);
-      int equal = 0;
-      for (int l = 0; l < chunk; ++l)
-        for (int k = 0; k < chunk; ++k) equal += distance[k] == distance[l];
-      conflict = equal != chunk;
-    }
-    if (!below) {
-      for (int l = 0; l < chunk; ++l) swap_rows(col, i + l, i + d[l]);
-      continue;
-    }
-    T* const base = col + i;
-    const auto offsets = dvec::convert<std::uint32_t>(d * dvec::simd<std::int64_t, chunk>(std::int64_t(sizeof(T))));
-    dvec::simd<T, chunk> x;
-    x.copy_from(base);
-    auto y = dvec::gather(base, offsets);
-    if (conflict) {
-      for (int k = 0; k < chunk; ++k) {
-        if (d[k] < chunk) x[int(d[k])] = x[k];
-        for (int l = 0; l < k; ++l)
-          if (d[l] == d[k]) x[l] = x[k];
-        for (int l = k + 1; l < chunk; ++l)
-          if (d[l] == d[k]) y[l] = x[k];
-      }
-    }
-    dvec::scatter(base, offsets, x);
-    y.copy_to(base);
-  }
-  for (; i < k2; ++i) swap_rows(col, i, ipiv[i] - 1);
+  for (std::int64_t i = k1 - 1; i < k2; ++i) swap_rows(col, i, ipiv[i] - 1);
 }
 
 // The same rows in decreasing order, one interchange at a time.

@@ -134,9 +134,9 @@ TYPED_TEST(Laswp, OrderOfInterchanges) {
   EXPECT_EQ(run({x3, x1, x2}, -1), (std::vector<T>{x1, x2, x3}));
 }
 
-// Pivot patterns for the explicit-SIMD kernel of architecture code 6, which takes 16 pivots at a
-// time: pivots of an LU factorization (own row or below), chunks whose rows share a pivot row below
-// the chunk or chain inside it (the conflict path), identity chunks, and pivots above their own row.
+// Pivot patterns for the explicit-SIMD kernel of architecture code 6: pivots of an LU factorization
+// (own row or below), runs of rows that share a pivot row below them or chain inside 16 rows,
+// identity runs, and pivots above their own row.
 enum class pivot_pattern { lu_like, shared_target, chain_inside, identity, above_own_row };
 
 std::vector<long> pattern_pivots(pivot_pattern p, long m, unsigned seed) {

@@ -1,5 +1,6 @@
-// Ordering of commands: memory-object conflicts across copies, reinterpretations and sub-buffers, depends_on,
-// in-order versus out-of-order queues, host accessors, and host tasks that block on nested work.
+// Ordering of commands: memory-object conflicts across copies, reinterpretations and sub-buffers (by the bytes
+// each access covers), depends_on, in-order versus out-of-order queues, host accessors, and host tasks that block
+// on nested work.
 #include <gtest/gtest.h>
 
 #include <sycl/ext/standin/testing.hpp>
@@ -134,6 +135,91 @@ TEST(Ordering, SubBuffersConflictWithTheirParent) {
   }
   // Written back to the host when the buffer went.
   for (int v : host) ASSERT_EQ(v, 9);
+}
+
+// Accesses order by the bytes they cover: a ranged accessor, a sub-buffer and a reinterpretation of one reach
+// their own elements only. Overlapping ones order as before: each read sees the slow write it overlaps.
+TEST(Ordering, OverlappingRangesOfOneBufferOrder) {
+  struct overlap {
+    const char* name;
+    std::size_t write_first, write_count;  // the slow write, through a ranged accessor
+    std::size_t read_first, read_count;    // the read after it, through a sub-buffer's reinterpretation
+  };
+  const overlap cases[] = {{"same range", 64, 32, 64, 32},
+                           {"read starts inside", 64, 32, 95, 20},
+                           {"read ends inside", 64, 32, 40, 25},
+                           {"read covers the write", 64, 32, 0, n}};
+  for (const overlap& c : cases) {
+    SCOPED_TRACE(c.name);
+    sycl::queue q;
+    sycl::buffer<int, 1> b{sycl::range<1>(n)};
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(b, cgh, sycl::write_only);
+      cgh.fill(a, 0);
+    });
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(b, cgh, sycl::range<1>(c.write_count), sycl::id<1>(c.write_first), sycl::write_only_host_task);
+      cgh.host_task([=] {
+        std::this_thread::sleep_for(slow);
+        for (int& v : a) v = 3;
+      });
+    });
+    sycl::buffer<int, 1> sub(b, sycl::id<1>(c.read_first), sycl::range<1>(c.read_count));
+    auto bytes = sub.reinterpret<std::uint8_t>(sycl::range<1>(c.read_count * sizeof(int)));
+    std::vector<std::uint8_t> seen;
+    read_into(q, bytes, seen);
+    q.wait();
+    for (std::size_t i = 0; i < c.read_count; ++i) {
+      const std::size_t at = c.read_first + i;
+      const bool written = at >= c.write_first && at < c.write_first + c.write_count;
+      int v;
+      std::memcpy(&v, &seen[i * sizeof(int)], sizeof v);
+      ASSERT_EQ(v, written ? 3 : 0) << at;
+    }
+  }
+}
+
+// Writers of disjoint parts of one buffer (ranged accessors, sub-buffers, a ranged host accessor) do not wait
+// for each other: the first waits for a flag that only the second sets.
+TEST(Ordering, DisjointRangesOfOneBufferRunConcurrently) {
+  sycl::queue q;
+  sycl::buffer<int, 1> b{sycl::range<1>(n)};
+  sycl::buffer<int, 1> low(b, sycl::id<1>(0), sycl::range<1>(n / 2)), high(b, sycl::id<1>(n / 2), sycl::range<1>(n / 2));
+  // Two writers of n / 2 elements each: a view and the offset of the accessor within it.
+  struct disjoint {
+    const char* name;
+    sycl::buffer<int, 1>* first;
+    std::size_t first_offset;
+    sycl::buffer<int, 1>* second;
+    std::size_t second_offset;
+  };
+  for (const disjoint& c : {disjoint{"ranged accessors", &b, 0, &b, n / 2}, disjoint{"sub-buffers", &high, 0, &low, 0}}) {
+    std::atomic<bool> second_ran{false}, first_saw{false};
+    auto writer = [&](sycl::buffer<int, 1>& view, std::size_t offset, auto task) {
+      q.submit([&](sycl::handler& cgh) {
+        sycl::accessor a(view, cgh, sycl::range<1>(n / 2), sycl::id<1>(offset), sycl::write_only_host_task);
+        cgh.host_task([a, task] { task(); });
+      });
+    };
+    writer(*c.first, c.first_offset, [&] { first_saw = await_flag(second_ran); });
+    writer(*c.second, c.second_offset, [&] { second_ran = true; });
+    q.wait();
+    EXPECT_TRUE(first_saw) << c.name;
+  }
+  {
+    std::atomic<bool> host_done{false}, writer_saw{false};
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(low, cgh, sycl::write_only_host_task);
+      cgh.host_task([&, a] { writer_saw = await_flag(host_done); });
+    });
+    {
+      sycl::host_accessor h(b, sycl::range<1>(n / 2), sycl::id<1>(n / 2));
+      h[0] = 1;
+    }
+    host_done = true;
+    q.wait();
+    EXPECT_TRUE(writer_saw) << "host accessor";
+  }
 }
 
 TEST(Ordering, WriteAfterReadWaitsForTheReader) {
@@ -481,6 +567,51 @@ TEST(Ordering, AWaitRunsTheQueuedCommandsItWaitsForOnItsOwnThread) {
   EXPECT_EQ(first, std::this_thread::get_id());
   EXPECT_EQ(last, std::this_thread::get_id());
   sycl::free(v, q);
+}
+
+TEST(Ordering, WaitsRunTheQueuedCommandsTheyFollowThroughBuffers) {
+  // Every worker held. A kernel that a later kernel follows only through a buffer, and one that a host accessor
+  // follows, still run on the waiting thread: the waits return with the workers still held.
+  const char* shuffle = std::getenv("SYCL_STANDIN_SHUFFLE");
+  if (shuffle && std::strcmp(shuffle, "0") != 0) GTEST_SKIP() << "the shuffle mode releases every command itself";
+  sycl::queue q;
+  sycl::buffer<int, 1> b{sycl::range<1>(4)};
+  std::thread::id writer, reader, late;
+  int seen = 0;
+  bool workers_held = false;
+  {
+    held_workers hold(q);
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(b, cgh, sycl::write_only);
+      cgh.single_task([=, &writer] {
+        a[0] = 3;
+        writer = std::this_thread::get_id();
+      });
+    });
+    auto read = q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(b, cgh);
+      cgh.single_task([=, &reader] {
+        a[1] = a[0] + 1;
+        reader = std::this_thread::get_id();
+      });
+    });
+    read.wait();
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(b, cgh, sycl::range<1>(1), sycl::id<1>(2), sycl::write_only);
+      cgh.single_task([=, &late] {
+        a[0] = 5;
+        late = std::this_thread::get_id();
+      });
+    });
+    {
+      sycl::host_accessor h(b, sycl::read_only);
+      seen = h[1] + h[2];
+    }
+    workers_held = hold.still_held();
+  }
+  EXPECT_EQ(seen, 9);
+  EXPECT_TRUE(workers_held);
+  for (const auto& id : {writer, reader, late}) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 TEST(Ordering, ReadyCopiesAndEmptyCommandsRunWithEveryWorkerBusy) {

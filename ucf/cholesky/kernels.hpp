@@ -17,6 +17,7 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -171,18 +172,31 @@ struct potrf_kernel {
 // One command group after *deps (once, when not null) and dep, with a 2-D local tile of the given
 // edge and the kernel that make_kernel builds from the kernel handles of the matrix and the info
 // word (indexed from their operands' offsets) and the tile, on one work-group of 32 work-items that
-// is one sub-group.
+// is one sub-group. The matrix is bound whole, or, given the n x n block at (j, j) of the matrix at
+// a (with lda), that block's elements alone, so that the leaf of a buffer runs beside updates of the
+// matrix's other columns as it does on USM.
+struct leaf_block {
+  std::int64_t j, lda, n;
+};
 template <typename T, typename S, typename SI, typename Make>
 sycl::event launch_leaf(sycl::queue& queue, lapack::internal::operand<S>& a, lapack::internal::operand<SI>& info,
                         std::int64_t tile_edge, sycl::event& dep, const std::vector<sycl::event>* deps,
-                        Make make_kernel) {
+                        Make make_kernel, const leaf_block* block = nullptr) {
   return queue.submit([&](sycl::handler& h) {
     if (deps != nullptr) {
       h.depends_on(*deps);
       deps = nullptr;
     }
     h.depends_on(dep);
-    auto ah = lapack::internal::bind(h, a.base);
+    // The elements the leaf reaches: the block's, or without one the whole buffer's.
+    std::int64_t first = 0, count = 0;
+    if (block != nullptr) {
+      first = a.offset + block->j * (block->lda + 1);
+      count = (std::max<std::int64_t>(block->n, 1) - 1) * (block->lda + 1) + 1;
+    } else if constexpr (lapack::internal::operand<S>::model == lapack::internal::memory::buf) {
+      count = static_cast<std::int64_t>(a.base.size());
+    }
+    auto ah = lapack::internal::bind_region(h, a.base, first, count);
     auto ih = lapack::internal::bind(h, info.base);
     const std::size_t edge = static_cast<std::size_t>(tile_edge);
     sycl::local_accessor<T, 2> tile(sycl::range<2>(edge, edge), h);
@@ -197,9 +211,14 @@ template <typename Kind, typename T, typename S, typename SI>
 sycl::event potrf_sycl_kernel_def(sycl::queue& queue, lapack::internal::operand<S> a, std::int64_t j,
                                   std::int64_t lda, lapack::internal::operand<SI> info, std::int64_t n,
                                   sycl::event& dep, const std::vector<sycl::event>* deps) {
-  return cholesky::launch_leaf<T>(queue, a, info, cholesky::leaf_width, dep, deps, [&](auto ah, auto ih, auto tile) {
-    return cholesky::potrf_kernel<Kind, decltype(ah), decltype(ih), T>{ih, info.offset, j, ah, a.offset, lda, n, tile};
-  });
+  const cholesky::leaf_block block{j, lda, n};
+  return cholesky::launch_leaf<T>(
+      queue, a, info, cholesky::leaf_width, dep, deps,
+      [&](auto ah, auto ih, auto tile) {
+        using kernel = cholesky::potrf_kernel<Kind, decltype(ah), decltype(ih), T>;
+        return kernel{ih, info.offset, j, ah, a.offset, lda, n, tile};
+      },
+      &block);
 }
 
 }  // namespace tavrin::qorv::gpu::internal

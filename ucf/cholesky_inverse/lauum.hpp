@@ -43,8 +43,9 @@ sycl::event LAUUM(sycl::queue& queue, std::int64_t n, lapack::internal::operand<
                   sycl::event& dependency) {
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(dependency);
-    auto m = lapack::internal::bind(h, a.base);
+    // The block alone: a buffer's other users (the products beside it) are not held up.
     const std::int64_t offset = a.offset;
+    auto m = lapack::internal::bind_region(h, a.base, offset, (std::max<std::int64_t>(n, 1) - 1) * (lda + 1) + 1);
     h.parallel_for(sycl::nd_range<1>(sycl::range<1>(32), sycl::range<1>(32)),
                    SYCL_REQD_SUB_GROUP_SIZE_KERNEL(32, [=](sycl::nd_item<1> it) {
                      const sycl::sub_group sg = it.get_sub_group();

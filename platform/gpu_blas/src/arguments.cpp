@@ -66,24 +66,27 @@ void check_leading_dimension(const routine& r, const footprint& f) {
   if (f.ld < std::max<i64>(1, f.rows)) throw_invalid(r, f.ld_name, "is below max(1, rows of its matrix)");
 }
 
-namespace {
 bool empty_operand(const footprint& f) { return f.rows <= 0 || f.cols <= 0 || f.count <= 0; }
-}  // namespace
 
 void check_pointer(const routine& r, const footprint& f, const void* pointer) {
   if (pointer == nullptr && !empty_operand(f)) throw_invalid(r, f.name, "is null");
 }
 
+bool span_of(const footprint& f, i64 offset, i64& first, i64& end) {
+  // Sizes that no buffer can hold must not wrap into ones that fit.
+  i64 batch_span = 0, matrix_span = 0;
+  return !(__builtin_mul_overflow(f.count - 1, f.stride, &batch_span) ||
+           __builtin_mul_overflow(f.cols - 1, f.ld, &matrix_span) ||
+           __builtin_add_overflow(offset, std::min<i64>(0, batch_span), &first) ||
+           __builtin_add_overflow(offset, std::max<i64>(0, batch_span), &end) ||
+           __builtin_add_overflow(end, matrix_span, &end) || __builtin_add_overflow(end, f.rows, &end));
+}
+
 void check_extent(const routine& r, const footprint& f, i64 offset, i64 size) {
   if (empty_operand(f)) return;
-  // Sizes that no buffer can hold must not wrap into ones that fit.
-  i64 batch_span = 0, matrix_span = 0, first = 0, end = 0;
-  const bool wraps = __builtin_mul_overflow(f.count - 1, f.stride, &batch_span) ||
-                     __builtin_mul_overflow(f.cols - 1, f.ld, &matrix_span) ||
-                     __builtin_add_overflow(offset, std::min<i64>(0, batch_span), &first) ||
-                     __builtin_add_overflow(offset, std::max<i64>(0, batch_span), &end) ||
-                     __builtin_add_overflow(end, matrix_span, &end) || __builtin_add_overflow(end, f.rows, &end);
-  if (wraps || first < 0 || end > size) throw_invalid(r, f.name, "reaches past the end of its buffer");
+  i64 first = 0, end = 0;
+  if (!span_of(f, offset, first, end) || first < 0 || end > size)
+    throw_invalid(r, f.name, "reaches past the end of its buffer");
 }
 
 }  // namespace tavrin::qorv::gpu::detail

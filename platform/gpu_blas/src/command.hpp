@@ -119,6 +119,10 @@ void check_leading_dimension(const routine& r, const footprint& f);
 void check_pointer(const routine& r, const footprint& f, const void* pointer);
 // The whole footprint of a non-empty operand inside a buffer of size elements.
 void check_extent(const routine& r, const footprint& f, i64 offset, i64 size);
+// An operand empty of elements (no row, column or matrix).
+bool empty_operand(const footprint& f);
+// The elements [first, end) that the footprint of an operand at offset spans; false when the sizes wrap.
+bool span_of(const footprint& f, i64 offset, i64& first, i64& end);
 
 // ---- Tiles -------------------------------------------------------------------------------------
 
@@ -541,6 +545,8 @@ sycl::event submit_usm(const routine& r, sycl::queue* queue, const std::vector<s
 // A buffer operand of access mode Mode, at an element offset.
 template <typename T, sycl::access::mode Mode>
 struct buffer_operand {
+  using value_type = T;
+  static constexpr sycl::access::mode mode = Mode;
   sycl::buffer<T, 1>* buffer;
   i64 offset;
 };
@@ -561,15 +567,17 @@ struct bound_operand {
   auto pointer() const { return access.get_pointer() + offset; }
 };
 
-// One host task that accesses every operand's whole buffer, so that the runtime orders it after
-// earlier writers (and before later users) of each; runs op on the operand pointers.
+// One host task that accesses the span of every operand's footprint in its buffer (nothing of an empty operand or
+// of an operation with an empty output), so that the runtime orders it after earlier writers (and before later
+// users) of those elements and lets it run beside commands on other parts of the same buffers; runs op on the
+// operand pointers.
 template <typename Op, typename... T, sycl::access::mode... Mode>
 sycl::event submit_buffers(const routine& r, sycl::queue* queue, const Op& op,
                            const buffer_operand<T, Mode>&... operands) {
   check_queue(r, queue);
   check_operands(r, op);
+  const auto shapes = op.operands();
   {
-    const auto shapes = op.operands();
     std::size_t i = 0;
     auto check = [&](const auto& operand) {
       const footprint& f = shapes[i++];
@@ -580,9 +588,21 @@ sycl::event submit_buffers(const routine& r, sycl::queue* queue, const Op& op,
     (check(operands), ...);
   }
   return queue->submit([&](sycl::handler& cgh) {
-    std::tuple<bound_operand<T, Mode>...> bound{
-        bound_operand<T, Mode>{sycl::accessor<T, 1, Mode, sycl::access::target::host_task>(*operands.buffer, cgh),
-                               operands.offset}...};
+    std::size_t i = 0;
+    auto bind = [&](const auto& operand) {
+      constexpr sycl::access::mode mode = std::decay_t<decltype(operand)>::mode;
+      using value = typename std::decay_t<decltype(operand)>::value_type;
+      const footprint& f = shapes[i++];
+      i64 first = 0, end = 0;
+      if (!op.empty() && !empty_operand(f)) span_of(f, operand.offset, first, end);
+      return bound_operand<value, mode>{
+          sycl::accessor<value, 1, mode, sycl::access::target::host_task>(
+              *operand.buffer, cgh, sycl::range<1>(static_cast<std::size_t>(end - first)),
+              sycl::id<1>(static_cast<std::size_t>(first))),
+          operand.offset};
+    };
+    // A braced list binds the operands in order.
+    std::tuple<bound_operand<T, Mode>...> bound{bind(operands)...};
     cgh.host_task([op, bound] { std::apply([&](const auto&... b) { run_op(op, b.pointer()...); }, bound); });
   });
 }

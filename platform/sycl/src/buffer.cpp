@@ -67,10 +67,10 @@ void buffer_state::set_write_back(bool on) {
   settle();
 }
 
-host_access::host_access(std::shared_ptr<buffer_state> buf, access_mode mode)
+host_access::host_access(std::shared_ptr<buffer_state> buf, access_mode mode, std::size_t first, std::size_t end)
     : buf_(std::move(buf)), cmd_(std::make_shared<command>()) {
   cmd_->k = command::kind::host_access;
-  cmd_->mems.emplace_back(buf_->mem(), mode_writes(mode));
+  cmd_->mems.push_back({buf_->mem(), mode_writes(mode), first, end});
   submit_command(cmd_, nullptr);
   wait_started(*cmd_);
 }

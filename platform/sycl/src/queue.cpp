@@ -32,7 +32,7 @@ void observe_submission(const command& c, const queue_impl* q) {
   }
   if (!o) return;
   ext::standin::submission s{q, c.k == command::kind::kernel, {}};
-  for (const auto& m : c.mems) s.memory.emplace_back(m.first.get(), m.second);
+  for (const auto& a : c.mems) s.memory.emplace_back(a.mem.get(), a.write);
   (*o)(s);
 }
 
@@ -102,8 +102,8 @@ std::size_t handler_register_local(handler& cgh, std::size_t bytes, std::size_t 
   return cgh.locals_.size() - 1;
 }
 
-void handler_require(handler& cgh, const buffer_state& buf, access_mode mode) {
-  cgh.cmd_->mems.emplace_back(buf.mem(), mode_writes(mode));
+void handler_require(handler& cgh, const buffer_state& buf, access_mode mode, std::size_t first, std::size_t end) {
+  cgh.cmd_->mems.push_back({buf.mem(), mode_writes(mode), first, end});
 }
 
 }  // namespace detail

@@ -146,6 +146,16 @@ struct error_sink {
 // core from the submitting threads) and then pull the data over from another core's cache.
 constexpr std::size_t small_memory_bytes = 1024 * 1024;
 
+// One accessor's requirement: the bytes [first, end) of a memory object (its range and offset, within its
+// sub-buffer or reinterpretation), read or written.
+struct mem_access {
+  std::shared_ptr<mem_object> mem;
+  bool write = false;
+  std::size_t first = 0, end = 0;
+
+  bool overlaps(std::size_t f, std::size_t e) const { return first < e && f < end; }
+};
+
 struct command {
   enum class kind : unsigned char { kernel, memory, host_task, none, host_access };
 
@@ -162,10 +172,13 @@ struct command {
   bool small = false;
   std::function<void()> action;
   std::shared_ptr<error_sink> sink;
-  // Events named by depends_on (a command that is gone has completed), and the memory objects it uses (with
-  // their write flags), kept alive until it completes.
+  // Events named by depends_on (a command that is gone has completed), and its accesses to memory objects, which
+  // keep the objects alive until it completes.
   std::vector<std::weak_ptr<command>> wait_list;
-  std::vector<std::pair<std::shared_ptr<mem_object>, bool>> mems;
+  std::vector<mem_access> mems;
+  // The unfinished commands it was made to wait for at its submission without an event naming them (conflicting
+  // accesses, its in-order predecessor); set before the submission returns, so that a wait can run them.
+  std::vector<std::weak_ptr<command>> implicit_deps;
   std::uint64_t t_submit = 0, t_start = 0, t_end = 0;
 
   std::mutex m;
@@ -178,7 +191,9 @@ struct command {
   }
 };
 
-// The storage of a buffer and its access history: the last command that wrote it and the readers since.
+// The storage of a buffer and its access history: the commands whose accesses a later access may have to wait
+// for, each with the bytes it reads or writes. Accesses order by the bytes they cover, so commands on disjoint
+// parts of one buffer (two sub-buffers, two ranged accessors) may run at once.
 struct mem_object {
   ~mem_object();
   std::byte* data = nullptr;
@@ -186,15 +201,22 @@ struct mem_object {
   bool owned = true;
   void* final_data = nullptr;
   bool write_back = true;
-  // Guarded by the scheduler's registration lock.
-  std::shared_ptr<command> last_writer;
-  std::vector<std::shared_ptr<command>> readers;
-  std::size_t readers_prune_at = 16;
-  // Host accessors alive on the object: their command, thread and write flag.
+  // Guarded by the scheduler's registration lock. An access drops from the history once a later write covers
+  // its bytes (whatever overlaps it then overlaps that write, which follows it), or when the history is pruned
+  // of completed commands.
+  struct use {
+    std::shared_ptr<command> cmd;
+    std::size_t first, end;
+    bool write;
+  };
+  std::vector<use> uses;
+  std::size_t uses_prune_at = 16;
+  // Host accessors alive on the object: their command, thread, write flag and bytes.
   struct host_hold {
     const command* cmd;
     std::thread::id thread;
     bool write;
+    std::size_t first, end;
   };
   std::vector<host_hold> host_holds;
 };

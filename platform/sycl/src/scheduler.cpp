@@ -194,29 +194,33 @@ void dispatch(const std::shared_ptr<command>& c, bool submitted = false) {
     start(c, submitted);
 }
 
-// Makes `c` wait for `dep` unless dep has completed already.
-void add_edge(command& dep, const std::shared_ptr<command>& c) {
-  if (&dep == c.get()) return;
-  std::lock_guard<std::mutex> g(dep.m);
-  if (dep.complete()) return;
-  dep.dependents.push_back(c);
-  c->pending.fetch_add(1, std::memory_order_relaxed);
+// Makes `c` wait for `dep` unless dep has completed already. An edge that no event of c's wait list names (a
+// conflicting access, the in-order predecessor) is recorded among c's implicit dependencies.
+void add_edge(const std::shared_ptr<command>& dep, const std::shared_ptr<command>& c, bool implicit = true) {
+  if (dep == c) return;
+  {
+    std::lock_guard<std::mutex> g(dep->m);
+    if (dep->complete()) return;
+    dep->dependents.push_back(c);
+    c->pending.fetch_add(1, std::memory_order_relaxed);
+  }
+  if (implicit) c->implicit_deps.push_back(dep);
 }
 
-void register_access(mem_object& mem, const std::shared_ptr<command>& c, bool write) {
-  if (mem.last_writer) add_edge(*mem.last_writer, c);
-  if (write) {
-    for (const auto& r : mem.readers) add_edge(*r, c);
-    mem.readers.clear();
-    mem.last_writer = c;
-    return;
-  }
-  mem.readers.push_back(c);
-  if (mem.readers.size() >= mem.readers_prune_at) {
-    mem.readers.erase(std::remove_if(mem.readers.begin(), mem.readers.end(),
-                                     [](const std::shared_ptr<command>& r) { return r->complete(); }),
-                      mem.readers.end());
-    mem.readers_prune_at = std::max<std::size_t>(16, 2 * mem.readers.size());
+// Orders c after every earlier access to bytes it reads that wrote them, and to bytes it writes that used them.
+void register_access(mem_object& mem, const std::shared_ptr<command>& c, const mem_access& a) {
+  for (const auto& u : mem.uses)
+    if ((a.write || u.write) && a.overlaps(u.first, u.end)) add_edge(u.cmd, c);
+  if (a.write)
+    mem.uses.erase(std::remove_if(mem.uses.begin(), mem.uses.end(),
+                                  [&](const mem_object::use& u) { return a.first <= u.first && u.end <= a.end; }),
+                   mem.uses.end());
+  mem.uses.push_back({c, a.first, a.end, a.write});
+  if (mem.uses.size() >= mem.uses_prune_at) {
+    mem.uses.erase(std::remove_if(mem.uses.begin(), mem.uses.end(),
+                                  [](const mem_object::use& u) { return u.cmd->complete(); }),
+                   mem.uses.end());
+    mem.uses_prune_at = std::max<std::size_t>(16, 2 * mem.uses.size());
   }
 }
 
@@ -224,14 +228,13 @@ void register_access(mem_object& mem, const std::shared_ptr<command>& c, bool wr
 // thread still holds would wait forever: refuse it instead of hanging.
 void hold_for_host(command& c) {
   const auto self = std::this_thread::get_id();
-  const bool write = c.mems.front().second;
-  mem_object& mem = *c.mems.front().first;
-  for (const auto& h : mem.host_holds)
-    if (h.thread == self && (h.write || write))
+  const mem_access& a = c.mems.front();
+  for (const auto& h : a.mem->host_holds)
+    if (h.thread == self && (h.write || a.write) && a.overlaps(h.first, h.end))
       throw exception(make_error_code(errc::invalid),
                       "A host accessor conflicts with another host accessor of the same buffer that this thread "
                       "still holds; it would wait forever");
-  mem.host_holds.push_back({&c, self, write});
+  a.mem->host_holds.push_back({&c, self, a.write, a.first, a.end});
 }
 
 }  // namespace
@@ -242,32 +245,22 @@ void run_command(std::shared_ptr<command> c) { run(std::move(c)); }
 
 void release_host_hold(const command& c) {
   std::lock_guard<std::mutex> g(registration_lock());
-  auto& holds = c.mems.front().first->host_holds;
+  auto& holds = c.mems.front().mem->host_holds;
   holds.erase(std::remove_if(holds.begin(), holds.end(), [&](const auto& h) { return h.cmd == &c; }), holds.end());
 }
 
 void submit_command(const std::shared_ptr<command>& c, queue_impl* q) {
   if (c->profiling) c->t_submit = now_ns();
-  // One access per memory object: a command that reads and writes one object writes it.
-  auto& mems = c->mems;
-  for (std::size_t i = 0; i < mems.size(); ++i)
-    for (std::size_t j = i + 1; j < mems.size();)
-      if (mems[j].first == mems[i].first) {
-        mems[i].second = mems[i].second || mems[j].second;
-        mems.erase(mems.begin() + std::ptrdiff_t(j));
-      } else {
-        ++j;
-      }
   {
     std::lock_guard<std::mutex> g(registration_lock());
     if (c->k == command::kind::host_access) hold_for_host(*c);
     for (const auto& w : c->wait_list)
-      if (auto dep = w.lock()) add_edge(*dep, c);
+      if (auto dep = w.lock()) add_edge(dep, c, false);
     if (q && q->in_order) {
-      if (q->last) add_edge(*q->last, c);
+      if (q->last) add_edge(q->last, c);
       q->last = c;
     }
-    for (const auto& m : mems) register_access(*m.first, c, m.second);
+    for (const auto& a : c->mems) register_access(*a.mem, c, a);
   }
   if (q) {
     std::lock_guard<std::mutex> g(q->m);
@@ -294,7 +287,7 @@ std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue
     // The memory objects go before the command counts as complete: the storage of a buffer whose handles are
     // gone goes back to the kept blocks before its waiter, seeing the command complete, makes the next buffer of
     // that size (and gets the same pages).
-    std::vector<std::pair<std::shared_ptr<mem_object>, bool>> mems;
+    std::vector<mem_access> mems;
     {
       std::lock_guard<std::mutex> g(c->m);
       mems.swap(c->mems);
@@ -322,8 +315,8 @@ std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue
 void complete_command(const std::shared_ptr<command>& c) { finish(c, false); }
 
 namespace {
-// Runs on this thread what of `c` still sits in a queue: `c` itself, or else the commands it was told to depend on
-// (and theirs, `depth` levels down), whose completion then runs `c` here as well when it may. A thread about to
+// Runs on this thread what of `c` still sits in a queue: `c` itself, or else the commands it depends on, named
+// or implicit (and theirs, `depth` levels down), whose completion then runs `c` here as well when it may. A thread about to
 // wait would otherwise wake a worker and leave its own core idle; when every core is busy (host threads each
 // driving their own queue) the worker first has to win a core from one of them. A host task is taken too: the
 // waiting thread blocks until it ends anyway, and runs it where the caller's data is warm.
@@ -339,8 +332,9 @@ void run_queued(command& c, int depth) {
     return;
   }
   if (depth == 0) return;
-  for (const auto& w : c.wait_list)
-    if (const auto dep = w.lock()) run_queued(*dep, depth - 1);
+  for (const auto* list : {&c.wait_list, &c.implicit_deps})
+    for (const auto& w : *list)
+      if (const auto dep = w.lock()) run_queued(*dep, depth - 1);
 }
 }  // namespace
 
@@ -362,6 +356,8 @@ void wait_command(command& c) {
 
 void wait_started(command& c) {
   auto started = [&] { return c.status.load(std::memory_order_acquire) != 0; };
+  // A host accessor waits for the accesses before it: this thread runs those still queued, as an event's wait does.
+  if (!started()) run_queued(c, 2);
   if (!started()) blocking_announce_mine();
   if (spin_until(started, wait_spin_us)) return;
   std::unique_lock<std::mutex> lock(c.m);
@@ -372,8 +368,7 @@ void wait_mem_object(mem_object& mem) {
   std::vector<std::shared_ptr<command>> users;
   {
     std::lock_guard<std::mutex> g(registration_lock());
-    users = mem.readers;
-    if (mem.last_writer) users.push_back(mem.last_writer);
+    for (const auto& u : mem.uses) users.push_back(u.cmd);
   }
   for (const auto& u : users)
     if (u.get() != tl_current) wait_command(*u);

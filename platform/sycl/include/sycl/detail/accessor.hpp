@@ -173,7 +173,8 @@ class accessor : public detail::accessor_common<DataT, Dims, AccessMode> {
   template <typename T, typename A>
   void init(buffer<T, Dims, A>& buf, handler& cgh, const range<Dims>& r, const id<Dims>& off) {
     this->bind(detail::buffer_access<T, Dims>::bind(buf), buf.get_range(), r, off);
-    detail::handler_require(cgh, *detail::buffer_access<T, Dims>::state(buf), AccessMode);
+    const auto [first, end] = detail::buffer_access<T, Dims>::bytes(buf, r, off);
+    detail::handler_require(cgh, *detail::buffer_access<T, Dims>::state(buf), AccessMode, first, end);
   }
 };
 
@@ -219,7 +220,8 @@ class host_accessor : public detail::accessor_common<DataT, Dims, AccessMode> {
   void init(buffer<T, Dims, A>& buf, const range<Dims>& r, const id<Dims>& off) {
     // Check before blocking, so that a bad request fails at once.
     detail::check_accessor_bounds(buf.get_range(), r, off);
-    hold_ = std::make_shared<detail::host_access>(detail::buffer_access<T, Dims>::state(buf), AccessMode);
+    const auto [first, end] = detail::buffer_access<T, Dims>::bytes(buf, r, off);
+    hold_ = std::make_shared<detail::host_access>(detail::buffer_access<T, Dims>::state(buf), AccessMode, first, end);
     this->bind(detail::buffer_access<T, Dims>::bind(buf), buf.get_range(), r, off);
   }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "access.hpp"
 #include "exception.hpp"
@@ -82,13 +83,14 @@ class buffer_state {
 };
 
 // Registers an access by the command group of `cgh` to the memory object.
-void handler_require(handler& cgh, const buffer_state& buf, access_mode mode);
+// Registers an access of the command group to the bytes [first, end) of the buffer's memory object.
+void handler_require(handler& cgh, const buffer_state& buf, access_mode mode, std::size_t first, std::size_t end);
 
 // A host accessor's hold on a buffer: made once the earlier conflicting commands have completed; while it exists,
 // later conflicting commands wait.
 class host_access {
  public:
-  host_access(std::shared_ptr<buffer_state> buf, access_mode mode);
+  host_access(std::shared_ptr<buffer_state> buf, access_mode mode, std::size_t first, std::size_t end);
   ~host_access();
   host_access(const host_access&) = delete;
   host_access& operator=(const host_access&) = delete;
@@ -320,6 +322,17 @@ struct buffer_access {
   template <typename A>
   static std::remove_const_t<T>* bind(const buffer<T, D, A>& b) {
     return reinterpret_cast<std::remove_const_t<T>*>(b.state_->bind() + b.byte_offset_);
+  }
+  // The bytes of the memory object that an accessor of b over r from offset reaches: from its first element to
+  // past its last (a multi-dimensional range covers the rows between its own), none for an empty range.
+  template <typename A>
+  static std::pair<std::size_t, std::size_t> bytes(const buffer<T, D, A>& b, const range<D>& r, const id<D>& offset) {
+    if (r.size() == 0) return {b.byte_offset_, b.byte_offset_};
+    id<D> last;
+    for (int d = 0; d < D; ++d) last[d] = offset[d] + r[d] - 1;
+    const range<D> whole = b.get_range();
+    return {b.byte_offset_ + linearize(offset, whole) * sizeof(T),
+            b.byte_offset_ + (linearize(last, whole) + 1) * sizeof(T)};
   }
 };
 }  // namespace detail
