@@ -18,7 +18,7 @@ list(SORT QORV_LIBRARY_SOURCES)
 file(GLOB QORV_VECTORIZED_KERNELS CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/internal/lu/instances/[sdcz]getrf_batch_*_ref.cpp
   ${PROJECT_SOURCE_DIR}/internal/lu/instances/[sdcz]getrfnp_batch_*_ref.cpp
-  ${PROJECT_SOURCE_DIR}/ucf/potrf_batch_*.cpp
+  ${PROJECT_SOURCE_DIR}/ucf/cholesky_batch/instances/potrf_batch_*.cpp
   ${PROJECT_SOURCE_DIR}/opt/getrf_batch_opt.cpp)
 list(REMOVE_ITEM QORV_LIBRARY_SOURCES ${QORV_VECTORIZED_KERNELS})
 
@@ -44,7 +44,6 @@ function(qorv_unity_join dir group_dir group)
     set(QORV_UNITY_GROUP_${dir}_${stem} ${group_dir}_${group} PARENT_SCOPE)
   endforeach()
 endfunction()
-qorv_unity_group(ucf cholesky potri potrs lauum)
 qorv_unity_group(ucf solve fold geinv gesv getrs trtrs)
 qorv_unity_join(ucf/geinv_batch/instances ucf solve geinv)
 qorv_unity_join(ucf/gesv/instances ucf solve gesv)
@@ -74,6 +73,8 @@ qorv_unity_join(internal/batch_inverse/instances internal getri getri)
 qorv_unity_join(internal/batch_inverse/instances internal solve getrs getrsnp)
 qorv_unity_join(ucf/cholesky/instances ucf potrf potrf)
 qorv_unity_join(ucf/cholesky_inverse/instances ucf cholesky lauum potri)
+qorv_unity_join(ucf/cholesky_solve/instances ucf cholesky potrs)
+qorv_unity_join(ucf/trtrs_batch/instances ucf solve trtrs)
 qorv_unity_join(ucf/trtri/instances ucf trtri trtri)
 qorv_unity_group(internal/blas blas gemm hemm her2k symm syr2k trmm trsm)
 qorv_unity_group(internal/opencl opencl frame sources geqr2 ilp64 lacpy larfb larft laset laswp laxpy lp64 set trans gemm trmm trsm)

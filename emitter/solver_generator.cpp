@@ -16,7 +16,7 @@
 
 #include <qorv/emitter/common_generator.hpp>
 #include <qorv_sycl_blas.hpp>
-#include <qorv/plan.hpp>
+#include <qorv/plans/data_centre.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 namespace {
@@ -886,7 +886,7 @@ sycl::kernel* solver_get_kernel(sycl::queue& queue, const solver_kernel_input& i
       input.n >= limit || input.lda >= limit || input.stride_a < 0 || input.stride_a >= (std::int64_t(1) << 31) ||
       input.batch_size < 0 || input.batch_size >= (std::int64_t(1) << 31))
     return nullptr;
-  if (!tavrin::qorv::lapack::internal::data_centre_device(queue)) return nullptr;
+  if (!tavrin::qorv::lapack::internal::data_centre_plan(queue).runs) return nullptr;
   solver_choose_param(input, tavrin::qorv::gpu::get_eu_count(&queue), param);
   const std::string name = solver_get_kernel_name(param);
   int status = 0;

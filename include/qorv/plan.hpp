@@ -124,8 +124,8 @@ constexpr int data_centre_arch = 6;
 // device), asked at every call: the LU family's layouts and roads follow the current answer.
 int device_arch(sycl::queue& queue);
 
-// Whether the queue's device is a GPU answering the data-centre code: asked by the code written for
-// that device (explicit-SIMD and generated kernels) before it launches.
+// Whether the queue's device is a GPU answering the data-centre code. Plan code alone asks it; the
+// code written for that device reads data_centre_plan (include/qorv/plans/data_centre.hpp).
 inline bool data_centre_device(sycl::queue& queue) {
   return queue.get_device().is_gpu() && device_arch(queue) == data_centre_arch;
 }

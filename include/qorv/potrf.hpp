@@ -7,14 +7,15 @@
 // 0; a pivot that is not greater than zero (NaN included) at step k of the block at j stores
 // j + k + 1, the order of the failing leading minor of the whole matrix.
 //
-// Storage: the matrix handle A is `T*` (USM) or `sycl::buffer<T, 1>`; the info handle I is `int*`
-// or `sycl::buffer<int, 1>`. Element (r, c) of the matrix lies at offset + r + c * lda of the
-// handle; all index arithmetic is 64-bit.
+// Storage: the matrix and the info word are operand handles (include/qorv/operand.hpp): S is `T*`
+// (USM) or `sycl::buffer<T, 1>`, SI `int*` or `sycl::buffer<int, 1>`. Element (r, c) of the matrix
+// lies r + c * lda elements past the matrix operand's offset, the info word at the info operand's
+// offset; all index arithmetic is 64-bit.
 //
-// Instances (in the per-type sources of ucf/): the driver and the portable launcher for the four
-// element types with (T*, int*) and (sycl::buffer<T, 1>, sycl::buffer<int, 1>); the code-6
-// launchers for float and double with the same handle pairs; the ucf front and dispatcher for the
-// four types and both memory models.
+// Instances (in the per-type sources of ucf/cholesky/instances/): the driver and the portable
+// launcher for the four element types with (T*, int*) and (sycl::buffer<T, 1>, sycl::buffer<int, 1>);
+// the code-6 launchers for float and double with the same handle pairs (opt/cholesky/); the ucf
+// front and dispatcher for the four types and both memory models.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/operand.hpp>
 #include <qorv/plan.hpp>
 #include <qorv/road_table.hpp>
 #include <qorv/types.hpp>
@@ -32,8 +34,7 @@
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/types.hpp>
 
-// The layers (definitions: ucf/cholesky/, ucf/potrf.cpp; explicit instantiations: QORV_POTRF_USM,
-// QORV_POTRF_BUF).
+// The layers (definitions: ucf/cholesky/; explicit instantiations: QORV_POTRF_USM, QORV_POTRF_BUF).
 // The names resolve inside tavrin::qorv::gpu::internal (leaf launchers, driver) and
 // tavrin::qorv::lapack::ucf (scratchpad query, front, dispatcher; M is a ucf::api). n of the
 // code-6 full-block launcher is not read.
@@ -58,55 +59,57 @@ std::int64_t potrf_block_size(int arch, std::int64_t n) {
 
 // Leaf launchers. Each submits one command group of one work-group that is one 32-wide sub-group,
 // after dep and, when deps is not null, every event of *deps; it factors in place, in the stored
-// triangle, the w x w diagonal block at (j, j) and returns the command group's event. It never
-// waits. The portable launcher, any T, a block of width n, 1 <= n <= 32, is the leaf of every
-// architecture; others (the code-6 ones in opt/cholesky/) are entered in the road table.
-template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel_def(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
-                                  I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps);
+// triangle, the n x n diagonal block at (j, j) of the matrix at a and returns the command group's
+// event. It never waits. The portable launcher, any T, a block of width n, 1 <= n <= 32, is the leaf
+// of every architecture; others (the code-6 ones in opt/cholesky/) are entered in the road table.
+template <typename Kind, typename T, typename S, typename SI>
+sycl::event potrf_sycl_kernel_def(sycl::queue& queue, lapack::internal::operand<S> a, std::int64_t j,
+                                  std::int64_t lda, lapack::internal::operand<SI> info, std::int64_t n,
+                                  sycl::event& dep, const std::vector<sycl::event>* deps);
 
 // The sizes a leaf entry's predicate reads: the width of the diagonal block, 1 to 32.
 struct potrf_leaf_sizes {
   std::int64_t w;
 };
 
-// The road tag of the Cholesky leaf for triangle Kind and the handle pair (A, I): an entry's body
-// is one launcher.
-template <typename Kind, typename A, typename I>
+// The road tag of the Cholesky leaf for triangle Kind and the operand handles (S, SI): an entry's
+// body is one launcher.
+template <typename Kind, typename S, typename SI>
 struct potrf_leaf_roads {
   static constexpr const char* routine = "potrf_leaf";
   using sizes = potrf_leaf_sizes;
   template <typename T>
   struct body {
-    sycl::event (*launch)(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda, I& info,
-                          std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps);
+    sycl::event (*launch)(sycl::queue& queue, lapack::internal::operand<S> a, std::int64_t j, std::int64_t lda,
+                          lapack::internal::operand<SI> info, std::int64_t n, sycl::event& dep,
+                          const std::vector<sycl::event>* deps);
   };
 };
 
 // The leaf entry for a w-wide block on the queue's device: the table's entry for the device's
 // running architecture code when one takes w, else the portable one. The code is asked only when
 // the table holds entries for particular codes.
-template <typename Kind, typename T, typename A, typename I>
-const lapack::internal::road_entry<potrf_leaf_roads<Kind, A, I>, T>& potrf_leaf_road(sycl::queue& queue,
-                                                                                      std::int64_t w) {
-  using R = potrf_leaf_roads<Kind, A, I>;
+template <typename Kind, typename T, typename S, typename SI>
+const lapack::internal::road_entry<potrf_leaf_roads<Kind, S, SI>, T>& potrf_leaf_road(sycl::queue& queue,
+                                                                                       std::int64_t w) {
+  using R = potrf_leaf_roads<Kind, S, SI>;
   const int arch = lapack::internal::has_arch_roads<R, T>() ? running_arch(queue) : lapack::internal::any_arch;
   const auto* entry = lapack::internal::find_road<R, T>(arch, {w});
   if (entry == nullptr) throw std::logic_error("potrf: no leaf road is registered");
   return *entry;
 }
 
-// Recursive right-looking blocked driver: factors rows and columns j0 .. j0 + n - 1 in blocks of
-// width nb (a nested run with width 32 per outer block), solving the panel and updating the
-// trailing matrix on the GPU BLAS after each block. Submits only; returns the event of the last
-// leaf launch (block as it came in when n <= 0). update and block may be the same object. A leaf
-// waits for update and *deps; USM runs chain every step on the one before, buffer runs rely on the
-// runtime's tracking. Every leaf launch takes its launcher from potrf_leaf_road (the road table).
-// An nb below 1 is taken as 1.
-template <typename T, typename A, typename I>
-sycl::event potrf_rl(sycl::queue& queue, std::int64_t j0, bool upper_flag, std::int64_t n, A& a, std::int64_t lda,
-                     I& info, std::int64_t nb, sycl::event& update, sycl::event& block,
-                     const std::vector<sycl::event>*& deps, std::int64_t a_off);
+// Recursive right-looking blocked driver: factors rows and columns j0 .. j0 + n - 1 of the matrix at
+// a in blocks of width nb (a nested run with width 32 per outer block), solving the panel and
+// updating the trailing matrix on the GPU BLAS after each block. Submits only; returns the event of
+// the last leaf launch (block as it came in when n <= 0). update and block may be the same object.
+// A leaf waits for update and *deps; USM runs chain every step on the one before, buffer runs rely
+// on the runtime's tracking. Every leaf launch takes its launcher from potrf_leaf_road (the road
+// table). An nb below 1 is taken as 1.
+template <typename T, typename S, typename SI>
+sycl::event potrf_rl(sycl::queue& queue, std::int64_t j0, bool upper_flag, std::int64_t n,
+                     lapack::internal::operand<S> a, std::int64_t lda, lapack::internal::operand<SI> info,
+                     std::int64_t nb, sycl::event& update, sycl::event& block, const std::vector<sycl::event>*& deps);
 
 }  // namespace tavrin::qorv::gpu::internal
 

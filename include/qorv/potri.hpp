@@ -2,8 +2,9 @@
 // transpose in place (the second stage on the GPU), and the ucf front, dispatcher and scratchpad
 // query.
 //
-// Storage: the matrix handle A is `T*` (USM, pointing at element (0, 0)) or `sycl::buffer<T, 1>`
-// (element 0 is (0, 0)); element (r, c) lies at r + c * lda; all index arithmetic is 64-bit.
+// Storage: the matrix and the info word are operand handles (include/qorv/operand.hpp): S is `T*`
+// (USM) or `sycl::buffer<T, 1>`, SI `int*` or `sycl::buffer<int, 1>`; element (r, c) of the matrix
+// lies r + c * lda elements past the matrix operand's offset; all index arithmetic is 64-bit.
 //
 // Info word: one 32-bit signed integer at the very start of the caller's scratchpad: 0, or the
 // 1-based index i of an exactly zero diagonal element of the factor.
@@ -14,6 +15,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/operand.hpp>
 #include <qorv/plan.hpp>
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/types.hpp>
@@ -34,16 +36,18 @@ constexpr std::int64_t lauum_kernel_order = 32;
 // waits for `after`, the blocks are ordered by events; buffers: ordered by the runtime after every
 // earlier user of a (`after` is not used). Submits only; the returned event completes with the
 // result (`after` itself when n <= 0).
-template <typename T, typename A>
-sycl::event lauum_blocked(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, sycl::event after,
-                          std::int64_t nb);
+template <typename T, typename S>
+sycl::event lauum_blocked(sycl::queue& queue, bool upper, std::int64_t n, lapack::internal::operand<S> a,
+                          std::int64_t lda, sycl::event after, std::int64_t nb);
 
-// The whole GPU inverse of a buffer matrix from its factor (n >= 0): the triangular inverse with
-// its verbose line, then lauum_blocked. Submits only (verbose mode 2 synchronizes the first stage);
-// the returned event completes when the triangle holds the inverse and the info word is written.
-template <typename T>
-sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl::buffer<T, 1> a, std::int64_t lda,
-                       sycl::buffer<int, 1> info, const std::vector<sycl::event>* deps);
+// The whole GPU inverse of a matrix from its factor (n >= 0): the triangular inverse with its
+// verbose line (USM: after *deps, which is not null), then lauum_blocked with the plan's block
+// width lauum_nb. Submits only (verbose mode 2 synchronizes the first stage); the returned event
+// completes when the triangle holds the inverse and the info word is written.
+template <typename T, typename S, typename SI>
+sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, lapack::internal::operand<S> a,
+                       std::int64_t lda, lapack::internal::operand<SI> info, const std::vector<sycl::event>* deps,
+                       std::int64_t lauum_nb);
 
 }  // namespace tavrin::qorv::gpu::internal
 

@@ -1,7 +1,8 @@
 // The Cholesky solve (potrs) in the ucf layer: its plan and the declarations
 // of the single solve (scratchpad query, front, dispatcher) and of the batched
 // forms (strided on both memory models, grouped on USM). Definitions: ucf/cholesky_solve/potrs.hpp
-// and potrs_batch.hpp; explicit instances of the single front: ucf/potrs_usm.cpp, ucf/potrs_buf.cpp.
+// and potrs_batch.hpp; explicit instances of the single front: ucf/cholesky_solve/instances/potrs_usm.cpp
+// and potrs_buf.cpp.
 #pragma once
 
 #include <cstdint>

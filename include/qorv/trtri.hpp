@@ -2,9 +2,10 @@
 // small-block kernel that inverts the 32-wide diagonal blocks, and the whole ladder
 // (512, 64, 32, then the kernel), and the ucf front, dispatcher and scratchpad query of trtri.
 //
-// Storage: the matrix handle A is `T*` (USM) or `sycl::buffer<T, 1>`; the info handle I is `int*`
-// or `sycl::buffer<int, 1>`. Element (r, c) of the matrix lies at r + c * lda from the handle's
-// start (the USM pointer, or element 0 of the buffer); all index arithmetic is 64-bit.
+// Storage: the matrix and the info word are operand handles (include/qorv/operand.hpp): S is `T*`
+// (USM) or `sycl::buffer<T, 1>`, SI `int*` or `sycl::buffer<int, 1>`. Element (r, c) of the matrix
+// lies r + c * lda elements past the matrix operand's offset, the info word at the info operand's
+// offset; all index arithmetic is 64-bit.
 //
 // Info word: one 32-bit signed integer in device memory: 0, or the 1-based index i of an exactly
 // zero diagonal element A(i, i) (non-unit diagonal only).
@@ -17,25 +18,27 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/frame.hpp>
+#include <qorv/operand.hpp>
 #include <qorv/ucf.hpp>
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/types.hpp>
 
 // The layers (definitions: ucf/trtri/; explicit instantiations: QORV_TRTRI_DEVICE, QORV_UCF_TRTRI).
-// The names resolve inside tavrin::qorv::gpu::internal (the device pieces; A the matrix handle,
-// I the info handle) and tavrin::qorv::lapack::ucf (query, front, dispatcher; M is a ucf::api).
+// The names resolve inside tavrin::qorv::gpu::internal (the device pieces; S the matrix's operand
+// handle, SI the info word's) and tavrin::qorv::lapack::ucf (query, front, dispatcher; M is a ucf::api).
 
 namespace tavrin::qorv::gpu::internal {
 
 // One level of the blocked inverse: in each of the `count` diagonal blocks of order n (the first
-// at element `offset`, the next ones n * (lda + 1) further), turns every off-diagonal nb-block into
-// the corresponding block of the inverse, with GPU BLAS solves and products only; the nb-wide
-// diagonal blocks are read, never written. 0 < nb < n, count >= 1. USM: the first operation waits
-// for *deps (null: nothing); buffers: ordered by the runtime, deps ignored. Returns the event of
-// the last operation, which depends on all earlier ones.
-template <typename T, typename A>
-sycl::event trtri_blas(sycl::queue& queue, bool upper, diag d, std::int64_t nb, std::int64_t n, A& a, std::int64_t lda,
-                       std::int64_t offset, std::int64_t count, const std::vector<sycl::event>* deps);
+// at a, the next ones n * (lda + 1) further), turns every off-diagonal nb-block into the
+// corresponding block of the inverse, with GPU BLAS solves and products only; the nb-wide diagonal
+// blocks are read, never written. 0 < nb < n, count >= 1. USM: the first operation waits for *deps
+// (null: nothing); buffers: ordered by the runtime, deps ignored. Returns the event of the last
+// operation, which depends on all earlier ones.
+template <typename T, typename S>
+sycl::event trtri_blas(sycl::queue& queue, bool upper, diag d, std::int64_t nb, std::int64_t n,
+                       lapack::internal::operand<S> a, std::int64_t lda, std::int64_t count,
+                       const std::vector<sycl::event>* deps);
 
 // Inverts in place every 32 x 32 diagonal block of the n x n triangle (the last one n mod 32 wide
 // when 32 does not divide n), one 32-wide sub-group per block, after *deps (null: nothing). The
@@ -44,16 +47,16 @@ sycl::event trtri_blas(sycl::queue& queue, bool upper, diag d, std::int64_t nb, 
 // the last column, at its last), and reports the 1-based index in the whole matrix of the block's
 // first zero; the word ends with the smallest report, the host LAPACK's status.
 // Two commands: the clearing of the info word, then the kernel; the kernel's event is returned.
-template <bool Unit, typename T, typename A, typename I>
-sycl::event trti2_sycl(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, I& info,
-                       const std::vector<sycl::event>* deps);
+template <bool Unit, typename T, typename S, typename SI>
+sycl::event trti2_sycl(sycl::queue& queue, bool upper, std::int64_t n, lapack::internal::operand<S> a,
+                       std::int64_t lda, lapack::internal::operand<SI> info, const std::vector<sycl::event>* deps);
 
 // The whole GPU inverse of the n x n triangle (n >= 1): the ladder of trtri_blas levels, then
 // trti2_sycl over the whole triangle. Submits only; the returned event completes when the
 // triangle holds its inverse and the info word is written.
-template <typename T, typename A, typename I>
-sycl::event trtri_device(sycl::queue& queue, bool upper, diag d, std::int64_t n, A& a, std::int64_t lda, I& info,
-                         const std::vector<sycl::event>* deps);
+template <typename T, typename S, typename SI>
+sycl::event trtri_device(sycl::queue& queue, bool upper, diag d, std::int64_t n, lapack::internal::operand<S> a,
+                         std::int64_t lda, lapack::internal::operand<SI> info, const std::vector<sycl::event>* deps);
 
 }  // namespace tavrin::qorv::gpu::internal
 

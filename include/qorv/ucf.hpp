@@ -422,6 +422,19 @@ square_buffer_views<T> buffer_square(sycl::buffer<T, 1>& a, std::int64_t n, std:
                                      sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
   return {mem<T, api::buffer, 2>(a, n, n, lda, 0), mem<T, api::buffer, 1>(scratchpad, scratchpad_size, 0)};
 }
+// A public overload's call: front(views of the matrix and the scratchpad), the memory model the
+// views' own.
+template <typename T, typename Front>
+auto on_square(T* a, std::int64_t n, std::int64_t lda, T* scratchpad, std::int64_t scratchpad_size, Front&& front) {
+  const square_views<T> v = usm_square(a, n, lda, scratchpad, scratchpad_size);
+  return front(v.a, v.scratchpad);
+}
+template <typename T, typename Front>
+auto on_square(sycl::buffer<T, 1>& a, std::int64_t n, std::int64_t lda, sycl::buffer<T, 1>& scratchpad,
+               std::int64_t scratchpad_size, Front&& front) {
+  const square_buffer_views<T> v = buffer_square(a, n, lda, scratchpad, scratchpad_size);
+  return front(v.a, v.scratchpad);
+}
 
 // The checks, after the options, of a front on one n x n matrix that keeps its info word in a
 // one-element scratchpad (potri, trtri): n just before a at `a_position`, lda, the scratchpad and

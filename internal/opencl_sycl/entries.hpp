@@ -3,7 +3,7 @@
 
 #include "../opencl/larfb_plan.hpp"
 #include "launchers.hpp"
-#include <qorv/plan.hpp>
+#include <qorv/plans/data_centre.hpp>
 
 // Argument lists matching the parameter lists of <tavrin/qorv/lapack/internal_kernels.hpp>.
 #define QORV_LAUNCH_ARGS_lacpy_all queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb
@@ -181,9 +181,9 @@ void laswp_batch_strided(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(T)
   laswp_checks<T, Usm, false>(QORV_LAUNCH_ARGS_laswp_batch_strided);
   enum class route { plain, optimized, dvec } r = route::plain;
   if constexpr (Usm) {
-    if (data_centre_device(queue)) r = route::dvec;
+    if (data_centre_plan(queue).runs) r = route::dvec;
   } else {
-    if (k2 - k1 < pivot_cache_rows && !data_centre_device(queue)) r = route::optimized;
+    if (k2 - k1 < pivot_cache_rows && !data_centre_plan(queue).runs) r = route::optimized;
   }
   const std::string value = variable_value(variable<T>("LASWP_BATCH_STRIDED"));
   if (value == "cl_kernel") r = route::plain;

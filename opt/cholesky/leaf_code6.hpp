@@ -19,12 +19,14 @@ namespace tavrin::qorv::gpu::internal {
 
 // The launchers, with the signature of every leaf (include/qorv/potrf.hpp); n of the full-block
 // launcher is not read.
-template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda, I& info,
-                              std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps);
-template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel_tail(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
-                                   I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps);
+template <typename Kind, typename T, typename S, typename SI>
+sycl::event potrf_sycl_kernel(sycl::queue& queue, lapack::internal::operand<S> a, std::int64_t j, std::int64_t lda,
+                              lapack::internal::operand<SI> info, std::int64_t n, sycl::event& dep,
+                              const std::vector<sycl::event>* deps);
+template <typename Kind, typename T, typename S, typename SI>
+sycl::event potrf_sycl_kernel_tail(sycl::queue& queue, lapack::internal::operand<S> a, std::int64_t j,
+                                   std::int64_t lda, lapack::internal::operand<SI> info, std::int64_t n,
+                                   sycl::event& dep, const std::vector<sycl::event>* deps);
 
 namespace cholesky {
 
@@ -51,6 +53,7 @@ template <typename Kind, bool Tail, typename AH, typename IH, typename T>
 struct potrf_ll_kernel {
   std::int64_t w;
   IH info;
+  std::int64_t word;  // the info word's index in info
   std::int64_t j;
   AH a;
   std::int64_t offset;
@@ -71,8 +74,8 @@ struct potrf_ll_kernel {
     auto rows_of_lane = [&](const register_rows_of<T>& v, std::int64_t lane) { return from_lane(v, lane); };
 
     if (j == 0) {
-      if (l == w - 1) at(info, 0) = 0;
-    } else if (at(info, 0) != 0) {
+      if (l == w - 1) at(info, word) = 0;
+    } else if (at(info, word) != 0) {
       return;
     }
 
@@ -133,28 +136,31 @@ struct potrf_ll_kernel {
         if (pivot_fails(d) && failed == 0) failed = w;
       }
     }
-    if (failed != 0 && l == w - 1) at(info, 0) = static_cast<int>(j + failed);
+    if (failed != 0 && l == w - 1) at(info, word) = static_cast<int>(j + failed);
   }
 };
 
 }  // namespace cholesky
 
-template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda, I& info,
-                              std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps) {
+template <typename Kind, typename T, typename S, typename SI>
+sycl::event potrf_sycl_kernel(sycl::queue& queue, lapack::internal::operand<S> a, std::int64_t j, std::int64_t lda,
+                              lapack::internal::operand<SI> info, std::int64_t n, sycl::event& dep,
+                              const std::vector<sycl::event>* deps) {
   static_assert(!lapack::is_complex_v<T>, "the code-6 kernels exist for the real types only");
   return cholesky::launch_leaf<T>(queue, a, info, cholesky::ll_tile, dep, deps, [&](auto ah, auto ih, auto tile) {
-    return cholesky::potrf_ll_kernel<Kind, false, decltype(ah), decltype(ih), T>{cholesky::leaf_width, ih, j, ah,
-                                                                                 offset, lda, tile};
+    return cholesky::potrf_ll_kernel<Kind, false, decltype(ah), decltype(ih), T>{
+        cholesky::leaf_width, ih, info.offset, j, ah, a.offset, lda, tile};
   });
 }
 
-template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel_tail(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
-                                   I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps) {
+template <typename Kind, typename T, typename S, typename SI>
+sycl::event potrf_sycl_kernel_tail(sycl::queue& queue, lapack::internal::operand<S> a, std::int64_t j,
+                                   std::int64_t lda, lapack::internal::operand<SI> info, std::int64_t n,
+                                   sycl::event& dep, const std::vector<sycl::event>* deps) {
   static_assert(!lapack::is_complex_v<T>, "the code-6 kernels exist for the real types only");
   return cholesky::launch_leaf<T>(queue, a, info, cholesky::ll_tile, dep, deps, [&](auto ah, auto ih, auto tile) {
-    return cholesky::potrf_ll_kernel<Kind, true, decltype(ah), decltype(ih), T>{n, ih, j, ah, offset, lda, tile};
+    return cholesky::potrf_ll_kernel<Kind, true, decltype(ah), decltype(ih), T>{n,  ih,       info.offset, j,
+                                                                                ah, a.offset, lda,         tile};
   });
 }
 
@@ -163,16 +169,16 @@ namespace cholesky {
 inline bool full_block(const potrf_leaf_sizes& s) { return s.w == leaf_width; }
 inline bool last_block(const potrf_leaf_sizes& s) { return s.w >= 1 && s.w < leaf_width; }
 
-// The code-6 entries of one handle pair and triangle.
-template <typename Kind, typename T, typename A, typename I>
+// The code-6 entries of one pair of operand handles and triangle.
+template <typename Kind, typename T, typename S, typename SI>
 bool register_code6_leaves() {
-  using R = potrf_leaf_roads<Kind, A, I>;
+  using R = potrf_leaf_roads<Kind, S, SI>;
   using lapack::internal::road;
   constexpr int code = lapack::internal::data_centre_arch;
   lapack::internal::register_road<R, T>(
-      {road::optimized, code, "potrf_sycl_kernel", &full_block, {&potrf_sycl_kernel<Kind, T, A, I>}});
+      {road::optimized, code, "potrf_sycl_kernel", &full_block, {&potrf_sycl_kernel<Kind, T, S, SI>}});
   lapack::internal::register_road<R, T>(
-      {road::optimized, code, "potrf_sycl_kernel_tail", &last_block, {&potrf_sycl_kernel_tail<Kind, T, A, I>}});
+      {road::optimized, code, "potrf_sycl_kernel_tail", &last_block, {&potrf_sycl_kernel_tail<Kind, T, S, SI>}});
   return true;
 }
 

@@ -11,7 +11,7 @@
 #include <qorv_core_service.h>
 #include <qorv_sycl_blas.hpp>
 #include <tavrin/qorv/exceptions.hpp>
-#include <qorv/plan.hpp>
+#include <qorv/plans/data_centre.hpp>
 
 namespace tavrin::qorv::lapack::internal::usm::opt {
 
@@ -81,7 +81,7 @@ sycl::kernel* get_stevx<double>(sycl::queue& queue, const std::string& name, con
   static kernel_cache cache;
   stevx_param key;
   std::memcpy(&key, &param, sizeof key);
-  if (!data_centre_device(queue)) throw tavrin::qorv::exception("lapack", "stevx", name);
+  if (!data_centre_plan(queue).runs) throw tavrin::qorv::exception("lapack", "stevx", name);
   sycl::kernel* kernel = find_or_build(cache, queue, name, &key, int(sizeof key), [&] {
     customGenerator<vemit::Core::Gen7, double> g(name, key);
     return package(g);
@@ -96,7 +96,7 @@ namespace {
 template <typename T>
 sycl::kernel* band_kernel(sycl::queue& queue, sytrd_sb2st_param const& param) {
   static kernel_cache cache;
-  if (!data_centre_device(queue)) return nullptr;
+  if (!data_centre_plan(queue).runs) return nullptr;
   sytrd_sb2st_param key;
   std::memcpy(&key, &param, sizeof key);
   const std::string name = band_kernel_name<T>(key);

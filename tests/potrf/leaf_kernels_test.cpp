@@ -62,7 +62,8 @@ int launch(sycl::queue& q, leaf l, const block_case<T>& bc, std::vector<T>& s, i
   auto run = [&](auto kind) {
     using K = decltype(kind);
     if (l == leaf::portable) {
-      return gi::potrf_sycl_kernel_def<K, T>(q, handle, bc.j, offset, bc.lda(), info, bc.w, dep, nullptr);
+      return gi::potrf_sycl_kernel_def<K, T>(q, li::operand(handle, offset), bc.j, bc.lda(), li::operand(info), bc.w,
+                                             dep, nullptr);
     }
     const auto* entry = li::find_road<gi::potrf_leaf_roads<K, T*, int*>, T>(li::data_centre_arch, {bc.w});
     if (entry == nullptr) {
@@ -70,7 +71,7 @@ int launch(sycl::queue& q, leaf l, const block_case<T>& bc, std::vector<T>& s, i
       return sycl::event();
     }
     EXPECT_STREQ(entry->name, l == leaf::full ? "potrf_sycl_kernel" : "potrf_sycl_kernel_tail");
-    return entry->body.launch(q, handle, bc.j, offset, bc.lda(), info, bc.w, dep, nullptr);
+    return entry->body.launch(q, li::operand(handle, offset), bc.j, bc.lda(), li::operand(info), bc.w, dep, nullptr);
   };
   if (bc.u == uplo::upper) {
     run(gi::potrf_problem_kind<gi::upper>{}).wait();

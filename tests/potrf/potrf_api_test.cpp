@@ -425,6 +425,7 @@ TYPED_TEST(Potrf, VerboseLines) {
 TYPED_TEST(Potrf, DriverWithNarrowOuterBlocksAndOffset) {
   using T = TypeParam;
   namespace gi = tavrin::qorv::gpu::internal;
+  namespace li = tavrin::qorv::lapack::internal;
   sycl::queue q = make_queue(device_kind::gpu);
   const long off = 7;
   for (uplo u : {uplo::upper, uplo::lower}) {
@@ -444,7 +445,7 @@ TYPED_TEST(Potrf, DriverWithNarrowOuterBlocksAndOffset) {
         sycl::event ev;
         const std::vector<sycl::event> none;
         const std::vector<sycl::event>* deps = &none;
-        gi::potrf_rl<T>(q, 0, u == uplo::upper, n, first, lda, info, nb, ev, ev, deps, 0).wait();
+        gi::potrf_rl<T>(q, 0, u == uplo::upper, n, li::operand(first), lda, li::operand(info), nb, ev, ev, deps).wait();
         EXPECT_EQ(*info, 0);
         std::copy(a, a + storage.size(), via_usm.begin());
         sycl::free(a, q);
@@ -457,7 +458,8 @@ TYPED_TEST(Potrf, DriverWithNarrowOuterBlocksAndOffset) {
           sycl::buffer<int> ib(&word, sycl::range<1>(1));
           sycl::event update, block;
           const std::vector<sycl::event>* deps = nullptr;
-          gi::potrf_rl<T>(q, 0, u == uplo::upper, n, ab, lda, ib, nb, update, block, deps, off);
+          gi::potrf_rl<T>(q, 0, u == uplo::upper, n, li::operand(ab, off), lda, li::operand(ib), nb, update, block,
+                          deps);
         }
         EXPECT_EQ(word, 0);
       }

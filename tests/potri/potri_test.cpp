@@ -194,10 +194,13 @@ TYPED_TEST(Potri, ProductStageMatchesExplicitProduct) {
         const std::vector<T> got = on_device<T>(
             q, usm, a,
             [&](T* d) {
-              tavrin::qorv::gpu::internal::lauum_blocked<T>(q, upper, n, d, lda, sycl::event(), nb).wait();
+              tavrin::qorv::gpu::internal::lauum_blocked<T>(q, upper, n, lapack::internal::operand(d), lda,
+                                                            sycl::event(), nb)
+                  .wait();
             },
             [&](sycl::buffer<T>& b) {
-              tavrin::qorv::gpu::internal::lauum_blocked<T>(q, upper, n, b, lda, sycl::event(), nb);
+              tavrin::qorv::gpu::internal::lauum_blocked<T>(q, upper, n, lapack::internal::operand(b), lda,
+                                                            sycl::event(), nb);
             });
         EXPECT_EQ(changed_outside(upper, n, lda, a, got), 0);
         double scale = 1;

@@ -363,7 +363,9 @@ TEST(TrtriDevice, SubBufferViews) {
       sycl::buffer<int> ib(words.data(), sycl::range<1>(words.size()));
       sycl::buffer<float> view(wb, sycl::id<1>(before), sycl::range<1>(input.size()));
       sycl::buffer<int> info(ib, sycl::id<1>(2), sycl::range<1>(1));
-      tavrin::qorv::gpu::internal::trtri_device<float>(q, false, diag::nonunit, n, view, lda, info, nullptr);
+      namespace li = tavrin::qorv::lapack::internal;
+      tavrin::qorv::gpu::internal::trtri_device<float>(q, false, diag::nonunit, n, li::operand(view), lda,
+                                                       li::operand(info), nullptr);
     }
     EXPECT_EQ(words, (std::vector<int>{-1, -2, static_cast<int>(zero), -4}));
     for (i64 k = 0; k < before; ++k) EXPECT_EQ(whole[k], 5.0f);

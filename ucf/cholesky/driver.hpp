@@ -24,42 +24,41 @@
 namespace tavrin::qorv::gpu::internal {
 namespace cholesky {
 
-template <typename T>
-using buf_t = sycl::buffer<T, 1>;
+using lapack::internal::operand;
 
 // One leaf launch for the w x w block at (j, j), by the launcher the road table holds for the
 // queue's device (asked at every launch).
-template <typename Kind, typename T, typename A, typename I>
-sycl::event leaf(sycl::queue& queue, A& a, std::int64_t j, std::int64_t a_off, std::int64_t lda, I& info,
+template <typename Kind, typename T, typename S, typename SI>
+sycl::event leaf(sycl::queue& queue, const operand<S>& a, std::int64_t j, std::int64_t lda, const operand<SI>& info,
                  std::int64_t w, sycl::event& dep, const std::vector<sycl::event>* deps) {
-  return potrf_leaf_road<Kind, T, A, I>(queue, w).body.launch(queue, a, j, a_off, lda, info, w, dep, deps);
+  return potrf_leaf_road<Kind, T, S, SI>(queue, w).body.launch(queue, a, j, lda, info, w, dep, deps);
 }
 
-// Enters the portable leaf of one handle pair, both triangles, as the leaf of every architecture.
-template <typename T, typename A, typename I>
+// Enters the portable leaf of one pair of operand handles, both triangles, as the leaf of every
+// architecture.
+template <typename T, typename S, typename SI>
 bool register_portable_leaves() {
   using lapack::internal::road;
   using up = potrf_problem_kind<upper>;
   using low = potrf_problem_kind<lower>;
   constexpr int every = lapack::internal::any_arch;
-  lapack::internal::register_road<potrf_leaf_roads<up, A, I>, T>(
-      {road::reference, every, "potrf_sycl_kernel_def", nullptr, {&potrf_sycl_kernel_def<up, T, A, I>}});
-  lapack::internal::register_road<potrf_leaf_roads<low, A, I>, T>(
-      {road::reference, every, "potrf_sycl_kernel_def", nullptr, {&potrf_sycl_kernel_def<low, T, A, I>}});
+  lapack::internal::register_road<potrf_leaf_roads<up, S, SI>, T>(
+      {road::reference, every, "potrf_sycl_kernel_def", nullptr, {&potrf_sycl_kernel_def<up, T, S, SI>}});
+  lapack::internal::register_road<potrf_leaf_roads<low, S, SI>, T>(
+      {road::reference, every, "potrf_sycl_kernel_def", nullptr, {&potrf_sycl_kernel_def<low, T, S, SI>}});
   return true;
 }
 
-template <typename Kind, typename T, typename A, typename I>
-sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, A& a, std::int64_t lda, I& info,
-                    std::int64_t nb, sycl::event& update, sycl::event& block, const std::vector<sycl::event>*& deps,
-                    std::int64_t a_off) {
+template <typename Kind, typename T, typename S, typename SI>
+sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, const operand<S>& a, std::int64_t lda,
+                    const operand<SI>& info, std::int64_t nb, sycl::event& update, sycl::event& block,
+                    const std::vector<sycl::event>*& deps) {
   constexpr bool up = std::is_same_v<Kind, potrf_problem_kind<upper>>;
-  constexpr bool usm = std::is_pointer_v<A>;
+  constexpr bool usm = operand<S>::model == lapack::internal::memory::usm;
   using R = lapack::real_t<T>;
   const qorv::transpose herm = lapack::is_complex_v<T> ? qorv::transpose::conjtrans : qorv::transpose::trans;
   namespace blas3 = lapack::internal::device_blas;
   constexpr blas3::style st = blas3::bit61_style;
-  using lapack::internal::operand;
   if (n <= 0) return block;
   // A width below 1 would never advance; such a caller gets single columns.
   const std::int64_t width = std::max<std::int64_t>(nb, 1);
@@ -70,14 +69,14 @@ sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, A& a, s
   // before it, whose columns it updates again. The nested level's blocks are too narrow to gain from it.
   const bool look_ahead = width > leaf_width;
   sycl::event tail;
-  const auto on = [&](std::int64_t row, std::int64_t col) { return operand(a, a_off + row + col * lda); };
+  const auto on = [&](std::int64_t row, std::int64_t col) { return a + (row + col * lda); };
   for (std::int64_t j = j0; j < end;) {
     const std::int64_t w = std::min(width, end - j);
     const std::int64_t next = j + w;
     if (width > leaf_width) {
-      block = blocked<Kind, T>(queue, j, w, a, lda, info, leaf_width, update, block, deps, a_off);
+      block = blocked<Kind, T>(queue, j, w, a, lda, info, leaf_width, update, block, deps);
     } else {
-      block = leaf<Kind, T>(queue, a, j, a_off, lda, info, w, update, deps);
+      block = leaf<Kind, T>(queue, a, j, lda, info, w, update, deps);
     }
     const std::int64_t rest = end - next;
     if (rest <= 0) break;
@@ -117,14 +116,14 @@ sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, A& a, s
 
 }  // namespace cholesky
 
-template <typename T, typename A, typename I>
-sycl::event potrf_rl(sycl::queue& queue, std::int64_t j0, bool upper_flag, std::int64_t n, A& a, std::int64_t lda,
-                     I& info, std::int64_t nb, sycl::event& update, sycl::event& block,
-                     const std::vector<sycl::event>*& deps, std::int64_t a_off) {
+template <typename T, typename S, typename SI>
+sycl::event potrf_rl(sycl::queue& queue, std::int64_t j0, bool upper_flag, std::int64_t n,
+                     lapack::internal::operand<S> a, std::int64_t lda, lapack::internal::operand<SI> info,
+                     std::int64_t nb, sycl::event& update, sycl::event& block, const std::vector<sycl::event>*& deps) {
   if (upper_flag) {
-    return cholesky::blocked<potrf_problem_kind<upper>, T>(queue, j0, n, a, lda, info, nb, update, block, deps, a_off);
+    return cholesky::blocked<potrf_problem_kind<upper>, T>(queue, j0, n, a, lda, info, nb, update, block, deps);
   }
-  return cholesky::blocked<potrf_problem_kind<lower>, T>(queue, j0, n, a, lda, info, nb, update, block, deps, a_off);
+  return cholesky::blocked<potrf_problem_kind<lower>, T>(queue, j0, n, a, lda, info, nb, update, block, deps);
 }
 
 }  // namespace tavrin::qorv::gpu::internal

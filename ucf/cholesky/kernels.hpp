@@ -83,6 +83,7 @@ std::int64_t in_block(std::int64_t i, std::int64_t l, std::int64_t lda) {
 template <typename Kind, typename AH, typename IH, typename T>
 struct potrf_kernel {
   IH info;
+  std::int64_t word;  // the info word's index in info
   std::int64_t j;
   AH a;
   std::int64_t offset;
@@ -97,13 +98,13 @@ struct potrf_kernel {
     const std::int64_t origin = offset + j * lda + j;
     auto m = [&](std::int64_t i, std::int64_t l) -> T& { return at(a, origin + in_block<Kind>(i, l, lda)); };
     auto fail = [&](std::int64_t k) {
-      if (c == 0) at(info, 0) = static_cast<int>(j + k + 1);
+      if (c == 0) at(info, word) = static_cast<int>(j + k + 1);
     };
     const bool owner = c < n;
 
     if (j == 0) {
-      if (c == 0) at(info, 0) = 0;
-    } else if (at(info, 0) != 0) {
+      if (c == 0) at(info, word) = 0;
+    } else if (at(info, word) != 0) {
       return;
     }
     const R d = real_part(m(0, 0));
@@ -169,16 +170,18 @@ struct potrf_kernel {
 };
 
 // One command group after *deps (once, when not null) and dep, with a 2-D local tile of the given
-// edge and the kernel that make_kernel builds from the bound matrix, the bound info word and the
-// tile, on one work-group of 32 work-items that is one sub-group. The matrix is bound whole, or,
-// given the n x n block at (j, j) (from offset, with lda), that block's elements alone, so that
-// the leaf of a buffer runs beside updates of the matrix's other columns as it does on USM.
+// edge and the kernel that make_kernel builds from the kernel handles of the matrix and the info
+// word (indexed from their operands' offsets) and the tile, on one work-group of 32 work-items that
+// is one sub-group. The matrix is bound whole, or, given the n x n block at (j, j) of the matrix at
+// a (with lda), that block's elements alone, so that the leaf of a buffer runs beside updates of the
+// matrix's other columns as it does on USM.
 struct leaf_block {
-  std::int64_t j, offset, lda, n;
+  std::int64_t j, lda, n;
 };
-template <typename T, typename A, typename I, typename Make>
-sycl::event launch_leaf(sycl::queue& queue, A& a, I& info, std::int64_t tile_edge, sycl::event& dep,
-                        const std::vector<sycl::event>* deps, Make make_kernel, const leaf_block* block = nullptr) {
+template <typename T, typename S, typename SI, typename Make>
+sycl::event launch_leaf(sycl::queue& queue, lapack::internal::operand<S>& a, lapack::internal::operand<SI>& info,
+                        std::int64_t tile_edge, sycl::event& dep, const std::vector<sycl::event>* deps,
+                        Make make_kernel, const leaf_block* block = nullptr) {
   return queue.submit([&](sycl::handler& h) {
     if (deps != nullptr) {
       h.depends_on(*deps);
@@ -188,13 +191,13 @@ sycl::event launch_leaf(sycl::queue& queue, A& a, I& info, std::int64_t tile_edg
     // The elements the leaf reaches: the block's, or without one the whole buffer's.
     std::int64_t first = 0, count = 0;
     if (block != nullptr) {
-      first = block->offset + block->j * (block->lda + 1);
+      first = a.offset + block->j * (block->lda + 1);
       count = (std::max<std::int64_t>(block->n, 1) - 1) * (block->lda + 1) + 1;
-    } else if constexpr (!std::is_pointer_v<A>) {
-      count = static_cast<std::int64_t>(a.size());
+    } else if constexpr (lapack::internal::operand<S>::model == lapack::internal::memory::buf) {
+      count = static_cast<std::int64_t>(a.base.size());
     }
-    auto ah = lapack::internal::bind_region(h, a, first, count);
-    auto ih = lapack::internal::bind(h, info);
+    auto ah = lapack::internal::bind_region(h, a.base, first, count);
+    auto ih = lapack::internal::bind(h, info.base);
     const std::size_t edge = static_cast<std::size_t>(tile_edge);
     sycl::local_accessor<T, 2> tile(sycl::range<2>(edge, edge), h);
     const sycl::nd_range<1> shape{sycl::range<1>{leaf_width}, sycl::range<1>{leaf_width}};
@@ -204,14 +207,16 @@ sycl::event launch_leaf(sycl::queue& queue, A& a, I& info, std::int64_t tile_edg
 
 }  // namespace cholesky
 
-template <typename Kind, typename T, typename A, typename I>
-sycl::event potrf_sycl_kernel_def(sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda,
-                                  I& info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps) {
-  const cholesky::leaf_block block{j, offset, lda, n};
+template <typename Kind, typename T, typename S, typename SI>
+sycl::event potrf_sycl_kernel_def(sycl::queue& queue, lapack::internal::operand<S> a, std::int64_t j,
+                                  std::int64_t lda, lapack::internal::operand<SI> info, std::int64_t n,
+                                  sycl::event& dep, const std::vector<sycl::event>* deps) {
+  const cholesky::leaf_block block{j, lda, n};
   return cholesky::launch_leaf<T>(
       queue, a, info, cholesky::leaf_width, dep, deps,
       [&](auto ah, auto ih, auto tile) {
-        return cholesky::potrf_kernel<Kind, decltype(ah), decltype(ih), T>{ih, j, ah, offset, lda, n, tile};
+        using kernel = cholesky::potrf_kernel<Kind, decltype(ah), decltype(ih), T>;
+        return kernel{ih, info.offset, j, ah, a.offset, lda, n, tile};
       },
       &block);
 }

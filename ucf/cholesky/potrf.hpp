@@ -59,10 +59,8 @@ std::int64_t potrf_device(sycl::queue& queue, const internal::potrf_plan<T>& pla
   const std::vector<sycl::event>* dep_list = &deps;
   sycl::event chain;
   sycl::event last;
-  // The driver takes the matrix's handle and offset apart; the info word is element 0 of its handle.
   const auto run = [&] {
-    return gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, a.base, lda, info.base, plan.nb, chain, chain, dep_list,
-                                      a.offset);
+    return gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, a, lda, info, plan.nb, chain, chain, dep_list);
   };
   if constexpr (internal::operand<S>::model == internal::memory::usm) {
     last = internal::timed_usm_call(queue, deps, internal::verbose_wait::mode_2, log_name, run, "uplo", uplo, "n", n,
@@ -123,6 +121,18 @@ sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
       "uplo", uplo, "n", n, "a", a, "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
+// One element of T in every mode; only the checks and the names they report differ.
+template <typename T>
+std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, std::int64_t lda,
+                                   param_check mode) {
+  check_in_mode(mode, "potrf_scratchpad_size", "potrf", [&](const char* name, bool query) {
+    if (static_cast<std::uint8_t>(uplo) >= 2) utility::throw_invalid_argument(name, 2, "uplo");
+    if (n < 0) utility::throw_invalid_argument(name, 3, "n");
+    if (lda < std::max<std::int64_t>(1, n)) utility::throw_invalid_argument(name, query ? 4 : 5, "lda");
+  });
+  return internal::potrf_plan<T>::scratchpad_size();
+}
+
 }  // namespace tavrin::qorv::lapack::ucf
 
 // Explicit instances for one element type and memory model: the front, the dispatcher and the
@@ -130,30 +140,36 @@ sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
 // every architecture). X is empty in the per-type files and `extern` below, so that the batched
 // forms, which include this header, call the per-type files' instances instead of compiling the
 // driver again. The code-6 launchers are instantiated and entered by opt/cholesky/.
-#define QORV_POTRF_INSTANCES(X, T, M, A, I)                                                                            \
-  namespace tavrin::qorv::lapack::ucf {                                                                                \
-  X template sycl::event potrf<T, M>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a,              \
-                                     std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,          \
-                                     const std::vector<sycl::event>& deps);                                            \
-  X template sycl::event potrf_dispatch<T, A, I>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,                \
-                                                 internal::operand<A> a, std::int64_t lda, internal::operand<I> info,  \
-                                                 const std::vector<sycl::event>& deps);                                \
-  }                                                                                                                    \
-  namespace tavrin::qorv::gpu::internal {                                                                              \
-  X template sycl::event potrf_rl<T, A, I>(sycl::queue& queue, std::int64_t j0, bool upper_flag, std::int64_t n, A& a, \
-                                           std::int64_t lda, I& info, std::int64_t nb, sycl::event& update,            \
-                                           sycl::event& block, const std::vector<sycl::event>*& deps,                  \
-                                           std::int64_t a_off);                                                        \
-  }                                                                                                                    \
-  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel_def, T, A, I, upper)                                                        \
-  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel_def, T, A, I, lower)
+#define QORV_POTRF_INSTANCES(X, T, M, S, SI)                                                                        \
+  namespace tavrin::qorv::lapack::ucf {                                                                              \
+  X template sycl::event potrf<T, M>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a,            \
+                                     std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,        \
+                                     const std::vector<sycl::event>& deps);                                          \
+  X template sycl::event potrf_dispatch<T, S, SI>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,             \
+                                                  internal::operand<S> a, std::int64_t lda,                          \
+                                                  internal::operand<SI> info, const std::vector<sycl::event>& deps); \
+  }                                                                                                                  \
+  namespace tavrin::qorv::gpu::internal {                                                                            \
+  X template sycl::event potrf_rl<T, S, SI>(sycl::queue& queue, std::int64_t j0, bool upper_flag, std::int64_t n,    \
+                                            lapack::internal::operand<S> a, std::int64_t lda,                        \
+                                            lapack::internal::operand<SI> info, std::int64_t nb, sycl::event& update, \
+                                            sycl::event& block, const std::vector<sycl::event>*& deps);              \
+  }                                                                                                                  \
+  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel_def, T, S, SI, upper)                                                     \
+  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel_def, T, S, SI, lower)
 
-#define QORV_POTRF_LAUNCHER(X, launcher, T, A, I, K)                                                            \
-  namespace tavrin::qorv::gpu::internal {                                                                       \
-  X template sycl::event launcher<potrf_problem_kind<K>, T, A, I>(                                              \
-      sycl::queue& queue, A& a, std::int64_t j, std::int64_t offset, std::int64_t lda, I& info, std::int64_t n, \
-      sycl::event& dep, const std::vector<sycl::event>* deps);                                                  \
+#define QORV_POTRF_LAUNCHER(X, launcher, T, S, SI, K)                                                                \
+  namespace tavrin::qorv::gpu::internal {                                                                            \
+  X template sycl::event launcher<potrf_problem_kind<K>, T, S, SI>(                                                  \
+      sycl::queue& queue, lapack::internal::operand<S> a, std::int64_t j, std::int64_t lda,                          \
+      lapack::internal::operand<SI> info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps);   \
   }
+
+// The buffer handles of the instances (a name without a comma, for the macros).
+namespace tavrin::qorv::gpu::internal::cholesky {
+template <typename T>
+using buf_t = sycl::buffer<T, 1>;
+}  // namespace tavrin::qorv::gpu::internal::cholesky
 
 #define QORV_POTRF_USM_LAYERS(X, T) QORV_POTRF_INSTANCES(X, T, tavrin::qorv::lapack::ucf::api::usm, T*, int*)
 #define QORV_POTRF_BUF_LAYERS(X, T)                                                                  \

@@ -118,7 +118,7 @@ sycl::event potrf_batch_group(sycl::queue& queue, sptr::span<const qorv::uplo, s
 
 }  // namespace tavrin::qorv::lapack::ucf
 
-// The front ends behind the public overloads (ucf/potrf_batch_*.cpp).
+// The front ends behind the public overloads (instances/potrf_batch_*.cpp).
 namespace tavrin::qorv::lapack::front {
 
 template <typename T>

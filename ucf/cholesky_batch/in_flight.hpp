@@ -219,12 +219,12 @@ class in_flight {
     } else {
       done_.reserve(done_.size() + static_cast<std::size_t>(batchsize));
       for (I i = 0; i < batchsize; ++i) {
-        T* matrix = layout.host_at(i);
-        int* word = words + i;
+        const internal::operand<T*> matrix(layout.host_at(i));
+        const internal::operand<int*> word(words + i);
         const std::vector<sycl::event>* dep_list = &deps;
         sycl::event chain;
         done_.push_back(
-            gpu::internal::potrf_rl<T>(queue_, 0, upper, n, matrix, lda, word, plan.nb, chain, chain, dep_list, 0));
+            gpu::internal::potrf_rl<T>(queue_, 0, upper, n, matrix, lda, word, plan.nb, chain, chain, dep_list));
       }
     }
   }

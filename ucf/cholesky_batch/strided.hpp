@@ -74,7 +74,7 @@ sycl::event potrf_batch_strided(sycl::queue& queue, qorv::uplo uplo, std::int64_
 
 }  // namespace tavrin::qorv::lapack::ucf
 
-// The front ends behind the public overloads (ucf/potrf_batch_*.cpp).
+// The front ends behind the public overloads (instances/potrf_batch_*.cpp).
 namespace tavrin::qorv::lapack::front {
 
 template <typename T>

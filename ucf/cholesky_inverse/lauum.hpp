@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <qorv/kernels.hpp>
+#include <qorv/operand.hpp>
 #include <qorv/potri.hpp>
 #include <qorv/types.hpp>
 #include <qorv_sycl_blas.hpp>
@@ -30,20 +31,21 @@ inline T conj_times(const T& x, const T& y) {
   }
 }
 
-// One work-group of one 32-wide sub-group overwrites the triangle of the n x n diagonal block at
-// element `offset` (n <= 32) with that of D * D^H (upper: lane p owns row p) or D^H * D (lower:
+// One work-group of one 32-wide sub-group overwrites the triangle of the n x n diagonal block at a
+// (n <= 32) with that of D * D^H (upper: lane p owns row p) or D^H * D (lower:
 // lane p owns column p). In the upper form step j reads columns j .. n-1 and writes column j,
 // rows 0 .. j (the lower form exchanges rows and columns), so each element is read before it is
 // overwritten as long as every lane has finished its reads of step j before lane j stores the
 // diagonal element that the others read: a sub-group barrier separates the two, rather than
 // trusting the lanes to run in lock-step.
-template <bool Upper, typename A, typename T>
-sycl::event LAUUM(sycl::queue& queue, std::int64_t n, A a, std::int64_t lda, sycl::event& dependency,
-                  std::int64_t offset) {
+template <bool Upper, typename T, typename S>
+sycl::event LAUUM(sycl::queue& queue, std::int64_t n, lapack::internal::operand<S> a, std::int64_t lda,
+                  sycl::event& dependency) {
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(dependency);
     // The block alone: a buffer's other users (the products beside it) are not held up.
-    auto m = lapack::internal::bind_region(h, a, offset, (std::max<std::int64_t>(n, 1) - 1) * (lda + 1) + 1);
+    const std::int64_t offset = a.offset;
+    auto m = lapack::internal::bind_region(h, a.base, offset, (std::max<std::int64_t>(n, 1) - 1) * (lda + 1) + 1);
     h.parallel_for(sycl::nd_range<1>(sycl::range<1>(32), sycl::range<1>(32)),
                    SYCL_REQD_SUB_GROUP_SIZE_KERNEL(32, [=](sycl::nd_item<1> it) {
                      const sycl::sub_group sg = it.get_sub_group();
@@ -83,23 +85,22 @@ constexpr qorv::transpose adjoint_op = lapack::is_complex_v<T> ? qorv::transpose
 
 namespace internal {
 
-// The steps of the product on the order-n triangle whose (0, 0) element lies at `base`, for the
+// The steps of the product on the order-n triangle whose (0, 0) element lies at a, for the
 // diagonal block [i, i + nb). Upper: the block column above the block and the block row right of it;
 // lower: the block row left of the block and the block column below it (written here for lower, in
 // brackets for upper).
-template <typename T, typename A>
+template <typename T, typename S>
 struct lauum_steps {
   sycl::queue& queue;
   bool upper;
-  A& a;
+  lapack::internal::operand<S> a;
   std::int64_t lda;
-  std::int64_t base;
 
   static constexpr qorv::transpose ct = adjoint_op<T>;
   static constexpr qorv::transpose nt = qorv::transpose::nontrans;
   static constexpr lapack::internal::device_blas::style st = lapack::internal::device_blas::bit61_style;
 
-  auto at(std::int64_t r, std::int64_t c) const { return lapack::internal::operand(a, base + r + c * lda); }
+  lapack::internal::operand<S> at(std::int64_t r, std::int64_t c) const { return a + (r + c * lda); }
 
   // A[i:end, 0:i] := A[i:end, i:end]^H * A[i:end, 0:i]  (A[0:i, i:end] := A[0:i, i:end] * A[i:end, i:end]^H)
   sycl::event product(std::int64_t i, std::int64_t nb, const std::vector<sycl::event>& deps) const {
@@ -111,8 +112,7 @@ struct lauum_steps {
   }
   // The block's own product, by the kernel.
   sycl::event own(std::int64_t i, std::int64_t nb, sycl::event& after) const {
-    return upper ? LAUUM<true, A, T>(queue, nb, a, lda, after, base + i * (lda + 1))
-                 : LAUUM<false, A, T>(queue, nb, a, lda, after, base + i * (lda + 1));
+    return upper ? LAUUM<true, T>(queue, nb, at(i, i), lda, after) : LAUUM<false, T>(queue, nb, at(i, i), lda, after);
   }
   // A[i:end, 0:i] += A[from:to, i:end]^H * A[from:to, 0:i]  (A[0:i, i:end] += A[0:i, from:to] * A[i:end, from:to]^H)
   sycl::event general(std::int64_t i, std::int64_t nb, std::int64_t from, std::int64_t k,
@@ -136,16 +136,16 @@ struct lauum_steps {
 };
 
 // LAPACK's blocked LAUUM with block width 32 on the order-n triangle whose (0, 0) element lies at
-// `base`. Per diagonal block [i, end): the panel beside it is multiplied by the block's triangle,
+// a. Per diagonal block [i, end): the panel beside it is multiplied by the block's triangle,
 // the kernel forms the block's own product, and the part of the factor beyond the block adds its
 // contribution to both (the last block has none). On USM each block's triangular product waits for
 // both updates of the block before it; the general product and the rank-k update of one block
 // write disjoint regions and run side by side. Returns the last kernel's event.
-template <typename T, typename A>
-sycl::event lauum_32(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, std::int64_t base,
-                     sycl::event after) {
+template <typename T, typename S>
+sycl::event lauum_32(sycl::queue& queue, bool upper, std::int64_t n, const lapack::internal::operand<S>& a,
+                     std::int64_t lda, sycl::event after) {
   constexpr std::int64_t width = lauum_kernel_order;
-  const lauum_steps<T, A> step{queue, upper, a, lda, base};
+  const lauum_steps<T, S> step{queue, upper, a, lda};
   sycl::event general;  // the last general product (none yet: complete)
   sycl::event rank_k = after;
   sycl::event kernel = after;
@@ -169,10 +169,10 @@ sycl::event lauum_32(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::
 // the row after it for the tails, so a row's triangular product and its diagonal block's own
 // product (short, serial steps) run while the tails of the row before (the bulk of the work) keep
 // the machine busy.
-template <typename T, typename A>
-sycl::event lauum_wide(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, sycl::event after,
-                       std::int64_t width) {
-  const lauum_steps<T, A> step{queue, upper, a, lda, 0};
+template <typename T, typename S>
+sycl::event lauum_wide(sycl::queue& queue, bool upper, std::int64_t n, const lapack::internal::operand<S>& a,
+                       std::int64_t lda, sycl::event after, std::int64_t width) {
+  const lauum_steps<T, S> step{queue, upper, a, lda};
   // The readers of the current row (heads of the row before, tails of the one before that) and of the next.
   std::vector<sycl::event> readers_now{after};
   std::vector<sycl::event> readers_next;
@@ -184,7 +184,7 @@ sycl::event lauum_wide(sycl::queue& queue, bool upper, std::int64_t n, A& a, std
     // The first row has nothing left of its diagonal block: no triangular or general product.
     const sycl::event product = i > 0 ? step.product(i, nb, readers_now) : after;
     // The diagonal block's own product reads and writes only the block, which the triangular product reads.
-    last = lauum_32<T>(queue, upper, nb, a, lda, i * (lda + 1), product);
+    last = lauum_32<T>(queue, upper, nb, step.at(i, i), lda, product);
     if (end >= n) break;
     readers_now = std::move(readers_next);
     readers_next.clear();
@@ -206,10 +206,10 @@ sycl::event lauum_wide(sycl::queue& queue, bool upper, std::int64_t n, A& a, std
 }
 
 // The stage itself: 32-wide blocks up to nb = 32, wide blocks of nb above.
-template <typename T, typename A>
-sycl::event lauum_blocked(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, sycl::event after,
-                          std::int64_t nb) {
-  if (nb <= lauum_kernel_order) return lauum_32<T>(queue, upper, n, a, lda, 0, after);
+template <typename T, typename S>
+sycl::event lauum_blocked(sycl::queue& queue, bool upper, std::int64_t n, lapack::internal::operand<S> a,
+                          std::int64_t lda, sycl::event after, std::int64_t nb) {
+  if (nb <= lauum_kernel_order) return lauum_32<T>(queue, upper, n, a, lda, after);
   return lauum_wide<T>(queue, upper, n, a, lda, after, nb);
 }
 
@@ -221,11 +221,12 @@ using lauum_buffer = sycl::buffer<T, 1>;
 }  // namespace tavrin::qorv::gpu
 
 // Explicit instantiations of the stage for one element type, both memory models.
-#define QORV_LAUUM_BLOCKED(T, R, p)                                                                                  \
-  namespace tavrin::qorv::gpu::internal {                                                                            \
-  template sycl::event lauum_blocked<T, T*>(sycl::queue& queue, bool upper, std::int64_t n, T*& a, std::int64_t lda, \
-                                            sycl::event after, std::int64_t nb);                                     \
-  template sycl::event lauum_blocked<T, lauum_buffer<T>>(sycl::queue& queue, bool upper, std::int64_t n,             \
-                                                         lauum_buffer<T>& a, std::int64_t lda, sycl::event after,    \
-                                                         std::int64_t nb);                                           \
+#define QORV_LAUUM_BLOCKED(T, R, p)                                                                                \
+  namespace tavrin::qorv::gpu::internal {                                                                          \
+  template sycl::event lauum_blocked<T, T*>(sycl::queue& queue, bool upper, std::int64_t n,                        \
+                                            lapack::internal::operand<T*> a, std::int64_t lda, sycl::event after,  \
+                                            std::int64_t nb);                                                      \
+  template sycl::event lauum_blocked<T, lauum_buffer<T>>(sycl::queue& queue, bool upper, std::int64_t n,           \
+                                                         lapack::internal::operand<lauum_buffer<T>> a,             \
+                                                         std::int64_t lda, sycl::event after, std::int64_t nb);    \
   }

@@ -1,6 +1,6 @@
 // potri: the front end with its argument checks and verbose line, the dispatcher of each memory
 // model (GPU: triangular inverse of the factor, then the blocked product of lauum.hpp; any other
-// device: the host LAPACK), the GPU algorithm on buffers, and the scratchpad query. The product
+// device: the host LAPACK), the GPU algorithm, and the scratchpad query. The product
 // stage is instantiated on its own (lauum.hpp); only its declaration is needed here.
 #pragma once
 
@@ -51,20 +51,13 @@ std::int64_t potri_host(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, int
 template <typename T>
 sycl::event potri_dispatch_usm(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<T*> a,
                                std::int64_t lda, internal::operand<int*> info, const std::vector<sycl::event>& deps) {
-  T* matrix = a.base + a.offset;
   const internal::potri_plan<T> plan(queue, n);
   if (plan.way == internal::road::host_task) {
     const std::int64_t h = potri_host(queue, uplo, n, a, lda, internal::extent(n, n, lda), deps);
     if (h > 0) potri_zero_diagonal(h);
     return sycl::event();
   }
-  const bool upper = uplo == qorv::uplo::upper;
-  int* slot = info.base + info.offset;
-  const sycl::event inverted = trtri_stage(queue, deps, uplo, qorv::diag::nonunit, n, lda, [&] {
-    return n == 0 ? internal::fold_events(queue, &deps)
-                  : gpu::internal::trtri_device<T>(queue, upper, qorv::diag::nonunit, n, matrix, lda, slot, &deps);
-  });
-  const sycl::event last = gpu::internal::lauum_blocked<T>(queue, upper, n, matrix, lda, inverted, plan.lauum_nb);
+  const sycl::event last = gpu::internal::potri_sycl<T>(queue, uplo, n, a, lda, info, &deps, plan.lauum_nb);
   // The only wait of the call: the info word once the last kernel, and through it every step, is done.
   const int h = internal::read_info_word(queue, info, last);
   if (h > 0 && n >= 1) potri_zero_diagonal(h);
@@ -75,7 +68,8 @@ template <typename T>
 sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,
                                internal::operand<sycl::buffer<T, 1>> a, std::int64_t lda,
                                internal::operand<sycl::buffer<int, 1>> info, const std::vector<sycl::event>& deps) {
-  const bool gpu = internal::potri_plan<T>(queue, n).way == internal::road::reference;
+  const internal::potri_plan<T> plan(queue, n);
+  const bool gpu = plan.way == internal::road::reference;
   // An empty matrix has no region (its extent, n + (n - 1) * lda, is negative). The host routine
   // would do nothing; the GPU algorithm still runs, on an empty region, for its stage and log lines.
   if (n == 0 && !gpu) {
@@ -87,9 +81,10 @@ sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t
   if (gpu) {
     sycl::event last;
     {
-      sycl::buffer<T, 1> matrix = internal::sub_buffer(a, extent);
-      sycl::buffer<int, 1> slot = internal::sub_buffer(info, 1);
-      last = gpu::internal::potri_sycl<T>(queue, uplo, n, matrix, lda, slot, &deps);
+      // Typed buffers whose element 0 is A(1, 1) and the info word, sharing the caller's buffers.
+      const internal::operand matrix(internal::sub_buffer(a, extent));
+      const internal::operand slot(internal::sub_buffer(info, 1));
+      last = gpu::internal::potri_sycl<T>(queue, uplo, n, matrix, lda, slot, &deps, plan.lauum_nb);
     }
     h = internal::read_info_word(queue, info, last);
   } else {
@@ -140,16 +135,24 @@ sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
 
 namespace tavrin::qorv::gpu::internal {
 
-template <typename T>
-sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl::buffer<T, 1> a, std::int64_t lda,
-                       sycl::buffer<int, 1> info, const std::vector<sycl::event>* deps) {
+template <typename T, typename S, typename SI>
+sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, lapack::internal::operand<S> a,
+                       std::int64_t lda, lapack::internal::operand<SI> info, const std::vector<sycl::event>* deps,
+                       std::int64_t lauum_nb) {
   const bool upper = uplo == qorv::uplo::upper;
-  // Stage 1 is timed alone; verbose mode 2 synchronizes with the buffer on each side of it.
-  const sycl::event inverted = lapack::ucf::trtri_stage(queue, a, uplo, qorv::diag::nonunit, n, lda, [&] {
+  const auto invert = [&] {
     return n == 0 ? lapack::internal::fold_events(queue, deps)
                   : trtri_device<T>(queue, upper, qorv::diag::nonunit, n, a, lda, info, deps);
-  });
-  return lauum_blocked<T>(queue, upper, n, a, lda, inverted, lapack::internal::potri_plan<T>(queue, n).lauum_nb);
+  };
+  // Stage 1 is timed alone: USM from deps on; buffers synchronize with the matrix on each side of it in
+  // verbose mode 2.
+  sycl::event inverted;
+  if constexpr (lapack::internal::operand<S>::model == lapack::internal::memory::usm) {
+    inverted = lapack::ucf::trtri_stage(queue, *deps, uplo, qorv::diag::nonunit, n, lda, invert);
+  } else {
+    inverted = lapack::ucf::trtri_stage(queue, a.base, uplo, qorv::diag::nonunit, n, lda, invert);
+  }
+  return lauum_blocked<T>(queue, upper, n, a, lda, inverted, lauum_nb);
 }
 
 }  // namespace tavrin::qorv::gpu::internal
@@ -162,22 +165,32 @@ using potri_buffer = sycl::buffer<T, 1>;
 
 }  // namespace tavrin::qorv::lapack::ucf
 
-// Explicit instantiations of the front and the dispatcher for one element type and memory model
-// (handles S of the matrix, SI of the info word; the buffer model with its GPU algorithm).
-#define QORV_POTRI_FRONT(T, M, S, SI)                                                                            \
-  namespace tavrin::qorv::lapack::ucf {                                                                          \
-  template sycl::event potri<T, M>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a,          \
-                                   std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,      \
-                                   const std::vector<sycl::event>& deps);                                        \
-  template sycl::event potri_dispatch<T, S, SI>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,              \
-                                                internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,   \
-                                                const std::vector<sycl::event>& deps);                                  \
+// Explicit instantiations of the front, the dispatcher and the GPU algorithm for one element type
+// and memory model (handles S of the matrix, SI of the info word). X is empty in the per-type files
+// and `extern` below, so that the public overloads, which include this header, call the per-type
+// files' instances.
+#define QORV_POTRI_FRONT(X, T, M, S, SI)                                                                            \
+  namespace tavrin::qorv::gpu::internal {                                                                           \
+  X template sycl::event potri_sycl<T, S, SI>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,                  \
+                                              lapack::internal::operand<S> a, std::int64_t lda,                     \
+                                              lapack::internal::operand<SI> info,                                   \
+                                              const std::vector<sycl::event>* deps, std::int64_t lauum_nb);         \
+  }                                                                                                                 \
+  namespace tavrin::qorv::lapack::ucf {                                                                             \
+  X template sycl::event potri<T, M>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a,           \
+                                     std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,       \
+                                     const std::vector<sycl::event>& deps);                                         \
+  X template sycl::event potri_dispatch<T, S, SI>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,              \
+                                                  internal::operand<S> a, std::int64_t lda,                         \
+                                                  internal::operand<SI> info, const std::vector<sycl::event>& deps); \
   }
-#define QORV_POTRI_USM(T, R, p) QORV_POTRI_FRONT(T, api::usm, T*, int*)
-#define QORV_POTRI_BUF(T, R, p)                                                                                 \
-  QORV_POTRI_FRONT(T, api::buffer, potri_buffer<T>, potri_buffer<int>)                                         \
-  namespace tavrin::qorv::gpu::internal {                                                                       \
-  template sycl::event potri_sycl<T>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, sycl::buffer<T, 1> a, \
-                                     std::int64_t lda, sycl::buffer<int, 1> info,                               \
-                                     const std::vector<sycl::event>* deps);                                     \
-  }
+#define QORV_POTRI_USM_LAYERS(X, T) QORV_POTRI_FRONT(X, T, tavrin::qorv::lapack::ucf::api::usm, T*, int*)
+#define QORV_POTRI_BUF_LAYERS(X, T)                                                                       \
+  QORV_POTRI_FRONT(X, T, tavrin::qorv::lapack::ucf::api::buffer, tavrin::qorv::lapack::ucf::potri_buffer<T>, \
+                   tavrin::qorv::lapack::ucf::potri_buffer<int>)
+#define QORV_POTRI_USM(T, R, p) QORV_POTRI_USM_LAYERS(, T)
+#define QORV_POTRI_BUF(T, R, p) QORV_POTRI_BUF_LAYERS(, T)
+
+#define QORV_POTRI_EXTERN(T, R, p) QORV_POTRI_USM_LAYERS(extern, T) QORV_POTRI_BUF_LAYERS(extern, T)
+QORV_INSTANTIATE(QORV_POTRI_EXTERN)
+#undef QORV_POTRI_EXTERN

@@ -177,9 +177,31 @@ sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int
       upper_lower, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "b", b, "ldb", ldb);
 }
 
+// The public overloads' work: the caller's operands as ucf views, then the front. The buffer form's
+// event is dropped: later work on b is ordered by the runtime, and off the GPU the solve has
+// completed already.
+template <typename T>
+sycl::event public_potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, const T* a,
+                         std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,
+                         const std::vector<sycl::event>& deps) {
+  const auto av = usm_matrix(a, n, n, lda);
+  const auto bv = usm_matrix(b, n, nrhs, ldb);
+  const auto sv = usm_vector(scratchpad, detail::wrapping_product(scratchpad_size, sizeof(T)));
+  return potrs<T, api::usm>(queue, upper_lower, n, nrhs, av, lda, bv, ldb, sv, scratchpad_size, deps, {});
+}
+template <typename T>
+void public_potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, sycl::buffer<T>& a,
+                  std::int64_t lda, sycl::buffer<T>& b, std::int64_t ldb, sycl::buffer<T>& scratchpad,
+                  std::int64_t scratchpad_size) {
+  const mem<const T, api::buffer, 2> av(a, n, n, lda, 0);
+  const mem<T, api::buffer, 2> bv(b, n, nrhs, ldb, 0);
+  const mem<T, api::buffer, 1> sv(scratchpad, scratchpad_size, 0);
+  potrs<T, api::buffer>(queue, upper_lower, n, nrhs, av, lda, bv, ldb, sv, scratchpad_size, {}, {});
+}
+
 // The single front (with the dispatcher it calls) of one element type and memory model:
-// instantiated by ucf/potrs_usm.cpp and ucf/potrs_buf.cpp (X empty), extern everywhere else
-// (X = extern).
+// instantiated by ucf/cholesky_solve/instances/potrs_usm.cpp and potrs_buf.cpp (X empty), extern
+// everywhere else (X = extern).
 #define QORV_UCF_POTRS_INSTANCES(X, T, M)                                                                              \
   X template sycl::event potrs<T, M>(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,          \
                                      mem<const T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb,         \

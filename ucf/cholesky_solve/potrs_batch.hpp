@@ -14,6 +14,8 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/checks.hpp>
+
 #include "../batch/loop.hpp"
 #include "potrs.hpp"
 
@@ -191,6 +193,61 @@ sycl::event potrs_batch_group(sycl::queue& queue, host_uplos uplos, host_sizes n
       "uplo", uplos.addr(), "n", n.addr(), "nrhs", nrhs.addr(), "a_ptrs", a.addr(), "lda", lda.addr(), "b_ptrs",
       b.addr(), "ldb", ldb.addr(), "group_count", group_count, "group_sizes", group_sizes.addr(), "scratchpad",
       scratchpad, "scratchpad_size", scratchpad_size);
+}
+
+namespace detail {
+
+// Systems of all groups; 0 without groups or without the sizes (the front reports the latter). Sizes
+// that pass 64 bits saturate: the view's size word is not read, but must not overflow.
+inline std::int64_t total_systems(std::int64_t group_count, const std::int64_t* group_sizes) {
+  std::int64_t total = 0;
+  if (group_sizes != nullptr)
+    for (std::int64_t g = 0; g < group_count; ++g) total = utility::checked_sum(total, group_sizes[g]);
+  return total;
+}
+
+}  // namespace detail
+
+// The public batches' work: the caller's operands as ucf views, then the front. The buffer form's
+// event is dropped: every system has been solved and waited for.
+template <typename T>
+sycl::event public_potrs_batch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, const T* a,
+                               std::int64_t lda, std::int64_t stride_a, T* b, std::int64_t ldb, std::int64_t stride_b,
+                               std::int64_t batch_size, T* scratchpad, std::int64_t scratchpad_size,
+                               const std::vector<sycl::event>& deps) {
+  using detail::wrapping_product;
+  constexpr std::int64_t width = sizeof(T);
+  const std::int64_t a_bytes = wrapping_product(wrapping_product(stride_a, batch_size), width);
+  const std::int64_t b_bytes = wrapping_product(wrapping_product(stride_b, batch_size), width);
+  const auto av = usm_vector(a, a_bytes);
+  const auto bv = usm_vector(b, b_bytes);
+  const auto sv = usm_vector(scratchpad, wrapping_product(scratchpad_size, width));
+  return potrs_batch_strided<T, api::usm>(queue, upper_lower, n, nrhs, av, lda, stride_a, bv, ldb, stride_b,
+                                          batch_size, sv, scratchpad_size, deps);
+}
+template <typename T>
+void public_potrs_batch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, sycl::buffer<T>& a,
+                        std::int64_t lda, std::int64_t stride_a, sycl::buffer<T>& b, std::int64_t ldb,
+                        std::int64_t stride_b, std::int64_t batch_size, sycl::buffer<T>& scratchpad,
+                        std::int64_t scratchpad_size) {
+  const mem<const T, api::buffer, 1> av(a, detail::wrapping_product(stride_a, batch_size), 0);
+  const mem<T, api::buffer, 1> bv(b, detail::wrapping_product(stride_b, batch_size), 0);
+  const mem<T, api::buffer, 1> sv(scratchpad, scratchpad_size, 0);
+  potrs_batch_strided<T, api::buffer>(queue, upper_lower, n, nrhs, av, lda, stride_a, bv, ldb, stride_b, batch_size,
+                                      sv, scratchpad_size, {});
+}
+template <typename T>
+sycl::event public_potrs_batch(sycl::queue& queue, const uplo* upper_lower, const std::int64_t* n,
+                               const std::int64_t* nrhs, const T* const* a, const std::int64_t* lda, T** b,
+                               const std::int64_t* ldb, std::int64_t group_count, const std::int64_t* group_sizes,
+                               T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  const std::int64_t groups = std::max<std::int64_t>(group_count, 0);
+  const std::int64_t wide = utility::checked_product(groups, 8);
+  const std::int64_t pointers = utility::checked_product(detail::total_systems(group_count, group_sizes), 8);
+  const auto sv = usm_vector(scratchpad, detail::wrapping_product(scratchpad_size, sizeof(T)));
+  return potrs_batch_group<T>(queue, {upper_lower, 0, groups}, {n, 0, wide}, {nrhs, 0, wide}, {a, 0, pointers},
+                              {lda, 0, wide}, {b, 0, pointers}, {ldb, 0, wide}, group_count, {group_sizes, 0, wide},
+                              sv, scratchpad_size, deps);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf

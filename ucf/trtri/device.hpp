@@ -19,9 +19,9 @@
 
 namespace tavrin::qorv::gpu::internal {
 
-template <typename T, typename A, typename I>
-sycl::event trtri_device(sycl::queue& queue, bool upper, diag d, std::int64_t n, A& a, std::int64_t lda, I& info,
-                         const std::vector<sycl::event>* deps) {
+template <typename T, typename S, typename SI>
+sycl::event trtri_device(sycl::queue& queue, bool upper, diag d, std::int64_t n, lapack::internal::operand<S> a,
+                         std::int64_t lda, lapack::internal::operand<SI> info, const std::vector<sycl::event>* deps) {
   const auto finish = [&](const std::vector<sycl::event>* after) {
     if (d == diag::unit) return trti2_sycl<true, T>(queue, upper, n, a, lda, info, after);
     return trti2_sycl<false, T>(queue, upper, n, a, lda, info, after);
@@ -34,19 +34,19 @@ sycl::event trtri_device(sycl::queue& queue, bool upper, diag d, std::int64_t n,
   const std::int64_t r = n % c;
   const std::int64_t w = n - r;
 
-  const sycl::event whole = trtri_blas<T>(queue, upper, d, c, n, a, lda, 0, 1, deps);
+  const sycl::event whole = trtri_blas<T>(queue, upper, d, c, n, a, lda, 1, deps);
   const std::vector<sycl::event> after_whole{whole};
   sycl::event blocks = whole;
   if (s <= 1) {
-    blocks = trtri_blas<T>(queue, upper, d, ladder[s + 1], c, a, lda, 0, w / c, &after_whole);
+    blocks = trtri_blas<T>(queue, upper, d, ladder[s + 1], c, a, lda, w / c, &after_whole);
     if (s == 0) {
       const std::vector<sycl::event> after_blocks{blocks};
-      blocks = trtri_blas<T>(queue, upper, d, ladder[2], ladder[1], a, lda, 0, w / ladder[1], &after_blocks);
+      blocks = trtri_blas<T>(queue, upper, d, ladder[2], ladder[1], a, lda, w / ladder[1], &after_blocks);
     }
   }
   sycl::event remainder = whole;
   if (r > trti2::block)
-    remainder = trtri_blas<T>(queue, upper, d, ladder[2], r, a, lda, w * (lda + 1), 1, &after_whole);
+    remainder = trtri_blas<T>(queue, upper, d, ladder[2], r, a + w * (lda + 1), lda, 1, &after_whole);
   const std::vector<sycl::event> last{blocks, remainder};
   return finish(&last);
 }
@@ -55,24 +55,29 @@ sycl::event trtri_device(sycl::queue& queue, bool upper, diag d, std::int64_t n,
 
 namespace tavrin::qorv::gpu::internal {
 
-// The storage handles of the buffer instances.
+// The buffer handles of the instances (names without a comma, for the macros below).
 template <typename T>
 using trtri_matrix_buffer = sycl::buffer<T, 1>;
 using trtri_info_buffer = sycl::buffer<int, 1>;
 
 }  // namespace tavrin::qorv::gpu::internal
 
-// Explicit instantiations of every device piece for element type T, matrix handle A, info handle I.
-#define QORV_TRTRI_DEVICE(T, A, I)                                                                                     \
-  template sycl::event trtri_blas<T, A>(sycl::queue& queue, bool upper, diag d, std::int64_t nb, std::int64_t n, A& a, \
-                                        std::int64_t lda, std::int64_t offset, std::int64_t count,                     \
-                                        const std::vector<sycl::event>* deps);                                         \
-  template sycl::event trti2_sycl<true, T, A, I>(sycl::queue& queue, bool upper, std::int64_t n, A& a,                 \
-                                                 std::int64_t lda, I& info, const std::vector<sycl::event>* deps);     \
-  template sycl::event trti2_sycl<false, T, A, I>(sycl::queue& queue, bool upper, std::int64_t n, A& a,                \
-                                                  std::int64_t lda, I& info, const std::vector<sycl::event>* deps);    \
-  template sycl::event trtri_device<T, A, I>(sycl::queue& queue, bool upper, diag d, std::int64_t n, A& a,             \
-                                             std::int64_t lda, I& info, const std::vector<sycl::event>* deps);
+// Explicit instantiations of every device piece for element type T, matrix handle S, info handle SI.
+#define QORV_TRTRI_DEVICE(T, S, SI)                                                                                   \
+  template sycl::event trtri_blas<T, S>(sycl::queue& queue, bool upper, diag d, std::int64_t nb, std::int64_t n,      \
+                                        lapack::internal::operand<S> a, std::int64_t lda, std::int64_t count,         \
+                                        const std::vector<sycl::event>* deps);                                        \
+  template sycl::event trti2_sycl<true, T, S, SI>(sycl::queue& queue, bool upper, std::int64_t n,                     \
+                                                  lapack::internal::operand<S> a, std::int64_t lda,                   \
+                                                  lapack::internal::operand<SI> info,                                 \
+                                                  const std::vector<sycl::event>* deps);                              \
+  template sycl::event trti2_sycl<false, T, S, SI>(sycl::queue& queue, bool upper, std::int64_t n,                    \
+                                                   lapack::internal::operand<S> a, std::int64_t lda,                  \
+                                                   lapack::internal::operand<SI> info,                                \
+                                                   const std::vector<sycl::event>* deps);                             \
+  template sycl::event trtri_device<T, S, SI>(sycl::queue& queue, bool upper, diag d, std::int64_t n,                 \
+                                              lapack::internal::operand<S> a, std::int64_t lda,                       \
+                                              lapack::internal::operand<SI> info, const std::vector<sycl::event>* deps);
 #define QORV_TRTRI_DEVICE_USM(T, R, p) QORV_TRTRI_DEVICE(T, T*, int*)
 #define QORV_TRTRI_DEVICE_BUF(T, R, p) QORV_TRTRI_DEVICE(T, trtri_matrix_buffer<T>, trtri_info_buffer)
 #define QORV_TRTRI_DEVICE_ALL(T, R, p) QORV_TRTRI_DEVICE_USM(T, R, p) QORV_TRTRI_DEVICE_BUF(T, R, p)

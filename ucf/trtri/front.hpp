@@ -89,22 +89,23 @@ sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag,
   } else {
     sycl::event last;
     if constexpr (internal::operand<S>::model == internal::memory::usm) {
-      T* pa = a.base + a.offset;
-      int* pi = info.base + info.offset;
       last = trtri_stage(queue, deps, uplo, diag, n, lda, [&] {
         return n == 0 ? internal::fold_events(queue, &deps)
-                      : gpu::internal::trtri_device<T>(queue, upper, diag, n, pa, lda, pi, &deps);
+                      : gpu::internal::trtri_device<T>(queue, upper, diag, n, a, lda, info, &deps);
       });
     } else if (n == 0) {
       // No region to view: the stage is logged untimed, over an empty buffer.
       sycl::buffer<T, 1> none{sycl::range<1>(0)};
       last = trtri_stage(queue, none, uplo, diag, n, lda, [&] { return internal::fold_events(queue, &deps); });
     } else {
-      // Typed buffers whose element 0 is A(1, 1) and the info word; they share the caller's buffers.
+      // Typed buffers whose element 0 is A(1, 1) and the info word, sharing the caller's buffers: the
+      // runtime orders the work against the users of those elements alone.
       sycl::buffer<T, 1> ta = internal::sub_buffer(a, internal::extent(n, n, lda));
       sycl::buffer<int, 1> ti = internal::sub_buffer(info, 1);
-      last = trtri_stage(queue, ta, uplo, diag, n, lda,
-                         [&] { return gpu::internal::trtri_device<T>(queue, upper, diag, n, ta, lda, ti, &deps); });
+      last = trtri_stage(queue, ta, uplo, diag, n, lda, [&] {
+        return gpu::internal::trtri_device<T>(queue, upper, diag, n, internal::operand(ta), lda, internal::operand(ti),
+                                              &deps);
+      });
     }
     // An empty matrix leaves the word unwritten: only the wait.
     if (n >= 1) {

@@ -19,6 +19,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/kernels.hpp>
+#include <qorv/operand.hpp>
 #include <qorv/trtri.hpp>
 #include <qorv/types.hpp>
 
@@ -89,14 +90,17 @@ auto origin(const Acc& acc) {
 }
 
 // The kernel of one triangle and diagonal kind. c0, c1: unit: minus one (c1 unused); non-unit:
-// zero and one. M and I are the matrix and info handles (pointers or accessors).
+// zero and one. M and I are the kernel handles of the matrix and the info word (pointers or
+// accessors), the matrix's (0, 0) at element offset of a, the word at element word of info.
 template <bool Upper, bool Unit, typename T, typename M, typename I>
 struct kernel {
   M a;
+  std::int64_t offset;
   std::int64_t nb;
   std::int64_t lda;
   std::int64_t n;
   I info;
+  std::int64_t word;
   T c0;
   T c1;
 
@@ -105,7 +109,7 @@ struct kernel {
     const std::int64_t lane = sg.get_local_linear_id();
     const std::int64_t o = static_cast<std::int64_t>(it.get_group(0)) * nb;
     const std::int64_t bs = std::min(nb, n - o);
-    T* const blk = origin(a) + o * (lda + 1);
+    T* const blk = origin(a) + offset + o * (lda + 1);
     const auto at = [=](std::int64_t i, std::int64_t j) -> T& { return blk[i + j * lda]; };
 
     // The status names the block's first zero on the diagonal, as the host LAPACK's does, even where
@@ -145,21 +149,22 @@ struct kernel {
       if (found != 0) break;
     }
     if constexpr (!Unit) {
-      if (found != 0 && lane == 0) report(origin(info), o + (Upper ? found : first_zero));
+      if (found != 0 && lane == 0) report(origin(info) + word, o + (Upper ? found : first_zero));
     }
   }
 };
 
-template <bool Upper, bool Unit, typename T, typename A, typename I>
-sycl::event launch(sycl::queue& queue, std::int64_t n, A& a, std::int64_t lda, I& info, T c0, T c1,
-                   const std::vector<sycl::event>* deps, const sycl::event& cleared) {
+template <bool Upper, bool Unit, typename T, typename S, typename SI>
+sycl::event launch(sycl::queue& queue, std::int64_t n, lapack::internal::operand<S>& a, std::int64_t lda,
+                   lapack::internal::operand<SI>& info, T c0, T c1, const std::vector<sycl::event>* deps,
+                   const sycl::event& cleared) {
   const std::int64_t groups = (n - 1) / block + 1;
   return queue.submit([&](sycl::handler& h) {
     if (deps != nullptr) h.depends_on(*deps);
     h.depends_on(cleared);
-    auto ma = lapack::internal::bind(h, a);
-    auto mi = lapack::internal::bind(h, info);
-    const kernel<Upper, Unit, T, decltype(ma), decltype(mi)> k{ma, block, lda, n, mi, c0, c1};
+    auto ma = lapack::internal::bind(h, a.base);
+    auto mi = lapack::internal::bind(h, info.base);
+    const kernel<Upper, Unit, T, decltype(ma), decltype(mi)> k{ma, a.offset, block, lda, n, mi, info.offset, c0, c1};
     h.parallel_for(sycl::nd_range<1>(sycl::range<1>(static_cast<std::size_t>(groups * block)),
                                      sycl::range<1>(static_cast<std::size_t>(block))),
                    SYCL_REQD_SUB_GROUP_SIZE_KERNEL(32, k));
@@ -167,20 +172,21 @@ sycl::event launch(sycl::queue& queue, std::int64_t n, A& a, std::int64_t lda, I
 }
 
 // Clears the info word ahead of the kernel, so that no report of any block can be lost to it.
-template <typename I>
-sycl::event clear(sycl::queue& queue, I& info, const std::vector<sycl::event>* deps) {
+template <typename SI>
+sycl::event clear(sycl::queue& queue, lapack::internal::operand<SI>& info, const std::vector<sycl::event>* deps) {
   return queue.submit([&](sycl::handler& h) {
     if (deps != nullptr) h.depends_on(*deps);
-    auto mi = lapack::internal::bind(h, info);
-    h.single_task([=] { *origin(mi) = 0; });
+    auto mi = lapack::internal::bind(h, info.base);
+    const std::int64_t word = info.offset;
+    h.single_task([=] { origin(mi)[word] = 0; });
   });
 }
 
 }  // namespace trti2
 
-template <bool Unit, typename T, typename A, typename I>
-sycl::event trti2_sycl(sycl::queue& queue, bool upper, std::int64_t n, A& a, std::int64_t lda, I& info,
-                       const std::vector<sycl::event>* deps) {
+template <bool Unit, typename T, typename S, typename SI>
+sycl::event trti2_sycl(sycl::queue& queue, bool upper, std::int64_t n, lapack::internal::operand<S> a,
+                       std::int64_t lda, lapack::internal::operand<SI> info, const std::vector<sycl::event>* deps) {
   const sycl::event cleared = trti2::clear(queue, info, deps);
   const T c0 = Unit ? T(-1) : T(0);
   const T c1(1);

@@ -28,13 +28,14 @@
 namespace tavrin::qorv::gpu::internal {
 namespace trtri_level {
 
-// The operations of one level on storage A (T* or sycl::buffer<T, 1>): every operand lives in a
-// with leading dimension lda; single forms for one block, strided batched forms for several. The
-// buffer forms take no event lists: the runtime orders them by their accesses to the buffer.
-template <typename T, typename A>
+// The operations of one level on the matrix at a (S is T* or sycl::buffer<T, 1>): every operand
+// lies in a's storage with leading dimension lda, its position given as elements past a; single
+// forms for one block, strided batched forms for several. The buffer forms take no event lists: the
+// runtime orders them by their accesses to the buffer.
+template <typename T, typename S>
 struct operations {
   sycl::queue& queue;
-  A& a;
+  lapack::internal::operand<S> a;
   std::int64_t lda;
   std::int64_t stride;
   std::int64_t count;
@@ -45,39 +46,38 @@ struct operations {
   sycl::event trsm(qorv::side side, std::int64_t m, std::int64_t n, T alpha, std::int64_t a_off, std::int64_t b_off,
                    const std::vector<sycl::event>& deps) const {
     namespace blas3 = lapack::internal::device_blas;
-    using lapack::internal::operand;
     if (count < 2) {
-      return blas3::trsm(queue, blas3::bit61_style, side, uplo, qorv::transpose::nontrans, diag, m, n, alpha,
-                         operand(a, a_off), lda, operand(a, b_off), lda, deps);
+      return blas3::trsm(queue, blas3::bit61_style, side, uplo, qorv::transpose::nontrans, diag, m, n, alpha, a + a_off,
+                         lda, a + b_off, lda, deps);
     }
     return blas3::trsm_batch(queue, blas3::bit61_style, side, uplo, qorv::transpose::nontrans, diag, m, n, alpha,
-                             operand(a, a_off), lda, stride, operand(a, b_off), lda, stride, count, deps);
+                             a + a_off, lda, stride, a + b_off, lda, stride, count, deps);
   }
 
   // C := A * B + C; C m x n, A m x k.
   sycl::event gemm(std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t a_off, std::int64_t b_off,
                    std::int64_t c_off, const std::vector<sycl::event>& deps) const {
     namespace blas3 = lapack::internal::device_blas;
-    using lapack::internal::operand;
     constexpr qorv::transpose nt = qorv::transpose::nontrans;
     if (count < 2) {
-      return blas3::gemm(queue, blas3::bit61_style, nt, nt, m, n, k, T(1), operand(a, a_off), lda, operand(a, b_off),
-                         lda, T(1), operand(a, c_off), lda, deps);
+      return blas3::gemm(queue, blas3::bit61_style, nt, nt, m, n, k, T(1), a + a_off, lda, a + b_off, lda, T(1),
+                         a + c_off, lda, deps);
     }
-    return blas3::gemm_batch(queue, blas3::bit61_style, nt, nt, m, n, k, T(1), operand(a, a_off), lda, stride,
-                             operand(a, b_off), lda, stride, T(1), operand(a, c_off), lda, stride, count, deps);
+    return blas3::gemm_batch(queue, blas3::bit61_style, nt, nt, m, n, k, T(1), a + a_off, lda, stride, a + b_off, lda,
+                             stride, T(1), a + c_off, lda, stride, count, deps);
   }
 };
 
 }  // namespace trtri_level
 
-template <typename T, typename A>
-sycl::event trtri_blas(sycl::queue& queue, bool upper, diag d, std::int64_t nb, std::int64_t n, A& a, std::int64_t lda,
-                       std::int64_t offset, std::int64_t count, const std::vector<sycl::event>* deps) {
-  const trtri_level::operations<T, A> op{
+template <typename T, typename S>
+sycl::event trtri_blas(sycl::queue& queue, bool upper, diag d, std::int64_t nb, std::int64_t n,
+                       lapack::internal::operand<S> a, std::int64_t lda, std::int64_t count,
+                       const std::vector<sycl::event>* deps) {
+  const trtri_level::operations<T, S> op{
       queue, a, lda, n * (lda + 1), count, upper ? qorv::uplo::upper : qorv::uplo::lower, d};
-  // Block-relative (i, j) as an element index of the storage.
-  const auto at = [&](std::int64_t i, std::int64_t j) { return offset + i + j * lda; };
+  // Block-relative (i, j) as elements past a.
+  const auto at = [&](std::int64_t i, std::int64_t j) { return i + j * lda; };
   const std::vector<sycl::event> none;
   const T minus_one(-1);
 

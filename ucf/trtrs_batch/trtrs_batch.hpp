@@ -225,6 +225,31 @@ sycl::event trtrs_batch_group(sycl::queue& queue, const trtrs_groups& g, const_p
       "group_sizes", g.group_sizes.addr(), "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
+// ---- Public overloads ------------------------------------------------------------------------------
+
+// The caller's per-group arrays as the grouped forms' host spans.
+inline trtrs_groups trtrs_groups_of(const uplo* ul, const transpose* tr, const diag* dg, const std::int64_t* n,
+                                    const std::int64_t* nrhs, const std::int64_t* lda, const std::int64_t* ldb,
+                                    std::int64_t group_count, const std::int64_t* group_sizes) {
+  const std::int64_t count = std::max<std::int64_t>(group_count, 0);
+  return {{ul, 0, count},         {tr, 0, count},          {dg, 0, count},
+          {n, 0, 8 * count},      {nrhs, 0, 8 * count},    {lda, 0, 8 * count},
+          {ldb, 0, 8 * count},    group_count,             {group_sizes, 0, 8 * count}};
+}
+
+// The public grouped solve's work: the caller's arrays as ucf views, then the grouped loop.
+template <typename T>
+sycl::event public_trtrs_batch(sycl::queue& queue, const uplo* ul, const transpose* tr, const diag* dg,
+                               const std::int64_t* n, const std::int64_t* nrhs, const T* const* a_ptrs,
+                               const std::int64_t* lda, T** b_ptrs, const std::int64_t* ldb, std::int64_t group_count,
+                               const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,
+                               const std::vector<sycl::event>& deps) {
+  const std::int64_t pointers = detail::pointer_array_bytes(group_count, group_sizes);
+  const auto sv = usm_vector(scratchpad, detail::wrapping_product(scratchpad_size, sizeof(T)));
+  return trtrs_batch_group<T>(queue, trtrs_groups_of(ul, tr, dg, n, nrhs, lda, ldb, group_count, group_sizes),
+                              {a_ptrs, 0, pointers}, {b_ptrs, 0, pointers}, sv, scratchpad_size, deps);
+}
+
 }  // namespace tavrin::qorv::lapack::ucf
 
 // Each exported instance spelled once: `X` is `template` for the instantiation, `extern template`

@@ -1,7 +1,7 @@
 // Scratchpad queries of potrs and potrs_batch (strided and grouped) for the four element types.
 #include <tavrin/qorv/lapack/potrs.hpp>
 
-#include "cholesky_solve/potrs_batch.hpp"
+#include "../potrs_batch.hpp"
 
 namespace tavrin::qorv::lapack {
 

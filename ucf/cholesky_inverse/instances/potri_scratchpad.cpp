@@ -1,5 +1,5 @@
 // The scratchpad-size query of potri, in the ucf layer and public, for the four element types.
-#include "cholesky_inverse/potri.hpp"
+#include "../potri.hpp"
 
 #include <tavrin/qorv/lapack/potri.hpp>
 

@@ -1,5 +1,5 @@
 // The public grouped USM potrf_batch for the four element types.
-#include "cholesky_batch/group.hpp"
+#include "../group.hpp"
 
 namespace tavrin::qorv::lapack {
 

@@ -1,8 +1,8 @@
-// The triangular inverse trtri: the public USM and buffer functions and the scratchpad query, and
-// the front, dispatchers and query of the ucf layer behind them, for the four element types.
+// The triangular inverse trtri for the four element types: the public USM and buffer functions and
+// the scratchpad query, and the front, dispatchers and query of the ucf layer behind them.
 #include <tavrin/qorv/lapack/trtri.hpp>
 
-#include "trtri/front.hpp"
+#include "../front.hpp"
 
 namespace tavrin::qorv::lapack {
 
@@ -15,32 +15,18 @@ std::int64_t trtri_scratchpad_size(sycl::queue& queue, uplo uplo, diag diag, std
   return ucf::trtri_scratchpad_size<T>(queue, uplo, diag, n, lda, param_check::query);
 }
 
-namespace {
-
-template <typename T>
-sycl::event trtri_usm(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, T* a, std::int64_t lda, T* scratchpad,
-                      std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
-  const auto v = ucf::usm_square(a, n, lda, scratchpad, scratchpad_size);
-  return ucf::trtri<T, ucf::api::usm>(queue, uplo, diag, n, v.a, lda, v.scratchpad, scratchpad_size, deps);
-}
-
-template <typename T>
-void trtri_buf(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,
-               sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {
-  const auto v = ucf::buffer_square(a, n, lda, scratchpad, scratchpad_size);
-  ucf::trtri<T, ucf::api::buffer>(queue, uplo, diag, n, v.a, lda, v.scratchpad, scratchpad_size, {});
-}
-
-}  // namespace
-
 #define QORV_TRTRI_PUBLIC(T, R, p)                                                                                     \
   sycl::event trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, T* a, std::int64_t lda, T* scratchpad,   \
                     std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                              \
-    return trtri_usm(queue, uplo, diag, n, a, lda, scratchpad, scratchpad_size, deps);                                 \
+    return ucf::on_square(a, n, lda, scratchpad, scratchpad_size, [&](auto av, auto sv) {                              \
+      return ucf::trtri<T>(queue, uplo, diag, n, av, lda, sv, scratchpad_size, deps);                                  \
+    });                                                                                                                \
   }                                                                                                                    \
   void trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,           \
              sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                                              \
-    trtri_buf(queue, uplo, diag, n, a, lda, scratchpad, scratchpad_size);                                              \
+    ucf::on_square(a, n, lda, scratchpad, scratchpad_size, [&](auto av, auto sv) {                                     \
+      return ucf::trtri<T>(queue, uplo, diag, n, av, lda, sv, scratchpad_size, {});                                   \
+    });                                                                                                                \
   }                                                                                                                    \
   template std::int64_t trtri_scratchpad_size<T, nullptr>(sycl::queue&, uplo, diag, std::int64_t, std::int64_t);
 QORV_INSTANTIATE(QORV_TRTRI_PUBLIC)

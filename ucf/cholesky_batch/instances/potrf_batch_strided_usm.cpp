@@ -1,5 +1,5 @@
 // The public strided USM potrf_batch for the four element types.
-#include "cholesky_batch/strided.hpp"
+#include "../strided.hpp"
 
 namespace tavrin::qorv::lapack {
 

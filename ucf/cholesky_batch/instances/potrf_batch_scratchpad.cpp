@@ -1,5 +1,5 @@
 // Instantiations of the grouped and strided potrf_batch_scratchpad_size for the four element types.
-#include "cholesky_batch/scratchpad.hpp"
+#include "../scratchpad.hpp"
 
 namespace tavrin::qorv::lapack {
 

@@ -1,0 +1,33 @@
+// Public potrf (USM and buffer) and potrf_scratchpad_size for the four element types, with the ucf
+// query they forward to.
+#include <tavrin/qorv/lapack/potrf.hpp>
+
+#include "../potrf.hpp"
+
+namespace tavrin::qorv::lapack {
+
+template <typename T, typename>
+std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, std::int64_t lda) {
+  return ucf::potrf_scratchpad_size<T>(queue, upper_lower, n, lda, param_check::query);
+}
+
+#define QORV_POTRF_PUBLIC(T, R, p)                                                                                \
+  sycl::event potrf(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, T* a, std::int64_t lda,            \
+                    T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {          \
+    return ucf::on_square(a, n, lda, scratchpad, scratchpad_size, [&](auto av, auto sv) {                          \
+      return ucf::potrf<T>(queue, upper_lower, n, av, lda, sv, scratchpad_size, deps);                             \
+    });                                                                                                            \
+  }                                                                                                                \
+  void potrf(sycl::queue& queue, qorv::uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,     \
+             sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                                          \
+    ucf::on_square(a, n, lda, scratchpad, scratchpad_size, [&](auto av, auto sv) {                                 \
+      return ucf::potrf<T>(queue, upper_lower, n, av, lda, sv, scratchpad_size, {});                               \
+    });                                                                                                            \
+  }                                                                                                                \
+  template std::int64_t ucf::potrf_scratchpad_size<T>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,         \
+                                                      std::int64_t lda, param_check mode);                         \
+  template std::int64_t potrf_scratchpad_size<T, void>(sycl::queue&, qorv::uplo, std::int64_t, std::int64_t);
+QORV_INSTANTIATE(QORV_POTRF_PUBLIC)
+#undef QORV_POTRF_PUBLIC
+
+}  // namespace tavrin::qorv::lapack

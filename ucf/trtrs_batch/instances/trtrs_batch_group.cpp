@@ -1,0 +1,32 @@
+// Public grouped trtrs_batch and its scratchpad query for the four element types.
+#include <tavrin/qorv/lapack/trtrs.hpp>
+
+#include "../trtrs_batch.hpp"
+
+namespace tavrin::qorv::lapack {
+
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
+std::int64_t trtrs_batch_scratchpad_size(sycl::queue& queue, const uplo* ul, const transpose* tr, const diag* dg,
+                                         const std::int64_t* n, const std::int64_t* nrhs, const std::int64_t* lda,
+                                         const std::int64_t* ldb, std::int64_t group_count,
+                                         const std::int64_t* group_sizes) {
+  return ucf::trtrs_batch_scratchpad_size<T>(
+      queue, ucf::trtrs_groups_of(ul, tr, dg, n, nrhs, lda, ldb, group_count, group_sizes), param_check::query);
+}
+
+#define QORV_TRTRS_BATCH_GROUP(T, R, p)                                                                             \
+  sycl::event trtrs_batch(sycl::queue& queue, const uplo* ul, const transpose* tr, const diag* dg,                  \
+                          const std::int64_t* n, const std::int64_t* nrhs, const T* const* a_ptrs,                \
+                          const std::int64_t* lda, T** b_ptrs, const std::int64_t* ldb, std::int64_t group_count, \
+                          const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,           \
+                          const std::vector<sycl::event>& deps) {                                                 \
+    return ucf::public_trtrs_batch(queue, ul, tr, dg, n, nrhs, a_ptrs, lda, b_ptrs, ldb, group_count, group_sizes, \
+                                   scratchpad, scratchpad_size, deps);                                            \
+  }                                                                                                               \
+  template std::int64_t trtrs_batch_scratchpad_size<T, nullptr>(                                                     \
+      sycl::queue&, const uplo*, const transpose*, const diag*, const std::int64_t*, const std::int64_t*,        \
+      const std::int64_t*, const std::int64_t*, std::int64_t, const std::int64_t*);
+QORV_INSTANTIATE(QORV_TRTRS_BATCH_GROUP)
+#undef QORV_TRTRS_BATCH_GROUP
+
+}  // namespace tavrin::qorv::lapack
