@@ -1,6 +1,7 @@
-// What device kernels of several families share (the fused grouped getrs_batch solve, the
-// sub-group gels kernels): the quotient by a diagonal element, and the spelling of a kernel that
-// requires a sub-group size where the SYCL implementation does not provide one.
+// What device kernels of several families share (the Cholesky leaf, the batched LU kernels, the
+// fused grouped getrs_batch solve, the sub-group gels kernels): the quotient by a diagonal element,
+// and the spelling of a kernel that requires a sub-group size where the SYCL implementation does
+// not provide one.
 #pragma once
 
 #include <sycl/sycl.hpp>

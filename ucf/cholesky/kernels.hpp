@@ -22,14 +22,11 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/device_helpers.hpp>
 #include <qorv/kernels.hpp>
 #include <qorv/potrf.hpp>
 #include <qorv/types.hpp>
 
-// A SYCL compiler sees the standard attribute; the runtime headers may offer their own spelling.
-#ifndef SYCL_REQD_SUB_GROUP_SIZE_KERNEL
-#define SYCL_REQD_SUB_GROUP_SIZE_KERNEL(N, ...) [k_ = (__VA_ARGS__)](auto it_) [[sycl::reqd_sub_group_size(N)]] { k_(it_); }
-#endif
 
 namespace tavrin::qorv::gpu::internal {
 
