@@ -511,13 +511,9 @@ template <typename T, typename I, typename R>
 void hetrd_ro(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
               sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
               I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
-  run_host_task(
-      queue,
-      [=](T* pa, R* pd, R* pe, T* ptau, T* pwork, I* pinfo) {
-        eigen::host_tridiagonal<T, I, R>(uplo, n, pa, lda, pd, pe, ptau, pwork, lwork, pinfo);
-      },
-      host_at(a, a_off), host_at(d, d_off), host_at(e, e_off), host_at(tau, tau_off),
-      host_at(work, work_off), host_at(info, info_off));
+  // The host reduction serves both names.
+  sytrd_ro<T, I, R>(queue, uplo, n, a, a_off, lda, d, d_off, e, e_off, tau, tau_off, work, work_off, lwork, info,
+                    info_off, host_ws, host_len);
 }
 template <typename T, typename I, typename R>
 void hetrd(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
