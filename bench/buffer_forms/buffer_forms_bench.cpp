@@ -115,6 +115,19 @@ struct cholesky_inverse : routine {
   }
 };
 
+// potri alone, on the source matrix's triangle as the factor (its diagonal n keeps the inverse tame).
+template <uplo U>
+struct triangular_inverse : routine {
+  static constexpr bool spd = true;
+  static std::int64_t scratch(sycl::queue& q, std::int64_t n) {
+    return lapack::potri_scratchpad_size<double>(q, U, n, n);
+  }
+  template <typename A, typename P, typename S>
+  static void call(sycl::queue& q, std::int64_t n, A& a, A&, P&, A&, S& s, std::int64_t ls) {
+    lapack::potri(q, U, n, a, n, s, ls);
+  }
+};
+
 struct qr : routine {
   static constexpr bool spd = false;
   static std::int64_t scratch(sycl::queue& q, std::int64_t n) {
@@ -310,6 +323,8 @@ int main(int argc, char** argv) {
   pair<lu_solve>("getrf+getrs", "cpu", cpu, {256, 2048});
   pair<lu_inverse>("getrf+getri", "gpu", gpu, {1024});
   pair<cholesky_inverse>("potrf+potri", "gpu", gpu, {1024});
+  pair<triangular_inverse<uplo::lower>>("potri/lower", "gpu", gpu, {1024, 2048});
+  pair<triangular_inverse<uplo::upper>>("potri/upper", "gpu", gpu, {1024, 2048});
   pair<qr>("geqrf", "gpu", gpu, {2048});
   pair<eigen>("syevd", "gpu", gpu, {1024});
   small<getrf>("getrf", gpu, cpu);

@@ -1,4 +1,4 @@
-// Pinned host memory of one front-end call. Interface layer.
+// Pinned host memory and device memory of one front-end call. Interface layer.
 #pragma once
 
 #include <cstdint>
@@ -11,22 +11,24 @@
 
 namespace tavrin::qorv::lapack::internal {
 
-// count elements of T from sycl::aligned_alloc_host (alignment 64) on the queue's context, or none
-// for count 0. A failed allocation (or a byte count past 64 bits) throws host_bad_alloc, before the
+// count elements of T of one front-end call, from sycl::aligned_alloc (alignment 64) on the queue's
+// context: pinned host memory (Kind host) or device memory (Kind device); none for count 0. A failed
+// allocation (or a byte count past 64 bits) throws host_bad_alloc or device_bad_alloc, before the
 // caller has submitted anything. The owner calls release() once every command that uses the block
 // has completed; a block still owned at destruction is left by an exception, possibly with work in
 // flight that uses it, so the destructor drains the queue before freeing.
-template <typename T>
-class pinned_block {
+template <typename T, sycl::usm::alloc Kind>
+class usm_block {
  public:
-  pinned_block(sycl::queue& queue, std::int64_t count, const char* function) : queue_(queue) {
+  usm_block(sycl::queue& queue, std::int64_t count, const char* function) : queue_(queue) {
     if (count <= 0) return;
-    if (static_cast<std::uint64_t>(count) > std::numeric_limits<std::size_t>::max() / sizeof(T))
-      throw host_bad_alloc("lapack", function);
-    ptr_ = static_cast<T*>(sycl::aligned_alloc_host(64, static_cast<std::size_t>(count) * sizeof(T), queue));
-    if (ptr_ == nullptr) throw host_bad_alloc("lapack", function);
+    if (static_cast<std::uint64_t>(count) <= std::numeric_limits<std::size_t>::max() / sizeof(T))
+      ptr_ = static_cast<T*>(sycl::aligned_alloc(64, static_cast<std::size_t>(count) * sizeof(T), queue, Kind));
+    if (ptr_ != nullptr) return;
+    if constexpr (Kind == sycl::usm::alloc::device) throw device_bad_alloc("lapack", function, queue.get_device());
+    throw host_bad_alloc("lapack", function);
   }
-  ~pinned_block() {
+  ~usm_block() {
     if (ptr_ == nullptr) return;
     try {
       queue_.wait();
@@ -35,8 +37,8 @@ class pinned_block {
     }
     sycl::free(ptr_, queue_);
   }
-  pinned_block(const pinned_block&) = delete;
-  pinned_block& operator=(const pinned_block&) = delete;
+  usm_block(const usm_block&) = delete;
+  usm_block& operator=(const usm_block&) = delete;
 
   T* get() const { return ptr_; }
   void release() {
@@ -55,6 +57,11 @@ class pinned_block {
   sycl::queue& queue_;
   T* ptr_ = nullptr;
 };
+
+template <typename T>
+using pinned_block = usm_block<T, sycl::usm::alloc::host>;
+template <typename T>
+using device_block = usm_block<T, sycl::usm::alloc::device>;
 
 // A USM front's work once its operands are checked: the pinned block of `host_len` elements, allocated
 // before anything is submitted, then `run(block)` inside the verbose frame (the queue drained when it

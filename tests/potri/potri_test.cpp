@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <sycl/sycl.hpp>
+#include <sycl/ext/standin/testing.hpp>
 
 #include <qorv/potri.hpp>
 #include <qorv/types.hpp>
@@ -417,6 +418,24 @@ TYPED_TEST(Potri, ShortBufferIsRefused) {
     }
     for (const T& x : host) EXPECT_TRUE(same_bits(x, guard<T>()));
   }
+  EXPECT_EQ(gpu_testing::verbose_depth(), 0);
+}
+
+// On the GPU the buffer form works on a device copy of the triangle: when that memory cannot be had,
+// the call throws device_bad_alloc before it submits anything, and the matrix is untouched.
+TEST(PotriBuffer, DeviceCopyThatCannotBeAllocatedIsReported) {
+  const long n = 40, lda = 41;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const std::vector<double> factor = host_factor(false, n, spd_matrix<double>(n, lda, 9), lda);
+  std::vector<double> host = factor;
+  {
+    sycl::buffer<double> ab(host.data(), sycl::range<1>(host.size())), sb{sycl::range<1>(1)};
+    sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::device);
+    EXPECT_THROW(lapack::potri(q, uplo::lower, n, ab, lda, sb, 1), tavrin::qorv::device_bad_alloc);
+  }
+  EXPECT_EQ(changed_outside(false, n, lda, factor, host), 0);
+  EXPECT_EQ(host, factor);
+  EXPECT_EQ(sycl::ext::standin::live_usm_allocations(), 0u);
   EXPECT_EQ(gpu_testing::verbose_depth(), 0);
 }
 

@@ -12,6 +12,9 @@
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/kernels.hpp>
+#include <qorv/operand.hpp>
+#include <qorv/pinned_block.hpp>
 #include <qorv/operand_regions.hpp>
 #include <qorv/potri.hpp>
 #include <qorv/trtri.hpp>
@@ -64,34 +67,70 @@ sycl::event potri_dispatch_usm(sycl::queue& queue, qorv::uplo uplo, std::int64_t
   return sycl::event();
 }
 
+// The uplo triangle of the order-n matrix at a (leading dimension lda, `extent` elements from its
+// first) moved between the caller's buffer and `device`, which holds the same layout: into device
+// memory with ToDevice, back otherwise. One work-item per element, spread over the device; the
+// other triangle is neither read nor written.
+template <bool ToDevice, typename T>
+sycl::event move_triangle(sycl::queue& queue, bool upper, std::int64_t n, internal::operand<sycl::buffer<T, 1>> a,
+                          std::int64_t lda, std::int64_t extent, T* device, const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    constexpr sycl::access_mode mode = ToDevice ? sycl::access_mode::read : sycl::access_mode::write;
+    auto matrix = internal::region<mode>(h, a, extent);
+    h.parallel_for(internal::launch_2d(n, n), [=](sycl::nd_item<2> it) {
+      const std::int64_t j = it.get_global_id(0);
+      const std::int64_t i = it.get_global_id(1);
+      if (!internal::below(i, n) || (upper ? i > j : i < j)) return;
+      const std::size_t at = static_cast<std::size_t>(i + j * lda);
+      if constexpr (ToDevice) {
+        device[at] = matrix[at];
+      } else {
+        matrix[at] = device[at];
+      }
+    });
+  });
+}
+
+// The buffer form on the GPU road runs the USM form's steps on a device copy of the triangle. On the
+// caller's buffer the product stage's steps on different block rows of the lower triangle would be
+// ordered one after another (a block row of a column-major matrix spans every byte between its first
+// and last column, and the runtime orders accesses by byte spans), where on device memory they
+// overlap as their events allow; the upper triangle and the triangular inverse gain the same way.
 template <typename T>
 sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,
                                internal::operand<sycl::buffer<T, 1>> a, std::int64_t lda,
-                               internal::operand<sycl::buffer<int, 1>> info, const std::vector<sycl::event>& deps) {
+                               internal::operand<sycl::buffer<int, 1>>, const std::vector<sycl::event>& deps) {
   const internal::potri_plan<T> plan(queue, n);
   const bool gpu = plan.way == internal::road::reference;
   // An empty matrix has no region (its extent, n + (n - 1) * lda, is negative). The host routine
-  // would do nothing; the GPU algorithm still runs, on an empty region, for its stage and log lines.
+  // would do nothing; the GPU algorithm still runs, on no elements, for its stage and log lines.
   if (n == 0 && !gpu) {
     for (sycl::event e : deps) e.wait();
     return sycl::event();
   }
   const std::int64_t extent = internal::extent(n, n == 0 ? 1 : n, lda);
-  std::int64_t h = 0;
-  if (gpu) {
-    sycl::event last;
-    {
-      // Typed buffers whose element 0 is A(1, 1) and the info word, sharing the caller's buffers.
-      const internal::operand matrix(internal::sub_buffer(a, extent));
-      const internal::operand slot(internal::sub_buffer(info, 1));
-      last = gpu::internal::potri_sycl<T>(queue, uplo, n, matrix, lda, slot, &deps, plan.lauum_nb);
-    }
-    h = internal::read_info_word(queue, info, last);
-  } else {
-    h = potri_host(queue, uplo, n, a, lda, extent, deps);
+  if (!gpu) {
+    const std::int64_t h = potri_host(queue, uplo, n, a, lda, extent, deps);
+    if (h > 0) potri_zero_diagonal(h);
+    return sycl::event();
   }
-  // The GPU algorithm writes no info value for n = 0: what was read is stale.
-  if (h > 0 && n >= 1) potri_zero_diagonal(static_cast<int>(h));
+  const bool upper = uplo == qorv::uplo::upper;
+  internal::device_block<T> matrix(queue, extent, "potri");
+  internal::device_block<int> word(queue, 1, "potri");
+  std::vector<sycl::event> copied = deps;
+  if (n > 0) copied = {move_triangle<true>(queue, upper, n, a, lda, extent, matrix.get(), deps)};
+  const internal::operand<T*> work(matrix.get());
+  const internal::operand<int*> info(word.get());
+  sycl::event last = gpu::internal::potri_sycl<T>(queue, uplo, n, work, lda, info, &copied, plan.lauum_nb);
+  if (n == 0) {
+    last.wait();
+    return sycl::event();
+  }
+  const sycl::event back = move_triangle<false>(queue, upper, n, a, lda, extent, matrix.get(), {last});
+  const int h = internal::read_info_word(queue, info, last);
+  matrix.release_after(back);
+  if (h > 0) potri_zero_diagonal(h);
   return sycl::event();
 }
 
@@ -135,23 +174,17 @@ sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
 
 namespace tavrin::qorv::gpu::internal {
 
-template <typename T, typename S, typename SI>
-sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, lapack::internal::operand<S> a,
-                       std::int64_t lda, lapack::internal::operand<SI> info, const std::vector<sycl::event>* deps,
+template <typename T>
+sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, lapack::internal::operand<T*> a,
+                       std::int64_t lda, lapack::internal::operand<int*> info, const std::vector<sycl::event>* deps,
                        std::int64_t lauum_nb) {
   const bool upper = uplo == qorv::uplo::upper;
   const auto invert = [&] {
     return n == 0 ? lapack::internal::fold_events(queue, deps)
                   : trtri_device<T>(queue, upper, qorv::diag::nonunit, n, a, lda, info, deps);
   };
-  // Stage 1 is timed alone: USM from deps on; buffers synchronize with the matrix on each side of it in
-  // verbose mode 2.
-  sycl::event inverted;
-  if constexpr (lapack::internal::operand<S>::model == lapack::internal::memory::usm) {
-    inverted = lapack::ucf::trtri_stage(queue, *deps, uplo, qorv::diag::nonunit, n, lda, invert);
-  } else {
-    inverted = lapack::ucf::trtri_stage(queue, a.base, uplo, qorv::diag::nonunit, n, lda, invert);
-  }
+  // Stage 1 is timed alone, from deps on.
+  const sycl::event inverted = lapack::ucf::trtri_stage(queue, *deps, uplo, qorv::diag::nonunit, n, lda, invert);
   return lauum_blocked<T>(queue, upper, n, a, lda, inverted, lauum_nb);
 }
 
@@ -165,17 +198,11 @@ using potri_buffer = sycl::buffer<T, 1>;
 
 }  // namespace tavrin::qorv::lapack::ucf
 
-// Explicit instantiations of the front, the dispatcher and the GPU algorithm for one element type
-// and memory model (handles S of the matrix, SI of the info word). X is empty in the per-type files
-// and `extern` below, so that the public overloads, which include this header, call the per-type
-// files' instances.
+// Explicit instantiations of the front and the dispatcher for one element type and memory model
+// (handles S of the matrix, SI of the info word), and of the GPU algorithm, which works on device
+// memory in both. X is empty in the per-type files and `extern` below, so that the public overloads,
+// which include this header, call the per-type files' instances.
 #define QORV_POTRI_FRONT(X, T, M, S, SI)                                                                            \
-  namespace tavrin::qorv::gpu::internal {                                                                           \
-  X template sycl::event potri_sycl<T, S, SI>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,                  \
-                                              lapack::internal::operand<S> a, std::int64_t lda,                     \
-                                              lapack::internal::operand<SI> info,                                   \
-                                              const std::vector<sycl::event>* deps, std::int64_t lauum_nb);         \
-  }                                                                                                                 \
   namespace tavrin::qorv::lapack::ucf {                                                                             \
   X template sycl::event potri<T, M>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a,           \
                                      std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,       \
@@ -184,7 +211,14 @@ using potri_buffer = sycl::buffer<T, 1>;
                                                   internal::operand<S> a, std::int64_t lda,                         \
                                                   internal::operand<SI> info, const std::vector<sycl::event>& deps); \
   }
-#define QORV_POTRI_USM_LAYERS(X, T) QORV_POTRI_FRONT(X, T, tavrin::qorv::lapack::ucf::api::usm, T*, int*)
+#define QORV_POTRI_USM_LAYERS(X, T)                                                                                \
+  namespace tavrin::qorv::gpu::internal {                                                                          \
+  X template sycl::event potri_sycl<T>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,                        \
+                                       lapack::internal::operand<T*> a, std::int64_t lda,                          \
+                                       lapack::internal::operand<int*> info, const std::vector<sycl::event>* deps, \
+                                       std::int64_t lauum_nb);                                                     \
+  }                                                                                                                \
+  QORV_POTRI_FRONT(X, T, tavrin::qorv::lapack::ucf::api::usm, T*, int*)
 #define QORV_POTRI_BUF_LAYERS(X, T)                                                                       \
   QORV_POTRI_FRONT(X, T, tavrin::qorv::lapack::ucf::api::buffer, tavrin::qorv::lapack::ucf::potri_buffer<T>, \
                    tavrin::qorv::lapack::ucf::potri_buffer<int>)
