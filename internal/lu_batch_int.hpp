@@ -142,6 +142,49 @@ sycl::event factor_strided(sycl::queue& queue, const char* function, I m, I n, o
   }
 }
 
+// One dispatcher for both grouped factorizations (USM): piv is the matrices' pivot arrays, or
+// no_batch_pivots. A CPU device runs the host batch routine in one host task after deps, with copies of
+// the per-group arrays; elsewhere every group's sizes are checked before the road's kernels submit.
+template <typename T, typename I, typename R, typename P>
+sycl::event factor_grouped(sycl::queue& queue, const char* function, const I* m, const I* n, T** a, const I* lda,
+                           P piv, I group_count, const I* group_sizes, I* info, const std::vector<sycl::event>& deps) {
+  constexpr bool pivoted = !std::is_same_v<P, no_batch_pivots>;
+  const lu_batch_plan plan(queue, memory::usm);
+  switch (plan.way) {
+    case road::host_task:
+      return host_task_after(queue, deps,
+                             [=, m = host::array_copy(m, group_count), n = host::array_copy(n, group_count),
+                              lda = host::array_copy(lda, group_count),
+                              sizes = host::array_copy(group_sizes, group_count)] {
+                               const auto matrices = host::host_ptr(static_cast<T* const*>(a));
+                               if constexpr (pivoted) {
+                                 host::getrf_batch(m.data(), n.data(), matrices, lda.data(), piv, &group_count,
+                                                   sizes.data(), info, 0);
+                                 refuse_illegal_statuses<I>("host::getrf_batch", 8, info,
+                                                            grouped_count(group_count, sizes.data()));
+                               } else {
+                                 host::getrfnp_batch(m.data(), n.data(), matrices, lda.data(), &group_count,
+                                                     sizes.data(), info, 0);
+                                 refuse_illegal_statuses<I>("host::getrfnp_batch", 7, info,
+                                                            grouped_count(group_count, sizes.data()));
+                               }
+                             });
+    case road::reference:
+    case road::optimized:
+      break;
+    case road::host_copy:
+      unplanned_road(function);
+  }
+  refuse_impossible_groups<T>(queue, function, m, n, lda, group_count, group_sizes);
+  if constexpr (pivoted) {
+    return plan.launcher<getrf_batch_group_roads, T>(queue, &usm::ref::getrf_batch_group<T, long, R>)(
+        queue, m, n, a, lda, piv, group_count, group_sizes, info, deps);
+  } else {
+    return plan.launcher<getrfnp_batch_group_roads, T>(queue, &usm::ref::getrfnp_batch_group<T, long, R>)(
+        queue, m, n, a, lda, group_count, group_sizes, info, deps);
+  }
+}
+
 }  // namespace
 
 namespace usm {
@@ -150,27 +193,7 @@ template <typename T, typename I, typename R>
 sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
                               const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
                               const std::vector<sycl::event>& deps) {
-  const lu_batch_plan plan(queue, memory::usm);
-  switch (plan.way) {
-    case road::host_task:
-      return host_task_after(queue, deps,
-                             [=, m = host::array_copy(m, group_count), n = host::array_copy(n, group_count),
-                              lda = host::array_copy(lda, group_count),
-                              sizes = host::array_copy(group_sizes, group_count)] {
-                               host::getrf_batch(m.data(), n.data(), host::host_ptr(static_cast<T* const*>(a)),
-                                                 lda.data(), ipiv, &group_count, sizes.data(), info, 0);
-                               refuse_illegal_statuses<I>("host::getrf_batch", 8, info,
-                                                          grouped_count(group_count, sizes.data()));
-                             });
-    case road::reference:
-    case road::optimized:
-      break;
-    case road::host_copy:
-      unplanned_road("getrf_batch");
-  }
-  refuse_impossible_groups<T>(queue, "getrf_batch", m, n, lda, group_count, group_sizes);
-  return plan.launcher<getrf_batch_group_roads, T>(queue, &ref::getrf_batch_group<T, long, R>)(
-      queue, m, n, a, lda, ipiv, group_count, group_sizes, info, deps);
+  return factor_grouped<T, I, R>(queue, "getrf_batch", m, n, a, lda, ipiv, group_count, group_sizes, info, deps);
 }
 
 template <typename T, typename I, typename R>
@@ -185,27 +208,8 @@ template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
                                 const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
                                 const std::vector<sycl::event>& deps) {
-  const lu_batch_plan plan(queue, memory::usm);
-  switch (plan.way) {
-    case road::host_task:
-      return host_task_after(queue, deps,
-                             [=, m = host::array_copy(m, group_count), n = host::array_copy(n, group_count),
-                              lda = host::array_copy(lda, group_count),
-                              sizes = host::array_copy(group_sizes, group_count)] {
-                               host::getrfnp_batch(m.data(), n.data(), host::host_ptr(static_cast<T* const*>(a)),
-                                                   lda.data(), &group_count, sizes.data(), info, 0);
-                               refuse_illegal_statuses<I>("host::getrfnp_batch", 7, info,
-                                                          grouped_count(group_count, sizes.data()));
-                             });
-    case road::reference:
-    case road::optimized:
-      break;
-    case road::host_copy:
-      unplanned_road("getrfnp_batch");
-  }
-  refuse_impossible_groups<T>(queue, "getrfnp_batch", m, n, lda, group_count, group_sizes);
-  return plan.launcher<getrfnp_batch_group_roads, T>(queue, &ref::getrfnp_batch_group<T, long, R>)(
-      queue, m, n, a, lda, group_count, group_sizes, info, deps);
+  return factor_grouped<T, I, R>(queue, "getrfnp_batch", m, n, a, lda, no_batch_pivots{}, group_count, group_sizes,
+                                 info, deps);
 }
 
 template <typename T, typename I, typename R>

@@ -291,8 +291,20 @@ sycl::event steqr(sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, 
 
 namespace buf {
 
-// Each buffer dispatcher submits its host task itself on a CPU device and through its _ro twin
-// elsewhere; the two submit the same command group.
+// Every buffer dispatcher takes the host-only plan's road: on any device the routine's host task, which
+// its _ro twin submits (the host-copy road enters the twin too); no other road is planned for them.
+template <typename T, typename I, typename Body>
+void host_only_road(sycl::queue& queue, I n, const char* routine, Body&& host_task) {
+  switch (eigen_plan<T>::host_only(queue, n).way) {
+    case road::host_task:
+    case road::host_copy:
+      return host_task();
+    case road::reference:
+    case road::optimized:
+      break;
+  }
+  unplanned_road(routine);
+}
 
 template <typename T, typename I, typename R>
 void syev_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
@@ -310,16 +322,10 @@ template <typename T, typename I, typename R>
 void syev(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
           I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
           I host_len) {
-  switch (eigen_plan<T>::host_only(queue, n).way) {
-    case road::host_task:
-    case road::host_copy:
-      return syev_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, info, info_off,
-                              host_ws, host_len);
-    case road::reference:
-    case road::optimized:
-      break;
-  }
-  unplanned_road("syev");
+  host_only_road<T>(queue, n, "syev", [&] {
+    syev_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, info, info_off, host_ws,
+                     host_len);
+  });
 }
 
 template <typename T, typename I, typename R>
@@ -339,16 +345,10 @@ template <typename T, typename I, typename R>
 void heev(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
           I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
-  switch (eigen_plan<T>::host_only(queue, n).way) {
-    case road::host_task:
-    case road::host_copy:
-      return heev_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off,
-                              info, info_off, host_ws, host_len);
-    case road::reference:
-    case road::optimized:
-      break;
-  }
-  unplanned_road("heev");
+  host_only_road<T>(queue, n, "heev", [&] {
+    heev_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off, info,
+                     info_off, host_ws, host_len);
+  });
 }
 
 template <typename T, typename I, typename R>
@@ -368,16 +368,10 @@ template <typename T, typename I, typename R>
 void syevd(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
            I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
            sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
-  switch (eigen_plan<T>::host_only(queue, n).way) {
-    case road::host_task:
-    case road::host_copy:
-      return syevd_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, iwork, iwork_off,
-                               liwork, info, info_off, host_ws, host_len);
-    case road::reference:
-    case road::optimized:
-      break;
-  }
-  unplanned_road("syevd");
+  host_only_road<T>(queue, n, "syevd", [&] {
+    syevd_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, iwork, iwork_off, liwork,
+                      info, info_off, host_ws, host_len);
+  });
 }
 
 template <typename T, typename I, typename R>
@@ -399,16 +393,10 @@ void heevd(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a,
            I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,
            sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
            I host_len) {
-  switch (eigen_plan<T>::host_only(queue, n).way) {
-    case road::host_task:
-    case road::host_copy:
-      return heevd_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off,
-                               lrwork, iwork, iwork_off, liwork, info, info_off, host_ws, host_len);
-    case road::reference:
-    case road::optimized:
-      break;
-  }
-  unplanned_road("heevd");
+  host_only_road<T>(queue, n, "heevd", [&] {
+    heevd_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off, lrwork,
+                      iwork, iwork_off, liwork, info, info_off, host_ws, host_len);
+  });
 }
 
 template <typename T, typename I, typename R>
@@ -431,17 +419,11 @@ void syevx(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buff
            I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,
            I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off,
            sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
-  switch (eigen_plan<T>::host_only(queue, n).way) {
-    case road::host_task:
-    case road::host_copy:
-      return syevx_ro<T, I, R>(queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off,
-                               z, z_off, ldz, work, work_off, lwork, iwork, iwork_off, ifail, ifail_off, info, info_off,
-                               host_ws, host_len);
-    case road::reference:
-    case road::optimized:
-      break;
-  }
-  unplanned_road("syevx");
+  host_only_road<T>(queue, n, "syevx", [&] {
+    syevx_ro<T, I, R>(queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off,
+                      ldz, work, work_off, lwork, iwork, iwork_off, ifail, ifail_off, info, info_off, host_ws,
+                      host_len);
+  });
 }
 
 template <typename T, typename I, typename R>
@@ -466,17 +448,11 @@ void heevx(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buff
            I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
            sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
            I info_off, T* host_ws, I host_len) {
-  switch (eigen_plan<T>::host_only(queue, n).way) {
-    case road::host_task:
-    case road::host_copy:
-      return heevx_ro<T, I, R>(queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off,
-                               z, z_off, ldz, work, work_off, lwork, rwork, rwork_off, iwork, iwork_off, ifail,
-                               ifail_off, info, info_off, host_ws, host_len);
-    case road::reference:
-    case road::optimized:
-      break;
-  }
-  unplanned_road("heevx");
+  host_only_road<T>(queue, n, "heevx", [&] {
+    heevx_ro<T, I, R>(queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off,
+                      ldz, work, work_off, lwork, rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off,
+                      host_ws, host_len);
+  });
 }
 
 template <typename T, typename I, typename R>
@@ -495,16 +471,10 @@ template <typename T, typename I, typename R>
 void sytrd(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
            sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
            I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
-  switch (eigen_plan<T>::host_only(queue, n).way) {
-    case road::host_task:
-    case road::host_copy:
-      return sytrd_ro<T, I, R>(queue, uplo, n, a, a_off, lda, d, d_off, e, e_off, tau, tau_off, work, work_off, lwork,
-                               info, info_off, host_ws, host_len);
-    case road::reference:
-    case road::optimized:
-      break;
-  }
-  unplanned_road("sytrd");
+  host_only_road<T>(queue, n, "sytrd", [&] {
+    sytrd_ro<T, I, R>(queue, uplo, n, a, a_off, lda, d, d_off, e, e_off, tau, tau_off, work, work_off, lwork, info,
+                      info_off, host_ws, host_len);
+  });
 }
 
 template <typename T, typename I, typename R>
@@ -519,16 +489,10 @@ template <typename T, typename I, typename R>
 void hetrd(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
            sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
            I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
-  switch (eigen_plan<T>::host_only(queue, n).way) {
-    case road::host_task:
-    case road::host_copy:
-      return hetrd_ro<T, I, R>(queue, uplo, n, a, a_off, lda, d, d_off, e, e_off, tau, tau_off, work, work_off, lwork,
-                               info, info_off, host_ws, host_len);
-    case road::reference:
-    case road::optimized:
-      break;
-  }
-  unplanned_road("hetrd");
+  host_only_road<T>(queue, n, "hetrd", [&] {
+    hetrd_ro<T, I, R>(queue, uplo, n, a, a_off, lda, d, d_off, e, e_off, tau, tau_off, work, work_off, lwork, info,
+                      info_off, host_ws, host_len);
+  });
 }
 
 template <typename T, typename I, typename R>
@@ -547,16 +511,10 @@ template <typename T, typename I, typename R>
 void steqr(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off,
            sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off, sycl::buffer<I, 1>& info,
            I info_off, T* host_ws, I host_len) {
-  switch (eigen_plan<T>::host_only(queue, n).way) {
-    case road::host_task:
-    case road::host_copy:
-      return steqr_ro<T, I, R>(queue, compz, n, d, d_off, e, e_off, z, z_off, ldz, work, work_off, info, info_off,
-                               host_ws, host_len);
-    case road::reference:
-    case road::optimized:
-      break;
-  }
-  unplanned_road("steqr");
+  host_only_road<T>(queue, n, "steqr", [&] {
+    steqr_ro<T, I, R>(queue, compz, n, d, d_off, e, e_off, z, z_off, ldz, work, work_off, info, info_off, host_ws,
+                      host_len);
+  });
 }
 
 }  // namespace buf
