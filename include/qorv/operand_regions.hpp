@@ -45,10 +45,14 @@ sycl::host_accessor<region_detail::element_t<T, M>, 1, M> host_region(operand<sy
 }
 
 // A buffer of T over the count elements of x from its offset alone (its element 0 is x's element at
-// the offset), sharing the caller's storage. The runtime refuses a region past the end of the
-// storage, an operand on a sub-buffer, and a negative count.
+// the offset), sharing the caller's storage. A caller's sub-buffer cannot be cut again: one that
+// starts at the operand is that buffer already and serves as it is (its size bounds the region);
+// the runtime refuses an operand further into a sub-buffer, a region past the end of the storage,
+// and a negative count.
 template <typename T>
 sycl::buffer<T, 1> sub_buffer(operand<sycl::buffer<T, 1>> x, std::int64_t count) {
+  if (x.base.is_sub_buffer() && x.offset == 0 && count >= 0 && static_cast<std::uint64_t>(count) <= x.base.size())
+    return x.base;
   const std::uint64_t width = sizeof(T);
   sycl::buffer<std::byte, 1> bytes = x.base.template reinterpret<std::byte, 1>(sycl::range<1>(x.base.size() * width));
   sycl::buffer<std::byte, 1> sub(bytes, sycl::id<1>(static_cast<std::uint64_t>(x.offset) * width),

@@ -78,6 +78,40 @@ TYPED_TEST(Gesv, SolvesOnBothDevicesAndModels) {
   }
 }
 
+// The buffer form takes sub-buffers of the caller's for the matrix, the pivots and the right-hand sides on
+// both devices; nothing before them is touched.
+TYPED_TEST(Gesv, BufferFormTakesSubBuffers) {
+  using T = TypeParam;
+  const long n = 40, nrhs = 2, lda = 41, ldb = 40, front = 5;
+  for (device_kind d : both_devices) {
+    SCOPED_TRACE(name_of(d));
+    sycl::queue q = make_queue(d);
+    const std::vector<T> a0 = make_matrix<T>(n, n, lda, matrix_kind::random, 5);
+    const std::vector<T> b0 = make_matrix<T>(n, nrhs, ldb, matrix_kind::random, 6);
+    const long size = lapack::gesv_scratchpad_size<T>(q, n, nrhs, lda, ldb);
+    std::vector<T> ha(front + a0.size(), guard_value<T>()), hb(front + b0.size(), guard_value<T>()), hs(size);
+    std::vector<long> hp(front + n, -7);
+    std::copy(a0.begin(), a0.end(), ha.begin() + front);
+    std::copy(b0.begin(), b0.end(), hb.begin() + front);
+    {
+      sycl::buffer<T> aw(ha.data(), sycl::range<1>(ha.size())), bw(hb.data(), sycl::range<1>(hb.size()));
+      sycl::buffer<long> pw(hp.data(), sycl::range<1>(hp.size()));
+      sycl::buffer<T> ab(aw, sycl::id<1>(front), sycl::range<1>(a0.size()));
+      sycl::buffer<T> bb(bw, sycl::id<1>(front), sycl::range<1>(b0.size()));
+      sycl::buffer<long> pb(pw, sycl::id<1>(front), sycl::range<1>(n));
+      sycl::buffer<T> sb(hs.data(), sycl::range<1>(hs.size()));
+      ASSERT_NO_THROW(lapack::gesv(q, n, nrhs, ab, lda, pb, bb, ldb, sb, size));
+    }
+    for (long k = 0; k < front; ++k) {
+      EXPECT_TRUE(same_bits(ha[k], guard_value<T>()) && same_bits(hb[k], guard_value<T>()));
+      EXPECT_EQ(hp[k], -7);
+    }
+    EXPECT_LT(solve_residual(n, nrhs, a0, lda, std::vector<T>(hb.begin() + front, hb.end()), ldb, b0),
+              residual_threshold);
+    EXPECT_TRUE(pivots_in_range(n, std::vector<long>(hp.begin() + front, hp.end())));
+  }
+}
+
 // Called with no dependencies on an in-order queue, gesv starts after the work submitted before
 // it, which here writes a and b late: the solution equals that of a call on the written values.
 TYPED_TEST(Gesv, UsmCallsOnAnInOrderQueueStartAfterEarlierWork) {

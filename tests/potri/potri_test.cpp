@@ -421,6 +421,36 @@ TYPED_TEST(Potri, ShortBufferIsRefused) {
   EXPECT_EQ(gpu_testing::verbose_depth(), 0);
 }
 
+// The buffer form takes sub-buffers of the caller's, for the matrix and for the scratchpad, on both devices;
+// nothing around the matrix or outside its triangle is touched.
+TYPED_TEST(Potri, BufferFormTakesSubBuffers) {
+  using T = TypeParam;
+  const long n = 40, lda = 41, front = 6;
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    for (const bool upper : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << name_of(d) << (upper ? " upper" : " lower"));
+      const std::vector<T> a = spd_matrix<T>(n, lda, 8);
+      const std::vector<T> factor = host_factor(upper, n, a, lda);
+      std::vector<T> storage(front + factor.size() + 1, guard<T>());
+      std::vector<T> scratch(4, T(0));
+      std::copy(factor.begin(), factor.end(), storage.begin() + front);
+      {
+        sycl::buffer<T> whole(storage.data(), sycl::range<1>(storage.size()));
+        sycl::buffer<T> matrix(whole, sycl::id<1>(front), sycl::range<1>(factor.size()));
+        sycl::buffer<T> scratch_whole(scratch.data(), sycl::range<1>(scratch.size()));
+        sycl::buffer<T> scratch_part(scratch_whole, sycl::id<1>(2), sycl::range<1>(1));
+        ASSERT_NO_THROW(lapack::potri(q, upper ? uplo::upper : uplo::lower, n, matrix, lda, scratch_part, 1));
+      }
+      for (long k = 0; k < front; ++k) EXPECT_TRUE(same_bits(storage[k], guard<T>()));
+      EXPECT_TRUE(same_bits(storage.back(), guard<T>()));
+      const std::vector<T> got(storage.begin() + front, storage.end() - 1);
+      EXPECT_EQ(changed_outside(upper, n, lda, factor, got), 0);
+      EXPECT_LT(inverse_residual(upper, n, a, lda, got), residual_threshold);
+    }
+  }
+}
+
 // On the GPU the buffer form works on a device copy of the triangle: when that memory cannot be had,
 // the call throws device_bad_alloc before it submits anything, and the matrix is untouched.
 TEST(PotriBuffer, DeviceCopyThatCannotBeAllocatedIsReported) {

@@ -344,6 +344,32 @@ TYPED_TEST(Trtri, OrderZero) {
     }
 }
 
+// The public buffer form takes sub-buffers of the caller's, for the matrix and for the scratchpad, on both
+// devices (on the GPU at an order whose ladder starts at 64, so the levels and the kernel all see the
+// sub-buffer); nothing around them is touched.
+TYPED_TEST(Trtri, BufferFormTakesSubBuffers) {
+  using T = TypeParam;
+  const i64 n = 97, lda = 99, front = 6;
+  for (device_kind dev : qorv_test::both_devices) {
+    SCOPED_TRACE(qorv_test::name_of(dev));
+    sycl::queue q = qorv_test::make_queue(dev);
+    const std::vector<T> input = make_triangle<T>(uplo::upper, diag::nonunit, n, lda, 21);
+    std::vector<T> storage(front + input.size() + 1, T(5)), scratch(4, T(0));
+    std::copy(input.begin(), input.end(), storage.begin() + front);
+    {
+      sycl::buffer<T> whole(storage.data(), sycl::range<1>(storage.size()));
+      sycl::buffer<T> matrix(whole, sycl::id<1>(front), sycl::range<1>(input.size()));
+      sycl::buffer<T> scratch_whole(scratch.data(), sycl::range<1>(scratch.size()));
+      sycl::buffer<T> scratch_part(scratch_whole, sycl::id<1>(2), sycl::range<1>(1));
+      ASSERT_NO_THROW(lapack::trtri(q, uplo::upper, diag::nonunit, n, matrix, lda, scratch_part, 1));
+    }
+    for (i64 k = 0; k < front; ++k) EXPECT_EQ(storage[k], T(5));
+    EXPECT_EQ(storage.back(), T(5));
+    const std::vector<T> a(storage.begin() + front, storage.end() - 1);
+    EXPECT_LT(inverse_residual(input, a, uplo::upper, diag::nonunit, n, lda), qorv_test::residual_threshold);
+  }
+}
+
 // The device inverse on typed views that begin inside larger buffers, as the dispatchers and the
 // inverse from a Cholesky factor hand them over: element 0 of each view is A(1, 1) and the info
 // word, and nothing before or after the views is touched.

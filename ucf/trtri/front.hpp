@@ -98,13 +98,10 @@ sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag,
       sycl::buffer<T, 1> none{sycl::range<1>(0)};
       last = trtri_stage(queue, none, uplo, diag, n, lda, [&] { return internal::fold_events(queue, &deps); });
     } else {
-      // Typed buffers whose element 0 is A(1, 1) and the info word, sharing the caller's buffers: the
-      // runtime orders the work against the users of those elements alone.
-      sycl::buffer<T, 1> ta = internal::sub_buffer(a, internal::extent(n, n, lda));
-      sycl::buffer<int, 1> ti = internal::sub_buffer(info, 1);
-      last = trtri_stage(queue, ta, uplo, diag, n, lda, [&] {
-        return gpu::internal::trtri_device<T>(queue, upper, diag, n, internal::operand(ta), lda, internal::operand(ti),
-                                              &deps);
+      // The device pieces index from the operands' offsets and reach only their blocks' elements, so the
+      // caller's buffers serve as they are (a sub-buffer of the caller's cannot be cut again).
+      last = trtri_stage(queue, a.base, uplo, diag, n, lda, [&] {
+        return gpu::internal::trtri_device<T>(queue, upper, diag, n, a, lda, info, &deps);
       });
     }
     // An empty matrix leaves the word unwritten: only the wait.
