@@ -40,14 +40,15 @@ template <typename T, typename S>
 sycl::event lauum_blocked(sycl::queue& queue, bool upper, std::int64_t n, lapack::internal::operand<S> a,
                           std::int64_t lda, sycl::event after, std::int64_t nb);
 
-// The whole GPU inverse of a matrix from its factor (n >= 0) in device memory (the buffer form runs it
-// on a device copy of the stored triangle): the triangular inverse with its verbose line, after
-// *deps (not null), then lauum_blocked with the plan's block width lauum_nb. Submits only (verbose
-// mode 2 synchronizes the first stage); the returned event completes when the triangle holds the
-// inverse and the info word is written.
-template <typename T>
-sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, lapack::internal::operand<T*> a,
-                       std::int64_t lda, lapack::internal::operand<int*> info, const std::vector<sycl::event>* deps,
+// The whole GPU inverse of a matrix from its factor (n >= 0): the triangular inverse with its
+// verbose line (USM: after *deps, which is not null), then lauum_blocked with the plan's block
+// width lauum_nb. The buffer form runs it on a device copy of the stored triangle, and on the
+// caller's buffer only when the device has no room for the copy. Submits only (verbose mode 2
+// synchronizes the first stage); the returned event completes when the triangle holds the inverse
+// and the info word is written.
+template <typename T, typename S, typename SI>
+sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, lapack::internal::operand<S> a,
+                       std::int64_t lda, lapack::internal::operand<SI> info, const std::vector<sycl::event>* deps,
                        std::int64_t lauum_nb);
 
 }  // namespace tavrin::qorv::gpu::internal

@@ -451,20 +451,22 @@ TYPED_TEST(Potri, BufferFormTakesSubBuffers) {
   }
 }
 
-// On the GPU the buffer form works on a device copy of the triangle: when that memory cannot be had,
-// the call throws device_bad_alloc before it submits anything, and the matrix is untouched.
-TEST(PotriBuffer, DeviceCopyThatCannotBeAllocatedIsReported) {
+// On the GPU the buffer form works on a device copy of the triangle. When that memory cannot be had, the
+// same steps run on the caller's buffer: the result is the inverse all the same, nothing outside the
+// triangle changes, and nothing is left allocated.
+TEST(PotriBuffer, DeviceCopyThatCannotBeAllocatedFallsBackToTheBuffer) {
   const long n = 40, lda = 41;
   sycl::queue q = make_queue(device_kind::gpu);
-  const std::vector<double> factor = host_factor(false, n, spd_matrix<double>(n, lda, 9), lda);
+  const std::vector<double> a = spd_matrix<double>(n, lda, 9);
+  const std::vector<double> factor = host_factor(false, n, a, lda);
   std::vector<double> host = factor;
   {
     sycl::buffer<double> ab(host.data(), sycl::range<1>(host.size())), sb{sycl::range<1>(1)};
     sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::device);
-    EXPECT_THROW(lapack::potri(q, uplo::lower, n, ab, lda, sb, 1), tavrin::qorv::device_bad_alloc);
+    EXPECT_NO_THROW(lapack::potri(q, uplo::lower, n, ab, lda, sb, 1));
   }
   EXPECT_EQ(changed_outside(false, n, lda, factor, host), 0);
-  EXPECT_EQ(host, factor);
+  EXPECT_LT(inverse_residual(false, n, a, lda, host), residual_threshold);
   EXPECT_EQ(sycl::ext::standin::live_usm_allocations(), 0u);
   EXPECT_EQ(gpu_testing::verbose_depth(), 0);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include <qorv/frame.hpp>
 #include <qorv/verbose.hpp>
 #include <sycl/sycl.hpp>
+#include <tavrin/qorv/exceptions.hpp>
 
 namespace tavrin::qorv::lapack::ucf {
 namespace {
@@ -97,10 +99,11 @@ sycl::event move_triangle(sycl::queue& queue, bool upper, std::int64_t n, intern
 // ordered one after another (a block row of a column-major matrix spans every byte between its first
 // and last column, and the runtime orders accesses by byte spans), where on device memory they
 // overlap as their events allow; the upper triangle and the triangular inverse gain the same way.
+// A device without room for the copy runs the steps on the caller's buffer: slower, never refused.
 template <typename T>
 sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,
                                internal::operand<sycl::buffer<T, 1>> a, std::int64_t lda,
-                               internal::operand<sycl::buffer<int, 1>>, const std::vector<sycl::event>& deps) {
+                               internal::operand<sycl::buffer<int, 1>> info, const std::vector<sycl::event>& deps) {
   const internal::potri_plan<T> plan(queue, n);
   const bool gpu = plan.way == internal::road::reference;
   // An empty matrix has no region (its extent, n + (n - 1) * lda, is negative). The host routine
@@ -116,20 +119,38 @@ sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t
     return sycl::event();
   }
   const bool upper = uplo == qorv::uplo::upper;
-  internal::device_block<T> matrix(queue, extent, "potri");
-  internal::device_block<int> word(queue, 1, "potri");
+  std::optional<internal::device_block<T>> matrix;
+  std::optional<internal::device_block<int>> word;
+  try {
+    matrix.emplace(queue, extent, "potri");
+    word.emplace(queue, 1, "potri");
+  } catch (const device_bad_alloc&) {
+    matrix.reset();
+  }
+  if (!word) {
+    // No room for the copy: the same steps on the caller's buffer, which the runtime orders by their
+    // byte spans (the device pieces index from the operands' offsets).
+    sycl::event last = gpu::internal::potri_sycl<T>(queue, uplo, n, a, lda, info, &deps, plan.lauum_nb);
+    if (n == 0) {
+      last.wait();
+      return sycl::event();
+    }
+    const int h = internal::read_info_word(queue, info, last);
+    if (h > 0) potri_zero_diagonal(h);
+    return sycl::event();
+  }
   std::vector<sycl::event> copied = deps;
-  if (n > 0) copied = {move_triangle<true>(queue, upper, n, a, lda, extent, matrix.get(), deps)};
-  const internal::operand<T*> work(matrix.get());
-  const internal::operand<int*> info(word.get());
-  sycl::event last = gpu::internal::potri_sycl<T>(queue, uplo, n, work, lda, info, &copied, plan.lauum_nb);
+  if (n > 0) copied = {move_triangle<true>(queue, upper, n, a, lda, extent, matrix->get(), deps)};
+  const internal::operand<T*> work(matrix->get());
+  const internal::operand<int*> slot(word->get());
+  sycl::event last = gpu::internal::potri_sycl<T>(queue, uplo, n, work, lda, slot, &copied, plan.lauum_nb);
   if (n == 0) {
     last.wait();
     return sycl::event();
   }
-  const sycl::event back = move_triangle<false>(queue, upper, n, a, lda, extent, matrix.get(), {last});
-  const int h = internal::read_info_word(queue, info, last);
-  matrix.release_after(back);
+  const sycl::event back = move_triangle<false>(queue, upper, n, a, lda, extent, matrix->get(), {last});
+  const int h = internal::read_info_word(queue, slot, last);
+  matrix->release_after(back);
   if (h > 0) potri_zero_diagonal(h);
   return sycl::event();
 }
@@ -174,17 +195,23 @@ sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
 
 namespace tavrin::qorv::gpu::internal {
 
-template <typename T>
-sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, lapack::internal::operand<T*> a,
-                       std::int64_t lda, lapack::internal::operand<int*> info, const std::vector<sycl::event>* deps,
+template <typename T, typename S, typename SI>
+sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, lapack::internal::operand<S> a,
+                       std::int64_t lda, lapack::internal::operand<SI> info, const std::vector<sycl::event>* deps,
                        std::int64_t lauum_nb) {
   const bool upper = uplo == qorv::uplo::upper;
   const auto invert = [&] {
     return n == 0 ? lapack::internal::fold_events(queue, deps)
                   : trtri_device<T>(queue, upper, qorv::diag::nonunit, n, a, lda, info, deps);
   };
-  // Stage 1 is timed alone, from deps on.
-  const sycl::event inverted = lapack::ucf::trtri_stage(queue, *deps, uplo, qorv::diag::nonunit, n, lda, invert);
+  // Stage 1 is timed alone: USM from deps on; buffers synchronize with the matrix on each side of it in
+  // verbose mode 2.
+  sycl::event inverted;
+  if constexpr (lapack::internal::operand<S>::model == lapack::internal::memory::usm) {
+    inverted = lapack::ucf::trtri_stage(queue, *deps, uplo, qorv::diag::nonunit, n, lda, invert);
+  } else {
+    inverted = lapack::ucf::trtri_stage(queue, a.base, uplo, qorv::diag::nonunit, n, lda, invert);
+  }
   return lauum_blocked<T>(queue, upper, n, a, lda, inverted, lauum_nb);
 }
 
@@ -198,11 +225,17 @@ using potri_buffer = sycl::buffer<T, 1>;
 
 }  // namespace tavrin::qorv::lapack::ucf
 
-// Explicit instantiations of the front and the dispatcher for one element type and memory model
-// (handles S of the matrix, SI of the info word), and of the GPU algorithm, which works on device
-// memory in both. X is empty in the per-type files and `extern` below, so that the public overloads,
-// which include this header, call the per-type files' instances.
+// Explicit instantiations of the front, the dispatcher and the GPU algorithm for one element type
+// and memory model (handles S of the matrix, SI of the info word). X is empty in the per-type files
+// and `extern` below, so that the public overloads, which include this header, call the per-type
+// files' instances.
 #define QORV_POTRI_FRONT(X, T, M, S, SI)                                                                            \
+  namespace tavrin::qorv::gpu::internal {                                                                           \
+  X template sycl::event potri_sycl<T, S, SI>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,                  \
+                                              lapack::internal::operand<S> a, std::int64_t lda,                     \
+                                              lapack::internal::operand<SI> info,                                   \
+                                              const std::vector<sycl::event>* deps, std::int64_t lauum_nb);         \
+  }                                                                                                                 \
   namespace tavrin::qorv::lapack::ucf {                                                                             \
   X template sycl::event potri<T, M>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a,           \
                                      std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,       \
@@ -211,14 +244,7 @@ using potri_buffer = sycl::buffer<T, 1>;
                                                   internal::operand<S> a, std::int64_t lda,                         \
                                                   internal::operand<SI> info, const std::vector<sycl::event>& deps); \
   }
-#define QORV_POTRI_USM_LAYERS(X, T)                                                                                \
-  namespace tavrin::qorv::gpu::internal {                                                                          \
-  X template sycl::event potri_sycl<T>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,                        \
-                                       lapack::internal::operand<T*> a, std::int64_t lda,                          \
-                                       lapack::internal::operand<int*> info, const std::vector<sycl::event>* deps, \
-                                       std::int64_t lauum_nb);                                                     \
-  }                                                                                                                \
-  QORV_POTRI_FRONT(X, T, tavrin::qorv::lapack::ucf::api::usm, T*, int*)
+#define QORV_POTRI_USM_LAYERS(X, T) QORV_POTRI_FRONT(X, T, tavrin::qorv::lapack::ucf::api::usm, T*, int*)
 #define QORV_POTRI_BUF_LAYERS(X, T)                                                                       \
   QORV_POTRI_FRONT(X, T, tavrin::qorv::lapack::ucf::api::buffer, tavrin::qorv::lapack::ucf::potri_buffer<T>, \
                    tavrin::qorv::lapack::ucf::potri_buffer<int>)
