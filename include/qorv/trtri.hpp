@@ -32,13 +32,14 @@ namespace tavrin::qorv::gpu::internal {
 // One level of the blocked inverse: in each of the `count` diagonal blocks of order n (the first
 // at a, the next ones n * (lda + 1) further), turns every off-diagonal nb-block into the
 // corresponding block of the inverse, with GPU BLAS solves and products only; the nb-wide diagonal
-// blocks are read, never written. 0 < nb < n, count >= 1. USM: the first operation waits for *deps
-// (null: nothing); buffers: ordered by the runtime, deps ignored. Returns the event of the last
-// operation, which depends on all earlier ones.
+// blocks are read, never written: as they came in (solves with them), or, with `inverted` (count 1
+// only), already holding their inverses (products with them). 0 < nb < n, count >= 1. USM: the first
+// operation waits for *deps (null: nothing); buffers: ordered by the runtime, deps ignored. Returns
+// the event of the last operation, which depends on all earlier ones.
 template <typename T, typename S>
 sycl::event trtri_blas(sycl::queue& queue, bool upper, diag d, std::int64_t nb, std::int64_t n,
                        lapack::internal::operand<S> a, std::int64_t lda, std::int64_t count,
-                       const std::vector<sycl::event>* deps);
+                       const std::vector<sycl::event>* deps, bool inverted);
 
 // Inverts in place every 32 x 32 diagonal block of the n x n triangle (the last one n mod 32 wide
 // when 32 does not divide n), one 32-wide sub-group per block, after *deps (null: nothing). The
@@ -51,8 +52,9 @@ template <bool Unit, typename T, typename S, typename SI>
 sycl::event trti2_sycl(sycl::queue& queue, bool upper, std::int64_t n, lapack::internal::operand<S> a,
                        std::int64_t lda, lapack::internal::operand<SI> info, const std::vector<sycl::event>* deps);
 
-// The whole GPU inverse of the n x n triangle (n >= 1): the ladder of trtri_blas levels, then
-// trti2_sycl over the whole triangle. Submits only; the returned event completes when the
+// The whole GPU inverse of the n x n triangle (n >= 1): the ladder of trtri_blas levels and
+// trti2_sycl over the whole triangle (above order 512 the 512-wide blocks are inverted first and the
+// 512 level multiplies by them). Submits only; the returned event completes when the
 // triangle holds its inverse and the info word is written.
 template <typename T, typename S, typename SI>
 sycl::event trtri_device(sycl::queue& queue, bool upper, diag d, std::int64_t n, lapack::internal::operand<S> a,

@@ -1,12 +1,15 @@
 // The whole GPU triangular inverse (trtri_device of qorv/trtri.hpp): the levels of the ladder 512,
-// 64, 32 on the GPU BLAS, coarse to fine, then the small-block kernel over the whole triangle.
+// 64, 32 on the GPU BLAS and the small-block kernel over the whole triangle.
 //
-// Every level reads the diagonal blocks of its own order as they came in and writes only outside
-// them, so a level waits only for the coarser level that covers its blocks, and the 32-wide
-// diagonal blocks are inverted last. The leading w = n - n mod c rows and columns (c the starting
-// order) are whole blocks of order c, refined level by level; the remainder block of order
-// r = n mod c goes straight to order 32 (when r <= 32 it is one kernel block already). w is a
-// multiple of 32, so every 32-block of the levels lies on the kernel's grid.
+// The 64 and 32 levels read the diagonal blocks of their own order as they came in (they solve with
+// them) and write only outside them, so they go coarse to fine, each waiting only for the coarser
+// level that covers its blocks, and the 32-wide diagonal blocks are inverted last. The 512 level, the
+// bulk of the work above order 512, goes after the kernel instead and multiplies by its diagonal
+// blocks, which hold their inverses by then: its solves would run at a third of the rate of its
+// products. The leading w = n - n mod c rows and columns (c the starting order) are whole blocks of
+// order c, refined level by level; the remainder block of order r = n mod c goes straight to order 32
+// (when r <= 32 it is one kernel block already). w is a multiple of 32, so every 32-block of the
+// levels lies on the kernel's grid.
 #pragma once
 
 #include <cstdint>
@@ -34,21 +37,26 @@ sycl::event trtri_device(sycl::queue& queue, bool upper, diag d, std::int64_t n,
   const std::int64_t r = n % c;
   const std::int64_t w = n - r;
 
-  const sycl::event whole = trtri_blas<T>(queue, upper, d, c, n, a, lda, 1, deps);
-  const std::vector<sycl::event> after_whole{whole};
+  // Order 512 and below: the coarsest level first, solving with its blocks; above: last, multiplying.
+  const bool coarse_last = s == 0;
+  const std::vector<sycl::event> start = deps != nullptr ? *deps : std::vector<sycl::event>{};
+  const sycl::event whole = coarse_last ? sycl::event() : trtri_blas<T>(queue, upper, d, c, n, a, lda, 1, deps, false);
+  const std::vector<sycl::event> after_whole = coarse_last ? start : std::vector<sycl::event>{whole};
   sycl::event blocks = whole;
   if (s <= 1) {
-    blocks = trtri_blas<T>(queue, upper, d, ladder[s + 1], c, a, lda, w / c, &after_whole);
+    blocks = trtri_blas<T>(queue, upper, d, ladder[s + 1], c, a, lda, w / c, &after_whole, false);
     if (s == 0) {
       const std::vector<sycl::event> after_blocks{blocks};
-      blocks = trtri_blas<T>(queue, upper, d, ladder[2], ladder[1], a, lda, w / ladder[1], &after_blocks);
+      blocks = trtri_blas<T>(queue, upper, d, ladder[2], ladder[1], a, lda, w / ladder[1], &after_blocks, false);
     }
   }
   sycl::event remainder = whole;
   if (r > trti2::block)
-    remainder = trtri_blas<T>(queue, upper, d, ladder[2], r, a + w * (lda + 1), lda, 1, &after_whole);
+    remainder = trtri_blas<T>(queue, upper, d, ladder[2], r, a + w * (lda + 1), lda, 1, &after_whole, false);
   const std::vector<sycl::event> last{blocks, remainder};
-  return finish(&last);
+  if (!coarse_last) return finish(&last);
+  const std::vector<sycl::event> inverted{finish(&last)};
+  return trtri_blas<T>(queue, upper, d, c, n, a, lda, 1, &inverted, true);
 }
 
 }  // namespace tavrin::qorv::gpu::internal
@@ -66,7 +74,7 @@ using trtri_info_buffer = sycl::buffer<int, 1>;
 #define QORV_TRTRI_DEVICE(T, S, SI)                                                                                   \
   template sycl::event trtri_blas<T, S>(sycl::queue& queue, bool upper, diag d, std::int64_t nb, std::int64_t n,      \
                                         lapack::internal::operand<S> a, std::int64_t lda, std::int64_t count,         \
-                                        const std::vector<sycl::event>* deps);                                        \
+                                        const std::vector<sycl::event>* deps, bool inverted);                         \
   template sycl::event trti2_sycl<true, T, S, SI>(sycl::queue& queue, bool upper, std::int64_t n,                     \
                                                   lapack::internal::operand<S> a, std::int64_t lda,                   \
                                                   lapack::internal::operand<SI> info,                                 \

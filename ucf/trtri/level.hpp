@@ -8,7 +8,9 @@
 // update of the part above it by the block column above U_gg times that row, and a completing
 // solve of the block column above U_gg by inv(U_gg) from the right. The lower triangle is the
 // transposed image. With count >= 2 every operation is the strided batched form over the count
-// diagonal blocks, n * (lda + 1) elements apart.
+// diagonal blocks, n * (lda + 1) elements apart. A level whose diagonal blocks already hold their
+// inverses (count 1) multiplies by them where the others solve: the same operators, applied by
+// triangular products, which the GPU BLAS runs nearer the rate of its general products.
 #pragma once
 
 #include <algorithm>
@@ -54,6 +56,21 @@ struct operations {
                              a + a_off, lda, stride, a + b_off, lda, stride, count, deps);
   }
 
+  // B := alpha * A * B (left) or alpha * B * A (right); B m x n. Single form only.
+  sycl::event trmm(qorv::side side, std::int64_t m, std::int64_t n, T alpha, std::int64_t a_off, std::int64_t b_off,
+                   const std::vector<sycl::event>& deps) const {
+    namespace blas3 = lapack::internal::device_blas;
+    return blas3::trmm(queue, blas3::bit61_style, side, uplo, qorv::transpose::nontrans, diag, m, n, alpha, a + a_off,
+                       lda, a + b_off, lda, deps);
+  }
+
+  // B := alpha * op(A_gg) * B or alpha * B * op(A_gg), op the inverse: a solve with the diagonal block as
+  // it came in, or a product with the block that already holds its inverse.
+  sycl::event apply_inverse(bool inverted, qorv::side side, std::int64_t m, std::int64_t n, T alpha,
+                            std::int64_t a_off, std::int64_t b_off, const std::vector<sycl::event>& deps) const {
+    return inverted ? trmm(side, m, n, alpha, a_off, b_off, deps) : trsm(side, m, n, alpha, a_off, b_off, deps);
+  }
+
   // C := A * B + C; C m x n, A m x k.
   sycl::event gemm(std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t a_off, std::int64_t b_off,
                    std::int64_t c_off, const std::vector<sycl::event>& deps) const {
@@ -73,7 +90,7 @@ struct operations {
 template <typename T, typename S>
 sycl::event trtri_blas(sycl::queue& queue, bool upper, diag d, std::int64_t nb, std::int64_t n,
                        lapack::internal::operand<S> a, std::int64_t lda, std::int64_t count,
-                       const std::vector<sycl::event>* deps) {
+                       const std::vector<sycl::event>* deps, bool inverted) {
   const trtri_level::operations<T, S> op{
       queue, a, lda, n * (lda + 1), count, upper ? qorv::uplo::upper : qorv::uplo::lower, d};
   // Block-relative (i, j) as elements past a.
@@ -95,8 +112,8 @@ sycl::event trtri_blas(sycl::queue& queue, bool upper, diag d, std::int64_t nb, 
     const std::int64_t rest = n - g - jb;
     if (rest > 0) {
       const sycl::event solve =
-          upper ? op.trsm(qorv::side::left, jb, rest, minus_one, at(g, g), at(g, g + jb), first)
-                : op.trsm(qorv::side::right, rest, jb, minus_one, at(g, g), at(g + jb, g), first);
+          upper ? op.apply_inverse(inverted, qorv::side::left, jb, rest, minus_one, at(g, g), at(g, g + jb), first)
+                : op.apply_inverse(inverted, qorv::side::right, rest, jb, minus_one, at(g, g), at(g + jb, g), first);
       if (g == 0) {
         update = solve;
         continue;
@@ -106,8 +123,8 @@ sycl::event trtri_blas(sycl::queue& queue, bool upper, diag d, std::int64_t nb, 
     }
     if (rest == 0) results.push_back(update);
     const std::vector<sycl::event>& after = rest == 0 ? results : std::vector<sycl::event>{update};
-    result = upper ? op.trsm(qorv::side::right, g, jb, T(1), at(g, g), at(0, g), after)
-                   : op.trsm(qorv::side::left, jb, g, T(1), at(g, g), at(g, 0), after);
+    result = upper ? op.apply_inverse(inverted, qorv::side::right, g, jb, T(1), at(g, g), at(0, g), after)
+                   : op.apply_inverse(inverted, qorv::side::left, jb, g, T(1), at(g, g), at(g, 0), after);
     results.push_back(result);
   }
   return result;
