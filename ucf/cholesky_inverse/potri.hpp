@@ -121,15 +121,17 @@ sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t
   const bool upper = uplo == qorv::uplo::upper;
   std::optional<internal::device_block<T>> matrix;
   std::optional<internal::device_block<int>> word;
-  try {
-    matrix.emplace(queue, extent, "potri");
-    word.emplace(queue, 1, "potri");
-  } catch (const device_bad_alloc&) {
-    matrix.reset();
+  if (n > 0) {
+    try {
+      matrix.emplace(queue, extent, "potri");
+      word.emplace(queue, 1, "potri");
+    } catch (const device_bad_alloc&) {
+      matrix.reset();
+    }
   }
   if (!word) {
-    // No room for the copy: the same steps on the caller's buffer, which the runtime orders by their
-    // byte spans (the device pieces index from the operands' offsets).
+    // No elements, or no room for the copy: the same steps on the caller's buffer, which the runtime
+    // orders by their byte spans (the device pieces index from the operands' offsets).
     sycl::event last = gpu::internal::potri_sycl<T>(queue, uplo, n, a, lda, info, &deps, plan.lauum_nb);
     if (n == 0) {
       last.wait();
@@ -139,15 +141,10 @@ sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t
     if (h > 0) potri_zero_diagonal(h);
     return sycl::event();
   }
-  std::vector<sycl::event> copied = deps;
-  if (n > 0) copied = {move_triangle<true>(queue, upper, n, a, lda, extent, matrix->get(), deps)};
+  const std::vector<sycl::event> copied{move_triangle<true>(queue, upper, n, a, lda, extent, matrix->get(), deps)};
   const internal::operand<T*> work(matrix->get());
   const internal::operand<int*> slot(word->get());
-  sycl::event last = gpu::internal::potri_sycl<T>(queue, uplo, n, work, lda, slot, &copied, plan.lauum_nb);
-  if (n == 0) {
-    last.wait();
-    return sycl::event();
-  }
+  const sycl::event last = gpu::internal::potri_sycl<T>(queue, uplo, n, work, lda, slot, &copied, plan.lauum_nb);
   const sycl::event back = move_triangle<false>(queue, upper, n, a, lda, extent, matrix->get(), {last});
   const int h = internal::read_info_word(queue, slot, last);
   matrix->release_after(back);
