@@ -1,6 +1,7 @@
 // Service functions: verbose mode from the environment and the test setter, aligned allocation and its
 // failure switch, the lock, numbered messages, exits turned into recorded returns, and bounded copies.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,13 @@
 #include <qorv_core_test.h>
 
 namespace {
+
+// The processors this process may run on.
+int allowed_processors() {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  return sched_getaffinity(0, sizeof mask, &mask) == 0 ? CPU_COUNT(&mask) : 0;
+}
 
 TEST(CoreService, VerboseModeFromEnvironmentAndSetter) {
   const struct {
@@ -141,8 +149,7 @@ TEST(CoreService, CoresPerCallFromTheBudget) {
   EXPECT_EQ(c, expected);
   EXPECT_EQ(single(), 1);
   const char* setting = std::getenv("QORV_CORE_THREADS");
-  const int machine = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const int budget = setting != nullptr ? std::atoi(setting) : machine;
+  const int budget = setting != nullptr ? std::atoi(setting) : allowed_processors();
   const bool team = qorv_core_test_team_symbol("dgemm_") != nullptr;
   const double large = 1e10;
   EXPECT_EQ(qorv_core_test_cores_for(1e5), 1);
@@ -156,6 +163,28 @@ TEST(CoreService, CoresPerCallFromTheBudget) {
     EXPECT_EQ(qorv_core_test_cores_for(large), c.cores) << "cap " << c.cap;
     qorv_serv_thread_cap(before);
   }
+}
+
+// Without QORV_CORE_THREADS the budget is the processors the process may run on, not the machine's: pinned to one
+// processor (taskset, a container's cpuset), a large call stays on its thread.
+TEST(CoreService, BudgetFollowsTheAffinityMask) {
+  if (qorv_core_test_team_symbol("dgemm_") == nullptr) GTEST_SKIP() << "no threaded copy in this build";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto pinned = [] {
+    unsetenv("QORV_CORE_THREADS");
+    cpu_set_t all, one;
+    CPU_ZERO(&all);
+    CPU_ZERO(&one);
+    if (sched_getaffinity(0, sizeof all, &all) != 0) std::exit(3);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &all)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    if (sched_setaffinity(0, sizeof one, &one) != 0) std::exit(3);
+    std::exit(qorv_core_test_cores_for(1e10) == 1 ? 0 : 5);
+  };
+  EXPECT_EXIT(pinned(), ::testing::ExitedWithCode(0), "");
 }
 
 // The threaded copy's helpers wait for their next job spinning for only 2^22 clock cycles, so that they leave the

@@ -57,6 +57,44 @@ void lacpy(const char* uplo, std::int64_t m, std::int64_t n, host_span<const T, 
   internal::host::lacpy(uplo, &m, &n, blas::host_ptr(a.addr()), &lda, blas::host_ptr(b.addr()), &ldb, 1);
 }
 
+// The triangular factor T of the block reflector H = H(1) ... H(k) = I - V T V^H of k reflectors stored
+// forward by columns in the m x k unit lower trapezoidal V (m >= k), as the host larft computes it, but
+// recursively: with V = [V1 V2] split by columns, T = [T1 -T1 (V1^H V2) T2; 0 T2], so that all but the
+// narrow leaves are matrix products. The host larft builds T one column at a time with matrix-vector
+// products over all of V, which on a 384-column panel costs as much as the panel's factorization.
+template <typename T>
+void larft_forward_columns(std::int64_t m, std::int64_t k, const T* v, std::int64_t ldv, const T* tau, T* t,
+                           std::int64_t ldt) {
+  constexpr std::int64_t leaf = 32;
+  if (k <= leaf) {
+    internal::host::larft("F", "C", &m, &k, blas::host_ptr(v), &ldv, blas::host_ptr(tau), blas::host_ptr(t), &ldt,
+                          1, 1);
+    return;
+  }
+  std::int64_t k1 = k / 2, k2 = k - k1;
+  larft_forward_columns<T>(m, k1, v, ldv, tau, t, ldt);
+  larft_forward_columns<T>(m - k1, k2, v + (k1 + k1 * ldv), ldv, tau + k1, t + (k1 + k1 * ldt), ldt);
+  const T one(1), minus_one(-1);
+  T* const t12 = t + k1 * ldt;
+  const T* const v2 = v + k1 * ldv;
+  // T12 := V1^H V2 = V1(k1:k, :)^H L2 + V1(k:m, :)^H V2(k:m, :), L2 the unit lower triangle of V2's top.
+  blas::omatcopy('C', 'C', static_cast<std::size_t>(k2), static_cast<std::size_t>(k1), blas::scalar(one),
+                 blas::host_ptr(v + k1), static_cast<std::size_t>(ldv), blas::host_ptr(t12),
+                 static_cast<std::size_t>(ldt));
+  blas::trmm("R", "L", "N", "U", &k1, &k2, blas::host_ptr(&one), blas::host_ptr(v2 + k1), &ldv, blas::host_ptr(t12),
+             &ldt, 1, 1, 1, 1);
+  if (m > k) {
+    std::int64_t rest = m - k;
+    blas::gemm("C", "N", &k1, &k2, &rest, blas::host_ptr(&one), blas::host_ptr(v + k), &ldv,
+               blas::host_ptr(v2 + k), &ldv, blas::host_ptr(&one), blas::host_ptr(t12), &ldt, 1, 1);
+  }
+  // T12 := -T1 T12 T2.
+  blas::trmm("L", "U", "N", "N", &k1, &k2, blas::host_ptr(&minus_one), blas::host_ptr(t), &ldt, blas::host_ptr(t12),
+             &ldt, 1, 1, 1, 1);
+  blas::trmm("R", "U", "N", "N", &k1, &k2, blas::host_ptr(&one), blas::host_ptr(t + (k1 + k1 * ldt)), &ldt,
+             blas::host_ptr(t12), &ldt, 1, 1, 1, 1);
+}
+
 template <typename T>
 void geqrf_wy2(std::int64_t m, std::int64_t n, host_span<T, 2> a, std::int64_t lda, host_span<T, 1> tau,
                host_span<T, 2> t, std::int64_t ldt, host_span<T, 2> y, std::int64_t ldy, host_span<T, 1> work) {
@@ -67,8 +105,7 @@ void geqrf_wy2(std::int64_t m, std::int64_t n, host_span<T, 2> a, std::int64_t l
   internal::host::geqrf(&m, &n, blas::host_ptr(a.addr()), &lda, blas::host_ptr(tau.addr()),
                         blas::host_ptr(work.addr()), &lwork, &info);
   if (info < 0) utility::throw_info("host::geqrf", info);
-  internal::host::larft("F", "C", &m, &k, blas::host_ptr(a.addr()), &lda, blas::host_ptr(tau.addr()),
-                        blas::host_ptr(t.addr()), &ldt, 1, 1);
+  larft_forward_columns<T>(m, k, a.addr(), lda, tau.addr(), t.addr(), ldt);
   const host_span<const T, 2> panel{a.ptr, a.offset, m, k, lda};
   lacpy<T>("A", m, k, panel, lda, y, ldy);
   internal::host::laset("U", &m, &k, blas::host_ptr(&zero), blas::host_ptr(&one), blas::host_ptr(y.addr()), &ldy, 1);

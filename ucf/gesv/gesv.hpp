@@ -86,7 +86,7 @@ sycl::event gesv_dispatch(sycl::queue& queue, std::int64_t n, std::int64_t nrhs,
         sycl::buffer<T, 1> as = internal::sub_buffer(a, utility::footprint(n, n, lda));
         sycl::buffer<std::int64_t, 1> ps = internal::sub_buffer(ipiv, n);
         sycl::buffer<T, 1> bs = internal::sub_buffer(b, utility::footprint(n, nrhs, ldb));
-        sycl::buffer<T, 1> ss = scratchpad.base;
+        sycl::buffer<T, 1> ss = internal::sub_buffer(scratchpad, scratchpad_size);
         getrf(queue, n, n, as, lda, ps, ss, scratchpad_size);
         getrs(queue, transpose::nontrans, n, nrhs, as, lda, ps, bs, ldb, ss, scratchpad_size);
       }

@@ -2,6 +2,7 @@
 #include "call_threads.hpp"
 
 #include <dirent.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,18 +18,27 @@
 #include "qorv_core_test.h"
 
 namespace qorv_core {
-namespace {
 
-// QORV_CORE_THREADS caps the cores of one call; by default every core of the machine.
-int budget_total() {
-  const unsigned machine = std::max(1u, std::thread::hardware_concurrency());
-  const char* value = std::getenv("QORV_CORE_THREADS");
-  const long cap = value != nullptr ? std::strtol(value, nullptr, 10) : 0;
-  return cap > 0 && cap < 4096 ? static_cast<int>(cap) : static_cast<int>(machine);
+int machine_cores() {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (sched_getaffinity(0, sizeof mask, &mask) == 0) {
+    const int allowed = CPU_COUNT(&mask);
+    if (allowed > 0) return allowed;
+  }
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+int budget_cores() {
+  const char* value = std::getenv("QORV_CORE_THREADS");
+  const long cap = value != nullptr ? std::strtol(value, nullptr, 10) : 0;
+  return cap > 0 && cap < 4096 ? static_cast<int>(cap) : machine_cores();
+}
+
+namespace {
+
 struct budget {
-  const int total = budget_total();
+  const int total = budget_cores();
   std::atomic<int> busy{0};           // cores held by calls in flight
   std::atomic<bool> team_taken{false};
   int team_threads = 0;               // the threaded copy's pool size; changed only by the holder of team_taken
@@ -93,7 +103,7 @@ int machine_free_cores() {
   static int free = 0;
   const clock::time_point now = clock::now();
   if (sampled == clock::time_point{} || now - sampled > std::chrono::milliseconds(50)) {
-    const int machine = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int machine = machine_cores();
     const int all = machine_runnable(), own = own_runnable();
     free = all < 0 || own < 0 ? machine : machine - std::max(0, all - own);
     sampled = now;

@@ -21,6 +21,13 @@ namespace qorv_core {
 // (tens of microseconds) is noise. Panels of a blocked factorization stay below it.
 constexpr double team_work = 64.0 * 1024 * 1024;
 
+// The processors this process may run on (its affinity mask; every processor of the machine when the mask cannot be
+// read). A process pinned to a few processors (taskset, a container's cpuset) gets teams of that size.
+int machine_cores();
+
+// The process's budget of cores: QORV_CORE_THREADS when set to a positive count, else machine_cores().
+int budget_cores();
+
 // The cores of one host call, held from construction to destruction.
 class core_lease {
  public:

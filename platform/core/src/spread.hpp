@@ -12,15 +12,14 @@
 #include <mutex>
 #include <thread>
 
+#include "call_threads.hpp"
+
 namespace qorv_core {
 
 // Threads for a batch of `count` items of about `work` multiply-adds each. A batch worth less than a
 // thread's wake-up per helper (some tens of microseconds) stays on the calling thread.
 inline int spread_threads(std::int64_t count, double work) {
-  const unsigned machine = std::max(1u, std::thread::hardware_concurrency());
-  const char* value = std::getenv("QORV_CORE_THREADS");
-  const long cap = value != nullptr ? std::strtol(value, nullptr, 10) : 0;
-  const int total = cap > 0 && cap < 4096 ? static_cast<int>(cap) : static_cast<int>(machine);
+  const int total = budget_cores();
   constexpr double per_thread = 64.0 * 1024;  // about 50 us of work on one core
   const double all = work * static_cast<double>(count);
   const auto useful = static_cast<std::int64_t>(std::min<double>(all / per_thread, static_cast<double>(count)));

@@ -30,8 +30,8 @@ struct registry {
     gpu_platform.dev = &gpu;
     const char* v = env("SYCL_STANDIN_DEVICE");
     preferred = v && std::strcmp(v, "cpu") == 0 ? &cpu : &gpu;
-    cpu_context = std::make_shared<context_impl>(context_impl{{impl_access::make_device(&cpu)}, {}});
-    gpu_context = std::make_shared<context_impl>(context_impl{{impl_access::make_device(&gpu)}, {}});
+    cpu_context = std::make_shared<context_impl>(context_impl{{impl_access::make_device(&cpu)}, {}, backend::host, nullptr});
+    gpu_context = std::make_shared<context_impl>(context_impl{{impl_access::make_device(&gpu)}, {}, backend::host, nullptr});
   }
 };
 
@@ -210,13 +210,13 @@ context::context(const property_list& props) : context(device(), async_handler()
 context::context(const async_handler& handler, const property_list& props) : context(device(), handler, props) {}
 context::context(const device& dev, const property_list& props) : context(dev, async_handler(), props) {}
 context::context(const device& dev, const async_handler& handler, const property_list&)
-    : impl_(std::make_shared<detail::context_impl>(detail::context_impl{{dev}, handler})) {}
+    : impl_(std::make_shared<detail::context_impl>(detail::context_impl{{dev}, handler, backend::host, nullptr})) {}
 context::context(const std::vector<device>& devs, const property_list&) {
   if (devs.empty()) detail::throw_error(errc::invalid, "A context needs at least one device");
   for (const device& d : devs)
     if (d.get_platform() != devs.front().get_platform())
       detail::throw_error(errc::invalid, "The devices of a context must belong to one platform");
-  impl_ = std::make_shared<detail::context_impl>(detail::context_impl{devs, {}});
+  impl_ = std::make_shared<detail::context_impl>(detail::context_impl{devs, {}, backend::host, nullptr});
 }
 
 platform context::get_platform() const { return impl_->devices.front().get_platform(); }

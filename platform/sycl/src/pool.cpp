@@ -5,6 +5,7 @@
 // wakes a sleeper only when the queued tasks outnumber the spinners; helpers of one launch are posted and woken
 // in one step, never more than there are idle workers. A dependent command mostly never reaches a queue: the thread
 // that finishes its predecessor runs it (see the scheduler).
+#include <sched.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -42,6 +43,11 @@ unsigned configured_workers() {
     const long n = std::strtol(v, nullptr, 10);
     if (n > 0) return static_cast<unsigned>(std::min(n, 1024L));
   }
+  // The processors this process may run on: pinned to a few (taskset, a container's cpuset), the device has that
+  // many compute units rather than one worker per processor of the machine.
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (sched_getaffinity(0, sizeof mask, &mask) == 0 && CPU_COUNT(&mask) > 0) return static_cast<unsigned>(CPU_COUNT(&mask));
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
