@@ -191,12 +191,16 @@ TYPED_TEST(SolverKernels, EveryShapeMatchesTheHostElimination) {
       ASSERT_TRUE(report.hazards.empty()) << report.hazards.front();
       EXPECT_EQ(report.threads, std::uint64_t(s.batch) * c.wgx * c.wgy);
       EXPECT_EQ(info, want_info);
-      if (s.zero_column >= 0) EXPECT_EQ(info[0], s.zero_column + 1);
+      if (s.zero_column >= 0) { EXPECT_EQ(info[0], s.zero_column + 1); }
       std::size_t wrong = 0;
-      for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::memcmp(&a[i], &want[i], sizeof(T)) != 0 && wrong++ < 3) ADD_FAILURE() << "element " << i << ": " << a[i] << " != " << want[i];
-      if (tiny)
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::memcmp(&a[i], &want[i], sizeof(T)) != 0 && wrong++ < 3) {
+          ADD_FAILURE() << "element " << i << ": " << a[i] << " != " << want[i];
+        }
+      }
+      if (tiny) {
         for (std::int64_t i = 0; i < s.m; ++i) EXPECT_TRUE(std::isfinite(std::abs(a[i]))) << i;
+      }
     }
   }
 }

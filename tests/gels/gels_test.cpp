@@ -287,7 +287,7 @@ TYPED_TEST(Gels, ExtremeDataEndAsOnTheHost) {
           const bool special = std::isnan(std::real(w)) || w == T(0);
           if (special) {
             EXPECT_EQ(std::isnan(std::real(g)), std::isnan(std::real(w))) << i << ", " << j;
-            if (!std::isnan(std::real(w))) EXPECT_EQ(g, w) << i << ", " << j;
+            if (!std::isnan(std::real(w))) { EXPECT_EQ(g, w) << i << ", " << j; }
           } else {
             EXPECT_LE(std::abs(g - w), R(1e3) * lapack_eps<T>() * std::abs(w)) << i << ", " << j;
           }

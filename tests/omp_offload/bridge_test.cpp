@@ -49,8 +49,8 @@ TEST_F(Bridge, ResolvesEachRuntimeToAQueueOfItsBackEnd) {
     EXPECT_EQ(no_async, 0);
     EXPECT_EQ(callback, nullptr);
     EXPECT_EQ(fr, r == runtime::sycl ? 4 : r == runtime::opencl ? 3 : 6);
-    if (r == runtime::opencl) EXPECT_EQ(q->get_backend(), sycl::backend::opencl);
-    if (r == runtime::kuvo) EXPECT_EQ(q->get_backend(), sycl::backend::ext_kuvo);
+    if (r == runtime::opencl) { EXPECT_EQ(q->get_backend(), sycl::backend::opencl); }
+    if (r == runtime::kuvo) { EXPECT_EQ(q->get_backend(), sycl::backend::ext_kuvo); }
     // The queue works.
     int* x = sycl::malloc_shared<int>(1, *q);
     q->single_task([=] { *x = 42; }).wait();
@@ -212,7 +212,7 @@ TEST_F(Bridge, OpenClInSharedVirtualMemoryModeRunsNothing) {
     EXPECT_EQ(code, t.svm ? lapack::INTEROP_ERROR_OPENCL_SVM : 0);
     EXPECT_EQ(runs, t.svm ? 0 : 1);
     EXPECT_TRUE(callbacks_reach(1));
-    if (t.svm) EXPECT_EQ(calls()[0].thread, static_cast<unsigned long>(pthread_self()));  // at once, here
+    if (t.svm) { EXPECT_EQ(calls()[0].thread, static_cast<unsigned long>(pthread_self())); }  // at once, here
   }
   // Kuvo never reads the variable's answer.
   setenv("LIBOMPTARGET_OPENCL_USE_SVM", "1", 1);

@@ -112,7 +112,7 @@ TEST(HostMemory, FinalDataAndWriteBackDecideWhatTheCallerSees) {
       ASSERT_EQ(h[n - 1], 3.0) << r.what;
     }
     for (std::size_t i = 0; i < n; ++i) {
-      if (!std::isnan(r.host)) ASSERT_EQ(host[i], r.host) << r.what << " at " << i;
+      if (!std::isnan(r.host)) { ASSERT_EQ(host[i], r.host) << r.what << " at " << i; }
       ASSERT_EQ(other[i], r.other) << r.what << " at " << i;
     }
   }
@@ -165,7 +165,7 @@ TEST(HostMemory, BuffersFromIteratorsOrWithoutHostMemoryWriteNothingBackAndReuse
     for (std::size_t i = 0; i < large; i += 4099) ASSERT_EQ(h[i], double(i)) << i;
     ASSERT_EQ(h[large - 1], double(large - 1));
 #if !defined(__SANITIZE_ADDRESS__)
-    if (round == 1) EXPECT_EQ(h.get_pointer(), first);
+    if (round == 1) { EXPECT_EQ(h.get_pointer(), first); }
 #endif
     first = h.get_pointer();
   }

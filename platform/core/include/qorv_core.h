@@ -2,9 +2,9 @@
  * lacks), host BLAS (qorv_blas_*, qorv_trans_qorv_*) and
  * services (qorv_serv_*), with 64-bit integers and Fortran calling conventions. Usable from C and C++.
  *
- * Every host routine computes on the calling thread. A large level-3 BLAS or LAPACK call that finds cores of
- * the process's budget free (QORV_CORE_THREADS, read once, default every core) also uses them as helper
- * threads; see qorv_serv_thread_cap. */
+ * Every host routine computes on the calling thread. A large level-3 BLAS or LAPACK call that finds cores of the
+ * process's budget free (QORV_CORE_THREADS, read once, default every processor the process may run on) also uses them
+ * as helper threads; see qorv_serv_thread_cap. */
 #ifndef QORV_CORE_H
 #define QORV_CORE_H
 

@@ -48,9 +48,9 @@ QORV_CORE_API void qorv_serv_iface_exit(int code);
 QORV_CORE_API void qorv_serv_exit(int code);
 
 /* Caps the cores that each later host routine called from the calling thread may use (0: no cap of its
- * own, the default) and returns the previous cap. A host routine runs on its calling thread alone unless it
- * is large and the process's budget of cores (QORV_CORE_THREADS, default every core) has others free; code
- * that is already parallel (one call per worker thread) sets 1. */
+ * own, the default) and returns the previous cap. A host routine runs on its calling thread alone unless it is large
+ * and the process's budget of cores (QORV_CORE_THREADS, default every processor the process may run on) has others
+ * free; code that is already parallel (one call per worker thread) sets 1. */
 QORV_CORE_API int qorv_serv_thread_cap(int cap);
 
 /* Non-zero when the C run-time library is linked statically into the process. */

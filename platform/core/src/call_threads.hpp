@@ -1,10 +1,10 @@
 // How many cores one host BLAS or LAPACK call gets.
 //
-// The process has one budget of cores (QORV_CORE_THREADS, default every core). A call of the host core holds one
-// core while it runs, on its calling thread, in the host library's single-threaded copy. A large level-3 or LAPACK
-// call (see work_of in forward.cpp) that finds several cores free takes all of them and runs in the host
-// library's second, threaded copy, whose thread pool is set to exactly the cores it took. Only one call holds the
-// threaded copy at a time; a large call that finds it taken, or too few cores free, runs on one core. Cores that
+// The process has one budget of cores (QORV_CORE_THREADS, default every processor the process may run on). A call of
+// the host core holds one core while it runs, on its calling thread, in the host library's single-threaded copy. A
+// large level-3 or LAPACK call (see work_of in forward.cpp) that finds several cores free takes all of them and runs in
+// the host library's second, threaded copy, whose thread pool is set to exactly the cores it took. Only one call holds
+// the threaded copy at a time; a large call that finds it taken, or too few cores free, runs on one core. Cores that
 // other processes keep busy do not count as free. So:
 //   - on a busy process (the runtime's workers each running a tile of a GPU BLAS call, eight host threads each
 //     factoring its own matrix) every call stays on its own thread and nothing is oversubscribed;

@@ -47,7 +47,8 @@ unsigned configured_workers() {
   // many compute units rather than one worker per processor of the machine.
   cpu_set_t mask;
   CPU_ZERO(&mask);
-  if (sched_getaffinity(0, sizeof mask, &mask) == 0 && CPU_COUNT(&mask) > 0) return static_cast<unsigned>(CPU_COUNT(&mask));
+  if (sched_getaffinity(0, sizeof mask, &mask) == 0 && CPU_COUNT(&mask) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&mask));
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
