@@ -5,7 +5,7 @@
 // Q application on a device that is not a CPU with k > 512 runs the blocked device algorithm: the
 // reflectors are taken nb at a time; each block's panel is copied out of A into the scratchpad,
 // where its leading square is made the unit lower triangle the reflectors imply, the copy goes to
-// the host for the block's triangular factor (host larft), and the block is applied to C with two
+// the host for the block's triangular factor (larft_forward_columns), and the block is applied to C with two
 // GPU products and one triangular product. A is only ever read, so calls that share it (on other
 // queues too) do not disturb one another. The host forms the factor of block j while the device
 // applies block j - 1; two panel copies and two factors let both be in flight.
@@ -195,7 +195,7 @@ sycl::event ormqr_blocked(sycl::queue& queue, bool left, bool transposed, std::i
 
     if (j > 0) apply(previous);
     transfer.wait();
-    orth::larft<T>('F', 'C', rows, ib, host_panel, rows, host_panel + rows * ib, host_t, ib);
+    sptr::host::larft_forward_columns<T>(rows, ib, host_panel, rows, host_panel + rows * ib, host_t, ib);
     transfer = qr::to_device(queue, host_t, factors[slot], ib * ib, {});
     previous = {i, ib, slot, utility::fold(queue, {unit, transfer})};
     if (p + ib >= k) apply(previous);
