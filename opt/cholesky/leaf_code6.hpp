@@ -31,9 +31,11 @@ sycl::event potrf_sycl_kernel_tail(sycl::queue& queue, lapack::internal::operand
 namespace cholesky {
 
 // Factor rows that the code-6 kernels keep in registers; the rest pass through a tile of
-// (32 - 4) x (32 - 4) elements.
+// (32 - 4) x (32 - 4) elements. The local tile is 32 x 32: its last four columns hold every lane's
+// register rows once they are final, row (l - 4) mod 32 for lane l.
 constexpr int register_rows = 4;
 constexpr std::int64_t ll_tile = leaf_width - register_rows;
+constexpr std::int64_t ll_local_edge = leaf_width;
 
 // A lane's register rows, broadcast as one trivially copyable value.
 template <typename T>
@@ -45,8 +47,10 @@ struct register_rows_of {
 
 // The code-6 kernels, real types: left-looking, one row step per diagonal element. At step i lane
 // l >= i brings M(i, l) up to date with one dot product over the rows before; lane i supplies the
-// pivot by broadcast. Rows 0-3 of each line stay in registers (their values travel by broadcast),
-// rows 4 and on pass through the tile (tile[l - 4][i - 4] = F(i, l)). The full kernel (Tail false,
+// pivot by broadcast. Rows 0-3 of each line stay in registers (during steps 0-3 their values travel
+// by broadcast; then each lane leaves its four in local memory, one barrier for all later steps,
+// which read lane i's there instead of a broadcast per step), rows 4 and on pass through the tile
+// (tile[l - 4][i - 4] = F(i, l)). The full kernel (Tail false,
 // w = 32) runs all steps whatever fails; the tail kernel (w = 1 .. 31) stops after a failing
 // register step. Only the first failure is kept, and lane w - 1 stores it at the end.
 template <typename Kind, bool Tail, typename AH, typename IH, typename T>
@@ -103,11 +107,14 @@ struct potrf_ll_kernel {
     }
 
     if (!stop) {
+      // Every lane's register rows are final: they go to the tile's last columns once.
+      const auto reg_row = [](std::int64_t lane) { return (lane + leaf_width - register_rows) % leaf_width; };
+      for (int t = 0; t < register_rows; ++t) tile[reg_row(l)][ll_tile + t] = reg[t];
+      sycl::group_barrier(sg);
       for (std::int64_t i = register_rows; i <= w - 2; ++i) {
         T x = owns(i) ? m(i, l) : T(0);
-        const register_rows_of<T> ri = rows_of_lane(reg, i);
         T dot = T(0);
-        for (int t = 0; t < register_rows; ++t) dot += reg[t] * ri[t];
+        for (int t = 0; t < register_rows; ++t) dot += reg[t] * tile[reg_row(i)][ll_tile + t];
         x -= dot;
         if (owns(i)) {
           for (std::int64_t t = register_rows; t < i; ++t) {
@@ -147,7 +154,7 @@ sycl::event potrf_sycl_kernel(sycl::queue& queue, lapack::internal::operand<S> a
                               lapack::internal::operand<SI> info, std::int64_t n, sycl::event& dep,
                               const std::vector<sycl::event>* deps) {
   static_assert(!lapack::is_complex_v<T>, "the code-6 kernels exist for the real types only");
-  return cholesky::launch_leaf<T>(queue, a, info, cholesky::ll_tile, dep, deps, [&](auto ah, auto ih, auto tile) {
+  return cholesky::launch_leaf<T>(queue, a, info, cholesky::ll_local_edge, dep, deps, [&](auto ah, auto ih, auto tile) {
     return cholesky::potrf_ll_kernel<Kind, false, decltype(ah), decltype(ih), T>{
         cholesky::leaf_width, ih, info.offset, j, ah, a.offset, lda, tile};
   });
@@ -158,7 +165,7 @@ sycl::event potrf_sycl_kernel_tail(sycl::queue& queue, lapack::internal::operand
                                    std::int64_t lda, lapack::internal::operand<SI> info, std::int64_t n,
                                    sycl::event& dep, const std::vector<sycl::event>* deps) {
   static_assert(!lapack::is_complex_v<T>, "the code-6 kernels exist for the real types only");
-  return cholesky::launch_leaf<T>(queue, a, info, cholesky::ll_tile, dep, deps, [&](auto ah, auto ih, auto tile) {
+  return cholesky::launch_leaf<T>(queue, a, info, cholesky::ll_local_edge, dep, deps, [&](auto ah, auto ih, auto tile) {
     return cholesky::potrf_ll_kernel<Kind, true, decltype(ah), decltype(ih), T>{n,  ih,       info.offset, j,
                                                                                 ah, a.offset, lda,         tile};
   });
