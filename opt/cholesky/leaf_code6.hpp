@@ -32,7 +32,8 @@ namespace cholesky {
 
 // Factor rows that the code-6 kernels keep in registers; the rest pass through a tile of
 // (32 - 4) x (32 - 4) elements. The local tile is 32 x 32: its last four columns hold every lane's
-// register rows once they are final, row (l - 4) mod 32 for lane l.
+// register rows once they are final, row (l - 4) mod 32 for lane l, and row 28 the pivots of the
+// steps from 4 on.
 constexpr int register_rows = 4;
 constexpr std::int64_t ll_tile = leaf_width - register_rows;
 constexpr std::int64_t ll_local_edge = leaf_width;
@@ -47,10 +48,10 @@ struct register_rows_of {
 
 // The code-6 kernels, real types: left-looking, one row step per diagonal element. At step i lane
 // l >= i brings M(i, l) up to date with one dot product over the rows before; lane i supplies the
-// pivot by broadcast. Rows 0-3 of each line stay in registers (during steps 0-3 their values travel
-// by broadcast; then each lane leaves its four in local memory, one barrier for all later steps,
-// which read lane i's there instead of a broadcast per step), rows 4 and on pass through the tile
-// (tile[l - 4][i - 4] = F(i, l)). The full kernel (Tail false,
+// pivot by broadcast in steps 0-3 and through local memory after. Rows 0-3 of each line stay in
+// registers (during steps 0-3 their values travel by broadcast; then each lane leaves its four in
+// local memory behind one barrier, and the later steps read lane i's there), rows 4 and on pass
+// through the tile (tile[l - 4][i - 4] = F(i, l)), one barrier a step. The full kernel (Tail false,
 // w = 32) runs all steps whatever fails; the tail kernel (w = 1 .. 31) stops after a failing
 // register step. Only the first failure is kept, and lane w - 1 stores it at the end.
 template <typename Kind, bool Tail, typename AH, typename IH, typename T>
@@ -111,25 +112,32 @@ struct potrf_ll_kernel {
       const auto reg_row = [](std::int64_t lane) { return (lane + leaf_width - register_rows) % leaf_width; };
       for (int t = 0; t < register_rows; ++t) tile[reg_row(l)][ll_tile + t] = reg[t];
       sycl::group_barrier(sg);
+      // One barrier a step. Lane i's entry of the step before, F(i - 1, i), is stored after that
+      // step's barrier: lane i has it, the others take it after this step's barrier, as the last
+      // term of their sum (the order of the terms is unchanged). Lane i leaves its pivot in the
+      // step's cell of the tile's row 28, whose first columns no lane uses otherwise.
+      const auto cell = [&](std::int64_t lane, std::int64_t t) -> T& {
+        return tile[lane - register_rows][t - register_rows];
+      };
       for (std::int64_t i = register_rows; i <= w - 2; ++i) {
         T x = owns(i) ? m(i, l) : T(0);
         T dot = T(0);
         for (int t = 0; t < register_rows; ++t) dot += reg[t] * tile[reg_row(i)][ll_tile + t];
         x -= dot;
+        const std::int64_t ready = l == i ? i : i - 1;
         if (owns(i)) {
-          for (std::int64_t t = register_rows; t < i; ++t) {
-            x -= tile[l - register_rows][t - register_rows] * tile[i - register_rows][t - register_rows];
-          }
+          for (std::int64_t t = register_rows; t < ready; ++t) x -= cell(l, t) * cell(i, t);
         }
-        const T d = from_lane(x, i);
+        if (l == i) tile[ll_tile][i - register_rows] = x;
+        sycl::group_barrier(sg);
+        const T d = tile[ll_tile][i - register_rows];
+        if (owns(i) && l != i && i - 1 >= register_rows) x -= cell(l, i - 1) * cell(i, i - 1);
         if (pivot_fails(d) && failed == 0) failed = i + 1;
         if (owns(i)) {
           const T v = l == i ? sycl::sqrt(d) : x * sycl::rsqrt(d);
           m(i, l) = v;
-          tile[l - register_rows][i - register_rows] = v;
+          cell(l, i) = v;
         }
-        // The tile entries of row i are read by other lanes from row i + 1 on.
-        sycl::group_barrier(sg);
       }
       // The last row: its own lane, no broadcast; the input value is added last.
       if (l == w - 1) {
