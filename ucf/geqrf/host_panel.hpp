@@ -71,7 +71,7 @@ void larft_forward_columns(std::int64_t m, std::int64_t k, const T* v, std::int6
                           1, 1);
     return;
   }
-  std::int64_t k1 = k / 2, k2 = k - k1;
+  const std::int64_t k1 = k / 2, k2 = k - k1;
   larft_forward_columns<T>(m, k1, v, ldv, tau, t, ldt);
   larft_forward_columns<T>(m - k1, k2, v + (k1 + k1 * ldv), ldv, tau + k1, t + (k1 + k1 * ldt), ldt);
   const T one(1), minus_one(-1);
@@ -84,7 +84,7 @@ void larft_forward_columns(std::int64_t m, std::int64_t k, const T* v, std::int6
   blas::trmm("R", "L", "N", "U", &k1, &k2, blas::host_ptr(&one), blas::host_ptr(v2 + k1), &ldv, blas::host_ptr(t12),
              &ldt, 1, 1, 1, 1);
   if (m > k) {
-    std::int64_t rest = m - k;
+    const std::int64_t rest = m - k;
     blas::gemm("C", "N", &k1, &k2, &rest, blas::host_ptr(&one), blas::host_ptr(v + k), &ldv,
                blas::host_ptr(v2 + k), &ldv, blas::host_ptr(&one), blas::host_ptr(t12), &ldt, 1, 1);
   }

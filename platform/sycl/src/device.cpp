@@ -30,8 +30,10 @@ struct registry {
     gpu_platform.dev = &gpu;
     const char* v = env("SYCL_STANDIN_DEVICE");
     preferred = v && std::strcmp(v, "cpu") == 0 ? &cpu : &gpu;
-    cpu_context = std::make_shared<context_impl>(context_impl{{impl_access::make_device(&cpu)}, {}, backend::host, nullptr});
-    gpu_context = std::make_shared<context_impl>(context_impl{{impl_access::make_device(&gpu)}, {}, backend::host, nullptr});
+    cpu_context =
+        std::make_shared<context_impl>(context_impl{{impl_access::make_device(&cpu)}, {}, backend::host, nullptr});
+    gpu_context =
+        std::make_shared<context_impl>(context_impl{{impl_access::make_device(&gpu)}, {}, backend::host, nullptr});
   }
 };
 
