@@ -8,10 +8,15 @@
 #include <sycl/sycl.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <complex>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <numeric>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -279,6 +284,40 @@ TEST(Kernels, RangesOfAnySizeAndCostVisitEveryItemOnce) {
       for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(hits[i], 1) << "n = " << n << ", item " << i;
       sycl::free(hits, q);
     }
+}
+
+TEST(Kernels, WorkersFreedDuringALaunchTakeUpItsWorkGroups) {
+  // Every worker held; a kernel of slow work-groups starts on the thread that waits for it, and its second
+  // work-group (the first after the launch has handed out its work) lets the holders go. The workers so freed take
+  // up the remaining work-groups, as the compute units of a device do when the work before a kernel drains, rather
+  // than leaving them all to the thread that started it.
+  const char* shuffle = std::getenv("SYCL_STANDIN_SHUFFLE");
+  if (shuffle && std::strcmp(shuffle, "0") != 0) GTEST_SKIP() << "the shuffle mode releases every command itself";
+  const std::size_t workers = sycl::detail::worker_count();
+  if (workers < 2) GTEST_SKIP() << "one worker";
+  sycl::queue q;
+  std::atomic<bool> open{false};
+  std::atomic<std::size_t> held{0};
+  std::vector<sycl::event> holders;
+  for (std::size_t i = 0; i < workers; ++i)
+    holders.push_back(q.single_task([&] {
+      ++held;
+      sycl_core_test::await_flag(open);
+    }));
+  while (held.load() < workers) std::this_thread::yield();
+  constexpr std::size_t groups = 200;
+  std::mutex m;
+  std::set<std::thread::id> threads;
+  q.parallel_for(sycl::nd_range<1>(sycl::range<1>(groups), sycl::range<1>(1)), [&](sycl::nd_item<1> it) {
+     if (it.get_group_linear_id() == 1) open = true;
+     {
+       std::lock_guard<std::mutex> g(m);
+       threads.insert(std::this_thread::get_id());
+     }
+     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+   }).wait();
+  sycl::event::wait(holders);
+  EXPECT_GT(threads.size(), 1u);
 }
 
 TEST(Events, ProfilingTimestampsNeedTheProperty) {

@@ -3,8 +3,9 @@
 // Both keep their idle threads in two states: spinning (for spin_us after a task, on an atomic count of queued
 // tasks, so that the next command of a submit loop starts without a futex round trip) and then sleeping. A post
 // wakes a sleeper only when the queued tasks outnumber the spinners; helpers of one launch are posted and woken
-// in one step, never more than there are idle workers. A dependent command mostly never reaches a queue: the thread
-// that finishes its predecessor runs it (see the scheduler).
+// in one step, as many as there are idle workers, and its lanes beyond those wait for workers that become free. A
+// dependent command mostly never reaches a queue: the thread that finishes its predecessor runs it (see the
+// scheduler).
 #include <sched.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -102,15 +103,22 @@ class worker_pool {
 
   std::shared_ptr<command> take(const command& c) { return take_queued(m_, tasks_, queued_, c).cmd; }
 
-  // Posts copies of one helper task, at most `wanted` and never more than there are idle workers to take them
-  // (a helper queued behind busy workers would only find its job done), in one step: one lock, and one wake-up
-  // call for the sleepers needed. Returns the number posted.
-  std::size_t post_helpers(const std::function<void()>& fn, std::size_t wanted) {
+  // Posts copies of one helper task, at most `wanted`, in one step: one lock, and one wake-up call for the sleepers
+  // needed. As many as there are idle workers go to the queue at once; the rest wait as lanes of the launch that a
+  // worker takes up when it becomes free and finds no queued task, as a compute unit of a device takes the next
+  // work-group of a running kernel. So a launch that starts while other work holds the workers still spreads over
+  // them once that work ends. retire(id) withdraws the lanes not yet taken; returns the launch's id.
+  std::uint64_t post_helpers(const std::function<void()>& fn, std::size_t wanted) {
     std::unique_lock<std::mutex> lock(m_);
     const std::size_t idle = spinning_ + sleeping_;
     const std::size_t free = idle > tasks_.size() ? idle - tasks_.size() : 0;
     const std::size_t n = std::min(wanted, free);
-    if (n == 0) return 0;
+    const std::uint64_t id = ++launches_;
+    if (n < wanted) {
+      lanes_.push_back(pending_lanes{fn, wanted - n, id});
+      lanes_queued_.store(lanes_.size(), std::memory_order_release);
+    }
+    if (n == 0) return id;
     // Spinning workers take queued tasks without a wake-up; only the rest need sleepers.
     const std::size_t spinners_free = spinning_ > tasks_.size() ? spinning_ - tasks_.size() : 0;
     for (std::size_t i = 0; i < n; ++i) tasks_.push_back(task{nullptr, fn});
@@ -119,28 +127,60 @@ class worker_pool {
     lock.unlock();
     if (wake == 1) cv_.notify_one();
     if (wake > 1) cv_.notify_all();
-    return n;
+    return id;
+  }
+
+  // The launch has no index left to claim: its waiting lanes would find nothing to do.
+  void retire(std::uint64_t id) {
+    if (lanes_queued_.load(std::memory_order_acquire) == 0) return;
+    std::lock_guard<std::mutex> g(m_);
+    const auto it = std::find_if(lanes_.begin(), lanes_.end(), [&](const pending_lanes& l) { return l.id == id; });
+    if (it == lanes_.end()) return;
+    lanes_.erase(it);
+    lanes_queued_.store(lanes_.size(), std::memory_order_release);
   }
 
  private:
+  // Lanes of a running launch that no worker has taken yet.
+  struct pending_lanes {
+    std::function<void()> fn;
+    std::size_t left;
+    std::uint64_t id;
+  };
+
+  bool work_waiting() const {
+    return queued_.load(std::memory_order_acquire) != 0 || lanes_queued_.load(std::memory_order_acquire) != 0;
+  }
+
   void run() {
     for (;;) {
       std::unique_lock<std::mutex> lock(m_);
       ++spinning_;
       lock.unlock();
-      spin_until([this] { return queued_.load(std::memory_order_acquire) != 0; }, spin_us);
+      spin_until([this] { return work_waiting(); }, spin_us);
       lock.lock();
       --spinning_;
-      while (tasks_.empty()) {
+      while (tasks_.empty() && lanes_.empty()) {
         ++sleeping_;
         cv_.wait(lock);
         --sleeping_;
       }
-      task t = std::move(tasks_.front());
-      tasks_.pop_front();
-      queued_.store(tasks_.size(), std::memory_order_release);
-      lock.unlock();
-      t();
+      // Queued tasks first (a command waits for a worker; a launch's lane only adds to lanes that already run).
+      if (!tasks_.empty()) {
+        task t = std::move(tasks_.front());
+        tasks_.pop_front();
+        queued_.store(tasks_.size(), std::memory_order_release);
+        lock.unlock();
+        t();
+      } else {
+        std::function<void()> lane = lanes_.front().fn;
+        if (--lanes_.front().left == 0) {
+          lanes_.pop_front();
+          lanes_queued_.store(lanes_.size(), std::memory_order_release);
+        }
+        lock.unlock();
+        lane();
+      }
     }
   }
 
@@ -149,6 +189,9 @@ class worker_pool {
   std::condition_variable cv_;
   std::deque<task> tasks_;
   std::atomic<std::size_t> queued_{0};
+  std::deque<pending_lanes> lanes_;
+  std::atomic<std::size_t> lanes_queued_{0};
+  std::uint64_t launches_ = 0;
   unsigned spinning_ = 0;
   unsigned sleeping_ = 0;
 };
@@ -418,8 +461,10 @@ void parallel_for_each_index(std::size_t n, const std::function<void(std::size_t
     return;
   }
   auto job = std::make_shared<index_job>(n, body);
-  pool().post_helpers([job] { job->work(); }, n - 1);
+  const std::uint64_t launch = pool().post_helpers([job] { job->work(); }, n - 1);
   job->work();
+  // Every index is claimed once the caller's share returns.
+  pool().retire(launch);
   if (!spin_until([&] { return job->done.load(std::memory_order_acquire) == n; }, spin_us)) {
     std::unique_lock<std::mutex> lock(job->m);
     job->cv.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == n; });
