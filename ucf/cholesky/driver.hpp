@@ -1,10 +1,11 @@
 // The recursive right-looking blocked Cholesky driver (declared in include/qorv/potrf.hpp): the
 // diagonal blocks of width nb are factored by a nested run with width 32 whose blocks go to the
-// leaf kernels; after each block the panel beside it is solved and the trailing matrix updated on
-// the GPU BLAS. USM runs are ordered by events: the nested run is one chain (leaf -> trsm -> rank-k
-// -> next leaf); the outer level updates the next diagonal block and its panel first and factors
-// that block while the rest of the trailing update runs. Buffer runs are ordered by the runtime's
-// tracking of the matrix and info buffers.
+// leaf kernels (above width 256, by an inner run of width 256 that nests the 32-wide ones); after
+// each block the panel beside it is solved and the trailing matrix updated on the GPU BLAS. USM runs
+// are ordered by events: the nested run is one chain (leaf -> trsm -> rank-k -> next leaf); the
+// outer level updates the next diagonal block and its panel first and factors that block while the
+// rest of the trailing update runs. Buffer runs are ordered by the runtime's tracking of the matrix
+// and info buffers.
 #pragma once
 
 #include <algorithm>
@@ -49,6 +50,9 @@ bool register_portable_leaves() {
   return true;
 }
 
+// The widest diagonal block that a nested run factors in 32-wide leaves.
+constexpr std::int64_t nested_width = 256;
+
 template <typename Kind, typename T, typename S, typename SI>
 sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, const operand<S>& a, std::int64_t lda,
                     const operand<SI>& info, std::int64_t nb, sycl::event& update, sycl::event& block,
@@ -74,7 +78,11 @@ sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, const o
     const std::int64_t w = std::min(width, end - j);
     const std::int64_t next = j + w;
     if (width > leaf_width) {
-      block = blocked<Kind, T>(queue, j, w, a, lda, info, leaf_width, update, block, deps);
+      // A diagonal block wider than nested_width goes through an inner blocked run of that width (with its own
+      // look-ahead and 32-wide nested runs): one 32-wide chain across a 1024-wide block would be a long run of
+      // short steps one after another on the critical path.
+      const std::int64_t inner = width > nested_width ? nested_width : leaf_width;
+      block = blocked<Kind, T>(queue, j, w, a, lda, info, inner, update, block, deps);
     } else {
       block = leaf<Kind, T>(queue, a, j, lda, info, w, update, deps);
     }
