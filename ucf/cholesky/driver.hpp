@@ -81,7 +81,7 @@ sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, const o
       // A diagonal block wider than nested_width goes through an inner blocked run of that width (with its own
       // look-ahead and 32-wide nested runs): one 32-wide chain across a 1024-wide block would be a long run of
       // short steps one after another on the critical path.
-      const std::int64_t inner = width > nested_width ? nested_width : leaf_width;
+      const std::int64_t inner = w > nested_width ? nested_width : leaf_width;
       block = blocked<Kind, T>(queue, j, w, a, lda, info, inner, update, block, deps);
     } else {
       block = leaf<Kind, T>(queue, a, j, lda, info, w, update, deps);
