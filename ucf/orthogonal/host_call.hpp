@@ -5,10 +5,12 @@
 // application for small k all run here.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include <qorv/events.hpp>
 #include <qorv/orthogonal.hpp>
 #include <qorv/ucf.hpp>
+#include <tavrin/qorv/exceptions.hpp>
 
 #include "../geqrf/device.hpp"
 #include "host.hpp"
@@ -96,16 +99,43 @@ std::int64_t staging_length(const std::array<std::int64_t, NI>& in, const std::a
   return total;
 }
 
+// A host routine's private copy of `count` elements inside a host task: pinned memory of the
+// context, which the runtime keeps for the next call of the same size, so that a repeated large call
+// reuses its pages instead of faulting in fresh ones.
+template <typename T>
+class private_copy {
+ public:
+  private_copy(const sycl::context& ctx, const T* from, std::int64_t count, const char* function) : ctx_(ctx) {
+    const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(count, 1));
+    ptr_ = sycl::aligned_alloc_host<T>(64, n, ctx_);
+    if (ptr_ == nullptr) throw qorv::host_bad_alloc("lapack", function);
+    if (count > 0) std::memcpy(static_cast<void*>(ptr_), from, static_cast<std::size_t>(count) * sizeof(T));
+  }
+  ~private_copy() { sycl::free(ptr_, ctx_); }
+  private_copy(const private_copy&) = delete;
+  private_copy& operator=(const private_copy&) = delete;
+  T* get() const { return ptr_; }
+
+ private:
+  sycl::context ctx_;
+  T* ptr_ = nullptr;
+};
+
 // Runs call(inputs, outputs, work, lwork) -> info once deps have completed. Inputs are only read;
 // outputs are read and written; work is scratch (the `work` region on a CPU device, host memory
 // elsewhere). With an info slot (WithInfo) the info value lands there as a 64-bit integer. The host
 // workspace (non-CPU devices) holds staging_length elements and must stay untouched until the
 // returned event has completed; the call itself returns once the host routine has run.
-// Without an info slot, `info` is nullptr.
-template <bool WithInfo, typename T, typename S, std::size_t NI, std::size_t NO, typename Info, typename Call>
+// Without an info slot, `info` is nullptr. The first `Rewritten` inputs are ones the host routine
+// writes into for a while and restores: it gets them as copies (the staged ones off a CPU device,
+// private copies on one), so that the caller's memory, which other commands may be reading, stays
+// as it is; `function` names the routine when such a copy cannot be allocated.
+template <bool WithInfo, typename T, typename S, std::size_t NI, std::size_t NO, std::size_t Rewritten = 0,
+          typename Info, typename Call>
 sycl::event host_call(sycl::queue& queue, const std::array<region<readable_of<S>>, NI>& in,
                       const std::array<region<S>, NO>& out, const region<S>& work, const Info& info, T* host_ws,
-                      const std::vector<sycl::event>& deps, Call call) {
+                      const std::vector<sycl::event>& deps, Call call, const char* function = nullptr) {
+  static_assert(Rewritten <= NI, "only inputs are copied");
   using sycl::access_mode;
   if (internal::host_lapack_plan(queue).way == internal::road::host_task) {
     return queue.submit([&](sycl::handler& h) {
@@ -125,10 +155,18 @@ sycl::event host_call(sycl::queue& queue, const std::array<region<readable_of<S>
         }
       }();
       const std::int64_t lwork = work.count;
+      std::array<std::int64_t, NI> counts{};
+      for (std::size_t x = 0; x < NI; ++x) counts[x] = in[x].count;
+      const sycl::context ctx = queue.get_context();
       h.host_task([=] {
         std::array<const T*, NI> ip{};
         std::array<T*, NO> op{};
         for (std::size_t x = 0; x < NI; ++x) ip[x] = address(ir[x]);
+        std::vector<std::unique_ptr<private_copy<T>>> copies;
+        for (std::size_t x = 0; x < Rewritten; ++x) {
+          copies.push_back(std::make_unique<private_copy<T>>(ctx, ip[x], counts[x], function));
+          ip[x] = copies.back()->get();
+        }
         for (std::size_t x = 0; x < NO; ++x) op[x] = address(orf[x]);
         const std::int64_t value = call(ip, op, address(wr), lwork);
         if constexpr (WithInfo) std::memcpy(address(sr), &value, sizeof value);

@@ -221,21 +221,14 @@ sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, st
   }
   const char s = letter(side), t = letter<T>(trans);
   const std::int64_t a_len = footprint(nq, k, lda);
-  return host_call<true, T, S, 2, 1>(
+  // The host routine may rewrite the reflectors' diagonal for a while: they go to it as a copy.
+  return host_call<true, T, S, 2, 1, 1>(
       queue, {region<readable_of<S>>{a, a_len}, region<readable_of<S>>{tau, k}}, {matrix_region(c, m, n, ldc)},
       region<S>{work, lwork}, info, host_ws, deps,
       [=](const std::array<const T*, 2>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
-        // The host routine may rewrite the reflectors' diagonal for a while: it gets its own copy,
-        // so that the caller's a stays read-only even on a CPU device.
-        std::vector<T> v;
-        try {
-          v.resize(static_cast<std::size_t>(std::max<std::int64_t>(1, a_len)));
-        } catch (const std::bad_alloc&) {
-          throw qorv::host_bad_alloc("lapack", is_complex_v<T> ? "unmqr" : "ormqr");
-        }
-        if (a_len > 0) std::copy(in[0], in[0] + a_len, v.data());
-        return orth::ormqr<T>(s, t, m, n, k, v.data(), lda, in[1], out[0], ldc, w, lw);
-      });
+        return orth::ormqr<T>(s, t, m, n, k, const_cast<T*>(in[0]), lda, in[1], out[0], ldc, w, lw);
+      },
+      is_complex_v<T> ? "unmqr" : "ormqr");
 }
 
 // The character-typed entry of Q application: side 'L' or 'R', trans 'N', 'T' or 'C', read without
