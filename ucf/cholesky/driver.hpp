@@ -1,7 +1,8 @@
 // The recursive right-looking blocked Cholesky driver (declared in include/qorv/potrf.hpp): the
 // diagonal blocks of width nb are factored by a nested run with width 32 whose blocks go to the
-// leaf kernels (above width 256, by an inner run of width 256 that nests the 32-wide ones); after
-// each block the panel beside it is solved and the trailing matrix updated on the GPU BLAS. USM runs
+// leaf kernels, and the panel beside each is solved; a block wider than 256 goes through an inner run
+// of width 256 over its whole column (row) strip, which solves the panel as it goes and nests the
+// 32-wide runs. The trailing matrix is then updated on the GPU BLAS. USM runs
 // are ordered by events: the nested run is one chain (leaf -> trsm -> rank-k -> next leaf); the
 // outer level updates the next diagonal block and its panel first and factors that block while the
 // rest of the trailing update runs. Buffer runs are ordered by the runtime's tracking of the matrix
@@ -53,10 +54,15 @@ bool register_portable_leaves() {
 // The widest diagonal block that a nested run factors in 32-wide leaves.
 constexpr std::int64_t nested_width = 256;
 
+// Factors the n x n diagonal block at (j0, j0) in blocks of width nb and solves its panel of `below` further rows
+// (lower) or columns (upper) beside it, the column (row) strip of a wider block: each block's panel solve and
+// rank-k update then reach the whole strip, not the diagonal block alone. `pending` is an update of the strip's
+// columns past its first block that may still run: only the updates wait for it. Returns the event of the last
+// step.
 template <typename Kind, typename T, typename S, typename SI>
-sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, const operand<S>& a, std::int64_t lda,
-                    const operand<SI>& info, std::int64_t nb, sycl::event& update, sycl::event& block,
-                    const std::vector<sycl::event>*& deps) {
+sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, std::int64_t below, const operand<S>& a,
+                    std::int64_t lda, const operand<SI>& info, std::int64_t nb, sycl::event& update,
+                    sycl::event& block, const std::vector<sycl::event>*& deps, sycl::event pending = {}) {
   constexpr bool up = std::is_same_v<Kind, potrf_problem_kind<upper>>;
   constexpr bool usm = operand<S>::model == lapack::internal::memory::usm;
   using R = lapack::real_t<T>;
@@ -66,60 +72,73 @@ sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, const o
   if (n <= 0) return block;
   // A width below 1 would never advance; such a caller gets single columns.
   const std::int64_t width = std::max<std::int64_t>(nb, 1);
-  const std::int64_t end = j0 + n;
-  // The outer level looks one block ahead: after a block's panel solve it first updates the next diagonal
-  // block and the panel beside it (the head), then the rest of the trailing matrix (the tail), and the next
-  // block's factorization waits for the head alone, so it runs while the tail does. Each tail waits for the one
-  // before it, whose columns it updates again. The nested level's blocks are too narrow to gain from it.
+  const std::int64_t end = j0 + n, far = end + below;
+  // The outer level looks one block ahead: after a block's panel solve it first updates the next block's
+  // strip (the head), then the rest of the trailing matrix (the tail), and the next block's factorization waits
+  // for the head alone, so it runs while the tail does. The head itself goes in two parts, the first block of
+  // the next one's own run and the rest (`ahead`, which that run's updates wait for), so that the next
+  // run starts as soon as its first block is ready. Each tail waits for the one before it, whose columns it
+  // updates again. The nested level's blocks are too narrow to gain from it.
   const bool look_ahead = width > leaf_width;
-  sycl::event tail;
+  sycl::event tail = pending, last = block, ahead;
   const auto on = [&](std::int64_t row, std::int64_t col) { return a + (row + col * lda); };
   for (std::int64_t j = j0; j < end;) {
     const std::int64_t w = std::min(width, end - j);
     const std::int64_t next = j + w;
-    if (width > leaf_width) {
-      // A diagonal block wider than nested_width goes through an inner blocked run of that width (with its own
-      // look-ahead and 32-wide nested runs): one 32-wide chain across a 1024-wide block would be a long run of
-      // short steps one after another on the critical path.
-      const std::int64_t inner = w > nested_width ? nested_width : leaf_width;
-      block = blocked<Kind, T>(queue, j, w, a, lda, info, inner, update, block, deps);
-    } else {
-      block = leaf<Kind, T>(queue, a, j, lda, info, w, update, deps);
-    }
-    const std::int64_t rest = end - next;
-    if (rest <= 0) break;
     // The panel beside the diagonal block: rows j .. next - 1 right of it (upper), columns j .. next - 1 below it
-    // (lower); panel_at(i) is its part that pairs with trailing row and column next + i.
+    // (lower), up to the strip's far end; panel_at(i) is its part that pairs with row and column next + i.
     const auto panel_at = [&](std::int64_t i) { return up ? on(j, next + i) : on(next + i, j); };
-    // Upper: A12 := U11^-H A12, A22 -= A12^H A12. Lower: A21 := A21 L11^-H, A22 -= A21 A21^H.
-    // The panel solve takes the diagonal block as a non-unit triangle.
-    const sycl::event solved =
-        up ? blas3::trsm(queue, st, qorv::side::left, qorv::uplo::upper, herm, qorv::diag::nonunit, w, rest, T(1),
-                         on(j, j), lda, panel_at(0), lda, std::vector<sycl::event>{block})
-           : blas3::trsm(queue, st, qorv::side::right, qorv::uplo::lower, herm, qorv::diag::nonunit, rest, w, T(1),
-                         on(j, j), lda, panel_at(0), lda, std::vector<sycl::event>{block});
-    // The triangle of A22 from row and column next + i on, rest - i wide, after the events in after.
+    const std::int64_t rest = end - next, reach = far - next;
+    sycl::event solved;
+    if (w > nested_width) {
+      // A block wider than nested_width goes through an inner blocked run of that width over its whole strip
+      // (with its own look-ahead and 32-wide nested runs), which solves the panel as it goes: one 32-wide chain
+      // across a 1024-wide block, and a panel solve that waits for all of it, would be a long run of steps one
+      // after another on the critical path.
+      solved = blocked<Kind, T>(queue, j, w, reach, a, lda, info, nested_width, update, block, deps, ahead);
+    } else {
+      block = width > leaf_width
+                  ? blocked<Kind, T>(queue, j, w, 0, a, lda, info, leaf_width, update, block, deps, ahead)
+                  : leaf<Kind, T>(queue, a, j, lda, info, w, update, deps);
+      solved = block;
+      // Upper: A12 := U11^-H A12. Lower: A21 := A21 L11^-H. The diagonal block is a non-unit triangle.
+      if (reach > 0)
+        solved = up ? blas3::trsm(queue, st, qorv::side::left, qorv::uplo::upper, herm, qorv::diag::nonunit, w,
+                                  reach, T(1), on(j, j), lda, panel_at(0), lda, std::vector<sycl::event>{block})
+                    : blas3::trsm(queue, st, qorv::side::right, qorv::uplo::lower, herm, qorv::diag::nonunit, reach,
+                                  w, T(1), on(j, j), lda, panel_at(0), lda, std::vector<sycl::event>{block});
+    }
+    last = solved;
+    if (rest <= 0) break;
+    // A22 -= A12^H A12 (upper), A22 -= A21 A21^H (lower) within the strip: the triangle of A22 from row and
+    // column next + i on, `size` wide, and the rectangle of the rows (columns) past it up to the far end.
     const auto rank_update = [&](std::int64_t i, std::int64_t size, std::vector<sycl::event> after) {
       return up ? blas3::rank_k<T>(queue, st, qorv::uplo::upper, herm, size, w, R(-1), panel_at(i), lda, R(1),
                                    on(next + i, next + i), lda, std::move(after))
                 : blas3::rank_k<T>(queue, st, qorv::uplo::lower, qorv::transpose::nontrans, size, w, R(-1),
                                    panel_at(i), lda, R(1), on(next + i, next + i), lda, std::move(after));
     };
+    // Upper: A22(i:i+cols, i+cols:) -= A12(:, i:i+cols)^H A12(:, i+cols:), the rows next + i on and the columns
+    // past them up to the far end; lower: A22(i+cols:, i:i+cols) -= A21(i+cols:, :) A21(i:i+cols, :)^H.
+    const auto beside = [&](std::int64_t i, std::int64_t cols, sycl::event after) {
+      const std::int64_t rows = reach - i - cols;
+      if (rows <= 0) return after;
+      return up ? blas3::gemm(queue, st, herm, qorv::transpose::nontrans, cols, rows, w, T(-1), panel_at(i), lda,
+                              panel_at(i + cols), lda, T(1), on(next + i, next + i + cols), lda, {after})
+                : blas3::gemm(queue, st, qorv::transpose::nontrans, herm, rows, cols, w, T(-1), panel_at(i + cols),
+                              lda, panel_at(i), lda, T(1), on(next + i + cols, next + i), lda, {after});
+    };
     const std::int64_t head = look_ahead ? std::min(width, rest) : rest;
-    sycl::event updated = rank_update(0, head, {solved, tail});
-    if (head < rest) {
-      // The rectangle beside the next diagonal block: A22(0:head, head:) -= A12(:, 0:head)^H A12(:, head:)
-      // (upper), A22(head:, 0:head) -= A21(head:, :) A21(0:head, :)^H (lower).
-      updated = up ? blas3::gemm(queue, st, herm, qorv::transpose::nontrans, head, rest - head, w, T(-1), panel_at(0),
-                                 lda, panel_at(head), lda, T(1), on(next, next + head), lda, {updated})
-                   : blas3::gemm(queue, st, qorv::transpose::nontrans, herm, rest - head, head, w, T(-1),
-                                 panel_at(head), lda, panel_at(0), lda, T(1), on(next + head, next), lda, {updated});
-      tail = rank_update(head, rest - head, {solved, tail});
-    }
+    // The width of the first block of the next block's own run (the head whole when it has no run).
+    const std::int64_t first = !look_ahead ? head : head > nested_width ? nested_width : std::min(head, leaf_width);
+    const sycl::event updated = beside(0, first, rank_update(0, first, {solved, tail}));
+    ahead = first < head ? beside(first, head - first, rank_update(first, head - first, {solved, tail}))
+                         : sycl::event();
+    if (head < rest) tail = beside(head, rest - head, rank_update(head, rest - head, {solved, tail}));
     update = usm ? updated : sycl::event();
     j = next;
   }
-  return block;
+  return last;
 }
 
 }  // namespace cholesky
@@ -129,9 +148,9 @@ sycl::event potrf_rl(sycl::queue& queue, std::int64_t j0, bool upper_flag, std::
                      lapack::internal::operand<S> a, std::int64_t lda, lapack::internal::operand<SI> info,
                      std::int64_t nb, sycl::event& update, sycl::event& block, const std::vector<sycl::event>*& deps) {
   if (upper_flag) {
-    return cholesky::blocked<potrf_problem_kind<upper>, T>(queue, j0, n, a, lda, info, nb, update, block, deps);
+    return cholesky::blocked<potrf_problem_kind<upper>, T>(queue, j0, n, 0, a, lda, info, nb, update, block, deps);
   }
-  return cholesky::blocked<potrf_problem_kind<lower>, T>(queue, j0, n, a, lda, info, nb, update, block, deps);
+  return cholesky::blocked<potrf_problem_kind<lower>, T>(queue, j0, n, 0, a, lda, info, nb, update, block, deps);
 }
 
 }  // namespace tavrin::qorv::gpu::internal
