@@ -615,10 +615,10 @@ TEST(Ordering, WaitsRunTheQueuedCommandsTheyFollowThroughBuffers) {
 }
 
 TEST(Ordering, ReadyCopiesAndEmptyCommandsRunWithEveryWorkerBusy) {
-  // Every worker held. Copies and fills of up to 1 MiB and empty commands whose dependencies are done run on the
-  // submitting thread: complete when their submission returns, with the workers still held and nobody waiting (a
-  // wait would take them out of the pool's queue itself). A fill behind a kernel that has not run yet still waits
-  // for it.
+  // Every worker held. Copies and fills of up to 1 MiB (USM, and between host memory and a buffer) and empty
+  // commands whose dependencies are done run on the submitting thread: complete when their submission returns,
+  // with the workers still held and nobody waiting (a wait would take them out of the pool's queue itself). A fill
+  // behind a kernel that has not run yet still waits for it.
   const char* shuffle = std::getenv("SYCL_STANDIN_SHUFFLE");
   if (shuffle && std::strcmp(shuffle, "0") != 0) GTEST_SKIP() << "the shuffle mode releases every command itself";
   sycl::queue q;
@@ -633,6 +633,8 @@ TEST(Ordering, ReadyCopiesAndEmptyCommandsRunWithEveryWorkerBusy) {
   };
   bool ran_at_submission = false, workers_held = false, behind_waited = false;
   sycl::event gate, behind;
+  std::vector<unsigned char> back(bytes / 2, 0);
+  sycl::buffer<unsigned char> staged{sycl::range<1>(bytes / 2)};
   {
     held_workers hold(q);
     gate = in_order.single_task([] {});
@@ -640,7 +642,13 @@ TEST(Ordering, ReadyCopiesAndEmptyCommandsRunWithEveryWorkerBusy) {
     const sycl::event fill = q.memset(dst.data(), 7, bytes);
     const sycl::event copy = q.memcpy(dst.data(), src.data(), bytes - 1, fill);
     const sycl::event none = q.submit([&](sycl::handler& cgh) { cgh.depends_on({fill, copy}); });
-    ran_at_submission = done(fill) && done(copy) && done(none);
+    const sycl::event in = q.submit([&](sycl::handler& cgh) {
+      cgh.copy(src.data() + 5, sycl::accessor(staged, cgh, sycl::write_only));
+    });
+    const sycl::event out = q.submit([&](sycl::handler& cgh) {
+      cgh.copy(sycl::accessor(staged, cgh, sycl::read_only), back.data());
+    });
+    ran_at_submission = done(fill) && done(copy) && done(none) && done(in) && done(out);
     behind_waited = !done(behind);
     workers_held = hold.still_held();
   }
@@ -650,6 +658,7 @@ TEST(Ordering, ReadyCopiesAndEmptyCommandsRunWithEveryWorkerBusy) {
   EXPECT_TRUE(behind_waited);
   EXPECT_TRUE(std::equal(src.begin(), src.end() - 1, dst.begin()));
   EXPECT_EQ(dst.back(), 7);
+  EXPECT_TRUE(std::equal(back.begin(), back.end(), src.begin() + 5));
   EXPECT_EQ(*late, 0x11111111);
   sycl::free(late, in_order);
 }

@@ -171,7 +171,7 @@ void handler::memcpy(void* dest, const void* src, std::size_t bytes) {
     throw exception(make_error_code(errc::invalid),
                     "memcpy of " + std::to_string(bytes) + " bytes with a null pointer");
   set_action(detail::command_kind::memory, [dest, src, bytes] { std::memcpy(dest, src, bytes); });
-  cmd_->small = bytes <= detail::small_memory_bytes;
+  mark_small(bytes);
 }
 
 void handler::memset(void* ptr, int value, std::size_t bytes) {
@@ -180,8 +180,10 @@ void handler::memset(void* ptr, int value, std::size_t bytes) {
     throw exception(make_error_code(errc::invalid),
                     "memset of " + std::to_string(bytes) + " bytes at a null pointer");
   set_action(detail::command_kind::memory, [ptr, value, bytes] { std::memset(ptr, value, bytes); });
-  cmd_->small = bytes <= detail::small_memory_bytes;
+  mark_small(bytes);
 }
+
+void handler::mark_small(std::size_t bytes) { cmd_->small = bytes <= detail::small_memory_bytes; }
 
 void handler::prefetch(const void*, std::size_t) { set_action(detail::command_kind::memory, nullptr); }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -205,10 +206,18 @@ class handler {
   void prefetch(const void* ptr, std::size_t bytes);
   void mem_advise(const void* ptr, std::size_t bytes, int advice);
 
-  // Explicit copies between accessors and host memory, element by element in row-major order of the range.
+  // Explicit copies between accessors and host memory, element by element in row-major order of the range. A
+  // one-dimensional range is contiguous: one memcpy, which runs on the submitting thread when it is small and
+  // ready, as a USM copy does.
   template <typename T, int D, access_mode M, target Tg, access::placeholder P, typename U>
   void copy(accessor<T, D, M, Tg, P> src, U* dest) {
     static_assert(detail::same_element_v<T, U> && !std::is_const_v<U>, "copy to host memory of the element type");
+    if constexpr (D == 1 && std::is_trivially_copyable_v<U>) {
+      const std::size_t bytes = src.size() * sizeof(U);
+      if (bytes == 0) return set_action(detail::command_kind::memory, nullptr);
+      set_action(detail::command_kind::memory, [src, dest, bytes] { std::memcpy(dest, &src[id<1>(0)], bytes); });
+      return mark_small(bytes);
+    }
     set_action(detail::command_kind::memory, [src, dest] {
       std::size_t k = 0;
       detail::for_each_id(src.get_range(), [&](const id<D>& i) { dest[k++] = src[i]; });
@@ -217,6 +226,12 @@ class handler {
   template <typename U, typename T, int D, access_mode M, target Tg, access::placeholder P>
   void copy(const U* src, accessor<T, D, M, Tg, P> dest) {
     static_assert(detail::same_element_v<T, U> && M != access_mode::read, "copy into a writable accessor");
+    if constexpr (D == 1 && std::is_trivially_copyable_v<U>) {
+      const std::size_t bytes = dest.size() * sizeof(U);
+      if (bytes == 0) return set_action(detail::command_kind::memory, nullptr);
+      set_action(detail::command_kind::memory, [src, dest, bytes] { std::memcpy(&dest[id<1>(0)], src, bytes); });
+      return mark_small(bytes);
+    }
     set_action(detail::command_kind::memory, [src, dest] {
       std::size_t k = 0;
       detail::for_each_id(dest.get_range(), [&](const id<D>& i) { dest[i] = src[k++]; });
@@ -270,6 +285,8 @@ class handler {
   void ensure_no_action() const;
   // Sets the action (null: a command that only orders); throws errc::runtime if one is already set.
   void set_action(detail::command_kind kind, std::function<void()> action);
+  // Marks a memory command of `bytes` as small enough to run on the submitting thread when it is ready there.
+  void mark_small(std::size_t bytes);
   unsigned default_sub_group_size() const;
   detail::kernel_argument& arg_slot(int index) {
     if (index < 0) throw sycl::exception(make_error_code(errc::invalid), "negative kernel argument index");
