@@ -102,10 +102,11 @@ const lapack::internal::road_entry<potrf_leaf_roads<Kind, S, SI>, T>& potrf_leaf
 // Recursive right-looking blocked driver: factors rows and columns j0 .. j0 + n - 1 of the matrix at a
 // in blocks of width nb (a nested run per outer block: width 32, or, when the block is wider than 256,
 // 256 over the block's whole strip, solving its panel as it goes, with its own nested runs), solving
-// the panel and updating the trailing matrix on the GPU BLAS after each block. Submits only; returns the event of the last leaf launch (block as it came in when
-// n <= 0). update and block may be the same object. A leaf waits for update and *deps; USM runs chain
-// every step on the one before, buffer runs rely on the runtime's tracking. Every leaf launch takes
-// its launcher from potrf_leaf_road (the road table). An nb below 1 is taken as 1.
+// the panel and updating the trailing matrix on the GPU BLAS after each block. Submits only; returns
+// the event of the last leaf launch (block as it came in when n <= 0). update and block may be the
+// same object. A leaf waits for update and *deps; USM runs chain every step on the one before, buffer
+// runs rely on the runtime's tracking. Every leaf launch takes its launcher from potrf_leaf_road (the
+// road table). An nb below 1 is taken as 1.
 template <typename T, typename S, typename SI>
 sycl::event potrf_rl(sycl::queue& queue, std::int64_t j0, bool upper_flag, std::int64_t n,
                      lapack::internal::operand<S> a, std::int64_t lda, lapack::internal::operand<SI> info,

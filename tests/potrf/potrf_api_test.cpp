@@ -420,9 +420,9 @@ TYPED_TEST(Potrf, VerboseLines) {
 // The driver on its own, with an outer block narrower than the dispatch ever picks, so that the
 // outer panel solves and trailing updates run for both leaf roads (nb = 40: three trailing updates
 // split into the next block's part with the panel beside it and a rest that the following one waits
-// for), and with wide outer blocks (nb = 300, factored by an inner run of width 256 and its 32-wide
-// ones); the matrix starts at an element offset (USM: the pointer moved by it; buffer: the offset
-// passed).
+// for, the next block's part itself in two), and with wide outer blocks (nb = 300, factored by an
+// inner run of width 256 over each block's whole strip, with its 32-wide ones); the matrix starts at
+// an element offset (USM: the pointer moved by it; buffer: the offset passed).
 TYPED_TEST(Potrf, DriverWithNarrowOuterBlocksAndOffset) {
   using T = TypeParam;
   namespace gi = tavrin::qorv::gpu::internal;

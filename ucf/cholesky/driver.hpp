@@ -2,11 +2,10 @@
 // diagonal blocks of width nb are factored by a nested run with width 32 whose blocks go to the
 // leaf kernels, and the panel beside each is solved; a block wider than 256 goes through an inner run
 // of width 256 over its whole column (row) strip, which solves the panel as it goes and nests the
-// 32-wide runs. The trailing matrix is then updated on the GPU BLAS. USM runs
-// are ordered by events: the nested run is one chain (leaf -> trsm -> rank-k -> next leaf); the
-// outer level updates the next diagonal block and its panel first and factors that block while the
-// rest of the trailing update runs. Buffer runs are ordered by the runtime's tracking of the matrix
-// and info buffers.
+// 32-wide runs. The trailing matrix is then updated on the GPU BLAS. USM runs are ordered by events:
+// the nested run is one chain (leaf -> trsm -> rank-k -> next leaf); the outer level updates the next
+// block's strip first and factors that block while the rest of the trailing update runs. Buffer runs
+// are ordered by the runtime's tracking of the matrix and info buffers.
 #pragma once
 
 #include <algorithm>
