@@ -186,14 +186,63 @@ template <typename T>
 
 }  // namespace
 
+namespace {
+
+// The elements the residuals sum in: double for a real T, std::complex<double> for a complex one.
+template <typename T>
+using wide_t = std::conditional_t<is_complex_v<T>, std::complex<double>, double>;
+
+// The Cholesky factor L of f by rows (row r holds L(r, 0 .. r)), so that the residuals' inner products
+// run over contiguous memory.
+template <typename T>
+std::vector<wide_t<T>> factor_rows(const T* f, long n, long lda, bool upper) {
+  std::vector<wide_t<T>> rows(static_cast<std::size_t>(n) * n);
+  for (long r = 0; r < n; ++r)
+    for (long k = 0; k <= r; ++k) {
+      const std::complex<double> v = cholesky_factor_at(f, lda, upper, r, k);
+      if constexpr (is_complex_v<T>) rows[r * n + k] = v;
+      else rows[r * n + k] = v.real();
+    }
+  return rows;
+}
+
+// sum over k < count of x[k] conj(y[k]), in four partial sums and, for complex elements, in real
+// arithmetic (the library's complex product checks for infinities at every step): the residuals of
+// the larger orders cost n^3 / 3 of these steps.
+inline double dot_conj(const double* x, const double* y, long count) {
+  double s[4] = {0, 0, 0, 0};
+  long k = 0;
+  for (; k + 4 <= count; k += 4)
+    for (int u = 0; u < 4; ++u) s[u] += x[k + u] * y[k + u];
+  for (; k < count; ++k) s[0] += x[k] * y[k];
+  return (s[0] + s[1]) + (s[2] + s[3]);
+}
+
+inline std::complex<double> dot_conj(const std::complex<double>* x, const std::complex<double>* y, long count) {
+  double re[2] = {0, 0}, im[2] = {0, 0};
+  long k = 0;
+  const auto step = [&](long i, int u) {
+    const double xr = x[i].real(), xi = x[i].imag(), yr = y[i].real(), yi = y[i].imag();
+    re[u] += xr * yr + xi * yi;
+    im[u] += xi * yr - xr * yi;
+  };
+  for (; k + 2 <= count; k += 2) {
+    step(k, 0);
+    step(k + 1, 1);
+  }
+  if (k < count) step(k, 0);
+  return {re[0] + re[1], im[0] + im[1]};
+}
+
+}  // namespace
+
 template <typename T>
 double cholesky_residual_frobenius(const T* a, const T* f, long n, long lda, bool upper) {
+  const std::vector<wide_t<T>> l = factor_rows(f, n, lda, upper);
   double diff = 0, norm = 0;
   for (long c = 0; c < n; ++c) {
     for (long r = c; r < n; ++r) {
-      std::complex<double> s = 0;
-      for (long k = 0; k <= c; ++k)
-        s += cholesky_factor_at(f, lda, upper, r, k) * std::conj(cholesky_factor_at(f, lda, upper, c, k));
+      const std::complex<double> s = dot_conj(&l[r * n], &l[c * n], c + 1);
       const std::complex<double> w = hermitian_at(a, lda, upper, r, c);
       const double weight = r == c ? 1 : 2;
       diff += weight * std::norm(w - s);
@@ -205,13 +254,12 @@ double cholesky_residual_frobenius(const T* a, const T* f, long n, long lda, boo
 
 template <typename T>
 double cholesky_residual_1(const T* a, const T* f, long n, long lda, bool upper) {
+  const std::vector<wide_t<T>> l = factor_rows(f, n, lda, upper);
   double worst_diff = 0, worst_norm = 0;
   for (long c = 0; c < n; ++c) {
     double diff = 0, norm = 0;
     for (long r = 0; r < n; ++r) {
-      std::complex<double> s = 0;
-      for (long k = 0; k <= std::min(r, c); ++k)
-        s += cholesky_factor_at(f, lda, upper, r, k) * std::conj(cholesky_factor_at(f, lda, upper, c, k));
+      const std::complex<double> s = dot_conj(&l[r * n], &l[c * n], std::min(r, c) + 1);
       const std::complex<double> w = hermitian_at(a, lda, upper, r, c);
       diff += std::abs(w - s);
       norm += std::abs(w);
