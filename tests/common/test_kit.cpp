@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <type_traits>
+#include <vector>
 
 #include "matrix_kinds.hpp"
 #include "test_values.hpp"
@@ -160,7 +161,7 @@ double gram_error(long n, long m, const T* z, long ldz, const T* y, long ldy) {
   return norm1(m, m, r.data(), m) / (n * lapack_eps<T>());
 }
 
-// The element accessors below are inlined into the residuals' inner loops.
+// The element accessors and inner products below are inlined into the residuals' loops.
 namespace {
 
 // Whether (r, c) lies in the stored triangle.
@@ -183,10 +184,6 @@ template <typename T>
   const std::complex<double> z(upper ? f[c + r * lda] : f[r + c * lda]);
   return upper ? std::conj(z) : z;
 }
-
-}  // namespace
-
-namespace {
 
 // The elements the residuals sum in: double for a real T, std::complex<double> for a complex one.
 template <typename T>
