@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
@@ -710,6 +711,35 @@ TEST(Ordering, ReadyHostTasksRunOnTheirWaiterAndWithoutOne) {
   }
   for (int t = 0; t < unwaited; ++t) EXPECT_TRUE(await_flag(finished[t])) << "host task " << t;
   q.wait();
+}
+
+TEST(Ordering, HostTaskReadBackThroughAHostAccessorRunsOnItsWaiter) {
+  // The same for a buffer caller, whose waits are a host accessor's: once one of them took long, the next host task
+  // it waits for runs on its own thread. A short wait first, so that no earlier long wait of this thread counts.
+  const char* shuffle = std::getenv("SYCL_STANDIN_SHUFFLE");
+  if (shuffle && std::strcmp(shuffle, "0") != 0) GTEST_SKIP() << "the shuffle mode runs every command late";
+  sycl::queue q;
+  q.submit([&](sycl::handler& cgh) {
+     cgh.host_task([] { std::this_thread::sleep_for(std::chrono::microseconds(20)); });
+   }).wait();
+  int value = 0, on_waiter = 0;
+  sycl::buffer<int, 1> b(&value, sycl::range<1>(1));
+  constexpr int rounds = 20;
+  for (int r = 0; r < rounds; ++r) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::thread::id ran;
+    q.submit([&](sycl::handler& cgh) {
+      auto a = b.get_access<sycl::access_mode::read_write, sycl::target::host_task>(cgh);
+      cgh.host_task([&ran, a, r] {
+        ran = std::this_thread::get_id();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        a[0] = r + 1;
+      });
+    });
+    EXPECT_EQ(sycl::host_accessor(b, sycl::read_only)[0], r + 1);
+    if (ran == std::this_thread::get_id()) ++on_waiter;
+  }
+  EXPECT_GT(on_waiter, 0);
 }
 
 TEST(Ordering, LongInOrderChainKeepsItsOrderErrorsAndHostTasks) {

@@ -5,6 +5,7 @@
 #include <sycl/sycl.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <numeric>
 #include <stdexcept>
@@ -100,6 +101,48 @@ TEST(WorkGroup, LargestGroupWithoutCollectivesRunsEveryWorkItemOnce) {
     });
   }
   EXPECT_EQ(std::count(out.begin(), out.end(), 1u), std::ptrdiff_t(n));
+}
+
+TEST(WorkGroup, EveryWorkItemRunsOnceHoweverTheLaunchIsSplit) {
+  // A launch runs its first items (groups) on the submitting thread while it times them, in batches that grow
+  // until they have taken long enough, then the rest there too or in chunks over the workers: items that cost
+  // next to nothing (timed over several batches) and items that cost microseconds (decided after the first), in
+  // ranges and in nd_ranges of groups of one and of 32, each of which must run every item exactly once. The table
+  // runs three times: a thread's first work-group pays for its fibers' stacks, and only later ones are cheap enough
+  // to be timed in batches.
+  sycl::queue q;
+  struct launch {
+    std::size_t items, group;  // group 0: a plain range
+    bool dear;
+  };
+  const launch launches[] = {{1, 0, false}, {17, 0, false},    {5000, 0, false},        {1 << 20, 0, false},
+                             {300, 0, true}, {1, 1, false},    {33, 1, false},          {70000, 1, false},
+                             {32 * 64, 32, true}, {32 * 4096, 32, false}};
+  for (int pass = 0; pass < 3; ++pass) {
+    for (const launch& l : launches) {
+      std::vector<std::uint32_t> out(l.items, 0);
+      {
+        sycl::buffer<std::uint32_t, 1> b(out.data(), sycl::range<1>(l.items));
+        q.submit([&](sycl::handler& cgh) {
+          sycl::accessor a(b, cgh, sycl::read_write);
+          const bool dear = l.dear;
+          const auto body = [=](std::size_t i) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(2);
+            while (dear && std::chrono::steady_clock::now() < until) {
+            }
+            a[i] += 1;
+          };
+          if (l.group == 0)
+            cgh.parallel_for(sycl::range<1>(l.items), [=](sycl::id<1> i) { body(i[0]); });
+          else
+            cgh.parallel_for(sycl::nd_range<1>(l.items, l.group),
+                             [=](sycl::nd_item<1> it) { body(it.get_global_id(0)); });
+        });
+      }
+      EXPECT_EQ(std::count(out.begin(), out.end(), 1u), std::ptrdiff_t(l.items))
+          << "pass " << pass << ": " << l.items << " items, groups of " << l.group << (l.dear ? ", dear" : "");
+    }
+  }
 }
 
 // Tree reduction in local memory with a barrier per step, as a library's norm or dot kernel does it. Two more

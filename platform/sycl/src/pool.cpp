@@ -103,30 +103,36 @@ class worker_pool {
 
   std::shared_ptr<command> take(const command& c) { return take_queued(m_, tasks_, queued_, c).cmd; }
 
-  // Posts copies of one helper task, at most `wanted`, in one step: one lock, and one wake-up call for the sleepers
-  // needed. As many as there are idle workers go to the queue at once; the rest wait as lanes of the launch that a
+  // Posts copies of one helper task in one step: one lock, and one wake-up call for the sleepers needed. `wanted`
+  // are worth waking a sleeper for; workers that spin idle cost no wake-up and join too, up to `most` in all. As
+  // many as there are idle workers go to the queue at once; the rest of `wanted` wait as lanes of the launch that a
   // worker takes up when it becomes free and finds no queued task, as a compute unit of a device takes the next
   // work-group of a running kernel. So a launch that starts while other work holds the workers still spreads over
   // them once that work ends. retire(id) withdraws the lanes not yet taken; returns the launch's id.
-  std::uint64_t post_helpers(const std::function<void()>& fn, std::size_t wanted) {
+  std::uint64_t post_helpers(const std::function<void()>& fn, std::size_t wanted, std::size_t most) {
     std::unique_lock<std::mutex> lock(m_);
     const std::size_t idle = spinning_ + sleeping_;
     const std::size_t free = idle > tasks_.size() ? idle - tasks_.size() : 0;
-    const std::size_t n = std::min(wanted, free);
+    // Spinning workers take queued tasks without a wake-up; only the rest need sleepers.
+    const std::size_t spinners_free = spinning_ > tasks_.size() ? spinning_ - tasks_.size() : 0;
+    const std::size_t n = std::min(std::max(wanted, std::min(spinners_free, most)), free);
     const std::uint64_t id = ++launches_;
     if (n < wanted) {
       lanes_.push_back(pending_lanes{fn, wanted - n, id});
       lanes_queued_.store(lanes_.size(), std::memory_order_release);
     }
     if (n == 0) return id;
-    // Spinning workers take queued tasks without a wake-up; only the rest need sleepers.
-    const std::size_t spinners_free = spinning_ > tasks_.size() ? spinning_ - tasks_.size() : 0;
     for (std::size_t i = 0; i < n; ++i) tasks_.push_back(task{nullptr, fn});
     queued_.store(tasks_.size(), std::memory_order_release);
     const std::size_t wake = n > spinners_free ? std::min<std::size_t>(n - spinners_free, sleeping_) : 0;
+    // Each wake-up costs the poster a futex call and the sleeper's core (an interprocessor interrupt, on a virtual
+    // machine an exit to the host): only the sleepers needed are woken.
+    const bool all = wake != 0 && wake == sleeping_;
     lock.unlock();
-    if (wake == 1) cv_.notify_one();
-    if (wake > 1) cv_.notify_all();
+    if (all)
+      cv_.notify_all();
+    else
+      for (std::size_t i = 0; i < wake; ++i) cv_.notify_one();
     return id;
   }
 
@@ -454,14 +460,20 @@ bool better_inline(std::uint64_t probe_ns, std::size_t probed, std::size_t rest)
   return pool().size() == 1 || double(probe_ns) * double(rest) < inline_ns * double(probed);
 }
 
-void parallel_for_each_index(std::size_t n, const std::function<void(std::size_t)>& body) {
+void parallel_for_each_index(std::size_t n, const std::function<void(std::size_t)>& body, std::uint64_t projected_ns) {
   if (n == 0) return;
   if (n == 1 || pool().size() == 1) {
     for (std::size_t i = 0; i < n; ++i) body(i);
     return;
   }
+  // A helper is worth its wake-up when it finds some lane_ns of work: a launch of a few hundred microseconds
+  // spread over every sleeping worker spends more on waking them (each leaves the caller and costs a core, all
+  // the more on a virtual machine) than it gains, and waits for the latest of them.
+  constexpr std::uint64_t lane_ns = 50000;
+  const std::size_t helpers =
+      projected_ns == 0 ? n - 1 : std::clamp<std::size_t>(std::size_t(projected_ns / lane_ns), 1, n - 1);
   auto job = std::make_shared<index_job>(n, body);
-  const std::uint64_t launch = pool().post_helpers([job] { job->work(); }, n - 1);
+  const std::uint64_t launch = pool().post_helpers([job] { job->work(); }, helpers, n - 1);
   job->work();
   // Every index is claimed once the caller's share returns.
   pool().retire(launch);

@@ -356,12 +356,19 @@ void wait_command(command& c) {
 
 void wait_started(command& c) {
   auto started = [&] { return c.status.load(std::memory_order_acquire) != 0; };
+  if (started()) return;
+  const std::uint64_t began = now_ns();
   // A host accessor waits for the accesses before it: this thread runs those still queued, as an event's wait does.
-  if (!started()) run_queued(c, 2);
-  if (!started()) blocking_announce_mine();
-  if (spin_until(started, wait_spin_us)) return;
-  std::unique_lock<std::mutex> lock(c.m);
-  c.cv.wait(lock, started);
+  run_queued(c, 2);
+  if (!started()) {
+    blocking_announce_mine();
+    if (!spin_until(started, wait_spin_us)) {
+      std::unique_lock<std::mutex> lock(c.m);
+      c.cv.wait(lock, started);
+    }
+  }
+  // A buffer caller mostly waits here (for the results it reads back), so this wait counts like an event's.
+  tl_long_waits = now_ns() - began >= long_wait_ns;
 }
 
 void wait_mem_object(mem_object& mem) {

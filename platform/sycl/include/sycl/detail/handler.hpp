@@ -38,11 +38,9 @@ void check_nd_range(const std::size_t* global, const std::size_t* local, int dim
 // Number of chunks a range of `total` work-items is cut into.
 std::size_t range_chunks(std::size_t total);
 
-// Runs k(item) for every item of r: a probe of the first items here, then the rest here as well when it is small
-// (see better_inline), else in chunks spread over the pool. The probe times the first item alone: one that takes
-// probe_ns or more decides at once, so a range of costly items goes to the pool after one of them. Cheaper items
-// are timed again as a batch of up to max(16, total / 512) (the first one pays for cold caches and is left out).
-// The kernel body inlines into the chunk loop.
+// Runs k(item) for every item of r: a probe of the first items here (probe_launch, from batches of max(16, total /
+// 512) items), then the rest here as well when it is small (see better_inline), else in chunks spread over the
+// pool. The kernel body inlines into the chunk loop.
 template <int D, typename K>
 void run_range(const range<D>& r, const K& k) {
   const std::size_t total = r.size();
@@ -58,29 +56,17 @@ void run_range(const range<D>& r, const K& k) {
       }
     }
   };
-  constexpr std::uint64_t probe_ns = 4000;
-  const std::uint64_t t0 = steady_ns();
-  items(0, 1);
-  const std::uint64_t t1 = steady_ns();
-  std::uint64_t spent = t1 - t0;
-  std::size_t probed = 1;
-  std::size_t timed = 1;
-  const std::size_t batch_end = std::min<std::size_t>(total, std::max<std::size_t>(16, total / 512));
-  if (spent < probe_ns && batch_end > 1) {
-    items(1, batch_end);
-    spent = steady_ns() - t1;
-    timed = batch_end - 1;
-    probed = batch_end;
-  }
-  const std::size_t rest = total - probed;
+  const launch_probe p = probe_launch(total, std::max<std::size_t>(16, total / 512), items);
+  const std::size_t rest = total - p.probed;
   if (rest == 0) return;
-  if (better_inline(spent, timed, rest)) {
-    items(probed, total);
+  if (better_inline(p.spent, p.timed, rest)) {
+    items(p.probed, total);
     return;
   }
   const std::size_t chunks = range_chunks(rest);
-  parallel_for_each_index(chunks,
-                          [&](std::size_t c) { items(probed + c * rest / chunks, probed + (c + 1) * rest / chunks); });
+  parallel_for_each_index(
+      chunks, [&](std::size_t c) { items(p.probed + c * rest / chunks, p.probed + (c + 1) * rest / chunks); },
+      p.spent * rest / p.timed);
 }
 
 // Calls f(id) for every id of r in row-major order.
