@@ -2,10 +2,10 @@
 //
 // Both keep their idle threads in two states: spinning (for spin_us after a task, on an atomic count of queued
 // tasks, so that the next command of a submit loop starts without a futex round trip) and then sleeping. A post
-// wakes a sleeper only when the queued tasks outnumber the spinners; helpers of one launch are posted and woken
-// in one step, as many as there are idle workers, and its lanes beyond those wait for workers that become free. A
-// dependent command mostly never reaches a queue: the thread that finishes its predecessor runs it (see the
-// scheduler).
+// wakes a sleeper only when the queued tasks outnumber the spinners; helpers of one launch are posted in one step,
+// as many as its work pays the wake-ups of (and any idle spinners), and its lanes beyond the idle workers wait for
+// workers that become free. A dependent command mostly never reaches a queue: the thread that finishes its
+// predecessor runs it (see the scheduler).
 #include <sched.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -103,7 +103,7 @@ class worker_pool {
 
   std::shared_ptr<command> take(const command& c) { return take_queued(m_, tasks_, queued_, c).cmd; }
 
-  // Posts copies of one helper task in one step: one lock, and one wake-up call for the sleepers needed. `wanted`
+  // Posts copies of one helper task in one step: one lock, and wake-up calls for only the sleepers needed. `wanted`
   // are worth waking a sleeper for; workers that spin idle cost no wake-up and join too, up to `most` in all. As
   // many as there are idle workers go to the queue at once; the rest of `wanted` wait as lanes of the launch that a
   // worker takes up when it becomes free and finds no queued task, as a compute unit of a device takes the next
