@@ -654,19 +654,12 @@ void run_nd_launch(const nd_launch& l) {
     w.exec.start_chunk(l, first, end);
     l.run_chunk(l.typed, w.exec);
   };
-  // The first work-groups here, timed (probe_launch): a launch whose other groups one thread runs sooner than
+  // The first work-groups here, timed (run_launch): a launch whose other groups one thread runs sooner than
   // helpers could be woken stays on this thread.
-  const launch_probe p = probe_launch(l.groups, 1, run_groups);
-  const std::size_t rest = l.groups - p.probed;
-  if (rest == 0) return;
-  if (better_inline(p.spent, p.timed, rest)) {
-    run_groups(p.probed, l.groups);
-    return;
-  }
-  const std::size_t chunks = std::min<std::size_t>(rest, (worker_count() + 1) * chunks_per_thread);
-  parallel_for_each_index(
-      chunks, [&](std::size_t c) { run_groups(p.probed + rest * c / chunks, p.probed + rest * (c + 1) / chunks); },
-      p.spent * rest / p.timed);
+  run_launch(
+      l.groups, 1,
+      [](std::size_t rest) { return std::min<std::size_t>(rest, (worker_count() + 1) * chunks_per_thread); },
+      run_groups);
 }
 
 }  // namespace sycl::detail

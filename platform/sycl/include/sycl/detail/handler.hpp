@@ -38,9 +38,8 @@ void check_nd_range(const std::size_t* global, const std::size_t* local, int dim
 // Number of chunks a range of `total` work-items is cut into.
 std::size_t range_chunks(std::size_t total);
 
-// Runs k(item) for every item of r: a probe of the first items here (probe_launch, from batches of max(16, total /
-// 512) items), then the rest here as well when it is small (see better_inline), else in chunks spread over the
-// pool. The kernel body inlines into the chunk loop.
+// Runs k(item) for every item of r (run_launch, its probe from batches of max(16, total / 512) items). The kernel
+// body inlines into the chunk loop.
 template <int D, typename K>
 void run_range(const range<D>& r, const K& k) {
   const std::size_t total = r.size();
@@ -56,17 +55,7 @@ void run_range(const range<D>& r, const K& k) {
       }
     }
   };
-  const launch_probe p = probe_launch(total, std::max<std::size_t>(16, total / 512), items);
-  const std::size_t rest = total - p.probed;
-  if (rest == 0) return;
-  if (better_inline(p.spent, p.timed, rest)) {
-    items(p.probed, total);
-    return;
-  }
-  const std::size_t chunks = range_chunks(rest);
-  parallel_for_each_index(
-      chunks, [&](std::size_t c) { items(p.probed + c * rest / chunks, p.probed + (c + 1) * rest / chunks); },
-      p.spent * rest / p.timed);
+  run_launch(total, std::max<std::size_t>(16, total / 512), range_chunks, items);
 }
 
 // Calls f(id) for every id of r in row-major order.

@@ -32,38 +32,43 @@ inline std::uint64_t steady_ns() {
                            .count());
 }
 
-// What the probe of a launch ran and what it cost: `probed` items from the first, of which the `timed` ones
-// took `spent` nanoseconds.
-struct launch_probe {
-  std::size_t probed = 0, timed = 0;
-  std::uint64_t spent = 0;
-};
-
-// The probe of a launch of `total` items (work-items or work-groups), run(first, end) running items first .. end - 1
-// on this thread. The first item is timed alone: one that takes probe_ns or more decides at once, so a launch of
-// costly items goes to the pool after one of them. Else the first is left out (it pays for cold caches and pages)
-// and the next ones are timed in batches, the first of `batch` items and each twice the one before, until they have
-// taken min_probe_ns, long enough that the clock's own cost does not make them look dear.
-template <typename Run>
-launch_probe probe_launch(std::size_t total, std::size_t batch, const Run& run) {
+// Runs a launch of `total` items (work-items or work-groups), run(first, end) running items first .. end - 1.
+// A probe here first: the first item is timed alone, and one that takes probe_ns or more decides at once, so a
+// launch of costly items goes to the pool after one of them. Else the first is left out (it pays for cold caches
+// and pages) and the next ones are timed in batches, the first of `batch` items and each twice the one before,
+// until they have taken min_probe_ns, long enough that the clock's own cost does not make them look dear. The rest
+// then runs here as well when it is small (see better_inline), else in chunks_for(rest) chunks over the pool, with
+// the helpers its projected time pays for.
+template <typename Run, typename Chunks>
+void run_launch(std::size_t total, std::size_t batch, const Chunks& chunks_for, const Run& run) {
   constexpr std::uint64_t probe_ns = 4000, min_probe_ns = 1000;
-  launch_probe p;
-  if (total == 0) return p;
+  if (total == 0) return;
   const std::uint64_t t0 = steady_ns();
   run(std::size_t(0), std::size_t(1));
   const std::uint64_t t1 = steady_ns();
-  p = {1, 1, t1 - t0};
-  if (p.spent >= probe_ns) return p;
-  p.timed = 0;
-  p.spent = 0;
-  for (; p.spent < min_probe_ns && p.probed < total; batch *= 2) {
-    const std::size_t end = std::min(total, p.probed + std::max<std::size_t>(batch, 1));
-    run(p.probed, end);
-    p.timed += end - p.probed;
-    p.probed = end;
-    p.spent = steady_ns() - t1;
+  std::size_t probed = 1, timed = 1;
+  std::uint64_t spent = t1 - t0;
+  if (spent < probe_ns) {
+    timed = 0;
+    spent = 0;
+    for (; spent < min_probe_ns && probed < total; batch *= 2) {
+      const std::size_t end = std::min(total, probed + std::max<std::size_t>(batch, 1));
+      run(probed, end);
+      timed += end - probed;
+      probed = end;
+      spent = steady_ns() - t1;
+    }
   }
-  return p;
+  const std::size_t rest = total - probed;
+  if (rest == 0) return;
+  if (better_inline(spent, timed, rest)) {
+    run(probed, total);
+    return;
+  }
+  const std::size_t chunks = chunks_for(rest);
+  parallel_for_each_index(
+      chunks, [&](std::size_t c) { run(probed + rest * c / chunks, probed + rest * (c + 1) / chunks); },
+      spent * rest / timed);
 }
 
 }  // namespace sycl::detail
