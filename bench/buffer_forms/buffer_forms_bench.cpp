@@ -16,10 +16,13 @@
 #include <sycl/sycl.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "../common/stolen.hpp"
 
 namespace lapack = tavrin::qorv::lapack;
 using tavrin::qorv::job;
@@ -198,12 +201,15 @@ struct potrs : cholesky_solve {
 };
 
 // Runs `call` once per iteration, after refilling b (n ones) and, unless the routine solves with the factorization
-// in a, a itself (n x n, the routine's kind of matrix) outside the timing.
+// in a, a itself (n x n, the routine's kind of matrix) outside the timing. Reports, beside the faults, `stolen`:
+// the processors that the host of a virtual machine took away on average over the loop (see bench/common).
 template <typename Routine, typename Call>
 void iterate(benchmark::State& state, double* a, double* b, Call call) {
   const std::int64_t n = state.range(0);
   const std::vector<double> src = matrix(n, Routine::spd);
   const long faults = page_faults();
+  const double stolen = stolen_seconds();
+  const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     state.PauseTiming();
     if (!Routine::solve) std::copy(src.begin(), src.end(), a);
@@ -211,7 +217,9 @@ void iterate(benchmark::State& state, double* a, double* b, Call call) {
     state.ResumeTiming();
     call();
   }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   count_faults(state, faults);
+  if (wall > 0) state.counters["stolen"] = (stolen_seconds() - stolen) / wall;
 }
 
 template <typename Routine>

@@ -12,7 +12,6 @@
 #include <sycl/sycl.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -160,14 +159,16 @@ void openblas_road(benchmark::State& state, const problem& p) {
   double query = 0;
   openblas_call(p, a.data(), b.data(), tau.data(), ipiv.data(), out.data(), &query, -1, iwork.data(), -1);
   std::vector<double> work(std::size_t(std::max(1.0, query)));
+  iteration_timer timer;
   for (auto _ : state) {
     std::copy(in.a.begin(), in.a.end(), a.begin());
     std::copy(in.b.begin(), in.b.end(), b.begin());
-    const auto t0 = std::chrono::steady_clock::now();
+    timer.start();
     openblas_call(p, a.data(), b.data(), tau.data(), ipiv.data(), out.data(), work.data(), int(work.size()),
                   iwork.data(), int(iwork.size()));
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    timer.stop(state);
   }
+  timer.report(state);
 }
 
 void device_road(benchmark::State& state, const problem& p, where w) {
@@ -196,10 +197,11 @@ void device_road(benchmark::State& state, const problem& p, where w) {
     case family::getri: lwork = lapack::getri_scratchpad_size<double>(q, n, ld); break;
   }
   double* work = sycl::malloc_device<double>(std::size_t(std::max<std::int64_t>(1, lwork)), q);
+  iteration_timer timer;
   for (auto _ : state) {
     std::copy(in.a.begin(), in.a.end(), a);
     std::copy(in.b.begin(), in.b.end(), b);
-    const auto t0 = std::chrono::steady_clock::now();
+    timer.start();
     sycl::event e;
     switch (p.f) {
       case family::geqrf: e = lapack::geqrf(q, m, n, a, ld, tau, work, lwork); break;
@@ -214,8 +216,9 @@ void device_road(benchmark::State& state, const problem& p, where w) {
       case family::getri: e = lapack::getri(q, n, a, ld, ipiv, work, lwork); break;
     }
     e.wait_and_throw();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    timer.stop(state);
   }
+  timer.report(state);
   for (void* p_ : {static_cast<void*>(work), static_cast<void*>(ipiv), static_cast<void*>(out),
                    static_cast<void*>(tau), static_cast<void*>(b), static_cast<void*>(a)})
     sycl::free(p_, q);

@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <omp.h>
-#include <sys/resource.h>
 
 #include <tavrin/qorv/lapack.hpp>
 
@@ -133,37 +132,6 @@ using clock_type = std::chrono::steady_clock;
 double seconds_since(clock_type::time_point t0) {
   return std::chrono::duration<double>(clock_type::now() - t0).count();
 }
-
-// CPU seconds of the whole process so far (every thread: the runtime's workers, the reference library's pool).
-double process_cpu_seconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
-}
-
-// Times the iterations of a road and reports, beside the time, the cores it kept busy on average (process CPU
-// time over wall time): on a machine shared with other work a slow road that leaves cores idle shows here, where
-// the time alone cannot tell it from a loaded machine.
-class iteration_timer {
- public:
-  void start() {
-    cpu0_ = process_cpu_seconds();
-    t0_ = clock_type::now();
-  }
-  void stop(benchmark::State& state) {
-    const double wall = seconds_since(t0_);
-    state.SetIterationTime(wall);
-    wall_ += wall;
-    cpu_ += process_cpu_seconds() - cpu0_;
-  }
-  void report(benchmark::State& state) const {
-    if (wall_ > 0) state.counters["cores"] = cpu_ / wall_;
-  }
-
- private:
-  clock_type::time_point t0_;
-  double cpu0_ = 0, wall_ = 0, cpu_ = 0;
-};
 
 // ---- the public LAPACK routines ------------------------------------------------------------------------------
 
@@ -665,29 +633,39 @@ void register_all() {
   register_families(pairs);
 }
 
-// Keeps the median (or the only) real time of every benchmark for the ratio table.
+// Keeps the median (or the only) real time of every benchmark, and its `stolen` counter, for the ratio table.
 class ratio_reporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       const std::string name = r.run_name.function_name;
-      if (r.run_type == Run::RT_Iteration) {
-        if (!have_median_.count(name)) times_[name] = r.GetAdjustedRealTime() * unit_seconds(r.time_unit);
-      } else if (r.aggregate_name == "median") {
+      const bool median = r.run_type != Run::RT_Iteration && r.aggregate_name == "median";
+      if ((r.run_type == Run::RT_Iteration && !have_median_.count(name)) || median) {
         times_[name] = r.GetAdjustedRealTime() * unit_seconds(r.time_unit);
-        have_median_[name] = true;
+        const auto stolen = r.counters.find("stolen");
+        if (stolen != r.counters.end()) stolen_[name] = stolen->second.value;
+        if (median) have_median_[name] = true;
       }
     }
   }
+  // One line per pair; `stolen` is the larger of the two rows' counters (blank where neither has one).
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-36s %-40s %14s %14s %8s\n", "road", "reference", "time", "reference", "ratio");
+    std::printf("\n%-36s %-40s %14s %14s %8s %7s\n", "road", "reference", "time", "reference", "ratio", "stolen");
     for (const auto& [mine, theirs] : pairs) {
       const auto a = times_.find(mine), b = times_.find(theirs);
       if (a == times_.end() || b == times_.end()) continue;
-      std::printf("%-36s %-40s %12.4g s %12.4g s %8.3f\n", mine.c_str(), theirs.c_str(), a->second, b->second,
-                  b->second / a->second);
+      const auto sa = stolen_.find(mine), sb = stolen_.find(theirs);
+      std::string stolen;
+      if (sa != stolen_.end() || sb != stolen_.end()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%7.2f", std::max(sa != stolen_.end() ? sa->second : 0.0,
+                                                           sb != stolen_.end() ? sb->second : 0.0));
+        stolen = text;
+      }
+      std::printf("%-36s %-40s %12.4g s %12.4g s %8.3f %s\n", mine.c_str(), theirs.c_str(), a->second, b->second,
+                  b->second / a->second, stolen.c_str());
     }
   }
 
@@ -700,7 +678,7 @@ class ratio_reporter : public benchmark::ConsoleReporter {
       default: return 1.0;
     }
   }
-  std::map<std::string, double> times_;
+  std::map<std::string, double> times_, stolen_;
   std::map<std::string, bool> have_median_;
 };
 
