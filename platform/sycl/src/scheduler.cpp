@@ -338,37 +338,35 @@ void run_queued(command& c, int depth) {
 }
 }  // namespace
 
-void wait_command(command& c) {
-  if (c.complete()) return;
+namespace {
+// Waits until done() holds for c: this thread first runs what c waits for that is still queued, then spins
+// briefly and sleeps. Host tasks this thread submitted and did not wait for must not sit out their quiet while it
+// blocks (one that c follows through an in-order queue, which run_queued does not see). Records whether the wait
+// was long, which decides how this thread's next host tasks are posted.
+template <typename Done>
+void wait_for(command& c, const Done& done) {
+  if (done()) return;
   const std::uint64_t began = now_ns();
   run_queued(c, 2);
-  if (!c.complete()) {
-    // Host tasks this thread submitted and did not wait for must not sit out their quiet while it blocks here (one
-    // that the awaited command follows through an in-order queue, which run_queued does not see).
+  if (!done()) {
     blocking_announce_mine();
-    if (!spin_until([&] { return c.complete(); }, wait_spin_us)) {
+    if (!spin_until(done, wait_spin_us)) {
       std::unique_lock<std::mutex> lock(c.m);
-      c.cv.wait(lock, [&] { return c.complete(); });
+      c.cv.wait(lock, done);
     }
   }
   tl_long_waits = now_ns() - began >= long_wait_ns;
 }
+}  // namespace
 
+void wait_command(command& c) {
+  wait_for(c, [&] { return c.complete(); });
+}
+
+// A host accessor waits for the accesses before it, as an event's wait does; a buffer caller mostly waits here
+// (for the results it reads back), so this wait counts like an event's.
 void wait_started(command& c) {
-  auto started = [&] { return c.status.load(std::memory_order_acquire) != 0; };
-  if (started()) return;
-  const std::uint64_t began = now_ns();
-  // A host accessor waits for the accesses before it: this thread runs those still queued, as an event's wait does.
-  run_queued(c, 2);
-  if (!started()) {
-    blocking_announce_mine();
-    if (!spin_until(started, wait_spin_us)) {
-      std::unique_lock<std::mutex> lock(c.m);
-      c.cv.wait(lock, started);
-    }
-  }
-  // A buffer caller mostly waits here (for the results it reads back), so this wait counts like an event's.
-  tl_long_waits = now_ns() - began >= long_wait_ns;
+  wait_for(c, [&] { return c.status.load(std::memory_order_acquire) != 0; });
 }
 
 void wait_mem_object(mem_object& mem) {
