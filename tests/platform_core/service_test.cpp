@@ -187,13 +187,13 @@ TEST(CoreService, BudgetFollowsTheAffinityMask) {
   EXPECT_EXIT(pinned(), ::testing::ExitedWithCode(0), "");
 }
 
-// The threaded copy's helpers wait for their next job spinning for only 2^22 clock cycles, so that they leave the
+// The threaded copy's helpers wait for their next job spinning for only 2^25 clock cycles, so that they leave the
 // cores to the emulated device's workers soon after a call; the setting stays out of the process's environment.
 TEST(CoreService, ThreadedCopyHelpersSpinBriefly) {
   if (std::getenv("OPENBLAS_THREAD_TIMEOUT") != nullptr) GTEST_SKIP() << "the environment chooses the wait";
   const auto timeout = reinterpret_cast<int (*)()>(qorv_core_test_team_symbol("openblas_thread_timeout"));
   if (timeout == nullptr) GTEST_SKIP() << "no threaded copy in this build";
-  EXPECT_EQ(timeout(), 22);
+  EXPECT_EQ(timeout(), 25);
   EXPECT_EQ(std::getenv("OPENBLAS_THREAD_TIMEOUT"), nullptr);
 }
 
