@@ -187,16 +187,6 @@ TEST(CoreService, BudgetFollowsTheAffinityMask) {
   EXPECT_EXIT(pinned(), ::testing::ExitedWithCode(0), "");
 }
 
-// The threaded copy's helpers wait for their next job spinning for only 2^25 clock cycles, so that they leave the
-// cores to the emulated device's workers soon after a call; the setting stays out of the process's environment.
-TEST(CoreService, ThreadedCopyHelpersSpinBriefly) {
-  if (std::getenv("OPENBLAS_THREAD_TIMEOUT") != nullptr) GTEST_SKIP() << "the environment chooses the wait";
-  const auto timeout = reinterpret_cast<int (*)()>(qorv_core_test_team_symbol("openblas_thread_timeout"));
-  if (timeout == nullptr) GTEST_SKIP() << "no threaded copy in this build";
-  EXPECT_EQ(timeout(), 25);
-  EXPECT_EQ(std::getenv("OPENBLAS_THREAD_TIMEOUT"), nullptr);
-}
-
 TEST(CoreService, ClockAndRuntime) {
   const double start = qorv_serv_dsecnd();
   std::this_thread::yield();

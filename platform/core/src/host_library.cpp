@@ -70,20 +70,12 @@ void* open_team_library() {
   // copy, which carries the same soname.
   host_symbol_or_null("dgemm_");
   const std::string path = beside_us(QORV_CORE_TEAMSCOPE_FILE);
-  // The copy's threads wait for their next job spinning, by default for 2^28 clock cycles (a tenth of a second
-  // and more) after every call, and the emulated device's workers run on the same cores: a host call between two
-  // of the device's steps would take their cores away for that long. 2^25 cycles (about ten milliseconds) bridge
-  // the one-core steps between the threaded ones of a blocked LAPACK routine: at 2^22 (two milliseconds) the
-  // helpers fell asleep at every block reflector factor of ormqr and had to be woken for the next product, which
-  // cost a tenth of its time (QR, least squares and the GPU's hybrid QR lost 5-10% as well). The host library
-  // reads the setting as it is loaded, so it is set for the load only, and only when the process has not chosen
-  // one.
-  constexpr const char* timeout = "OPENBLAS_THREAD_TIMEOUT";
-  const bool chosen = std::getenv(timeout) != nullptr;
-  if (!chosen) setenv(timeout, "25", 0);
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
-  if (!chosen) unsetenv(timeout);
-  return handle;
+  // The copy keeps the host library's own wait for the next job: its helpers spin for 2^28 clock cycles (a
+  // tenth of a second) before they sleep. With shorter waits they fell asleep inside a blocked routine (between
+  // ormqr's block products, while one core forms the next block reflector factor) and had to be woken for the
+  // next threaded step: at 2^22 or 2^25 cycles the same routines ran 5-50% longer than the same library called
+  // directly, and many times slower while the host of a virtual machine was busy.
+  return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
 #endif
 }
 
