@@ -271,17 +271,19 @@ void batch_road_run(benchmark::State& state, bool chol, batch_road where) {
         o.dgetrf(&in, &in, a.data() + k * stride, &in, ipiv.data() + k * n, &info);
       }
     };
+    iteration_timer timer;
     for (auto _ : state) {
       std::copy(src.begin(), src.end(), a.begin());
-      const auto t0 = clock_type::now();
+      timer.start();
       if (where == batch_road::host_loop) {
         for (std::int64_t k = 0; k < count; ++k) one(k);
       } else {
 #pragma omp parallel for schedule(static)
         for (std::int64_t k = 0; k < count; ++k) one(k);
       }
-      state.SetIterationTime(seconds_since(t0));
+      timer.stop(state);
     }
+    timer.report(state);
     o.set_threads(saved);
     return;
   }
@@ -293,16 +295,18 @@ void batch_road_run(benchmark::State& state, bool chol, batch_road where) {
       chol ? lapack::potrf_batch_scratchpad_size<double>(q, uplo::lower, n, n, stride, count)
            : lapack::getrf_batch_scratchpad_size<double>(q, n, n, n, stride, n, count);
   double* work = sycl::malloc_device<double>(std::max<std::int64_t>(lwork, 1), q);
+  iteration_timer timer;
   for (auto _ : state) {
     std::copy(src.begin(), src.end(), a);
-    const auto t0 = clock_type::now();
+    timer.start();
     if (chol) {
       lapack::potrf_batch(q, uplo::lower, n, a, n, stride, count, work, lwork).wait_and_throw();
     } else {
       lapack::getrf_batch(q, n, n, a, n, stride, ipiv, n, count, work, lwork).wait_and_throw();
     }
-    state.SetIterationTime(seconds_since(t0));
+    timer.stop(state);
   }
+  timer.report(state);
   sycl::free(work, q);
   sycl::free(ipiv, q);
   sycl::free(a, q);
