@@ -36,9 +36,11 @@ class iteration_timer {
     stolen0_ = stolen_seconds();
     t0_ = std::chrono::steady_clock::now();
   }
-  void stop(benchmark::State& state) {
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0_).count();
-    state.SetIterationTime(wall);
+  void stop(benchmark::State& state) { stop(state, std::chrono::steady_clock::now(), 1); }
+  // An iteration that ended at `end` and made `rounds` of what the row times (its time is one round's).
+  void stop(benchmark::State& state, std::chrono::steady_clock::time_point end, int rounds) {
+    const double wall = std::chrono::duration<double>(end - t0_).count();
+    state.SetIterationTime(wall / rounds);
     wall_ += wall;
     cpu_ += process_cpu_seconds() - cpu0_;
     stolen_ += stolen_seconds() - stolen0_;

@@ -129,9 +129,6 @@ std::vector<double> matrix(std::int64_t n, bool spd, unsigned seed = 7) {
 }
 
 using clock_type = std::chrono::steady_clock;
-double seconds_since(clock_type::time_point t0) {
-  return std::chrono::duration<double>(clock_type::now() - t0).count();
-}
 
 // ---- the public LAPACK routines ------------------------------------------------------------------------------
 
@@ -325,6 +322,7 @@ void crowd_getrf(benchmark::State& state, road where) {
   openblas& o = ref();
   const int saved = o.get_threads();
   if (where == road::openblas) o.set_threads(1);
+  iteration_timer timer;
   for (auto _ : state) {
     std::atomic<int> ready{0};
     std::atomic<bool> go{false};
@@ -365,12 +363,12 @@ void crowd_getrf(benchmark::State& state, road where) {
       });
     }
     while (ready.load() < crowd) std::this_thread::yield();
-    const auto t0 = clock_type::now();
+    timer.start();
     go.store(true, std::memory_order_release);
     for (auto& t : threads) t.join();
-    const auto last = *std::max_element(ends.begin(), ends.end());
-    state.SetIterationTime(std::chrono::duration<double>(last - t0).count() / crowd_rounds);
+    timer.stop(state, *std::max_element(ends.begin(), ends.end()), crowd_rounds);
   }
+  timer.report(state);
   o.set_threads(saved);
 }
 
@@ -397,8 +395,9 @@ void blas_road(benchmark::State& state, blas_op op, bool stand_in) {
   const double one = 1.0, minus = -1.0;
   const int in = static_cast<int>(n), ik = static_cast<int>(k);
   openblas& o = ref();
+  iteration_timer timer;
   for (auto _ : state) {
-    const auto t0 = clock_type::now();
+    timer.start();
     switch (op) {
       case blas_op::gemm:
         if (stand_in)
@@ -425,8 +424,9 @@ void blas_road(benchmark::State& state, blas_op op, bool stand_in) {
           o.dtrsm("L", "L", "N", "U", &ik, &in, &one, a, &in, b, &in, 1, 1, 1, 1);
         break;
     }
-    state.SetIterationTime(seconds_since(t0));
+    timer.stop(state);
   }
+  timer.report(state);
   const double nn = double(n), kk = double(k);
   const double flops = op == blas_op::gemm ? 2 * nn * nn * kk : op == blas_op::syrk ? nn * nn * kk : kk * kk * nn;
   state.counters["flop/s"] = benchmark::Counter(flops, benchmark::Counter::kIsIterationInvariantRate);

@@ -242,8 +242,9 @@ TYPED_TEST(Potri, InverseMatchesHostLapack) {
         const uplo ul = upper ? uplo::upper : uplo::lower;
         const long size = lapack::potri_scratchpad_size<T>(q, ul, n, lda);
         for (const bool usm : {true, false}) {
-          // Large sizes once per device: the memory models share everything but the handles.
-          if (n > 512 && !usm) continue;
+          // Large sizes on buffers for double alone: there the GPU road copies the triangle in and out
+          // by columns longer than a work-group; the rest the memory models share.
+          if (n > 512 && !usm && !std::is_same_v<T, double>) continue;
           SCOPED_TRACE(::testing::Message() << name_of(d) << (usm ? " usm" : " buffer") << (upper ? " upper" : " lower")
                                             << " n=" << n);
           const std::vector<T> got = on_device<T>(

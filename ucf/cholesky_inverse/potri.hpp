@@ -71,8 +71,8 @@ sycl::event potri_dispatch_usm(sycl::queue& queue, qorv::uplo uplo, std::int64_t
 
 // The uplo triangle of the order-n matrix at a (leading dimension lda, `extent` elements from its
 // first) moved between the caller's buffer and `device`, which holds the same layout: into device
-// memory with ToDevice, back otherwise. One work-item per element, spread over the device; the
-// other triangle is neither read nor written.
+// memory with ToDevice, back otherwise. One work-group per column, whose work-items step through
+// the column's rows of the triangle side by side; the other triangle is neither read nor written.
 template <bool ToDevice, typename T>
 sycl::event move_triangle(sycl::queue& queue, bool upper, std::int64_t n, internal::operand<sycl::buffer<T, 1>> a,
                           std::int64_t lda, std::int64_t extent, T* device, const std::vector<sycl::event>& deps) {
@@ -80,15 +80,17 @@ sycl::event move_triangle(sycl::queue& queue, bool upper, std::int64_t n, intern
     h.depends_on(deps);
     constexpr sycl::access_mode mode = ToDevice ? sycl::access_mode::read : sycl::access_mode::write;
     auto matrix = internal::region<mode>(h, a, extent);
-    h.parallel_for(internal::launch_2d(n, n), [=](sycl::nd_item<2> it) {
+    constexpr std::int64_t step = static_cast<std::int64_t>(internal::kernel_group_size);
+    h.parallel_for(internal::launch_2d(n, step), [=](sycl::nd_item<2> it) {
       const std::int64_t j = it.get_global_id(0);
-      const std::int64_t i = it.get_global_id(1);
-      if (!internal::below(i, n) || (upper ? i > j : i < j)) return;
-      const std::size_t at = static_cast<std::size_t>(i + j * lda);
-      if constexpr (ToDevice) {
-        device[at] = matrix[at];
-      } else {
-        matrix[at] = device[at];
+      const std::int64_t first = upper ? 0 : j, end = upper ? j + 1 : n;
+      for (std::int64_t i = first + static_cast<std::int64_t>(it.get_global_id(1)); i < end; i += step) {
+        const std::size_t at = static_cast<std::size_t>(i + j * lda);
+        if constexpr (ToDevice) {
+          device[at] = matrix[at];
+        } else {
+          matrix[at] = device[at];
+        }
       }
     });
   });
