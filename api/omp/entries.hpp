@@ -377,6 +377,8 @@ void gesvda_batch_strided_omp_offload_iface(const char* name, const I* iparm, I*
 // qorv_lapack_<p><routine>_omp_offload_<width> with the argument list of omp_offload.h.
 #include <tavrin/qorv/lapack/omp_offload.h>
 
+#include "entry_args.hpp"
+
 #define QORV_OMP_NAME(p, r, w) "qorv_lapack_" #p #r "_omp_offload_" #w
 #define QORV_OMP_IFACE(r) tavrin::qorv::lapack::internal::r##_omp_offload_iface
 

@@ -9,6 +9,7 @@
 
 #include <qorv/plans/opencl.hpp>
 
+#include "entry_params.hpp"
 #include "frame.hpp"
 #include "larfb_plan.hpp"
 

@@ -40,135 +40,284 @@ typedef enum QORV_STOREV { QORV_COLUMNWISE = 131, QORV_ROWWISE = 132 } QORV_STOR
  * is not null, up to size - 1 bytes of the reason are copied there, zero-terminated. */
 cl_int qorv_lapack_internal_status(char* text, size_t size);
 
-#define QORV_CL_FRAME cl_command_queue queue, cl_uint num_events, const cl_event *wait_list, cl_event *event
-#define QORV_CL_FRAME_ARGS queue, num_events, wait_list, event
-
 /* B := A (m x n). */
-#define QORV_CL_PARAMS_lacpy_all(T) \
-  QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb
-#define QORV_CL_ARGS_lacpy_all QORV_CL_FRAME_ARGS, m, n, a, a_off, lda, b, b_off, ldb
+void qorv_lapack_internal_slacpy_all(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                     cl_event* event, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
+                                     cl_mem b, int64_t b_off, int64_t ldb);
+void qorv_lapack_internal_dlacpy_all(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                     cl_event* event, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
+                                     cl_mem b, int64_t b_off, int64_t ldb);
+void qorv_lapack_internal_clacpy_all(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                     cl_event* event, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
+                                     cl_mem b, int64_t b_off, int64_t ldb);
+void qorv_lapack_internal_zlacpy_all(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                     cl_event* event, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
+                                     cl_mem b, int64_t b_off, int64_t ldb);
+
 /* B := A^H (B m x n, A n x m; the plain transpose for real types). */
-#define QORV_CL_PARAMS_trans(T) QORV_CL_PARAMS_lacpy_all(T)
-#define QORV_CL_ARGS_trans QORV_CL_ARGS_lacpy_all
+void qorv_lapack_internal_strans(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+                                 int64_t ldb);
+void qorv_lapack_internal_dtrans(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+                                 int64_t ldb);
+void qorv_lapack_internal_ctrans(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+                                 int64_t ldb);
+void qorv_lapack_internal_ztrans(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+                                 int64_t ldb);
+
 /* B_i := A_i for each matrix of a strided batch; the batches start at the byte offsets. */
-#define QORV_CL_PARAMS_lacpy_batch_strided(T)                                                              \
-  QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a, cl_mem b, \
-      int64_t b_off, int64_t ldb, int64_t stride_b, int64_t batch_size
-#define QORV_CL_ARGS_lacpy_batch_strided \
-  QORV_CL_FRAME_ARGS, m, n, a, a_off, lda, stride_a, b, b_off, ldb, stride_b, batch_size
+void qorv_lapack_internal_slacpy_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                               cl_event* event, int64_t m, int64_t n, cl_mem a, int64_t a_off,
+                                               int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off, int64_t ldb,
+                                               int64_t stride_b, int64_t batch_size);
+void qorv_lapack_internal_dlacpy_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                               cl_event* event, int64_t m, int64_t n, cl_mem a, int64_t a_off,
+                                               int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off, int64_t ldb,
+                                               int64_t stride_b, int64_t batch_size);
+void qorv_lapack_internal_clacpy_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                               cl_event* event, int64_t m, int64_t n, cl_mem a, int64_t a_off,
+                                               int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off, int64_t ldb,
+                                               int64_t stride_b, int64_t batch_size);
+void qorv_lapack_internal_zlacpy_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                               cl_event* event, int64_t m, int64_t n, cl_mem a, int64_t a_off,
+                                               int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off, int64_t ldb,
+                                               int64_t stride_b, int64_t batch_size);
+
 /* Every element of the m x n matrix A := alpha, then A(j, j) := beta for j < min(m, n). uplo is
  * accepted and ignored: the whole matrix is set whatever it says. */
-#define QORV_CL_PARAMS_laset(T) \
-  QORV_CL_FRAME, QORV_UPLO uplo, int64_t m, int64_t n, T alpha, T beta, cl_mem a, int64_t a_off, int64_t lda
-#define QORV_CL_ARGS_laset QORV_CL_FRAME_ARGS, uplo, m, n, alpha, beta, a, a_off, lda
+void qorv_lapack_internal_slaset(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 QORV_UPLO uplo, int64_t m, int64_t n, float alpha, float beta, cl_mem a, int64_t a_off,
+                                 int64_t lda);
+void qorv_lapack_internal_dlaset(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 QORV_UPLO uplo, int64_t m, int64_t n, double alpha, double beta, cl_mem a,
+                                 int64_t a_off, int64_t lda);
+void qorv_lapack_internal_claset(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 QORV_UPLO uplo, int64_t m, int64_t n, qorv_cl_complex8 alpha, qorv_cl_complex8 beta,
+                                 cl_mem a, int64_t a_off, int64_t lda);
+void qorv_lapack_internal_zlaset(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 QORV_UPLO uplo, int64_t m, int64_t n, qorv_cl_complex16 alpha, qorv_cl_complex16 beta,
+                                 cl_mem a, int64_t a_off, int64_t lda);
+
 /* B := B + alpha A (m x n). */
-#define QORV_CL_PARAMS_laxpy(T)                                                                            \
-  QORV_CL_FRAME, int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, \
-      int64_t ldb
-#define QORV_CL_ARGS_laxpy QORV_CL_FRAME_ARGS, m, n, alpha, a, a_off, lda, b, b_off, ldb
+void qorv_lapack_internal_slaxpy(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 int64_t m, int64_t n, float alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
+                                 int64_t b_off, int64_t ldb);
+void qorv_lapack_internal_dlaxpy(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 int64_t m, int64_t n, double alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
+                                 int64_t b_off, int64_t ldb);
+void qorv_lapack_internal_claxpy(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 int64_t m, int64_t n, qorv_cl_complex8 alpha, cl_mem a, int64_t a_off, int64_t lda,
+                                 cl_mem b, int64_t b_off, int64_t ldb);
+void qorv_lapack_internal_zlaxpy(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 int64_t m, int64_t n, qorv_cl_complex16 alpha, cl_mem a, int64_t a_off, int64_t lda,
+                                 cl_mem b, int64_t b_off, int64_t ldb);
+
 /* B := B + alpha A^H (B m x n, A n x m). */
-#define QORV_CL_PARAMS_laxpy_trans(T) QORV_CL_PARAMS_laxpy(T)
-#define QORV_CL_ARGS_laxpy_trans QORV_CL_ARGS_laxpy
+void qorv_lapack_internal_slaxpy_trans(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                       cl_event* event, int64_t m, int64_t n, float alpha, cl_mem a, int64_t a_off,
+                                       int64_t lda, cl_mem b, int64_t b_off, int64_t ldb);
+void qorv_lapack_internal_dlaxpy_trans(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                       cl_event* event, int64_t m, int64_t n, double alpha, cl_mem a, int64_t a_off,
+                                       int64_t lda, cl_mem b, int64_t b_off, int64_t ldb);
+void qorv_lapack_internal_claxpy_trans(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                       cl_event* event, int64_t m, int64_t n, qorv_cl_complex8 alpha, cl_mem a,
+                                       int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb);
+void qorv_lapack_internal_zlaxpy_trans(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                       cl_event* event, int64_t m, int64_t n, qorv_cl_complex16 alpha, cl_mem a,
+                                       int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb);
+
 /* A_i := I for each n x n matrix of a strided batch; a_off counts elements, not bytes. */
-#define QORV_CL_PARAMS_set_identity_batch_strided(T) \
-  QORV_CL_FRAME, int64_t n, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a, int64_t batch_size
-#define QORV_CL_ARGS_set_identity_batch_strided QORV_CL_FRAME_ARGS, n, a, a_off, lda, stride_a, batch_size
+void qorv_lapack_internal_sset_identity_batch_strided(cl_command_queue queue, cl_uint num_events,
+                                                      const cl_event* wait_list, cl_event* event, int64_t n, cl_mem a,
+                                                      int64_t a_off, int64_t lda, int64_t stride_a, int64_t batch_size);
+void qorv_lapack_internal_dset_identity_batch_strided(cl_command_queue queue, cl_uint num_events,
+                                                      const cl_event* wait_list, cl_event* event, int64_t n, cl_mem a,
+                                                      int64_t a_off, int64_t lda, int64_t stride_a, int64_t batch_size);
+void qorv_lapack_internal_cset_identity_batch_strided(cl_command_queue queue, cl_uint num_events,
+                                                      const cl_event* wait_list, cl_event* event, int64_t n, cl_mem a,
+                                                      int64_t a_off, int64_t lda, int64_t stride_a, int64_t batch_size);
+void qorv_lapack_internal_zset_identity_batch_strided(cl_command_queue queue, cl_uint num_events,
+                                                      const cl_event* wait_list, cl_event* event, int64_t n, cl_mem a,
+                                                      int64_t a_off, int64_t lda, int64_t stride_a, int64_t batch_size);
+
 /* LAPACK laswp on each matrix of a batch with its own pivots (64-bit, 1-based): rows k1..k2 in
  * increasing order for incx > 0, decreasing for incx < 0, none for 0. The sub-group kernel
  * ("cl_kernel_opt") runs by default for ranges of at most 128 rows off architecture code 6. */
-#define QORV_CL_PARAMS_laswp_batch_strided(T)                                                              \
-  QORV_CL_FRAME, int64_t n, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a, int64_t k1, int64_t k2, \
-      cl_mem ipiv, int64_t ipiv_off, int64_t stride_ipiv, int64_t incx, int64_t batch
-#define QORV_CL_ARGS_laswp_batch_strided \
-  QORV_CL_FRAME_ARGS, n, a, a_off, lda, stride_a, k1, k2, ipiv, ipiv_off, stride_ipiv, incx, batch
+void qorv_lapack_internal_slaswp_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                               cl_event* event, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
+                                               int64_t stride_a, int64_t k1, int64_t k2, cl_mem ipiv, int64_t ipiv_off,
+                                               int64_t stride_ipiv, int64_t incx, int64_t batch);
+void qorv_lapack_internal_dlaswp_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                               cl_event* event, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
+                                               int64_t stride_a, int64_t k1, int64_t k2, cl_mem ipiv, int64_t ipiv_off,
+                                               int64_t stride_ipiv, int64_t incx, int64_t batch);
+void qorv_lapack_internal_claswp_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                               cl_event* event, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
+                                               int64_t stride_a, int64_t k1, int64_t k2, cl_mem ipiv, int64_t ipiv_off,
+                                               int64_t stride_ipiv, int64_t incx, int64_t batch);
+void qorv_lapack_internal_zlaswp_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                               cl_event* event, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
+                                               int64_t stride_a, int64_t k1, int64_t k2, cl_mem ipiv, int64_t ipiv_off,
+                                               int64_t stride_ipiv, int64_t incx, int64_t batch);
+
 /* LAPACK geqr2 of the m x n matrix A: R and the reflectors in A, tau (min(m, n) elements). The
  * host variant stores the host routine's info; work is never used. */
-#define QORV_CL_PARAMS_geqr2(T)                                                                           \
-  QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem tau, int64_t tau_off, \
-      cl_mem work, int64_t work_off, cl_mem info, int64_t info_off
-#define QORV_CL_ARGS_geqr2 QORV_CL_FRAME_ARGS, m, n, a, a_off, lda, tau, tau_off, work, work_off, info, info_off
+void qorv_lapack_internal_sgeqr2(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem tau,
+                                 int64_t tau_off, cl_mem work, int64_t work_off, cl_mem info, int64_t info_off);
+void qorv_lapack_internal_dgeqr2(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem tau,
+                                 int64_t tau_off, cl_mem work, int64_t work_off, cl_mem info, int64_t info_off);
+void qorv_lapack_internal_cgeqr2(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem tau,
+                                 int64_t tau_off, cl_mem work, int64_t work_off, cl_mem info, int64_t info_off);
+void qorv_lapack_internal_zgeqr2(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem tau,
+                                 int64_t tau_off, cl_mem work, int64_t work_off, cl_mem info, int64_t info_off);
+
 /* LAPACK larft for column-wise V (n x k): the k x k factor T. */
-#define QORV_CL_PARAMS_larft(T)                                                                              \
-  QORV_CL_FRAME, QORV_DIRECT direct, QORV_STOREV storev, int64_t n, int64_t k, cl_mem v, int64_t v_off,       \
-      int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off, int64_t ldt
-#define QORV_CL_ARGS_larft QORV_CL_FRAME_ARGS, direct, storev, n, k, v, v_off, ldv, tau, tau_off, t, t_off, ldt
+void qorv_lapack_internal_slarft(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 QORV_DIRECT direct, QORV_STOREV storev, int64_t n, int64_t k, cl_mem v, int64_t v_off,
+                                 int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off, int64_t ldt);
+void qorv_lapack_internal_dlarft(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 QORV_DIRECT direct, QORV_STOREV storev, int64_t n, int64_t k, cl_mem v, int64_t v_off,
+                                 int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off, int64_t ldt);
+void qorv_lapack_internal_clarft(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 QORV_DIRECT direct, QORV_STOREV storev, int64_t n, int64_t k, cl_mem v, int64_t v_off,
+                                 int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off, int64_t ldt);
+void qorv_lapack_internal_zlarft(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 QORV_DIRECT direct, QORV_STOREV storev, int64_t n, int64_t k, cl_mem v, int64_t v_off,
+                                 int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off, int64_t ldt);
+
 /* LAPACK larfb for column-wise V: C := H C, H^H C, C H or C H^H. The driver overwrites work. */
-#define QORV_CL_PARAMS_larfb(T)                                                                              \
-  QORV_CL_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev, int64_t m,     \
-      int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem t, int64_t t_off, int64_t ldt,       \
-      cl_mem c, int64_t c_off, int64_t ldc, cl_mem work, int64_t work_off, int64_t ldwork
-#define QORV_CL_ARGS_larfb \
-  QORV_CL_FRAME_ARGS, side, trans, direct, storev, m, n, k, v, v_off, ldv, t, t_off, ldt, c, c_off, ldc, work, \
-      work_off, ldwork
+void qorv_lapack_internal_slarfb(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
+                                 int64_t m, int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem t,
+                                 int64_t t_off, int64_t ldt, cl_mem c, int64_t c_off, int64_t ldc, cl_mem work,
+                                 int64_t work_off, int64_t ldwork);
+void qorv_lapack_internal_dlarfb(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
+                                 int64_t m, int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem t,
+                                 int64_t t_off, int64_t ldt, cl_mem c, int64_t c_off, int64_t ldc, cl_mem work,
+                                 int64_t work_off, int64_t ldwork);
+void qorv_lapack_internal_clarfb(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
+                                 int64_t m, int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem t,
+                                 int64_t t_off, int64_t ldt, cl_mem c, int64_t c_off, int64_t ldc, cl_mem work,
+                                 int64_t work_off, int64_t ldwork);
+void qorv_lapack_internal_zlarfb(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                 QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
+                                 int64_t m, int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem t,
+                                 int64_t t_off, int64_t ldt, cl_mem c, int64_t c_off, int64_t ldc, cl_mem work,
+                                 int64_t work_off, int64_t ldwork);
+
 /* C := alpha op(A) op(B) + beta C. */
-#define QORV_CL_PARAMS_gemm(T)                                                                                \
-  QORV_CL_FRAME, QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k, T alpha,       \
-      cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb, T beta, cl_mem c,             \
-      int64_t c_off, int64_t ldc
-#define QORV_CL_ARGS_gemm \
-  QORV_CL_FRAME_ARGS, transa, transb, m, n, k, alpha, a, a_off, lda, b, b_off, ldb, beta, c, c_off, ldc
-/* B := alpha op(A) B, alpha B op(A) (trmm) or the solves with op(A) (trsm). */
-#define QORV_CL_PARAMS_trmm(T)                                                                               \
-  QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m, int64_t n, \
-      T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb
-#define QORV_CL_ARGS_trmm \
-  QORV_CL_FRAME_ARGS, side, uplo, transa, diag, m, n, alpha, a, a_off, lda, b, b_off, ldb
-#define QORV_CL_PARAMS_trsm(T) QORV_CL_PARAMS_trmm(T)
-#define QORV_CL_ARGS_trsm QORV_CL_ARGS_trmm
+void qorv_lapack_internal_sgemm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k,
+                                float alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb,
+                                float beta, cl_mem c, int64_t c_off, int64_t ldc);
+void qorv_lapack_internal_dgemm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k,
+                                double alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+                                int64_t ldb, double beta, cl_mem c, int64_t c_off, int64_t ldc);
+void qorv_lapack_internal_cgemm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k,
+                                qorv_cl_complex8 alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+                                int64_t ldb, qorv_cl_complex8 beta, cl_mem c, int64_t c_off, int64_t ldc);
+void qorv_lapack_internal_zgemm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k,
+                                qorv_cl_complex16 alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+                                int64_t ldb, qorv_cl_complex16 beta, cl_mem c, int64_t c_off, int64_t ldc);
+
+/* B := alpha op(A) B (side left) or alpha B op(A) (side right), A triangular. */
+void qorv_lapack_internal_strmm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
+                                int64_t n, float alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+                                int64_t ldb);
+void qorv_lapack_internal_dtrmm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
+                                int64_t n, double alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+                                int64_t ldb);
+void qorv_lapack_internal_ctrmm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
+                                int64_t n, qorv_cl_complex8 alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
+                                int64_t b_off, int64_t ldb);
+void qorv_lapack_internal_ztrmm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
+                                int64_t n, qorv_cl_complex16 alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
+                                int64_t b_off, int64_t ldb);
+
+/* Solves op(A) X = alpha B (side left) or X op(A) = alpha B (side right), X overwriting B. */
+void qorv_lapack_internal_strsm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
+                                int64_t n, float alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+                                int64_t ldb);
+void qorv_lapack_internal_dtrsm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
+                                int64_t n, double alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+                                int64_t ldb);
+void qorv_lapack_internal_ctrsm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
+                                int64_t n, qorv_cl_complex8 alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
+                                int64_t b_off, int64_t ldb);
+void qorv_lapack_internal_ztrsm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
+                                int64_t n, qorv_cl_complex16 alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
+                                int64_t b_off, int64_t ldb);
+
 /* The solve on each matrix of a strided batch; the batches start at the byte offsets. extra_arg is
  * accepted and not used. */
-#define QORV_CL_PARAMS_trsm_batch_strided(T)                                                                  \
-  QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m, int64_t n,  \
-      T alpha, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off, int64_t ldb,   \
-      int64_t stride_b, int64_t batch_size, int64_t extra_arg
-#define QORV_CL_ARGS_trsm_batch_strided                                                                    \
-  QORV_CL_FRAME_ARGS, side, uplo, transa, diag, m, n, alpha, a, a_off, lda, stride_a, b, b_off, ldb, stride_b, \
-      batch_size, extra_arg
-/* The element at byte v_out_off := v_in. */
-#define QORV_CL_PARAMS_set_fp(T) QORV_CL_FRAME, T v_in, cl_mem v_out, int64_t v_out_off
-#define QORV_CL_ARGS_set_fp QORV_CL_FRAME_ARGS, v_in, v_out, v_out_off
+void qorv_lapack_internal_strsm_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                              cl_event* event, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa,
+                                              QORV_DIAG diag, int64_t m, int64_t n, float alpha, cl_mem a,
+                                              int64_t a_off, int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off,
+                                              int64_t ldb, int64_t stride_b, int64_t batch_size, int64_t extra_arg);
+void qorv_lapack_internal_dtrsm_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                              cl_event* event, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa,
+                                              QORV_DIAG diag, int64_t m, int64_t n, double alpha, cl_mem a,
+                                              int64_t a_off, int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off,
+                                              int64_t ldb, int64_t stride_b, int64_t batch_size, int64_t extra_arg);
+void qorv_lapack_internal_ctrsm_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                              cl_event* event, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa,
+                                              QORV_DIAG diag, int64_t m, int64_t n, qorv_cl_complex8 alpha, cl_mem a,
+                                              int64_t a_off, int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off,
+                                              int64_t ldb, int64_t stride_b, int64_t batch_size, int64_t extra_arg);
+void qorv_lapack_internal_ztrsm_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                              cl_event* event, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa,
+                                              QORV_DIAG diag, int64_t m, int64_t n, qorv_cl_complex16 alpha, cl_mem a,
+                                              int64_t a_off, int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off,
+                                              int64_t ldb, int64_t stride_b, int64_t batch_size, int64_t extra_arg);
 
-/* The families with a precision letter, and their element types. */
-#define QORV_CL_FAMILIES(X)                                                                             \
-  X(lacpy_all) X(trans) X(lacpy_batch_strided) X(laset) X(laxpy) X(laxpy_trans)                         \
-  X(set_identity_batch_strided) X(laswp_batch_strided) X(geqr2) X(larft) X(larfb) X(gemm) X(trmm) X(trsm) \
-  X(trsm_batch_strided) X(set_fp)
-#define QORV_CL_DECLARE_ONE(p, T, k) void qorv_lapack_internal_##p##k(QORV_CL_PARAMS_##k(T));
-#define QORV_CL_DECLARE_S(k) QORV_CL_DECLARE_ONE(s, float, k)
-#define QORV_CL_DECLARE_D(k) QORV_CL_DECLARE_ONE(d, double, k)
-#define QORV_CL_DECLARE_C(k) QORV_CL_DECLARE_ONE(c, qorv_cl_complex8, k)
-#define QORV_CL_DECLARE_Z(k) QORV_CL_DECLARE_ONE(z, qorv_cl_complex16, k)
-QORV_CL_FAMILIES(QORV_CL_DECLARE_S)
-QORV_CL_FAMILIES(QORV_CL_DECLARE_D)
-QORV_CL_FAMILIES(QORV_CL_DECLARE_C)
-QORV_CL_FAMILIES(QORV_CL_DECLARE_Z)
-#undef QORV_CL_DECLARE_S
-#undef QORV_CL_DECLARE_D
-#undef QORV_CL_DECLARE_C
-#undef QORV_CL_DECLARE_Z
-#undef QORV_CL_DECLARE_ONE
+/* The element at byte v_out_off := v_in. */
+void qorv_lapack_internal_sset_fp(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                  cl_event* event, float v_in, cl_mem v_out, int64_t v_out_off);
+void qorv_lapack_internal_dset_fp(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                  cl_event* event, double v_in, cl_mem v_out, int64_t v_out_off);
+void qorv_lapack_internal_cset_fp(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                  cl_event* event, qorv_cl_complex8 v_in, cl_mem v_out, int64_t v_out_off);
+void qorv_lapack_internal_zset_fp(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                  cl_event* event, qorv_cl_complex16 v_in, cl_mem v_out, int64_t v_out_off);
 
 /* lp64[i] := (int32) ilp64[i] (a plain cast: no saturation), i < n. */
-#define QORV_CL_PARAMS_ilp64_to_lp64 \
-  QORV_CL_FRAME, int64_t n, cl_mem ilp64, int64_t ilp64_off, cl_mem lp64, int64_t lp64_off
-#define QORV_CL_ARGS_ilp64_to_lp64 QORV_CL_FRAME_ARGS, n, ilp64, ilp64_off, lp64, lp64_off
-/* ilp64[i] := lp64[i], sign-extended, i < n. */
-#define QORV_CL_PARAMS_lp64_to_ilp64 \
-  QORV_CL_FRAME, int64_t n, cl_mem lp64, int64_t lp64_off, cl_mem ilp64, int64_t ilp64_off
-#define QORV_CL_ARGS_lp64_to_ilp64 QORV_CL_FRAME_ARGS, n, lp64, lp64_off, ilp64, ilp64_off
-/* The 64-bit integer at byte n_out_off := n_in. */
-#define QORV_CL_PARAMS_set_integer QORV_CL_FRAME, int64_t n_in, cl_mem n_out, int64_t n_out_off
-#define QORV_CL_ARGS_set_integer QORV_CL_FRAME_ARGS, n_in, n_out, n_out_off
-/* irange[i] := istart + i * istep, i < n. */
-#define QORV_CL_PARAMS_set_range \
-  QORV_CL_FRAME, int64_t n, cl_mem irange, int64_t irange_off, int64_t istart, int64_t istep
-#define QORV_CL_ARGS_set_range QORV_CL_FRAME_ARGS, n, irange, irange_off, istart, istep
-void qorv_lapack_internal_ilp64_to_lp64(QORV_CL_FRAME, int64_t n, cl_mem ilp64, int64_t ilp64_off, cl_mem lp64,
+void qorv_lapack_internal_ilp64_to_lp64(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                        cl_event* event, int64_t n, cl_mem ilp64, int64_t ilp64_off, cl_mem lp64,
                                         int64_t lp64_off);
-void qorv_lapack_internal_lp64_to_ilp64(QORV_CL_FRAME, int64_t n, cl_mem lp64, int64_t lp64_off, cl_mem ilp64,
+
+/* ilp64[i] := lp64[i], sign-extended, i < n. */
+void qorv_lapack_internal_lp64_to_ilp64(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                        cl_event* event, int64_t n, cl_mem lp64, int64_t lp64_off, cl_mem ilp64,
                                         int64_t ilp64_off);
-void qorv_lapack_internal_set_integer(QORV_CL_FRAME, int64_t n_in, cl_mem n_out, int64_t n_out_off);
-void qorv_lapack_internal_set_range(QORV_CL_FRAME, int64_t n, cl_mem irange, int64_t irange_off, int64_t istart,
+
+/* The 64-bit integer at byte n_out_off := n_in. */
+void qorv_lapack_internal_set_integer(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                      cl_event* event, int64_t n_in, cl_mem n_out, int64_t n_out_off);
+
+/* irange[i] := istart + i * istep, i < n. */
+void qorv_lapack_internal_set_range(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                    cl_event* event, int64_t n, cl_mem irange, int64_t irange_off, int64_t istart,
                                     int64_t istep);
 
 #ifdef __cplusplus
