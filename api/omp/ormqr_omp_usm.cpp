@@ -9,6 +9,10 @@
 namespace tavrin::qorv::lapack::internal::usm {
 namespace {
 
+// The 64-bit slot these back ends hand the dispatchers (the caller's ILP64 info, or the one an LP64
+// call keeps in front of work) must be as wide as the info word the host call copies into it.
+static_assert(sizeof(long) == sizeof(ucf::orth::info_word), "an OpenMP info slot narrower than the info word");
+
 // orgqr and ungqr. LP64 answers two elements more than the host LAPACK, the first 8 bytes of work
 // holding info.
 template <typename T, typename I, typename R>

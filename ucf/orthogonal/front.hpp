@@ -152,12 +152,12 @@ sycl::event framed(sycl::queue& queue, const char* stem, const std::vector<sycl:
 // argument error, reported at its position in the call.
 template <api M>
 void report_info(sycl::queue& queue, const info_slot<M>& slot, const sycl::event& done, const char* function) {
-  std::int64_t info = 0;
+  info_word info = 0;
   if constexpr (M == api::usm) {
-    queue.memcpy(&info, slot.ptr(), sizeof info, done).wait();
+    queue.memcpy(&info, slot.ptr(), info_bytes, done).wait();
   } else {
-    auto bytes = detail::host_access<std::byte, sycl::access_mode::read>(slot.storage, slot.offset, 8);
-    std::memcpy(&info, &bytes[0], sizeof info);
+    auto bytes = detail::host_access<std::byte, sycl::access_mode::read>(slot.storage, slot.offset, info_bytes);
+    std::memcpy(&info, &bytes[0], info_bytes);
   }
   if (info < 0) internal::error_sycl(function, info, 1);
 }

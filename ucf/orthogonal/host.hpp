@@ -29,10 +29,16 @@ using utility::checked_sum;
 // element to its last (0 for an empty block); int_max when that does not fit in 64 bits.
 using utility::footprint;
 
-// The info slot: the first 8 bytes behind `lwork` elements of T that start on an 8-byte boundary
-// (element even(lwork) for float), and the room it takes in elements of T.
+// What an info slot holds and how many bytes it takes: every road that clears, writes, copies or reads
+// a slot takes its width from here, so that a slot and a copy into it cannot disagree.
+using info_word = std::int64_t;
+constexpr std::int64_t info_bytes = static_cast<std::int64_t>(sizeof(info_word));
+
+// The info slot: the first info_bytes behind `lwork` elements of T that start on a boundary of that
+// many bytes (element even(lwork) for float), and the room it takes in elements of T.
 template <typename T>
-constexpr std::int64_t slot_elements = sizeof(T) >= 8 ? 1 : static_cast<std::int64_t>(8 / sizeof(T));
+constexpr std::int64_t slot_elements =
+    sizeof(T) >= sizeof(info_word) ? 1 : info_bytes / static_cast<std::int64_t>(sizeof(T));
 template <typename T>
 std::int64_t info_slot_at(std::int64_t lwork) {
   const std::int64_t s = slot_elements<T>;

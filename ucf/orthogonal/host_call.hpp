@@ -45,7 +45,7 @@ region<S> matrix_region(operand<S> at, std::int64_t rows, std::int64_t cols, std
   return {at, footprint(rows, cols, ld), rows, cols, ld};
 }
 
-// The info slot at element `at` of a scratchpad view: 8 bytes wherever they fall (a buffer
+// The info slot at element `at` of a scratchpad view: info_bytes wherever they fall (a buffer
 // scratchpad passed at an odd float offset included).
 template <typename T, api M>
 info_slot<M> info_slot_of(const mem<T, M, 1>& scratchpad, std::int64_t at) {
@@ -58,7 +58,7 @@ info_slot<M> info_slot_of(const mem<T, M, 1>& scratchpad, std::int64_t at) {
     s.storage = scratchpad.storage;
   }
   s.offset = (scratchpad.offset + at) * width;
-  s.size = 8;
+  s.size = info_bytes;
   return s;
 }
 
@@ -123,7 +123,7 @@ class private_copy {
 
 // Runs call(inputs, outputs, work, lwork) -> info once deps have completed. Inputs are only read;
 // outputs are read and written; work is scratch (the `work` region on a CPU device, host memory
-// elsewhere). With an info slot (WithInfo) the info value lands there as a 64-bit integer. The host
+// elsewhere). With an info slot (WithInfo) the info value lands there as an info_word. The host
 // workspace (non-CPU devices) holds staging_length elements and must stay untouched until the
 // returned event has completed; the call itself returns once the host routine has run.
 // Without an info slot, `info` is nullptr. The first `Rewritten` inputs are ones the host routine
@@ -149,7 +149,7 @@ sycl::event host_call(sycl::queue& queue, const std::array<region<readable_of<S>
       auto wr = task_ref<access_mode::read_write>(h, work.at, work.count);
       auto sr = [&] {
         if constexpr (WithInfo) {
-          return task_ref<access_mode::write>(h, info, 8);
+          return task_ref<access_mode::write>(h, info, info_bytes);
         } else {
           return static_cast<std::byte*>(nullptr);
         }
@@ -168,8 +168,8 @@ sycl::event host_call(sycl::queue& queue, const std::array<region<readable_of<S>
           ip[x] = copies.back()->get();
         }
         for (std::size_t x = 0; x < NO; ++x) op[x] = address(orf[x]);
-        const std::int64_t value = call(ip, op, address(wr), lwork);
-        if constexpr (WithInfo) std::memcpy(address(sr), &value, sizeof value);
+        const info_word value = call(ip, op, address(wr), lwork);
+        if constexpr (WithInfo) std::memcpy(address(sr), &value, info_bytes);
       });
     });
   }
@@ -189,7 +189,7 @@ sycl::event host_call(sycl::queue& queue, const std::array<region<readable_of<S>
     next += std::max<std::int64_t>(out[x].count, 0);
   }
   for (sycl::event& e : inbound) e.wait();
-  const std::int64_t value = call(ip, op, next, work.count);
+  const info_word value = call(ip, op, next, work.count);
   std::vector<sycl::event> outbound;
   for (std::size_t x = 0; x < NO; ++x) {
     const region<S>& o = out[x];
@@ -197,8 +197,8 @@ sycl::event host_call(sycl::queue& queue, const std::array<region<readable_of<S>
                                 : qr::to_device(queue, op[x], o.at, o.count, {}));
   }
   if constexpr (WithInfo) {
-    std::memcpy(static_cast<void*>(host_ws), &value, sizeof value);
-    outbound.push_back(qr::to_device(queue, reinterpret_cast<const std::byte*>(host_ws), info, 8, {}));
+    std::memcpy(static_cast<void*>(host_ws), &value, info_bytes);
+    outbound.push_back(qr::to_device(queue, reinterpret_cast<const std::byte*>(host_ws), info, info_bytes, {}));
   }
   return utility::fold(queue, outbound);
 }

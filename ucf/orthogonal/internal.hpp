@@ -136,9 +136,9 @@ template <typename S>
 sycl::event clear_info(sycl::queue& queue, operand<S> info, const std::vector<sycl::event>& deps) {
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
-    auto s = qr::kernel_ref<sycl::access_mode::write>(h, info, 8);
+    auto s = qr::kernel_ref<sycl::access_mode::write>(h, info, info_bytes);
     h.single_task([=] {
-      for (int b = 0; b < 8; ++b) s[b] = std::byte{0};
+      for (std::int64_t b = 0; b < info_bytes; ++b) s[b] = std::byte{0};
     });
   });
 }
