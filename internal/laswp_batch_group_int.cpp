@@ -25,13 +25,14 @@ sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, T* const* a, con
   for (long g = 0; g < group_count; ++g) {
     const long ng = n[g], ldg = lda[g], first = k1[g], last = k2[g], size = group_sizes[g];
     const bool forward = incx[g] > 0;
+    const std::uint64_t rows = lu::pivot_rows(ldg);
     events[g] = queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
       const sycl::nd_range<2> range({lu::launch_extent(size), lu::launch_extent(ng)}, {1, 1});
       lu::launch_interchanges(h, range, forward, [=](auto direction, sycl::nd_item<2> it) {
         const std::int64_t k = it.get_global_id(0);
         const std::int64_t j = it.get_global_id(1);
-        lu::interchange_column<decltype(direction)::value>(a[o + k], j * ldg, ipiv[o + k], 0, first, last);
+        lu::interchange_column<decltype(direction)::value>(a[o + k], j * ldg, ipiv[o + k], 0, first, last, rows);
       });
     });
     o += size;

@@ -28,6 +28,7 @@ sycl::event laswp_batch(sycl::queue& queue, long n, operand<SA> a, long lda, lon
   if (!batch_fits<T>(k2, n, lda, stride_a, batch_size) || !batch_fits<long>(k2, 1, 0, stride_ipiv, batch_size))
     throw device_bad_alloc("lapack", "laswp_batch", queue.get_device());
   const std::int64_t a_at = a.offset, p_at = ipiv.offset;
+  const std::uint64_t rows = lu::pivot_rows(lda);
   return queue.submit([&](sycl::handler& h) {
     step::after(h, a, deps);
     auto base_a = step::write_handle(h, a);
@@ -37,7 +38,7 @@ sycl::event laswp_batch(sycl::queue& queue, long n, operand<SA> a, long lda, lon
       const std::int64_t b = it.get_global_id(0);
       const std::int64_t j = it.get_global_id(1);
       lu::interchange_column<decltype(direction)::value>(base_a, a_at + b * stride_a + j * lda, base_p,
-                                                         p_at + b * stride_ipiv, k1, k2);
+                                                         p_at + b * stride_ipiv, k1, k2, rows);
     });
   });
 }

@@ -23,6 +23,7 @@ sycl::event laswp_batch_group_dvec(sycl::queue& queue, std::int64_t n, T* const*
   using I = std::int64_t;
   constexpr I width = 4;
   const sycl::range<2> global{static_cast<std::size_t>((n + width - 1) / width), static_cast<std::size_t>(group_size)};
+  const std::uint64_t rows = lu_scalar::pivot_rows(lda);
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
     sycl::ext::dvec::parallel_for(h, "laswp_batch_group_dvec", sycl::nd_range<2>(global, {1, 1}),
@@ -32,9 +33,9 @@ sycl::event laswp_batch_group_dvec(sycl::queue& queue, std::int64_t n, T* const*
                                     const I* const p = ipiv[first + m];
                                     for (I c = b * width; c < n && c < (b + 1) * width; ++c) {
                                       if (incx > 0)
-                                        opt_rows::forward(am + c * lda, p, k1, k2);
+                                        opt_rows::forward(am + c * lda, p, k1, k2, rows);
                                       else if (incx < 0)
-                                        opt_rows::backward(am + c * lda, p, k1, k2);
+                                        opt_rows::backward(am + c * lda, p, k1, k2, rows);
                                     }
                                   });
   });

@@ -20,11 +20,12 @@ sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipi
   if (incx <= 0) return usm::ref::laswp<T, I, R>(queue, n, a, lda, k1, k2, ipiv, incx, deps);
   // A negative count stays huge, for the range check to refuse.
   const std::size_t width = 16, global = n < 0 ? std::size_t(n) : std::size_t((n + 15) / 16) * width;
+  const std::uint64_t rows = lu_scalar::pivot_rows(lda);
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
     sycl::ext::dvec::parallel_for(h, "laswp_dvec", sycl::nd_range<1>(global, width), [=](sycl::nd_item<1> it) {
       const I j = I(it.get_global_id(0));
-      if (j < n) opt_rows::forward(a + j * lda, static_cast<const std::int64_t*>(ipiv), k1, k2);
+      if (j < n) opt_rows::forward(a + j * lda, static_cast<const std::int64_t*>(ipiv), k1, k2, rows);
     });
   });
 }

@@ -91,6 +91,13 @@ inline R modulus(std::complex<R> x) {
   return sycl::hypot(x.real(), x.imag());
 }
 
+// The guard of the row interchanges whose pivots come from a caller: a pivot is followed only when it
+// names a row of the column. No routine is told the matrix's row count, so the rows are the leading
+// dimension's (pivot_rows: none for a leading dimension below 1), and a 1-based pivot p names one of
+// them when p - 1, taken unsigned, is below that count: one compare, which a pivot below 1 fails too.
+inline std::uint64_t pivot_rows(std::int64_t lda) { return lda > 0 ? static_cast<std::uint64_t>(lda) : 0; }
+inline bool names_row(std::int64_t p, std::uint64_t rows) { return static_cast<std::uint64_t>(p) - 1 < rows; }
+
 // Interchanges elements j and p of a column.
 template <typename T>
 inline void swap_rows(T* column, std::int64_t j, std::int64_t p) {

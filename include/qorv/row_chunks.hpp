@@ -17,19 +17,27 @@
 
 namespace tavrin::qorv::lapack::internal::opt_rows {
 
+using lu_scalar::names_row;
 using lu_scalar::swap_rows;
 
 // Rows k1..k2 (1-based, inclusive) of the column at col with the pivots at ipiv (ipiv[i] for 0-based
-// row i), in increasing order.
+// row i), in increasing order. A pivot naming none of the column's rows (lu_scalar::pivot_rows) is
+// skipped.
 template <typename T>
-void forward(T* col, const std::int64_t* ipiv, std::int64_t k1, std::int64_t k2) {
-  for (std::int64_t i = k1 - 1; i < k2; ++i) swap_rows(col, i, ipiv[i] - 1);
+void forward(T* col, const std::int64_t* ipiv, std::int64_t k1, std::int64_t k2, std::uint64_t rows) {
+  for (std::int64_t i = k1 - 1; i < k2; ++i) {
+    const std::int64_t p = ipiv[i];
+    if (names_row(p, rows)) swap_rows(col, i, p - 1);
+  }
 }
 
 // The same rows in decreasing order, one interchange at a time.
 template <typename T>
-void backward(T* col, const std::int64_t* ipiv, std::int64_t k1, std::int64_t k2) {
-  for (std::int64_t i = k2 - 1; i >= k1 - 1; --i) swap_rows(col, i, ipiv[i] - 1);
+void backward(T* col, const std::int64_t* ipiv, std::int64_t k1, std::int64_t k2, std::uint64_t rows) {
+  for (std::int64_t i = k2 - 1; i >= k1 - 1; --i) {
+    const std::int64_t p = ipiv[i];
+    if (names_row(p, rows)) swap_rows(col, i, p - 1);
+  }
 }
 
 }  // namespace tavrin::qorv::lapack::internal::opt_rows

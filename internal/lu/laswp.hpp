@@ -12,6 +12,7 @@
 
 #include <qorv/kernels.hpp>
 #include <qorv/laswp.hpp>
+#include <qorv/lu_scalar.hpp>
 #include <qorv/plan.hpp>
 #include <qorv/plans/roads.hpp>
 #include <qorv/types.hpp>
@@ -21,15 +22,20 @@
 namespace tavrin::qorv::lapack::internal {
 namespace lu {
 
+using lu_scalar::names_row;
+using lu_scalar::pivot_rows;
+
 // Applies to one column the interchanges of rows k1..k2 (1-based), in increasing order when Forward,
 // in decreasing order otherwise. a[col + r - 1] is row r of the column and ipiv[piv + r - 1] its
 // pivot; a and ipiv are USM pointers or accessors. The steps are sequential because a later step
-// may move a row that an earlier one moved.
+// may move a row that an earlier one moved. The pivots come from the caller: one naming no row of
+// the column (pivot_rows, from the leading dimension) is skipped rather than followed out of it.
 template <bool Forward, typename A, typename P>
 inline void interchange_column(const A& a, std::int64_t col, const P& ipiv, std::int64_t piv, std::int64_t k1,
-                               std::int64_t k2) {
+                               std::int64_t k2, std::uint64_t rows) {
   auto step = [&](std::int64_t r) {
     const std::int64_t p = ipiv[static_cast<std::size_t>(piv + r - 1)];
+    if (!names_row(p, rows)) return;
     const auto t = a[static_cast<std::size_t>(col + r - 1)];
     a[static_cast<std::size_t>(col + r - 1)] = a[static_cast<std::size_t>(col + p - 1)];
     a[static_cast<std::size_t>(col + p - 1)] = t;
@@ -57,9 +63,10 @@ template <typename A, typename P>
 void launch_laswp(sycl::handler& h, std::int64_t n, A a, std::int64_t a_off, std::int64_t lda, std::int64_t k1,
                   std::int64_t k2, P ipiv, std::int64_t ipiv_off, std::int64_t incx) {
   const sycl::nd_range<1> range(sycl::range<1>(launch_extent(n)), sycl::range<1>(1));
+  const std::uint64_t rows = pivot_rows(lda);
   launch_interchanges(h, range, incx > 0, [=](auto forward, sycl::nd_item<1> it) {
     const std::int64_t g = static_cast<std::int64_t>(it.get_global_id(0));
-    interchange_column<decltype(forward)::value>(a, a_off + g * lda, ipiv, ipiv_off, k1, k2);
+    interchange_column<decltype(forward)::value>(a, a_off + g * lda, ipiv, ipiv_off, k1, k2, rows);
   });
 }
 

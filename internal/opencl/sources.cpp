@@ -138,15 +138,18 @@ const char* const set_fp_text =
     "v_out+=v_out_off/(long)sizeof(fp_type);v_out[0]=v_in;}";
 
 // Row interchanges, plain: each item owns the columns c = item, item + 8, ... and applies every
-// interchange of the range to them in order.
+// interchange of the range to them in order. The pivots are the caller's: one naming no row of a
+// column (0-based, from 0 to lda - 1, the only row count the kernels have; taken unsigned, so that
+// one compare catches a pivot below 1 as well) is skipped.
 #define QORV_CL_LASWP_PARAMS                                                                        \
   "(long n,__global fp_type*a,long a_off,long lda,long stride_a,long k1,long k2,__global long*ipiv," \
   "long ipiv_off,long stride_ipiv,long incx)"
-#define QORV_CL_SWAP_ROWS(j) \
-  "const long p=ipiv[" j "]-1;if(p!=" j "){for(long c=t;c<n;c+=w){const fp_type x=a[" j "+c*lda];" \
-  "a[" j "+c*lda]=a[p+c*lda];a[p+c*lda]=x;}}"
+#define QORV_CL_LASWP_ROWS "const ulong rows=lda>0?(ulong)lda:0;"
+#define QORV_CL_SWAP_ROWS(j)                                                                             \
+  "const ulong u=(ulong)ipiv[" j "]-1;const long p=(long)u;if(p!=" j "&&u<rows){for(long c=t;c<n;c+=w){" \
+  "const fp_type x=a[" j "+c*lda];a[" j "+c*lda]=a[p+c*lda];a[p+c*lda]=x;}}"
 const char* const laswp_text =
-    "SUBGROUP_ATR __kernel void laswp_batch_strided_cl" QORV_CL_LASWP_PARAMS "{"
+    "SUBGROUP_ATR __kernel void laswp_batch_strided_cl" QORV_CL_LASWP_PARAMS "{" QORV_CL_LASWP_ROWS
     "const long t=get_local_id(0);const long w=get_local_size(0);const long b=get_group_id(1);"
     "a+=a_off/(long)sizeof(fp_type)+b*stride_a;ipiv+=ipiv_off/8+b*stride_ipiv;"
     "if(incx>0){for(long j=k1-1;j<k2;++j){" QORV_CL_SWAP_ROWS("j") "}}"
@@ -154,20 +157,21 @@ const char* const laswp_text =
 // Row interchanges, sub-group of eight: blocks of eight rows per column, the eight interchanges of
 // a block resolved among the items, the block's pivots cached in local memory from the first
 // column on. A block whose pivots name a row inside it above their own is not what the resolution
-// covers (LU pivots never do): item 0 applies that block's interchanges one after another.
+// covers (LU pivots never do), nor one with a pivot naming no row of the column: item 0 applies that
+// block's interchanges one after another, skipping such a pivot.
 const char* const laswp_opt_text =
     "__kernel __attribute__((drovek_reqd_sub_group_size(8))) void laswp_batch_strided_cl" QORV_CL_LASWP_PARAMS "{"
-    "__local long ipiv_cache[piv_size];"
+    QORV_CL_LASWP_ROWS "__local long ipiv_cache[piv_size];"
     "const long t=get_sub_group_local_id();const long w=8;const long b=get_group_id(1);"
     "a+=a_off/(long)sizeof(fp_type)+b*stride_a;ipiv+=ipiv_off/8+b*stride_ipiv;"
     "if(incx>0){const long s=k1-1;long j=s;"
     "if((((ulong)a)&15)==0){"
     "for(long c=0;c<n;++c){__global fp_type*col=a+c*lda;"
     "for(j=s;j+8<=k2;j+=8){"
-    "if(c==0)ipiv_cache[j-s+t]=ipiv[j+t]-1;sub_group_barrier(CLK_LOCAL_MEM_FENCE);"
+    "if(c==0)ipiv_cache[j-s+t]=(long)((ulong)ipiv[j+t]-1);sub_group_barrier(CLK_LOCAL_MEM_FENCE);"
     "const long pt=ipiv_cache[j-s+t];"
-    "if(sub_group_any(pt>=j&&pt<j+t)){sub_group_barrier(CLK_GLOBAL_MEM_FENCE);"
-    "if(t==0){for(int u=0;u<8;++u){const long p=ipiv_cache[j-s+u];if(p!=j+u){const fp_type x=col[j+u];"
+    "if(sub_group_any((pt>=j&&pt<j+t)||(ulong)pt>=rows)){sub_group_barrier(CLK_GLOBAL_MEM_FENCE);"
+    "if(t==0){for(int u=0;u<8;++u){const long p=ipiv_cache[j-s+u];if(p!=j+u&&(ulong)p<rows){const fp_type x=col[j+u];"
     "col[j+u]=col[p];col[p]=x;}}}sub_group_barrier(CLK_GLOBAL_MEM_FENCE);continue;}"
     "fp_type api=col[pt];fp_type ai=fp_block_read(col+j);"
     "for(int i=0;i<8;++i){const long q=sub_group_broadcast(pt,i);const fp_type api_i=fp_bcast(api,i);"

@@ -3,6 +3,7 @@
 
 #include "../opencl/larfb_plan.hpp"
 #include "launchers.hpp"
+#include <qorv/lu_scalar.hpp>
 #include <qorv/plans/data_centre.hpp>
 
 // Argument lists matching the parameter lists of <tavrin/qorv/lapack/internal_kernels.hpp>.
@@ -207,6 +208,7 @@ void laswp_batch_strided_dvec(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAPACK_INT
   const std::size_t groups = (static_cast<std::size_t>(n) + 3) / 4;
   T* const base = reinterpret_cast<T*>(reinterpret_cast<char*>(a) + a_off);
   const i64* const pivots = reinterpret_cast<const i64*>(reinterpret_cast<const char*>(ipiv) + ipiv_off);
+  const std::uint64_t rows = lu_scalar::pivot_rows(lda);
   sycl::event e = queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
     h.parallel_for(sycl::nd_range<2>(sycl::range<2>(groups, static_cast<std::size_t>(batch)), sycl::range<2>(1, 1)),
@@ -218,7 +220,7 @@ void laswp_batch_strided_dvec(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAPACK_INT
                      const i64 last = std::min(first + 4, n);
                      auto exchange = [&](i64 j) {
                        const i64 q = p[j - 1];
-                       if (q == j) return;
+                       if (q == j || !lu_scalar::names_row(q, rows)) return;
                        for (i64 c = first; c < last; ++c) std::swap(m[j - 1 + c * lda], m[q - 1 + c * lda]);
                      };
                      if (k2 < k1) return;

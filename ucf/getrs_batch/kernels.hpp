@@ -10,6 +10,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/device_helpers.hpp>
+#include <qorv/lu_scalar.hpp>
 #include <qorv/types.hpp>
 #include <tavrin/qorv/types.hpp>
 
@@ -123,12 +124,13 @@ struct laswp_group_kernel {
     T* am = a[first + m];
     const I* p = ipiv[first + m];
     if (incx == 0) return;
+    const std::uint64_t rows = lapack::internal::lu_scalar::pivot_rows(lda);
     for (I c = l; c < n; c += 32) {
       T* col = am + c * lda;
       for (I s = 0; s <= k2 - k1; ++s) {
         const I i = incx > 0 ? k1 + s : k2 - s;
         const I q = p[i - 1];
-        if (q != i) {
+        if (q != i && lapack::internal::lu_scalar::names_row(q, rows)) {
           const T t = col[i - 1];
           col[i - 1] = col[q - 1];
           col[q - 1] = t;

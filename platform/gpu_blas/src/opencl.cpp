@@ -77,10 +77,11 @@ const char* const standard_definitions =
 // The optimized row interchanges for a device without sub-groups: the work-group of eight items
 // stands for the sub-group, and the lanes exchange their values through local memory between
 // barriers. Same block path, same resolution of the eight interchanges of a block, same fallback
-// to one item for a block whose pivots it cannot resolve; same result.
+// to one item for a block whose pivots it cannot resolve or that has a pivot naming no row of the
+// column (0 to lda - 1), same skipping of such a pivot; same result.
 const char* const laswp_exchange_text =
     "__kernel void laswp_batch_strided_cl(long n,__global fp_type*a,long a_off,long lda,long stride_a,long k1,"
-    "long k2,__global long*ipiv,long ipiv_off,long stride_ipiv,long incx){"
+    "long k2,__global long*ipiv,long ipiv_off,long stride_ipiv,long incx){const ulong rows=lda>0?(ulong)lda:0;"
     "__local long ipiv_cache[piv_size];__local fp_type x_ai[8];__local fp_type x_api[8];__local long x_p[8];"
     "const long t=get_local_id(0);const long w=get_local_size(0);const long b=get_group_id(1);"
     "a+=a_off/(long)sizeof(fp_type)+b*stride_a;ipiv+=ipiv_off/8+b*stride_ipiv;"
@@ -88,11 +89,11 @@ const char* const laswp_exchange_text =
     "if((((ulong)a)&15)==0){"
     "for(long c=0;c<n;++c){__global fp_type*col=a+c*lda;"
     "for(j=s;j+8<=k2;j+=8){"
-    "if(c==0)ipiv_cache[j-s+t]=ipiv[j+t]-1;barrier(CLK_LOCAL_MEM_FENCE|CLK_GLOBAL_MEM_FENCE);"
+    "if(c==0)ipiv_cache[j-s+t]=(long)((ulong)ipiv[j+t]-1);barrier(CLK_LOCAL_MEM_FENCE|CLK_GLOBAL_MEM_FENCE);"
     "long pt=ipiv_cache[j-s+t];x_p[t]=pt;barrier(CLK_LOCAL_MEM_FENCE|CLK_GLOBAL_MEM_FENCE);"
-    "int inside=0;for(int u=0;u<8;++u){long pu=x_p[u];if(pu>=j&&pu<j+u)inside=1;}"
+    "int inside=0;for(int u=0;u<8;++u){long pu=x_p[u];if((pu>=j&&pu<j+u)||(ulong)pu>=rows)inside=1;}"
     "if(inside){barrier(CLK_LOCAL_MEM_FENCE|CLK_GLOBAL_MEM_FENCE);"
-    "if(t==0){for(int u=0;u<8;++u){long p=x_p[u];if(p!=j+u){fp_type x=col[j+u];col[j+u]=col[p];col[p]=x;}}}"
+    "if(t==0){for(int u=0;u<8;++u){long p=x_p[u];if(p!=j+u&&(ulong)p<rows){fp_type x=col[j+u];col[j+u]=col[p];col[p]=x;}}}"
     "barrier(CLK_LOCAL_MEM_FENCE|CLK_GLOBAL_MEM_FENCE);continue;}"
     "fp_type api=col[pt];fp_type ai=col[j+t];"
     "for(int i=0;i<8;++i){long q=x_p[i];"
@@ -102,9 +103,9 @@ const char* const laswp_exchange_text =
     "if(j+t==q)ai=x;if(t!=i&&pt==q){if(t<=i)ai=x;else api=x;}}"
     "col[pt]=ai;col[j+t]=api;barrier(CLK_LOCAL_MEM_FENCE|CLK_GLOBAL_MEM_FENCE);}}}"
     "barrier(CLK_LOCAL_MEM_FENCE|CLK_GLOBAL_MEM_FENCE);"
-    "for(;j<k2;++j){long p=ipiv[j]-1;if(p!=j){for(long c=t;c<n;c+=w){fp_type x=a[j+c*lda];"
+    "for(;j<k2;++j){ulong u=(ulong)ipiv[j]-1;long p=(long)u;if(p!=j&&u<rows){for(long c=t;c<n;c+=w){fp_type x=a[j+c*lda];"
     "a[j+c*lda]=a[p+c*lda];a[p+c*lda]=x;}}}}"
-    "else if(incx<0){for(long j=k2-1;j>=k1-1;--j){long p=ipiv[j]-1;if(p!=j){for(long c=t;c<n;c+=w){"
+    "else if(incx<0){for(long j=k2-1;j>=k1-1;--j){ulong u=(ulong)ipiv[j]-1;long p=(long)u;if(p!=j&&u<rows){for(long c=t;c<n;c+=w){"
     "fp_type x=a[j+c*lda];a[j+c*lda]=a[p+c*lda];a[p+c*lda]=x;}}}}}";
 
 bool needs_vendor_sub_groups(const std::string& name, const std::string& options) {

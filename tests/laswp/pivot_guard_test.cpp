@@ -1,0 +1,310 @@
+// Pivots that name no row of the matrix, through every row-interchange entry: the raw OpenCL entry
+// (plain and sub-group kernels), the SYCL launchers on buffers and USM (both kernels, the SYCL kernel
+// of code 6), the single-matrix laswp (dispatchers and reference kernels), the strided and grouped
+// batched laswp and the grouped getrs_batch's interchanges. Each call mixes such pivots (0, -1,
+// rows + 1, 1,000,000) with valid ones: the valid interchanges happen exactly as the host's, the
+// others are skipped, and nothing around or between the matrices changes. The guard after the
+// operands is long enough to hold the row a pivot of 1,000,000 names, so a kernel that follows it
+// shows as a changed guard rather than as a stray write elsewhere.
+#include "../getrf/lu_support.hpp"
+#include "../opencl_kernels/harness.hpp"
+
+#include <qorv/laswp.hpp>
+#include <qorv/plans/getrs_batch_group.hpp>
+#include <qorv/road_table.hpp>
+#include <qorv_sycl_blas_testing.hpp>
+#include <tavrin/qorv/lapack/internal_kernels.hpp>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace lu_test {
+namespace {
+
+namespace internal = tavrin::qorv::lapack::internal;
+using i64 = std::int64_t;
+
+template <typename T>
+class PivotGuard : public ::testing::Test {};
+TYPED_TEST_SUITE(PivotGuard, element_types);
+
+// The matrices: `rows` rows at leading dimension `rows`, n columns, two of them back to back (the
+// single-matrix entries use the first). The pivot vectors lie back to back as well.
+constexpr i64 rows = 20, n = 5, lda = rows, stride = lda * n, batch = 2, k1 = 1, k2 = rows;
+constexpr i64 before = 64;               // guard elements before the first matrix (keeps 16-byte alignment)
+constexpr i64 after = 1000000 + 64;      // and after the last: room for row 1,000,000 of the last column
+constexpr i64 far_pivot = 1000000;
+const std::vector<sycl::event> none;
+
+// Rows 1-8 (one block of the sub-group kernel) mix valid pivots with every kind of bad one; rows 9-16
+// form a valid block of LU pivots, which the sub-group kernel exchanges in registers; rows 17-20 are
+// its row-by-row tail, again with bad pivots.
+std::vector<i64> pivots_of(i64 b) {
+  std::vector<i64> p = {3, 0, 5, rows + 1, far_pivot, 6, 8, 8, 12, 10, 16, 14, 13, 15, 16, 16, -1, far_pivot, 19, 20};
+  if (b == 1) std::swap(p[0], p[1]), std::swap(p[16], p[17]), p[18] = 20;  // another order for matrix 1
+  return p;
+}
+
+// The interchanges made one after another on the host, a pivot outside 1..lda skipped.
+template <typename T>
+void expected_interchanges(std::vector<T>& s, i64 count, i64 incx) {
+  for (i64 b = 0; b < count; ++b) {
+    const std::vector<i64> p = pivots_of(b);
+    auto step = [&](i64 j) {
+      const i64 q = p[static_cast<std::size_t>(j - 1)];
+      if (q < 1 || q > lda || q == j) return;
+      for (i64 c = 0; c < n; ++c)
+        std::swap(s[static_cast<std::size_t>(before + b * stride + c * lda + j - 1)],
+                  s[static_cast<std::size_t>(before + b * stride + c * lda + q - 1)]);
+    };
+    if (incx > 0)
+      for (i64 j = k1; j <= k2; ++j) step(j);
+    else
+      for (i64 j = k2; j >= k1; --j) step(j);
+  }
+}
+
+// The SYCL launchers of one element type, by name.
+template <typename T>
+struct launchers;
+#define QORV_TEST_LAUNCHERS(p, T)                                                                       \
+  template <>                                                                                           \
+  struct launchers<T> {                                                                                 \
+    static constexpr char letter = #p[0];                                                               \
+    template <typename... A>                                                                            \
+    static void laswp(A&&... a) { internal::p##laswp_batch_strided(std::forward<A>(a)...); }            \
+    template <typename... A>                                                                            \
+    static void dvec(A&&... a) { internal::p##laswp_batch_strided_dvec(std::forward<A>(a)...); }        \
+  };
+QORV_TEST_LAUNCHERS(s, float)
+QORV_TEST_LAUNCHERS(d, double)
+QORV_TEST_LAUNCHERS(c, std::complex<float>)
+QORV_TEST_LAUNCHERS(z, std::complex<double>)
+#undef QORV_TEST_LAUNCHERS
+
+// What one entry works on, in its memory model.
+template <typename T>
+struct operands {
+  i64 count;                 // matrices the entry interchanges (1 or batch)
+  i64 incx;
+  T* a = nullptr;            // USM: the first matrix, `before` elements into its allocation
+  i64* ipiv = nullptr;       // USM: the first pivot vector
+  T* const* a_list = nullptr;        // USM pointer arrays of the grouped forms
+  const i64* const* ipiv_list = nullptr;
+  sycl::buffer<T, 1>* a_buf = nullptr;  // buffers: the whole storage, the matrices from `before` on
+  sycl::buffer<i64, 1>* ipiv_buf = nullptr;
+  cl_mem a_mem = nullptr;    // raw OpenCL: the same, as cl_mem
+  cl_mem ipiv_mem = nullptr;
+};
+
+enum class model { usm, buffer, opencl };
+
+struct entry {
+  const char* name;
+  model memory;
+  bool batched;
+  const char* variable;  // value of the launchers' variant variable, or null for unset
+  std::function<void(void*)> run;  // takes operands<T>*
+};
+
+template <typename T>
+std::vector<entry> entries_of(sycl::queue& gpu, sycl::queue& launch_queue) {
+  using R = real_t<T>;
+  using O = operands<T>;
+  auto o = [](void* p) -> O& { return *static_cast<O*>(p); };
+  std::vector<entry> list;
+  for (const char* v : {"cl_kernel", "cl_kernel_opt"})
+    list.push_back({"raw OpenCL", model::opencl, true, v, [o](void* p) {
+                      O& x = o(p);
+                      cl_event e = nullptr;
+                      cl_test::entries<T>::laswp(cl_test::shared_context().queue(), 0, nullptr, &e, n, x.a_mem,
+                                                 before * i64(sizeof(T)), lda, stride, k1, k2, x.ipiv_mem,
+                                                 before * i64(sizeof(i64)), rows, x.incx, batch);
+                      cl_test::finish(e);
+                      EXPECT_EQ(cl_test::last_status().code, CL_SUCCESS) << cl_test::last_status().text;
+                    }});
+  for (const char* v : {"cl_kernel", "cl_kernel_opt"})
+    list.push_back({"SYCL launcher, buffer", model::buffer, true, v, [o, &launch_queue](void* p) {
+                      O& x = o(p);
+                      sycl::event e;
+                      launchers<T>::laswp(launch_queue, none, &e, n, *x.a_buf, before * i64(sizeof(T)), lda, stride, k1,
+                                          k2, *x.ipiv_buf, before * i64(sizeof(i64)), rows, x.incx, batch);
+                      e.wait_and_throw();
+                    }});
+  // Unset, the USM launcher takes the SYCL kernel on code 6 and the plain kernel elsewhere.
+  for (const char* v : {"cl_kernel", "cl_kernel_opt", static_cast<const char*>(nullptr)})
+    list.push_back({"SYCL launcher, USM", model::usm, true, v, [o, &launch_queue](void* p) {
+                      O& x = o(p);
+                      sycl::event e;
+                      launchers<T>::laswp(launch_queue, none, &e, n, x.a - before, before * i64(sizeof(T)), lda, stride,
+                                          k1, k2, x.ipiv - before, before * i64(sizeof(i64)), rows, x.incx, batch);
+                      e.wait_and_throw();
+                    }});
+  list.push_back({"SYCL launcher, USM SYCL kernel", model::usm, true, nullptr, [o, &launch_queue](void* p) {
+                    O& x = o(p);
+                    sycl::event e;
+                    launchers<T>::dvec(launch_queue, none, &e, n, x.a - before, before * i64(sizeof(T)), lda, stride, k1,
+                                       k2, x.ipiv - before, before * i64(sizeof(i64)), rows, x.incx, batch);
+                    e.wait_and_throw();
+                  }});
+  list.push_back({"usm::laswp", model::usm, false, nullptr, [o, &gpu](void* p) {
+                    O& x = o(p);
+                    internal::usm::laswp<T, long, R>(gpu, n, x.a, lda, k1, k2, x.ipiv, x.incx, {}).wait_and_throw();
+                  }});
+  list.push_back({"usm::ref::laswp", model::usm, false, nullptr, [o, &gpu](void* p) {
+                    O& x = o(p);
+                    internal::usm::ref::laswp<T, long, R>(gpu, n, x.a, lda, k1, k2, x.ipiv, x.incx, {}).wait_and_throw();
+                  }});
+  list.push_back({"buf::laswp", model::buffer, false, nullptr, [o, &gpu](void* p) {
+                    O& x = o(p);
+                    internal::buf::laswp<T, long, R>(gpu, n, *x.a_buf, before, lda, k1, k2, *x.ipiv_buf, before, x.incx);
+                  }});
+  list.push_back({"buf::ref::laswp", model::buffer, false, nullptr, [o, &gpu](void* p) {
+                    O& x = o(p);
+                    internal::buf::ref::laswp<T, long, R>(gpu, n, *x.a_buf, before, lda, k1, k2, *x.ipiv_buf, before,
+                                                          x.incx);
+                  }});
+  list.push_back({"strided laswp_batch_sycl, USM", model::usm, true, nullptr, [o, &gpu](void* p) {
+                    O& x = o(p);
+                    internal::laswp_batch_sycl(gpu, n, x.a, lda, stride, k1, k2, x.ipiv, rows, x.incx, batch, nullptr,
+                                               none, 0, 0, 0)
+                        .wait_and_throw();
+                  }});
+  list.push_back({"strided laswp_batch_sycl, buffer", model::buffer, true, nullptr, [o, &gpu](void* p) {
+                    O& x = o(p);
+                    sycl::buffer<long, 1> info{sycl::range<1>(1)};
+                    internal::laswp_batch_sycl(gpu, n, *x.a_buf, lda, stride, k1, k2, *x.ipiv_buf, rows, x.incx, batch,
+                                               info, none, before, before, 0)
+                        .wait_and_throw();
+                  }});
+  list.push_back({"grouped laswp_batch_sycl", model::usm, true, nullptr, [o, &gpu](void* p) {
+                    O& x = o(p);
+                    const long ng = n, ldg = lda, first = k1, last = k2, inc = x.incx, size = batch;
+                    long info = 7;
+                    internal::laswp_batch_sycl(gpu, &ng, x.a_list, &ldg, &first, &last, x.ipiv_list, &inc, 1, &size,
+                                               &info, none)
+                        .wait_and_throw();
+                    EXPECT_EQ(info, 7);
+                  }});
+  for (int arch : {0, 6})
+    list.push_back({arch == 6 ? "grouped getrs_batch interchanges, code 6" : "grouped getrs_batch interchanges",
+                    model::usm, true, nullptr, [o, &gpu, arch](void* p) {
+                      O& x = o(p);
+                      const auto* road = internal::find_road<internal::laswp_batch_group_roads, T>(arch, {});
+                      ASSERT_NE(road, nullptr);
+                      road->body.usm(gpu, n, x.a_list, lda, k1, k2, x.ipiv_list, x.incx, 0, batch, {}).wait_and_throw();
+                    }});
+  return list;
+}
+
+TYPED_TEST(PivotGuard, PivotsOutsideTheMatrixTouchNothing) {
+  using T = TypeParam;
+  sycl::queue gpu = make_queue(device_kind::gpu);
+  sycl::queue launch_queue;  // the launchers' own default queue, on either device
+  const std::string variable =
+      std::string("QORV_LAPACK_") + char(std::toupper(launchers<T>::letter)) + "LASWP_BATCH_STRIDED_VARIANT";
+  const i64 total = before + batch * stride + after;
+  std::vector<T> storage(static_cast<std::size_t>(total), guard_value<T>());
+  {
+    const std::vector<T> m = make_matrix<T>(lda, n * batch, lda, matrix_kind::random, 91);
+    std::copy(m.begin(), m.end(), storage.begin() + before);
+  }
+  std::vector<i64> pivots(static_cast<std::size_t>(before + batch * rows + before), guard_index);
+  for (i64 b = 0; b < batch; ++b) {
+    const std::vector<i64> p = pivots_of(b);
+    std::copy(p.begin(), p.end(), pivots.begin() + before + b * rows);
+  }
+
+  for (int arch : {0, 6}) {
+    if (arch == 6) tavrin::qorv::gpu::testing::set_architecture(6);
+    for (const entry& e : entries_of<T>(gpu, launch_queue))
+      for (i64 incx : {1L, -1L}) {
+        SCOPED_TRACE(std::string(e.name) + " variable " + (e.variable ? e.variable : "unset") + " arch " +
+                     std::to_string(arch) + " incx " + std::to_string(incx));
+        if (e.variable)
+          setenv(variable.c_str(), e.variable, 1);
+        else
+          unsetenv(variable.c_str());
+        operands<T> x{e.batched ? batch : 1, incx};
+        std::vector<T> got;
+        std::vector<i64> piv_after;
+        switch (e.memory) {
+          case model::usm: {
+            T* a = sycl::malloc_shared<T>(storage.size(), gpu);
+            i64* ip = sycl::malloc_shared<i64>(pivots.size(), gpu);
+            std::copy(storage.begin(), storage.end(), a);
+            std::copy(pivots.begin(), pivots.end(), ip);
+            T** al = sycl::malloc_shared<T*>(batch, gpu);
+            const i64** pl = sycl::malloc_shared<const i64*>(batch, gpu);
+            for (i64 b = 0; b < batch; ++b) al[b] = a + before + b * stride, pl[b] = ip + before + b * rows;
+            x.a = a + before, x.ipiv = ip + before, x.a_list = al, x.ipiv_list = pl;
+            e.run(&x);
+            gpu.wait_and_throw();
+            launch_queue.wait_and_throw();
+            got.assign(a, a + storage.size());
+            piv_after.assign(ip, ip + pivots.size());
+            for (void* ptr : {static_cast<void*>(a), static_cast<void*>(ip), static_cast<void*>(al),
+                              static_cast<void*>(pl)})
+              sycl::free(ptr, gpu);
+            break;
+          }
+          case model::buffer: {
+            sycl::buffer<T, 1> a{sycl::range<1>(storage.size())};
+            sycl::buffer<i64, 1> ip{sycl::range<1>(pivots.size())};
+            {
+              sycl::host_accessor<T, 1> ha(a);
+              sycl::host_accessor<i64, 1> hp(ip);
+              std::copy(storage.begin(), storage.end(), ha.get_pointer());
+              std::copy(pivots.begin(), pivots.end(), hp.get_pointer());
+            }
+            x.a_buf = &a, x.ipiv_buf = &ip;
+            e.run(&x);
+            sycl::host_accessor<T, 1> ha(a);
+            sycl::host_accessor<i64, 1> hp(ip);
+            got.assign(ha.get_pointer(), ha.get_pointer() + storage.size());
+            piv_after.assign(hp.get_pointer(), hp.get_pointer() + pivots.size());
+            break;
+          }
+          case model::opencl: {
+            cl_int err = 0;
+            cl_mem a = clCreateBuffer(cl_test::shared_context().get(), CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR,
+                                      storage.size() * sizeof(T), storage.data(), &err);
+            ASSERT_EQ(err, CL_SUCCESS);
+            cl_mem ip = clCreateBuffer(cl_test::shared_context().get(), CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR,
+                                       pivots.size() * sizeof(i64), pivots.data(), &err);
+            ASSERT_EQ(err, CL_SUCCESS);
+            x.a_mem = a, x.ipiv_mem = ip;
+            e.run(&x);
+            got.resize(storage.size());
+            piv_after.resize(pivots.size());
+            const cl_command_queue q = cl_test::shared_context().queue();
+            EXPECT_EQ(clEnqueueReadBuffer(q, a, CL_TRUE, 0, got.size() * sizeof(T), got.data(), 0, nullptr, nullptr),
+                      CL_SUCCESS);
+            EXPECT_EQ(clEnqueueReadBuffer(q, ip, CL_TRUE, 0, piv_after.size() * sizeof(i64), piv_after.data(), 0,
+                                          nullptr, nullptr),
+                      CL_SUCCESS);
+            clReleaseMemObject(a);
+            clReleaseMemObject(ip);
+            break;
+          }
+        }
+        std::vector<T> want = storage;
+        expected_interchanges(want, x.count, incx);
+        i64 changed = 0, first = -1;
+        for (std::size_t i = 0; i < want.size(); ++i)
+          if (!same_bits(got[i], want[i])) {
+            if (first < 0) first = static_cast<i64>(i);
+            ++changed;
+          }
+        EXPECT_EQ(changed, 0) << "first differing element " << first << " (the matrices are elements " << before
+                              << " to " << before + batch * stride - 1 << ")";
+        EXPECT_EQ(piv_after, pivots);
+      }
+    tavrin::qorv::gpu::testing::clear_device_answers();
+  }
+  unsetenv(variable.c_str());
+}
+
+}  // namespace
+}  // namespace lu_test
