@@ -7,7 +7,11 @@
 //   the entries k1 - 1 .. k2 - 1 are read at unit stride whatever incx is. Only the sign of incx
 //   counts: incx > 0 applies rows k1 up to k2, incx <= 0 rows k2 down to k1 (which undoes the
 //   forward order).
-// - Nothing is validated. A negative size or count becomes a launch range the runtime refuses at
+// - A pivot below 1 or above lda (the only row count a routine is given) names no row of the
+//   column: its interchange is skipped, on every road, so that pivots taken from a caller never
+//   reach outside the matrix; valid pivots are unaffected. Nothing reports a skipped pivot (info
+//   stays untouched).
+// - Nothing else is validated. A negative size or count becomes a launch range the runtime refuses at
 //   submission (sycl::errc::nd_range), as does any extent, or product of extents, above 2^31 - 1;
 //   nothing is then submitted by that call (grouped forms: by that group and the later ones).
 // - USM forms start after every event of deps and return one event that covers all their work;

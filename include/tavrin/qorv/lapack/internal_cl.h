@@ -145,7 +145,13 @@ void qorv_lapack_internal_zset_identity_batch_strided(cl_command_queue queue, cl
 
 /* LAPACK laswp on each matrix of a batch with its own pivots (64-bit, 1-based): rows k1..k2 in
  * increasing order for incx > 0, decreasing for incx < 0, none for 0. The sub-group kernel
- * ("cl_kernel_opt") runs by default for ranges of at most 128 rows off architecture code 6. */
+ * ("cl_kernel_opt") runs by default for ranges of at most 128 rows off architecture code 6.
+ * The pivots are read on the device and not checked on the host: a pivot that names no row of
+ * the matrix, below 1 or above lda (the only row count the call is given), is skipped (that
+ * interchange leaves every column unchanged, the others of the call are made) and nothing outside
+ * the matrices is read or written for it; no status reports it. A pivot between the matrix's own
+ * rows and lda names a row of the column's leading-dimension padding, which is exchanged like
+ * any other row: the buffer must then hold that row. */
 void qorv_lapack_internal_slaswp_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                                cl_event* event, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
                                                int64_t stride_a, int64_t k1, int64_t k2, cl_mem ipiv, int64_t ipiv_off,

@@ -6,7 +6,8 @@
 //   <p>lacpy_batch_strided        B_i := A_i for each of batch_size matrices at the strides
 //   <p>laset                      A := alpha everywhere, then A(j, j) := beta; uplo is not read
 //   <p>laswp_batch_strided        LAPACK row interchanges (rows k1..k2, 1-based pivots indexed by the
-//                                 absolute row; incx > 0 forward, < 0 backward, 0 none) on each matrix
+//                                 absolute row; incx > 0 forward, < 0 backward, 0 none) on each matrix;
+//                                 a pivot below 1 or above lda is skipped (see Pivots below)
 //   <p>laswp_batch_strided_dvec   (USM only) the same as a SYCL kernel of four columns per work-item
 //                                 (incx 0 runs backward); the USM interchanges take it on code 6
 //   <p>laxpy                      B := B + alpha * A (m x n)
@@ -51,6 +52,13 @@
 // A kernel that cannot be built raises sycl::exception (errc::build) with the compiler's log; a
 // launch past 2^31 - 1 work-items raises the runtime's sycl::exception (errc::nd_range). Empty
 // operations are submitted all the same and change nothing.
+//
+// Pivots: the row interchanges read them on the device and do not check them on the host. A pivot
+// that names no row of the matrix, below 1 or above lda (the only row count the call is given), is
+// skipped on every route: that interchange leaves every column unchanged, the others of the call are
+// made as usual, and nothing outside the matrices is read or written for it; nothing reports it. A
+// pivot between the matrix's own rows and lda names a row of the column's leading-dimension padding,
+// which is exchanged like any other row, so the operand must then hold that row.
 #pragma once
 
 #include <complex>
