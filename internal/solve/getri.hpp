@@ -14,6 +14,7 @@
 #include <qorv/getri.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/kernels.hpp>
+#include <qorv/lu_scalar.hpp>
 #include <qorv/types.hpp>
 
 #include <qorv/host_task.hpp>
@@ -34,11 +35,13 @@ inline sycl::nd_range<1> laswp_col_range(std::int64_t n) {
 namespace solve {
 
 // For j = k2 down to k1 (incx < 0; otherwise k1 up to k2), columns j and ipiv[j-1] of the n-row
-// matrix are exchanged. One work-item per row applies every exchange to its row in order.
+// matrix are exchanged. One work-item per row applies every exchange to its row in order. The
+// pivots are the caller's: one naming no column of the n x n matrix is skipped, as in laswp.
 template <typename T, typename I, typename SA, typename SP>
 sycl::event laswp_col(sycl::queue& queue, I n, operand<SA> a, I lda, I k1, I k2, operand<SP> ipiv, I incx,
                       const std::vector<sycl::event>& deps) {
   const std::int64_t a_at = a.offset, p_at = ipiv.offset;
+  const std::uint64_t columns = lu_scalar::pivot_rows(n);
   return queue.submit([&](sycl::handler& h) {
     step::after(h, a, deps);
     auto acc_a = step::write_handle(h, a);
@@ -49,7 +52,7 @@ sycl::event laswp_col(sycl::queue& queue, I n, operand<SA> a, I lda, I k1, I k2,
       for (I s = 0; s <= k2 - k1; ++s) {
         const I j = incx < 0 ? k2 - s : k1 + s;
         const I p = acc_p[p_at + j - 1];
-        if (p == j) continue;
+        if (p == j || !lu_scalar::names_row(p, columns)) continue;
         const T t = acc_a[a_at + i + (j - 1) * lda];
         acc_a[a_at + i + (j - 1) * lda] = acc_a[a_at + i + (p - 1) * lda];
         acc_a[a_at + i + (p - 1) * lda] = t;

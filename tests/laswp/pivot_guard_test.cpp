@@ -1,7 +1,7 @@
 // Pivots that name no row of the matrix, through every row-interchange entry: the raw OpenCL entry
 // (plain and sub-group kernels), the SYCL launchers on buffers and USM (both kernels, the SYCL kernel
 // of code 6), the single-matrix laswp (dispatchers and reference kernels), the strided and grouped
-// batched laswp and the grouped getrs_batch's interchanges. Each call mixes such pivots (0, -1,
+// batched laswp and the grouped getrs_batch's interchanges; and getri's column interchanges. Each call mixes such pivots (0, -1,
 // rows + 1, 1,000,000) with valid ones: the valid interchanges happen exactly as the host's, the
 // others are skipped, and nothing around or between the matrices changes. The guard after the
 // operands is long enough to hold the row a pivot of 1,000,000 names, so a kernel that follows it
@@ -13,6 +13,7 @@
 #include <qorv/plans/getrs_batch_group.hpp>
 #include <qorv/road_table.hpp>
 #include <qorv_sycl_blas_testing.hpp>
+#include <tavrin/qorv/lapack/getri.hpp>
 #include <tavrin/qorv/lapack/internal_kernels.hpp>
 
 #include <cstdlib>
@@ -304,6 +305,47 @@ TYPED_TEST(PivotGuard, PivotsOutsideTheMatrixTouchNothing) {
     tavrin::qorv::gpu::testing::clear_device_answers();
   }
   unsetenv(variable.c_str());
+}
+
+// getri's device road ends with the column interchanges of ipiv on its work matrix in the caller's
+// scratchpad. A pivot naming no column is skipped there too: the inverse is the one the same pivots
+// give with that entry naming its own column (an interchange that changes nothing), bit for bit, and
+// nothing around a or the scratchpad changes.
+TYPED_TEST(PivotGuard, GetriSkipsColumnPivotsOutsideTheMatrix) {
+  using T = TypeParam;
+  sycl::queue gpu = make_queue(device_kind::gpu);
+  const i64 order = 40;  // above the order getri inverts on a host copy
+  const std::vector<T> factors = make_matrix<T>(order, order, order, matrix_kind::diagonal, 17);
+  std::vector<i64> clean(static_cast<std::size_t>(order)), bad;
+  for (i64 j = 1; j <= order; ++j) clean[static_cast<std::size_t>(j - 1)] = std::min(order, j + (j * 7) % 5);
+  bad = clean;
+  const i64 wrong[] = {0, -1, order + 1, far_pivot};
+  for (std::size_t w = 0; w < 4; ++w) {
+    const std::size_t j = 3 + 9 * w;  // rows 4, 13, 22, 31
+    bad[j] = wrong[w];
+    clean[j] = static_cast<i64>(j + 1);
+  }
+  const i64 size = tavrin::qorv::lapack::getri_scratchpad_size<T>(gpu, order, order);
+  auto run = [&](const std::vector<i64>& pivots) {
+    guarded_usm<T> a(gpu, order * order, sycl::usm::alloc::shared, guard_value<T>());
+    guarded_usm<i64> piv(gpu, order, sycl::usm::alloc::shared, guard_index);
+    // Room behind the work area for the row a pivot of order + 1 names.
+    guarded_usm<T> scratch(gpu, size + order, sycl::usm::alloc::shared, guard_value<T>());
+    a.write(factors);
+    piv.write(pivots);
+    tavrin::qorv::lapack::getri(gpu, order, a.data(), order, piv.data(), scratch.data(), size, none).wait_and_throw();
+    EXPECT_EQ(a.guards_changed(guard_value<T>()), 0);
+    EXPECT_EQ(piv.read(), pivots);
+    const std::vector<T> s = scratch.read_all();
+    i64 changed = 0;
+    for (std::size_t x = 0; x < s.size(); ++x)
+      if (x < static_cast<std::size_t>(guard) || x >= static_cast<std::size_t>(guard + size))
+        changed += !same_bits(s[x], guard_value<T>());
+    EXPECT_EQ(changed, 0) << "elements around the scratchpad";
+    return a.read();
+  };
+  const std::vector<T> want = run(clean), got = run(bad);
+  for (std::size_t x = 0; x < want.size(); ++x) ASSERT_TRUE(same_bits(got[x], want[x])) << "element " << x;
 }
 
 }  // namespace
