@@ -1,11 +1,11 @@
 // Pivots that name no row of the matrix, through every row-interchange entry: the raw OpenCL entry
 // (plain and sub-group kernels), the SYCL launchers on buffers and USM (both kernels, the SYCL kernel
 // of code 6), the single-matrix laswp (dispatchers and reference kernels), the strided and grouped
-// batched laswp and the grouped getrs_batch's interchanges; and getri's column interchanges. Each call mixes such pivots (0, -1,
-// rows + 1, 1,000,000) with valid ones: the valid interchanges happen exactly as the host's, the
-// others are skipped, and nothing around or between the matrices changes. The guard after the
-// operands is long enough to hold the row a pivot of 1,000,000 names, so a kernel that follows it
-// shows as a changed guard rather than as a stray write elsewhere.
+// batched laswp and the grouped getrs_batch's interchanges; and getri's column interchanges. Each
+// call mixes such pivots (0, -1, rows + 1, 1,000,000) with valid ones: the valid interchanges happen
+// exactly as the host's, the others are skipped, and nothing around or between the matrices
+// changes. The guard after the operands is long enough to hold the row a pivot of 1,000,000 names,
+// so a kernel that follows it shows as a changed guard rather than as a stray write elsewhere.
 #include "../getrf/lu_support.hpp"
 #include "../opencl_kernels/harness.hpp"
 
@@ -145,8 +145,8 @@ std::vector<entry> entries_of(sycl::queue& gpu, sycl::queue& launch_queue) {
   list.push_back({"SYCL launcher, USM SYCL kernel", model::usm, true, nullptr, [o, &launch_queue](void* p) {
                     O& x = o(p);
                     sycl::event e;
-                    launchers<T>::dvec(launch_queue, none, &e, n, x.a - before, before * i64(sizeof(T)), lda, stride, k1,
-                                       k2, x.ipiv - before, before * i64(sizeof(i64)), rows, x.incx, batch);
+                    launchers<T>::dvec(launch_queue, none, &e, n, x.a - before, before * i64(sizeof(T)), lda, stride,
+                                       k1, k2, x.ipiv - before, before * i64(sizeof(i64)), rows, x.incx, batch);
                     e.wait_and_throw();
                   }});
   list.push_back({"usm::laswp", model::usm, false, nullptr, [o, &gpu](void* p) {
@@ -155,11 +155,13 @@ std::vector<entry> entries_of(sycl::queue& gpu, sycl::queue& launch_queue) {
                   }});
   list.push_back({"usm::ref::laswp", model::usm, false, nullptr, [o, &gpu](void* p) {
                     O& x = o(p);
-                    internal::usm::ref::laswp<T, long, R>(gpu, n, x.a, lda, k1, k2, x.ipiv, x.incx, {}).wait_and_throw();
+                    internal::usm::ref::laswp<T, long, R>(gpu, n, x.a, lda, k1, k2, x.ipiv, x.incx, {})
+                        .wait_and_throw();
                   }});
   list.push_back({"buf::laswp", model::buffer, false, nullptr, [o, &gpu](void* p) {
                     O& x = o(p);
-                    internal::buf::laswp<T, long, R>(gpu, n, *x.a_buf, before, lda, k1, k2, *x.ipiv_buf, before, x.incx);
+                    internal::buf::laswp<T, long, R>(gpu, n, *x.a_buf, before, lda, k1, k2, *x.ipiv_buf, before,
+                                                     x.incx);
                   }});
   list.push_back({"buf::ref::laswp", model::buffer, false, nullptr, [o, &gpu](void* p) {
                     O& x = o(p);
