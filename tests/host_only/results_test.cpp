@@ -5,7 +5,12 @@
 // odd, both shapes of rectangles, lda > rows; every side, uplo, trans and vec each routine accepts.
 #include "host_only_support.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace host_only_test {
@@ -117,6 +122,95 @@ TYPED_TEST(HostOnlyResults, IndefiniteFactorizationsReproduceTheMatrix) {
           for (long j = 0; j < s.n; ++j)
             for (long i = s.n; i < s.lda; ++i) EXPECT_TRUE(same_bits(a[i + j * s.lda], a0[i + j * s.lda]));
         }
+  }
+}
+
+// `count` elements of T in shared USM whose end abuts a page nobody may read or write, so that a routine that
+// touches the memory behind them faults instead of reading a neighbour's data. The page lies inside the same
+// allocation and is made accessible again before the allocation is freed.
+template <typename T>
+class scratchpad_before_guard {
+ public:
+  scratchpad_before_guard(sycl::queue& q, long count) : q_(q), page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+    const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(T);
+    block_ = static_cast<char*>(sycl::malloc_shared(bytes + 2 * page_, q));
+    if (block_ == nullptr) std::abort();
+    guard_ = block_ + (page_ - (reinterpret_cast<std::uintptr_t>(block_) + bytes) % page_) % page_ + bytes;
+    data_ = reinterpret_cast<T*>(guard_ - bytes);
+    std::fill(data_, data_ + count, nan_value<T>());
+    if (mprotect(guard_, page_, PROT_NONE) != 0) std::abort();
+  }
+  ~scratchpad_before_guard() {
+    mprotect(guard_, page_, PROT_READ | PROT_WRITE);
+    sycl::free(block_, q_);
+  }
+  scratchpad_before_guard(const scratchpad_before_guard&) = delete;
+  scratchpad_before_guard& operator=(const scratchpad_before_guard&) = delete;
+  T* data() const { return data_; }
+
+ private:
+  sycl::queue& q_;
+  std::size_t page_;
+  char* block_ = nullptr;
+  char* guard_ = nullptr;
+  T* data_ = nullptr;
+};
+
+// The factorizations on a scratchpad of exactly the length their query answers, ending where accessible memory
+// ends: on USM as it is, on buffers through a buffer over that memory, which works in place. The host library's
+// complex factorizations keep a block of rows in the workspace and read up to n elements past it (in either
+// triangle, depending on the pivots); each call must finish, with the same factors as on a scratchpad with
+// accessible memory behind it. Past the host routine's block size (64) with two sizes, for the blocked code. In a
+// child process per routine, so that a fault fails the case rather than the suite.
+TYPED_TEST(HostOnlyResults, IndefiniteFactorizationsStayInsideTheQueriedScratchpad) {
+  using T = TypeParam;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  sycl::queue& q = this->q;
+  for (const bool hermitian : {false, true}) {
+    if (hermitian && !is_complex_v<T>) continue;
+    SCOPED_TRACE(hermitian ? "hetrf" : "sytrf");
+    const auto in_child = [&] {
+      int faults = 0;
+      for (const memory_model mm : both_models)
+        for (const uplo u : both_triangles)
+          for (const long n : {150L, 200L, 257L, 300L}) {
+            const std::vector<T> a0 = random_symmetric<T>(n, n, hermitian, 3 + n);
+            const long lwork = indefinite_size<T>(q, hermitian, u, n, n);
+            std::vector<T> plain = a0, edge = a0;
+            std::vector<std::int64_t> plain_ipiv(n, 0), edge_ipiv(n, 0);
+            factor_indefinite(q, mm, hermitian, u, n, plain, n, plain_ipiv, lwork);
+            const scratchpad_before_guard<T> work(q, lwork);
+            if (mm == memory_model::usm) {
+              T* a = sycl::malloc_shared<T>(n * n, q);
+              std::int64_t* ipiv = sycl::malloc_shared<std::int64_t>(n, q);
+              std::copy(a0.begin(), a0.end(), a);
+              sycl::event e;
+              if constexpr (is_complex_v<T>)
+                if (hermitian) e = lapack::hetrf(q, u, n, a, n, ipiv, work.data(), lwork);
+              if (!hermitian) e = lapack::sytrf(q, u, n, a, n, ipiv, work.data(), lwork);
+              e.wait_and_throw();
+              std::copy(a, a + n * n, edge.begin());
+              std::copy(ipiv, ipiv + n, edge_ipiv.begin());
+              sycl::free(a, q);
+              sycl::free(ipiv, q);
+            } else {
+              sycl::buffer<T> a(edge.data(), sycl::range<1>(edge.size()));
+              sycl::buffer<std::int64_t> ipiv(edge_ipiv.data(), sycl::range<1>(edge_ipiv.size()));
+              sycl::buffer<T> scratchpad(work.data(), sycl::range<1>(static_cast<std::size_t>(lwork)));
+              if constexpr (is_complex_v<T>)
+                if (hermitian) lapack::hetrf(q, u, n, a, n, ipiv, scratchpad, lwork);
+              if (!hermitian) lapack::sytrf(q, u, n, a, n, ipiv, scratchpad, lwork);
+            }
+            bool same = plain_ipiv == edge_ipiv;
+            for (std::size_t k = 0; k < plain.size(); ++k) same = same && same_bits(plain[k], edge[k]);
+            if (!same) {
+              std::fprintf(stderr, "%s %s n=%ld: other factors than on ordinary memory\n", name_of(mm), letter(u), n);
+              ++faults;
+            }
+          }
+      std::exit(faults == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(in_child(), ::testing::ExitedWithCode(0), "");
   }
 }
 

@@ -1107,11 +1107,10 @@ TYPED_TEST(HostLapack, SingularValuesAtLeadingDimensionsOfWholePages) {
 }
 
 // Workspaces of exactly the length the query answers, ending where readable memory ends. The complex Hermitian
-// tridiagonal reduction, the eigensolvers (divide and conquer too) that keep its block of rows in their workspace
-// and the indefinite
-// factorizations of an upper triangle read up to n elements past the last column of that block (the host
-// library's strided complex dot products); each call finishes and gives the same bits as on ordinary memory. In a
-// child process per case, so that a fault fails the case.
+// tridiagonal reduction and the eigensolvers (divide and conquer too) that keep its block of rows in their
+// workspace, of an upper triangle, and the indefinite factorizations of either triangle read up to n elements past
+// the last column of that block (the host library's strided complex dot products); each call finishes and gives
+// the same bits as on ordinary memory. In a child process per case, so that a fault fails the case.
 TYPED_TEST(HostLapack, WorkspacesOfTheAnsweredLengthEndingWhereReadableMemoryEnds) {
   using T = TypeParam;
   using R = real_t<T>;

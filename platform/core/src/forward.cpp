@@ -218,9 +218,10 @@ constexpr shape shape_of(const char* stem) {
 // readable memory ends there. Such calls run on a copy with one spare column, which is then copied back; the copy
 // lies at the same address modulo 64 bytes as the caller's matrix, so that the host library's kernels take the
 // same paths and the results are the same bits. Some of them, and the indefinite factorizations, keep a block of
-// the upper triangle's rows in their workspace (n rows, a column per step) and read it the same way, up to n
-// elements past the last column they use: past the caller's workspace when it has the length the query answers.
-// They run on a workspace of the core's own with n more elements.
+// the triangle's rows in their workspace (n rows, a column per step) and read it the same way, up to n elements
+// past the last column they use: past the caller's workspace when it has the length the query answers. They run
+// on a workspace of the core's own with n more elements. The reductions and eigensolvers do so with an upper
+// triangle only; the indefinite factorizations with either (whether they do depends on the pivots).
 enum class reads_past : int {
   none, potri, hetrd, heev, heevd, heevx, hegvd, hegvx, gebrd, gesvd, gerqf, ungbr, unmrq, sytrf
 };
@@ -244,11 +245,13 @@ constexpr reads_past reads_past_of(const char* stem) {
 // Positions of the arguments uplo, rows, columns, a, lda and lwork in a routine's argument list (-1: none; a
 // triangle's order counts as both rows and columns). Where `side` is an argument, the reflectors of `a` span
 // the columns at `cols` for side 'L' and at `cols_right` for 'R'. `matrix`: whether the routine reads past its
-// matrix; `work`: the position of the workspace it reads past (with an upper triangle), -1 for none.
+// matrix; `work`: the position of the workspace it reads past (with an upper triangle, and with a lower one too
+// when `work_lower`), -1 for none.
 struct matrix_arguments {
   int uplo, rows, cols, a, lda, lwork, side = -1, cols_right = -1;
   bool matrix = true;
   int work = -1;
+  bool work_lower = false;
 };
 constexpr matrix_arguments arguments_of(reads_past k) {
   switch (k) {
@@ -264,7 +267,7 @@ constexpr matrix_arguments arguments_of(reads_past k) {
     case reads_past::gerqf: return {-1, 0, 1, 2, 3, 6};
     case reads_past::ungbr: return {-1, 1, 2, 4, 5, 8};
     case reads_past::unmrq: return {-1, 4, 2, 5, 6, 11, 0, 3};
-    case reads_past::sytrf: return {0, 1, 1, 2, 3, 6, -1, -1, false, 5};
+    case reads_past::sytrf: return {0, 1, 1, 2, 3, 6, -1, -1, false, 5, true};
     default: return {-1, -1, -1, -1, -1, -1};
   }
 }
@@ -425,7 +428,8 @@ auto with_room(F routine) {
           // The workspace's first element (the length the routine would have liked) goes back; the rest is scratch.
           T*& work = std::get<at.work>(list);
           const QORV_INT* lwork = std::get<at.lwork>(list);
-          if (upper && work != nullptr && lwork != nullptr && *lwork >= 1 && n != nullptr && *n >= 2) {
+          if ((upper || at.work_lower) && work != nullptr && lwork != nullptr && *lwork >= 1 && n != nullptr &&
+              *n >= 2) {
             rooms[3] = std::make_unique<room_copy<T>>(work, std::size_t(*lwork), 1, 1, std::size_t(*lwork),
                                                       std::size_t(*n), true);
             work = rooms[3]->data();
