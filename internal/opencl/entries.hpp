@@ -289,13 +289,20 @@ void geqr2_reverse(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off,
                    int64_t tau_off, cl_mem work, int64_t work_off, cl_mem info, int64_t info_off) {
   const frame f{QORV_CL_FRAME_ARGS};
   const i64 k = std::min(m, n);
-  if (checks(f, routine<T>("geqr2").c_str())
-          .require(m >= 0 && n >= 0, "negative size")
-          .matrix("a", a, a_off, m, n, lda, es<T>)
-          .matrix("tau", tau, tau_off, k, 1, std::max<i64>(1, k), es<T>)
-          .matrix("info", info, info_off, 1, 1, 1, 8)
-          .refused())
-    return;
+  // A leading dimension below the rows is the host routine's to refuse, as its info -4 with the operands
+  // untouched. Such an lda describes no extent of A, so nothing of A or tau travels then: the host routine's
+  // argument check, which reads no operand, answers into info alone.
+  const bool host_refuses_lda = lda < std::max<i64>(1, m);
+  checks c(f, routine<T>("geqr2").c_str());
+  c.require(m >= 0 && n >= 0, "negative size");
+  if (!host_refuses_lda)
+    c.matrix("a", a, a_off, m, n, lda, es<T>).matrix("tau", tau, tau_off, k, 1, std::max<i64>(1, k), es<T>);
+  if (c.matrix("info", info, info_off, 1, 1, 1, 8).refused()) return;
+  if (host_refuses_lda)
+    return on_host(f, "geqr2", {{info, info_off, 8, false, true}}, [&](void* const* p) {
+      QORV_INT mm = m, nn = n, ld = lda;
+      precision<T>::geqr2(&mm, &nn, nullptr, &ld, nullptr, nullptr, static_cast<QORV_INT*>(p[0]));
+    });
   // An empty matrix has nothing to copy; the host routine's info for it is 0.
   on_host(f, "geqr2",
           {{a, a_off, extent(m, n, lda, es<T>), true, true},
@@ -303,7 +310,7 @@ void geqr2_reverse(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off,
            {nullptr, 0, static_cast<std::size_t>(std::max<i64>(n, 1)) * es<T>, false, false},
            {info, info_off, 8, false, true}},
           [&](void* const* p) {
-            QORV_INT mm = m, nn = n, ld = std::max<i64>(lda, 1);
+            QORV_INT mm = m, nn = n, ld = lda;
             if (k == 0) *static_cast<QORV_INT*>(p[3]) = 0;
             else precision<T>::geqr2(&mm, &nn, host<T>(p[0]), &ld, host<T>(p[1]), host<T>(p[2]), static_cast<QORV_INT*>(p[3]));
           });

@@ -246,16 +246,24 @@ QORV_LAUNCH_KERNEL_FAMILY(set_fp, "SET_FP")
 
 // ---- Householder panel --------------------------------------------------------------------------------------------
 
-template <typename T, bool Usm, bool WritesInfo>
-void geqr2_checks(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
+// Returns whether the host routine refuses lda (the host variant, Reverse, only): a leading dimension below the
+// rows is then its to report, as its info -4 with the operands untouched. Such an lda describes no footprint of A,
+// so A and tau are not checked against it.
+template <typename T, bool Usm, bool Reverse>
+bool geqr2_checks(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
                   std::int64_t lda, QORV_LAUNCH_ARRAY(T) tau, std::int64_t tau_off, QORV_LAUNCH_ARRAY(T) work,
                   std::int64_t work_off, QORV_LAUNCH_ARRAY(std::int64_t) info, std::int64_t info_off) {
   checks c(routine<T>("geqr2"));
-  c.size(m, 4, "m").size(n, 5, "n").ld(lda, m, 8, "lda");
-  c.array(a, a_off, utility::footprint(m, n, lda), 6, "a");
-  c.array(tau, tau_off, std::min(m, n), 9, "tau");
+  c.size(m, 4, "m").size(n, 5, "n");
+  const bool host_refuses_lda = Reverse && lda < std::max<i64>(1, m);
+  if (!host_refuses_lda) {
+    c.ld(lda, m, 8, "lda");
+    c.array(a, a_off, utility::footprint(m, n, lda), 6, "a");
+    c.array(tau, tau_off, std::min(m, n), 9, "tau");
+  }
   c.size(work_off, 12, "work_off");
-  c.array(info, info_off, WritesInfo ? 1 : 0, 13, "info");
+  c.array(info, info_off, Reverse ? 1 : 0, 13, "info");
+  return host_refuses_lda;
 }
 template <typename T, bool Usm>
 void geqr2_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
@@ -270,7 +278,14 @@ template <typename T, bool Usm>
 void geqr2_reverse(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
                    std::int64_t lda, QORV_LAUNCH_ARRAY(T) tau, std::int64_t tau_off, QORV_LAUNCH_ARRAY(T) work,
                    std::int64_t work_off, QORV_LAUNCH_ARRAY(std::int64_t) info, std::int64_t info_off) {
-  geqr2_checks<T, Usm, true>(QORV_LAUNCH_ARGS_geqr2);
+  if (geqr2_checks<T, Usm, true>(QORV_LAUNCH_ARGS_geqr2)) {
+    // Nothing of A or tau travels: the host routine's argument check, which reads no operand, answers into info.
+    return on_host<Usm>(queue, deps, out, routine<T>("geqr2"), {stage<i64>(info, info_off, sizeof(i64), false, true)},
+                        [&](void* const* p) {
+                          QORV_INT mm = m, nn = n, ld = lda;
+                          element<T>::host_geqr2(&mm, &nn, nullptr, &ld, nullptr, nullptr, static_cast<QORV_INT*>(p[0]));
+                        });
+  }
   const i64 k = std::min(m, n);
   on_host<Usm>(queue, deps, out, routine<T>("geqr2"),
                {stage<T>(a, a_off, bytes_of<T>(m, n, lda), true, true),

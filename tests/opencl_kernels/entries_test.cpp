@@ -193,30 +193,35 @@ TYPED_TEST(ClEntries, Geqr2MatchesTheHostRoutine) {
   struct case_t {
     i64 m, n;
     R scale;
+    i64 lda_past_m = 3;
   };
-  // Tiny and huge columns: their norms are scaled as LAPACK scales them.
-  const case_t cases[] = {{40, 7, 1}, {7, 40, 1}, {1, 3, 1}, {300, 260, 1}, {20, 5, std::numeric_limits<R>::min() * 4},
-                          {20, 5, std::numeric_limits<R>::max() / 8}};
+  // Tiny and huge columns: their norms are scaled as LAPACK scales them. A leading dimension below the rows: the
+  // kernel refuses it; the host variant stores the host routine's info -4 and leaves A and tau as they were.
+  const case_t cases[] = {{40, 7, 1},     {7, 40, 1},     {1, 3, 1}, {300, 260, 1}, {20, 5, std::numeric_limits<R>::min() * 4},
+                          {20, 5, std::numeric_limits<R>::max() / 8}, {9, 4, 1, -1}, {9, 9, 1, -8}};
+  const bool reverse = runs_reverse<T>("GEQR2");
   for (const case_t& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.m << "x" << c.n << " scale " << c.scale);
-    const i64 lda = c.m + 3, k = std::min(c.m, c.n);
+    SCOPED_TRACE(::testing::Message() << c.m << "x" << c.n << " scale " << c.scale << " lda m" << std::showpos
+                                      << c.lda_past_m);
+    const i64 lda = c.m + c.lda_past_m, k = std::min(c.m, c.n);
     auto a = random_vector<T>(static_cast<std::size_t>(lda * c.n), 8);
     for (T& x : a) x *= c.scale;
-    buffer<T> da(a), dtau(std::vector<T>(static_cast<std::size_t>(k))), dwork(std::vector<T>(1));
+    const std::vector<T> tau0 = random_vector<T>(static_cast<std::size_t>(k), 9);
+    buffer<T> da(a), dtau(tau0), dwork(std::vector<T>(1));
     buffer<i64> dinfo(std::vector<i64>{-7});
     cl_event e = nullptr;
     entries<T>::geqr2(q, 0, nullptr, &e, c.m, c.n, da.mem(), da.off(), lda, dtau.mem(), dtau.off(), dwork.mem(),
                       dwork.off(), dinfo.mem(), dinfo.off());
     finish(e);
-    ASSERT_EQ(last_status().code, CL_SUCCESS) << last_status().text;
-    auto want = a;
-    std::vector<T> tau(static_cast<std::size_t>(k)), work(static_cast<std::size_t>(c.n));
+    ASSERT_EQ(last_status().code, lda < c.m && !reverse ? CL_INVALID_VALUE : CL_SUCCESS) << last_status().text;
+    auto want = a, tau = tau0;
+    std::vector<T> work(static_cast<std::size_t>(c.n));
     QORV_INT m = c.m, n = c.n, ld = lda, info = 0;
     entries<T>::host_geqr2(&m, &n, want.data(), &ld, tau.data(), work.data(), &info);
     const R tol = 30 * static_cast<R>(c.m) * eps<T>();
     EXPECT_LE(max_diff(da.read(), want), tol * max_abs(want));
     EXPECT_LE(max_diff(dtau.read(), tau), tol * 2);
-    EXPECT_EQ(dinfo.read()[0], runs_reverse<T>("GEQR2") ? 0 : -7);
+    EXPECT_EQ(dinfo.read()[0], reverse ? info : -7);
   }
 }
 

@@ -398,8 +398,10 @@ TYPED_TEST(Launchers, Geqr2MatchesTheHostRoutine) {
   };
   const double tiny = std::sqrt(double(std::numeric_limits<R>::min())) * 1e-3,
                huge = std::sqrt(double(std::numeric_limits<R>::max())) * 1e3;
+  // A leading dimension below the rows (the last two): the kernel variant refuses it as an argument error; the
+  // host variant stores the host routine's info -4 and leaves A and tau as they were.
   for (const shape& s : {shape{40, 24, 43, 1}, shape{24, 40, 24, 1}, shape{300, 3, 300, 1}, shape{1, 1, 1, 1},
-                         shape{12, 6, 12, tiny}, shape{12, 6, 12, huge}}) {
+                         shape{12, 6, 12, tiny}, shape{12, 6, 12, huge}, shape{9, 4, 8, 1}, shape{9, 9, 1, 1}}) {
     SCOPED_TRACE("m=" + std::to_string(s.m) + " n=" + std::to_string(s.n) + " scale=" + std::to_string(s.scale));
     const i64 a_off = 3, tau_off = 1, k = std::min(s.m, s.n);
     std::vector<T> a0 = random_vector<T>(static_cast<std::size_t>(a_off + s.lda * s.n), 9);
@@ -408,7 +410,20 @@ TYPED_TEST(Launchers, Geqr2MatchesTheHostRoutine) {
     operand<T, Usm> a(a0), tau(tau0), work(std::vector<T>(static_cast<std::size_t>(s.n)));
     operand<i64, Usm> info(std::vector<i64>{-7, -7});
     const i64 e = sizeof(T);
-    L::geqr2(queue(), none, nullptr, s.m, s.n, a.arg(), a_off * e, s.lda, tau.arg(), tau_off * e, work.arg(), 0, info.arg(), 8);
+    const auto call = [&] {
+      L::geqr2(queue(), none, nullptr, s.m, s.n, a.arg(), a_off * e, s.lda, tau.arg(), tau_off * e, work.arg(), 0,
+               info.arg(), 8);
+    };
+    if (s.lda < s.m && !reverse) {
+      try {
+        call();
+        ADD_FAILURE() << "the kernel took lda below m";
+      } catch (const tavrin::qorv::lapack::invalid_argument& x) {
+        EXPECT_EQ(x.info(), -8) << x.what();
+      }
+    } else {
+      call();
+    }
     std::vector<T> want_a = a0, want_tau = tau0, host_work(static_cast<std::size_t>(s.n));
     const QORV_INT m = s.m, n = s.n, lda = s.lda;
     QORV_INT host_info = 0;
@@ -424,7 +439,7 @@ TYPED_TEST(Launchers, Geqr2MatchesTheHostRoutine) {
     expect_near(got_a, want_a, tolerance<T>(scale), "a");
     expect_near(tau.read(), want_tau, tolerance<T>(scale), "tau");
     // The kernel leaves info alone; the host variant stores the host routine's.
-    EXPECT_EQ(info.read(), (std::vector<i64>{-7, reverse ? 0 : -7}));
+    EXPECT_EQ(info.read(), (std::vector<i64>{-7, reverse ? host_info : -7}));
   }
 }
 
@@ -633,7 +648,15 @@ TYPED_TEST(Launchers, BadInputIsRefusedBeforeAnythingRuns) {
   expect_throw<bad>([&] { L::trans(q, none, &untouched, 2, 8, a.arg(), 0, 4, b.arg(), 0, 8); }, "lda below the rows of A");
   expect_throw<bad>([&] { L::laxpy(q, none, &untouched, 8, 8, T(1), a.arg(), -e, 8, b.arg(), 0, 8); }, "negative offset");
 
-  expect_throw<bad>([&] { L::geqr2(q, none, &untouched, 4, 4, a.arg(), 0, -4, b.arg(), 0, w.arg(), 0, piv.arg(), 0); }, "negative lda");
+  if (reverse_selected<T>("GEQR2")) {
+    // The host routine's to refuse, as its info; nothing of A travels.
+    operand<i64, Usm> info(std::vector<i64>{-7});
+    L::geqr2(q, none, nullptr, 4, 4, a.arg(), 0, -4, b.arg(), 0, w.arg(), 0, info.arg(), 0);
+    EXPECT_EQ(info.read()[0], -4);
+    EXPECT_EQ(a.read(), data0);
+  } else {
+    expect_throw<bad>([&] { L::geqr2(q, none, &untouched, 4, 4, a.arg(), 0, -4, b.arg(), 0, w.arg(), 0, piv.arg(), 0); }, "negative lda");
+  }
   expect_throw<bad>([&] { L::lacpy_batch_strided(q, none, &untouched, 4, 4, a.arg(), 0, 4, 16, b.arg(), 0, 4, 16, -1); }, "negative batch");
   expect_throw<bad>([&] { L::laswp(q, none, &untouched, 4, a.arg(), 0, 8, 0, 0, 2, piv.arg(), 0, 0, 1, 1); }, "k1 below 1");
 
