@@ -48,17 +48,25 @@ std::atomic<Fn*>& slot_of() {
 
 // ---- Tile-range kernels: lacpy_all, trans, laxpy, laxpy_trans, laset ----------------------------------------
 
-// B (m x n) from A (m x n, or n x m when transposed), with alpha when the kernel takes one. `first` is
-// the position of m.
+// A negative size of a tile-range launch has no launch range: the runtime's refusal of such a range
+// (sycl::errc::nd_range), raised before anything is submitted, so that a kernel never sees it and a caller's
+// handler for the runtime's exceptions sees the refusal whatever the size.
+inline void tile_extent(const std::string& function, i64 size, const char* name) {
+  if (size < 0)
+    throw sycl::exception(sycl::make_error_code(sycl::errc::nd_range),
+                          function + ": " + name + " = " + std::to_string(size) + ": a negative size has no launch range");
+}
+
+// B (m x n) from A (m x n, or n x m when transposed), with alpha when the kernel takes one.
 template <typename T, bool Usm, typename... Alpha>
 void two_matrices(const char* family, fp_kernel kernel, bool transposed, sycl::queue& queue,
                   const std::vector<sycl::event>& deps, sycl::event* out, i64 m, i64 n, QORV_LAUNCH_ARRAY(T) a,
                   i64 a_off, i64 lda, QORV_LAUNCH_ARRAY(T) b, i64 b_off, i64 ldb, Alpha... alpha) {
   const int shift = sizeof...(Alpha);  // alpha sits between n and a
   const i64 rows_a = transposed ? n : m, cols_a = transposed ? m : n;
+  tile_extent(routine<T>(family), m, "m");
+  tile_extent(routine<T>(family), n, "n");
   checks(routine<T>(family))
-      .size(m, 4, "m")
-      .size(n, 5, "n")
       .ld(lda, rows_a, 8 + shift, "lda")
       .array(a, a_off, utility::footprint(rows_a, cols_a, lda), 6 + shift, "a")
       .ld(ldb, m, 11 + shift, "ldb")
@@ -100,9 +108,9 @@ QORV_LAUNCH_KERNEL_FAMILY(laxpy_trans, "LAXPY_TRANS")
 template <typename T, bool Usm>
 void laset_cl_kernel(QORV_LAUNCH_FRAME, QORV_UPLO uplo, std::int64_t m, std::int64_t n, T alpha, T beta,
                      QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off, std::int64_t lda) {
+  tile_extent(routine<T>("laset"), m, "m");
+  tile_extent(routine<T>("laset"), n, "n");
   checks(routine<T>("laset"))
-      .size(m, 5, "m")
-      .size(n, 6, "n")
       .ld(lda, m, 11, "lda")
       .array(a, a_off, utility::footprint(m, n, lda), 9, "a");
   const std::size_t global[2] = {tiles(m), tiles(n)}, local[2] = {8, 8};

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -644,7 +645,29 @@ TYPED_TEST(Launchers, BadInputIsRefusedBeforeAnythingRuns) {
   operand<i64, Usm> piv(std::vector<i64>(8, 1));
   const i64 e = sizeof(T);
   sycl::event untouched;
-  expect_throw<bad>([&] { L::lacpy_all(q, none, &untouched, -1, 2, a.arg(), 0, 8, b.arg(), 0, 8); }, "negative m");
+  // A negative size of the tile-range kernels has no launch range: the runtime's nd-range refusal, which a
+  // handler for sycl::exception sees (the library's invalid_argument is no sycl::exception), before anything runs.
+  {
+    const std::pair<const char*, std::function<void()>> negative[] = {
+        {"lacpy_all m=-100", [&] { L::lacpy_all(q, none, &untouched, -100, 2, a.arg(), 0, 8, b.arg(), 0, 8); }},
+        {"lacpy_all m=-1", [&] { L::lacpy_all(q, none, &untouched, -1, 2, a.arg(), 0, 8, b.arg(), 0, 8); }},
+        {"lacpy_all n=-3", [&] { L::lacpy_all(q, none, &untouched, 2, -3, a.arg(), 0, 8, b.arg(), 0, 8); }},
+        {"laxpy m=-9", [&] { L::laxpy(q, none, &untouched, -9, 2, T(1), a.arg(), 0, 8, b.arg(), 0, 8); }},
+        {"trans n=-100", [&] { L::trans(q, none, &untouched, 2, -100, a.arg(), 0, 8, b.arg(), 0, 8); }},
+        {"laset m=-2", [&] { L::laset(q, none, &untouched, QORV_UPPER, -2, 2, T(), T(), b.arg(), 0, 8); }},
+    };
+    for (const auto& [what, call] : negative) {
+      try {
+        call();
+        ADD_FAILURE() << what << ": nothing thrown";
+      } catch (const sycl::exception& x) {
+        EXPECT_EQ(x.code(), sycl::errc::nd_range) << what << ": " << x.what();
+      } catch (const std::exception& x) {
+        ADD_FAILURE() << what << ": not a sycl::exception: " << x.what();
+      }
+    }
+    EXPECT_EQ(b.read(), data0);
+  }
   expect_throw<bad>([&] { L::trans(q, none, &untouched, 2, 8, a.arg(), 0, 4, b.arg(), 0, 8); }, "lda below the rows of A");
   expect_throw<bad>([&] { L::laxpy(q, none, &untouched, 8, 8, T(1), a.arg(), -e, 8, b.arg(), 0, 8); }, "negative offset");
 

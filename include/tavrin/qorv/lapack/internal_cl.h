@@ -170,7 +170,8 @@ void qorv_lapack_internal_zlaswp_batch_strided(cl_command_queue queue, cl_uint n
                                                int64_t stride_ipiv, int64_t incx, int64_t batch);
 
 /* LAPACK geqr2 of the m x n matrix A: R and the reflectors in A, tau (min(m, n) elements). The
- * host variant stores the host routine's info; work is never used. */
+ * host variant stores the host routine's info (for lda < max(1, m) its -4, with A and tau
+ * untouched, where the kernel variant refuses the call); work is never used. */
 void qorv_lapack_internal_sgeqr2(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem tau,
                                  int64_t tau_off, cl_mem work, int64_t work_off, cl_mem info, int64_t info_off);
