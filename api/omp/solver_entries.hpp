@@ -1,7 +1,8 @@
 // The OpenMP C entries of least squares (gels and its strided batch), the QR factorization and the
 // Cholesky family (potrf, potri, potrs) with the triangular inverse. One template per routine reads
 // the scalars, checks what the routine checks (and the byte counts of the operands) in LAPACK's
-// order, zeroes info[0] and runs the routine's ucf layer on the road of coded_road; a code goes to
+// order, zeroes info[0] and runs the routine's ucf layer on the road of coded_road (the Cholesky
+// family and trtri check their characters on a first resolution of the interop object); a code goes to
 // info[0] at the full width of the entry's integers. Each entry logs under its own exported name,
 // the name table's value for its element type and width.
 #pragma once
@@ -17,6 +18,7 @@
 #include <string>
 #include <tavrin/qorv/lapack/potrs.hpp>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "batch_entries.hpp"
@@ -251,6 +253,33 @@ void gels_batch_strided(const char* trans, const I* m_, const I* n_, const I* nr
       });
 }
 
+// The road of the Cholesky family's and the triangular inverse's entries. The interop object is
+// resolved for its queue first; on it the entry checks what it reads and maps itself (the pointers
+// of its scalars, then its characters), and only then does the road run the routine, resolving the
+// object again (the queue then comes from the caches). A code of these checks goes to info as the
+// road's codes go (through OpenCL for a shared-virtual-memory interop), and the callback, once read,
+// is called exactly once: here when the checks end the call, else by the road.
+template <typename I, typename Checks, typename Body, typename Lines>
+void checked_road(void* interop, codes<I>& c, Checks&& checks, Body&& body, Lines&& lines) noexcept {
+  omp::interop_state s;
+  if (omp::resolve(interop, s) != 0) {
+    omp::call_back(s, interop);
+    return;
+  }
+  try {
+    checks();
+  } catch (...) {
+    const int code = omp::exception_code();
+    if (omp::opencl_svm(s))
+      omp::deliver_svm(interop, c, code);
+    else
+      omp::deliver(*s.queue, c, code);
+    omp::call_back(s, interop);
+    return;
+  }
+  omp::coded_road(interop, c, std::forward<Body>(body), std::forward<Lines>(lines));
+}
+
 // potrf, potri and trtri: the factor or triangle in place, the routine's 32-bit info word in the
 // first four bytes of info (zeroed at full width first). dispatch(uplo, a, info_view, deps).
 template <typename T, typename I, typename Dispatch, typename Lines>
@@ -261,19 +290,23 @@ void in_place(const char* name, const char* uplo_, const char* diag_, const I* n
   const char u = r(uplo_, 1), d = diag_ != nullptr ? *diag_ : 'N';
   const std::int64_t n = r(n_, 2 + shift), lda = r(lda_, 4 + shift);
   codes<I> c{info};
-  omp::coded_road(
+  uplo ul = uplo::upper;
+  diag dg = diag::nonunit;
+  checked_road(
       interop, c,
-      [&](sycl::queue& queue) {
+      [&] {
         r.check(name);
-        const uplo ul = uplo_of(u, name);
-        const diag dg = diag_of(d, name);
+        ul = uplo_of(u, name);
+        dg = diag_of(d, name);
+      },
+      [&](sycl::queue& queue) {
         require(info != nullptr, name, 5 + shift);
         square(name, n, 2 + shift, a, 3 + shift, lda, 4 + shift);
         const sycl::event zero = zero_info(queue, c);
         return dispatch(queue, ul, dg, n, ucf::usm_matrix(a, n, n, lda), lda,
                         ucf::usm_vector(reinterpret_cast<int*>(info), 4), std::vector<sycl::event>{zero});
       },
-      [&] { return lines(uplo_of(u, name), diag_of(d, name), n, lda); });
+      [&] { return lines(ul, dg, n, lda); });
 }
 
 // potrf, and potri (the inverse from its factor, logged in two lines).
@@ -322,11 +355,13 @@ void potrs(const char* uplo_, const I* n_, const I* nrhs_, const T* a, const I* 
   const std::int64_t n = r(n_, 2), nrhs = r(nrhs_, 3), lda = r(lda_, 5), ldb = r(ldb_, 7);
   codes<I> c{info};
   uplo ul = uplo::upper;
-  omp::coded_road(
+  checked_road(
       interop, c,
-      [&](sycl::queue& queue) {
+      [&] {
         r.check(name);
         ul = uplo_of(u, name);
+      },
+      [&](sycl::queue& queue) {
         require(info != nullptr, name, 8);
         require(n >= 0, name, 2);
         require(nrhs >= 0, name, 3);

@@ -297,6 +297,50 @@ TEST_F(SolverCodes, PotrfPotriTrtriCheckTheirSizesOnEveryDevice) {
   }
 }
 
+// The Cholesky family and trtri resolve the interop object for its queue, check their characters on
+// it, and only then run the routine, which resolves the object again (its queue from the caches):
+// a call that passes its characters reads the object's properties twice, in the same order each
+// time; one refused for a character reads them once and still reports its code.
+TEST_F(SolverCodes, CholeskyEntriesResolveTheInteropForTheirCharactersAndAgainToRun) {
+  for (runtime r : all_runtimes()) {
+    SCOPED_TRACE(name(r));
+    interop io(r);
+    sycl::queue q = queue_of(io);  // the caches hold the queue from here on
+    omptarget_standin_reads_clear();
+    (void)queue_of(io);
+    const std::vector<std::pair<int, int>> once = reads();
+    ASSERT_FALSE(once.empty());
+    usm<double> spd(q, std::vector<double>{4, 2, 2, 3}), b(q, std::vector<double>{1, 1});
+    usm<long> info(q, 1, -9);
+    struct row {
+      const char* what;
+      std::function<void()> call;
+      long info;
+      std::size_t resolutions;
+    };
+    // In this order: potrs solves with the factor potrf leaves.
+    const std::vector<row> table{
+        {"potrf", [&] { c_potrf('d', 1, 'L', 2, spd.get(), 2, info.get(), io.get()); }, 0, 2},
+        {"potrs", [&] { c_potrs('d', 1, 'L', 2, 1, spd.get(), 2, b.get(), 2, info.get(), io.get()); }, 0, 2},
+        {"potrf uplo", [&] { c_potrf('d', 1, 'x', 2, spd.get(), 2, info.get(), io.get()); }, -1, 1},
+        {"potrf lda", [&] { c_potrf('d', 1, 'U', 3, spd.get(), 2, info.get(), io.get()); }, -4, 2},
+        {"potri uplo", [&] { c_potri('d', 1, 'y', 2, spd.get(), 2, info.get(), io.get()); }, -1, 1},
+        {"potrs uplo", [&] { c_potrs('d', 1, 'q', 2, 1, spd.get(), 2, b.get(), 2, info.get(), io.get()); }, -1, 1},
+        {"trtri diag", [&] { c_trtri('d', 1, 'U', 'x', 2, spd.get(), 2, info.get(), io.get()); }, -2, 1},
+    };
+    for (const row& t : table) {
+      SCOPED_TRACE(t.what);
+      info.get()[0] = -9;
+      omptarget_standin_reads_clear();
+      t.call();
+      std::vector<std::pair<int, int>> want;
+      for (std::size_t k = 0; k < t.resolutions; ++k) want.insert(want.end(), once.begin(), once.end());
+      EXPECT_EQ(reads(), want);
+      EXPECT_EQ(info.values()[0], t.info);
+    }
+  }
+}
+
 TEST_F(SolverCodes, ComputedResultsArePerMatrixAndPerProblem) {
   for (runtime r : {runtime::sycl, runtime::kuvo}) {
     interop io(r);
