@@ -25,6 +25,7 @@
 #include <tavrin/qorv/lapack/internal_blas.hpp>
 
 #include <qorv/device_blas.hpp>
+#include <qorv/entry_models.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 

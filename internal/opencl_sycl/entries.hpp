@@ -2,30 +2,10 @@
 #pragma once
 
 #include "../opencl/larfb_plan.hpp"
+#include "launch_params.hpp"
 #include "launchers.hpp"
 #include <qorv/lu_scalar.hpp>
 #include <qorv/plans/data_centre.hpp>
-
-// Argument lists matching the parameter lists of <tavrin/qorv/lapack/internal_kernels.hpp>.
-#define QORV_LAUNCH_ARGS_lacpy_all queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb
-#define QORV_LAUNCH_ARGS_trans QORV_LAUNCH_ARGS_lacpy_all
-#define QORV_LAUNCH_ARGS_lacpy_batch_strided queue, deps, out, m, n, a, a_off, lda, stride_a, b, b_off, ldb, stride_b, batch_size
-#define QORV_LAUNCH_ARGS_laset queue, deps, out, uplo, m, n, alpha, beta, a, a_off, lda
-#define QORV_LAUNCH_ARGS_laswp_batch_strided \
-  queue, deps, out, n, a, a_off, lda, stride_a, k1, k2, ipiv, ipiv_off, stride_ipiv, incx, batch
-#define QORV_LAUNCH_ARGS_laxpy queue, deps, out, m, n, alpha, a, a_off, lda, b, b_off, ldb
-#define QORV_LAUNCH_ARGS_laxpy_trans QORV_LAUNCH_ARGS_laxpy
-#define QORV_LAUNCH_ARGS_set_fp queue, deps, out, v_in, v_out, v_out_off
-#define QORV_LAUNCH_ARGS_set_identity_batch_strided queue, deps, out, n, a, a_off, lda, stride_a, batch_size
-#define QORV_LAUNCH_ARGS_geqr2 queue, deps, out, m, n, a, a_off, lda, tau, tau_off, work, work_off, info, info_off
-#define QORV_LAUNCH_ARGS_larft queue, deps, out, direct, storev, n, k, v, v_off, ldv, tau, tau_off, t, t_off, ldt
-#define QORV_LAUNCH_ARGS_larfb                                                                                  \
-  queue, deps, out, side, trans, direct, storev, m, n, k, v, v_off, ldv, t, t_off, ldt, c, c_off, ldc, work, \
-      work_off, ldwork
-#define QORV_LAUNCH_ARGS_ilp64_to_lp64 queue, deps, out, n, ilp64, ilp64_off, lp64, lp64_off
-#define QORV_LAUNCH_ARGS_lp64_to_ilp64 queue, deps, out, n, lp64, lp64_off, ilp64, ilp64_off
-#define QORV_LAUNCH_ARGS_set_integer queue, deps, out, n_in, n_out, n_out_off
-#define QORV_LAUNCH_ARGS_set_range queue, deps, out, n, irange, irange_off, istart, istep
 
 namespace tavrin::qorv::lapack::internal::launch {
 

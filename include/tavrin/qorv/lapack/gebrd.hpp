@@ -57,18 +57,37 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_GEBRD_DECLARE(T, R)                                                                                      \
-  sycl::event gebrd(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda, R* d, R* e, T* tauq,  \
-                    T* taup, T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {}); \
-  void gebrd(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda,             \
-             sycl::buffer<R, 1>& d, sycl::buffer<R, 1>& e, sycl::buffer<T, 1>& tauq, sycl::buffer<T, 1>& taup,        \
-             sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);
+// gebrd: A = Q * B * P^H, B bidiagonal (real d and e), the reflectors' factors in tauq and taup; on USM pointers.
+sycl::event gebrd(sycl::queue& queue, std::int64_t m, std::int64_t n, float* a, std::int64_t lda, float* d, float* e,
+                  float* tauq, float* taup, float* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event gebrd(sycl::queue& queue, std::int64_t m, std::int64_t n, double* a, std::int64_t lda, double* d, double* e,
+                  double* tauq, double* taup, double* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event gebrd(sycl::queue& queue, std::int64_t m, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                  float* d, float* e, std::complex<float>* tauq, std::complex<float>* taup,
+                  std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event gebrd(sycl::queue& queue, std::int64_t m, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                  double* d, double* e, std::complex<double>* tauq, std::complex<double>* taup,
+                  std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
 
-QORV_GEBRD_DECLARE(float, float)
-QORV_GEBRD_DECLARE(double, double)
-QORV_GEBRD_DECLARE(std::complex<float>, float)
-QORV_GEBRD_DECLARE(std::complex<double>, double)
-#undef QORV_GEBRD_DECLARE
+// gebrd: as above, on buffers.
+void gebrd(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<float, 1>& a, std::int64_t lda,
+           sycl::buffer<float, 1>& d, sycl::buffer<float, 1>& e, sycl::buffer<float, 1>& tauq,
+           sycl::buffer<float, 1>& taup, sycl::buffer<float, 1>& scratchpad, std::int64_t scratchpad_size);
+void gebrd(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<double, 1>& a, std::int64_t lda,
+           sycl::buffer<double, 1>& d, sycl::buffer<double, 1>& e, sycl::buffer<double, 1>& tauq,
+           sycl::buffer<double, 1>& taup, sycl::buffer<double, 1>& scratchpad, std::int64_t scratchpad_size);
+void gebrd(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<float>, 1>& a,
+           std::int64_t lda, sycl::buffer<float, 1>& d, sycl::buffer<float, 1>& e,
+           sycl::buffer<std::complex<float>, 1>& tauq, sycl::buffer<std::complex<float>, 1>& taup,
+           sycl::buffer<std::complex<float>, 1>& scratchpad, std::int64_t scratchpad_size);
+void gebrd(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<double>, 1>& a,
+           std::int64_t lda, sycl::buffer<double, 1>& d, sycl::buffer<double, 1>& e,
+           sycl::buffer<std::complex<double>, 1>& tauq, sycl::buffer<std::complex<double>, 1>& taup,
+           sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
 
 template <typename T>
 std::int64_t gebrd_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda);

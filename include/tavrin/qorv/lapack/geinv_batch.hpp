@@ -46,16 +46,21 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_GEINV_BATCH_DECLARE(T)                                                                               \
-  sycl::event geinv_batch(sycl::queue& queue, const std::int64_t* n, T** a_ptrs, const std::int64_t* lda,         \
-                          std::int64_t group_count, const std::int64_t* group_sizes, T* scratchpad,               \
-                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
-
-QORV_GEINV_BATCH_DECLARE(float)
-QORV_GEINV_BATCH_DECLARE(double)
-QORV_GEINV_BATCH_DECLARE(std::complex<float>)
-QORV_GEINV_BATCH_DECLARE(std::complex<double>)
-#undef QORV_GEINV_BATCH_DECLARE
+// geinv_batch, grouped: every square matrix replaced by its inverse, in place; on USM pointers.
+sycl::event geinv_batch(sycl::queue& queue, const std::int64_t* n, float** a_ptrs, const std::int64_t* lda,
+                        std::int64_t group_count, const std::int64_t* group_sizes, float* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event geinv_batch(sycl::queue& queue, const std::int64_t* n, double** a_ptrs, const std::int64_t* lda,
+                        std::int64_t group_count, const std::int64_t* group_sizes, double* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event geinv_batch(sycl::queue& queue, const std::int64_t* n, std::complex<float>** a_ptrs,
+                        const std::int64_t* lda, std::int64_t group_count, const std::int64_t* group_sizes,
+                        std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event geinv_batch(sycl::queue& queue, const std::int64_t* n, std::complex<double>** a_ptrs,
+                        const std::int64_t* lda, std::int64_t group_count, const std::int64_t* group_sizes,
+                        std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
 
 template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
 std::int64_t geinv_batch_scratchpad_size(sycl::queue& queue, const std::int64_t* n, const std::int64_t* lda,

@@ -105,31 +105,93 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_GELS_DECLARE(T)                                                                                          \
-  sycl::event gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs, T* a,     \
-                   std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,            \
-                   const std::vector<sycl::event>& deps = {});                                                       \
-  void gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,                  \
-            sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb,                       \
-            sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);                                           \
-  sycl::event gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,     \
-                         T* a, std::int64_t lda, std::int64_t stride_a, T* b, std::int64_t ldb, std::int64_t stride_b, \
-                         std::int64_t batchsize, T* scratchpad, std::int64_t scratchpad_size,                        \
-                         const std::vector<sycl::event>& deps = {});                                                 \
-  void gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,            \
-                  sycl::buffer<T, 1>& a, std::int64_t lda, std::int64_t stride_a, sycl::buffer<T, 1>& b,             \
-                  std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize, sycl::buffer<T, 1>& scratchpad,    \
-                  std::int64_t scratchpad_size);                                                              \
-  sycl::event gels_batch(sycl::queue& queue, const transpose* trans, const std::int64_t* m, const std::int64_t* n,    \
-                         const std::int64_t* nrhs, T** a_ptrs, const std::int64_t* lda, T** b_ptrs,                  \
-                         const std::int64_t* ldb, std::int64_t group_count, const std::int64_t* group_sizes,         \
-                         T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+// gels: least squares or minimum norm solution of op(A) X = B, A of full rank; on USM pointers.
+sycl::event gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs, float* a,
+                 std::int64_t lda, float* b, std::int64_t ldb, float* scratchpad, std::int64_t scratchpad_size,
+                 const std::vector<sycl::event>& deps = {});
+sycl::event gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs, double* a,
+                 std::int64_t lda, double* b, std::int64_t ldb, double* scratchpad, std::int64_t scratchpad_size,
+                 const std::vector<sycl::event>& deps = {});
+sycl::event gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                 std::complex<float>* a, std::int64_t lda, std::complex<float>* b, std::int64_t ldb,
+                 std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                 const std::vector<sycl::event>& deps = {});
+sycl::event gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                 std::complex<double>* a, std::int64_t lda, std::complex<double>* b, std::int64_t ldb,
+                 std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                 const std::vector<sycl::event>& deps = {});
 
-QORV_GELS_DECLARE(float)
-QORV_GELS_DECLARE(double)
-QORV_GELS_DECLARE(std::complex<float>)
-QORV_GELS_DECLARE(std::complex<double>)
-#undef QORV_GELS_DECLARE
+// gels: as above, on buffers.
+void gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+          sycl::buffer<float, 1>& a, std::int64_t lda, sycl::buffer<float, 1>& b, std::int64_t ldb,
+          sycl::buffer<float, 1>& scratchpad, std::int64_t scratchpad_size);
+void gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+          sycl::buffer<double, 1>& a, std::int64_t lda, sycl::buffer<double, 1>& b, std::int64_t ldb,
+          sycl::buffer<double, 1>& scratchpad, std::int64_t scratchpad_size);
+void gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+          sycl::buffer<std::complex<float>, 1>& a, std::int64_t lda, sycl::buffer<std::complex<float>, 1>& b,
+          std::int64_t ldb, sycl::buffer<std::complex<float>, 1>& scratchpad, std::int64_t scratchpad_size);
+void gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+          sycl::buffer<std::complex<double>, 1>& a, std::int64_t lda, sycl::buffer<std::complex<double>, 1>& b,
+          std::int64_t ldb, sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
+
+// gels_batch, strided: gels on each problem at the strides; on USM pointers.
+sycl::event gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs, float* a,
+                       std::int64_t lda, std::int64_t stride_a, float* b, std::int64_t ldb, std::int64_t stride_b,
+                       std::int64_t batchsize, float* scratchpad, std::int64_t scratchpad_size,
+                       const std::vector<sycl::event>& deps = {});
+sycl::event gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                       double* a, std::int64_t lda, std::int64_t stride_a, double* b, std::int64_t ldb,
+                       std::int64_t stride_b, std::int64_t batchsize, double* scratchpad, std::int64_t scratchpad_size,
+                       const std::vector<sycl::event>& deps = {});
+sycl::event gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                       std::complex<float>* a, std::int64_t lda, std::int64_t stride_a, std::complex<float>* b,
+                       std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize, std::complex<float>* scratchpad,
+                       std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                       std::complex<double>* a, std::int64_t lda, std::int64_t stride_a, std::complex<double>* b,
+                       std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize,
+                       std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                       const std::vector<sycl::event>& deps = {});
+
+// gels_batch, strided: as above, on buffers.
+void gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                sycl::buffer<float, 1>& a, std::int64_t lda, std::int64_t stride_a, sycl::buffer<float, 1>& b,
+                std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize, sycl::buffer<float, 1>& scratchpad,
+                std::int64_t scratchpad_size);
+void gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                sycl::buffer<double, 1>& a, std::int64_t lda, std::int64_t stride_a, sycl::buffer<double, 1>& b,
+                std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize, sycl::buffer<double, 1>& scratchpad,
+                std::int64_t scratchpad_size);
+void gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                sycl::buffer<std::complex<float>, 1>& a, std::int64_t lda, std::int64_t stride_a,
+                sycl::buffer<std::complex<float>, 1>& b, std::int64_t ldb, std::int64_t stride_b,
+                std::int64_t batchsize, sycl::buffer<std::complex<float>, 1>& scratchpad, std::int64_t scratchpad_size);
+void gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                sycl::buffer<std::complex<double>, 1>& a, std::int64_t lda, std::int64_t stride_a,
+                sycl::buffer<std::complex<double>, 1>& b, std::int64_t ldb, std::int64_t stride_b,
+                std::int64_t batchsize, sycl::buffer<std::complex<double>, 1>& scratchpad,
+                std::int64_t scratchpad_size);
+
+// gels_batch, grouped: gels on each problem of every group; on USM pointers.
+sycl::event gels_batch(sycl::queue& queue, const transpose* trans, const std::int64_t* m, const std::int64_t* n,
+                       const std::int64_t* nrhs, float** a_ptrs, const std::int64_t* lda, float** b_ptrs,
+                       const std::int64_t* ldb, std::int64_t group_count, const std::int64_t* group_sizes,
+                       float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event gels_batch(sycl::queue& queue, const transpose* trans, const std::int64_t* m, const std::int64_t* n,
+                       const std::int64_t* nrhs, double** a_ptrs, const std::int64_t* lda, double** b_ptrs,
+                       const std::int64_t* ldb, std::int64_t group_count, const std::int64_t* group_sizes,
+                       double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event gels_batch(sycl::queue& queue, const transpose* trans, const std::int64_t* m, const std::int64_t* n,
+                       const std::int64_t* nrhs, std::complex<float>** a_ptrs, const std::int64_t* lda,
+                       std::complex<float>** b_ptrs, const std::int64_t* ldb, std::int64_t group_count,
+                       const std::int64_t* group_sizes, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                       const std::vector<sycl::event>& deps = {});
+sycl::event gels_batch(sycl::queue& queue, const transpose* trans, const std::int64_t* m, const std::int64_t* n,
+                       const std::int64_t* nrhs, std::complex<double>** a_ptrs, const std::int64_t* lda,
+                       std::complex<double>** b_ptrs, const std::int64_t* ldb, std::int64_t group_count,
+                       const std::int64_t* group_sizes, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                       const std::vector<sycl::event>& deps = {});
 
 template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
 std::int64_t gels_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,

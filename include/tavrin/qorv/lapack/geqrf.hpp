@@ -77,27 +77,78 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_QR_DECLARE(T)                                                                                    \
-  sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda, T* tau,        \
-                    T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});  \
-  void geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,         \
-             sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);         \
-  sycl::event geqrf_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, T** a,              \
-                          const std::int64_t* lda, T** tau, std::int64_t group_count,                           \
-                          const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,         \
-                          const std::vector<sycl::event>& deps = {});                                           \
-  sycl::event geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda,           \
-                          std::int64_t stride_a, T* tau, std::int64_t stride_tau, std::int64_t batchsize,       \
-                          T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {}); \
-  void geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda, \
-                   std::int64_t stride_a, sycl::buffer<T, 1>& tau, std::int64_t stride_tau,                     \
-                   std::int64_t batchsize, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);
+// geqrf: A = Q * R of one m x n matrix, Q as reflectors below the diagonal and tau; on USM pointers.
+sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, float* a, std::int64_t lda, float* tau,
+                  float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, double* a, std::int64_t lda, double* tau,
+                  double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                  std::complex<float>* tau, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                  std::complex<double>* tau, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
 
-QORV_QR_DECLARE(float)
-QORV_QR_DECLARE(double)
-QORV_QR_DECLARE(std::complex<float>)
-QORV_QR_DECLARE(std::complex<double>)
-#undef QORV_QR_DECLARE
+// geqrf: as above, on buffers.
+void geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<float>& a, std::int64_t lda,
+           sycl::buffer<float>& tau, sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<double>& a, std::int64_t lda,
+           sycl::buffer<double>& tau, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<float>>& a, std::int64_t lda,
+           sycl::buffer<std::complex<float>>& tau, sycl::buffer<std::complex<float>>& scratchpad,
+           std::int64_t scratchpad_size);
+void geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<double>>& a, std::int64_t lda,
+           sycl::buffer<std::complex<double>>& tau, sycl::buffer<std::complex<double>>& scratchpad,
+           std::int64_t scratchpad_size);
+
+// geqrf_batch, grouped: geqrf on each matrix of every group; on USM pointers.
+sycl::event geqrf_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, float** a,
+                        const std::int64_t* lda, float** tau, std::int64_t group_count, const std::int64_t* group_sizes,
+                        float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event geqrf_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, double** a,
+                        const std::int64_t* lda, double** tau, std::int64_t group_count,
+                        const std::int64_t* group_sizes, double* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event geqrf_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, std::complex<float>** a,
+                        const std::int64_t* lda, std::complex<float>** tau, std::int64_t group_count,
+                        const std::int64_t* group_sizes, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event geqrf_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, std::complex<double>** a,
+                        const std::int64_t* lda, std::complex<double>** tau, std::int64_t group_count,
+                        const std::int64_t* group_sizes, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+
+// geqrf_batch, strided: geqrf on each matrix at the strides; on USM pointers.
+sycl::event geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, float* a, std::int64_t lda,
+                        std::int64_t stride_a, float* tau, std::int64_t stride_tau, std::int64_t batchsize,
+                        float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, double* a, std::int64_t lda,
+                        std::int64_t stride_a, double* tau, std::int64_t stride_tau, std::int64_t batchsize,
+                        double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                        std::int64_t stride_a, std::complex<float>* tau, std::int64_t stride_tau,
+                        std::int64_t batchsize, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                        std::int64_t stride_a, std::complex<double>* tau, std::int64_t stride_tau,
+                        std::int64_t batchsize, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+
+// geqrf_batch, strided: as above, on buffers.
+void geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<float, 1>& a, std::int64_t lda,
+                 std::int64_t stride_a, sycl::buffer<float, 1>& tau, std::int64_t stride_tau, std::int64_t batchsize,
+                 sycl::buffer<float, 1>& scratchpad, std::int64_t scratchpad_size);
+void geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<double, 1>& a, std::int64_t lda,
+                 std::int64_t stride_a, sycl::buffer<double, 1>& tau, std::int64_t stride_tau, std::int64_t batchsize,
+                 sycl::buffer<double, 1>& scratchpad, std::int64_t scratchpad_size);
+void geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<float>, 1>& a,
+                 std::int64_t lda, std::int64_t stride_a, sycl::buffer<std::complex<float>, 1>& tau,
+                 std::int64_t stride_tau, std::int64_t batchsize, sycl::buffer<std::complex<float>, 1>& scratchpad,
+                 std::int64_t scratchpad_size);
+void geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<double>, 1>& a,
+                 std::int64_t lda, std::int64_t stride_a, sycl::buffer<std::complex<double>, 1>& tau,
+                 std::int64_t stride_tau, std::int64_t batchsize, sycl::buffer<std::complex<double>, 1>& scratchpad,
+                 std::int64_t scratchpad_size);
 
 // Scratchpad elements of T that geqrf needs for these sizes on the queue's device (the same for both
 // memory models). On a GPU: 384 * (3 * ld(m) + ld(n)), where ld(x) is x rounded up to whole 64-byte

@@ -54,17 +54,29 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_GERQF_DECLARE(T)                                                                                          \
-  sycl::event gerqf(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda, T* tau, T* scratchpad, \
-                    std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});                          \
-  void gerqf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,                 \
-             sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
+// gerqf: A = R * Q of one m x n matrix, Q as reflectors and tau; on USM pointers.
+sycl::event gerqf(sycl::queue& queue, std::int64_t m, std::int64_t n, float* a, std::int64_t lda, float* tau,
+                  float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event gerqf(sycl::queue& queue, std::int64_t m, std::int64_t n, double* a, std::int64_t lda, double* tau,
+                  double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event gerqf(sycl::queue& queue, std::int64_t m, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                  std::complex<float>* tau, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event gerqf(sycl::queue& queue, std::int64_t m, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                  std::complex<double>* tau, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
 
-QORV_GERQF_DECLARE(float)
-QORV_GERQF_DECLARE(double)
-QORV_GERQF_DECLARE(std::complex<float>)
-QORV_GERQF_DECLARE(std::complex<double>)
-#undef QORV_GERQF_DECLARE
+// gerqf: as above, on buffers.
+void gerqf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<float>& a, std::int64_t lda,
+           sycl::buffer<float>& tau, sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void gerqf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<double>& a, std::int64_t lda,
+           sycl::buffer<double>& tau, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void gerqf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<float>>& a, std::int64_t lda,
+           sycl::buffer<std::complex<float>>& tau, sycl::buffer<std::complex<float>>& scratchpad,
+           std::int64_t scratchpad_size);
+void gerqf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<double>>& a, std::int64_t lda,
+           sycl::buffer<std::complex<double>>& tau, sycl::buffer<std::complex<double>>& scratchpad,
+           std::int64_t scratchpad_size);
 
 template <typename T, void* = nullptr>
 std::int64_t gerqf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda);

@@ -51,19 +51,33 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_GESV_DECLARE(T)                                                                                   \
-  sycl::event gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, T* a, std::int64_t lda,              \
-                   std::int64_t* ipiv, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,    \
-                   const std::vector<sycl::event>& deps = {});                                                 \
-  void gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, sycl::buffer<T, 1>& a, std::int64_t lda,    \
-            sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<T, 1>& b, std::int64_t ldb,                      \
-            sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);
+// gesv: A X = B through A = P * L * U, the factors over a and ipiv; on USM pointers.
+sycl::event gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, float* a, std::int64_t lda, std::int64_t* ipiv,
+                 float* b, std::int64_t ldb, float* scratchpad, std::int64_t scratchpad_size,
+                 const std::vector<sycl::event>& deps = {});
+sycl::event gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, double* a, std::int64_t lda, std::int64_t* ipiv,
+                 double* b, std::int64_t ldb, double* scratchpad, std::int64_t scratchpad_size,
+                 const std::vector<sycl::event>& deps = {});
+sycl::event gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, std::complex<float>* a, std::int64_t lda,
+                 std::int64_t* ipiv, std::complex<float>* b, std::int64_t ldb, std::complex<float>* scratchpad,
+                 std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, std::complex<double>* a, std::int64_t lda,
+                 std::int64_t* ipiv, std::complex<double>* b, std::int64_t ldb, std::complex<double>* scratchpad,
+                 std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
 
-QORV_GESV_DECLARE(float)
-QORV_GESV_DECLARE(double)
-QORV_GESV_DECLARE(std::complex<float>)
-QORV_GESV_DECLARE(std::complex<double>)
-#undef QORV_GESV_DECLARE
+// gesv: as above, on buffers.
+void gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, sycl::buffer<float, 1>& a, std::int64_t lda,
+          sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<float, 1>& b, std::int64_t ldb,
+          sycl::buffer<float, 1>& scratchpad, std::int64_t scratchpad_size);
+void gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, sycl::buffer<double, 1>& a, std::int64_t lda,
+          sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<double, 1>& b, std::int64_t ldb,
+          sycl::buffer<double, 1>& scratchpad, std::int64_t scratchpad_size);
+void gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, sycl::buffer<std::complex<float>, 1>& a,
+          std::int64_t lda, sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<std::complex<float>, 1>& b,
+          std::int64_t ldb, sycl::buffer<std::complex<float>, 1>& scratchpad, std::int64_t scratchpad_size);
+void gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, sycl::buffer<std::complex<double>, 1>& a,
+          std::int64_t lda, sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<std::complex<double>, 1>& b,
+          std::int64_t ldb, sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
 
 template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
 std::int64_t gesv_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, std::int64_t lda,

@@ -68,19 +68,39 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_GESVD_DECLARE(T, R)                                                                                       \
-  sycl::event gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m, std::int64_t n, T* a,               \
-                    std::int64_t lda, R* s, T* u, std::int64_t ldu, T* vt, std::int64_t ldvt, T* scratchpad,           \
-                    std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});                          \
-  void gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m, std::int64_t n, sycl::buffer<T, 1>& a,     \
-             std::int64_t lda, sycl::buffer<R, 1>& s, sycl::buffer<T, 1>& u, std::int64_t ldu, sycl::buffer<T, 1>& vt, \
-             std::int64_t ldvt, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);
+// gesvd: A = U * diag(s) * V^H of one m x n matrix; on USM pointers.
+sycl::event gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m, std::int64_t n, float* a,
+                  std::int64_t lda, float* s, float* u, std::int64_t ldu, float* vt, std::int64_t ldvt,
+                  float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m, std::int64_t n, double* a,
+                  std::int64_t lda, double* s, double* u, std::int64_t ldu, double* vt, std::int64_t ldvt,
+                  double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m, std::int64_t n, std::complex<float>* a,
+                  std::int64_t lda, float* s, std::complex<float>* u, std::int64_t ldu, std::complex<float>* vt,
+                  std::int64_t ldvt, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m, std::int64_t n,
+                  std::complex<double>* a, std::int64_t lda, double* s, std::complex<double>* u, std::int64_t ldu,
+                  std::complex<double>* vt, std::int64_t ldvt, std::complex<double>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
 
-QORV_GESVD_DECLARE(float, float)
-QORV_GESVD_DECLARE(double, double)
-QORV_GESVD_DECLARE(std::complex<float>, float)
-QORV_GESVD_DECLARE(std::complex<double>, double)
-#undef QORV_GESVD_DECLARE
+// gesvd: as above, on buffers.
+void gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m, std::int64_t n, sycl::buffer<float, 1>& a,
+           std::int64_t lda, sycl::buffer<float, 1>& s, sycl::buffer<float, 1>& u, std::int64_t ldu,
+           sycl::buffer<float, 1>& vt, std::int64_t ldvt, sycl::buffer<float, 1>& scratchpad,
+           std::int64_t scratchpad_size);
+void gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m, std::int64_t n, sycl::buffer<double, 1>& a,
+           std::int64_t lda, sycl::buffer<double, 1>& s, sycl::buffer<double, 1>& u, std::int64_t ldu,
+           sycl::buffer<double, 1>& vt, std::int64_t ldvt, sycl::buffer<double, 1>& scratchpad,
+           std::int64_t scratchpad_size);
+void gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m, std::int64_t n,
+           sycl::buffer<std::complex<float>, 1>& a, std::int64_t lda, sycl::buffer<float, 1>& s,
+           sycl::buffer<std::complex<float>, 1>& u, std::int64_t ldu, sycl::buffer<std::complex<float>, 1>& vt,
+           std::int64_t ldvt, sycl::buffer<std::complex<float>, 1>& scratchpad, std::int64_t scratchpad_size);
+void gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m, std::int64_t n,
+           sycl::buffer<std::complex<double>, 1>& a, std::int64_t lda, sycl::buffer<double, 1>& s,
+           sycl::buffer<std::complex<double>, 1>& u, std::int64_t ldu, sycl::buffer<std::complex<double>, 1>& vt,
+           std::int64_t ldvt, sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
 
 template <typename T>
 std::int64_t gesvd_scratchpad_size(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m, std::int64_t n,

@@ -74,24 +74,59 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_GESVDA_BATCH_DECLARE(T, R)                                                                                \
-  sycl::event gesvda_batch(sycl::queue& queue, const std::int64_t* iparm, std::int64_t* irank, std::int64_t m,         \
-                           std::int64_t n, T* a, std::int64_t lda, std::int64_t stride_a, R* s, std::int64_t stride_s, \
-                           T* u, std::int64_t ldu, std::int64_t stride_u, T* vt, std::int64_t ldvt,                    \
-                           std::int64_t stride_vt, R tolerance, R* residual, std::int64_t batch_size, T* scratchpad,   \
-                           std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});                   \
-  void gesvda_batch(sycl::queue& queue, sycl::buffer<std::int64_t, 1>& iparm, sycl::buffer<std::int64_t, 1>& irank,    \
-                    std::int64_t m, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda, std::int64_t stride_a,    \
-                    sycl::buffer<R, 1>& s, std::int64_t stride_s, sycl::buffer<T, 1>& u, std::int64_t ldu,             \
-                    std::int64_t stride_u, sycl::buffer<T, 1>& vt, std::int64_t ldvt, std::int64_t stride_vt,          \
-                    R tolerance, sycl::buffer<R, 1>& residual, std::int64_t batch_size,                                \
-                    sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);
+// gesvda_batch, strided: the thin singular value decomposition of each matrix at the strides; on USM pointers.
+sycl::event gesvda_batch(sycl::queue& queue, const std::int64_t* iparm, std::int64_t* irank, std::int64_t m,
+                         std::int64_t n, float* a, std::int64_t lda, std::int64_t stride_a, float* s,
+                         std::int64_t stride_s, float* u, std::int64_t ldu, std::int64_t stride_u, float* vt,
+                         std::int64_t ldvt, std::int64_t stride_vt, float tolerance, float* residual,
+                         std::int64_t batch_size, float* scratchpad, std::int64_t scratchpad_size,
+                         const std::vector<sycl::event>& deps = {});
+sycl::event gesvda_batch(sycl::queue& queue, const std::int64_t* iparm, std::int64_t* irank, std::int64_t m,
+                         std::int64_t n, double* a, std::int64_t lda, std::int64_t stride_a, double* s,
+                         std::int64_t stride_s, double* u, std::int64_t ldu, std::int64_t stride_u, double* vt,
+                         std::int64_t ldvt, std::int64_t stride_vt, double tolerance, double* residual,
+                         std::int64_t batch_size, double* scratchpad, std::int64_t scratchpad_size,
+                         const std::vector<sycl::event>& deps = {});
+sycl::event gesvda_batch(sycl::queue& queue, const std::int64_t* iparm, std::int64_t* irank, std::int64_t m,
+                         std::int64_t n, std::complex<float>* a, std::int64_t lda, std::int64_t stride_a, float* s,
+                         std::int64_t stride_s, std::complex<float>* u, std::int64_t ldu, std::int64_t stride_u,
+                         std::complex<float>* vt, std::int64_t ldvt, std::int64_t stride_vt, float tolerance,
+                         float* residual, std::int64_t batch_size, std::complex<float>* scratchpad,
+                         std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event gesvda_batch(sycl::queue& queue, const std::int64_t* iparm, std::int64_t* irank, std::int64_t m,
+                         std::int64_t n, std::complex<double>* a, std::int64_t lda, std::int64_t stride_a, double* s,
+                         std::int64_t stride_s, std::complex<double>* u, std::int64_t ldu, std::int64_t stride_u,
+                         std::complex<double>* vt, std::int64_t ldvt, std::int64_t stride_vt, double tolerance,
+                         double* residual, std::int64_t batch_size, std::complex<double>* scratchpad,
+                         std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
 
-QORV_GESVDA_BATCH_DECLARE(float, float)
-QORV_GESVDA_BATCH_DECLARE(double, double)
-QORV_GESVDA_BATCH_DECLARE(std::complex<float>, float)
-QORV_GESVDA_BATCH_DECLARE(std::complex<double>, double)
-#undef QORV_GESVDA_BATCH_DECLARE
+// gesvda_batch, strided: as above, on buffers.
+void gesvda_batch(sycl::queue& queue, sycl::buffer<std::int64_t, 1>& iparm, sycl::buffer<std::int64_t, 1>& irank,
+                  std::int64_t m, std::int64_t n, sycl::buffer<float, 1>& a, std::int64_t lda, std::int64_t stride_a,
+                  sycl::buffer<float, 1>& s, std::int64_t stride_s, sycl::buffer<float, 1>& u, std::int64_t ldu,
+                  std::int64_t stride_u, sycl::buffer<float, 1>& vt, std::int64_t ldvt, std::int64_t stride_vt,
+                  float tolerance, sycl::buffer<float, 1>& residual, std::int64_t batch_size,
+                  sycl::buffer<float, 1>& scratchpad, std::int64_t scratchpad_size);
+void gesvda_batch(sycl::queue& queue, sycl::buffer<std::int64_t, 1>& iparm, sycl::buffer<std::int64_t, 1>& irank,
+                  std::int64_t m, std::int64_t n, sycl::buffer<double, 1>& a, std::int64_t lda, std::int64_t stride_a,
+                  sycl::buffer<double, 1>& s, std::int64_t stride_s, sycl::buffer<double, 1>& u, std::int64_t ldu,
+                  std::int64_t stride_u, sycl::buffer<double, 1>& vt, std::int64_t ldvt, std::int64_t stride_vt,
+                  double tolerance, sycl::buffer<double, 1>& residual, std::int64_t batch_size,
+                  sycl::buffer<double, 1>& scratchpad, std::int64_t scratchpad_size);
+void gesvda_batch(sycl::queue& queue, sycl::buffer<std::int64_t, 1>& iparm, sycl::buffer<std::int64_t, 1>& irank,
+                  std::int64_t m, std::int64_t n, sycl::buffer<std::complex<float>, 1>& a, std::int64_t lda,
+                  std::int64_t stride_a, sycl::buffer<float, 1>& s, std::int64_t stride_s,
+                  sycl::buffer<std::complex<float>, 1>& u, std::int64_t ldu, std::int64_t stride_u,
+                  sycl::buffer<std::complex<float>, 1>& vt, std::int64_t ldvt, std::int64_t stride_vt, float tolerance,
+                  sycl::buffer<float, 1>& residual, std::int64_t batch_size,
+                  sycl::buffer<std::complex<float>, 1>& scratchpad, std::int64_t scratchpad_size);
+void gesvda_batch(sycl::queue& queue, sycl::buffer<std::int64_t, 1>& iparm, sycl::buffer<std::int64_t, 1>& irank,
+                  std::int64_t m, std::int64_t n, sycl::buffer<std::complex<double>, 1>& a, std::int64_t lda,
+                  std::int64_t stride_a, sycl::buffer<double, 1>& s, std::int64_t stride_s,
+                  sycl::buffer<std::complex<double>, 1>& u, std::int64_t ldu, std::int64_t stride_u,
+                  sycl::buffer<std::complex<double>, 1>& vt, std::int64_t ldvt, std::int64_t stride_vt,
+                  double tolerance, sycl::buffer<double, 1>& residual, std::int64_t batch_size,
+                  sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
 
 template <typename T>
 std::int64_t gesvda_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda,

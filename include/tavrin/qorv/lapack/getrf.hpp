@@ -93,28 +93,79 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_GETRF_DECLARE(T)                                                                                       \
-  sycl::event getrf(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda, std::int64_t* ipiv, \
-                    T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});        \
-  void getrf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,              \
-             sycl::buffer<std::int64_t>& ipiv, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);           \
-  sycl::event getrf_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, T** a,                  \
-                          const std::int64_t* lda, std::int64_t** ipiv, std::int64_t group_count,                   \
-                          const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,             \
-                          const std::vector<sycl::event>& deps = {});                                               \
-  sycl::event getrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda,               \
-                          std::int64_t stride_a, std::int64_t* ipiv, std::int64_t stride_ipiv,                      \
-                          std::int64_t batch_size, T* scratchpad, std::int64_t scratchpad_size,                     \
-                          const std::vector<sycl::event>& deps = {});                                               \
-  void getrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda,     \
-                   std::int64_t stride_a, sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv,           \
-                   std::int64_t batch_size, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);
+// getrf: P * A = L * U of one m x n matrix, with partial pivoting; on USM pointers.
+sycl::event getrf(sycl::queue& queue, std::int64_t m, std::int64_t n, float* a, std::int64_t lda, std::int64_t* ipiv,
+                  float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getrf(sycl::queue& queue, std::int64_t m, std::int64_t n, double* a, std::int64_t lda, std::int64_t* ipiv,
+                  double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getrf(sycl::queue& queue, std::int64_t m, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                  std::int64_t* ipiv, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event getrf(sycl::queue& queue, std::int64_t m, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                  std::int64_t* ipiv, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
 
-QORV_GETRF_DECLARE(float)
-QORV_GETRF_DECLARE(double)
-QORV_GETRF_DECLARE(std::complex<float>)
-QORV_GETRF_DECLARE(std::complex<double>)
-#undef QORV_GETRF_DECLARE
+// getrf: as above, on buffers.
+void getrf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<float>& a, std::int64_t lda,
+           sycl::buffer<std::int64_t>& ipiv, sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void getrf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<double>& a, std::int64_t lda,
+           sycl::buffer<std::int64_t>& ipiv, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void getrf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<float>>& a, std::int64_t lda,
+           sycl::buffer<std::int64_t>& ipiv, sycl::buffer<std::complex<float>>& scratchpad,
+           std::int64_t scratchpad_size);
+void getrf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<double>>& a, std::int64_t lda,
+           sycl::buffer<std::int64_t>& ipiv, sycl::buffer<std::complex<double>>& scratchpad,
+           std::int64_t scratchpad_size);
+
+// getrf_batch, grouped: getrf on each matrix of every group; on USM pointers.
+sycl::event getrf_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, float** a,
+                        const std::int64_t* lda, std::int64_t** ipiv, std::int64_t group_count,
+                        const std::int64_t* group_sizes, float* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event getrf_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, double** a,
+                        const std::int64_t* lda, std::int64_t** ipiv, std::int64_t group_count,
+                        const std::int64_t* group_sizes, double* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event getrf_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, std::complex<float>** a,
+                        const std::int64_t* lda, std::int64_t** ipiv, std::int64_t group_count,
+                        const std::int64_t* group_sizes, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event getrf_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, std::complex<double>** a,
+                        const std::int64_t* lda, std::int64_t** ipiv, std::int64_t group_count,
+                        const std::int64_t* group_sizes, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+
+// getrf_batch, strided: getrf on each matrix at the strides; on USM pointers.
+sycl::event getrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, float* a, std::int64_t lda,
+                        std::int64_t stride_a, std::int64_t* ipiv, std::int64_t stride_ipiv, std::int64_t batch_size,
+                        float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, double* a, std::int64_t lda,
+                        std::int64_t stride_a, std::int64_t* ipiv, std::int64_t stride_ipiv, std::int64_t batch_size,
+                        double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                        std::int64_t stride_a, std::int64_t* ipiv, std::int64_t stride_ipiv, std::int64_t batch_size,
+                        std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event getrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                        std::int64_t stride_a, std::int64_t* ipiv, std::int64_t stride_ipiv, std::int64_t batch_size,
+                        std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+
+// getrf_batch, strided: as above, on buffers.
+void getrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<float, 1>& a, std::int64_t lda,
+                 std::int64_t stride_a, sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv,
+                 std::int64_t batch_size, sycl::buffer<float, 1>& scratchpad, std::int64_t scratchpad_size);
+void getrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<double, 1>& a, std::int64_t lda,
+                 std::int64_t stride_a, sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv,
+                 std::int64_t batch_size, sycl::buffer<double, 1>& scratchpad, std::int64_t scratchpad_size);
+void getrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<float>, 1>& a,
+                 std::int64_t lda, std::int64_t stride_a, sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv,
+                 std::int64_t batch_size, sycl::buffer<std::complex<float>, 1>& scratchpad,
+                 std::int64_t scratchpad_size);
+void getrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<double>, 1>& a,
+                 std::int64_t lda, std::int64_t stride_a, sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv,
+                 std::int64_t batch_size, sycl::buffer<std::complex<double>, 1>& scratchpad,
+                 std::int64_t scratchpad_size);
 
 template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
 std::int64_t getrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda);

@@ -77,26 +77,71 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_GETRFNP_DECLARE(T)                                                                                      \
-  sycl::event getrfnp(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda, T* scratchpad,     \
-                      std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});                     \
-  void getrfnp(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,            \
-               sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);                                          \
-  sycl::event getrfnp_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, T** a,                 \
-                            const std::int64_t* lda, std::int64_t group_count, const std::int64_t* group_sizes,      \
-                            T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {}); \
-  sycl::event getrfnp_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda,              \
-                            std::int64_t stride_a, std::int64_t batch_size, T* scratchpad,                           \
-                            std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});                \
-  void getrfnp_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda,    \
-                     std::int64_t stride_a, std::int64_t batch_size, sycl::buffer<T, 1>& scratchpad,                 \
-                     std::int64_t scratchpad_size);
+// getrfnp: A = L * U of one m x n matrix, without pivoting; on USM pointers.
+sycl::event getrfnp(sycl::queue& queue, std::int64_t m, std::int64_t n, float* a, std::int64_t lda, float* scratchpad,
+                    std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getrfnp(sycl::queue& queue, std::int64_t m, std::int64_t n, double* a, std::int64_t lda, double* scratchpad,
+                    std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getrfnp(sycl::queue& queue, std::int64_t m, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                    std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                    const std::vector<sycl::event>& deps = {});
+sycl::event getrfnp(sycl::queue& queue, std::int64_t m, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                    std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                    const std::vector<sycl::event>& deps = {});
 
-QORV_GETRFNP_DECLARE(float)
-QORV_GETRFNP_DECLARE(double)
-QORV_GETRFNP_DECLARE(std::complex<float>)
-QORV_GETRFNP_DECLARE(std::complex<double>)
-#undef QORV_GETRFNP_DECLARE
+// getrfnp: as above, on buffers.
+void getrfnp(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<float>& a, std::int64_t lda,
+             sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void getrfnp(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<double>& a, std::int64_t lda,
+             sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void getrfnp(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<float>>& a, std::int64_t lda,
+             sycl::buffer<std::complex<float>>& scratchpad, std::int64_t scratchpad_size);
+void getrfnp(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<double>>& a,
+             std::int64_t lda, sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size);
+
+// getrfnp_batch, grouped: getrfnp on each matrix of every group; on USM pointers.
+sycl::event getrfnp_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, float** a,
+                          const std::int64_t* lda, std::int64_t group_count, const std::int64_t* group_sizes,
+                          float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getrfnp_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, double** a,
+                          const std::int64_t* lda, std::int64_t group_count, const std::int64_t* group_sizes,
+                          double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getrfnp_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, std::complex<float>** a,
+                          const std::int64_t* lda, std::int64_t group_count, const std::int64_t* group_sizes,
+                          std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                          const std::vector<sycl::event>& deps = {});
+sycl::event getrfnp_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, std::complex<double>** a,
+                          const std::int64_t* lda, std::int64_t group_count, const std::int64_t* group_sizes,
+                          std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                          const std::vector<sycl::event>& deps = {});
+
+// getrfnp_batch, strided: getrfnp on each matrix at the strides; on USM pointers.
+sycl::event getrfnp_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, float* a, std::int64_t lda,
+                          std::int64_t stride_a, std::int64_t batch_size, float* scratchpad,
+                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getrfnp_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, double* a, std::int64_t lda,
+                          std::int64_t stride_a, std::int64_t batch_size, double* scratchpad,
+                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getrfnp_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                          std::int64_t stride_a, std::int64_t batch_size, std::complex<float>* scratchpad,
+                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getrfnp_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                          std::int64_t stride_a, std::int64_t batch_size, std::complex<double>* scratchpad,
+                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+
+// getrfnp_batch, strided: as above, on buffers.
+void getrfnp_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<float, 1>& a, std::int64_t lda,
+                   std::int64_t stride_a, std::int64_t batch_size, sycl::buffer<float, 1>& scratchpad,
+                   std::int64_t scratchpad_size);
+void getrfnp_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<double, 1>& a, std::int64_t lda,
+                   std::int64_t stride_a, std::int64_t batch_size, sycl::buffer<double, 1>& scratchpad,
+                   std::int64_t scratchpad_size);
+void getrfnp_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<float>, 1>& a,
+                   std::int64_t lda, std::int64_t stride_a, std::int64_t batch_size,
+                   sycl::buffer<std::complex<float>, 1>& scratchpad, std::int64_t scratchpad_size);
+void getrfnp_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<double>, 1>& a,
+                   std::int64_t lda, std::int64_t stride_a, std::int64_t batch_size,
+                   sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
 
 template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
 std::int64_t getrfnp_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda);

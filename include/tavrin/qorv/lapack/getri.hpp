@@ -105,34 +105,117 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_GETRI_DECLARE(T)                                                                                         \
-  sycl::event getri(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, const std::int64_t* ipiv,             \
-                    T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});         \
-  void getri(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda,                             \
-             sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);     \
-  sycl::event getri_batch(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, std::int64_t stride_a,          \
-                          const std::int64_t* ipiv, std::int64_t stride_ipiv, std::int64_t batch_size, T* scratchpad, \
-                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});                  \
-  void getri_batch(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda,                       \
-                   std::int64_t stride_a, sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv,              \
-                   std::int64_t batch_size, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);            \
-  sycl::event getri_batch(sycl::queue& queue, std::int64_t n, const T* a, std::int64_t lda, std::int64_t stride_a,    \
-                          const std::int64_t* ipiv, std::int64_t stride_ipiv, T* ainv, std::int64_t ldainv,           \
-                          std::int64_t stride_ainv, std::int64_t batch_size, T* scratchpad,                           \
-                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});                  \
-  void getri_batch(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda,                       \
-                   std::int64_t stride_a, sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv,              \
-                   sycl::buffer<T, 1>& ainv, std::int64_t ldainv, std::int64_t stride_ainv, std::int64_t batch_size,  \
-                   sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);                                     \
-  sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, T** a, std::int64_t* lda,                              \
-                          const std::int64_t* const* ipiv, std::int64_t group_count, std::int64_t* group_sizes,       \
-                          T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+// getri: A := inv(A) from the factors of getrf; on USM pointers.
+sycl::event getri(sycl::queue& queue, std::int64_t n, float* a, std::int64_t lda, const std::int64_t* ipiv,
+                  float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getri(sycl::queue& queue, std::int64_t n, double* a, std::int64_t lda, const std::int64_t* ipiv,
+                  double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getri(sycl::queue& queue, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                  const std::int64_t* ipiv, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event getri(sycl::queue& queue, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                  const std::int64_t* ipiv, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
 
-QORV_GETRI_DECLARE(float)
-QORV_GETRI_DECLARE(double)
-QORV_GETRI_DECLARE(std::complex<float>)
-QORV_GETRI_DECLARE(std::complex<double>)
-#undef QORV_GETRI_DECLARE
+// getri: as above, on buffers.
+void getri(sycl::queue& queue, std::int64_t n, sycl::buffer<float, 1>& a, std::int64_t lda,
+           sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<float, 1>& scratchpad, std::int64_t scratchpad_size);
+void getri(sycl::queue& queue, std::int64_t n, sycl::buffer<double, 1>& a, std::int64_t lda,
+           sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<double, 1>& scratchpad, std::int64_t scratchpad_size);
+void getri(sycl::queue& queue, std::int64_t n, sycl::buffer<std::complex<float>, 1>& a, std::int64_t lda,
+           sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<std::complex<float>, 1>& scratchpad,
+           std::int64_t scratchpad_size);
+void getri(sycl::queue& queue, std::int64_t n, sycl::buffer<std::complex<double>, 1>& a, std::int64_t lda,
+           sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<std::complex<double>, 1>& scratchpad,
+           std::int64_t scratchpad_size);
+
+// getri_batch, strided: each matrix replaced by its inverse from the factors of getrf_batch; on USM pointers.
+sycl::event getri_batch(sycl::queue& queue, std::int64_t n, float* a, std::int64_t lda, std::int64_t stride_a,
+                        const std::int64_t* ipiv, std::int64_t stride_ipiv, std::int64_t batch_size, float* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getri_batch(sycl::queue& queue, std::int64_t n, double* a, std::int64_t lda, std::int64_t stride_a,
+                        const std::int64_t* ipiv, std::int64_t stride_ipiv, std::int64_t batch_size, double* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getri_batch(sycl::queue& queue, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                        std::int64_t stride_a, const std::int64_t* ipiv, std::int64_t stride_ipiv,
+                        std::int64_t batch_size, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event getri_batch(sycl::queue& queue, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                        std::int64_t stride_a, const std::int64_t* ipiv, std::int64_t stride_ipiv,
+                        std::int64_t batch_size, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+
+// getri_batch, strided: as above, on buffers.
+void getri_batch(sycl::queue& queue, std::int64_t n, sycl::buffer<float, 1>& a, std::int64_t lda, std::int64_t stride_a,
+                 sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv, std::int64_t batch_size,
+                 sycl::buffer<float, 1>& scratchpad, std::int64_t scratchpad_size);
+void getri_batch(sycl::queue& queue, std::int64_t n, sycl::buffer<double, 1>& a, std::int64_t lda,
+                 std::int64_t stride_a, sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv,
+                 std::int64_t batch_size, sycl::buffer<double, 1>& scratchpad, std::int64_t scratchpad_size);
+void getri_batch(sycl::queue& queue, std::int64_t n, sycl::buffer<std::complex<float>, 1>& a, std::int64_t lda,
+                 std::int64_t stride_a, sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv,
+                 std::int64_t batch_size, sycl::buffer<std::complex<float>, 1>& scratchpad,
+                 std::int64_t scratchpad_size);
+void getri_batch(sycl::queue& queue, std::int64_t n, sycl::buffer<std::complex<double>, 1>& a, std::int64_t lda,
+                 std::int64_t stride_a, sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv,
+                 std::int64_t batch_size, sycl::buffer<std::complex<double>, 1>& scratchpad,
+                 std::int64_t scratchpad_size);
+
+// getri_batch, strided out of place: the inverse of each factored matrix of a into ainv; on USM pointers.
+sycl::event getri_batch(sycl::queue& queue, std::int64_t n, const float* a, std::int64_t lda, std::int64_t stride_a,
+                        const std::int64_t* ipiv, std::int64_t stride_ipiv, float* ainv, std::int64_t ldainv,
+                        std::int64_t stride_ainv, std::int64_t batch_size, float* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getri_batch(sycl::queue& queue, std::int64_t n, const double* a, std::int64_t lda, std::int64_t stride_a,
+                        const std::int64_t* ipiv, std::int64_t stride_ipiv, double* ainv, std::int64_t ldainv,
+                        std::int64_t stride_ainv, std::int64_t batch_size, double* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getri_batch(sycl::queue& queue, std::int64_t n, const std::complex<float>* a, std::int64_t lda,
+                        std::int64_t stride_a, const std::int64_t* ipiv, std::int64_t stride_ipiv,
+                        std::complex<float>* ainv, std::int64_t ldainv, std::int64_t stride_ainv,
+                        std::int64_t batch_size, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event getri_batch(sycl::queue& queue, std::int64_t n, const std::complex<double>* a, std::int64_t lda,
+                        std::int64_t stride_a, const std::int64_t* ipiv, std::int64_t stride_ipiv,
+                        std::complex<double>* ainv, std::int64_t ldainv, std::int64_t stride_ainv,
+                        std::int64_t batch_size, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+
+// getri_batch, strided out of place: as above, on buffers.
+void getri_batch(sycl::queue& queue, std::int64_t n, sycl::buffer<float, 1>& a, std::int64_t lda, std::int64_t stride_a,
+                 sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv, sycl::buffer<float, 1>& ainv,
+                 std::int64_t ldainv, std::int64_t stride_ainv, std::int64_t batch_size,
+                 sycl::buffer<float, 1>& scratchpad, std::int64_t scratchpad_size);
+void getri_batch(sycl::queue& queue, std::int64_t n, sycl::buffer<double, 1>& a, std::int64_t lda,
+                 std::int64_t stride_a, sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv,
+                 sycl::buffer<double, 1>& ainv, std::int64_t ldainv, std::int64_t stride_ainv, std::int64_t batch_size,
+                 sycl::buffer<double, 1>& scratchpad, std::int64_t scratchpad_size);
+void getri_batch(sycl::queue& queue, std::int64_t n, sycl::buffer<std::complex<float>, 1>& a, std::int64_t lda,
+                 std::int64_t stride_a, sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv,
+                 sycl::buffer<std::complex<float>, 1>& ainv, std::int64_t ldainv, std::int64_t stride_ainv,
+                 std::int64_t batch_size, sycl::buffer<std::complex<float>, 1>& scratchpad,
+                 std::int64_t scratchpad_size);
+void getri_batch(sycl::queue& queue, std::int64_t n, sycl::buffer<std::complex<double>, 1>& a, std::int64_t lda,
+                 std::int64_t stride_a, sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv,
+                 sycl::buffer<std::complex<double>, 1>& ainv, std::int64_t ldainv, std::int64_t stride_ainv,
+                 std::int64_t batch_size, sycl::buffer<std::complex<double>, 1>& scratchpad,
+                 std::int64_t scratchpad_size);
+
+// getri_batch, grouped: each matrix of every group replaced by its inverse from its factors; on USM pointers.
+sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, float** a, std::int64_t* lda,
+                        const std::int64_t* const* ipiv, std::int64_t group_count, std::int64_t* group_sizes,
+                        float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, double** a, std::int64_t* lda,
+                        const std::int64_t* const* ipiv, std::int64_t group_count, std::int64_t* group_sizes,
+                        double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, std::complex<float>** a, std::int64_t* lda,
+                        const std::int64_t* const* ipiv, std::int64_t group_count, std::int64_t* group_sizes,
+                        std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, std::complex<double>** a, std::int64_t* lda,
+                        const std::int64_t* const* ipiv, std::int64_t group_count, std::int64_t* group_sizes,
+                        std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
 
 template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
 std::int64_t getri_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64_t lda);

@@ -103,32 +103,99 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_GETRS_DECLARE(T)                                                                                         \
-  sycl::event getrs(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, const T* a,               \
-                    std::int64_t lda, const std::int64_t* ipiv, T* b, std::int64_t ldb, T* scratchpad,                \
-                    std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});                        \
-  void getrs(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, sycl::buffer<T>& a,              \
-             std::int64_t lda, sycl::buffer<std::int64_t>& ipiv, sycl::buffer<T>& b, std::int64_t ldb,               \
-             sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);                                              \
-  sycl::event getrs_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, const T* a,         \
-                          std::int64_t lda, std::int64_t stride_a, const std::int64_t* ipiv, std::int64_t stride_ipiv, \
-                          T* b, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size, T* scratchpad,      \
-                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});                  \
-  void getrs_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, sycl::buffer<T, 1>& a,     \
-                   std::int64_t lda, std::int64_t stride_a, sycl::buffer<std::int64_t, 1>& ipiv,                      \
-                   std::int64_t stride_ipiv, sycl::buffer<T, 1>& b, std::int64_t ldb, std::int64_t stride_b,          \
-                   std::int64_t batch_size, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);         \
-  sycl::event getrs_batch(sycl::queue& queue, const transpose* trans, const std::int64_t* n,                          \
-                          const std::int64_t* nrhs, const T* const* a_ptrs, const std::int64_t* lda,                  \
-                          const std::int64_t* const* ipiv_ptrs, T** b_ptrs, const std::int64_t* ldb,                  \
-                          std::int64_t group_count, const std::int64_t* group_sizes, T* scratchpad,                   \
-                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+// getrs: op(A) X = B from the factors of getrf, X over b; on USM pointers.
+sycl::event getrs(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, const float* a,
+                  std::int64_t lda, const std::int64_t* ipiv, float* b, std::int64_t ldb, float* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getrs(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, const double* a,
+                  std::int64_t lda, const std::int64_t* ipiv, double* b, std::int64_t ldb, double* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getrs(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, const std::complex<float>* a,
+                  std::int64_t lda, const std::int64_t* ipiv, std::complex<float>* b, std::int64_t ldb,
+                  std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event getrs(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, const std::complex<double>* a,
+                  std::int64_t lda, const std::int64_t* ipiv, std::complex<double>* b, std::int64_t ldb,
+                  std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
 
-QORV_GETRS_DECLARE(float)
-QORV_GETRS_DECLARE(double)
-QORV_GETRS_DECLARE(std::complex<float>)
-QORV_GETRS_DECLARE(std::complex<double>)
-#undef QORV_GETRS_DECLARE
+// getrs: as above, on buffers.
+void getrs(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, sycl::buffer<float>& a,
+           std::int64_t lda, sycl::buffer<std::int64_t>& ipiv, sycl::buffer<float>& b, std::int64_t ldb,
+           sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void getrs(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, sycl::buffer<double>& a,
+           std::int64_t lda, sycl::buffer<std::int64_t>& ipiv, sycl::buffer<double>& b, std::int64_t ldb,
+           sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void getrs(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, sycl::buffer<std::complex<float>>& a,
+           std::int64_t lda, sycl::buffer<std::int64_t>& ipiv, sycl::buffer<std::complex<float>>& b, std::int64_t ldb,
+           sycl::buffer<std::complex<float>>& scratchpad, std::int64_t scratchpad_size);
+void getrs(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
+           sycl::buffer<std::complex<double>>& a, std::int64_t lda, sycl::buffer<std::int64_t>& ipiv,
+           sycl::buffer<std::complex<double>>& b, std::int64_t ldb, sycl::buffer<std::complex<double>>& scratchpad,
+           std::int64_t scratchpad_size);
+
+// getrs_batch, strided: getrs on each system at the strides; on USM pointers.
+sycl::event getrs_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, const float* a,
+                        std::int64_t lda, std::int64_t stride_a, const std::int64_t* ipiv, std::int64_t stride_ipiv,
+                        float* b, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size, float* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getrs_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, const double* a,
+                        std::int64_t lda, std::int64_t stride_a, const std::int64_t* ipiv, std::int64_t stride_ipiv,
+                        double* b, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size, double* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getrs_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
+                        const std::complex<float>* a, std::int64_t lda, std::int64_t stride_a, const std::int64_t* ipiv,
+                        std::int64_t stride_ipiv, std::complex<float>* b, std::int64_t ldb, std::int64_t stride_b,
+                        std::int64_t batch_size, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event getrs_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
+                        const std::complex<double>* a, std::int64_t lda, std::int64_t stride_a,
+                        const std::int64_t* ipiv, std::int64_t stride_ipiv, std::complex<double>* b, std::int64_t ldb,
+                        std::int64_t stride_b, std::int64_t batch_size, std::complex<double>* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+
+// getrs_batch, strided: as above, on buffers.
+void getrs_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, sycl::buffer<float, 1>& a,
+                 std::int64_t lda, std::int64_t stride_a, sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv,
+                 sycl::buffer<float, 1>& b, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
+                 sycl::buffer<float, 1>& scratchpad, std::int64_t scratchpad_size);
+void getrs_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, sycl::buffer<double, 1>& a,
+                 std::int64_t lda, std::int64_t stride_a, sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv,
+                 sycl::buffer<double, 1>& b, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
+                 sycl::buffer<double, 1>& scratchpad, std::int64_t scratchpad_size);
+void getrs_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
+                 sycl::buffer<std::complex<float>, 1>& a, std::int64_t lda, std::int64_t stride_a,
+                 sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv, sycl::buffer<std::complex<float>, 1>& b,
+                 std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
+                 sycl::buffer<std::complex<float>, 1>& scratchpad, std::int64_t scratchpad_size);
+void getrs_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
+                 sycl::buffer<std::complex<double>, 1>& a, std::int64_t lda, std::int64_t stride_a,
+                 sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t stride_ipiv,
+                 sycl::buffer<std::complex<double>, 1>& b, std::int64_t ldb, std::int64_t stride_b,
+                 std::int64_t batch_size, sycl::buffer<std::complex<double>, 1>& scratchpad,
+                 std::int64_t scratchpad_size);
+
+// getrs_batch, grouped: getrs on each system of every group; on USM pointers.
+sycl::event getrs_batch(sycl::queue& queue, const transpose* trans, const std::int64_t* n, const std::int64_t* nrhs,
+                        const float* const* a_ptrs, const std::int64_t* lda, const std::int64_t* const* ipiv_ptrs,
+                        float** b_ptrs, const std::int64_t* ldb, std::int64_t group_count,
+                        const std::int64_t* group_sizes, float* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event getrs_batch(sycl::queue& queue, const transpose* trans, const std::int64_t* n, const std::int64_t* nrhs,
+                        const double* const* a_ptrs, const std::int64_t* lda, const std::int64_t* const* ipiv_ptrs,
+                        double** b_ptrs, const std::int64_t* ldb, std::int64_t group_count,
+                        const std::int64_t* group_sizes, double* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event getrs_batch(sycl::queue& queue, const transpose* trans, const std::int64_t* n, const std::int64_t* nrhs,
+                        const std::complex<float>* const* a_ptrs, const std::int64_t* lda,
+                        const std::int64_t* const* ipiv_ptrs, std::complex<float>** b_ptrs, const std::int64_t* ldb,
+                        std::int64_t group_count, const std::int64_t* group_sizes, std::complex<float>* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event getrs_batch(sycl::queue& queue, const transpose* trans, const std::int64_t* n, const std::int64_t* nrhs,
+                        const std::complex<double>* const* a_ptrs, const std::int64_t* lda,
+                        const std::int64_t* const* ipiv_ptrs, std::complex<double>** b_ptrs, const std::int64_t* ldb,
+                        std::int64_t group_count, const std::int64_t* group_sizes, std::complex<double>* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
 
 template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
 std::int64_t getrs_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,

@@ -43,21 +43,45 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_GETRSNP_DECLARE(T)                                                                                       \
-  sycl::event getrsnp_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, const T* a,       \
-                            std::int64_t lda, std::int64_t stride_a, T* b, std::int64_t ldb, std::int64_t stride_b,   \
-                            std::int64_t batch_size, T* scratchpad, std::int64_t scratchpad_size,                     \
-                            const std::vector<sycl::event>& deps = {});                                               \
-  void getrsnp_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, sycl::buffer<T, 1>& a,   \
-                     std::int64_t lda, std::int64_t stride_a, sycl::buffer<T, 1>& b, std::int64_t ldb,                \
-                     std::int64_t stride_b, std::int64_t batch_size, sycl::buffer<T, 1>& scratchpad,                  \
-                     std::int64_t scratchpad_size);
+// getrsnp_batch, strided: op(A_k) X_k = B_k from the unpivoted factors of getrfnp_batch; on USM pointers.
+sycl::event getrsnp_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, const float* a,
+                          std::int64_t lda, std::int64_t stride_a, float* b, std::int64_t ldb, std::int64_t stride_b,
+                          std::int64_t batch_size, float* scratchpad, std::int64_t scratchpad_size,
+                          const std::vector<sycl::event>& deps = {});
+sycl::event getrsnp_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, const double* a,
+                          std::int64_t lda, std::int64_t stride_a, double* b, std::int64_t ldb, std::int64_t stride_b,
+                          std::int64_t batch_size, double* scratchpad, std::int64_t scratchpad_size,
+                          const std::vector<sycl::event>& deps = {});
+sycl::event getrsnp_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
+                          const std::complex<float>* a, std::int64_t lda, std::int64_t stride_a, std::complex<float>* b,
+                          std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
+                          std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                          const std::vector<sycl::event>& deps = {});
+sycl::event getrsnp_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
+                          const std::complex<double>* a, std::int64_t lda, std::int64_t stride_a,
+                          std::complex<double>* b, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
+                          std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                          const std::vector<sycl::event>& deps = {});
 
-QORV_GETRSNP_DECLARE(float)
-QORV_GETRSNP_DECLARE(double)
-QORV_GETRSNP_DECLARE(std::complex<float>)
-QORV_GETRSNP_DECLARE(std::complex<double>)
-#undef QORV_GETRSNP_DECLARE
+// getrsnp_batch, strided: as above, on buffers.
+void getrsnp_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, sycl::buffer<float, 1>& a,
+                   std::int64_t lda, std::int64_t stride_a, sycl::buffer<float, 1>& b, std::int64_t ldb,
+                   std::int64_t stride_b, std::int64_t batch_size, sycl::buffer<float, 1>& scratchpad,
+                   std::int64_t scratchpad_size);
+void getrsnp_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs, sycl::buffer<double, 1>& a,
+                   std::int64_t lda, std::int64_t stride_a, sycl::buffer<double, 1>& b, std::int64_t ldb,
+                   std::int64_t stride_b, std::int64_t batch_size, sycl::buffer<double, 1>& scratchpad,
+                   std::int64_t scratchpad_size);
+void getrsnp_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
+                   sycl::buffer<std::complex<float>, 1>& a, std::int64_t lda, std::int64_t stride_a,
+                   sycl::buffer<std::complex<float>, 1>& b, std::int64_t ldb, std::int64_t stride_b,
+                   std::int64_t batch_size, sycl::buffer<std::complex<float>, 1>& scratchpad,
+                   std::int64_t scratchpad_size);
+void getrsnp_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
+                   sycl::buffer<std::complex<double>, 1>& a, std::int64_t lda, std::int64_t stride_a,
+                   sycl::buffer<std::complex<double>, 1>& b, std::int64_t ldb, std::int64_t stride_b,
+                   std::int64_t batch_size, sycl::buffer<std::complex<double>, 1>& scratchpad,
+                   std::int64_t scratchpad_size);
 
 template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
 std::int64_t getrsnp_batch_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,

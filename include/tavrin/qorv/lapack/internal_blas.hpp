@@ -43,44 +43,164 @@
 #include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
 
-// The type of a matrix argument in either memory model.
-#define QORV_LAPACK_INTERNAL_BUF(T) sycl::buffer<T, 1>&
-#define QORV_LAPACK_INTERNAL_USM(T) T*
-
 namespace tavrin::qorv::lapack::internal {
 
-// MODEL is QORV_LAPACK_INTERNAL_BUF or QORV_LAPACK_INTERNAL_USM. The last parameter of
-// trsm_batch_strided is reserved; no variant reads it.
+// The last parameter of trsm_batch_strided is reserved; no variant reads it.
 
-#define QORV_LAPACK_INTERNAL_DECLARE_BLAS(p, T, MODEL)                                                               \
-  void qorv_blas_##p##gemm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,             \
-                           QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n,             \
-                           std::int64_t k, T alpha, MODEL(T) a, std::int64_t a_offset, std::int64_t lda, MODEL(T) b, \
-                           std::int64_t b_offset, std::int64_t ldb, T beta, MODEL(T) c, std::int64_t c_offset,       \
-                           std::int64_t ldc);                                                                        \
-  void p##trmm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,         \
-               QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha,        \
-               MODEL(T) a, std::int64_t a_offset, std::int64_t lda, MODEL(T) b, std::int64_t b_offset,               \
-               std::int64_t ldb);                                                                                    \
-  void p##trsm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,         \
-               QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha,        \
-               MODEL(T) a, std::int64_t a_offset, std::int64_t lda, MODEL(T) b, std::int64_t b_offset,               \
-               std::int64_t ldb);                                                                                    \
-  void p##trsm_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,           \
-                             QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m,   \
-                             std::int64_t n, T alpha, MODEL(T) a, std::int64_t a_offset, std::int64_t lda,           \
-                             std::int64_t stride_a, MODEL(T) b, std::int64_t b_offset, std::int64_t ldb,             \
-                             std::int64_t stride_b, std::int64_t batch_size, std::int64_t reserved);
-#define QORV_LAPACK_INTERNAL_DECLARE_BOTH(p, T)                    \
-  QORV_LAPACK_INTERNAL_DECLARE_BLAS(p, T, QORV_LAPACK_INTERNAL_BUF) \
-  QORV_LAPACK_INTERNAL_DECLARE_BLAS(p, T, QORV_LAPACK_INTERNAL_USM)
+// qorv_blas_<p>gemm: C := alpha*op(A)*op(B) + beta*C; on buffers.
+void qorv_blas_sgemm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
+                     QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k,
+                     float alpha, sycl::buffer<float, 1>& a, std::int64_t a_offset, std::int64_t lda,
+                     sycl::buffer<float, 1>& b, std::int64_t b_offset, std::int64_t ldb, float beta,
+                     sycl::buffer<float, 1>& c, std::int64_t c_offset, std::int64_t ldc);
+void qorv_blas_dgemm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
+                     QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k,
+                     double alpha, sycl::buffer<double, 1>& a, std::int64_t a_offset, std::int64_t lda,
+                     sycl::buffer<double, 1>& b, std::int64_t b_offset, std::int64_t ldb, double beta,
+                     sycl::buffer<double, 1>& c, std::int64_t c_offset, std::int64_t ldc);
+void qorv_blas_cgemm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
+                     QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k,
+                     std::complex<float> alpha, sycl::buffer<std::complex<float>, 1>& a, std::int64_t a_offset,
+                     std::int64_t lda, sycl::buffer<std::complex<float>, 1>& b, std::int64_t b_offset, std::int64_t ldb,
+                     std::complex<float> beta, sycl::buffer<std::complex<float>, 1>& c, std::int64_t c_offset,
+                     std::int64_t ldc);
+void qorv_blas_zgemm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
+                     QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k,
+                     std::complex<double> alpha, sycl::buffer<std::complex<double>, 1>& a, std::int64_t a_offset,
+                     std::int64_t lda, sycl::buffer<std::complex<double>, 1>& b, std::int64_t b_offset,
+                     std::int64_t ldb, std::complex<double> beta, sycl::buffer<std::complex<double>, 1>& c,
+                     std::int64_t c_offset, std::int64_t ldc);
 
-QORV_LAPACK_INTERNAL_DECLARE_BOTH(s, float)
-QORV_LAPACK_INTERNAL_DECLARE_BOTH(d, double)
-QORV_LAPACK_INTERNAL_DECLARE_BOTH(c, std::complex<float>)
-QORV_LAPACK_INTERNAL_DECLARE_BOTH(z, std::complex<double>)
+// qorv_blas_<p>gemm: as above, on USM pointers.
+void qorv_blas_sgemm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
+                     QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k,
+                     float alpha, float* a, std::int64_t a_offset, std::int64_t lda, float* b, std::int64_t b_offset,
+                     std::int64_t ldb, float beta, float* c, std::int64_t c_offset, std::int64_t ldc);
+void qorv_blas_dgemm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
+                     QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k,
+                     double alpha, double* a, std::int64_t a_offset, std::int64_t lda, double* b, std::int64_t b_offset,
+                     std::int64_t ldb, double beta, double* c, std::int64_t c_offset, std::int64_t ldc);
+void qorv_blas_cgemm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
+                     QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k,
+                     std::complex<float> alpha, std::complex<float>* a, std::int64_t a_offset, std::int64_t lda,
+                     std::complex<float>* b, std::int64_t b_offset, std::int64_t ldb, std::complex<float> beta,
+                     std::complex<float>* c, std::int64_t c_offset, std::int64_t ldc);
+void qorv_blas_zgemm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
+                     QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k,
+                     std::complex<double> alpha, std::complex<double>* a, std::int64_t a_offset, std::int64_t lda,
+                     std::complex<double>* b, std::int64_t b_offset, std::int64_t ldb, std::complex<double> beta,
+                     std::complex<double>* c, std::int64_t c_offset, std::int64_t ldc);
 
-#undef QORV_LAPACK_INTERNAL_DECLARE_BOTH
-#undef QORV_LAPACK_INTERNAL_DECLARE_BLAS
+// <p>trmm: B := alpha*op(A)*B or alpha*B*op(A), A triangular; on buffers.
+void strmm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,
+           QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, float alpha, sycl::buffer<float, 1>& a,
+           std::int64_t a_offset, std::int64_t lda, sycl::buffer<float, 1>& b, std::int64_t b_offset, std::int64_t ldb);
+void dtrmm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,
+           QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, double alpha,
+           sycl::buffer<double, 1>& a, std::int64_t a_offset, std::int64_t lda, sycl::buffer<double, 1>& b,
+           std::int64_t b_offset, std::int64_t ldb);
+void ctrmm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,
+           QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, std::complex<float> alpha,
+           sycl::buffer<std::complex<float>, 1>& a, std::int64_t a_offset, std::int64_t lda,
+           sycl::buffer<std::complex<float>, 1>& b, std::int64_t b_offset, std::int64_t ldb);
+void ztrmm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,
+           QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, std::complex<double> alpha,
+           sycl::buffer<std::complex<double>, 1>& a, std::int64_t a_offset, std::int64_t lda,
+           sycl::buffer<std::complex<double>, 1>& b, std::int64_t b_offset, std::int64_t ldb);
+
+// <p>trmm: as above, on USM pointers.
+void strmm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,
+           QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, float alpha, float* a,
+           std::int64_t a_offset, std::int64_t lda, float* b, std::int64_t b_offset, std::int64_t ldb);
+void dtrmm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,
+           QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, double alpha, double* a,
+           std::int64_t a_offset, std::int64_t lda, double* b, std::int64_t b_offset, std::int64_t ldb);
+void ctrmm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,
+           QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, std::complex<float> alpha,
+           std::complex<float>* a, std::int64_t a_offset, std::int64_t lda, std::complex<float>* b,
+           std::int64_t b_offset, std::int64_t ldb);
+void ztrmm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,
+           QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, std::complex<double> alpha,
+           std::complex<double>* a, std::int64_t a_offset, std::int64_t lda, std::complex<double>* b,
+           std::int64_t b_offset, std::int64_t ldb);
+
+// <p>trsm: B := X with op(A)*X = alpha*B or X*op(A) = alpha*B, A triangular; on buffers.
+void strsm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,
+           QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, float alpha, sycl::buffer<float, 1>& a,
+           std::int64_t a_offset, std::int64_t lda, sycl::buffer<float, 1>& b, std::int64_t b_offset, std::int64_t ldb);
+void dtrsm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,
+           QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, double alpha,
+           sycl::buffer<double, 1>& a, std::int64_t a_offset, std::int64_t lda, sycl::buffer<double, 1>& b,
+           std::int64_t b_offset, std::int64_t ldb);
+void ctrsm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,
+           QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, std::complex<float> alpha,
+           sycl::buffer<std::complex<float>, 1>& a, std::int64_t a_offset, std::int64_t lda,
+           sycl::buffer<std::complex<float>, 1>& b, std::int64_t b_offset, std::int64_t ldb);
+void ztrsm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,
+           QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, std::complex<double> alpha,
+           sycl::buffer<std::complex<double>, 1>& a, std::int64_t a_offset, std::int64_t lda,
+           sycl::buffer<std::complex<double>, 1>& b, std::int64_t b_offset, std::int64_t ldb);
+
+// <p>trsm: as above, on USM pointers.
+void strsm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,
+           QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, float alpha, float* a,
+           std::int64_t a_offset, std::int64_t lda, float* b, std::int64_t b_offset, std::int64_t ldb);
+void dtrsm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,
+           QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, double alpha, double* a,
+           std::int64_t a_offset, std::int64_t lda, double* b, std::int64_t b_offset, std::int64_t ldb);
+void ctrsm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,
+           QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, std::complex<float> alpha,
+           std::complex<float>* a, std::int64_t a_offset, std::int64_t lda, std::complex<float>* b,
+           std::int64_t b_offset, std::int64_t ldb);
+void ztrsm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,
+           QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, std::complex<double> alpha,
+           std::complex<double>* a, std::int64_t a_offset, std::int64_t lda, std::complex<double>* b,
+           std::int64_t b_offset, std::int64_t ldb);
+
+// <p>trsm_batch_strided: <p>trsm on each pair (A_i, B_i) at the strides; on buffers.
+void strsm_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,
+                         QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n,
+                         float alpha, sycl::buffer<float, 1>& a, std::int64_t a_offset, std::int64_t lda,
+                         std::int64_t stride_a, sycl::buffer<float, 1>& b, std::int64_t b_offset, std::int64_t ldb,
+                         std::int64_t stride_b, std::int64_t batch_size, std::int64_t reserved);
+void dtrsm_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,
+                         QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n,
+                         double alpha, sycl::buffer<double, 1>& a, std::int64_t a_offset, std::int64_t lda,
+                         std::int64_t stride_a, sycl::buffer<double, 1>& b, std::int64_t b_offset, std::int64_t ldb,
+                         std::int64_t stride_b, std::int64_t batch_size, std::int64_t reserved);
+void ctrsm_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,
+                         QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n,
+                         std::complex<float> alpha, sycl::buffer<std::complex<float>, 1>& a, std::int64_t a_offset,
+                         std::int64_t lda, std::int64_t stride_a, sycl::buffer<std::complex<float>, 1>& b,
+                         std::int64_t b_offset, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
+                         std::int64_t reserved);
+void ztrsm_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,
+                         QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n,
+                         std::complex<double> alpha, sycl::buffer<std::complex<double>, 1>& a, std::int64_t a_offset,
+                         std::int64_t lda, std::int64_t stride_a, sycl::buffer<std::complex<double>, 1>& b,
+                         std::int64_t b_offset, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
+                         std::int64_t reserved);
+
+// <p>trsm_batch_strided: as above, on USM pointers.
+void strsm_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,
+                         QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n,
+                         float alpha, float* a, std::int64_t a_offset, std::int64_t lda, std::int64_t stride_a,
+                         float* b, std::int64_t b_offset, std::int64_t ldb, std::int64_t stride_b,
+                         std::int64_t batch_size, std::int64_t reserved);
+void dtrsm_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,
+                         QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n,
+                         double alpha, double* a, std::int64_t a_offset, std::int64_t lda, std::int64_t stride_a,
+                         double* b, std::int64_t b_offset, std::int64_t ldb, std::int64_t stride_b,
+                         std::int64_t batch_size, std::int64_t reserved);
+void ctrsm_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,
+                         QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n,
+                         std::complex<float> alpha, std::complex<float>* a, std::int64_t a_offset, std::int64_t lda,
+                         std::int64_t stride_a, std::complex<float>* b, std::int64_t b_offset, std::int64_t ldb,
+                         std::int64_t stride_b, std::int64_t batch_size, std::int64_t reserved);
+void ztrsm_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,
+                         QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n,
+                         std::complex<double> alpha, std::complex<double>* a, std::int64_t a_offset, std::int64_t lda,
+                         std::int64_t stride_a, std::complex<double>* b, std::int64_t b_offset, std::int64_t ldb,
+                         std::int64_t stride_b, std::int64_t batch_size, std::int64_t reserved);
 
 }  // namespace tavrin::qorv::lapack::internal

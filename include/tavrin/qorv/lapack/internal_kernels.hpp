@@ -73,115 +73,423 @@
 #include <tavrin/qorv/lapack/internal_blas.hpp>
 #include <tavrin/qorv/lapack/internal_cl.h>
 
-#define QORV_LAUNCH_FRAME sycl::queue &queue, const std::vector<sycl::event>&deps, sycl::event *out
-
-// Parameter lists; MODEL is QORV_LAPACK_INTERNAL_BUF or QORV_LAPACK_INTERNAL_USM.
-#define QORV_LAUNCH_PARAMS_lacpy_all(T, MODEL)                                                            \
-  (QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, MODEL(T) a, std::int64_t a_off, std::int64_t lda, \
-   MODEL(T) b, std::int64_t b_off, std::int64_t ldb)
-#define QORV_LAUNCH_PARAMS_trans(T, MODEL) QORV_LAUNCH_PARAMS_lacpy_all(T, MODEL)
-#define QORV_LAUNCH_PARAMS_lacpy_batch_strided(T, MODEL)                                                    \
-  (QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, MODEL(T) a, std::int64_t a_off, std::int64_t lda,   \
-   std::int64_t stride_a, MODEL(T) b, std::int64_t b_off, std::int64_t ldb, std::int64_t stride_b,        \
-   std::int64_t batch_size)
-#define QORV_LAUNCH_PARAMS_laset(T, MODEL)                                                               \
-  (QORV_LAUNCH_FRAME, QORV_UPLO uplo, std::int64_t m, std::int64_t n, T alpha, T beta, MODEL(T) a,     \
-   std::int64_t a_off, std::int64_t lda)
-#define QORV_LAUNCH_PARAMS_laswp_batch_strided(T, MODEL)                                                    \
-  (QORV_LAUNCH_FRAME, std::int64_t n, MODEL(T) a, std::int64_t a_off, std::int64_t lda,                   \
-   std::int64_t stride_a, std::int64_t k1, std::int64_t k2, MODEL(std::int64_t) ipiv, std::int64_t ipiv_off, \
-   std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch)
-#define QORV_LAUNCH_PARAMS_laxpy(T, MODEL)                                                                 \
-  (QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, T alpha, MODEL(T) a, std::int64_t a_off,           \
-   std::int64_t lda, MODEL(T) b, std::int64_t b_off, std::int64_t ldb)
-#define QORV_LAUNCH_PARAMS_laxpy_trans(T, MODEL) QORV_LAUNCH_PARAMS_laxpy(T, MODEL)
-#define QORV_LAUNCH_PARAMS_set_fp(T, MODEL) (QORV_LAUNCH_FRAME, T v_in, MODEL(T) v_out, std::int64_t v_out_off)
-#define QORV_LAUNCH_PARAMS_set_identity_batch_strided(T, MODEL)                                      \
-  (QORV_LAUNCH_FRAME, std::int64_t n, MODEL(T) a, std::int64_t a_off, std::int64_t lda,            \
-   std::int64_t stride_a, std::int64_t batch_size)
-#define QORV_LAUNCH_PARAMS_geqr2(T, MODEL)                                                                 \
-  (QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, MODEL(T) a, std::int64_t a_off, std::int64_t lda,  \
-   MODEL(T) tau, std::int64_t tau_off, MODEL(T) work, std::int64_t work_off, MODEL(std::int64_t) info,  \
-   std::int64_t info_off)
-#define QORV_LAUNCH_PARAMS_larft(T, MODEL)                                                                      \
-  (QORV_LAUNCH_FRAME, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t n, std::int64_t k, MODEL(T) v,     \
-   std::int64_t v_off, std::int64_t ldv, MODEL(T) tau, std::int64_t tau_off, MODEL(T) t, std::int64_t t_off, \
-   std::int64_t ldt)
-#define QORV_LAUNCH_PARAMS_larfb(T, MODEL)                                                                   \
-  (QORV_LAUNCH_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,        \
-   std::int64_t m, std::int64_t n, std::int64_t k, MODEL(T) v, std::int64_t v_off, std::int64_t ldv,        \
-   MODEL(T) t, std::int64_t t_off, std::int64_t ldt, MODEL(T) c, std::int64_t c_off, std::int64_t ldc,     \
-   MODEL(T) work, std::int64_t work_off, std::int64_t ldwork)
-
-#define QORV_LAUNCH_PARAMS_ilp64_to_lp64(MODEL)                                                       \
-  (QORV_LAUNCH_FRAME, std::int64_t n, MODEL(std::int64_t) ilp64, std::int64_t ilp64_off, MODEL(int) lp64, \
-   std::int64_t lp64_off)
-#define QORV_LAUNCH_PARAMS_lp64_to_ilp64(MODEL)                                                    \
-  (QORV_LAUNCH_FRAME, std::int64_t n, MODEL(int) lp64, std::int64_t lp64_off, MODEL(std::int64_t) ilp64, \
-   std::int64_t ilp64_off)
-#define QORV_LAUNCH_PARAMS_set_integer(MODEL) \
-  (QORV_LAUNCH_FRAME, std::int64_t n_in, MODEL(std::int64_t) n_out, std::int64_t n_out_off)
-#define QORV_LAUNCH_PARAMS_set_range(MODEL)                                                          \
-  (QORV_LAUNCH_FRAME, std::int64_t n, MODEL(std::int64_t) irange, std::int64_t irange_off, std::int64_t istart, \
-   std::int64_t istep)
-
 namespace tavrin::qorv::lapack::internal {
 
-#define QORV_LAUNCH_DECLARE(p, T, MODEL)                                                                               \
-  void p##lacpy_all(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, MODEL(T) a, std::int64_t a_off,                 \
-                    std::int64_t lda, MODEL(T) b, std::int64_t b_off, std::int64_t ldb);                               \
-  void p##lacpy_batch_strided(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, MODEL(T) a, std::int64_t a_off,       \
-                              std::int64_t lda, std::int64_t stride_a, MODEL(T) b, std::int64_t b_off,                 \
-                              std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size);                       \
-  void p##laset(QORV_LAUNCH_FRAME, QORV_UPLO uplo, std::int64_t m, std::int64_t n, T alpha, T beta, MODEL(T) a,        \
-                std::int64_t a_off, std::int64_t lda);                                                                 \
-  void p##laswp_batch_strided(QORV_LAUNCH_FRAME, std::int64_t n, MODEL(T) a, std::int64_t a_off, std::int64_t lda,     \
-                              std::int64_t stride_a, std::int64_t k1, std::int64_t k2, MODEL(std::int64_t) ipiv,       \
-                              std::int64_t ipiv_off, std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch); \
-  void p##laxpy(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, T alpha, MODEL(T) a, std::int64_t a_off,            \
-                std::int64_t lda, MODEL(T) b, std::int64_t b_off, std::int64_t ldb);                                   \
-  void p##laxpy_trans(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, T alpha, MODEL(T) a, std::int64_t a_off,      \
-                      std::int64_t lda, MODEL(T) b, std::int64_t b_off, std::int64_t ldb);                             \
-  void p##set_fp(QORV_LAUNCH_FRAME, T v_in, MODEL(T) v_out, std::int64_t v_out_off);                                   \
-  void p##set_identity_batch_strided(QORV_LAUNCH_FRAME, std::int64_t n, MODEL(T) a, std::int64_t a_off,                \
-                                     std::int64_t lda, std::int64_t stride_a, std::int64_t batch_size);                \
-  void p##trans(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, MODEL(T) a, std::int64_t a_off, std::int64_t lda,   \
-                MODEL(T) b, std::int64_t b_off, std::int64_t ldb);                                                     \
-  void p##geqr2(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, MODEL(T) a, std::int64_t a_off, std::int64_t lda,   \
-                MODEL(T) tau, std::int64_t tau_off, MODEL(T) work, std::int64_t work_off, MODEL(std::int64_t) info,    \
-                std::int64_t info_off);                                                                                \
-  void p##larft(QORV_LAUNCH_FRAME, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t n, std::int64_t k, MODEL(T) v, \
-                std::int64_t v_off, std::int64_t ldv, MODEL(T) tau, std::int64_t tau_off, MODEL(T) t,                  \
-                std::int64_t t_off, std::int64_t ldt);                                                                 \
-  void p##larfb(QORV_LAUNCH_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,       \
-                std::int64_t m, std::int64_t n, std::int64_t k, MODEL(T) v, std::int64_t v_off, std::int64_t ldv,      \
-                MODEL(T) t, std::int64_t t_off, std::int64_t ldt, MODEL(T) c, std::int64_t c_off, std::int64_t ldc,    \
-                MODEL(T) work, std::int64_t work_off, std::int64_t ldwork);
-#define QORV_LAUNCH_DECLARE_BOTH(p, T)                                                                           \
-  QORV_LAUNCH_DECLARE(p, T, QORV_LAPACK_INTERNAL_BUF)                                                            \
-  QORV_LAUNCH_DECLARE(p, T, QORV_LAPACK_INTERNAL_USM)                                                            \
-  void p##laswp_batch_strided_dvec(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAPACK_INTERNAL_USM(T) a,             \
-                                   std::int64_t a_off, std::int64_t lda, std::int64_t stride_a, std::int64_t k1, \
-                                   std::int64_t k2, QORV_LAPACK_INTERNAL_USM(std::int64_t) ipiv,                 \
-                                   std::int64_t ipiv_off, std::int64_t stride_ipiv, std::int64_t incx,           \
-                                   std::int64_t batch);
-QORV_LAUNCH_DECLARE_BOTH(s, float)
-QORV_LAUNCH_DECLARE_BOTH(d, double)
-QORV_LAUNCH_DECLARE_BOTH(c, std::complex<float>)
-QORV_LAUNCH_DECLARE_BOTH(z, std::complex<double>)
-#undef QORV_LAUNCH_DECLARE_BOTH
-#undef QORV_LAUNCH_DECLARE
+// <p>lacpy_all: B := A; on buffers.
+void slacpy_all(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                std::int64_t n, sycl::buffer<float, 1>& a, std::int64_t a_off, std::int64_t lda,
+                sycl::buffer<float, 1>& b, std::int64_t b_off, std::int64_t ldb);
+void dlacpy_all(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                std::int64_t n, sycl::buffer<double, 1>& a, std::int64_t a_off, std::int64_t lda,
+                sycl::buffer<double, 1>& b, std::int64_t b_off, std::int64_t ldb);
+void clacpy_all(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                std::int64_t n, sycl::buffer<std::complex<float>, 1>& a, std::int64_t a_off, std::int64_t lda,
+                sycl::buffer<std::complex<float>, 1>& b, std::int64_t b_off, std::int64_t ldb);
+void zlacpy_all(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                std::int64_t n, sycl::buffer<std::complex<double>, 1>& a, std::int64_t a_off, std::int64_t lda,
+                sycl::buffer<std::complex<double>, 1>& b, std::int64_t b_off, std::int64_t ldb);
 
-#define QORV_LAUNCH_DECLARE_INTEGER(MODEL)                                                                   \
-  void ilp64_to_lp64(QORV_LAUNCH_FRAME, std::int64_t n, MODEL(std::int64_t) ilp64, std::int64_t ilp64_off,   \
-                     MODEL(int) lp64, std::int64_t lp64_off);                                                \
-  void lp64_to_ilp64(QORV_LAUNCH_FRAME, std::int64_t n, MODEL(int) lp64, std::int64_t lp64_off,              \
-                     MODEL(std::int64_t) ilp64, std::int64_t ilp64_off);                                     \
-  void set_integer(QORV_LAUNCH_FRAME, std::int64_t n_in, MODEL(std::int64_t) n_out, std::int64_t n_out_off); \
-  void set_range(QORV_LAUNCH_FRAME, std::int64_t n, MODEL(std::int64_t) irange, std::int64_t irange_off,     \
-                 std::int64_t istart, std::int64_t istep);
-QORV_LAUNCH_DECLARE_INTEGER(QORV_LAPACK_INTERNAL_BUF)
-QORV_LAUNCH_DECLARE_INTEGER(QORV_LAPACK_INTERNAL_USM)
-#undef QORV_LAUNCH_DECLARE_INTEGER
+// <p>lacpy_all: as above, on USM pointers.
+void slacpy_all(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                std::int64_t n, float* a, std::int64_t a_off, std::int64_t lda, float* b, std::int64_t b_off,
+                std::int64_t ldb);
+void dlacpy_all(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                std::int64_t n, double* a, std::int64_t a_off, std::int64_t lda, double* b, std::int64_t b_off,
+                std::int64_t ldb);
+void clacpy_all(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                std::int64_t n, std::complex<float>* a, std::int64_t a_off, std::int64_t lda, std::complex<float>* b,
+                std::int64_t b_off, std::int64_t ldb);
+void zlacpy_all(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                std::int64_t n, std::complex<double>* a, std::int64_t a_off, std::int64_t lda, std::complex<double>* b,
+                std::int64_t b_off, std::int64_t ldb);
+
+// <p>lacpy_batch_strided: B_i := A_i at the strides; on buffers.
+void slacpy_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                          std::int64_t n, sycl::buffer<float, 1>& a, std::int64_t a_off, std::int64_t lda,
+                          std::int64_t stride_a, sycl::buffer<float, 1>& b, std::int64_t b_off, std::int64_t ldb,
+                          std::int64_t stride_b, std::int64_t batch_size);
+void dlacpy_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                          std::int64_t n, sycl::buffer<double, 1>& a, std::int64_t a_off, std::int64_t lda,
+                          std::int64_t stride_a, sycl::buffer<double, 1>& b, std::int64_t b_off, std::int64_t ldb,
+                          std::int64_t stride_b, std::int64_t batch_size);
+void clacpy_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                          std::int64_t n, sycl::buffer<std::complex<float>, 1>& a, std::int64_t a_off, std::int64_t lda,
+                          std::int64_t stride_a, sycl::buffer<std::complex<float>, 1>& b, std::int64_t b_off,
+                          std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size);
+void zlacpy_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                          std::int64_t n, sycl::buffer<std::complex<double>, 1>& a, std::int64_t a_off,
+                          std::int64_t lda, std::int64_t stride_a, sycl::buffer<std::complex<double>, 1>& b,
+                          std::int64_t b_off, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size);
+
+// <p>lacpy_batch_strided: as above, on USM pointers.
+void slacpy_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                          std::int64_t n, float* a, std::int64_t a_off, std::int64_t lda, std::int64_t stride_a,
+                          float* b, std::int64_t b_off, std::int64_t ldb, std::int64_t stride_b,
+                          std::int64_t batch_size);
+void dlacpy_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                          std::int64_t n, double* a, std::int64_t a_off, std::int64_t lda, std::int64_t stride_a,
+                          double* b, std::int64_t b_off, std::int64_t ldb, std::int64_t stride_b,
+                          std::int64_t batch_size);
+void clacpy_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                          std::int64_t n, std::complex<float>* a, std::int64_t a_off, std::int64_t lda,
+                          std::int64_t stride_a, std::complex<float>* b, std::int64_t b_off, std::int64_t ldb,
+                          std::int64_t stride_b, std::int64_t batch_size);
+void zlacpy_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                          std::int64_t n, std::complex<double>* a, std::int64_t a_off, std::int64_t lda,
+                          std::int64_t stride_a, std::complex<double>* b, std::int64_t b_off, std::int64_t ldb,
+                          std::int64_t stride_b, std::int64_t batch_size);
+
+// <p>laset: A := alpha, then A(j, j) := beta; on buffers.
+void slaset(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_UPLO uplo, std::int64_t m,
+            std::int64_t n, float alpha, float beta, sycl::buffer<float, 1>& a, std::int64_t a_off, std::int64_t lda);
+void dlaset(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_UPLO uplo, std::int64_t m,
+            std::int64_t n, double alpha, double beta, sycl::buffer<double, 1>& a, std::int64_t a_off,
+            std::int64_t lda);
+void claset(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_UPLO uplo, std::int64_t m,
+            std::int64_t n, std::complex<float> alpha, std::complex<float> beta,
+            sycl::buffer<std::complex<float>, 1>& a, std::int64_t a_off, std::int64_t lda);
+void zlaset(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_UPLO uplo, std::int64_t m,
+            std::int64_t n, std::complex<double> alpha, std::complex<double> beta,
+            sycl::buffer<std::complex<double>, 1>& a, std::int64_t a_off, std::int64_t lda);
+
+// <p>laset: as above, on USM pointers.
+void slaset(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_UPLO uplo, std::int64_t m,
+            std::int64_t n, float alpha, float beta, float* a, std::int64_t a_off, std::int64_t lda);
+void dlaset(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_UPLO uplo, std::int64_t m,
+            std::int64_t n, double alpha, double beta, double* a, std::int64_t a_off, std::int64_t lda);
+void claset(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_UPLO uplo, std::int64_t m,
+            std::int64_t n, std::complex<float> alpha, std::complex<float> beta, std::complex<float>* a,
+            std::int64_t a_off, std::int64_t lda);
+void zlaset(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_UPLO uplo, std::int64_t m,
+            std::int64_t n, std::complex<double> alpha, std::complex<double> beta, std::complex<double>* a,
+            std::int64_t a_off, std::int64_t lda);
+
+// <p>laswp_batch_strided: row interchanges on each matrix at the strides; on buffers.
+void slaswp_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+                          sycl::buffer<float, 1>& a, std::int64_t a_off, std::int64_t lda, std::int64_t stride_a,
+                          std::int64_t k1, std::int64_t k2, sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t ipiv_off,
+                          std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch);
+void dlaswp_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+                          sycl::buffer<double, 1>& a, std::int64_t a_off, std::int64_t lda, std::int64_t stride_a,
+                          std::int64_t k1, std::int64_t k2, sycl::buffer<std::int64_t, 1>& ipiv, std::int64_t ipiv_off,
+                          std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch);
+void claswp_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+                          sycl::buffer<std::complex<float>, 1>& a, std::int64_t a_off, std::int64_t lda,
+                          std::int64_t stride_a, std::int64_t k1, std::int64_t k2, sycl::buffer<std::int64_t, 1>& ipiv,
+                          std::int64_t ipiv_off, std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch);
+void zlaswp_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+                          sycl::buffer<std::complex<double>, 1>& a, std::int64_t a_off, std::int64_t lda,
+                          std::int64_t stride_a, std::int64_t k1, std::int64_t k2, sycl::buffer<std::int64_t, 1>& ipiv,
+                          std::int64_t ipiv_off, std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch);
+
+// <p>laswp_batch_strided: as above, on USM pointers.
+void slaswp_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+                          float* a, std::int64_t a_off, std::int64_t lda, std::int64_t stride_a, std::int64_t k1,
+                          std::int64_t k2, std::int64_t* ipiv, std::int64_t ipiv_off, std::int64_t stride_ipiv,
+                          std::int64_t incx, std::int64_t batch);
+void dlaswp_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+                          double* a, std::int64_t a_off, std::int64_t lda, std::int64_t stride_a, std::int64_t k1,
+                          std::int64_t k2, std::int64_t* ipiv, std::int64_t ipiv_off, std::int64_t stride_ipiv,
+                          std::int64_t incx, std::int64_t batch);
+void claswp_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+                          std::complex<float>* a, std::int64_t a_off, std::int64_t lda, std::int64_t stride_a,
+                          std::int64_t k1, std::int64_t k2, std::int64_t* ipiv, std::int64_t ipiv_off,
+                          std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch);
+void zlaswp_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+                          std::complex<double>* a, std::int64_t a_off, std::int64_t lda, std::int64_t stride_a,
+                          std::int64_t k1, std::int64_t k2, std::int64_t* ipiv, std::int64_t ipiv_off,
+                          std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch);
+
+// <p>laswp_batch_strided_dvec: the same interchanges as a SYCL kernel; on USM pointers.
+void slaswp_batch_strided_dvec(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                               std::int64_t n, float* a, std::int64_t a_off, std::int64_t lda, std::int64_t stride_a,
+                               std::int64_t k1, std::int64_t k2, std::int64_t* ipiv, std::int64_t ipiv_off,
+                               std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch);
+void dlaswp_batch_strided_dvec(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                               std::int64_t n, double* a, std::int64_t a_off, std::int64_t lda, std::int64_t stride_a,
+                               std::int64_t k1, std::int64_t k2, std::int64_t* ipiv, std::int64_t ipiv_off,
+                               std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch);
+void claswp_batch_strided_dvec(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                               std::int64_t n, std::complex<float>* a, std::int64_t a_off, std::int64_t lda,
+                               std::int64_t stride_a, std::int64_t k1, std::int64_t k2, std::int64_t* ipiv,
+                               std::int64_t ipiv_off, std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch);
+void zlaswp_batch_strided_dvec(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                               std::int64_t n, std::complex<double>* a, std::int64_t a_off, std::int64_t lda,
+                               std::int64_t stride_a, std::int64_t k1, std::int64_t k2, std::int64_t* ipiv,
+                               std::int64_t ipiv_off, std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch);
+
+// <p>laxpy: B := B + alpha * A; on buffers.
+void slaxpy(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            float alpha, sycl::buffer<float, 1>& a, std::int64_t a_off, std::int64_t lda, sycl::buffer<float, 1>& b,
+            std::int64_t b_off, std::int64_t ldb);
+void dlaxpy(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            double alpha, sycl::buffer<double, 1>& a, std::int64_t a_off, std::int64_t lda, sycl::buffer<double, 1>& b,
+            std::int64_t b_off, std::int64_t ldb);
+void claxpy(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            std::complex<float> alpha, sycl::buffer<std::complex<float>, 1>& a, std::int64_t a_off, std::int64_t lda,
+            sycl::buffer<std::complex<float>, 1>& b, std::int64_t b_off, std::int64_t ldb);
+void zlaxpy(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            std::complex<double> alpha, sycl::buffer<std::complex<double>, 1>& a, std::int64_t a_off, std::int64_t lda,
+            sycl::buffer<std::complex<double>, 1>& b, std::int64_t b_off, std::int64_t ldb);
+
+// <p>laxpy: as above, on USM pointers.
+void slaxpy(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            float alpha, float* a, std::int64_t a_off, std::int64_t lda, float* b, std::int64_t b_off,
+            std::int64_t ldb);
+void dlaxpy(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            double alpha, double* a, std::int64_t a_off, std::int64_t lda, double* b, std::int64_t b_off,
+            std::int64_t ldb);
+void claxpy(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            std::complex<float> alpha, std::complex<float>* a, std::int64_t a_off, std::int64_t lda,
+            std::complex<float>* b, std::int64_t b_off, std::int64_t ldb);
+void zlaxpy(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            std::complex<double> alpha, std::complex<double>* a, std::int64_t a_off, std::int64_t lda,
+            std::complex<double>* b, std::int64_t b_off, std::int64_t ldb);
+
+// <p>laxpy_trans: B := B + alpha * A^H (A^T for the real types); on buffers.
+void slaxpy_trans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                  std::int64_t n, float alpha, sycl::buffer<float, 1>& a, std::int64_t a_off, std::int64_t lda,
+                  sycl::buffer<float, 1>& b, std::int64_t b_off, std::int64_t ldb);
+void dlaxpy_trans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                  std::int64_t n, double alpha, sycl::buffer<double, 1>& a, std::int64_t a_off, std::int64_t lda,
+                  sycl::buffer<double, 1>& b, std::int64_t b_off, std::int64_t ldb);
+void claxpy_trans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                  std::int64_t n, std::complex<float> alpha, sycl::buffer<std::complex<float>, 1>& a,
+                  std::int64_t a_off, std::int64_t lda, sycl::buffer<std::complex<float>, 1>& b, std::int64_t b_off,
+                  std::int64_t ldb);
+void zlaxpy_trans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                  std::int64_t n, std::complex<double> alpha, sycl::buffer<std::complex<double>, 1>& a,
+                  std::int64_t a_off, std::int64_t lda, sycl::buffer<std::complex<double>, 1>& b, std::int64_t b_off,
+                  std::int64_t ldb);
+
+// <p>laxpy_trans: as above, on USM pointers.
+void slaxpy_trans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                  std::int64_t n, float alpha, float* a, std::int64_t a_off, std::int64_t lda, float* b,
+                  std::int64_t b_off, std::int64_t ldb);
+void dlaxpy_trans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                  std::int64_t n, double alpha, double* a, std::int64_t a_off, std::int64_t lda, double* b,
+                  std::int64_t b_off, std::int64_t ldb);
+void claxpy_trans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                  std::int64_t n, std::complex<float> alpha, std::complex<float>* a, std::int64_t a_off,
+                  std::int64_t lda, std::complex<float>* b, std::int64_t b_off, std::int64_t ldb);
+void zlaxpy_trans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                  std::int64_t n, std::complex<double> alpha, std::complex<double>* a, std::int64_t a_off,
+                  std::int64_t lda, std::complex<double>* b, std::int64_t b_off, std::int64_t ldb);
+
+// <p>set_fp: one element := v_in; on buffers.
+void sset_fp(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, float v_in,
+             sycl::buffer<float, 1>& v_out, std::int64_t v_out_off);
+void dset_fp(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, double v_in,
+             sycl::buffer<double, 1>& v_out, std::int64_t v_out_off);
+void cset_fp(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::complex<float> v_in,
+             sycl::buffer<std::complex<float>, 1>& v_out, std::int64_t v_out_off);
+void zset_fp(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::complex<double> v_in,
+             sycl::buffer<std::complex<double>, 1>& v_out, std::int64_t v_out_off);
+
+// <p>set_fp: as above, on USM pointers.
+void sset_fp(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, float v_in, float* v_out,
+             std::int64_t v_out_off);
+void dset_fp(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, double v_in, double* v_out,
+             std::int64_t v_out_off);
+void cset_fp(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::complex<float> v_in,
+             std::complex<float>* v_out, std::int64_t v_out_off);
+void zset_fp(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::complex<double> v_in,
+             std::complex<double>* v_out, std::int64_t v_out_off);
+
+// <p>set_identity_batch_strided: each n x n matrix := I; on buffers.
+void sset_identity_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                 std::int64_t n, sycl::buffer<float, 1>& a, std::int64_t a_off, std::int64_t lda,
+                                 std::int64_t stride_a, std::int64_t batch_size);
+void dset_identity_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                 std::int64_t n, sycl::buffer<double, 1>& a, std::int64_t a_off, std::int64_t lda,
+                                 std::int64_t stride_a, std::int64_t batch_size);
+void cset_identity_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                 std::int64_t n, sycl::buffer<std::complex<float>, 1>& a, std::int64_t a_off,
+                                 std::int64_t lda, std::int64_t stride_a, std::int64_t batch_size);
+void zset_identity_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                 std::int64_t n, sycl::buffer<std::complex<double>, 1>& a, std::int64_t a_off,
+                                 std::int64_t lda, std::int64_t stride_a, std::int64_t batch_size);
+
+// <p>set_identity_batch_strided: as above, on USM pointers.
+void sset_identity_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                 std::int64_t n, float* a, std::int64_t a_off, std::int64_t lda, std::int64_t stride_a,
+                                 std::int64_t batch_size);
+void dset_identity_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                 std::int64_t n, double* a, std::int64_t a_off, std::int64_t lda, std::int64_t stride_a,
+                                 std::int64_t batch_size);
+void cset_identity_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                 std::int64_t n, std::complex<float>* a, std::int64_t a_off, std::int64_t lda,
+                                 std::int64_t stride_a, std::int64_t batch_size);
+void zset_identity_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                 std::int64_t n, std::complex<double>* a, std::int64_t a_off, std::int64_t lda,
+                                 std::int64_t stride_a, std::int64_t batch_size);
+
+// <p>trans: B := A^H; on buffers.
+void strans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            sycl::buffer<float, 1>& a, std::int64_t a_off, std::int64_t lda, sycl::buffer<float, 1>& b,
+            std::int64_t b_off, std::int64_t ldb);
+void dtrans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            sycl::buffer<double, 1>& a, std::int64_t a_off, std::int64_t lda, sycl::buffer<double, 1>& b,
+            std::int64_t b_off, std::int64_t ldb);
+void ctrans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            sycl::buffer<std::complex<float>, 1>& a, std::int64_t a_off, std::int64_t lda,
+            sycl::buffer<std::complex<float>, 1>& b, std::int64_t b_off, std::int64_t ldb);
+void ztrans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            sycl::buffer<std::complex<double>, 1>& a, std::int64_t a_off, std::int64_t lda,
+            sycl::buffer<std::complex<double>, 1>& b, std::int64_t b_off, std::int64_t ldb);
+
+// <p>trans: as above, on USM pointers.
+void strans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            float* a, std::int64_t a_off, std::int64_t lda, float* b, std::int64_t b_off, std::int64_t ldb);
+void dtrans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            double* a, std::int64_t a_off, std::int64_t lda, double* b, std::int64_t b_off, std::int64_t ldb);
+void ctrans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            std::complex<float>* a, std::int64_t a_off, std::int64_t lda, std::complex<float>* b, std::int64_t b_off,
+            std::int64_t ldb);
+void ztrans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            std::complex<double>* a, std::int64_t a_off, std::int64_t lda, std::complex<double>* b, std::int64_t b_off,
+            std::int64_t ldb);
+
+// <p>geqr2: unblocked Householder QR of an m x n panel; on buffers.
+void sgeqr2(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            sycl::buffer<float, 1>& a, std::int64_t a_off, std::int64_t lda, sycl::buffer<float, 1>& tau,
+            std::int64_t tau_off, sycl::buffer<float, 1>& work, std::int64_t work_off,
+            sycl::buffer<std::int64_t, 1>& info, std::int64_t info_off);
+void dgeqr2(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            sycl::buffer<double, 1>& a, std::int64_t a_off, std::int64_t lda, sycl::buffer<double, 1>& tau,
+            std::int64_t tau_off, sycl::buffer<double, 1>& work, std::int64_t work_off,
+            sycl::buffer<std::int64_t, 1>& info, std::int64_t info_off);
+void cgeqr2(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            sycl::buffer<std::complex<float>, 1>& a, std::int64_t a_off, std::int64_t lda,
+            sycl::buffer<std::complex<float>, 1>& tau, std::int64_t tau_off, sycl::buffer<std::complex<float>, 1>& work,
+            std::int64_t work_off, sycl::buffer<std::int64_t, 1>& info, std::int64_t info_off);
+void zgeqr2(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            sycl::buffer<std::complex<double>, 1>& a, std::int64_t a_off, std::int64_t lda,
+            sycl::buffer<std::complex<double>, 1>& tau, std::int64_t tau_off,
+            sycl::buffer<std::complex<double>, 1>& work, std::int64_t work_off, sycl::buffer<std::int64_t, 1>& info,
+            std::int64_t info_off);
+
+// <p>geqr2: as above, on USM pointers.
+void sgeqr2(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            float* a, std::int64_t a_off, std::int64_t lda, float* tau, std::int64_t tau_off, float* work,
+            std::int64_t work_off, std::int64_t* info, std::int64_t info_off);
+void dgeqr2(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            double* a, std::int64_t a_off, std::int64_t lda, double* tau, std::int64_t tau_off, double* work,
+            std::int64_t work_off, std::int64_t* info, std::int64_t info_off);
+void cgeqr2(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            std::complex<float>* a, std::int64_t a_off, std::int64_t lda, std::complex<float>* tau,
+            std::int64_t tau_off, std::complex<float>* work, std::int64_t work_off, std::int64_t* info,
+            std::int64_t info_off);
+void zgeqr2(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+            std::complex<double>* a, std::int64_t a_off, std::int64_t lda, std::complex<double>* tau,
+            std::int64_t tau_off, std::complex<double>* work, std::int64_t work_off, std::int64_t* info,
+            std::int64_t info_off);
+
+// <p>larft: the triangular factor T of k reflectors; on buffers.
+void slarft(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_DIRECT direct,
+            QORV_STOREV storev, std::int64_t n, std::int64_t k, sycl::buffer<float, 1>& v, std::int64_t v_off,
+            std::int64_t ldv, sycl::buffer<float, 1>& tau, std::int64_t tau_off, sycl::buffer<float, 1>& t,
+            std::int64_t t_off, std::int64_t ldt);
+void dlarft(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_DIRECT direct,
+            QORV_STOREV storev, std::int64_t n, std::int64_t k, sycl::buffer<double, 1>& v, std::int64_t v_off,
+            std::int64_t ldv, sycl::buffer<double, 1>& tau, std::int64_t tau_off, sycl::buffer<double, 1>& t,
+            std::int64_t t_off, std::int64_t ldt);
+void clarft(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_DIRECT direct,
+            QORV_STOREV storev, std::int64_t n, std::int64_t k, sycl::buffer<std::complex<float>, 1>& v,
+            std::int64_t v_off, std::int64_t ldv, sycl::buffer<std::complex<float>, 1>& tau, std::int64_t tau_off,
+            sycl::buffer<std::complex<float>, 1>& t, std::int64_t t_off, std::int64_t ldt);
+void zlarft(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_DIRECT direct,
+            QORV_STOREV storev, std::int64_t n, std::int64_t k, sycl::buffer<std::complex<double>, 1>& v,
+            std::int64_t v_off, std::int64_t ldv, sycl::buffer<std::complex<double>, 1>& tau, std::int64_t tau_off,
+            sycl::buffer<std::complex<double>, 1>& t, std::int64_t t_off, std::int64_t ldt);
+
+// <p>larft: as above, on USM pointers.
+void slarft(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_DIRECT direct,
+            QORV_STOREV storev, std::int64_t n, std::int64_t k, float* v, std::int64_t v_off, std::int64_t ldv,
+            float* tau, std::int64_t tau_off, float* t, std::int64_t t_off, std::int64_t ldt);
+void dlarft(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_DIRECT direct,
+            QORV_STOREV storev, std::int64_t n, std::int64_t k, double* v, std::int64_t v_off, std::int64_t ldv,
+            double* tau, std::int64_t tau_off, double* t, std::int64_t t_off, std::int64_t ldt);
+void clarft(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_DIRECT direct,
+            QORV_STOREV storev, std::int64_t n, std::int64_t k, std::complex<float>* v, std::int64_t v_off,
+            std::int64_t ldv, std::complex<float>* tau, std::int64_t tau_off, std::complex<float>* t,
+            std::int64_t t_off, std::int64_t ldt);
+void zlarft(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_DIRECT direct,
+            QORV_STOREV storev, std::int64_t n, std::int64_t k, std::complex<double>* v, std::int64_t v_off,
+            std::int64_t ldv, std::complex<double>* tau, std::int64_t tau_off, std::complex<double>* t,
+            std::int64_t t_off, std::int64_t ldt);
+
+// <p>larfb: C := H C, H^H C, C H or C H^H with H = I - V T V^H; on buffers.
+void slarfb(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_SIDE side,
+            QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t m, std::int64_t n,
+            std::int64_t k, sycl::buffer<float, 1>& v, std::int64_t v_off, std::int64_t ldv, sycl::buffer<float, 1>& t,
+            std::int64_t t_off, std::int64_t ldt, sycl::buffer<float, 1>& c, std::int64_t c_off, std::int64_t ldc,
+            sycl::buffer<float, 1>& work, std::int64_t work_off, std::int64_t ldwork);
+void dlarfb(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_SIDE side,
+            QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t m, std::int64_t n,
+            std::int64_t k, sycl::buffer<double, 1>& v, std::int64_t v_off, std::int64_t ldv,
+            sycl::buffer<double, 1>& t, std::int64_t t_off, std::int64_t ldt, sycl::buffer<double, 1>& c,
+            std::int64_t c_off, std::int64_t ldc, sycl::buffer<double, 1>& work, std::int64_t work_off,
+            std::int64_t ldwork);
+void clarfb(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_SIDE side,
+            QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t m, std::int64_t n,
+            std::int64_t k, sycl::buffer<std::complex<float>, 1>& v, std::int64_t v_off, std::int64_t ldv,
+            sycl::buffer<std::complex<float>, 1>& t, std::int64_t t_off, std::int64_t ldt,
+            sycl::buffer<std::complex<float>, 1>& c, std::int64_t c_off, std::int64_t ldc,
+            sycl::buffer<std::complex<float>, 1>& work, std::int64_t work_off, std::int64_t ldwork);
+void zlarfb(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_SIDE side,
+            QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t m, std::int64_t n,
+            std::int64_t k, sycl::buffer<std::complex<double>, 1>& v, std::int64_t v_off, std::int64_t ldv,
+            sycl::buffer<std::complex<double>, 1>& t, std::int64_t t_off, std::int64_t ldt,
+            sycl::buffer<std::complex<double>, 1>& c, std::int64_t c_off, std::int64_t ldc,
+            sycl::buffer<std::complex<double>, 1>& work, std::int64_t work_off, std::int64_t ldwork);
+
+// <p>larfb: as above, on USM pointers.
+void slarfb(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_SIDE side,
+            QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t m, std::int64_t n,
+            std::int64_t k, float* v, std::int64_t v_off, std::int64_t ldv, float* t, std::int64_t t_off,
+            std::int64_t ldt, float* c, std::int64_t c_off, std::int64_t ldc, float* work, std::int64_t work_off,
+            std::int64_t ldwork);
+void dlarfb(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_SIDE side,
+            QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t m, std::int64_t n,
+            std::int64_t k, double* v, std::int64_t v_off, std::int64_t ldv, double* t, std::int64_t t_off,
+            std::int64_t ldt, double* c, std::int64_t c_off, std::int64_t ldc, double* work, std::int64_t work_off,
+            std::int64_t ldwork);
+void clarfb(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_SIDE side,
+            QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t m, std::int64_t n,
+            std::int64_t k, std::complex<float>* v, std::int64_t v_off, std::int64_t ldv, std::complex<float>* t,
+            std::int64_t t_off, std::int64_t ldt, std::complex<float>* c, std::int64_t c_off, std::int64_t ldc,
+            std::complex<float>* work, std::int64_t work_off, std::int64_t ldwork);
+void zlarfb(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_SIDE side,
+            QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t m, std::int64_t n,
+            std::int64_t k, std::complex<double>* v, std::int64_t v_off, std::int64_t ldv, std::complex<double>* t,
+            std::int64_t t_off, std::int64_t ldt, std::complex<double>* c, std::int64_t c_off, std::int64_t ldc,
+            std::complex<double>* work, std::int64_t work_off, std::int64_t ldwork);
+
+// ilp64_to_lp64: n 64-bit integers narrowed to int; on buffers and USM pointers.
+void ilp64_to_lp64(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+                   sycl::buffer<std::int64_t, 1>& ilp64, std::int64_t ilp64_off, sycl::buffer<int, 1>& lp64,
+                   std::int64_t lp64_off);
+void ilp64_to_lp64(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+                   std::int64_t* ilp64, std::int64_t ilp64_off, int* lp64, std::int64_t lp64_off);
+
+// lp64_to_ilp64: n int widened to 64 bits; on buffers and USM pointers.
+void lp64_to_ilp64(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+                   sycl::buffer<int, 1>& lp64, std::int64_t lp64_off, sycl::buffer<std::int64_t, 1>& ilp64,
+                   std::int64_t ilp64_off);
+void lp64_to_ilp64(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+                   int* lp64, std::int64_t lp64_off, std::int64_t* ilp64, std::int64_t ilp64_off);
+
+// set_integer: one 64-bit integer := n_in; on buffers and USM pointers.
+void set_integer(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n_in,
+                 sycl::buffer<std::int64_t, 1>& n_out, std::int64_t n_out_off);
+void set_integer(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n_in,
+                 std::int64_t* n_out, std::int64_t n_out_off);
+
+// set_range: irange[i] := istart + i * istep, i < n; on buffers and USM pointers.
+void set_range(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+               sycl::buffer<std::int64_t, 1>& irange, std::int64_t irange_off, std::int64_t istart, std::int64_t istep);
+void set_range(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+               std::int64_t* irange, std::int64_t irange_off, std::int64_t istart, std::int64_t istep);
 
 }  // namespace tavrin::qorv::lapack::internal

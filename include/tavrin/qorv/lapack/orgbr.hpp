@@ -59,18 +59,33 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_ORGBR_DECLARE(T, routine)                                                                               \
-  sycl::event routine(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k, T* a,        \
-                      std::int64_t lda, const T* tau, T* scratchpad, std::int64_t scratchpad_size,                   \
-                      const std::vector<sycl::event>& deps = {});                                                    \
-  void routine(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<T>& a, \
-               std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
+// orgbr and ungbr: Q or P^H of the bidiagonal reduction that gebrd leaves; on USM pointers.
+sycl::event orgbr(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k, float* a,
+                  std::int64_t lda, const float* tau, float* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event orgbr(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k, double* a,
+                  std::int64_t lda, const double* tau, double* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event ungbr(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k,
+                  std::complex<float>* a, std::int64_t lda, const std::complex<float>* tau,
+                  std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event ungbr(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k,
+                  std::complex<double>* a, std::int64_t lda, const std::complex<double>* tau,
+                  std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
 
-QORV_ORGBR_DECLARE(float, orgbr)
-QORV_ORGBR_DECLARE(double, orgbr)
-QORV_ORGBR_DECLARE(std::complex<float>, ungbr)
-QORV_ORGBR_DECLARE(std::complex<double>, ungbr)
-#undef QORV_ORGBR_DECLARE
+// orgbr and ungbr: as above, on buffers.
+void orgbr(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<float>& a,
+           std::int64_t lda, sycl::buffer<float>& tau, sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void orgbr(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<double>& a,
+           std::int64_t lda, sycl::buffer<double>& tau, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void ungbr(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k,
+           sycl::buffer<std::complex<float>>& a, std::int64_t lda, sycl::buffer<std::complex<float>>& tau,
+           sycl::buffer<std::complex<float>>& scratchpad, std::int64_t scratchpad_size);
+void ungbr(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k,
+           sycl::buffer<std::complex<double>>& a, std::int64_t lda, sycl::buffer<std::complex<double>>& tau,
+           sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size);
 
 template <typename T, void* = nullptr>
 std::int64_t orgbr_scratchpad_size(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k,

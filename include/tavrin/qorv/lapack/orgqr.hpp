@@ -112,18 +112,31 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_ORGQR_DECLARE(T, generate)                                                                            \
-  sycl::event generate(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, T* a, std::int64_t lda, \
-                       const T* tau, T* scratchpad, std::int64_t scratchpad_size,                                  \
-                       const std::vector<sycl::event>& deps = {});                                                 \
-  void generate(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<T>& a,            \
-                std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
+// orgqr and ungqr: the first n columns of the Q that geqrf leaves in reflectors; on USM pointers.
+sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, float* a, std::int64_t lda,
+                  const float* tau, float* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, double* a, std::int64_t lda,
+                  const double* tau, double* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event ungqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, std::complex<float>* a,
+                  std::int64_t lda, const std::complex<float>* tau, std::complex<float>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event ungqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, std::complex<double>* a,
+                  std::int64_t lda, const std::complex<double>* tau, std::complex<double>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
 
-QORV_ORGQR_DECLARE(float, orgqr)
-QORV_ORGQR_DECLARE(double, orgqr)
-QORV_ORGQR_DECLARE(std::complex<float>, ungqr)
-QORV_ORGQR_DECLARE(std::complex<double>, ungqr)
-#undef QORV_ORGQR_DECLARE
+// orgqr and ungqr: as above, on buffers.
+void orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<float>& a, std::int64_t lda,
+           sycl::buffer<float>& tau, sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<double>& a,
+           std::int64_t lda, sycl::buffer<double>& tau, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void ungqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<std::complex<float>>& a,
+           std::int64_t lda, sycl::buffer<std::complex<float>>& tau, sycl::buffer<std::complex<float>>& scratchpad,
+           std::int64_t scratchpad_size);
+void ungqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<std::complex<double>>& a,
+           std::int64_t lda, sycl::buffer<std::complex<double>>& tau, sycl::buffer<std::complex<double>>& scratchpad,
+           std::int64_t scratchpad_size);
 
 template <typename T, void* = nullptr>
 std::int64_t orgqr_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
@@ -132,23 +145,57 @@ template <typename T, void* = nullptr>
 std::int64_t ungqr_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
                                    std::int64_t lda);
 
-#define QORV_ORGQR_BATCH_DECLARE(T, generate)                                                                        \
-  sycl::event generate##_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, T* a,             \
-                               std::int64_t lda, std::int64_t stride_a, const T* tau, std::int64_t stride_tau,       \
-                               std::int64_t batch_size, T* scratchpad, std::int64_t scratchpad_size,                 \
-                               const std::vector<sycl::event>& deps = {});                                           \
-  void generate##_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<T>& a,      \
-                        std::int64_t lda, std::int64_t stride_a, sycl::buffer<T>& tau, std::int64_t stride_tau,      \
-                        std::int64_t batch_size, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);         \
-  sycl::event generate##_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n,                     \
-                               const std::int64_t* k, T** a_ptrs, const std::int64_t* lda, const T* const* tau_ptrs, \
-                               std::int64_t group_count, const std::int64_t* group_sizes, T* scratchpad,             \
-                               std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
-QORV_ORGQR_BATCH_DECLARE(float, orgqr)
-QORV_ORGQR_BATCH_DECLARE(double, orgqr)
-QORV_ORGQR_BATCH_DECLARE(std::complex<float>, ungqr)
-QORV_ORGQR_BATCH_DECLARE(std::complex<double>, ungqr)
-#undef QORV_ORGQR_BATCH_DECLARE
+// orgqr_batch and ungqr_batch, strided: orgqr / ungqr on each matrix at the strides; on USM pointers.
+sycl::event orgqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, float* a, std::int64_t lda,
+                        std::int64_t stride_a, const float* tau, std::int64_t stride_tau, std::int64_t batch_size,
+                        float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event orgqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, double* a, std::int64_t lda,
+                        std::int64_t stride_a, const double* tau, std::int64_t stride_tau, std::int64_t batch_size,
+                        double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event ungqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, std::complex<float>* a,
+                        std::int64_t lda, std::int64_t stride_a, const std::complex<float>* tau,
+                        std::int64_t stride_tau, std::int64_t batch_size, std::complex<float>* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event ungqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, std::complex<double>* a,
+                        std::int64_t lda, std::int64_t stride_a, const std::complex<double>* tau,
+                        std::int64_t stride_tau, std::int64_t batch_size, std::complex<double>* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+
+// orgqr_batch and ungqr_batch, strided: as above, on buffers.
+void orgqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<float>& a,
+                 std::int64_t lda, std::int64_t stride_a, sycl::buffer<float>& tau, std::int64_t stride_tau,
+                 std::int64_t batch_size, sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void orgqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<double>& a,
+                 std::int64_t lda, std::int64_t stride_a, sycl::buffer<double>& tau, std::int64_t stride_tau,
+                 std::int64_t batch_size, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void ungqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
+                 sycl::buffer<std::complex<float>>& a, std::int64_t lda, std::int64_t stride_a,
+                 sycl::buffer<std::complex<float>>& tau, std::int64_t stride_tau, std::int64_t batch_size,
+                 sycl::buffer<std::complex<float>>& scratchpad, std::int64_t scratchpad_size);
+void ungqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
+                 sycl::buffer<std::complex<double>>& a, std::int64_t lda, std::int64_t stride_a,
+                 sycl::buffer<std::complex<double>>& tau, std::int64_t stride_tau, std::int64_t batch_size,
+                 sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size);
+
+// orgqr_batch and ungqr_batch, grouped: orgqr / ungqr on each matrix of every group; on USM pointers.
+sycl::event orgqr_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
+                        float** a_ptrs, const std::int64_t* lda, const float* const* tau_ptrs, std::int64_t group_count,
+                        const std::int64_t* group_sizes, float* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event orgqr_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
+                        double** a_ptrs, const std::int64_t* lda, const double* const* tau_ptrs,
+                        std::int64_t group_count, const std::int64_t* group_sizes, double* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event ungqr_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
+                        std::complex<float>** a_ptrs, const std::int64_t* lda,
+                        const std::complex<float>* const* tau_ptrs, std::int64_t group_count,
+                        const std::int64_t* group_sizes, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event ungqr_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
+                        std::complex<double>** a_ptrs, const std::int64_t* lda,
+                        const std::complex<double>* const* tau_ptrs, std::int64_t group_count,
+                        const std::int64_t* group_sizes, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
 
 template <typename T, void* = nullptr>
 std::int64_t orgqr_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,

@@ -57,17 +57,29 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_ORGTR_DECLARE(T, routine)                                                                            \
-  sycl::event routine(sycl::queue& queue, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, const T* tau, \
-                      T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});    \
-  void routine(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,        \
-               sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
+// orgtr and ungtr: the Q of the tridiagonal reduction that sytrd / hetrd leave; on USM pointers.
+sycl::event orgtr(sycl::queue& queue, uplo upper_lower, std::int64_t n, float* a, std::int64_t lda, const float* tau,
+                  float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event orgtr(sycl::queue& queue, uplo upper_lower, std::int64_t n, double* a, std::int64_t lda, const double* tau,
+                  double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event ungtr(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                  const std::complex<float>* tau, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event ungtr(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                  const std::complex<double>* tau, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
 
-QORV_ORGTR_DECLARE(float, orgtr)
-QORV_ORGTR_DECLARE(double, orgtr)
-QORV_ORGTR_DECLARE(std::complex<float>, ungtr)
-QORV_ORGTR_DECLARE(std::complex<double>, ungtr)
-#undef QORV_ORGTR_DECLARE
+// orgtr and ungtr: as above, on buffers.
+void orgtr(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<float>& a, std::int64_t lda,
+           sycl::buffer<float>& tau, sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void orgtr(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<double>& a, std::int64_t lda,
+           sycl::buffer<double>& tau, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void ungtr(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<float>>& a, std::int64_t lda,
+           sycl::buffer<std::complex<float>>& tau, sycl::buffer<std::complex<float>>& scratchpad,
+           std::int64_t scratchpad_size);
+void ungtr(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<double>>& a,
+           std::int64_t lda, sycl::buffer<std::complex<double>>& tau, sycl::buffer<std::complex<double>>& scratchpad,
+           std::int64_t scratchpad_size);
 
 template <typename T, void* = nullptr>
 std::int64_t orgtr_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t lda);

@@ -105,19 +105,37 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_ORMQR_DECLARE(T, apply)                                                                             \
-  sycl::event apply(sycl::queue& queue, side s, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k, \
-                    const T* a, std::int64_t lda, const T* tau, T* c, std::int64_t ldc, T* scratchpad,           \
-                    std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});                    \
-  void apply(sycl::queue& queue, side s, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,        \
-             sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& c, std::int64_t ldc,   \
-             sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
+// ormqr and unmqr: C := op(Q) C or C op(Q), Q from geqrf; on USM pointers.
+sycl::event ormqr(sycl::queue& queue, side s, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+                  const float* a, std::int64_t lda, const float* tau, float* c, std::int64_t ldc, float* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event ormqr(sycl::queue& queue, side s, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+                  const double* a, std::int64_t lda, const double* tau, double* c, std::int64_t ldc, double* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event unmqr(sycl::queue& queue, side s, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+                  const std::complex<float>* a, std::int64_t lda, const std::complex<float>* tau,
+                  std::complex<float>* c, std::int64_t ldc, std::complex<float>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event unmqr(sycl::queue& queue, side s, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+                  const std::complex<double>* a, std::int64_t lda, const std::complex<double>* tau,
+                  std::complex<double>* c, std::int64_t ldc, std::complex<double>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
 
-QORV_ORMQR_DECLARE(float, ormqr)
-QORV_ORMQR_DECLARE(double, ormqr)
-QORV_ORMQR_DECLARE(std::complex<float>, unmqr)
-QORV_ORMQR_DECLARE(std::complex<double>, unmqr)
-#undef QORV_ORMQR_DECLARE
+// ormqr and unmqr: as above, on buffers.
+void ormqr(sycl::queue& queue, side s, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+           sycl::buffer<float>& a, std::int64_t lda, sycl::buffer<float>& tau, sycl::buffer<float>& c, std::int64_t ldc,
+           sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void ormqr(sycl::queue& queue, side s, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+           sycl::buffer<double>& a, std::int64_t lda, sycl::buffer<double>& tau, sycl::buffer<double>& c,
+           std::int64_t ldc, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void unmqr(sycl::queue& queue, side s, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+           sycl::buffer<std::complex<float>>& a, std::int64_t lda, sycl::buffer<std::complex<float>>& tau,
+           sycl::buffer<std::complex<float>>& c, std::int64_t ldc, sycl::buffer<std::complex<float>>& scratchpad,
+           std::int64_t scratchpad_size);
+void unmqr(sycl::queue& queue, side s, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+           sycl::buffer<std::complex<double>>& a, std::int64_t lda, sycl::buffer<std::complex<double>>& tau,
+           sycl::buffer<std::complex<double>>& c, std::int64_t ldc, sycl::buffer<std::complex<double>>& scratchpad,
+           std::int64_t scratchpad_size);
 
 template <typename T>
 std::int64_t ormqr_scratchpad_size(sycl::queue& queue, side s, transpose trans, std::int64_t m, std::int64_t n,
@@ -126,17 +144,29 @@ template <typename T>
 std::int64_t unmqr_scratchpad_size(sycl::queue& queue, side s, transpose trans, std::int64_t m, std::int64_t n,
                                    std::int64_t k, std::int64_t lda, std::int64_t ldc);
 
-#define QORV_ORMQR_BATCH_DECLARE(T, apply)                                                                            \
-  sycl::event apply##_batch(sycl::queue& queue, const side* s, const transpose* trans, const std::int64_t* m,         \
-                            const std::int64_t* n, const std::int64_t* k, const T* const* a, const std::int64_t* lda, \
-                            const T* const* tau, T** c, const std::int64_t* ldc, std::int64_t group_count,            \
-                            const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,             \
-                            const std::vector<sycl::event>& deps = {});
-QORV_ORMQR_BATCH_DECLARE(float, ormqr)
-QORV_ORMQR_BATCH_DECLARE(double, ormqr)
-QORV_ORMQR_BATCH_DECLARE(std::complex<float>, unmqr)
-QORV_ORMQR_BATCH_DECLARE(std::complex<double>, unmqr)
-#undef QORV_ORMQR_BATCH_DECLARE
+// ormqr_batch and unmqr_batch, grouped: ormqr / unmqr on each problem of every group; on USM pointers.
+sycl::event ormqr_batch(sycl::queue& queue, const side* s, const transpose* trans, const std::int64_t* m,
+                        const std::int64_t* n, const std::int64_t* k, const float* const* a, const std::int64_t* lda,
+                        const float* const* tau, float** c, const std::int64_t* ldc, std::int64_t group_count,
+                        const std::int64_t* group_sizes, float* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event ormqr_batch(sycl::queue& queue, const side* s, const transpose* trans, const std::int64_t* m,
+                        const std::int64_t* n, const std::int64_t* k, const double* const* a, const std::int64_t* lda,
+                        const double* const* tau, double** c, const std::int64_t* ldc, std::int64_t group_count,
+                        const std::int64_t* group_sizes, double* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event unmqr_batch(sycl::queue& queue, const side* s, const transpose* trans, const std::int64_t* m,
+                        const std::int64_t* n, const std::int64_t* k, const std::complex<float>* const* a,
+                        const std::int64_t* lda, const std::complex<float>* const* tau, std::complex<float>** c,
+                        const std::int64_t* ldc, std::int64_t group_count, const std::int64_t* group_sizes,
+                        std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event unmqr_batch(sycl::queue& queue, const side* s, const transpose* trans, const std::int64_t* m,
+                        const std::int64_t* n, const std::int64_t* k, const std::complex<double>* const* a,
+                        const std::int64_t* lda, const std::complex<double>* const* tau, std::complex<double>** c,
+                        const std::int64_t* ldc, std::int64_t group_count, const std::int64_t* group_sizes,
+                        std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
 
 template <typename T, void* = nullptr>
 std::int64_t ormqr_batch_scratchpad_size(sycl::queue& queue, const side* s, const transpose* trans,

@@ -67,19 +67,37 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_ORMRQ_DECLARE(T, routine)                                                                               \
-  sycl::event routine(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n,          \
-                      std::int64_t k, const T* a, std::int64_t lda, const T* tau, T* c, std::int64_t ldc,            \
-                      T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});       \
-  void routine(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k, \
-               sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& c, std::int64_t ldc,     \
-               sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
+// ormrq and unmrq: C := op(Q) C or C op(Q), Q from gerqf; on USM pointers.
+sycl::event ormrq(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+                  const float* a, std::int64_t lda, const float* tau, float* c, std::int64_t ldc, float* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event ormrq(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+                  const double* a, std::int64_t lda, const double* tau, double* c, std::int64_t ldc, double* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event unmrq(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+                  const std::complex<float>* a, std::int64_t lda, const std::complex<float>* tau,
+                  std::complex<float>* c, std::int64_t ldc, std::complex<float>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event unmrq(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+                  const std::complex<double>* a, std::int64_t lda, const std::complex<double>* tau,
+                  std::complex<double>* c, std::int64_t ldc, std::complex<double>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
 
-QORV_ORMRQ_DECLARE(float, ormrq)
-QORV_ORMRQ_DECLARE(double, ormrq)
-QORV_ORMRQ_DECLARE(std::complex<float>, unmrq)
-QORV_ORMRQ_DECLARE(std::complex<double>, unmrq)
-#undef QORV_ORMRQ_DECLARE
+// ormrq and unmrq: as above, on buffers.
+void ormrq(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+           sycl::buffer<float>& a, std::int64_t lda, sycl::buffer<float>& tau, sycl::buffer<float>& c, std::int64_t ldc,
+           sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void ormrq(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+           sycl::buffer<double>& a, std::int64_t lda, sycl::buffer<double>& tau, sycl::buffer<double>& c,
+           std::int64_t ldc, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void unmrq(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+           sycl::buffer<std::complex<float>>& a, std::int64_t lda, sycl::buffer<std::complex<float>>& tau,
+           sycl::buffer<std::complex<float>>& c, std::int64_t ldc, sycl::buffer<std::complex<float>>& scratchpad,
+           std::int64_t scratchpad_size);
+void unmrq(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+           sycl::buffer<std::complex<double>>& a, std::int64_t lda, sycl::buffer<std::complex<double>>& tau,
+           sycl::buffer<std::complex<double>>& c, std::int64_t ldc, sycl::buffer<std::complex<double>>& scratchpad,
+           std::int64_t scratchpad_size);
 
 template <typename T, void* = nullptr>
 std::int64_t ormrq_scratchpad_size(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n,

@@ -70,19 +70,37 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_ORMTR_DECLARE(T, routine)                                                                                 \
-  sycl::event routine(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m,          \
-                      std::int64_t n, const T* a, std::int64_t lda, const T* tau, T* c, std::int64_t ldc,              \
-                      T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});         \
-  void routine(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m, std::int64_t n, \
-               sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& c, std::int64_t ldc,       \
-               sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
+// ormtr and unmtr: C := op(Q) C or C op(Q), Q from sytrd / hetrd; on USM pointers.
+sycl::event ormtr(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m,
+                  std::int64_t n, const float* a, std::int64_t lda, const float* tau, float* c, std::int64_t ldc,
+                  float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event ormtr(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m,
+                  std::int64_t n, const double* a, std::int64_t lda, const double* tau, double* c, std::int64_t ldc,
+                  double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event unmtr(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m,
+                  std::int64_t n, const std::complex<float>* a, std::int64_t lda, const std::complex<float>* tau,
+                  std::complex<float>* c, std::int64_t ldc, std::complex<float>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event unmtr(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m,
+                  std::int64_t n, const std::complex<double>* a, std::int64_t lda, const std::complex<double>* tau,
+                  std::complex<double>* c, std::int64_t ldc, std::complex<double>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
 
-QORV_ORMTR_DECLARE(float, ormtr)
-QORV_ORMTR_DECLARE(double, ormtr)
-QORV_ORMTR_DECLARE(std::complex<float>, unmtr)
-QORV_ORMTR_DECLARE(std::complex<double>, unmtr)
-#undef QORV_ORMTR_DECLARE
+// ormtr and unmtr: as above, on buffers.
+void ormtr(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m, std::int64_t n,
+           sycl::buffer<float>& a, std::int64_t lda, sycl::buffer<float>& tau, sycl::buffer<float>& c, std::int64_t ldc,
+           sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void ormtr(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m, std::int64_t n,
+           sycl::buffer<double>& a, std::int64_t lda, sycl::buffer<double>& tau, sycl::buffer<double>& c,
+           std::int64_t ldc, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void unmtr(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m, std::int64_t n,
+           sycl::buffer<std::complex<float>>& a, std::int64_t lda, sycl::buffer<std::complex<float>>& tau,
+           sycl::buffer<std::complex<float>>& c, std::int64_t ldc, sycl::buffer<std::complex<float>>& scratchpad,
+           std::int64_t scratchpad_size);
+void unmtr(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m, std::int64_t n,
+           sycl::buffer<std::complex<double>>& a, std::int64_t lda, sycl::buffer<std::complex<double>>& tau,
+           sycl::buffer<std::complex<double>>& c, std::int64_t ldc, sycl::buffer<std::complex<double>>& scratchpad,
+           std::int64_t scratchpad_size);
 
 template <typename T, void* = nullptr>
 std::int64_t ormtr_scratchpad_size(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans,

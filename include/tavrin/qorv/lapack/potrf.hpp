@@ -106,26 +106,71 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_POTRF_DECLARE(T)                                                                                        \
-  sycl::event potrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, T* scratchpad,     \
-                    std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});                       \
-  void potrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,             \
-             sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);                                             \
-  sycl::event potrf_batch(sycl::queue& queue, const uplo* uplo, const std::int64_t* n, T** a, const std::int64_t* lda, \
-                          std::int64_t group_count, const std::int64_t* group_sizes, T* scratchpad,                  \
-                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});                  \
-  sycl::event potrf_batch(sycl::queue& queue, uplo uplo, std::int64_t n, T* a, std::int64_t lda,                     \
-                          std::int64_t stride_a, std::int64_t batchsize, T* scratchpad, std::int64_t scratchpad_size, \
-                          const std::vector<sycl::event>& deps = {});                                                \
-  void potrf_batch(sycl::queue& queue, uplo uplo, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda,           \
-                   std::int64_t stride_a, std::int64_t batchsize, sycl::buffer<T, 1>& scratchpad,                    \
-                   std::int64_t scratchpad_size);
+// potrf: A = U^H * U or L * L^H of one positive definite matrix; on USM pointers.
+sycl::event potrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, float* a, std::int64_t lda, float* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event potrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, double* a, std::int64_t lda, double* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event potrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                  std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event potrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                  std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
 
-QORV_POTRF_DECLARE(float)
-QORV_POTRF_DECLARE(double)
-QORV_POTRF_DECLARE(std::complex<float>)
-QORV_POTRF_DECLARE(std::complex<double>)
-#undef QORV_POTRF_DECLARE
+// potrf: as above, on buffers.
+void potrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<float>& a, std::int64_t lda,
+           sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void potrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<double>& a, std::int64_t lda,
+           sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void potrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<float>>& a, std::int64_t lda,
+           sycl::buffer<std::complex<float>>& scratchpad, std::int64_t scratchpad_size);
+void potrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<double>>& a,
+           std::int64_t lda, sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size);
+
+// potrf_batch, grouped: potrf on each matrix of every group; on USM pointers.
+sycl::event potrf_batch(sycl::queue& queue, const uplo* uplo, const std::int64_t* n, float** a, const std::int64_t* lda,
+                        std::int64_t group_count, const std::int64_t* group_sizes, float* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event potrf_batch(sycl::queue& queue, const uplo* uplo, const std::int64_t* n, double** a,
+                        const std::int64_t* lda, std::int64_t group_count, const std::int64_t* group_sizes,
+                        double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event potrf_batch(sycl::queue& queue, const uplo* uplo, const std::int64_t* n, std::complex<float>** a,
+                        const std::int64_t* lda, std::int64_t group_count, const std::int64_t* group_sizes,
+                        std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event potrf_batch(sycl::queue& queue, const uplo* uplo, const std::int64_t* n, std::complex<double>** a,
+                        const std::int64_t* lda, std::int64_t group_count, const std::int64_t* group_sizes,
+                        std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+
+// potrf_batch, strided: potrf on each matrix at the strides; on USM pointers.
+sycl::event potrf_batch(sycl::queue& queue, uplo uplo, std::int64_t n, float* a, std::int64_t lda,
+                        std::int64_t stride_a, std::int64_t batchsize, float* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event potrf_batch(sycl::queue& queue, uplo uplo, std::int64_t n, double* a, std::int64_t lda,
+                        std::int64_t stride_a, std::int64_t batchsize, double* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event potrf_batch(sycl::queue& queue, uplo uplo, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                        std::int64_t stride_a, std::int64_t batchsize, std::complex<float>* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event potrf_batch(sycl::queue& queue, uplo uplo, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                        std::int64_t stride_a, std::int64_t batchsize, std::complex<double>* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+
+// potrf_batch, strided: as above, on buffers.
+void potrf_batch(sycl::queue& queue, uplo uplo, std::int64_t n, sycl::buffer<float, 1>& a, std::int64_t lda,
+                 std::int64_t stride_a, std::int64_t batchsize, sycl::buffer<float, 1>& scratchpad,
+                 std::int64_t scratchpad_size);
+void potrf_batch(sycl::queue& queue, uplo uplo, std::int64_t n, sycl::buffer<double, 1>& a, std::int64_t lda,
+                 std::int64_t stride_a, std::int64_t batchsize, sycl::buffer<double, 1>& scratchpad,
+                 std::int64_t scratchpad_size);
+void potrf_batch(sycl::queue& queue, uplo uplo, std::int64_t n, sycl::buffer<std::complex<float>, 1>& a,
+                 std::int64_t lda, std::int64_t stride_a, std::int64_t batchsize,
+                 sycl::buffer<std::complex<float>, 1>& scratchpad, std::int64_t scratchpad_size);
+void potrf_batch(sycl::queue& queue, uplo uplo, std::int64_t n, sycl::buffer<std::complex<double>, 1>& a,
+                 std::int64_t lda, std::int64_t stride_a, std::int64_t batchsize,
+                 sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
 
 template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
 std::int64_t potrf_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t lda);

@@ -43,17 +43,27 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_POTRI_DECLARE(T)                                                                                    \
-  sycl::event potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, T* scratchpad, \
-                    std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});                   \
-  void potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,        \
-             sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
+// potri: A := inv(A) from the Cholesky factor of potrf; on USM pointers.
+sycl::event potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, float* a, std::int64_t lda, float* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, double* a, std::int64_t lda, double* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                  std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                  std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
 
-QORV_POTRI_DECLARE(float)
-QORV_POTRI_DECLARE(double)
-QORV_POTRI_DECLARE(std::complex<float>)
-QORV_POTRI_DECLARE(std::complex<double>)
-#undef QORV_POTRI_DECLARE
+// potri: as above, on buffers.
+void potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<float>& a, std::int64_t lda,
+           sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<double>& a, std::int64_t lda,
+           sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<float>>& a, std::int64_t lda,
+           sycl::buffer<std::complex<float>>& scratchpad, std::int64_t scratchpad_size);
+void potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<double>>& a,
+           std::int64_t lda, sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size);
 
 template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
 std::int64_t potri_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t lda);

@@ -106,31 +106,92 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_POTRS_DECLARE(T)                                                                                     \
-  sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, const T* a,          \
-                    std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,        \
-                    const std::vector<sycl::event>& deps = {});                                                   \
-  void potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, sycl::buffer<T>& a,         \
-             std::int64_t lda, sycl::buffer<T>& b, std::int64_t ldb, sycl::buffer<T>& scratchpad,                 \
-             std::int64_t scratchpad_size);                                                                       \
-  sycl::event potrs_batch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, const T* a,    \
-                          std::int64_t lda, std::int64_t stride_a, T* b, std::int64_t ldb, std::int64_t stride_b, \
-                          std::int64_t batch_size, T* scratchpad, std::int64_t scratchpad_size,                   \
-                          const std::vector<sycl::event>& deps = {});                                             \
-  void potrs_batch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, sycl::buffer<T>& a,   \
-                   std::int64_t lda, std::int64_t stride_a, sycl::buffer<T>& b, std::int64_t ldb,                 \
-                   std::int64_t stride_b, std::int64_t batch_size, sycl::buffer<T>& scratchpad,                   \
-                   std::int64_t scratchpad_size);                                                                 \
-  sycl::event potrs_batch(sycl::queue& queue, const uplo* upper_lower, const std::int64_t* n,                     \
-                          const std::int64_t* nrhs, const T* const* a, const std::int64_t* lda, T** b,            \
-                          const std::int64_t* ldb, std::int64_t group_count, const std::int64_t* group_sizes,     \
-                          T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+// potrs: A X = B from the Cholesky factor of potrf, X over b; on USM pointers.
+sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, const float* a,
+                  std::int64_t lda, float* b, std::int64_t ldb, float* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, const double* a,
+                  std::int64_t lda, double* b, std::int64_t ldb, double* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, const std::complex<float>* a,
+                  std::int64_t lda, std::complex<float>* b, std::int64_t ldb, std::complex<float>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                  const std::complex<double>* a, std::int64_t lda, std::complex<double>* b, std::int64_t ldb,
+                  std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
 
-QORV_POTRS_DECLARE(float)
-QORV_POTRS_DECLARE(double)
-QORV_POTRS_DECLARE(std::complex<float>)
-QORV_POTRS_DECLARE(std::complex<double>)
-#undef QORV_POTRS_DECLARE
+// potrs: as above, on buffers.
+void potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, sycl::buffer<float>& a,
+           std::int64_t lda, sycl::buffer<float>& b, std::int64_t ldb, sycl::buffer<float>& scratchpad,
+           std::int64_t scratchpad_size);
+void potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, sycl::buffer<double>& a,
+           std::int64_t lda, sycl::buffer<double>& b, std::int64_t ldb, sycl::buffer<double>& scratchpad,
+           std::int64_t scratchpad_size);
+void potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+           sycl::buffer<std::complex<float>>& a, std::int64_t lda, sycl::buffer<std::complex<float>>& b,
+           std::int64_t ldb, sycl::buffer<std::complex<float>>& scratchpad, std::int64_t scratchpad_size);
+void potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+           sycl::buffer<std::complex<double>>& a, std::int64_t lda, sycl::buffer<std::complex<double>>& b,
+           std::int64_t ldb, sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size);
+
+// potrs_batch, strided: potrs on each system at the strides; on USM pointers.
+sycl::event potrs_batch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, const float* a,
+                        std::int64_t lda, std::int64_t stride_a, float* b, std::int64_t ldb, std::int64_t stride_b,
+                        std::int64_t batch_size, float* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event potrs_batch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, const double* a,
+                        std::int64_t lda, std::int64_t stride_a, double* b, std::int64_t ldb, std::int64_t stride_b,
+                        std::int64_t batch_size, double* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event potrs_batch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                        const std::complex<float>* a, std::int64_t lda, std::int64_t stride_a, std::complex<float>* b,
+                        std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
+                        std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event potrs_batch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                        const std::complex<double>* a, std::int64_t lda, std::int64_t stride_a, std::complex<double>* b,
+                        std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
+                        std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+
+// potrs_batch, strided: as above, on buffers.
+void potrs_batch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, sycl::buffer<float>& a,
+                 std::int64_t lda, std::int64_t stride_a, sycl::buffer<float>& b, std::int64_t ldb,
+                 std::int64_t stride_b, std::int64_t batch_size, sycl::buffer<float>& scratchpad,
+                 std::int64_t scratchpad_size);
+void potrs_batch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, sycl::buffer<double>& a,
+                 std::int64_t lda, std::int64_t stride_a, sycl::buffer<double>& b, std::int64_t ldb,
+                 std::int64_t stride_b, std::int64_t batch_size, sycl::buffer<double>& scratchpad,
+                 std::int64_t scratchpad_size);
+void potrs_batch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                 sycl::buffer<std::complex<float>>& a, std::int64_t lda, std::int64_t stride_a,
+                 sycl::buffer<std::complex<float>>& b, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
+                 sycl::buffer<std::complex<float>>& scratchpad, std::int64_t scratchpad_size);
+void potrs_batch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                 sycl::buffer<std::complex<double>>& a, std::int64_t lda, std::int64_t stride_a,
+                 sycl::buffer<std::complex<double>>& b, std::int64_t ldb, std::int64_t stride_b,
+                 std::int64_t batch_size, sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size);
+
+// potrs_batch, grouped: potrs on each system of every group; on USM pointers.
+sycl::event potrs_batch(sycl::queue& queue, const uplo* upper_lower, const std::int64_t* n, const std::int64_t* nrhs,
+                        const float* const* a, const std::int64_t* lda, float** b, const std::int64_t* ldb,
+                        std::int64_t group_count, const std::int64_t* group_sizes, float* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event potrs_batch(sycl::queue& queue, const uplo* upper_lower, const std::int64_t* n, const std::int64_t* nrhs,
+                        const double* const* a, const std::int64_t* lda, double** b, const std::int64_t* ldb,
+                        std::int64_t group_count, const std::int64_t* group_sizes, double* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event potrs_batch(sycl::queue& queue, const uplo* upper_lower, const std::int64_t* n, const std::int64_t* nrhs,
+                        const std::complex<float>* const* a, const std::int64_t* lda, std::complex<float>** b,
+                        const std::int64_t* ldb, std::int64_t group_count, const std::int64_t* group_sizes,
+                        std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event potrs_batch(sycl::queue& queue, const uplo* upper_lower, const std::int64_t* n, const std::int64_t* nrhs,
+                        const std::complex<double>* const* a, const std::int64_t* lda, std::complex<double>** b,
+                        const std::int64_t* ldb, std::int64_t group_count, const std::int64_t* group_sizes,
+                        std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
 
 template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
 std::int64_t potrs_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,

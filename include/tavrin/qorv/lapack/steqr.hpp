@@ -56,17 +56,29 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_STEQR_DECLARE(T, R)                                                                             \
-  sycl::event steqr(sycl::queue& queue, compz compz, std::int64_t n, R* d, R* e, T* z, std::int64_t ldz,     \
-                    T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {}); \
-  void steqr(sycl::queue& queue, compz compz, std::int64_t n, sycl::buffer<R>& d, sycl::buffer<R>& e,        \
-             sycl::buffer<T>& z, std::int64_t ldz, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
+// steqr: the eigenvalues, and on request the eigenvectors, of a symmetric tridiagonal matrix; on USM pointers.
+sycl::event steqr(sycl::queue& queue, compz compz, std::int64_t n, float* d, float* e, float* z, std::int64_t ldz,
+                  float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event steqr(sycl::queue& queue, compz compz, std::int64_t n, double* d, double* e, double* z, std::int64_t ldz,
+                  double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event steqr(sycl::queue& queue, compz compz, std::int64_t n, float* d, float* e, std::complex<float>* z,
+                  std::int64_t ldz, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event steqr(sycl::queue& queue, compz compz, std::int64_t n, double* d, double* e, std::complex<double>* z,
+                  std::int64_t ldz, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
 
-QORV_STEQR_DECLARE(float, float)
-QORV_STEQR_DECLARE(double, double)
-QORV_STEQR_DECLARE(std::complex<float>, float)
-QORV_STEQR_DECLARE(std::complex<double>, double)
-#undef QORV_STEQR_DECLARE
+// steqr: as above, on buffers.
+void steqr(sycl::queue& queue, compz compz, std::int64_t n, sycl::buffer<float>& d, sycl::buffer<float>& e,
+           sycl::buffer<float>& z, std::int64_t ldz, sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void steqr(sycl::queue& queue, compz compz, std::int64_t n, sycl::buffer<double>& d, sycl::buffer<double>& e,
+           sycl::buffer<double>& z, std::int64_t ldz, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void steqr(sycl::queue& queue, compz compz, std::int64_t n, sycl::buffer<float>& d, sycl::buffer<float>& e,
+           sycl::buffer<std::complex<float>>& z, std::int64_t ldz, sycl::buffer<std::complex<float>>& scratchpad,
+           std::int64_t scratchpad_size);
+void steqr(sycl::queue& queue, compz compz, std::int64_t n, sycl::buffer<double>& d, sycl::buffer<double>& e,
+           sycl::buffer<std::complex<double>>& z, std::int64_t ldz, sycl::buffer<std::complex<double>>& scratchpad,
+           std::int64_t scratchpad_size);
 
 template <typename T>
 std::int64_t steqr_scratchpad_size(sycl::queue& queue, compz compz, std::int64_t n, std::int64_t ldz);

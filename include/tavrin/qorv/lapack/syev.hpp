@@ -58,17 +58,30 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_SYEV_DECLARE(name, T, R)                                                                               \
-  sycl::event name(sycl::queue& queue, compz jobz, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, R* w,  \
-                   T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});         \
-  void name(sycl::queue& queue, compz jobz, uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda, \
-            sycl::buffer<R>& w, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
+// syev and heev: all eigenvalues, and on request the eigenvectors, by QR iteration; on USM pointers.
+sycl::event syev(sycl::queue& queue, compz jobz, uplo upper_lower, std::int64_t n, float* a, std::int64_t lda, float* w,
+                 float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event syev(sycl::queue& queue, compz jobz, uplo upper_lower, std::int64_t n, double* a, std::int64_t lda,
+                 double* w, double* scratchpad, std::int64_t scratchpad_size,
+                 const std::vector<sycl::event>& deps = {});
+sycl::event heev(sycl::queue& queue, compz jobz, uplo upper_lower, std::int64_t n, std::complex<float>* a,
+                 std::int64_t lda, float* w, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                 const std::vector<sycl::event>& deps = {});
+sycl::event heev(sycl::queue& queue, compz jobz, uplo upper_lower, std::int64_t n, std::complex<double>* a,
+                 std::int64_t lda, double* w, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                 const std::vector<sycl::event>& deps = {});
 
-QORV_SYEV_DECLARE(syev, float, float)
-QORV_SYEV_DECLARE(syev, double, double)
-QORV_SYEV_DECLARE(heev, std::complex<float>, float)
-QORV_SYEV_DECLARE(heev, std::complex<double>, double)
-#undef QORV_SYEV_DECLARE
+// syev and heev: as above, on buffers.
+void syev(sycl::queue& queue, compz jobz, uplo upper_lower, std::int64_t n, sycl::buffer<float>& a, std::int64_t lda,
+          sycl::buffer<float>& w, sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void syev(sycl::queue& queue, compz jobz, uplo upper_lower, std::int64_t n, sycl::buffer<double>& a, std::int64_t lda,
+          sycl::buffer<double>& w, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void heev(sycl::queue& queue, compz jobz, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<float>>& a,
+          std::int64_t lda, sycl::buffer<float>& w, sycl::buffer<std::complex<float>>& scratchpad,
+          std::int64_t scratchpad_size);
+void heev(sycl::queue& queue, compz jobz, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<double>>& a,
+          std::int64_t lda, sycl::buffer<double>& w, sycl::buffer<std::complex<double>>& scratchpad,
+          std::int64_t scratchpad_size);
 
 template <typename T>
 std::int64_t syev_scratchpad_size(sycl::queue& queue, compz jobz, uplo upper_lower, std::int64_t n, std::int64_t lda);

@@ -57,17 +57,30 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_SYEVD_DECLARE(name, T, R)                                                                            \
-  sycl::event name(sycl::queue& queue, job jobz, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, R* w,  \
-                   T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});       \
-  void name(sycl::queue& queue, job jobz, uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda, \
-            sycl::buffer<R>& w, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
+// syevd and heevd: all eigenvalues, and on request the eigenvectors, by divide and conquer; on USM pointers.
+sycl::event syevd(sycl::queue& queue, job jobz, uplo upper_lower, std::int64_t n, float* a, std::int64_t lda, float* w,
+                  float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event syevd(sycl::queue& queue, job jobz, uplo upper_lower, std::int64_t n, double* a, std::int64_t lda,
+                  double* w, double* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event heevd(sycl::queue& queue, job jobz, uplo upper_lower, std::int64_t n, std::complex<float>* a,
+                  std::int64_t lda, float* w, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event heevd(sycl::queue& queue, job jobz, uplo upper_lower, std::int64_t n, std::complex<double>* a,
+                  std::int64_t lda, double* w, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
 
-QORV_SYEVD_DECLARE(syevd, float, float)
-QORV_SYEVD_DECLARE(syevd, double, double)
-QORV_SYEVD_DECLARE(heevd, std::complex<float>, float)
-QORV_SYEVD_DECLARE(heevd, std::complex<double>, double)
-#undef QORV_SYEVD_DECLARE
+// syevd and heevd: as above, on buffers.
+void syevd(sycl::queue& queue, job jobz, uplo upper_lower, std::int64_t n, sycl::buffer<float>& a, std::int64_t lda,
+           sycl::buffer<float>& w, sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void syevd(sycl::queue& queue, job jobz, uplo upper_lower, std::int64_t n, sycl::buffer<double>& a, std::int64_t lda,
+           sycl::buffer<double>& w, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void heevd(sycl::queue& queue, job jobz, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<float>>& a,
+           std::int64_t lda, sycl::buffer<float>& w, sycl::buffer<std::complex<float>>& scratchpad,
+           std::int64_t scratchpad_size);
+void heevd(sycl::queue& queue, job jobz, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<double>>& a,
+           std::int64_t lda, sycl::buffer<double>& w, sycl::buffer<std::complex<double>>& scratchpad,
+           std::int64_t scratchpad_size);
 
 template <typename T>
 std::int64_t syevd_scratchpad_size(sycl::queue& queue, job jobz, uplo upper_lower, std::int64_t n, std::int64_t lda);

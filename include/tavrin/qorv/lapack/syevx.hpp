@@ -77,21 +77,44 @@ struct real_of<std::complex<R>> {
 };
 }  // namespace eigen_detail
 
-#define QORV_SYEVX_DECLARE(name, T, R)                                                                               \
-  sycl::event name(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n, T* a,             \
-                   std::int64_t lda, R vl, R vu, std::int64_t il, std::int64_t iu, R abstol, std::int64_t* m, R* w,  \
-                   T* z, std::int64_t ldz, T* scratchpad, std::int64_t scratchpad_size,                              \
-                   const std::vector<sycl::event>& deps = {});                                                       \
-  void name(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n, sycl::buffer<T>& a,      \
-            std::int64_t lda, R vl, R vu, std::int64_t il, std::int64_t iu, R abstol, sycl::buffer<std::int64_t>& m, \
-            sycl::buffer<R>& w, sycl::buffer<T>& z, std::int64_t ldz, sycl::buffer<T>& scratchpad,                   \
-            std::int64_t scratchpad_size);
+// syevx and heevx: selected eigenvalues, and on request their eigenvectors; on USM pointers.
+sycl::event syevx(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n, float* a,
+                  std::int64_t lda, float vl, float vu, std::int64_t il, std::int64_t iu, float abstol, std::int64_t* m,
+                  float* w, float* z, std::int64_t ldz, float* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event syevx(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n, double* a,
+                  std::int64_t lda, double vl, double vu, std::int64_t il, std::int64_t iu, double abstol,
+                  std::int64_t* m, double* w, double* z, std::int64_t ldz, double* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event heevx(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n,
+                  std::complex<float>* a, std::int64_t lda, float vl, float vu, std::int64_t il, std::int64_t iu,
+                  float abstol, std::int64_t* m, float* w, std::complex<float>* z, std::int64_t ldz,
+                  std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event heevx(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n,
+                  std::complex<double>* a, std::int64_t lda, double vl, double vu, std::int64_t il, std::int64_t iu,
+                  double abstol, std::int64_t* m, double* w, std::complex<double>* z, std::int64_t ldz,
+                  std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
 
-QORV_SYEVX_DECLARE(syevx, float, float)
-QORV_SYEVX_DECLARE(syevx, double, double)
-QORV_SYEVX_DECLARE(heevx, std::complex<float>, float)
-QORV_SYEVX_DECLARE(heevx, std::complex<double>, double)
-#undef QORV_SYEVX_DECLARE
+// syevx and heevx: as above, on buffers.
+void syevx(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n, sycl::buffer<float>& a,
+           std::int64_t lda, float vl, float vu, std::int64_t il, std::int64_t iu, float abstol,
+           sycl::buffer<std::int64_t>& m, sycl::buffer<float>& w, sycl::buffer<float>& z, std::int64_t ldz,
+           sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void syevx(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n, sycl::buffer<double>& a,
+           std::int64_t lda, double vl, double vu, std::int64_t il, std::int64_t iu, double abstol,
+           sycl::buffer<std::int64_t>& m, sycl::buffer<double>& w, sycl::buffer<double>& z, std::int64_t ldz,
+           sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void heevx(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n,
+           sycl::buffer<std::complex<float>>& a, std::int64_t lda, float vl, float vu, std::int64_t il, std::int64_t iu,
+           float abstol, sycl::buffer<std::int64_t>& m, sycl::buffer<float>& w, sycl::buffer<std::complex<float>>& z,
+           std::int64_t ldz, sycl::buffer<std::complex<float>>& scratchpad, std::int64_t scratchpad_size);
+void heevx(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n,
+           sycl::buffer<std::complex<double>>& a, std::int64_t lda, double vl, double vu, std::int64_t il,
+           std::int64_t iu, double abstol, sycl::buffer<std::int64_t>& m, sycl::buffer<double>& w,
+           sycl::buffer<std::complex<double>>& z, std::int64_t ldz, sycl::buffer<std::complex<double>>& scratchpad,
+           std::int64_t scratchpad_size);
 
 template <typename T>
 std::int64_t syevx_scratchpad_size(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n,

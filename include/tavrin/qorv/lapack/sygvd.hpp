@@ -66,19 +66,37 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_SYGVD_DECLARE(name, T, R)                                                                               \
-  sycl::event name(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, std::int64_t n, T* a,         \
-                   std::int64_t lda, T* b, std::int64_t ldb, R* w, T* scratchpad, std::int64_t scratchpad_size,      \
-                   const std::vector<sycl::event>& deps = {});                                                       \
-  void name(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, std::int64_t n, sycl::buffer<T>& a,  \
-            std::int64_t lda, sycl::buffer<T>& b, std::int64_t ldb, sycl::buffer<R>& w, sycl::buffer<T>& scratchpad, \
-            std::int64_t scratchpad_size);
+// sygvd and hegvd: the generalized definite eigenproblem, by divide and conquer; on USM pointers.
+sycl::event sygvd(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, std::int64_t n, float* a,
+                  std::int64_t lda, float* b, std::int64_t ldb, float* w, float* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event sygvd(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, std::int64_t n, double* a,
+                  std::int64_t lda, double* b, std::int64_t ldb, double* w, double* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event hegvd(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, std::int64_t n,
+                  std::complex<float>* a, std::int64_t lda, std::complex<float>* b, std::int64_t ldb, float* w,
+                  std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event hegvd(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, std::int64_t n,
+                  std::complex<double>* a, std::int64_t lda, std::complex<double>* b, std::int64_t ldb, double* w,
+                  std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
 
-QORV_SYGVD_DECLARE(sygvd, float, float)
-QORV_SYGVD_DECLARE(sygvd, double, double)
-QORV_SYGVD_DECLARE(hegvd, std::complex<float>, float)
-QORV_SYGVD_DECLARE(hegvd, std::complex<double>, double)
-#undef QORV_SYGVD_DECLARE
+// sygvd and hegvd: as above, on buffers.
+void sygvd(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, std::int64_t n, sycl::buffer<float>& a,
+           std::int64_t lda, sycl::buffer<float>& b, std::int64_t ldb, sycl::buffer<float>& w,
+           sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void sygvd(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, std::int64_t n, sycl::buffer<double>& a,
+           std::int64_t lda, sycl::buffer<double>& b, std::int64_t ldb, sycl::buffer<double>& w,
+           sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void hegvd(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, std::int64_t n,
+           sycl::buffer<std::complex<float>>& a, std::int64_t lda, sycl::buffer<std::complex<float>>& b,
+           std::int64_t ldb, sycl::buffer<float>& w, sycl::buffer<std::complex<float>>& scratchpad,
+           std::int64_t scratchpad_size);
+void hegvd(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, std::int64_t n,
+           sycl::buffer<std::complex<double>>& a, std::int64_t lda, sycl::buffer<std::complex<double>>& b,
+           std::int64_t ldb, sycl::buffer<double>& w, sycl::buffer<std::complex<double>>& scratchpad,
+           std::int64_t scratchpad_size);
 
 template <typename T>
 std::int64_t sygvd_scratchpad_size(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, std::int64_t n,

@@ -75,21 +75,45 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_SYGVX_DECLARE(name, T, R)                                                                                 \
-  sycl::event name(sycl::queue& queue, std::int64_t itype, compz jobz, rangev range, uplo upper_lower, std::int64_t n, \
-                   T* a, std::int64_t lda, T* b, std::int64_t ldb, R vl, R vu, std::int64_t il, std::int64_t iu,       \
-                   R abstol, std::int64_t* m, R* w, T* z, std::int64_t ldz, T* scratchpad,                             \
-                   std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});                           \
-  void name(sycl::queue& queue, std::int64_t itype, compz jobz, rangev range, uplo upper_lower, std::int64_t n,        \
-            sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<T>& b, std::int64_t ldb, R vl, R vu, std::int64_t il,   \
-            std::int64_t iu, R abstol, sycl::buffer<std::int64_t>& m, sycl::buffer<R>& w, sycl::buffer<T>& z,          \
-            std::int64_t ldz, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
+// sygvx and hegvx: selected eigenvalues of the generalized definite eigenproblem; on USM pointers.
+sycl::event sygvx(sycl::queue& queue, std::int64_t itype, compz jobz, rangev range, uplo upper_lower, std::int64_t n,
+                  float* a, std::int64_t lda, float* b, std::int64_t ldb, float vl, float vu, std::int64_t il,
+                  std::int64_t iu, float abstol, std::int64_t* m, float* w, float* z, std::int64_t ldz,
+                  float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event sygvx(sycl::queue& queue, std::int64_t itype, compz jobz, rangev range, uplo upper_lower, std::int64_t n,
+                  double* a, std::int64_t lda, double* b, std::int64_t ldb, double vl, double vu, std::int64_t il,
+                  std::int64_t iu, double abstol, std::int64_t* m, double* w, double* z, std::int64_t ldz,
+                  double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event hegvx(sycl::queue& queue, std::int64_t itype, compz jobz, rangev range, uplo upper_lower, std::int64_t n,
+                  std::complex<float>* a, std::int64_t lda, std::complex<float>* b, std::int64_t ldb, float vl,
+                  float vu, std::int64_t il, std::int64_t iu, float abstol, std::int64_t* m, float* w,
+                  std::complex<float>* z, std::int64_t ldz, std::complex<float>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event hegvx(sycl::queue& queue, std::int64_t itype, compz jobz, rangev range, uplo upper_lower, std::int64_t n,
+                  std::complex<double>* a, std::int64_t lda, std::complex<double>* b, std::int64_t ldb, double vl,
+                  double vu, std::int64_t il, std::int64_t iu, double abstol, std::int64_t* m, double* w,
+                  std::complex<double>* z, std::int64_t ldz, std::complex<double>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
 
-QORV_SYGVX_DECLARE(sygvx, float, float)
-QORV_SYGVX_DECLARE(sygvx, double, double)
-QORV_SYGVX_DECLARE(hegvx, std::complex<float>, float)
-QORV_SYGVX_DECLARE(hegvx, std::complex<double>, double)
-#undef QORV_SYGVX_DECLARE
+// sygvx and hegvx: as above, on buffers.
+void sygvx(sycl::queue& queue, std::int64_t itype, compz jobz, rangev range, uplo upper_lower, std::int64_t n,
+           sycl::buffer<float>& a, std::int64_t lda, sycl::buffer<float>& b, std::int64_t ldb, float vl, float vu,
+           std::int64_t il, std::int64_t iu, float abstol, sycl::buffer<std::int64_t>& m, sycl::buffer<float>& w,
+           sycl::buffer<float>& z, std::int64_t ldz, sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void sygvx(sycl::queue& queue, std::int64_t itype, compz jobz, rangev range, uplo upper_lower, std::int64_t n,
+           sycl::buffer<double>& a, std::int64_t lda, sycl::buffer<double>& b, std::int64_t ldb, double vl, double vu,
+           std::int64_t il, std::int64_t iu, double abstol, sycl::buffer<std::int64_t>& m, sycl::buffer<double>& w,
+           sycl::buffer<double>& z, std::int64_t ldz, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void hegvx(sycl::queue& queue, std::int64_t itype, compz jobz, rangev range, uplo upper_lower, std::int64_t n,
+           sycl::buffer<std::complex<float>>& a, std::int64_t lda, sycl::buffer<std::complex<float>>& b,
+           std::int64_t ldb, float vl, float vu, std::int64_t il, std::int64_t iu, float abstol,
+           sycl::buffer<std::int64_t>& m, sycl::buffer<float>& w, sycl::buffer<std::complex<float>>& z,
+           std::int64_t ldz, sycl::buffer<std::complex<float>>& scratchpad, std::int64_t scratchpad_size);
+void hegvx(sycl::queue& queue, std::int64_t itype, compz jobz, rangev range, uplo upper_lower, std::int64_t n,
+           sycl::buffer<std::complex<double>>& a, std::int64_t lda, sycl::buffer<std::complex<double>>& b,
+           std::int64_t ldb, double vl, double vu, std::int64_t il, std::int64_t iu, double abstol,
+           sycl::buffer<std::int64_t>& m, sycl::buffer<double>& w, sycl::buffer<std::complex<double>>& z,
+           std::int64_t ldz, sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size);
 
 template <typename T>
 std::int64_t sygvx_scratchpad_size(sycl::queue& queue, std::int64_t itype, compz jobz, rangev range, uplo upper_lower,

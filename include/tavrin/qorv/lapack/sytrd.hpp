@@ -54,18 +54,33 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_SYTRD_DECLARE(name, T, R)                                                                               \
-  sycl::event name(sycl::queue& queue, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, R* d, R* e, T* tau, \
-                   T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});          \
-  void name(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,              \
-            sycl::buffer<R>& d, sycl::buffer<R>& e, sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad,               \
-            std::int64_t scratchpad_size);
+// sytrd and hetrd: A = Q * T * Q^H, T real symmetric tridiagonal (d, e), Q as reflectors and tau; on USM pointers.
+sycl::event sytrd(sycl::queue& queue, uplo upper_lower, std::int64_t n, float* a, std::int64_t lda, float* d, float* e,
+                  float* tau, float* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event sytrd(sycl::queue& queue, uplo upper_lower, std::int64_t n, double* a, std::int64_t lda, double* d,
+                  double* e, double* tau, double* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event hetrd(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                  float* d, float* e, std::complex<float>* tau, std::complex<float>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event hetrd(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                  double* d, double* e, std::complex<double>* tau, std::complex<double>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
 
-QORV_SYTRD_DECLARE(sytrd, float, float)
-QORV_SYTRD_DECLARE(sytrd, double, double)
-QORV_SYTRD_DECLARE(hetrd, std::complex<float>, float)
-QORV_SYTRD_DECLARE(hetrd, std::complex<double>, double)
-#undef QORV_SYTRD_DECLARE
+// sytrd and hetrd: as above, on buffers.
+void sytrd(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<float>& a, std::int64_t lda,
+           sycl::buffer<float>& d, sycl::buffer<float>& e, sycl::buffer<float>& tau, sycl::buffer<float>& scratchpad,
+           std::int64_t scratchpad_size);
+void sytrd(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<double>& a, std::int64_t lda,
+           sycl::buffer<double>& d, sycl::buffer<double>& e, sycl::buffer<double>& tau,
+           sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void hetrd(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<float>>& a, std::int64_t lda,
+           sycl::buffer<float>& d, sycl::buffer<float>& e, sycl::buffer<std::complex<float>>& tau,
+           sycl::buffer<std::complex<float>>& scratchpad, std::int64_t scratchpad_size);
+void hetrd(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<double>>& a,
+           std::int64_t lda, sycl::buffer<double>& d, sycl::buffer<double>& e, sycl::buffer<std::complex<double>>& tau,
+           sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size);
 
 template <typename T>
 std::int64_t sytrd_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t lda);

@@ -65,20 +65,41 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_SYTRF_DECLARE(T, routine)                                                                     \
-  sycl::event routine(sycl::queue& queue, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda,        \
-                      std::int64_t* ipiv, T* scratchpad, std::int64_t scratchpad_size,                     \
-                      const std::vector<sycl::event>& deps = {});                                          \
-  void routine(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda, \
-               sycl::buffer<std::int64_t>& ipiv, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
+// sytrf and hetrf: A = U * D * U^T (U^H) or L * D * L^T (L^H) with Bunch-Kaufman pivoting; on USM pointers.
+sycl::event sytrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, float* a, std::int64_t lda, std::int64_t* ipiv,
+                  float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event sytrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, double* a, std::int64_t lda, std::int64_t* ipiv,
+                  double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event sytrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                  std::int64_t* ipiv, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event sytrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                  std::int64_t* ipiv, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event hetrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                  std::int64_t* ipiv, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event hetrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                  std::int64_t* ipiv, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
 
-QORV_SYTRF_DECLARE(float, sytrf)
-QORV_SYTRF_DECLARE(double, sytrf)
-QORV_SYTRF_DECLARE(std::complex<float>, sytrf)
-QORV_SYTRF_DECLARE(std::complex<double>, sytrf)
-QORV_SYTRF_DECLARE(std::complex<float>, hetrf)
-QORV_SYTRF_DECLARE(std::complex<double>, hetrf)
-#undef QORV_SYTRF_DECLARE
+// sytrf and hetrf: as above, on buffers.
+void sytrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<float>& a, std::int64_t lda,
+           sycl::buffer<std::int64_t>& ipiv, sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void sytrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<double>& a, std::int64_t lda,
+           sycl::buffer<std::int64_t>& ipiv, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void sytrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<float>>& a, std::int64_t lda,
+           sycl::buffer<std::int64_t>& ipiv, sycl::buffer<std::complex<float>>& scratchpad,
+           std::int64_t scratchpad_size);
+void sytrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<double>>& a,
+           std::int64_t lda, sycl::buffer<std::int64_t>& ipiv, sycl::buffer<std::complex<double>>& scratchpad,
+           std::int64_t scratchpad_size);
+void hetrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<float>>& a, std::int64_t lda,
+           sycl::buffer<std::int64_t>& ipiv, sycl::buffer<std::complex<float>>& scratchpad,
+           std::int64_t scratchpad_size);
+void hetrf(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<double>>& a,
+           std::int64_t lda, sycl::buffer<std::int64_t>& ipiv, sycl::buffer<std::complex<double>>& scratchpad,
+           std::int64_t scratchpad_size);
 
 template <typename T, void* = nullptr>
 std::int64_t sytrf_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t lda);

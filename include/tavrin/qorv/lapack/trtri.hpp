@@ -49,17 +49,27 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_TRTRI_DECLARE(T)                                                                                        \
-  sycl::event trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, T* a, std::int64_t lda, T* scratchpad, \
-                    std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});                        \
-  void trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,         \
-             sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size);
+// trtri: A := inv(A) of a triangular matrix; on USM pointers.
+sycl::event trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, float* a, std::int64_t lda,
+                  float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, double* a, std::int64_t lda,
+                  double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                  std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                  std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
 
-QORV_TRTRI_DECLARE(float)
-QORV_TRTRI_DECLARE(double)
-QORV_TRTRI_DECLARE(std::complex<float>)
-QORV_TRTRI_DECLARE(std::complex<double>)
-#undef QORV_TRTRI_DECLARE
+// trtri: as above, on buffers.
+void trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, sycl::buffer<float>& a, std::int64_t lda,
+           sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size);
+void trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, sycl::buffer<double>& a, std::int64_t lda,
+           sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size);
+void trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, sycl::buffer<std::complex<float>>& a,
+           std::int64_t lda, sycl::buffer<std::complex<float>>& scratchpad, std::int64_t scratchpad_size);
+void trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, sycl::buffer<std::complex<double>>& a,
+           std::int64_t lda, sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size);
 
 template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
 std::int64_t trtri_scratchpad_size(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, std::int64_t lda);

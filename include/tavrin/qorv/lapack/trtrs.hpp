@@ -81,24 +81,57 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_TRTRS_DECLARE(T)                                                                                         \
-  sycl::event trtrs(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n, std::int64_t nrhs,     \
-                    const T* a, std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size, \
-                    const std::vector<sycl::event>& deps = {});                                                       \
-  void trtrs(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n, std::int64_t nrhs,            \
-             sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb,                        \
-             sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size);                                           \
-  sycl::event trtrs_batch(sycl::queue& queue, const uplo* uplo, const transpose* trans, const diag* diag,          \
-                          const std::int64_t* n, const std::int64_t* nrhs, const T* const* a_ptrs,                 \
-                          const std::int64_t* lda, T** b_ptrs, const std::int64_t* ldb, std::int64_t group_count,  \
-                          const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,            \
-                          const std::vector<sycl::event>& deps = {});
+// trtrs: op(A) X = B for a triangular A, X over b; on USM pointers.
+sycl::event trtrs(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n, std::int64_t nrhs,
+                  const float* a, std::int64_t lda, float* b, std::int64_t ldb, float* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event trtrs(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n, std::int64_t nrhs,
+                  const double* a, std::int64_t lda, double* b, std::int64_t ldb, double* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event trtrs(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n, std::int64_t nrhs,
+                  const std::complex<float>* a, std::int64_t lda, std::complex<float>* b, std::int64_t ldb,
+                  std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
+sycl::event trtrs(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n, std::int64_t nrhs,
+                  const std::complex<double>* a, std::int64_t lda, std::complex<double>* b, std::int64_t ldb,
+                  std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps = {});
 
-QORV_TRTRS_DECLARE(float)
-QORV_TRTRS_DECLARE(double)
-QORV_TRTRS_DECLARE(std::complex<float>)
-QORV_TRTRS_DECLARE(std::complex<double>)
-#undef QORV_TRTRS_DECLARE
+// trtrs: as above, on buffers.
+void trtrs(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n, std::int64_t nrhs,
+           sycl::buffer<float, 1>& a, std::int64_t lda, sycl::buffer<float, 1>& b, std::int64_t ldb,
+           sycl::buffer<float, 1>& scratchpad, std::int64_t scratchpad_size);
+void trtrs(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n, std::int64_t nrhs,
+           sycl::buffer<double, 1>& a, std::int64_t lda, sycl::buffer<double, 1>& b, std::int64_t ldb,
+           sycl::buffer<double, 1>& scratchpad, std::int64_t scratchpad_size);
+void trtrs(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n, std::int64_t nrhs,
+           sycl::buffer<std::complex<float>, 1>& a, std::int64_t lda, sycl::buffer<std::complex<float>, 1>& b,
+           std::int64_t ldb, sycl::buffer<std::complex<float>, 1>& scratchpad, std::int64_t scratchpad_size);
+void trtrs(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n, std::int64_t nrhs,
+           sycl::buffer<std::complex<double>, 1>& a, std::int64_t lda, sycl::buffer<std::complex<double>, 1>& b,
+           std::int64_t ldb, sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
+
+// trtrs_batch, grouped: trtrs on each system of every group; on USM pointers.
+sycl::event trtrs_batch(sycl::queue& queue, const uplo* uplo, const transpose* trans, const diag* diag,
+                        const std::int64_t* n, const std::int64_t* nrhs, const float* const* a_ptrs,
+                        const std::int64_t* lda, float** b_ptrs, const std::int64_t* ldb, std::int64_t group_count,
+                        const std::int64_t* group_sizes, float* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event trtrs_batch(sycl::queue& queue, const uplo* uplo, const transpose* trans, const diag* diag,
+                        const std::int64_t* n, const std::int64_t* nrhs, const double* const* a_ptrs,
+                        const std::int64_t* lda, double** b_ptrs, const std::int64_t* ldb, std::int64_t group_count,
+                        const std::int64_t* group_sizes, double* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps = {});
+sycl::event trtrs_batch(sycl::queue& queue, const uplo* uplo, const transpose* trans, const diag* diag,
+                        const std::int64_t* n, const std::int64_t* nrhs, const std::complex<float>* const* a_ptrs,
+                        const std::int64_t* lda, std::complex<float>** b_ptrs, const std::int64_t* ldb,
+                        std::int64_t group_count, const std::int64_t* group_sizes, std::complex<float>* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
+sycl::event trtrs_batch(sycl::queue& queue, const uplo* uplo, const transpose* trans, const diag* diag,
+                        const std::int64_t* n, const std::int64_t* nrhs, const std::complex<double>* const* a_ptrs,
+                        const std::int64_t* lda, std::complex<double>** b_ptrs, const std::int64_t* ldb,
+                        std::int64_t group_count, const std::int64_t* group_sizes, std::complex<double>* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
 
 template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
 std::int64_t trtrs_scratchpad_size(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n,
