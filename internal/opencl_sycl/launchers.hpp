@@ -104,6 +104,17 @@ inline char transpose_letter(QORV_TRANSPOSE t) { return t == QORV_TRANS ? 'T' : 
 class checks {
  public:
   explicit checks(std::string function) : function_(std::move(function)) {}
+  // A size or count of the launch (an extent of its range or of what its work-items walk). A negative one
+  // has no launch range: it is the runtime's refusal of such a range (sycl::errc::nd_range), not an argument
+  // error, so that a caller's handler for the runtime's exceptions sees it whatever the size; raised here,
+  // before anything is submitted, so that no kernel ever sees a negative size.
+  checks& extent(i64 v, const char* name) {
+    if (v < 0) {
+      const std::string at = function_ + ": " + name + " = " + std::to_string(v);
+      throw sycl::exception(sycl::make_error_code(sycl::errc::nd_range), at + ": a negative size has no launch range");
+    }
+    return *this;
+  }
   checks& require(bool good, int position, const char* name) {
     if (!good) utility::throw_invalid_argument(function_, position, name);
     return *this;

@@ -110,6 +110,8 @@ struct launchers;
     template <typename... A>                                                                               \
     static void laswp(A&&... a) { lk::p##laswp_batch_strided(std::forward<A>(a)...); }                     \
     template <typename... A>                                                                               \
+    static void laswp_dvec(A&&... a) { lk::p##laswp_batch_strided_dvec(std::forward<A>(a)...); }           \
+    template <typename... A>                                                                               \
     static void geqr2(A&&... a) { lk::p##geqr2(std::forward<A>(a)...); }                                   \
     template <typename... A>                                                                               \
     static void larft(A&&... a) { lk::p##larft(std::forward<A>(a)...); }                                   \
@@ -634,6 +636,22 @@ void expect_throw(F&& f, const char* what) {
   EXPECT_TRUE(thrown) << what << ": nothing thrown";
 }
 
+// Calls with a negative size or count, which has no launch range: each raises the runtime's nd-range refusal,
+// which a handler for sycl::exception sees (the library's invalid_argument is no sycl::exception).
+using call_case = std::pair<std::string, std::function<void()>>;
+void expect_no_launch_range(const std::vector<call_case>& cases) {
+  for (const auto& [what, call] : cases) {
+    try {
+      call();
+      ADD_FAILURE() << what << ": nothing thrown";
+    } catch (const sycl::exception& x) {
+      EXPECT_EQ(x.code(), sycl::errc::nd_range) << what << ": " << x.what();
+    } catch (const std::exception& x) {
+      ADD_FAILURE() << what << ": not a sycl::exception: " << x.what();
+    }
+  }
+}
+
 TYPED_TEST(Launchers, BadInputIsRefusedBeforeAnythingRuns) {
   using T = typename TypeParam::type;
   constexpr bool Usm = TypeParam::usm;
@@ -645,27 +663,45 @@ TYPED_TEST(Launchers, BadInputIsRefusedBeforeAnythingRuns) {
   operand<i64, Usm> piv(std::vector<i64>(8, 1));
   const i64 e = sizeof(T);
   sycl::event untouched;
-  // A negative size of the tile-range kernels has no launch range: the runtime's nd-range refusal, which a
-  // handler for sycl::exception sees (the library's invalid_argument is no sycl::exception), before anything runs.
+  // A negative size or count of every launcher with one, before anything runs.
   {
-    const std::pair<const char*, std::function<void()>> negative[] = {
+    std::vector<call_case> negative = {
         {"lacpy_all m=-100", [&] { L::lacpy_all(q, none, &untouched, -100, 2, a.arg(), 0, 8, b.arg(), 0, 8); }},
         {"lacpy_all m=-1", [&] { L::lacpy_all(q, none, &untouched, -1, 2, a.arg(), 0, 8, b.arg(), 0, 8); }},
         {"lacpy_all n=-3", [&] { L::lacpy_all(q, none, &untouched, 2, -3, a.arg(), 0, 8, b.arg(), 0, 8); }},
         {"laxpy m=-9", [&] { L::laxpy(q, none, &untouched, -9, 2, T(1), a.arg(), 0, 8, b.arg(), 0, 8); }},
+        {"laxpy_trans n=-1", [&] { L::laxpy_trans(q, none, &untouched, 2, -1, T(1), a.arg(), 0, 8, b.arg(), 0, 8); }},
         {"trans n=-100", [&] { L::trans(q, none, &untouched, 2, -100, a.arg(), 0, 8, b.arg(), 0, 8); }},
         {"laset m=-2", [&] { L::laset(q, none, &untouched, QORV_UPPER, -2, 2, T(), T(), b.arg(), 0, 8); }},
+        {"lacpy_batch_strided m=-1",
+         [&] { L::lacpy_batch_strided(q, none, &untouched, -1, 2, a.arg(), 0, 4, 16, b.arg(), 0, 4, 16, 2); }},
+        {"lacpy_batch_strided n=-9",
+         [&] { L::lacpy_batch_strided(q, none, &untouched, 4, -9, a.arg(), 0, 4, 16, b.arg(), 0, 4, 16, 2); }},
+        {"lacpy_batch_strided batch_size=-1",
+         [&] { L::lacpy_batch_strided(q, none, &untouched, 4, 4, a.arg(), 0, 4, 16, b.arg(), 0, 4, 16, -1); }},
+        {"set_identity_batch_strided n=-2", [&] { L::set_identity(q, none, &untouched, -2, b.arg(), 0, 4, 16, 2); }},
+        {"set_identity_batch_strided batch_size=-100",
+         [&] { L::set_identity(q, none, &untouched, 4, b.arg(), 0, 4, 16, -100); }},
+        {"laswp_batch_strided n=-1",
+         [&] { L::laswp(q, none, &untouched, -1, b.arg(), 0, 8, 16, 1, 2, piv.arg(), 0, 0, 1, 2); }},
+        {"laswp_batch_strided batch=-1",
+         [&] { L::laswp(q, none, &untouched, 2, b.arg(), 0, 8, 16, 1, 2, piv.arg(), 0, 0, 1, -1); }},
     };
-    for (const auto& [what, call] : negative) {
-      try {
-        call();
-        ADD_FAILURE() << what << ": nothing thrown";
-      } catch (const sycl::exception& x) {
-        EXPECT_EQ(x.code(), sycl::errc::nd_range) << what << ": " << x.what();
-      } catch (const std::exception& x) {
-        ADD_FAILURE() << what << ": not a sycl::exception: " << x.what();
-      }
+    if constexpr (Usm) {
+      negative.push_back({"laswp_batch_strided_dvec n=-4", [&] {
+                            L::laswp_dvec(q, none, &untouched, -4, b.arg(), 0, 8, 16, 1, 2, piv.arg(), 0, 0, 1, 2);
+                          }});
+      negative.push_back({"laswp_batch_strided_dvec batch=-1", [&] {
+                            L::laswp_dvec(q, none, &untouched, 2, b.arg(), 0, 8, 16, 1, 2, piv.arg(), 0, 0, 1, -1);
+                          }});
+      // The interchanges of architecture code 6 refuse it before they choose their route.
+      tavrin::qorv::gpu::testing::set_architecture(6);
+      negative.push_back({"laswp_batch_strided n=-5 on code 6", [&] {
+                            L::laswp(q, none, &untouched, -5, b.arg(), 0, 8, 16, 1, 2, piv.arg(), 0, 0, 1, 2);
+                          }});
     }
+    expect_no_launch_range(negative);
+    tavrin::qorv::gpu::testing::clear_device_answers();
     EXPECT_EQ(b.read(), data0);
   }
   expect_throw<bad>([&] { L::trans(q, none, &untouched, 2, 8, a.arg(), 0, 4, b.arg(), 0, 8); }, "lda below the rows of A");
@@ -680,7 +716,9 @@ TYPED_TEST(Launchers, BadInputIsRefusedBeforeAnythingRuns) {
   } else {
     expect_throw<bad>([&] { L::geqr2(q, none, &untouched, 4, 4, a.arg(), 0, -4, b.arg(), 0, w.arg(), 0, piv.arg(), 0); }, "negative lda");
   }
-  expect_throw<bad>([&] { L::lacpy_batch_strided(q, none, &untouched, 4, 4, a.arg(), 0, 4, 16, b.arg(), 0, 4, 16, -1); }, "negative batch");
+  expect_throw<bad>(
+      [&] { L::lacpy_batch_strided(q, none, &untouched, 4, 4, a.arg(), 0, 4, -16, b.arg(), 0, 4, 16, 2); },
+      "negative stride");
   expect_throw<bad>([&] { L::laswp(q, none, &untouched, 4, a.arg(), 0, 8, 0, 0, 2, piv.arg(), 0, 0, 1, 1); }, "k1 below 1");
 
   expect_throw<bad>([&] { L::larft(q, none, &untouched, QORV_FORWARD, QORV_COLUMNWISE, 4, 5, a.arg(), 0, 4, b.arg(), 0, t.arg(), 0, 5); }, "k above n");
@@ -774,7 +812,15 @@ void integer_kernels() {
   EXPECT_EQ(r.read()[0], 9);
   if (!Usm)
     expect_throw<tavrin::qorv::lapack::invalid_argument>([&] { lk::set_range(q, none, nullptr, 9, r.arg(), 0, 0, 1); }, "range past the end");
-  expect_throw<tavrin::qorv::lapack::invalid_argument>([&] { lk::ilp64_to_lp64(q, none, nullptr, -1, w.arg(), 0, narrow.arg(), 0); }, "negative n");
+  const std::vector<int> narrow0 = narrow.read();
+  const std::vector<i64> r0 = r.read();
+  expect_no_launch_range({
+      {"ilp64_to_lp64 n=-1", [&] { lk::ilp64_to_lp64(q, none, nullptr, -1, w.arg(), 0, narrow.arg(), 0); }},
+      {"lp64_to_ilp64 n=-8", [&] { lk::lp64_to_ilp64(q, none, nullptr, -8, narrow.arg(), 0, r.arg(), 0); }},
+      {"set_range n=-1", [&] { lk::set_range(q, none, nullptr, -1, r.arg(), 0, 0, 1); }},
+  });
+  EXPECT_EQ(narrow.read(), narrow0);
+  EXPECT_EQ(r.read(), r0);
 }
 TEST(IntegerLaunchers, ConvertStoreAndFillOnUsmAndBuffers) {
   integer_kernels<true>();

@@ -44,14 +44,15 @@
 // "cl_kernel_opt" picks the plain or the sub-group kernel (the plain one for ranges it cannot cache).
 //
 // Errors: before submitting anything every entry refuses, as tavrin::qorv::lapack::invalid_argument
-// naming the parameter by its position (the queue is 1): negative sizes, counts or offsets, leading
-// dimensions below the rows they address, k above the order of the reflectors, negative strides or
-// batch counts, a null USM pointer or a buffer too short for the elements the call addresses. A row
-// interchange range with k1 < 1 is refused likewise. Two exceptions: a negative m or n of lacpy_all,
-// trans, laxpy, laxpy_trans and laset has no launch range and raises the runtime's sycl::exception
-// (errc::nd_range); a geqr2 "reverse" call with lda < max(1, m) stores the host routine's info -4
-// and copies nothing of A or tau. Rowwise reflectors (QORV_ROWWISE) are served by
-// the "reverse" variants; the kernel and driver variants refuse them with tavrin::qorv::unimplemented.
+// naming the parameter by its position (the queue is 1): negative offsets, leading dimensions below
+// the rows they address, negative sizes of geqr2, larft and larfb, k above the order of the
+// reflectors, negative strides, a null USM pointer or a buffer too short for the elements the call
+// addresses. A row interchange range with k1 < 1 is refused likewise. A negative size or count of
+// every other entry (m and n, n, batch_size or batch) has no launch range: it raises the runtime's
+// sycl::exception (errc::nd_range), also before anything is submitted, so that no kernel sees it.
+// A geqr2 "reverse" call with lda < max(1, m) stores the host routine's info -4 and copies nothing
+// of A or tau. Rowwise reflectors (QORV_ROWWISE) are served by the "reverse" variants; the kernel
+// and driver variants refuse them with tavrin::qorv::unimplemented.
 // A kernel that cannot be built raises sycl::exception (errc::build) with the compiler's log; a
 // launch past 2^31 - 1 work-items raises the runtime's sycl::exception (errc::nd_range). Empty
 // operations are submitted all the same and change nothing.
