@@ -607,19 +607,27 @@ struct worker_state {
   worker_state() = default;
   worker_state(const worker_state&) = delete;
   worker_state& operator=(const worker_state&) = delete;
-  ~worker_state() { std::free(local); }
+  ~worker_state() { release(); }
 
   std::byte* local_memory(std::size_t bytes, std::size_t align) {
     if (bytes > local_capacity || align > local_align) {
       const std::size_t size = (std::max(bytes, local_capacity) + align - 1) / align * align;
       void* p = std::aligned_alloc(align, size);
       if (!p) throw exception(make_error_code(errc::memory_allocation), "Cannot allocate work-group local memory");
-      std::free(local);
+      release();
       local = p;
       local_capacity = size;
       local_align = align;
     }
     return static_cast<std::byte*>(local);
+  }
+
+ private:
+  void release() {
+#ifdef SYCL_STANDIN_ASAN
+    if (local) __asan_unpoison_memory_region(local, local_capacity);
+#endif
+    std::free(local);
   }
 };
 
@@ -653,6 +661,20 @@ void wg_exec::arrive(const collective_scope& s, const collective_kind& kind, std
   static_cast<engine*>(this)->arrive(s, kind, self, complete, ctx);
 }
 
+#ifdef SYCL_STANDIN_ASAN
+// Under AddressSanitizer each local accessor's bytes are followed by a poisoned gap, and everything of the
+// thread's block outside the accessors is poisoned, so that a store past the end of one accessor is reported
+// instead of landing in the next one (or in what an earlier, larger launch left of the block).
+constexpr std::size_t local_redzone = 32;
+void poison_local(std::byte* base, std::size_t capacity, const std::vector<std::size_t>& offsets,
+                  const std::vector<local_slot>& slots) {
+  __asan_poison_memory_region(base, capacity);
+  for (std::size_t i = 0; i < slots.size(); ++i) __asan_unpoison_memory_region(base + offsets[i], slots[i].bytes);
+}
+#else
+constexpr std::size_t local_redzone = 0;
+#endif
+
 void run_nd_launch(const nd_launch& l) {
   std::vector<std::size_t> offsets;
   offsets.reserve(l.info->locals.size());
@@ -662,12 +684,16 @@ void run_nd_launch(const nd_launch& l) {
     const std::size_t a = std::max<std::size_t>(s.align, 1);
     bytes = (bytes + a - 1) / a * a;
     offsets.push_back(bytes);
-    bytes += s.bytes;
+    bytes += s.bytes + local_redzone;
     align = std::max(align, a);
   }
   auto run_groups = [&](std::size_t first, std::size_t end) {
     worker_state& w = this_worker();
-    const local_binding b{w.local_memory(std::max<std::size_t>(bytes, 1), align), offsets.data(), offsets.size()};
+    std::byte* const local = w.local_memory(std::max<std::size_t>(bytes, 1), align);
+#ifdef SYCL_STANDIN_ASAN
+    poison_local(local, w.local_capacity, offsets, l.info->locals);
+#endif
+    const local_binding b{local, offsets.data(), offsets.size()};
     binding_scope bind(&b);
     w.exec.start_chunk(l, first, end);
     l.run_chunk(l.typed, w.exec);
