@@ -481,7 +481,9 @@ void sweep(const sweep_case& c) {
     if (!a.fired) break;  // the call made fewer than n allocations: each of them has failed once
   }
   EXPECT_LE(n, most) << "the sweep did not reach the end of the call";
-  if (c.allocates) EXPECT_GT(n, 1) << "the call made no allocation on the calling thread";
+  if (c.allocates) {
+    EXPECT_GT(n, 1) << "the call made no allocation on the calling thread";
+  }
   std::fprintf(stderr, "%s: %ld allocations failed one by one\n", c.name, n - 1);
 }
 
@@ -566,8 +568,10 @@ TEST_P(OutOfMemory, EveryFailedAllocationEndsCleanly) {
   else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
     ending = "failed checks";
   EXPECT_TRUE(ending.empty()) << GetParam().name << ": " << ending << "; the child's last lines:" << tail(output, 30);
+  // How many allocations the sweep failed, for the log.
   const std::size_t summary = output.find(std::string(GetParam().name) + ": ");
-  if (summary != std::string::npos) std::printf("%s", output.substr(summary, output.find('\n', summary) + 1 - summary).c_str());
+  if (summary != std::string::npos)
+    std::printf("%s", output.substr(summary, output.find('\n', summary) + 1 - summary).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutOfMemory, ::testing::ValuesIn(cases),
