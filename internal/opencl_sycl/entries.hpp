@@ -36,8 +36,8 @@ void two_matrices(const char* family, fp_kernel kernel, bool transposed, sycl::q
   const int shift = sizeof...(Alpha);  // alpha sits between n and a
   const i64 rows_a = transposed ? n : m, cols_a = transposed ? m : n;
   checks(routine<T>(family))
-      .extent(m, "m")
-      .extent(n, "n")
+      .tile_extent(m, "m")
+      .tile_extent(n, "n")
       .ld(lda, rows_a, 8 + shift, "lda")
       .array(a, a_off, utility::footprint(rows_a, cols_a, lda), 6 + shift, "a")
       .ld(ldb, m, 11 + shift, "ldb")
@@ -80,8 +80,8 @@ template <typename T, bool Usm>
 void laset_cl_kernel(QORV_LAUNCH_FRAME, QORV_UPLO uplo, std::int64_t m, std::int64_t n, T alpha, T beta,
                      QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off, std::int64_t lda) {
   checks(routine<T>("laset"))
-      .extent(m, "m")
-      .extent(n, "n")
+      .tile_extent(m, "m")
+      .tile_extent(n, "n")
       .ld(lda, m, 11, "lda")
       .array(a, a_off, utility::footprint(m, n, lda), 9, "a");
   const std::size_t global[2] = {tiles(m), tiles(n)}, local[2] = {8, 8};
@@ -92,12 +92,15 @@ QORV_LAUNCH_KERNEL_FAMILY(laset, "LASET")
 
 // ---- Batch-range kernels --------------------------------------------------------------------------------------
 
+// Only the batch count is an extent of these ranges; the work-items walk the matrix sizes, so a negative m or
+// n walks nothing and spans no footprint, as 0 does.
+
 template <typename T, bool Usm>
 void lacpy_batch_strided(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
                          std::int64_t lda, std::int64_t stride_a, QORV_LAUNCH_ARRAY(T) b, std::int64_t b_off,
                          std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size) {
   checks c(routine<T>("lacpy_batch_strided"));
-  c.extent(m, "m").extent(n, "n").extent(batch_size, "batch_size");
+  c.extent(batch_size, "batch_size");
   c.ld(lda, m, 8, "lda").size(stride_a, 9, "stride_a");
   c.array(a, a_off, utility::batch_footprint(utility::footprint(m, n, lda), stride_a, batch_size), 6, "a");
   c.ld(ldb, m, 12, "ldb").size(stride_b, 13, "stride_b");
@@ -112,7 +115,7 @@ template <typename T, bool Usm>
 void set_identity_batch_strided_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
                                           std::int64_t lda, std::int64_t stride_a, std::int64_t batch_size) {
   checks c(routine<T>("set_identity_batch_strided"));
-  c.extent(n, "n").extent(batch_size, "batch_size").ld(lda, n, 7, "lda").size(stride_a, 8, "stride_a");
+  c.extent(batch_size, "batch_size").ld(lda, n, 7, "lda").size(stride_a, 8, "stride_a");
   c.size(a_off, 6, "a_off");
   const i64 span = utility::batch_footprint(utility::footprint(n, n, lda), stride_a, batch_size);
   c.array(a, 0, span == 0 ? 0 : utility::checked_sum(span, a_off), 5, "a");
@@ -131,9 +134,10 @@ template <typename T, bool Usm, bool Dvec>
 void laswp_checks(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off, std::int64_t lda,
                   std::int64_t stride_a, std::int64_t k1, std::int64_t k2, QORV_LAUNCH_ARRAY(std::int64_t) ipiv,
                   std::int64_t ipiv_off, std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch) {
+  // As for the batch-range kernels, only batch is an extent; a negative n exchanges nothing.
   const bool range = incx != 0 && k2 >= k1;
   checks c(routine<T>(Dvec ? "laswp_batch_strided_dvec" : "laswp_batch_strided"));
-  c.extent(n, "n").extent(batch, "batch").require(!range || k1 >= 1, 9, "k1");
+  c.extent(batch, "batch").require(!range || k1 >= 1, 9, "k1");
   c.ld(lda, range ? k2 : 0, 7, "lda").size(stride_a, 8, "stride_a");
   c.array(a, a_off, utility::batch_footprint(utility::footprint(range ? k2 : 0, n, lda), stride_a, batch), 5, "a");
   c.size(stride_ipiv, 13, "stride_ipiv");
@@ -184,7 +188,8 @@ void laswp_batch_strided_dvec(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAPACK_INT
                               std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch) {
   constexpr bool Usm = true;
   laswp_checks<T, Usm, true>(QORV_LAUNCH_ARGS_laswp_batch_strided);
-  const std::size_t groups = (static_cast<std::size_t>(n) + 3) / 4;
+  // Four columns a work-item; a negative n has none to walk, as in the OpenCL kernels.
+  const std::size_t groups = n > 0 ? (static_cast<std::size_t>(n) + 3) / 4 : 0;
   T* const base = reinterpret_cast<T*>(reinterpret_cast<char*>(a) + a_off);
   const i64* const pivots = reinterpret_cast<const i64*>(reinterpret_cast<const char*>(ipiv) + ipiv_off);
   const std::uint64_t rows = lu_scalar::pivot_rows(lda);
