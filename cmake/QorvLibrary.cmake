@@ -11,7 +11,7 @@ set(QORV_LIBRARY_SOURCE_DIRS api internal opt emitter ucf)
 # lines below, the same siblings, the same place in their unity group, where a file's order decides
 # which names its neighbours see), so that a folder's listing shows its code and the build stays as
 # it was.
-set(QORV_UNITY_FOLDER_INSTANCES api/omp internal/blas internal/opencl internal/opencl_sycl)
+set(QORV_UNITY_FOLDER_INSTANCES api/omp internal/blas internal/opencl internal/opencl_sycl opt/cholesky)
 set(QORV_LIBRARY_SOURCES)
 foreach(dir ${QORV_LIBRARY_SOURCE_DIRS})
   file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
