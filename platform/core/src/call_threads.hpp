@@ -39,7 +39,7 @@ struct processor_load {
   double quota = 0;           // the cgroup's CPU quota in processors; 0 for none
   int runnable = 0;           // runnable threads of the machine now, the process's own included
   int own = 0;                // the process's own among them
-  std::vector<double> busy;   // by processor number: its busy time lately, the process's own included; empty if not known
+  std::vector<double> busy;   // by processor number: its recent busy time, the process's own included; empty: not known
   double own_busy = 0;        // the process's own CPU time over the same time
 };
 
