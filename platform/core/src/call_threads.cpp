@@ -76,12 +76,15 @@ bool read_busy(busy_record& record) {
   return true;
 }
 
-// The busy record of the last sample, the start of the next one's interval: first taken when the budget is first
-// used, so that the process's first large call has a record of the load as well.
+// The busy record of the last sample, the start of the next one's interval.
 busy_record& last_busy() {
   static busy_record record;
   return record;
 }
+
+// The first record is taken as the library loads, so that the process's first large call has a record of the
+// load as well (one file read, some tens of microseconds).
+const bool first_busy_record = read_busy(last_busy());
 
 // The first line of a small file, without its line end; empty when it cannot be read.
 std::string first_line(const std::string& path) {
@@ -243,7 +246,6 @@ int budget_cores() {
 namespace {
 
 struct budget {
-  budget() { read_busy(last_busy()); }
   const int total = budget_cores();
   std::atomic<int> busy{0};           // cores held by calls in flight
   std::atomic<bool> team_taken{false};
