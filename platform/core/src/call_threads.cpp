@@ -216,7 +216,7 @@ int team_limit(const processor_load& load) {
   // they kept the processors busy lately, or without such a record, our share of the machine's processors. The time
   // of our own threads falls on our processors only.
   const int others = std::max(0, load.runnable - load.own);
-  double share = double(allowed) / double(processors);
+  double share = std::min(1.0, double(allowed) / double(load.processors > 0 ? load.processors : processors));
   if (load.busy.size() == processors) {
     double ours = -load.own_busy, elsewhere = 0;
     for (std::size_t p = 0; p < processors; ++p) (load.allowed[p] ? ours : elsewhere) += load.busy[p];
@@ -309,8 +309,10 @@ int own_runnable() {
 processor_load sample_load() {
   processor_load load;
   cpu_set_t mask;
-  if (!read_mask(mask)) return load;
   const std::size_t size = configured_processors();
+  if (!read_mask(mask))
+    for (std::size_t p = 0; p < size; ++p) CPU_SET(p, &mask);
+  load.processors = online_processors();
   load.allowed.assign(size, 0);
   for (std::size_t p = 0; p < size; ++p) load.allowed[p] = CPU_ISSET(p, &mask) ? 1 : 0;
   load.quota = process_cpu_quota();
@@ -336,7 +338,7 @@ processor_load sample_load() {
 // other work (a parallel build, a test run) is not ours to fill: a thread pool on an oversubscribed processor waits
 // for its descheduled threads and runs many times slower than one thread. Only the processors the process may run on
 // count: work elsewhere on the machine costs nothing. Sampled at most every 50 ms, since reading /proc costs some
-// hundred microseconds (more on a confined process of a busy machine); read only by the holder of the threaded copy.
+// hundred microseconds; read only by the holder of the threaded copy.
 int machine_team_limit() {
   using clock = std::chrono::steady_clock;
   static clock::time_point sampled{};
@@ -406,6 +408,7 @@ extern "C" int qorv_core_test_team_limit(int count, const int* allowed, const do
   for (int p = 0; p < count; ++p) load.allowed.push_back(allowed[p] != 0 ? 1 : 0);
   if (busy != nullptr) load.busy.assign(busy, busy + count);
   load.own_busy = own_busy;
+  load.processors = count;
   load.runnable = runnable;
   load.own = own;
   load.quota = quota;

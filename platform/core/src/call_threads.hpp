@@ -36,6 +36,7 @@ double cpu_quota(const char* first, const char* second = nullptr);
 // What the processors are doing, as read from /proc.
 struct processor_load {
   std::vector<char> allowed;  // by processor number: the process may run there (its affinity mask)
+  int processors = 0;         // processors of the machine that run (online); 0: allowed.size()
   double quota = 0;           // the cgroup's CPU quota in processors; 0 for none
   int runnable = 0;           // runnable threads of the machine now, the process's own included
   int own = 0;                // the process's own among them
