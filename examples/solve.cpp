@@ -1,6 +1,6 @@
 // Solving A x = b on the default device, with the LU factorization (getrf, then getrs) of a general matrix and
-// with the Cholesky factorization (potrf, then potrs) of a symmetric positive definite one, each once on USM and
-// once on buffers. Each residual ||A x - b|| / (n ||A|| ||x|| eps) is checked, and every solve is timed against
+// with the Cholesky factorization (potrf, then potrs) of a symmetric positive definite one, each on USM and on
+// buffers. Each residual ||A x - b|| / (n ||A|| ||x|| eps) is checked, and every solve is timed against
 // the host LAPACK on the same data: as a program that solves many systems sees it, the median of a few calls after
 // one untimed warm-up call. The process's first call also pays its one-time set-up (the runtime's threads, the host
 // library's loading, the pages of the first allocations); that shows on a line of its own.
