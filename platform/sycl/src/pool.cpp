@@ -13,14 +13,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,9 +52,57 @@ unsigned configured_workers() {
   // many compute units rather than one worker per processor of the machine.
   cpu_set_t mask;
   CPU_ZERO(&mask);
+  unsigned processors = std::max(1u, std::thread::hardware_concurrency());
   if (sched_getaffinity(0, sizeof mask, &mask) == 0 && CPU_COUNT(&mask) > 0)
-    return static_cast<unsigned>(CPU_COUNT(&mask));
-  return std::max(1u, std::thread::hardware_concurrency());
+    processors = static_cast<unsigned>(CPU_COUNT(&mask));
+  // Nor more than a cgroup's CPU quota (a container's CPU limit) lets run at once, rounded up: workers beyond it
+  // would only wait for the group's next period, and their spinning spend its quota. The quota is in the group's
+  // cpu.max (cgroup v2) or cpu.cfs_quota_us over cpu.cfs_period_us (v1), in the group or any group above it.
+  double quota = 0;
+  const auto tighter = [&](double q, double period) {
+    if (q > 0 && period > 0 && (quota == 0 || q / period < quota)) quota = q / period;
+  };
+  if (std::FILE* groups = std::fopen("/proc/self/cgroup", "r")) {
+    char line[1024];
+    while (std::fgets(line, sizeof line, groups) != nullptr) {
+      // <id>:<controllers>:<path>; the v2 hierarchy has id 0 and no controllers.
+      const char* colon = std::strchr(line, ':');
+      const char* path = colon != nullptr ? std::strchr(colon + 1, ':') : nullptr;
+      if (path == nullptr) continue;
+      const std::string controllers(colon + 1, path);
+      std::string folder;
+      if (controllers.empty())
+        folder = "/sys/fs/cgroup";
+      else if (("," + controllers + ",").find(",cpu,") != std::string::npos)
+        folder = "/sys/fs/cgroup/" + controllers;
+      else
+        continue;
+      std::string group(path + 1);
+      while (!group.empty() && (group.back() == '\n' || group.back() == '/')) group.pop_back();
+      for (;;) {
+        double q = 0, period = 0;
+        if (controllers.empty()) {
+          if (std::FILE* f = std::fopen((folder + group + "/cpu.max").c_str(), "r")) {
+            if (std::fscanf(f, "%lf %lf", &q, &period) == 2) tighter(q, period);
+            std::fclose(f);
+          }
+        } else {
+          std::FILE* f = std::fopen((folder + group + "/cpu.cfs_quota_us").c_str(), "r");
+          std::FILE* g = std::fopen((folder + group + "/cpu.cfs_period_us").c_str(), "r");
+          if (f != nullptr && g != nullptr && std::fscanf(f, "%lf", &q) == 1 && std::fscanf(g, "%lf", &period) == 1)
+            tighter(q, period);
+          if (f != nullptr) std::fclose(f);
+          if (g != nullptr) std::fclose(g);
+        }
+        if (group.empty()) break;
+        group.erase(group.find_last_of('/'));
+      }
+    }
+    std::fclose(groups);
+  }
+  if (quota > 0)
+    processors = std::min(processors, std::max(1u, static_cast<unsigned>(std::ceil(quota - 0.01))));
+  return processors;
 }
 
 // Ready commands waiting for a thread, first in first out, linked through the commands (command::queued_next),
