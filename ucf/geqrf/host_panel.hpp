@@ -156,13 +156,7 @@ class host_block {
  public:
   host_block(std::int64_t bytes, const char* function) : block_(host_alloc(bytes, "lapack", function)) {}
   ~host_block() {
-    for (sycl::event& e : transfers_) {
-      try {
-        e.wait();
-      } catch (...) {
-        // The exception that is leaving the call is the one the caller sees.
-      }
-    }
+    for (sycl::event& e : transfers_) wait_quietly(e);
     qorv_serv_free(block_.ptr);
   }
   host_block(const host_block&) = delete;
@@ -173,13 +167,28 @@ class host_block {
   T* at(std::int64_t offset) const {
     return reinterpret_cast<T*>(block_.ptr) + offset;
   }
-  // Records a submitted transfer that touches the block and returns it.
+  // Records a submitted transfer that touches the block and returns it. The transfer is already on
+  // its way when it is recorded: should the record itself fail (no memory for it), the transfer is
+  // waited for here, since the destructor would not know of it and would free the block under it.
   sycl::event track(sycl::event e) {
-    transfers_.push_back(e);
+    try {
+      transfers_.push_back(e);
+    } catch (...) {
+      wait_quietly(e);
+      throw;
+    }
     return e;
   }
 
  private:
+  static void wait_quietly(sycl::event& e) noexcept {
+    try {
+      e.wait();
+    } catch (...) {
+      // The exception that is leaving the call is the one the caller sees.
+    }
+  }
+
   host_span<std::byte, 1> block_;
   std::vector<sycl::event> transfers_;
 };
