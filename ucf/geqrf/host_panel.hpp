@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -154,8 +155,17 @@ namespace tavrin::qorv::lapack::sptr {
 // exception between submissions included), it waits for all of them before it frees the memory.
 class host_block {
  public:
-  host_block(std::int64_t bytes, const char* function) : block_(host_alloc(bytes, "lapack", function)) {}
+  host_block(sycl::queue& queue, std::int64_t bytes, const char* function)
+      : queue_(queue), block_(host_alloc(bytes, "lapack", function)) {}
   ~host_block() {
+    // Left by an exception, a submission may have failed after its command was on its way (no event
+    // to track): the queue is drained, as the other owners of host memory do.
+    if (std::uncaught_exceptions() > unwinding_) {
+      try {
+        queue_.wait();
+      } catch (...) {
+      }
+    }
     for (sycl::event& e : transfers_) wait_quietly(e);
     qorv_serv_free(block_.ptr);
   }
@@ -189,6 +199,8 @@ class host_block {
     }
   }
 
+  sycl::queue& queue_;
+  const int unwinding_ = std::uncaught_exceptions();
   host_span<std::byte, 1> block_;
   std::vector<sycl::event> transfers_;
 };

@@ -47,10 +47,18 @@ std::string beside_us(const char* file) {
 // message could not be had) throws std::bad_alloc instead. Every open is made inside the
 // initialization of a function-local static, which a throw leaves uninitialized: the next call
 // opens again, so that one allocation that failed does not decide the rest of the process.
+//
+// The host library starts its thread pool while it is loaded, sized by OPENBLAS_NUM_THREADS (every
+// processor when unset), and a thread it cannot start then ends the process (it raises SIGINT): it is
+// loaded with a pool of one unless the user sized it. The single copy runs on one thread anyway, and
+// the threaded copy grows its pool to each call's team when that call sets its thread count.
 void* open_unless_short_of_memory(const std::string& path, int mode, const char** error) {
+  const bool sized = std::getenv("OPENBLAS_NUM_THREADS") != nullptr;
+  if (!sized) setenv("OPENBLAS_NUM_THREADS", "1", 0);
   errno = 0;
   void* handle = dlopen(path.c_str(), mode);
   const int error_number = errno;
+  if (!sized) unsetenv("OPENBLAS_NUM_THREADS");
   *error = nullptr;
   if (handle != nullptr) return handle;
   *error = dlerror();
