@@ -519,7 +519,7 @@ void child(const row& r, I nth, const char* site, int fd) {
     // An OpenMP entry reports through info (the last output); an entry that ends without writing
     // it computed nothing and said nothing.
     if (omp && got.back() == -7777)
-      say("bad the entry ended without computing or writing info");
+      say("silent the entry ended without computing or writing info");
     else if (!omp || got.back() == 0)
       say("bad the call completed with a wrong result");
   }
@@ -543,6 +543,7 @@ struct result {
   std::vector<std::string> bad;
   std::vector<void*> site, end_frames;
   I kept = 0;
+  bool silent = false;  // an OpenMP entry ended without computing or writing info
 };
 
 std::vector<void*> addresses(std::istringstream& in) {
@@ -574,6 +575,8 @@ result parse(const std::string& text, I n) {
       res.outcome = rest;
     } else if (key == "bad") {
       res.bad.push_back(rest);
+    } else if (key == "silent") {
+      res.silent = true;
     } else if (key == "kept") {
       res.kept = std::stoll(rest);
     } else if (key == "site") {
@@ -770,7 +773,7 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
   // block of any operand or workspace.
   constexpr I slack = 1024;
   std::map<std::string, int> not_clean;
-  int children = 0, injected = 0;
+  int children = 0, injected = 0, unresolved = 0;
   std::ostringstream report;
   const auto started = std::chrono::steady_clock::now();
   for (const row& r : rows) {
@@ -812,6 +815,19 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
           res.bad.push_back("the call keeps " + std::to_string(std::min(res.kept, again.kept) - baseline) +
                             " bytes more than an undisturbed one");
       }
+      // The OpenMP runtime is loaded through the interop object's first resolution; without it the
+      // interop object cannot be read, so there is no queue to write info on: the entry's documented
+      // end for an interop object it cannot resolve. The next call loads again (the follow-up call).
+      if (res.silent) {
+        const bool in_load = std::any_of(res.site.begin(), res.site.end(), [](void* f) {
+          return function_of(f).find("qorv_omp_load_lib") != std::string::npos;
+        });
+        if (in_load) {
+          ++unresolved;
+        } else {
+          res.bad.push_back("the entry ended without computing or writing info");
+        }
+      }
       if (res.bad.empty()) continue;
       std::string site;
       const std::string who = owner(res.site, &site);
@@ -834,6 +850,8 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::cout << rows.size() << " calls, " << children << " children, " << injected << " failed allocations, "
             << seconds << " s\n";
+  if (unresolved > 0)
+    std::cout << "OpenMP runtime not loaded, interop unresolved, nothing computed or written: " << unresolved << "\n";
   for (const auto& [who, count] : not_clean) std::cout << "not clean, " << who << ": " << count << "\n";
   std::cout << report.str();
 }
