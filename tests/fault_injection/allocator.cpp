@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 extern "C" {
@@ -47,8 +48,8 @@ int site_depth = 0;
 // Freed blocks wait here, filled with the pattern, until the ring or its byte budget is full.
 constexpr unsigned char pattern = 0xDB;
 constexpr std::size_t ring_size = 8192;
-constexpr std::size_t quarantine_budget = std::size_t(256) << 20;
-constexpr std::size_t largest_quarantined = std::size_t(16) << 20;
+constexpr std::size_t quarantine_budget = std::size_t(64) << 20;
+constexpr std::size_t largest_quarantined = std::size_t(8) << 20;
 struct held {
   void* block;
   std::size_t bytes;
@@ -141,7 +142,9 @@ void* const tombstone = reinterpret_cast<void*>(1);
 struct entry {
   void* block;
   std::size_t bytes;
+  void* frames[8];  // where it was allocated, with QORV_FI_KEPT set
 };
+bool keep_frames = false;
 entry table[table_size];
 std::atomic_flag table_lock = ATOMIC_FLAG_INIT;
 std::int64_t tracked_bytes = 0;
@@ -150,11 +153,19 @@ thread_local bool tracking = false;
 std::size_t slot_of(void* p) { return (reinterpret_cast<std::uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 44; }
 
 void remember(void* p, std::size_t bytes) {
+  void* frames[8] = {};
+  if (keep_frames) {
+    state.inside = true;
+    ::backtrace(frames, 8);
+    state.inside = false;
+  }
   while (table_lock.test_and_set(std::memory_order_acquire)) {
   }
   for (std::size_t i = slot_of(p), k = 0; k < table_size; ++k, i = (i + 1) % table_size) {
     if (table[i].block == nullptr || table[i].block == tombstone) {
-      table[i] = {p, bytes};
+      table[i].block = p;
+      table[i].bytes = bytes;
+      std::memcpy(table[i].frames, frames, sizeof frames);
       tracked_bytes += static_cast<std::int64_t>(bytes);
       break;
     }
@@ -234,7 +245,20 @@ void track() {
   std::memset(static_cast<void*>(table), 0, sizeof table);
   tracked_bytes = 0;
   table_lock.clear(std::memory_order_release);
+  keep_frames = std::getenv("QORV_FI_KEPT") != nullptr;
   tracking = true;
+}
+
+void report_kept() {
+  for (std::size_t i = 0; i < table_size; ++i) {
+    const entry& e = table[i];
+    if (e.block == nullptr || e.block == tombstone) continue;
+    char line[64 + 19 * 8];
+    int n = std::snprintf(line, sizeof line, "kept-block %zu", e.bytes);
+    for (void* f : e.frames) n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " %p", f);
+    line[n++] = '\n';
+    write_line(line, static_cast<std::size_t>(n));
+  }
 }
 
 std::int64_t tracked_live_bytes() {

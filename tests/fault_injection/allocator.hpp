@@ -29,6 +29,9 @@ std::int64_t live_bytes();
 // of the runtime's workers.
 void track();
 std::int64_t tracked_live_bytes();
+// Reports each block still tracked as "kept-block <bytes> <frames...>" (frames only with QORV_FI_KEPT
+// set when track() was called).
+void report_kept();
 
 // Checks every quarantined block's pattern, then frees them all; the number of blocks written after
 // they were freed since the process started (reported on descriptor `fd` as they are found).

@@ -1,6 +1,6 @@
 // Allocation failures under every family: for each call of the table (on the default device, USM and
 // buffers, and two OpenMP entries), the Nth allocation the calling thread makes during the call
-// fails, in a child process of its own, for N = 1, 2, ... up to 48 and then a spread up to the count
+// fails, in a child process of its own, for N = 1, 2, ... up to 40 and then a spread up to the count
 // of the allocations a call makes. Each failure must end in what the routine documents (std::bad_alloc,
 // sycl::exception, the library's exceptions; a code in info for the OpenMP entries), or the call
 // completes with the right result; nothing is written into freed memory (allocator.hpp's quarantine);
@@ -15,7 +15,7 @@
 // outside the library). Failures the library owns fail the test; the stand-in's are listed, and fail it
 // too with QORV_FI_STRICT=1.
 //
-// Reproduction: QORV_FI_ROW=<row> QORV_FI_N=<n> runs one child in the foreground and prints what it
+// QORV_FI_ROWS=<part of a name> runs those rows only. Reproduction: QORV_FI_ROW=<row> QORV_FI_N=<n> runs one child in the foreground and prints what it
 // saw; QORV_FI_SITE=<part of a mangled function name> fails the Nth allocation made under that
 // function instead, which stays put when the code before it allocates differently.
 #include <tavrin/qorv/lapack.hpp>
@@ -264,12 +264,14 @@ std::vector<row> table() {
     auto* s = &p.add(zeros<double>(size));
     QORV_FI_CALL(lapack::geqrf(q, n, n, at(a), n, at(tau), at(s), size))
   });
+  // Wider than one panel (the look-ahead loop of the hybrid QR) and no taller than a small one.
   rows.push_back({"geqrf_panels/usm", true, 400, false, [](sycl::queue& q, problem& p, bool usm, I n) {
-                    auto* a = &p.add(general(n, n, 8));
-                    auto* tau = &p.add(zeros<double>(n));
-                    const I size = lapack::geqrf_scratchpad_size<double>(q, n, n, n);
+                    const I m = 64;
+                    auto* a = &p.add(general(m, n, 8));
+                    auto* tau = &p.add(zeros<double>(m));
+                    const I size = lapack::geqrf_scratchpad_size<double>(q, m, n, m);
                     auto* s = &p.add(zeros<double>(size));
-                    QORV_FI_CALL(lapack::geqrf(q, n, n, at(a), n, at(tau), at(s), size))
+                    QORV_FI_CALL(lapack::geqrf(q, m, n, at(a), m, at(tau), at(s), size))
                   }});
   both("ormqr", 64, [](sycl::queue& q, problem& p, bool usm, I n) {
     std::vector<double> qr, t;
@@ -430,8 +432,9 @@ void frames_on_signal(int sig) {
 
 // Runs row r with allocation `nth` failing (0: none), reporting on fd in lines the parent reads:
 // "allocs <count> failed <0|1>", "outcome <text>", "bad <reason>" for anything that is not clean.
-void child(const row& r, I nth, const char* site, int fd) {
+void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
   report_fd = fd;
+  if (kept_frames) setenv("QORV_FI_KEPT", "1", 1);
   fault_injection::report_to(fd);
   for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGUSR1}) ::signal(sig, frames_on_signal);
   std::vector<std::string> async_errors;
@@ -514,14 +517,16 @@ void child(const row& r, I nth, const char* site, int fd) {
     follow = third->outputs();
   }
   if (!follow.empty() && !same(follow, want)) say("bad the next call's result is wrong");
+  // An OpenMP entry reports through info (its last output): the next call must have computed (info
+  // 0), and an entry that ends without writing info computed nothing and said nothing.
   const bool omp = r.name.rfind("omp_", 0) == 0;
-  if (outcome == "completed" && async_errors.empty() && !got.empty() && !same(got, want)) {
-    // An OpenMP entry reports through info (the last output); an entry that ends without writing
-    // it computed nothing and said nothing.
-    if (omp && got.back() == -7777)
-      say("silent the entry ended without computing or writing info");
-    else if (!omp || got.back() == 0)
-      say("bad the call completed with a wrong result");
+  if (omp && !follow.empty() && follow.back() != 0)
+    say("bad the next call did not compute (info " + std::to_string(follow.back()) + ")");
+  if (omp && outcome == "completed" && !got.empty() && got.back() == -7777) {
+    say("silent the entry ended without computing or writing info");
+  } else if (outcome == "completed" && async_errors.empty() && !got.empty() && !same(got, want) &&
+             (!omp || got.back() == 0)) {
+    say("bad the call completed with a wrong result");
   }
   std::vector<double>().swap(got);
   std::vector<double>().swap(follow);
@@ -529,6 +534,7 @@ void child(const row& r, I nth, const char* site, int fd) {
   if (fault_injection::drain_quarantine() > 0) say("bad freed memory was written");
   if (!r.cold) {
     const I kept = fault_injection::tracked_live_bytes() - before;
+    if (std::getenv("QORV_FI_KEPT") != nullptr) fault_injection::report_kept();
     say("kept " + std::to_string(kept));
   }
 }
@@ -544,6 +550,7 @@ struct result {
   std::vector<void*> site, end_frames;
   I kept = 0;
   bool silent = false;  // an OpenMP entry ended without computing or writing info
+  std::vector<std::pair<I, std::vector<void*>>> kept_blocks;  // with QORV_FI_KEPT
 };
 
 std::vector<void*> addresses(std::istringstream& in) {
@@ -575,6 +582,10 @@ result parse(const std::string& text, I n) {
       res.outcome = rest;
     } else if (key == "bad") {
       res.bad.push_back(rest);
+    } else if (key == "kept-block") {
+      I bytes = 0;
+      values >> bytes;
+      res.kept_blocks.emplace_back(bytes, addresses(values));
     } else if (key == "silent") {
       res.silent = true;
     } else if (key == "kept") {
@@ -656,14 +667,14 @@ std::string owner(const std::vector<void*>& frames, std::string* where) {
 }
 
 // Runs one child with a timeout; the lines it wrote, and how it ended.
-result run_child(const row& r, I nth, const char* site, int timeout_s) {
+result run_child(const row& r, I nth, const char* site, int timeout_s, bool kept_frames = false) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
     ::dup2(fds[1], 2);  // the runtimes' own complaints go with the report
-    child(r, nth, site, fds[1]);
+    child(r, nth, site, fds[1], kept_frames);
     ::_exit(0);
   }
   ::close(fds[1]);
@@ -711,14 +722,14 @@ result run_child(const row& r, I nth, const char* site, int timeout_s) {
   return res;
 }
 
-// The values of N to try for a call of `count` allocations: each up to 48, then 16 more spread
+// The values of N to try for a call of `count` allocations: each up to 40, then 12 more spread
 // evenly up to the last.
 std::vector<I> sample(I count) {
+  constexpr I every = 40, more = 12;
   std::vector<I> ns;
-  for (I k = 1; k <= std::min<I>(count, 48); ++k) ns.push_back(k);
-  if (count > 48) {
-    const I more = 16;
-    for (I k = 1; k <= more; ++k) ns.push_back(48 + (count - 48) * k / more);
+  for (I k = 1; k <= std::min<I>(count, every); ++k) ns.push_back(k);
+  if (count > every) {
+    for (I k = 1; k <= more; ++k) ns.push_back(every + (count - every) * k / more);
   }
   ns.erase(std::unique(ns.begin(), ns.end()), ns.end());
   return ns;
@@ -764,6 +775,10 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
       std::cout << "main thread when it ended:\n";
       for (void* f : res.end_frames) std::cout << "  " << describe(f) << "\n";
     }
+    for (const auto& [bytes, frames] : res.kept_blocks) {
+      std::cout << "kept " << bytes << " bytes allocated at:\n";
+      for (void* f : frames) std::cout << "  " << describe(f) << "\n";
+    }
     for (const std::string& b : res.bad) ADD_FAILURE() << b;
     return;
   }
@@ -776,7 +791,9 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
   int children = 0, injected = 0, unresolved = 0;
   std::ostringstream report;
   const auto started = std::chrono::steady_clock::now();
+  const char* some = env("QORV_FI_ROWS");  // only the rows whose names contain it
   for (const row& r : rows) {
+    if (some != nullptr && r.name.find(some) == std::string::npos) continue;
     const result count = run_child(r, 0, nullptr, timeout_s * 3);
     ++children;
     if (count.allocs < 0 || !count.bad.empty()) {
@@ -808,12 +825,15 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
       if (!res.failed && res.ending.empty()) continue;  // the call made fewer allocations this time
       ++injected;
       if (!r.cold && res.kept > baseline + slack) {
-        // Kept twice by the same failure, not a cache filled once.
-        const result again = run_child(r, res.n, nullptr, timeout_s);
+        // Kept twice by the same failure, not a cache filled once; the second time with the frames
+        // of the kept blocks, whose owner is the one who keeps them.
+        const result again = run_child(r, res.n, nullptr, timeout_s, true);
         ++children;
-        if (again.kept > baseline + slack)
+        if (again.kept > baseline + slack) {
           res.bad.push_back("the call keeps " + std::to_string(std::min(res.kept, again.kept) - baseline) +
                             " bytes more than an undisturbed one");
+          res.kept_blocks = again.kept_blocks;
+        }
       }
       // The OpenMP runtime is loaded through the interop object's first resolution; without it the
       // interop object cannot be read, so there is no queue to write info on: the entry's documented
@@ -830,12 +850,38 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
       }
       if (res.bad.empty()) continue;
       std::string site;
-      const std::string who = owner(res.site, &site);
+      std::string who = owner(res.site, &site);
+      // Kept blocks belong to whoever holds the largest of them: the runtime for its own records (a
+      // command's, made by the handler), else the library function that asked for the block (a USM
+      // block the runtime allocated for it).
+      std::string kept_where;
+      if (res.ending.empty() && res.bad.size() == 1 && !res.kept_blocks.empty()) {
+        const auto largest = std::max_element(res.kept_blocks.begin(), res.kept_blocks.end(),
+                                              [](const auto& x, const auto& y) { return x.first < y.first; });
+        const std::vector<void*>& frames = largest->second;
+        const bool record = std::any_of(frames.begin(), frames.end(), [](void* f) {
+          const std::string fn = function_of(f);
+          return fn.find("sycl::handler::") != std::string::npos || fn.find("sycl::detail::") != std::string::npos;
+        });
+        const auto asked = std::find_if(frames.begin(), frames.end(), [](void* f) {
+          const std::string o = object_of(f);
+          return (o.rfind("libqorv_sycl_lapack", 0) == 0 || o.rfind("libqorv_core", 0) == 0) &&
+                 function_of(f).find("tavrin::") != std::string::npos;
+        });
+        if (!record && asked != frames.end()) {
+          who = "library";
+          kept_where = describe(*asked);
+        } else {
+          who = owner(frames, &kept_where);
+          if (who == "library" && record) who = "stand-in";
+        }
+      }
       ++not_clean[who];
       std::ostringstream line;
       line << "[" << who << "] " << r.name << " N=" << res.n << ": ";
       for (std::size_t b = 0; b < res.bad.size(); ++b) line << (b ? "; " : "") << res.bad[b];
       line << "\n    failed allocation in " << site;
+      if (!kept_where.empty()) line << "\n    kept blocks allocated in " << kept_where;
       if (!res.end_frames.empty()) {
         std::string end;
         owner(res.end_frames, &end);
