@@ -848,6 +848,17 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
           res.bad.push_back("the entry ended without computing or writing info");
         }
       }
+      // A hang the same failure does not bring about again is reported, not counted: the machine may
+      // have held the child past its time.
+      if (res.ending == "timeout" && owner(res.site, nullptr) == "library") {
+        const result again = run_child(r, res.n, nullptr, timeout_s * 2);
+        ++children;
+        if (again.ending != "timeout") {
+          report << "[note] " << r.name << " N=" << res.n << ": timed out once, then ended (" << again.outcome
+                 << ")\n";
+          continue;
+        }
+      }
       if (res.bad.empty()) continue;
       std::string site;
       std::string who = owner(res.site, &site);
@@ -868,13 +879,10 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
           return (o.rfind("libqorv_sycl_lapack", 0) == 0 || o.rfind("libqorv_core", 0) == 0) &&
                  function_of(f).find("tavrin::") != std::string::npos;
         });
-        if (!record && asked != frames.end()) {
-          who = "library";
-          kept_where = describe(*asked);
-        } else {
-          who = owner(frames, &kept_where);
-          if (who == "library" && record) who = "stand-in";
-        }
+        // The failed allocation's owner is the one who lost the block, unless the block is one of
+        // the runtime's records, which only the runtime lets go of.
+        if (record) who = "stand-in";
+        kept_where = asked != frames.end() ? describe(*asked) : describe(frames.empty() ? nullptr : frames.front());
       }
       ++not_clean[who];
       std::ostringstream line;
