@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <malloc.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -216,6 +217,20 @@ void* aligned(std::size_t alignment, std::size_t bytes) {
   }
   return counted(__libc_memalign(alignment, bytes));
 }
+
+// The parent forks from several threads at once: a lock held by another thread at the fork would
+// never be released in the child. Both are taken around every fork.
+void lock_all() {
+  while (ring_lock.test_and_set(std::memory_order_acquire)) {
+  }
+  while (table_lock.test_and_set(std::memory_order_acquire)) {
+  }
+}
+void unlock_all() {
+  table_lock.clear(std::memory_order_release);
+  ring_lock.clear(std::memory_order_release);
+}
+[[maybe_unused]] const int fork_safe = pthread_atfork(lock_all, unlock_all, unlock_all);
 
 }  // namespace
 
