@@ -305,7 +305,23 @@ void on_host(sycl::queue& q, const std::vector<sycl::event>& deps, sycl::event* 
   const std::unique_ptr<void, void (*)(void*)> held(block, ::qorv_serv_free);
   if (block == nullptr && (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0) throw host_bad_alloc("lapack", function);
 
-  std::vector<sycl::event> reads;
+  // A copy submitted before a later submission fails still reads or writes the block: leaving by
+  // that exception, the copies on their way are waited for before `held` frees the block.
+  std::vector<sycl::event> reads, writes;
+  struct drain {
+    std::vector<sycl::event>& reads;
+    std::vector<sycl::event>& writes;
+    ~drain() {
+      for (auto* list : {&reads, &writes})
+        for (sycl::event& e : *list) {
+          try {
+            e.wait();
+          } catch (...) {
+            // The exception that is leaving the call is the one the caller sees.
+          }
+        }
+    }
+  } const drained{reads, writes};
   reads.reserve(ops.size());
   for (std::size_t i = 0; i < ops.size(); ++i) {
     if (!ops[i].read || ops[i].bytes == 0) continue;
@@ -317,7 +333,6 @@ void on_host(sycl::queue& q, const std::vector<sycl::event>& deps, sycl::event* 
     sycl::event::wait_and_throw(reads.empty() ? deps : reads);
   }
   host(pieces.data());
-  std::vector<sycl::event> writes;
   writes.reserve(ops.size());
   for (std::size_t i = 0; i < ops.size(); ++i) {
     if (!ops[i].write || ops[i].bytes == 0) continue;
