@@ -20,32 +20,23 @@ namespace tavrin::qorv::lapack::internal::opencl {
 
 template <typename T>
 struct precision;
-#define QORV_CL_PRECISION(p, P, T, H)                                                 \
+#define QORV_CL_PRECISION(p, P, T)                                                    \
   template <>                                                                         \
   struct precision<T> {                                                               \
     static constexpr char letter = #p[0];                                             \
     static constexpr const char* upper = #P;                                          \
-    using host = H;                                                                   \
     static constexpr auto geqr2 = &::qorv_lapack_##p##geqr2;                          \
     static constexpr auto larft = &::qorv_lapack_##p##larft;                          \
     static constexpr auto larfb = &::qorv_lapack_##p##larfb;                          \
   };
-QORV_CL_PRECISION(s, S, float, float)
-QORV_CL_PRECISION(d, D, double, double)
-QORV_CL_PRECISION(c, C, std::complex<float>, QORV_Complex8)
-QORV_CL_PRECISION(z, Z, std::complex<double>, QORV_Complex16)
+QORV_CL_PRECISION(s, S, float)
+QORV_CL_PRECISION(d, D, double)
+QORV_CL_PRECISION(c, C, std::complex<float>)
+QORV_CL_PRECISION(z, Z, std::complex<double>)
 #undef QORV_CL_PRECISION
 
 template <typename T>
 constexpr std::size_t es = sizeof(T);
-template <typename T>
-typename precision<T>::host* host(void* piece) {
-  return static_cast<typename precision<T>::host*>(piece);
-}
-template <typename T>
-const typename precision<T>::host* host(const T* x) {
-  return reinterpret_cast<const typename precision<T>::host*>(x);
-}
 template <typename T>
 std::string variable(const char* family) {
   return std::string("QORV_LAPACK_") + precision<T>::upper + family + "_VARIANT";
@@ -60,8 +51,10 @@ const cl_source& source_of(fp_kernel k) {
 }
 
 // The GPU BLAS and the host BLAS are the device-BLAS adapter's.
+using adapter::host_array;
 using adapter::host_blas;
 using adapter::host_diag;
+using adapter::host_scalar;
 using adapter::host_side;
 using adapter::host_transpose;
 using adapter::host_uplo;
@@ -312,7 +305,9 @@ void geqr2_reverse(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off,
           [&](void* const* p) {
             QORV_INT mm = m, nn = n, ld = lda;
             if (k == 0) *static_cast<QORV_INT*>(p[3]) = 0;
-            else precision<T>::geqr2(&mm, &nn, host<T>(p[0]), &ld, host<T>(p[1]), host<T>(p[2]), static_cast<QORV_INT*>(p[3]));
+            else
+              precision<T>::geqr2(&mm, &nn, host_array<T>(p[0]), &ld, host_array<T>(p[1]), host_array<T>(p[2]),
+                                  static_cast<QORV_INT*>(p[3]));
           });
 }
 template <typename T>
@@ -364,7 +359,8 @@ void larft_reverse(QORV_CL_FRAME, QORV_DIRECT direct, QORV_STOREV storev, int64_
           [&](void* const* p) {
             const char d = direct == QORV_BACKWARD ? 'B' : 'F', s = rowwise ? 'R' : 'C';
             QORV_INT nn = n, kk = k, lv = ldv, lt = ldt;
-            precision<T>::larft(&d, &s, &nn, &kk, host<T>(p[0]), &lv, host<T>(p[1]), host<T>(p[2]), &lt, 1, 1);
+            precision<T>::larft(&d, &s, &nn, &kk, host_array<T>(p[0]), &lv, host_array<T>(p[1]), host_array<T>(p[2]),
+                                &lt, 1, 1);
           });
 }
 template <typename T>
@@ -417,8 +413,8 @@ void gemm_reverse(QORV_CL_FRAME, QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, i
           [&](void* const* p) {
             const char ta = host_transpose(transa), tb = host_transpose(transb);
             QORV_INT mm = m, nn = n, kk = k, la = lda, lb = ldb, lc = ldc;
-            host_blas<T>::gemm(&ta, &tb, &mm, &nn, &kk, host<T>(&alpha), host<T>(p[0]), &la, host<T>(p[1]), &lb,
-                               host<T>(&beta), host<T>(p[2]), &lc, 1, 1);
+            host_blas<T>::gemm(&ta, &tb, &mm, &nn, &kk, host_scalar(&alpha), host_array<T>(p[0]), &la,
+                               host_array<T>(p[1]), &lb, host_scalar(&beta), host_array<T>(p[2]), &lc, 1, 1);
           });
 }
 template <typename T>
@@ -468,7 +464,8 @@ void triangular_reverse(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRAN
             const char s = host_side(side), u = host_uplo(uplo), t = host_transpose(transa), d = host_diag(diag);
             QORV_INT mm = m, nn = n, la = lda, lb = ldb;
             const auto call = Solve ? host_blas<T>::trsm : host_blas<T>::trmm;
-            call(&s, &u, &t, &d, &mm, &nn, host<T>(&alpha), host<T>(p[0]), &la, host<T>(p[1]), &lb, 1, 1, 1, 1);
+            call(&s, &u, &t, &d, &mm, &nn, host_scalar(&alpha), host_array<T>(p[0]), &la, host_array<T>(p[1]), &lb,
+                 1, 1, 1, 1);
           });
 }
 template <typename T>
@@ -691,8 +688,8 @@ void larfb_reverse(QORV_CL_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIR
             const char s = left ? 'L' : 'R', tr = host_transpose(trans),
                        d = direct == QORV_BACKWARD ? 'B' : 'F', sv = storev == QORV_ROWWISE ? 'R' : 'C';
             QORV_INT mm = m, nn = n, kk = k, lv = ldv, lt = ldt, lc = ldc, lw = std::max<i64>(nw, 1);
-            precision<T>::larfb(&s, &tr, &d, &sv, &mm, &nn, &kk, host<T>(p[0]), &lv, host<T>(p[1]), &lt,
-                                host<T>(p[2]), &lc, host<T>(p[3]), &lw, 1, 1, 1, 1);
+            precision<T>::larfb(&s, &tr, &d, &sv, &mm, &nn, &kk, host_array<T>(p[0]), &lv, host_array<T>(p[1]), &lt,
+                                host_array<T>(p[2]), &lc, host_array<T>(p[3]), &lw, 1, 1, 1, 1);
           });
 }
 template <typename T>
