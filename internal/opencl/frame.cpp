@@ -1,6 +1,7 @@
 // The shared frame of the raw-OpenCL entries: status, kernel launch and the host-copy frame.
 #include "frame.hpp"
 
+#include <algorithm>
 #include <climits>
 
 namespace tavrin::qorv::lapack::internal::opencl {
@@ -9,10 +10,17 @@ namespace {
 thread_local cl_int status_code = CL_SUCCESS;
 thread_local std::string status_text;
 
-void release_all(std::vector<cl_event>& events) {
-  for (cl_event e : events)
-    if (e != nullptr) qorv_clReleaseEvent(e);
+// Waits for the copies that were enqueued (a refused one left no event) and gives their events back:
+// they read or write the staging block, which is freed after this. The wait's own code, or
+// CL_SUCCESS when nothing was enqueued.
+cl_int settle_all(std::vector<cl_event>& events) {
+  std::vector<cl_event>::iterator end = std::remove(events.begin(), events.end(), nullptr);
+  const cl_int err = end == events.begin() ? CL_SUCCESS
+                                           : qorv_clWaitForEvents(static_cast<cl_uint>(end - events.begin()),
+                                                                  events.data());
+  for (auto e = events.begin(); e != end; ++e) qorv_clReleaseEvent(*e);
   events.clear();
+  return err;
 }
 
 }  // namespace
@@ -74,9 +82,9 @@ struct opencl_way {
   bool reads_done() {
     // The reads wait for the caller's list; with nothing to read the host still waits for it.
     if (err == CL_SUCCESS && reads.empty() && f.num_events != 0) err = qorv_clWaitForEvents(f.num_events, f.wait_list);
-    if (err == CL_SUCCESS && !reads.empty())
-      err = qorv_clWaitForEvents(static_cast<cl_uint>(reads.size()), reads.data());
-    release_all(reads);
+    // The reads already enqueued are waited for also when a later one was refused.
+    const cl_int waited = settle_all(reads);
+    if (err == CL_SUCCESS) err = waited;
     if (err != CL_SUCCESS) refuse(f, err, std::string(routine) + ": the copies to the host failed");
     return err == CL_SUCCESS;
   }
@@ -91,8 +99,7 @@ struct opencl_way {
     if (err == CL_SUCCESS)
       err = qorv_clEnqueueMarkerWithWaitList(f.queue, static_cast<cl_uint>(writes.size()),
                                              writes.empty() ? nullptr : writes.data(), f.event);
-    if (!writes.empty()) qorv_clWaitForEvents(static_cast<cl_uint>(writes.size()), writes.data());
-    release_all(writes);
+    settle_all(writes);
     if (err != CL_SUCCESS) refuse(f, err, std::string(routine) + ": the copies back failed");
   }
   // Nothing here throws: each step's own failure ends the call through refuse.
