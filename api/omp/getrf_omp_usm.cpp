@@ -18,7 +18,7 @@ sycl::event getrf_omp_offload(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv
   T* host_work = tmp.host<T>(plan.host_len);
   if constexpr (!omp::lp64<I>) {
     T* scratch = tmp.device<T>(plan.work);
-    return tmp.finish(getrf<T, long, R>(queue, rows, cols, a, ld, ipiv, scratch, plan.work, info, host_work,
+    return tmp.finish(getrf<T, long, R>(plan, queue, rows, cols, a, ld, ipiv, scratch, plan.work, info, host_work,
                                         plan.host_len, deps));
   } else {
     // Pivots, then the info slot, then the scratchpad from the next whole element of T.
@@ -26,7 +26,7 @@ sycl::event getrf_omp_offload(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv
     const std::int64_t head = omp::slots<T>(h + 1);
     T* block = tmp.device<T>(utility::checked_sum(head, plan.work));
     long* wide = reinterpret_cast<long*>(block);
-    const sycl::event e = getrf<T, long, R>(queue, rows, cols, a, ld, wide, block + head, plan.work, wide + h,
+    const sycl::event e = getrf<T, long, R>(plan, queue, rows, cols, a, ld, wide, block + head, plan.work, wide + h,
                                             host_work, plan.host_len, deps);
     const sycl::event pivots = ilp64_to_lp64(queue, wide, ipiv, h, {e});
     const sycl::event status = ilp64_to_lp64(queue, wide + h, info, 1L, {e});
@@ -44,14 +44,14 @@ sycl::event getrfnp_omp_offload(sycl::queue& queue, I m, I n, T* a, I lda, I* in
   T* host_work = tmp.host<T>(plan.host_len);
   if constexpr (!omp::lp64<I>) {
     T* scratch = tmp.device<T>(plan.work);
-    return tmp.finish(getrfnp<T, long, R>(queue, rows, cols, a, ld, scratch, plan.work, info, host_work,
+    return tmp.finish(getrfnp<T, long, R>(plan, queue, rows, cols, a, ld, scratch, plan.work, info, host_work,
                                           plan.host_len, deps));
   } else {
     const std::int64_t head = omp::slots<T>(1);
     T* block = tmp.device<T>(utility::checked_sum(head, plan.work));
     long* slot = reinterpret_cast<long*>(block);
     const sycl::event e =
-        getrfnp<T, long, R>(queue, rows, cols, a, ld, block + head, plan.work, slot, host_work, plan.host_len, deps);
+        getrfnp<T, long, R>(plan, queue, rows, cols, a, ld, block + head, plan.work, slot, host_work, plan.host_len, deps);
     return tmp.finish(coalesce(queue, {ilp64_to_lp64(queue, slot, info, 1L, {e})}));
   }
 }

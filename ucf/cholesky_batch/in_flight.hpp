@@ -224,7 +224,7 @@ class in_flight {
         const std::vector<sycl::event>* dep_list = &deps;
         sycl::event chain;
         done_.push_back(
-            gpu::internal::potrf_rl<T>(queue_, 0, upper, n, matrix, lda, word, plan.nb, chain, chain, dep_list));
+            gpu::internal::potrf_rl<T>(plan.leaves, queue_, 0, upper, n, matrix, lda, word, plan.nb, chain, chain, dep_list));
       }
     }
   }
