@@ -20,6 +20,7 @@ omp::sizes standard_sizes_of(sycl::queue& queue, const eigen_plan<T>& plan, bool
   s.rwork = road.sizes.lrwork;
   s.iwork = road.sizes.liwork;
   s.host = road.host_len;
+  s.host_task = runs_in_host_task(plan.way);
   return s;
 }
 
