@@ -112,10 +112,10 @@ sycl::event lu_usm_front(sycl::queue& queue, std::int64_t m, std::int64_t n, T* 
       [&] {
         sycl::event f;
         if constexpr (pivoting)
-          f = usm::getrf<T, I, real_t<T>>(queue, m, n, a, lda, ipiv, scratchpad, work, info_slot, host.get(), host_len,
+          f = usm::getrf<T, I, real_t<T>>(plan, queue, m, n, a, lda, ipiv, scratchpad, work, info_slot, host.get(), host_len,
                                           deps);
         else
-          f = usm::getrfnp<T, I, real_t<T>>(queue, m, n, a, lda, scratchpad, work, info_slot, host.get(), host_len,
+          f = usm::getrfnp<T, I, real_t<T>>(plan, queue, m, n, a, lda, scratchpad, work, info_slot, host.get(), host_len,
                                             deps);
         return throw_on_zero_pivot(queue, host, info_slot, f, form::name);
       },
@@ -147,10 +147,10 @@ void lu_buf_front(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buff
       queue, touched, form::name,
       [&] {
         if constexpr (pivoting)
-          buf::getrf<T, I, real_t<T>>(queue, m, n, a, 0, lda, *ipiv, 0, work_view, 0, work, info.view, info.at, nullptr,
+          buf::getrf<T, I, real_t<T>>(plan, queue, m, n, a, 0, lda, *ipiv, 0, work_view, 0, work, info.view, info.at, nullptr,
                                       0);
         else
-          buf::getrfnp<T, I, real_t<T>>(queue, m, n, a, 0, lda, work_view, 0, work, info.view, info.at, nullptr, 0);
+          buf::getrfnp<T, I, real_t<T>>(plan, queue, m, n, a, 0, lda, work_view, 0, work, info.view, info.at, nullptr, 0);
         throw_on_zero_pivot(queue, info, form::name);
       },
       "m", m, "n", n, "lda", lda);

@@ -12,6 +12,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/batch_inverse.hpp>
 #include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
@@ -54,7 +55,7 @@ getri_group_layout getri_group_scratchpad(const std::int64_t* n, std::int64_t gr
 template <typename T>
 sycl::event get_ptr_array(sycl::queue& queue, const std::int64_t* n, T* work, T** ptrs, std::int64_t group_count,
                           const std::int64_t* group_sizes, std::int64_t count, const std::vector<sycl::event>& deps) {
-  if (internal::runs_on_device(internal::cpu_kind_plan(queue, internal::road::reference).way) && group_count == 1) {
+  if (!internal::batch_inverse_plan(queue).host_task && group_count == 1) {
     const std::int64_t n0 = n[0];
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);

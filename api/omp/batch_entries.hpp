@@ -12,6 +12,7 @@
 #include <memory>
 #include <qorv/getri_batch.hpp>
 #include <qorv/getrs_batch.hpp>
+#include <qorv/plans/batch_inverse.hpp>
 #include <string>
 #include <vector>
 
@@ -169,7 +170,7 @@ void getri_oop_batch_strided(const I* n_, const T* a, const I* lda_, const I* st
                               if (!work) return usm::coalesce(queue, deps);
                               sycl::event e = getri_oop_batch_sycl(queue, n, a, lda, sa, piv, sp, ainv, ldi, si, batch,
                                                                    status, deps, 0, 0, 0, 0);
-                              if (host_task_device(queue)) return e;
+                              if (batch_inverse_plan(queue).host_task) return e;
                               return zero_pivots(queue, n, a, lda, sa, batch, status, {e});
                             });
       },
@@ -284,7 +285,7 @@ void getri_oop_batch_group(const I* n, const T** a, const I* lda, const I** ipiv
         require(ipiv != nullptr || total == 0, nm, 4);
         require(ainv != nullptr || total == 0, nm, 5);
         require(info != nullptr || total == 0, nm, 9);
-        const bool cpu = host_task_device(queue);
+        const bool cpu = batch_inverse_plan(queue).host_task;
         if constexpr (!omp::lp64<I>) {
           c.last_write = omp::fill<long>(queue, info, total, 0, {});
           if (total == 0) return c.last_write;

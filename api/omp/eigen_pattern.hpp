@@ -20,6 +20,7 @@ namespace tavrin::qorv::lapack::internal::omp {
 struct sizes {
   std::int64_t work = 0, rwork = 0, iwork = 0, host = 0;
   bool scratch = false;
+  bool host_task = false;  // the road of the routine's plan runs the host LAPACK on the caller's memory
 };
 
 // `count` 64-bit slots at p, or in a device block of the call's own when p is not on an 8-byte
@@ -63,7 +64,7 @@ sycl::event info_in_work(sycl::queue& queue, const char* name, int lwork_positio
   if (lp64<I> || s.scratch) check_lwork(name, lwork_position, lwork, answer);
   if (empty) return usm::set<I>(queue, 0, info, deps);
   temporaries tmp(queue, name);
-  const std::int64_t length = handed(lp64<I> || s.scratch, host_task_device(queue), lwork, s.work);
+  const std::int64_t length = handed(lp64<I> || s.scratch, s.host_task, lwork, s.work);
   T* host = tmp.host<T>(s.host);
   if constexpr (!lp64<I>) {
     return tmp.finish(run(work, length, reinterpret_cast<long*>(info), host, deps));
@@ -101,7 +102,7 @@ sycl::event info_in_iwork(sycl::queue& queue, const char* name, dc_positions at,
   }
   if (empty) return usm::set<I>(queue, 0, info, deps);
   temporaries tmp(queue, name);
-  const bool cpu = host_task_device(queue);
+  const bool cpu = s.host_task;
   T* host = tmp.host<T>(s.host);
   const std::int64_t lw = handed(lp64<I> || s.scratch, cpu, lwork, s.work);
   if constexpr (!lp64<I>) {
@@ -130,7 +131,7 @@ sycl::event expert_slots(sycl::queue& queue, const char* name, int lwork_positio
   if (n == 0) return usm::coalesce(queue, {usm::set<I>(queue, 0, m, deps), usm::set<I>(queue, 0, info, deps)});
   temporaries tmp(queue, name);
   T* host = tmp.host<T>(s.host);
-  const std::int64_t length = handed(lp64<I> || s.scratch, host_task_device(queue), lwork, s.work);
+  const std::int64_t length = handed(lp64<I> || s.scratch, s.host_task, lwork, s.work);
   if constexpr (!lp64<I>) {
     return tmp.finish(run(work, length, reinterpret_cast<long*>(m), reinterpret_cast<long*>(iwork),
                           reinterpret_cast<long*>(ifail), reinterpret_cast<long*>(info), host, deps));

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <qorv/plans/svd.hpp>
+
 #include <qorv/plan.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/svd.hpp>
@@ -18,12 +20,12 @@ namespace {
 // The work length the internals get from an ILP64 caller: on a CPU device the caller's, on any
 // other one the caller's within [0, L] (the host LAPACK still refuses a length below its minimum).
 std::int64_t ilp64_length(sycl::queue& queue, std::int64_t lwork, std::int64_t answer) {
-  const bool cpu = internal::host_task_road(internal::host_lapack_plan(queue).way);
+  const bool cpu = internal::svd_plan(queue).host_task;
   return cpu ? lwork : std::clamp<std::int64_t>(lwork, 0, answer);
 }
 
 std::int64_t host_length(sycl::queue& queue, std::int64_t size) {
-  return internal::host_task_road(internal::host_lapack_plan(queue).way) ? 0 : size;
+  return internal::svd_plan(queue).host_task ? 0 : size;
 }
 
 }  // namespace

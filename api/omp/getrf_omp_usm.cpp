@@ -24,10 +24,10 @@ sycl::event lu_omp_offload(const char* name, sycl::queue& queue, I m, I n, T* a,
   T* host_work = tmp.host<T>(plan.host_len);
   const auto factor = [&](long* pivots, T* scratch, long* status) {
     if constexpr (Pivoting)
-      return getrf<T, long, R>(queue, rows, cols, a, ld, pivots, scratch, plan.work, status, host_work,
+      return getrf<T, long, R>(plan, queue, rows, cols, a, ld, pivots, scratch, plan.work, status, host_work,
                                plan.host_len, deps);
     else
-      return getrfnp<T, long, R>(queue, rows, cols, a, ld, scratch, plan.work, status, host_work, plan.host_len,
+      return getrfnp<T, long, R>(plan, queue, rows, cols, a, ld, scratch, plan.work, status, host_work, plan.host_len,
                                  deps);
   };
   if constexpr (!omp::lp64<I>) {

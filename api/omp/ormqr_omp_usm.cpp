@@ -23,7 +23,8 @@ sycl::event generate(sycl::queue& queue, I m, I n, I k, T* a, I lda, const T* ta
   ucf::orth::orgqr<T>(rows, cols, count, &a0, ld, &tau0, &w0, -1);
   omp::sizes s;
   s.work = std::max<std::int64_t>(omp::host_answer(w0), 1);
-  if (!host_task_device(queue)) s.host = ucf::orth::orgqr_host_length<T>(rows, cols, count, ld, s.work);
+  s.host_task = orthogonal_plan(queue).host_task;
+  if (!s.host_task) s.host = ucf::orth::orgqr_host_length<T>(rows, cols, count, ld, s.work);
   return omp::info_in_work(
       queue, is_complex_v<T> ? "ungqr_omp_offload" : "orgqr_omp_offload", 8, s, 2, work, lwork, info, cols == 0, deps,
       [&](T* area, std::int64_t length, long* slot, T* host, const std::vector<sycl::event>& after) {
@@ -40,9 +41,10 @@ sycl::event apply(sycl::queue& queue, char side, char trans, I m, I n, I k, cons
   side = omp::upper(side);
   trans = omp::upper(trans);
   const std::int64_t rows = m, cols = n, count = k, ld = lda, ldx = ldc;
-  const bool left = side == 'L', cpu = host_task_device(queue);
+  const bool left = side == 'L', cpu = orthogonal_plan(queue).host_task;
   const std::int64_t nq = left ? rows : cols, nw = left ? cols : rows;
   omp::sizes s;
+  s.host_task = cpu;
   if (!cpu && count > ucf::orth::device_threshold) {
     s.work = ucf::orth::blocked_scratch(nq, nw, count);
     s.host = ucf::orth::blocked_host(nq, count);

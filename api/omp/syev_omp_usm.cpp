@@ -11,16 +11,16 @@ namespace tavrin::qorv::lapack::internal::usm {
 namespace {
 
 template <typename T>
-omp::sizes standard_sizes_of(sycl::queue& queue, bool divide_and_conquer, char jobz, char uplo, std::int64_t n,
-                             std::int64_t lda) {
+omp::sizes standard_sizes_of(sycl::queue& queue, const eigen_plan<T>& plan, bool divide_and_conquer, char jobz,
+                             char uplo, std::int64_t n, std::int64_t lda) {
   const eigen::standard_road road =
-      eigen::standard_usm_road<T>(queue, eigen_plan<T>::standard(queue, divide_and_conquer, jobz, n),
-                                   divide_and_conquer, jobz, uplo, n, lda);
+      eigen::standard_usm_road<T>(queue, plan, divide_and_conquer, jobz, uplo, n, lda);
   omp::sizes s;
   s.work = road.sizes.lwork;
   s.rwork = road.sizes.lrwork;
   s.iwork = road.sizes.liwork;
   s.host = road.host_len;
+  s.host_task = runs_in_host_task(plan.way);
   return s;
 }
 
@@ -31,7 +31,8 @@ sycl::event standard_qr(sycl::queue& queue, char jobz, char uplo, I n, T* a, I l
   jobz = omp::upper(jobz);
   uplo = omp::upper(uplo);
   const std::int64_t order = n, ld = lda;
-  const omp::sizes s = standard_sizes_of<T>(queue, false, jobz, uplo, order, ld);
+  const omp::sizes s =
+      standard_sizes_of<T>(queue, eigen_plan<T>::standard(queue, false, jobz, order), false, jobz, uplo, order, ld);
   return omp::info_in_work(
       queue, is_complex_v<T> ? "heev_omp_offload" : "syev_omp_offload", 8, s, omp::slots<T>(1), work, lwork, info,
       order == 0, deps,
@@ -50,7 +51,8 @@ sycl::event standard_dc(sycl::queue& queue, char jobz, char uplo, I n, T* a, I l
   jobz = omp::upper(jobz);
   uplo = omp::upper(uplo);
   const std::int64_t order = n, ld = lda;
-  const omp::sizes s = standard_sizes_of<T>(queue, true, jobz, uplo, order, ld);
+  const eigen_plan<T> plan = eigen_plan<T>::standard(queue, true, jobz, order);
+  const omp::sizes s = standard_sizes_of<T>(queue, plan, true, jobz, uplo, order, ld);
   const omp::dc_positions at = is_complex_v<T> ? omp::dc_positions{8, 10, 12} : omp::dc_positions{8, 0, 10};
   return omp::info_in_iwork(
       queue, is_complex_v<T> ? "heevd_omp_offload" : "syevd_omp_offload", at, s, !is_complex_v<T>, work, lwork, rwork,
@@ -58,10 +60,10 @@ sycl::event standard_dc(sycl::queue& queue, char jobz, char uplo, I n, T* a, I l
       [&](std::int64_t lw, std::int64_t lrw, long* iw, std::int64_t liw, long* slot, T* host,
           const std::vector<sycl::event>& after) {
         if constexpr (is_complex_v<T>)
-          return heevd<T, long, R>(queue, jobz, uplo, order, a, ld, w, work, lw, rwork, lrw, iw, liw, slot, host,
+          return heevd<T, long, R>(plan, queue, jobz, uplo, order, a, ld, w, work, lw, rwork, lrw, iw, liw, slot, host,
                                    s.host, after);
         else
-          return syevd<T, long, R>(queue, jobz, uplo, order, a, ld, w, work, lw, iw, liw, slot, host, s.host, after);
+          return syevd<T, long, R>(plan, queue, jobz, uplo, order, a, ld, w, work, lw, iw, liw, slot, host, s.host, after);
       });
 }
 

@@ -11,10 +11,12 @@ namespace {
 
 template <typename T>
 omp::sizes expert_sizes_of(sycl::queue& queue, const eigen::expert_args<real_t<T>>& x) {
-  const eigen::standard_road road = eigen::expert_usm_road<T>(queue, eigen_plan<T>::expert(queue, x.n), x);
+  const eigen_plan<T> plan = eigen_plan<T>::expert(queue, x.n);
+  const eigen::standard_road road = eigen::expert_usm_road<T>(queue, plan, x);
   omp::sizes s;
   s.work = road.sizes.lwork;
   s.host = road.host_len;
+  s.host_task = runs_in_host_task(plan.way);
   return s;
 }
 
@@ -27,7 +29,9 @@ omp::sizes generalized_expert_sizes_of(sycl::queue& queue, std::int64_t itype, c
   omp::sizes s;
   s.work = road.sizes.lwork;
   s.host = road.host_len;
-  s.scratch = runs_on_device(generalized_plan(queue, x.n).way);
+  const generalized_plan plan(queue, x.n);
+  s.scratch = runs_on_device(plan.way);
+  s.host_task = runs_in_host_task(plan.way);
   return s;
 }
 

@@ -22,7 +22,9 @@ sycl::event generalized_dc(sycl::queue& queue, I itype, char jobz, char uplo, I 
   s.rwork = road.sizes.lrwork;
   s.iwork = road.sizes.liwork;
   s.host = road.host_len;
-  s.scratch = runs_on_device(generalized_plan(queue, order).way);
+  const generalized_plan plan(queue, order);
+  s.scratch = runs_on_device(plan.way);
+  s.host_task = runs_in_host_task(plan.way);
   const omp::dc_positions at = is_complex_v<T> ? omp::dc_positions{11, 13, 15} : omp::dc_positions{11, 0, 13};
   return omp::info_in_iwork(
       queue, is_complex_v<T> ? "hegvd_omp_offload" : "sygvd_omp_offload", at, s, false, work, lwork, rwork, lrwork,

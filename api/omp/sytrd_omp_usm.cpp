@@ -23,7 +23,8 @@ sycl::event tridiagonal(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R
   eigen::host_tridiagonal<T, std::int64_t, R>(uplo, order, &a0, ld, &d0, &e0, &tau0, &w0, -1, &status);
   omp::sizes s;
   s.work = std::max<std::int64_t>(omp::host_answer(w0), 1);
-  if (!host_task_device(queue) && order > 0) s.host = tridiagonal_host_copy_layout<T, R>(order, ld, s.work).size;
+  s.host_task = runs_in_host_task(eigen_plan<T>::host_only(queue, order).way);
+  if (!s.host_task && order > 0) s.host = tridiagonal_host_copy_layout<T, R>(order, ld, s.work).size;
   return omp::info_in_work(
       queue, is_complex_v<T> ? "hetrd_omp_offload" : "sytrd_omp_offload", 9, s, 2, work, lwork, info, order == 0, deps,
       [&](T* area, std::int64_t length, long* slot, T* host, const std::vector<sycl::event>& after) {
@@ -57,7 +58,7 @@ sycl::event steqr_omp_offload(sycl::queue& queue, char compz, I n, R* d, R* e, T
   if (order == 0) return set<I>(queue, 0, info, deps);
   omp::temporaries tmp(queue, "steqr_omp_offload");
   const std::int64_t host_len =
-      host_task_device(queue) ? 0 : steqr_host_copy_layout<T, R>(job, order, ldx).size;
+      runs_in_host_task(eigen_plan<T>::host_only(queue, order).way) ? 0 : steqr_host_copy_layout<T, R>(job, order, ldx).size;
   T* host = tmp.host<T>(host_len);
   return omp::with_info_slot(queue, tmp, info, deps, [&](long* slot, const std::vector<sycl::event>& after) {
     return steqr<T, long, R>(queue, job, order, d, e, z, ldx, work, slot, host, host_len, after);

@@ -11,6 +11,7 @@
 #include <tavrin/qorv/lapack/gebrd.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/svd.hpp>
 #include <qorv/info_slot.hpp>
 #include "front.hpp"
 
@@ -69,7 +70,7 @@ sycl::event gebrd(sycl::queue& queue, I m, I n, T* a, I lda, real_t<T>* d, real_
   const I lwork = gebrd_lwork<T>(m, n, lda);
   const I need = gebrd_need<T>(lwork);
   if (scratchpad_size < need || scratchpad == nullptr) blame("gebrd", 10);
-  const bool cpu = host_task_road(host_lapack_plan(queue).way);
+  const bool cpu = svd_plan(queue).host_task;
   const gebrd_host_layout at = gebrd_host_copy_layout<T>(m, n, lda, lwork);
   const I host_len = cpu ? 0 : at.size;
   return usm_call(

@@ -12,6 +12,7 @@
 #include <tavrin/qorv/lapack/gesvd.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/svd.hpp>
 #include <qorv/info_slot.hpp>
 #include "front.hpp"
 
@@ -96,7 +97,7 @@ sycl::event gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, I m, I n, T* a,
   const I lwork = gesvd_lwork<T>(ju, jv, m, n, lda, ldu, ldvt);
   const I slot = gesvd_info_slot<T>(lwork, std::min(m, n));
   if (scratchpad_size < slot + int64_elements<T>(1) || scratchpad == nullptr) blame("gesvd", 13);
-  const bool cpu = host_task_road(host_lapack_plan(queue).way);
+  const bool cpu = svd_plan(queue).host_task;
   const gesvd_host_layout at = gesvd_host_copy_layout<T>(ju, jv, m, n, lda, ldu, ldvt, lwork);
   const I host_len = cpu ? 0 : at.size;
   return usm_call(

@@ -12,6 +12,7 @@
 #include <tavrin/qorv/lapack/gesvda_batch.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/svd.hpp>
 #include <qorv/info_slot.hpp>
 #include "front.hpp"
 
@@ -85,7 +86,7 @@ sycl::event gesvda_batch(sycl::queue& queue, const I* iparm, I* irank, I m, I n,
                stride_vt, residual, batch_size);
   const I lwork = gesvda_lwork<T>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, batch_size);
   if (scratchpad_size < gesvda_need<T>(lwork, batch_size) || scratchpad == nullptr) blame("gesvda_batch", 20);
-  const bool cpu = host_task_road(host_lapack_plan(queue).way);
+  const bool cpu = svd_plan(queue).host_task;
   const gesvda_host_layout at =
       gesvda_host_copy_layout<T>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, lwork, batch_size);
   const I host_len = cpu ? 0 : at.size;

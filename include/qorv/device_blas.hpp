@@ -27,6 +27,7 @@
 #include <tavrin/qorv/types.hpp>
 
 #include <qorv/operand.hpp>
+#include <qorv/plans/device_blas.hpp>
 #include <qorv/types.hpp>
 
 #include <qorv/sibling_blas.hpp>
@@ -74,7 +75,7 @@ auto scalar(S v) {
 // arguments it refuses with std::invalid_argument; callers are promised the library's own exceptions.
 template <memory M, typename F>
 sycl::event call(sycl::queue& q, style st, const std::vector<sycl::event>& deps, F&& f) {
-  if (st.skip_on_cpu && runs_in_host_task(cpu_kind_plan(q, road::reference).way)) return sycl::event();
+  if (st.skip_on_cpu && device_blas_plan(q).host_task) return sycl::event();
   try {
     if constexpr (M == memory::usm) {
       return f(deps);

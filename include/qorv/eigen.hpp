@@ -218,6 +218,8 @@ struct eigen_expert_roads {
 // The expert drivers copy back, besides a, m and info, only the first m values of w, the leading n
 // rows of the first m columns of z and the n entries of ifail, the last two only with eigenvectors;
 // steqr writes only the leading n rows of each column of z.
+template <typename T>
+struct eigen_plan;
 namespace usm {
 template <typename T, typename I, typename R>
 sycl::event syev(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* info,
@@ -231,6 +233,15 @@ sycl::event syevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R*
 template <typename T, typename I, typename R>
 sycl::event heevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork,
                   I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+// syevd and heevd on the plan their caller built (eigen_plan<T>::standard(queue, true, jobz, n)): the
+// front's one plan, read rather than built again.
+template <typename T, typename I, typename R>
+sycl::event syevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work,
+                  I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event heevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work,
+                  I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len,
+                  const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
 sycl::event syevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,
                   R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, T* host_ws,
@@ -366,7 +377,11 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
 #define QORV_EIGEN_USM_INT_syevd(T, R, p)                                                                             \
   template sycl::event usm::syevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, R* w, \
                                               T* work, long lwork, long* iwork, long liwork, long* info, T* host_ws,  \
-                                              long host_len, const std::vector<sycl::event>& deps);
+                                              long host_len, const std::vector<sycl::event>& deps);                   \
+  template sycl::event usm::syevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo,   \
+                                              long n, T* a, long lda, R* w, T* work, long lwork, long* iwork,         \
+                                              long liwork, long* info, T* host_ws, long host_len,                     \
+                                              const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_syevd(T, R, p)                                                                          \
   template void buf::syevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,    \
                                        long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                    \
@@ -382,7 +397,11 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
   template sycl::event usm::heevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, R* w, \
                                               T* work, long lwork, R* rwork, long lrwork, long* iwork, long liwork,   \
                                               long* info, T* host_ws, long host_len,                                  \
-                                              const std::vector<sycl::event>& deps);
+                                              const std::vector<sycl::event>& deps);                                  \
+  template sycl::event usm::heevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo,   \
+                                              long n, T* a, long lda, R* w, T* work, long lwork, R* rwork,            \
+                                              long lrwork, long* iwork, long liwork, long* info, T* host_ws,          \
+                                              long host_len, const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_heevd(T, R, p)                                                                              \
   template void buf::heevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,        \
                                        long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                        \
@@ -491,6 +510,10 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
   extern template sycl::event usm::syevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, \
                                                      R* w, T* work, long lwork, long* iwork, long liwork, long* info,  \
                                                      T* host_ws, long host_len, const std::vector<sycl::event>& deps); \
+  extern template sycl::event usm::syevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz,      \
+                                                     char uplo, long n, T* a, long lda, R* w, T* work, long lwork,     \
+                                                     long* iwork, long liwork, long* info, T* host_ws, long host_len,  \
+                                                     const std::vector<sycl::event>& deps);                            \
   extern template void buf::syevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, \
                                               long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                 \
                                               sycl::buffer<T, 1>& work, long work_off, long lwork,                     \
@@ -528,6 +551,10 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
                                                      R* w, T* work, long lwork, R* rwork, long lrwork, long* iwork,    \
                                                      long liwork, long* info, T* host_ws, long host_len,               \
                                                      const std::vector<sycl::event>& deps);                            \
+  extern template sycl::event usm::heevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz,      \
+                                                     char uplo, long n, T* a, long lda, R* w, T* work, long lwork,     \
+                                                     R* rwork, long lrwork, long* iwork, long liwork, long* info,      \
+                                                     T* host_ws, long host_len, const std::vector<sycl::event>& deps); \
   extern template void buf::heevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, \
                                               long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                 \
                                               sycl::buffer<T, 1>& work, long work_off, long lwork,                     \

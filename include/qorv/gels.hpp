@@ -10,6 +10,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/plans/gels.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/types.hpp>
@@ -59,9 +60,10 @@ sycl::event gels_batch_strided(sycl::queue& queue, transpose trans, std::int64_t
                                std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize, mem<T, M, 1> scratchpad,
                                std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
 
-// The strided dispatcher: the sub-group kernels for the small shapes, else gels on each problem.
+// The strided dispatcher on its front's plan: the sub-group kernels for the small shapes, else gels on
+// each problem.
 template <typename T, api M>
-sycl::event gels_batch_strided_dispatch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
+sycl::event gels_batch_strided_dispatch(const internal::gels_plan& plan, sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
                                         std::int64_t nrhs, mem<T, M, 1> a, std::int64_t lda, std::int64_t stride_a,
                                         mem<T, M, 1> b, std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize,
                                         mem<T, M, 1> scratchpad, std::int64_t& scratchpad_size, bool query,
@@ -90,7 +92,8 @@ sycl::event gels_batch_strided_dispatch(sycl::queue& queue, transpose trans, std
                                                   std::int64_t stride_b, std::int64_t batchsize,                       \
                                                   mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,               \
                                                   const std::vector<sycl::event>& deps);                               \
-  X template sycl::event gels_batch_strided_dispatch<T, M>(sycl::queue& queue, transpose trans, std::int64_t m,        \
+  X template sycl::event gels_batch_strided_dispatch<T, M>(const internal::gels_plan& plan, sycl::queue& queue,     \
+                                                           transpose trans, std::int64_t m,                            \
                                                            std::int64_t n, std::int64_t nrhs, mem<T, M, 1> a,          \
                                                            std::int64_t lda, std::int64_t stride_a, mem<T, M, 1> b,    \
                                                            std::int64_t ldb, std::int64_t stride_b,                    \

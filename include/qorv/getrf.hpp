@@ -201,6 +201,10 @@ namespace usm {
 template <typename T, typename I, typename R>
 sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
                   T* host_work, I host_work_size, const std::vector<sycl::event>& deps);
+// The same on the plan its caller built for (m, n, lda) on USM: the front's one plan, read rather than built again.
+template <typename T, typename I, typename R>
+sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad,
+                  I scratchpad_size, I* info, T* host_work, I host_work_size, const std::vector<sycl::event>& deps);
 namespace ref {
 // Blocked hybrid LU: each panel is factored by the host LAPACK on the calling thread (which waits
 // for it to arrive), the interchanges outside the panel, the block row of U and the trailing update
@@ -228,6 +232,11 @@ std::int64_t getrf_panel_width(std::int64_t left);
 template <typename T, typename I, typename R>
 sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,
                     T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps);
+// The same on the plan its caller built for (m, n, lda) on USM.
+template <typename T, typename I, typename R>
+sycl::event getrfnp(const getrfnp_plan<T>& plan, sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad,
+                    I scratchpad_size, I* info, T* host_workspace, I host_workspace_size,
+                    const std::vector<sycl::event>& deps);
 namespace ref {
 // Blocked hybrid LU without pivoting: each diagonal block is factored by the host LAPACK on the
 // calling thread, the block column, block row and trailing update run on the device.
@@ -246,6 +255,11 @@ template <typename T, typename I, typename R>
 void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
            sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off,
            T* host_work, I host_work_size);
+// The same on the plan its caller built for (m, n, lda) on buffers.
+template <typename T, typename I, typename R>
+void getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<I, 1>& ipiv, I ipiv_off, sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size,
+           sycl::buffer<I, 1>& info, I info_off, T* host_work, I host_work_size);
 // The host LAPACK on the buffers' memory in one host task (no wait); host_work is not used.
 template <typename T, typename I, typename R>
 void getrf_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
@@ -266,6 +280,11 @@ template <typename T, typename I, typename R>
 void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
              I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
              I host_workspace_size);
+// The same on the plan its caller built for (m, n, lda) on buffers.
+template <typename T, typename I, typename R>
+void getrfnp(const getrfnp_plan<T>& plan, sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+             sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info,
+             I info_off, T* host_workspace, I host_workspace_size);
 // The host LAPACK without pivoting on the buffers' memory in one host task (no wait).
 template <typename T, typename I, typename R>
 void getrfnp_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& info,

@@ -27,57 +27,10 @@ inline constexpr memory memory_of = std::is_pointer_v<std::remove_reference_t<A>
 // road table, include/qorv/road_table.hpp).
 enum class road { host_task, host_copy, reference, optimized };
 
-// The road of a routine that follows the kind of device alone: a GPU takes the device algorithm
-// (reference), any other device the host LAPACK in a host task on the caller's memory (host_task).
-// The device work is Scratchpad elements of the element type (the Cholesky family's info word, or
-// nothing); no host copy, so no host length. The routines' plans (potrf_plan, potri_plan,
-// potrs_plan) are made of it.
-template <std::int64_t Scratchpad>
-struct device_kind_plan {
-  road way;
-  static constexpr std::int64_t host_len = 0;
-
-  explicit device_kind_plan(sycl::queue& queue)
-      : way(queue.get_device().is_gpu() ? road::reference : road::host_task) {}
-  static constexpr std::int64_t scratchpad_size() { return Scratchpad; }
-};
-
-// The road of a routine that asks the kind of device the other way round: a CPU device takes the
-// host LAPACK in a host task on the caller's memory (host_task), every other device the road
-// `elsewhere` (reference: the device algorithm; host_copy: the host LAPACK on a pinned copy). The
-// family plans of the host-copy routines (eigen-solvers, SVD, the Q family) are made of it.
-struct cpu_kind_plan {
-  road way;
-
-  cpu_kind_plan(sycl::queue& queue, road elsewhere)
-      : way(queue.get_device().is_cpu() ? road::host_task : elsewhere) {}
-};
-
-// The plan of a routine that runs the host LAPACK alone (the SVD family, the Q family's host road):
-// on the caller's memory on a CPU device, on a pinned host copy elsewhere.
-struct host_lapack_plan : cpu_kind_plan {
-  explicit host_lapack_plan(sycl::queue& queue) : cpu_kind_plan(queue, road::host_copy) {}
-};
-
 // A dispatcher's case for a road its routine's plan never gives: reaching it is a fault of the
 // library, reported rather than run on the wrong layout.
 [[noreturn]] inline void unplanned_road(const char* routine) {
   throw std::logic_error(std::string(routine) + ": its plan gives no such road");
-}
-
-// The roads of a routine that runs the host LAPACK on the caller's memory or on a pinned copy:
-// true for host_task, false for host_copy; a device road is none of its.
-inline bool host_task_road(road way) {
-  switch (way) {
-    case road::host_task:
-      return true;
-    case road::host_copy:
-      return false;
-    case road::reference:
-    case road::optimized:
-      break;
-  }
-  unplanned_road("a host LAPACK routine");
 }
 
 // The questions a front end, sizer or back end asks of its plan's road, each answered for every road
@@ -117,6 +70,58 @@ inline bool runs_on_device(road way) {
   unplanned_road("a plan");
 }
 
+// The road of a routine that follows the kind of device alone: a GPU takes the device algorithm
+// (reference), any other device the host LAPACK in a host task on the caller's memory (host_task).
+// The device work is Scratchpad elements of the element type (the Cholesky family's info word, or
+// nothing); no host copy, so no host length. The routines' plans (potrf_plan, potri_plan,
+// potrs_plan) are made of it.
+template <std::int64_t Scratchpad>
+struct device_kind_plan {
+  road way;
+  bool device;     // the device algorithm (runs_on_device(way))
+  bool host_task;  // the host LAPACK in a host task (runs_in_host_task(way))
+  static constexpr std::int64_t host_len = 0;
+
+  explicit device_kind_plan(sycl::queue& queue)
+      : way(queue.get_device().is_gpu() ? road::reference : road::host_task),
+        device(runs_on_device(way)),
+        host_task(runs_in_host_task(way)) {}
+  static constexpr std::int64_t scratchpad_size() { return Scratchpad; }
+};
+
+// The road of a routine that asks the kind of device the other way round: a CPU device takes the
+// host LAPACK in a host task on the caller's memory (host_task), every other device the road
+// `elsewhere` (reference: the device algorithm; host_copy: the host LAPACK on a pinned copy). The
+// family plans of the host-copy routines (eigen-solvers, SVD, the Q family) are made of it.
+struct cpu_kind_plan {
+  road way;
+  bool host_task;  // runs_in_host_task(way)
+
+  cpu_kind_plan(sycl::queue& queue, road elsewhere)
+      : way(queue.get_device().is_cpu() ? road::host_task : elsewhere), host_task(runs_in_host_task(way)) {}
+};
+
+// The plan of a routine that runs the host LAPACK alone (the SVD family, the Q family's host road):
+// on the caller's memory on a CPU device, on a pinned host copy elsewhere.
+struct host_lapack_plan : cpu_kind_plan {
+  explicit host_lapack_plan(sycl::queue& queue) : cpu_kind_plan(queue, road::host_copy) {}
+};
+
+// The roads of a routine that runs the host LAPACK on the caller's memory or on a pinned copy:
+// true for host_task, false for host_copy; a device road is none of its.
+inline bool host_task_road(road way) {
+  switch (way) {
+    case road::host_task:
+      return true;
+    case road::host_copy:
+      return false;
+    case road::reference:
+    case road::optimized:
+      break;
+  }
+  unplanned_road("a host LAPACK routine");
+}
+
 // The architecture code of the data-centre GPU, the one the optimized paths are written for.
 constexpr int data_centre_arch = 6;
 
@@ -131,8 +136,8 @@ inline bool data_centre_device(sycl::queue& queue) {
 }
 
 // Whether calls on this queue run the host LAPACK in a host task on the caller's memory (a CPU
-// device) rather than on a device or a pinned host copy: the sizers and back ends of the host-copy
-// routines branch on it.
+// device) rather than on a device or a pinned host copy. Plan code alone asks it; the sizers and back
+// ends of the host-copy routines read their family plan's host_task.
 inline bool host_task_device(sycl::queue& queue) {
   return runs_in_host_task(cpu_kind_plan(queue, road::host_copy).way);
 }

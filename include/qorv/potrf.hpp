@@ -86,18 +86,44 @@ struct potrf_leaf_roads {
   };
 };
 
-// The leaf entry for a w-wide block on the queue's device: the table's entry for the device's
-// running architecture code when one takes w, else the portable one. The code is asked only when
-// the table holds entries for particular codes.
-template <typename Kind, typename T, typename S, typename SI>
-const lapack::internal::road_entry<potrf_leaf_roads<Kind, S, SI>, T>& potrf_leaf_road(sycl::queue& queue,
-                                                                                       std::int64_t w) {
-  using R = potrf_leaf_roads<Kind, S, SI>;
-  const int arch = lapack::internal::has_arch_roads<R, T>() ? running_arch(queue) : lapack::internal::any_arch;
-  const auto* entry = lapack::internal::find_road<R, T>(arch, {w});
-  if (entry == nullptr) throw std::logic_error("potrf: no leaf road is registered");
-  return *entry;
-}
+// The leaf launchers of both triangles for the operand handles (S, SI), one per block width 1 to 32,
+// taken from the road table once for an architecture code: the plan holds them and every leaf launch
+// of the driver reads them (leaf_arch is the code to look them up with).
+template <typename T, typename S, typename SI>
+struct potrf_leaves {
+  using upper_roads = potrf_leaf_roads<potrf_problem_kind<upper>, S, SI>;
+  using lower_roads = potrf_leaf_roads<potrf_problem_kind<lower>, S, SI>;
+  static constexpr std::int64_t widest = 32;
+  const lapack::internal::road_entry<upper_roads, T>* upper_at[widest + 1] = {};
+  const lapack::internal::road_entry<lower_roads, T>* lower_at[widest + 1] = {};
+
+  potrf_leaves() = default;
+  explicit potrf_leaves(int arch) {
+    for (std::int64_t w = 1; w <= widest; ++w) {
+      upper_at[w] = lapack::internal::find_road<upper_roads, T>(arch, {w});
+      lower_at[w] = lapack::internal::find_road<lower_roads, T>(arch, {w});
+      if (upper_at[w] == nullptr || lower_at[w] == nullptr)
+        throw std::logic_error("potrf: no leaf road is registered");
+    }
+  }
+  // The code the leaves are looked up with on the queue's device: its running architecture code, asked
+  // only when the table holds entries for particular codes.
+  static int leaf_arch(sycl::queue& queue) {
+    return lapack::internal::has_arch_roads<upper_roads, T>() || lapack::internal::has_arch_roads<lower_roads, T>()
+               ? running_arch(queue)
+               : lapack::internal::any_arch;
+  }
+  // The leaves of the queue's device (for a caller of the driver without a plan of its own).
+  static potrf_leaves of(sycl::queue& queue) { return potrf_leaves(leaf_arch(queue)); }
+  // The entry for a w-wide block of triangle Kind.
+  template <typename Kind>
+  const auto& at(std::int64_t w) const {
+    if constexpr (std::is_same_v<Kind, potrf_problem_kind<upper>>)
+      return *upper_at[w];
+    else
+      return *lower_at[w];
+  }
+};
 
 // Recursive right-looking blocked driver: factors rows and columns j0 .. j0 + n - 1 of the matrix at a
 // in blocks of width nb (a nested run per outer block: width 32, or, when the block is wider than 256,
@@ -105,8 +131,14 @@ const lapack::internal::road_entry<potrf_leaf_roads<Kind, S, SI>, T>& potrf_leaf
 // the panel and updating the trailing matrix on the GPU BLAS after each block. Submits only; returns
 // the event of the last leaf launch (block as it came in when n <= 0). update and block may be the
 // same object. A leaf waits for update and *deps; USM runs chain every step on the one before, buffer
-// runs rely on the runtime's tracking. Every leaf launch takes its launcher from potrf_leaf_road (the
-// road table). An nb below 1 is taken as 1.
+// runs rely on the runtime's tracking. Every leaf launch takes its launcher from `leaves` (the plan's,
+// from the road table); the form without them takes the queue device's leaves once for the run. An nb
+// below 1 is taken as 1.
+template <typename T, typename S, typename SI>
+sycl::event potrf_rl(const potrf_leaves<T, S, SI>& leaves, sycl::queue& queue, std::int64_t j0, bool upper_flag,
+                     std::int64_t n, lapack::internal::operand<S> a, std::int64_t lda,
+                     lapack::internal::operand<SI> info, std::int64_t nb, sycl::event& update, sycl::event& block,
+                     const std::vector<sycl::event>*& deps);
 template <typename T, typename S, typename SI>
 sycl::event potrf_rl(sycl::queue& queue, std::int64_t j0, bool upper_flag, std::int64_t n,
                      lapack::internal::operand<S> a, std::int64_t lda, lapack::internal::operand<SI> info,
@@ -118,23 +150,39 @@ namespace tavrin::qorv::lapack::internal {
 
 // The plan of one Cholesky factorization of order n: a device that is not a GPU takes the host
 // LAPACK on the caller's memory after deps (host_task); a GPU the blocked driver (reference), whose
-// outer block width nb follows the device's running architecture (asked only on that road). The
-// device work is the info word, one element of T; there is no host copy, so no host length.
-// Verbose mode can name the leaf the road table gives the first block (verbose_roads).
+// outer block width nb and its leaf launchers (both memory models' handles) follow the device's
+// running architecture (asked only on that road). The device work is the info word, one element of
+// T; there is no host copy, so no host length. Verbose mode can name the leaf the road table gives
+// the first block (verbose_roads).
 template <typename T>
 struct potrf_plan : device_kind_plan<1> {
+  using usm_leaves = gpu::internal::potrf_leaves<T, T*, int*>;
+  using buf_leaves = gpu::internal::potrf_leaves<T, sycl::buffer<T, 1>, sycl::buffer<int, 1>>;
   std::int64_t nb = 0;
+  usm_leaves usm_leaf;
+  buf_leaves buf_leaf;
 
   potrf_plan(sycl::queue& queue, std::int64_t n) : device_kind_plan(queue) {
     if (way != road::reference) return;
     const int arch = gpu::internal::running_arch(queue);
     nb = gpu::internal::potrf_block_size<T>(arch, n);
+    const int leaf_arch = usm_leaves::leaf_arch(queue);
+    usm_leaf = usm_leaves(leaf_arch);
+    buf_leaf = buf_leaves(buf_leaves::leaf_arch(queue));
     // Verbose mode names the leaf of the first diagonal block (either triangle takes the same one).
     using first = gpu::internal::potrf_problem_kind<gpu::internal::upper>;
     if (verbose_roads()) {
       const std::int64_t w = std::min<std::int64_t>(n, 32);
-      verbose_road(queue, arch, gpu::internal::potrf_leaf_road<first, T, T*, int*>(queue, w));
+      verbose_road(queue, arch, usm_leaf.template at<first>(w));
     }
+  }
+  // The leaves of the handles S.
+  template <typename S>
+  const auto& leaves() const {
+    if constexpr (std::is_pointer_v<S>)
+      return usm_leaf;
+    else
+      return buf_leaf;
   }
 };
 
@@ -154,14 +202,17 @@ struct potrf_batch_plan : device_kind_plan<potrf_plan<T>::scratchpad_size()> {
   bool in_flight = false;
   bool one_item = false;
   std::int64_t nb = 0;
+  gpu::internal::potrf_leaves<T, T*, int*> leaves;  // the in-flight driver's (USM) leaf launchers
 
   potrf_batch_plan(sycl::queue& queue, std::int64_t n, std::int64_t count, memory model)
       : device_kind_plan<potrf_plan<T>::scratchpad_size()>(queue) {
     const bool device = this->way == road::reference;
     one_item = device && n <= one_item_order;
     in_flight = verbose_mode() == 0 && n > 0 && count > 0 && (model == memory::usm || !device || one_item);
-    if (in_flight && device && !one_item)
+    if (in_flight && device && !one_item) {
       nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
+      leaves = decltype(leaves)::of(queue);
+    }
   }
 };
 

@@ -13,6 +13,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/batch_inverse.hpp>
 #include <qorv/events.hpp>
 #include <qorv/getri_batch.hpp>
 #include <qorv/host_lapack.hpp>
@@ -56,7 +57,7 @@ sycl::event getri_oop_strided(sycl::queue& queue, long n, operand<SA> a, long ld
   refuse_unless(batch_fits<T>(n, n, lda, stride_a, batch_size) && batch_fits<T>(n, n, ldainv, stride_ainv, batch_size) &&
                     batch_fits<long>(n, 1, 0, stride_ipiv, batch_size),
                 queue, "getri_batch");
-  switch (cpu_kind_plan(queue, road::reference).way) {
+  switch (batch_inverse_plan(queue).way) {
     case road::host_task:
       return queue.submit([&](sycl::handler& h) {
         step::after(h, ainv, deps);
@@ -170,7 +171,7 @@ template <typename T>
 sycl::event getri_oop_group(sycl::queue& queue, const long* n, const T* const* a, const long* lda,
                             const long* const* ipiv, T** ainv, const long* ldainv, long group_count,
                             const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
-  switch (cpu_kind_plan(queue, road::reference).way) {
+  switch (batch_inverse_plan(queue).way) {
     case road::host_task:
       // The task runs after the call has returned: it reads copies of the per-group arrays.
       return queue.submit([&](sycl::handler& h) {

@@ -9,6 +9,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/batch_inverse.hpp>
 #include <qorv/getrs_batch.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/laswp.hpp>
@@ -37,7 +38,7 @@ sycl::event getrs_strided(sycl::queue& queue, char trans, long n, long nrhs, ope
   bool fits = batch_fits<T>(n, n, lda, stride_a, batch_size) && batch_fits<T>(n, nrhs, ldb, stride_b, batch_size);
   if constexpr (pivoted) fits = fits && batch_fits<long>(n, 1, 0, piv.stride, batch_size);
   refuse_unless(fits, queue, pivoted ? "getrs_batch" : "getrsnp_batch");
-  switch (cpu_kind_plan(queue, road::reference).way) {
+  switch (batch_inverse_plan(queue).way) {
     case road::host_task:
       return queue.submit([&](sycl::handler& h) {
         step::after(h, b, deps);

@@ -199,9 +199,8 @@ sycl::event heev(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* 
                                   lda, w, work, lwork, rwork, heev_rwork(n), nullptr, I(0), info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event syevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* iwork,
-                  I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
-  const eigen_plan<T> plan = eigen_plan<T>::standard(queue, true, jobz, n);
+sycl::event syevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work,
+                  I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   switch (plan.way) {
     case road::optimized:
       return plan.dc_entry->body.usm(queue, jobz, uplo, n, a, lda, w, work, lwork, iwork, liwork, info, host_ws,
@@ -216,9 +215,15 @@ sycl::event syevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R*
   unplanned_road("syevd");
 }
 template <typename T, typename I, typename R>
-sycl::event heevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork,
-                  I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
-  const eigen_plan<T> plan = eigen_plan<T>::standard(queue, true, jobz, n);
+sycl::event syevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* iwork,
+                  I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+  return syevd<T, I, R>(eigen_plan<T>::standard(queue, true, jobz, n), queue, jobz, uplo, n, a, lda, w, work, lwork,
+                        iwork, liwork, info, host_ws, host_len, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event heevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work,
+                  I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len,
+                  const std::vector<sycl::event>& deps) {
   switch (plan.way) {
     case road::optimized:
       return plan.dc_entry->body.usm(queue, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork, info,
@@ -231,6 +236,12 @@ sycl::event heevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R*
       break;
   }
   unplanned_road("heevd");
+}
+template <typename T, typename I, typename R>
+sycl::event heevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork,
+                  I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+  return heevd<T, I, R>(eigen_plan<T>::standard(queue, true, jobz, n), queue, jobz, uplo, n, a, lda, w, work, lwork,
+                        rwork, lrwork, iwork, liwork, info, host_ws, host_len, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event syevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,

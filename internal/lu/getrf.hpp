@@ -21,9 +21,8 @@ sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratch
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
-                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps) {
-  const getrf_plan<T> plan(queue, m, n, lda, memory::usm);
+sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad,
+                  I scratchpad_size, I* info, T* host_work, I host_work_size, const std::vector<sycl::event>& deps) {
   switch (plan.way) {
     case road::reference:
     case road::optimized:
@@ -40,6 +39,13 @@ sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratch
                                   return ref::getrf<T, I, R>(queue, m, n, a, lda, ipiv, scratchpad, scratchpad_size,
                                                              info, host_work, host_work_size, deps);
                                 });
+}
+
+template <typename T, typename I, typename R>
+sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
+                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps) {
+  return getrf<T, I, R>(getrf_plan<T>(queue, m, n, lda, memory::usm), queue, m, n, a, lda, ipiv, scratchpad,
+                        scratchpad_size, info, host_work, host_work_size, deps);
 }
 
 }  // namespace usm
@@ -66,12 +72,12 @@ void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, 
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
-           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off,
-           T* host_work, I host_work_size) {
+void getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<I, 1>& ipiv, I ipiv_off, sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size,
+           sycl::buffer<I, 1>& info, I info_off, T* host_work, I host_work_size) {
   // On a CPU device the host task works on the caller's memory itself; elsewhere small matrices
   // travel to the host through the same host task.
-  switch (getrf_plan<T>(queue, m, n, lda, memory::buf).way) {
+  switch (plan.way) {
     case road::host_task:
       return getrf_ro<T, I, R>(queue, m, n, a, a_off, lda, ipiv, ipiv_off, info, info_off, host_work, host_work_size);
     case road::reference:
@@ -82,6 +88,14 @@ void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, 
       break;
   }
   unplanned_road("getrf");
+}
+
+template <typename T, typename I, typename R>
+void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<I, 1>& ipiv, I ipiv_off,
+           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off,
+           T* host_work, I host_work_size) {
+  getrf<T, I, R>(getrf_plan<T>(queue, m, n, lda, memory::buf), queue, m, n, a, a_off, lda, ipiv, ipiv_off, scratchpad,
+                 scratchpad_off, scratchpad_size, info, info_off, host_work, host_work_size);
 }
 
 }  // namespace buf
@@ -97,11 +111,20 @@ void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, 
                                                                 sycl::buffer<T, 1>& scratchpad, long scratchpad_off, \
                                                                 long scratchpad_size, sycl::buffer<long, 1>& info,   \
                                                                 long info_off, T* host_work, long host_work_size)
+#define QORV_GETRF_USM_PLANNED_SIG(T, R) sycl::event usm::getrf<T, long, R>(                                        \
+    const getrf_plan<T>& plan, sycl::queue& queue, long m, long n, T* a, long lda, long* ipiv, T* scratchpad,     \
+    long scratchpad_size, long* info, T* host_work, long host_work_size, const std::vector<sycl::event>& deps)
+#define QORV_GETRF_BUF_PLANNED_SIG(T, R) void buf::getrf<T, long, R>(                                             \
+    const getrf_plan<T>& plan, sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda,   \
+    sycl::buffer<long, 1>& ipiv, long ipiv_off, sycl::buffer<T, 1>& scratchpad, long scratchpad_off,              \
+    long scratchpad_size, sycl::buffer<long, 1>& info, long info_off, T* host_work, long host_work_size)
 #define QORV_GETRF_RO_SIG(T, R)                                                                                   \
   void buf::getrf_ro<T, long, R>(sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, \
                                  sycl::buffer<long, 1>& ipiv, long ipiv_off, sycl::buffer<long, 1>& info,         \
                                  long info_off, T* host_work, long host_work_size)
-#define QORV_GETRF_USM_INT(T, R, p) template QORV_GETRF_USM_SIG(T, R, usm);
+#define QORV_GETRF_USM_INT(T, R, p) \
+  template QORV_GETRF_USM_SIG(T, R, usm); \
+  template QORV_GETRF_USM_PLANNED_SIG(T, R);
 #define QORV_GETRF_USM_REF(T, R, p)        \
   template QORV_GETRF_USM_SIG(T, R, usm::ref); \
   namespace {                                  \
@@ -110,10 +133,13 @@ void getrf(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, 
   }
 #define QORV_GETRF_BUF_INT(T, R, p) \
   template QORV_GETRF_BUF_SIG(T, R, buf); \
+  template QORV_GETRF_BUF_PLANNED_SIG(T, R); \
   template QORV_GETRF_RO_SIG(T, R);
 #define QORV_GETRF_BUF_REF(T, R, p) template QORV_GETRF_BUF_SIG(T, R, buf::ref);
 #define QORV_GETRF_EXTERN(T, R, p)                   \
   extern template QORV_GETRF_USM_SIG(T, R, usm);      \
+  extern template QORV_GETRF_USM_PLANNED_SIG(T, R);   \
+  extern template QORV_GETRF_BUF_PLANNED_SIG(T, R);   \
   extern template QORV_GETRF_USM_SIG(T, R, usm::ref); \
   extern template QORV_GETRF_BUF_SIG(T, R, buf);      \
   extern template QORV_GETRF_RO_SIG(T, R);            \

@@ -21,13 +21,21 @@ sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I 
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,
-                    T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
-  return lu::dispatch_usm<false>(queue, getrfnp_plan<T>(queue, m, n, lda, memory::usm).way, m, n, a, lda,
+sycl::event getrfnp(const getrfnp_plan<T>& plan, sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad,
+                    I scratchpad_size, I* info, T* host_workspace, I host_workspace_size,
+                    const std::vector<sycl::event>& deps) {
+  return lu::dispatch_usm<false>(queue, plan.way, m, n, a, lda,
                                  static_cast<I*>(nullptr), info, host_workspace, deps, [&] {
                                    return ref::getrfnp<T, I, R>(queue, m, n, a, lda, scratchpad, scratchpad_size, info,
                                                                 host_workspace, host_workspace_size, deps);
                                  });
+}
+
+template <typename T, typename I, typename R>
+sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,
+                    T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
+  return getrfnp<T, I, R>(getrfnp_plan<T>(queue, m, n, lda, memory::usm), queue, m, n, a, lda, scratchpad,
+                          scratchpad_size, info, host_workspace, host_workspace_size, deps);
 }
 
 }  // namespace usm
@@ -53,12 +61,12 @@ void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
-             I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
-             I host_workspace_size) {
+void getrfnp(const getrfnp_plan<T>& plan, sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+             sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info,
+             I info_off, T* host_workspace, I host_workspace_size) {
   // On a CPU device the host task works on the caller's memory itself; elsewhere small matrices
   // travel to the host through the same host task.
-  switch (getrfnp_plan<T>(queue, m, n, lda, memory::buf).way) {
+  switch (plan.way) {
     case road::host_task:
       return getrfnp_ro<T, I, R>(queue, m, n, a, a_off, lda, info, info_off, host_workspace, host_workspace_size);
     case road::reference:
@@ -71,6 +79,14 @@ void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda
   unplanned_road("getrfnp");
 }
 
+template <typename T, typename I, typename R>
+void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
+             I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
+             I host_workspace_size) {
+  getrfnp<T, I, R>(getrfnp_plan<T>(queue, m, n, lda, memory::buf), queue, m, n, a, a_off, lda, scratchpad,
+                   scratchpad_off, scratchpad_size, info, info_off, host_workspace, host_workspace_size);
+}
+
 }  // namespace buf
 
 #define QORV_GETRFNP_USM_SIG(T, R, ns) sycl::event ns::getrfnp<T, long, R>(                              \
@@ -80,17 +96,30 @@ void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda
     sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& scratchpad, \
     long scratchpad_off, long scratchpad_size, sycl::buffer<long, 1>& info, long info_off, T* host_workspace,        \
     long host_workspace_size)
+#define QORV_GETRFNP_USM_PLANNED_SIG(T, R) sycl::event usm::getrfnp<T, long, R>(                                 \
+    const getrfnp_plan<T>& plan, sycl::queue& queue, long m, long n, T* a, long lda, T* scratchpad,             \
+    long scratchpad_size, long* info, T* host_workspace, long host_workspace_size,                              \
+    const std::vector<sycl::event>& deps)
+#define QORV_GETRFNP_BUF_PLANNED_SIG(T, R) void buf::getrfnp<T, long, R>(                                        \
+    const getrfnp_plan<T>& plan, sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, \
+    sycl::buffer<T, 1>& scratchpad, long scratchpad_off, long scratchpad_size, sycl::buffer<long, 1>& info,      \
+    long info_off, T* host_workspace, long host_workspace_size)
 #define QORV_GETRFNP_RO_SIG(T, R) void buf::getrfnp_ro<T, long, R>(                                               \
     sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<long, 1>& info, \
     long info_off, T* host_workspace, long host_workspace_size)
-#define QORV_GETRFNP_USM_INT(T, R, p) template QORV_GETRFNP_USM_SIG(T, R, usm);
+#define QORV_GETRFNP_USM_INT(T, R, p)       \
+  template QORV_GETRFNP_USM_SIG(T, R, usm); \
+  template QORV_GETRFNP_USM_PLANNED_SIG(T, R);
 #define QORV_GETRFNP_USM_REF(T, R, p) template QORV_GETRFNP_USM_SIG(T, R, usm::ref);
 #define QORV_GETRFNP_BUF_INT(T, R, p)       \
   template QORV_GETRFNP_BUF_SIG(T, R, buf); \
+  template QORV_GETRFNP_BUF_PLANNED_SIG(T, R); \
   template QORV_GETRFNP_RO_SIG(T, R);
 #define QORV_GETRFNP_BUF_REF(T, R, p) template QORV_GETRFNP_BUF_SIG(T, R, buf::ref);
 #define QORV_GETRFNP_EXTERN(T, R, p)                   \
   extern template QORV_GETRFNP_USM_SIG(T, R, usm);      \
+  extern template QORV_GETRFNP_USM_PLANNED_SIG(T, R);   \
+  extern template QORV_GETRFNP_BUF_PLANNED_SIG(T, R);   \
   extern template QORV_GETRFNP_USM_SIG(T, R, usm::ref); \
   extern template QORV_GETRFNP_BUF_SIG(T, R, buf);      \
   extern template QORV_GETRFNP_RO_SIG(T, R);            \

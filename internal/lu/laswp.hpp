@@ -14,6 +14,7 @@
 #include <qorv/laswp.hpp>
 #include <qorv/lu_scalar.hpp>
 #include <qorv/plan.hpp>
+#include <qorv/plans/laswp.hpp>
 #include <qorv/plans/roads.hpp>
 #include <qorv/types.hpp>
 
@@ -90,7 +91,8 @@ sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipi
 template <typename T, typename I, typename R>
 sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
                   const std::vector<sycl::event>& deps) {
-  switch (cpu_kind_plan(queue, road::reference).way) {
+  const laswp_plan<T> plan(queue, n, incx, memory::usm);
+  switch (plan.way) {
     case road::reference:
       break;
     case road::host_task:
@@ -98,10 +100,9 @@ sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipi
     case road::optimized:
       unplanned_road("laswp");
   }
-  const int arch = road_arch<laswp_roads, T>(queue);
-  if (const auto* entry = find_road<laswp_roads, T>(arch, {n, incx})) {
-    verbose_road(queue, arch, *entry);
-    return entry->body.usm(queue, n, a, lda, k1, k2, ipiv, incx, deps);
+  if (plan.entry != nullptr) {
+    verbose_road(queue, plan.arch, *plan.entry);
+    return plan.entry->body.usm(queue, n, a, lda, k1, k2, ipiv, incx, deps);
   }
   return ref::laswp<T, I, R>(queue, n, a, lda, k1, k2, ipiv, incx, deps);
 }
@@ -124,7 +125,7 @@ void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1,
 template <typename T, typename I, typename R>
 void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
            I ipiv_off, I incx) {
-  switch (cpu_kind_plan(queue, road::reference).way) {
+  switch (laswp_plan<T>(queue, n, incx, memory::buf).way) {
     case road::reference:
       return ref::laswp<T, I, R>(queue, n, a, a_off, lda, k1, k2, ipiv, ipiv_off, incx);
     case road::host_task:

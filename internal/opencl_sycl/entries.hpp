@@ -6,6 +6,7 @@
 #include "launchers.hpp"
 #include <qorv/lu_scalar.hpp>
 #include <qorv/plans/data_centre.hpp>
+#include <qorv/plans/laswp_batch.hpp>
 
 namespace tavrin::qorv::lapack::internal::launch {
 
@@ -154,27 +155,28 @@ void laswp_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std
            stride_ipiv, incx);
 }
 
-// The route is chosen on every call: the architecture code and, for buffers, the length of the range
-// give the default, which the variable's "cl_kernel" or "cl_kernel_opt" overrides. The sub-group
-// kernel never runs a range longer than its pivot cache.
+// The route is chosen on every call: the call's plan (the road table's body for the device on USM;
+// for buffers, with the length of the range) gives the default, which the variable's "cl_kernel" or
+// "cl_kernel_opt" overrides. The sub-group kernel never runs a range longer than its pivot cache.
 template <typename T, bool Usm>
 void laswp_batch_strided(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
                          std::int64_t lda, std::int64_t stride_a, std::int64_t k1, std::int64_t k2,
                          QORV_LAUNCH_ARRAY(std::int64_t) ipiv, std::int64_t ipiv_off, std::int64_t stride_ipiv,
                          std::int64_t incx, std::int64_t batch) {
   laswp_checks<T, Usm, false>(QORV_LAUNCH_ARGS_laswp_batch_strided);
+  const laswp_batch_strided_plan<T> plan(queue, Usm ? memory::usm : memory::buf);
   enum class route { plain, optimized, dvec } r = route::plain;
   if constexpr (Usm) {
-    if (data_centre_plan(queue).runs) r = route::dvec;
+    if (plan.entry != nullptr) r = route::dvec;
   } else {
-    if (k2 - k1 < pivot_cache_rows && !data_centre_plan(queue).runs) r = route::optimized;
+    if (k2 - k1 < pivot_cache_rows && plan.cached_default) r = route::optimized;
   }
   const std::string value = variable_value(variable<T>("LASWP_BATCH_STRIDED"));
   if (value == "cl_kernel") r = route::plain;
   if (value == "cl_kernel_opt") r = route::optimized;
   if (r == route::optimized && k2 - k1 >= pivot_cache_rows) r = route::plain;
   if constexpr (Usm)
-    if (r == route::dvec) return element<T>::dvec(QORV_LAUNCH_ARGS_laswp_batch_strided);
+    if (r == route::dvec) return plan.entry->body.usm(QORV_LAUNCH_ARGS_laswp_batch_strided);
   if (r == route::optimized) return laswp_kernel<T, Usm, true>(QORV_LAUNCH_ARGS_laswp_batch_strided);
   laswp_kernel<T, Usm, false>(QORV_LAUNCH_ARGS_laswp_batch_strided);
 }

@@ -14,6 +14,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/svd.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/kernels.hpp>
@@ -82,7 +83,7 @@ void download(sycl::queue& queue, const staged<E>& s, std::vector<sycl::event>& 
 // other device on the host copies, on the calling thread, between the uploads and the copies back.
 template <typename Call, typename... E>
 sycl::event run_usm(sycl::queue& queue, const std::vector<sycl::event>& deps, Call call, staged<E>... ops) {
-  if (host_task_road(host_lapack_plan(queue).way)) {
+  if (svd_plan(queue).host_task) {
     return host_task_after(queue, deps, [=] { call(ops.user...); });
   }
   std::vector<sycl::event> up;
@@ -150,7 +151,7 @@ sycl::event gesvd_usm(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a,
   // Off the CPU the host routine has already run. When it did not converge, the k - 1 superdiagonal
   // elements it left behind (work[1..k-1], complex: rwork[0..k-2]) reach the caller's scratchpad as
   // they do on a CPU device.
-  if (k < 2 || host_task_road(host_lapack_plan(queue).way) || *reinterpret_cast<const I*>(w + at.info) <= 0) return done;
+  if (k < 2 || svd_plan(queue).host_task || *reinterpret_cast<const I*>(w + at.info) <= 0) return done;
   sycl::event super;
   if constexpr (is_complex_v<T>) {
     super = usm::copy(queue, static_cast<const R*>(reinterpret_cast<R*>(w + at.rwork)), rwork, k - 1, {});

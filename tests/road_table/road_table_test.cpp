@@ -18,6 +18,7 @@
 #include <qorv/laswp.hpp>
 #include <qorv/lu_batch.hpp>
 #include <qorv/plans/getrs_batch_group.hpp>
+#include <qorv/plans/laswp_batch.hpp>
 #include <qorv/potrf.hpp>
 #include <qorv/road_table.hpp>
 
@@ -148,8 +149,8 @@ class LuRoads : public ::testing::Test {};
 TYPED_TEST_SUITE(LuRoads, qorv_test::element_types);
 
 // The LU family as the library enters it: the reference bodies for every code; code 6 has the
-// look-ahead getrf, the explicit-SIMD laswp for incx 1 only, the optimized batched launchers and the
-// grouped getrs_batch's explicit-SIMD interchanges.
+// look-ahead getrf, the explicit-SIMD laswp for incx 1 only, the optimized batched launchers, the
+// grouped getrs_batch's explicit-SIMD interchanges and the SYCL launchers' strided ones.
 TYPED_TEST(LuRoads, AsTheLibraryEntersThem) {
   using T = TypeParam;
   const auto name = [](const auto* e) { return e == nullptr ? std::string("none") : std::string(e->name); };
@@ -170,6 +171,9 @@ TYPED_TEST(LuRoads, AsTheLibraryEntersThem) {
               six ? "getrfnp_batch_strided_solver" : "getrfnp_batch_strided_usm_ref");
     EXPECT_EQ(name(li::find_road<li::laswp_batch_group_roads, T>(arch, {})),
               six ? "laswp_batch_group_dvec" : "laswp_batch_group_ref");
+    // The SYCL launchers' strided interchanges: code 6's own kernel, no body elsewhere (the OpenCL one).
+    EXPECT_EQ(name(li::find_road<li::laswp_batch_strided_roads, T>(arch, {})),
+              six ? "laswp_batch_strided_dvec" : "none");
   }
 }
 

@@ -27,12 +27,12 @@ namespace cholesky {
 
 using lapack::internal::operand;
 
-// One leaf launch for the w x w block at (j, j), by the launcher the road table holds for the
-// queue's device (asked at every launch).
+// One leaf launch for the w x w block at (j, j), by the launcher the plan took from the road table.
 template <typename Kind, typename T, typename S, typename SI>
-sycl::event leaf(sycl::queue& queue, const operand<S>& a, std::int64_t j, std::int64_t lda, const operand<SI>& info,
-                 std::int64_t w, sycl::event& dep, const std::vector<sycl::event>* deps) {
-  return potrf_leaf_road<Kind, T, S, SI>(queue, w).body.launch(queue, a, j, lda, info, w, dep, deps);
+sycl::event leaf(const potrf_leaves<T, S, SI>& leaves, sycl::queue& queue, const operand<S>& a, std::int64_t j,
+                 std::int64_t lda, const operand<SI>& info, std::int64_t w, sycl::event& dep,
+                 const std::vector<sycl::event>* deps) {
+  return leaves.template at<Kind>(w).body.launch(queue, a, j, lda, info, w, dep, deps);
 }
 
 // Enters the portable leaf of one pair of operand handles, both triangles, as the leaf of every
@@ -59,7 +59,7 @@ constexpr std::int64_t nested_width = 256;
 // columns past its first block that may still run: only the updates wait for it. Returns the event of the last
 // step.
 template <typename Kind, typename T, typename S, typename SI>
-sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, std::int64_t below, const operand<S>& a,
+sycl::event blocked(const potrf_leaves<T, S, SI>& leaves, sycl::queue& queue, std::int64_t j0, std::int64_t n, std::int64_t below, const operand<S>& a,
                     std::int64_t lda, const operand<SI>& info, std::int64_t nb, sycl::event& update,
                     sycl::event& block, const std::vector<sycl::event>*& deps, sycl::event pending = {}) {
   constexpr bool up = std::is_same_v<Kind, potrf_problem_kind<upper>>;
@@ -94,11 +94,11 @@ sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, std::in
       // (with its own look-ahead and 32-wide nested runs), which solves the panel as it goes: one 32-wide chain
       // across a 1024-wide block, and a panel solve that waits for all of it, would be a long run of steps one
       // after another on the critical path.
-      solved = blocked<Kind, T>(queue, j, w, reach, a, lda, info, nested_width, update, block, deps, ahead);
+      solved = blocked<Kind, T>(leaves, queue, j, w, reach, a, lda, info, nested_width, update, block, deps, ahead);
     } else {
       block = width > leaf_width
-                  ? blocked<Kind, T>(queue, j, w, 0, a, lda, info, leaf_width, update, block, deps, ahead)
-                  : leaf<Kind, T>(queue, a, j, lda, info, w, update, deps);
+                  ? blocked<Kind, T>(leaves, queue, j, w, 0, a, lda, info, leaf_width, update, block, deps, ahead)
+                  : leaf<Kind, T>(leaves, queue, a, j, lda, info, w, update, deps);
       solved = block;
       // Upper: A12 := U11^-H A12. Lower: A21 := A21 L11^-H. The diagonal block is a non-unit triangle.
       if (reach > 0)
@@ -143,13 +143,24 @@ sycl::event blocked(sycl::queue& queue, std::int64_t j0, std::int64_t n, std::in
 }  // namespace cholesky
 
 template <typename T, typename S, typename SI>
+sycl::event potrf_rl(const potrf_leaves<T, S, SI>& leaves, sycl::queue& queue, std::int64_t j0, bool upper_flag,
+                     std::int64_t n, lapack::internal::operand<S> a, std::int64_t lda,
+                     lapack::internal::operand<SI> info, std::int64_t nb, sycl::event& update, sycl::event& block,
+                     const std::vector<sycl::event>*& deps) {
+  if (upper_flag) {
+    return cholesky::blocked<potrf_problem_kind<upper>, T>(leaves, queue, j0, n, 0, a, lda, info, nb, update, block,
+                                                           deps);
+  }
+  return cholesky::blocked<potrf_problem_kind<lower>, T>(leaves, queue, j0, n, 0, a, lda, info, nb, update, block,
+                                                         deps);
+}
+
+template <typename T, typename S, typename SI>
 sycl::event potrf_rl(sycl::queue& queue, std::int64_t j0, bool upper_flag, std::int64_t n,
                      lapack::internal::operand<S> a, std::int64_t lda, lapack::internal::operand<SI> info,
                      std::int64_t nb, sycl::event& update, sycl::event& block, const std::vector<sycl::event>*& deps) {
-  if (upper_flag) {
-    return cholesky::blocked<potrf_problem_kind<upper>, T>(queue, j0, n, 0, a, lda, info, nb, update, block, deps);
-  }
-  return cholesky::blocked<potrf_problem_kind<lower>, T>(queue, j0, n, 0, a, lda, info, nb, update, block, deps);
+  return potrf_rl<T, S, SI>(potrf_leaves<T, S, SI>::of(queue), queue, j0, upper_flag, n, a, lda, info, nb, update,
+                            block, deps);
 }
 
 }  // namespace tavrin::qorv::gpu::internal

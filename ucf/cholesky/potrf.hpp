@@ -62,7 +62,7 @@ std::int64_t potrf_device(sycl::queue& queue, const internal::potrf_plan<T>& pla
   const std::vector<sycl::event>* dep_list = &deps;
   sycl::event chain;
   const auto run = [&] {
-    return gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, a, lda, info, plan.nb, chain, chain, dep_list);
+    return gpu::internal::potrf_rl<T>(plan.template leaves<S>(), queue, 0, upper_flag, n, a, lda, info, plan.nb, chain, chain, dep_list);
   };
   const sycl::event last = internal::timed_usm_call(queue, deps, internal::verbose_wait::mode_2, log_name, run, "uplo",
                                                     uplo, "n", n, "lda", lda);
@@ -148,6 +148,11 @@ std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int
                                                   internal::operand<SI> info, const std::vector<sycl::event>& deps); \
   }                                                                                                                  \
   namespace tavrin::qorv::gpu::internal {                                                                            \
+  X template sycl::event potrf_rl<T, S, SI>(const potrf_leaves<T, S, SI>& leaves, sycl::queue& queue,              \
+                                            std::int64_t j0, bool upper_flag, std::int64_t n,                        \
+                                            lapack::internal::operand<S> a, std::int64_t lda,                        \
+                                            lapack::internal::operand<SI> info, std::int64_t nb, sycl::event& update, \
+                                            sycl::event& block, const std::vector<sycl::event>*& deps);              \
   X template sycl::event potrf_rl<T, S, SI>(sycl::queue& queue, std::int64_t j0, bool upper_flag, std::int64_t n,    \
                                             lapack::internal::operand<S> a, std::int64_t lda,                        \
                                             lapack::internal::operand<SI> info, std::int64_t nb, sycl::event& update, \

@@ -209,7 +209,7 @@ class in_flight {
     const bool upper = uplo == qorv::uplo::upper;
     part& added = parts_.emplace_back();
     added.first_id = first_id;
-    if (plan.way == internal::road::host_task) {
+    if (plan.host_task) {
       std::vector<I> codes(static_cast<std::size_t>(batchsize));
       internal::wait_for_earlier_work(queue_, deps);
       host_batch(upper, n, layout, lda, batchsize, codes.data());
@@ -235,7 +235,7 @@ class in_flight {
         const std::vector<sycl::event>* dep_list = &deps;
         sycl::event chain;
         done_.push_back(
-            gpu::internal::potrf_rl<T>(queue_, 0, upper, n, matrix, lda, word, plan.nb, chain, chain, dep_list));
+            gpu::internal::potrf_rl<T>(plan.leaves, queue_, 0, upper, n, matrix, lda, word, plan.nb, chain, chain, dep_list));
       }
     }
   }
@@ -307,7 +307,7 @@ void potrf_in_flight(sycl::queue& queue, const internal::potrf_batch_plan<T>& pl
   const bool upper = uplo == qorv::uplo::upper;
   const I extent = (batchsize - 1) * stride + (n - 1) * lda + n;
   std::vector<I> codes(static_cast<std::size_t>(batchsize));
-  if (plan.way == internal::road::host_task) {
+  if (plan.host_task) {
     auto matrices = internal::host_region<sycl::access_mode::read_write>(a, extent);
     batch_layout<T> layout;
     layout.a = &matrices[0];

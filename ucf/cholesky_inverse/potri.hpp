@@ -57,7 +57,7 @@ template <typename T>
 sycl::event potri_dispatch_usm(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<T*> a,
                                std::int64_t lda, internal::operand<int*> info, const std::vector<sycl::event>& deps) {
   const internal::potri_plan<T> plan(queue, n);
-  if (plan.way == internal::road::host_task) {
+  if (plan.host_task) {
     const std::int64_t h = potri_host(queue, uplo, n, a, lda, internal::extent(n, n, lda), deps);
     if (h > 0) potri_zero_diagonal(h);
     return sycl::event();
@@ -107,7 +107,7 @@ sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t
                                internal::operand<sycl::buffer<T, 1>> a, std::int64_t lda,
                                internal::operand<sycl::buffer<int, 1>> info, const std::vector<sycl::event>& deps) {
   const internal::potri_plan<T> plan(queue, n);
-  const bool gpu = plan.way == internal::road::reference;
+  const bool gpu = plan.device;
   // An empty matrix has no region (its extent, n + (n - 1) * lda, is negative). The host routine
   // would do nothing; the GPU algorithm still runs, on no elements, for its stage and log lines.
   if (n == 0 && !gpu) {

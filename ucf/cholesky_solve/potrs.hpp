@@ -110,7 +110,7 @@ sycl::event potrs_dispatch(sycl::queue& queue, uplo upper_lower, std::int64_t n,
   if (n == 0 || nrhs == 0) return utility::fold(queue, deps);
   const bool lower = upper_lower == uplo::lower;
 
-  if (internal::potrs_plan<T>(queue).way == internal::road::reference) {
+  if (internal::potrs_plan<T>(queue).device) {
     // Lower: L Y = B, then L^H X = Y. Upper: U^H Y = B, then U X = Y. The second waits for the first.
     // On buffers each operand is the caller's whole storage with its offset; the buffers order the call.
     const transpose adjoint = is_complex_v<T> ? transpose::conjtrans : transpose::trans;

@@ -22,6 +22,7 @@
 #include "gels.hpp"
 #include "kernels.hpp"
 #include <qorv/plan.hpp>
+#include <qorv/plans/gels.hpp>
 
 namespace tavrin::qorv::lapack::ucf {
 
@@ -272,12 +273,12 @@ struct host_solved {
 // its statuses have been read (so that a rank-deficient member is reported), the loop road after
 // the last problem.
 template <typename T, api M>
-sycl::event gels_batch_strided_dispatch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
+sycl::event gels_batch_strided_dispatch(const internal::gels_plan& plan, sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
                                         std::int64_t nrhs, mem<T, M, 1> a, std::int64_t lda, std::int64_t stride_a,
                                         mem<T, M, 1> b, std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize,
                                         mem<T, M, 1> scratchpad, std::int64_t& scratchpad_size, bool query,
                                         const std::vector<sycl::event>& deps) {
-  if (!(internal::device_kind_plan<0>(queue).way == internal::road::reference)) throw unsupported_device("lapack", "gels_batch", queue.get_device());
+  if (!plan.device) throw unsupported_device("lapack", "gels_batch", queue.get_device());
   const bool kernel = gels_detail::kernel_road<T>(queue, trans, m, n, nrhs);
   const bool empty = m == 0 || n == 0 || nrhs == 0 || batchsize == 0;
   if (query) {
@@ -323,6 +324,17 @@ sycl::event gels_batch_strided_dispatch(sycl::queue& queue, transpose trans, std
   return utility::fold(queue, events);
 }
 
+// The scratchpad a batch needs on the plan's road (no checks).
+template <typename T>
+std::int64_t gels_batch_need(const internal::gels_plan& plan, sycl::queue& queue, transpose trans, std::int64_t m,
+                             std::int64_t n, std::int64_t nrhs, std::int64_t lda, std::int64_t stride_a,
+                             std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize) {
+  std::int64_t size = 0;
+  gels_batch_strided_dispatch<T, api::usm>(plan, queue, trans, m, n, nrhs, {}, lda, stride_a, {}, ldb, stride_b,
+                                           batchsize, {}, size, true, {});
+  return size;
+}
+
 template <typename T>
 std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
                                         std::int64_t nrhs, std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
@@ -339,10 +351,8 @@ std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std
       utility::throw_invalid_argument(name, q ? 9 : 11, "stride_b");
     if (batchsize < 0) utility::throw_invalid_argument(name, q ? 10 : 12, "batchsize");
   });
-  std::int64_t size = 0;
-  gels_batch_strided_dispatch<T, api::usm>(queue, trans, m, n, nrhs, {}, lda, stride_a, {}, ldb, stride_b, batchsize,
-                                           {}, size, true, {});
-  return size;
+  return gels_batch_need<T>(internal::gels_plan(queue), queue, trans, m, n, nrhs, lda, stride_a, ldb, stride_b,
+                            batchsize);
 }
 
 // The front of both memory models: device, checks (operands against their footprints), scratchpad,
@@ -353,7 +363,8 @@ sycl::event gels_batch_strided(sycl::queue& queue, transpose trans, std::int64_t
                                std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize, mem<T, M, 1> scratchpad,
                                std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   const char* name = "gels_batch";
-  if (!(internal::device_kind_plan<0>(queue).way == internal::road::reference)) throw unsupported_device("lapack", name, queue.get_device());
+  const internal::gels_plan plan(queue);
+  if (!plan.device) throw unsupported_device("lapack", name, queue.get_device());
   if (!utility::known_transpose(trans)) utility::throw_invalid_argument(name, 2, "trans");
   if (m < 0) utility::throw_invalid_argument(name, 3, "m");
   if (n < 0) utility::throw_invalid_argument(name, 4, "n");
@@ -370,14 +381,14 @@ sycl::event gels_batch_strided(sycl::queue& queue, transpose trans, std::int64_t
   const std::int64_t b_len = utility::checked_product(stride_b, batchsize);
   if (!utility::addressable<T>(a_len) || gels_detail::room(a) < a_len) utility::throw_invalid_argument(name, 6, "a");
   if (!utility::addressable<T>(b_len) || gels_detail::room(b) < b_len) utility::throw_invalid_argument(name, 9, "b");
-  const std::int64_t need = gels_batch_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, stride_a, ldb, stride_b,
-                                                          batchsize, param_check::none);
+  const std::int64_t need =
+      gels_batch_need<T>(plan, queue, trans, m, n, nrhs, lda, stride_a, ldb, stride_b, batchsize);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 13, "scratchpad");
   if (scratchpad_size < need) utility::throw_invalid_argument(name, 14, "scratchpad_size");
   if (gels_detail::room(scratchpad) < scratchpad_size) utility::throw_invalid_argument(name, 13, "scratchpad");
 
   auto run = [&] {
-    return gels_batch_strided_dispatch<T, M>(queue, trans, m, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batchsize,
+    return gels_batch_strided_dispatch<T, M>(plan, queue, trans, m, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batchsize,
                                              scratchpad, scratchpad_size, false, deps);
   };
   return internal::timed_usm_call(queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::gels_batch", run,

@@ -20,6 +20,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/gels.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/frame.hpp>
@@ -201,7 +202,7 @@ template <typename T, api M>
 sycl::event gels_dispatch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
                           mem<T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
                           std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps) {
-  const bool gpu = internal::device_kind_plan<0>(queue).way == internal::road::reference;
+  const bool gpu = internal::gels_plan(queue).device;
   if (query) {
     if (gpu) {
       gels_default<T, M>(queue, trans, m, n, nrhs, {}, lda, {}, ldb, {}, lwork, true, {});

@@ -13,6 +13,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/geqrf.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/frame.hpp>
@@ -80,7 +81,7 @@ using ucf::room;
 
 template <typename T>
 std::int64_t geqrf_dispatch_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda) {
-  if (internal::device_kind_plan<0>(queue).way == internal::road::reference) return geqrf_hybrid_scratchpad<T>(m, n);
+  if (internal::geqrf_plan(queue).device) return geqrf_hybrid_scratchpad<T>(m, n);
   return qr::host_geqrf_workspace<T>(m, n, lda);
 }
 
@@ -89,7 +90,7 @@ sycl::event geqrf_dispatch(sycl::queue& queue, std::int64_t m, std::int64_t n, i
                            std::int64_t lda, internal::operand<S> tau, internal::operand<S> scratchpad,
                            std::int64_t lwork, const std::vector<sycl::event>& deps) {
   if (m == 0 || n == 0) return utility::fold(queue, deps);
-  if (internal::device_kind_plan<0>(queue).way == internal::road::reference)
+  if (internal::geqrf_plan(queue).device)
     return geqrf_wy_lookahead_hybrid<T, S>(queue, m, n, a, lda, tau, scratchpad, deps);
   return qr::host_path<T, S>(queue, m, n, a, lda, tau, scratchpad, lwork, deps);
 }

@@ -11,6 +11,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/gesv.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/frame.hpp>
@@ -73,7 +74,7 @@ sycl::event gesv_dispatch(sycl::queue& queue, std::int64_t n, std::int64_t nrhs,
   if (n == 0 || nrhs == 0) return utility::fold(queue, deps);
   sycl::event result;
   std::int64_t info = 0;
-  if (internal::device_kind_plan<0>(queue).way == internal::road::reference) {
+  if (internal::gesv_plan(queue).device) {
     try {
       if constexpr (usm) {
         T* const ap = a.base + a.offset;

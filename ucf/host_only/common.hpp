@@ -16,6 +16,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/host_only.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
@@ -88,7 +89,7 @@ mem<T, api::buffer, 1> buffer_vector(sycl::buffer<E, 1>& b, std::int64_t count) 
 
 // Every host-only routine and its scratchpad query refuse a device that is not a CPU, first of all.
 inline void require_cpu(sycl::queue& queue, const char* function) {
-  if (internal::cpu_kind_plan(queue, internal::road::reference).way != internal::road::host_task)
+  if (!internal::host_only_plan(queue).host_task)
     throw unsupported_device("lapack", function, queue.get_device());
 }
 

@@ -15,6 +15,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/orthogonal.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/ucf.hpp>
 #include <qorv/verbose.hpp>
@@ -113,7 +114,7 @@ template <typename T>
 plan plan_apply(sycl::queue& queue, const char* function, const apply_positions& at, qorv::side side,
                 qorv::transpose trans, std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t lda,
                 std::int64_t ldc) {
-  const bool cpu = internal::host_lapack_plan(queue).way == internal::road::host_task;
+  const bool cpu = internal::orthogonal_plan(queue).host_task;
   const bool left = side == qorv::side::left;
   const std::int64_t nq = left ? m : n, nw = left ? n : m;
   if (!cpu && k > device_threshold) {
@@ -128,7 +129,7 @@ plan plan_generate(sycl::queue& queue, const char* function, const generate_posi
                    std::int64_t n, std::int64_t k, std::int64_t lda) {
   const std::int64_t lwork = generate_query_lwork<T>(function, at, m, n, k, lda);
   return {lwork, with_info_slot<T>(lwork),
-          internal::host_lapack_plan(queue).way == internal::road::host_task ? 0 : orgqr_host_length<T>(m, n, k, lda, lwork)};
+          internal::orthogonal_plan(queue).host_task ? 0 : orgqr_host_length<T>(m, n, k, lda, lwork)};
 }
 
 // ---- The frame: verbose timing and line around the internal call, the info read-back.

@@ -17,6 +17,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/orthogonal.hpp>
 #include <qorv/events.hpp>
 #include <qorv/orthogonal.hpp>
 #include <qorv/ucf.hpp>
@@ -137,7 +138,7 @@ sycl::event host_call(sycl::queue& queue, const std::array<region<readable_of<S>
                       const std::vector<sycl::event>& deps, Call call, const char* function = nullptr) {
   static_assert(Rewritten <= NI, "only inputs are copied");
   using sycl::access_mode;
-  if (internal::host_lapack_plan(queue).way == internal::road::host_task) {
+  if (internal::orthogonal_plan(queue).host_task) {
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
       using in_ref = decltype(task_ref<access_mode::read>(h, in[0].at, 0));

@@ -25,6 +25,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/orthogonal.hpp>
 #include <qorv/events.hpp>
 #include <qorv/ucf.hpp>
 
@@ -215,8 +216,7 @@ sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, st
   const bool left = side == qorv::side::left;
   const bool transposed = trans != qorv::transpose::nontrans;
   const std::int64_t nq = left ? m : n;
-  if (internal::cpu_kind_plan(queue, internal::road::reference).way == internal::road::reference &&
-      k > device_threshold) {
+  if (internal::orthogonal_plan(queue).blocked && k > device_threshold) {
     return ormqr_blocked<T, S>(queue, left, transposed, m, n, k, a, lda, tau, c, ldc, work, info, host_ws, deps);
   }
   const char s = letter(side), t = letter<T>(trans);

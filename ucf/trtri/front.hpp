@@ -15,6 +15,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/trtri.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/frame.hpp>
@@ -77,7 +78,7 @@ sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag,
   const bool upper = uplo == qorv::uplo::upper;
   int host_info = 0;
 
-  if (!(internal::device_kind_plan<0>(queue).way == internal::road::reference)) {
+  if (internal::trtri_plan(queue).host_task) {
     // An empty matrix has no region to view (its extent is negative): only the wait.
     if (n >= 1) {
       host_info = static_cast<int>(internal::on_host(queue, a, internal::extent(n, n, lda), deps, [&](T* p) {
