@@ -15,13 +15,12 @@
 #include <qorv/types.hpp>
 #include <tavrin/qorv/types.hpp>
 
-#include "../geqrf/hybrid.hpp"
-
 namespace tavrin::qorv::lapack::ucf::orth {
 
 using internal::host::host_ptr;
 
-using qr::int_max;
+// Sizes saturate at int_max instead of wrapping (checks.hpp).
+constexpr std::int64_t int_max = utility::impossible_size;
 using utility::checked_product;
 using utility::checked_sum;
 

@@ -22,7 +22,7 @@
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 
-#include "../geqrf/device.hpp"
+#include "../common/qr_device.hpp"
 #include "host.hpp"
 
 namespace tavrin::qorv::lapack::ucf::orth {

@@ -28,7 +28,8 @@
 #include <qorv/events.hpp>
 #include <qorv/ucf.hpp>
 
-#include "../geqrf/device.hpp"
+#include "../common/qr_device.hpp"
+#include "../common/qr_host_panel.hpp"
 #include "host_call.hpp"
 
 namespace tavrin::qorv::lapack::ucf::orth {
