@@ -23,7 +23,7 @@ while IFS= read -r -d '' file; do
     sub tidy { my @out; for (split m{/}, $_[0]) { next if $_ eq "." || $_ eq ""; if ($_ eq "..") { pop @out } else { push @out, $_ } } join "/", @out }
     (my $dir = $file) =~ s{/[^/]*$}{};
     # The family of a path: the folder under ucf/ or internal/ (ucf/common is shared, not a family).
-    sub family { return $_[0] =~ m{^((?:ucf|internal)/[^/]+)/} ? $1 : "" }
+    sub family { return "" if $_[0] =~ m{^ucf/common/}; return $_[0] =~ m{^((?:ucf|internal)/[^/]+)/} ? $1 : "" }
     sub layer { my $p = shift; return "include/qorv" if $p =~ m{^include/qorv/}; return $p =~ m{^([^/]+)/} ? $1 : "" }
     my %forbidden = (api => [qw(ucf)], opt => [qw(ucf)], internal => [qw(api ucf)],
                      "include/qorv" => [qw(api ucf internal opt emitter)]);
