@@ -19,11 +19,11 @@
 #include <qorv/plan.hpp>
 #include <qorv/events.hpp>
 #include <qorv/orthogonal.hpp>
+#include <qorv/orthogonal_host.hpp>
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 
 #include "../common/qr_device.hpp"
-#include "host.hpp"
 
 namespace tavrin::qorv::lapack::ucf::orth {
 
