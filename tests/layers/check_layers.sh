@@ -16,7 +16,6 @@ checked=0
 while IFS= read -r -d '' file; do
   checked=$((checked + 1))
   hits=$(perl -0777 -ne '
-    use File::Spec;
     my $file = $ARGV;
     s{/\*.*?\*/}{ my $c = $&; $c =~ tr/\n//cd; $c }gse;
     s{//[^\n]*}{}g;
