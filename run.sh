@@ -29,6 +29,31 @@ run_suites() {
   (cd "$dir" && env "$@" ctest -j "$jobs" --output-on-failure --timeout 900 ${only:+-R "$only"} \
     ${skip_simulated[@]+"${skip_simulated[@]}"}) || status=1
 }
+# An optimizing build besides the default: the library and its platform libraries in Release, in a folder of
+# their own. Each shared library links with no undefined symbol, so a definition that only the default's
+# optimizer happened to keep fails that link; every test, bench and example program of the default build must
+# then resolve all its symbols against the Release libraries (its tests and benches compile alike in both: the
+# tests at -O0), and the smoke suites run on them. A build that is itself Release, or sanitized, leaves it out.
+release_smoke_suites=(emitter_generation emitter_solver eigen_kernels lu_factorization batched_lu cholesky_api cholesky_batch
+                      orthogonal_apply eigen_api svd_api)
+if ! grep -qE '^(CMAKE_BUILD_TYPE:STRING=Release|QORV_SANITIZE:STRING=address|QORV_TSAN:BOOL=ON)$' "$build/CMakeCache.txt"; then
+  release=${build}-release
+  QORV_BUILD_DIR=$release QORV_BUILD_TYPE=Release QORV_CMAKE_ARGS="-DQORV_BUILD_TESTS=OFF -DQORV_BUILD_BENCH=OFF" \
+    bash scripts/setup.sh qorv_sycl_lapack
+  release_libs=$release:$release/platform/sycl:$release/platform/gpu_blas:$release/platform/core:$release/platform/gpu_isa
+  echo "=== Release libraries: the default build's programs resolved against them"
+  unresolved=0
+  while IFS= read -r -d '' program; do
+    if LD_LIBRARY_PATH=$release_libs ldd -r "$program" 2>&1 | grep -E 'undefined symbol|not found'; then
+      echo "$program: unresolved against the Release libraries"
+      unresolved=1
+    fi
+  done < <(find "$build/tests" "$build/bench" "$build/examples" -type f -perm -u+x ! -name '*.so*' -print0)
+  ((unresolved == 0)) || status=1
+  regex="^($(IFS='|'; echo "${release_smoke_suites[*]}"))\$"
+  run_suites "$build" "smoke suites on the Release libraries" "$regex" LD_LIBRARY_PATH="$release_libs"
+fi
+
 # Suites labelled `simulated` spend minutes in the instruction-set simulator (the code-6 eigen-solvers'
 # generated kernels); they create their GPU queues themselves, so they run once, in the shuffle pass.
 skip_simulated=(-LE simulated)
@@ -40,12 +65,14 @@ run_suites "$build" "shuffle mode" "" SYCL_STANDIN_SHUFFLE=1
 # The sanitized run: AddressSanitizer and UndefinedBehaviorSanitizer over the library, the hostile-input suites
 # (which also run every routine to completion on both devices and memory models; on the emulated GPU their small
 # sizes take every family's host-copy road), the suites of Q application and of the SVD, whose own layer tests
-# have met the sanitizers before, the codes and hostile arguments of the OpenMP solver entries, and every
-# OpenMP entry of both widths run to completion on both devices. Only these are built, at -O0 (as cheap as an
+# have met the sanitizers before, the codes and hostile arguments of the OpenMP solver entries, every OpenMP
+# entry of both widths run to completion on both devices, and the SYCL stand-in's own suites (a store past any
+# allocation's end is reported; failed allocations leak nothing). Only these are built, at -O0 (as cheap as an
 # uninstrumented compile; small calls run as fast), in a folder of their own, and run once in shuffle mode: a
 # command that reads memory its caller has already released then runs late enough to be caught. A build that is
 # itself sanitized has run every suite so already.
-sanitized_suites=(hostile hostile_families orthogonal_apply svd_api omp_solver_codes omp_eigen_faults omp_every_entry)
+sanitized_suites=(hostile hostile_families orthogonal_apply svd_api omp_solver_codes omp_eigen_faults omp_every_entry
+                  platform_sycl_core platform_sycl_oom)
 if [ "${QORV_SANITIZED_RUN:-1}" != 0 ] && ! grep -q '^QORV_SANITIZE:STRING=address$' "$build/CMakeCache.txt"; then
   sanitized=${build}-sanitized
   QORV_BUILD_DIR=$sanitized \

@@ -627,6 +627,12 @@ void customGenerator<core, T>::give_flag(FlagRegister f) {
 }
 
 template class customGenerator<vemit::Core::Gen7, double>;
+// orthogonalization.cpp calls block_message too: an implicit instance of it exists only where the optimizer
+// keeps an out-of-line copy, and at -O3 it inlines every call of this file.
+template void customGenerator<vemit::Core::Gen7, double>::block_message<0>(vemit::DataType, int, vemit::GRF const&,
+                                                                          vemit::GRF const&, bool);
+template void customGenerator<vemit::Core::Gen7, double>::block_message<1>(vemit::DataType, int, vemit::GRF const&,
+                                                                          vemit::GRF const&, bool);
 template void customGenerator<vemit::Core::Gen7, double>::block_access<0>(vemit::DataType, int, vemit::GRF const&,
                                                                          vemit::GRF const&);
 template void customGenerator<vemit::Core::Gen7, double>::block_access<1>(vemit::DataType, int, vemit::GRF const&,

@@ -1,9 +1,13 @@
 // What the two run-time loaders (OpenCL library, OpenMP offload runtime) share: one attempt per
-// process under a lock of the host service library, and function pointers that are set once under
-// that lock and read without it, always as whole words.
+// process under a lock of the host service library (an attempt that failed for want of memory
+// excepted), and function pointers that are set once under that lock and read without it, always
+// as whole words.
 #pragma once
 
 #include <dlfcn.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <qorv_core_service.h>
 
@@ -28,14 +32,37 @@ struct load_state {
   int status = -1;
 };
 
-// Runs attempt() (0 success, -1 failure) on the first call of the process and returns its status
-// on every call; a failed load is never retried.
+// What an attempt answers when it failed for want of memory: no verdict on the library, which may
+// well be there.
+constexpr int no_memory = -2;
+
+// Opens `file` as dlopen does, and tells whether a failure was for want of memory (the loader's
+// error then carries ENOMEM's text, or errno is ENOMEM; the loader's own "out of memory" when even
+// its message could not be had) rather than a missing or unloadable library.
+inline void* open_library(const char* file, int mode, bool& out_of_memory) {
+  errno = 0;
+  void* handle = dlopen(file, mode);
+  const int error_number = errno;
+  out_of_memory = false;
+  if (handle != nullptr) return handle;
+  const char* error = dlerror();
+  out_of_memory = error_number == ENOMEM ||
+                  (error != nullptr && (std::strstr(error, std::strerror(ENOMEM)) != nullptr ||
+                                        std::strstr(error, "out of memory") != nullptr));
+  return nullptr;
+}
+
+// Runs attempt() (0 success, -1 failure, no_memory) on the first call of the process and returns
+// its status on every call (-1 for no_memory); a failed load is never retried, unless it failed for
+// want of memory: then the next call tries again, since one allocation that failed must not leave
+// the library unloadable for the rest of the process.
 template <typename Attempt>
 int load_once(load_state& state, Attempt attempt) {
   qorv_serv_lock(&state.lock);
   if (state.initialized == 0) {
-    state.status = attempt();
-    state.initialized = state.status == 0 ? 1 : -1;
+    const int outcome = attempt();
+    state.status = outcome == 0 ? 0 : -1;
+    if (outcome != no_memory) state.initialized = outcome == 0 ? 1 : -1;
   } else {
     state.status = state.initialized == 1 ? 0 : -1;
   }

@@ -61,8 +61,9 @@ __attribute__((constructor)) void _Init_QORV_Loader() {
 int load_opencl() {
   if (cwd_unreadable) qorv_serv_print(1, 1, 1, own_path);
   void* handle = nullptr;
+  bool out_of_memory = false;
   if (qorv_serv_libc_is_static() != 0) {
-    handle = dlopen(opencl_library, RTLD_LAZY | RTLD_GLOBAL);
+    handle = tavrin::qorv::loader::open_library(opencl_library, RTLD_LAZY | RTLD_GLOBAL, out_of_memory);
   } else {
     handle = QORVLoadLibrary(opencl_library, DispLibPath);
     if (handle == nullptr) {
@@ -71,10 +72,11 @@ int load_opencl() {
       const bool same_prefix = qorv_serv_strnlen_s(EXEPath, path_size) == qorv_serv_strnlen_s(DispLibPath, path_size) &&
                                std::strncmp(EXEPath, DispLibPath, path_size) == 0;
       if (!same_prefix) handle = QORVLoadLibrary(opencl_library, EXEPath);
-      if (handle == nullptr) handle = dlopen(opencl_library, RTLD_LAZY | RTLD_GLOBAL);
+      if (handle == nullptr)
+        handle = tavrin::qorv::loader::open_library(opencl_library, RTLD_LAZY | RTLD_GLOBAL, out_of_memory);
     }
   }
-  if (handle == nullptr) return -1;
+  if (handle == nullptr) return out_of_memory ? tavrin::qorv::loader::no_memory : -1;
   // In table order, stopping at the first missing function: the pointers found before it stay set.
   bool found = true;
 #define QORV_CL_LOOK_UP(ret, name, params, args) \

@@ -20,8 +20,9 @@ tavrin::qorv::loader::load_state omp_state;
 constexpr int interop_unavailable = -6;
 
 int load_omptarget() {
-  void* handle = dlopen("libomptarget.so", RTLD_LAZY | RTLD_GLOBAL);
-  if (handle == nullptr) return -1;
+  bool out_of_memory = false;
+  void* handle = tavrin::qorv::loader::open_library("libomptarget.so", RTLD_LAZY | RTLD_GLOBAL, out_of_memory);
+  if (handle == nullptr) return out_of_memory ? tavrin::qorv::loader::no_memory : -1;
   using tavrin::qorv::loader::look_up;
   const bool found = look_up(handle, "__tgt_get_interop_property", qorv_fp_tgt_get_interop_property) &&
                      look_up(handle, "omp_get_interop_int", qorv_fp_omp_get_interop_int) &&

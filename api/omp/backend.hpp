@@ -26,7 +26,8 @@ template <typename I>
 constexpr bool lp64 = std::is_same_v<I, int>;
 
 // The temporaries of one call. A failed allocation throws (host_bad_alloc, device_bad_alloc) before
-// anything is handed on. finish(e) waits for e and releases them when there are any; if the call
+// anything is handed on; the room to record a block is made before the block, so that a block once
+// allocated is owned before anything else can throw. finish(e) waits for e and releases them when there are any; if the call
 // leaves by an exception, the destructor first drains the queue, since submitted work may still
 // use them.
 class temporaries {
@@ -48,6 +49,7 @@ class temporaries {
   T* host(std::int64_t count) {
     if (count < 1) return nullptr;
     if (!utility::addressable<T>(count)) throw host_bad_alloc("lapack", name_);
+    blocks_.reserve(blocks_.size() + 1);
     T* p = sycl::aligned_alloc_host<T>(64, static_cast<std::size_t>(count), queue_);
     if (p == nullptr) throw host_bad_alloc("lapack", name_);
     blocks_.push_back(p);
@@ -58,6 +60,7 @@ class temporaries {
   T* device(std::int64_t count) {
     if (count < 1) return nullptr;
     if (!utility::addressable<T>(count)) throw device_bad_alloc("lapack", name_, queue_.get_device());
+    blocks_.reserve(blocks_.size() + 1);
     T* p = sycl::aligned_alloc_device<T>(64, static_cast<std::size_t>(count), queue_);
     if (p == nullptr) throw device_bad_alloc("lapack", name_, queue_.get_device());
     blocks_.push_back(p);

@@ -254,7 +254,7 @@ void getrfnp_batch_group_omp_offload_iface(const char* name, const I* m, const I
 }
 
 namespace omp_check {
-inline bool svd_letter(char j) { return j != 0 && std::string("AaSsOoNn").find(j) != std::string::npos; }
+inline bool valid_svd_job(char j) { return j != 0 && std::string("AaSsOoNn").find(j) != std::string::npos; }
 inline bool svd_all_or_some(char j) { return j == 'A' || j == 'a' || j == 'S' || j == 's'; }
 }  // namespace omp_check
 
@@ -297,8 +297,8 @@ void gesvd_omp_offload_iface(const char* name, const char* jobu, const char* job
         const I rows = value(m, name, 3), cols = value(n, name, 4), ld = value(lda, name, 6);
         const I ldx = value(ldu, name, 9), ldy = value(ldvt, name, 11), length = value(lwork, name, 13);
         const I k = std::min(rows, cols);
-        require(svd_letter(ju), name, 1);
-        require(svd_letter(jv) && !((ju | 0x20) == 'o' && (jv | 0x20) == 'o'), name, 2);
+        require(valid_svd_job(ju), name, 1);
+        require(valid_svd_job(jv) && !((ju | 0x20) == 'o' && (jv | 0x20) == 'o'), name, 2);
         require(rows >= 0, name, 3);
         require(cols >= 0, name, 4);
         matrix(name, a, 5, rows, cols, ld, 6);

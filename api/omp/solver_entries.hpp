@@ -200,9 +200,17 @@ sycl::event failed_statuses(sycl::queue& queue, const lapack::batch_error& failu
     }
     if (values[i] == 0) values[i] = std::numeric_limits<int>::max();  // failed for a reason without a column
   }
+  // The copies read `values`: every one submitted is recorded (room reserved first) and waited for, also
+  // when a later submission throws.
   std::vector<sycl::event> writes;
-  for (std::size_t i = 0; i < ids.size(); ++i)
-    writes.push_back(queue.memcpy(info + ids[i], &values[i], sizeof(I), after));
+  writes.reserve(ids.size());
+  try {
+    for (std::size_t i = 0; i < ids.size(); ++i)
+      writes.push_back(queue.memcpy(info + ids[i], &values[i], sizeof(I), after));
+  } catch (...) {
+    sycl::event::wait(writes);
+    throw;
+  }
   sycl::event::wait(writes);
   return writes.empty() ? after : writes.back();
 }

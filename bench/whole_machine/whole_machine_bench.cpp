@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <omp.h>
+#include <unistd.h>
 
 #include <tavrin/qorv/lapack.hpp>
 
@@ -558,12 +559,21 @@ const char* road_name(road r) {
 // (road, reference) pairs of benchmark names, in the order printed.
 std::vector<std::pair<std::string, std::string>> pairs;
 
+// Whether the free memory holds a row of order n: its input, its working copy and the road's own copies, some
+// eight matrices in all.
+bool memory_holds(std::int64_t n) {
+  const long pages = sysconf(_SC_AVPHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+  return pages > 0 && page > 0 && double(pages) * double(page) >= 8.0 * double(n) * double(n) * sizeof(double);
+}
+
 void register_all() {
   const std::pair<routine, const char*> routines[] = {
       {routine::getrf, "getrf"}, {routine::potrf, "potrf"}, {routine::getrs, "getrs"}, {routine::potrs, "potrs"},
       {routine::getrfnp, "getrfnp"}, {routine::potri, "potri"}};
   for (const auto& [r, name] : routines) {
-    for (std::int64_t n : {256, 1024, 2048, 4096}) {
+    for (std::int64_t n : {256, 1024, 2048, 4096, 8192}) {
+      // The factorizations' curve goes on to 8192, where their speed on a large matrix shows.
+      if (n == 8192 && ((r != routine::getrf && r != routine::potrf) || !memory_holds(n))) continue;
       for (road w : {road::gpu, road::gpu6, road::openblas, road::cpu}) {
         if (w == road::gpu6 && r != routine::getrf && r != routine::potrf) continue;
         const std::string id = std::string(name) + "/" + road_name(w) + "/" + std::to_string(n);

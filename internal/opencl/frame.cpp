@@ -58,13 +58,17 @@ void on_host(const frame& f, const char* routine, std::vector<staged> ops,
   std::array<void*, 4> pieces{};
   std::array<std::size_t, 4> bytes{};
   for (std::size_t i = 0; i < ops.size(); ++i) bytes[i] = ops[i].bytes;
+  // Room for every copy's event before the block exists: a copy is recorded once it is enqueued, and
+  // a record that failed then would lose both the copy and the block it reads or writes.
+  std::vector<cl_event> reads, writes;
+  reads.reserve(ops.size());
+  writes.reserve(ops.size());
   void* block = nullptr;
   _qorv_alloc_host_buffer(&block, &pieces[0], bytes[0], &pieces[1], bytes[1], &pieces[2], bytes[2], &pieces[3],
                           bytes[3], static_cast<void**>(nullptr));
   if (block == nullptr && (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0)
     return refuse(f, CL_OUT_OF_HOST_MEMORY, std::string(routine) + ": no host staging block");
 
-  std::vector<cl_event> reads, writes;
   cl_int err = CL_SUCCESS;
   for (std::size_t i = 0; i < ops.size() && err == CL_SUCCESS; ++i) {
     if (!ops[i].read || ops[i].bytes == 0) continue;

@@ -28,15 +28,6 @@ std::atomic<Fn*>& slot_of() {
 
 // ---- Tile-range kernels: lacpy_all, trans, laxpy, laxpy_trans, laset ----------------------------------------
 
-// A negative size of a tile-range launch has no launch range: the runtime's refusal of such a range
-// (sycl::errc::nd_range), raised before anything is submitted, so that a kernel never sees it and a caller's
-// handler for the runtime's exceptions sees the refusal whatever the size.
-inline void tile_extent(const std::string& function, i64 size, const char* name) {
-  if (size < 0)
-    throw sycl::exception(sycl::make_error_code(sycl::errc::nd_range),
-                          function + ": " + name + " = " + std::to_string(size) + ": a negative size has no launch range");
-}
-
 // B (m x n) from A (m x n, or n x m when transposed), with alpha when the kernel takes one.
 template <typename T, bool Usm, typename... Alpha>
 void two_matrices(const char* family, fp_kernel kernel, bool transposed, sycl::queue& queue,
@@ -44,9 +35,9 @@ void two_matrices(const char* family, fp_kernel kernel, bool transposed, sycl::q
                   i64 a_off, i64 lda, QORV_LAUNCH_ARRAY(T) b, i64 b_off, i64 ldb, Alpha... alpha) {
   const int shift = sizeof...(Alpha);  // alpha sits between n and a
   const i64 rows_a = transposed ? n : m, cols_a = transposed ? m : n;
-  tile_extent(routine<T>(family), m, "m");
-  tile_extent(routine<T>(family), n, "n");
   checks(routine<T>(family))
+      .tile_extent(m, "m")
+      .tile_extent(n, "n")
       .ld(lda, rows_a, 8 + shift, "lda")
       .array(a, a_off, utility::footprint(rows_a, cols_a, lda), 6 + shift, "a")
       .ld(ldb, m, 11 + shift, "ldb")
@@ -88,9 +79,9 @@ QORV_LAUNCH_KERNEL_FAMILY(laxpy_trans, "LAXPY_TRANS")
 template <typename T, bool Usm>
 void laset_cl_kernel(QORV_LAUNCH_FRAME, QORV_UPLO uplo, std::int64_t m, std::int64_t n, T alpha, T beta,
                      QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off, std::int64_t lda) {
-  tile_extent(routine<T>("laset"), m, "m");
-  tile_extent(routine<T>("laset"), n, "n");
   checks(routine<T>("laset"))
+      .tile_extent(m, "m")
+      .tile_extent(n, "n")
       .ld(lda, m, 11, "lda")
       .array(a, a_off, utility::footprint(m, n, lda), 9, "a");
   const std::size_t global[2] = {tiles(m), tiles(n)}, local[2] = {8, 8};
@@ -101,12 +92,15 @@ QORV_LAUNCH_KERNEL_FAMILY(laset, "LASET")
 
 // ---- Batch-range kernels --------------------------------------------------------------------------------------
 
+// Only the batch count is an extent of these ranges; the work-items walk the matrix sizes, so a negative m or
+// n walks nothing and spans no footprint, as 0 does.
+
 template <typename T, bool Usm>
 void lacpy_batch_strided(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
                          std::int64_t lda, std::int64_t stride_a, QORV_LAUNCH_ARRAY(T) b, std::int64_t b_off,
                          std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size) {
   checks c(routine<T>("lacpy_batch_strided"));
-  c.size(m, 4, "m").size(n, 5, "n").size(batch_size, 14, "batch_size");
+  c.extent(batch_size, "batch_size");
   c.ld(lda, m, 8, "lda").size(stride_a, 9, "stride_a");
   c.array(a, a_off, utility::batch_footprint(utility::footprint(m, n, lda), stride_a, batch_size), 6, "a");
   c.ld(ldb, m, 12, "ldb").size(stride_b, 13, "stride_b");
@@ -121,7 +115,7 @@ template <typename T, bool Usm>
 void set_identity_batch_strided_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
                                           std::int64_t lda, std::int64_t stride_a, std::int64_t batch_size) {
   checks c(routine<T>("set_identity_batch_strided"));
-  c.size(n, 4, "n").size(batch_size, 9, "batch_size").ld(lda, n, 7, "lda").size(stride_a, 8, "stride_a");
+  c.extent(batch_size, "batch_size").ld(lda, n, 7, "lda").size(stride_a, 8, "stride_a");
   c.size(a_off, 6, "a_off");
   const i64 span = utility::batch_footprint(utility::footprint(n, n, lda), stride_a, batch_size);
   c.array(a, 0, span == 0 ? 0 : utility::checked_sum(span, a_off), 5, "a");
@@ -140,9 +134,10 @@ template <typename T, bool Usm, bool Dvec>
 void laswp_checks(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off, std::int64_t lda,
                   std::int64_t stride_a, std::int64_t k1, std::int64_t k2, QORV_LAUNCH_ARRAY(std::int64_t) ipiv,
                   std::int64_t ipiv_off, std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch) {
+  // As for the batch-range kernels, only batch is an extent; a negative n exchanges nothing.
   const bool range = incx != 0 && k2 >= k1;
   checks c(routine<T>(Dvec ? "laswp_batch_strided_dvec" : "laswp_batch_strided"));
-  c.size(n, 4, "n").size(batch, 15, "batch").require(!range || k1 >= 1, 9, "k1");
+  c.extent(batch, "batch").require(!range || k1 >= 1, 9, "k1");
   c.ld(lda, range ? k2 : 0, 7, "lda").size(stride_a, 8, "stride_a");
   c.array(a, a_off, utility::batch_footprint(utility::footprint(range ? k2 : 0, n, lda), stride_a, batch), 5, "a");
   c.size(stride_ipiv, 13, "stride_ipiv");
@@ -193,7 +188,8 @@ void laswp_batch_strided_dvec(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAPACK_INT
                               std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch) {
   constexpr bool Usm = true;
   laswp_checks<T, Usm, true>(QORV_LAUNCH_ARGS_laswp_batch_strided);
-  const std::size_t groups = (static_cast<std::size_t>(n) + 3) / 4;
+  // Four columns a work-item; a negative n has none to walk, as in the OpenCL kernels.
+  const std::size_t groups = n > 0 ? (static_cast<std::size_t>(n) + 3) / 4 : 0;
   T* const base = reinterpret_cast<T*>(reinterpret_cast<char*>(a) + a_off);
   const i64* const pivots = reinterpret_cast<const i64*>(reinterpret_cast<const char*>(ipiv) + ipiv_off);
   const std::uint64_t rows = lu_scalar::pivot_rows(lda);
@@ -469,7 +465,7 @@ void larfb(QORV_LAUNCH_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT 
 template <bool Usm>
 void ilp64_to_lp64_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(std::int64_t) ilp64,
                              std::int64_t ilp64_off, QORV_LAUNCH_ARRAY(int) lp64, std::int64_t lp64_off) {
-  checks("ilp64_to_lp64").size(n, 4, "n").array(ilp64, ilp64_off, n, 5, "ilp64").array(lp64, lp64_off, n, 7, "lp64");
+  checks("ilp64_to_lp64").extent(n, "n").array(ilp64, ilp64_off, n, 5, "ilp64").array(lp64, lp64_off, n, 7, "lp64");
   const std::size_t global[1] = {static_cast<std::size_t>(n)}, local[1] = {1};
   run<Usm>(queue, opencl::source(int_kernel::ilp64_to_lp64), deps, out, global, local, n, access<read>(ilp64),
            ilp64_off, access<write>(lp64), lp64_off);
@@ -477,7 +473,7 @@ void ilp64_to_lp64_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRA
 template <bool Usm>
 void lp64_to_ilp64_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(int) lp64, std::int64_t lp64_off,
                              QORV_LAUNCH_ARRAY(std::int64_t) ilp64, std::int64_t ilp64_off) {
-  checks("lp64_to_ilp64").size(n, 4, "n").array(lp64, lp64_off, n, 5, "lp64").array(ilp64, ilp64_off, n, 7, "ilp64");
+  checks("lp64_to_ilp64").extent(n, "n").array(lp64, lp64_off, n, 5, "lp64").array(ilp64, ilp64_off, n, 7, "ilp64");
   const std::size_t global[1] = {static_cast<std::size_t>(n)}, local[1] = {1};
   run<Usm>(queue, opencl::source(int_kernel::lp64_to_ilp64), deps, out, global, local, n, access<read>(lp64), lp64_off,
            access<write>(ilp64), ilp64_off);
@@ -493,7 +489,7 @@ void set_integer_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n_in, QORV_LAUNCH_ARR
 template <bool Usm>
 void set_range_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(std::int64_t) irange,
                          std::int64_t irange_off, std::int64_t istart, std::int64_t istep) {
-  checks("set_range").size(n, 4, "n").array(irange, irange_off, n, 5, "irange");
+  checks("set_range").extent(n, "n").array(irange, irange_off, n, 5, "irange");
   const std::size_t global[1] = {static_cast<std::size_t>(n)}, local[1] = {1};
   run<Usm>(queue, opencl::source(int_kernel::set_range), deps, out, global, local, n, access<write>(irange), irange_off,
            istart, istep);

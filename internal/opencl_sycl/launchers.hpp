@@ -97,6 +97,13 @@ const cl_source& source_of(fp_kernel k) {
 }
 inline char transpose_letter(QORV_TRANSPOSE t) { return t == QORV_TRANS ? 'T' : t == QORV_CONJTRANS ? 'C' : 'N'; }
 
+// The number of 8-element tiles of x rounded up to a multiple of 8, in unsigned arithmetic: a negative x from
+// -7 to -1 wraps to no tile, one below to a range no device launches.
+inline std::size_t tiles(i64 x) {
+  const std::size_t t = (static_cast<std::size_t>(x) + 7) / 8;
+  return (t + 7) / 8 * 8;
+}
+
 // ---- Argument checks --------------------------------------------------------------------------------
 
 // The checks of one call; a failure is an argument error naming the parameter by its position (the
@@ -104,6 +111,21 @@ inline char transpose_letter(QORV_TRANSPOSE t) { return t == QORV_TRANS ? 'T' : 
 class checks {
  public:
   explicit checks(std::string function) : function_(std::move(function)) {}
+  // A count that is an extent of the launch range as it stands (a batch, the entries of an integer kernel).
+  // A negative one, taken unsigned, is an extent past the runtime's limit, and the refusal is the runtime's
+  // (sycl::errc::nd_range), not an argument error: a caller's handler for the runtime's exceptions sees it.
+  // Raised here, before anything is submitted. (A size the work-items only walk is no extent: a negative
+  // one walks nothing.)
+  checks& extent(i64 v, const char* name) {
+    if (v < 0) no_launch_range(v, name);
+    return *this;
+  }
+  // A size that enters a tile range rounded up (tiles): from -7 to -1 the range is empty and the launch goes
+  // ahead as for 0; below, it is the runtime's refusal as for extent.
+  checks& tile_extent(i64 v, const char* name) {
+    if (v < 0 && tiles(v) != 0) no_launch_range(v, name);
+    return *this;
+  }
   checks& require(bool good, int position, const char* name) {
     if (!good) utility::throw_invalid_argument(function_, position, name);
     return *this;
@@ -131,6 +153,11 @@ class checks {
   }
 
  private:
+  [[noreturn]] void no_launch_range(i64 v, const char* name) const {
+    const std::string at = function_ + ": " + name + " = " + std::to_string(v);
+    throw sycl::exception(sycl::make_error_code(sycl::errc::nd_range), at + ": a negative size has no launch range");
+  }
+
   std::string function_;
 };
 
@@ -223,12 +250,6 @@ void run(sycl::queue& q, const cl_source& src, const std::vector<sycl::event>& d
   _qorv_enqueue_kernel<N>(q, record.kernel(), Usm ? &deps : nullptr, out, global, local, args...);
 }
 
-// The number of 8-element tiles of x rounded up to a multiple of 8 (x >= 0).
-inline std::size_t tiles(i64 x) {
-  const std::size_t t = (static_cast<std::size_t>(x) + 7) / 8;
-  return (t + 7) / 8 * 8;
-}
-
 // An empty command after deps (USM) whose event goes to *out.
 template <bool Usm>
 void marker(sycl::queue& q, const std::vector<sycl::event>& deps, sycl::event* out) {
@@ -284,7 +305,23 @@ void on_host(sycl::queue& q, const std::vector<sycl::event>& deps, sycl::event* 
   const std::unique_ptr<void, void (*)(void*)> held(block, ::qorv_serv_free);
   if (block == nullptr && (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0) throw host_bad_alloc("lapack", function);
 
-  std::vector<sycl::event> reads;
+  // A copy submitted before a later submission fails still reads or writes the block: leaving by
+  // that exception, the copies on their way are waited for before `held` frees the block.
+  std::vector<sycl::event> reads, writes;
+  struct drain {
+    std::vector<sycl::event>& reads;
+    std::vector<sycl::event>& writes;
+    ~drain() {
+      for (auto* list : {&reads, &writes})
+        for (sycl::event& e : *list) {
+          try {
+            e.wait();
+          } catch (...) {
+            // The exception that is leaving the call is the one the caller sees.
+          }
+        }
+    }
+  } const drained{reads, writes};
   reads.reserve(ops.size());
   for (std::size_t i = 0; i < ops.size(); ++i) {
     if (!ops[i].read || ops[i].bytes == 0) continue;
@@ -296,7 +333,6 @@ void on_host(sycl::queue& q, const std::vector<sycl::event>& deps, sycl::event* 
     sycl::event::wait_and_throw(reads.empty() ? deps : reads);
   }
   host(pieces.data());
-  std::vector<sycl::event> writes;
   writes.reserve(ops.size());
   for (std::size_t i = 0; i < ops.size(); ++i) {
     if (!ops[i].write || ops[i].bytes == 0) continue;

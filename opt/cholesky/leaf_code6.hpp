@@ -2,7 +2,7 @@
 // block (potrf_sycl_kernel) and a last block of 1 to 31 columns (potrf_sycl_kernel_tail). They
 // share the notation, the info word's rules and launch_leaf with the portable kernel
 // (include/qorv/potrf_leaf.hpp); the driver reaches them through the road table, where
-// opt/cholesky/[sd]potrf_leaf_code6.cpp enter them for architecture code 6.
+// opt/cholesky/instances/[sd]potrf_leaf_code6.cpp enter them for architecture code 6.
 #pragma once
 
 #include <cstdint>

@@ -135,7 +135,7 @@ TEST(HostBlock, WaitsForItsTransfersBeforeFreeing) {
     go.store(true);
   });
   try {
-    sptr::host_block block(4096 * sizeof(double), "test");
+    sptr::host_block block(q, 4096 * sizeof(double), "test");
     double* host = block.at<double>(0);
     sycl::event gate = q.submit([&](sycl::handler& h) {
       h.host_task([&] {
@@ -159,16 +159,17 @@ TEST(HostBlock, WaitsForItsTransfersBeforeFreeing) {
 
 // A host block that cannot be had is host_bad_alloc with the caller's names.
 TEST(HostBlock, FailedAllocationThrows) {
+  sycl::queue q(sycl::gpu_selector_v);
   qorv_core_test_fail_next_mallocs(1);
   try {
-    sptr::host_block block(1024, "tavrin::qorv::lapack::geqrf");
+    sptr::host_block block(q, 1024, "tavrin::qorv::lapack::geqrf");
     ADD_FAILURE() << "no host_bad_alloc";
   } catch (const tavrin::qorv::host_bad_alloc& e) {
     EXPECT_EQ(std::string(e.what()),
               "tavrin::qorv::lapack::tavrin::qorv::lapack::geqrf: cannot allocate memory on host");
   }
   qorv_core_test_fail_next_mallocs(0);
-  EXPECT_THROW(sptr::host_block(-1, "geqrf"), tavrin::qorv::host_bad_alloc);
+  EXPECT_THROW(sptr::host_block(q, -1, "geqrf"), tavrin::qorv::host_bad_alloc);
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ struct launchers;
     template <typename... A>                                                                               \
     static void laswp(A&&... a) { lk::p##laswp_batch_strided(std::forward<A>(a)...); }                     \
     template <typename... A>                                                                               \
+    static void laswp_dvec(A&&... a) { lk::p##laswp_batch_strided_dvec(std::forward<A>(a)...); }           \
+    template <typename... A>                                                                               \
     static void geqr2(A&&... a) { lk::p##geqr2(std::forward<A>(a)...); }                                   \
     template <typename... A>                                                                               \
     static void larft(A&&... a) { lk::p##larft(std::forward<A>(a)...); }                                   \
@@ -634,6 +636,47 @@ void expect_throw(F&& f, const char* what) {
   EXPECT_TRUE(thrown) << what << ": nothing thrown";
 }
 
+// Calls with a size or count whose launch range is past the runtime's limit: each raises the runtime's nd-range
+// refusal, which a handler for sycl::exception sees (the library's invalid_argument is no sycl::exception).
+using call_case = std::pair<std::string, std::function<void()>>;
+void expect_no_launch_range(const std::vector<call_case>& cases) {
+  for (const auto& [what, call] : cases) {
+    try {
+      call();
+      ADD_FAILURE() << what << ": nothing thrown";
+    } catch (const sycl::exception& x) {
+      EXPECT_EQ(x.code(), sycl::errc::nd_range) << what << ": " << x.what();
+    } catch (const std::exception& x) {
+      ADD_FAILURE() << what << ": not a sycl::exception: " << x.what();
+    }
+  }
+}
+
+// Calls with a negative size that leaves nothing to do: each is launched as a size of 0 is (its kernel is
+// requested from the kernel service, unless `kernel` is empty: the SYCL kernel of code 6) and raises nothing.
+struct empty_case {
+  std::string what, kernel;
+  std::function<void()> call;
+};
+template <typename T, bool Usm>
+void expect_empty_launch(const std::vector<empty_case>& cases) {
+  namespace testing = tavrin::qorv::gpu::testing;
+  operand<T, Usm> scratch(std::vector<T>(1));
+  for (const auto& c : cases) {
+    // Another kernel's request first, so that the one after the call is the call's own.
+    launchers<T>::set_fp(queue(), none, nullptr, T(), scratch.arg(), 0);
+    try {
+      c.call();
+    } catch (const std::exception& x) {
+      ADD_FAILURE() << c.what << ": " << x.what();
+      continue;
+    }
+    if (!c.kernel.empty()) {
+      EXPECT_EQ(testing::last_cl_kernel_request().name, launchers<T>::letter + c.kernel) << c.what;
+    }
+  }
+}
+
 TYPED_TEST(Launchers, BadInputIsRefusedBeforeAnythingRuns) {
   using T = typename TypeParam::type;
   constexpr bool Usm = TypeParam::usm;
@@ -645,27 +688,96 @@ TYPED_TEST(Launchers, BadInputIsRefusedBeforeAnythingRuns) {
   operand<i64, Usm> piv(std::vector<i64>(8, 1));
   const i64 e = sizeof(T);
   sycl::event untouched;
-  // A negative size of the tile-range kernels has no launch range: the runtime's nd-range refusal, which a
-  // handler for sycl::exception sees (the library's invalid_argument is no sycl::exception), before anything runs.
+  // A tile range takes m and n rounded up to tiles in unsigned arithmetic: from -7 to -1 that is an empty range,
+  // launched as for 0; below, a range past the runtime's limit, its nd-range refusal. A batch count is an extent
+  // of its range as it stands. The matrix sizes of the batch-range kernels are only walked: a negative one walks
+  // nothing. Nothing is written in any of these calls.
   {
-    const std::pair<const char*, std::function<void()>> negative[] = {
-        {"lacpy_all m=-100", [&] { L::lacpy_all(q, none, &untouched, -100, 2, a.arg(), 0, 8, b.arg(), 0, 8); }},
-        {"lacpy_all m=-1", [&] { L::lacpy_all(q, none, &untouched, -1, 2, a.arg(), 0, 8, b.arg(), 0, 8); }},
-        {"lacpy_all n=-3", [&] { L::lacpy_all(q, none, &untouched, 2, -3, a.arg(), 0, 8, b.arg(), 0, 8); }},
-        {"laxpy m=-9", [&] { L::laxpy(q, none, &untouched, -9, 2, T(1), a.arg(), 0, 8, b.arg(), 0, 8); }},
-        {"trans n=-100", [&] { L::trans(q, none, &untouched, 2, -100, a.arg(), 0, 8, b.arg(), 0, 8); }},
-        {"laset m=-2", [&] { L::laset(q, none, &untouched, QORV_UPPER, -2, 2, T(), T(), b.arg(), 0, 8); }},
+    namespace testing = tavrin::qorv::gpu::testing;
+    const std::string laswp_variable =
+        std::string("QORV_LAPACK_") + char(std::toupper(L::letter)) + "LASWP_BATCH_STRIDED_VARIANT";
+    operand<T, Usm> src(random_vector<T>(64, 18));
+    sycl::event done;
+    // Each laswp call would exchange rows 1 and 2 of the columns it walks.
+    std::vector<empty_case> empty = {
+        {"lacpy_all m=-1", "lacpy_all_cl", [&] { L::lacpy_all(q, none, &done, -1, 2, src.arg(), 0, 8, b.arg(), 0, 8); }},
+        {"lacpy_all n=-7", "lacpy_all_cl", [&] { L::lacpy_all(q, none, &done, 8, -7, src.arg(), 0, 8, b.arg(), 0, 8); }},
+        {"trans m=-7", "trans_cl", [&] { L::trans(q, none, &done, -7, 2, src.arg(), 0, 8, b.arg(), 0, 8); }},
+        {"trans n=-1", "trans_cl", [&] { L::trans(q, none, &done, 8, -1, src.arg(), 0, 8, b.arg(), 0, 8); }},
+        {"laxpy m=-1", "laxpy_cl", [&] { L::laxpy(q, none, &done, -1, 8, T(1), src.arg(), 0, 8, b.arg(), 0, 8); }},
+        {"laxpy_trans n=-7", "laxpy_trans_cl",
+         [&] { L::laxpy_trans(q, none, &done, 8, -7, T(1), src.arg(), 0, 8, b.arg(), 0, 8); }},
+        {"laset m=-7", "laset_cl", [&] { L::laset(q, none, &done, QORV_UPPER, -7, 8, T(1), T(2), b.arg(), 0, 8); }},
+        {"laset n=-1", "laset_cl", [&] { L::laset(q, none, &done, QORV_LOWER, 8, -1, T(1), T(2), b.arg(), 0, 8); }},
+        {"lacpy_batch_strided m=-1", "lacpy_batch_strided_cl",
+         [&] { L::lacpy_batch_strided(q, none, &done, -1, 2, src.arg(), 0, 4, 16, b.arg(), 0, 4, 16, 2); }},
+        {"lacpy_batch_strided n=-9", "lacpy_batch_strided_cl",
+         [&] { L::lacpy_batch_strided(q, none, &done, 4, -9, src.arg(), 0, 4, 16, b.arg(), 0, 4, 16, 2); }},
+        {"lacpy_batch_strided m=n=-100", "lacpy_batch_strided_cl",
+         [&] { L::lacpy_batch_strided(q, none, &done, -100, -100, src.arg(), 0, 4, 16, b.arg(), 0, 4, 16, 2); }},
+        {"set_identity_batch_strided n=-2", "set_identity_batch_strided_cl",
+         [&] { L::set_identity(q, none, &done, -2, b.arg(), 0, 4, 16, 2); }},
+        {"set_identity_batch_strided n=-100", "set_identity_batch_strided_cl",
+         [&] { L::set_identity(q, none, &done, -100, b.arg(), 0, 4, 16, 2); }},
+        {"laswp_batch_strided n=-1, plain kernel", "laswp_batch_strided_cl", [&] {
+           setenv(laswp_variable.c_str(), "cl_kernel", 1);
+           L::laswp(q, none, &done, -1, b.arg(), 0, 8, 16, 1, 2, piv.arg(), 0, 0, 1, 2);
+           unsetenv(laswp_variable.c_str());
+         }},
+        {"laswp_batch_strided n=-9, sub-group kernel", "laswp_batch_strided_cl", [&] {
+           setenv(laswp_variable.c_str(), "cl_kernel_opt", 1);
+           L::laswp(q, none, &done, -9, b.arg(), 0, 8, 16, 1, 2, piv.arg(), 0, 0, 1, 2);
+           unsetenv(laswp_variable.c_str());
+         }},
     };
-    for (const auto& [what, call] : negative) {
-      try {
-        call();
-        ADD_FAILURE() << what << ": nothing thrown";
-      } catch (const sycl::exception& x) {
-        EXPECT_EQ(x.code(), sycl::errc::nd_range) << what << ": " << x.what();
-      } catch (const std::exception& x) {
-        ADD_FAILURE() << what << ": not a sycl::exception: " << x.what();
-      }
+    if constexpr (Usm) {
+      empty.push_back({"laswp_batch_strided_dvec n=-1", "", [&] {
+                         L::laswp_dvec(q, none, &done, -1, b.arg(), 0, 8, 16, 1, 2, piv.arg(), 0, 0, 1, 2);
+                       }});
+      empty.push_back({"laswp_batch_strided_dvec n=-4", "", [&] {
+                         L::laswp_dvec(q, none, &done, -4, b.arg(), 0, 8, 16, 1, 2, piv.arg(), 0, 0, 1, 2);
+                       }});
+      empty.push_back({"laswp_batch_strided n=-5 on code 6", "", [&] {
+                         testing::set_architecture(6);
+                         L::laswp(q, none, &done, -5, b.arg(), 0, 8, 16, 1, 2, piv.arg(), 0, 0, 1, 2);
+                         testing::clear_device_answers();
+                       }});
     }
+    expect_empty_launch<T, Usm>(empty);
+    unsetenv(laswp_variable.c_str());
+    testing::clear_device_answers();
+    done.wait_and_throw();
+    EXPECT_EQ(b.read(), data0);
+
+    std::vector<call_case> refused = {
+        {"lacpy_all m=-8", [&] { L::lacpy_all(q, none, &untouched, -8, 2, src.arg(), 0, 8, b.arg(), 0, 8); }},
+        {"lacpy_all n=-100", [&] { L::lacpy_all(q, none, &untouched, 2, -100, src.arg(), 0, 8, b.arg(), 0, 8); }},
+        {"trans m=-100", [&] { L::trans(q, none, &untouched, -100, 2, src.arg(), 0, 8, b.arg(), 0, 8); }},
+        {"trans n=-8", [&] { L::trans(q, none, &untouched, 2, -8, src.arg(), 0, 8, b.arg(), 0, 8); }},
+        {"laxpy m=-9", [&] { L::laxpy(q, none, &untouched, -9, 2, T(1), src.arg(), 0, 8, b.arg(), 0, 8); }},
+        {"laxpy_trans n=-8",
+         [&] { L::laxpy_trans(q, none, &untouched, 2, -8, T(1), src.arg(), 0, 8, b.arg(), 0, 8); }},
+        {"laset m=-8", [&] { L::laset(q, none, &untouched, QORV_UPPER, -8, 2, T(1), T(2), b.arg(), 0, 8); }},
+        {"laset n=-100", [&] { L::laset(q, none, &untouched, QORV_UPPER, 2, -100, T(1), T(2), b.arg(), 0, 8); }},
+        {"lacpy_batch_strided batch_size=-1",
+         [&] { L::lacpy_batch_strided(q, none, &untouched, 4, 4, src.arg(), 0, 4, 16, b.arg(), 0, 4, 16, -1); }},
+        {"set_identity_batch_strided batch_size=-100",
+         [&] { L::set_identity(q, none, &untouched, 4, b.arg(), 0, 4, 16, -100); }},
+        {"laswp_batch_strided batch=-1",
+         [&] { L::laswp(q, none, &untouched, 2, b.arg(), 0, 8, 16, 1, 2, piv.arg(), 0, 0, 1, -1); }},
+    };
+    if constexpr (Usm) {
+      refused.push_back({"laswp_batch_strided_dvec batch=-1", [&] {
+                           L::laswp_dvec(q, none, &untouched, 2, b.arg(), 0, 8, 16, 1, 2, piv.arg(), 0, 0, 1, -1);
+                         }});
+      // The interchanges of architecture code 6 refuse it before they choose their route.
+      refused.push_back({"laswp_batch_strided batch=-3 on code 6", [&] {
+                           testing::set_architecture(6);
+                           L::laswp(q, none, &untouched, 2, b.arg(), 0, 8, 16, 1, 2, piv.arg(), 0, 0, 1, -3);
+                         }});
+    }
+    expect_no_launch_range(refused);
+    testing::clear_device_answers();
     EXPECT_EQ(b.read(), data0);
   }
   expect_throw<bad>([&] { L::trans(q, none, &untouched, 2, 8, a.arg(), 0, 4, b.arg(), 0, 8); }, "lda below the rows of A");
@@ -680,7 +792,9 @@ TYPED_TEST(Launchers, BadInputIsRefusedBeforeAnythingRuns) {
   } else {
     expect_throw<bad>([&] { L::geqr2(q, none, &untouched, 4, 4, a.arg(), 0, -4, b.arg(), 0, w.arg(), 0, piv.arg(), 0); }, "negative lda");
   }
-  expect_throw<bad>([&] { L::lacpy_batch_strided(q, none, &untouched, 4, 4, a.arg(), 0, 4, 16, b.arg(), 0, 4, 16, -1); }, "negative batch");
+  expect_throw<bad>(
+      [&] { L::lacpy_batch_strided(q, none, &untouched, 4, 4, a.arg(), 0, 4, -16, b.arg(), 0, 4, 16, 2); },
+      "negative stride");
   expect_throw<bad>([&] { L::laswp(q, none, &untouched, 4, a.arg(), 0, 8, 0, 0, 2, piv.arg(), 0, 0, 1, 1); }, "k1 below 1");
 
   expect_throw<bad>([&] { L::larft(q, none, &untouched, QORV_FORWARD, QORV_COLUMNWISE, 4, 5, a.arg(), 0, 4, b.arg(), 0, t.arg(), 0, 5); }, "k above n");
@@ -774,7 +888,15 @@ void integer_kernels() {
   EXPECT_EQ(r.read()[0], 9);
   if (!Usm)
     expect_throw<tavrin::qorv::lapack::invalid_argument>([&] { lk::set_range(q, none, nullptr, 9, r.arg(), 0, 0, 1); }, "range past the end");
-  expect_throw<tavrin::qorv::lapack::invalid_argument>([&] { lk::ilp64_to_lp64(q, none, nullptr, -1, w.arg(), 0, narrow.arg(), 0); }, "negative n");
+  const std::vector<int> narrow0 = narrow.read();
+  const std::vector<i64> r0 = r.read();
+  expect_no_launch_range({
+      {"ilp64_to_lp64 n=-1", [&] { lk::ilp64_to_lp64(q, none, nullptr, -1, w.arg(), 0, narrow.arg(), 0); }},
+      {"lp64_to_ilp64 n=-8", [&] { lk::lp64_to_ilp64(q, none, nullptr, -8, narrow.arg(), 0, r.arg(), 0); }},
+      {"set_range n=-1", [&] { lk::set_range(q, none, nullptr, -1, r.arg(), 0, 0, 1); }},
+  });
+  EXPECT_EQ(narrow.read(), narrow0);
+  EXPECT_EQ(r.read(), r0);
 }
 TEST(IntegerLaunchers, ConvertStoreAndFillOnUsmAndBuffers) {
   integer_kernels<true>();

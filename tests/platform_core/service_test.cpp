@@ -187,6 +187,69 @@ TEST(CoreService, BudgetFollowsTheAffinityMask) {
   EXPECT_EXIT(pinned(), ::testing::ExitedWithCode(0), "");
 }
 
+// A process confined to some processors counts only the load on them: work on the other processors of the machine
+// leaves its teams whole, work on its own processors shrinks them (to one thread when every one is held), and a CPU
+// quota caps them like a smaller mask. The machine has sixteen processors, the process the upper eight; the other
+// processes' runnable threads count on ours in the share of their recent busy time there.
+TEST(CoreService, TeamLimitCountsTheLoadOnTheProcessesProcessors) {
+  constexpr int machine = 16;
+  const int upper[machine] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
+  const int all[machine] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  // Busy ticks of a sample: five on each processor of `busy_on`.
+  const auto busy = [](std::initializer_list<int> busy_on) {
+    std::vector<double> ticks(machine, 0.0);
+    for (int p : busy_on) ticks[p] = 5;
+    return ticks;
+  };
+  const std::vector<double> none;
+  const struct {
+    const char* what;
+    const int* allowed;
+    std::vector<double> busy;
+    double own_busy;
+    int runnable, own;
+    double quota;
+    int limit;
+  } cases[] = {
+      {"quiet", upper, busy({}), 0, 1, 1, 0, 8},
+      {"load on the other processors", upper, busy({0, 1, 2, 3, 4, 5, 6}), 0, 8, 1, 0, 8},
+      {"load elsewhere while our team ran", upper, busy({0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15}), 40, 16,
+       9, 0, 8},
+      {"load on our processors", upper, busy({8, 9, 10, 11, 12, 13, 14, 15}), 1, 9, 1, 0, 1},
+      {"load on half of ours and half elsewhere", upper, busy({0, 1, 2, 3, 8, 9, 10, 11}), 0, 9, 1, 0, 5},
+      {"every processor of the machine held", upper, busy({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), 0,
+       17, 1, 0, 1},
+      {"no record of the load: our share of the machine", upper, none, 0, 9, 1, 0, 5},
+      {"a record too short to place the load", upper, {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}, 0, 9, 1, 0, 5},
+      {"quota below the mask", upper, busy({}), 0, 1, 1, 2.0, 2},
+      {"fractional quota", upper, busy({}), 0, 1, 1, 2.5, 3},
+      {"half a processor of quota, load elsewhere", upper, busy({0, 1, 2}), 0, 4, 1, 0.5, 1},
+      {"quota under a partly held mask", upper, busy({8, 9, 10, 11, 12}), 0, 6, 1, 6.0, 4},
+      {"the whole machine, every processor held", all, none, 0, 17, 1, 0, 1},
+      {"the whole machine, four held", all, none, 0, 6, 2, 0, 13},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(qorv_core_test_team_limit(machine, c.allowed, c.busy.empty() ? nullptr : c.busy.data(), c.own_busy,
+                                        c.runnable, c.own, c.quota),
+              c.limit)
+        << c.what;
+}
+
+// The quota as cgroup v2 (cpu.max) and v1 (cfs quota and period) write it.
+TEST(CoreService, CpuQuotaFromTheCgroupFiles) {
+  const struct {
+    const char* first;
+    const char* second;
+    double quota;
+  } cases[] = {{"max 100000", nullptr, 0},     {"200000 100000", nullptr, 2.0}, {"150000 100000", nullptr, 1.5},
+               {"50000 100000", nullptr, 0.5}, {"", nullptr, 0},                {"-1", "100000", 0},
+               {"400000", "100000", 4.0},      {"25000", "50000", 0.5},         {"", "", 0},
+               {"100000", "", 0}};
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(qorv_core_test_cpu_quota(c.first, c.second), c.quota)
+        << c.first << " / " << (c.second ? c.second : "(v2)");
+}
+
 TEST(CoreService, ClockAndRuntime) {
   const double start = qorv_serv_dsecnd();
   std::this_thread::yield();

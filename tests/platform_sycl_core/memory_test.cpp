@@ -156,6 +156,60 @@ TEST(Usm, NullForZeroSizeFailureAndTheTestSwitch) {
   sycl::free(nullptr, q);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SYCL_CORE_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SYCL_CORE_TEST_ASAN 1
+#endif
+#endif
+
+#ifdef SYCL_CORE_TEST_ASAN
+// An eight-byte store, which the compiler keeps as it stands.
+__attribute__((noinline)) void poke(void* p) { *static_cast<volatile std::uint64_t*>(p) = 1; }
+#endif
+
+// Under AddressSanitizer every USM allocation and every buffer's own storage is exactly its size, fresh and
+// given back at once: a store just past its end, from the host or from a kernel, and a store into a freed block
+// are reported. Ordinary builds round large blocks to pages and keep freed ones, which would hide both.
+TEST(Usm, SanitizedBuildsReportStoresPastTheEndAndAfterFree) {
+#ifndef SYCL_CORE_TEST_ASAN
+  GTEST_SKIP() << "needs an AddressSanitizer build (QORV_SANITIZE=address)";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  sycl::queue q;
+  const std::size_t sizes[] = {32, 200, (std::size_t(256) << 10) + 40};
+  for (const auto kind : {sycl::usm::alloc::device, sycl::usm::alloc::host, sycl::usm::alloc::shared})
+    for (const std::size_t bytes : sizes) {
+      auto* p = static_cast<unsigned char*>(sycl::malloc(bytes, q, kind));
+      ASSERT_NE(p, nullptr);
+      EXPECT_DEATH(poke(p + bytes), "heap-buffer-overflow") << bytes << " bytes of kind " << int(kind);
+      sycl::free(p, q);
+      EXPECT_DEATH(poke(p), "heap-use-after-free") << bytes << " bytes of kind " << int(kind);
+    }
+  auto* block = sycl::malloc_device<unsigned char>(32, q);
+  EXPECT_DEATH(q.single_task([=] { poke(block + 32); }).wait(), "heap-buffer-overflow");
+  sycl::free(block, q);
+  for (const std::size_t count : {std::size_t(8), std::size_t(64) << 10}) {
+    sycl::buffer<int> b{sycl::range<1>(count)};
+    sycl::host_accessor h(b);
+    EXPECT_DEATH(poke(h.get_pointer() + count), "heap-buffer-overflow") << count << " elements";
+  }
+  // Work-group local memory: two accessors share one block of the thread, the second right after the first.
+  const auto past_local_end = [&] {
+    q.submit([&](sycl::handler& cgh) {
+       sycl::local_accessor<std::uint64_t> first(sycl::range<1>(4), cgh), second(sycl::range<1>(4), cgh);
+       cgh.parallel_for(sycl::nd_range<1>(4, 4), [=](sycl::nd_item<1> it) {
+         const std::size_t i = it.get_local_id(0);
+         second[i] = i;
+         if (i == 3) poke(&first[3] + 1);
+       });
+     }).wait();
+  };
+  EXPECT_DEATH(past_local_end(), "AddressSanitizer: (use-after-poison|heap-buffer-overflow)");
+#endif
+}
+
 TEST(Usm, MemoryOperationsFollowTheirDependencyLists) {
   sycl::queue q;
   constexpr std::size_t n = 1000;

@@ -187,8 +187,19 @@ class in_flight {
   in_flight(const in_flight&) = delete;
   in_flight& operator=(const in_flight&) = delete;
   // The status words stay allocated until every command that writes them has completed, also when a
-  // submission threw half way.
-  ~in_flight() { release(); }
+  // submission threw half way. Left by an exception, a command may have been submitted whose event
+  // was never recorded (its record failed, or it came before the one that threw): the queue is
+  // drained first.
+  ~in_flight() {
+    if (!parts_.empty()) {
+      try {
+        queue_.wait();
+      } catch (...) {
+        // The exception that is leaving the call is the one the caller sees.
+      }
+    }
+    release();
+  }
 
   // Factors the batchsize matrices of layout after deps as `plan` (made for n and batchsize, in
   // flight) says; first_id is the id of its first matrix.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -154,15 +155,18 @@ namespace tavrin::qorv::lapack::sptr {
 // exception between submissions included), it waits for all of them before it frees the memory.
 class host_block {
  public:
-  host_block(std::int64_t bytes, const char* function) : block_(host_alloc(bytes, "lapack", function)) {}
+  host_block(sycl::queue& queue, std::int64_t bytes, const char* function)
+      : queue_(queue), block_(host_alloc(bytes, "lapack", function)) {}
   ~host_block() {
-    for (sycl::event& e : transfers_) {
+    // Left by an exception, a submission may have failed after its command was on its way (no event
+    // to track): the queue is drained, as the other owners of host memory do.
+    if (std::uncaught_exceptions() > unwinding_) {
       try {
-        e.wait();
+        queue_.wait();
       } catch (...) {
-        // The exception that is leaving the call is the one the caller sees.
       }
     }
+    for (sycl::event& e : transfers_) wait_quietly(e);
     qorv_serv_free(block_.ptr);
   }
   host_block(const host_block&) = delete;
@@ -173,13 +177,30 @@ class host_block {
   T* at(std::int64_t offset) const {
     return reinterpret_cast<T*>(block_.ptr) + offset;
   }
-  // Records a submitted transfer that touches the block and returns it.
+  // Records a submitted transfer that touches the block and returns it. The transfer is already on
+  // its way when it is recorded: should the record itself fail (no memory for it), the transfer is
+  // waited for here, since the destructor would not know of it and would free the block under it.
   sycl::event track(sycl::event e) {
-    transfers_.push_back(e);
+    try {
+      transfers_.push_back(e);
+    } catch (...) {
+      wait_quietly(e);
+      throw;
+    }
     return e;
   }
 
  private:
+  static void wait_quietly(sycl::event& e) noexcept {
+    try {
+      e.wait();
+    } catch (...) {
+      // The exception that is leaving the call is the one the caller sees.
+    }
+  }
+
+  sycl::queue& queue_;
+  const int unwinding_ = std::uncaught_exceptions();
   host_span<std::byte, 1> block_;
   std::vector<sycl::event> transfers_;
 };

@@ -57,7 +57,7 @@ sycl::event one_panel(sycl::queue& queue, std::int64_t m, std::int64_t n, operan
                       const std::vector<sycl::event>& deps) {
   const std::int64_t k = std::min(m, n);
   std::int64_t host_lwork = host_geqrf_workspace<T>(m, n, lda);
-  sptr::host_block block(sptr::host_bytes<T>({checked_product(ldm, n), tau_len, host_lwork}, alloc_name),
+  sptr::host_block block(queue, sptr::host_bytes<T>({checked_product(ldm, n), tau_len, host_lwork}, alloc_name),
                          alloc_name);
   std::int64_t packed = ldm * n;
   T* host_a = block.at<T>(0);
@@ -86,7 +86,7 @@ sycl::event panel_loop(sycl::queue& queue, std::int64_t m, std::int64_t n, opera
   using sptr::host_span;
   const std::int64_t k = std::min(m, n);
   const std::int64_t P = checked_product(nb, ldm), Q = checked_product(nb, ldn);
-  sptr::host_block block(sptr::host_bytes<T>({P, P, tau_len, P, P, Q}, alloc_name), alloc_name);
+  sptr::host_block block(queue, sptr::host_bytes<T>({P, P, tau_len, P, P, Q}, alloc_name), alloc_name);
   T* const halves[2] = {block.at<T>(0), block.at<T>(P)};
   T* const host_tau = block.at<T>(2 * P);
   T* const host_t = block.at<T>(2 * P + tau_len);

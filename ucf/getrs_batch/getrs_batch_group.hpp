@@ -103,15 +103,16 @@ sycl::event fused_road(sycl::queue& queue, const groups& gs, usm_span<const T* c
   for (I g = 0, j = 0; g < group_count && group_of != nullptr; ++g)
     for (I k = 0; k < gs.sizes[g]; ++k) group_of[j++] = g;
 
-  const auto device = queue.get_device();
-  const I most = static_cast<I>(device.get_info<sycl::info::device::max_work_group_size>());
-  const I sg_per_wg = std::max<I>(1, std::min<I>(most, 1024) / S);
-  const I groups_needed = (total + sg_per_wg - 1) / sg_per_wg;
-  const sycl::nd_range<1> shape(static_cast<std::size_t>(groups_needed * sg_per_wg * S),
-                                static_cast<std::size_t>(sg_per_wg * S));
-  const getrs_kernels::fused_kernel<T, S> kernel{total, sg_per_wg, table, group_of, a.addr(), ipiv.addr(), b.addr()};
   sycl::event launched;
   try {
+    const auto device = queue.get_device();
+    const I most = static_cast<I>(device.get_info<sycl::info::device::max_work_group_size>());
+    const I sg_per_wg = std::max<I>(1, std::min<I>(most, 1024) / S);
+    const I groups_needed = (total + sg_per_wg - 1) / sg_per_wg;
+    const sycl::nd_range<1> shape(static_cast<std::size_t>(groups_needed * sg_per_wg * S),
+                                  static_cast<std::size_t>(sg_per_wg * S));
+    const getrs_kernels::fused_kernel<T, S> kernel{total, sg_per_wg, table, group_of, a.addr(), ipiv.addr(),
+                                                   b.addr()};
     launched = queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
       h.parallel_for(shape, SYCL_REQD_SUB_GROUP_SIZE_KERNEL(S, kernel));
@@ -121,14 +122,25 @@ sycl::event fused_road(sycl::queue& queue, const groups& gs, usm_span<const T* c
     sycl::free(group_of, queue);
     throw;
   }
-  sycl::context context = queue.get_context();
-  queue.submit([&](sycl::handler& h) {
-    h.depends_on(launched);
-    h.host_task([=] {
-      sycl::free(table, context);
-      sycl::free(group_of, context);
+  try {
+    sycl::context context = queue.get_context();
+    queue.submit([&](sycl::handler& h) {
+      h.depends_on(launched);
+      h.host_task([=] {
+        sycl::free(table, context);
+        sycl::free(group_of, context);
+      });
     });
-  });
+  } catch (...) {
+    // No task to free the tables after the launch: it is waited for here, since it reads them.
+    try {
+      launched.wait();
+    } catch (...) {
+    }
+    sycl::free(table, queue);
+    sycl::free(group_of, queue);
+    throw;
+  }
   return launched;
 }
 

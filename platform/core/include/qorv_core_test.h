@@ -31,6 +31,15 @@ QORV_CORE_API int qorv_core_test_cores_for(double work);
 /* While `on` is non-zero, host calls take cores as if no other process kept the machine busy, so that a test
  * reaches the threaded roads on a loaded machine. Returns the previous setting. */
 QORV_CORE_API int qorv_core_test_whole_machine(int on);
+/* The threads a team may have when the process may run on the processors p with allowed[p] non-zero, out of the
+ * `count` processors of the machine, where `runnable` threads are runnable now, `own` of them this process's, and
+ * processor p was busy for busy[p] clock ticks lately (busy null when not known), own_busy of them the process's own
+ * time, under a CPU quota of `quota` processors (0 for none). */
+QORV_CORE_API int qorv_core_test_team_limit(int count, const int* allowed, const double* busy, double own_busy,
+                                            int runnable, int own, double quota);
+/* A cgroup's CPU quota in processors from the text of cpu.max (second null) or of cpu.cfs_quota_us and
+ * cpu.cfs_period_us; 0 for none. */
+QORV_CORE_API double qorv_core_test_cpu_quota(const char* first, const char* second);
 /* Host calls of the calling thread so far that ran in the threaded copy of the host library. */
 QORV_CORE_API uint64_t qorv_core_test_team_calls(void);
 /* getrf calls of the calling thread so far that went to the host library's one-thread getrf although no other

@@ -2,16 +2,21 @@
 #include "call_threads.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "host_library.hpp"
 #include "qorv_core_service.h"
@@ -19,14 +24,217 @@
 
 namespace qorv_core {
 
+namespace {
+
+// The processors of the affinity mask, or none when it cannot be read.
+bool read_mask(cpu_set_t& mask) {
+  CPU_ZERO(&mask);
+  return sched_getaffinity(0, sizeof mask, &mask) == 0 && CPU_COUNT(&mask) > 0;
+}
+
+// Processors of the machine (configured, the highest number of any plus one; online, those running), read once:
+// sysconf reads a folder of /sys for each.
+std::size_t configured_processors() {
+  static const std::size_t count =
+      static_cast<std::size_t>(std::min<long>(CPU_SETSIZE, std::max(1L, sysconf(_SC_NPROCESSORS_CONF))));
+  return count;
+}
+
+int online_processors() {
+  static const int count = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+  return count;
+}
+
+// The busy time of every processor so far (/proc/stat: user, nice, system, irq and softirq, in clock ticks), by
+// processor number, and the process's own CPU time in the same unit; false when /proc/stat cannot be read.
+struct busy_record {
+  std::vector<double> busy;
+  double own = 0;
+};
+
+bool read_busy(busy_record& record) {
+  std::FILE* f = std::fopen("/proc/stat", "r");
+  if (f == nullptr) return false;
+  record.busy.assign(configured_processors(), 0.0);
+  char line[512];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    // The processors' lines come first, after the machine's sum ("cpu  ...").
+    if (std::strncmp(line, "cpu", 3) != 0) break;
+    if (line[3] < '0' || line[3] > '9') continue;
+    unsigned p;
+    unsigned long long user, nice, system, idle, iowait, irq, softirq;
+    if (std::sscanf(line + 3, "%u %llu %llu %llu %llu %llu %llu %llu", &p, &user, &nice, &system, &idle, &iowait,
+                    &irq, &softirq) == 8 &&
+        p < record.busy.size())
+      record.busy[p] = double(user + nice + system + irq + softirq);
+  }
+  std::fclose(f);
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  static const double ticks_per_second = double(sysconf(_SC_CLK_TCK));
+  record.own = (double(t.tv_sec) + 1e-9 * double(t.tv_nsec)) * ticks_per_second;
+  return true;
+}
+
+// The busy record of the last sample, the start of the next one's interval.
+busy_record& last_busy() {
+  static busy_record record;
+  return record;
+}
+
+// The first record is taken as the library loads, so that the process's first large call has a record of the
+// load as well (one file read, some tens of microseconds).
+const bool first_busy_record = read_busy(last_busy());
+
+// The first line of a small file, without its line end; empty when it cannot be read.
+std::string first_line(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (f == nullptr) return {};
+  char buffer[256];
+  const bool read = std::fgets(buffer, sizeof buffer, f) != nullptr;
+  std::fclose(f);
+  if (!read) return {};
+  std::string line = buffer;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+// Where the cgroup hierarchy of `controller` ("" for the unified one) is mounted, joined with the process's group
+// in it: the folders from the group up to the mount, innermost first (any of them may hold the limit). Empty when
+// the process is in no such hierarchy.
+std::vector<std::string> cgroup_folders(const std::string& controller) {
+  std::string group;
+  if (std::FILE* f = std::fopen("/proc/self/cgroup", "r")) {
+    char line[1024];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+      // <id>:<controllers>:<path>; the unified hierarchy has id 0 and no controllers.
+      char* first = std::strchr(line, ':');
+      char* second = first != nullptr ? std::strchr(first + 1, ':') : nullptr;
+      if (second == nullptr) continue;
+      const std::string controllers(first + 1, second);
+      bool match = controller.empty() ? controllers.empty() && std::strncmp(line, "0:", 2) == 0 : false;
+      for (std::size_t at = 0; !controller.empty() && at <= controllers.size();) {
+        const std::size_t comma = std::min(controllers.find(',', at), controllers.size());
+        match = match || controllers.compare(at, comma - at, controller) == 0;
+        at = comma + 1;
+      }
+      if (!match) continue;
+      group = second + 1;
+      while (!group.empty() && group.back() == '\n') group.pop_back();
+      break;
+    }
+    std::fclose(f);
+  }
+  if (group.empty()) return {};
+  // mountinfo: <id> <parent> <dev> <root> <mount point> <options> [optional...] - <type> <source> <super options>
+  std::string mount, root;
+  if (std::FILE* f = std::fopen("/proc/self/mountinfo", "r")) {
+    char line[4096];
+    while (mount.empty() && std::fgets(line, sizeof line, f) != nullptr) {
+      char r[1024], point[1024], type[64], super[1024];
+      const char* dash = std::strstr(line, " - ");
+      if (dash == nullptr || std::sscanf(line, "%*s %*s %*s %1023s %1023s", r, point) != 2 ||
+          std::sscanf(dash + 3, "%63s %*s %1023s", type, super) != 2)
+        continue;
+      bool match = controller.empty() && std::strcmp(type, "cgroup2") == 0;
+      if (!controller.empty() && std::strcmp(type, "cgroup") == 0)
+        for (char *rest = nullptr, *option = strtok_r(super, ",", &rest); option != nullptr && !match;
+             option = strtok_r(nullptr, ",", &rest))
+          match = controller == option;
+      if (match) {
+        mount = point;
+        root = r;
+      }
+    }
+    std::fclose(f);
+  }
+  if (mount.empty()) return {};
+  // A container's mount shows the group from its own root down.
+  if (root != "/" && group.compare(0, root.size(), root) == 0 &&
+      (group.size() == root.size() || group[root.size()] == '/'))
+    group.erase(0, root.size());
+  while (group.size() > 1 && group.back() == '/') group.pop_back();
+  if (group.empty() || group[0] != '/') group.insert(0, "/");
+  std::vector<std::string> folders;
+  for (;;) {
+    folders.push_back(group == "/" ? mount : mount + group);
+    if (group == "/") break;
+    const std::size_t slash = group.find_last_of('/');
+    group.erase(slash == 0 ? 1 : slash);
+  }
+  return folders;
+}
+
+// The tightest CPU quota of the process's cgroup and its parents, in processors; 0 for none.
+double read_cpu_quota() {
+  double quota = 0;
+  const auto tighter = [&](double q) {
+    if (q > 0 && (quota == 0 || q < quota)) quota = q;
+  };
+  for (const std::string& folder : cgroup_folders("")) tighter(cpu_quota(first_line(folder + "/cpu.max").c_str()));
+  for (const std::string& folder : cgroup_folders("cpu"))
+    tighter(cpu_quota(first_line(folder + "/cpu.cfs_quota_us").c_str(),
+                      first_line(folder + "/cpu.cfs_period_us").c_str()));
+  return quota;
+}
+
+// Read once: a group's quota changes seldom, and the budget of cores is fixed at first use anyway.
+double process_cpu_quota() {
+  static const double quota = read_cpu_quota();
+  return quota;
+}
+
+// The processors a quota of `quota` processors lets a pool keep busy: a pool of one thread more than the quota
+// runs at the quota's speed, since the group's threads are stopped together when it runs out.
+int quota_cores(double quota) { return quota > 0 ? std::max(1, static_cast<int>(std::ceil(quota - 0.01))) : 0; }
+
+}  // namespace
+
+double cpu_quota(const char* first, const char* second) {
+  if (first == nullptr) return 0;
+  char* end = nullptr;
+  if (second == nullptr) {
+    // cgroup v2 cpu.max: "<quota> <period>", or "max <period>" for none.
+    const double q = std::strtod(first, &end);
+    if (end == first) return 0;
+    const double period = std::strtod(end, &end);
+    return q > 0 && period > 0 ? q / period : 0;
+  }
+  // cgroup v1: cpu.cfs_quota_us (-1 for none) and cpu.cfs_period_us.
+  const double q = std::strtod(first, &end);
+  if (end == first) return 0;
+  const double period = std::strtod(second, &end);
+  return end != second && q > 0 && period > 0 ? q / period : 0;
+}
+
+int team_limit(const processor_load& load) {
+  const std::size_t processors = load.allowed.size();
+  int allowed = 0;
+  for (char a : load.allowed) allowed += a != 0;
+  if (allowed == 0) return 1;
+  // The other processes' threads that are runnable now, and the share of them on our processors: that of the time
+  // they kept the processors busy lately, or without such a record, our share of the machine's processors. The time
+  // of our own threads falls on our processors only.
+  const int others = std::max(0, load.runnable - load.own);
+  double share = std::min(1.0, double(allowed) / double(load.processors > 0 ? load.processors : processors));
+  if (load.busy.size() == processors) {
+    double ours = -load.own_busy, elsewhere = 0;
+    for (std::size_t p = 0; p < processors; ++p) (load.allowed[p] ? ours : elsewhere) += load.busy[p];
+    ours = std::max(0.0, ours);
+    if (ours + elsewhere >= min_busy_record) share = ours / (ours + elsewhere);
+  }
+  const int held = static_cast<int>(std::lround(others * share));
+  // This call's own thread is on one of the processors, held or not.
+  int limit = std::min(allowed, allowed - std::min(held, allowed) + 1);
+  if (load.quota > 0) limit = std::min(limit, quota_cores(load.quota));
+  return std::max(1, limit);
+}
+
 int machine_cores() {
   cpu_set_t mask;
-  CPU_ZERO(&mask);
-  if (sched_getaffinity(0, sizeof mask, &mask) == 0) {
-    const int allowed = CPU_COUNT(&mask);
-    if (allowed > 0) return allowed;
-  }
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int cores = read_mask(mask) ? CPU_COUNT(&mask) : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int quota = quota_cores(process_cpu_quota());
+  return quota > 0 ? std::min(cores, quota) : cores;
 }
 
 int budget_cores() {
@@ -80,35 +288,67 @@ int own_runnable() {
   while (const dirent* e = readdir(d)) {
     if (e->d_name[0] == '.') continue;
     std::snprintf(path, sizeof path, "/proc/self/task/%.20s/stat", e->d_name);
-    std::FILE* f = std::fopen(path, "r");
-    if (f == nullptr) continue;
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
-    std::fclose(f);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    const ssize_t n = read(fd, buffer, sizeof buffer - 1);
+    close(fd);
+    if (n <= 0) continue;
     buffer[n] = 0;
     // The state follows the parenthesised command name, which may itself hold parentheses.
-    const char* close = std::strrchr(buffer, ')');
-    if (close != nullptr && close[1] == ' ' && close[2] == 'R') ++count;
+    const char* close_paren = std::strrchr(buffer, ')');
+    if (close_paren != nullptr && close_paren[1] == ' ' && close_paren[2] == 'R') ++count;
   }
   closedir(d);
   return count;
 }
 
-// Cores that other processes leave free. A machine shared with other work (a parallel build, a test run) is not
-// ours to fill: a thread pool on an oversubscribed machine waits for its descheduled threads and runs many times
-// slower than one thread. Sampled at most every 50 ms, since reading /proc costs some hundred microseconds; read
-// only by the holder of the threaded copy.
-int machine_free_cores() {
+// What the processors of the process are doing now: the machine's runnable threads, and where the machine's
+// processors have been busy since the last sample, which places the threads of other processes on ours or
+// elsewhere. Placement by the time busy rather than by each task's last processor costs one file, not a walk of
+// every task of the machine.
+processor_load sample_load() {
+  processor_load load;
+  cpu_set_t mask;
+  const std::size_t size = configured_processors();
+  if (!read_mask(mask))
+    for (std::size_t p = 0; p < size; ++p) CPU_SET(p, &mask);
+  load.processors = online_processors();
+  load.allowed.assign(size, 0);
+  for (std::size_t p = 0; p < size; ++p) load.allowed[p] = CPU_ISSET(p, &mask) ? 1 : 0;
+  load.quota = process_cpu_quota();
+  const int all = machine_runnable(), own = own_runnable();
+  if (all < 0 || own < 0) return load;  // no /proc to read: the processors count as free
+  load.runnable = all;
+  load.own = own;
+  // Where the process may run on every processor, the threads' places do not matter.
+  if (all <= own || CPU_COUNT(&mask) >= online_processors()) return load;
+  busy_record now;
+  busy_record& before = last_busy();
+  if (!read_busy(now)) return load;
+  if (before.busy.size() == now.busy.size()) {
+    load.busy.resize(size);
+    for (std::size_t p = 0; p < size; ++p) load.busy[p] = std::max(0.0, now.busy[p] - before.busy[p]);
+    load.own_busy = std::max(0.0, now.own - before.own);
+  }
+  before = std::move(now);
+  return load;
+}
+
+// The threads a team may have now, out of the processors that other processes leave free. A machine shared with
+// other work (a parallel build, a test run) is not ours to fill: a thread pool on an oversubscribed processor waits
+// for its descheduled threads and runs many times slower than one thread. Only the processors the process may run on
+// count: work elsewhere on the machine costs nothing. Sampled at most every 50 ms, since reading /proc costs some
+// hundred microseconds; read only by the holder of the threaded copy.
+int machine_team_limit() {
   using clock = std::chrono::steady_clock;
   static clock::time_point sampled{};
-  static int free = 0;
+  static int limit = 1;
   const clock::time_point now = clock::now();
   if (sampled == clock::time_point{} || now - sampled > std::chrono::milliseconds(50)) {
-    const int machine = machine_cores();
-    const int all = machine_runnable(), own = own_runnable();
-    free = all < 0 || own < 0 ? machine : machine - std::max(0, all - own);
+    limit = team_limit(sample_load());
     sampled = now;
   }
-  return free;
+  return limit;
 }
 
 }  // namespace
@@ -119,9 +359,8 @@ core_lease::core_lease(double work, bool team_present, bool whole_machine) {
       !b.team_taken.exchange(true, std::memory_order_acquire)) {
     const int free = b.total - b.busy.load(std::memory_order_relaxed);
     int cores = std::min(free, limit_for_thread(b));
-    // This call's own thread is among the machine's free cores.
     if (cores > 1 && !whole_machine && !ignore_other_processes.load(std::memory_order_relaxed))
-      cores = std::min(cores, machine_free_cores() + 1);
+      cores = std::min(cores, machine_team_limit());
     if (cores > 1) {
       b.busy.fetch_add(cores, std::memory_order_relaxed);
       if (cores != b.team_threads) {
@@ -161,6 +400,23 @@ extern "C" int qorv_core_test_cores_for(double work) { return qorv_core::cores_f
 
 extern "C" int qorv_core_test_whole_machine(int on) {
   return qorv_core::ignore_other_processes.exchange(on != 0, std::memory_order_relaxed) ? 1 : 0;
+}
+
+extern "C" int qorv_core_test_team_limit(int count, const int* allowed, const double* busy, double own_busy,
+                                         int runnable, int own, double quota) {
+  qorv_core::processor_load load;
+  for (int p = 0; p < count; ++p) load.allowed.push_back(allowed[p] != 0 ? 1 : 0);
+  if (busy != nullptr) load.busy.assign(busy, busy + count);
+  load.own_busy = own_busy;
+  load.processors = count;
+  load.runnable = runnable;
+  load.own = own;
+  load.quota = quota;
+  return qorv_core::team_limit(load);
+}
+
+extern "C" double qorv_core_test_cpu_quota(const char* first, const char* second) {
+  return qorv_core::cpu_quota(first, second);
 }
 
 extern "C" uint64_t qorv_core_test_team_calls(void) { return qorv_core::team_calls; }

@@ -5,7 +5,8 @@
 // large level-3 or LAPACK call (see work_of in forward.cpp) that finds several cores free takes all of them and runs in
 // the host library's second, threaded copy, whose thread pool is set to exactly the cores it took. Only one call holds
 // the threaded copy at a time; a large call that finds it taken, or too few cores free, runs on one core. Cores that
-// other processes keep busy do not count as free. So:
+// other processes keep busy on the processors this process may run on do not count as free; work elsewhere on the
+// machine does not matter. So:
 //   - on a busy process (the runtime's workers each running a tile of a GPU BLAS call, eight host threads each
 //     factoring its own matrix) every call stays on its own thread and nothing is oversubscribed;
 //   - a large factorization that has the machine to itself (a CPU-device host task) uses all of it;
@@ -15,6 +16,8 @@
 #ifndef QORV_CORE_CALL_THREADS_HPP
 #define QORV_CORE_CALL_THREADS_HPP
 
+#include <vector>
+
 namespace qorv_core {
 
 // Multiply-adds from which a call is worth a thread pool: about 10 ms on one core, so that waking the helpers
@@ -22,8 +25,32 @@ namespace qorv_core {
 constexpr double team_work = 64.0 * 1024 * 1024;
 
 // The processors this process may run on (its affinity mask; every processor of the machine when the mask cannot be
-// read). A process pinned to a few processors (taskset, a container's cpuset) gets teams of that size.
+// read), no more than its cgroup's CPU quota rounded up. A process pinned to a few processors (taskset, a container's
+// cpuset) or given a share of the machine (a container's CPU limit) gets teams of that size.
 int machine_cores();
+
+// A cgroup's CPU quota in processors, from the text of cgroup v2's cpu.max (second null), or of v1's
+// cpu.cfs_quota_us and cpu.cfs_period_us; 0 for none ("max", -1) or for text that is not a quota.
+double cpu_quota(const char* first, const char* second = nullptr);
+
+// What the processors are doing, as read from /proc.
+struct processor_load {
+  std::vector<char> allowed;  // by processor number: the process may run there (its affinity mask)
+  int processors = 0;         // processors of the machine that run (online); 0: allowed.size()
+  double quota = 0;           // the cgroup's CPU quota in processors; 0 for none
+  int runnable = 0;           // runnable threads of the machine now, the process's own included
+  int own = 0;                // the process's own among them
+  std::vector<double> busy;   // by processor number: its recent busy time, the process's own included; empty: not known
+  double own_busy = 0;        // the process's own CPU time over the same time
+};
+
+// Busy time (in clock ticks, as busy counts it) below which a record says nothing of where the load runs.
+constexpr double min_busy_record = 3;
+
+// The threads a team that starts now on the calling thread may have: the calling thread and one for each processor
+// the process may run on that no other process's runnable thread holds, within the quota; at least 1. Threads of
+// other processes count on our processors in the share of the busy time of other processes that fell there.
+int team_limit(const processor_load& load);
 
 // The process's budget of cores: QORV_CORE_THREADS when set to a positive count, else machine_cores().
 int budget_cores();

@@ -12,7 +12,10 @@
 
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "qorv_core_service.h"
@@ -39,15 +42,41 @@ std::string beside_us(const char* file) {
   return path;
 }
 
+// dlopen(path, mode), or null with the loader's error in *error; a failure for want of memory (the
+// loader's error carries ENOMEM's text, or errno is ENOMEM; its own "out of memory" when even the
+// message could not be had) throws std::bad_alloc instead. Every open is made inside the
+// initialization of a function-local static, which a throw leaves uninitialized: the next call
+// opens again, so that one allocation that failed does not decide the rest of the process.
+//
+// The host library starts its thread pool while it is loaded, sized by OPENBLAS_NUM_THREADS (every
+// processor when unset), and a thread it cannot start then ends the process (it raises SIGINT): it is
+// loaded with a pool of one unless the user sized it. The single copy runs on one thread anyway, and
+// the threaded copy grows its pool to each call's team when that call sets its thread count.
+void* open_unless_short_of_memory(const std::string& path, int mode, const char** error) {
+  const bool sized = std::getenv("OPENBLAS_NUM_THREADS") != nullptr;
+  if (!sized) setenv("OPENBLAS_NUM_THREADS", "1", 0);
+  errno = 0;
+  void* handle = dlopen(path.c_str(), mode);
+  const int error_number = errno;
+  if (!sized) unsetenv("OPENBLAS_NUM_THREADS");
+  *error = nullptr;
+  if (handle != nullptr) return handle;
+  *error = dlerror();
+  if (error_number == ENOMEM || (*error != nullptr && (std::strstr(*error, std::strerror(ENOMEM)) != nullptr ||
+                                                       std::strstr(*error, "out of memory") != nullptr)))
+    throw std::bad_alloc();
+  return nullptr;
+}
+
 // The single-threaded copy: every call runs on its caller's thread. The host routines are called from many
 // threads at once (every host task and every kernel of the SYCL runtime), and a pool of the host library would
 // only compete with them: on a loaded machine a small threaded getrf takes a thousand times longer. Large calls
 // that have the machine go to the threaded copy instead (call_threads.hpp).
 void* open_host_library() {
   const std::string path = beside_us(QORV_CORE_HOSTBLAS_FILE);
-  void* handle = dlopen(path.c_str(), RTLD_NOW | private_scope);
+  const char* error = nullptr;
+  void* handle = open_unless_short_of_memory(path, RTLD_NOW | private_scope, &error);
   if (handle == nullptr) {
-    const char* error = dlerror();
     qorv_serv_print(1, 2, 2, path.c_str(), error != nullptr ? error : "");
     std::abort();
   }
@@ -75,7 +104,8 @@ void* open_team_library() {
   // ormqr's block products, while one core forms the next block reflector factor) and had to be woken for the
   // next threaded step: at 2^22 or 2^25 cycles the same routines ran 5-50% longer than the same library called
   // directly, and many times slower while the host of a virtual machine was busy.
-  return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+  const char* error = nullptr;
+  return open_unless_short_of_memory(path, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND, &error);
 #endif
 }
 

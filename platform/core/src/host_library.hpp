@@ -5,7 +5,8 @@
 namespace qorv_core {
 
 // Address of the host library's symbol `name`, or null when it has none. The library is loaded on the
-// first call (thread-safe); a library that cannot be loaded ends the process with a message.
+// first call (thread-safe); a library that cannot be loaded ends the process with a message, and one
+// that cannot be loaded for want of memory throws std::bad_alloc (the next call loads again).
 void* host_symbol_or_null(const char* name);
 
 // Address of the symbol `name` of the host library's threaded copy, or null when it has none or there is no such

@@ -24,7 +24,7 @@ struct native_handle {
   }
 };
 
-std::shared_ptr<void> hold(void* handle, std::function<void(void*)> release, bool command_list = false) {
+std::shared_ptr<native_handle> hold(void* handle, std::function<void(void*)> release, bool command_list = false) {
   auto h = std::make_shared<native_handle>();
   h->handle = handle;
   h->command_list = command_list;
@@ -134,24 +134,36 @@ device make_opencl_device(cl_device_id d) {
   return face_device();
 }
 
+// The OpenCL handle is retained last, once everything that may fail is made, so that a failure leaks no
+// reference.
 context make_opencl_context(cl_context c, const async_handler& h) {
-  if (c == nullptr || clRetainContext(c) != CL_SUCCESS)
+  cl_uint references = 0;
+  if (c == nullptr ||
+      clGetContextInfo(c, CL_CONTEXT_REFERENCE_COUNT, sizeof references, &references, nullptr) != CL_SUCCESS)
     throw_error(errc::invalid, "The native handle is not an OpenCL context");
   context ctx(face_device(), h);
-  set_native(ctx, backend::opencl, hold(c, [](void* p) { clReleaseContext(static_cast<cl_context>(p)); }));
+  auto native = hold(c, [](void* p) { clReleaseContext(static_cast<cl_context>(p)); });
+  if (clRetainContext(c) != CL_SUCCESS) {
+    native->release = nullptr;
+    throw_error(errc::invalid, "The native handle is not an OpenCL context");
+  }
+  set_native(ctx, backend::opencl, std::move(native));
   return ctx;
 }
 
 queue make_opencl_queue(cl_command_queue q, const context& c, const async_handler& h) {
   cl_command_queue_properties props = 0;
-  if (q == nullptr || clGetCommandQueueInfo(q, CL_QUEUE_PROPERTIES, sizeof props, &props, nullptr) != CL_SUCCESS ||
-      clRetainCommandQueue(q) != CL_SUCCESS)
+  if (q == nullptr || clGetCommandQueueInfo(q, CL_QUEUE_PROPERTIES, sizeof props, &props, nullptr) != CL_SUCCESS)
     throw_error(errc::invalid, "The native handle is not an OpenCL command queue");
   auto release = [](void* p) { clReleaseCommandQueue(static_cast<cl_command_queue>(p)); };
   const bool in_order = (props & CL_QUEUE_OUT_OF_ORDER_EXEC_MODE_ENABLE) == 0;
+  const device dev = impl_access::get(c)->devices.front();
+  queue made = in_order ? queue(c, dev, h, property_list{property::queue::in_order()}) : queue(c, dev, h);
   auto native = hold(q, release);
-  queue made = in_order ? queue(c, c.get_devices().front(), h, property_list{property::queue::in_order()})
-                        : queue(c, c.get_devices().front(), h);
+  if (clRetainCommandQueue(q) != CL_SUCCESS) {
+    native->release = nullptr;
+    throw_error(errc::invalid, "The native handle is not an OpenCL command queue");
+  }
   set_native(made, backend::opencl, std::move(native));
   return made;
 }

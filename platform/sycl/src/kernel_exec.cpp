@@ -16,20 +16,7 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SANITIZE_THREAD__)
-#define SYCL_STANDIN_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define SYCL_STANDIN_TSAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define SYCL_STANDIN_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SYCL_STANDIN_ASAN 1
-#endif
-#endif
+#include "sanitizers.hpp"
 #ifdef SYCL_STANDIN_TSAN
 #include <sanitizer/tsan_interface.h>
 #endif
@@ -213,22 +200,28 @@ class stack_pool {
     for (const auto& m : maps_) munmap(m.first, m.second);
   }
 
-  // An idle fiber or a free stack, or null when no memory is left for one.
+  // An idle fiber or a free stack, or null when no memory can be mapped for one; throws std::bad_alloc when there
+  // is no memory to keep track of new stacks.
   fiber_slot* take() {
     if (free_.empty() && !grow()) return nullptr;
     fiber_slot* f = free_.back();
     free_.pop_back();
     return f;
   }
-  void give(fiber_slot* f) { free_.push_back(f); }
+  // Never allocates (there is room in free_ for every stack), so that a fiber may give its stack back as it parks.
+  void give(fiber_slot* f) noexcept { free_.push_back(f); }
   // The one take() returns next, if any.
   const fiber_slot* peek() const { return free_.empty() ? nullptr : free_.back(); }
 
  private:
+  // The room in the lists comes first: a failure then leaves the pool as it was, and once a block is mapped its
+  // record (and the free list's room for its stacks) are there already.
   bool grow() {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t each = stack_bytes + colour_span + page;
     const std::size_t bytes = each * stacks_per_block;
+    maps_.reserve(maps_.size() + 1);
+    free_.reserve(slots_.size() + stacks_per_block);
     void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (m == MAP_FAILED) return false;
     maps_.emplace_back(m, bytes);
@@ -328,6 +321,7 @@ class engine final : public wg_exec {
     run_head_ = run_count_ = 0;
     failed_ = false;
     error_.clear();
+    error_code_ = errc::runtime;
     kernel_error_ = nullptr;
   }
 
@@ -344,7 +338,7 @@ class engine final : public wg_exec {
     for (item_rec& it : items_)
       if (it.fiber) abandon(it.fiber);
     if (kernel_error_) std::rethrow_exception(kernel_error_);
-    throw exception(make_error_code(errc::runtime), error_);
+    throw exception(make_error_code(error_code_), error_);
   }
 
   // The last of the scope's work-items to arrive computes every result and lets the others go; they resume in
@@ -400,7 +394,7 @@ class engine final : public wg_exec {
 
   // Work-item `self` reached `kind` where the others of m's scope wait in another collective.
   void clash(meeting& m, const collective_kind& kind, std::size_t self) {
-    fail(mismatch(m, kind, self));
+    fail([&] { return mismatch(m, kind, self); });
     wait(m, self);  // never resumed: the launch ends
   }
 
@@ -438,6 +432,7 @@ class engine final : public wg_exec {
     switch_annotations::enter(self, *left_);
   }
 
+  // Nothing may leave a fiber's entry: no frame below it catches, and the process would end.
   static void fiber_main(void* p) {
     auto* e = static_cast<engine*>(p);
     switch_annotations::enter(nullptr, *e->left_);
@@ -445,8 +440,7 @@ class engine final : public wg_exec {
       try {
         e->items_fn_(e->items_ctx_);
       } catch (...) {
-        if (!e->failed_) e->kernel_error_ = std::current_exception();
-        e->failed_ = true;
+        e->fail_with(std::current_exception());
       }
       e->park_idle();
     }
@@ -454,15 +448,16 @@ class engine final : public wg_exec {
 
   // The fiber has run out of work-items: the chunk is done, or the group's other work-items go on. It waits in
   // the pool until a chunk needs a fiber again.
-  void park_idle() {
+  void park_idle() noexcept {
     fiber_slot* next = failed_ || done_items == group_size ? &main_ : next_to_run();
     stacks_.give(running_);
     switch_to(next);
   }
 
   // The work-item to run next: a ready one, else the next not yet started one on a new fiber. With neither, every
-  // work-item left waits for one that will never come.
-  fiber_slot* next_to_run() {
+  // work-item left waits for one that will never come. Never throws (a parking fiber asks): a failure ends the
+  // launch and returns to the thread's own stack.
+  fiber_slot* next_to_run() noexcept {
     if (run_count_) {
       released_run& r = runs_[run_head_];
       const std::uint32_t k = r.next;
@@ -476,19 +471,40 @@ class engine final : public wg_exec {
       return items_[k].fiber;
     }
     if (next_item < group_size) {
-      if (fiber_slot* f = new_fiber()) {
+      fiber_slot* f = nullptr;
+      try {
+        f = new_fiber();
+      } catch (...) {
+        fail_with(std::current_exception());
+        return &main_;
+      }
+      if (f) {
         prefetch_frames(stacks_.peek());
         return f;
       }
-      fail(out_of_stacks);
+      fail([] { return std::string(out_of_stacks); }, errc::memory_allocation);
       return &main_;
     }
-    fail(stall());
+    fail([&] { return stall(); });
     return &main_;
   }
 
-  void fail(std::string message) {
-    if (!failed_) error_ = std::move(message);
+  // Records the launch's first failure: the message describe() makes (or, without memory to make it, that
+  // failure), or an exception.
+  template <typename Describe>
+  void fail(const Describe& describe, errc code = errc::runtime) noexcept {
+    if (!failed_) {
+      try {
+        error_ = describe();
+        error_code_ = code;
+      } catch (...) {
+        kernel_error_ = std::current_exception();
+      }
+    }
+    failed_ = true;
+  }
+  void fail_with(std::exception_ptr e) noexcept {
+    if (!failed_) kernel_error_ = std::move(e);
     failed_ = true;
   }
 
@@ -576,6 +592,7 @@ class engine final : public wg_exec {
 
   bool failed_ = false;
   std::string error_;
+  errc error_code_ = errc::runtime;
   std::exception_ptr kernel_error_;
 };
 
@@ -590,19 +607,27 @@ struct worker_state {
   worker_state() = default;
   worker_state(const worker_state&) = delete;
   worker_state& operator=(const worker_state&) = delete;
-  ~worker_state() { std::free(local); }
+  ~worker_state() { release(); }
 
   std::byte* local_memory(std::size_t bytes, std::size_t align) {
     if (bytes > local_capacity || align > local_align) {
       const std::size_t size = (std::max(bytes, local_capacity) + align - 1) / align * align;
       void* p = std::aligned_alloc(align, size);
       if (!p) throw exception(make_error_code(errc::memory_allocation), "Cannot allocate work-group local memory");
-      std::free(local);
+      release();
       local = p;
       local_capacity = size;
       local_align = align;
     }
     return static_cast<std::byte*>(local);
+  }
+
+ private:
+  void release() {
+#ifdef SYCL_STANDIN_ASAN
+    if (local) __asan_unpoison_memory_region(local, local_capacity);
+#endif
+    std::free(local);
   }
 };
 
@@ -636,20 +661,39 @@ void wg_exec::arrive(const collective_scope& s, const collective_kind& kind, std
   static_cast<engine*>(this)->arrive(s, kind, self, complete, ctx);
 }
 
+#ifdef SYCL_STANDIN_ASAN
+// Under AddressSanitizer each local accessor's bytes are followed by a poisoned gap, and everything of the
+// thread's block outside the accessors is poisoned, so that a store past the end of one accessor is reported
+// instead of landing in the next one (or in what an earlier, larger launch left of the block).
+constexpr std::size_t local_redzone = 32;
+void poison_local(std::byte* base, std::size_t capacity, const std::vector<std::size_t>& offsets,
+                  const std::vector<local_slot>& slots) {
+  __asan_poison_memory_region(base, capacity);
+  for (std::size_t i = 0; i < slots.size(); ++i) __asan_unpoison_memory_region(base + offsets[i], slots[i].bytes);
+}
+#else
+constexpr std::size_t local_redzone = 0;
+#endif
+
 void run_nd_launch(const nd_launch& l) {
   std::vector<std::size_t> offsets;
+  offsets.reserve(l.info->locals.size());
   std::size_t bytes = 0;
   std::size_t align = alignof(std::max_align_t);
   for (const local_slot& s : l.info->locals) {
     const std::size_t a = std::max<std::size_t>(s.align, 1);
     bytes = (bytes + a - 1) / a * a;
     offsets.push_back(bytes);
-    bytes += s.bytes;
+    bytes += s.bytes + local_redzone;
     align = std::max(align, a);
   }
   auto run_groups = [&](std::size_t first, std::size_t end) {
     worker_state& w = this_worker();
-    const local_binding b{w.local_memory(std::max<std::size_t>(bytes, 1), align), offsets.data(), offsets.size()};
+    std::byte* const local = w.local_memory(std::max<std::size_t>(bytes, 1), align);
+#ifdef SYCL_STANDIN_ASAN
+    poison_local(local, w.local_capacity, offsets, l.info->locals);
+#endif
+    const local_binding b{local, offsets.data(), offsets.size()};
     binding_scope bind(&b);
     w.exec.start_chunk(l, first, end);
     l.run_chunk(l.typed, w.exec);

@@ -27,7 +27,14 @@ struct storage {
     free_slots.pop_back();
     return p;
   }
-  void give(void* p) { free_slots.push_back(p); }
+  // Never fails (a destroy cannot): storage that finds no room in the list goes back to the allocator.
+  void give(void* p) noexcept {
+    try {
+      free_slots.push_back(p);
+    } catch (...) {
+      ::operator delete(p);
+    }
+  }
 };
 
 template <typename Object>
@@ -35,11 +42,7 @@ struct kind {
   storage* store;
   std::uint64_t created = 0, destroyed = 0;
 
-  Object* make() {
-    ++created;
-    return static_cast<Object*>(store->take());
-  }
-  void drop(Object* o) {
+  void drop(Object* o) noexcept {
     ++destroyed;
     store->give(o);
   }
@@ -54,13 +57,22 @@ struct driver {
   std::unordered_map<const void*, std::uint64_t> identity;
   std::uint64_t next_identity = 1;
 
+  // Out of memory is a result as any driver's; nothing is counted or created then.
   template <typename Object>
   kv_result_t create(kind<Object>& k, Object** out) {
     if (out == nullptr) return KV_RESULT_ERROR_INVALID_ARGUMENT;
     std::lock_guard<std::mutex> g(m);
-    Object* o = k.make();
-    identity[o] = next_identity++;
-    *out = o;
+    void* o = nullptr;
+    try {
+      o = k.store->take();
+      identity.emplace(o, next_identity);
+    } catch (const std::bad_alloc&) {
+      if (o) k.store->give(o);
+      return KV_RESULT_ERROR_OUT_OF_HOST_MEMORY;
+    }
+    ++next_identity;
+    ++k.created;
+    *out = static_cast<Object*>(o);
     return KV_RESULT_SUCCESS;
   }
   template <typename Object>

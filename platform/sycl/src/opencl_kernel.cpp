@@ -53,11 +53,14 @@ struct wrapped {
 
 class opencl_kernel : public native_kernel {
  public:
+  // Retains the kernel last, once nothing can fail any more: a kernel object that fails to be made holds no
+  // reference.
   explicit opencl_kernel(cl_kernel k) : kernel_(k) {
     char name[256] = {};
     clGetKernelInfo(k, CL_KERNEL_FUNCTION_NAME, sizeof name - 1, name, nullptr);
     name_ = name;
     clGetKernelInfo(k, CL_KERNEL_CONTEXT, sizeof context_, &context_, nullptr);
+    if (clRetainKernel(k) != CL_SUCCESS) throw_error(errc::invalid, "The native handle is not an OpenCL kernel");
   }
   ~opencl_kernel() override { clReleaseKernel(kernel_); }
   std::string name() const override { return name_; }
@@ -79,7 +82,9 @@ class opencl_kernel : public native_kernel {
   void launch(const std::size_t* global, const std::size_t* local, int dims,
               const std::vector<kernel_argument>& args) const override {
     const cl_command_queue q = launch_queue(context_);
+    // Room for every wrapper before any is made, so that none is made and then lost.
     std::vector<wrapped> mems;
+    mems.reserve(args.size());
     cl_event done = nullptr;
     auto release = [&] {
       for (const wrapped& w : mems) clReleaseMemObject(w.mem);
@@ -150,8 +155,7 @@ class opencl_kernel : public native_kernel {
 
 kernel make_opencl_kernel(cl_kernel k, const context&) {
   cl_context c = nullptr;
-  if (k == nullptr || clGetKernelInfo(k, CL_KERNEL_CONTEXT, sizeof c, &c, nullptr) != CL_SUCCESS ||
-      clRetainKernel(k) != CL_SUCCESS)
+  if (k == nullptr || clGetKernelInfo(k, CL_KERNEL_CONTEXT, sizeof c, &c, nullptr) != CL_SUCCESS)
     throw_error(errc::invalid, "The native handle is not an OpenCL kernel");
   return impl_access::make_kernel(std::make_shared<opencl_kernel>(k));
 }

@@ -13,14 +13,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,360 +52,119 @@ unsigned configured_workers() {
   // many compute units rather than one worker per processor of the machine.
   cpu_set_t mask;
   CPU_ZERO(&mask);
+  unsigned processors = std::max(1u, std::thread::hardware_concurrency());
   if (sched_getaffinity(0, sizeof mask, &mask) == 0 && CPU_COUNT(&mask) > 0)
-    return static_cast<unsigned>(CPU_COUNT(&mask));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// A queued task: a command to run (the common case, without a closure to allocate) or any other job.
-struct task {
-  std::shared_ptr<command> cmd;
-  std::function<void()> fn;
-  // A quietly posted host task: when it is to be announced (steady-clock nanoseconds), and a mark of the thread that
-  // posted it; 0 and null for any other task.
-  std::uint64_t due = 0;
-  const void* poster = nullptr;
-
-  void operator()() {
-    if (cmd)
-      run_command(std::move(cmd));
-    else
-      fn();
-  }
-};
-
-// Takes the task of `c` out of a queue of tasks (guarded by m, its length mirrored in queued) when no thread has
-// started it yet (and, with only_quiet, when it is a quiet one); a task without command otherwise.
-task take_queued(std::mutex& m, std::deque<task>& tasks, std::atomic<std::size_t>& queued, const command& c,
-                 bool only_quiet = false) {
-  if (queued.load(std::memory_order_acquire) == 0) return {};
-  std::lock_guard<std::mutex> g(m);
-  const auto it = std::find_if(tasks.begin(), tasks.end(), [&](const task& t) { return t.cmd.get() == &c; });
-  if (it == tasks.end() || (only_quiet && it->due == 0)) return {};
-  task taken = std::move(*it);
-  tasks.erase(it);
-  queued.store(tasks.size(), std::memory_order_release);
-  return taken;
-}
-
-class worker_pool {
- public:
-  explicit worker_pool(unsigned n) : size_(n) {
-    for (unsigned i = 0; i < n; ++i) std::thread([this] { run(); }).detach();
-  }
-
-  unsigned size() const { return size_; }
-
-  void post(task t) {
-    std::unique_lock<std::mutex> lock(m_);
-    tasks_.push_back(std::move(t));
-    queued_.store(tasks_.size(), std::memory_order_release);
-    const bool wake = tasks_.size() > spinning_ && sleeping_ > 0;
-    lock.unlock();
-    if (wake) cv_.notify_one();
-  }
-
-  std::shared_ptr<command> take(const command& c) { return take_queued(m_, tasks_, queued_, c).cmd; }
-
-  // Posts copies of one helper task in one step: one lock, and wake-up calls for only the sleepers needed. `wanted`
-  // are worth waking a sleeper for; workers that spin idle cost no wake-up and join too, up to `most` in all. As
-  // many as there are idle workers go to the queue at once; the rest of `wanted` wait as lanes of the launch that a
-  // worker takes up when it becomes free and finds no queued task, as a compute unit of a device takes the next
-  // work-group of a running kernel. So a launch that starts while other work holds the workers still spreads over
-  // them once that work ends. retire(id) withdraws the lanes not yet taken; returns the launch's id.
-  std::uint64_t post_helpers(const std::function<void()>& fn, std::size_t wanted, std::size_t most) {
-    std::unique_lock<std::mutex> lock(m_);
-    const std::size_t idle = spinning_ + sleeping_;
-    const std::size_t free = idle > tasks_.size() ? idle - tasks_.size() : 0;
-    // Spinning workers take queued tasks without a wake-up; only the rest need sleepers.
-    const std::size_t spinners_free = spinning_ > tasks_.size() ? spinning_ - tasks_.size() : 0;
-    const std::size_t n = std::min(std::max(wanted, std::min(spinners_free, most)), free);
-    const std::uint64_t id = ++launches_;
-    if (n < wanted) {
-      lanes_.push_back(pending_lanes{fn, wanted - n, id});
-      lanes_queued_.store(lanes_.size(), std::memory_order_release);
-    }
-    if (n == 0) return id;
-    for (std::size_t i = 0; i < n; ++i) tasks_.push_back(task{nullptr, fn});
-    queued_.store(tasks_.size(), std::memory_order_release);
-    const std::size_t wake = n > spinners_free ? std::min<std::size_t>(n - spinners_free, sleeping_) : 0;
-    // Each wake-up costs the poster a futex call and the sleeper's core (an interprocessor interrupt, on a virtual
-    // machine an exit to the host): only the sleepers needed are woken.
-    const bool all = wake != 0 && wake == sleeping_;
-    lock.unlock();
-    if (all)
-      cv_.notify_all();
-    else
-      for (std::size_t i = 0; i < wake; ++i) cv_.notify_one();
-    return id;
-  }
-
-  // The launch has no index left to claim: its waiting lanes would find nothing to do.
-  void retire(std::uint64_t id) {
-    if (lanes_queued_.load(std::memory_order_acquire) == 0) return;
-    std::lock_guard<std::mutex> g(m_);
-    const auto it = std::find_if(lanes_.begin(), lanes_.end(), [&](const pending_lanes& l) { return l.id == id; });
-    if (it == lanes_.end()) return;
-    lanes_.erase(it);
-    lanes_queued_.store(lanes_.size(), std::memory_order_release);
-  }
-
- private:
-  // Lanes of a running launch that no worker has taken yet.
-  struct pending_lanes {
-    std::function<void()> fn;
-    std::size_t left;
-    std::uint64_t id;
+    processors = static_cast<unsigned>(CPU_COUNT(&mask));
+  // Nor more than a cgroup's CPU quota (a container's CPU limit) lets run at once, rounded up: workers beyond it
+  // would only wait for the group's next period, and their spinning spend its quota. The quota is in the group's
+  // cpu.max (cgroup v2) or cpu.cfs_quota_us over cpu.cfs_period_us (v1), in the group or any group above it.
+  double quota = 0;
+  const auto tighter = [&](double q, double period) {
+    if (q > 0 && period > 0 && (quota == 0 || q / period < quota)) quota = q / period;
   };
-
-  bool work_waiting() const {
-    return queued_.load(std::memory_order_acquire) != 0 || lanes_queued_.load(std::memory_order_acquire) != 0;
-  }
-
-  void run() {
-    for (;;) {
-      std::unique_lock<std::mutex> lock(m_);
-      ++spinning_;
-      lock.unlock();
-      spin_until([this] { return work_waiting(); }, spin_us);
-      lock.lock();
-      --spinning_;
-      while (tasks_.empty() && lanes_.empty()) {
-        ++sleeping_;
-        cv_.wait(lock);
-        --sleeping_;
-      }
-      // Queued tasks first (a command waits for a worker; a launch's lane only adds to lanes that already run).
-      if (!tasks_.empty()) {
-        task t = std::move(tasks_.front());
-        tasks_.pop_front();
-        queued_.store(tasks_.size(), std::memory_order_release);
-        lock.unlock();
-        t();
-      } else {
-        std::function<void()> lane = lanes_.front().fn;
-        if (--lanes_.front().left == 0) {
-          lanes_.pop_front();
-          lanes_queued_.store(lanes_.size(), std::memory_order_release);
+  if (std::FILE* groups = std::fopen("/proc/self/cgroup", "r")) {
+    char line[1024];
+    while (std::fgets(line, sizeof line, groups) != nullptr) {
+      // <id>:<controllers>:<path>; the v2 hierarchy has id 0 and no controllers.
+      const char* colon = std::strchr(line, ':');
+      const char* path = colon != nullptr ? std::strchr(colon + 1, ':') : nullptr;
+      if (path == nullptr) continue;
+      const std::string controllers(colon + 1, path);
+      std::string folder;
+      if (controllers.empty())
+        folder = "/sys/fs/cgroup";
+      else if (("," + controllers + ",").find(",cpu,") != std::string::npos)
+        folder = "/sys/fs/cgroup/" + controllers;
+      else
+        continue;
+      std::string group(path + 1);
+      while (!group.empty() && (group.back() == '\n' || group.back() == '/')) group.pop_back();
+      for (;;) {
+        double q = 0, period = 0;
+        if (controllers.empty()) {
+          if (std::FILE* f = std::fopen((folder + group + "/cpu.max").c_str(), "r")) {
+            if (std::fscanf(f, "%lf %lf", &q, &period) == 2) tighter(q, period);
+            std::fclose(f);
+          }
+        } else {
+          std::FILE* f = std::fopen((folder + group + "/cpu.cfs_quota_us").c_str(), "r");
+          std::FILE* g = std::fopen((folder + group + "/cpu.cfs_period_us").c_str(), "r");
+          if (f != nullptr && g != nullptr && std::fscanf(f, "%lf", &q) == 1 && std::fscanf(g, "%lf", &period) == 1)
+            tighter(q, period);
+          if (f != nullptr) std::fclose(f);
+          if (g != nullptr) std::fclose(g);
         }
-        lock.unlock();
-        lane();
+        if (group.empty()) break;
+        group.erase(group.find_last_of('/'));
       }
     }
+    std::fclose(groups);
   }
-
-  const unsigned size_;
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::deque<task> tasks_;
-  std::atomic<std::size_t> queued_{0};
-  std::deque<pending_lanes> lanes_;
-  std::atomic<std::size_t> lanes_queued_{0};
-  std::uint64_t launches_ = 0;
-  unsigned spinning_ = 0;
-  unsigned sleeping_ = 0;
-};
-
-// Never destroyed: workers may still be finishing detached commands while the process exits.
-worker_pool& pool() {
-  static worker_pool* p = new worker_pool(configured_workers());
-  return *p;
+  if (quota > 0)
+    processors = std::min(processors, std::max(1u, static_cast<unsigned>(std::ceil(quota - 0.01))));
+  return processors;
 }
 
-// Threads for host tasks. A host task may block indefinitely (on an event, a host accessor, a nested copy), so each
-// running task owns a thread; idle threads are kept for the next task.
-//
-// A host task ready when it is submitted is mostly waited for at once by the thread that submitted it (a library
-// call that factors on the host and reads the result back), and that thread takes it out of the queue and runs it
-// itself (see take). The scheduler asks for this only of threads whose waits are long. Waking a sleeping thread
-// for it as well would cost a futex wake-up and a context switch on another core, and the woken thread would race
-// the waiter for the task and run it away from the caller's warm cache. So such a task is posted quietly: it goes
-// to a spinning thread if one is idle, and otherwise waits up to quiet_us for its waiter, after which a timer
-// announces it as usual. Setting the timer wakes nobody, and it fires at most once per quiet_us while quiet tasks
-// keep coming.
-class blocking_threads {
+// Ready commands waiting for a thread, first in first out, linked through the commands (command::queued_next),
+// so that queueing one never allocates. Guarded by the lock of the thread set it belongs to.
+class command_queue {
  public:
-  blocking_threads() {
-    timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
-    if (timer_ >= 0) std::thread([this] { watch(); }).detach();
-  }
+  bool empty() const { return head_ == nullptr; }
+  std::size_t size() const { return size_; }
+  command* front() const { return head_; }
 
-  // With `quiet`, a task that no spinning thread can take waits quiet_us for a thread that waits for it before a
-  // sleeping thread is woken or a new one started.
-  void post(task t, bool quiet) {
-    std::unique_lock<std::mutex> lock(m_);
-    tasks_.push_back(std::move(t));
-    queued_.store(tasks_.size(), std::memory_order_release);
-    // A spinning thread takes the task without a wake-up.
-    if (tasks_.size() <= spinning_) return;
-    if (quiet && timer_ >= 0) {
-      const std::uint64_t due = now_ns() + std::uint64_t(quiet_us) * 1000;
-      if (armed_ || arm(due)) {
-        tasks_.back().due = due;
-        tasks_.back().poster = &posted_quietly;
-        posted_quietly = true;
-        ++quiet_posted;
-        return;
-      }
-    }
-    announce(lock, 1);
+  void push(std::shared_ptr<command> c) noexcept {
+    command* p = c.get();
+    p->queued_next = nullptr;
+    p->queued_self = std::move(c);
+    (tail_ ? tail_->queued_next : head_) = p;
+    tail_ = p;
+    ++size_;
   }
-
-  // Takes `c` back out of the queue when it is a quiet task that no thread has started yet, for a thread that has
-  // posted quiet tasks itself (only such a thread waits for one before a thread is woken for it); null otherwise.
-  // A thread that takes one of its own quiet tasks hands out the others it posted: it is busy with this one now.
-  std::shared_ptr<command> take(const command& c) {
-    if (!posted_quietly) return nullptr;
-    task taken = take_queued(m_, tasks_, queued_, c, true);
-    if (taken.poster == &posted_quietly && quiet_posted != 0) {
-      if (--quiet_posted != 0)
-        announce_mine();
-      else
-        posted_quietly = false;
-    }
-    return std::move(taken.cmd);
+  std::shared_ptr<command> pop() noexcept { return unlink(nullptr, head_); }
+  // Takes c out when it is queued here; null otherwise.
+  std::shared_ptr<command> take(const command& c) noexcept {
+    for (command *prev = nullptr, *p = head_; p; prev = p, p = p->queued_next)
+      if (p == &c) return unlink(prev, p);
+    return nullptr;
   }
-
-  // Announces the quiet tasks that this thread posted and nobody has taken: it is about to block waiting for
-  // something else, so they would otherwise sit until the timer fires.
-  void announce_mine() {
-    if (!posted_quietly) return;
-    posted_quietly = false;
-    quiet_posted = 0;
-    std::unique_lock<std::mutex> lock(m_);
-    std::size_t mine = 0;
-    for (task& t : tasks_)
-      if (t.due != 0 && t.poster == &posted_quietly) {
-        settle(t);
-        ++mine;
-      }
-    if (mine != 0) announce(lock, mine);
+  template <typename F>
+  void for_each(F f) const {
+    for (command* p = head_; p; p = p->queued_next) f(*p);
+  }
+  // Takes out the last queued command for which keep(c) is false; null when there is none.
+  template <typename Keep>
+  std::shared_ptr<command> take_last_unless(Keep keep) noexcept {
+    command *found = nullptr, *before = nullptr;
+    for (command *prev = nullptr, *p = head_; p; prev = p, p = p->queued_next)
+      if (!keep(*p)) found = p, before = prev;
+    return found ? unlink(before, found) : nullptr;
   }
 
  private:
-  static constexpr int quiet_us = 50;
-
-  // Finds threads for `count` tasks of the queue that were just posted or whose quiet wait is over: as long as the
-  // queue outnumbers the spinning threads (which take tasks without a wake-up), a sleeping thread is woken, or a new
-  // thread started once the queue outnumbers the sleepers too. Unlocks.
-  void announce(std::unique_lock<std::mutex>& lock, std::size_t count) {
-    const std::size_t queued = tasks_.size();
-    std::size_t wake = 0, start = 0;
-    for (std::size_t i = 0; i < count && queued > spinning_; ++i) {
-      if (queued <= spinning_ + sleeping_) {
-        ++wake;
-      } else {
-        ++spinning_;  // a new thread counts as spinning until it takes its task
-        ++start;
-      }
-    }
-    lock.unlock();
-    if (wake == 1) cv_.notify_one();
-    if (wake > 1) cv_.notify_all();
-    for (std::size_t i = 0; i < start; ++i) std::thread([this] { run(); }).detach();
+  std::shared_ptr<command> unlink(command* prev, command* p) noexcept {
+    (prev ? prev->queued_next : head_) = p->queued_next;
+    if (tail_ == p) tail_ = prev;
+    p->queued_next = nullptr;
+    --size_;
+    return std::move(p->queued_self);
   }
 
-  // A quiet task is announced. The timer stays set, also when a waiter takes its task out of the queue: setting a
-  // timer costs several microseconds (on a virtual machine an exit to the host), so it is set only when it is not,
-  // and a timer that fires with nothing left to announce costs one wake-up of the timer thread per quiet_us at most.
-  static void settle(task& t) {
-    t.due = 0;
-    t.poster = nullptr;
-  }
-
-  // Sets the timer to fire once at `due` (steady-clock nanoseconds, which count on the monotonic clock); false if
-  // it could not be set.
-  bool arm(std::uint64_t due) {
-    itimerspec when{};
-    when.it_value.tv_sec = time_t(due / 1000000000);
-    when.it_value.tv_nsec = long(due % 1000000000);
-    armed_ = timerfd_settime(timer_, TFD_TIMER_ABSTIME, &when, nullptr) == 0;
-    return armed_;
-  }
-
-  // The timer thread: announces the quiet tasks whose wait is over and sets the timer for the next one. Should the
-  // timer fail, every quiet task is announced, and later ones are announced at once.
-  void watch() {
-    for (;;) {
-      std::uint64_t expirations = 0;
-      const bool fired = read(timer_, &expirations, sizeof expirations) == sizeof expirations;
-      if (!fired && errno == EINTR) continue;
-      std::unique_lock<std::mutex> lock(m_);
-      armed_ = false;  // a timerfd fires once
-      const std::uint64_t now = fired ? now_ns() : UINT64_MAX;
-      std::uint64_t next = 0;
-      std::size_t late = 0;
-      for (task& t : tasks_) {
-        if (t.due == 0) continue;
-        if (t.due <= now) {
-          settle(t);
-          ++late;
-        } else if (next == 0 || t.due < next) {
-          next = t.due;
-        }
-      }
-      if (next != 0 && !arm(next)) {
-        for (task& t : tasks_)
-          if (t.due != 0) {
-            settle(t);
-            ++late;
-          }
-      }
-      if (!fired) timer_ = -1;
-      if (late != 0) announce(lock, late);
-      if (!fired) return;
-    }
-  }
-
-  void run() {
-    std::unique_lock<std::mutex> lock(m_);
-    for (;;) {
-      if (tasks_.empty()) {
-        // Idle: spin a little for the next host task, then sleep.
-        lock.unlock();
-        spin_until([this] { return queued_.load(std::memory_order_acquire) != 0; }, spin_us);
-        lock.lock();
-        --spinning_;
-        while (tasks_.empty()) {
-          ++sleeping_;
-          cv_.wait(lock);
-          --sleeping_;
-        }
-      } else {
-        --spinning_;
-      }
-      task t = std::move(tasks_.front());
-      tasks_.pop_front();
-      queued_.store(tasks_.size(), std::memory_order_release);
-      lock.unlock();
-      t();
-      lock.lock();
-      ++spinning_;
-    }
-  }
-
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::deque<task> tasks_;
-  std::atomic<std::size_t> queued_{0};
-  std::size_t spinning_ = 0;
-  std::size_t sleeping_ = 0;
-  // The quiet tasks' timer (a timerfd; -1 without one, and then every task is announced at once) and whether it is
-  // set.
-  int timer_ = -1;
-  bool armed_ = false;
-  // Whether this thread may have quiet tasks in the queue (its address marks them), and how many at most (others
-  // than the thread itself may have taken some).
-  static thread_local bool posted_quietly;
-  static thread_local std::size_t quiet_posted;
+  command* head_ = nullptr;
+  command* tail_ = nullptr;
+  std::size_t size_ = 0;
 };
 
-thread_local bool blocking_threads::posted_quietly = false;
-thread_local std::size_t blocking_threads::quiet_posted = 0;
-
-blocking_threads& host_threads() {
-  static blocking_threads* t = new blocking_threads;
-  return *t;
+// Takes `c` out of a queue of commands (guarded by m, its length mirrored in queued) when no thread has started
+// it yet (and, with only_quiet, when it is a quiet one); null otherwise.
+std::shared_ptr<command> take_queued(std::mutex& m, command_queue& tasks, std::atomic<std::size_t>& queued,
+                                     const command& c, bool only_quiet = false) {
+  if (queued.load(std::memory_order_acquire) == 0) return nullptr;
+  std::lock_guard<std::mutex> g(m);
+  if (only_quiet && c.quiet_due == 0) return nullptr;
+  auto taken = tasks.take(c);
+  if (taken) queued.store(tasks.size(), std::memory_order_release);
+  return taken;
 }
 
 // One parallel_for_each_index call. Shared with the helper tasks, which may start after the call has returned
@@ -410,7 +173,7 @@ struct index_job {
   index_job(std::size_t n, const std::function<void(std::size_t)>& body) : n(n), body(&body) {}
 
   // Claims and runs indices until none is left.
-  void work() {
+  void work() noexcept {
     std::size_t finished = 0;
     for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < n;) {
       if (!failed.load(std::memory_order_relaxed)) {
@@ -440,17 +203,448 @@ struct index_job {
   std::exception_ptr error;
 };
 
+class worker_pool {
+ public:
+  // As many workers as start, up to n; throws only when none does (nothing refers to the pool then).
+  explicit worker_pool(unsigned n) {
+    for (unsigned i = 0; i < n; ++i) {
+      try {
+        std::thread([this] { run(); }).detach();
+      } catch (...) {
+        if (size_ == 0) throw;
+        break;
+      }
+      ++size_;
+    }
+  }
+
+  unsigned size() const { return size_; }
+
+  void post(std::shared_ptr<command> c) noexcept {
+    std::unique_lock<std::mutex> lock(m_);
+    c->queued_seq = ++posted_;
+    commands_.push(std::move(c));
+    const std::size_t queued = commands_.size() + helpers_.size();
+    queued_.store(queued, std::memory_order_release);
+    const bool wake = queued > spinning_ && sleeping_ > 0;
+    lock.unlock();
+    if (wake) cv_.notify_one();
+  }
+
+  std::shared_ptr<command> take(const command& c) {
+    if (queued_.load(std::memory_order_acquire) == 0) return nullptr;
+    std::lock_guard<std::mutex> g(m_);
+    auto taken = commands_.take(c);
+    if (taken) queued_.store(commands_.size() + helpers_.size(), std::memory_order_release);
+    return taken;
+  }
+
+  // Posts helpers of one launch in one step: one lock, and wake-up calls for only the sleepers needed. `wanted`
+  // are worth waking a sleeper for; workers that spin idle cost no wake-up and join too, up to `most` in all. As
+  // many as there are idle workers go to the queue at once; the rest of `wanted` wait as lanes of the launch that a
+  // worker takes up when it becomes free and finds no queued task, as a compute unit of a device takes the next
+  // work-group of a running kernel. So a launch that starts while other work holds the workers still spreads over
+  // them once that work ends. retire(id) withdraws the lanes not yet taken; returns the launch's id. All or
+  // nothing: when it throws, no helper is posted.
+  std::uint64_t post_helpers(const std::shared_ptr<index_job>& job, std::size_t wanted, std::size_t most) {
+    std::unique_lock<std::mutex> lock(m_);
+    const std::size_t queued = commands_.size() + helpers_.size();
+    const std::size_t idle = spinning_ + sleeping_;
+    const std::size_t free = idle > queued ? idle - queued : 0;
+    // Spinning workers take queued tasks without a wake-up; only the rest need sleepers.
+    const std::size_t spinners_free = spinning_ > queued ? spinning_ - queued : 0;
+    const std::size_t n = std::min(std::max(wanted, std::min(spinners_free, most)), free);
+    const std::uint64_t id = launches_ + 1;
+    const std::uint64_t seq = posted_ + 1;
+    try {
+      for (std::size_t i = 0; i < n; ++i) helpers_.push_back(helper{job, seq});
+      if (n < wanted) lanes_.push_back(pending_lanes{job, wanted - n, id});
+    } catch (...) {
+      while (!helpers_.empty() && helpers_.back().seq == seq) helpers_.pop_back();
+      throw;
+    }
+    launches_ = id;
+    posted_ = seq;
+    lanes_queued_.store(lanes_.size(), std::memory_order_release);
+    if (n == 0) return id;
+    queued_.store(queued + n, std::memory_order_release);
+    const std::size_t wake = n > spinners_free ? std::min<std::size_t>(n - spinners_free, sleeping_) : 0;
+    // Each wake-up costs the poster a futex call and the sleeper's core (an interprocessor interrupt, on a virtual
+    // machine an exit to the host): only the sleepers needed are woken.
+    const bool all = wake != 0 && wake == sleeping_;
+    lock.unlock();
+    if (all)
+      cv_.notify_all();
+    else
+      for (std::size_t i = 0; i < wake; ++i) cv_.notify_one();
+    return id;
+  }
+
+  // The launch has no index left to claim: its waiting lanes would find nothing to do.
+  void retire(std::uint64_t id) noexcept {
+    if (lanes_queued_.load(std::memory_order_acquire) == 0) return;
+    std::lock_guard<std::mutex> g(m_);
+    const auto it = std::find_if(lanes_.begin(), lanes_.end(), [&](const pending_lanes& l) { return l.id == id; });
+    if (it == lanes_.end()) return;
+    lanes_.erase(it);
+    lanes_queued_.store(lanes_.size(), std::memory_order_release);
+  }
+
+ private:
+  // A helper of a launch, and the order of its posting among the queued commands.
+  struct helper {
+    std::shared_ptr<index_job> job;
+    std::uint64_t seq;
+  };
+  // Lanes of a running launch that no worker has taken yet.
+  struct pending_lanes {
+    std::shared_ptr<index_job> job;
+    std::size_t left;
+    std::uint64_t id;
+  };
+
+  bool work_waiting() const {
+    return queued_.load(std::memory_order_acquire) != 0 || lanes_queued_.load(std::memory_order_acquire) != 0;
+  }
+
+  void run() {
+    for (;;) {
+      std::unique_lock<std::mutex> lock(m_);
+      ++spinning_;
+      lock.unlock();
+      spin_until([this] { return work_waiting(); }, spin_us);
+      lock.lock();
+      --spinning_;
+      while (commands_.empty() && helpers_.empty() && lanes_.empty()) {
+        ++sleeping_;
+        cv_.wait(lock);
+        --sleeping_;
+      }
+      // Queued commands and helpers first, in the order they came (a command waits for a worker; a launch's lane
+      // only adds to lanes that already run).
+      const bool command_first =
+          !commands_.empty() && (helpers_.empty() || commands_.front()->queued_seq < helpers_.front().seq);
+      if (command_first) {
+        std::shared_ptr<command> c = commands_.pop();
+        queued_.store(commands_.size() + helpers_.size(), std::memory_order_release);
+        lock.unlock();
+        run_command(std::move(c));
+      } else {
+        std::shared_ptr<index_job> job;
+        if (!helpers_.empty()) {
+          job = std::move(helpers_.front().job);
+          helpers_.pop_front();
+          queued_.store(commands_.size() + helpers_.size(), std::memory_order_release);
+        } else {
+          job = lanes_.front().job;
+          if (--lanes_.front().left == 0) {
+            lanes_.pop_front();
+            lanes_queued_.store(lanes_.size(), std::memory_order_release);
+          }
+        }
+        lock.unlock();
+        job->work();
+      }
+    }
+  }
+
+  unsigned size_ = 0;
+  std::mutex m_;
+  std::condition_variable cv_;
+  command_queue commands_;
+  std::deque<helper> helpers_;
+  std::atomic<std::size_t> queued_{0};  // commands and helpers
+  std::uint64_t posted_ = 0;
+  std::deque<pending_lanes> lanes_;
+  std::atomic<std::size_t> lanes_queued_{0};
+  std::uint64_t launches_ = 0;
+  unsigned spinning_ = 0;
+  unsigned sleeping_ = 0;
+};
+
+// Never destroyed: workers may still be finishing detached commands while the process exits.
+worker_pool& pool() {
+  static worker_pool* p = new worker_pool(configured_workers());
+  return *p;
+}
+
+// Threads for host tasks. A host task may block indefinitely (on an event, a host accessor, a nested copy), so each
+// running task owns a thread; idle threads are kept for the next task.
+//
+// A host task ready when it is submitted is mostly waited for at once by the thread that submitted it (a library
+// call that factors on the host and reads the result back), and that thread takes it out of the queue and runs it
+// itself (see take). The scheduler asks for this only of threads whose waits are long. Waking a sleeping thread
+// for it as well would cost a futex wake-up and a context switch on another core, and the woken thread would race
+// the waiter for the task and run it away from the caller's warm cache. So such a task is posted quietly: it goes
+// to a spinning thread if one is idle, and otherwise waits up to quiet_us for its waiter, after which a timer
+// announces it as usual. Setting the timer wakes nobody, and it fires at most once per quiet_us while quiet tasks
+// keep coming.
+class blocking_threads {
+ public:
+  blocking_threads() {
+    timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+    if (timer_ < 0) return;
+    try {
+      std::thread([this] { watch(); }).detach();
+    } catch (...) {
+      // No timer thread: every host task is announced at once.
+      close(timer_);
+      timer_ = -1;
+    }
+  }
+
+  // With `quiet`, a task that no spinning thread can take waits quiet_us for a thread that waits for it before a
+  // sleeping thread is woken or a new one started.
+  void post(std::shared_ptr<command> c, bool quiet) noexcept {
+    std::unique_lock<std::mutex> lock(m_);
+    command& posted = *c;
+    tasks_.push(std::move(c));
+    queued_.store(tasks_.size(), std::memory_order_release);
+    // A spinning thread takes the task without a wake-up.
+    if (tasks_.size() <= spinning_) return;
+    if (quiet && timer_ >= 0) {
+      const std::uint64_t due = now_ns() + std::uint64_t(quiet_us) * 1000;
+      if (armed_ || arm(due)) {
+        posted.quiet_due = due;
+        posted.quiet_poster = &posted_quietly;
+        posted_quietly = true;
+        ++quiet_posted;
+        return;
+      }
+    }
+    announce(lock, 1);
+  }
+
+  // Takes `c` back out of the queue when it is a quiet task that no thread has started yet, for a thread that has
+  // posted quiet tasks itself (only such a thread waits for one before a thread is woken for it); null otherwise.
+  // A thread that takes one of its own quiet tasks hands out the others it posted: it is busy with this one now.
+  std::shared_ptr<command> take(const command& c) noexcept {
+    if (!posted_quietly) return nullptr;
+    std::shared_ptr<command> taken = take_queued(m_, tasks_, queued_, c, true);
+    if (!taken) return nullptr;
+    const bool mine = taken->quiet_poster == &posted_quietly;
+    settle(*taken);
+    if (mine && quiet_posted != 0) {
+      if (--quiet_posted != 0)
+        announce_mine();
+      else
+        posted_quietly = false;
+    }
+    return taken;
+  }
+
+  // Announces the quiet tasks that this thread posted and nobody has taken: it is about to block waiting for
+  // something else, so they would otherwise sit until the timer fires.
+  void announce_mine() noexcept {
+    if (!posted_quietly) return;
+    posted_quietly = false;
+    quiet_posted = 0;
+    std::unique_lock<std::mutex> lock(m_);
+    std::size_t mine = 0;
+    tasks_.for_each([&](command& t) {
+      if (t.quiet_due != 0 && t.quiet_poster == &posted_quietly) {
+        settle(t);
+        ++mine;
+      }
+    });
+    if (mine != 0) announce(lock, mine);
+  }
+
+ private:
+  static constexpr int quiet_us = 50;
+
+  // Finds threads for `count` tasks of the queue that were just posted or whose quiet wait is over: as long as the
+  // queue outnumbers the spinning threads (which take tasks without a wake-up), a sleeping thread is woken, or a new
+  // thread started once the queue outnumbers the sleepers too. Unlocks.
+  void announce(std::unique_lock<std::mutex>& lock, std::size_t count) noexcept {
+    const std::size_t queued = tasks_.size();
+    std::size_t wake = 0, start = 0;
+    for (std::size_t i = 0; i < count && queued > spinning_; ++i) {
+      if (queued <= spinning_ + sleeping_) {
+        ++wake;
+      } else {
+        ++spinning_;  // a new thread counts as spinning until it takes its task
+        ++start;
+      }
+    }
+    lock.unlock();
+    if (wake == 1) cv_.notify_one();
+    if (wake > 1) cv_.notify_all();
+    std::size_t failed = 0;
+    std::exception_ptr why;
+    for (std::size_t i = 0; i < start; ++i) {
+      try {
+        std::thread([this] { run(); }).detach();
+      } catch (...) {
+        ++failed;
+        if (!why) why = std::current_exception();
+      }
+    }
+    if (failed != 0) without_threads(failed, why);
+  }
+
+  // `failed` of the threads announce wanted could not be started. The queued tasks that no idle thread is left
+  // for would wait for a thread that may never come (the running tasks may well wait for them): they complete
+  // with the error instead, on a worker of the pool, so that their successors go on.
+  void without_threads(std::size_t failed, const std::exception_ptr& why) noexcept {
+    const std::exception_ptr error = thread_start_error(why);
+    std::unique_lock<std::mutex> lock(m_);
+    spinning_ -= failed;
+    while (tasks_.size() > spinning_ + sleeping_) {
+      std::shared_ptr<command> c = tasks_.take_last_unless([](const command& t) { return t.quiet_due != 0; });
+      if (!c) break;
+      queued_.store(tasks_.size(), std::memory_order_release);
+      c->failure = error;
+      lock.unlock();
+      pool_post(std::move(c));
+      lock.lock();
+    }
+    const bool sleepers = sleeping_ != 0;
+    lock.unlock();
+    if (sleepers) cv_.notify_all();
+  }
+
+  // What a host task without a thread completes with: a failed allocation as it is, any other failure to start a
+  // thread as a runtime error of SYCL (when there is memory left to say so).
+  static std::exception_ptr thread_start_error(const std::exception_ptr& cause) noexcept {
+    try {
+      std::rethrow_exception(cause);
+    } catch (const std::bad_alloc&) {
+      return cause;
+    } catch (const std::exception& e) {
+      try {
+        return std::make_exception_ptr(exception(make_error_code(errc::runtime),
+                                                 std::string("No thread could be started for a host task: ") +
+                                                     e.what()));
+      } catch (...) {
+        return cause;
+      }
+    } catch (...) {
+      return cause;
+    }
+  }
+
+  // A quiet task is announced. The timer stays set, also when a waiter takes its task out of the queue: setting a
+  // timer costs several microseconds (on a virtual machine an exit to the host), so it is set only when it is not,
+  // and a timer that fires with nothing left to announce costs one wake-up of the timer thread per quiet_us at most.
+  static void settle(command& t) {
+    t.quiet_due = 0;
+    t.quiet_poster = nullptr;
+  }
+
+  // Sets the timer to fire once at `due` (steady-clock nanoseconds, which count on the monotonic clock); false if
+  // it could not be set.
+  bool arm(std::uint64_t due) {
+    itimerspec when{};
+    when.it_value.tv_sec = time_t(due / 1000000000);
+    when.it_value.tv_nsec = long(due % 1000000000);
+    armed_ = timerfd_settime(timer_, TFD_TIMER_ABSTIME, &when, nullptr) == 0;
+    return armed_;
+  }
+
+  // The timer thread: announces the quiet tasks whose wait is over and sets the timer for the next one. Should the
+  // timer fail, every quiet task is announced, and later ones are announced at once.
+  void watch() {
+    for (;;) {
+      std::uint64_t expirations = 0;
+      const bool fired = read(timer_, &expirations, sizeof expirations) == sizeof expirations;
+      if (!fired && errno == EINTR) continue;
+      std::unique_lock<std::mutex> lock(m_);
+      armed_ = false;  // a timerfd fires once
+      const std::uint64_t now = fired ? now_ns() : UINT64_MAX;
+      std::uint64_t next = 0;
+      std::size_t late = 0;
+      tasks_.for_each([&](command& t) {
+        if (t.quiet_due == 0) return;
+        if (t.quiet_due <= now) {
+          settle(t);
+          ++late;
+        } else if (next == 0 || t.quiet_due < next) {
+          next = t.quiet_due;
+        }
+      });
+      if (next != 0 && !arm(next)) {
+        tasks_.for_each([&](command& t) {
+          if (t.quiet_due != 0) {
+            settle(t);
+            ++late;
+          }
+        });
+      }
+      if (!fired) timer_ = -1;
+      if (late != 0) announce(lock, late);
+      if (!fired) return;
+    }
+  }
+
+  void run() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      if (tasks_.empty()) {
+        // Idle: spin a little for the next host task, then sleep.
+        lock.unlock();
+        spin_until([this] { return queued_.load(std::memory_order_acquire) != 0; }, spin_us);
+        lock.lock();
+        --spinning_;
+        while (tasks_.empty()) {
+          ++sleeping_;
+          cv_.wait(lock);
+          --sleeping_;
+        }
+      } else {
+        --spinning_;
+      }
+      std::shared_ptr<command> t = tasks_.pop();
+      settle(*t);
+      queued_.store(tasks_.size(), std::memory_order_release);
+      lock.unlock();
+      run_command(std::move(t));
+      lock.lock();
+      ++spinning_;
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  command_queue tasks_;
+  std::atomic<std::size_t> queued_{0};
+  std::size_t spinning_ = 0;
+  std::size_t sleeping_ = 0;
+  // The quiet tasks' timer (a timerfd; -1 without one, and then every task is announced at once) and whether it is
+  // set.
+  int timer_ = -1;
+  bool armed_ = false;
+  // Whether this thread may have quiet tasks in the queue (its address marks them), and how many at most (others
+  // than the thread itself may have taken some).
+  static thread_local bool posted_quietly;
+  static thread_local std::size_t quiet_posted;
+};
+
+thread_local bool blocking_threads::posted_quietly = false;
+thread_local std::size_t blocking_threads::quiet_posted = 0;
+
+blocking_threads& host_threads() {
+  static blocking_threads* t = new blocking_threads;
+  return *t;
+}
+
 }  // namespace
 
-void pool_post(std::shared_ptr<command> c) { pool().post(task{std::move(c), nullptr}); }
+void pool_post(std::shared_ptr<command> c) noexcept { pool().post(std::move(c)); }
 
 std::shared_ptr<command> pool_take(const command& c) { return pool().take(c); }
 
-void blocking_post(std::shared_ptr<command> c, bool quiet) { host_threads().post(task{std::move(c), nullptr}, quiet); }
+void blocking_post(std::shared_ptr<command> c, bool quiet) noexcept { host_threads().post(std::move(c), quiet); }
 
 std::shared_ptr<command> blocking_take(const command& c) { return host_threads().take(c); }
 
-void blocking_announce_mine() { host_threads().announce_mine(); }
+void blocking_announce_mine() noexcept { host_threads().announce_mine(); }
+
+void start_threads() {
+  pool();
+  host_threads();
+  start_shuffler();
+}
 
 unsigned worker_count() { return pool().size(); }
 
@@ -472,11 +666,22 @@ void parallel_for_each_index(std::size_t n, const std::function<void(std::size_t
   constexpr std::uint64_t lane_ns = 50000;
   const std::size_t helpers =
       projected_ns == 0 ? n - 1 : std::clamp<std::size_t>(std::size_t(projected_ns / lane_ns), 1, n - 1);
-  auto job = std::make_shared<index_job>(n, body);
-  const std::uint64_t launch = pool().post_helpers([job] { job->work(); }, helpers, n - 1);
+  // Without memory for the job or its helpers, this thread runs every index itself.
+  std::shared_ptr<index_job> job;
+  try {
+    job = std::make_shared<index_job>(n, body);
+  } catch (const std::bad_alloc&) {
+    for (std::size_t i = 0; i < n; ++i) body(i);
+    return;
+  }
+  std::uint64_t launch = 0;
+  try {
+    launch = pool().post_helpers(job, helpers, n - 1);
+  } catch (const std::bad_alloc&) {
+  }
   job->work();
   // Every index is claimed once the caller's share returns.
-  pool().retire(launch);
+  if (launch != 0) pool().retire(launch);
   if (!spin_until([&] { return job->done.load(std::memory_order_acquire) == n; }, spin_us)) {
     std::unique_lock<std::mutex> lock(job->m);
     job->cv.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == n; });

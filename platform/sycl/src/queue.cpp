@@ -41,7 +41,9 @@ queue_impl::queue_impl(device d, std::shared_ptr<context_impl> c, const async_ha
       ctx(std::move(c)),
       props(p),
       in_order(p.has_property<property::queue::in_order>()),
-      sink(std::make_shared<error_sink>(h ? h : ctx->handler)) {}
+      sink(std::make_shared<error_sink>(h ? h : ctx->handler)) {
+  start_threads();
+}
 
 queue_impl::~queue_impl() {
   // Errors nobody asked for are handed over when the queue goes, as SYCL implementations do.
@@ -217,16 +219,27 @@ template device queue::get_info<info::queue::device>() const;
 template context queue::get_info<info::queue::context>() const;
 
 void queue::wait() {
-  std::vector<std::shared_ptr<detail::command>> pending;
-  {
-    std::lock_guard<std::mutex> g(impl_->m);
-    pending = impl_->outstanding;
-  }
-  // A host task of this queue that waits for the queue does not wait for itself. Latest first: it usually
+  // The commands submitted before the call, one at a time, so that the wait copies nothing and never fails. A
+  // host task of this queue that waits for the queue does not wait for itself. Latest first: it usually
   // completes last, so one wait (at most one sleep and one wake-up) covers the rest, instead of a wake-up per
   // command that is still running.
-  for (auto it = pending.rbegin(); it != pending.rend(); ++it)
-    if (it->get() != detail::current_command()) detail::wait_command(**it);
+  const detail::command* const self = detail::current_command();
+  std::uint64_t before = 0;
+  {
+    std::lock_guard<std::mutex> g(impl_->m);
+    before = impl_->submitted;
+  }
+  for (;;) {
+    std::shared_ptr<detail::command> latest;
+    {
+      std::lock_guard<std::mutex> g(impl_->m);
+      const auto& list = impl_->outstanding;
+      for (auto it = list.rbegin(); it != list.rend() && !latest; ++it)
+        if ((*it)->queue_seq <= before && it->get() != self && !(*it)->complete()) latest = *it;
+    }
+    if (!latest) return;
+    detail::wait_command(*latest);
+  }
 }
 
 void queue::wait_and_throw() {

@@ -21,8 +21,9 @@ namespace sycl::detail {
 
 struct command;
 
-// Queues a ready command for the worker pool; it runs on some worker thread as soon as one is free.
-void pool_post(std::shared_ptr<command> c);
+// Queues a ready command for the worker pool; it runs on some worker thread as soon as one is free. Never
+// fails, as none of the dispatch does: posting allocates nothing.
+void pool_post(std::shared_ptr<command> c) noexcept;
 
 // Takes `c` back out of the worker pool's queue when no worker has started it yet (for a thread that is about to
 // wait for it and may as well run it); null otherwise.
@@ -30,8 +31,9 @@ std::shared_ptr<command> pool_take(const command& c);
 
 // Runs a ready command on a thread of its own (reused after it finishes), so that it may block for as long as it
 // likes without holding up the worker pool. A `quiet` post (a host task ready at its submission) wakes no thread
-// for a short while, leaving the command to the submitting thread if that waits for it (see blocking_take).
-void blocking_post(std::shared_ptr<command> c, bool quiet = false);
+// for a short while, leaving the command to the submitting thread if that waits for it (see blocking_take). A
+// command for which no thread can be started completes with that error.
+void blocking_post(std::shared_ptr<command> c, bool quiet = false) noexcept;
 
 // Takes `c` back out of the host-task threads' queue when none has started it yet (for a thread about to wait for
 // it, which then runs it itself); null otherwise.
@@ -39,7 +41,13 @@ std::shared_ptr<command> blocking_take(const command& c);
 
 // Hands this thread's quietly posted host tasks that nobody has taken to threads of their own at once (for a thread
 // about to block on something it could not run itself).
-void blocking_announce_mine();
+void blocking_announce_mine() noexcept;
+
+// Starts the threads that run commands (the worker pool, the host-task threads, the shuffle mode's), when a
+// queue is made: later a submission or a completion may need them, where a failure to start them could no
+// longer be reported. Throws when not even one worker can be started.
+void start_threads();
+void start_shuffler();
 
 // Runs a ready command on this thread, and then the successors it makes ready that may run here.
 void run_command(std::shared_ptr<command> c);
@@ -75,9 +83,9 @@ std::uint64_t now_ns();
 // ---- memory --------------------------------------------------------------------------------------------------
 
 // Storage of a buffer: 128-byte aligned, uninitialised, null on failure; large blocks are kept for reuse as USM
-// blocks are.
+// blocks are. Releasing never fails (it runs in destructors).
 void* allocate_storage(std::size_t bytes);
-void release_storage(void* p, std::size_t bytes);
+void release_storage(void* p, std::size_t bytes) noexcept;
 // The live USM allocation that holds p: its first byte and its size; false when p is in none.
 bool usm_allocation_of(const void* p, const void** start, std::size_t* bytes);
 
@@ -131,12 +139,15 @@ struct impl_access {
 struct error_sink {
   explicit error_sink(async_handler h) : handler(std::move(h)) {}
   ~error_sink();
-  void push(std::exception_ptr e);
+  // Never fails: a failing command must still complete. An error that finds no room in the list waits in a
+  // spare slot (later ones beside it are dropped while memory is short).
+  void push(std::exception_ptr e) noexcept;
   // Hands the collected errors to the handler (the default one prints them and terminates).
   void deliver();
 
   std::mutex m;
   std::vector<std::exception_ptr> errors;
+  std::exception_ptr spare;
   const async_handler handler;
 };
 
@@ -180,11 +191,27 @@ struct command {
   // accesses, its in-order predecessor); set before the submission returns, so that a wait can run them.
   std::vector<std::weak_ptr<command>> implicit_deps;
   std::uint64_t t_submit = 0, t_start = 0, t_end = 0;
+  // Its place among the commands of its queue (queue_impl::submitted), for the queue's wait.
+  std::uint64_t queue_seq = 0;
 
   std::mutex m;
   std::condition_variable cv;
   // Commands waiting for this one; guarded by m, cleared at completion.
   std::vector<std::shared_ptr<command>> dependents;
+
+  // While the command waits in a queue of threads (the worker pool's or the host-task threads'), guarded by
+  // that queue's lock: the queue links through the commands themselves, so that handing a ready command to a
+  // thread never allocates (a dispatch that failed half-way would leave it, and its successors, never run).
+  command* queued_next = nullptr;
+  std::shared_ptr<command> queued_self;  // the queue's reference
+  std::uint64_t queued_seq = 0;          // the worker pool's order of posting
+  // A quietly posted host task: when it is to be announced (steady-clock nanoseconds), and a mark of the thread
+  // that posted it; 0 and null otherwise.
+  std::uint64_t quiet_due = 0;
+  const void* quiet_poster = nullptr;
+  // Set when the command cannot run (no thread could be started for a host task): it completes with this
+  // asynchronous error instead of running its action.
+  std::exception_ptr failure;
 
   bool complete() const {
     return status.load(std::memory_order_acquire) == static_cast<int>(info::event_command_status::complete);
@@ -232,9 +259,10 @@ struct queue_impl {
   const std::shared_ptr<error_sink> sink;
 
   std::mutex m;
-  // The commands submitted and maybe not yet complete, for wait(); pruned as it grows.
+  // The commands submitted and maybe not yet complete, for wait(); pruned as it grows. `submitted` numbers them.
   std::vector<std::shared_ptr<command>> outstanding;
   std::size_t prune_at = 64;
+  std::uint64_t submitted = 0;
   // Last command of an in-order queue; guarded by the registration lock.
   std::shared_ptr<command> last;
   // Made from a native handle (interop.cpp): its back end and the handle, held as its ownership says.
@@ -247,20 +275,22 @@ struct queue_impl {
 backend queue_backend(const queue_impl& q);
 
 // Registers the command's dependencies (wait list, in-order predecessor, conflicting accesses) and starts it as
-// soon as they have completed. `q` is null for host accessors.
+// soon as they have completed. `q` is null for host accessors. All or nothing: when it throws (an allocation
+// failure, a refused host accessor) the command is registered nowhere and never runs, as if never submitted.
 void submit_command(const std::shared_ptr<command>& c, queue_impl* q);
 // Shows a command group about to be submitted to the test observer, if one is set.
 void observe_submission(const command& c, const queue_impl* q);
 // Blocks until the command has completed (host accessors: until it has started).
 void wait_command(command& c);
 void wait_started(command& c);
-// Completes a command that has started: records the time, releases dependents.
-void complete_command(const std::shared_ptr<command>& c);
+// Completes a command that has started: records the time, releases dependents. Never fails.
+void complete_command(const std::shared_ptr<command>& c) noexcept;
 // The command whose action runs on this thread, if any.
 command* current_command();
 // Ends a host accessor's hold on its memory object (before its command completes).
-void release_host_hold(const command& c);
-// Waits for every command registered with the memory object, except the calling command itself.
-void wait_mem_object(mem_object& m);
+void release_host_hold(const command& c) noexcept;
+// Waits for every command registered with the memory object, except the calling command itself. Allocates
+// nothing and never fails: a buffer's destructor waits here.
+void wait_mem_object(mem_object& m) noexcept;
 
 }  // namespace sycl::detail

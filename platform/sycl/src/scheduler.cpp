@@ -39,7 +39,7 @@ thread_local command* tl_current = nullptr;
 constexpr std::uint64_t long_wait_ns = 200000;
 thread_local bool tl_long_waits = false;
 
-void start(const std::shared_ptr<command>& c, bool submitted = false);
+void start(const std::shared_ptr<command>& c, bool submitted = false) noexcept;
 
 // Shuffle mode: ready commands are held back for a random while and released in random order, in random-sized
 // batches, so that a missing dependency shows as a wrong result instead of passing because of submission order.
@@ -54,17 +54,25 @@ class shuffler {
     std::thread([this] { run(); }).detach();
   }
 
-  void add(std::shared_ptr<command> c) {
+  // A command that finds no room to wait starts at once: being held back is only a test of the ordering.
+  void add(std::shared_ptr<command> c) noexcept {
     {
       std::lock_guard<std::mutex> g(m_);
-      if (hold_us_ > 0 && std::uniform_int_distribution<int>(0, 31)(rng_) == 0) {
-        const auto hold = std::chrono::microseconds(std::uniform_int_distribution<unsigned>(1, hold_us_)(rng_));
-        held_.push_back({std::chrono::steady_clock::now() + hold, std::move(c)});
-      } else {
-        ready_.push_back(std::move(c));
+      try {
+        if (hold_us_ > 0 && std::uniform_int_distribution<int>(0, 31)(rng_) == 0) {
+          const auto hold = std::chrono::microseconds(std::uniform_int_distribution<unsigned>(1, hold_us_)(rng_));
+          held_.emplace_back(std::chrono::steady_clock::now() + hold, c);
+        } else {
+          ready_.push_back(c);
+        }
+        c = nullptr;
+      } catch (...) {
       }
     }
-    cv_.notify_one();
+    if (c)
+      start(c);
+    else
+      cv_.notify_one();
   }
 
  private:
@@ -78,11 +86,15 @@ class shuffler {
       lock.unlock();
       std::this_thread::sleep_for(delay);
       lock.lock();
-      // Held commands whose time has come join the ready ones.
+      // Held commands whose time has come join the ready ones (or start at once when they find no room there).
       const auto now = clock::now();
       for (auto h = held_.begin(); h != held_.end();) {
         if (h->first <= now) {
-          ready_.push_back(std::move(h->second));
+          try {
+            ready_.push_back(h->second);
+          } catch (...) {
+            start(h->second);
+          }
           h = held_.erase(h);
         } else {
           ++h;
@@ -90,13 +102,12 @@ class shuffler {
       }
       if (ready_.empty()) continue;
       std::shuffle(ready_.begin(), ready_.end(), rng_);
-      const std::size_t take = std::uniform_int_distribution<std::size_t>(1, ready_.size())(rng_);
-      std::vector<std::shared_ptr<command>> batch(ready_.end() - take, ready_.end());
-      ready_.resize(ready_.size() - take);
-      lock.unlock();
-      for (auto& c : batch) start(c);
-      batch.clear();
-      lock.lock();
+      // A random-sized batch from the back starts; starting allocates nothing and never calls back here, so
+      // it runs under the lock (no batch to copy out).
+      for (std::size_t take = std::uniform_int_distribution<std::size_t>(1, ready_.size())(rng_); take > 0; --take) {
+        start(ready_.back());
+        ready_.pop_back();
+      }
     }
   }
 
@@ -126,10 +137,26 @@ shuffler& shuffle_queue() {
   return *s;
 }
 
+}  // namespace
+
+void start_shuffler() {
+  if (shuffle_mode()) shuffle_queue();
+}
+
+namespace {
+
+// How a command that cannot run ends: completes with its failure as an asynchronous error.
+bool take_failure(command& c) {
+  if (!c.failure) return false;
+  if (c.sink) c.sink->push(std::move(c.failure));
+  c.failure = nullptr;
+  return true;
+}
+
 // Completes `c` and releases its dependents. With `continue_here`, one released command that may run on this
 // thread is handed back instead of being dispatched: the thread that finishes a command launches its successor
 // itself, without a post and a wake-up.
-std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue_here);
+std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue_here) noexcept;
 
 // Whether a ready command may run on the thread that made it ready: kernels, memory operations and commands
 // without action do not block, so they may follow each other on one thread. Host tasks may block and keep
@@ -147,7 +174,9 @@ void run(std::shared_ptr<command> c, bool follow = true) {
     tl_current = c.get();
     if (c->profiling) c->t_start = now_ns();
     c->status.store(running, std::memory_order_release);
-    if (c->action) {
+    if (take_failure(*c)) {
+      c->action = nullptr;
+    } else if (c->action) {
       try {
         c->action();
       } catch (...) {
@@ -172,7 +201,7 @@ bool runs_at_submission(const command& c) {
 // Hands a ready command to the threads that run it. `submitted`: it is ready at its submission, on the submitting
 // thread; a host task then is posted quietly when that thread's waits are long, since it mostly waits for the task
 // next and runs it itself.
-void start(const std::shared_ptr<command>& c, bool submitted) {
+void start(const std::shared_ptr<command>& c, bool submitted) noexcept {
   switch (c->k) {
     case command::kind::host_access: {
       {
@@ -187,7 +216,7 @@ void start(const std::shared_ptr<command>& c, bool submitted) {
   }
 }
 
-void dispatch(const std::shared_ptr<command>& c, bool submitted = false) {
+void dispatch(const std::shared_ptr<command>& c, bool submitted = false) noexcept {
   if (shuffle_mode() && c->k != command::kind::host_access)
     shuffle_queue().add(c);
   else
@@ -195,7 +224,9 @@ void dispatch(const std::shared_ptr<command>& c, bool submitted = false) {
 }
 
 // Makes `c` wait for `dep` unless dep has completed already. An edge that no event of c's wait list names (a
-// conflicting access, the in-order predecessor) is recorded among c's implicit dependencies.
+// conflicting access, the in-order predecessor) is recorded among c's implicit dependencies. May throw; an edge
+// made before a failed submission is harmless: c is then published nowhere else, and dep's completion only
+// counts down a command that never starts.
 void add_edge(const std::shared_ptr<command>& dep, const std::shared_ptr<command>& c, bool implicit = true) {
   if (dep == c) return;
   {
@@ -207,10 +238,22 @@ void add_edge(const std::shared_ptr<command>& dep, const std::shared_ptr<command
   if (implicit) c->implicit_deps.push_back(dep);
 }
 
-// Orders c after every earlier access to bytes it reads that wrote them, and to bytes it writes that used them.
-void register_access(mem_object& mem, const std::shared_ptr<command>& c, const mem_access& a) {
+// Room for `n` more elements without a reallocation, growing as push_back would.
+template <typename T>
+void make_room(std::vector<T>& v, std::size_t n) {
+  if (v.capacity() - v.size() < n) v.reserve(std::max(v.size() + n, 2 * v.capacity()));
+}
+
+// Orders c after every earlier access to bytes it reads that wrote them, and to bytes it writes that used them,
+// and makes room for c's accesses in the history (at most all of c's accesses go to one memory object).
+void order_access(mem_object& mem, const std::shared_ptr<command>& c, const mem_access& a) {
   for (const auto& u : mem.uses)
     if ((a.write || u.write) && a.overlaps(u.first, u.end)) add_edge(u.cmd, c);
+  make_room(mem.uses, c->mems.size());
+}
+
+// Enters c's access in the history, in the room order_access made: allocates nothing.
+void record_access(mem_object& mem, const std::shared_ptr<command>& c, const mem_access& a) noexcept {
   if (a.write)
     mem.uses.erase(std::remove_if(mem.uses.begin(), mem.uses.end(),
                                   [&](const mem_object::use& u) { return a.first <= u.first && u.end <= a.end; }),
@@ -225,8 +268,8 @@ void register_access(mem_object& mem, const std::shared_ptr<command>& c, const m
 }
 
 // A host accessor waits for every earlier conflicting access, so one that conflicts with a host accessor its own
-// thread still holds would wait forever: refuse it instead of hanging.
-void hold_for_host(command& c) {
+// thread still holds would wait forever: refuse it instead of hanging. Makes room for the hold.
+void check_host_hold(const command& c) {
   const auto self = std::this_thread::get_id();
   const mem_access& a = c.mems.front();
   for (const auto& h : a.mem->host_holds)
@@ -234,7 +277,28 @@ void hold_for_host(command& c) {
       throw exception(make_error_code(errc::invalid),
                       "A host accessor conflicts with another host accessor of the same buffer that this thread "
                       "still holds; it would wait forever");
-  a.mem->host_holds.push_back({&c, self, a.write, a.first, a.end});
+  make_room(a.mem->host_holds, 1);
+}
+
+// Registers c under the registration lock: first every step that may fail (edges, and room in the histories),
+// then, allocating nothing, what makes c visible to later commands (its holds, its accesses, the in-order
+// queue's last command). A failure thus leaves c registered nowhere.
+void register_command(const std::shared_ptr<command>& c, queue_impl* q) {
+  std::lock_guard<std::mutex> g(registration_lock());
+  const bool host = c->k == command::kind::host_access;
+  if (host) check_host_hold(*c);
+  for (const auto& w : c->wait_list)
+    if (auto dep = w.lock()) add_edge(dep, c, false);
+  const bool in_order = q && q->in_order;
+  if (in_order && q->last) add_edge(q->last, c);
+  for (const auto& a : c->mems) order_access(*a.mem, c, a);
+
+  if (host) {
+    const mem_access& a = c->mems.front();
+    a.mem->host_holds.push_back({c.get(), std::this_thread::get_id(), a.write, a.first, a.end});
+  }
+  for (const auto& a : c->mems) record_access(*a.mem, c, a);
+  if (in_order) q->last = c;
 }
 
 }  // namespace
@@ -243,7 +307,7 @@ command* current_command() { return tl_current; }
 
 void run_command(std::shared_ptr<command> c) { run(std::move(c)); }
 
-void release_host_hold(const command& c) {
+void release_host_hold(const command& c) noexcept {
   std::lock_guard<std::mutex> g(registration_lock());
   auto& holds = c.mems.front().mem->host_holds;
   holds.erase(std::remove_if(holds.begin(), holds.end(), [&](const auto& h) { return h.cmd == &c; }), holds.end());
@@ -251,26 +315,25 @@ void release_host_hold(const command& c) {
 
 void submit_command(const std::shared_ptr<command>& c, queue_impl* q) {
   if (c->profiling) c->t_submit = now_ns();
-  {
-    std::lock_guard<std::mutex> g(registration_lock());
-    if (c->k == command::kind::host_access) hold_for_host(*c);
-    for (const auto& w : c->wait_list)
-      if (auto dep = w.lock()) add_edge(dep, c, false);
-    if (q && q->in_order) {
-      if (q->last) add_edge(q->last, c);
-      q->last = c;
-    }
-    for (const auto& a : c->mems) register_access(*a.mem, c, a);
-  }
+  // The queue's list first, while no other command can reach c: should the registration fail, c completes
+  // without running, so that a queue wait that found it in the list does not hang.
   if (q) {
     std::lock_guard<std::mutex> g(q->m);
-    q->outstanding.push_back(c);
     if (q->outstanding.size() >= q->prune_at) {
       q->outstanding.erase(std::remove_if(q->outstanding.begin(), q->outstanding.end(),
                                           [](const std::shared_ptr<command>& o) { return o->complete(); }),
                            q->outstanding.end());
       q->prune_at = std::max<std::size_t>(64, 2 * q->outstanding.size());
     }
+    q->outstanding.push_back(c);
+    c->queue_seq = ++q->submitted;
+  }
+  try {
+    register_command(c, q);
+  } catch (...) {
+    c->action = nullptr;
+    complete_command(c);
+    throw;
   }
   if (c->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     if (runs_at_submission(*c))
@@ -281,7 +344,7 @@ void submit_command(const std::shared_ptr<command>& c, queue_impl* q) {
 }
 
 namespace {
-std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue_here) {
+std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue_here) noexcept {
   std::vector<std::shared_ptr<command>> released;
   {
     // The memory objects go before the command counts as complete: the storage of a buffer whose handles are
@@ -312,7 +375,7 @@ std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue
 }
 }  // namespace
 
-void complete_command(const std::shared_ptr<command>& c) { finish(c, false); }
+void complete_command(const std::shared_ptr<command>& c) noexcept { finish(c, false); }
 
 namespace {
 // Runs on this thread what of `c` still sits in a queue: `c` itself, or else the commands it depends on, named
@@ -324,10 +387,13 @@ void run_queued(command& c, int depth) {
   if (c.complete() || shuffle_mode()) return;
   if (c.pending.load(std::memory_order_acquire) == 0) {
     std::shared_ptr<command> mine;
-    if (runs_anywhere(c))
+    if (runs_anywhere(c)) {
       mine = pool_take(c);
-    else if (c.k == command::kind::host_task)
+    } else if (c.k == command::kind::host_task) {
+      // A host task for which no thread could be started waits in the worker pool to complete with that error.
       mine = blocking_take(c);
+      if (!mine) mine = pool_take(c);
+    }
     if (mine) run(std::move(mine));
     return;
   }
@@ -369,14 +435,22 @@ void wait_started(command& c) {
   wait_for(c, [&] { return c.status.load(std::memory_order_acquire) != 0; });
 }
 
-void wait_mem_object(mem_object& mem) {
-  std::vector<std::shared_ptr<command>> users;
-  {
-    std::lock_guard<std::mutex> g(registration_lock());
-    for (const auto& u : mem.uses) users.push_back(u.cmd);
+// One user at a time, so that nothing is copied: the object's last handle is going, so no command joins its
+// history any more, and each user waited for is complete and passed over the next time.
+void wait_mem_object(mem_object& mem) noexcept {
+  for (;;) {
+    std::shared_ptr<command> user;
+    {
+      std::lock_guard<std::mutex> g(registration_lock());
+      for (const auto& u : mem.uses)
+        if (u.cmd.get() != tl_current && !u.cmd->complete()) {
+          user = u.cmd;
+          break;
+        }
+    }
+    if (!user) return;
+    wait_command(*user);
   }
-  for (const auto& u : users)
-    if (u.get() != tl_current) wait_command(*u);
 }
 
 // ---- asynchronous errors ---------------------------------------------------------------------------------------
@@ -397,15 +471,23 @@ namespace {
 }
 }  // namespace
 
-void error_sink::push(std::exception_ptr e) {
+void error_sink::push(std::exception_ptr e) noexcept {
   std::lock_guard<std::mutex> g(m);
-  errors.push_back(std::move(e));
+  try {
+    errors.push_back(e);
+  } catch (...) {
+    if (!spare) spare = std::move(e);
+  }
 }
 
 void error_sink::deliver() {
   std::vector<std::exception_ptr> list;
   {
     std::lock_guard<std::mutex> g(m);
+    if (spare) {
+      errors.push_back(spare);  // a failure here keeps every error for the next delivery
+      spare = nullptr;
+    }
     list.swap(errors);
   }
   if (list.empty()) return;
@@ -447,11 +529,11 @@ void event::wait(const std::vector<event>& events) {
 
 void event::wait_and_throw(const std::vector<event>& events) {
   wait(events);
-  std::vector<detail::error_sink*> sinks;
-  for (const event& e : events)
-    if (e.cmd_ && e.cmd_->sink && std::find(sinks.begin(), sinks.end(), e.cmd_->sink.get()) == sinks.end())
-      sinks.push_back(e.cmd_->sink.get());
-  for (detail::error_sink* s : sinks) s->deliver();
+  // Each queue's errors once, in the order of the events; nothing to allocate.
+  const auto sink = [](const event& e) { return e.cmd_ ? e.cmd_->sink.get() : nullptr; };
+  for (auto e = events.begin(); e != events.end(); ++e)
+    if (detail::error_sink* s = sink(*e))
+      if (std::none_of(events.begin(), e, [&](const event& earlier) { return sink(earlier) == s; })) s->deliver();
 }
 
 std::vector<event> event::get_wait_list() {

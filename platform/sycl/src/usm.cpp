@@ -10,6 +10,7 @@
 #include <sycl/ext/standin/testing.hpp>
 
 #include "runtime_internal.hpp"
+#include "sanitizers.hpp"
 
 namespace sycl {
 namespace detail {
@@ -28,8 +29,10 @@ struct allocation {
 // the C library maps a block that large on allocation and unmaps it on free, so each call pays a page fault per
 // page, and the unmapping stops every core for a TLB shootdown; callers on several threads serialize on the
 // address-space lock. A kept block is handed out again as it is (uninitialised memory, as from malloc). The
-// oldest blocks are given back first once more are kept than the bounds allow. Under AddressSanitizer nothing is
-// kept, so a use after free stays visible.
+// oldest blocks are given back first once more are kept than the bounds allow. The blocks sit in a fixed table,
+// so that keeping one allocates nothing (a release runs in destructors). Under AddressSanitizer nothing is
+// rounded or kept: every block is exactly its size, fresh from the sanitizer's allocator and given back to it at
+// once, so that a store past its end or after its release is reported.
 class kept_blocks {
  public:
   // Blocks of at least this size are page-aligned, rounded to whole pages and kept when freed.
@@ -52,7 +55,7 @@ class kept_blocks {
   }
 
   static bool keeps(std::size_t alignment, std::size_t bytes) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef SYCL_STANDIN_ASAN
     (void)alignment;
     (void)bytes;
     return false;
@@ -64,26 +67,23 @@ class kept_blocks {
 
   // A kept block of exactly `size` bytes (a rounded size), or null.
   void* take(std::size_t size) {
-    for (std::size_t i = blocks_.size(); i-- > 0;) {
+    for (std::size_t i = count_; i-- > 0;) {
       if (blocks_[i].size != size) continue;
       void* p = blocks_[i].ptr;
-      blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(i));
-      bytes_ -= size;
+      drop(i);
       return p;
     }
     return nullptr;
   }
-  // Keeps p (of `size` bytes); returns the blocks that no longer fit, for the caller to free outside its lock.
-  std::vector<void*> keep(void* p, std::size_t size) {
-    std::vector<void*> given_back;
-    blocks_.push_back({p, size});
+  // Keeps p (of `size` bytes, at most max_bytes()); puts the blocks that no longer fit in `given_back` (room for
+  // max_blocks), for the caller to free outside its lock, and returns their number.
+  std::size_t keep(void* p, std::size_t size, void** given_back) noexcept {
+    std::size_t n = 0;
+    if (count_ == max_blocks) given_back[n++] = drop(0);
+    blocks_[count_++] = {p, size};
     bytes_ += size;
-    while (blocks_.size() > max_blocks || bytes_ > max_bytes()) {
-      given_back.push_back(blocks_.front().ptr);
-      bytes_ -= blocks_.front().size;
-      blocks_.erase(blocks_.begin());
-    }
-    return given_back;
+    while (bytes_ > max_bytes()) given_back[n++] = drop(0);
+    return n;
   }
 
  private:
@@ -91,7 +91,17 @@ class kept_blocks {
     void* ptr;
     std::size_t size;
   };
-  std::vector<block> blocks_;  // oldest first
+  // Takes block i out of the table; its pointer.
+  void* drop(std::size_t i) noexcept {
+    void* p = blocks_[i].ptr;
+    bytes_ -= blocks_[i].size;
+    std::copy(blocks_ + i + 1, blocks_ + count_, blocks_ + i);
+    --count_;
+    return p;
+  }
+
+  block blocks_[max_blocks] = {};  // oldest first
+  std::size_t count_ = 0;
   std::size_t bytes_ = 0;
 };
 
@@ -139,7 +149,10 @@ void* take_block(std::size_t alignment, std::size_t bytes, bool& keepable) {
   return p;
 }
 
-void* allocate(std::size_t alignment, std::size_t bytes, const device& dev, const context& ctx, usm::alloc kind) {
+void release(void* p, std::size_t bytes, bool keepable) noexcept;
+
+void* allocate_block(std::size_t alignment, std::size_t bytes, const device& dev, const context& ctx,
+                     usm::alloc kind) {
   if (bytes == 0 || kind == usm::alloc::unknown) return nullptr;
   if (alignment & (alignment - 1)) return nullptr;
   // Larger than the device's memory: fails at once (and never reaches an allocator that would abort on it).
@@ -157,23 +170,39 @@ void* allocate(std::size_t alignment, std::size_t bytes, const device& dev, cons
   bool keepable = false;
   void* p = take_block(alignment, bytes, keepable);
   if (p == nullptr) return nullptr;
-  std::lock_guard<std::mutex> g(r.m);
-  r.live[reinterpret_cast<std::uintptr_t>(p)] =
-      allocation{bytes, kind, impl_access::get(ctx).get(), impl_access::get(dev), keepable};
+  try {
+    std::lock_guard<std::mutex> g(r.m);
+    r.live.emplace(reinterpret_cast<std::uintptr_t>(p),
+                   allocation{bytes, kind, impl_access::get(ctx).get(), impl_access::get(dev), keepable});
+  } catch (...) {
+    release(p, bytes, keepable);
+    return nullptr;
+  }
   return p;
 }
 
+// Null for every failure, a failure to record the block in the registry as well.
+void* allocate(std::size_t alignment, std::size_t bytes, const device& dev, const context& ctx,
+               usm::alloc kind) noexcept {
+  try {
+    return allocate_block(alignment, bytes, dev, ctx, kind);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 // Gives a block that is no longer live back: kept for the next allocation of its size, or to the C library.
-void release(void* p, std::size_t bytes, bool keepable) {
-  std::vector<void*> given_back;
+void release(void* p, std::size_t bytes, bool keepable) noexcept {
+  void* given_back[kept_blocks::max_blocks];
+  std::size_t n = 0;
   if (keepable) {
     usm_registry& r = registry();
     std::lock_guard<std::mutex> g(r.m);
-    given_back = r.kept.keep(p, kept_blocks::rounded(bytes));
+    n = r.kept.keep(p, kept_blocks::rounded(bytes), given_back);
   } else {
-    given_back.push_back(p);
+    given_back[n++] = p;
   }
-  for (void* q : given_back) std::free(q);
+  for (std::size_t i = 0; i < n; ++i) std::free(given_back[i]);
 }
 
 }  // namespace
@@ -196,7 +225,7 @@ void* allocate_storage(std::size_t bytes) {
   return bytes ? take_block(min_alignment, bytes, keepable) : nullptr;
 }
 
-void release_storage(void* p, std::size_t bytes) {
+void release_storage(void* p, std::size_t bytes) noexcept {
   if (p) release(p, bytes, kept_blocks::keeps(min_alignment, bytes));
 }
 
@@ -247,13 +276,13 @@ void* aligned_alloc_shared(std::size_t alignment, std::size_t bytes, const queue
 }
 // Host allocations belong to the context, not to a device; the first device of the context stands for it.
 void* malloc_host(std::size_t bytes, const context& ctx, const property_list&) {
-  return allocate(0, bytes, ctx.get_devices().front(), ctx, usm::alloc::host);
+  return allocate(0, bytes, detail::impl_access::get(ctx)->devices.front(), ctx, usm::alloc::host);
 }
 void* malloc_host(std::size_t bytes, const queue& q, const property_list&) {
   return allocate(0, bytes, q.get_device(), q.get_context(), usm::alloc::host);
 }
 void* aligned_alloc_host(std::size_t alignment, std::size_t bytes, const context& ctx, const property_list&) {
-  return allocate(alignment, bytes, ctx.get_devices().front(), ctx, usm::alloc::host);
+  return allocate(alignment, bytes, detail::impl_access::get(ctx)->devices.front(), ctx, usm::alloc::host);
 }
 void* aligned_alloc_host(std::size_t alignment, std::size_t bytes, const queue& q, const property_list&) {
   return allocate(alignment, bytes, q.get_device(), q.get_context(), usm::alloc::host);

@@ -44,14 +44,20 @@
 // "cl_kernel_opt" picks the plain or the sub-group kernel (the plain one for ranges it cannot cache).
 //
 // Errors: before submitting anything every entry refuses, as tavrin::qorv::lapack::invalid_argument
-// naming the parameter by its position (the queue is 1): negative sizes, counts or offsets, leading
-// dimensions below the rows they address, k above the order of the reflectors, negative strides or
-// batch counts, a null USM pointer or a buffer too short for the elements the call addresses. A row
-// interchange range with k1 < 1 is refused likewise. Two exceptions: a negative m or n of lacpy_all,
-// trans, laxpy, laxpy_trans and laset has no launch range and raises the runtime's sycl::exception
-// (errc::nd_range); a geqr2 "reverse" call with lda < max(1, m) stores the host routine's info -4
-// and copies nothing of A or tau. Rowwise reflectors (QORV_ROWWISE) are served by
-// the "reverse" variants; the kernel and driver variants refuse them with tavrin::qorv::unimplemented.
+// naming the parameter by its position (the queue is 1): negative offsets, leading dimensions below
+// the rows they address, negative sizes of geqr2, larft and larfb, k above the order of the
+// reflectors, negative strides, a null USM pointer or a buffer too short for the elements the call
+// addresses. A row interchange range with k1 < 1 is refused likewise. The other sizes and counts
+// are the launch range's: the tile-range entries (lacpy_all, trans, laxpy, laxpy_trans, laset)
+// count m and n in 8-element tiles in unsigned arithmetic, so that m or n from -7 to -1 launches an
+// empty range as 0 does, and a lower one raises the runtime's sycl::exception (errc::nd_range), as
+// does a negative batch_size or batch, or a negative n of the integer kernels, before anything is
+// submitted. The matrix sizes of lacpy_batch_strided (m, n), set_identity_batch_strided (n) and the
+// row interchanges (n) are only walked by the work-items: a negative one writes nothing and is no
+// error.
+// A geqr2 "reverse" call with lda < max(1, m) stores the host routine's info -4 and copies nothing
+// of A or tau. Rowwise reflectors (QORV_ROWWISE) are served by the "reverse" variants; the kernel
+// and driver variants refuse them with tavrin::qorv::unimplemented.
 // A kernel that cannot be built raises sycl::exception (errc::build) with the compiler's log; a
 // launch past 2^31 - 1 work-items raises the runtime's sycl::exception (errc::nd_range). Empty
 // operations are submitted all the same and change nothing.

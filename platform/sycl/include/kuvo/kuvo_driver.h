@@ -18,7 +18,11 @@ typedef struct kv_command_queue_t* kv_command_queue_handle_t;
 typedef struct kv_command_list_t* kv_command_list_handle_t;
 typedef struct kv_event_t* kv_event_handle_t;
 
-typedef enum { KV_RESULT_SUCCESS = 0, KV_RESULT_ERROR_INVALID_ARGUMENT = 1 } kv_result_t;
+typedef enum {
+  KV_RESULT_SUCCESS = 0,
+  KV_RESULT_ERROR_INVALID_ARGUMENT = 1,
+  KV_RESULT_ERROR_OUT_OF_HOST_MEMORY = 2
+} kv_result_t;
 
 /* The driver's one device (index 0): the emulated GPU. */
 kv_result_t kvDeviceGet(uint32_t index, kv_device_handle_t* device);

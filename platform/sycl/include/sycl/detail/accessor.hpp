@@ -170,11 +170,14 @@ class accessor : public detail::accessor_common<DataT, Dims, AccessMode> {
   template <typename, int, access_mode, target, access::placeholder>
   friend class accessor;
 
+  // The requirement before the binding, which fixes the buffer's storage: an accessor that fails to be made
+  // leaves the buffer as it was.
   template <typename T, typename A>
   void init(buffer<T, Dims, A>& buf, handler& cgh, const range<Dims>& r, const id<Dims>& off) {
-    this->bind(detail::buffer_access<T, Dims>::bind(buf), buf.get_range(), r, off);
+    detail::check_accessor_bounds(buf.get_range(), r, off);
     const auto [first, end] = detail::buffer_access<T, Dims>::bytes(buf, r, off);
     detail::handler_require(cgh, *detail::buffer_access<T, Dims>::state(buf), AccessMode, first, end);
+    this->bind(detail::buffer_access<T, Dims>::bind(buf), buf.get_range(), r, off);
   }
 };
 

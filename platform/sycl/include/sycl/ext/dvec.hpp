@@ -287,7 +287,7 @@ void check_range(const char* name, const std::size_t* global, const std::size_t*
 
 // Launches body(nd_item<D>) as the dvec kernel `name`: the nd-range is checked as the runtime checks it
 // (extents and their product within 2^31 - 1, the local size dividing the global), the sub-group size
-// must be 1 and the register file 128 or 256, and the launch is recorded before it is submitted.
+// must be 1 and the register file 128 or 256, and the launch is recorded once the command group has its kernel.
 template <int D, typename K>
 void parallel_for(sycl::handler& h, const char* name, const sycl::nd_range<D>& range, K body,
                   kernel_properties properties = {}) {
@@ -297,9 +297,9 @@ void parallel_for(sycl::handler& h, const char* name, const sycl::nd_range<D>& r
   if (properties.sub_group_size != 1 || (properties.register_file != 128 && properties.register_file != 256))
     throw sycl::exception(sycl::make_error_code(sycl::errc::kernel_not_supported),
                           std::string("dvec kernel ") + name + ": sub-group size 1 and 128 or 256 registers");
+  h.parallel_for(range, body);
   detail::record_launch({name, properties, std::vector<std::size_t>(global, global + D),
                          std::vector<std::size_t>(local, local + D)});
-  h.parallel_for(range, body);
 }
 
 }  // namespace sycl::ext::dvec

@@ -1,3 +1,0 @@
-// The LP64 complex float entry qorv_lapack_cgetri_omp_offload_lp64.
-#include "entries.hpp"
-QORV_OMP_GETRI_ENTRY(c, std::complex<float>, float, int, lp64)

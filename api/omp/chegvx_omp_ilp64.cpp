@@ -1,3 +1,0 @@
-// The ILP64 complex float entry qorv_lapack_chegvx_omp_offload_ilp64.
-#include "eigen_entries.hpp"
-QORV_OMP_HEGVX_ENTRY(c, std::complex<float>, float, long, ilp64)

@@ -1,3 +1,0 @@
-// The ILP64 complex float entry qorv_lapack_cpotri_omp_offload_ilp64.
-#include "solver_entries.hpp"
-QORV_OMP_POTRI_ENTRY(c, std::complex<float>, float, long, ilp64)

@@ -1,3 +1,0 @@
-// The LP64 complex float entry qorv_lapack_cpotrs_omp_offload_lp64.
-#include "solver_entries.hpp"
-QORV_OMP_POTRS_ENTRY(c, std::complex<float>, float, int, lp64)

@@ -1,3 +1,0 @@
-// The ILP64 complex float entry qorv_lapack_ctrtri_omp_offload_ilp64.
-#include "solver_entries.hpp"
-QORV_OMP_TRTRI_ENTRY(c, std::complex<float>, float, long, ilp64)

@@ -1,3 +1,0 @@
-// The LP64 double entry qorv_lapack_dgetrf_omp_offload_lp64.
-#include "entries.hpp"
-QORV_OMP_GETRF_ENTRY(d, double, double, int, lp64)

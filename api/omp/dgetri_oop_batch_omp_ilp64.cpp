@@ -1,3 +1,0 @@
-// The ILP64 double entry qorv_lapack_dgetri_oop_batch_omp_offload_ilp64.
-#include "batch_entries.hpp"
-QORV_OMP_GETRI_OOP_BATCH_ENTRY(d, double, double, long, ilp64)

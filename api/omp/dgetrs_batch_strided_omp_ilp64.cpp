@@ -1,3 +1,0 @@
-// The ILP64 double entry qorv_lapack_dgetrs_batch_strided_omp_offload_ilp64.
-#include "batch_entries.hpp"
-QORV_OMP_GETRS_BATCH_STRIDED_ENTRY(d, double, double, long, ilp64)

@@ -1,3 +1,0 @@
-// The LP64 double entry qorv_lapack_dpotri_omp_offload_lp64.
-#include "solver_entries.hpp"
-QORV_OMP_POTRI_ENTRY(d, double, double, int, lp64)

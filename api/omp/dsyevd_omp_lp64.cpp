@@ -1,3 +1,0 @@
-// The LP64 double entry qorv_lapack_dsyevd_omp_offload_lp64.
-#include "eigen_entries.hpp"
-QORV_OMP_SYEVD_ENTRY(d, double, double, int, lp64)

@@ -1,0 +1,3 @@
+// The LP64 complex float entry qorv_lapack_cgetrf_batch_strided_omp_offload_lp64.
+#include "../entries.hpp"
+QORV_OMP_GETRF_BATCH_STRIDED_ENTRY(c, std::complex<float>, float, int, lp64)

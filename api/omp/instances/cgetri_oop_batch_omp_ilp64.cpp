@@ -1,0 +1,3 @@
+// The ILP64 complex float entry qorv_lapack_cgetri_oop_batch_omp_offload_ilp64.
+#include "../batch_entries.hpp"
+QORV_OMP_GETRI_OOP_BATCH_ENTRY(c, std::complex<float>, float, long, ilp64)

@@ -1,0 +1,3 @@
+// The ILP64 complex float entry qorv_lapack_cgetrs_omp_offload_ilp64.
+#include "../entries.hpp"
+QORV_OMP_GETRS_ENTRY(c, std::complex<float>, float, long, ilp64)

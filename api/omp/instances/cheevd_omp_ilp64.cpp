@@ -1,0 +1,3 @@
+// The ILP64 complex float entry qorv_lapack_cheevd_omp_offload_ilp64.
+#include "../eigen_entries.hpp"
+QORV_OMP_HEEVD_ENTRY(c, std::complex<float>, float, long, ilp64)

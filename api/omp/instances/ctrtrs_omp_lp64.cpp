@@ -1,0 +1,3 @@
+// The LP64 complex float entry qorv_lapack_ctrtrs_omp_offload_lp64.
+#include "../eigen_entries.hpp"
+QORV_OMP_TRTRS_ENTRY(c, std::complex<float>, float, int, lp64)

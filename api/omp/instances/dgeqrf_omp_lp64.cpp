@@ -1,0 +1,3 @@
+// The LP64 double entry qorv_lapack_dgeqrf_omp_offload_lp64.
+#include "../solver_entries.hpp"
+QORV_OMP_GEQRF_ENTRY(d, double, double, int, lp64)

@@ -1,0 +1,3 @@
+// The LP64 double entry qorv_lapack_dgetrf_batch_omp_offload_lp64.
+#include "../entries.hpp"
+QORV_OMP_GETRF_BATCH_GROUP_ENTRY(d, double, double, int, lp64)

@@ -1,0 +1,3 @@
+// The LP64 double entry qorv_lapack_dgetrfnp_omp_offload_lp64.
+#include "../entries.hpp"
+QORV_OMP_GETRFNP_ENTRY(d, double, double, int, lp64)

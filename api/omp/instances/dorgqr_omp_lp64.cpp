@@ -1,0 +1,3 @@
+// The LP64 double entry qorv_lapack_dorgqr_omp_offload_lp64.
+#include "../eigen_entries.hpp"
+QORV_OMP_ORGQR_ENTRY(d, double, double, int, lp64)

@@ -1,0 +1,3 @@
+// The ILP64 double entry qorv_lapack_dpotrf_omp_offload_ilp64.
+#include "../solver_entries.hpp"
+QORV_OMP_POTRF_ENTRY(d, double, double, long, ilp64)

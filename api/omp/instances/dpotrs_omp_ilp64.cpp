@@ -1,0 +1,3 @@
+// The ILP64 double entry qorv_lapack_dpotrs_omp_offload_ilp64.
+#include "../solver_entries.hpp"
+QORV_OMP_POTRS_ENTRY(d, double, double, long, ilp64)

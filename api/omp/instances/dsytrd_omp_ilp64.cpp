@@ -1,0 +1,3 @@
+// The ILP64 double entry qorv_lapack_dsytrd_omp_offload_ilp64.
+#include "../eigen_entries.hpp"
+QORV_OMP_SYTRD_ENTRY(d, double, double, long, ilp64)

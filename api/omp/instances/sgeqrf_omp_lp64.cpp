@@ -1,0 +1,3 @@
+// The LP64 float entry qorv_lapack_sgeqrf_omp_offload_lp64.
+#include "../solver_entries.hpp"
+QORV_OMP_GEQRF_ENTRY(s, float, float, int, lp64)

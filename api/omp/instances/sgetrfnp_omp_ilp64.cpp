@@ -1,0 +1,3 @@
+// The ILP64 float entry qorv_lapack_sgetrfnp_omp_offload_ilp64.
+#include "../entries.hpp"
+QORV_OMP_GETRFNP_ENTRY(s, float, float, long, ilp64)

@@ -1,0 +1,3 @@
+// The ILP64 float entry qorv_lapack_spotrf_omp_offload_ilp64.
+#include "../solver_entries.hpp"
+QORV_OMP_POTRF_ENTRY(s, float, float, long, ilp64)

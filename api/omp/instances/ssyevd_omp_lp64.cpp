@@ -1,0 +1,3 @@
+// The LP64 float entry qorv_lapack_ssyevd_omp_offload_lp64.
+#include "../eigen_entries.hpp"
+QORV_OMP_SYEVD_ENTRY(s, float, float, int, lp64)

@@ -1,0 +1,3 @@
+// The ILP64 float entry qorv_lapack_ssytrd_omp_offload_ilp64.
+#include "../eigen_entries.hpp"
+QORV_OMP_SYTRD_ENTRY(s, float, float, long, ilp64)

@@ -1,0 +1,3 @@
+// The LP64 complex double entry qorv_lapack_zgels_batch_strided_omp_offload_lp64.
+#include "../solver_entries.hpp"
+QORV_OMP_GELS_BATCH_STRIDED_ENTRY(z, std::complex<double>, double, int, lp64)

@@ -1,0 +1,3 @@
+// The LP64 complex double entry qorv_lapack_zgetri_oop_batch_omp_offload_lp64.
+#include "../batch_entries.hpp"
+QORV_OMP_GETRI_OOP_BATCH_ENTRY(z, std::complex<double>, double, int, lp64)

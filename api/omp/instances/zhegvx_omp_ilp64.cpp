@@ -1,0 +1,3 @@
+// The ILP64 complex double entry qorv_lapack_zhegvx_omp_offload_ilp64.
+#include "../eigen_entries.hpp"
+QORV_OMP_HEGVX_ENTRY(z, std::complex<double>, double, long, ilp64)

@@ -1,0 +1,3 @@
+// The LP64 complex double entry qorv_lapack_zhetrd_omp_offload_lp64.
+#include "../eigen_entries.hpp"
+QORV_OMP_HETRD_ENTRY(z, std::complex<double>, double, int, lp64)

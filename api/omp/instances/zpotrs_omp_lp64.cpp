@@ -1,0 +1,3 @@
+// The LP64 complex double entry qorv_lapack_zpotrs_omp_offload_lp64.
+#include "../solver_entries.hpp"
+QORV_OMP_POTRS_ENTRY(z, std::complex<double>, double, int, lp64)

@@ -1,3 +1,0 @@
-// The LP64 float entry qorv_lapack_sgetrf_batch_omp_offload_lp64.
-#include "entries.hpp"
-QORV_OMP_GETRF_BATCH_GROUP_ENTRY(s, float, float, int, lp64)

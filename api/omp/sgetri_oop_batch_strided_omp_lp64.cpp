@@ -1,3 +1,0 @@
-// The LP64 float entry qorv_lapack_sgetri_oop_batch_strided_omp_offload_lp64.
-#include "batch_entries.hpp"
-QORV_OMP_GETRI_OOP_BATCH_STRIDED_ENTRY(s, float, float, int, lp64)

@@ -1,3 +1,0 @@
-// The ILP64 float entry qorv_lapack_ssyevd_omp_offload_ilp64.
-#include "eigen_entries.hpp"
-QORV_OMP_SYEVD_ENTRY(s, float, float, long, ilp64)

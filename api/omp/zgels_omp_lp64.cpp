@@ -1,3 +1,0 @@
-// The LP64 complex double entry qorv_lapack_zgels_omp_offload_lp64.
-#include "solver_entries.hpp"
-QORV_OMP_GELS_ENTRY(z, std::complex<double>, double, int, lp64)

@@ -1,3 +1,0 @@
-// The LP64 complex double entry qorv_lapack_zgeqrf_omp_offload_lp64.
-#include "solver_entries.hpp"
-QORV_OMP_GEQRF_ENTRY(z, std::complex<double>, double, int, lp64)

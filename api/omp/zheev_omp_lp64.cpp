@@ -1,3 +1,0 @@
-// The LP64 complex double entry qorv_lapack_zheev_omp_offload_lp64.
-#include "eigen_entries.hpp"
-QORV_OMP_HEEV_ENTRY(z, std::complex<double>, double, int, lp64)

@@ -1,3 +1,0 @@
-// Exported entry ctrsm_batch_strided, the strided batch of triangular solves, on USM, std::complex<float>.
-#include "entries.hpp"
-QORV_INSTANTIATE_C(QORV_BLAS_TRSM_BATCH_STRIDED_INT_USM)

@@ -1,0 +1,3 @@
+// Internal GPU BLAS wrapper: strided batch of matrix products on USM, std::complex<float>.
+#include "../wrappers.hpp"
+QORV_INSTANTIATE_C(QORV_BLAS_GEMM_BATCH_STRIDED_USM_INT)

@@ -1,0 +1,3 @@
+// Internal GPU BLAS wrapper: Hermitian rank-2k update on buffers, std::complex<float>.
+#include "../wrappers.hpp"
+QORV_INSTANTIATE_C(QORV_BLAS_HER2K_BUF_INT)

@@ -1,0 +1,3 @@
+// Internal GPU BLAS wrapper: strided batch of matrix products on USM, double.
+#include "../wrappers.hpp"
+QORV_INSTANTIATE_D(QORV_BLAS_GEMM_BATCH_STRIDED_USM_INT)

@@ -1,0 +1,3 @@
+// Exported entry qorv_blas_dgemm, the matrix product, on USM, double.
+#include "../entries.hpp"
+QORV_INSTANTIATE_D(QORV_BLAS_GEMM_INT_USM)

@@ -1,0 +1,3 @@
+// Internal GPU BLAS wrapper: symmetric rank-2k update on USM, double.
+#include "../wrappers.hpp"
+QORV_INSTANTIATE_D(QORV_BLAS_SYR2K_USM_INT)

@@ -1,0 +1,3 @@
+// Internal GPU BLAS wrapper: symmetric rank-2k update on USM, float.
+#include "../wrappers.hpp"
+QORV_INSTANTIATE_S(QORV_BLAS_SYR2K_USM_INT)

@@ -1,0 +1,3 @@
+// Exported entry qorv_blas_zgemm, the matrix product, on USM, std::complex<double>.
+#include "../entries.hpp"
+QORV_INSTANTIATE_Z(QORV_BLAS_GEMM_INT_USM)

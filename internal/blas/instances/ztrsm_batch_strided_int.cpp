@@ -1,0 +1,3 @@
+// Exported entry ztrsm_batch_strided, the strided batch of triangular solves, on buffers, std::complex<double>.
+#include "../entries.hpp"
+QORV_INSTANTIATE_Z(QORV_BLAS_TRSM_BATCH_STRIDED_INT)

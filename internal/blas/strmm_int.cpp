@@ -1,3 +1,0 @@
-// Exported entry strmm, the triangular matrix product, on buffers, float.
-#include "entries.hpp"
-QORV_INSTANTIATE_S(QORV_BLAS_TRMM_INT)

@@ -1,3 +1,0 @@
-// Exported entry strsm, the triangular solve, on buffers, float.
-#include "entries.hpp"
-QORV_INSTANTIATE_S(QORV_BLAS_TRSM_INT)

@@ -1,3 +1,0 @@
-// Internal GPU BLAS wrapper: strided batch of matrix products on buffers, std::complex<double>.
-#include "wrappers.hpp"
-QORV_INSTANTIATE_Z(QORV_BLAS_GEMM_BATCH_STRIDED_BUF_INT)

@@ -1,3 +1,0 @@
-// Exported entry ztrmm, the triangular matrix product, on buffers, std::complex<double>.
-#include "entries.hpp"
-QORV_INSTANTIATE_Z(QORV_BLAS_TRMM_INT)

@@ -1,3 +1,0 @@
-// Exported entry qorv_lapack_internal_ctrsm, the triangular solve on OpenCL buffers, single-precision complex.
-#include "entries.hpp"
-QORV_CL_ENTRY(c, std::complex<float>, trsm)

@@ -1,3 +1,0 @@
-// Exported entry qorv_lapack_internal_dlacpy_all, the matrix copy on OpenCL buffers, double precision.
-#include "entries.hpp"
-QORV_CL_ENTRY(d, double, lacpy_all)

@@ -1,3 +1,0 @@
-// Exported entry qorv_lapack_internal_zgemm, the matrix product on OpenCL buffers, double-precision complex.
-#include "entries.hpp"
-QORV_CL_ENTRY(z, std::complex<double>, gemm)

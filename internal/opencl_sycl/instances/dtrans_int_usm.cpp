@@ -1,0 +1,3 @@
+// Exported launcher dtrans, the conjugate transposition, on USM, double precision.
+#include "../entries.hpp"
+QORV_LAUNCH_ENTRY_USM(d, double, trans)

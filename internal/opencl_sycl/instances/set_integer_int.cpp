@@ -1,0 +1,3 @@
+// Exported launcher set_integer, the store of one 64-bit integer, on buffers.
+#include "../entries.hpp"
+QORV_LAUNCH_INTEGER_ENTRY(set_integer, "QORV_LAPACK_SET_INTEGER_VARIANT", QORV_LAPACK_INTERNAL_BUF, false)

@@ -1,3 +1,0 @@
-// Exported launcher set_range, the arithmetic progression of 64-bit integers, on buffers.
-#include "entries.hpp"
-QORV_LAUNCH_INTEGER_ENTRY(set_range, "QORV_LAPACK_SET_RANGE_VARIANT", QORV_LAPACK_INTERNAL_BUF, false)

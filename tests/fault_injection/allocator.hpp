@@ -1,0 +1,48 @@
+// The fault-injecting allocator of the fault-injection suite: the test program's own malloc family
+// (every library of the process allocates through it, operator new included, since the standard
+// library's operator new calls malloc), forwarding to the C library's. While armed on a thread, it
+// fails the Nth allocation that thread makes (or the first made from a chosen function, for a stable
+// reproduction) and counts them; the process's live bytes are counted throughout; freed blocks are
+// held back in a quarantine filled with a pattern, and a block whose pattern has changed when it
+// leaves (or at a check) was written after it was freed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fault_injection {
+
+// Fails the nth allocation (1-based) this thread makes from now on; 0 counts without failing.
+// `site`, when not null, is a substring of the mangled name of a function on the stack of the
+// allocation to fail (the nth such one): a reproduction that does not move when the code before it
+// allocates more or less.
+void arm(std::int64_t nth, const char* site = nullptr);
+// Stops failing and counting; returns the allocations this thread made while armed.
+std::int64_t disarm();
+// Whether the armed allocation has been failed.
+bool failed();
+
+// Bytes the process holds in live blocks (usable sizes), over every thread.
+std::int64_t live_bytes();
+// Until disarm(), remembers the blocks this thread allocates, until they are freed (on any thread);
+// tracked_live_bytes() is what they hold: what the call between keeps, without the stray allocations
+// of the runtime's workers.
+void track();
+std::int64_t tracked_live_bytes();
+// Reports each block still tracked as "kept-block <bytes> <frames...>" (frames only with QORV_FI_KEPT
+// set when track() was called).
+void report_kept();
+
+// Checks every quarantined block's pattern, then frees them all; the number of blocks written after
+// they were freed since the process started (reported on descriptor `fd` as they are found).
+std::int64_t drain_quarantine();
+std::int64_t freed_blocks_written();
+
+// Where reports go: the failed allocation's return addresses and every damaged freed block are
+// written to this descriptor (-1: nowhere) as lines "site <hex>...", "freed-write <bytes> <offset>".
+void report_to(int fd);
+
+// Up to `max` return addresses of the failed allocation, innermost first.
+int failed_site(void** frames, int max);
+
+}  // namespace fault_injection

@@ -1,0 +1,913 @@
+// Allocation failures under every family: for each call of the table (on the default device, USM and
+// buffers, and two OpenMP entries), the Nth allocation the calling thread makes during the call
+// fails, in a child process of its own, for N = 1, 2, ... up to 40 and then a spread up to the count
+// of the allocations a call makes. Each failure must end in what the routine documents (std::bad_alloc,
+// sycl::exception, the library's exceptions; a code in info for the OpenMP entries), or the call
+// completes with the right result; nothing is written into freed memory (allocator.hpp's quarantine);
+// and the process stays healthy: the same call on fresh data then gives the result an undisturbed call
+// gave, and the process holds no more memory than it held before the failure. A child that hangs is
+// killed after a timeout. Two rows make the failing call the process's first, where the host library
+// and the OpenMP runtime are opened.
+//
+// The report names each failure that did not end cleanly: how it ended (signal, timeout, exception
+// type, wrong result, freed memory written, bytes kept), the function whose allocation failed, and
+// the owner of that allocation (the library, or the SYCL stand-in whose submission and dispatch are
+// outside the library). Failures the library owns fail the test; the stand-in's are listed, and fail it
+// too with QORV_FI_STRICT=1.
+//
+// QORV_FI_ROWS=<part of a name> runs those rows only. Reproduction: QORV_FI_ROW=<row> QORV_FI_N=<n> runs one child in the foreground and prints what it
+// saw; QORV_FI_SITE=<part of a mangled function name> fails the Nth allocation made under that
+// function instead, which stays put when the code before it allocates differently.
+#include <tavrin/qorv/lapack.hpp>
+#include <tavrin/qorv/lapack/omp_offload.h>
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <gtest/gtest.h>
+#include <omptarget_standin.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <complex>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "allocator.hpp"
+
+namespace lapack = tavrin::qorv::lapack;
+using namespace tavrin::qorv;
+
+namespace {
+
+using I = std::int64_t;
+using Z = std::complex<double>;
+
+// ---- Operands ---------------------------------------------------------------------------------------
+
+// One operand of a call: its initial contents, and what the call gets (a USM copy or a buffer over
+// host memory); outputs() gives its contents after the call as doubles.
+struct operand_base {
+  virtual ~operand_base() = default;
+  virtual std::vector<double> outputs() = 0;
+};
+template <typename E>
+struct operand : operand_base {
+  std::vector<E> host;
+  E* usm = nullptr;
+  sycl::queue* q = nullptr;
+  std::optional<sycl::buffer<E, 1>> buffer;
+  operand(sycl::queue& queue, std::vector<E> init, bool on_usm) : host(std::move(init)), q(&queue) {
+    if (on_usm) {
+      usm = sycl::malloc_shared<E>(host.size(), queue);
+      std::copy(host.begin(), host.end(), usm);
+    } else {
+      buffer.emplace(host.data(), sycl::range<1>(host.size()));
+    }
+  }
+  ~operand() override {
+    buffer.reset();
+    if (usm != nullptr) sycl::free(usm, *q);
+  }
+  std::vector<double> outputs() override {
+    buffer.reset();  // waits, and leaves the contents in host
+    if (usm != nullptr) std::copy(usm, usm + host.size(), host.begin());
+    std::vector<double> out;
+    for (const E& e : host) {
+      if constexpr (std::is_same_v<E, Z>) {
+        out.push_back(e.real());
+        out.push_back(e.imag());
+      } else {
+        out.push_back(static_cast<double>(e));
+      }
+    }
+    return out;
+  }
+};
+
+// The operands of one call, made before the call, read after it.
+class problem {
+ public:
+  problem(sycl::queue& q, bool usm) : q_(q), usm_(usm) {}
+  template <typename E>
+  operand<E>& add(std::vector<E> init) {
+    auto* o = new operand<E>(q_, std::move(init), usm_);
+    all_.emplace_back(o);
+    return *o;
+  }
+  std::vector<double> outputs() {
+    std::vector<double> out;
+    for (auto& o : all_) {
+      const std::vector<double> part = o->outputs();
+      out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+  }
+  ~problem() {
+    all_.clear();
+    if (release) release();
+  }
+  std::function<void()> run;
+  std::function<void()> release;
+
+ private:
+  sycl::queue& q_;
+  bool usm_;
+  std::vector<std::unique_ptr<operand_base>> all_;
+};
+
+// Deterministic data: a general matrix (diagonally dominant, so that the LU needs no luck), an SPD
+// or Hermitian one.
+std::vector<double> general(I rows, I cols, unsigned seed) {
+  std::vector<double> a(static_cast<std::size_t>(rows * cols));
+  unsigned s = seed * 2654435761u + 1;
+  for (auto& x : a) {
+    s = s * 1664525u + 1013904223u;
+    x = static_cast<double>(s >> 8) / static_cast<double>(1u << 24) - 0.5;
+  }
+  for (I i = 0; i < std::min(rows, cols); ++i) a[static_cast<std::size_t>(i + i * rows)] += static_cast<double>(rows);
+  return a;
+}
+std::vector<double> spd(I n, unsigned seed) {
+  std::vector<double> a = general(n, n, seed);
+  for (I j = 0; j < n; ++j)
+    for (I i = 0; i < j; ++i) a[static_cast<std::size_t>(i + j * n)] = a[static_cast<std::size_t>(j + i * n)];
+  return a;
+}
+std::vector<Z> hermitian(I n, unsigned seed) {
+  const std::vector<double> re = spd(n, seed), im = general(n, n, seed + 7);
+  std::vector<Z> a(re.size());
+  for (I j = 0; j < n; ++j)
+    for (I i = 0; i < n; ++i) {
+      const double v = i == j ? 0.0 : (i < j ? im[static_cast<std::size_t>(i + j * n)] : -im[static_cast<std::size_t>(j + i * n)]);
+      a[static_cast<std::size_t>(i + j * n)] = Z(re[static_cast<std::size_t>(i + j * n)], v);
+    }
+  return a;
+}
+template <typename E>
+std::vector<E> zeros(I count) {
+  return std::vector<E>(static_cast<std::size_t>(std::max<I>(count, 1)));
+}
+
+// LU factors and pivots of general(n, n, seed), for getrs and getri (host LAPACK-free: a getrf on
+// the queue, before anything is armed).
+void lu_of(sycl::queue& q, I n, unsigned seed, std::vector<double>& a, std::vector<I>& ipiv) {
+  a = general(n, n, seed);
+  ipiv.assign(static_cast<std::size_t>(n), 0);
+  const I size = lapack::getrf_scratchpad_size<double>(q, n, n, n);
+  double* d = sycl::malloc_shared<double>(a.size(), q);
+  I* p = sycl::malloc_shared<I>(ipiv.size(), q);
+  double* s = sycl::malloc_shared<double>(static_cast<std::size_t>(std::max<I>(size, 1)), q);
+  std::copy(a.begin(), a.end(), d);
+  lapack::getrf(q, n, n, d, n, p, s, size).wait();
+  std::copy(d, d + a.size(), a.begin());
+  std::copy(p, p + n, ipiv.begin());
+  sycl::free(d, q);
+  sycl::free(p, q);
+  sycl::free(s, q);
+}
+void qr_of(sycl::queue& q, I n, unsigned seed, std::vector<double>& a, std::vector<double>& tau) {
+  a = general(n, n, seed);
+  tau.assign(static_cast<std::size_t>(n), 0.0);
+  const I size = lapack::geqrf_scratchpad_size<double>(q, n, n, n);
+  double* d = sycl::malloc_shared<double>(a.size(), q);
+  double* t = sycl::malloc_shared<double>(tau.size(), q);
+  double* s = sycl::malloc_shared<double>(static_cast<std::size_t>(std::max<I>(size, 1)), q);
+  std::copy(a.begin(), a.end(), d);
+  lapack::geqrf(q, n, n, d, n, t, s, size).wait();
+  std::copy(d, d + a.size(), a.begin());
+  std::copy(t, t + n, tau.begin());
+  sycl::free(d, q);
+  sycl::free(t, q);
+  sycl::free(s, q);
+}
+
+// ---- The table ---------------------------------------------------------------------------------------
+
+struct row {
+  std::string name;
+  bool usm;
+  I n;
+  bool cold;  // the failing call is the process's first library call
+  std::function<void(sycl::queue&, problem&, bool usm, I n)> make;
+};
+
+using mk = std::function<void(sycl::queue&, problem&, bool, I)>;
+
+// A routine on both memory models, written once: `call(q, at, ...)` gets `at`, which hands each
+// operand to the call as its model wants.
+#define QORV_FI_CALL(...)                                                                 \
+  if (usm) {                                                                              \
+    p.run = [=, &q, at = [](auto* o) { return o->usm; }] { (__VA_ARGS__).wait(); };        \
+  } else {                                                                                \
+    p.run = [=, &q, at = [](auto* o) -> auto& { return *o->buffer; }] { __VA_ARGS__; };     \
+  }
+
+std::vector<row> table() {
+  std::vector<row> rows;
+  const auto both = [&](const std::string& name, I n, mk make) {
+    rows.push_back({name + "/usm", true, n, false, make});
+    rows.push_back({name + "/buffer", false, n, false, make});
+  };
+  const transpose nt = transpose::nontrans;
+  const mk getrf = [](sycl::queue& q, problem& p, bool usm, I n) {
+    auto* a = &p.add(general(n, n, 1));
+    auto* ipiv = &p.add(zeros<I>(n));
+    const I size = lapack::getrf_scratchpad_size<double>(q, n, n, n);
+    auto* s = &p.add(zeros<double>(size));
+    QORV_FI_CALL(lapack::getrf(q, n, n, at(a), n, at(ipiv), at(s), size))
+  };
+  both("getrf", 64, getrf);
+  both("getrs", 64, [nt](sycl::queue& q, problem& p, bool usm, I n) {
+    std::vector<double> lu;
+    std::vector<I> piv;
+    lu_of(q, n, 2, lu, piv);
+    auto* a = &p.add(std::move(lu));
+    auto* ipiv = &p.add(std::move(piv));
+    auto* b = &p.add(general(n, 2, 3));
+    const I size = lapack::getrs_scratchpad_size<double>(q, nt, n, 2, n, n);
+    auto* s = &p.add(zeros<double>(size));
+    QORV_FI_CALL(lapack::getrs(q, nt, n, 2, at(a), n, at(ipiv), at(b), n, at(s), size))
+  });
+  both("potrf", 64, [](sycl::queue& q, problem& p, bool usm, I n) {
+    auto* a = &p.add(spd(n, 4));
+    const I size = lapack::potrf_scratchpad_size<double>(q, uplo::lower, n, n);
+    auto* s = &p.add(zeros<double>(size));
+    QORV_FI_CALL(lapack::potrf(q, uplo::lower, n, at(a), n, at(s), size))
+  });
+  both("potrs", 64, [](sycl::queue& q, problem& p, bool usm, I n) {
+    // The factor of an SPD matrix is its own lower triangle for this purpose: any nonsingular L solves.
+    auto* a = &p.add(spd(n, 5));
+    auto* b = &p.add(general(n, 2, 6));
+    const I size = lapack::potrs_scratchpad_size<double>(q, uplo::lower, n, 2, n, n);
+    auto* s = &p.add(zeros<double>(size));
+    QORV_FI_CALL(lapack::potrs(q, uplo::lower, n, 2, at(a), n, at(b), n, at(s), size))
+  });
+  both("geqrf", 64, [](sycl::queue& q, problem& p, bool usm, I n) {
+    auto* a = &p.add(general(n, n, 7));
+    auto* tau = &p.add(zeros<double>(n));
+    const I size = lapack::geqrf_scratchpad_size<double>(q, n, n, n);
+    auto* s = &p.add(zeros<double>(size));
+    QORV_FI_CALL(lapack::geqrf(q, n, n, at(a), n, at(tau), at(s), size))
+  });
+  // Wider than one panel (the look-ahead loop of the hybrid QR) and no taller than a small one.
+  rows.push_back({"geqrf_panels/usm", true, 400, false, [](sycl::queue& q, problem& p, bool usm, I n) {
+                    const I m = 64;
+                    auto* a = &p.add(general(m, n, 8));
+                    auto* tau = &p.add(zeros<double>(m));
+                    const I size = lapack::geqrf_scratchpad_size<double>(q, m, n, m);
+                    auto* s = &p.add(zeros<double>(size));
+                    QORV_FI_CALL(lapack::geqrf(q, m, n, at(a), m, at(tau), at(s), size))
+                  }});
+  both("ormqr", 64, [](sycl::queue& q, problem& p, bool usm, I n) {
+    std::vector<double> qr, t;
+    qr_of(q, n, 9, qr, t);
+    auto* a = &p.add(std::move(qr));
+    auto* tau = &p.add(std::move(t));
+    auto* c = &p.add(general(n, 3, 10));
+    const I size = lapack::ormqr_scratchpad_size<double>(q, side::left, transpose::trans, n, 3, n, n, n);
+    auto* s = &p.add(zeros<double>(size));
+    QORV_FI_CALL(lapack::ormqr(q, side::left, transpose::trans, n, 3, n, at(a), n, at(tau), at(c), n, at(s), size))
+  });
+  both("gels", 64, [nt](sycl::queue& q, problem& p, bool usm, I n) {
+    auto* a = &p.add(general(n, n, 11));
+    auto* b = &p.add(general(n, 2, 12));
+    const I size = lapack::gels_scratchpad_size<double>(q, nt, n, n, 2, n, n);
+    auto* s = &p.add(zeros<double>(size));
+    QORV_FI_CALL(lapack::gels(q, nt, n, n, 2, at(a), n, at(b), n, at(s), size))
+  });
+  both("syevd", 64, [](sycl::queue& q, problem& p, bool usm, I n) {
+    auto* a = &p.add(spd(n, 13));
+    auto* w = &p.add(zeros<double>(n));
+    const I size = lapack::syevd_scratchpad_size<double>(q, job::vec, uplo::lower, n, n);
+    auto* s = &p.add(zeros<double>(size));
+    QORV_FI_CALL(lapack::syevd(q, job::vec, uplo::lower, n, at(a), n, at(w), at(s), size))
+  });
+  both("heevd", 64, [](sycl::queue& q, problem& p, bool usm, I n) {
+    auto* a = &p.add(hermitian(n, 14));
+    auto* w = &p.add(zeros<double>(n));
+    const I size = lapack::heevd_scratchpad_size<Z>(q, job::vec, uplo::lower, n, n);
+    auto* s = &p.add(zeros<Z>(size));
+    QORV_FI_CALL(lapack::heevd(q, job::vec, uplo::lower, n, at(a), n, at(w), at(s), size))
+  });
+  both("gesvd", 64, [](sycl::queue& q, problem& p, bool usm, I n) {
+    auto* a = &p.add(general(n, n, 15));
+    auto* sv = &p.add(zeros<double>(n));
+    auto* u = &p.add(zeros<double>(n * n));
+    auto* vt = &p.add(zeros<double>(n * n));
+    const I size = lapack::gesvd_scratchpad_size<double>(q, jobsvd::S, jobsvd::S, n, n, n, n, n);
+    auto* s = &p.add(zeros<double>(size));
+    QORV_FI_CALL(lapack::gesvd(q, jobsvd::S, jobsvd::S, n, n, at(a), n, at(sv), at(u), n, at(vt), n, at(s), size))
+  });
+  both("getri", 64, [](sycl::queue& q, problem& p, bool usm, I n) {
+    std::vector<double> lu;
+    std::vector<I> piv;
+    lu_of(q, n, 16, lu, piv);
+    auto* a = &p.add(std::move(lu));
+    auto* ipiv = &p.add(std::move(piv));
+    const I size = lapack::getri_scratchpad_size<double>(q, n, n);
+    auto* s = &p.add(zeros<double>(size));
+    QORV_FI_CALL(lapack::getri(q, n, at(a), n, at(ipiv), at(s), size))
+  });
+  both("getrf_batch_strided", 64, [](sycl::queue& q, problem& p, bool usm, I n) {
+    const I batch = 3, stride = n * n;
+    std::vector<double> all;
+    for (I k = 0; k < batch; ++k) {
+      const std::vector<double> one = general(n, n, static_cast<unsigned>(17 + k));
+      all.insert(all.end(), one.begin(), one.end());
+    }
+    auto* a = &p.add(std::move(all));
+    auto* ipiv = &p.add(zeros<I>(n * batch));
+    const I size = lapack::getrf_batch_scratchpad_size<double>(q, n, n, n, stride, n, batch);
+    auto* s = &p.add(zeros<double>(size));
+    QORV_FI_CALL(lapack::getrf_batch(q, n, n, at(a), n, stride, at(ipiv), n, batch, at(s), size))
+  });
+
+  // The OpenMP entries, through a SYCL interop object of the OpenMP runtime stand-in around the
+  // queue; info starts at a value no call writes.
+  const auto omp_interop = [](sycl::queue& q, problem& p) {
+    void* object = omptarget_standin_make(omptarget_standin_sycl);
+    omptarget_standin_set_ptr(object, omptarget_standin_queue, &q);
+    p.release = [object] { omptarget_standin_free(object); };
+    auto* info = &p.add(std::vector<int>{-7777});
+    return std::pair<void*, operand<int>*>{object, info};
+  };
+  const mk omp_getrf = [omp_interop](sycl::queue& q, problem& p, bool, I n) {
+    auto* a = &p.add(general(n, n, 20));
+    auto* ipiv = &p.add(zeros<int>(n));
+    auto [object, info] = omp_interop(q, p);
+    p.run = [a, ipiv, object = object, info = info, n] {
+      const int m = static_cast<int>(n);
+      qorv_lapack_dgetrf_omp_offload_lp64(&m, &m, a->usm, &m, ipiv->usm, info->usm, object);
+    };
+  };
+  const mk omp_gels = [omp_interop](sycl::queue& q, problem& p, bool, I n) {
+    auto* a = &p.add(general(n, n, 21));
+    auto* b = &p.add(general(n, 2, 22));
+    const I size = lapack::gels_scratchpad_size<double>(q, transpose::nontrans, n, n, 2, n, n);
+    auto* work = &p.add(zeros<double>(size));
+    auto [object, info] = omp_interop(q, p);
+    p.run = [a, b, work, object = object, info = info, n, size] {
+      const int m = static_cast<int>(n), nrhs = 2, lwork = static_cast<int>(size);
+      qorv_lapack_dgels_omp_offload_lp64("N", &m, &m, &nrhs, a->usm, &m, b->usm, &m, work->usm, &lwork, info->usm,
+                                          object);
+    };
+  };
+  rows.push_back({"omp_dgetrf", true, 64, false, omp_getrf});
+  rows.push_back({"omp_dgels", true, 64, false, omp_gels});
+  rows.push_back({"omp_dgetrf_first_call", true, 64, true, omp_getrf});
+  rows.push_back({"getrf_first_call/usm", true, 64, true, getrf});
+  return rows;
+}
+
+
+// ---- One child ---------------------------------------------------------------------------------------
+
+// The name of the exception in flight, and whether the routines document it.
+std::string exception_kind(bool& documented) {
+  documented = true;
+  try {
+    throw;
+  } catch (const std::bad_alloc& e) {
+    return std::string("std::bad_alloc");
+  } catch (const lapack::exception& e) {
+    return std::string("lapack::exception: ") + e.what();
+  } catch (const tavrin::qorv::exception& e) {
+    return std::string("qorv::exception: ") + e.what();
+  } catch (const sycl::exception& e) {
+    return std::string("sycl::exception: ") + e.what();
+  } catch (const std::exception& e) {
+    documented = false;
+    return std::string("undocumented ") + typeid(e).name() + ": " + e.what();
+  } catch (...) {
+    documented = false;
+    return "undocumented exception";
+  }
+}
+
+bool same(const std::vector<double>& got, const std::vector<double>& want) {
+  if (got.size() != want.size()) return false;
+  double scale = 1;
+  for (double w : want) scale = std::max(scale, std::abs(w));
+  for (std::size_t i = 0; i < got.size(); ++i)
+    if (!(std::abs(got[i] - want[i]) <= 1e-9 * scale)) return false;
+  return true;
+}
+
+int report_fd = -1;
+void say(const std::string& line) {
+  const std::string text = line + "\n";
+  (void)!::write(report_fd, text.data(), text.size());
+}
+
+// The main thread's frames when the parent finds it hung (SIGUSR1) or it dies of a signal.
+void frames_on_signal(int sig) {
+  void* frames[48];
+  const int depth = ::backtrace(frames, 48);
+  char line[64 + 19 * 48];
+  int n = std::snprintf(line, sizeof line, "ended %d", sig);
+  for (int i = 0; i < depth && n < static_cast<int>(sizeof line) - 20; ++i)
+    n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " %p", frames[i]);
+  line[n++] = '\n';
+  (void)!::write(report_fd, line, static_cast<std::size_t>(n));
+  if (sig != SIGUSR1) {
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+  }
+}
+
+// Runs row r with allocation `nth` failing (0: none), reporting on fd in lines the parent reads:
+// "allocs <count> failed <0|1>", "outcome <text>", "bad <reason>" for anything that is not clean.
+void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
+  report_fd = fd;
+  if (kept_frames) setenv("QORV_FI_KEPT", "1", 1);
+  fault_injection::report_to(fd);
+  for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGUSR1}) ::signal(sig, frames_on_signal);
+  std::vector<std::string> async_errors;
+  sycl::queue q(sycl::default_selector_v, [&](sycl::exception_list list) {
+    for (const std::exception_ptr& e : list) {
+      try {
+        std::rethrow_exception(e);
+      } catch (...) {
+        bool documented = true;
+        async_errors.push_back(exception_kind(documented) + (documented ? "" : " (undocumented)"));
+      }
+    }
+  });
+  const auto fresh = [&] {
+    auto p = std::make_unique<problem>(q, r.usm);
+    r.make(q, *p, r.usm, r.n);
+    return p;
+  };
+  // The result of an undisturbed call (made after the failure on cold rows, whose failing call is
+  // the process's first).
+  std::vector<double> want;
+  I before = 0;
+  if (!r.cold) {
+    const int warm = std::getenv("QORV_FI_WARM") != nullptr ? std::atoi(std::getenv("QORV_FI_WARM")) : 2;
+    for (int k = 0; k < warm; ++k) {
+      auto p = fresh();
+      p->run();
+      want = p->outputs();
+    }
+    q.wait();
+    fault_injection::drain_quarantine();
+  }
+  auto p = fresh();
+  fault_injection::track();
+  before = fault_injection::tracked_live_bytes();
+  fault_injection::arm(nth, site);
+  std::string outcome = "completed";
+  bool clean = true;
+  try {
+    p->run();
+  } catch (...) {
+    outcome = exception_kind(clean);
+  }
+  const I allocs = fault_injection::disarm();
+  const bool failed = fault_injection::failed();
+  say("allocs " + std::to_string(allocs) + " failed " + std::to_string(failed ? 1 : 0));
+  try {
+    q.wait_and_throw();
+  } catch (...) {
+    bool documented = true;
+    async_errors.push_back(exception_kind(documented));
+  }
+  std::vector<double> got;
+  try {
+    got = p->outputs();
+    p.reset();
+  } catch (...) {
+    bool documented = true;
+    say("bad the operands could not be read back: " + exception_kind(documented));
+  }
+  for (const std::string& e : async_errors) outcome += "; asynchronous " + e;
+  say("outcome " + outcome);
+  if (!clean) say("bad " + outcome);
+
+  // The follow-up call on fresh data.
+  std::vector<double> follow;
+  try {
+    auto again = fresh();
+    again->run();
+    q.wait_and_throw();
+    follow = again->outputs();
+  } catch (...) {
+    bool documented = true;
+    say("bad the next call failed: " + exception_kind(documented));
+  }
+  if (r.cold) {
+    want = follow;
+    auto third = fresh();
+    third->run();
+    follow = third->outputs();
+  }
+  if (!follow.empty() && !same(follow, want)) say("bad the next call's result is wrong");
+  // An OpenMP entry reports through info (its last output): the next call must have computed (info
+  // 0), and an entry that ends without writing info computed nothing and said nothing.
+  const bool omp = r.name.rfind("omp_", 0) == 0;
+  if (omp && !follow.empty() && follow.back() != 0)
+    say("bad the next call did not compute (info " + std::to_string(follow.back()) + ")");
+  if (omp && outcome == "completed" && !got.empty() && got.back() == -7777) {
+    say("silent the entry ended without computing or writing info");
+  } else if (outcome == "completed" && async_errors.empty() && !got.empty() && !same(got, want) &&
+             (!omp || got.back() == 0)) {
+    say("bad the call completed with a wrong result");
+  }
+  std::vector<double>().swap(got);
+  std::vector<double>().swap(follow);
+  q.wait();
+  if (fault_injection::drain_quarantine() > 0) say("bad freed memory was written");
+  if (!r.cold) {
+    const I kept = fault_injection::tracked_live_bytes() - before;
+    if (std::getenv("QORV_FI_KEPT") != nullptr) fault_injection::report_kept();
+    say("kept " + std::to_string(kept));
+  }
+}
+
+// ---- The parent --------------------------------------------------------------------------------------
+
+struct result {
+  I n = 0;
+  I allocs = -1;
+  bool failed = false;
+  std::string outcome, ending;
+  std::vector<std::string> bad;
+  std::vector<void*> site, end_frames;
+  I kept = 0;
+  bool silent = false;  // an OpenMP entry ended without computing or writing info
+  std::vector<std::pair<I, std::vector<void*>>> kept_blocks;  // with QORV_FI_KEPT
+};
+
+std::vector<void*> addresses(std::istringstream& in) {
+  std::vector<void*> out;
+  std::string word;
+  while (in >> word) out.push_back(reinterpret_cast<void*>(std::stoull(word, nullptr, 16)));
+  return out;
+}
+
+result parse(const std::string& text, I n) {
+  result res;
+  res.n = n;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream in(line);
+    std::string key;
+    in >> key;
+    std::string rest;
+    std::getline(in, rest);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    std::istringstream values(rest);
+    if (key == "allocs") {
+      int f = 0;
+      std::string word;
+      values >> res.allocs >> word >> f;
+      res.failed = f != 0;
+    } else if (key == "outcome") {
+      res.outcome = rest;
+    } else if (key == "bad") {
+      res.bad.push_back(rest);
+    } else if (key == "kept-block") {
+      I bytes = 0;
+      values >> bytes;
+      res.kept_blocks.emplace_back(bytes, addresses(values));
+    } else if (key == "silent") {
+      res.silent = true;
+    } else if (key == "kept") {
+      res.kept = std::stoll(rest);
+    } else if (key == "site") {
+      res.site = addresses(values);
+    } else if (key == "ended") {
+      int sig = 0;
+      values >> sig;
+      res.end_frames = addresses(values);
+    } else if (key == "freed-write") {
+      res.bad.push_back("freed block written (bytes, first offset): " + rest);
+    } else if (line.find("is not a live USM allocation") != std::string::npos) {
+      res.bad.push_back("freed a USM block twice (" + line + ")");
+    }
+  }
+  return res;
+}
+
+// A frame as "function (object)"; the object's file name only.
+std::string describe(void* frame) {
+  Dl_info info{};
+  if (::dladdr(frame, &info) == 0 || info.dli_fname == nullptr) return "?";
+  std::string object = info.dli_fname;
+  object = object.substr(object.rfind('/') + 1);
+  std::string function = "?";
+  if (info.dli_sname != nullptr) {
+    int status = 0;
+    char* d = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+    function = status == 0 && d != nullptr ? d : info.dli_sname;
+    std::free(d);
+    if (function.size() > 160) function = function.substr(0, 160) + "...";
+  }
+  return function + " (" + object + ")";
+}
+std::string object_of(void* frame) {
+  Dl_info info{};
+  if (::dladdr(frame, &info) == 0 || info.dli_fname == nullptr) return "";
+  const std::string object = info.dli_fname;
+  return object.substr(object.rfind('/') + 1);
+}
+
+// Who owns a failed allocation: the innermost frame of the project's code that is not the standard
+// library's. The SYCL headers' templates (the handler's parallel_for, accessors) are compiled into
+// the library's object but are the stand-in's code; so is whatever runs in the runtime's objects.
+std::string function_of(void* frame) {
+  Dl_info info{};
+  if (::dladdr(frame, &info) == 0 || info.dli_sname == nullptr) return "";
+  int status = 0;
+  char* d = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+  std::string f = status == 0 && d != nullptr ? d : info.dli_sname;
+  std::free(d);
+  return f;
+}
+std::string owner(const std::vector<void*>& frames, std::string* where) {
+  for (void* f : frames) {
+    const std::string o = object_of(f);
+    const auto is = [&](const char* prefix) { return o.rfind(prefix, 0) == 0; };
+    // The qualified name without its template arguments, parameters and return type.
+    std::string fn = function_of(f);
+    fn = fn.substr(0, fn.find_first_of("<("));
+    if (const auto space = fn.rfind(' '); space != std::string::npos) fn = fn.substr(space + 1);
+    const auto in = [&](const char* prefix) { return fn.rfind(prefix, 0) == 0; };
+    std::string who;
+    if (is("libsycl") || is("libqorv_sycl_blas") || is("libomptarget") || is("libqorv_gpu_isa")) {
+      who = "stand-in";
+    } else if (is("libqorv_sycl_lapack") || is("libqorv_core")) {
+      // The host core (platform/core) counts with the library: its part of the fixes is here.
+      if (in("std::") || in("__gnu_cxx::") || in("operator new")) continue;
+      who = in("sycl::") ? "stand-in" : "library";
+    }
+    if (!who.empty()) {
+      if (where != nullptr) *where = describe(f);
+      return who;
+    }
+  }
+  if (where != nullptr) *where = frames.empty() ? "?" : describe(frames.front());
+  return "test";
+}
+
+// Runs one child with a timeout; the lines it wrote, and how it ended.
+result run_child(const row& r, I nth, const char* site, int timeout_s, bool kept_frames = false) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    ::dup2(fds[1], 2);  // the runtimes' own complaints go with the report
+    child(r, nth, site, fds[1], kept_frames);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string text;
+  bool hung = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+  for (;;) {
+    pollfd pfd{fds[0], POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      hung = true;
+      ::kill(pid, SIGUSR1);
+      // Give the frames time to arrive.
+      for (int k = 0; k < 20; ++k) {
+        pollfd late{fds[0], POLLIN, 0};
+        if (::poll(&late, 1, 50) > 0) {
+          char chunk[4096];
+          const ssize_t got = ::read(fds[0], chunk, sizeof chunk);
+          if (got <= 0) break;
+          text.append(chunk, static_cast<std::size_t>(got));
+        }
+      }
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    if (::poll(&pfd, 1, static_cast<int>(std::min<long>(left.count(), 1000))) > 0) {
+      char chunk[4096];
+      const ssize_t got = ::read(fds[0], chunk, sizeof chunk);
+      if (got <= 0) break;
+      text.append(chunk, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result res = parse(text, nth);
+  if (hung) {
+    res.ending = "timeout";
+  } else if (WIFSIGNALED(status)) {
+    res.ending = std::string("signal ") + strsignal(WTERMSIG(status));
+  } else if (WEXITSTATUS(status) != 0) {
+    res.ending = "exit " + std::to_string(WEXITSTATUS(status));
+  }
+  if (!res.ending.empty()) res.bad.push_back(res.ending);
+  return res;
+}
+
+// The values of N to try for a call of `count` allocations: each up to 40, then 12 more spread
+// evenly up to the last.
+std::vector<I> sample(I count) {
+  constexpr I every = 40, more = 12;
+  std::vector<I> ns;
+  for (I k = 1; k <= std::min<I>(count, every); ++k) ns.push_back(k);
+  if (count > every) {
+    for (I k = 1; k <= more; ++k) ns.push_back(every + (count - every) * k / more);
+  }
+  ns.erase(std::unique(ns.begin(), ns.end()), ns.end());
+  return ns;
+}
+
+const char* env(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && v[0] != '\0' ? v : nullptr;
+}
+
+std::string reproduction(const row& r, I n) {
+  return "QORV_FI_ROW=" + r.name + " QORV_FI_N=" + std::to_string(n);
+}
+
+// The parent must not have started the SYCL runtime (or any thread) before it forks.
+int threads_of_process() {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  int threads = -1;
+  while (std::fgets(line, sizeof line, f) != nullptr)
+    if (std::strncmp(line, "Threads:", 8) == 0) threads = std::atoi(line + 8);
+  std::fclose(f);
+  return threads;
+}
+
+TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
+  ASSERT_EQ(threads_of_process(), 1) << "the children are forked: nothing may run beside the test before";
+  const std::vector<row> rows = table();
+  const int timeout_s = env("QORV_FI_TIMEOUT") != nullptr ? std::atoi(env("QORV_FI_TIMEOUT")) : 5;
+
+  // One child in the foreground.
+  if (const char* only = env("QORV_FI_ROW")) {
+    const auto it = std::find_if(rows.begin(), rows.end(), [&](const row& r) { return r.name == only; });
+    ASSERT_NE(it, rows.end()) << "no row " << only;
+    const I n = env("QORV_FI_N") != nullptr ? std::atoll(env("QORV_FI_N")) : 1;
+    const result res = run_child(*it, n, env("QORV_FI_SITE"), timeout_s);
+    std::cout << it->name << " N=" << n << ": " << res.outcome << "; " << res.allocs << " allocations"
+              << (res.failed ? ", one failed" : ", none failed") << "; kept " << res.kept << " bytes\n";
+    std::cout << "failed allocation:\n";
+    for (void* f : res.site) std::cout << "  " << describe(f) << "\n";
+    if (!res.end_frames.empty()) {
+      std::cout << "main thread when it ended:\n";
+      for (void* f : res.end_frames) std::cout << "  " << describe(f) << "\n";
+    }
+    for (const auto& [bytes, frames] : res.kept_blocks) {
+      std::cout << "kept " << bytes << " bytes allocated at:\n";
+      for (void* f : frames) std::cout << "  " << describe(f) << "\n";
+    }
+    for (const std::string& b : res.bad) ADD_FAILURE() << b;
+    return;
+  }
+
+  const bool strict = env("QORV_FI_STRICT") != nullptr && std::string(env("QORV_FI_STRICT")) == "1";
+  // A failed call may keep a little more than an undisturbed one (an exception's message): not a
+  // block of any operand or workspace.
+  constexpr I slack = 1024;
+  std::map<std::string, int> not_clean;
+  int children = 0, injected = 0, unresolved = 0;
+  std::ostringstream report;
+  const auto started = std::chrono::steady_clock::now();
+  const char* some = env("QORV_FI_ROWS");  // only the rows whose names contain it
+  for (const row& r : rows) {
+    if (some != nullptr && r.name.find(some) == std::string::npos) continue;
+    const result count = run_child(r, 0, nullptr, timeout_s * 3);
+    ++children;
+    if (count.allocs < 0 || !count.bad.empty()) {
+      ADD_FAILURE() << r.name << ": the undisturbed call did not run: " << count.ending << " "
+                    << (count.bad.empty() ? "" : count.bad.front());
+      continue;
+    }
+    // What an undisturbed call keeps (the queue's last event and the like), the smaller of two runs:
+    // now and then a worker's cache is filled by the calling thread and kept beside it.
+    const I baseline = std::max<I>(std::min(count.kept, run_child(r, 0, nullptr, timeout_s * 3).kept), 0);
+    ++children;
+    std::vector<I> ns = sample(count.allocs);
+    // A few children at a time: most of a child's time is the runtime's start, and a hung one only
+    // waits.
+    const auto row_start = std::chrono::steady_clock::now();
+    std::vector<result> results(ns.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> lanes;
+    for (int lane = 0; lane < 4; ++lane)
+      lanes.emplace_back([&] {
+        for (std::size_t k = next++; k < ns.size(); k = next++) results[k] = run_child(r, ns[k], nullptr, timeout_s);
+      });
+    for (std::thread& t : lanes) t.join();
+    std::cout << r.name << ": " << count.allocs << " allocations, " << ns.size() << " children, "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - row_start).count() << " s"
+              << std::endl;
+    for (result& res : results) {
+      ++children;
+      if (!res.failed && res.ending.empty()) continue;  // the call made fewer allocations this time
+      ++injected;
+      if (!r.cold && res.kept > baseline + slack) {
+        // Kept twice by the same failure, not a cache filled once; the second time with the frames
+        // of the kept blocks, whose owner is the one who keeps them.
+        const result again = run_child(r, res.n, nullptr, timeout_s, true);
+        ++children;
+        if (again.kept > baseline + slack) {
+          res.bad.push_back("the call keeps " + std::to_string(std::min(res.kept, again.kept) - baseline) +
+                            " bytes more than an undisturbed one");
+          res.kept_blocks = again.kept_blocks;
+        }
+      }
+      // The OpenMP runtime is loaded through the interop object's first resolution; without it the
+      // interop object cannot be read, so there is no queue to write info on: the entry's documented
+      // end for an interop object it cannot resolve. The next call loads again (the follow-up call).
+      if (res.silent) {
+        const bool in_load = std::any_of(res.site.begin(), res.site.end(), [](void* f) {
+          return function_of(f).find("qorv_omp_load_lib") != std::string::npos;
+        });
+        if (in_load) {
+          ++unresolved;
+        } else {
+          res.bad.push_back("the entry ended without computing or writing info");
+        }
+      }
+      // A hang the same failure does not bring about again is reported, not counted: the machine may
+      // have held the child past its time.
+      if (res.ending == "timeout" && owner(res.site, nullptr) == "library") {
+        const result again = run_child(r, res.n, nullptr, timeout_s * 2);
+        ++children;
+        if (again.ending != "timeout") {
+          report << "[note] " << r.name << " N=" << res.n << ": timed out once, then ended (" << again.outcome
+                 << ")\n";
+          continue;
+        }
+      }
+      if (res.bad.empty()) continue;
+      std::string site;
+      std::string who = owner(res.site, &site);
+      // Kept blocks belong to whoever holds the largest of them: the runtime for its own records (a
+      // command's, made by the handler), else the library function that asked for the block (a USM
+      // block the runtime allocated for it).
+      std::string kept_where;
+      if (res.ending.empty() && res.bad.size() == 1 && !res.kept_blocks.empty()) {
+        const auto largest = std::max_element(res.kept_blocks.begin(), res.kept_blocks.end(),
+                                              [](const auto& x, const auto& y) { return x.first < y.first; });
+        const std::vector<void*>& frames = largest->second;
+        const bool record = std::any_of(frames.begin(), frames.end(), [](void* f) {
+          const std::string fn = function_of(f);
+          return fn.find("sycl::handler::") != std::string::npos || fn.find("sycl::detail::") != std::string::npos;
+        });
+        const auto asked = std::find_if(frames.begin(), frames.end(), [](void* f) {
+          const std::string o = object_of(f);
+          return (o.rfind("libqorv_sycl_lapack", 0) == 0 || o.rfind("libqorv_core", 0) == 0) &&
+                 function_of(f).find("tavrin::") != std::string::npos;
+        });
+        // The failed allocation's owner is the one who lost the block, unless the block is one of
+        // the runtime's records, which only the runtime lets go of.
+        if (record) who = "stand-in";
+        kept_where = asked != frames.end() ? describe(*asked) : describe(frames.empty() ? nullptr : frames.front());
+      }
+      ++not_clean[who];
+      std::ostringstream line;
+      line << "[" << who << "] " << r.name << " N=" << res.n << ": ";
+      for (std::size_t b = 0; b < res.bad.size(); ++b) line << (b ? "; " : "") << res.bad[b];
+      line << "\n    failed allocation in " << site;
+      if (!kept_where.empty()) line << "\n    kept blocks allocated in " << kept_where;
+      if (!res.end_frames.empty()) {
+        std::string end;
+        owner(res.end_frames, &end);
+        line << "\n    main thread at the end in " << end;
+      }
+      line << "\n    reproduce: " << reproduction(r, res.n) << " " << ::testing::internal::GetArgvs()[0] << "\n";
+      report << line.str();
+      if (who != "stand-in" || strict) ADD_FAILURE() << line.str();
+    }
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::cout << rows.size() << " calls, " << children << " children, " << injected << " failed allocations, "
+            << seconds << " s\n";
+  if (unresolved > 0)
+    std::cout << "OpenMP runtime not loaded, interop unresolved, nothing computed or written: " << unresolved << "\n";
+  for (const auto& [who, count] : not_clean) std::cout << "not clean, " << who << ": " << count << "\n";
+  std::cout << report.str();
+}
+
+}  // namespace
