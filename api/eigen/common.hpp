@@ -139,15 +139,10 @@ std::int64_t host_size_or_refuse(const char* function, std::int64_t size) {
   return size;
 }
 
-// A USM call's memory: the scratchpad pieces laid out as `at` (refused as usm_scratchpad refuses),
-// then the pinned host block of `host_len` elements (refused as host_size_or_refuse refuses).
+// A USM call's memory: the scratchpad pieces and the call's pinned host block.
 template <typename T>
 struct usm_memory : usm_pieces<T> {
-  pinned_block<T> host;
-  usm_memory(sycl::queue& queue, const char* function, T* scratchpad, std::int64_t scratchpad_size,
-             std::int64_t position, const scratch_layout& at, std::int64_t host_len)
-      : usm_pieces<T>(usm_scratchpad(function, scratchpad, scratchpad_size, position, at)),
-        host(queue, host_size_or_refuse<T>(function, host_len), function) {}
+  pinned_block<T>& host;
 };
 
 // A buffer scratchpad of `scratchpad_size` elements laid out as `at`, once it is known to hold them
@@ -174,37 +169,52 @@ buffer_pieces<T> buffer_scratchpad(const char* function, sycl::buffer<T, 1>& scr
   return {work, rwork, at.rwork * static_cast<std::int64_t>(sizeof(T) / sizeof(R)), iwork, ifail, info};
 }
 
-// A USM call once its operands are checked: its memory (usm_memory, the scratchpad at `position`),
-// then inside the verbose frame `run(mem)`, the dispatcher's event, with the info value reported as
-// report_info does (`waits`); the pinned block is kept until the call's event has completed.
+// A USM call once its operands are checked (reported_usm_call): its memory, the scratchpad pieces
+// laid out as `at` (refused as usm_scratchpad refuses, the scratchpad at `position`) and then the
+// pinned block of `host_len` elements (refused as host_size_or_refuse refuses), and inside the verbose
+// frame `run(mem)`, the dispatcher's event; the pinned block is kept until the call's event has
+// completed. usm_call reports the info value there as report_info does (`waits`); a routine without
+// a positive info calls usm_memory_call.
+template <typename T, typename Run, typename... Pairs>
+sycl::event usm_memory_call(sycl::queue& queue, const std::vector<sycl::event>& deps, const char* function,
+                            T* scratchpad, std::int64_t scratchpad_size, std::int64_t position,
+                            const scratch_layout& at, std::int64_t host_len, Run run, const Pairs&... pairs) {
+  const usm_pieces<T> pieces = usm_scratchpad(function, scratchpad, scratchpad_size, position, at);
+  return reported_usm_call<T>(
+      queue, deps, function, host_size_or_refuse<T>(function, host_len),
+      [&](pinned_block<T>& host) {
+        usm_memory<T> mem{pieces, host};
+        return run(mem);
+      },
+      no_report{}, pairs...);
+}
 template <typename T, typename Run, typename... Pairs>
 sycl::event usm_call(sycl::queue& queue, const std::vector<sycl::event>& deps, const char* function, T* scratchpad,
                      std::int64_t scratchpad_size, std::int64_t position, const scratch_layout& at,
                      std::int64_t host_len, bool waits, Run run, const Pairs&... pairs) {
-  usm_memory<T> mem(queue, function, scratchpad, scratchpad_size, position, at, host_len);
-  const sycl::event e = timed_usm<T>(
-      queue, deps, function,
-      [&] { return report_info(queue, function, static_cast<const std::int64_t*>(mem.info), run(mem), waits); },
+  return usm_memory_call(
+      queue, deps, function, scratchpad, scratchpad_size, position, at, host_len,
+      [&](usm_memory<T>& mem) {
+        return report_info(queue, function, static_cast<const std::int64_t*>(mem.info), run(mem), waits);
+      },
       pairs...);
-  mem.host.release_after(e);
-  return e;
 }
 
-// A buffer call once its operands are checked: the scratchpad pieces (buffer_scratchpad, at
-// `position`), then inside the verbose frame `run(pieces)` with the info value reported as
-// report_info does (`waits`).
+// A buffer call once its operands are checked (reported_buffer_call): the scratchpad pieces
+// (buffer_scratchpad, at `position`), then inside the verbose frame `run(pieces)` with the info value
+// reported as report_info does (`waits`).
 template <typename T, typename... Buffers, typename Run, typename... Pairs>
 void buffer_call(sycl::queue& queue, std::tuple<Buffers&...> operands, const char* function,
                  sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size, std::int64_t position,
                  const scratch_layout& at, bool waits, Run run, const Pairs&... pairs) {
   buffer_pieces<T> p = buffer_scratchpad(function, scratchpad, scratchpad_size, position, at);
-  timed_buffer<T>(
+  reported_buffer_call<T>(
       queue, operands, function,
       [&] {
         run(p);
         report_info(queue, function, p.info, waits);
       },
-      pairs...);
+      no_report{}, pairs...);
 }
 
 }  // namespace tavrin::qorv::lapack::internal::eigen

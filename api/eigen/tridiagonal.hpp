@@ -68,10 +68,9 @@ sycl::event tridiagonal_usm(sycl::queue& queue, uplo upper_lower, std::int64_t n
   // n = 0 on a device that is not a CPU needs no host copy (the dispatcher only sets info).
   const I host_len = cpu || n == 0 ? 0 : tridiagonal_host_copy_layout<T, R>(n, lda, lwork).size;
   // There is no positive info to report: the memory alone, without usm_call's report.
-  usm_memory<T> mem(queue, function, scratchpad, scratchpad_size, 9, work_and_info<T>(lwork), host_len);
-  sycl::event e_done = timed_usm<T>(
-      queue, deps, function,
-      [&] {
+  return usm_memory_call(
+      queue, deps, function, scratchpad, scratchpad_size, 9, work_and_info<T>(lwork), host_len,
+      [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
           return usm::hetrd<T, I, R>(queue, uplo, n, a, lda, d, e, tau, scratchpad, lwork, mem.info, mem.host.get(),
                                      host_len, deps);
@@ -80,8 +79,6 @@ sycl::event tridiagonal_usm(sycl::queue& queue, uplo upper_lower, std::int64_t n
                                      host_len, deps);
       },
       "uplo", upper_lower, "n", n, "lda", lda);
-  mem.host.release_after(e_done);
-  return e_done;
 }
 
 template <typename T>

@@ -142,30 +142,34 @@ inline void report_buffer(sycl::queue& queue, sycl::buffer<I, 1>& view, I at, I 
   });
 }
 
-// A USM call once its operands and scratchpad are checked: the pinned host workspace of `host_len`
-// elements (allocated before anything is submitted, kept until the copies back have completed), the
-// dispatcher's work `run(info, host)` inside the verbose frame with the 64-bit statuses from element
-// `slot` of the scratchpad on, then the report of `count` statuses (report_usm; `info_at` in the host
-// workspace).
+// A USM call once its operands and scratchpad are checked (reported_usm_call): the pinned host workspace
+// of `host_len` elements, the dispatcher's work `run(info, host)` inside the verbose frame with the
+// 64-bit statuses from element `slot` of the scratchpad on, then the report of `count` statuses
+// (report_usm; `info_at` in the host workspace).
 template <typename T, typename Run, typename... Pairs>
 sycl::event usm_call(sycl::queue& queue, const std::vector<sycl::event>& deps, const char* name, T* scratchpad,
                      I slot, I host_len, I info_at, I count, bool batched, Run run, const Pairs&... pairs) {
-  pinned_block<T> host_ws(queue, host_len, name);
   I* info = reinterpret_cast<I*>(scratchpad + slot);
-  const sycl::event done = timed_usm<T>(queue, deps, name, [&] { return run(info, host_ws.get()); }, pairs...);
-  return report_usm(queue, done, host_ws, info_at, info, count, name, batched);
+  return reported_usm_call<T>(
+      queue, deps, name, host_len, [&](pinned_block<T>& host_ws) { return run(info, host_ws.get()); },
+      [&](sycl::event done, pinned_block<T>& host_ws) {
+        return report_usm(queue, done, host_ws, info_at, info, count, name, batched);
+      },
+      pairs...);
 }
 
-// A buffer call once its operands and scratchpad are checked: two views of the scratchpad's bytes, the
-// work array as T and the 64-bit statuses from element `slot` on, the dispatcher's work `run(work, info)`
-// inside the verbose frame, then the report of `count` statuses (report_buffer).
+// A buffer call once its operands and scratchpad are checked (reported_buffer_call): two views of the
+// scratchpad's bytes, the work array as T and the 64-bit statuses from element `slot` on, the
+// dispatcher's work `run(work, info)` inside the verbose frame, then the report of `count` statuses
+// (report_buffer).
 template <typename T, typename... Buffers, typename Run, typename... Pairs>
 void buffer_call(sycl::queue& queue, std::tuple<Buffers&...> operands, const char* name, sycl::buffer<T, 1>& scratchpad,
                  I scratchpad_size, I slot, I count, bool batched, Run run, const Pairs&... pairs) {
   auto work = scratchpad.template reinterpret<T, 1>(sycl::range<1>(static_cast<std::size_t>(scratchpad_size)));
   buffer_info_slot info = info_slot_in(scratchpad, scratchpad_size, slot);
-  timed_buffer<T>(queue, operands, name, [&] { run(work, info); }, pairs...);
-  report_buffer(queue, info.view, info.at, count, name, batched);
+  reported_buffer_call<T>(
+      queue, operands, name, [&] { run(work, info); },
+      [&] { report_buffer(queue, info.view, info.at, count, name, batched); }, pairs...);
 }
 
 }  // namespace tavrin::qorv::lapack::internal::svd_front

@@ -9,14 +9,19 @@
 // (the LU family's dispatchers send CPU devices to the host LAPACK before any device call, and its
 // wrappers stand aside there returning an empty event). Nothing is checked here: the GPU BLAS
 // checks what it is given.
+//
+// The raw-OpenCL entries reach the GPU BLAS on OpenCL objects through the forms of `opencl` below;
+// the host-copy variants reach the host BLAS through the adapter's host table (host_blas.hpp).
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <tavrin/qorv/exceptions.hpp>
 
+#include <qorv_blas_cl.h>
 #include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
 #include <tavrin/qorv/types.hpp>
@@ -249,5 +254,27 @@ sycl::event rank_2k(sycl::queue& q, style st, uplo ul, transpose tr, std::int64_
                                         a.offset, b.offset, c.offset);
   });
 }
+
+// The forms on raw OpenCL objects (qorv_blas_cl.h): a handle bound to the caller's queue, the option
+// values as given, the scalars by address, each buffer with its offset in elements, and the caller's
+// num_events, wait_list and event last; the GPU BLAS's status is returned as it is.
+namespace opencl {
+template <typename T, typename... Args>
+int gemm(Args&&... args) {
+  return adapter::cl_sibling<T>::gemm(std::forward<Args>(args)...);
+}
+template <adapter::triangular Op, typename T, typename... Args>
+int trxm(Args&&... args) {
+  if constexpr (Op == adapter::triangular::multiply)
+    return adapter::cl_sibling<T>::trmm(std::forward<Args>(args)...);
+  else
+    return adapter::cl_sibling<T>::trsm(std::forward<Args>(args)...);
+}
+// Both batches start at the start of their buffers (the form takes no offsets).
+template <typename T, typename... Args>
+int trsm_batch_strided(Args&&... args) {
+  return adapter::cl_sibling<T>::trsm_batch_strided(std::forward<Args>(args)...);
+}
+}  // namespace opencl
 
 }  // namespace tavrin::qorv::lapack::internal::device_blas

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -74,6 +75,36 @@ sycl::event pinned_call(sycl::queue& queue, const std::vector<sycl::event>& deps
   host.release_after(e);
   return e;
 }
+
+// The call of a front whose host routine leaves statuses to report (the eigen-solvers, the SVD
+// family), once its operands and scratchpad are checked. USM: the pinned block of `host_len` elements,
+// allocated before anything is submitted, then `run(block)` inside the verbose frame, the dispatcher's
+// event, and `report(event, block)` after the frame, whose event is the call's; the block is kept until
+// that event has completed (a report may free it sooner). A family that reports inside the frame does
+// so in `run` and passes no_report.
+template <typename T, typename Run, typename Report, typename... Pairs>
+sycl::event reported_usm_call(sycl::queue& queue, const std::vector<sycl::event>& deps, const char* name,
+                              std::int64_t host_len, Run run, Report report, const Pairs&... pairs) {
+  pinned_block<T> host(queue, host_len, name);
+  const sycl::event done = timed_usm<T>(queue, deps, name, [&] { return run(host); }, pairs...);
+  const sycl::event e = report(done, host);
+  host.release_after(e);
+  return e;
+}
+// Buffers: `run()` inside the verbose frame, then `report()` after it.
+template <typename T, typename... Buffers, typename Run, typename Report, typename... Pairs>
+void reported_buffer_call(sycl::queue& queue, std::tuple<Buffers&...> operands, const char* name, Run run,
+                          Report report, const Pairs&... pairs) {
+  timed_buffer<T>(queue, operands, name, run, pairs...);
+  report();
+}
+struct no_report {
+  template <typename T>
+  sycl::event operator()(sycl::event done, pinned_block<T>&) const {
+    return done;
+  }
+  void operator()() const {}
+};
 
 // A host copy of a rows x cols operand is out of reach when its byte count does not fit in 62 bits
 // (room left for the pivots and the info value of the layouts behind it): host_bad_alloc, before any

@@ -1,12 +1,14 @@
 // The GPU BLAS operations of one element type under one name each, so that the device-BLAS
 // adapter and the exported entries are written once for the four types: sibling<T>::gemm(...) is
-// tavrin::qorv::gpu::<p>gemm_sycl(...) with p the precision letter of T (both memory models).
+// tavrin::qorv::gpu::<p>gemm_sycl(...) with p the precision letter of T (both memory models), and
+// cl_sibling<T>::gemm the form on raw OpenCL objects.
 #pragma once
 
 #include <complex>
 #include <cstdint>
 #include <utility>
 
+#include <qorv_blas_cl.h>
 #include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
 
@@ -57,6 +59,24 @@ QORV_BLAS_SIBLING(z, std::complex<double>,
 
 #undef QORV_BLAS_SIBLING
 #undef QORV_BLAS_SIBLING_FORWARD
+
+// The GPU BLAS on raw OpenCL objects (qorv_blas_cl.h) of one element type: cl_sibling<T>::gemm is
+// qorv_blas_gpu_<p>gemm, and so on.
+template <typename T>
+struct cl_sibling;
+#define QORV_BLAS_CL_SIBLING(p, T)                                                    \
+  template <>                                                                         \
+  struct cl_sibling<T> {                                                              \
+    static constexpr auto gemm = &::qorv_blas_gpu_##p##gemm;                          \
+    static constexpr auto trmm = &::qorv_blas_gpu_##p##trmm;                          \
+    static constexpr auto trsm = &::qorv_blas_gpu_##p##trsm;                          \
+    static constexpr auto trsm_batch_strided = &::qorv_blas_gpu_##p##trsm_batch_strided; \
+  };
+QORV_BLAS_CL_SIBLING(s, float)
+QORV_BLAS_CL_SIBLING(d, double)
+QORV_BLAS_CL_SIBLING(c, std::complex<float>)
+QORV_BLAS_CL_SIBLING(z, std::complex<double>)
+#undef QORV_BLAS_CL_SIBLING
 
 // The only arithmetic mode the library asks for.
 inline constexpr ::tavrin::qorv::blas::compute_mode standard_compute_mode{0};

@@ -4,10 +4,12 @@
 // scaled by the element size.
 #pragma once
 
+#include <array>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include <qorv_core_service.h>
@@ -52,6 +54,48 @@ inline std::size_t staging_room(std::size_t bytes) { return (bytes + 63) & ~stat
   }
   va_end(args);
   return base;
+}
+
+// The host-copy frame of a host variant, written once over the way its operands are reached (OpenCL
+// objects or SYCL memory): one block for the operands' pieces (at most four, in operand order), the
+// reads of the operands marked read, the host routine on the pieces, the writes back of the operands
+// marked write, and the completion. An operand has `bytes`, `read` and `write`; one of 0 bytes is
+// neither read nor written. The way `t` says what each step means and how a failure ends the call:
+//   t.no_block()         the block cannot be had (nothing has been copied yet)
+//   t.read(op, piece)    starts the copy of op into its piece; false ends the reads
+//   t.reads_done()       waits for the reads (for the caller's events when nothing was read); false
+//                        ends the call before the host routine runs
+//   t.write(op, piece)   starts the copy of the piece back into op; false ends the writes
+//   t.writes_done()      waits for the writes and reports completion
+//   t.settle()           waits, without raising anything, for the copies still on their way
+// The block is released however the call ends, after t.settle(): a copy started before a later step
+// failed (by an exception) still reads or writes it.
+template <typename Op, typename Way, typename Host>
+void staged_on_host(const std::vector<Op>& ops, Way& t, Host&& host) {
+  std::array<void*, 4> pieces{};
+  std::array<std::size_t, 4> bytes{};
+  for (std::size_t i = 0; i < ops.size(); ++i) bytes[i] = ops[i].bytes;
+  void* block = nullptr;
+  _qorv_alloc_host_buffer(&block, &pieces[0], bytes[0], &pieces[1], bytes[1], &pieces[2], bytes[2], &pieces[3],
+                          bytes[3], static_cast<void**>(nullptr));
+  const std::unique_ptr<void, void (*)(void*)> held(block, ::qorv_serv_free);
+  struct settling {
+    Way& t;
+    ~settling() { t.settle(); }
+  } const settled{t};
+  if (block == nullptr && (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0) return t.no_block();
+
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    if (!ops[i].read || ops[i].bytes == 0) continue;
+    if (!t.read(ops[i], pieces[i])) break;
+  }
+  if (!t.reads_done()) return;
+  host(pieces.data());
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    if (!ops[i].write || ops[i].bytes == 0) continue;
+    if (!t.write(ops[i], pieces[i])) break;
+  }
+  t.writes_done();
 }
 
 // Copies `bytes` bytes from byte `offset` of b into dest, through host access to b: on return dest

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -25,47 +26,12 @@
 #include <tavrin/qorv/lapack/internal_blas.hpp>
 
 #include <qorv/device_blas.hpp>
+#include <qorv/host_blas.hpp>
 #include <qorv/entry_models.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
 namespace adapter {
-
-// The host BLAS of one element type. The selectors of this library share their names with these
-// C routines, so the routines are always named from the global namespace.
-template <typename T>
-struct host_blas;
-#define QORV_BLAS_HOST(p, T, H)                              \
-  template <>                                                \
-  struct host_blas<T> {                                      \
-    using type = H;                                          \
-    static constexpr auto gemm = &::qorv_blas_##p##gemm;     \
-    static constexpr auto trmm = &::qorv_blas_##p##trmm;     \
-    static constexpr auto trsm = &::qorv_blas_##p##trsm;     \
-  };
-QORV_BLAS_HOST(s, float, float)
-QORV_BLAS_HOST(d, double, double)
-QORV_BLAS_HOST(c, std::complex<float>, QORV_Complex8)
-QORV_BLAS_HOST(z, std::complex<double>, QORV_Complex16)
-#undef QORV_BLAS_HOST
-
-// The host library's view of an element pointer (its complex types share the layout of ours).
-template <typename T>
-typename host_blas<T>::type* host_array(void* piece) {
-  return static_cast<typename host_blas<T>::type*>(piece);
-}
-template <typename T>
-const typename host_blas<T>::type* host_scalar(const T* x) {
-  return reinterpret_cast<const typename host_blas<T>::type*>(x);
-}
-
-// Host BLAS characters of the GPU BLAS enumerations; a value outside an enumeration reads as its
-// first member. The footprints are derived from these characters, so that what is staged and what
-// the host routine reads always agree.
-inline char host_transpose(QORV_TRANSPOSE t) { return t == QORV_TRANS ? 'T' : t == QORV_CONJTRANS ? 'C' : 'N'; }
-inline char host_side(QORV_SIDE s) { return s == QORV_RIGHT ? 'R' : 'L'; }
-inline char host_uplo(QORV_UPLO u) { return u == QORV_LOWER ? 'L' : 'U'; }
-inline char host_diag(QORV_DIAG d) { return d == QORV_UNIT ? 'U' : 'N'; }
 
 // Bytes of the footprint of a rows x cols operand with leading dimension ld: the elements from
 // the first to the last one the operand owns, ((cols - 1) * ld + rows). An empty operand (or one
@@ -244,28 +210,31 @@ std::string entry_name(const char* prefix, const char* operation) {
 // Parameter lists of the variants that serve both memory models: M is the matrix argument type.
 #define QORV_BLAS_MODEL_M(T) M
 
-// ---- gemm ----------------------------------------------------------------------------------
-
-template <typename T>
-void gemm_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_TRANSPOSE transa,
-                 QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k, T alpha,
-                 QORV_LAPACK_INTERNAL_BUF(T) a, std::int64_t a_offset, std::int64_t lda, QORV_LAPACK_INTERNAL_BUF(T) b,
-                 std::int64_t b_offset, std::int64_t ldb, T beta, QORV_LAPACK_INTERNAL_BUF(T) c, std::int64_t c_offset,
-                 std::int64_t ldc) {
-  device_blas::gemm_c(queue, standard_compute_mode, transa, transb, m, n, k, alpha, at<T>(a, a_offset), lda,
-                      at<T>(b, b_offset), ldb, beta, at<T>(c, c_offset), ldc);
+// The GPU BLAS variant on either memory model M (a USM pointer or a buffer reference): on USM the
+// call starts after deps and its event is the caller's; on buffers the runtime orders it by its
+// accesses, deps play no part and *event is left as it is.
+template <typename M, typename Call>
+void on_device(const std::vector<sycl::event>& deps, sycl::event* event, Call&& call) {
+  if constexpr (std::is_pointer_v<M>) {
+    sycl::event done = call(deps);
+    if (event != nullptr) *event = done;
+  } else {
+    call();
+  }
 }
 
-template <typename T>
+// ---- gemm ----------------------------------------------------------------------------------
+
+template <typename T, typename M>
 void gemm_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_TRANSPOSE transa,
                  QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k, T alpha,
-                 QORV_LAPACK_INTERNAL_USM(T) a, std::int64_t a_offset, std::int64_t lda, QORV_LAPACK_INTERNAL_USM(T) b,
-                 std::int64_t b_offset, std::int64_t ldb, T beta, QORV_LAPACK_INTERNAL_USM(T) c, std::int64_t c_offset,
+                 QORV_BLAS_MODEL_M(T) a, std::int64_t a_offset, std::int64_t lda, QORV_BLAS_MODEL_M(T) b,
+                 std::int64_t b_offset, std::int64_t ldb, T beta, QORV_BLAS_MODEL_M(T) c, std::int64_t c_offset,
                  std::int64_t ldc) {
-  sycl::event done = device_blas::gemm_c(queue, standard_compute_mode, transa, transb, m, n, k, alpha,
-                                         at<T>(a, a_offset), lda, at<T>(b, b_offset), ldb, beta, at<T>(c, c_offset),
-                                         ldc, deps);
-  if (event != nullptr) *event = done;
+  on_device<M>(deps, event, [&](const auto&... d) {
+    return device_blas::gemm_c(queue, standard_compute_mode, transa, transb, m, n, k, alpha, at<T>(a, a_offset), lda,
+                               at<T>(b, b_offset), ldb, beta, at<T>(c, c_offset), ldc, d...);
+  });
 }
 
 template <typename T, typename M>
@@ -286,23 +255,15 @@ void gemm_reverse(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl
 
 // ---- trmm and trsm -------------------------------------------------------------------------
 
-template <triangular Op, typename T>
+template <triangular Op, typename T, typename M>
 void trxm_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,
                  QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha,
-                 QORV_LAPACK_INTERNAL_BUF(T) a, std::int64_t a_offset, std::int64_t lda, QORV_LAPACK_INTERNAL_BUF(T) b,
+                 QORV_BLAS_MODEL_M(T) a, std::int64_t a_offset, std::int64_t lda, QORV_BLAS_MODEL_M(T) b,
                  std::int64_t b_offset, std::int64_t ldb) {
-  device_blas::trxm_c<Op>(queue, standard_compute_mode, side, uplo, trans, diag, m, n, alpha, at<T>(a, a_offset), lda,
-                          at<T>(b, b_offset), ldb);
-}
-
-template <triangular Op, typename T>
-void trxm_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,
-                 QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha,
-                 QORV_LAPACK_INTERNAL_USM(T) a, std::int64_t a_offset, std::int64_t lda, QORV_LAPACK_INTERNAL_USM(T) b,
-                 std::int64_t b_offset, std::int64_t ldb) {
-  sycl::event done = device_blas::trxm_c<Op>(queue, standard_compute_mode, side, uplo, trans, diag, m, n, alpha,
-                                             at<T>(a, a_offset), lda, at<T>(b, b_offset), ldb, deps);
-  if (event != nullptr) *event = done;
+  on_device<M>(deps, event, [&](const auto&... d) {
+    return device_blas::trxm_c<Op>(queue, standard_compute_mode, side, uplo, trans, diag, m, n, alpha,
+                                   at<T>(a, a_offset), lda, at<T>(b, b_offset), ldb, d...);
+  });
 }
 
 template <triangular Op, typename T, typename M>
@@ -324,28 +285,18 @@ void trxm_reverse(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl
 
 // ---- trsm_batch_strided (driver only) ------------------------------------------------------
 
-template <typename T>
+template <typename T, typename M>
 void trsm_batch_strided_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
                                QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m,
-                               std::int64_t n, T alpha, QORV_LAPACK_INTERNAL_BUF(T) a, std::int64_t a_offset,
-                               std::int64_t lda, std::int64_t stride_a, QORV_LAPACK_INTERNAL_BUF(T) b,
+                               std::int64_t n, T alpha, QORV_BLAS_MODEL_M(T) a, std::int64_t a_offset,
+                               std::int64_t lda, std::int64_t stride_a, QORV_BLAS_MODEL_M(T) b,
                                std::int64_t b_offset, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
                                std::int64_t reserved) {
-  device_blas::trsm_batch_c(queue, standard_compute_mode, side, uplo, trans, diag, m, n, alpha, at<T>(a, a_offset),
-                            lda, stride_a, at<T>(b, b_offset), ldb, stride_b, batch_size);
-}
-
-template <typename T>
-void trsm_batch_strided_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
-                               QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m,
-                               std::int64_t n, T alpha, QORV_LAPACK_INTERNAL_USM(T) a, std::int64_t a_offset,
-                               std::int64_t lda, std::int64_t stride_a, QORV_LAPACK_INTERNAL_USM(T) b,
-                               std::int64_t b_offset, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
-                               std::int64_t reserved) {
-  sycl::event done = device_blas::trsm_batch_c(queue, standard_compute_mode, side, uplo, trans, diag, m, n, alpha,
-                                                at<T>(a, a_offset), lda, stride_a, at<T>(b, b_offset), ldb, stride_b,
-                                                batch_size, deps);
-  if (event != nullptr) *event = done;
+  on_device<M>(deps, event, [&](const auto&... d) {
+    return device_blas::trsm_batch_c(queue, standard_compute_mode, side, uplo, trans, diag, m, n, alpha,
+                                     at<T>(a, a_offset), lda, stride_a, at<T>(b, b_offset), ldb, stride_b,
+                                     batch_size, d...);
+  });
 }
 
 #undef QORV_BLAS_MODEL_M
@@ -386,7 +337,7 @@ void trsm_batch_strided_driver(sycl::queue& queue, const std::vector<sycl::event
                                                               std::int64_t b_offset, std::int64_t ldb, T beta,       \
                                                               MODEL(T) c, std::int64_t c_offset,                     \
                                                               std::int64_t ldc), QORV_BLAS_GEMM_ARGS,                \
-                  MODEL, T, (&gemm_driver<T>), (&gemm_reverse<T, MODEL(T)>))
+                  MODEL, T, (&gemm_driver<T, MODEL(T)>), (&gemm_reverse<T, MODEL(T)>))
 #define QORV_BLAS_TRXM_ENTRY(T, p, MODEL, op, OPERATION, Op)                                                   \
   QORV_BLAS_ENTRY(p##op, op##_variant, OPERATION, (sycl::queue& queue, const std::vector<sycl::event>& deps,   \
                                                    sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,         \
@@ -394,7 +345,7 @@ void trsm_batch_strided_driver(sycl::queue& queue, const std::vector<sycl::event
                                                    std::int64_t n, T alpha, MODEL(T) a, std::int64_t a_offset, \
                                                    std::int64_t lda, MODEL(T) b, std::int64_t b_offset,        \
                                                    std::int64_t ldb), QORV_BLAS_TRXM_ARGS, MODEL, T,           \
-                  (&trxm_driver<triangular::Op, T>), (&trxm_reverse<triangular::Op, T, MODEL(T)>))
+                  (&trxm_driver<triangular::Op, T, MODEL(T)>), (&trxm_reverse<triangular::Op, T, MODEL(T)>))
 #define QORV_BLAS_TRSM_BATCH_STRIDED_ENTRY(T, p, MODEL)                                                           \
   QORV_BLAS_ENTRY(p##trsm_batch_strided, trsm_batch_strided_variant, "TRSM_BATCH_STRIDED",                        \
                   (sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,  \
@@ -402,7 +353,7 @@ void trsm_batch_strided_driver(sycl::queue& queue, const std::vector<sycl::event
                    MODEL(T) a, std::int64_t a_offset, std::int64_t lda, std::int64_t stride_a, MODEL(T) b,        \
                    std::int64_t b_offset, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,       \
                    std::int64_t reserved), QORV_BLAS_TRSM_BATCH_STRIDED_ARGS, MODEL, T,                           \
-                  (&trsm_batch_strided_driver<T>), nullptr)
+                  (&trsm_batch_strided_driver<T, MODEL(T)>), nullptr)
 
 #define QORV_BLAS_GEMM_INT(T, R, p) QORV_BLAS_GEMM_ENTRY(T, p, QORV_LAPACK_INTERNAL_BUF)
 #define QORV_BLAS_GEMM_INT_USM(T, R, p) QORV_BLAS_GEMM_ENTRY(T, p, QORV_LAPACK_INTERNAL_USM)

@@ -60,12 +60,14 @@ void factor_in_host_task(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I 
   }
 }
 
-// The USM dispatcher of either form, on the plan's road: a CPU device factors the caller's memory
-// in one host task; the reference road calls `reference`; small matrices go to the host LAPACK on a
-// copy with leading dimension lda. No plan gives the optimized road yet: its body will come from
-// the road table, with its own layout. Only the m rows of each column belong to the call; rows m .. lda-1 are neither
-// read nor written back. The host factors the copy only once it has arrived without an
-// asynchronous error. ipiv is null without pivoting.
+// The roads of the USM dispatcher of either form that the road table does not hold: the host task
+// (a CPU device) factors the caller's memory in one host task; the reference road calls
+// `reference`; the host copy (small matrices) runs the host LAPACK on a copy with leading dimension
+// lda. The optimized road never comes here: usm::getrf calls the road table's body itself before
+// it calls this (its plan gives that road only with an entry), and getrfnp's plan never gives it.
+// Only the m rows of each column belong to the call; rows m .. lda-1 are neither read nor written
+// back. The host factors the copy only once it has arrived without an asynchronous error. ipiv is
+// null without pivoting.
 template <bool pivoting, typename T, typename I, typename F>
 sycl::event dispatch_usm(sycl::queue& queue, road way, I m, I n, T* a, I lda, I* ipiv, I* info, T* host_work,
                          const std::vector<sycl::event>& deps, F&& reference) {

@@ -72,6 +72,9 @@ void launch_laswp(sycl::handler& h, std::int64_t n, A a, std::int64_t a_off, std
 
 }  // namespace lu
 
+// The dispatchers serve a GPU alone: usm::laswp's one caller in the library, the code-6 LU, runs
+// there (on a CPU device the LU takes its host road), and buf::laswp has none. A CPU device is a
+// road their plan does not give (unplanned_road), never a call that returns without interchanging.
 namespace usm {
 namespace ref {
 template <typename T, typename I, typename R>
@@ -88,10 +91,9 @@ template <typename T, typename I, typename R>
 sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
                   const std::vector<sycl::event>& deps) {
   switch (cpu_kind_plan(queue, road::reference).way) {
-    case road::host_task:
-      return sycl::event();
     case road::reference:
       break;
+    case road::host_task:
     case road::host_copy:
     case road::optimized:
       unplanned_road("laswp");
@@ -123,10 +125,9 @@ template <typename T, typename I, typename R>
 void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
            I ipiv_off, I incx) {
   switch (cpu_kind_plan(queue, road::reference).way) {
-    case road::host_task:
-      return;
     case road::reference:
       return ref::laswp<T, I, R>(queue, n, a, a_off, lda, k1, k2, ipiv, ipiv_off, incx);
+    case road::host_task:
     case road::host_copy:
     case road::optimized:
       break;

@@ -4,9 +4,10 @@
 // gives each precision its own variant pointer).
 #pragma once
 
-#include <qorv_core_blas.h>
 #include <qorv_core_lapack.h>
 
+#include <qorv/device_blas.hpp>
+#include <qorv/host_blas.hpp>
 #include <qorv/plans/opencl.hpp>
 
 #include "entry_params.hpp"
@@ -19,39 +20,23 @@ namespace tavrin::qorv::lapack::internal::opencl {
 
 template <typename T>
 struct precision;
-#define QORV_CL_PRECISION(p, P, T, H)                                                 \
+#define QORV_CL_PRECISION(p, P, T)                                                    \
   template <>                                                                         \
   struct precision<T> {                                                               \
     static constexpr char letter = #p[0];                                             \
     static constexpr const char* upper = #P;                                          \
-    using host = H;                                                                   \
-    static constexpr auto gemm = &::qorv_blas_##p##gemm;                              \
-    static constexpr auto trmm = &::qorv_blas_##p##trmm;                              \
-    static constexpr auto trsm = &::qorv_blas_##p##trsm;                              \
     static constexpr auto geqr2 = &::qorv_lapack_##p##geqr2;                          \
     static constexpr auto larft = &::qorv_lapack_##p##larft;                          \
     static constexpr auto larfb = &::qorv_lapack_##p##larfb;                          \
-    static constexpr auto gpu_gemm = &::qorv_blas_gpu_##p##gemm;                      \
-    static constexpr auto gpu_trmm = &::qorv_blas_gpu_##p##trmm;                      \
-    static constexpr auto gpu_trsm = &::qorv_blas_gpu_##p##trsm;                      \
-    static constexpr auto gpu_trsm_batch = &::qorv_blas_gpu_##p##trsm_batch_strided;  \
   };
-QORV_CL_PRECISION(s, S, float, float)
-QORV_CL_PRECISION(d, D, double, double)
-QORV_CL_PRECISION(c, C, std::complex<float>, QORV_Complex8)
-QORV_CL_PRECISION(z, Z, std::complex<double>, QORV_Complex16)
+QORV_CL_PRECISION(s, S, float)
+QORV_CL_PRECISION(d, D, double)
+QORV_CL_PRECISION(c, C, std::complex<float>)
+QORV_CL_PRECISION(z, Z, std::complex<double>)
 #undef QORV_CL_PRECISION
 
 template <typename T>
 constexpr std::size_t es = sizeof(T);
-template <typename T>
-typename precision<T>::host* host(void* piece) {
-  return static_cast<typename precision<T>::host*>(piece);
-}
-template <typename T>
-const typename precision<T>::host* host(const T* x) {
-  return reinterpret_cast<const typename precision<T>::host*>(x);
-}
 template <typename T>
 std::string variable(const char* family) {
   return std::string("QORV_LAPACK_") + precision<T>::upper + family + "_VARIANT";
@@ -65,7 +50,15 @@ const cl_source& source_of(fp_kernel k) {
   return source(precision<T>::letter, k);
 }
 
-inline char transpose_letter(QORV_TRANSPOSE t) { return t == QORV_TRANS ? 'T' : t == QORV_CONJTRANS ? 'C' : 'N'; }
+// The GPU BLAS and the host BLAS are the device-BLAS adapter's.
+using adapter::host_array;
+using adapter::host_blas;
+using adapter::host_diag;
+using adapter::host_scalar;
+using adapter::host_side;
+using adapter::host_transpose;
+using adapter::host_uplo;
+using adapter::triangular;
 
 // The variant pointer of one family and precision (Fn holds the element type; Tag tells apart the
 // families of one signature).
@@ -312,7 +305,9 @@ void geqr2_reverse(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off,
           [&](void* const* p) {
             QORV_INT mm = m, nn = n, ld = lda;
             if (k == 0) *static_cast<QORV_INT*>(p[3]) = 0;
-            else precision<T>::geqr2(&mm, &nn, host<T>(p[0]), &ld, host<T>(p[1]), host<T>(p[2]), static_cast<QORV_INT*>(p[3]));
+            else
+              precision<T>::geqr2(&mm, &nn, host_array<T>(p[0]), &ld, host_array<T>(p[1]), host_array<T>(p[2]),
+                                  static_cast<QORV_INT*>(p[3]));
           });
 }
 template <typename T>
@@ -364,7 +359,8 @@ void larft_reverse(QORV_CL_FRAME, QORV_DIRECT direct, QORV_STOREV storev, int64_
           [&](void* const* p) {
             const char d = direct == QORV_BACKWARD ? 'B' : 'F', s = rowwise ? 'R' : 'C';
             QORV_INT nn = n, kk = k, lv = ldv, lt = ldt;
-            precision<T>::larft(&d, &s, &nn, &kk, host<T>(p[0]), &lv, host<T>(p[1]), host<T>(p[2]), &lt, 1, 1);
+            precision<T>::larft(&d, &s, &nn, &kk, host_array<T>(p[0]), &lv, host_array<T>(p[1]), host_array<T>(p[2]),
+                                &lt, 1, 1);
           });
 }
 template <typename T>
@@ -398,8 +394,8 @@ void gemm_driver(QORV_CL_FRAME, QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, in
   if (gemm_refused<T>(f, QORV_CL_ARGS_gemm)) return;
   with_handle(f, "gemm", [&](qorv_cl_handle_t h) {
     const i64 e = static_cast<i64>(es<T>);
-    return precision<T>::gpu_gemm(h, transa, transb, m, n, k, &alpha, a, a_off / e, lda, b, b_off / e, ldb,
-                                  &beta, c, c_off / e, ldc, num_events, wait_list, event);
+    return device_blas::opencl::gemm<T>(h, transa, transb, m, n, k, &alpha, a, a_off / e, lda, b, b_off / e, ldb,
+                                        &beta, c, c_off / e, ldc, num_events, wait_list, event);
   });
 }
 template <typename T>
@@ -415,10 +411,10 @@ void gemm_reverse(QORV_CL_FRAME, QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, i
            {b, b_off, extent(nb ? k : n, nb ? n : k, ldb, es<T>), true, false},
            {c, c_off, extent(m, n, ldc, es<T>), true, true}},
           [&](void* const* p) {
-            const char ta = transpose_letter(transa), tb = transpose_letter(transb);
+            const char ta = host_transpose(transa), tb = host_transpose(transb);
             QORV_INT mm = m, nn = n, kk = k, la = lda, lb = ldb, lc = ldc;
-            precision<T>::gemm(&ta, &tb, &mm, &nn, &kk, host<T>(&alpha), host<T>(p[0]), &la, host<T>(p[1]), &lb,
-                               host<T>(&beta), host<T>(p[2]), &lc, 1, 1);
+            host_blas<T>::gemm(&ta, &tb, &mm, &nn, &kk, host_scalar(&alpha), host_array<T>(p[0]), &la,
+                               host_array<T>(p[1]), &lb, host_scalar(&beta), host_array<T>(p[2]), &lc, 1, 1);
           });
 }
 template <typename T>
@@ -449,9 +445,9 @@ void triangular_driver(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANS
   if (triangular_refused<T, Solve>(f, QORV_CL_ARGS_trmm)) return;
   with_handle(f, Solve ? "trsm" : "trmm", [&](qorv_cl_handle_t h) {
     const i64 e = static_cast<i64>(es<T>);
-    const auto call = Solve ? precision<T>::gpu_trsm : precision<T>::gpu_trmm;
-    return call(h, side, uplo, transa, diag, m, n, &alpha, a, a_off / e, lda, b, b_off / e, ldb, num_events,
-                wait_list, event);
+    constexpr triangular op = Solve ? triangular::solve : triangular::multiply;
+    return device_blas::opencl::trxm<op, T>(h, side, uplo, transa, diag, m, n, &alpha, a, a_off / e, lda, b,
+                                            b_off / e, ldb, num_events, wait_list, event);
   });
 }
 template <typename T, bool Solve>
@@ -465,11 +461,11 @@ void triangular_reverse(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRAN
   on_host(f, Solve ? "trsm" : "trmm",
           {{a, a_off, extent(na, na, lda, es<T>), true, false}, {b, b_off, extent(m, n, ldb, es<T>), true, true}},
           [&](void* const* p) {
-            const char s = side == QORV_RIGHT ? 'R' : 'L', u = uplo == QORV_LOWER ? 'L' : 'U',
-                       t = transpose_letter(transa), d = diag == QORV_UNIT ? 'U' : 'N';
+            const char s = host_side(side), u = host_uplo(uplo), t = host_transpose(transa), d = host_diag(diag);
             QORV_INT mm = m, nn = n, la = lda, lb = ldb;
-            const auto call = Solve ? precision<T>::trsm : precision<T>::trmm;
-            call(&s, &u, &t, &d, &mm, &nn, host<T>(&alpha), host<T>(p[0]), &la, host<T>(p[1]), &lb, 1, 1, 1, 1);
+            const auto call = Solve ? host_blas<T>::trsm : host_blas<T>::trmm;
+            call(&s, &u, &t, &d, &mm, &nn, host_scalar(&alpha), host_array<T>(p[0]), &la, host_array<T>(p[1]), &lb,
+                 1, 1, 1, 1);
           });
 }
 template <typename T>
@@ -506,16 +502,19 @@ void trsm_batch_strided_driver(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QO
   const i64 e = static_cast<i64>(es<T>);
   if (a_off == 0 && b_off == 0)
     return with_handle(f, "trsm_batch_strided", [&](qorv_cl_handle_t h) {
-      return precision<T>::gpu_trsm_batch(h, side, uplo, transa, diag, m, n, &alpha, a, lda, stride_a, b,
-                                          ldb, stride_b, batch_size, num_events, wait_list, event);
+      return device_blas::opencl::trsm_batch_strided<T>(h, side, uplo, transa, diag, m, n, &alpha, a, lda,
+                                                        stride_a, b, ldb, stride_b, batch_size, num_events,
+                                                        wait_list, event);
     });
   std::vector<cl_event> solves;
   with_handle(f, "trsm_batch_strided", [&](qorv_cl_handle_t h) {
     cl_int err = CL_SUCCESS;
     for (i64 i = 0; i < batch_size && err == CL_SUCCESS; ++i) {
       cl_event done = nullptr;
-      err = precision<T>::gpu_trsm(h, side, uplo, transa, diag, m, n, &alpha, a, a_off / e + i * stride_a,
-                                   lda, b, b_off / e + i * stride_b, ldb, num_events, wait_list, &done);
+      err = device_blas::opencl::trxm<triangular::solve, T>(h, side, uplo, transa, diag, m, n, &alpha, a,
+                                                            a_off / e + i * stride_a, lda, b,
+                                                            b_off / e + i * stride_b, ldb, num_events, wait_list,
+                                                            &done);
       if (err == CL_SUCCESS) solves.push_back(done);
     }
     if (err == CL_SUCCESS)
@@ -686,11 +685,11 @@ void larfb_reverse(QORV_CL_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIR
            {c, c_off, extent(m, n, ldc, es<T>), true, true},
            {nullptr, 0, extent(nw, k, std::max<i64>(nw, 1), es<T>), false, false}},
           [&](void* const* p) {
-            const char s = left ? 'L' : 'R', tr = transpose_letter(trans),
+            const char s = left ? 'L' : 'R', tr = host_transpose(trans),
                        d = direct == QORV_BACKWARD ? 'B' : 'F', sv = storev == QORV_ROWWISE ? 'R' : 'C';
             QORV_INT mm = m, nn = n, kk = k, lv = ldv, lt = ldt, lc = ldc, lw = std::max<i64>(nw, 1);
-            precision<T>::larfb(&s, &tr, &d, &sv, &mm, &nn, &kk, host<T>(p[0]), &lv, host<T>(p[1]), &lt,
-                                host<T>(p[2]), &lc, host<T>(p[3]), &lw, 1, 1, 1, 1);
+            precision<T>::larfb(&s, &tr, &d, &sv, &mm, &nn, &kk, host_array<T>(p[0]), &lv, host_array<T>(p[1]), &lt,
+                                host_array<T>(p[2]), &lc, host_array<T>(p[3]), &lw, 1, 1, 1, 1);
           });
 }
 template <typename T>

@@ -1,6 +1,7 @@
 // The shared frame of the raw-OpenCL entries: status, kernel launch and the host-copy frame.
 #include "frame.hpp"
 
+#include <algorithm>
 #include <climits>
 
 namespace tavrin::qorv::lapack::internal::opencl {
@@ -9,10 +10,17 @@ namespace {
 thread_local cl_int status_code = CL_SUCCESS;
 thread_local std::string status_text;
 
-void release_all(std::vector<cl_event>& events) {
-  for (cl_event e : events)
-    if (e != nullptr) qorv_clReleaseEvent(e);
+// Waits for the copies that were enqueued (a refused one left no event) and gives their events back:
+// they read or write the staging block, which is freed after this. The wait's own code, or
+// CL_SUCCESS when nothing was enqueued.
+cl_int settle_all(std::vector<cl_event>& events) {
+  std::vector<cl_event>::iterator end = std::remove(events.begin(), events.end(), nullptr);
+  const cl_int err = end == events.begin() ? CL_SUCCESS
+                                           : qorv_clWaitForEvents(static_cast<cl_uint>(end - events.begin()),
+                                                                  events.data());
+  for (auto e = events.begin(); e != end; ++e) qorv_clReleaseEvent(*e);
   events.clear();
+  return err;
 }
 
 }  // namespace
@@ -53,53 +61,61 @@ void launch(const frame& f, const cl_source& src, cl_uint dims, const i64* globa
   if (err != CL_SUCCESS) refuse(f, err, src.name + ": the launch was refused");
 }
 
+namespace {
+
+// The OpenCL side of the host-copy frame: the copies are enqueued on the caller's queue, the reads
+// after the caller's wait list, and the first refused command ends the call with its code.
+struct opencl_way {
+  const frame& f;
+  const char* routine;
+  std::vector<cl_event> reads, writes;
+  cl_int err = CL_SUCCESS;
+
+  void no_block() { refuse(f, CL_OUT_OF_HOST_MEMORY, std::string(routine) + ": no host staging block"); }
+  bool read(const staged& op, void* piece) {
+    cl_event e = nullptr;
+    err = qorv_clEnqueueReadBuffer(f.queue, op.mem, CL_FALSE, static_cast<std::size_t>(op.offset), op.bytes, piece,
+                                   f.num_events, f.wait_list, &e);
+    reads.push_back(e);
+    return err == CL_SUCCESS;
+  }
+  bool reads_done() {
+    // The reads wait for the caller's list; with nothing to read the host still waits for it.
+    if (err == CL_SUCCESS && reads.empty() && f.num_events != 0) err = qorv_clWaitForEvents(f.num_events, f.wait_list);
+    // The reads already enqueued are waited for also when a later one was refused.
+    const cl_int waited = settle_all(reads);
+    if (err == CL_SUCCESS) err = waited;
+    if (err != CL_SUCCESS) refuse(f, err, std::string(routine) + ": the copies to the host failed");
+    return err == CL_SUCCESS;
+  }
+  bool write(const staged& op, const void* piece) {
+    cl_event e = nullptr;
+    err = qorv_clEnqueueWriteBuffer(f.queue, op.mem, CL_FALSE, static_cast<std::size_t>(op.offset), op.bytes, piece,
+                                    0, nullptr, &e);
+    writes.push_back(e);
+    return err == CL_SUCCESS;
+  }
+  void writes_done() {
+    if (err == CL_SUCCESS)
+      err = qorv_clEnqueueMarkerWithWaitList(f.queue, static_cast<cl_uint>(writes.size()),
+                                             writes.empty() ? nullptr : writes.data(), f.event);
+    settle_all(writes);
+    if (err != CL_SUCCESS) refuse(f, err, std::string(routine) + ": the copies back failed");
+  }
+  // Nothing here throws: each step's own failure ends the call through refuse.
+  void settle() {}
+};
+
+}  // namespace
+
 void on_host(const frame& f, const char* routine, std::vector<staged> ops,
              void (*host)(void* context, void* const* pieces), void* context) {
-  std::array<void*, 4> pieces{};
-  std::array<std::size_t, 4> bytes{};
-  for (std::size_t i = 0; i < ops.size(); ++i) bytes[i] = ops[i].bytes;
+  opencl_way way{f, routine, {}, {}};
   // Room for every copy's event before the block exists: a copy is recorded once it is enqueued, and
   // a record that failed then would lose both the copy and the block it reads or writes.
-  std::vector<cl_event> reads, writes;
-  reads.reserve(ops.size());
-  writes.reserve(ops.size());
-  void* block = nullptr;
-  _qorv_alloc_host_buffer(&block, &pieces[0], bytes[0], &pieces[1], bytes[1], &pieces[2], bytes[2], &pieces[3],
-                          bytes[3], static_cast<void**>(nullptr));
-  if (block == nullptr && (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0)
-    return refuse(f, CL_OUT_OF_HOST_MEMORY, std::string(routine) + ": no host staging block");
-
-  cl_int err = CL_SUCCESS;
-  for (std::size_t i = 0; i < ops.size() && err == CL_SUCCESS; ++i) {
-    if (!ops[i].read || ops[i].bytes == 0) continue;
-    cl_event e = nullptr;
-    err = qorv_clEnqueueReadBuffer(f.queue, ops[i].mem, CL_FALSE, static_cast<std::size_t>(ops[i].offset),
-                                   ops[i].bytes, pieces[i], f.num_events, f.wait_list, &e);
-    reads.push_back(e);
-  }
-  // The reads wait for the caller's list; with nothing to read the host still waits for it.
-  if (err == CL_SUCCESS && reads.empty() && f.num_events != 0) err = qorv_clWaitForEvents(f.num_events, f.wait_list);
-  if (err == CL_SUCCESS && !reads.empty()) err = qorv_clWaitForEvents(static_cast<cl_uint>(reads.size()), reads.data());
-  release_all(reads);
-  if (err != CL_SUCCESS) {
-    qorv_serv_free(block);
-    return refuse(f, err, std::string(routine) + ": the copies to the host failed");
-  }
-  host(context, pieces.data());
-  for (std::size_t i = 0; i < ops.size() && err == CL_SUCCESS; ++i) {
-    if (!ops[i].write || ops[i].bytes == 0) continue;
-    cl_event e = nullptr;
-    err = qorv_clEnqueueWriteBuffer(f.queue, ops[i].mem, CL_FALSE, static_cast<std::size_t>(ops[i].offset),
-                                    ops[i].bytes, pieces[i], 0, nullptr, &e);
-    writes.push_back(e);
-  }
-  if (err == CL_SUCCESS)
-    err = qorv_clEnqueueMarkerWithWaitList(f.queue, static_cast<cl_uint>(writes.size()),
-                                           writes.empty() ? nullptr : writes.data(), f.event);
-  if (!writes.empty()) qorv_clWaitForEvents(static_cast<cl_uint>(writes.size()), writes.data());
-  release_all(writes);
-  qorv_serv_free(block);
-  if (err != CL_SUCCESS) refuse(f, err, std::string(routine) + ": the copies back failed");
+  way.reads.reserve(ops.size());
+  way.writes.reserve(ops.size());
+  staged_on_host(ops, way, [&](void* const* pieces) { host(context, pieces); });
 }
 
 }  // namespace tavrin::qorv::lapack::internal::opencl

@@ -289,6 +289,52 @@ inline staged scratch(std::size_t bytes) {
   return s;
 }
 
+// The SYCL side of the host-copy frame (staged_on_host): a failure is an exception.
+template <bool Usm>
+struct sycl_way {
+  sycl::queue& q;
+  const std::vector<sycl::event>& deps;
+  sycl::event* out;
+  const std::string& function;
+  std::vector<sycl::event> reads, writes;
+
+  void no_block() { throw host_bad_alloc("lapack", function); }
+  bool read(const staged& op, void* piece) {
+    reads.emplace_back();
+    op.fetch(q, deps, &reads.back(), piece);
+    return true;
+  }
+  bool reads_done() {
+    if constexpr (Usm) {
+      // With nothing to read the host routine still follows the caller's events.
+      sycl::event::wait_and_throw(reads.empty() ? deps : reads);
+    }
+    return true;
+  }
+  bool write(const staged& op, const void* piece) {
+    writes.emplace_back();
+    op.store(q, &writes.back(), piece);
+    return true;
+  }
+  void writes_done() {
+    if constexpr (Usm) {
+      sycl::event::wait_and_throw(writes);
+      if (out != nullptr) *out = sycl::event();
+    } else {
+      _qorv_enqueue_marker(q, writes, out);
+    }
+  }
+  void settle() {
+    for (auto* list : {&reads, &writes})
+      for (sycl::event& e : *list) {
+        try {
+          e.wait();
+        } catch (...) {
+          // The exception that is leaving the call is the one the caller sees.
+        }
+      }
+  }
+};
 // Stages the operands in one host block (after deps for USM; after the buffers' earlier writers
 // otherwise), runs host on the pieces, writes the written operands back and reports completion: USM
 // an already complete event, buffers an empty command after the copies. Returns once the results
@@ -296,55 +342,10 @@ inline staged scratch(std::size_t bytes) {
 template <bool Usm>
 void on_host(sycl::queue& q, const std::vector<sycl::event>& deps, sycl::event* out, const std::string& function,
              const std::vector<staged>& ops, const std::function<void(void* const*)>& host) {
-  std::array<void*, 4> pieces{};
-  std::array<std::size_t, 4> bytes{};
-  for (std::size_t i = 0; i < ops.size(); ++i) bytes[i] = ops[i].bytes;
-  void* block = nullptr;
-  _qorv_alloc_host_buffer(&block, &pieces[0], bytes[0], &pieces[1], bytes[1], &pieces[2], bytes[2], &pieces[3],
-                          bytes[3], static_cast<void**>(nullptr));
-  const std::unique_ptr<void, void (*)(void*)> held(block, ::qorv_serv_free);
-  if (block == nullptr && (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0) throw host_bad_alloc("lapack", function);
-
-  // A copy submitted before a later submission fails still reads or writes the block: leaving by
-  // that exception, the copies on their way are waited for before `held` frees the block.
-  std::vector<sycl::event> reads, writes;
-  struct drain {
-    std::vector<sycl::event>& reads;
-    std::vector<sycl::event>& writes;
-    ~drain() {
-      for (auto* list : {&reads, &writes})
-        for (sycl::event& e : *list) {
-          try {
-            e.wait();
-          } catch (...) {
-            // The exception that is leaving the call is the one the caller sees.
-          }
-        }
-    }
-  } const drained{reads, writes};
-  reads.reserve(ops.size());
-  for (std::size_t i = 0; i < ops.size(); ++i) {
-    if (!ops[i].read || ops[i].bytes == 0) continue;
-    reads.emplace_back();
-    ops[i].fetch(q, deps, &reads.back(), pieces[i]);
-  }
-  if constexpr (Usm) {
-    // With nothing to read the host routine still follows the caller's events.
-    sycl::event::wait_and_throw(reads.empty() ? deps : reads);
-  }
-  host(pieces.data());
-  writes.reserve(ops.size());
-  for (std::size_t i = 0; i < ops.size(); ++i) {
-    if (!ops[i].write || ops[i].bytes == 0) continue;
-    writes.emplace_back();
-    ops[i].store(q, &writes.back(), pieces[i]);
-  }
-  if constexpr (Usm) {
-    sycl::event::wait_and_throw(writes);
-    if (out != nullptr) *out = sycl::event();
-  } else {
-    _qorv_enqueue_marker(q, writes, out);
-  }
+  sycl_way<Usm> way{q, deps, out, function, {}, {}};
+  way.reads.reserve(ops.size());
+  way.writes.reserve(ops.size());
+  staged_on_host(ops, way, host);
 }
 
 // Bytes of a column-major operand (rows x cols, leading dimension ld); 0 when it is empty.

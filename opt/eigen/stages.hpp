@@ -20,6 +20,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/blas_adapter.hpp>
+#include <qorv/host_blas.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/kernels.hpp>
@@ -81,11 +82,8 @@ template <typename T>
 void host_gemm(char ta, char tb, long m, long n, long k, T alpha, const T* a, long lda, const T* b, long ldb, T beta,
                T* c, long ldc) {
   using host::host_ptr;
-  if constexpr (is_complex_v<T>)
-    ::qorv_blas_zgemm(&ta, &tb, &m, &n, &k, host_ptr(&alpha), host_ptr(a), &lda, host_ptr(b), &ldb, host_ptr(&beta),
-                    host_ptr(c), &ldc, 1, 1);
-  else
-    ::qorv_blas_dgemm(&ta, &tb, &m, &n, &k, &alpha, a, &lda, b, &ldb, &beta, c, &ldc, 1, 1);
+  adapter::host_blas<T>::gemm(&ta, &tb, &m, &n, &k, host_ptr(&alpha), host_ptr(a), &lda, host_ptr(b), &ldb,
+                              host_ptr(&beta), host_ptr(c), &ldc, 1, 1);
 }
 
 // B = Q^H A Q of half-bandwidth kd into the band ab (lower layout: row r of column j holds B(j + r, j),

@@ -7,6 +7,7 @@
 #include <sycl/ext/standin/testing.hpp>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 
 namespace lu_test {
@@ -87,8 +88,7 @@ void run_case(sycl::queue& q, const laswp_case& c, bool reference, const std::ve
   }
 }
 
-// The dispatchers interchange on a GPU and leave everything alone on a CPU device (whose callers
-// take host roads); the reference kernels interchange on either device.
+// The dispatchers interchange on a GPU; the reference kernels interchange on either device.
 TYPED_TEST(Laswp, MatchesHostLaswp) {
   using T = TypeParam;
   unsigned seed = 1;
@@ -103,9 +103,9 @@ TYPED_TEST(Laswp, MatchesHostLaswp) {
         const long incx = host_incx(c.incx);
         host_laswp(&c.n, expected.data(), &c.lda, &c.k1, &c.k2, ipiv.data(), &incx);
       }
-      {
+      if (d == device_kind::gpu) {
         SCOPED_TRACE("dispatcher");
-        run_case<T>(q, c, false, a0, ipiv, d == device_kind::gpu ? expected : a0);
+        run_case<T>(q, c, false, a0, ipiv, expected);
       }
       {
         SCOPED_TRACE("reference");
@@ -190,6 +190,29 @@ TYPED_TEST(Laswp, ArchitectureSixRunsTheExplicitSimdKernel) {
         }
       }
   tavrin::qorv::gpu::testing::clear_device_answers();
+}
+
+// A CPU device is no road of the dispatchers (their callers take host roads there): each refuses it
+// before touching the matrix, rather than returning as if it had interchanged.
+TEST(LaswpDispatch, CpuDeviceIsRefused) {
+  sycl::queue q = make_queue(device_kind::cpu);
+  const std::vector<double> a0 = {1, 2, 3};
+  const std::vector<long> ipiv = {3, 3, 3};
+  guarded_usm<double> a(q, 3, sycl::usm::alloc::device, guard_value<double>());
+  guarded_usm<long> piv(q, 3, sycl::usm::alloc::device, guard_index);
+  a.write(a0);
+  piv.write(ipiv);
+  EXPECT_THROW((internal::usm::laswp<double, long, double>(q, 1, a.data(), 3, 1, 3, piv.data(), 1, {})),
+               std::logic_error);
+  EXPECT_EQ(a.read(), a0);
+  std::vector<double> storage = a0;
+  std::vector<long> pivots = ipiv;
+  {
+    sycl::buffer<double, 1> ab(storage.data(), sycl::range<1>(3));
+    sycl::buffer<long, 1> pb(pivots.data(), sycl::range<1>(3));
+    EXPECT_THROW((internal::buf::laswp<double, long, double>(q, 1, ab, 0, 3, 1, 3, pb, 0, 1)), std::logic_error);
+  }
+  EXPECT_EQ(storage, a0);
 }
 
 // A launch range that does not fit in a signed 32-bit integer, or a negative column count, is

@@ -679,6 +679,36 @@ TYPED_TEST(VerboseRoutines, LineWalkAndDepth) {
   }
 }
 
+// On a GPU the Cholesky factorization writes its driver's line one level inside its own, on either
+// memory model in the same frame: mode 2 on buffers synchronizes no buffer around the driver (the
+// front's frame already times the whole call), and both lines are measured.
+TYPED_TEST(VerboseRoutines, CholeskyDriverLineOnEitherModel) {
+  using T = TypeParam;
+  const std::regex measured(", [0-9]+\\.[0-9]{3} ms\\)$");
+  sycl::queue q = qorv_test::make_queue(device_kind::gpu);
+  const std::string device = q.get_device().get_info<sycl::info::device::name>();
+  const auto cases = routine_cases<T>();
+  const auto potrf = std::find_if(cases.begin(), cases.end(), [](const auto& c) { return std::string(c.routine) == "potrf"; });
+  ASSERT_NE(potrf, cases.end());
+  for (memory_model mm : qorv_test::both_models) {
+    SCOPED_TRACE(name_of(mm));
+    gpu_testing::verbose_capture capture;
+    walk_recorder rec(q);
+    qorv_core_test_set_verbose_mode(2);
+    potrf->run(q, mm, 3, rec, false);
+    qorv_core_test_set_verbose_mode(0);
+    EXPECT_EQ(gpu_testing::verbose_depth(), 0);
+    EXPECT_TRUE(rec.walk().empty()) << ::testing::PrintToString(rec.walk());
+    const std::vector<std::string> lines = capture.lines();
+    ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+    const std::string driver = "[qorv]   tavrin::qorv::lapack::potrf(uplo=lower,n=3,lda=3) (" + device;
+    const std::string own = "[qorv] " + potrf->line(3, rec) + " (" + device;
+    EXPECT_EQ(lines[0].substr(0, driver.size()), driver);
+    EXPECT_EQ(lines[1].substr(0, own.size()), own);
+    for (const std::string& l : lines) EXPECT_TRUE(std::regex_search(l, measured)) << l;
+  }
+}
+
 // A computation error between the halves: no line, the walk of the start only, the depth back at zero,
 // and no memory the call allocated left behind (its host workspace included).
 TYPED_TEST(VerboseRoutines, ComputationError) {

@@ -49,8 +49,11 @@ std::int64_t potrf_host(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, int
   return info;
 }
 
-// Device road: the blocked driver with the plan's block width inside the call's verbose frame, then
-// the info word read back.
+// Device road: the blocked driver with the plan's block width, then the info word read back. The
+// driver has a verbose line of its own inside the front's, in the same frame on either memory model:
+// in mode 2 it waits for deps and then for the driver's last event. (A buffer frame here would
+// synchronize the matrix once more before and after the driver, inside a front frame that already
+// times the whole call.)
 template <typename T, typename S, typename SI>
 std::int64_t potrf_device(sycl::queue& queue, const internal::potrf_plan<T>& plan, qorv::uplo uplo, std::int64_t n,
                           internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,
@@ -58,16 +61,11 @@ std::int64_t potrf_device(sycl::queue& queue, const internal::potrf_plan<T>& pla
   const bool upper_flag = uplo == qorv::uplo::upper;
   const std::vector<sycl::event>* dep_list = &deps;
   sycl::event chain;
-  sycl::event last;
   const auto run = [&] {
     return gpu::internal::potrf_rl<T>(queue, 0, upper_flag, n, a, lda, info, plan.nb, chain, chain, dep_list);
   };
-  if constexpr (internal::operand<S>::model == internal::memory::usm) {
-    last = internal::timed_usm_call(queue, deps, internal::verbose_wait::mode_2, log_name, run, "uplo", uplo, "n", n,
-                                    "lda", lda);
-  } else {
-    last = internal::timed_buffer_call(queue, std::tie(a.base), log_name, run, "uplo", uplo, "n", n, "lda", lda);
-  }
+  const sycl::event last = internal::timed_usm_call(queue, deps, internal::verbose_wait::mode_2, log_name, run, "uplo",
+                                                    uplo, "n", n, "lda", lda);
   return internal::read_info_word(queue, info, last);
 }
 

@@ -1,0 +1,52 @@
+// The device-BLAS adapter's host table: the host BLAS routines of one element type under one name
+// each, for the host-copy variants of the raw-OpenCL and exported BLAS entries and the host steps
+// of the optimized bodies. Apart from device_blas.hpp so that only its users take the host
+// library's C declarations (a translation unit may give them its own complex types first).
+#pragma once
+
+#include <complex>
+
+#include <qorv_core_blas.h>
+#include <qorv_blas_enums.h>
+
+namespace tavrin::qorv::lapack::internal {
+namespace adapter {
+
+// The host BLAS of one element type. The selectors of this library share their names with these
+// C routines, so the routines are always named from the global namespace.
+template <typename T>
+struct host_blas;
+#define QORV_BLAS_HOST(p, T, H)                              \
+  template <>                                                \
+  struct host_blas<T> {                                      \
+    using type = H;                                          \
+    static constexpr auto gemm = &::qorv_blas_##p##gemm;     \
+    static constexpr auto trmm = &::qorv_blas_##p##trmm;     \
+    static constexpr auto trsm = &::qorv_blas_##p##trsm;     \
+  };
+QORV_BLAS_HOST(s, float, float)
+QORV_BLAS_HOST(d, double, double)
+QORV_BLAS_HOST(c, std::complex<float>, QORV_Complex8)
+QORV_BLAS_HOST(z, std::complex<double>, QORV_Complex16)
+#undef QORV_BLAS_HOST
+
+// The host library's view of an element pointer (its complex types share the layout of ours).
+template <typename T>
+typename host_blas<T>::type* host_array(void* piece) {
+  return static_cast<typename host_blas<T>::type*>(piece);
+}
+template <typename T>
+const typename host_blas<T>::type* host_scalar(const T* x) {
+  return reinterpret_cast<const typename host_blas<T>::type*>(x);
+}
+
+// Host BLAS characters of the GPU BLAS enumerations; a value outside an enumeration reads as its
+// first member. The footprints the host variants stage are derived from these characters, so that
+// what is staged and what the host routine reads always agree.
+inline char host_transpose(QORV_TRANSPOSE t) { return t == QORV_TRANS ? 'T' : t == QORV_CONJTRANS ? 'C' : 'N'; }
+inline char host_side(QORV_SIDE s) { return s == QORV_RIGHT ? 'R' : 'L'; }
+inline char host_uplo(QORV_UPLO u) { return u == QORV_LOWER ? 'L' : 'U'; }
+inline char host_diag(QORV_DIAG d) { return d == QORV_UNIT ? 'U' : 'N'; }
+
+}  // namespace adapter
+}  // namespace tavrin::qorv::lapack::internal
