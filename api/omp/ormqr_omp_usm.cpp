@@ -3,8 +3,8 @@
 // device algorithm's, which uses work as device scratch.
 #include "eigen_backends.hpp"
 #include "eigen_pattern.hpp"
-
-#include "../../ucf/orthogonal/internal.hpp"
+#include <qorv/orthogonal.hpp>
+#include <qorv/orthogonal_host.hpp>
 
 namespace tavrin::qorv::lapack::internal::usm {
 namespace {

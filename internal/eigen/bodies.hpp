@@ -16,6 +16,7 @@
 
 #include <qorv/eigen.hpp>
 #include <qorv/eigen_host.hpp>
+#include <qorv/eigen_host_copy.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/kernels.hpp>
@@ -28,28 +29,6 @@
 namespace tavrin::qorv::lapack::internal {
 
 namespace eigen {
-
-// The uploads of a host-copy road have arrived (and with them the caller's dependencies); an
-// asynchronous failure of one of them must not be computed on and copied over the caller's data.
-inline void wait_for_uploads(std::vector<sycl::event> uploads) {
-  for (sycl::event& e : uploads) e.wait_and_throw();
-}
-
-// rows x cols of the host result (leading dimension ld) back to dst, and nothing past the rows of
-// each column: they keep the caller's values, or another call's written since.
-template <typename T, typename I>
-sycl::event copy_back(sycl::queue& queue, I rows, I cols, const T* src, I ld, T* dst) {
-  return usm::copy_blocks(queue, I(1), rows, cols, src, ld, I(0), dst);
-}
-
-template <typename T>
-T* piece(T* host_ws, std::int64_t at) {
-  return host_ws + at;
-}
-template <typename U, typename T>
-U* piece_as(T* host_ws, std::int64_t at) {
-  return reinterpret_cast<U*>(host_ws + at);
-}
 
 // n = 0 on a device that is not a CPU: nothing to copy, the info slot receives 0.
 template <typename I>

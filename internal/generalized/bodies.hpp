@@ -9,10 +9,11 @@
 #include <vector>
 
 #include <qorv/blas_adapter.hpp>
+#include <qorv/eigen.hpp>
+#include <qorv/eigen_host.hpp>
+#include <qorv/eigen_host_copy.hpp>
 #include <qorv/generalized.hpp>
 #include <tavrin/qorv/lapack/potrf.hpp>
-
-#include "../eigen/bodies.hpp"
 
 namespace tavrin::qorv::lapack::internal {
 

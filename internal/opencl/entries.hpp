@@ -12,7 +12,7 @@
 
 #include "entry_params.hpp"
 #include "frame.hpp"
-#include "larfb_plan.hpp"
+#include <qorv/larfb_plan.hpp>
 
 namespace tavrin::qorv::lapack::internal::opencl {
 

@@ -22,7 +22,7 @@
 #include <qorv_core_service.h>
 #include <tavrin/qorv/lapack/internal_cl.h>
 
-#include "sources.hpp"
+#include <qorv/cl_sources.hpp>
 
 namespace tavrin::qorv::lapack::internal::opencl {
 

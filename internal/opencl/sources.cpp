@@ -1,7 +1,7 @@
 // The carried OpenCL C texts. Each is one line without preprocessor lines: the types come from the
 // build options (fp_type, fp_rtype, as_type, as_rtype), so that one kernel text serves the four
 // precisions; only the prelude differs between them.
-#include "sources.hpp"
+#include <qorv/cl_sources.hpp>
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // The families of the SYCL launchers: their checks, their variants and the choice between them.
 #pragma once
 
-#include "../opencl/larfb_plan.hpp"
+#include <qorv/larfb_plan.hpp>
 #include "launch_params.hpp"
 #include "launchers.hpp"
 #include <qorv/lu_scalar.hpp>

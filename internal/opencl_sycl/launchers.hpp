@@ -29,7 +29,7 @@
 #include <tavrin/qorv/exceptions.hpp>
 #include <tavrin/qorv/lapack/internal_kernels.hpp>
 
-#include "../opencl/sources.hpp"
+#include <qorv/cl_sources.hpp>
 
 namespace tavrin::qorv::lapack::internal::launch {
 

@@ -22,7 +22,6 @@
 #include <qorv/types.hpp>
 
 #include <qorv/host_task.hpp>
-#include "../solve/common.hpp"
 
 namespace tavrin::qorv::lapack::internal {
 namespace svd {

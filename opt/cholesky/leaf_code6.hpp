@@ -1,7 +1,7 @@
 // The code-6 leaf kernels of the Cholesky factorization, for the real types: the full 32-wide
 // block (potrf_sycl_kernel) and a last block of 1 to 31 columns (potrf_sycl_kernel_tail). They
 // share the notation, the info word's rules and launch_leaf with the portable kernel
-// (ucf/cholesky/kernels.hpp); the driver reaches them through the road table, where
+// (include/qorv/potrf_leaf.hpp); the driver reaches them through the road table, where
 // opt/cholesky/instances/[sd]potrf_leaf_code6.cpp enter them for architecture code 6.
 #pragma once
 
@@ -11,9 +11,8 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/potrf.hpp>
+#include <qorv/potrf_leaf.hpp>
 #include <qorv/road_table.hpp>
-
-#include "../../ucf/cholesky/kernels.hpp"
 
 namespace tavrin::qorv::gpu::internal {
 

@@ -11,7 +11,7 @@
 #include <qorv_core_test.h>
 #include <tavrin/qorv/exceptions.hpp>
 
-#include "../../ucf/geqrf/host_panel.hpp"
+#include "../../ucf/common/qr_host_panel.hpp"
 #include "../common/argument_errors.hpp"
 
 namespace sptr = tavrin::qorv::lapack::sptr;

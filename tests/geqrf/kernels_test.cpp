@@ -4,7 +4,7 @@
 // the block left alone), and the refusal of a lacpy option other than "A...".
 #include "qr_support.hpp"  // first: see there
 
-#include "../../ucf/geqrf/device.hpp"
+#include "../../ucf/common/qr_device.hpp"
 #include <qorv/ucf.hpp>
 #include "../common/argument_errors.hpp"
 

@@ -23,7 +23,7 @@
 
 #include <qorv_core_cholesky.h>
 
-#include "../cholesky/potrf.hpp"
+#include "../cholesky/front.hpp"
 #include "common.hpp"
 
 // The host LAPACK's batched Cholesky factorizations, overloaded on the element type as host_lapack.hpp does for

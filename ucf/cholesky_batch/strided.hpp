@@ -18,7 +18,7 @@
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/lapack/potrf.hpp>
 
-#include "../batch/loop.hpp"
+#include "../common/batch_loop.hpp"
 #include "common.hpp"
 #include "in_flight.hpp"
 #include "scratchpad.hpp"

@@ -35,7 +35,7 @@
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/types.hpp>
 
-#include "../batch/loop.hpp"
+#include "../common/batch_loop.hpp"
 
 namespace tavrin::qorv::lapack::ucf {
 

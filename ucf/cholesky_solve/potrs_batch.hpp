@@ -16,7 +16,7 @@
 
 #include <qorv/checks.hpp>
 
-#include "../batch/loop.hpp"
+#include "../common/batch_loop.hpp"
 #include "potrs.hpp"
 
 namespace tavrin::qorv::lapack::ucf {

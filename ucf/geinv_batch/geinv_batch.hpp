@@ -19,7 +19,7 @@
 #include <tavrin/qorv/lapack/getrf.hpp>
 #include <tavrin/qorv/lapack/getri.hpp>
 
-#include "../batch/loop.hpp"
+#include "../common/batch_loop.hpp"
 
 namespace tavrin::qorv::lapack::ucf {
 namespace geinv_detail {

@@ -19,7 +19,7 @@
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/lapack/gels.hpp>
 
-#include "../batch/loop.hpp"
+#include "../common/batch_loop.hpp"
 #include "gels.hpp"
 
 namespace tavrin::qorv::lapack::ucf {

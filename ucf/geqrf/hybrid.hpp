@@ -22,8 +22,8 @@
 #include <qorv/host_lapack.hpp>
 #include <qorv/operand.hpp>
 
-#include "device.hpp"
-#include "host_panel.hpp"
+#include "../common/qr_device.hpp"
+#include "../common/qr_host_panel.hpp"
 
 namespace tavrin::qorv::lapack::ucf {
 namespace qr {

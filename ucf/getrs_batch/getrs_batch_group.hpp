@@ -24,7 +24,7 @@
 #include <qorv_sycl_blas.hpp>
 #include <tavrin/qorv/lapack/getrs.hpp>
 
-#include "../batch/loop.hpp"
+#include "../common/batch_loop.hpp"
 #include "kernels.hpp"
 
 namespace tavrin::qorv::lapack::ucf {

@@ -18,7 +18,7 @@
 #include <qorv/ucf.hpp>
 #include <qorv/verbose.hpp>
 
-#include "../batch/loop.hpp"
+#include "../common/batch_loop.hpp"
 #include "../orthogonal/front.hpp"
 
 namespace tavrin::qorv::lapack::ucf {

@@ -23,7 +23,7 @@
 #include <qorv/ucf.hpp>
 #include <qorv/verbose.hpp>
 
-#include "../batch/loop.hpp"
+#include "../common/batch_loop.hpp"
 #include "../orgqr_batch/orgqr_batch.hpp"
 #include "../orthogonal/front.hpp"
 

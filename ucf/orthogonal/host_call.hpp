@@ -20,11 +20,11 @@
 #include <qorv/plans/orthogonal.hpp>
 #include <qorv/events.hpp>
 #include <qorv/orthogonal.hpp>
+#include <qorv/orthogonal_host.hpp>
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 
-#include "../geqrf/device.hpp"
-#include "host.hpp"
+#include "../common/qr_device.hpp"
 
 namespace tavrin::qorv::lapack::ucf::orth {
 
@@ -87,17 +87,6 @@ P* address(P* p) {
 template <typename A>
 auto address(const A& acc) {
   return &acc[0];
-}
-
-// Host workspace of a staged call: the info value (one slot), the inputs, the outputs and the work
-// array, in this order, each region whole.
-template <typename T, std::size_t NI, std::size_t NO>
-std::int64_t staging_length(const std::array<std::int64_t, NI>& in, const std::array<std::int64_t, NO>& out,
-                            std::int64_t lwork) {
-  std::int64_t total = checked_sum(slot_elements<T>, std::max<std::int64_t>(lwork, 0));
-  for (std::int64_t c : in) total = checked_sum(total, std::max<std::int64_t>(c, 0));
-  for (std::int64_t c : out) total = checked_sum(total, std::max<std::int64_t>(c, 0));
-  return total;
 }
 
 // A host routine's private copy of `count` elements inside a host task: pinned memory of the

@@ -29,7 +29,8 @@
 #include <qorv/events.hpp>
 #include <qorv/ucf.hpp>
 
-#include "../geqrf/device.hpp"
+#include "../common/qr_device.hpp"
+#include "../common/qr_host_panel.hpp"
 #include "host_call.hpp"
 
 namespace tavrin::qorv::lapack::ucf::orth {
@@ -44,11 +45,6 @@ sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64
       deps, [=](const std::array<const T*, 1>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
         return orth::orgqr<T>(m, n, k, out[0], lda, in[0], w, lw);
       });
-}
-template <typename T>
-std::int64_t orgqr_host_length(std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t lda,
-                               std::int64_t lwork) {
-  return staging_length<T, 1, 1>({k}, {footprint(m, n, lda)}, lwork);
 }
 
 // ---- Block reflector factor: t (k x k, leading dimension ldt) := the triangular factor of the k
@@ -70,36 +66,8 @@ sycl::event larft(sycl::queue& queue, char direct, char storev, std::int64_t n, 
         return std::int64_t{0};
       });
 }
-template <typename T>
-std::int64_t larft_host_length(char storev, std::int64_t n, std::int64_t k, std::int64_t ldv, std::int64_t ldt) {
-  const bool columnwise = std::toupper(static_cast<unsigned char>(storev)) == 'C';
-  return staging_length<T, 2, 1>({columnwise ? footprint(n, k, ldv) : footprint(k, n, ldv), k},
-                                 {footprint(k, k, ldt)}, 0);
-}
 
 // ---- Q application.
-
-// Blocks of the device algorithm.
-inline std::int64_t block_width(std::int64_t k) { return k < 16385 ? 128 : 256; }
-constexpr std::int64_t device_threshold = 512;
-
-// Device scratch of the blocked path, in elements of T: two triangular factors (nb x nb), two
-// panel copies with their scalar factors ((nq + 1) x nb each) and the product workspace W (nw x nb).
-inline std::int64_t blocked_scratch(std::int64_t nq, std::int64_t nw, std::int64_t k) {
-  const std::int64_t nb = block_width(k);
-  const std::int64_t panels = checked_product(2, checked_product(checked_sum(nq, 1), nb));
-  return checked_sum(checked_sum(2 * nb * nb, panels), checked_product(std::max<std::int64_t>(nw, 0), nb));
-}
-// Host memory of the blocked path: one panel with its factors and one triangular factor.
-inline std::int64_t blocked_host(std::int64_t nq, std::int64_t k) {
-  const std::int64_t nb = block_width(k);
-  return checked_sum(checked_product(checked_sum(nq, 1), nb), nb * nb);
-}
-template <typename T>
-std::int64_t ormqr_host_length(std::int64_t nq, std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t lda,
-                               std::int64_t ldc, std::int64_t lwork) {
-  return staging_length<T, 2, 1>({footprint(nq, k, lda), k}, {footprint(m, n, ldc)}, lwork);
-}
 
 // B := B op(T) with T upper triangular (non-unit), on the GPU BLAS.
 template <typename T, typename S>

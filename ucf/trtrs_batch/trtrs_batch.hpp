@@ -18,7 +18,7 @@
 #include <qorv/verbose.hpp>
 
 #include <qorv/trtrs_front.hpp>
-#include "../batch/loop.hpp"
+#include "../common/batch_loop.hpp"
 
 namespace tavrin::qorv::lapack::ucf {
 

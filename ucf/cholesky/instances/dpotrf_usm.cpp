@@ -1,3 +1,3 @@
 // Cholesky factorization instances for double on USM: front, dispatcher, driver and portable leaf launcher.
-#include "../potrf.hpp"
+#include "../front.hpp"
 QORV_INSTANTIATE_D(QORV_POTRF_USM)

@@ -2,7 +2,7 @@
 // query they forward to.
 #include <tavrin/qorv/lapack/potrf.hpp>
 
-#include "../potrf.hpp"
+#include "../front.hpp"
 
 namespace tavrin::qorv::lapack {
 

@@ -1,3 +1,3 @@
 // Cholesky factorization instances for std::complex<double> on USM: front, dispatcher, driver and portable leaf launcher.
-#include "../potrf.hpp"
+#include "../front.hpp"
 QORV_INSTANTIATE_Z(QORV_POTRF_USM)

@@ -14,7 +14,7 @@
 #include <qorv/frame.hpp>
 #include <qorv/ucf.hpp>
 
-#include "../cholesky_batch/common.hpp"
+#include "batch_failures.hpp"
 
 namespace tavrin::qorv::lapack::ucf::detail {
 
@@ -79,7 +79,7 @@ bool strided_fits(const mem<T, M, 1>& view, std::int64_t stride, std::int64_t co
 // Runs problem `id` and waits for its event. A library error of the call or of the wait is recorded
 // under `id` and the batch goes on; the slot then keeps what it held.
 template <typename Submit>
-void run_problem(cholesky_batch::failures& failures, std::int64_t id, sycl::event& slot, Submit&& submit) {
+void run_problem(detail::failures& failures, std::int64_t id, sycl::event& slot, Submit&& submit) {
   failures.attempt(id, [&] {
     slot = std::forward<Submit>(submit)();
     slot.wait();
@@ -92,7 +92,7 @@ void run_problem(cholesky_batch::failures& failures, std::int64_t id, sycl::even
 template <typename Submit>
 sycl::event for_each_strided(sycl::queue& queue, std::int64_t batch_size, const char* name, Submit&& submit) {
   std::vector<sycl::event> events(static_cast<std::size_t>(batch_size));
-  cholesky_batch::failures failures;
+  detail::failures failures;
   for (std::int64_t i = 0; i < batch_size; ++i) run_problem(failures, i, events[i], [&] { return submit(i); });
   failures.throw_if_any(name);
   return utility::fold(queue, events);
@@ -108,7 +108,7 @@ sycl::event for_each_strided(sycl::queue& queue, std::int64_t batch_size, const 
 template <typename Begin>
 sycl::event for_each_problem(sycl::queue& queue, const char* name, const std::vector<sycl::event>& deps,
                              std::int64_t group_count, const std::int64_t* group_sizes, Begin&& begin) {
-  cholesky_batch::failures failures;
+  detail::failures failures;
   sycl::event running = utility::fold(queue, deps);
   std::int64_t first = 0;
   for (std::int64_t g = 0; g < group_count; ++g) {

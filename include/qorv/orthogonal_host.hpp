@@ -5,7 +5,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <complex>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -15,13 +18,12 @@
 #include <qorv/types.hpp>
 #include <tavrin/qorv/types.hpp>
 
-#include "../geqrf/hybrid.hpp"
-
 namespace tavrin::qorv::lapack::ucf::orth {
 
 using internal::host::host_ptr;
 
-using qr::int_max;
+// Sizes saturate at int_max instead of wrapping (checks.hpp).
+constexpr std::int64_t int_max = utility::impossible_size;
 using utility::checked_product;
 using utility::checked_sum;
 
@@ -102,6 +104,56 @@ std::int64_t workspace(Query query, const char* function, Position position) {
   const std::int64_t info = query(&work);
   if (info < 0) internal::error_sycl(function, -position(-info), 0);
   return static_cast<std::int64_t>(std::real(work));
+}
+
+// ---- The sizes of the dispatchers' roads, which the fronts and the OpenMP back ends lay out.
+
+// Host workspace of a staged call: the info value (one slot), the inputs, the outputs and the work
+// array, in this order, each region whole.
+template <typename T, std::size_t NI, std::size_t NO>
+std::int64_t staging_length(const std::array<std::int64_t, NI>& in, const std::array<std::int64_t, NO>& out,
+                            std::int64_t lwork) {
+  std::int64_t total = checked_sum(slot_elements<T>, std::max<std::int64_t>(lwork, 0));
+  for (std::int64_t c : in) total = checked_sum(total, std::max<std::int64_t>(c, 0));
+  for (std::int64_t c : out) total = checked_sum(total, std::max<std::int64_t>(c, 0));
+  return total;
+}
+
+// Q generation's host workspace off a CPU device.
+template <typename T>
+std::int64_t orgqr_host_length(std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t lda,
+                               std::int64_t lwork) {
+  return staging_length<T, 1, 1>({k}, {footprint(m, n, lda)}, lwork);
+}
+
+// The block reflector factor's host workspace off a CPU device.
+template <typename T>
+std::int64_t larft_host_length(char storev, std::int64_t n, std::int64_t k, std::int64_t ldv, std::int64_t ldt) {
+  const bool columnwise = std::toupper(static_cast<unsigned char>(storev)) == 'C';
+  return staging_length<T, 2, 1>({columnwise ? footprint(n, k, ldv) : footprint(k, n, ldv), k},
+                                 {footprint(k, k, ldt)}, 0);
+}
+
+// Blocks of the device algorithm.
+inline std::int64_t block_width(std::int64_t k) { return k < 16385 ? 128 : 256; }
+constexpr std::int64_t device_threshold = 512;
+
+// Device scratch of the blocked path, in elements of T: two triangular factors (nb x nb), two
+// panel copies with their scalar factors ((nq + 1) x nb each) and the product workspace W (nw x nb).
+inline std::int64_t blocked_scratch(std::int64_t nq, std::int64_t nw, std::int64_t k) {
+  const std::int64_t nb = block_width(k);
+  const std::int64_t panels = checked_product(2, checked_product(checked_sum(nq, 1), nb));
+  return checked_sum(checked_sum(2 * nb * nb, panels), checked_product(std::max<std::int64_t>(nw, 0), nb));
+}
+// Host memory of the blocked path: one panel with its factors and one triangular factor.
+inline std::int64_t blocked_host(std::int64_t nq, std::int64_t k) {
+  const std::int64_t nb = block_width(k);
+  return checked_sum(checked_product(checked_sum(nq, 1), nb), nb * nb);
+}
+template <typename T>
+std::int64_t ormqr_host_length(std::int64_t nq, std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t lda,
+                               std::int64_t ldc, std::int64_t lwork) {
+  return staging_length<T, 2, 1>({footprint(nq, k, lda), k}, {footprint(m, n, ldc)}, lwork);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf::orth
