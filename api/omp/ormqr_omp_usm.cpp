@@ -5,6 +5,7 @@
 #include "eigen_pattern.hpp"
 #include <qorv/orthogonal.hpp>
 #include <qorv/orthogonal_host.hpp>
+#include <qorv/plans/orthogonal.hpp>
 
 namespace tavrin::qorv::lapack::internal::usm {
 namespace {
