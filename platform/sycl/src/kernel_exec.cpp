@@ -5,6 +5,7 @@
 #include <sycl/detail/local_accessor.hpp>
 #include <sycl/detail/pool.hpp>
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -631,9 +633,29 @@ struct worker_state {
   }
 };
 
+// A thread's state, made at its first launch and destroyed when the thread ends. Not a thread_local object with a
+// destructor: the C library registers such a destructor at the thread's first use of it and ends the process when
+// that registration finds no memory; a key's destructor is registered once, and setting a thread's value reports
+// a failure.
+pthread_key_t worker_key() {
+  static const pthread_key_t key = [] {
+    pthread_key_t k;
+    if (pthread_key_create(&k, [](void* w) { delete static_cast<worker_state*>(w); }) != 0)
+      throw exception(make_error_code(errc::memory_allocation), "Cannot make the threads' kernel state");
+    return k;
+  }();
+  return key;
+}
+
 worker_state& this_worker() {
-  static thread_local worker_state w;
-  return w;
+  thread_local worker_state* mine = nullptr;
+  if (mine) return *mine;
+  const pthread_key_t key = worker_key();
+  auto w = std::make_unique<worker_state>();
+  if (pthread_setspecific(key, w.get()) != 0)
+    throw exception(make_error_code(errc::memory_allocation), "Cannot keep the thread's kernel state");
+  mine = w.release();
+  return *mine;
 }
 
 thread_local const local_binding* bound_local = nullptr;
