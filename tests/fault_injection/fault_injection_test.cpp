@@ -20,6 +20,7 @@
 // function instead, which stays put when the code before it allocates differently.
 #include <tavrin/qorv/lapack.hpp>
 #include <tavrin/qorv/lapack/omp_offload.h>
+#include <sycl/ext/standin/testing.hpp>
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -533,6 +534,10 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
   q.wait();
   if (fault_injection::drain_quarantine() > 0) say("bad freed memory was written");
   if (!r.cold) {
+    // The state this thread keeps for the work-groups it runs itself while it waits (made at its first such
+    // launch, grown by a larger one) is the runtime's and the thread's, not the call's: whether the call made
+    // it depends on whether a worker took each launch first.
+    sycl::ext::standin::release_thread_kernel_state();
     const I kept = fault_injection::tracked_live_bytes() - before;
     if (std::getenv("QORV_FI_KEPT") != nullptr) fault_injection::report_kept();
     say("kept " + std::to_string(kept));

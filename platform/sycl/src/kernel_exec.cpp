@@ -4,6 +4,7 @@
 #include <sycl/detail/kernel_exec.hpp>
 #include <sycl/detail/local_accessor.hpp>
 #include <sycl/detail/pool.hpp>
+#include <sycl/ext/standin/testing.hpp>
 
 #include <pthread.h>
 #include <sys/mman.h>
@@ -647,15 +648,16 @@ pthread_key_t worker_key() {
   return key;
 }
 
+thread_local worker_state* tl_worker = nullptr;
+
 worker_state& this_worker() {
-  thread_local worker_state* mine = nullptr;
-  if (mine) return *mine;
+  if (tl_worker) return *tl_worker;
   const pthread_key_t key = worker_key();
   auto w = std::make_unique<worker_state>();
   if (pthread_setspecific(key, w.get()) != 0)
     throw exception(make_error_code(errc::memory_allocation), "Cannot keep the thread's kernel state");
-  mine = w.release();
-  return *mine;
+  tl_worker = w.release();
+  return *tl_worker;
 }
 
 thread_local const local_binding* bound_local = nullptr;
@@ -675,6 +677,22 @@ class binding_scope {
 }  // namespace
 
 const local_binding* current_local_binding() noexcept { return bound_local; }
+
+}  // namespace sycl::detail
+
+namespace sycl::ext::standin {
+
+void release_thread_kernel_state() noexcept {
+  using namespace sycl::detail;
+  if (!tl_worker) return;
+  pthread_setspecific(worker_key(), nullptr);
+  delete tl_worker;
+  tl_worker = nullptr;
+}
+
+}  // namespace sycl::ext::standin
+
+namespace sycl::detail {
 
 void wg_exec::run(void (*items)(void*), void* ctx) { static_cast<engine*>(this)->run_chunk(items, ctx); }
 
