@@ -139,11 +139,12 @@ bool fail_this() {
 // The blocks the tracked thread allocated since track() and has not freed (whoever frees them): an
 // open-addressing table of addresses, with tombstones.
 constexpr std::size_t table_size = std::size_t(1) << 20;
+constexpr int kept_frames = 10;
 void* const tombstone = reinterpret_cast<void*>(1);
 struct entry {
   void* block;
   std::size_t bytes;
-  void* frames[8];  // where it was allocated, with QORV_FI_KEPT set
+  void* frames[kept_frames];  // where it was allocated (past this allocator's own), with QORV_FI_KEPT set
 };
 bool keep_frames = false;
 entry table[table_size];
@@ -154,10 +155,11 @@ thread_local bool tracking = false;
 std::size_t slot_of(void* p) { return (reinterpret_cast<std::uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 44; }
 
 void remember(void* p, std::size_t bytes) {
-  void* frames[8] = {};
+  // remember and counted are the innermost two frames: not kept.
+  void* frames[kept_frames + 2] = {};
   if (keep_frames) {
     state.inside = true;
-    ::backtrace(frames, 8);
+    ::backtrace(frames, kept_frames + 2);
     state.inside = false;
   }
   while (table_lock.test_and_set(std::memory_order_acquire)) {
@@ -166,7 +168,7 @@ void remember(void* p, std::size_t bytes) {
     if (table[i].block == nullptr || table[i].block == tombstone) {
       table[i].block = p;
       table[i].bytes = bytes;
-      std::memcpy(table[i].frames, frames, sizeof frames);
+      std::memcpy(table[i].frames, frames + 2, sizeof table[i].frames);
       tracked_bytes += static_cast<std::int64_t>(bytes);
       break;
     }
@@ -268,9 +270,10 @@ void report_kept() {
   for (std::size_t i = 0; i < table_size; ++i) {
     const entry& e = table[i];
     if (e.block == nullptr || e.block == tombstone) continue;
-    char line[64 + 19 * 8];
+    char line[64 + 19 * kept_frames];
     int n = std::snprintf(line, sizeof line, "kept-block %zu", e.bytes);
-    for (void* f : e.frames) n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " %p", f);
+    for (void* f : e.frames)
+      if (f != nullptr) n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " %p", f);
     line[n++] = '\n';
     write_line(line, static_cast<std::size_t>(n));
   }

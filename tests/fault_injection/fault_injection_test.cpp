@@ -11,15 +11,16 @@
 //
 // The report names each failure that did not end cleanly: how it ended (signal, timeout, exception
 // type, wrong result, freed memory written, bytes kept), the function whose allocation failed, and
-// the owner of that allocation (the library, or the SYCL stand-in whose submission and dispatch are
-// outside the library). Failures the library owns fail the test; the stand-in's are listed, and fail it
-// too with QORV_FI_STRICT=1.
+// the owner of that allocation (the library, or the stand-ins of the SYCL and OpenMP runtimes, whose
+// submission, dispatch and queries are outside the library), where a fix belongs. Every one fails the
+// test, whoever owns it.
 //
 // QORV_FI_ROWS=<part of a name> runs those rows only. Reproduction: QORV_FI_ROW=<row> QORV_FI_N=<n> runs one child in the foreground and prints what it
 // saw; QORV_FI_SITE=<part of a mangled function name> fails the Nth allocation made under that
 // function instead, which stays put when the code before it allocates differently.
 #include <tavrin/qorv/lapack.hpp>
 #include <tavrin/qorv/lapack/omp_offload.h>
+#include <sycl/ext/standin/testing.hpp>
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -533,6 +534,10 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
   q.wait();
   if (fault_injection::drain_quarantine() > 0) say("bad freed memory was written");
   if (!r.cold) {
+    // The state this thread keeps for the work-groups it runs itself while it waits (made at its first such
+    // launch, grown by a larger one) is the runtime's and the thread's, not the call's: whether the call made
+    // it depends on whether a worker took each launch first.
+    sycl::ext::standin::release_thread_kernel_state();
     const I kept = fault_injection::tracked_live_bytes() - before;
     if (std::getenv("QORV_FI_KEPT") != nullptr) fault_injection::report_kept();
     say("kept " + std::to_string(kept));
@@ -618,6 +623,11 @@ std::string describe(void* frame) {
     function = status == 0 && d != nullptr ? d : info.dli_sname;
     std::free(d);
     if (function.size() > 160) function = function.substr(0, 160) + "...";
+  } else {
+    // A function the object does not export: its offset, for addr2line.
+    std::ostringstream offset;
+    offset << "+0x" << std::hex << (static_cast<char*>(frame) - static_cast<char*>(info.dli_fbase));
+    object += offset.str();
   }
   return function + " (" + object + ")";
 }
@@ -783,7 +793,6 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
     return;
   }
 
-  const bool strict = env("QORV_FI_STRICT") != nullptr && std::string(env("QORV_FI_STRICT")) == "1";
   // A failed call may keep a little more than an undisturbed one (an exception's message): not a
   // block of any operand or workspace.
   constexpr I slack = 1024;
@@ -835,14 +844,20 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
           res.kept_blocks = again.kept_blocks;
         }
       }
-      // The OpenMP runtime is loaded through the interop object's first resolution; without it the
-      // interop object cannot be read, so there is no queue to write info on: the entry's documented
-      // end for an interop object it cannot resolve. The next call loads again (the follow-up call).
+      // The OpenMP runtime is loaded through the interop object's first resolution; without it, or
+      // when the runtime fails a read of the object for want of memory (it reports a code for the
+      // read then), the interop object cannot be read, so there is no queue to write info on: the
+      // entry's documented end for an interop object it cannot resolve. The next call loads and
+      // reads again (the follow-up call).
       if (res.silent) {
-        const bool in_load = std::any_of(res.site.begin(), res.site.end(), [](void* f) {
-          return function_of(f).find("qorv_omp_load_lib") != std::string::npos;
+        const bool unreadable = std::any_of(res.site.begin(), res.site.end(), [](void* f) {
+          const std::string fn = function_of(f);
+          if (fn.find("qorv_omp_load_lib") != std::string::npos) return true;
+          if (object_of(f).rfind("libomptarget", 0) != 0) return false;
+          return fn == "omp_get_interop_int" || fn == "omp_get_interop_ptr" || fn == "omp_get_interop_str" ||
+                 fn == "__tgt_get_interop_property";
         });
-        if (in_load) {
+        if (unreadable) {
           ++unresolved;
         } else {
           res.bad.push_back("the entry ended without computing or writing info");
@@ -850,7 +865,7 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
       }
       // A hang the same failure does not bring about again is reported, not counted: the machine may
       // have held the child past its time.
-      if (res.ending == "timeout" && owner(res.site, nullptr) == "library") {
+      if (res.ending == "timeout") {
         const result again = run_child(r, res.n, nullptr, timeout_s * 2);
         ++children;
         if (again.ending != "timeout") {
@@ -883,6 +898,9 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
         // the runtime's records, which only the runtime lets go of.
         if (record) who = "stand-in";
         kept_where = asked != frames.end() ? describe(*asked) : describe(frames.empty() ? nullptr : frames.front());
+        kept_where += " (the largest, " + std::to_string(largest->first) + " bytes, at:";
+        for (void* f : frames) kept_where += "\n      " + describe(f);
+        kept_where += ")";
       }
       ++not_clean[who];
       std::ostringstream line;
@@ -895,9 +913,17 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
         owner(res.end_frames, &end);
         line << "\n    main thread at the end in " << end;
       }
+      // A child that died shows where: a one-off under load cannot be rerun.
+      if (res.ending.rfind("signal", 0) == 0) {
+        line << "\n    failed allocation's stack:";
+        for (std::size_t k = 0; k < std::min<std::size_t>(res.site.size(), 12); ++k) line << "\n      " << describe(res.site[k]);
+        line << "\n    main thread's stack at the end:";
+        for (std::size_t k = 0; k < std::min<std::size_t>(res.end_frames.size(), 16); ++k)
+          line << "\n      " << describe(res.end_frames[k]);
+      }
       line << "\n    reproduce: " << reproduction(r, res.n) << " " << ::testing::internal::GetArgvs()[0] << "\n";
       report << line.str();
-      if (who != "stand-in" || strict) ADD_FAILURE() << line.str();
+      ADD_FAILURE() << line.str();
     }
   }
   const double seconds =
@@ -905,7 +931,8 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
   std::cout << rows.size() << " calls, " << children << " children, " << injected << " failed allocations, "
             << seconds << " s\n";
   if (unresolved > 0)
-    std::cout << "OpenMP runtime not loaded, interop unresolved, nothing computed or written: " << unresolved << "\n";
+    std::cout << "OpenMP runtime not loaded or its read failed, interop unresolved, nothing computed or written: "
+              << unresolved << "\n";
   for (const auto& [who, count] : not_clean) std::cout << "not clean, " << who << ": " << count << "\n";
   std::cout << report.str();
 }

@@ -11,8 +11,14 @@
 extern "C" {
 #endif
 
-/* Return codes of the interop queries (omp_interop_rc_t). */
-enum { omptarget_standin_rc_success = 0, omptarget_standin_rc_empty = -1, omptarget_standin_rc_no_value = -2 };
+/* Return codes of the interop queries (omp_interop_rc_t); other: the runtime could not answer (it is
+ * out of memory), and __tgt_get_interop_property returns nonzero then. */
+enum {
+  omptarget_standin_rc_success = 0,
+  omptarget_standin_rc_empty = -1,
+  omptarget_standin_rc_no_value = -2,
+  omptarget_standin_rc_other = -6
+};
 
 /* Property ids: the foreign-runtime id (omp_ipr_fr_id) and the runtime's own ids that
  * __tgt_get_interop_property and omp_get_interop_int answer. */

@@ -30,27 +30,39 @@ static fake* find(void* interop) {
   return 0;
 }
 
-static void grow(void** array, size_t* room, size_t count, size_t size) {
-  if (count < *room) return;
-  *room = *room ? 2 * *room : 64;
-  *array = realloc(*array, *room * size);
+/* Makes room for one more element; 0 when memory is short, the array left as it was. */
+static int grow(void** array, size_t* room, size_t count, size_t size) {
+  if (count < *room) return 1;
+  const size_t more = *room ? 2 * *room : 64;
+  void* bigger = realloc(*array, more * size);
+  if (!bigger) return 0;
+  *array = bigger;
+  *room = more;
+  return 1;
 }
 
-static void note(void* interop, int property_id, int function) {
-  grow((void**)&reads, &reads_room, reads_count, sizeof *reads);
+/* Records a read; 0 when it cannot be recorded. */
+static int note(void* interop, int property_id, int function) {
+  if (!grow((void**)&reads, &reads_room, reads_count, sizeof *reads)) return 0;
   reads[reads_count].interop = interop;
   reads[reads_count].property_id = property_id;
   reads[reads_count].function = function;
   ++reads_count;
+  return 1;
 }
 
 /* Looks a property of a made object up under the lock: 1 with *value set when readable, 0 when not,
- * -1 when the object was not made here. */
+ * -1 when the object was not made here, -2 when the runtime is out of memory (the read fails, as a
+ * runtime's read fails for its own reasons: the caller gets no value and the code for it). */
+enum { not_made = -1, no_memory = -2 };
 static int look_up(void* interop, int property_id, int function, intptr_t* value) {
   pthread_mutex_lock(&lock);
-  note(interop, property_id, function);
+  if (!note(interop, property_id, function)) {
+    pthread_mutex_unlock(&lock);
+    return no_memory;
+  }
   fake* f = find(interop);
-  int found = -1;
+  int found = not_made;
   if (f) {
     const int s = slot(property_id);
     found = s >= 0 && f->set[s] && !f->fails[s];
@@ -62,6 +74,7 @@ static int look_up(void* interop, int property_id, int function, intptr_t* value
 
 void* omptarget_standin_make(int fr_id) {
   fake* f = calloc(1, sizeof *f);
+  if (!f) return 0;
   f->value[slot(omptarget_standin_fr_id)] = fr_id;
   f->set[slot(omptarget_standin_fr_id)] = 1;
   pthread_mutex_lock(&lock);
@@ -127,7 +140,11 @@ double omptarget_standin_now(void) {
 void omptarget_standin_record(void* interop) {
   const double now = omptarget_standin_now();
   pthread_mutex_lock(&lock);
-  grow((void**)&calls, &calls_room, calls_count, sizeof *calls);
+  /* A callback has no way to fail: a call that finds no room goes unrecorded. */
+  if (!grow((void**)&calls, &calls_room, calls_count, sizeof *calls)) {
+    pthread_mutex_unlock(&lock);
+    return;
+  }
   calls[calls_count].interop = interop;
   calls[calls_count].thread = (unsigned long)pthread_self();
   calls[calls_count].time = now;
@@ -149,6 +166,10 @@ void omptarget_standin_calls_clear(void) {
   pthread_mutex_unlock(&lock);
 }
 
+static void failed(int* ret_code) {
+  if (ret_code) *ret_code = omptarget_standin_rc_other;
+}
+
 static int answer(void* interop, int* ret_code) {
   if (ret_code) *ret_code = interop ? omptarget_standin_rc_success : omptarget_standin_rc_empty;
   return interop != 0;
@@ -158,6 +179,7 @@ static int answer(void* interop, int* ret_code) {
 int __tgt_get_interop_property(void* interop, int property_id, void* value) {
   intptr_t v = 0;
   const int found = look_up(interop, property_id, 0, &v);
+  if (found == no_memory) return 1;
   if (found >= 0) {
     if (!found || !value) return 1;
     memcpy(value, &v, sizeof v);
@@ -172,6 +194,10 @@ int __tgt_get_interop_property(void* interop, int property_id, void* value) {
 intptr_t omp_get_interop_int(void* interop, int property_id, int* ret_code) {
   intptr_t v = 0;
   const int found = look_up(interop, property_id, 1, &v);
+  if (found == no_memory) {
+    failed(ret_code);
+    return 0;
+  }
   if (found >= 0) {
     if (ret_code) *ret_code = found ? omptarget_standin_rc_success : omptarget_standin_rc_no_value;
     return found ? v : 0;
@@ -182,6 +208,10 @@ intptr_t omp_get_interop_int(void* interop, int property_id, int* ret_code) {
 void* omp_get_interop_ptr(void* interop, int property_id, int* ret_code) {
   intptr_t v = 0;
   const int found = look_up(interop, property_id, 2, &v);
+  if (found == no_memory) {
+    failed(ret_code);
+    return 0;
+  }
   if (found >= 0) {
     if (ret_code) *ret_code = found ? omptarget_standin_rc_success : omptarget_standin_rc_no_value;
     return found ? (void*)v : 0;
@@ -192,6 +222,10 @@ void* omp_get_interop_ptr(void* interop, int property_id, int* ret_code) {
 const char* omp_get_interop_str(void* interop, int property_id, int* ret_code) {
   intptr_t v = 0;
   const int found = look_up(interop, property_id, 3, &v);
+  if (found == no_memory) {
+    failed(ret_code);
+    return 0;
+  }
   if (found >= 0) {
     if (ret_code) *ret_code = omptarget_standin_rc_no_value;
     return 0;

@@ -4,7 +4,9 @@
 #include <sycl/detail/kernel_exec.hpp>
 #include <sycl/detail/local_accessor.hpp>
 #include <sycl/detail/pool.hpp>
+#include <sycl/ext/standin/testing.hpp>
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -631,9 +634,30 @@ struct worker_state {
   }
 };
 
+// A thread's state, made at its first launch and destroyed when the thread ends. Not a thread_local object with a
+// destructor: the C library registers such a destructor at the thread's first use of it and ends the process when
+// that registration finds no memory; a key's destructor is registered once, and setting a thread's value reports
+// a failure.
+pthread_key_t worker_key() {
+  static const pthread_key_t key = [] {
+    pthread_key_t k;
+    if (pthread_key_create(&k, [](void* w) { delete static_cast<worker_state*>(w); }) != 0)
+      throw exception(make_error_code(errc::memory_allocation), "Cannot make the threads' kernel state");
+    return k;
+  }();
+  return key;
+}
+
+thread_local worker_state* tl_worker = nullptr;
+
 worker_state& this_worker() {
-  static thread_local worker_state w;
-  return w;
+  if (tl_worker) return *tl_worker;
+  const pthread_key_t key = worker_key();
+  auto w = std::make_unique<worker_state>();
+  if (pthread_setspecific(key, w.get()) != 0)
+    throw exception(make_error_code(errc::memory_allocation), "Cannot keep the thread's kernel state");
+  tl_worker = w.release();
+  return *tl_worker;
 }
 
 thread_local const local_binding* bound_local = nullptr;
@@ -653,6 +677,22 @@ class binding_scope {
 }  // namespace
 
 const local_binding* current_local_binding() noexcept { return bound_local; }
+
+}  // namespace sycl::detail
+
+namespace sycl::ext::standin {
+
+void release_thread_kernel_state() noexcept {
+  using namespace sycl::detail;
+  if (!tl_worker) return;
+  pthread_setspecific(worker_key(), nullptr);
+  delete tl_worker;
+  tl_worker = nullptr;
+}
+
+}  // namespace sycl::ext::standin
+
+namespace sycl::detail {
 
 void wg_exec::run(void (*items)(void*), void* ctx) { static_cast<engine*>(this)->run_chunk(items, ctx); }
 

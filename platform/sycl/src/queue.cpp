@@ -237,7 +237,12 @@ void queue::wait() {
       for (auto it = list.rbegin(); it != list.rend() && !latest; ++it)
         if ((*it)->queue_seq <= before && it->get() != self && !(*it)->complete()) latest = *it;
     }
-    if (!latest) return;
+    if (!latest) {
+      std::lock_guard<std::mutex> g(impl_->m);
+      auto& list = impl_->outstanding;
+      list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->complete(); }), list.end());
+      return;
+    }
     detail::wait_command(*latest);
   }
 }

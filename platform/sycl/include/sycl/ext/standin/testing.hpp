@@ -18,6 +18,11 @@ void fail_next_allocation(usm::alloc kind);
 // Number of live USM allocations, for leak checks.
 std::size_t live_usm_allocations();
 
+// Frees what the calling thread keeps for the kernels it runs itself (the work-groups of a launch it takes up
+// while it waits: their state, fiber stacks and local memory, kept for its next launch until the thread ends);
+// made again at its next launch. Not while the thread runs a kernel. For counts of the memory a call leaves.
+void release_thread_kernel_state() noexcept;
+
 // A command group as its submission shows it to an observer.
 struct submission {
   const void* queue;  // the queue it went to (queue_identity)
