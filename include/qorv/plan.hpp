@@ -135,13 +135,6 @@ inline bool data_centre_device(sycl::queue& queue) {
   return queue.get_device().is_gpu() && device_arch(queue) == data_centre_arch;
 }
 
-// Whether calls on this queue run the host LAPACK in a host task on the caller's memory (a CPU
-// device) rather than on a device or a pinned host copy. Plan code alone asks it; the sizers and back
-// ends of the host-copy routines read their family plan's host_task.
-inline bool host_task_device(sycl::queue& queue) {
-  return runs_in_host_task(cpu_kind_plan(queue, road::host_copy).way);
-}
-
 }  // namespace tavrin::qorv::lapack::internal
 
 namespace tavrin::qorv::gpu::internal {
