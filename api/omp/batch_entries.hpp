@@ -4,7 +4,7 @@
 // and runs the internal batched routine on the road of coded_road. ILP64 hands the caller's arrays
 // on; LP64 keeps 64-bit pivots and info in one device block per call, converted on the device, and
 // writes 1002 (1000 for the grouped host copies) into every info entry when it cannot have them.
-// The per-entry sources instantiate the templates under the exported names (QORV_OMP_*_ENTRY).
+// Each per-entry source in instances/ defines its exported entry as one call of its template.
 #pragma once
 
 #include <algorithm>
@@ -334,28 +334,3 @@ void getri_oop_batch_group(const I* n, const T** a, const I* lda, const I** ipiv
 
 }  // namespace omp_batch
 }  // namespace tavrin::qorv::lapack::internal
-
-#define QORV_OMP_BATCH(r) tavrin::qorv::lapack::internal::omp_batch::r
-
-#define QORV_OMP_GETRI_OOP_BATCH_STRIDED_ENTRY(p, T, R, I, w)                                                          \
-  extern "C" void qorv_lapack_##p##getri_oop_batch_strided_omp_offload_##w QORV_OMP_GETRI_OOP_BATCH_STRIDED_ARGS(T, R, \
-                                                                                                                 I) {  \
-    QORV_OMP_BATCH(getri_oop_batch_strided)<T, I>(n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv, stride_ainv,   \
-                                                  batch_size, info, interop);                                          \
-  }
-#define QORV_OMP_GETRI_OOP_BATCH_ENTRY(p, T, R, I, w)                                                          \
-  extern "C" void qorv_lapack_##p##getri_oop_batch_omp_offload_##w QORV_OMP_GETRI_OOP_BATCH_ARGS(T, R, I) {    \
-    QORV_OMP_BATCH(getri_oop_batch_group)<T, I>(n, a, lda, ipiv, ainv, ldainv, group_count, group_sizes, info, \
-                                                interop);                                                      \
-  }
-#define QORV_OMP_GETRS_BATCH_STRIDED_ENTRY(p, T, R, I, w)                                                            \
-  extern "C" void qorv_lapack_##p##getrs_batch_strided_omp_offload_##w QORV_OMP_GETRS_BATCH_STRIDED_ARGS(T, R, I) {  \
-    QORV_OMP_BATCH(strided_solve)<true, T, I>(trans, n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b, ldb, stride_b, \
-                                              batch_size, info, interop);                                            \
-  }
-#define QORV_OMP_GETRSNP_BATCH_STRIDED_ENTRY(p, T, R, I, w)                                                          \
-  extern "C" void qorv_lapack_##p##getrsnp_batch_strided_omp_offload_##w QORV_OMP_GETRSNP_BATCH_STRIDED_ARGS(T, R,   \
-                                                                                                             I) {    \
-    QORV_OMP_BATCH(strided_solve)<false, T, I>(trans, n, nrhs, a, lda, stride_a, nullptr, nullptr, b, ldb, stride_b, \
-                                               batch_size, info, interop);                                           \
-  }

@@ -1,8 +1,10 @@
 // The OpenMP C entry points: one template per routine (<routine>_omp_offload_iface<T, I, R>), which
 // checks the arguments as LAPACK does, runs the back end on the road of omp_road (resolve the
-// interop object, run, log, complete) and names the verbose keys; the per-entry sources instantiate
-// it under the exported name with QORV_OMP_ENTRY. An argument error writes minus the argument's
-// position (interop not counted) into info[0]; nothing runs then.
+// interop object, run, log, complete) and names the verbose keys; each per-entry source in
+// instances/ defines its exported entry as one call of it, passing the entry's own name. An argument
+// error writes minus the argument's position (interop not counted) into info[0]; nothing runs then.
+// The public prototypes come first: an entry whose parameters drift from its prototype is then a
+// conflicting declaration of a C function, not a new overload.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <qorv/checks.hpp>
 #include <qorv/omp_bridge.hpp>
 #include <qorv/types.hpp>
+#include <tavrin/qorv/lapack/omp_offload.h>
 
 #include "backends.hpp"
 
@@ -372,74 +375,3 @@ void gesvda_batch_strided_omp_offload_iface(const char* name, const I* iparm, I*
 }
 
 }  // namespace tavrin::qorv::lapack::internal
-
-// The exported entries, one per source file: QORV_OMP_<ROUTINE>_ENTRY(p, T, R, I, width) defines
-// qorv_lapack_<p><routine>_omp_offload_<width> with the argument list of omp_offload.h.
-#include <tavrin/qorv/lapack/omp_offload.h>
-
-#include "entry_args.hpp"
-
-#define QORV_OMP_NAME(p, r, w) "qorv_lapack_" #p #r "_omp_offload_" #w
-#define QORV_OMP_IFACE(r) tavrin::qorv::lapack::internal::r##_omp_offload_iface
-
-#define QORV_OMP_GETRF_ENTRY(p, T, R, I, w)                                                                  \
-  extern "C" void qorv_lapack_##p##getrf_omp_offload_##w QORV_OMP_GETRF_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(getrf)<T, I, R>(QORV_OMP_NAME(p, getrf, w), m, n, a, lda, ipiv, info, interop);          \
-  }
-#define QORV_OMP_GETRFNP_ENTRY(p, T, R, I, w)                                                                \
-  extern "C" void qorv_lapack_##p##getrfnp_omp_offload_##w QORV_OMP_GETRFNP_ARGS(T, R, I) {                 \
-    QORV_OMP_IFACE(getrfnp)<T, I, R>(QORV_OMP_NAME(p, getrfnp, w), m, n, a, lda, info, interop);            \
-  }
-#define QORV_OMP_GETRI_ENTRY(p, T, R, I, w)                                                                  \
-  extern "C" void qorv_lapack_##p##getri_omp_offload_##w QORV_OMP_GETRI_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(getri)<T, I, R>(QORV_OMP_NAME(p, getri, w), n, a, lda, ipiv, work, lwork, info, interop); \
-  }
-#define QORV_OMP_GETRS_ENTRY(p, T, R, I, w)                                                                  \
-  extern "C" void qorv_lapack_##p##getrs_omp_offload_##w QORV_OMP_GETRS_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(getrs)<T, I, R>(QORV_OMP_NAME(p, getrs, w), trans, n, nrhs, a, lda, ipiv, b, ldb, info,  \
-                                   interop);                                                                 \
-  }
-#define QORV_OMP_GETRF_BATCH_STRIDED_ENTRY(p, T, R, I, w)                                                    \
-  extern "C" void qorv_lapack_##p##getrf_batch_strided_omp_offload_##w QORV_OMP_GETRF_BATCH_STRIDED_ARGS(   \
-      T, R, I) {                                                                                             \
-    QORV_OMP_IFACE(getrf_batch_strided)<T, I, R>(QORV_OMP_NAME(p, getrf_batch_strided, w), m, n, a, lda,    \
-                                                 stride_a, ipiv, stride_ipiv, batch_size, info, interop);    \
-  }
-#define QORV_OMP_GETRFNP_BATCH_STRIDED_ENTRY(p, T, R, I, w)                                                  \
-  extern "C" void qorv_lapack_##p##getrfnp_batch_strided_omp_offload_##w QORV_OMP_GETRFNP_BATCH_STRIDED_ARGS( \
-      T, R, I) {                                                                                             \
-    QORV_OMP_IFACE(getrfnp_batch_strided)<T, I, R>(QORV_OMP_NAME(p, getrfnp_batch_strided, w), m, n, a, lda, \
-                                                   stride_a, batch_size, info, interop);                     \
-  }
-#define QORV_OMP_GETRF_BATCH_GROUP_ENTRY(p, T, R, I, w)                                                      \
-  extern "C" void qorv_lapack_##p##getrf_batch_omp_offload_##w QORV_OMP_GETRF_BATCH_ARGS(T, R, I) {         \
-    QORV_OMP_IFACE(getrf_batch_group)<T, I, R>(QORV_OMP_NAME(p, getrf_batch, w), m, n, a, lda, ipiv,        \
-                                               group_count, group_sizes, info, interop);                     \
-  }
-#define QORV_OMP_GETRFNP_BATCH_GROUP_ENTRY(p, T, R, I, w)                                                    \
-  extern "C" void qorv_lapack_##p##getrfnp_batch_omp_offload_##w QORV_OMP_GETRFNP_BATCH_ARGS(T, R, I) {     \
-    QORV_OMP_IFACE(getrfnp_batch_group)<T, I, R>(QORV_OMP_NAME(p, getrfnp_batch, w), m, n, a, lda,          \
-                                                 group_count, group_sizes, info, interop);                   \
-  }
-#define QORV_OMP_GEBRD_ENTRY(p, T, R, I, w)                                                                  \
-  extern "C" void qorv_lapack_##p##gebrd_omp_offload_##w QORV_OMP_GEBRD_ARGS(T, R, I) {                     \
-    QORV_OMP_IFACE(gebrd)<T, I, R>(QORV_OMP_NAME(p, gebrd, w), m, n, a, lda, d, e, tauq, taup, work, lwork,  \
-                                   info, interop);                                                           \
-  }
-#define QORV_OMP_GESVD_REAL_ENTRY(p, T, R, I, w)                                                             \
-  extern "C" void qorv_lapack_##p##gesvd_omp_offload_##w QORV_OMP_GESVD_REAL_ARGS(T, R, I) {                \
-    QORV_OMP_IFACE(gesvd)<T, I, R>(QORV_OMP_NAME(p, gesvd, w), jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, \
-                                   work, lwork, nullptr, info, interop);                                     \
-  }
-#define QORV_OMP_GESVD_CMPLX_ENTRY(p, T, R, I, w)                                                            \
-  extern "C" void qorv_lapack_##p##gesvd_omp_offload_##w QORV_OMP_GESVD_CMPLX_ARGS(T, R, I) {               \
-    QORV_OMP_IFACE(gesvd)<T, I, R>(QORV_OMP_NAME(p, gesvd, w), jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, \
-                                   work, lwork, rwork, info, interop);                                       \
-  }
-#define QORV_OMP_GESVDA_BATCH_STRIDED_ENTRY(p, T, R, I, w)                                                   \
-  extern "C" void qorv_lapack_##p##gesvda_batch_omp_offload_##w QORV_OMP_GESVDA_BATCH_ARGS(T, R, I) {       \
-    QORV_OMP_IFACE(gesvda_batch_strided)<T, I, R>(QORV_OMP_NAME(p, gesvda_batch, w), iparm, irank, m, n, a,  \
-                                                  lda, stride_a, s, stride_s, u, ldu, stride_u, vt, ldvt,    \
-                                                  stride_vt, tolerance, residual, work, lwork, batch_size,   \
-                                                  info, interop);                                            \
-  }

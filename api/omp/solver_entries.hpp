@@ -27,17 +27,20 @@ namespace tavrin::qorv::lapack::omp {
 
 // The exported name of each entry: I = int for the LP64 entries, long long for the ILP64 ones
 // (defined in omp_names.cpp).
-#define QORV_OMP_NAME_TABLE_DECLARE(r) \
-  template <typename T, typename I>    \
-  extern const char* const r##_omp_name;
-QORV_OMP_NAME_TABLE_DECLARE(gels)
-QORV_OMP_NAME_TABLE_DECLARE(geqrf)
-QORV_OMP_NAME_TABLE_DECLARE(gels_batch_strided)
-QORV_OMP_NAME_TABLE_DECLARE(potrf)
-QORV_OMP_NAME_TABLE_DECLARE(potri)
-QORV_OMP_NAME_TABLE_DECLARE(potrs)
-QORV_OMP_NAME_TABLE_DECLARE(trtri)
-#undef QORV_OMP_NAME_TABLE_DECLARE
+template <typename T, typename I>
+extern const char* const gels_omp_name;
+template <typename T, typename I>
+extern const char* const geqrf_omp_name;
+template <typename T, typename I>
+extern const char* const gels_batch_strided_omp_name;
+template <typename T, typename I>
+extern const char* const potrf_omp_name;
+template <typename T, typename I>
+extern const char* const potri_omp_name;
+template <typename T, typename I>
+extern const char* const potrs_omp_name;
+template <typename T, typename I>
+extern const char* const trtri_omp_name;
 
 // The name table's key of an entry's integer type.
 template <typename I>
@@ -389,35 +392,3 @@ void potrs(const char* uplo_, const I* n_, const I* nrhs_, const T* a, const I* 
 
 }  // namespace omp_solve
 }  // namespace tavrin::qorv::lapack::internal
-
-#define QORV_OMP_SOLVE(r) tavrin::qorv::lapack::internal::omp_solve::r
-
-#define QORV_OMP_GELS_ENTRY(p, T, R, I, w)                                                     \
-  extern "C" void qorv_lapack_##p##gels_omp_offload_##w QORV_OMP_GELS_ARGS(T, R, I) {          \
-    QORV_OMP_SOLVE(gels)<T, I>(trans, m, n, nrhs, a, lda, b, ldb, work, lwork, info, interop); \
-  }
-#define QORV_OMP_GEQRF_ENTRY(p, T, R, I, w)                                             \
-  extern "C" void qorv_lapack_##p##geqrf_omp_offload_##w QORV_OMP_GEQRF_ARGS(T, R, I) { \
-    QORV_OMP_SOLVE(geqrf)<T, I>(m, n, a, lda, tau, work, lwork, info, interop);         \
-  }
-#define QORV_OMP_GELS_BATCH_STRIDED_ENTRY(p, T, R, I, w)                                                             \
-  extern "C" void qorv_lapack_##p##gels_batch_strided_omp_offload_##w QORV_OMP_GELS_BATCH_STRIDED_ARGS(T, R, I) {    \
-    QORV_OMP_SOLVE(gels_batch_strided)<T, I>(trans, m, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batchsize, info, \
-                                             interop);                                                               \
-  }
-#define QORV_OMP_POTRF_ENTRY(p, T, R, I, w)                                             \
-  extern "C" void qorv_lapack_##p##potrf_omp_offload_##w QORV_OMP_POTRF_ARGS(T, R, I) { \
-    QORV_OMP_SOLVE(cholesky)<false, T, I>(uplo, n, a, lda, info, interop);              \
-  }
-#define QORV_OMP_POTRI_ENTRY(p, T, R, I, w)                                             \
-  extern "C" void qorv_lapack_##p##potri_omp_offload_##w QORV_OMP_POTRI_ARGS(T, R, I) { \
-    QORV_OMP_SOLVE(cholesky)<true, T, I>(uplo, n, a, lda, info, interop);               \
-  }
-#define QORV_OMP_POTRS_ENTRY(p, T, R, I, w)                                             \
-  extern "C" void qorv_lapack_##p##potrs_omp_offload_##w QORV_OMP_POTRS_ARGS(T, R, I) { \
-    QORV_OMP_SOLVE(potrs)<T, I>(uplo, n, nrhs, a, lda, b, ldb, info, interop);          \
-  }
-#define QORV_OMP_TRTRI_ENTRY(p, T, R, I, w)                                             \
-  extern "C" void qorv_lapack_##p##trtri_omp_offload_##w QORV_OMP_TRTRI_ARGS(T, R, I) { \
-    QORV_OMP_SOLVE(trtri)<T, I>(uplo, diag, n, a, lda, info, interop);                  \
-  }

@@ -1,3 +1,11 @@
 // The LP64 complex float entry qorv_lapack_cgels_batch_strided_omp_offload_lp64.
 #include "../solver_entries.hpp"
-QORV_OMP_GELS_BATCH_STRIDED_ENTRY(c, std::complex<float>, float, int, lp64)
+
+extern "C" void qorv_lapack_cgels_batch_strided_omp_offload_lp64(const char* trans, const int* m, const int* n,
+                                                                 const int* nrhs, qorv_omp_complex8* a, const int* lda,
+                                                                 const int* stride_a, qorv_omp_complex8* b,
+                                                                 const int* ldb, const int* stride_b,
+                                                                 const int* batchsize, int* info, void* interop) {
+  tavrin::qorv::lapack::internal::omp_solve::gels_batch_strided<std::complex<float>, int>(
+      trans, m, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batchsize, info, interop);
+}

@@ -1,3 +1,9 @@
 // The ILP64 complex float entry qorv_lapack_cgeqrf_omp_offload_ilp64.
 #include "../solver_entries.hpp"
-QORV_OMP_GEQRF_ENTRY(c, std::complex<float>, float, long, ilp64)
+
+extern "C" void qorv_lapack_cgeqrf_omp_offload_ilp64(const long* m, const long* n, qorv_omp_complex8* a,
+                                                     const long* lda, qorv_omp_complex8* tau, qorv_omp_complex8* work,
+                                                     const long* lwork, long* info, void* interop) {
+  tavrin::qorv::lapack::internal::omp_solve::geqrf<std::complex<float>, long>(
+      m, n, a, lda, tau, work, lwork, info, interop);
+}

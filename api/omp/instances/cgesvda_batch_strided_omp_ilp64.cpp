@@ -1,3 +1,15 @@
 // The ILP64 complex float entry qorv_lapack_cgesvda_batch_omp_offload_ilp64.
 #include "../entries.hpp"
-QORV_OMP_GESVDA_BATCH_STRIDED_ENTRY(c, std::complex<float>, float, long, ilp64)
+
+extern "C" void qorv_lapack_cgesvda_batch_omp_offload_ilp64(const long* iparm, long* irank, const long* m,
+                                                            const long* n, qorv_omp_complex8* a, const long* lda,
+                                                            const long* stride_a, float* s, const long* stride_s,
+                                                            qorv_omp_complex8* u, const long* ldu, const long* stride_u,
+                                                            qorv_omp_complex8* vt, const long* ldvt,
+                                                            const long* stride_vt, const float* tolerance,
+                                                            float* residual, qorv_omp_complex8* work, const long* lwork,
+                                                            const long* batch_size, long* info, void* interop) {
+  tavrin::qorv::lapack::internal::gesvda_batch_strided_omp_offload_iface<std::complex<float>, long, float>(
+      "qorv_lapack_cgesvda_batch_omp_offload_ilp64", iparm, irank, m, n, a, lda, stride_a, s, stride_s, u, ldu,
+      stride_u, vt, ldvt, stride_vt, tolerance, residual, work, lwork, batch_size, info, interop);
+}

@@ -1,3 +1,8 @@
 // The LP64 complex float entry qorv_lapack_cgetrf_omp_offload_lp64.
 #include "../entries.hpp"
-QORV_OMP_GETRF_ENTRY(c, std::complex<float>, float, int, lp64)
+
+extern "C" void qorv_lapack_cgetrf_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex8* a, const int* lda,
+                                                    int* ipiv, int* info, void* interop) {
+  tavrin::qorv::lapack::internal::getrf_omp_offload_iface<std::complex<float>, int, float>(
+      "qorv_lapack_cgetrf_omp_offload_lp64", m, n, a, lda, ipiv, info, interop);
+}

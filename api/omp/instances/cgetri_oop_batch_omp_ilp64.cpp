@@ -1,3 +1,11 @@
 // The ILP64 complex float entry qorv_lapack_cgetri_oop_batch_omp_offload_ilp64.
 #include "../batch_entries.hpp"
-QORV_OMP_GETRI_OOP_BATCH_ENTRY(c, std::complex<float>, float, long, ilp64)
+
+extern "C" void qorv_lapack_cgetri_oop_batch_omp_offload_ilp64(const long* n, const qorv_omp_complex8** a,
+                                                               const long* lda, const long** ipiv,
+                                                               qorv_omp_complex8** ainv, const long* ldainv,
+                                                               const long* group_count, const long* group_sizes,
+                                                               long* info, void* interop) {
+  tavrin::qorv::lapack::internal::omp_batch::getri_oop_batch_group<std::complex<float>, long>(
+      n, a, lda, ipiv, ainv, ldainv, group_count, group_sizes, info, interop);
+}

@@ -1,3 +1,11 @@
 // The LP64 complex float entry qorv_lapack_cgetrsnp_batch_strided_omp_offload_lp64.
 #include "../batch_entries.hpp"
-QORV_OMP_GETRSNP_BATCH_STRIDED_ENTRY(c, std::complex<float>, float, int, lp64)
+
+extern "C" void qorv_lapack_cgetrsnp_batch_strided_omp_offload_lp64(const char* trans, const int* n, const int* nrhs,
+                                                                    const qorv_omp_complex8* a, const int* lda,
+                                                                    const int* stride_a, qorv_omp_complex8* b,
+                                                                    const int* ldb, const int* stride_b,
+                                                                    const int* batch_size, int* info, void* interop) {
+  tavrin::qorv::lapack::internal::omp_batch::strided_solve<false, std::complex<float>, int>(
+      trans, n, nrhs, a, lda, stride_a, nullptr, nullptr, b, ldb, stride_b, batch_size, info, interop);
+}

@@ -1,3 +1,7 @@
 // The LP64 complex float entry qorv_lapack_cpotri_omp_offload_lp64.
 #include "../solver_entries.hpp"
-QORV_OMP_POTRI_ENTRY(c, std::complex<float>, float, int, lp64)
+
+extern "C" void qorv_lapack_cpotri_omp_offload_lp64(const char* uplo, const int* n, qorv_omp_complex8* a,
+                                                    const int* lda, int* info, void* interop) {
+  tavrin::qorv::lapack::internal::omp_solve::cholesky<true, std::complex<float>, int>(uplo, n, a, lda, info, interop);
+}

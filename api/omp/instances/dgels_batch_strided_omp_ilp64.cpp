@@ -1,3 +1,11 @@
 // The ILP64 double entry qorv_lapack_dgels_batch_strided_omp_offload_ilp64.
 #include "../solver_entries.hpp"
-QORV_OMP_GELS_BATCH_STRIDED_ENTRY(d, double, double, long, ilp64)
+
+extern "C" void qorv_lapack_dgels_batch_strided_omp_offload_ilp64(const char* trans, const long* m, const long* n,
+                                                                  const long* nrhs, double* a, const long* lda,
+                                                                  const long* stride_a, double* b, const long* ldb,
+                                                                  const long* stride_b, const long* batchsize,
+                                                                  long* info, void* interop) {
+  tavrin::qorv::lapack::internal::omp_solve::gels_batch_strided<double, long>(
+      trans, m, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batchsize, info, interop);
+}

@@ -1,3 +1,8 @@
 // The ILP64 double entry qorv_lapack_dgetrf_omp_offload_ilp64.
 #include "../entries.hpp"
-QORV_OMP_GETRF_ENTRY(d, double, double, long, ilp64)
+
+extern "C" void qorv_lapack_dgetrf_omp_offload_ilp64(const long* m, const long* n, double* a, const long* lda,
+                                                     long* ipiv, long* info, void* interop) {
+  tavrin::qorv::lapack::internal::getrf_omp_offload_iface<double, long, double>(
+      "qorv_lapack_dgetrf_omp_offload_ilp64", m, n, a, lda, ipiv, info, interop);
+}

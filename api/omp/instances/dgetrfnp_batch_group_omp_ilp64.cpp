@@ -1,3 +1,9 @@
 // The ILP64 double entry qorv_lapack_dgetrfnp_batch_omp_offload_ilp64.
 #include "../entries.hpp"
-QORV_OMP_GETRFNP_BATCH_GROUP_ENTRY(d, double, double, long, ilp64)
+
+extern "C" void qorv_lapack_dgetrfnp_batch_omp_offload_ilp64(const long* m, const long* n, double** a, const long* lda,
+                                                             const long* group_count, const long* group_sizes,
+                                                             long* info, void* interop) {
+  tavrin::qorv::lapack::internal::getrfnp_batch_group_omp_offload_iface<double, long, double>(
+      "qorv_lapack_dgetrfnp_batch_omp_offload_ilp64", m, n, a, lda, group_count, group_sizes, info, interop);
+}

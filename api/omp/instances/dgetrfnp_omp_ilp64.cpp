@@ -1,3 +1,8 @@
 // The ILP64 double entry qorv_lapack_dgetrfnp_omp_offload_ilp64.
 #include "../entries.hpp"
-QORV_OMP_GETRFNP_ENTRY(d, double, double, long, ilp64)
+
+extern "C" void qorv_lapack_dgetrfnp_omp_offload_ilp64(const long* m, const long* n, double* a, const long* lda,
+                                                       long* info, void* interop) {
+  tavrin::qorv::lapack::internal::getrfnp_omp_offload_iface<double, long, double>(
+      "qorv_lapack_dgetrfnp_omp_offload_ilp64", m, n, a, lda, info, interop);
+}

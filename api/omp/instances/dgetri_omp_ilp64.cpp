@@ -1,3 +1,8 @@
 // The ILP64 double entry qorv_lapack_dgetri_omp_offload_ilp64.
 #include "../entries.hpp"
-QORV_OMP_GETRI_ENTRY(d, double, double, long, ilp64)
+
+extern "C" void qorv_lapack_dgetri_omp_offload_ilp64(const long* n, double* a, const long* lda, const long* ipiv,
+                                                     double* work, const long* lwork, long* info, void* interop) {
+  tavrin::qorv::lapack::internal::getri_omp_offload_iface<double, long, double>(
+      "qorv_lapack_dgetri_omp_offload_ilp64", n, a, lda, ipiv, work, lwork, info, interop);
+}

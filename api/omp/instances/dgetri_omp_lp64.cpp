@@ -1,3 +1,8 @@
 // The LP64 double entry qorv_lapack_dgetri_omp_offload_lp64.
 #include "../entries.hpp"
-QORV_OMP_GETRI_ENTRY(d, double, double, int, lp64)
+
+extern "C" void qorv_lapack_dgetri_omp_offload_lp64(const int* n, double* a, const int* lda, const int* ipiv,
+                                                    double* work, const int* lwork, int* info, void* interop) {
+  tavrin::qorv::lapack::internal::getri_omp_offload_iface<double, int, double>(
+      "qorv_lapack_dgetri_omp_offload_lp64", n, a, lda, ipiv, work, lwork, info, interop);
+}

@@ -1,3 +1,10 @@
 // The ILP64 double entry qorv_lapack_dgetri_oop_batch_omp_offload_ilp64.
 #include "../batch_entries.hpp"
-QORV_OMP_GETRI_OOP_BATCH_ENTRY(d, double, double, long, ilp64)
+
+extern "C" void qorv_lapack_dgetri_oop_batch_omp_offload_ilp64(const long* n, const double** a, const long* lda,
+                                                               const long** ipiv, double** ainv, const long* ldainv,
+                                                               const long* group_count, const long* group_sizes,
+                                                               long* info, void* interop) {
+  tavrin::qorv::lapack::internal::omp_batch::getri_oop_batch_group<double, long>(
+      n, a, lda, ipiv, ainv, ldainv, group_count, group_sizes, info, interop);
+}

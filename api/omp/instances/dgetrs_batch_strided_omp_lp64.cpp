@@ -1,3 +1,11 @@
 // The LP64 double entry qorv_lapack_dgetrs_batch_strided_omp_offload_lp64.
 #include "../batch_entries.hpp"
-QORV_OMP_GETRS_BATCH_STRIDED_ENTRY(d, double, double, int, lp64)
+
+extern "C" void qorv_lapack_dgetrs_batch_strided_omp_offload_lp64(const char* trans, const int* n, const int* nrhs,
+                                                                  const double* a, const int* lda, const int* stride_a,
+                                                                  const int* ipiv, const int* stride_ipiv, double* b,
+                                                                  const int* ldb, const int* stride_b,
+                                                                  const int* batch_size, int* info, void* interop) {
+  tavrin::qorv::lapack::internal::omp_batch::strided_solve<true, double, int>(
+      trans, n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b, ldb, stride_b, batch_size, info, interop);
+}

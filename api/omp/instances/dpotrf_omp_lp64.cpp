@@ -1,3 +1,7 @@
 // The LP64 double entry qorv_lapack_dpotrf_omp_offload_lp64.
 #include "../solver_entries.hpp"
-QORV_OMP_POTRF_ENTRY(d, double, double, int, lp64)
+
+extern "C" void qorv_lapack_dpotrf_omp_offload_lp64(const char* uplo, const int* n, double* a, const int* lda,
+                                                    int* info, void* interop) {
+  tavrin::qorv::lapack::internal::omp_solve::cholesky<false, double, int>(uplo, n, a, lda, info, interop);
+}

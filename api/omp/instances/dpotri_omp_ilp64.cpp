@@ -1,3 +1,7 @@
 // The ILP64 double entry qorv_lapack_dpotri_omp_offload_ilp64.
 #include "../solver_entries.hpp"
-QORV_OMP_POTRI_ENTRY(d, double, double, long, ilp64)
+
+extern "C" void qorv_lapack_dpotri_omp_offload_ilp64(const char* uplo, const long* n, double* a, const long* lda,
+                                                     long* info, void* interop) {
+  tavrin::qorv::lapack::internal::omp_solve::cholesky<true, double, long>(uplo, n, a, lda, info, interop);
+}

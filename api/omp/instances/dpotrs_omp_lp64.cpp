@@ -1,3 +1,8 @@
 // The LP64 double entry qorv_lapack_dpotrs_omp_offload_lp64.
 #include "../solver_entries.hpp"
-QORV_OMP_POTRS_ENTRY(d, double, double, int, lp64)
+
+extern "C" void qorv_lapack_dpotrs_omp_offload_lp64(const char* uplo, const int* n, const int* nrhs, const double* a,
+                                                    const int* lda, double* b, const int* ldb, int* info,
+                                                    void* interop) {
+  tavrin::qorv::lapack::internal::omp_solve::potrs<double, int>(uplo, n, nrhs, a, lda, b, ldb, info, interop);
+}

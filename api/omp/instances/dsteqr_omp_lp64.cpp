@@ -1,3 +1,8 @@
 // The LP64 double entry qorv_lapack_dsteqr_omp_offload_lp64.
 #include "../eigen_entries.hpp"
-QORV_OMP_STEQR_ENTRY(d, double, double, int, lp64)
+
+extern "C" void qorv_lapack_dsteqr_omp_offload_lp64(const char* compz, const int* n, double* d, double* e, double* z,
+                                                    const int* ldz, double* work, int* info, void* interop) {
+  tavrin::qorv::lapack::internal::steqr_omp_offload_iface<double, int, double>(
+      "qorv_lapack_dsteqr_omp_offload_lp64", compz, n, d, e, z, ldz, work, info, interop);
+}

@@ -1,3 +1,13 @@
 // The ILP64 double entry qorv_lapack_dsyevx_omp_offload_ilp64.
 #include "../eigen_entries.hpp"
-QORV_OMP_SYEVX_ENTRY(d, double, double, long, ilp64)
+
+extern "C" void qorv_lapack_dsyevx_omp_offload_ilp64(const char* jobz, const char* range, const char* uplo,
+                                                     const long* n, double* a, const long* lda, const double* vl,
+                                                     const double* vu, const long* il, const long* iu,
+                                                     const double* abstol, long* m, double* w, double* z,
+                                                     const long* ldz, double* work, const long* lwork, long* iwork,
+                                                     long* ifail, long* info, void* interop) {
+  tavrin::qorv::lapack::internal::syevx_omp_offload_iface<double, long, double>(
+      "qorv_lapack_dsyevx_omp_offload_ilp64", jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work,
+      lwork, nullptr, iwork, ifail, info, interop);
+}

@@ -1,3 +1,11 @@
 // The ILP64 double entry qorv_lapack_dsygvd_omp_offload_ilp64.
 #include "../eigen_entries.hpp"
-QORV_OMP_SYGVD_ENTRY(d, double, double, long, ilp64)
+
+extern "C" void qorv_lapack_dsygvd_omp_offload_ilp64(const long* itype, const char* jobz, const char* uplo,
+                                                     const long* n, double* a, const long* lda, double* b,
+                                                     const long* ldb, double* w, double* work, const long* lwork,
+                                                     long* iwork, const long* liwork, long* info, void* interop) {
+  tavrin::qorv::lapack::internal::sygvd_omp_offload_iface<double, long, double>(
+      "qorv_lapack_dsygvd_omp_offload_ilp64", itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, nullptr, nullptr,
+      iwork, liwork, info, interop);
+}

@@ -1,3 +1,9 @@
 // The LP64 float entry qorv_lapack_sgebrd_omp_offload_lp64.
 #include "../entries.hpp"
-QORV_OMP_GEBRD_ENTRY(s, float, float, int, lp64)
+
+extern "C" void qorv_lapack_sgebrd_omp_offload_lp64(const int* m, const int* n, float* a, const int* lda, float* d,
+                                                    float* e, float* tauq, float* taup, float* work, const int* lwork,
+                                                    int* info, void* interop) {
+  tavrin::qorv::lapack::internal::gebrd_omp_offload_iface<float, int, float>(
+      "qorv_lapack_sgebrd_omp_offload_lp64", m, n, a, lda, d, e, tauq, taup, work, lwork, info, interop);
+}

@@ -1,3 +1,8 @@
 // The ILP64 float entry qorv_lapack_sgetrf_omp_offload_ilp64.
 #include "../entries.hpp"
-QORV_OMP_GETRF_ENTRY(s, float, float, long, ilp64)
+
+extern "C" void qorv_lapack_sgetrf_omp_offload_ilp64(const long* m, const long* n, float* a, const long* lda,
+                                                     long* ipiv, long* info, void* interop) {
+  tavrin::qorv::lapack::internal::getrf_omp_offload_iface<float, long, float>(
+      "qorv_lapack_sgetrf_omp_offload_ilp64", m, n, a, lda, ipiv, info, interop);
+}

@@ -1,3 +1,8 @@
 // The LP64 float entry qorv_lapack_sgetri_omp_offload_lp64.
 #include "../entries.hpp"
-QORV_OMP_GETRI_ENTRY(s, float, float, int, lp64)
+
+extern "C" void qorv_lapack_sgetri_omp_offload_lp64(const int* n, float* a, const int* lda, const int* ipiv,
+                                                    float* work, const int* lwork, int* info, void* interop) {
+  tavrin::qorv::lapack::internal::getri_omp_offload_iface<float, int, float>(
+      "qorv_lapack_sgetri_omp_offload_lp64", n, a, lda, ipiv, work, lwork, info, interop);
+}

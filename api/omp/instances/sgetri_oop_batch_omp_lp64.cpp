@@ -1,3 +1,10 @@
 // The LP64 float entry qorv_lapack_sgetri_oop_batch_omp_offload_lp64.
 #include "../batch_entries.hpp"
-QORV_OMP_GETRI_OOP_BATCH_ENTRY(s, float, float, int, lp64)
+
+extern "C" void qorv_lapack_sgetri_oop_batch_omp_offload_lp64(const int* n, const float** a, const int* lda,
+                                                              const int** ipiv, float** ainv, const int* ldainv,
+                                                              const int* group_count, const int* group_sizes, int* info,
+                                                              void* interop) {
+  tavrin::qorv::lapack::internal::omp_batch::getri_oop_batch_group<float, int>(
+      n, a, lda, ipiv, ainv, ldainv, group_count, group_sizes, info, interop);
+}

@@ -1,3 +1,11 @@
 // The LP64 float entry qorv_lapack_sgetri_oop_batch_strided_omp_offload_lp64.
 #include "../batch_entries.hpp"
-QORV_OMP_GETRI_OOP_BATCH_STRIDED_ENTRY(s, float, float, int, lp64)
+
+extern "C" void qorv_lapack_sgetri_oop_batch_strided_omp_offload_lp64(const int* n, const float* a, const int* lda,
+                                                                      const int* stride_a, const int* ipiv,
+                                                                      const int* stride_ipiv, float* ainv,
+                                                                      const int* ldainv, const int* stride_ainv,
+                                                                      const int* batch_size, int* info, void* interop) {
+  tavrin::qorv::lapack::internal::omp_batch::getri_oop_batch_strided<float, int>(
+      n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv, stride_ainv, batch_size, info, interop);
+}

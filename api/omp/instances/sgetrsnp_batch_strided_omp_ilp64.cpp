@@ -1,3 +1,11 @@
 // The ILP64 float entry qorv_lapack_sgetrsnp_batch_strided_omp_offload_ilp64.
 #include "../batch_entries.hpp"
-QORV_OMP_GETRSNP_BATCH_STRIDED_ENTRY(s, float, float, long, ilp64)
+
+extern "C" void qorv_lapack_sgetrsnp_batch_strided_omp_offload_ilp64(const char* trans, const long* n, const long* nrhs,
+                                                                     const float* a, const long* lda,
+                                                                     const long* stride_a, float* b, const long* ldb,
+                                                                     const long* stride_b, const long* batch_size,
+                                                                     long* info, void* interop) {
+  tavrin::qorv::lapack::internal::omp_batch::strided_solve<false, float, long>(
+      trans, n, nrhs, a, lda, stride_a, nullptr, nullptr, b, ldb, stride_b, batch_size, info, interop);
+}

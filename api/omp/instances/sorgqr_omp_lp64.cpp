@@ -1,3 +1,9 @@
 // The LP64 float entry qorv_lapack_sorgqr_omp_offload_lp64.
 #include "../eigen_entries.hpp"
-QORV_OMP_ORGQR_ENTRY(s, float, float, int, lp64)
+
+extern "C" void qorv_lapack_sorgqr_omp_offload_lp64(const int* m, const int* n, const int* k, float* a, const int* lda,
+                                                    const float* tau, float* work, const int* lwork, int* info,
+                                                    void* interop) {
+  tavrin::qorv::lapack::internal::orgqr_omp_offload_iface<float, int, float>(
+      "qorv_lapack_sorgqr_omp_offload_lp64", m, n, k, a, lda, tau, work, lwork, info, interop);
+}

@@ -1,3 +1,10 @@
 // The LP64 float entry qorv_lapack_sormqr_omp_offload_lp64.
 #include "../eigen_entries.hpp"
-QORV_OMP_ORMQR_ENTRY(s, float, float, int, lp64)
+
+extern "C" void qorv_lapack_sormqr_omp_offload_lp64(const char* side, const char* trans, const int* m, const int* n,
+                                                    const int* k, const float* a, const int* lda, const float* tau,
+                                                    float* c, const int* ldc, float* work, const int* lwork, int* info,
+                                                    void* interop) {
+  tavrin::qorv::lapack::internal::ormqr_omp_offload_iface<float, int, float>(
+      "qorv_lapack_sormqr_omp_offload_lp64", side, trans, m, n, k, a, lda, tau, c, ldc, work, lwork, info, interop);
+}

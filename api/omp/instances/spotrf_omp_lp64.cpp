@@ -1,3 +1,7 @@
 // The LP64 float entry qorv_lapack_spotrf_omp_offload_lp64.
 #include "../solver_entries.hpp"
-QORV_OMP_POTRF_ENTRY(s, float, float, int, lp64)
+
+extern "C" void qorv_lapack_spotrf_omp_offload_lp64(const char* uplo, const int* n, float* a, const int* lda, int* info,
+                                                    void* interop) {
+  tavrin::qorv::lapack::internal::omp_solve::cholesky<false, float, int>(uplo, n, a, lda, info, interop);
+}

@@ -1,3 +1,8 @@
 // The LP64 float entry qorv_lapack_spotrs_omp_offload_lp64.
 #include "../solver_entries.hpp"
-QORV_OMP_POTRS_ENTRY(s, float, float, int, lp64)
+
+extern "C" void qorv_lapack_spotrs_omp_offload_lp64(const char* uplo, const int* n, const int* nrhs, const float* a,
+                                                    const int* lda, float* b, const int* ldb, int* info,
+                                                    void* interop) {
+  tavrin::qorv::lapack::internal::omp_solve::potrs<float, int>(uplo, n, nrhs, a, lda, b, ldb, info, interop);
+}

@@ -1,3 +1,8 @@
 // The ILP64 float entry qorv_lapack_ssteqr_omp_offload_ilp64.
 #include "../eigen_entries.hpp"
-QORV_OMP_STEQR_ENTRY(s, float, float, long, ilp64)
+
+extern "C" void qorv_lapack_ssteqr_omp_offload_ilp64(const char* compz, const long* n, float* d, float* e, float* z,
+                                                     const long* ldz, float* work, long* info, void* interop) {
+  tavrin::qorv::lapack::internal::steqr_omp_offload_iface<float, long, float>(
+      "qorv_lapack_ssteqr_omp_offload_ilp64", compz, n, d, e, z, ldz, work, info, interop);
+}

@@ -1,3 +1,8 @@
 // The LP64 float entry qorv_lapack_ssteqr_omp_offload_lp64.
 #include "../eigen_entries.hpp"
-QORV_OMP_STEQR_ENTRY(s, float, float, int, lp64)
+
+extern "C" void qorv_lapack_ssteqr_omp_offload_lp64(const char* compz, const int* n, float* d, float* e, float* z,
+                                                    const int* ldz, float* work, int* info, void* interop) {
+  tavrin::qorv::lapack::internal::steqr_omp_offload_iface<float, int, float>(
+      "qorv_lapack_ssteqr_omp_offload_lp64", compz, n, d, e, z, ldz, work, info, interop);
+}

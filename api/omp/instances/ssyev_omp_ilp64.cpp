@@ -1,3 +1,9 @@
 // The ILP64 float entry qorv_lapack_ssyev_omp_offload_ilp64.
 #include "../eigen_entries.hpp"
-QORV_OMP_SYEV_ENTRY(s, float, float, long, ilp64)
+
+extern "C" void qorv_lapack_ssyev_omp_offload_ilp64(const char* jobz, const char* uplo, const long* n, float* a,
+                                                    const long* lda, float* w, float* work, const long* lwork,
+                                                    long* info, void* interop) {
+  tavrin::qorv::lapack::internal::syev_omp_offload_iface<float, long, float>(
+      "qorv_lapack_ssyev_omp_offload_ilp64", jobz, uplo, n, a, lda, w, work, lwork, nullptr, info, interop);
+}

@@ -1,3 +1,10 @@
 // The LP64 float entry qorv_lapack_ssyevd_omp_offload_lp64.
 #include "../eigen_entries.hpp"
-QORV_OMP_SYEVD_ENTRY(s, float, float, int, lp64)
+
+extern "C" void qorv_lapack_ssyevd_omp_offload_lp64(const char* jobz, const char* uplo, const int* n, float* a,
+                                                    const int* lda, float* w, float* work, const int* lwork, int* iwork,
+                                                    const int* liwork, int* info, void* interop) {
+  tavrin::qorv::lapack::internal::syevd_omp_offload_iface<float, int, float>(
+      "qorv_lapack_ssyevd_omp_offload_lp64", jobz, uplo, n, a, lda, w, work, lwork, nullptr, nullptr, iwork, liwork,
+      info, interop);
+}

@@ -1,3 +1,13 @@
 // The ILP64 float entry qorv_lapack_ssyevx_omp_offload_ilp64.
 #include "../eigen_entries.hpp"
-QORV_OMP_SYEVX_ENTRY(s, float, float, long, ilp64)
+
+extern "C" void qorv_lapack_ssyevx_omp_offload_ilp64(const char* jobz, const char* range, const char* uplo,
+                                                     const long* n, float* a, const long* lda, const float* vl,
+                                                     const float* vu, const long* il, const long* iu,
+                                                     const float* abstol, long* m, float* w, float* z, const long* ldz,
+                                                     float* work, const long* lwork, long* iwork, long* ifail,
+                                                     long* info, void* interop) {
+  tavrin::qorv::lapack::internal::syevx_omp_offload_iface<float, long, float>(
+      "qorv_lapack_ssyevx_omp_offload_ilp64", jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work,
+      lwork, nullptr, iwork, ifail, info, interop);
+}

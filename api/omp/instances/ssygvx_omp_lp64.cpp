@@ -1,3 +1,13 @@
 // The LP64 float entry qorv_lapack_ssygvx_omp_offload_lp64.
 #include "../eigen_entries.hpp"
-QORV_OMP_SYGVX_ENTRY(s, float, float, int, lp64)
+
+extern "C" void qorv_lapack_ssygvx_omp_offload_lp64(const int* itype, const char* jobz, const char* range,
+                                                    const char* uplo, const int* n, float* a, const int* lda, float* b,
+                                                    const int* ldb, const float* vl, const float* vu, const int* il,
+                                                    const int* iu, const float* abstol, int* m, float* w, float* z,
+                                                    const int* ldz, float* work, const int* lwork, int* iwork,
+                                                    int* ifail, int* info, void* interop) {
+  tavrin::qorv::lapack::internal::sygvx_omp_offload_iface<float, int, float>(
+      "qorv_lapack_ssygvx_omp_offload_lp64", itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w,
+      z, ldz, work, lwork, nullptr, iwork, ifail, info, interop);
+}

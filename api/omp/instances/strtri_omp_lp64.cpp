@@ -1,3 +1,7 @@
 // The LP64 float entry qorv_lapack_strtri_omp_offload_lp64.
 #include "../solver_entries.hpp"
-QORV_OMP_TRTRI_ENTRY(s, float, float, int, lp64)
+
+extern "C" void qorv_lapack_strtri_omp_offload_lp64(const char* uplo, const char* diag, const int* n, float* a,
+                                                    const int* lda, int* info, void* interop) {
+  tavrin::qorv::lapack::internal::omp_solve::trtri<float, int>(uplo, diag, n, a, lda, info, interop);
+}

@@ -1,3 +1,12 @@
 // The ILP64 complex double entry qorv_lapack_zgels_batch_strided_omp_offload_ilp64.
 #include "../solver_entries.hpp"
-QORV_OMP_GELS_BATCH_STRIDED_ENTRY(z, std::complex<double>, double, long, ilp64)
+
+extern "C" void qorv_lapack_zgels_batch_strided_omp_offload_ilp64(const char* trans, const long* m, const long* n,
+                                                                  const long* nrhs, qorv_omp_complex16* a,
+                                                                  const long* lda, const long* stride_a,
+                                                                  qorv_omp_complex16* b, const long* ldb,
+                                                                  const long* stride_b, const long* batchsize,
+                                                                  long* info, void* interop) {
+  tavrin::qorv::lapack::internal::omp_solve::gels_batch_strided<std::complex<double>, long>(
+      trans, m, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batchsize, info, interop);
+}

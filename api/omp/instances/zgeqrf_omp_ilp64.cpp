@@ -1,3 +1,9 @@
 // The ILP64 complex double entry qorv_lapack_zgeqrf_omp_offload_ilp64.
 #include "../solver_entries.hpp"
-QORV_OMP_GEQRF_ENTRY(z, std::complex<double>, double, long, ilp64)
+
+extern "C" void qorv_lapack_zgeqrf_omp_offload_ilp64(const long* m, const long* n, qorv_omp_complex16* a,
+                                                     const long* lda, qorv_omp_complex16* tau, qorv_omp_complex16* work,
+                                                     const long* lwork, long* info, void* interop) {
+  tavrin::qorv::lapack::internal::omp_solve::geqrf<std::complex<double>, long>(
+      m, n, a, lda, tau, work, lwork, info, interop);
+}

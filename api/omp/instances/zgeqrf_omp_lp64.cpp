@@ -1,3 +1,9 @@
 // The LP64 complex double entry qorv_lapack_zgeqrf_omp_offload_lp64.
 #include "../solver_entries.hpp"
-QORV_OMP_GEQRF_ENTRY(z, std::complex<double>, double, int, lp64)
+
+extern "C" void qorv_lapack_zgeqrf_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex16* a, const int* lda,
+                                                    qorv_omp_complex16* tau, qorv_omp_complex16* work, const int* lwork,
+                                                    int* info, void* interop) {
+  tavrin::qorv::lapack::internal::omp_solve::geqrf<std::complex<double>, int>(
+      m, n, a, lda, tau, work, lwork, info, interop);
+}

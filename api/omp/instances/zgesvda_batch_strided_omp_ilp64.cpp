@@ -1,3 +1,16 @@
 // The ILP64 complex double entry qorv_lapack_zgesvda_batch_omp_offload_ilp64.
 #include "../entries.hpp"
-QORV_OMP_GESVDA_BATCH_STRIDED_ENTRY(z, std::complex<double>, double, long, ilp64)
+
+extern "C" void qorv_lapack_zgesvda_batch_omp_offload_ilp64(const long* iparm, long* irank, const long* m,
+                                                            const long* n, qorv_omp_complex16* a, const long* lda,
+                                                            const long* stride_a, double* s, const long* stride_s,
+                                                            qorv_omp_complex16* u, const long* ldu,
+                                                            const long* stride_u, qorv_omp_complex16* vt,
+                                                            const long* ldvt, const long* stride_vt,
+                                                            const double* tolerance, double* residual,
+                                                            qorv_omp_complex16* work, const long* lwork,
+                                                            const long* batch_size, long* info, void* interop) {
+  tavrin::qorv::lapack::internal::gesvda_batch_strided_omp_offload_iface<std::complex<double>, long, double>(
+      "qorv_lapack_zgesvda_batch_omp_offload_ilp64", iparm, irank, m, n, a, lda, stride_a, s, stride_s, u, ldu,
+      stride_u, vt, ldvt, stride_vt, tolerance, residual, work, lwork, batch_size, info, interop);
+}

@@ -1,3 +1,9 @@
 // The LP64 complex double entry qorv_lapack_zgetrfnp_batch_omp_offload_lp64.
 #include "../entries.hpp"
-QORV_OMP_GETRFNP_BATCH_GROUP_ENTRY(z, std::complex<double>, double, int, lp64)
+
+extern "C" void qorv_lapack_zgetrfnp_batch_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex16** a,
+                                                            const int* lda, const int* group_count,
+                                                            const int* group_sizes, int* info, void* interop) {
+  tavrin::qorv::lapack::internal::getrfnp_batch_group_omp_offload_iface<std::complex<double>, int, double>(
+      "qorv_lapack_zgetrfnp_batch_omp_offload_lp64", m, n, a, lda, group_count, group_sizes, info, interop);
+}

@@ -1,3 +1,8 @@
 // The LP64 complex double entry qorv_lapack_zgetrfnp_omp_offload_lp64.
 #include "../entries.hpp"
-QORV_OMP_GETRFNP_ENTRY(z, std::complex<double>, double, int, lp64)
+
+extern "C" void qorv_lapack_zgetrfnp_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex16* a, const int* lda,
+                                                      int* info, void* interop) {
+  tavrin::qorv::lapack::internal::getrfnp_omp_offload_iface<std::complex<double>, int, double>(
+      "qorv_lapack_zgetrfnp_omp_offload_lp64", m, n, a, lda, info, interop);
+}

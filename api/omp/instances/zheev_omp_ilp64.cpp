@@ -1,3 +1,10 @@
 // The ILP64 complex double entry qorv_lapack_zheev_omp_offload_ilp64.
 #include "../eigen_entries.hpp"
-QORV_OMP_HEEV_ENTRY(z, std::complex<double>, double, long, ilp64)
+
+extern "C" void qorv_lapack_zheev_omp_offload_ilp64(const char* jobz, const char* uplo, const long* n,
+                                                    qorv_omp_complex16* a, const long* lda, double* w,
+                                                    qorv_omp_complex16* work, const long* lwork, double* rwork,
+                                                    long* info, void* interop) {
+  tavrin::qorv::lapack::internal::syev_omp_offload_iface<std::complex<double>, long, double>(
+      "qorv_lapack_zheev_omp_offload_ilp64", jobz, uplo, n, a, lda, w, work, lwork, rwork, info, interop);
+}

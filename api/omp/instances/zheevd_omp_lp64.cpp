@@ -1,3 +1,12 @@
 // The LP64 complex double entry qorv_lapack_zheevd_omp_offload_lp64.
 #include "../eigen_entries.hpp"
-QORV_OMP_HEEVD_ENTRY(z, std::complex<double>, double, int, lp64)
+
+extern "C" void qorv_lapack_zheevd_omp_offload_lp64(const char* jobz, const char* uplo, const int* n,
+                                                    qorv_omp_complex16* a, const int* lda, double* w,
+                                                    qorv_omp_complex16* work, const int* lwork, double* rwork,
+                                                    const int* lrwork, int* iwork, const int* liwork, int* info,
+                                                    void* interop) {
+  tavrin::qorv::lapack::internal::syevd_omp_offload_iface<std::complex<double>, int, double>(
+      "qorv_lapack_zheevd_omp_offload_lp64", jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork, info,
+      interop);
+}

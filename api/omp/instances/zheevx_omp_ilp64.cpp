@@ -1,3 +1,14 @@
 // The ILP64 complex double entry qorv_lapack_zheevx_omp_offload_ilp64.
 #include "../eigen_entries.hpp"
-QORV_OMP_HEEVX_ENTRY(z, std::complex<double>, double, long, ilp64)
+
+extern "C" void qorv_lapack_zheevx_omp_offload_ilp64(const char* jobz, const char* range, const char* uplo,
+                                                     const long* n, qorv_omp_complex16* a, const long* lda,
+                                                     const double* vl, const double* vu, const long* il, const long* iu,
+                                                     const double* abstol, long* m, double* w, qorv_omp_complex16* z,
+                                                     const long* ldz, qorv_omp_complex16* work, const long* lwork,
+                                                     double* rwork, long* iwork, long* ifail, long* info,
+                                                     void* interop) {
+  tavrin::qorv::lapack::internal::syevx_omp_offload_iface<std::complex<double>, long, double>(
+      "qorv_lapack_zheevx_omp_offload_ilp64", jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work,
+      lwork, rwork, iwork, ifail, info, interop);
+}

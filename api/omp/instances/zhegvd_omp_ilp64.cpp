@@ -1,3 +1,13 @@
 // The ILP64 complex double entry qorv_lapack_zhegvd_omp_offload_ilp64.
 #include "../eigen_entries.hpp"
-QORV_OMP_HEGVD_ENTRY(z, std::complex<double>, double, long, ilp64)
+
+extern "C" void qorv_lapack_zhegvd_omp_offload_ilp64(const long* itype, const char* jobz, const char* uplo,
+                                                     const long* n, qorv_omp_complex16* a, const long* lda,
+                                                     qorv_omp_complex16* b, const long* ldb, double* w,
+                                                     qorv_omp_complex16* work, const long* lwork, double* rwork,
+                                                     const long* lrwork, long* iwork, const long* liwork, long* info,
+                                                     void* interop) {
+  tavrin::qorv::lapack::internal::sygvd_omp_offload_iface<std::complex<double>, long, double>(
+      "qorv_lapack_zhegvd_omp_offload_ilp64", itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork,
+      iwork, liwork, info, interop);
+}

@@ -1,3 +1,7 @@
 // The LP64 complex double entry qorv_lapack_zpotrf_omp_offload_lp64.
 #include "../solver_entries.hpp"
-QORV_OMP_POTRF_ENTRY(z, std::complex<double>, double, int, lp64)
+
+extern "C" void qorv_lapack_zpotrf_omp_offload_lp64(const char* uplo, const int* n, qorv_omp_complex16* a,
+                                                    const int* lda, int* info, void* interop) {
+  tavrin::qorv::lapack::internal::omp_solve::cholesky<false, std::complex<double>, int>(uplo, n, a, lda, info, interop);
+}

@@ -1,3 +1,9 @@
 // The ILP64 complex double entry qorv_lapack_zsteqr_omp_offload_ilp64.
 #include "../eigen_entries.hpp"
-QORV_OMP_STEQR_ENTRY(z, std::complex<double>, double, long, ilp64)
+
+extern "C" void qorv_lapack_zsteqr_omp_offload_ilp64(const char* compz, const long* n, double* d, double* e,
+                                                     qorv_omp_complex16* z, const long* ldz, double* work, long* info,
+                                                     void* interop) {
+  tavrin::qorv::lapack::internal::steqr_omp_offload_iface<std::complex<double>, long, double>(
+      "qorv_lapack_zsteqr_omp_offload_ilp64", compz, n, d, e, z, ldz, work, info, interop);
+}

@@ -1,3 +1,8 @@
 // The ILP64 complex double entry qorv_lapack_ztrtri_omp_offload_ilp64.
 #include "../solver_entries.hpp"
-QORV_OMP_TRTRI_ENTRY(z, std::complex<double>, double, long, ilp64)
+
+extern "C" void qorv_lapack_ztrtri_omp_offload_ilp64(const char* uplo, const char* diag, const long* n,
+                                                     qorv_omp_complex16* a, const long* lda, long* info,
+                                                     void* interop) {
+  tavrin::qorv::lapack::internal::omp_solve::trtri<std::complex<double>, long>(uplo, diag, n, a, lda, info, interop);
+}
