@@ -60,13 +60,32 @@ sycl::event laset_batch_sycl_impl(sycl::queue& queue, const char* uplo, const lo
 
 }  // namespace
 
-#define QORV_LASET_BATCH_GROUP(T, R, p)                                                                            \
-  sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const T* alpha, \
-                               const T* beta, T* const* a, const long* lda, long group_count,                      \
-                               const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {        \
-    return laset_batch_sycl_impl<T>(queue, uplo, m, n, alpha, beta, a, lda, group_count, group_sizes, info, deps); \
-  }
-QORV_INSTANTIATE(QORV_LASET_BATCH_GROUP)
-#undef QORV_LASET_BATCH_GROUP
+sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const float* alpha,
+                             const float* beta, float* const* a, const long* lda, long group_count,
+                             const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
+  return laset_batch_sycl_impl<float>(queue, uplo, m, n, alpha, beta, a, lda, group_count, group_sizes, info, deps);
+}
+
+sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const double* alpha,
+                             const double* beta, double* const* a, const long* lda, long group_count,
+                             const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
+  return laset_batch_sycl_impl<double>(queue, uplo, m, n, alpha, beta, a, lda, group_count, group_sizes, info, deps);
+}
+
+sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n,
+                             const std::complex<float>* alpha, const std::complex<float>* beta,
+                             std::complex<float>* const* a, const long* lda, long group_count, const long* group_sizes,
+                             long* info, const std::vector<sycl::event>& deps) {
+  return laset_batch_sycl_impl<std::complex<float>>(queue, uplo, m, n, alpha, beta, a, lda, group_count, group_sizes,
+                                                    info, deps);
+}
+
+sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n,
+                             const std::complex<double>* alpha, const std::complex<double>* beta,
+                             std::complex<double>* const* a, const long* lda, long group_count, const long* group_sizes,
+                             long* info, const std::vector<sycl::event>& deps) {
+  return laset_batch_sycl_impl<std::complex<double>>(queue, uplo, m, n, alpha, beta, a, lda, group_count, group_sizes,
+                                                     info, deps);
+}
 
 }  // namespace tavrin::qorv::lapack::internal

@@ -44,13 +44,32 @@ sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, T* const* a, con
 
 // Architecture code 6 has an explicit-SIMD form for calls whose groups all interchange forward,
 // which this library does not carry yet: every call takes the reference kernels.
-#define QORV_LASWP_BATCH_GROUP(T, R, p)                                                                            \
-  sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, T* const* a, const long* lda, const long* k1,   \
-                               const long* k2, const long* const* ipiv, const long* incx, long group_count,       \
-                               const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {       \
-    return ref::laswp_batch_sycl<T>(queue, n, a, lda, k1, k2, ipiv, incx, group_count, group_sizes, deps);        \
-  }
-QORV_INSTANTIATE(QORV_LASWP_BATCH_GROUP)
-#undef QORV_LASWP_BATCH_GROUP
+sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, float* const* a, const long* lda, const long* k1,
+                             const long* k2, const long* const* ipiv, const long* incx, long group_count,
+                             const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
+  return ref::laswp_batch_sycl<float>(queue, n, a, lda, k1, k2, ipiv, incx, group_count, group_sizes, deps);
+}
+
+sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, double* const* a, const long* lda, const long* k1,
+                             const long* k2, const long* const* ipiv, const long* incx, long group_count,
+                             const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
+  return ref::laswp_batch_sycl<double>(queue, n, a, lda, k1, k2, ipiv, incx, group_count, group_sizes, deps);
+}
+
+sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, std::complex<float>* const* a, const long* lda,
+                             const long* k1, const long* k2, const long* const* ipiv, const long* incx,
+                             long group_count, const long* group_sizes, long* info,
+                             const std::vector<sycl::event>& deps) {
+  return ref::laswp_batch_sycl<std::complex<float>>(queue, n, a, lda, k1, k2, ipiv, incx, group_count, group_sizes,
+                                                    deps);
+}
+
+sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, std::complex<double>* const* a, const long* lda,
+                             const long* k1, const long* k2, const long* const* ipiv, const long* incx,
+                             long group_count, const long* group_sizes, long* info,
+                             const std::vector<sycl::event>& deps) {
+  return ref::laswp_batch_sycl<std::complex<double>>(queue, n, a, lda, k1, k2, ipiv, incx, group_count, group_sizes,
+                                                     deps);
+}
 
 }  // namespace tavrin::qorv::lapack::internal

@@ -258,16 +258,23 @@ QORV_INSTANTIATE(QORV_OPT_BATCH_LU)
 // The explicit-SIMD batched LU of code 6 in the road tables, for every element type.
 namespace tavrin::qorv::lapack::internal {
 namespace {
-#define QORV_OPT_BATCH_LU_ROADS(T, R, p)                                                                          \
-  const road_registration<getrf_batch_group_roads, T> p##getrf_batch_group_opt_road{                              \
-      {road::optimized, data_centre_arch, "getrf_batch_group_dvec", nullptr, {&usm::opt::getrf_batch_group<T, long, R>}}}; \
-  const road_registration<getrf_batch_strided_roads, T> p##getrf_batch_strided_opt_road{                          \
-      {road::optimized, data_centre_arch, "getrf_batch_strided_dvec", nullptr,                                     \
-       {&usm::opt::getrf_batch_strided<T, long, R>}}};                                                             \
-  const road_registration<getrfnp_batch_group_roads, T> p##getrfnp_batch_group_opt_road{                          \
-      {road::optimized, data_centre_arch, "getrfnp_batch_group_dvec", nullptr,                                     \
+#define QORV_OPT_GETRF_BATCH_GROUP_ROAD(T, R, p)                                     \
+  const road_registration<getrf_batch_group_roads, T> p##getrf_batch_group_opt_road{ \
+      {road::optimized, data_centre_arch, "getrf_batch_group_dvec", nullptr,          \
+       {&usm::opt::getrf_batch_group<T, long, R>}}};
+#define QORV_OPT_GETRF_BATCH_STRIDED_ROAD(T, R, p)                                       \
+  const road_registration<getrf_batch_strided_roads, T> p##getrf_batch_strided_opt_road{ \
+      {road::optimized, data_centre_arch, "getrf_batch_strided_dvec", nullptr,            \
+       {&usm::opt::getrf_batch_strided<T, long, R>}}};
+#define QORV_OPT_GETRFNP_BATCH_GROUP_ROAD(T, R, p)                                       \
+  const road_registration<getrfnp_batch_group_roads, T> p##getrfnp_batch_group_opt_road{ \
+      {road::optimized, data_centre_arch, "getrfnp_batch_group_dvec", nullptr,            \
        {&usm::opt::getrfnp_batch_group<T, long, R>}}};
-QORV_INSTANTIATE(QORV_OPT_BATCH_LU_ROADS)
-#undef QORV_OPT_BATCH_LU_ROADS
+QORV_INSTANTIATE(QORV_OPT_GETRF_BATCH_GROUP_ROAD)
+QORV_INSTANTIATE(QORV_OPT_GETRF_BATCH_STRIDED_ROAD)
+QORV_INSTANTIATE(QORV_OPT_GETRFNP_BATCH_GROUP_ROAD)
+#undef QORV_OPT_GETRF_BATCH_GROUP_ROAD
+#undef QORV_OPT_GETRF_BATCH_STRIDED_ROAD
+#undef QORV_OPT_GETRFNP_BATCH_GROUP_ROAD
 }  // namespace
 }  // namespace tavrin::qorv::lapack::internal

@@ -1,6 +1,7 @@
 // Front end of the grouped in-place batched getri (USM) and its scratchpad query: argument checks,
 // the scratchpad as the work matrices, the array of pointers to them and one 64-bit info slot per
-// matrix, the filling of that pointer array, and the verbose line. getri_batch_sycl does the work.
+// matrix, the filling of that pointer array, and the verbose line. The grouped inverse
+// (batch_inverse::getri_group) does the work, on the plan the front builds.
 #pragma once
 
 #include <algorithm>
@@ -49,13 +50,14 @@ getri_group_layout getri_group_scratchpad(const std::int64_t* n, std::int64_t gr
 }
 
 // Fills ptrs[k] with the address of matrix k's work matrix (work + the sum of the earlier n_j^2)
-// after deps. A single group on a non-CPU device is filled by a kernel; otherwise the array is built
-// on the calling thread and copied in, the host copy kept alive by a host task behind the copy
+// after deps. A single group on the plan's device road is filled by a kernel; otherwise the array is
+// built on the calling thread and copied in, the host copy kept alive by a host task behind the copy
 // (nothing waits on the host, so an in-order queue cannot deadlock on it).
 template <typename T>
-sycl::event get_ptr_array(sycl::queue& queue, const std::int64_t* n, T* work, T** ptrs, std::int64_t group_count,
-                          const std::int64_t* group_sizes, std::int64_t count, const std::vector<sycl::event>& deps) {
-  if (!internal::batch_inverse_plan(queue).host_task && group_count == 1) {
+sycl::event get_ptr_array(const batch_inverse_plan& plan, sycl::queue& queue, const std::int64_t* n, T* work, T** ptrs,
+                          std::int64_t group_count, const std::int64_t* group_sizes, std::int64_t count,
+                          const std::vector<sycl::event>& deps) {
+  if (!plan.host_task && group_count == 1) {
     const std::int64_t n0 = n[0];
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
@@ -133,16 +135,18 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, T** a, std::int64_t
   internal::wait_for_earlier_work(queue, deps);
   internal::getri_group_operands(queue, n, a, lda, ipiv, group_count, group_sizes, l.count, scratchpad, l.size, deps);
   T** ptrs = reinterpret_cast<T**>(scratchpad + l.pointers);
+  // One plan for the pointer table and the inversion.
+  const internal::batch_inverse_plan plan(queue);
   sycl::event filled =
-      internal::get_ptr_array<T>(queue, n, scratchpad, ptrs, group_count, group_sizes, l.count, deps);
+      internal::get_ptr_array<T>(plan, queue, n, scratchpad, ptrs, group_count, group_sizes, l.count, deps);
   // The batched triangular solves below check their pointer arrays when they are submitted, so the
   // array must hold its values by then.
   filled.wait();
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::always, internal::verbose_name<T>("getri_batch").c_str(),
       [&] {
-        return internal::getri_batch_sycl(queue, n, a, lda, ipiv, ptrs, l.work_elements, group_count, group_sizes,
-                                          reinterpret_cast<long*>(scratchpad + l.info), {filled});
+        return internal::batch_inverse::getri_group<T>(plan, queue, n, a, lda, ipiv, ptrs, group_count, group_sizes,
+                                                       reinterpret_cast<long*>(scratchpad + l.info), {filled});
       },
       "n", static_cast<const void*>(n), "lda", static_cast<const void*>(lda), "group_count", group_count,
       "group_size", static_cast<const void*>(group_sizes));

@@ -34,6 +34,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/plans/batch_inverse.hpp>
 #include <qorv/types.hpp>
 
 namespace tavrin::qorv::lapack::internal {
@@ -68,5 +69,17 @@ namespace tavrin::qorv::lapack::internal {
                                    const long* group_sizes, long* info, const std::vector<sycl::event>& deps);
 QORV_INSTANTIATE(QORV_GETRI_BATCH_DECLARE)
 #undef QORV_GETRI_BATCH_DECLARE
+
+namespace batch_inverse {
+
+// The grouped in-place inverse on a plan its caller has built: the grouped getri_batch front, which
+// fills the work pointers by the same plan (getri_batch_sycl builds its own). Instances for the four
+// element types.
+template <typename T>
+sycl::event getri_group(const batch_inverse_plan& plan, sycl::queue& queue, const long* n, T** a, const long* lda,
+                        const long* const* ipiv, T** work, long group_count, const long* group_sizes, long* info,
+                        const std::vector<sycl::event>& deps);
+
+}  // namespace batch_inverse
 
 }  // namespace tavrin::qorv::lapack::internal

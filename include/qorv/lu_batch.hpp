@@ -114,28 +114,42 @@ sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I s
 // The road tables of the batched LU kernels on USM, one per routine and form: the reference launcher
 // for every device and the optimized one of architecture code 6. The kernels take no sizes into the
 // choice (the optimized launchers choose their kernels themselves).
-#define QORV_LU_BATCH_ROADS(tag, name, PARAMS)   \
-  struct tag {                                   \
-    static constexpr const char* routine = name; \
-    struct sizes {};                             \
-    template <typename T>                        \
-    struct body {                                \
-      sycl::event(*usm) PARAMS;                  \
-    };                                           \
+struct getrf_batch_group_roads {
+  static constexpr const char* routine = "getrf_batch_group";
+  struct sizes {};
+  template <typename T>
+  struct body {
+    sycl::event (*usm)(sycl::queue& queue, const long* m, const long* n, T** a, const long* lda, long** ipiv,
+                       long group_count, const long* group_sizes, long* info, const std::vector<sycl::event>& deps);
   };
-QORV_LU_BATCH_ROADS(getrf_batch_group_roads, "getrf_batch_group", (
-    sycl::queue& queue, const long* m, const long* n, T** a, const long* lda, long** ipiv, long group_count,
-    const long* group_sizes, long* info, const std::vector<sycl::event>& deps))
-QORV_LU_BATCH_ROADS(getrf_batch_strided_roads, "getrf_batch_strided", (
-    sycl::queue& queue, long m, long n, T* a, long lda, long stride_a, long* ipiv, long stride_ipiv, long batch_size,
-    long* info, const std::vector<sycl::event>& deps))
-QORV_LU_BATCH_ROADS(getrfnp_batch_group_roads, "getrfnp_batch_group", (
-    sycl::queue& queue, const long* m, const long* n, T** a, const long* lda, long group_count, const long* group_sizes,
-    long* info, const std::vector<sycl::event>& deps))
-QORV_LU_BATCH_ROADS(getrfnp_batch_strided_roads, "getrfnp_batch_strided", (
-    sycl::queue& queue, long m, long n, T* a, long lda, long stride_a, long batch_size, long* info,
-    const std::vector<sycl::event>& deps))
-#undef QORV_LU_BATCH_ROADS
+};
+struct getrf_batch_strided_roads {
+  static constexpr const char* routine = "getrf_batch_strided";
+  struct sizes {};
+  template <typename T>
+  struct body {
+    sycl::event (*usm)(sycl::queue& queue, long m, long n, T* a, long lda, long stride_a, long* ipiv, long stride_ipiv,
+                       long batch_size, long* info, const std::vector<sycl::event>& deps);
+  };
+};
+struct getrfnp_batch_group_roads {
+  static constexpr const char* routine = "getrfnp_batch_group";
+  struct sizes {};
+  template <typename T>
+  struct body {
+    sycl::event (*usm)(sycl::queue& queue, const long* m, const long* n, T** a, const long* lda, long group_count,
+                       const long* group_sizes, long* info, const std::vector<sycl::event>& deps);
+  };
+};
+struct getrfnp_batch_strided_roads {
+  static constexpr const char* routine = "getrfnp_batch_strided";
+  struct sizes {};
+  template <typename T>
+  struct body {
+    sycl::event (*usm)(sycl::queue& queue, long m, long n, T* a, long lda, long stride_a, long batch_size, long* info,
+                       const std::vector<sycl::event>& deps);
+  };
+};
 
 // The plan of a batched LU call (getrf_batch, getrfnp_batch; strided or grouped): the road, chosen
 // by the device alone, never by sizes or counts. A CPU device takes the host LAPACK batch routine in

@@ -1,6 +1,7 @@
 // Bodies of the batched inverses (declared in <qorv/getri_batch.hpp>), written once over the element
 // type and the memory model: the out-of-place forms do the work, the in-place forms run them into
-// the workspace and copy the inverses back over the factors.
+// the workspace and copy the inverses back over the factors. Each takes the plan its entry built once
+// for the call (getri_batch_sycl and getri_oop_batch_sycl, instances/; the grouped getri_batch front).
 #pragma once
 
 #include <algorithm>
@@ -51,13 +52,15 @@ sycl::event scan_diagonals(sycl::queue& queue, long n, operand<SA> a, long lda, 
 // Out-of-place strided inverse, written once over the operand handles (A and the pivots are only
 // read; on buffers every operand is a handle copy sharing the caller's data).
 template <typename T, typename SA, typename SP, typename SW, typename SI>
-sycl::event getri_oop_strided(sycl::queue& queue, long n, operand<SA> a, long lda, long stride_a, operand<SP> ipiv,
-                              long stride_ipiv, operand<SW> ainv, long ldainv, long stride_ainv, long batch_size,
-                              operand<SI> info, const std::vector<sycl::event>& deps) {
-  refuse_unless(batch_fits<T>(n, n, lda, stride_a, batch_size) && batch_fits<T>(n, n, ldainv, stride_ainv, batch_size) &&
+sycl::event getri_oop_strided(const batch_inverse_plan& plan, sycl::queue& queue, long n, operand<SA> a, long lda,
+                              long stride_a, operand<SP> ipiv, long stride_ipiv, operand<SW> ainv, long ldainv,
+                              long stride_ainv, long batch_size, operand<SI> info,
+                              const std::vector<sycl::event>& deps) {
+  refuse_unless(batch_fits<T>(n, n, lda, stride_a, batch_size) &&
+                    batch_fits<T>(n, n, ldainv, stride_ainv, batch_size) &&
                     batch_fits<long>(n, 1, 0, stride_ipiv, batch_size),
                 queue, "getri_batch");
-  switch (batch_inverse_plan(queue).way) {
+  switch (plan.way) {
     case road::host_task:
       return queue.submit([&](sycl::handler& h) {
         step::after(h, ainv, deps);
@@ -96,13 +99,13 @@ sycl::event getri_oop_strided(sycl::queue& queue, long n, operand<SA> a, long ld
 // solves have read them. The work's leading dimension and stride are max(1, n) and max(1, n*n): the
 // host LAPACK rejects 0 for either, which would report a failure for a batch of empty matrices.
 template <typename T, typename SA, typename SP, typename SI>
-sycl::event getri_strided(sycl::queue& queue, long n, operand<SA> a, long lda, long stride_a, operand<SP> ipiv,
-                          long stride_ipiv, operand<SA> work, long batch_size, operand<SI> info,
-                          const std::vector<sycl::event>& deps) {
+sycl::event getri_strided(const batch_inverse_plan& plan, sycl::queue& queue, long n, operand<SA> a, long lda,
+                          long stride_a, operand<SP> ipiv, long stride_ipiv, operand<SA> work, long batch_size,
+                          operand<SI> info, const std::vector<sycl::event>& deps) {
   long square = 0;
   refuse_unless(!__builtin_mul_overflow(n, n, &square), queue, "getri_batch");
   const long ld_work = std::max(1L, n), stride_work = std::max(1L, square);
-  const sycl::event built = getri_oop_strided<T>(queue, n, a, lda, stride_a, ipiv, stride_ipiv, work, ld_work,
+  const sycl::event built = getri_oop_strided<T>(plan, queue, n, a, lda, stride_a, ipiv, stride_ipiv, work, ld_work,
                                                  stride_work, batch_size, info, deps);
   return device_blas::omatcopy_batch(queue, transpose::nontrans, n, n, T(1), work, ld_work, stride_work, a, lda,
                                      stride_a, batch_size, std::vector<sycl::event>{built});
@@ -168,10 +171,10 @@ sycl::event scan_diagonals(sycl::queue& queue, const long* n, const T* const* a,
 }
 
 template <typename T>
-sycl::event getri_oop_group(sycl::queue& queue, const long* n, const T* const* a, const long* lda,
-                            const long* const* ipiv, T** ainv, const long* ldainv, long group_count,
+sycl::event getri_oop_group(const batch_inverse_plan& plan, sycl::queue& queue, const long* n, const T* const* a,
+                            const long* lda, const long* const* ipiv, T** ainv, const long* ldainv, long group_count,
                             const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
-  switch (batch_inverse_plan(queue).way) {
+  switch (plan.way) {
     case road::host_task:
       // The task runs after the call has returned: it reads copies of the per-group arrays.
       return queue.submit([&](sycl::handler& h) {
@@ -210,69 +213,17 @@ sycl::event getri_oop_group(sycl::queue& queue, const long* n, const T* const* a
 // In place, grouped: the caller's work matrices (leading dimension max(1, n)) take the inverses,
 // which are then copied over the factors.
 template <typename T>
-sycl::event getri_group(sycl::queue& queue, const long* n, T** a, const long* lda, const long* const* ipiv, T** work,
-                        long group_count, const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
+sycl::event getri_group(const batch_inverse_plan& plan, sycl::queue& queue, const long* n, T** a, const long* lda,
+                        const long* const* ipiv, T** work, long group_count, const long* group_sizes, long* info,
+                        const std::vector<sycl::event>& deps) {
   auto params = std::make_shared<group_params<T>>(group_count, n);
   // params (the copy's options and leading dimensions) stay alive until the copy has run.
-  const sycl::event built =
-      getri_oop_group<T>(queue, n, a, lda, ipiv, work, params->ld_work.data(), group_count, group_sizes, info, deps);
-  const sycl::event copied = device_blas::omatcopy_batch_group(
-      queue, params->notrans.data(), n, n, params->one.data(), work, params->ld_work.data(), a, lda, group_count,
-      group_sizes, {built});
+  const sycl::event built = getri_oop_group<T>(plan, queue, n, a, lda, ipiv, work, params->ld_work.data(), group_count,
+                                               group_sizes, info, deps);
+  const sycl::event copied =
+      device_blas::omatcopy_batch_group(queue, params->notrans.data(), n, n, params->one.data(), work,
+                                        params->ld_work.data(), a, lda, group_count, group_sizes, {built});
   return keep_alive(queue, std::move(params), copied);
 }
 
 }  // namespace tavrin::qorv::lapack::internal::batch_inverse
-
-#define QORV_GETRI_BATCH_STRIDED_INT(T, R, p)                                                                   \
-  sycl::event getri_batch_sycl(sycl::queue& queue, long n, T* a, long lda, long stride_a, const long* ipiv,     \
-                               long stride_ipiv, T* work, long work_size, long batch_size, long* info,          \
-                               const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long work_off,  \
-                               long info_off) {                                                                 \
-    return batch_inverse::getri_strided<T>(queue, n, operand(a, a_off), lda, stride_a, operand(ipiv, ipiv_off), \
-                                           stride_ipiv, operand(work, work_off), batch_size,                    \
-                                           operand(info, info_off), deps);                                      \
-  }                                                                                                             \
-  sycl::event getri_batch_sycl(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long lda, long stride_a,      \
-                               const sycl::buffer<long, 1>& ipiv, long stride_ipiv, sycl::buffer<T, 1>& work,   \
-                               long work_size, long batch_size, sycl::buffer<long, 1>& info,                    \
-                               const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long work_off,  \
-                               long info_off) {                                                                 \
-    return batch_inverse::getri_strided<T>(queue, n, operand(a, a_off), lda, stride_a, operand(ipiv, ipiv_off), \
-                                           stride_ipiv, operand(work, work_off), batch_size,                    \
-                                           operand(info, info_off), deps);                                      \
-  }
-
-#define QORV_GETRI_OOP_BATCH_STRIDED_INT(T, R, p)                                                                     \
-  sycl::event getri_oop_batch_sycl(sycl::queue& queue, long n, const T* a, long lda, long stride_a, const long* ipiv, \
-                                   long stride_ipiv, T* ainv, long ldainv, long stride_ainv, long batch_size,         \
-                                   long* info, const std::vector<sycl::event>& deps, long a_off, long ipiv_off,       \
-                                   long ainv_off, long info_off) {                                                    \
-    return batch_inverse::getri_oop_strided<T>(queue, n, operand(a, a_off), lda, stride_a, operand(ipiv, ipiv_off),   \
-                                               stride_ipiv, operand(ainv, ainv_off), ldainv, stride_ainv, batch_size, \
-                                               operand(info, info_off), deps);                                        \
-  }                                                                                                                   \
-  sycl::event getri_oop_batch_sycl(sycl::queue& queue, long n, const sycl::buffer<T, 1>& a, long lda, long stride_a,  \
-                                   const sycl::buffer<long, 1>& ipiv, long stride_ipiv, sycl::buffer<T, 1>& ainv,     \
-                                   long ldainv, long stride_ainv, long batch_size, sycl::buffer<long, 1>& info,       \
-                                   const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long ainv_off,    \
-                                   long info_off) {                                                                   \
-    return batch_inverse::getri_oop_strided<T>(queue, n, operand(a, a_off), lda, stride_a, operand(ipiv, ipiv_off),   \
-                                               stride_ipiv, operand(ainv, ainv_off), ldainv, stride_ainv, batch_size, \
-                                               operand(info, info_off), deps);                                        \
-  }
-
-#define QORV_GETRI_BATCH_GROUP_INT(T, R, p)                                                                        \
-  sycl::event getri_batch_sycl(sycl::queue& queue, const long* n, T** a, const long* lda, const long* const* ipiv, \
-                               T** work, long work_size, long group_count, const long* group_sizes, long* info,    \
-                               const std::vector<sycl::event>& deps) {                                             \
-    return batch_inverse::getri_group<T>(queue, n, a, lda, ipiv, work, group_count, group_sizes, info, deps);      \
-  }
-
-#define QORV_GETRI_OOP_BATCH_GROUP_INT(T, R, p)                                                                    \
-  sycl::event getri_oop_batch_sycl(sycl::queue& queue, const long* n, const T* const* a, const long* lda,          \
-                                   const long* const* ipiv, T** ainv, const long* ldainv, long group_count,        \
-                                   const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {    \
-    return batch_inverse::getri_oop_group<T>(queue, n, a, lda, ipiv, ainv, ldainv, group_count, group_sizes, info, \
-                                             deps);                                                                \
-  }

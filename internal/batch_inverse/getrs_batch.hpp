@@ -1,5 +1,6 @@
 // Bodies of the batched solves (declared in <qorv/getrs_batch.hpp>), written once over the element
-// type, the memory model and the presence of pivots.
+// type, the memory model and the presence of pivots, on the plan their entry built once for the call
+// (getrs_batch_sycl and getrsnp_batch_sycl, instances/).
 #pragma once
 
 #include <cstdint>
@@ -31,14 +32,14 @@ struct batch_pivots {
 // op(A_k) X_k = B_k in place, written once over the operand handles (A and the pivots are only read;
 // on buffers every operand is a handle copy sharing the caller's data).
 template <typename T, typename SA, typename P, typename SB, typename SI>
-sycl::event getrs_strided(sycl::queue& queue, char trans, long n, long nrhs, operand<SA> a, long lda, long stride_a,
-                          P piv, operand<SB> b, long ldb, long stride_b, long batch_size, operand<SI> info,
-                          const std::vector<sycl::event>& deps) {
+sycl::event getrs_strided(const batch_inverse_plan& plan, sycl::queue& queue, char trans, long n, long nrhs,
+                          operand<SA> a, long lda, long stride_a, P piv, operand<SB> b, long ldb, long stride_b,
+                          long batch_size, operand<SI> info, const std::vector<sycl::event>& deps) {
   constexpr bool pivoted = !std::is_same_v<P, no_pivots>;
   bool fits = batch_fits<T>(n, n, lda, stride_a, batch_size) && batch_fits<T>(n, nrhs, ldb, stride_b, batch_size);
   if constexpr (pivoted) fits = fits && batch_fits<long>(n, 1, 0, piv.stride, batch_size);
   refuse_unless(fits, queue, pivoted ? "getrs_batch" : "getrsnp_batch");
-  switch (batch_inverse_plan(queue).way) {
+  switch (plan.way) {
     case road::host_task:
       return queue.submit([&](sycl::handler& h) {
         step::after(h, b, deps);
@@ -93,42 +94,3 @@ sycl::event getrs_strided(sycl::queue& queue, char trans, long n, long nrhs, ope
 }
 
 }  // namespace tavrin::qorv::lapack::internal::batch_inverse
-
-// The buffer forms are ordered by the runtime: deps is not passed on.
-#define QORV_GETRS_BATCH_STRIDED_INT(T, R, p)                                                                          \
-  sycl::event getrs_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const T* a, long lda, long stride_a, \
-                               const long* ipiv, long stride_ipiv, T* b, long ldb, long stride_b, long batch_size,     \
-                               long* info, const std::vector<sycl::event>& deps, long a_off, long ipiv_off,            \
-                               long b_off, long info_off) {                                                            \
-    return batch_inverse::getrs_strided<T>(                                                                            \
-        queue, trans, n, nrhs, operand(a, a_off), lda, stride_a,                                                       \
-        batch_inverse::batch_pivots<const long*>{operand(ipiv, ipiv_off), stride_ipiv}, operand(b, b_off), ldb,        \
-        stride_b, batch_size, operand(info, info_off), deps);                                                          \
-  }                                                                                                                    \
-  sycl::event getrs_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const sycl::buffer<T, 1>& a,         \
-                               long lda, long stride_a, const sycl::buffer<long, 1>& ipiv, long stride_ipiv,           \
-                               sycl::buffer<T, 1>& b, long ldb, long stride_b, long batch_size,                        \
-                               sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,          \
-                               long ipiv_off, long b_off, long info_off) {                                             \
-    return batch_inverse::getrs_strided<T>(                                                                            \
-        queue, trans, n, nrhs, operand(a, a_off), lda, stride_a,                                                       \
-        batch_inverse::batch_pivots<sycl::buffer<long, 1>>{operand(ipiv, ipiv_off), stride_ipiv}, operand(b, b_off),   \
-        ldb, stride_b, batch_size, operand(info, info_off), {});                                                       \
-  }
-
-#define QORV_GETRSNP_BATCH_STRIDED_INT(T, R, p)                                                                      \
-  sycl::event getrsnp_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const T* a, long lda,            \
-                                 long stride_a, T* b, long ldb, long stride_b, long batch_size, long* info,          \
-                                 const std::vector<sycl::event>& deps, long a_off, long b_off, long info_off) {      \
-    return batch_inverse::getrs_strided<T>(queue, trans, n, nrhs, operand(a, a_off), lda, stride_a,                  \
-                                           batch_inverse::no_pivots{}, operand(b, b_off), ldb, stride_b, batch_size, \
-                                           operand(info, info_off), deps);                                           \
-  }                                                                                                                  \
-  sycl::event getrsnp_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const sycl::buffer<T, 1>& a,     \
-                                 long lda, long stride_a, sycl::buffer<T, 1>& b, long ldb, long stride_b,            \
-                                 long batch_size, sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, \
-                                 long a_off, long b_off, long info_off) {                                            \
-    return batch_inverse::getrs_strided<T>(queue, trans, n, nrhs, operand(a, a_off), lda, stride_a,                  \
-                                           batch_inverse::no_pivots{}, operand(b, b_off), ldb, stride_b, batch_size, \
-                                           operand(info, info_off), {});                                             \
-  }

@@ -1,6 +1,6 @@
 // Grouped batched inverse (USM): the front (checks, verbose line), the scratchpad layout and the
-// dispatch onto the public grouped getrf_batch and getri_batch, and the public overloads. The
-// per-type sources instantiate everything with QORV_GEINV_BATCH(T, R, p).
+// dispatch onto the public grouped getrf_batch and getri_batch, and the public overload's body. The
+// per-type sources (instances/) write out the public overload and instantiate the query.
 #pragma once
 
 #include <algorithm>
@@ -211,18 +211,3 @@ std::int64_t geinv_batch_scratchpad_size(sycl::queue& queue, const std::int64_t*
 }
 
 }  // namespace tavrin::qorv::lapack
-
-// Every instance of one element type: the public overload (a forwarder to
-// geinv_detail::public_geinv_batch) and the query.
-#define QORV_GEINV_BATCH(T, R, p)                                                                                   \
-  namespace tavrin::qorv::lapack {                                                                                  \
-  sycl::event geinv_batch(sycl::queue& queue, const std::int64_t* n, T** a_ptrs, const std::int64_t* lda,           \
-                          std::int64_t group_count, const std::int64_t* group_sizes, T* scratchpad,                 \
-                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                     \
-    return ucf::geinv_detail::public_geinv_batch<T>(queue, n, a_ptrs, lda, group_count, group_sizes, scratchpad,    \
-                                                    scratchpad_size, deps);                                         \
-  }                                                                                                                 \
-  template std::int64_t geinv_batch_scratchpad_size<T, nullptr>(sycl::queue&, const std::int64_t*,                  \
-                                                                const std::int64_t*, std::int64_t,                  \
-                                                                const std::int64_t*);                               \
-  }

@@ -1,6 +1,7 @@
-// gesv in the ucf layer, both memory models: the front (checks, quick return, verbose line), the
-// device decision (getrf then getrs on a GPU, the host LAPACK elsewhere), the scratchpad rule and
-// the public overloads. The per-type sources instantiate everything with QORV_GESV(T, R, p).
+// gesv in the ucf layer, both memory models: the front (checks, quick return, verbose line, the
+// plan), the dispatch on the plan's road (getrf then getrs on a GPU, the host LAPACK elsewhere), the
+// scratchpad rule and the public overloads' bodies. The per-type sources (instances/) write out the
+// public overloads and instantiate the query.
 #pragma once
 
 #include <algorithm>
@@ -63,18 +64,18 @@ std::int64_t gesv_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64
 }
 
 // Factor and solve on the core's operand handles (S: T* or a buffer of T; P the same for the
-// pivots), no checks. Returns the solve's event; an exactly singular U ends in gesv's own
-// computation error with a and ipiv factored and b untouched.
+// pivots) by the front's plan, no checks. Returns the solve's event; an exactly singular U ends in
+// gesv's own computation error with a and ipiv factored and b untouched.
 template <typename T, typename S, typename P>
-sycl::event gesv_dispatch(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, internal::operand<S> a,
-                          std::int64_t lda, internal::operand<P> ipiv, internal::operand<S> b, std::int64_t ldb,
-                          internal::operand<S> scratchpad, std::int64_t scratchpad_size,
+sycl::event gesv_dispatch(const internal::gesv_plan& plan, sycl::queue& queue, std::int64_t n, std::int64_t nrhs,
+                          internal::operand<S> a, std::int64_t lda, internal::operand<P> ipiv, internal::operand<S> b,
+                          std::int64_t ldb, internal::operand<S> scratchpad, std::int64_t scratchpad_size,
                           const std::vector<sycl::event>& deps) {
   constexpr bool usm = internal::operand<S>::model == internal::memory::usm;
   if (n == 0 || nrhs == 0) return utility::fold(queue, deps);
   sycl::event result;
   std::int64_t info = 0;
-  if (internal::gesv_plan(queue).device) {
+  if (plan.device) {
     try {
       if constexpr (usm) {
         T* const ap = a.base + a.offset;
@@ -137,10 +138,11 @@ sycl::event gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, mem<T, M
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 10, "scratchpad_size");
   check_view(name, 9, "scratchpad", scratchpad, scratchpad_size);
 
+  const internal::gesv_plan plan(queue);
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::always, "tavrin::qorv::lapack::gesv",
       [&] {
-        return gesv_dispatch<T>(queue, n, nrhs, operand_of(a), lda, operand_of(ipiv), operand_of(b), ldb,
+        return gesv_dispatch<T>(plan, queue, n, nrhs, operand_of(a), lda, operand_of(ipiv), operand_of(b), ldb,
                                 operand_of(scratchpad), scratchpad_size, deps);
       },
       "n", n, "nrhs", nrhs, "a", a, "lda", lda, "ipiv", ipiv, "b", b, "ldb", ldb, "scratchpad", scratchpad,
@@ -183,22 +185,3 @@ std::int64_t gesv_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64
 }
 
 }  // namespace tavrin::qorv::lapack
-
-// Every instance of one element type: the public overloads (forwarders to gesv_detail::public_gesv)
-// and the query.
-#define QORV_GESV(T, R, p)                                                                                          \
-  namespace tavrin::qorv::lapack {                                                                                  \
-  sycl::event gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, T* a, std::int64_t lda,                   \
-                   std::int64_t* ipiv, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,         \
-                   const std::vector<sycl::event>& deps) {                                                          \
-    return ucf::gesv_detail::public_gesv<T>(queue, n, nrhs, a, lda, ipiv, b, ldb, scratchpad, scratchpad_size,      \
-                                            deps);                                                                  \
-  }                                                                                                                 \
-  void gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, sycl::buffer<T, 1>& a, std::int64_t lda,         \
-            sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<T, 1>& b, std::int64_t ldb,                           \
-            sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {                                         \
-    ucf::gesv_detail::public_gesv<T>(queue, n, nrhs, a, lda, ipiv, b, ldb, scratchpad, scratchpad_size);            \
-  }                                                                                                                 \
-  template std::int64_t gesv_scratchpad_size<T, nullptr>(sycl::queue&, std::int64_t, std::int64_t, std::int64_t,    \
-                                                         std::int64_t);                                             \
-  }

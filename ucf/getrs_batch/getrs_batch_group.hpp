@@ -1,7 +1,8 @@
 // Grouped getrs_batch (USM): the front (checks, scratchpad rule, verbose line), the dispatch onto
 // one of three roads (host LAPACK in one host task off the GPU; one fused launch when every order
 // is at most 32; per group row interchanges and two grouped triangular solves otherwise), and the
-// public overloads. The per-type sources instantiate everything with QORV_GETRS_BATCH_GROUP(T, R, p).
+// public overload's body. The per-type sources (instances/) write out the public overload, instantiate
+// the query and enter the portable interchanges in the road table.
 #pragma once
 
 #include <algorithm>
@@ -352,26 +353,3 @@ std::int64_t getrs_batch_scratchpad_size(sycl::queue& queue, const transpose* tr
 }
 
 }  // namespace tavrin::qorv::lapack
-
-// Every instance of one element type: the public overload (a forwarder to public_getrs_batch), the
-// query, and the portable interchanges entered in the road table for every architecture.
-#define QORV_GETRS_BATCH_GROUP(T, R, p)                                                                             \
-  namespace tavrin::qorv::lapack {                                                                                  \
-  sycl::event getrs_batch(sycl::queue& queue, const transpose* trans, const std::int64_t* n,                        \
-                          const std::int64_t* nrhs, const T* const* a_ptrs, const std::int64_t* lda,                \
-                          const std::int64_t* const* ipiv_ptrs, T** b_ptrs, const std::int64_t* ldb,                \
-                          std::int64_t group_count, const std::int64_t* group_sizes, T* scratchpad,                 \
-                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                     \
-    return ucf::public_getrs_batch<T>(queue, trans, n, nrhs, a_ptrs, lda, ipiv_ptrs, b_ptrs, ldb, group_count,      \
-                                      group_sizes, scratchpad, scratchpad_size, deps);                              \
-  }                                                                                                                 \
-  template std::int64_t getrs_batch_scratchpad_size<T, nullptr>(sycl::queue&, const transpose*, const std::int64_t*, \
-                                                                const std::int64_t*, const std::int64_t*,           \
-                                                                const std::int64_t*, std::int64_t,                  \
-                                                                const std::int64_t*);                               \
-  namespace {                                                                                                       \
-  const internal::road_registration<internal::laswp_batch_group_roads, T> p##laswp_batch_group_ref_road{            \
-      {internal::road::reference, internal::any_arch, "laswp_batch_group_ref", nullptr,                             \
-       {&ucf::getrs_group::laswp_batch_group_ref<T>}}};                                                             \
-  }                                                                                                                 \
-  }

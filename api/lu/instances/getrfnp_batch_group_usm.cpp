@@ -5,14 +5,32 @@ namespace tavrin::qorv::lapack {
 
 using lu_batch_front::I;
 
-#define QORV_X(T, R, p)                                                                                      \
-  sycl::event getrfnp_batch(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,   \
-                            const I* group_sizes, T* scratchpad, I scratchpad_size,                           \
-                            const std::vector<sycl::event>& deps) {                                           \
-    return lu_batch_front::getrfnp_batch<T>(queue, m, n, a, lda, group_count, group_sizes, scratchpad,        \
-                                            scratchpad_size, deps);                                           \
-  }
-QORV_INSTANTIATE(QORV_X)
-#undef QORV_X
+sycl::event getrfnp_batch(sycl::queue& queue, const I* m, const I* n, float** a, const I* lda, I group_count,
+                          const I* group_sizes, float* scratchpad, I scratchpad_size,
+                          const std::vector<sycl::event>& deps) {
+  return lu_batch_front::getrfnp_batch<float>(queue, m, n, a, lda, group_count, group_sizes, scratchpad,
+                                              scratchpad_size, deps);
+}
+
+sycl::event getrfnp_batch(sycl::queue& queue, const I* m, const I* n, double** a, const I* lda, I group_count,
+                          const I* group_sizes, double* scratchpad, I scratchpad_size,
+                          const std::vector<sycl::event>& deps) {
+  return lu_batch_front::getrfnp_batch<double>(queue, m, n, a, lda, group_count, group_sizes, scratchpad,
+                                               scratchpad_size, deps);
+}
+
+sycl::event getrfnp_batch(sycl::queue& queue, const I* m, const I* n, std::complex<float>** a, const I* lda,
+                          I group_count, const I* group_sizes, std::complex<float>* scratchpad, I scratchpad_size,
+                          const std::vector<sycl::event>& deps) {
+  return lu_batch_front::getrfnp_batch<std::complex<float>>(queue, m, n, a, lda, group_count, group_sizes, scratchpad,
+                                                            scratchpad_size, deps);
+}
+
+sycl::event getrfnp_batch(sycl::queue& queue, const I* m, const I* n, std::complex<double>** a, const I* lda,
+                          I group_count, const I* group_sizes, std::complex<double>* scratchpad, I scratchpad_size,
+                          const std::vector<sycl::event>& deps) {
+  return lu_batch_front::getrfnp_batch<std::complex<double>>(queue, m, n, a, lda, group_count, group_sizes, scratchpad,
+                                                             scratchpad_size, deps);
+}
 
 }  // namespace tavrin::qorv::lapack

@@ -5,13 +5,28 @@ namespace tavrin::qorv::lapack {
 
 using lu_batch_front::I;
 
-#define QORV_X(T, R, p)                                                                                      \
-  sycl::event getrfnp_batch(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size,              \
-                            T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {         \
-    return lu_batch_front::getrfnp_batch<T>(queue, m, n, a, lda, stride_a, batch_size, scratchpad,            \
-                                            scratchpad_size, deps);                                           \
-  }
-QORV_INSTANTIATE(QORV_X)
-#undef QORV_X
+sycl::event getrfnp_batch(sycl::queue& queue, I m, I n, float* a, I lda, I stride_a, I batch_size, float* scratchpad,
+                          I scratchpad_size, const std::vector<sycl::event>& deps) {
+  return lu_batch_front::getrfnp_batch<float>(queue, m, n, a, lda, stride_a, batch_size, scratchpad, scratchpad_size,
+                                              deps);
+}
+
+sycl::event getrfnp_batch(sycl::queue& queue, I m, I n, double* a, I lda, I stride_a, I batch_size, double* scratchpad,
+                          I scratchpad_size, const std::vector<sycl::event>& deps) {
+  return lu_batch_front::getrfnp_batch<double>(queue, m, n, a, lda, stride_a, batch_size, scratchpad, scratchpad_size,
+                                               deps);
+}
+
+sycl::event getrfnp_batch(sycl::queue& queue, I m, I n, std::complex<float>* a, I lda, I stride_a, I batch_size,
+                          std::complex<float>* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
+  return lu_batch_front::getrfnp_batch<std::complex<float>>(queue, m, n, a, lda, stride_a, batch_size, scratchpad,
+                                                            scratchpad_size, deps);
+}
+
+sycl::event getrfnp_batch(sycl::queue& queue, I m, I n, std::complex<double>* a, I lda, I stride_a, I batch_size,
+                          std::complex<double>* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
+  return lu_batch_front::getrfnp_batch<std::complex<double>>(queue, m, n, a, lda, stride_a, batch_size, scratchpad,
+                                                             scratchpad_size, deps);
+}
 
 }  // namespace tavrin::qorv::lapack

@@ -3,12 +3,24 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_GETRFNP_BUF(T, R, p)                                                                        \
-  void getrfnp(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda, \
-               sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                              \
-    internal::lu_buf_front<false, T>(queue, m, n, a, lda, nullptr, scratchpad, scratchpad_size);         \
-  }
-QORV_INSTANTIATE(QORV_GETRFNP_BUF)
-#undef QORV_GETRFNP_BUF
+void getrfnp(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<float>& a, std::int64_t lda,
+             sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size) {
+  internal::lu_buf_front<false, float>(queue, m, n, a, lda, nullptr, scratchpad, scratchpad_size);
+}
+
+void getrfnp(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<double>& a, std::int64_t lda,
+             sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size) {
+  internal::lu_buf_front<false, double>(queue, m, n, a, lda, nullptr, scratchpad, scratchpad_size);
+}
+
+void getrfnp(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<float>>& a, std::int64_t lda,
+             sycl::buffer<std::complex<float>>& scratchpad, std::int64_t scratchpad_size) {
+  internal::lu_buf_front<false, std::complex<float>>(queue, m, n, a, lda, nullptr, scratchpad, scratchpad_size);
+}
+
+void getrfnp(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<double>>& a,
+             std::int64_t lda, sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size) {
+  internal::lu_buf_front<false, std::complex<double>>(queue, m, n, a, lda, nullptr, scratchpad, scratchpad_size);
+}
 
 }  // namespace tavrin::qorv::lapack

@@ -3,14 +3,33 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_X(T, R, p)                                                                                          \
-  sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, T** a, std::int64_t* lda,                        \
-                          const std::int64_t* const* ipiv, std::int64_t group_count, std::int64_t* group_sizes, \
-                          T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {  \
-    return front::getri_batch<T>(queue, n, a, lda, ipiv, group_count, group_sizes, scratchpad, scratchpad_size, \
-                                 deps);                                                                         \
-  }
-QORV_INSTANTIATE(QORV_X)
-#undef QORV_X
+sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, float** a, std::int64_t* lda,
+                        const std::int64_t* const* ipiv, std::int64_t group_count, std::int64_t* group_sizes,
+                        float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return front::getri_batch<float>(queue, n, a, lda, ipiv, group_count, group_sizes, scratchpad, scratchpad_size, deps);
+}
+
+sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, double** a, std::int64_t* lda,
+                        const std::int64_t* const* ipiv, std::int64_t group_count, std::int64_t* group_sizes,
+                        double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return front::getri_batch<double>(queue, n, a, lda, ipiv, group_count, group_sizes, scratchpad, scratchpad_size,
+                                    deps);
+}
+
+sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, std::complex<float>** a, std::int64_t* lda,
+                        const std::int64_t* const* ipiv, std::int64_t group_count, std::int64_t* group_sizes,
+                        std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
+  return front::getri_batch<std::complex<float>>(queue, n, a, lda, ipiv, group_count, group_sizes, scratchpad,
+                                                 scratchpad_size, deps);
+}
+
+sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, std::complex<double>** a, std::int64_t* lda,
+                        const std::int64_t* const* ipiv, std::int64_t group_count, std::int64_t* group_sizes,
+                        std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
+  return front::getri_batch<std::complex<double>>(queue, n, a, lda, ipiv, group_count, group_sizes, scratchpad,
+                                                  scratchpad_size, deps);
+}
 
 }  // namespace tavrin::qorv::lapack

@@ -3,12 +3,26 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_X(T, R, p)                                                                                         \
-  sycl::event getri(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, const std::int64_t* ipiv,      \
-                    T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {      \
-    return front::getri<T>(queue, n, a, lda, ipiv, scratchpad, scratchpad_size, deps);                         \
-  }
-QORV_INSTANTIATE(QORV_X)
-#undef QORV_X
+sycl::event getri(sycl::queue& queue, std::int64_t n, float* a, std::int64_t lda, const std::int64_t* ipiv,
+                  float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return front::getri<float>(queue, n, a, lda, ipiv, scratchpad, scratchpad_size, deps);
+}
+
+sycl::event getri(sycl::queue& queue, std::int64_t n, double* a, std::int64_t lda, const std::int64_t* ipiv,
+                  double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return front::getri<double>(queue, n, a, lda, ipiv, scratchpad, scratchpad_size, deps);
+}
+
+sycl::event getri(sycl::queue& queue, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                  const std::int64_t* ipiv, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
+  return front::getri<std::complex<float>>(queue, n, a, lda, ipiv, scratchpad, scratchpad_size, deps);
+}
+
+sycl::event getri(sycl::queue& queue, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                  const std::int64_t* ipiv, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
+  return front::getri<std::complex<double>>(queue, n, a, lda, ipiv, scratchpad, scratchpad_size, deps);
+}
 
 }  // namespace tavrin::qorv::lapack

@@ -1,3 +1,83 @@
 // Strided batched inverse in place, on USM and on buffers: the four element types.
+// Each entry builds the call's plan and hands it down.
 #include "../getri_batch.hpp"
-QORV_INTERNAL_INSTANCE(ALL, QORV_GETRI_BATCH_STRIDED_INT)
+
+namespace tavrin::qorv::lapack::internal {
+
+sycl::event getri_batch_sycl(sycl::queue& queue, long n, float* a, long lda, long stride_a, const long* ipiv,
+                             long stride_ipiv, float* work, long work_size, long batch_size, long* info,
+                             const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long work_off,
+                             long info_off) {
+  return batch_inverse::getri_strided<float>(batch_inverse_plan(queue), queue, n, operand(a, a_off), lda, stride_a,
+                                             operand(ipiv, ipiv_off), stride_ipiv, operand(work, work_off), batch_size,
+                                             operand(info, info_off), deps);
+}
+
+sycl::event getri_batch_sycl(sycl::queue& queue, long n, sycl::buffer<float, 1>& a, long lda, long stride_a,
+                             const sycl::buffer<long, 1>& ipiv, long stride_ipiv, sycl::buffer<float, 1>& work,
+                             long work_size, long batch_size, sycl::buffer<long, 1>& info,
+                             const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long work_off,
+                             long info_off) {
+  return batch_inverse::getri_strided<float>(batch_inverse_plan(queue), queue, n, operand(a, a_off), lda, stride_a,
+                                             operand(ipiv, ipiv_off), stride_ipiv, operand(work, work_off), batch_size,
+                                             operand(info, info_off), deps);
+}
+
+sycl::event getri_batch_sycl(sycl::queue& queue, long n, double* a, long lda, long stride_a, const long* ipiv,
+                             long stride_ipiv, double* work, long work_size, long batch_size, long* info,
+                             const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long work_off,
+                             long info_off) {
+  return batch_inverse::getri_strided<double>(batch_inverse_plan(queue), queue, n, operand(a, a_off), lda, stride_a,
+                                              operand(ipiv, ipiv_off), stride_ipiv, operand(work, work_off), batch_size,
+                                              operand(info, info_off), deps);
+}
+
+sycl::event getri_batch_sycl(sycl::queue& queue, long n, sycl::buffer<double, 1>& a, long lda, long stride_a,
+                             const sycl::buffer<long, 1>& ipiv, long stride_ipiv, sycl::buffer<double, 1>& work,
+                             long work_size, long batch_size, sycl::buffer<long, 1>& info,
+                             const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long work_off,
+                             long info_off) {
+  return batch_inverse::getri_strided<double>(batch_inverse_plan(queue), queue, n, operand(a, a_off), lda, stride_a,
+                                              operand(ipiv, ipiv_off), stride_ipiv, operand(work, work_off), batch_size,
+                                              operand(info, info_off), deps);
+}
+
+sycl::event getri_batch_sycl(sycl::queue& queue, long n, std::complex<float>* a, long lda, long stride_a,
+                             const long* ipiv, long stride_ipiv, std::complex<float>* work, long work_size,
+                             long batch_size, long* info, const std::vector<sycl::event>& deps, long a_off,
+                             long ipiv_off, long work_off, long info_off) {
+  return batch_inverse::getri_strided<std::complex<float>>(
+      batch_inverse_plan(queue), queue, n, operand(a, a_off), lda, stride_a, operand(ipiv, ipiv_off), stride_ipiv,
+      operand(work, work_off), batch_size, operand(info, info_off), deps);
+}
+
+sycl::event getri_batch_sycl(sycl::queue& queue, long n, sycl::buffer<std::complex<float>, 1>& a, long lda,
+                             long stride_a, const sycl::buffer<long, 1>& ipiv, long stride_ipiv,
+                             sycl::buffer<std::complex<float>, 1>& work, long work_size, long batch_size,
+                             sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,
+                             long ipiv_off, long work_off, long info_off) {
+  return batch_inverse::getri_strided<std::complex<float>>(
+      batch_inverse_plan(queue), queue, n, operand(a, a_off), lda, stride_a, operand(ipiv, ipiv_off), stride_ipiv,
+      operand(work, work_off), batch_size, operand(info, info_off), deps);
+}
+
+sycl::event getri_batch_sycl(sycl::queue& queue, long n, std::complex<double>* a, long lda, long stride_a,
+                             const long* ipiv, long stride_ipiv, std::complex<double>* work, long work_size,
+                             long batch_size, long* info, const std::vector<sycl::event>& deps, long a_off,
+                             long ipiv_off, long work_off, long info_off) {
+  return batch_inverse::getri_strided<std::complex<double>>(
+      batch_inverse_plan(queue), queue, n, operand(a, a_off), lda, stride_a, operand(ipiv, ipiv_off), stride_ipiv,
+      operand(work, work_off), batch_size, operand(info, info_off), deps);
+}
+
+sycl::event getri_batch_sycl(sycl::queue& queue, long n, sycl::buffer<std::complex<double>, 1>& a, long lda,
+                             long stride_a, const sycl::buffer<long, 1>& ipiv, long stride_ipiv,
+                             sycl::buffer<std::complex<double>, 1>& work, long work_size, long batch_size,
+                             sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,
+                             long ipiv_off, long work_off, long info_off) {
+  return batch_inverse::getri_strided<std::complex<double>>(
+      batch_inverse_plan(queue), queue, n, operand(a, a_off), lda, stride_a, operand(ipiv, ipiv_off), stride_ipiv,
+      operand(work, work_off), batch_size, operand(info, info_off), deps);
+}
+
+}  // namespace tavrin::qorv::lapack::internal

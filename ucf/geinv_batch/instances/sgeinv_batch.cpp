@@ -1,4 +1,17 @@
 // geinv_batch instances for float: the front, the dispatch, the public overload and the query.
 #include "../geinv_batch.hpp"
 
-QORV_INSTANTIATE_S(QORV_GEINV_BATCH)
+namespace tavrin::qorv::lapack {
+
+sycl::event geinv_batch(sycl::queue& queue, const std::int64_t* n, float** a_ptrs, const std::int64_t* lda,
+                        std::int64_t group_count, const std::int64_t* group_sizes, float* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return ucf::geinv_detail::public_geinv_batch<float>(queue, n, a_ptrs, lda, group_count, group_sizes, scratchpad,
+                                                      scratchpad_size, deps);
+}
+
+template std::int64_t geinv_batch_scratchpad_size<float, nullptr>(sycl::queue&, const std::int64_t*,
+                                                                  const std::int64_t*, std::int64_t,
+                                                                  const std::int64_t*);
+
+}  // namespace tavrin::qorv::lapack

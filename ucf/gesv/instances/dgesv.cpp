@@ -1,4 +1,21 @@
 // gesv instances for double: the fronts of both memory models, the public overloads and the query.
 #include "../gesv.hpp"
 
-QORV_INSTANTIATE_D(QORV_GESV)
+namespace tavrin::qorv::lapack {
+
+sycl::event gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, double* a, std::int64_t lda, std::int64_t* ipiv,
+                 double* b, std::int64_t ldb, double* scratchpad, std::int64_t scratchpad_size,
+                 const std::vector<sycl::event>& deps) {
+  return ucf::gesv_detail::public_gesv<double>(queue, n, nrhs, a, lda, ipiv, b, ldb, scratchpad, scratchpad_size, deps);
+}
+
+void gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, sycl::buffer<double, 1>& a, std::int64_t lda,
+          sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<double, 1>& b, std::int64_t ldb,
+          sycl::buffer<double, 1>& scratchpad, std::int64_t scratchpad_size) {
+  ucf::gesv_detail::public_gesv<double>(queue, n, nrhs, a, lda, ipiv, b, ldb, scratchpad, scratchpad_size);
+}
+
+template std::int64_t gesv_scratchpad_size<double, nullptr>(sycl::queue&, std::int64_t, std::int64_t, std::int64_t,
+                                                            std::int64_t);
+
+}  // namespace tavrin::qorv::lapack
