@@ -257,80 +257,16 @@ std::int64_t expert_generalized_scratchpad_size(sycl::queue& queue, std::int64_t
 
 }  // namespace tavrin::qorv::lapack::internal::eigen
 
-// The public overloads and queries, defined in the api files by these lines.
-#define QORV_GENERALIZED_DC_USM(name, T, R)                                                                         \
-  sycl::event tavrin::qorv::lapack::name(sycl::queue& queue, std::int64_t itype, tavrin::qorv::job jobz,             \
-                                         tavrin::qorv::uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, T* b, \
-                                         std::int64_t ldb, R* w, T* scratchpad, std::int64_t scratchpad_size,          \
-                                         const std::vector<sycl::event>& deps) {                                      \
-    return internal::eigen::dc_usm<T>(queue, itype, jobz, upper_lower, n, a, lda, b, ldb, w, scratchpad,              \
-                                      scratchpad_size, deps);                                                        \
-  }
-#define QORV_GENERALIZED_DC_BUF(name, T, R)                                                                         \
-  void tavrin::qorv::lapack::name(sycl::queue& queue, std::int64_t itype, tavrin::qorv::job jobz,                    \
-                                  tavrin::qorv::uplo upper_lower, std::int64_t n, sycl::buffer<T, 1>& a,              \
-                                  std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb, sycl::buffer<R, 1>& w,   \
-                                  sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {                     \
-    internal::eigen::dc_buffer<T>(queue, itype, jobz, upper_lower, n, a, lda, b, ldb, w, scratchpad, scratchpad_size); \
-  }
-#define QORV_GENERALIZED_DC_SCRATCHPAD_DEFINE(name)                                                                 \
-  template <typename T>                                                                                             \
-  std::int64_t tavrin::qorv::lapack::name##_scratchpad_size(sycl::queue& queue, std::int64_t itype,                  \
-                                                            tavrin::qorv::job jobz, tavrin::qorv::uplo upper_lower,  \
-                                                            std::int64_t n, std::int64_t lda, std::int64_t ldb) {    \
-    return internal::eigen::dc_scratchpad_size<T>(queue, itype, internal::eigen::to_char(jobz),                      \
-                                                  internal::eigen::to_char(upper_lower), n, lda, ldb);               \
-  }
+// The instantiations of the public queries, whose templates the api files define.
 #define QORV_GENERALIZED_DC_SCRATCHPAD(name, T, R)                                                                  \
   template std::int64_t tavrin::qorv::lapack::name##_scratchpad_size<T>(sycl::queue&, std::int64_t, tavrin::qorv::job, \
                                                                         tavrin::qorv::uplo, std::int64_t,            \
                                                                         std::int64_t, std::int64_t);
-#define QORV_GENERALIZED_X_USM(name, T, R)                                                                          \
-  sycl::event tavrin::qorv::lapack::name(                                                                           \
-      sycl::queue& queue, std::int64_t itype, tavrin::qorv::compz jobz, tavrin::qorv::rangev range,                  \
-      tavrin::qorv::uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, T* b, std::int64_t ldb, R vl, R vu,     \
-      std::int64_t il, std::int64_t iu, R abstol, std::int64_t* m, R* w, T* z, std::int64_t ldz, T* scratchpad,       \
-      std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                                          \
-    return internal::eigen::expert_generalized_usm<T>(queue, itype, jobz, range, upper_lower, n, a, lda, b, ldb, vl, \
-                                                      vu, il, iu, abstol, m, w, z, ldz, scratchpad, scratchpad_size, \
-                                                      deps);                                                         \
-  }
-#define QORV_GENERALIZED_X_BUF(name, T, R)                                                                          \
-  void tavrin::qorv::lapack::name(sycl::queue& queue, std::int64_t itype, tavrin::qorv::compz jobz,                  \
-                                  tavrin::qorv::rangev range, tavrin::qorv::uplo upper_lower, std::int64_t n,         \
-                                  sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb,   \
-                                  R vl, R vu, std::int64_t il, std::int64_t iu, R abstol,                             \
-                                  sycl::buffer<std::int64_t, 1>& m, sycl::buffer<R, 1>& w, sycl::buffer<T, 1>& z,     \
-                                  std::int64_t ldz, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {   \
-    internal::eigen::expert_generalized_buffer<T>(queue, itype, jobz, range, upper_lower, n, a, lda, b, ldb, vl, vu, \
-                                                  il, iu, abstol, m, w, z, ldz, scratchpad, scratchpad_size);        \
-  }
-#define QORV_GENERALIZED_X_SCRATCHPAD_DEFINE(name)                                                                  \
-  template <typename T>                                                                                             \
-  std::int64_t tavrin::qorv::lapack::name##_scratchpad_size(                                                        \
-      sycl::queue& queue, std::int64_t itype, tavrin::qorv::compz jobz, tavrin::qorv::rangev range,                  \
-      tavrin::qorv::uplo upper_lower, std::int64_t n, std::int64_t lda, std::int64_t ldb,                            \
-      typename eigen_detail::real_of<T>::type vl, typename eigen_detail::real_of<T>::type vu, std::int64_t il,       \
-      std::int64_t iu, typename eigen_detail::real_of<T>::type abstol, std::int64_t ldz) {                           \
-    return internal::eigen::expert_generalized_scratchpad_size<T>(                                                  \
-        queue, itype,                                                                                               \
-        {internal::eigen::to_char(jobz), internal::eigen::to_char(range), internal::eigen::to_char(upper_lower), n,  \
-         lda, vl, vu, il, iu, abstol, ldz},                                                                         \
-        ldb);                                                                                                       \
-  }
 #define QORV_GENERALIZED_X_SCRATCHPAD(name, T, R)                                                                   \
   template std::int64_t tavrin::qorv::lapack::name##_scratchpad_size<T>(                                            \
       sycl::queue&, std::int64_t, tavrin::qorv::compz, tavrin::qorv::rangev, tavrin::qorv::uplo, std::int64_t,       \
       std::int64_t, std::int64_t, R, R, std::int64_t, std::int64_t, R, std::int64_t);
-#define QORV_SYGVD_USM(T, R, p) QORV_GENERALIZED_DC_USM(sygvd, T, R)
-#define QORV_SYGVD_BUF(T, R, p) QORV_GENERALIZED_DC_BUF(sygvd, T, R)
 #define QORV_SYGVD_SCRATCHPAD(T, R, p) QORV_GENERALIZED_DC_SCRATCHPAD(sygvd, T, R)
-#define QORV_HEGVD_USM(T, R, p) QORV_GENERALIZED_DC_USM(hegvd, T, R)
-#define QORV_HEGVD_BUF(T, R, p) QORV_GENERALIZED_DC_BUF(hegvd, T, R)
 #define QORV_HEGVD_SCRATCHPAD(T, R, p) QORV_GENERALIZED_DC_SCRATCHPAD(hegvd, T, R)
-#define QORV_SYGVX_USM(T, R, p) QORV_GENERALIZED_X_USM(sygvx, T, R)
-#define QORV_SYGVX_BUF(T, R, p) QORV_GENERALIZED_X_BUF(sygvx, T, R)
 #define QORV_SYGVX_SCRATCHPAD(T, R, p) QORV_GENERALIZED_X_SCRATCHPAD(sygvx, T, R)
-#define QORV_HEGVX_USM(T, R, p) QORV_GENERALIZED_X_USM(hegvx, T, R)
-#define QORV_HEGVX_BUF(T, R, p) QORV_GENERALIZED_X_BUF(hegvx, T, R)
 #define QORV_HEGVX_SCRATCHPAD(T, R, p) QORV_GENERALIZED_X_SCRATCHPAD(hegvx, T, R)

@@ -112,20 +112,6 @@ std::int64_t gebrd_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int6
 }
 }  // namespace tavrin::qorv::lapack
 
-#define QORV_GEBRD_USM(T, R, p)                                                                                  \
-  sycl::event tavrin::qorv::lapack::gebrd(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a,              \
-                                          std::int64_t lda, R* d, R* e, T* tauq, T* taup, T* scratchpad,         \
-                                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {  \
-    return internal::svd_front::gebrd<T>(queue, m, n, a, lda, d, e, tauq, taup, scratchpad, scratchpad_size,     \
-                                         deps);                                                                  \
-  }
-#define QORV_GEBRD_BUF(T, R, p)                                                                                  \
-  void tavrin::qorv::lapack::gebrd(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T, 1>& a,    \
-                                   std::int64_t lda, sycl::buffer<R, 1>& d, sycl::buffer<R, 1>& e,               \
-                                   sycl::buffer<T, 1>& tauq, sycl::buffer<T, 1>& taup,                           \
-                                   sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {               \
-    internal::svd_front::gebrd<T>(queue, m, n, a, lda, d, e, tauq, taup, scratchpad, scratchpad_size);           \
-  }
 #define QORV_GEBRD_SCRATCHPAD(T, R, p)                                                                           \
   template long tavrin::qorv::lapack::internal::buf::gebrd_scratchpad_size<T, long, R>(sycl::queue&, long, long, \
                                                                                        long);                    \

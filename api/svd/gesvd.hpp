@@ -71,20 +71,26 @@ void gesvd_check(jobsvd jobu, jobsvd jobvt, I m, I n, const A& a, I lda, const V
 
 }  // namespace svd_front
 
-#define QORV_SVD_GESVD_RULE(name)                                                                          \
-  template <typename T, typename I, typename R>                                                            \
-  I name(sycl::queue&, jobsvd jobu, jobsvd jobvt, I m, I n, I lda, I ldu, I ldvt) {                        \
-    return svd_front::gesvd_need<T>(jobu, jobvt, m, n, lda, ldu, ldvt);                                    \
-  }
 namespace buf {
-QORV_SVD_GESVD_RULE(gesvd_real_scratchpad_size)
-QORV_SVD_GESVD_RULE(gesvd_cmplx_scratchpad_size)
+template <typename T, typename I, typename R>
+I gesvd_real_scratchpad_size(sycl::queue&, jobsvd jobu, jobsvd jobvt, I m, I n, I lda, I ldu, I ldvt) {
+  return svd_front::gesvd_need<T>(jobu, jobvt, m, n, lda, ldu, ldvt);
+}
+template <typename T, typename I, typename R>
+I gesvd_cmplx_scratchpad_size(sycl::queue&, jobsvd jobu, jobsvd jobvt, I m, I n, I lda, I ldu, I ldvt) {
+  return svd_front::gesvd_need<T>(jobu, jobvt, m, n, lda, ldu, ldvt);
+}
 }  // namespace buf
 namespace usm {
-QORV_SVD_GESVD_RULE(gesvd_real_scratchpad_size)
-QORV_SVD_GESVD_RULE(gesvd_cmplx_scratchpad_size)
+template <typename T, typename I, typename R>
+I gesvd_real_scratchpad_size(sycl::queue&, jobsvd jobu, jobsvd jobvt, I m, I n, I lda, I ldu, I ldvt) {
+  return svd_front::gesvd_need<T>(jobu, jobvt, m, n, lda, ldu, ldvt);
+}
+template <typename T, typename I, typename R>
+I gesvd_cmplx_scratchpad_size(sycl::queue&, jobsvd jobu, jobsvd jobvt, I m, I n, I lda, I ldu, I ldvt) {
+  return svd_front::gesvd_need<T>(jobu, jobvt, m, n, lda, ldu, ldvt);
+}
 }  // namespace usm
-#undef QORV_SVD_GESVD_RULE
 
 namespace svd_front {
 
@@ -157,22 +163,6 @@ std::int64_t gesvd_scratchpad_size(sycl::queue& queue, jobsvd jobu, jobsvd jobvt
 }
 }  // namespace tavrin::qorv::lapack
 
-#define QORV_GESVD_USM(T, R, p)                                                                                    \
-  sycl::event tavrin::qorv::lapack::gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m,           \
-                                          std::int64_t n, T* a, std::int64_t lda, R* s, T* u, std::int64_t ldu,    \
-                                          T* vt, std::int64_t ldvt, T* scratchpad, std::int64_t scratchpad_size,   \
-                                          const std::vector<sycl::event>& deps) {                                  \
-    return internal::svd_front::gesvd<T>(queue, jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, scratchpad,        \
-                                         scratchpad_size, deps);                                                   \
-  }
-#define QORV_GESVD_BUF(T, R, p)                                                                                    \
-  void tavrin::qorv::lapack::gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m, std::int64_t n,  \
-                                   sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<R, 1>& s,                 \
-                                   sycl::buffer<T, 1>& u, std::int64_t ldu, sycl::buffer<T, 1>& vt,                \
-                                   std::int64_t ldvt, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) { \
-    internal::svd_front::gesvd<T>(queue, jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, scratchpad,               \
-                                  scratchpad_size);                                                                \
-  }
 #define QORV_GESVD_RULES(T, R, p, kind)                                                                            \
   template long tavrin::qorv::lapack::internal::buf::gesvd_##kind##_scratchpad_size<T, long, R>(                   \
       sycl::queue&, jobsvd, jobsvd, long, long, long, long, long);                                                 \
