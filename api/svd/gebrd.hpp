@@ -70,13 +70,14 @@ sycl::event gebrd(sycl::queue& queue, I m, I n, T* a, I lda, real_t<T>* d, real_
   const I lwork = gebrd_lwork<T>(m, n, lda);
   const I need = gebrd_need<T>(lwork);
   if (scratchpad_size < need || scratchpad == nullptr) blame("gebrd", 10);
-  const bool cpu = svd_plan(queue).host_task;
+  const svd_plan plan(queue);
+  const bool cpu = plan.host_task;
   const gebrd_host_layout at = gebrd_host_copy_layout<T>(m, n, lda, lwork);
   const I host_len = cpu ? 0 : at.size;
   return usm_call(
       queue, deps, "gebrd", scratchpad, gebrd_info_slot<T>(lwork), host_len, at.info, 1, false,
       [&](I* info, T* host) {
-        return usm::gebrd<T, I, R>(queue, m, n, a, lda, d, e, tauq, taup, scratchpad, lwork, info, host, host_len,
+        return usm::gebrd<T, I, R>(plan, queue, m, n, a, lda, d, e, tauq, taup, scratchpad, lwork, info, host, host_len,
                                    deps);
       },
       "m", m, "n", n, "lda", lda);

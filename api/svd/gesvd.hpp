@@ -103,18 +103,19 @@ sycl::event gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, I m, I n, T* a,
   const I lwork = gesvd_lwork<T>(ju, jv, m, n, lda, ldu, ldvt);
   const I slot = gesvd_info_slot<T>(lwork, std::min(m, n));
   if (scratchpad_size < slot + int64_elements<T>(1) || scratchpad == nullptr) blame("gesvd", 13);
-  const bool cpu = svd_plan(queue).host_task;
+  const svd_plan plan(queue);
+  const bool cpu = plan.host_task;
   const gesvd_host_layout at = gesvd_host_copy_layout<T>(ju, jv, m, n, lda, ldu, ldvt, lwork);
   const I host_len = cpu ? 0 : at.size;
   return usm_call(
       queue, deps, "gesvd", scratchpad, slot, host_len, at.info, 1, false,
       [&](I* info, T* host) {
         if constexpr (is_complex_v<T>) {
-          return usm::gesvd_cmplx<T, I, R>(queue, ju, jv, m, n, a, lda, s, u, ldu, vt, ldvt, scratchpad, lwork,
+          return usm::gesvd_cmplx<T, I, R>(plan, queue, ju, jv, m, n, a, lda, s, u, ldu, vt, ldvt, scratchpad, lwork,
                                            reinterpret_cast<R*>(scratchpad + lwork), info, host, host_len, deps);
         } else {
-          return usm::gesvd_real<T, I, R>(queue, ju, jv, m, n, a, lda, s, u, ldu, vt, ldvt, scratchpad, lwork, info,
-                                          host, host_len, deps);
+          return usm::gesvd_real<T, I, R>(plan, queue, ju, jv, m, n, a, lda, s, u, ldu, vt, ldvt, scratchpad, lwork,
+                                          info, host, host_len, deps);
         }
       },
       "jobu", jobu, "jobvt", jobvt, "m", m, "n", n, "lda", lda, "ldu", ldu, "ldvt", ldvt);

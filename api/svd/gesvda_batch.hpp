@@ -89,15 +89,16 @@ sycl::event gesvda_batch(sycl::queue& queue, const I* iparm, I* irank, I m, I n,
                stride_vt, residual, batch_size);
   const I lwork = gesvda_lwork<T>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, batch_size);
   if (scratchpad_size < gesvda_need<T>(lwork, batch_size) || scratchpad == nullptr) blame("gesvda_batch", 20);
-  const bool cpu = svd_plan(queue).host_task;
+  const svd_plan plan(queue);
+  const bool cpu = plan.host_task;
   const gesvda_host_layout at =
       gesvda_host_copy_layout<T>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, lwork, batch_size);
   const I host_len = cpu ? 0 : at.size;
   return usm_call(
       queue, deps, "gesvda_batch", scratchpad, int64_region<T>(lwork), host_len, at.info, batch_size, true,
       [&](I* info, T* host) {
-        return usm::gesvda_batch_strided<T, I, R>(queue, iparm, irank, m, n, a, lda, stride_a, s, stride_s, u, ldu,
-                                                  stride_u, vt, ldvt, stride_vt, tolerance, residual, scratchpad,
+        return usm::gesvda_batch_strided<T, I, R>(plan, queue, iparm, irank, m, n, a, lda, stride_a, s, stride_s, u,
+                                                  ldu, stride_u, vt, ldvt, stride_vt, tolerance, residual, scratchpad,
                                                   lwork, batch_size, info, host, host_len, deps);
       },
       "m", m, "n", n, "lda", lda, "stride_a", stride_a, "stride_s", stride_s, "ldu", ldu, "stride_u", stride_u, "ldvt",
