@@ -71,12 +71,13 @@ sycl::event expert_usm(sycl::queue& queue, compz jobz, rangev range, uplo upper_
       queue, deps, function, scratchpad, scratchpad_size, 17, expert_scratch<T>(lwork, n), host_len, true,
       [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
-          return usm::heevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
-                                     scratchpad, lwork, mem.rwork, mem.iwork, mem.ifail, mem.info, mem.host.get(),
+          return usm::heevx<T, I, R>(plan, queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z,
+                                     ldz, scratchpad, lwork, mem.rwork, mem.iwork, mem.ifail, mem.info, mem.host.get(),
                                      host_len, deps);
         else
-          return usm::syevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
-                                     scratchpad, lwork, mem.iwork, mem.ifail, mem.info, mem.host.get(), host_len, deps);
+          return usm::syevx<T, I, R>(plan, queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z,
+                                     ldz, scratchpad, lwork, mem.iwork, mem.ifail, mem.info, mem.host.get(), host_len,
+                                     deps);
       },
       "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "vl", vl, "vu", vu, "il", il, "iu", iu,
       "abstol", abstol, "ldz", ldz);

@@ -66,14 +66,14 @@ sycl::event standard_usm(sycl::queue& queue, bool divide_and_conquer, J jobz_opt
           return divide_and_conquer
                      ? usm::heevd<T, I, R>(plan, queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.rwork, lrwork,
                                            mem.iwork, liwork, mem.info, mem.host.get(), road.host_len, deps)
-                     : usm::heev<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.rwork, mem.info,
+                     : usm::heev<T, I, R>(plan, queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.rwork, mem.info,
                                           mem.host.get(), road.host_len, deps);
         } else {
           return divide_and_conquer
                      ? usm::syevd<T, I, R>(plan, queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.iwork, liwork,
                                            mem.info, mem.host.get(), road.host_len, deps)
-                     : usm::syev<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.info, mem.host.get(),
-                                          road.host_len, deps);
+                     : usm::syev<T, I, R>(plan, queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.info,
+                                          mem.host.get(), road.host_len, deps);
         }
       },
       "jobz", jobz_opt, "uplo", uplo_opt, "n", n, "lda", lda);
