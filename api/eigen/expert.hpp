@@ -71,12 +71,13 @@ sycl::event expert_usm(sycl::queue& queue, compz jobz, rangev range, uplo upper_
       queue, deps, function, scratchpad, scratchpad_size, 17, expert_scratch<T>(lwork, n), host_len, true,
       [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
-          return usm::heevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
-                                     scratchpad, lwork, mem.rwork, mem.iwork, mem.ifail, mem.info, mem.host.get(),
+          return usm::heevx<T, I, R>(plan, queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z,
+                                     ldz, scratchpad, lwork, mem.rwork, mem.iwork, mem.ifail, mem.info, mem.host.get(),
                                      host_len, deps);
         else
-          return usm::syevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
-                                     scratchpad, lwork, mem.iwork, mem.ifail, mem.info, mem.host.get(), host_len, deps);
+          return usm::syevx<T, I, R>(plan, queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z,
+                                     ldz, scratchpad, lwork, mem.iwork, mem.ifail, mem.info, mem.host.get(), host_len,
+                                     deps);
       },
       "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "vl", vl, "vu", vu, "il", il, "iu", iu,
       "abstol", abstol, "ldz", ldz);
@@ -120,43 +121,10 @@ std::int64_t expert_scratchpad_size(sycl::queue& queue, const expert_args<real_t
 
 }  // namespace tavrin::qorv::lapack::internal::eigen
 
-// The public overloads and queries, defined in the api files by these lines.
-#define QORV_EXPERT_EIGEN_USM(name, T, R)                                                                           \
-  sycl::event tavrin::qorv::lapack::name(                                                                           \
-      sycl::queue& queue, tavrin::qorv::compz jobz, tavrin::qorv::rangev range, tavrin::qorv::uplo upper_lower,      \
-      std::int64_t n, T* a, std::int64_t lda, R vl, R vu, std::int64_t il, std::int64_t iu, R abstol, std::int64_t* m, \
-      R* w, T* z, std::int64_t ldz, T* scratchpad, std::int64_t scratchpad_size,                                     \
-      const std::vector<sycl::event>& deps) {                                                                        \
-    return internal::eigen::expert_usm<T>(queue, jobz, range, upper_lower, n, a, lda, vl, vu, il, iu, abstol, m, w,  \
-                                          z, ldz, scratchpad, scratchpad_size, deps);                                \
-  }
-#define QORV_EXPERT_EIGEN_BUF(name, T, R)                                                                           \
-  void tavrin::qorv::lapack::name(sycl::queue& queue, tavrin::qorv::compz jobz, tavrin::qorv::rangev range,          \
-                                  tavrin::qorv::uplo upper_lower, std::int64_t n, sycl::buffer<T, 1>& a,             \
-                                  std::int64_t lda, R vl, R vu, std::int64_t il, std::int64_t iu, R abstol,          \
-                                  sycl::buffer<std::int64_t, 1>& m, sycl::buffer<R, 1>& w, sycl::buffer<T, 1>& z,     \
-                                  std::int64_t ldz, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {   \
-    internal::eigen::expert_buffer<T>(queue, jobz, range, upper_lower, n, a, lda, vl, vu, il, iu, abstol, m, w, z,   \
-                                      ldz, scratchpad, scratchpad_size);                                             \
-  }
-#define QORV_EXPERT_EIGEN_SCRATCHPAD_DEFINE(name)                                                                   \
-  template <typename T>                                                                                             \
-  std::int64_t tavrin::qorv::lapack::name##_scratchpad_size(                                                        \
-      sycl::queue& queue, tavrin::qorv::compz jobz, tavrin::qorv::rangev range, tavrin::qorv::uplo upper_lower,      \
-      std::int64_t n, std::int64_t lda, typename eigen_detail::real_of<T>::type vl,                                 \
-      typename eigen_detail::real_of<T>::type vu, std::int64_t il, std::int64_t iu,                                 \
-      typename eigen_detail::real_of<T>::type abstol, std::int64_t ldz) {                                           \
-    return internal::eigen::expert_scratchpad_size<T>(                                                              \
-        queue, {internal::eigen::to_char(jobz), internal::eigen::to_char(range),                                    \
-                internal::eigen::to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz});                       \
-  }
+// The instantiations of the public queries, whose templates the api files define.
 #define QORV_EXPERT_EIGEN_SCRATCHPAD(name, T, R)                                                                    \
   template std::int64_t tavrin::qorv::lapack::name##_scratchpad_size<T>(                                            \
       sycl::queue&, tavrin::qorv::compz, tavrin::qorv::rangev, tavrin::qorv::uplo, std::int64_t, std::int64_t, R, R, \
       std::int64_t, std::int64_t, R, std::int64_t);
-#define QORV_SYEVX_USM(T, R, p) QORV_EXPERT_EIGEN_USM(syevx, T, R)
-#define QORV_SYEVX_BUF(T, R, p) QORV_EXPERT_EIGEN_BUF(syevx, T, R)
 #define QORV_SYEVX_SCRATCHPAD(T, R, p) QORV_EXPERT_EIGEN_SCRATCHPAD(syevx, T, R)
-#define QORV_HEEVX_USM(T, R, p) QORV_EXPERT_EIGEN_USM(heevx, T, R)
-#define QORV_HEEVX_BUF(T, R, p) QORV_EXPERT_EIGEN_BUF(heevx, T, R)
 #define QORV_HEEVX_SCRATCHPAD(T, R, p) QORV_EXPERT_EIGEN_SCRATCHPAD(heevx, T, R)

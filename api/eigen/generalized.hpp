@@ -30,19 +30,20 @@ std::int64_t reduction_query(sycl::queue& queue, bool usm_model, std::int64_t it
                      : buf::ref::sygst_query<Which, T, I>(queue, itype, uplo, n, lda, ldb);
 }
 
-// The sizes of one call: the work figures and the pinned host memory (0 on a CPU device and on
-// buffers). A CPU device and n <= 1 run the host routine of the whole problem with its own figures;
-// otherwise the reference road needs the larger of the reduction's and the standard solver's, and
-// host memory that covers both stages.
+// The sizes of one call on the road of its plan and, on the reference road, of the standard solver's
+// plan of the reduced problem (`reduced`): the work figures and the pinned host memory (0 on a CPU
+// device and on buffers). A CPU device and n <= 1 run the host routine of the whole problem with its
+// own figures; otherwise the reference road needs the larger of the reduction's and the standard
+// solver's, and host memory that covers both stages. The forms without plans build them, for the
+// scratchpad queries and the buffer calls.
 struct generalized_road {
   standard_sizes sizes;
   std::int64_t host_len = 0;
 };
 template <typename T>
-generalized_road dc_road(sycl::queue& queue, bool usm_model, std::int64_t itype, char jobz, char uplo, std::int64_t n,
-                         std::int64_t lda, std::int64_t ldb) {
+generalized_road dc_road(sycl::queue& queue, const generalized_plan& plan, const eigen_plan<T>& reduced, bool usm_model,
+                         std::int64_t itype, char jobz, char uplo, std::int64_t n, std::int64_t lda, std::int64_t ldb) {
   using R = real_t<T>;
-  const generalized_plan plan(queue, n);
   generalized_road r;
   if (!runs_on_device(plan.way)) {
     r.sizes = generalized_query<T>(itype, jobz, uplo, n, lda, ldb);
@@ -50,7 +51,8 @@ generalized_road dc_road(sycl::queue& queue, bool usm_model, std::int64_t itype,
       r.host_len = eigen_host_copy_layout<T, R>(n, lda + ldb, r.sizes.lwork, r.sizes.lrwork, r.sizes.liwork).size;
     return r;
   }
-  const standard_road solver = generalized::reduced_dc_sizes<T>(queue, usm_model, jobz, uplo, n, lda);
+  const standard_road solver = usm_model ? generalized::reduced_dc_sizes<T>(queue, reduced, jobz, uplo, n, lda)
+                                         : generalized::reduced_dc_sizes<T>(jobz, uplo, n, lda);
   r.sizes = solver.sizes;
   if (usm_model) r.host_len = std::max(solver.host_len, reduction_query<1, T>(queue, true, itype, uplo, n, lda, ldb));
   r.sizes.lwork = std::max(r.sizes.lwork, reduction_query<0, T>(queue, usm_model, itype, uplo, n, lda, ldb));
@@ -58,10 +60,16 @@ generalized_road dc_road(sycl::queue& queue, bool usm_model, std::int64_t itype,
 }
 
 template <typename T>
-generalized_road expert_road(sycl::queue& queue, bool usm_model, std::int64_t itype,
-                             const expert_args<real_t<T>>& x, std::int64_t ldb) {
+generalized_road dc_road(sycl::queue& queue, bool usm_model, std::int64_t itype, char jobz, char uplo, std::int64_t n,
+                         std::int64_t lda, std::int64_t ldb) {
+  return dc_road<T>(queue, generalized_plan(queue, n), eigen_plan<T>::standard(queue, true, jobz, n), usm_model, itype,
+                    jobz, uplo, n, lda, ldb);
+}
+
+template <typename T>
+generalized_road expert_road(sycl::queue& queue, const generalized_plan& plan, const eigen_plan<T>& reduced,
+                             bool usm_model, std::int64_t itype, const expert_args<real_t<T>>& x, std::int64_t ldb) {
   using R = real_t<T>;
-  const generalized_plan plan(queue, x.n);
   generalized_road r;
   if (!runs_on_device(plan.way)) {
     r.sizes.lwork = generalized_expert_query<T>(itype, x, ldb);
@@ -69,12 +77,19 @@ generalized_road expert_road(sycl::queue& queue, bool usm_model, std::int64_t it
       r.host_len = expert_host_copy_layout<T, R>(x.n, x.lda + ldb, x.ldz, r.sizes.lwork, is_complex_v<T>).size;
     return r;
   }
-  const standard_road solver = generalized::reduced_expert_sizes<T>(queue, usm_model, x);
+  const standard_road solver =
+      usm_model ? generalized::reduced_expert_sizes<T>(queue, reduced, x) : generalized::reduced_expert_sizes<T>(x);
   r.sizes.lwork = solver.sizes.lwork;
   if (usm_model)
     r.host_len = std::max(solver.host_len, reduction_query<1, T>(queue, true, itype, x.uplo, x.n, x.lda, ldb));
   r.sizes.lwork = std::max(r.sizes.lwork, reduction_query<0, T>(queue, usm_model, itype, x.uplo, x.n, x.lda, ldb));
   return r;
+}
+template <typename T>
+generalized_road expert_road(sycl::queue& queue, bool usm_model, std::int64_t itype, const expert_args<real_t<T>>& x,
+                             std::int64_t ldb) {
+  return expert_road<T>(queue, generalized_plan(queue, x.n), eigen_plan<T>::expert(queue, x.n), usm_model, itype, x,
+                        ldb);
 }
 
 inline void itype_check(const char* function, std::int64_t itype) {
@@ -134,21 +149,24 @@ sycl::event dc_usm(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo up
   const char jobz = to_char(jobz_opt), uplo = to_char(uplo_opt);
   dc_check(function, itype, jobz, uplo, n, static_cast<const T*>(a), lda, static_cast<const T*>(b), ldb,
            static_cast<const R*>(w));
-  if (!runs_in_host_task(generalized_plan(queue, n).way)) {
+  const generalized_plan plan(queue, n);
+  const eigen_plan<T> reduced = eigen_plan<T>::standard(queue, true, jobz, n);
+  if (!runs_in_host_task(plan.way)) {
     check_host_extent<T>(function, lda, n);
     check_host_extent<T>(function, ldb, n);
   }
-  const generalized_road road = dc_road<T>(queue, true, itype, jobz, uplo, n, lda, ldb);
+  const generalized_road road = dc_road<T>(queue, plan, reduced, true, itype, jobz, uplo, n, lda, ldb);
   const I lwork = road.sizes.lwork, lrwork = road.sizes.lrwork, liwork = road.sizes.liwork;
   return usm_call(
       queue, deps, function, scratchpad, scratchpad_size, 11, standard_scratch<T>(road.sizes), road.host_len, true,
       [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
-          return usm::hegvd<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, scratchpad, lwork, mem.rwork,
-                                     lrwork, mem.iwork, liwork, mem.info, mem.host.get(), road.host_len, deps);
+          return usm::hegvd<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, scratchpad, lwork,
+                                     mem.rwork, lrwork, mem.iwork, liwork, mem.info, mem.host.get(), road.host_len,
+                                     deps);
         else
-          return usm::sygvd<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, scratchpad, lwork, mem.iwork,
-                                     liwork, mem.info, mem.host.get(), road.host_len, deps);
+          return usm::sygvd<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, scratchpad, lwork,
+                                     mem.iwork, liwork, mem.info, mem.host.get(), road.host_len, deps);
       },
       "itype", itype, "jobz", jobz_opt, "uplo", uplo_opt, "n", n, "lda", lda, "ldb", ldb);
 }
@@ -196,24 +214,26 @@ sycl::event expert_generalized_usm(sycl::queue& queue, std::int64_t itype, compz
   const expert_args<R> x{to_char(jobz), to_char(range), to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz};
   expert_generalized_check(function, itype, x, static_cast<const T*>(a), static_cast<const T*>(b), ldb,
                            static_cast<const I*>(m), static_cast<const R*>(w), static_cast<const T*>(z));
-  if (!runs_in_host_task(generalized_plan(queue, n).way)) {
+  const generalized_plan plan(queue, n);
+  const eigen_plan<T> reduced = eigen_plan<T>::expert(queue, n);
+  if (!runs_in_host_task(plan.way)) {
     check_host_extent<T>(function, lda, n);
     check_host_extent<T>(function, ldb, n);
     check_host_extent<T>(function, ldz, n);
   }
-  const generalized_road road = expert_road<T>(queue, true, itype, x, ldb);
+  const generalized_road road = expert_road<T>(queue, plan, reduced, true, itype, x, ldb);
   const I lwork = road.sizes.lwork;
   return usm_call(
       queue, deps, function, scratchpad, scratchpad_size, 20, expert_scratch<T>(lwork, n), road.host_len, true,
       [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
-          return usm::hegvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol,
-                                     m, w, z, ldz, scratchpad, lwork, mem.rwork, mem.iwork, mem.ifail, mem.info,
-                                     mem.host.get(), road.host_len, deps);
+          return usm::hegvx<T, I, R>(plan, reduced, queue, itype, x.jobz, x.range, x.uplo, n, a, lda, b, ldb, vl, vu,
+                                     il, iu, abstol, m, w, z, ldz, scratchpad, lwork, mem.rwork, mem.iwork, mem.ifail,
+                                     mem.info, mem.host.get(), road.host_len, deps);
         else
-          return usm::sygvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol,
-                                     m, w, z, ldz, scratchpad, lwork, mem.iwork, mem.ifail, mem.info, mem.host.get(),
-                                     road.host_len, deps);
+          return usm::sygvx<T, I, R>(plan, reduced, queue, itype, x.jobz, x.range, x.uplo, n, a, lda, b, ldb, vl, vu,
+                                     il, iu, abstol, m, w, z, ldz, scratchpad, lwork, mem.iwork, mem.ifail, mem.info,
+                                     mem.host.get(), road.host_len, deps);
       },
       "itype", itype, "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "ldb", ldb, "vl", vl,
       "vu", vu, "il", il, "iu", iu, "abstol", abstol, "ldz", ldz);
@@ -257,80 +277,16 @@ std::int64_t expert_generalized_scratchpad_size(sycl::queue& queue, std::int64_t
 
 }  // namespace tavrin::qorv::lapack::internal::eigen
 
-// The public overloads and queries, defined in the api files by these lines.
-#define QORV_GENERALIZED_DC_USM(name, T, R)                                                                         \
-  sycl::event tavrin::qorv::lapack::name(sycl::queue& queue, std::int64_t itype, tavrin::qorv::job jobz,             \
-                                         tavrin::qorv::uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, T* b, \
-                                         std::int64_t ldb, R* w, T* scratchpad, std::int64_t scratchpad_size,          \
-                                         const std::vector<sycl::event>& deps) {                                      \
-    return internal::eigen::dc_usm<T>(queue, itype, jobz, upper_lower, n, a, lda, b, ldb, w, scratchpad,              \
-                                      scratchpad_size, deps);                                                        \
-  }
-#define QORV_GENERALIZED_DC_BUF(name, T, R)                                                                         \
-  void tavrin::qorv::lapack::name(sycl::queue& queue, std::int64_t itype, tavrin::qorv::job jobz,                    \
-                                  tavrin::qorv::uplo upper_lower, std::int64_t n, sycl::buffer<T, 1>& a,              \
-                                  std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb, sycl::buffer<R, 1>& w,   \
-                                  sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {                     \
-    internal::eigen::dc_buffer<T>(queue, itype, jobz, upper_lower, n, a, lda, b, ldb, w, scratchpad, scratchpad_size); \
-  }
-#define QORV_GENERALIZED_DC_SCRATCHPAD_DEFINE(name)                                                                 \
-  template <typename T>                                                                                             \
-  std::int64_t tavrin::qorv::lapack::name##_scratchpad_size(sycl::queue& queue, std::int64_t itype,                  \
-                                                            tavrin::qorv::job jobz, tavrin::qorv::uplo upper_lower,  \
-                                                            std::int64_t n, std::int64_t lda, std::int64_t ldb) {    \
-    return internal::eigen::dc_scratchpad_size<T>(queue, itype, internal::eigen::to_char(jobz),                      \
-                                                  internal::eigen::to_char(upper_lower), n, lda, ldb);               \
-  }
+// The instantiations of the public queries, whose templates the api files define.
 #define QORV_GENERALIZED_DC_SCRATCHPAD(name, T, R)                                                                  \
   template std::int64_t tavrin::qorv::lapack::name##_scratchpad_size<T>(sycl::queue&, std::int64_t, tavrin::qorv::job, \
                                                                         tavrin::qorv::uplo, std::int64_t,            \
                                                                         std::int64_t, std::int64_t);
-#define QORV_GENERALIZED_X_USM(name, T, R)                                                                          \
-  sycl::event tavrin::qorv::lapack::name(                                                                           \
-      sycl::queue& queue, std::int64_t itype, tavrin::qorv::compz jobz, tavrin::qorv::rangev range,                  \
-      tavrin::qorv::uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, T* b, std::int64_t ldb, R vl, R vu,     \
-      std::int64_t il, std::int64_t iu, R abstol, std::int64_t* m, R* w, T* z, std::int64_t ldz, T* scratchpad,       \
-      std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                                          \
-    return internal::eigen::expert_generalized_usm<T>(queue, itype, jobz, range, upper_lower, n, a, lda, b, ldb, vl, \
-                                                      vu, il, iu, abstol, m, w, z, ldz, scratchpad, scratchpad_size, \
-                                                      deps);                                                         \
-  }
-#define QORV_GENERALIZED_X_BUF(name, T, R)                                                                          \
-  void tavrin::qorv::lapack::name(sycl::queue& queue, std::int64_t itype, tavrin::qorv::compz jobz,                  \
-                                  tavrin::qorv::rangev range, tavrin::qorv::uplo upper_lower, std::int64_t n,         \
-                                  sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb,   \
-                                  R vl, R vu, std::int64_t il, std::int64_t iu, R abstol,                             \
-                                  sycl::buffer<std::int64_t, 1>& m, sycl::buffer<R, 1>& w, sycl::buffer<T, 1>& z,     \
-                                  std::int64_t ldz, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {   \
-    internal::eigen::expert_generalized_buffer<T>(queue, itype, jobz, range, upper_lower, n, a, lda, b, ldb, vl, vu, \
-                                                  il, iu, abstol, m, w, z, ldz, scratchpad, scratchpad_size);        \
-  }
-#define QORV_GENERALIZED_X_SCRATCHPAD_DEFINE(name)                                                                  \
-  template <typename T>                                                                                             \
-  std::int64_t tavrin::qorv::lapack::name##_scratchpad_size(                                                        \
-      sycl::queue& queue, std::int64_t itype, tavrin::qorv::compz jobz, tavrin::qorv::rangev range,                  \
-      tavrin::qorv::uplo upper_lower, std::int64_t n, std::int64_t lda, std::int64_t ldb,                            \
-      typename eigen_detail::real_of<T>::type vl, typename eigen_detail::real_of<T>::type vu, std::int64_t il,       \
-      std::int64_t iu, typename eigen_detail::real_of<T>::type abstol, std::int64_t ldz) {                           \
-    return internal::eigen::expert_generalized_scratchpad_size<T>(                                                  \
-        queue, itype,                                                                                               \
-        {internal::eigen::to_char(jobz), internal::eigen::to_char(range), internal::eigen::to_char(upper_lower), n,  \
-         lda, vl, vu, il, iu, abstol, ldz},                                                                         \
-        ldb);                                                                                                       \
-  }
 #define QORV_GENERALIZED_X_SCRATCHPAD(name, T, R)                                                                   \
   template std::int64_t tavrin::qorv::lapack::name##_scratchpad_size<T>(                                            \
       sycl::queue&, std::int64_t, tavrin::qorv::compz, tavrin::qorv::rangev, tavrin::qorv::uplo, std::int64_t,       \
       std::int64_t, std::int64_t, R, R, std::int64_t, std::int64_t, R, std::int64_t);
-#define QORV_SYGVD_USM(T, R, p) QORV_GENERALIZED_DC_USM(sygvd, T, R)
-#define QORV_SYGVD_BUF(T, R, p) QORV_GENERALIZED_DC_BUF(sygvd, T, R)
 #define QORV_SYGVD_SCRATCHPAD(T, R, p) QORV_GENERALIZED_DC_SCRATCHPAD(sygvd, T, R)
-#define QORV_HEGVD_USM(T, R, p) QORV_GENERALIZED_DC_USM(hegvd, T, R)
-#define QORV_HEGVD_BUF(T, R, p) QORV_GENERALIZED_DC_BUF(hegvd, T, R)
 #define QORV_HEGVD_SCRATCHPAD(T, R, p) QORV_GENERALIZED_DC_SCRATCHPAD(hegvd, T, R)
-#define QORV_SYGVX_USM(T, R, p) QORV_GENERALIZED_X_USM(sygvx, T, R)
-#define QORV_SYGVX_BUF(T, R, p) QORV_GENERALIZED_X_BUF(sygvx, T, R)
 #define QORV_SYGVX_SCRATCHPAD(T, R, p) QORV_GENERALIZED_X_SCRATCHPAD(sygvx, T, R)
-#define QORV_HEGVX_USM(T, R, p) QORV_GENERALIZED_X_USM(hegvx, T, R)
-#define QORV_HEGVX_BUF(T, R, p) QORV_GENERALIZED_X_BUF(hegvx, T, R)
 #define QORV_HEGVX_SCRATCHPAD(T, R, p) QORV_GENERALIZED_X_SCRATCHPAD(hegvx, T, R)

@@ -66,14 +66,14 @@ sycl::event standard_usm(sycl::queue& queue, bool divide_and_conquer, J jobz_opt
           return divide_and_conquer
                      ? usm::heevd<T, I, R>(plan, queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.rwork, lrwork,
                                            mem.iwork, liwork, mem.info, mem.host.get(), road.host_len, deps)
-                     : usm::heev<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.rwork, mem.info,
+                     : usm::heev<T, I, R>(plan, queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.rwork, mem.info,
                                           mem.host.get(), road.host_len, deps);
         } else {
           return divide_and_conquer
                      ? usm::syevd<T, I, R>(plan, queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.iwork, liwork,
                                            mem.info, mem.host.get(), road.host_len, deps)
-                     : usm::syev<T, I, R>(queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.info, mem.host.get(),
-                                          road.host_len, deps);
+                     : usm::syev<T, I, R>(plan, queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.info,
+                                          mem.host.get(), road.host_len, deps);
         }
       },
       "jobz", jobz_opt, "uplo", uplo_opt, "n", n, "lda", lda);
@@ -127,42 +127,12 @@ std::int64_t standard_scratchpad_size(sycl::queue& queue, bool divide_and_conque
 
 }  // namespace tavrin::qorv::lapack::internal::eigen
 
-// The public overloads and queries, defined in the api files by these lines (QORV_INSTANTIATE_REAL /
+// The instantiations of the public queries, whose templates the api files define (QORV_INSTANTIATE_REAL /
 // _COMPLEX of the per-routine macros).
-#define QORV_STANDARD_EIGEN_USM(name, J, dc, T, R)                                                                \
-  sycl::event tavrin::qorv::lapack::name(sycl::queue& queue, tavrin::qorv::J jobz, tavrin::qorv::uplo upper_lower, \
-                                         std::int64_t n, T* a, std::int64_t lda, R* w, T* scratchpad,              \
-                                         std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {      \
-    return internal::eigen::standard_usm<T>(queue, dc, jobz, upper_lower, n, a, lda, w, scratchpad, scratchpad_size, \
-                                            deps);                                                                 \
-  }
-#define QORV_STANDARD_EIGEN_BUF(name, J, dc, T, R)                                                                \
-  void tavrin::qorv::lapack::name(sycl::queue& queue, tavrin::qorv::J jobz, tavrin::qorv::uplo upper_lower,        \
-                                  std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<R, 1>& w,  \
-                                  sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {                  \
-    internal::eigen::standard_buffer<T>(queue, dc, jobz, upper_lower, n, a, lda, w, scratchpad, scratchpad_size);   \
-  }
-// The query is one template, defined once in its api file and instantiated per type.
-#define QORV_STANDARD_EIGEN_SCRATCHPAD_DEFINE(name, J, dc)                                                          \
-  template <typename T>                                                                                           \
-  std::int64_t tavrin::qorv::lapack::name##_scratchpad_size(sycl::queue& queue, tavrin::qorv::J jobz,              \
-                                                            tavrin::qorv::uplo upper_lower, std::int64_t n,         \
-                                                            std::int64_t lda) {                                    \
-    return internal::eigen::standard_scratchpad_size<T>(queue, dc, internal::eigen::to_char(jobz),                 \
-                                                        internal::eigen::to_char(upper_lower), n, lda);            \
-  }
 #define QORV_STANDARD_EIGEN_SCRATCHPAD(name, J, dc, T, R)                                                       \
   template std::int64_t tavrin::qorv::lapack::name##_scratchpad_size<T>(sycl::queue&, tavrin::qorv::J,          \
                                                                         tavrin::qorv::uplo, std::int64_t, std::int64_t);
-#define QORV_SYEV_USM(T, R, p) QORV_STANDARD_EIGEN_USM(syev, compz, false, T, R)
-#define QORV_SYEV_BUF(T, R, p) QORV_STANDARD_EIGEN_BUF(syev, compz, false, T, R)
 #define QORV_SYEV_SCRATCHPAD(T, R, p) QORV_STANDARD_EIGEN_SCRATCHPAD(syev, compz, false, T, R)
-#define QORV_HEEV_USM(T, R, p) QORV_STANDARD_EIGEN_USM(heev, compz, false, T, R)
-#define QORV_HEEV_BUF(T, R, p) QORV_STANDARD_EIGEN_BUF(heev, compz, false, T, R)
 #define QORV_HEEV_SCRATCHPAD(T, R, p) QORV_STANDARD_EIGEN_SCRATCHPAD(heev, compz, false, T, R)
-#define QORV_SYEVD_USM(T, R, p) QORV_STANDARD_EIGEN_USM(syevd, job, true, T, R)
-#define QORV_SYEVD_BUF(T, R, p) QORV_STANDARD_EIGEN_BUF(syevd, job, true, T, R)
 #define QORV_SYEVD_SCRATCHPAD(T, R, p) QORV_STANDARD_EIGEN_SCRATCHPAD(syevd, job, true, T, R)
-#define QORV_HEEVD_USM(T, R, p) QORV_STANDARD_EIGEN_USM(heevd, job, true, T, R)
-#define QORV_HEEVD_BUF(T, R, p) QORV_STANDARD_EIGEN_BUF(heevd, job, true, T, R)
 #define QORV_HEEVD_SCRATCHPAD(T, R, p) QORV_STANDARD_EIGEN_SCRATCHPAD(heevd, job, true, T, R)

@@ -169,56 +169,13 @@ void steqr_buffer(sycl::queue& queue, compz compz_opt, std::int64_t n, sycl::buf
 
 }  // namespace tavrin::qorv::lapack::internal::eigen
 
-// The public overloads and queries, defined in the api files by these lines.
-#define QORV_TRIDIAGONAL_USM(name, T, R)                                                                          \
-  sycl::event tavrin::qorv::lapack::name(sycl::queue& queue, tavrin::qorv::uplo upper_lower, std::int64_t n, T* a, \
-                                         std::int64_t lda, R* d, R* e, T* tau, T* scratchpad,                      \
-                                         std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {      \
-    return internal::eigen::tridiagonal_usm<T>(queue, upper_lower, n, a, lda, d, e, tau, scratchpad,              \
-                                               scratchpad_size, deps);                                             \
-  }
-#define QORV_TRIDIAGONAL_BUF(name, T, R)                                                                          \
-  void tavrin::qorv::lapack::name(sycl::queue& queue, tavrin::qorv::uplo upper_lower, std::int64_t n,              \
-                                  sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<R, 1>& d,                  \
-                                  sycl::buffer<R, 1>& e, sycl::buffer<T, 1>& tau, sycl::buffer<T, 1>& scratchpad,  \
-                                  std::int64_t scratchpad_size) {                                                  \
-    internal::eigen::tridiagonal_buffer<T>(queue, upper_lower, n, a, lda, d, e, tau, scratchpad, scratchpad_size); \
-  }
-#define QORV_TRIDIAGONAL_SCRATCHPAD_DEFINE(name)                                                                  \
-  template <typename T>                                                                                           \
-  std::int64_t tavrin::qorv::lapack::name##_scratchpad_size(sycl::queue& queue, tavrin::qorv::uplo upper_lower,    \
-                                                            std::int64_t n, std::int64_t lda) {                    \
-    return internal::eigen::tridiagonal_scratchpad_size<T>(upper_lower, n, lda);                                  \
-  }
+// The instantiations of the public queries, whose templates the api files define.
 #define QORV_TRIDIAGONAL_SCRATCHPAD(name, T)                                                                      \
   template std::int64_t tavrin::qorv::lapack::name##_scratchpad_size<T>(sycl::queue&, tavrin::qorv::uplo,          \
                                                                         std::int64_t, std::int64_t);
-#define QORV_SYTRD_USM(T, R, p) QORV_TRIDIAGONAL_USM(sytrd, T, R)
-#define QORV_SYTRD_BUF(T, R, p) QORV_TRIDIAGONAL_BUF(sytrd, T, R)
 #define QORV_SYTRD_SCRATCHPAD(T, R, p) QORV_TRIDIAGONAL_SCRATCHPAD(sytrd, T)
-#define QORV_HETRD_USM(T, R, p) QORV_TRIDIAGONAL_USM(hetrd, T, R)
-#define QORV_HETRD_BUF(T, R, p) QORV_TRIDIAGONAL_BUF(hetrd, T, R)
 #define QORV_HETRD_SCRATCHPAD(T, R, p) QORV_TRIDIAGONAL_SCRATCHPAD(hetrd, T)
 
-#define QORV_STEQR_USM(T, R, p)                                                                                   \
-  sycl::event tavrin::qorv::lapack::steqr(sycl::queue& queue, tavrin::qorv::compz compz, std::int64_t n, R* d, R* e, \
-                                          T* z, std::int64_t ldz, T* scratchpad, std::int64_t scratchpad_size,      \
-                                          const std::vector<sycl::event>& deps) {                                  \
-    return internal::eigen::steqr_usm<T>(queue, compz, n, d, e, z, ldz, scratchpad, scratchpad_size, deps);         \
-  }
-#define QORV_STEQR_BUF(T, R, p)                                                                                   \
-  void tavrin::qorv::lapack::steqr(sycl::queue& queue, tavrin::qorv::compz compz, std::int64_t n,                  \
-                                   sycl::buffer<R, 1>& d, sycl::buffer<R, 1>& e, sycl::buffer<T, 1>& z,             \
-                                   std::int64_t ldz, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) { \
-    internal::eigen::steqr_buffer<T>(queue, compz, n, d, e, z, ldz, scratchpad, scratchpad_size);                 \
-  }
-// steqr's scratchpad: the same on both memory models and every device; ldz does not enter it.
-#define QORV_STEQR_SCRATCHPAD_DEFINE                                                                              \
-  template <typename T>                                                                                           \
-  std::int64_t tavrin::qorv::lapack::steqr_scratchpad_size(sycl::queue& queue, tavrin::qorv::compz compz,          \
-                                                           std::int64_t n, std::int64_t ldz) {                     \
-    return internal::eigen::steqr_scratch<T>(internal::eigen::to_char(compz), n).size;                            \
-  }
 #define QORV_STEQR_SCRATCHPAD(T, R, p)                                                                            \
   template std::int64_t tavrin::qorv::lapack::steqr_scratchpad_size<T>(sycl::queue&, tavrin::qorv::compz,          \
                                                                        std::int64_t, std::int64_t);

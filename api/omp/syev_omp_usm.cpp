@@ -31,16 +31,17 @@ sycl::event standard_qr(sycl::queue& queue, char jobz, char uplo, I n, T* a, I l
   jobz = omp::upper(jobz);
   uplo = omp::upper(uplo);
   const std::int64_t order = n, ld = lda;
-  const omp::sizes s =
-      standard_sizes_of<T>(queue, eigen_plan<T>::standard(queue, false, jobz, order), false, jobz, uplo, order, ld);
+  const eigen_plan<T> plan = eigen_plan<T>::standard(queue, false, jobz, order);
+  const omp::sizes s = standard_sizes_of<T>(queue, plan, false, jobz, uplo, order, ld);
   return omp::info_in_work(
       queue, is_complex_v<T> ? "heev_omp_offload" : "syev_omp_offload", 8, s, omp::slots<T>(1), work, lwork, info,
       order == 0, deps,
       [&](T* area, std::int64_t length, long* slot, T* host, const std::vector<sycl::event>& after) {
         if constexpr (is_complex_v<T>)
-          return heev<T, long, R>(queue, jobz, uplo, order, a, ld, w, area, length, rwork, slot, host, s.host, after);
+          return heev<T, long, R>(plan, queue, jobz, uplo, order, a, ld, w, area, length, rwork, slot, host, s.host,
+                                  after);
         else
-          return syev<T, long, R>(queue, jobz, uplo, order, a, ld, w, area, length, slot, host, s.host, after);
+          return syev<T, long, R>(plan, queue, jobz, uplo, order, a, ld, w, area, length, slot, host, s.host, after);
       });
 }
 

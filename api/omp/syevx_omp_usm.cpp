@@ -10,8 +10,7 @@ namespace tavrin::qorv::lapack::internal::usm {
 namespace {
 
 template <typename T>
-omp::sizes expert_sizes_of(sycl::queue& queue, const eigen::expert_args<real_t<T>>& x) {
-  const eigen_plan<T> plan = eigen_plan<T>::expert(queue, x.n);
+omp::sizes expert_sizes_of(sycl::queue& queue, const eigen_plan<T>& plan, const eigen::expert_args<real_t<T>>& x) {
   const eigen::standard_road road = eigen::expert_usm_road<T>(queue, plan, x);
   omp::sizes s;
   s.work = road.sizes.lwork;
@@ -23,13 +22,12 @@ omp::sizes expert_sizes_of(sycl::queue& queue, const eigen::expert_args<real_t<T
 // Generalized: a CPU device and n <= 1 run the host routine of the whole problem; above, the
 // reduction and the standard solver use work as device scratch.
 template <typename T>
-omp::sizes generalized_expert_sizes_of(sycl::queue& queue, std::int64_t itype, const eigen::expert_args<real_t<T>>& x,
-                                       std::int64_t ldb) {
-  const eigen::generalized_road road = eigen::expert_road<T>(queue, true, itype, x, ldb);
+omp::sizes generalized_expert_sizes_of(sycl::queue& queue, const generalized_plan& plan, const eigen_plan<T>& reduced,
+                                       std::int64_t itype, const eigen::expert_args<real_t<T>>& x, std::int64_t ldb) {
+  const eigen::generalized_road road = eigen::expert_road<T>(queue, plan, reduced, true, itype, x, ldb);
   omp::sizes s;
   s.work = road.sizes.lwork;
   s.host = road.host_len;
-  const generalized_plan plan(queue, x.n);
   s.scratch = runs_on_device(plan.way);
   s.host_task = runs_in_host_task(plan.way);
   return s;
@@ -42,18 +40,19 @@ sycl::event expert(sycl::queue& queue, char jobz, char range, char uplo, I n, T*
                    const std::vector<sycl::event>& deps) {
   const eigen::expert_args<R> x{omp::upper(jobz), omp::upper(range), omp::upper(uplo), n, lda, vl, vu, il, iu,
                                 abstol, ldz};
-  const omp::sizes s = expert_sizes_of<T>(queue, x);
+  const eigen_plan<T> plan = eigen_plan<T>::expert(queue, x.n);
+  const omp::sizes s = expert_sizes_of<T>(queue, plan, x);
   return omp::expert_slots(
       queue, is_complex_v<T> ? "heevx_omp_offload" : "syevx_omp_offload", 17, s, x.jobz, x.n, work, lwork, m, iwork,
       ifail, info, deps,
       [&](T* area, std::int64_t length, long* m64, long* iw, long* fail, long* slot, T* host,
           const std::vector<sycl::event>& after) {
         if constexpr (is_complex_v<T>)
-          return heevx<T, long, R>(queue, x.jobz, x.range, x.uplo, x.n, a, x.lda, vl, vu, x.il, x.iu, abstol, m64, w,
-                                   z, x.ldz, area, length, rwork, iw, fail, slot, host, s.host, after);
+          return heevx<T, long, R>(plan, queue, x.jobz, x.range, x.uplo, x.n, a, x.lda, vl, vu, x.il, x.iu, abstol, m64,
+                                   w, z, x.ldz, area, length, rwork, iw, fail, slot, host, s.host, after);
         else
-          return syevx<T, long, R>(queue, x.jobz, x.range, x.uplo, x.n, a, x.lda, vl, vu, x.il, x.iu, abstol, m64, w,
-                                   z, x.ldz, area, length, iw, fail, slot, host, s.host, after);
+          return syevx<T, long, R>(plan, queue, x.jobz, x.range, x.uplo, x.n, a, x.lda, vl, vu, x.il, x.iu, abstol, m64,
+                                   w, z, x.ldz, area, length, iw, fail, slot, host, s.host, after);
       });
 }
 
@@ -65,18 +64,22 @@ sycl::event generalized_expert(sycl::queue& queue, I itype, char jobz, char rang
   const eigen::expert_args<R> x{omp::upper(jobz), omp::upper(range), omp::upper(uplo), n, lda, vl, vu, il, iu,
                                 abstol, ldz};
   const std::int64_t kind = itype, ldx = ldb;
-  const omp::sizes s = generalized_expert_sizes_of<T>(queue, kind, x, ldx);
+  const generalized_plan plan(queue, x.n);
+  const eigen_plan<T> reduced = eigen_plan<T>::expert(queue, x.n);
+  const omp::sizes s = generalized_expert_sizes_of<T>(queue, plan, reduced, kind, x, ldx);
   return omp::expert_slots(
       queue, is_complex_v<T> ? "hegvx_omp_offload" : "sygvx_omp_offload", 20, s, x.jobz, x.n, work, lwork, m, iwork,
       ifail, info, deps,
       [&](T* area, std::int64_t length, long* m64, long* iw, long* fail, long* slot, T* host,
           const std::vector<sycl::event>& after) {
         if constexpr (is_complex_v<T>)
-          return hegvx<T, long, R>(queue, kind, x.jobz, x.range, x.uplo, x.n, a, x.lda, b, ldx, vl, vu, x.il, x.iu,
-                                   abstol, m64, w, z, x.ldz, area, length, rwork, iw, fail, slot, host, s.host, after);
+          return hegvx<T, long, R>(plan, reduced, queue, kind, x.jobz, x.range, x.uplo, x.n, a, x.lda, b, ldx, vl, vu,
+                                   x.il, x.iu, abstol, m64, w, z, x.ldz, area, length, rwork, iw, fail, slot, host,
+                                   s.host, after);
         else
-          return sygvx<T, long, R>(queue, kind, x.jobz, x.range, x.uplo, x.n, a, x.lda, b, ldx, vl, vu, x.il, x.iu,
-                                   abstol, m64, w, z, x.ldz, area, length, iw, fail, slot, host, s.host, after);
+          return sygvx<T, long, R>(plan, reduced, queue, kind, x.jobz, x.range, x.uplo, x.n, a, x.lda, b, ldx, vl, vu,
+                                   x.il, x.iu, abstol, m64, w, z, x.ldz, area, length, iw, fail, slot, host, s.host,
+                                   after);
       });
 }
 

@@ -16,13 +16,14 @@ sycl::event generalized_dc(sycl::queue& queue, I itype, char jobz, char uplo, I 
   jobz = omp::upper(jobz);
   uplo = omp::upper(uplo);
   const std::int64_t kind = itype, order = n, ld = lda, ldx = ldb;
-  const eigen::generalized_road road = eigen::dc_road<T>(queue, true, kind, jobz, uplo, order, ld, ldx);
+  const generalized_plan plan(queue, order);
+  const eigen_plan<T> reduced = eigen_plan<T>::standard(queue, true, jobz, order);
+  const eigen::generalized_road road = eigen::dc_road<T>(queue, plan, reduced, true, kind, jobz, uplo, order, ld, ldx);
   omp::sizes s;
   s.work = road.sizes.lwork;
   s.rwork = road.sizes.lrwork;
   s.iwork = road.sizes.liwork;
   s.host = road.host_len;
-  const generalized_plan plan(queue, order);
   s.scratch = runs_on_device(plan.way);
   s.host_task = runs_in_host_task(plan.way);
   const omp::dc_positions at = is_complex_v<T> ? omp::dc_positions{11, 13, 15} : omp::dc_positions{11, 0, 13};
@@ -32,11 +33,11 @@ sycl::event generalized_dc(sycl::queue& queue, I itype, char jobz, char uplo, I 
       [&](std::int64_t lw, std::int64_t lrw, long* iw, std::int64_t liw, long* slot, T* host,
           const std::vector<sycl::event>& after) {
         if constexpr (is_complex_v<T>)
-          return hegvd<T, long, R>(queue, kind, jobz, uplo, order, a, ld, b, ldx, w, work, lw, rwork, lrw, iw, liw,
-                                   slot, host, s.host, after);
+          return hegvd<T, long, R>(plan, reduced, queue, kind, jobz, uplo, order, a, ld, b, ldx, w, work, lw, rwork,
+                                   lrw, iw, liw, slot, host, s.host, after);
         else
-          return sygvd<T, long, R>(queue, kind, jobz, uplo, order, a, ld, b, ldx, w, work, lw, iw, liw, slot, host,
-                                   s.host, after);
+          return sygvd<T, long, R>(plan, reduced, queue, kind, jobz, uplo, order, a, ld, b, ldx, w, work, lw, iw, liw,
+                                   slot, host, s.host, after);
       });
 }
 

@@ -70,13 +70,14 @@ sycl::event gebrd(sycl::queue& queue, I m, I n, T* a, I lda, real_t<T>* d, real_
   const I lwork = gebrd_lwork<T>(m, n, lda);
   const I need = gebrd_need<T>(lwork);
   if (scratchpad_size < need || scratchpad == nullptr) blame("gebrd", 10);
-  const bool cpu = svd_plan(queue).host_task;
+  const svd_plan plan(queue);
+  const bool cpu = plan.host_task;
   const gebrd_host_layout at = gebrd_host_copy_layout<T>(m, n, lda, lwork);
   const I host_len = cpu ? 0 : at.size;
   return usm_call(
       queue, deps, "gebrd", scratchpad, gebrd_info_slot<T>(lwork), host_len, at.info, 1, false,
       [&](I* info, T* host) {
-        return usm::gebrd<T, I, R>(queue, m, n, a, lda, d, e, tauq, taup, scratchpad, lwork, info, host, host_len,
+        return usm::gebrd<T, I, R>(plan, queue, m, n, a, lda, d, e, tauq, taup, scratchpad, lwork, info, host, host_len,
                                    deps);
       },
       "m", m, "n", n, "lda", lda);
@@ -112,20 +113,6 @@ std::int64_t gebrd_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int6
 }
 }  // namespace tavrin::qorv::lapack
 
-#define QORV_GEBRD_USM(T, R, p)                                                                                  \
-  sycl::event tavrin::qorv::lapack::gebrd(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a,              \
-                                          std::int64_t lda, R* d, R* e, T* tauq, T* taup, T* scratchpad,         \
-                                          std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {  \
-    return internal::svd_front::gebrd<T>(queue, m, n, a, lda, d, e, tauq, taup, scratchpad, scratchpad_size,     \
-                                         deps);                                                                  \
-  }
-#define QORV_GEBRD_BUF(T, R, p)                                                                                  \
-  void tavrin::qorv::lapack::gebrd(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T, 1>& a,    \
-                                   std::int64_t lda, sycl::buffer<R, 1>& d, sycl::buffer<R, 1>& e,               \
-                                   sycl::buffer<T, 1>& tauq, sycl::buffer<T, 1>& taup,                           \
-                                   sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {               \
-    internal::svd_front::gebrd<T>(queue, m, n, a, lda, d, e, tauq, taup, scratchpad, scratchpad_size);           \
-  }
 #define QORV_GEBRD_SCRATCHPAD(T, R, p)                                                                           \
   template long tavrin::qorv::lapack::internal::buf::gebrd_scratchpad_size<T, long, R>(sycl::queue&, long, long, \
                                                                                        long);                    \

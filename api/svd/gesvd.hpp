@@ -71,20 +71,26 @@ void gesvd_check(jobsvd jobu, jobsvd jobvt, I m, I n, const A& a, I lda, const V
 
 }  // namespace svd_front
 
-#define QORV_SVD_GESVD_RULE(name)                                                                          \
-  template <typename T, typename I, typename R>                                                            \
-  I name(sycl::queue&, jobsvd jobu, jobsvd jobvt, I m, I n, I lda, I ldu, I ldvt) {                        \
-    return svd_front::gesvd_need<T>(jobu, jobvt, m, n, lda, ldu, ldvt);                                    \
-  }
 namespace buf {
-QORV_SVD_GESVD_RULE(gesvd_real_scratchpad_size)
-QORV_SVD_GESVD_RULE(gesvd_cmplx_scratchpad_size)
+template <typename T, typename I, typename R>
+I gesvd_real_scratchpad_size(sycl::queue&, jobsvd jobu, jobsvd jobvt, I m, I n, I lda, I ldu, I ldvt) {
+  return svd_front::gesvd_need<T>(jobu, jobvt, m, n, lda, ldu, ldvt);
+}
+template <typename T, typename I, typename R>
+I gesvd_cmplx_scratchpad_size(sycl::queue&, jobsvd jobu, jobsvd jobvt, I m, I n, I lda, I ldu, I ldvt) {
+  return svd_front::gesvd_need<T>(jobu, jobvt, m, n, lda, ldu, ldvt);
+}
 }  // namespace buf
 namespace usm {
-QORV_SVD_GESVD_RULE(gesvd_real_scratchpad_size)
-QORV_SVD_GESVD_RULE(gesvd_cmplx_scratchpad_size)
+template <typename T, typename I, typename R>
+I gesvd_real_scratchpad_size(sycl::queue&, jobsvd jobu, jobsvd jobvt, I m, I n, I lda, I ldu, I ldvt) {
+  return svd_front::gesvd_need<T>(jobu, jobvt, m, n, lda, ldu, ldvt);
+}
+template <typename T, typename I, typename R>
+I gesvd_cmplx_scratchpad_size(sycl::queue&, jobsvd jobu, jobsvd jobvt, I m, I n, I lda, I ldu, I ldvt) {
+  return svd_front::gesvd_need<T>(jobu, jobvt, m, n, lda, ldu, ldvt);
+}
 }  // namespace usm
-#undef QORV_SVD_GESVD_RULE
 
 namespace svd_front {
 
@@ -97,18 +103,19 @@ sycl::event gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, I m, I n, T* a,
   const I lwork = gesvd_lwork<T>(ju, jv, m, n, lda, ldu, ldvt);
   const I slot = gesvd_info_slot<T>(lwork, std::min(m, n));
   if (scratchpad_size < slot + int64_elements<T>(1) || scratchpad == nullptr) blame("gesvd", 13);
-  const bool cpu = svd_plan(queue).host_task;
+  const svd_plan plan(queue);
+  const bool cpu = plan.host_task;
   const gesvd_host_layout at = gesvd_host_copy_layout<T>(ju, jv, m, n, lda, ldu, ldvt, lwork);
   const I host_len = cpu ? 0 : at.size;
   return usm_call(
       queue, deps, "gesvd", scratchpad, slot, host_len, at.info, 1, false,
       [&](I* info, T* host) {
         if constexpr (is_complex_v<T>) {
-          return usm::gesvd_cmplx<T, I, R>(queue, ju, jv, m, n, a, lda, s, u, ldu, vt, ldvt, scratchpad, lwork,
+          return usm::gesvd_cmplx<T, I, R>(plan, queue, ju, jv, m, n, a, lda, s, u, ldu, vt, ldvt, scratchpad, lwork,
                                            reinterpret_cast<R*>(scratchpad + lwork), info, host, host_len, deps);
         } else {
-          return usm::gesvd_real<T, I, R>(queue, ju, jv, m, n, a, lda, s, u, ldu, vt, ldvt, scratchpad, lwork, info,
-                                          host, host_len, deps);
+          return usm::gesvd_real<T, I, R>(plan, queue, ju, jv, m, n, a, lda, s, u, ldu, vt, ldvt, scratchpad, lwork,
+                                          info, host, host_len, deps);
         }
       },
       "jobu", jobu, "jobvt", jobvt, "m", m, "n", n, "lda", lda, "ldu", ldu, "ldvt", ldvt);
@@ -157,22 +164,6 @@ std::int64_t gesvd_scratchpad_size(sycl::queue& queue, jobsvd jobu, jobsvd jobvt
 }
 }  // namespace tavrin::qorv::lapack
 
-#define QORV_GESVD_USM(T, R, p)                                                                                    \
-  sycl::event tavrin::qorv::lapack::gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m,           \
-                                          std::int64_t n, T* a, std::int64_t lda, R* s, T* u, std::int64_t ldu,    \
-                                          T* vt, std::int64_t ldvt, T* scratchpad, std::int64_t scratchpad_size,   \
-                                          const std::vector<sycl::event>& deps) {                                  \
-    return internal::svd_front::gesvd<T>(queue, jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, scratchpad,        \
-                                         scratchpad_size, deps);                                                   \
-  }
-#define QORV_GESVD_BUF(T, R, p)                                                                                    \
-  void tavrin::qorv::lapack::gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m, std::int64_t n,  \
-                                   sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<R, 1>& s,                 \
-                                   sycl::buffer<T, 1>& u, std::int64_t ldu, sycl::buffer<T, 1>& vt,                \
-                                   std::int64_t ldvt, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) { \
-    internal::svd_front::gesvd<T>(queue, jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, scratchpad,               \
-                                  scratchpad_size);                                                                \
-  }
 #define QORV_GESVD_RULES(T, R, p, kind)                                                                            \
   template long tavrin::qorv::lapack::internal::buf::gesvd_##kind##_scratchpad_size<T, long, R>(                   \
       sycl::queue&, jobsvd, jobsvd, long, long, long, long, long);                                                 \

@@ -58,21 +58,24 @@ void gesvda_check(const Ints& iparm, const Ints& irank, I m, I n, const A& a, I 
 
 }  // namespace svd_front
 
-#define QORV_SVD_GESVDA_RULE                                                                                  \
-  template <typename T, typename I, typename R>                                                               \
-  I gesvda_batch_strided_scratchpad_size(sycl::queue&, I m, I n, I lda, I stride_a, I stride_s, I ldu,         \
-                                         I stride_u, I ldvt, I stride_vt, I batch_size) {                      \
-    return svd_front::gesvda_need<T>(                                                                         \
-        svd_front::gesvda_lwork<T>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, batch_size), \
-        batch_size);                                                                                          \
-  }
 namespace buf {
-QORV_SVD_GESVDA_RULE
+template <typename T, typename I, typename R>
+I gesvda_batch_strided_scratchpad_size(sycl::queue&, I m, I n, I lda, I stride_a, I stride_s, I ldu, I stride_u,
+                                       I ldvt, I stride_vt, I batch_size) {
+  return svd_front::gesvda_need<T>(
+      svd_front::gesvda_lwork<T>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, batch_size),
+      batch_size);
+}
 }  // namespace buf
 namespace usm {
-QORV_SVD_GESVDA_RULE
+template <typename T, typename I, typename R>
+I gesvda_batch_strided_scratchpad_size(sycl::queue&, I m, I n, I lda, I stride_a, I stride_s, I ldu, I stride_u,
+                                       I ldvt, I stride_vt, I batch_size) {
+  return svd_front::gesvda_need<T>(
+      svd_front::gesvda_lwork<T>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, batch_size),
+      batch_size);
+}
 }  // namespace usm
-#undef QORV_SVD_GESVDA_RULE
 
 namespace svd_front {
 
@@ -86,15 +89,16 @@ sycl::event gesvda_batch(sycl::queue& queue, const I* iparm, I* irank, I m, I n,
                stride_vt, residual, batch_size);
   const I lwork = gesvda_lwork<T>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, batch_size);
   if (scratchpad_size < gesvda_need<T>(lwork, batch_size) || scratchpad == nullptr) blame("gesvda_batch", 20);
-  const bool cpu = svd_plan(queue).host_task;
+  const svd_plan plan(queue);
+  const bool cpu = plan.host_task;
   const gesvda_host_layout at =
       gesvda_host_copy_layout<T>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, lwork, batch_size);
   const I host_len = cpu ? 0 : at.size;
   return usm_call(
       queue, deps, "gesvda_batch", scratchpad, int64_region<T>(lwork), host_len, at.info, batch_size, true,
       [&](I* info, T* host) {
-        return usm::gesvda_batch_strided<T, I, R>(queue, iparm, irank, m, n, a, lda, stride_a, s, stride_s, u, ldu,
-                                                  stride_u, vt, ldvt, stride_vt, tolerance, residual, scratchpad,
+        return usm::gesvda_batch_strided<T, I, R>(plan, queue, iparm, irank, m, n, a, lda, stride_a, s, stride_s, u,
+                                                  ldu, stride_u, vt, ldvt, stride_vt, tolerance, residual, scratchpad,
                                                   lwork, batch_size, info, host, host_len, deps);
       },
       "m", m, "n", n, "lda", lda, "stride_a", stride_a, "stride_s", stride_s, "ldu", ldu, "stride_u", stride_u, "ldvt",
@@ -153,28 +157,6 @@ std::int64_t gesvda_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, st
 }
 }  // namespace tavrin::qorv::lapack
 
-#define QORV_GESVDA_BATCH_USM(T, R, p)                                                                              \
-  sycl::event tavrin::qorv::lapack::gesvda_batch(                                                                  \
-      sycl::queue& queue, const std::int64_t* iparm, std::int64_t* irank, std::int64_t m, std::int64_t n, T* a,   \
-      std::int64_t lda, std::int64_t stride_a, R* s, std::int64_t stride_s, T* u, std::int64_t ldu,               \
-      std::int64_t stride_u, T* vt, std::int64_t ldvt, std::int64_t stride_vt, R tolerance, R* residual,          \
-      std::int64_t batch_size, T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) { \
-    return internal::svd_front::gesvda_batch<T>(queue, iparm, irank, m, n, a, lda, stride_a, s, stride_s, u, ldu,   \
-                                                stride_u, vt, ldvt, stride_vt, tolerance, residual, batch_size,     \
-                                                scratchpad, scratchpad_size, deps);                                 \
-  }
-#define QORV_GESVDA_BATCH_BUF(T, R, p)                                                                              \
-  void tavrin::qorv::lapack::gesvda_batch(                                                                         \
-      sycl::queue& queue, sycl::buffer<std::int64_t, 1>& iparm, sycl::buffer<std::int64_t, 1>& irank,              \
-      std::int64_t m, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda, std::int64_t stride_a,              \
-      sycl::buffer<R, 1>& s, std::int64_t stride_s, sycl::buffer<T, 1>& u, std::int64_t ldu,                       \
-      std::int64_t stride_u, sycl::buffer<T, 1>& vt, std::int64_t ldvt, std::int64_t stride_vt, R tolerance,       \
-      sycl::buffer<R, 1>& residual, std::int64_t batch_size, sycl::buffer<T, 1>& scratchpad,                       \
-      std::int64_t scratchpad_size) {                                                                              \
-    internal::svd_front::gesvda_batch<T>(queue, iparm, irank, m, n, a, lda, stride_a, s, stride_s, u, ldu,          \
-                                         stride_u, vt, ldvt, stride_vt, tolerance, residual, batch_size,            \
-                                         scratchpad, scratchpad_size);                                              \
-  }
 #define QORV_GESVDA_BATCH_SCRATCHPAD(T, R, p)                                                                       \
   template long tavrin::qorv::lapack::internal::buf::gesvda_batch_strided_scratchpad_size<T, long, R>(              \
       sycl::queue&, long, long, long, long, long, long, long, long, long, long);                                    \

@@ -222,19 +222,13 @@ template <typename T>
 struct eigen_plan;
 namespace usm {
 template <typename T, typename I, typename R>
-sycl::event syev(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* info,
-                 T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+sycl::event syev(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work,
+                 I lwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event heev(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork, I* info,
-                 T* host_ws, I host_len, const std::vector<sycl::event>& deps);
-template <typename T, typename I, typename R>
-sycl::event syevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* iwork,
-                  I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
-template <typename T, typename I, typename R>
-sycl::event heevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork,
-                  I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
-// syevd and heevd on the plan their caller built (eigen_plan<T>::standard(queue, true, jobz, n)): the
-// front's one plan, read rather than built again.
+sycl::event heev(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work,
+                 I lwork, R* rwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+// syevd and heevd on the plan their caller built (eigen_plan<T>::standard(queue, true, jobz, n)), as
+// every USM dispatcher here takes its front's plan rather than building it again.
 template <typename T, typename I, typename R>
 sycl::event syevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work,
                   I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
@@ -242,14 +236,22 @@ template <typename T, typename I, typename R>
 sycl::event heevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work,
                   I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len,
                   const std::vector<sycl::event>& deps);
+// The same without a plan, for the optimized expert body, whose road-table signature carries none: it
+// hands its all-eigenvalue case to the divide-and-conquer road, which these plan themselves.
 template <typename T, typename I, typename R>
-sycl::event syevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,
-                  R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, T* host_ws,
-                  I host_len, const std::vector<sycl::event>& deps);
+sycl::event syevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* iwork,
+                  I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event heevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,
-                  R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info,
-                  T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+sycl::event heevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork,
+                  I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event syevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda,
+                  R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail,
+                  I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event heevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda,
+                  R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork,
+                  I* ifail, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
 sycl::event sytrd(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
                   T* host_ws, I host_len, const std::vector<sycl::event>& deps);
@@ -346,10 +348,10 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
 
 // One routine's dispatcher(s) on one memory model for one element type: the line of a per-type file,
 // QORV_INSTANTIATE_<P>(QORV_EIGEN_USM_INT_<name>) or QORV_INSTANTIATE_<P>(QORV_EIGEN_BUF_INT_<name>).
-#define QORV_EIGEN_USM_INT_syev(T, R, p)                                                                             \
-  template sycl::event usm::syev<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, R* w, \
-                                             T* work, long lwork, long* info, T* host_ws, long host_len,             \
-                                             const std::vector<sycl::event>& deps);
+#define QORV_EIGEN_USM_INT_syev(T, R, p)                                                                          \
+  template sycl::event usm::syev<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, \
+                                             long n, T* a, long lda, R* w, T* work, long lwork, long* info,       \
+                                             T* host_ws, long host_len, const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_syev(T, R, p)                                                                          \
   template void buf::syev<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,    \
                                       long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                    \
@@ -359,10 +361,10 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
                                          long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                 \
                                          sycl::buffer<T, 1>& work, long work_off, long lwork,                     \
                                          sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
-#define QORV_EIGEN_USM_INT_heev(T, R, p)                                                                             \
-  template sycl::event usm::heev<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, R* w, \
-                                             T* work, long lwork, R* rwork, long* info, T* host_ws, long host_len,   \
-                                             const std::vector<sycl::event>& deps);
+#define QORV_EIGEN_USM_INT_heev(T, R, p)                                                                              \
+  template sycl::event usm::heev<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo,     \
+                                             long n, T* a, long lda, R* w, T* work, long lwork, R* rwork, long* info, \
+                                             T* host_ws, long host_len, const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_heev(T, R, p)                                                                              \
   template void buf::heev<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,        \
                                       long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                        \
@@ -415,11 +417,11 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
                                           sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork,                      \
                                           sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,                   \
                                           sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
-#define QORV_EIGEN_USM_INT_syevx(T, R, p)                                                                            \
-  template sycl::event usm::syevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n, T* a,    \
-                                              long lda, R vl, R vu, long il, long iu, R abstol, long* m, R* w, T* z, \
-                                              long ldz, T* work, long lwork, long* iwork, long* ifail, long* info,   \
-                                              T* host_ws, long host_len, const std::vector<sycl::event>& deps);
+#define QORV_EIGEN_USM_INT_syevx(T, R, p)                                                                             \
+  template sycl::event usm::syevx<T, long, R>(                                                                        \
+      const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, long n, T* a, long lda, R vl,  \
+      R vu, long il, long iu, R abstol, long* m, R* w, T* z, long ldz, T* work, long lwork, long* iwork, long* ifail, \
+      long* info, T* host_ws, long host_len, const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_syevx(T, R, p)                                                                             \
   template void buf::syevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,                  \
                                        sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il, long iu,     \
@@ -438,11 +440,10 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
                                           long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,     \
                                           long host_len);
 #define QORV_EIGEN_USM_INT_heevx(T, R, p)                                                                            \
-  template sycl::event usm::heevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n, T* a,    \
-                                              long lda, R vl, R vu, long il, long iu, R abstol, long* m, R* w, T* z, \
-                                              long ldz, T* work, long lwork, R* rwork, long* iwork, long* ifail,     \
-                                              long* info, T* host_ws, long host_len,                                 \
-                                              const std::vector<sycl::event>& deps);
+  template sycl::event usm::heevx<T, long, R>(                                                                       \
+      const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, long n, T* a, long lda, R vl, \
+      R vu, long il, long iu, R abstol, long* m, R* w, T* z, long ldz, T* work, long lwork, R* rwork, long* iwork,   \
+      long* ifail, long* info, T* host_ws, long host_len, const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_heevx(T, R, p)                                                                              \
   template void buf::heevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,                   \
                                        sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il, long iu,      \
@@ -507,89 +508,76 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
 // The divide-and-conquer and expert solvers, which the generalized drivers call on the reduced
 // problem, are declared extern: the drivers use the per-type files' instances.
 #define QORV_EIGEN_EXTERN_REAL(T, R, p)                                                                                \
-  extern template sycl::event usm::syevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, \
-                                                     R* w, T* work, long lwork, long* iwork, long liwork, long* info,  \
-                                                     T* host_ws, long host_len, const std::vector<sycl::event>& deps); \
-  extern template sycl::event usm::syevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz,      \
+  extern template sycl::event usm::syevd<T, long, R>(                                                                  \
+      sycl::queue & queue, char jobz, char uplo, long n, T* a, long lda, R* w, T* work, long lwork, long* iwork,       \
+      long liwork, long* info, T* host_ws, long host_len, const std::vector<sycl::event>& deps);                       \
+  extern template sycl::event usm::syevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz,         \
                                                      char uplo, long n, T* a, long lda, R* w, T* work, long lwork,     \
                                                      long* iwork, long liwork, long* info, T* host_ws, long host_len,  \
                                                      const std::vector<sycl::event>& deps);                            \
-  extern template void buf::syevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, \
-                                              long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                 \
-                                              sycl::buffer<T, 1>& work, long work_off, long lwork,                     \
+  extern template void buf::syevd<T, long, R>(sycl::queue & queue, char jobz, char uplo, long n,                       \
+                                              sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<R, 1>& w,      \
+                                              long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,         \
                                               sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,               \
                                               sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);  \
-  extern template void buf::syevd_ro<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n,                     \
-                                                 sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<R, 1>& w,   \
-                                                 long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,      \
-                                                 sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,            \
-                                                 sycl::buffer<long, 1>& info, long info_off, T* host_ws,               \
-                                                 long host_len);                                                       \
-  extern template sycl::event usm::syevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,     \
-                                                     T* a, long lda, R vl, R vu, long il, long iu, R abstol, long* m,  \
-                                                     R* w, T* z, long ldz, T* work, long lwork, long* iwork,           \
-                                                     long* ifail, long* info, T* host_ws, long host_len,               \
-                                                     const std::vector<sycl::event>& deps);                            \
-  extern template void buf::syevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,            \
-                                              sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il,        \
-                                              long iu, R abstol, sycl::buffer<long, 1>& m, long m_off,                 \
-                                              sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z, long z_off,    \
-                                              long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,           \
-                                              sycl::buffer<long, 1>& iwork, long iwork_off,                            \
-                                              sycl::buffer<long, 1>& ifail, long ifail_off,                            \
-                                              sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);  \
-  extern template void buf::syevx_ro<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,         \
-                                                 sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il,     \
-                                                 long iu, R abstol, sycl::buffer<long, 1>& m, long m_off,              \
-                                                 sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z, long z_off, \
-                                                 long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,        \
-                                                 sycl::buffer<long, 1>& iwork, long iwork_off,                         \
-                                                 sycl::buffer<long, 1>& ifail, long ifail_off,                         \
-                                                 sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
+  extern template void buf::syevd_ro<T, long, R>(                                                                      \
+      sycl::queue & queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,                  \
+      sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,                          \
+      sycl::buffer<long, 1>& iwork, long iwork_off, long liwork, sycl::buffer<long, 1>& info, long info_off,           \
+      T* host_ws, long host_len);                                                                                      \
+  extern template sycl::event usm::syevx<T, long, R>(                                                                  \
+      const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, long n, T* a, long lda, R vl,   \
+      R vu, long il, long iu, R abstol, long* m, R* w, T* z, long ldz, T* work, long lwork, long* iwork, long* ifail,  \
+      long* info, T* host_ws, long host_len, const std::vector<sycl::event>& deps);                                    \
+  extern template void buf::syevx<T, long, R>(                                                                         \
+      sycl::queue & queue, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
+      R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off, \
+      sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,                \
+      sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                      \
+      sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);                                          \
+  extern template void buf::syevx_ro<T, long, R>(                                                                      \
+      sycl::queue & queue, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
+      R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off, \
+      sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,                \
+      sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                      \
+      sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
 #define QORV_EIGEN_EXTERN_COMPLEX(T, R, p)                                                                             \
-  extern template sycl::event usm::heevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, \
-                                                     R* w, T* work, long lwork, R* rwork, long lrwork, long* iwork,    \
-                                                     long liwork, long* info, T* host_ws, long host_len,               \
+  extern template sycl::event usm::heevd<T, long, R>(sycl::queue & queue, char jobz, char uplo, long n, T* a,          \
+                                                     long lda, R* w, T* work, long lwork, R* rwork, long lrwork,       \
+                                                     long* iwork, long liwork, long* info, T* host_ws, long host_len,  \
                                                      const std::vector<sycl::event>& deps);                            \
-  extern template sycl::event usm::heevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz,      \
+  extern template sycl::event usm::heevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz,         \
                                                      char uplo, long n, T* a, long lda, R* w, T* work, long lwork,     \
                                                      R* rwork, long lrwork, long* iwork, long liwork, long* info,      \
                                                      T* host_ws, long host_len, const std::vector<sycl::event>& deps); \
-  extern template void buf::heevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, \
-                                              long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                 \
-                                              sycl::buffer<T, 1>& work, long work_off, long lwork,                     \
-                                              sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork,                  \
-                                              sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,               \
-                                              sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);  \
-  extern template void buf::heevd_ro<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n,                     \
-                                                 sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<R, 1>& w,   \
-                                                 long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,      \
-                                                 sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork,               \
-                                                 sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,            \
-                                                 sycl::buffer<long, 1>& info, long info_off, T* host_ws,               \
-                                                 long host_len);                                                       \
-  extern template sycl::event usm::heevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,     \
-                                                     T* a, long lda, R vl, R vu, long il, long iu, R abstol, long* m,  \
-                                                     R* w, T* z, long ldz, T* work, long lwork, R* rwork, long* iwork, \
-                                                     long* ifail, long* info, T* host_ws, long host_len,               \
-                                                     const std::vector<sycl::event>& deps);                            \
-  extern template void buf::heevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,            \
-                                              sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il,        \
-                                              long iu, R abstol, sycl::buffer<long, 1>& m, long m_off,                 \
-                                              sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z, long z_off,    \
-                                              long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,           \
-                                              sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork, \
-                                              long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,            \
-                                              sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);  \
-  extern template void buf::heevx_ro<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,         \
-                                                 sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il,     \
-                                                 long iu, R abstol, sycl::buffer<long, 1>& m, long m_off,              \
-                                                 sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z, long z_off, \
-                                                 long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,        \
-                                                 sycl::buffer<R, 1>& rwork, long rwork_off,                            \
-                                                 sycl::buffer<long, 1>& iwork, long iwork_off,                         \
-                                                 sycl::buffer<long, 1>& ifail, long ifail_off,                         \
-                                                 sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
+  extern template void buf::heevd<T, long, R>(                                                                         \
+      sycl::queue & queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,                  \
+      sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,                          \
+      sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork, sycl::buffer<long, 1>& iwork, long iwork_off,            \
+      long liwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);                             \
+  extern template void buf::heevd_ro<T, long, R>(                                                                      \
+      sycl::queue & queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,                  \
+      sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,                          \
+      sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork, sycl::buffer<long, 1>& iwork, long iwork_off,            \
+      long liwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);                             \
+  extern template sycl::event usm::heevx<T, long, R>(                                                                  \
+      const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, long n, T* a, long lda, R vl,   \
+      R vu, long il, long iu, R abstol, long* m, R* w, T* z, long ldz, T* work, long lwork, R* rwork, long* iwork,     \
+      long* ifail, long* info, T* host_ws, long host_len, const std::vector<sycl::event>& deps);                       \
+  extern template void buf::heevx<T, long, R>(                                                                         \
+      sycl::queue & queue, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
+      R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off, \
+      sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,                \
+      sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork, long iwork_off,                         \
+      sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,            \
+      long host_len);                                                                                                  \
+  extern template void buf::heevx_ro<T, long, R>(                                                                      \
+      sycl::queue & queue, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
+      R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off, \
+      sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,                \
+      sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork, long iwork_off,                         \
+      sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,            \
+      long host_len);
 QORV_INSTANTIATE_REAL(QORV_EIGEN_EXTERN_REAL)
 QORV_INSTANTIATE_COMPLEX(QORV_EIGEN_EXTERN_COMPLEX)
 #undef QORV_EIGEN_EXTERN_REAL

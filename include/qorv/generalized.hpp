@@ -59,7 +59,11 @@ constexpr std::int64_t reduction_block() {
 //          info, host_ws, host_ws_size[, deps]
 //   gvx:   queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w, z, ldz,
 //          work, lwork, [rwork,] iwork, ifail, info, host_ws, host_ws_size[, deps]
-// (every buffer of a buffer form followed by its element offset).
+// (every buffer of a buffer form followed by its element offset). The USM drivers take, before the
+// queue, the plans their front built: the call's own (generalized_plan; not the ref:: forms) and that
+// of the standard solver on the reduced problem (eigen_plan<T>::standard(queue, true, jobz, n) for
+// gvd, eigen_plan<T>::expert(queue, n) for gvx).
+struct generalized_plan;
 namespace usm {
 template <typename T, typename I, typename R>
 sycl::event sygst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
@@ -68,21 +72,23 @@ template <typename T, typename I, typename R>
 sycl::event hegst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
                   I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event sygvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
-                  I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
-                  const std::vector<sycl::event>& deps);
-template <typename T, typename I, typename R>
-sycl::event hegvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
-                  I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
-                  const std::vector<sycl::event>& deps);
-template <typename T, typename I, typename R>
-sycl::event sygvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
-                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info,
+sycl::event sygvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+                  char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, I* iwork, I liwork, I* info,
                   T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event hegvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
-                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail,
-                  I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
+sycl::event hegvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+                  char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, R* rwork, I lrwork, I* iwork,
+                  I liwork, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event sygvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+                  char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w,
+                  T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event hegvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+                  char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w,
+                  T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps);
 namespace ref {
 template <typename T, typename I, typename R>
 sycl::event sygst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
@@ -91,21 +97,22 @@ template <typename T, typename I, typename R>
 sycl::event hegst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
                   I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event sygvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
-                  I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
+sycl::event sygvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda,
+                  T* b, I ldb, R* w, T* work, I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
                   const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event hegvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
-                  I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
+sycl::event hegvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda,
+                  T* b, I ldb, R* w, T* work, I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws,
+                  I host_ws_size, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event sygvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
+                  T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork,
+                  I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event hegvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
+                  T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork,
+                  R* rwork, I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
                   const std::vector<sycl::event>& deps);
-template <typename T, typename I, typename R>
-sycl::event sygvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
-                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info,
-                  T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
-template <typename T, typename I, typename R>
-sycl::event hegvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
-                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail,
-                  I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
 }  // namespace ref
 }  // namespace usm
 namespace buf {
@@ -283,47 +290,46 @@ QORV_INSTANTIATE_REAL(QORV_GST_EXTERN_REAL)
 QORV_INSTANTIATE_COMPLEX(QORV_GST_EXTERN_COMPLEX)
 #undef QORV_GST_EXTERN_REAL
 #undef QORV_GST_EXTERN_COMPLEX
-#define QORV_GENERALIZED_USM_sygvd(T, R, p)                                                                            \
-  template sycl::event usm::sygvd<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n, T* a,      \
-                                              long lda, T* b, long ldb, R* w, T* work, long lwork, long* iwork,        \
-                                              long liwork, long* info, T* host_ws, long host_ws_size,                  \
-                                              const std::vector<sycl::event>& deps);                                   \
-  template sycl::event usm::ref::sygvd<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n, T* a, \
-                                                   long lda, T* b, long ldb, R* w, T* work, long lwork, long* iwork,   \
-                                                   long liwork, long* info, T* host_ws, long host_ws_size,             \
-                                                   const std::vector<sycl::event>& deps);
-#define QORV_GENERALIZED_USM_hegvd(T, R, p)                                                                            \
-  template sycl::event usm::hegvd<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n, T* a,      \
-                                              long lda, T* b, long ldb, R* w, T* work, long lwork, R* rwork,           \
-                                              long lrwork, long* iwork, long liwork, long* info, T* host_ws,           \
-                                              long host_ws_size, const std::vector<sycl::event>& deps);                \
-  template sycl::event usm::ref::hegvd<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n, T* a, \
-                                                   long lda, T* b, long ldb, R* w, T* work, long lwork, R* rwork,      \
-                                                   long lrwork, long* iwork, long liwork, long* info, T* host_ws,      \
-                                                   long host_ws_size, const std::vector<sycl::event>& deps);
-#define QORV_GENERALIZED_USM_sygvx(T, R, p)                                                                          \
-  template sycl::event usm::sygvx<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo,      \
-                                              long n, T* a, long lda, T* b, long ldb, R vl, R vu, long il, long iu,  \
-                                              R abstol, long* m, R* w, T* z, long ldz, T* work, long lwork,          \
-                                              long* iwork, long* ifail, long* info, T* host_ws, long host_ws_size,   \
-                                              const std::vector<sycl::event>& deps);                                 \
-  template sycl::event usm::ref::sygvx<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo, \
-                                                   long n, T* a, long lda, T* b, long ldb, R vl, R vu, long il,      \
-                                                   long iu, R abstol, long* m, R* w, T* z, long ldz, T* work,        \
-                                                   long lwork, long* iwork, long* ifail, long* info, T* host_ws,     \
-                                                   long host_ws_size, const std::vector<sycl::event>& deps);
+#define QORV_GENERALIZED_USM_sygvd(T, R, p)                                                                           \
+  template sycl::event usm::sygvd<T, long, R>(                                                                        \
+      const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz,          \
+      char uplo, long n, T* a, long lda, T* b, long ldb, R* w, T* work, long lwork, long* iwork, long liwork,         \
+      long* info, T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps);                               \
+  template sycl::event usm::ref::sygvd<T, long, R>(                                                                   \
+      const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, char uplo, long n, T* a, long lda,     \
+      T* b, long ldb, R* w, T* work, long lwork, long* iwork, long liwork, long* info, T* host_ws, long host_ws_size, \
+      const std::vector<sycl::event>& deps);
+#define QORV_GENERALIZED_USM_hegvd(T, R, p)                                                                       \
+  template sycl::event usm::hegvd<T, long, R>(                                                                    \
+      const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz,      \
+      char uplo, long n, T* a, long lda, T* b, long ldb, R* w, T* work, long lwork, R* rwork, long lrwork,        \
+      long* iwork, long liwork, long* info, T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps); \
+  template sycl::event usm::ref::hegvd<T, long, R>(                                                               \
+      const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, char uplo, long n, T* a, long lda, \
+      T* b, long ldb, R* w, T* work, long lwork, R* rwork, long lrwork, long* iwork, long liwork, long* info,     \
+      T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps);
+#define QORV_GENERALIZED_USM_sygvx(T, R, p)                                                                           \
+  template sycl::event usm::sygvx<T, long, R>(                                                                        \
+      const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz,          \
+      char range, char uplo, long n, T* a, long lda, T* b, long ldb, R vl, R vu, long il, long iu, R abstol, long* m, \
+      R* w, T* z, long ldz, T* work, long lwork, long* iwork, long* ifail, long* info, T* host_ws, long host_ws_size, \
+      const std::vector<sycl::event>& deps);                                                                          \
+  template sycl::event usm::ref::sygvx<T, long, R>(                                                                   \
+      const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, char range, char uplo, long n, T* a,   \
+      long lda, T* b, long ldb, R vl, R vu, long il, long iu, R abstol, long* m, R* w, T* z, long ldz, T* work,       \
+      long lwork, long* iwork, long* ifail, long* info, T* host_ws, long host_ws_size,                                \
+      const std::vector<sycl::event>& deps);
 #define QORV_GENERALIZED_USM_hegvx(T, R, p)                                                                           \
-  template sycl::event usm::hegvx<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo,       \
-                                              long n, T* a, long lda, T* b, long ldb, R vl, R vu, long il, long iu,   \
-                                              R abstol, long* m, R* w, T* z, long ldz, T* work, long lwork, R* rwork, \
-                                              long* iwork, long* ifail, long* info, T* host_ws, long host_ws_size,    \
-                                              const std::vector<sycl::event>& deps);                                  \
-  template sycl::event usm::ref::hegvx<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo,  \
-                                                   long n, T* a, long lda, T* b, long ldb, R vl, R vu, long il,       \
-                                                   long iu, R abstol, long* m, R* w, T* z, long ldz, T* work,         \
-                                                   long lwork, R* rwork, long* iwork, long* ifail, long* info,        \
-                                                   T* host_ws, long host_ws_size,                                     \
-                                                   const std::vector<sycl::event>& deps);
+  template sycl::event usm::hegvx<T, long, R>(                                                                        \
+      const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz,          \
+      char range, char uplo, long n, T* a, long lda, T* b, long ldb, R vl, R vu, long il, long iu, R abstol, long* m, \
+      R* w, T* z, long ldz, T* work, long lwork, R* rwork, long* iwork, long* ifail, long* info, T* host_ws,          \
+      long host_ws_size, const std::vector<sycl::event>& deps);                                                       \
+  template sycl::event usm::ref::hegvx<T, long, R>(                                                                   \
+      const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, char range, char uplo, long n, T* a,   \
+      long lda, T* b, long ldb, R vl, R vu, long il, long iu, R abstol, long* m, R* w, T* z, long ldz, T* work,       \
+      long lwork, R* rwork, long* iwork, long* ifail, long* info, T* host_ws, long host_ws_size,                      \
+      const std::vector<sycl::event>& deps);
 #define QORV_GENERALIZED_BUF_sygvd(T, R, p)                                                                            \
   template void buf::sygvd<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n,                   \
                                        sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, \
@@ -427,19 +433,26 @@ QORV_INSTANTIATE_COMPLEX(QORV_GST_EXTERN_COMPLEX)
                                        long scratchpad_size);
 
 // The figures of the standard solver on the reduced problem of a reference-road call (never on a CPU
-// device): its work arrays and, on USM, the host memory of the road its own plan gives, as the
-// standard front ends size them. The drivers hand the solver these work lengths; the front ends size scratchpad and host_ws.
+// device): its work arrays and, on USM, the host memory of the road the solver's plan (`reduced`, which
+// the front built) gives, as the standard front ends size them. The drivers hand the solver these work
+// lengths; the front ends size scratchpad and host_ws.
 namespace generalized {
 template <typename T>
-eigen::standard_road reduced_dc_sizes(sycl::queue& queue, bool usm_model, char jobz, char uplo, std::int64_t n,
-                                      std::int64_t lda) {
-  if (usm_model)
-    return eigen::standard_usm_road<T>(queue, eigen_plan<T>::standard(queue, true, jobz, n), true, jobz, uplo, n, lda);
+eigen::standard_road reduced_dc_sizes(sycl::queue& queue, const eigen_plan<T>& reduced, char jobz, char uplo,
+                                      std::int64_t n, std::int64_t lda) {
+  return eigen::standard_usm_road<T>(queue, reduced, true, jobz, uplo, n, lda);
+}
+template <typename T>
+eigen::standard_road reduced_dc_sizes(char jobz, char uplo, std::int64_t n, std::int64_t lda) {
   return {eigen::standard_query<T>(true, jobz, uplo, n, lda), 0};
 }
 template <typename T>
-eigen::standard_road reduced_expert_sizes(sycl::queue& queue, bool usm_model, const eigen::expert_args<real_t<T>>& x) {
-  if (usm_model) return eigen::expert_usm_road<T>(queue, eigen_plan<T>::expert(queue, x.n), x);
+eigen::standard_road reduced_expert_sizes(sycl::queue& queue, const eigen_plan<T>& reduced,
+                                          const eigen::expert_args<real_t<T>>& x) {
+  return eigen::expert_usm_road<T>(queue, reduced, x);
+}
+template <typename T>
+eigen::standard_road reduced_expert_sizes(const eigen::expert_args<real_t<T>>& x) {
   eigen::standard_road r;
   r.sizes.lwork = eigen::expert_query<T>(x);
   return r;

@@ -150,24 +150,28 @@ gesvda_host_layout gesvda_host_copy_layout(std::int64_t m, std::int64_t n, std::
   return r;
 }
 
-// The layers (definitions: internal/svd/svd.hpp).
+// The layers (definitions: internal/svd/svd.hpp). The USM dispatchers take the plan their front end
+// built (qorv/plans/svd.hpp) and take its road.
+
+struct svd_plan;
 
 namespace usm {
 template <typename T, typename I, typename R>
-sycl::event gebrd(sycl::queue& queue, I m, I n, T* a, I lda, R* d, R* e, T* tauq, T* taup, T* work, I lwork, I* info,
-                  T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+sycl::event gebrd(const svd_plan& plan, sycl::queue& queue, I m, I n, T* a, I lda, R* d, R* e, T* tauq, T* taup,
+                  T* work, I lwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event gesvd_real(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu, T* vt,
-                       I ldvt, T* work, I lwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+sycl::event gesvd_real(const svd_plan& plan, sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s,
+                       T* u, I ldu, T* vt, I ldvt, T* work, I lwork, I* info, T* host_ws, I host_len,
+                       const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event gesvd_cmplx(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu, T* vt,
-                        I ldvt, T* work, I lwork, R* rwork, I* info, T* host_ws, I host_len,
+sycl::event gesvd_cmplx(const svd_plan& plan, sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s,
+                        T* u, I ldu, T* vt, I ldvt, T* work, I lwork, R* rwork, I* info, T* host_ws, I host_len,
                         const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event gesvda_batch_strided(sycl::queue& queue, const I* iparm, I* irank, I m, I n, T* a, I lda, I stride_a, R* s,
-                                 I stride_s, T* u, I ldu, I stride_u, T* vt, I ldvt, I stride_vt, R tolerance,
-                                 R* residual, T* work, I lwork, I batch_size, I* info, T* host_ws, I host_len,
-                                 const std::vector<sycl::event>& deps);
+sycl::event gesvda_batch_strided(const svd_plan& plan, sycl::queue& queue, const I* iparm, I* irank, I m, I n, T* a,
+                                 I lda, I stride_a, R* s, I stride_s, T* u, I ldu, I stride_u, T* vt, I ldvt,
+                                 I stride_vt, R tolerance, R* residual, T* work, I lwork, I batch_size, I* info,
+                                 T* host_ws, I host_len, const std::vector<sycl::event>& deps);
 }  // namespace usm
 
 namespace buf {

@@ -166,16 +166,16 @@ sycl::event steqr(sycl::queue& queue, road way, char compz, I n, R* d, R* e, T* 
 namespace usm {
 
 template <typename T, typename I, typename R>
-sycl::event syev(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* info,
-                 T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
-  return eigen::standard<T, I, R>(queue, eigen_plan<T>::standard(queue, false, jobz, n).way, false, jobz, uplo, n, a,
-                                  lda, w, work, lwork, nullptr, I(0), nullptr, I(0), info, host_ws, deps);
+sycl::event syev(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work,
+                 I lwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+  return eigen::standard<T, I, R>(queue, plan.way, false, jobz, uplo, n, a, lda, w, work, lwork, nullptr, I(0), nullptr,
+                                  I(0), info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event heev(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork, I* info,
-                 T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
-  return eigen::standard<T, I, R>(queue, eigen_plan<T>::standard(queue, false, jobz, n).way, false, jobz, uplo, n, a,
-                                  lda, w, work, lwork, rwork, heev_rwork(n), nullptr, I(0), info, host_ws, deps);
+sycl::event heev(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work,
+                 I lwork, R* rwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+  return eigen::standard<T, I, R>(queue, plan.way, false, jobz, uplo, n, a, lda, w, work, lwork, rwork, heev_rwork(n),
+                                  nullptr, I(0), info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event syevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work,
@@ -223,10 +223,9 @@ sycl::event heevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R*
                         rwork, lrwork, iwork, liwork, info, host_ws, host_len, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event syevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,
-                  R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, T* host_ws,
-                  I host_len, const std::vector<sycl::event>& deps) {
-  const eigen_plan<T> plan = eigen_plan<T>::expert(queue, n);
+sycl::event syevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda,
+                  R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail,
+                  I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   switch (plan.way) {
     case road::optimized:
       return plan.expert_entry->body.usm(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
@@ -241,10 +240,9 @@ sycl::event syevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* 
   unplanned_road("syevx");
 }
 template <typename T, typename I, typename R>
-sycl::event heevx(sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu,
-                  R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info,
-                  T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
-  const eigen_plan<T> plan = eigen_plan<T>::expert(queue, n);
+sycl::event heevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda,
+                  R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork,
+                  I* ifail, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   switch (plan.way) {
     case road::optimized:
       return plan.expert_entry->body.usm(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,

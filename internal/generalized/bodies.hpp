@@ -383,35 +383,36 @@ bool factor_and_reduce(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer
 
 // Divide and conquer, USM reference road.
 template <typename T, typename I, typename R>
-sycl::event dc_reference(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w,
-                         T* work, I lwork, R* rwork, I /*lrwork*/, I* iwork, I /*liwork*/, I* info, T* host_ws,
-                         const std::vector<sycl::event>& deps) {
+sycl::event dc_reference(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a,
+                         I lda, T* b, I ldb, R* w, T* work, I lwork, R* rwork, I /*lrwork*/, I* iwork, I /*liwork*/,
+                         I* info, T* host_ws, const std::vector<sycl::event>& deps) {
   sycl::event e;
   if (!factor_and_reduce<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, work, lwork, info, host_ws, deps, e)) return e;
-  const eigen::standard_sizes s = reduced_dc_sizes<T>(queue, true, jobz, uplo, n, lda).sizes;
+  const eigen::standard_sizes s = reduced_dc_sizes<T>(queue, reduced, jobz, uplo, n, lda).sizes;
   if constexpr (is_complex_v<T>)
-    e = usm::heevd<T, I, R>(queue, jobz, uplo, n, a, lda, w, work, s.lwork, rwork, s.lrwork, iwork, s.liwork, info,
-                            host_ws, 0, {e});
+    e = usm::heevd<T, I, R>(reduced, queue, jobz, uplo, n, a, lda, w, work, s.lwork, rwork, s.lrwork, iwork, s.liwork,
+                            info, host_ws, 0, {e});
   else
-    e = usm::syevd<T, I, R>(queue, jobz, uplo, n, a, lda, w, work, s.lwork, iwork, s.liwork, info, host_ws, 0, {e});
+    e = usm::syevd<T, I, R>(reduced, queue, jobz, uplo, n, a, lda, w, work, s.lwork, iwork, s.liwork, info, host_ws, 0,
+                            {e});
   if (read_back(queue, static_cast<const I*>(info), e) != 0 || !vectors(jobz)) return e;
   return transform_back<T, I, R>(queue, itype, uplo, n, n, b, ldb, a, lda, e);
 }
 
 // Divide and conquer, USM dispatcher.
 template <typename T, typename I, typename R>
-sycl::event dc(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
-                   I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws,
-                   const std::vector<sycl::event>& deps) {
-  switch (generalized_plan(queue, n).way) {
+sycl::event dc(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+               char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, R* rwork, I lrwork, I* iwork, I liwork,
+               I* info, T* host_ws, const std::vector<sycl::event>& deps) {
+  switch (plan.way) {
     case road::host_task:
       return host_task_after(queue, deps, [=] {
         eigen::host_generalized<T, I, R>(itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork, iwork,
                                          liwork, info);
       });
     case road::reference:
-      return dc_reference<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork, iwork,
-                                   liwork, info, host_ws, deps);
+      return dc_reference<T, I, R>(reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork,
+                                   iwork, liwork, info, host_ws, deps);
     case road::host_copy:
       break;
     case road::optimized:
@@ -439,19 +440,20 @@ sycl::event dc(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I l
 
 // Expert, USM reference road.
 template <typename T, typename I, typename R>
-sycl::event expert_reference(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b,
-                             I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork,
-                             R* rwork, I* iwork, I* ifail, I* info, T* host_ws,
+sycl::event expert_reference(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range,
+                             char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w,
+                             T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info, T* host_ws,
                              const std::vector<sycl::event>& deps) {
   sycl::event e;
   if (!factor_and_reduce<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, work, lwork, info, host_ws, deps, e)) return e;
-  const I lw = reduced_expert_sizes<T>(queue, true, {jobz, range, uplo, n, lda, vl, vu, il, iu, abstol, ldz}).sizes.lwork;
+  const I lw =
+      reduced_expert_sizes<T>(queue, reduced, {jobz, range, uplo, n, lda, vl, vu, il, iu, abstol, ldz}).sizes.lwork;
   if constexpr (is_complex_v<T>)
-    e = usm::heevx<T, I, R>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lw, rwork,
-                            iwork, ifail, info, host_ws, 0, {e});
+    e = usm::heevx<T, I, R>(reduced, queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work,
+                            lw, rwork, iwork, ifail, info, host_ws, 0, {e});
   else
-    e = usm::syevx<T, I, R>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lw, iwork,
-                            ifail, info, host_ws, 0, {e});
+    e = usm::syevx<T, I, R>(reduced, queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work,
+                            lw, iwork, ifail, info, host_ws, 0, {e});
   if (read_back(queue, static_cast<const I*>(info), e) != 0 || !vectors(jobz)) return e;
   const I found = std::clamp<I>(read_back(queue, static_cast<const I*>(m), e), 0, n);
   return transform_back<T, I, R>(queue, itype, uplo, n, found, b, ldb, z, ldz, e);
@@ -459,18 +461,19 @@ sycl::event expert_reference(sycl::queue& queue, I itype, char jobz, char range,
 
 // Expert, USM dispatcher.
 template <typename T, typename I, typename R>
-sycl::event expert(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb,
-                       R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork,
-                       I* iwork, I* ifail, I* info, T* host_ws, const std::vector<sycl::event>& deps) {
-  switch (generalized_plan(queue, n).way) {
+sycl::event expert(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+                   char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w,
+                   T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info, T* host_ws,
+                   const std::vector<sycl::event>& deps) {
+  switch (plan.way) {
     case road::host_task:
       return host_task_after(queue, deps, [=] {
         eigen::host_generalized_expert<T, I, R>(itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol,
                                                 m, w, z, ldz, work, lwork, rwork, iwork, ifail, info);
       });
     case road::reference:
-      return expert_reference<T, I, R>(queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m,
-                                       w, z, ldz, work, lwork, rwork, iwork, ifail, info, host_ws, deps);
+      return expert_reference<T, I, R>(reduced, queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu,
+                                       abstol, m, w, z, ldz, work, lwork, rwork, iwork, ifail, info, host_ws, deps);
     case road::host_copy:
       break;
     case road::optimized:
@@ -568,63 +571,66 @@ sycl::event potrf(sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad
 // Each driver and its reference road (which the dispatcher takes on a non-CPU device for n > 1); the
 // real drivers pass no rwork.
 template <typename T, typename I, typename R>
-sycl::event sygvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
-                  I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
-                  const std::vector<sycl::event>& deps) {
-  return generalized::dc<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, nullptr, I(0), iwork,
-                                  liwork, info, host_ws, deps);
-}
-template <typename T, typename I, typename R>
-sycl::event hegvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
-                  I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
-                  const std::vector<sycl::event>& deps) {
-  return generalized::dc<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork, iwork,
-                                  liwork, info, host_ws, deps);
-}
-template <typename T, typename I, typename R>
-sycl::event sygvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
-                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info,
+sycl::event sygvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+                  char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, I* iwork, I liwork, I* info,
                   T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
-  return generalized::expert<T, I, R>(queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w,
-                                      z, ldz, work, lwork, nullptr, iwork, ifail, info, host_ws, deps);
+  return generalized::dc<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, nullptr,
+                                  I(0), iwork, liwork, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event hegvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
-                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail,
-                  I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
-  return generalized::expert<T, I, R>(queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w,
-                                      z, ldz, work, lwork, rwork, iwork, ifail, info, host_ws, deps);
+sycl::event hegvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+                  char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, R* rwork, I lrwork, I* iwork,
+                  I liwork, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
+  return generalized::dc<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork,
+                                  lrwork, iwork, liwork, info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event sygvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+                  char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w,
+                  T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps) {
+  return generalized::expert<T, I, R>(plan, reduced, queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu,
+                                      abstol, m, w, z, ldz, work, lwork, nullptr, iwork, ifail, info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event hegvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+                  char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w,
+                  T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps) {
+  return generalized::expert<T, I, R>(plan, reduced, queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu,
+                                      abstol, m, w, z, ldz, work, lwork, rwork, iwork, ifail, info, host_ws, deps);
 }
 namespace ref {
 template <typename T, typename I, typename R>
-sycl::event sygvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
-                  I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
+sycl::event sygvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda,
+                  T* b, I ldb, R* w, T* work, I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
                   const std::vector<sycl::event>& deps) {
-  return generalized::dc_reference<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, nullptr, I(0),
-                                            iwork, liwork, info, host_ws, deps);
+  return generalized::dc_reference<T, I, R>(reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork,
+                                            nullptr, I(0), iwork, liwork, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event hegvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work,
-                  I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
+sycl::event hegvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda,
+                  T* b, I ldb, R* w, T* work, I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws,
+                  I host_ws_size, const std::vector<sycl::event>& deps) {
+  return generalized::dc_reference<T, I, R>(reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork,
+                                            lrwork, iwork, liwork, info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event sygvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
+                  T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork,
+                  I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
+  return generalized::expert_reference<T, I, R>(reduced, queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il,
+                                                iu, abstol, m, w, z, ldz, work, lwork, nullptr, iwork, ifail, info,
+                                                host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event hegvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
+                  T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork,
+                  R* rwork, I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
                   const std::vector<sycl::event>& deps) {
-  return generalized::dc_reference<T, I, R>(queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork,
-                                            iwork, liwork, info, host_ws, deps);
-}
-template <typename T, typename I, typename R>
-sycl::event sygvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
-                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info,
-                  T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
-  return generalized::expert_reference<T, I, R>(queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu,
-                                                abstol, m, w, z, ldz, work, lwork, nullptr, iwork, ifail, info, host_ws,
-                                                deps);
-}
-template <typename T, typename I, typename R>
-sycl::event hegvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl,
-                  R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail,
-                  I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
-  return generalized::expert_reference<T, I, R>(queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu,
-                                                abstol, m, w, z, ldz, work, lwork, rwork, iwork, ifail, info, host_ws,
-                                                deps);
+  return generalized::expert_reference<T, I, R>(reduced, queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il,
+                                                iu, abstol, m, w, z, ldz, work, lwork, rwork, iwork, ifail, info,
+                                                host_ws, deps);
 }
 }  // namespace ref
 
@@ -767,7 +773,7 @@ void dc_reference(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::
   if (!factor_and_reduce<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, work, work_off, lwork, info,
                                   info_off))
     return;
-  const eigen::standard_sizes s = reduced_dc_sizes<T>(queue, false, jobz, uplo, n, lda).sizes;
+  const eigen::standard_sizes s = reduced_dc_sizes<T>(jobz, uplo, n, lda).sizes;
   if constexpr (is_complex_v<T>)
     buf::heevd<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, s.lwork, *rwork, rwork_off,
                         s.lrwork, iwork, iwork_off, s.liwork, info, info_off, nullptr, 0);
@@ -815,7 +821,7 @@ void expert_reference(sycl::queue& queue, I itype, char jobz, char range, char u
   if (!factor_and_reduce<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, work, work_off, lwork, info,
                                   info_off))
     return;
-  const I lw = reduced_expert_sizes<T>(queue, false, {jobz, range, uplo, n, lda, vl, vu, il, iu, abstol, ldz}).sizes.lwork;
+  const I lw = reduced_expert_sizes<T>({jobz, range, uplo, n, lda, vl, vu, il, iu, abstol, ldz}).sizes.lwork;
   if constexpr (is_complex_v<T>)
     buf::heevx<T, I, R>(queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z,
                         z_off, ldz, work, work_off, lw, *rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info,

@@ -78,11 +78,13 @@ void download(sycl::queue& queue, const staged<E>& s, std::vector<sycl::event>& 
   }
 }
 
-// The USM road: on a CPU device `call` runs on the caller's arrays in a host task after deps; on any
-// other device on the host copies, on the calling thread, between the uploads and the copies back.
+// The USM road the plan gives: on a CPU device `call` runs on the caller's arrays in a host task after
+// deps; on any other device on the host copies, on the calling thread, between the uploads and the
+// copies back.
 template <typename Call, typename... E>
-sycl::event run_usm(sycl::queue& queue, const std::vector<sycl::event>& deps, Call call, staged<E>... ops) {
-  if (svd_plan(queue).host_task) {
+sycl::event run_usm(const svd_plan& plan, sycl::queue& queue, const std::vector<sycl::event>& deps, Call call,
+                    staged<E>... ops) {
+  if (plan.host_task) {
     return host_task_after(queue, deps, [=] { call(ops.user...); });
   }
   std::vector<sycl::event> up;
@@ -131,26 +133,26 @@ auto gesvda_call(I m, I n, I lda, I stride_a, I stride_s, I ldu, I stride_u, I l
 
 // gesvd on USM, both element kinds: the copies back follow jobu and jobvt.
 template <typename T, typename R>
-sycl::event gesvd_usm(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu, T* vt,
-                      I ldvt, T* work, I lwork, R* rwork, I* info, T* host_ws, const std::vector<sycl::event>& deps) {
+sycl::event gesvd_usm(const svd_plan& plan, sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s,
+                      T* u, I ldu, T* vt, I ldvt, T* work, I lwork, R* rwork, I* info, T* host_ws,
+                      const std::vector<sycl::event>& deps) {
   const I k = std::min(m, n);
   // An empty matrix returns before U or V^H is touched: nothing of them comes back.
   const svd_block none{0, 0};
   const svd_block ub = k > 0 ? gesvd_u_block(jobu, m, n) : none, vb = k > 0 ? gesvd_vt_block(jobvt, m, n) : none;
   const gesvd_host_layout at = gesvd_host_copy_layout<T>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork);
   T* w = host_ws;
-  const sycl::event done =
-      run_usm(queue, deps, gesvd_call<T, R>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork),
-              in_place(a, w + at.a, utility::footprint(m, n, lda), 1, m, n, lda, 0),
-              written(s, reinterpret_cast<R*>(w + at.s), 1, k, 1, k, 0),
-              written(u, w + at.u, 1, ub.rows, ub.cols, ldu, 0), written(vt, w + at.vt, 1, vb.rows, vb.cols, ldvt, 0),
-              written(work, w + at.work, 0, 0, 0, 0, 0),
-              written(rwork, reinterpret_cast<R*>(w + at.rwork), 0, 0, 0, 0, 0),
-              written(info, reinterpret_cast<I*>(w + at.info), 1, 1, 1, 1, 0));
+  const sycl::event done = run_usm(
+      plan, queue, deps, gesvd_call<T, R>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork),
+      in_place(a, w + at.a, utility::footprint(m, n, lda), 1, m, n, lda, 0),
+      written(s, reinterpret_cast<R*>(w + at.s), 1, k, 1, k, 0), written(u, w + at.u, 1, ub.rows, ub.cols, ldu, 0),
+      written(vt, w + at.vt, 1, vb.rows, vb.cols, ldvt, 0), written(work, w + at.work, 0, 0, 0, 0, 0),
+      written(rwork, reinterpret_cast<R*>(w + at.rwork), 0, 0, 0, 0, 0),
+      written(info, reinterpret_cast<I*>(w + at.info), 1, 1, 1, 1, 0));
   // Off the CPU the host routine has already run. When it did not converge, the k - 1 superdiagonal
   // elements it left behind (work[1..k-1], complex: rwork[0..k-2]) reach the caller's scratchpad as
   // they do on a CPU device.
-  if (k < 2 || svd_plan(queue).host_task || *reinterpret_cast<const I*>(w + at.info) <= 0) return done;
+  if (k < 2 || plan.host_task || *reinterpret_cast<const I*>(w + at.info) <= 0) return done;
   sycl::event super;
   if constexpr (is_complex_v<T>) {
     super = usm::copy(queue, static_cast<const R*>(reinterpret_cast<R*>(w + at.rwork)), rwork, k - 1, {});
@@ -182,13 +184,13 @@ void gesvd_buffer(sycl::queue& queue, char jobu, char jobvt, I m, I n, sycl::buf
 namespace usm {
 
 template <typename T, typename I, typename R>
-sycl::event gebrd(sycl::queue& queue, I m, I n, T* a, I lda, R* d, R* e, T* tauq, T* taup, T* work, I lwork, I* info,
-                  T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+sycl::event gebrd(const svd_plan& plan, sycl::queue& queue, I m, I n, T* a, I lda, R* d, R* e, T* tauq, T* taup,
+                  T* work, I lwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   using namespace svd;
   const I k = std::min(m, n);
   const gebrd_host_layout at = gebrd_host_copy_layout<T>(m, n, lda, lwork);
   T* w = host_ws;
-  return run_usm(queue, deps, gebrd_call<T, R>(m, n, lda, lwork),
+  return run_usm(plan, queue, deps, gebrd_call<T, R>(m, n, lda, lwork),
                  in_place(a, w + at.a, utility::footprint(m, n, lda), 1, m, n, lda, 0),
                  written(d, reinterpret_cast<R*>(w + at.d), 1, k, 1, k, 0),
                  written(e, reinterpret_cast<R*>(w + at.e), 1, k - 1, 1, k - 1, 0),
@@ -198,45 +200,44 @@ sycl::event gebrd(sycl::queue& queue, I m, I n, T* a, I lda, R* d, R* e, T* tauq
 }
 
 template <typename T, typename I, typename R>
-sycl::event gesvd_real(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu, T* vt,
-                       I ldvt, T* work, I lwork, I* info, T* host_ws, I host_len,
+sycl::event gesvd_real(const svd_plan& plan, sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s,
+                       T* u, I ldu, T* vt, I ldvt, T* work, I lwork, I* info, T* host_ws, I host_len,
                        const std::vector<sycl::event>& deps) {
-  return svd::gesvd_usm<T, R>(queue, jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, work, lwork, nullptr, info,
+  return svd::gesvd_usm<T, R>(plan, queue, jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, work, lwork, nullptr, info,
                               host_ws, deps);
 }
 
 template <typename T, typename I, typename R>
-sycl::event gesvd_cmplx(sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s, T* u, I ldu, T* vt,
-                        I ldvt, T* work, I lwork, R* rwork, I* info, T* host_ws, I host_len,
+sycl::event gesvd_cmplx(const svd_plan& plan, sycl::queue& queue, char jobu, char jobvt, I m, I n, T* a, I lda, R* s,
+                        T* u, I ldu, T* vt, I ldvt, T* work, I lwork, R* rwork, I* info, T* host_ws, I host_len,
                         const std::vector<sycl::event>& deps) {
-  return svd::gesvd_usm<T, R>(queue, jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, work, lwork, rwork, info,
+  return svd::gesvd_usm<T, R>(plan, queue, jobu, jobvt, m, n, a, lda, s, u, ldu, vt, ldvt, work, lwork, rwork, info,
                               host_ws, deps);
 }
 
 template <typename T, typename I, typename R>
-sycl::event gesvda_batch_strided(sycl::queue& queue, const I* iparm, I* irank, I m, I n, T* a, I lda, I stride_a, R* s,
-                                 I stride_s, T* u, I ldu, I stride_u, T* vt, I ldvt, I stride_vt, R tolerance,
-                                 R* residual, T* work, I lwork, I batch_size, I* info, T* host_ws, I host_len,
-                                 const std::vector<sycl::event>& deps) {
+sycl::event gesvda_batch_strided(const svd_plan& plan, sycl::queue& queue, const I* iparm, I* irank, I m, I n, T* a,
+                                 I lda, I stride_a, R* s, I stride_s, T* u, I ldu, I stride_u, T* vt, I ldvt,
+                                 I stride_vt, R tolerance, R* residual, T* work, I lwork, I batch_size, I* info,
+                                 T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   using namespace svd;
   const I k = std::min(m, n);
   const gesvda_host_layout at =
       gesvda_host_copy_layout<T>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, lwork, batch_size);
   T* w = host_ws;
   // A travels to the host whole; A, s, U and V^H come back block by block.
-  return run_usm(queue, deps,
-                 gesvda_call<T, R>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, tolerance, lwork,
-                                   batch_size),
-                 read_only(iparm, reinterpret_cast<I*>(w + at.iparm), I(16)),
-                 both_ways(irank, reinterpret_cast<I*>(w + at.irank), batch_size),
-                 in_place(a, w + at.a, utility::batch_footprint(utility::footprint(m, n, lda), stride_a, batch_size),
-                          batch_size, m, n, lda, stride_a),
-                 written(s, reinterpret_cast<R*>(w + at.s), batch_size, k, 1, k, stride_s),
-                 written(u, w + at.u, batch_size, m, k, ldu, stride_u),
-                 written(vt, w + at.vt, batch_size, k, n, ldvt, stride_vt),
-                 written(residual, reinterpret_cast<R*>(w + at.residual), 1, batch_size, 1, batch_size, 0),
-                 written(work, w + at.work, 0, 0, 0, 0, 0),
-                 written(info, reinterpret_cast<I*>(w + at.info), 1, batch_size, 1, batch_size, 0));
+  return run_usm(
+      plan, queue, deps,
+      gesvda_call<T, R>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, tolerance, lwork, batch_size),
+      read_only(iparm, reinterpret_cast<I*>(w + at.iparm), I(16)),
+      both_ways(irank, reinterpret_cast<I*>(w + at.irank), batch_size),
+      in_place(a, w + at.a, utility::batch_footprint(utility::footprint(m, n, lda), stride_a, batch_size), batch_size,
+               m, n, lda, stride_a),
+      written(s, reinterpret_cast<R*>(w + at.s), batch_size, k, 1, k, stride_s),
+      written(u, w + at.u, batch_size, m, k, ldu, stride_u), written(vt, w + at.vt, batch_size, k, n, ldvt, stride_vt),
+      written(residual, reinterpret_cast<R*>(w + at.residual), 1, batch_size, 1, batch_size, 0),
+      written(work, w + at.work, 0, 0, 0, 0, 0),
+      written(info, reinterpret_cast<I*>(w + at.info), 1, batch_size, 1, batch_size, 0));
 }
 
 }  // namespace usm
@@ -327,27 +328,26 @@ void gesvda_batch_strided(sycl::queue& queue, const sycl::buffer<I, 1>& iparm, I
 }  // namespace buf
 
 // Instantiations, one routine and memory model per macro.
-#define QORV_GEBRD_USM_INT(T, R, p) template sycl::event usm::gebrd<T, long, R>(                                       \
-    sycl::queue& queue, long m, long n, T* a, long lda, R* d, R* e, T* tauq, T* taup, T* work, long lwork, long* info, \
-    T* host_ws, long host_len, const std::vector<sycl::event>& deps);
+#define QORV_GEBRD_USM_INT(T, R, p)                                                                                    \
+  template sycl::event usm::gebrd<T, long, R>(const svd_plan& plan, sycl::queue& queue, long m, long n, T* a,          \
+                                              long lda, R* d, R* e, T* tauq, T* taup, T* work, long lwork, long* info, \
+                                              T* host_ws, long host_len, const std::vector<sycl::event>& deps);
 #define QORV_GESVD_USM_INT(T, R, p)                                                                                 \
-  template sycl::event usm::gesvd_real<T, long, R>(sycl::queue& queue, char jobu, char jobvt, long m, long n, T* a, \
-                                                   long lda, R* s, T* u, long ldu, T* vt, long ldvt, T* work,       \
-                                                   long lwork, long* info, T* host_ws, long host_len,               \
-                                                   const std::vector<sycl::event>& deps);
-#define QORV_GESVD_CMPLX_USM_INT(T, R, p)                                                                            \
-  template sycl::event usm::gesvd_cmplx<T, long, R>(sycl::queue& queue, char jobu, char jobvt, long m, long n, T* a, \
-                                                    long lda, R* s, T* u, long ldu, T* vt, long ldvt, T* work,       \
-                                                    long lwork, R* rwork, long* info, T* host_ws, long host_len,     \
-                                                    const std::vector<sycl::event>& deps);
-#define QORV_GESVDA_USM_INT(T, R, p)                                                                              \
-  template sycl::event usm::gesvda_batch_strided<T, long, R>(sycl::queue& queue, const long* iparm, long* irank,  \
-                                                             long m, long n, T* a, long lda, long stride_a, R* s, \
-                                                             long stride_s, T* u, long ldu, long stride_u, T* vt, \
-                                                             long ldvt, long stride_vt, R tolerance, R* residual, \
-                                                             T* work, long lwork, long batch_size, long* info,    \
-                                                             T* host_ws, long host_len,                           \
-                                                             const std::vector<sycl::event>& deps);
+  template sycl::event usm::gesvd_real<T, long, R>(const svd_plan& plan, sycl::queue& queue, char jobu, char jobvt, \
+                                                   long m, long n, T* a, long lda, R* s, T* u, long ldu, T* vt,     \
+                                                   long ldvt, T* work, long lwork, long* info, T* host_ws,          \
+                                                   long host_len, const std::vector<sycl::event>& deps);
+#define QORV_GESVD_CMPLX_USM_INT(T, R, p)                                                                             \
+  template sycl::event usm::gesvd_cmplx<T, long, R>(const svd_plan& plan, sycl::queue& queue, char jobu, char jobvt,  \
+                                                    long m, long n, T* a, long lda, R* s, T* u, long ldu, T* vt,      \
+                                                    long ldvt, T* work, long lwork, R* rwork, long* info, T* host_ws, \
+                                                    long host_len, const std::vector<sycl::event>& deps);
+#define QORV_GESVDA_USM_INT(T, R, p)                                                                            \
+  template sycl::event usm::gesvda_batch_strided<T, long, R>(                                                   \
+      const svd_plan& plan, sycl::queue& queue, const long* iparm, long* irank, long m, long n, T* a, long lda, \
+      long stride_a, R* s, long stride_s, T* u, long ldu, long stride_u, T* vt, long ldvt, long stride_vt,      \
+      R tolerance, R* residual, T* work, long lwork, long batch_size, long* info, T* host_ws, long host_len,    \
+      const std::vector<sycl::event>& deps);
 
 #define QORV_GEBRD_BUF_INT(T, R, p)                                                                                    \
   template void buf::gebrd<T, long, R>(sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off,          \

@@ -1,4 +1,20 @@
 // The public heev, buffer form, for std::complex<float> and std::complex<double>.
 #include "../standard.hpp"
 
-QORV_INSTANTIATE_COMPLEX(QORV_HEEV_BUF)
+namespace tavrin::qorv::lapack {
+
+void heev(sycl::queue& queue, compz jobz, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<float>, 1>& a,
+          std::int64_t lda, sycl::buffer<float, 1>& w, sycl::buffer<std::complex<float>, 1>& scratchpad,
+          std::int64_t scratchpad_size) {
+  internal::eigen::standard_buffer<std::complex<float>>(queue, false, jobz, upper_lower, n, a, lda, w, scratchpad,
+                                                        scratchpad_size);
+}
+
+void heev(sycl::queue& queue, compz jobz, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<double>, 1>& a,
+          std::int64_t lda, sycl::buffer<double, 1>& w, sycl::buffer<std::complex<double>, 1>& scratchpad,
+          std::int64_t scratchpad_size) {
+  internal::eigen::standard_buffer<std::complex<double>>(queue, false, jobz, upper_lower, n, a, lda, w, scratchpad,
+                                                         scratchpad_size);
+}
+
+}  // namespace tavrin::qorv::lapack

@@ -1,5 +1,14 @@
 // The public heevd, scratchpad query, for std::complex<float> and std::complex<double>.
 #include "../standard.hpp"
 
-QORV_STANDARD_EIGEN_SCRATCHPAD_DEFINE(heevd, job, true)
+namespace tavrin::qorv::lapack {
+
+template <typename T>
+std::int64_t heevd_scratchpad_size(sycl::queue& queue, job jobz, uplo upper_lower, std::int64_t n, std::int64_t lda) {
+  return internal::eigen::standard_scratchpad_size<T>(queue, true, internal::eigen::to_char(jobz),
+                                                      internal::eigen::to_char(upper_lower), n, lda);
+}
+
+}  // namespace tavrin::qorv::lapack
+
 QORV_INSTANTIATE_COMPLEX(QORV_HEEVD_SCRATCHPAD)

@@ -1,5 +1,15 @@
 // The public hegvd, scratchpad query, for std::complex<float> and std::complex<double>.
 #include "../generalized.hpp"
 
-QORV_GENERALIZED_DC_SCRATCHPAD_DEFINE(hegvd)
+namespace tavrin::qorv::lapack {
+
+template <typename T>
+std::int64_t hegvd_scratchpad_size(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, std::int64_t n,
+                                   std::int64_t lda, std::int64_t ldb) {
+  return internal::eigen::dc_scratchpad_size<T>(queue, itype, internal::eigen::to_char(jobz),
+                                                internal::eigen::to_char(upper_lower), n, lda, ldb);
+}
+
+}  // namespace tavrin::qorv::lapack
+
 QORV_INSTANTIATE_COMPLEX(QORV_HEGVD_SCRATCHPAD)

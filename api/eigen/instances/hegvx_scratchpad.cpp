@@ -1,5 +1,21 @@
 // The public hegvx, scratchpad query, for std::complex<float> and std::complex<double>.
 #include "../generalized.hpp"
 
-QORV_GENERALIZED_X_SCRATCHPAD_DEFINE(hegvx)
+namespace tavrin::qorv::lapack {
+
+template <typename T>
+std::int64_t hegvx_scratchpad_size(sycl::queue& queue, std::int64_t itype, compz jobz, rangev range, uplo upper_lower,
+                                   std::int64_t n, std::int64_t lda, std::int64_t ldb,
+                                   typename eigen_detail::real_of<T>::type vl,
+                                   typename eigen_detail::real_of<T>::type vu, std::int64_t il, std::int64_t iu,
+                                   typename eigen_detail::real_of<T>::type abstol, std::int64_t ldz) {
+  return internal::eigen::expert_generalized_scratchpad_size<T>(
+      queue, itype,
+      {internal::eigen::to_char(jobz), internal::eigen::to_char(range), internal::eigen::to_char(upper_lower), n, lda,
+       vl, vu, il, iu, abstol, ldz},
+      ldb);
+}
+
+}  // namespace tavrin::qorv::lapack
+
 QORV_INSTANTIATE_COMPLEX(QORV_HEGVX_SCRATCHPAD)

@@ -1,4 +1,22 @@
 // The public syevx, buffer form, for float and double.
 #include "../expert.hpp"
 
-QORV_INSTANTIATE_REAL(QORV_SYEVX_BUF)
+namespace tavrin::qorv::lapack {
+
+void syevx(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n, sycl::buffer<float, 1>& a,
+           std::int64_t lda, float vl, float vu, std::int64_t il, std::int64_t iu, float abstol,
+           sycl::buffer<std::int64_t, 1>& m, sycl::buffer<float, 1>& w, sycl::buffer<float, 1>& z, std::int64_t ldz,
+           sycl::buffer<float, 1>& scratchpad, std::int64_t scratchpad_size) {
+  internal::eigen::expert_buffer<float>(queue, jobz, range, upper_lower, n, a, lda, vl, vu, il, iu, abstol, m, w, z,
+                                        ldz, scratchpad, scratchpad_size);
+}
+
+void syevx(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n, sycl::buffer<double, 1>& a,
+           std::int64_t lda, double vl, double vu, std::int64_t il, std::int64_t iu, double abstol,
+           sycl::buffer<std::int64_t, 1>& m, sycl::buffer<double, 1>& w, sycl::buffer<double, 1>& z, std::int64_t ldz,
+           sycl::buffer<double, 1>& scratchpad, std::int64_t scratchpad_size) {
+  internal::eigen::expert_buffer<double>(queue, jobz, range, upper_lower, n, a, lda, vl, vu, il, iu, abstol, m, w, z,
+                                         ldz, scratchpad, scratchpad_size);
+}
+
+}  // namespace tavrin::qorv::lapack
