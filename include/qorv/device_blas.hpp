@@ -71,11 +71,12 @@ auto scalar(S v) {
   }
 }
 
-// Calls f(deps) on USM and f() on buffers, unless the style skips a CPU device. The GPU BLAS reports
-// arguments it refuses with std::invalid_argument; callers are promised the library's own exceptions.
+// Calls f(deps) on USM and f() on buffers, unless the call's plan, built where the call entered the
+// adapter, skips it (a style that skips a CPU device, on one). The GPU BLAS reports arguments it
+// refuses with std::invalid_argument; callers are promised the library's own exceptions.
 template <memory M, typename F>
-sycl::event call(sycl::queue& q, style st, const std::vector<sycl::event>& deps, F&& f) {
-  if (st.skip_on_cpu && device_blas_plan(q).host_task) return sycl::event();
+sycl::event call(const device_blas_plan& plan, const std::vector<sycl::event>& deps, F&& f) {
+  if (plan.host_task) return sycl::event();
   try {
     if constexpr (M == memory::usm) {
       return f(deps);
@@ -124,7 +125,8 @@ sycl::event gemm(sycl::queue& q, style st, transpose ta, transpose tb, std::int6
                  T alpha, operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb, T beta, operand<SC> c,
                  std::int64_t ldc, const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SC>::model;
-  return call<M>(q, st, deps, [&](const auto&... events) {
+  const device_blas_plan plan(q, st.skip_on_cpu);
+  return call<M>(plan, deps, [&](const auto&... events) {
     return gemm_c<T>(q, st.mode, to_c(ta), to_c(tb), m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, events...);
   });
 }
@@ -136,7 +138,8 @@ sycl::event gemm_batch(sycl::queue& q, style st, transpose ta, transpose tb, std
                        std::int64_t ldb, std::int64_t stride_b, T beta, operand<SC> c, std::int64_t ldc,
                        std::int64_t stride_c, std::int64_t count, const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SC>::model;
-  return call<M>(q, st, deps, [&](const auto&... events) {
+  const device_blas_plan plan(q, st.skip_on_cpu);
+  return call<M>(plan, deps, [&](const auto&... events) {
     return adapter::sibling<T>::gemm_batch(&q, QORV_COL_MAJOR, to_c(ta), to_c(tb), m, n, k, scalar<M>(alpha),
                                            a.handle(), lda, stride_a, b.handle(), ldb, stride_b, scalar<M>(beta),
                                            c.handle(), ldc, stride_c, count, st.mode, events..., a.offset, b.offset,
@@ -152,7 +155,8 @@ sycl::event trxm(sycl::queue& q, style st, side sd, uplo ul, transpose tr, diag 
                  T alpha, operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb,
                  const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SB>::model;
-  return call<M>(q, st, deps, [&](const auto&... events) {
+  const device_blas_plan plan(q, st.skip_on_cpu);
+  return call<M>(plan, deps, [&](const auto&... events) {
     return trxm_c<Op, T>(q, st.mode, to_c(sd), to_c(ul), to_c(tr), to_c(dg), m, n, alpha, a, lda, b, ldb, events...);
   });
 }
@@ -174,7 +178,8 @@ sycl::event trsm_batch(sycl::queue& q, style st, side sd, uplo ul, transpose tr,
                        std::int64_t ldb, std::int64_t stride_b, std::int64_t count,
                        const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SB>::model;
-  return call<M>(q, st, deps, [&](const auto&... events) {
+  const device_blas_plan plan(q, st.skip_on_cpu);
+  return call<M>(plan, deps, [&](const auto&... events) {
     return trsm_batch_c<T>(q, st.mode, to_c(sd), to_c(ul), to_c(tr), to_c(dg), m, n, alpha, a, lda, stride_a, b, ldb,
                            stride_b, count, events...);
   });
@@ -187,7 +192,8 @@ sycl::event omatcopy_batch(sycl::queue& q, transpose tr, std::int64_t m, std::in
                            std::int64_t lda, std::int64_t stride_a, operand<SB> b, std::int64_t ldb,
                            std::int64_t stride_b, std::int64_t count, const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SB>::model;
-  return call<M>(q, style{adapter::standard_compute_mode, false}, deps, [&](const auto&... events) {
+  const device_blas_plan plan(q, false);
+  return call<M>(plan, deps, [&](const auto&... events) {
     return adapter::sibling<T>::omatcopy_batch(&q, QORV_COL_MAJOR, to_c(tr), m, n, scalar<M>(alpha), a.handle(), lda,
                                                stride_a, b.handle(), ldb, stride_b, count, events..., a.offset,
                                                b.offset);
@@ -202,7 +208,8 @@ sycl::event trsm_batch_group(sycl::queue& q, style st, const std::int32_t* sd, c
                              const std::int32_t* tr, const std::int32_t* dg, const I* m, const I* n, const T* alpha,
                              const T* const* a, const I* lda, T* const* b, const I* ldb, I group_count,
                              const I* group_sizes, const std::vector<sycl::event>& deps) {
-  return call<memory::usm>(q, st, deps, [&](const auto& events) {
+  const device_blas_plan plan(q, st.skip_on_cpu);
+  return call<memory::usm>(plan, deps, [&](const auto& events) {
     return adapter::sibling<T>::trsm_batch(&q, QORV_COL_MAJOR, sd, ul, tr, dg, m, n, alpha, a, lda, b, ldb,
                                            group_count, group_sizes, st.mode, events, QORV_API_ARGS_HOST, true);
   });
@@ -222,7 +229,8 @@ sycl::event rank_k(sycl::queue& q, style st, uplo ul, transpose tr, std::int64_t
                    operand<SA> a, std::int64_t lda, real_t<T> beta, operand<SC> c, std::int64_t ldc,
                    const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SC>::model;
-  return call<M>(q, st, deps, [&](const auto&... events) {
+  const device_blas_plan plan(q, st.skip_on_cpu);
+  return call<M>(plan, deps, [&](const auto&... events) {
     return adapter::sibling<T>::rank_k(&q, QORV_COL_MAJOR, to_c(ul), to_c(tr), n, k, scalar<M>(alpha), a.handle(),
                                        lda, scalar<M>(beta), c.handle(), ldc, st.mode, events..., a.offset, c.offset);
   });
@@ -235,7 +243,8 @@ sycl::event symmetric_mm(sycl::queue& q, style st, side sd, uplo ul, std::int64_
                          operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb, T beta, operand<SC> c,
                          std::int64_t ldc, const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SC>::model;
-  return call<M>(q, st, deps, [&](const auto&... events) {
+  const device_blas_plan plan(q, st.skip_on_cpu);
+  return call<M>(plan, deps, [&](const auto&... events) {
     return adapter::sibling<T>::symmetric_mm(&q, QORV_COL_MAJOR, to_c(sd), to_c(ul), m, n, scalar<M>(alpha),
                                              a.handle(), lda, b.handle(), ldb, scalar<M>(beta), c.handle(), ldc,
                                              st.mode, events..., a.offset, b.offset, c.offset);
@@ -249,7 +258,8 @@ sycl::event rank_2k(sycl::queue& q, style st, uplo ul, transpose tr, std::int64_
                     operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb, B beta, operand<SC> c,
                     std::int64_t ldc, const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SC>::model;
-  return call<M>(q, st, deps, [&](const auto&... events) {
+  const device_blas_plan plan(q, st.skip_on_cpu);
+  return call<M>(plan, deps, [&](const auto&... events) {
     return adapter::sibling<T>::rank_2k(&q, QORV_COL_MAJOR, to_c(ul), to_c(tr), n, k, scalar<M>(alpha), a.handle(),
                                         lda, b.handle(), ldb, scalar<M>(beta), c.handle(), ldc, st.mode, events...,
                                         a.offset, b.offset, c.offset);

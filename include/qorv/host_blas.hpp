@@ -16,19 +16,34 @@ namespace adapter {
 // C routines, so the routines are always named from the global namespace.
 template <typename T>
 struct host_blas;
-#define QORV_BLAS_HOST(p, T, H)                              \
-  template <>                                                \
-  struct host_blas<T> {                                      \
-    using type = H;                                          \
-    static constexpr auto gemm = &::qorv_blas_##p##gemm;     \
-    static constexpr auto trmm = &::qorv_blas_##p##trmm;     \
-    static constexpr auto trsm = &::qorv_blas_##p##trsm;     \
-  };
-QORV_BLAS_HOST(s, float, float)
-QORV_BLAS_HOST(d, double, double)
-QORV_BLAS_HOST(c, std::complex<float>, QORV_Complex8)
-QORV_BLAS_HOST(z, std::complex<double>, QORV_Complex16)
-#undef QORV_BLAS_HOST
+template <>
+struct host_blas<float> {
+  using type = float;
+  static constexpr auto gemm = &::qorv_blas_sgemm;
+  static constexpr auto trmm = &::qorv_blas_strmm;
+  static constexpr auto trsm = &::qorv_blas_strsm;
+};
+template <>
+struct host_blas<double> {
+  using type = double;
+  static constexpr auto gemm = &::qorv_blas_dgemm;
+  static constexpr auto trmm = &::qorv_blas_dtrmm;
+  static constexpr auto trsm = &::qorv_blas_dtrsm;
+};
+template <>
+struct host_blas<std::complex<float>> {
+  using type = QORV_Complex8;
+  static constexpr auto gemm = &::qorv_blas_cgemm;
+  static constexpr auto trmm = &::qorv_blas_ctrmm;
+  static constexpr auto trsm = &::qorv_blas_ctrsm;
+};
+template <>
+struct host_blas<std::complex<double>> {
+  using type = QORV_Complex16;
+  static constexpr auto gemm = &::qorv_blas_zgemm;
+  static constexpr auto trmm = &::qorv_blas_ztrmm;
+  static constexpr auto trsm = &::qorv_blas_ztrsm;
+};
 
 // The host library's view of an element pointer (its complex types share the layout of ours).
 template <typename T>

@@ -17,66 +17,229 @@ namespace tavrin::qorv::lapack::internal::adapter {
 template <typename T>
 struct sibling;
 
-#define QORV_BLAS_SIBLING_FORWARD(name, target)                      \
-  template <typename... Args>                                        \
-  static sycl::event name(Args&&... args) {                          \
-    return ::tavrin::qorv::gpu::target(std::forward<Args>(args)...); \
-  }
-#define QORV_BLAS_SIBLING(p, T, ...)                                 \
-  template <>                                                        \
-  struct sibling<T> {                                                \
-    QORV_BLAS_SIBLING_FORWARD(gemm, p##gemm_sycl)                    \
-    QORV_BLAS_SIBLING_FORWARD(gemm_batch, p##gemm_batch_sycl)        \
-    QORV_BLAS_SIBLING_FORWARD(trsm, p##trsm_sycl)                    \
-    QORV_BLAS_SIBLING_FORWARD(trmm, p##trmm_sycl)                    \
-    QORV_BLAS_SIBLING_FORWARD(trsm_batch, p##trsm_batch_sycl)        \
-    QORV_BLAS_SIBLING_FORWARD(omatcopy_batch, p##omatcopy_batch_sycl) \
-    __VA_ARGS__                                                      \
-  };
-
 // rank_k is syrk for the real types and herk for the complex ones; symmetric_mm symm or hemm,
 // rank_2k syr2k or her2k.
-QORV_BLAS_SIBLING(s, float,
-                  QORV_BLAS_SIBLING_FORWARD(symm, ssymm_sycl) QORV_BLAS_SIBLING_FORWARD(syr2k, ssyr2k_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(rank_k, ssyrk_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(symmetric_mm, ssymm_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(rank_2k, ssyr2k_sycl))
-QORV_BLAS_SIBLING(d, double,
-                  QORV_BLAS_SIBLING_FORWARD(symm, dsymm_sycl) QORV_BLAS_SIBLING_FORWARD(syr2k, dsyr2k_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(rank_k, dsyrk_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(symmetric_mm, dsymm_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(rank_2k, dsyr2k_sycl))
-QORV_BLAS_SIBLING(c, std::complex<float>,
-                  QORV_BLAS_SIBLING_FORWARD(hemm, chemm_sycl) QORV_BLAS_SIBLING_FORWARD(her2k, cher2k_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(rank_k, cherk_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(symmetric_mm, chemm_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(rank_2k, cher2k_sycl))
-QORV_BLAS_SIBLING(z, std::complex<double>,
-                  QORV_BLAS_SIBLING_FORWARD(hemm, zhemm_sycl) QORV_BLAS_SIBLING_FORWARD(her2k, zher2k_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(rank_k, zherk_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(symmetric_mm, zhemm_sycl)
-                      QORV_BLAS_SIBLING_FORWARD(rank_2k, zher2k_sycl))
-
-#undef QORV_BLAS_SIBLING
-#undef QORV_BLAS_SIBLING_FORWARD
+template <>
+struct sibling<float> {
+  template <typename... Args>
+  static sycl::event gemm(Args&&... args) {
+    return ::tavrin::qorv::gpu::sgemm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event gemm_batch(Args&&... args) {
+    return ::tavrin::qorv::gpu::sgemm_batch_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event trsm(Args&&... args) {
+    return ::tavrin::qorv::gpu::strsm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event trmm(Args&&... args) {
+    return ::tavrin::qorv::gpu::strmm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event trsm_batch(Args&&... args) {
+    return ::tavrin::qorv::gpu::strsm_batch_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event omatcopy_batch(Args&&... args) {
+    return ::tavrin::qorv::gpu::somatcopy_batch_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event symm(Args&&... args) {
+    return ::tavrin::qorv::gpu::ssymm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event syr2k(Args&&... args) {
+    return ::tavrin::qorv::gpu::ssyr2k_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event rank_k(Args&&... args) {
+    return ::tavrin::qorv::gpu::ssyrk_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event symmetric_mm(Args&&... args) {
+    return ::tavrin::qorv::gpu::ssymm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event rank_2k(Args&&... args) {
+    return ::tavrin::qorv::gpu::ssyr2k_sycl(std::forward<Args>(args)...);
+  }
+};
+template <>
+struct sibling<double> {
+  template <typename... Args>
+  static sycl::event gemm(Args&&... args) {
+    return ::tavrin::qorv::gpu::dgemm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event gemm_batch(Args&&... args) {
+    return ::tavrin::qorv::gpu::dgemm_batch_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event trsm(Args&&... args) {
+    return ::tavrin::qorv::gpu::dtrsm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event trmm(Args&&... args) {
+    return ::tavrin::qorv::gpu::dtrmm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event trsm_batch(Args&&... args) {
+    return ::tavrin::qorv::gpu::dtrsm_batch_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event omatcopy_batch(Args&&... args) {
+    return ::tavrin::qorv::gpu::domatcopy_batch_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event symm(Args&&... args) {
+    return ::tavrin::qorv::gpu::dsymm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event syr2k(Args&&... args) {
+    return ::tavrin::qorv::gpu::dsyr2k_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event rank_k(Args&&... args) {
+    return ::tavrin::qorv::gpu::dsyrk_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event symmetric_mm(Args&&... args) {
+    return ::tavrin::qorv::gpu::dsymm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event rank_2k(Args&&... args) {
+    return ::tavrin::qorv::gpu::dsyr2k_sycl(std::forward<Args>(args)...);
+  }
+};
+template <>
+struct sibling<std::complex<float>> {
+  template <typename... Args>
+  static sycl::event gemm(Args&&... args) {
+    return ::tavrin::qorv::gpu::cgemm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event gemm_batch(Args&&... args) {
+    return ::tavrin::qorv::gpu::cgemm_batch_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event trsm(Args&&... args) {
+    return ::tavrin::qorv::gpu::ctrsm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event trmm(Args&&... args) {
+    return ::tavrin::qorv::gpu::ctrmm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event trsm_batch(Args&&... args) {
+    return ::tavrin::qorv::gpu::ctrsm_batch_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event omatcopy_batch(Args&&... args) {
+    return ::tavrin::qorv::gpu::comatcopy_batch_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event hemm(Args&&... args) {
+    return ::tavrin::qorv::gpu::chemm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event her2k(Args&&... args) {
+    return ::tavrin::qorv::gpu::cher2k_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event rank_k(Args&&... args) {
+    return ::tavrin::qorv::gpu::cherk_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event symmetric_mm(Args&&... args) {
+    return ::tavrin::qorv::gpu::chemm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event rank_2k(Args&&... args) {
+    return ::tavrin::qorv::gpu::cher2k_sycl(std::forward<Args>(args)...);
+  }
+};
+template <>
+struct sibling<std::complex<double>> {
+  template <typename... Args>
+  static sycl::event gemm(Args&&... args) {
+    return ::tavrin::qorv::gpu::zgemm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event gemm_batch(Args&&... args) {
+    return ::tavrin::qorv::gpu::zgemm_batch_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event trsm(Args&&... args) {
+    return ::tavrin::qorv::gpu::ztrsm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event trmm(Args&&... args) {
+    return ::tavrin::qorv::gpu::ztrmm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event trsm_batch(Args&&... args) {
+    return ::tavrin::qorv::gpu::ztrsm_batch_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event omatcopy_batch(Args&&... args) {
+    return ::tavrin::qorv::gpu::zomatcopy_batch_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event hemm(Args&&... args) {
+    return ::tavrin::qorv::gpu::zhemm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event her2k(Args&&... args) {
+    return ::tavrin::qorv::gpu::zher2k_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event rank_k(Args&&... args) {
+    return ::tavrin::qorv::gpu::zherk_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event symmetric_mm(Args&&... args) {
+    return ::tavrin::qorv::gpu::zhemm_sycl(std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  static sycl::event rank_2k(Args&&... args) {
+    return ::tavrin::qorv::gpu::zher2k_sycl(std::forward<Args>(args)...);
+  }
+};
 
 // The GPU BLAS on raw OpenCL objects (qorv_blas_cl.h) of one element type: cl_sibling<T>::gemm is
 // qorv_blas_gpu_<p>gemm, and so on.
 template <typename T>
 struct cl_sibling;
-#define QORV_BLAS_CL_SIBLING(p, T)                                                    \
-  template <>                                                                         \
-  struct cl_sibling<T> {                                                              \
-    static constexpr auto gemm = &::qorv_blas_gpu_##p##gemm;                          \
-    static constexpr auto trmm = &::qorv_blas_gpu_##p##trmm;                          \
-    static constexpr auto trsm = &::qorv_blas_gpu_##p##trsm;                          \
-    static constexpr auto trsm_batch_strided = &::qorv_blas_gpu_##p##trsm_batch_strided; \
-  };
-QORV_BLAS_CL_SIBLING(s, float)
-QORV_BLAS_CL_SIBLING(d, double)
-QORV_BLAS_CL_SIBLING(c, std::complex<float>)
-QORV_BLAS_CL_SIBLING(z, std::complex<double>)
-#undef QORV_BLAS_CL_SIBLING
+template <>
+struct cl_sibling<float> {
+  static constexpr auto gemm = &::qorv_blas_gpu_sgemm;
+  static constexpr auto trmm = &::qorv_blas_gpu_strmm;
+  static constexpr auto trsm = &::qorv_blas_gpu_strsm;
+  static constexpr auto trsm_batch_strided = &::qorv_blas_gpu_strsm_batch_strided;
+};
+template <>
+struct cl_sibling<double> {
+  static constexpr auto gemm = &::qorv_blas_gpu_dgemm;
+  static constexpr auto trmm = &::qorv_blas_gpu_dtrmm;
+  static constexpr auto trsm = &::qorv_blas_gpu_dtrsm;
+  static constexpr auto trsm_batch_strided = &::qorv_blas_gpu_dtrsm_batch_strided;
+};
+template <>
+struct cl_sibling<std::complex<float>> {
+  static constexpr auto gemm = &::qorv_blas_gpu_cgemm;
+  static constexpr auto trmm = &::qorv_blas_gpu_ctrmm;
+  static constexpr auto trsm = &::qorv_blas_gpu_ctrsm;
+  static constexpr auto trsm_batch_strided = &::qorv_blas_gpu_ctrsm_batch_strided;
+};
+template <>
+struct cl_sibling<std::complex<double>> {
+  static constexpr auto gemm = &::qorv_blas_gpu_zgemm;
+  static constexpr auto trmm = &::qorv_blas_gpu_ztrmm;
+  static constexpr auto trsm = &::qorv_blas_gpu_ztrsm;
+  static constexpr auto trsm_batch_strided = &::qorv_blas_gpu_ztrsm_batch_strided;
+};
 
 // The only arithmetic mode the library asks for.
 inline constexpr ::tavrin::qorv::blas::compute_mode standard_compute_mode{0};

@@ -1,6 +1,6 @@
 // The exported BLAS-like entries of <tavrin/qorv/lapack/internal_blas.hpp>: their variants (the GPU
 // BLAS driver, and the host BLAS on staged copies, "reverse"), the choice between them, and the
-// macros with which each per-type source defines one entry with its own variant pointer.
+// entry templates whose instances the per-type sources call, each with its own variant pointer.
 #pragma once
 
 #include <array>
@@ -27,7 +27,6 @@
 
 #include <qorv/device_blas.hpp>
 #include <qorv/host_blas.hpp>
-#include <qorv/entry_models.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
@@ -207,9 +206,6 @@ std::string entry_name(const char* prefix, const char* operation) {
   return std::string(prefix) + precision_letter<T> + operation;
 }
 
-// Parameter lists of the variants that serve both memory models: M is the matrix argument type.
-#define QORV_BLAS_MODEL_M(T) M
-
 // The GPU BLAS variant on either memory model M (a USM pointer or a buffer reference): on USM the
 // call starts after deps and its event is the caller's; on buffers the runtime orders it by its
 // accesses, deps play no part and *event is left as it is.
@@ -227,10 +223,9 @@ void on_device(const std::vector<sycl::event>& deps, sycl::event* event, Call&& 
 
 template <typename T, typename M>
 void gemm_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_TRANSPOSE transa,
-                 QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k, T alpha,
-                 QORV_BLAS_MODEL_M(T) a, std::int64_t a_offset, std::int64_t lda, QORV_BLAS_MODEL_M(T) b,
-                 std::int64_t b_offset, std::int64_t ldb, T beta, QORV_BLAS_MODEL_M(T) c, std::int64_t c_offset,
-                 std::int64_t ldc) {
+                 QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k, T alpha, M a,
+                 std::int64_t a_offset, std::int64_t lda, M b, std::int64_t b_offset, std::int64_t ldb, T beta, M c,
+                 std::int64_t c_offset, std::int64_t ldc) {
   on_device<M>(deps, event, [&](const auto&... d) {
     return device_blas::gemm_c(queue, standard_compute_mode, transa, transb, m, n, k, alpha, at<T>(a, a_offset), lda,
                                at<T>(b, b_offset), ldb, beta, at<T>(c, c_offset), ldc, d...);
@@ -239,10 +234,9 @@ void gemm_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl:
 
 template <typename T, typename M>
 void gemm_reverse(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_TRANSPOSE transa,
-                  QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k, T alpha,
-                  QORV_BLAS_MODEL_M(T) a, std::int64_t a_offset, std::int64_t lda, QORV_BLAS_MODEL_M(T) b,
-                  std::int64_t b_offset, std::int64_t ldb, T beta, QORV_BLAS_MODEL_M(T) c, std::int64_t c_offset,
-                  std::int64_t ldc) {
+                  QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k, T alpha, M a,
+                  std::int64_t a_offset, std::int64_t lda, M b, std::int64_t b_offset, std::int64_t ldb, T beta, M c,
+                  std::int64_t c_offset, std::int64_t ldc) {
   const char ta = host_transpose(transa), tb = host_transpose(transb);
   const std::array ops{staged<T>(a, a_offset, ta == 'N' ? footprint<T>(m, k, lda) : footprint<T>(k, m, lda)),
                        staged<T>(b, b_offset, tb == 'N' ? footprint<T>(k, n, ldb) : footprint<T>(n, k, ldb)),
@@ -257,9 +251,8 @@ void gemm_reverse(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl
 
 template <triangular Op, typename T, typename M>
 void trxm_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,
-                 QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha,
-                 QORV_BLAS_MODEL_M(T) a, std::int64_t a_offset, std::int64_t lda, QORV_BLAS_MODEL_M(T) b,
-                 std::int64_t b_offset, std::int64_t ldb) {
+                 QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha, M a,
+                 std::int64_t a_offset, std::int64_t lda, M b, std::int64_t b_offset, std::int64_t ldb) {
   on_device<M>(deps, event, [&](const auto&... d) {
     return device_blas::trxm_c<Op>(queue, standard_compute_mode, side, uplo, trans, diag, m, n, alpha,
                                    at<T>(a, a_offset), lda, at<T>(b, b_offset), ldb, d...);
@@ -268,9 +261,8 @@ void trxm_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl:
 
 template <triangular Op, typename T, typename M>
 void trxm_reverse(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,
-                  QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha,
-                  QORV_BLAS_MODEL_M(T) a, std::int64_t a_offset, std::int64_t lda, QORV_BLAS_MODEL_M(T) b,
-                  std::int64_t b_offset, std::int64_t ldb) {
+                  QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha, M a,
+                  std::int64_t a_offset, std::int64_t lda, M b, std::int64_t b_offset, std::int64_t ldb) {
   const char sd = host_side(side), ul = host_uplo(uplo), tr = host_transpose(trans), dg = host_diag(diag);
   const std::int64_t ka = sd == 'L' ? m : n;
   const std::array ops{staged<T>(a, a_offset, footprint<T>(ka, ka, lda)),
@@ -288,10 +280,9 @@ void trxm_reverse(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl
 template <typename T, typename M>
 void trsm_batch_strided_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
                                QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m,
-                               std::int64_t n, T alpha, QORV_BLAS_MODEL_M(T) a, std::int64_t a_offset,
-                               std::int64_t lda, std::int64_t stride_a, QORV_BLAS_MODEL_M(T) b,
-                               std::int64_t b_offset, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,
-                               std::int64_t reserved) {
+                               std::int64_t n, T alpha, M a, std::int64_t a_offset, std::int64_t lda,
+                               std::int64_t stride_a, M b, std::int64_t b_offset, std::int64_t ldb,
+                               std::int64_t stride_b, std::int64_t batch_size, std::int64_t reserved) {
   on_device<M>(deps, event, [&](const auto&... d) {
     return device_blas::trsm_batch_c(queue, standard_compute_mode, side, uplo, trans, diag, m, n, alpha,
                                      at<T>(a, a_offset), lda, stride_a, at<T>(b, b_offset), ldb, stride_b,
@@ -299,67 +290,43 @@ void trsm_batch_strided_driver(sycl::queue& queue, const std::vector<sycl::event
   });
 }
 
-#undef QORV_BLAS_MODEL_M
+// ---- The entries ---------------------------------------------------------------------------
+
+// The body of each exported entry, over its element type and memory model M (a USM pointer or a
+// buffer reference): the entry's variant pointer, one per instantiation, and the call forwarded to
+// the chosen variant.
+template <typename T, typename M>
+void gemm_entry(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_TRANSPOSE transa,
+                QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k, T alpha, M a,
+                std::int64_t a_offset, std::int64_t lda, M b, std::int64_t b_offset, std::int64_t ldb, T beta, M c,
+                std::int64_t c_offset, std::int64_t ldc) {
+  static std::atomic<decltype(&gemm_driver<T, M>)> slot{nullptr};
+  chosen_variant(slot, precision_letter<T>, "GEMM", &gemm_driver<T, M>, &gemm_reverse<T, M>)(
+      queue, deps, event, transa, transb, m, n, k, alpha, a, a_offset, lda, b, b_offset, ldb, beta, c, c_offset, ldc);
+}
+
+template <triangular Op, typename T, typename M>
+void trxm_entry(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,
+                QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha, M a,
+                std::int64_t a_offset, std::int64_t lda, M b, std::int64_t b_offset, std::int64_t ldb) {
+  static std::atomic<decltype(&trxm_driver<Op, T, M>)> slot{nullptr};
+  const char* operation = Op == triangular::multiply ? "TRMM" : "TRSM";
+  chosen_variant(slot, precision_letter<T>, operation, &trxm_driver<Op, T, M>, &trxm_reverse<Op, T, M>)(
+      queue, deps, event, side, uplo, trans, diag, m, n, alpha, a, a_offset, lda, b, b_offset, ldb);
+}
+
+template <typename T, typename M>
+void trsm_batch_strided_entry(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
+                              QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m,
+                              std::int64_t n, T alpha, M a, std::int64_t a_offset, std::int64_t lda,
+                              std::int64_t stride_a, M b, std::int64_t b_offset, std::int64_t ldb,
+                              std::int64_t stride_b, std::int64_t batch_size, std::int64_t reserved) {
+  static std::atomic<decltype(&trsm_batch_strided_driver<T, M>)> slot{nullptr};
+  chosen_variant(slot, precision_letter<T>, "TRSM_BATCH_STRIDED", &trsm_batch_strided_driver<T, M>, nullptr)(
+      queue, deps, event, side, uplo, trans, diag, m, n, alpha, a, a_offset, lda, stride_a, b, b_offset, ldb, stride_b,
+      batch_size, reserved);
+}
 
 }  // namespace
 
 }  // namespace tavrin::qorv::lapack::internal
-
-// Argument lists matching the parameter lists of <tavrin/qorv/lapack/internal_blas.hpp>.
-#define QORV_BLAS_GEMM_ARGS \
-  (queue, deps, event, transa, transb, m, n, k, alpha, a, a_offset, lda, b, b_offset, ldb, beta, c, c_offset, ldc)
-#define QORV_BLAS_TRXM_ARGS (queue, deps, event, side, uplo, trans, diag, m, n, alpha, a, a_offset, lda, b, b_offset, ldb)
-#define QORV_BLAS_TRSM_BATCH_STRIDED_ARGS                                                                        \
-  (queue, deps, event, side, uplo, trans, diag, m, n, alpha, a, a_offset, lda, stride_a, b, b_offset, ldb, stride_b, \
-   batch_size, reserved)
-
-// One entry with its own variant pointer (file-local, named after the entry and its memory model so
-// that entries sharing a translation unit keep theirs apart), forwarding every call to the chosen
-// variant.
-#define QORV_BLAS_ENTRY(name, variant, OPERATION, PARAMS, ARGS, MODEL, T, DRIVER, REVERSE)                    \
-  namespace tavrin::qorv::lapack::internal {                                                                  \
-  namespace {                                                                                                 \
-  std::atomic<void(*) PARAMS> name##_##variant##_##MODEL{nullptr};                                  \
-  }                                                                                                           \
-  void name PARAMS {                                                                                \
-    chosen_variant(name##_##variant##_##MODEL, precision_letter<T>, OPERATION, DRIVER, REVERSE) ARGS;         \
-  }                                                                                                           \
-  }
-
-// The per-type sources instantiate one of these: QORV_INSTANTIATE_D(QORV_BLAS_GEMM_INT).
-#define QORV_BLAS_GEMM_ENTRY(T, p, MODEL)                                                                            \
-  QORV_BLAS_ENTRY(qorv_blas_##p##gemm, gemm_variant, "GEMM", (sycl::queue& queue,                                    \
-                                                              const std::vector<sycl::event>& deps,                  \
-                                                              sycl::event* event, QORV_TRANSPOSE transa,             \
-                                                              QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, \
-                                                              std::int64_t k, T alpha, MODEL(T) a,                   \
-                                                              std::int64_t a_offset, std::int64_t lda, MODEL(T) b,   \
-                                                              std::int64_t b_offset, std::int64_t ldb, T beta,       \
-                                                              MODEL(T) c, std::int64_t c_offset,                     \
-                                                              std::int64_t ldc), QORV_BLAS_GEMM_ARGS,                \
-                  MODEL, T, (&gemm_driver<T, MODEL(T)>), (&gemm_reverse<T, MODEL(T)>))
-#define QORV_BLAS_TRXM_ENTRY(T, p, MODEL, op, OPERATION, Op)                                                   \
-  QORV_BLAS_ENTRY(p##op, op##_variant, OPERATION, (sycl::queue& queue, const std::vector<sycl::event>& deps,   \
-                                                   sycl::event* event, QORV_SIDE side, QORV_UPLO uplo,         \
-                                                   QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m,       \
-                                                   std::int64_t n, T alpha, MODEL(T) a, std::int64_t a_offset, \
-                                                   std::int64_t lda, MODEL(T) b, std::int64_t b_offset,        \
-                                                   std::int64_t ldb), QORV_BLAS_TRXM_ARGS, MODEL, T,           \
-                  (&trxm_driver<triangular::Op, T, MODEL(T)>), (&trxm_reverse<triangular::Op, T, MODEL(T)>))
-#define QORV_BLAS_TRSM_BATCH_STRIDED_ENTRY(T, p, MODEL)                                                           \
-  QORV_BLAS_ENTRY(p##trsm_batch_strided, trsm_batch_strided_variant, "TRSM_BATCH_STRIDED",                        \
-                  (sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,  \
-                   QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha, \
-                   MODEL(T) a, std::int64_t a_offset, std::int64_t lda, std::int64_t stride_a, MODEL(T) b,        \
-                   std::int64_t b_offset, std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size,       \
-                   std::int64_t reserved), QORV_BLAS_TRSM_BATCH_STRIDED_ARGS, MODEL, T,                           \
-                  (&trsm_batch_strided_driver<T, MODEL(T)>), nullptr)
-
-#define QORV_BLAS_GEMM_INT(T, R, p) QORV_BLAS_GEMM_ENTRY(T, p, QORV_LAPACK_INTERNAL_BUF)
-#define QORV_BLAS_GEMM_INT_USM(T, R, p) QORV_BLAS_GEMM_ENTRY(T, p, QORV_LAPACK_INTERNAL_USM)
-#define QORV_BLAS_TRMM_INT(T, R, p) QORV_BLAS_TRXM_ENTRY(T, p, QORV_LAPACK_INTERNAL_BUF, trmm, "TRMM", multiply)
-#define QORV_BLAS_TRMM_INT_USM(T, R, p) QORV_BLAS_TRXM_ENTRY(T, p, QORV_LAPACK_INTERNAL_USM, trmm, "TRMM", multiply)
-#define QORV_BLAS_TRSM_INT(T, R, p) QORV_BLAS_TRXM_ENTRY(T, p, QORV_LAPACK_INTERNAL_BUF, trsm, "TRSM", solve)
-#define QORV_BLAS_TRSM_INT_USM(T, R, p) QORV_BLAS_TRXM_ENTRY(T, p, QORV_LAPACK_INTERNAL_USM, trsm, "TRSM", solve)
-#define QORV_BLAS_TRSM_BATCH_STRIDED_INT(T, R, p) QORV_BLAS_TRSM_BATCH_STRIDED_ENTRY(T, p, QORV_LAPACK_INTERNAL_BUF)
-#define QORV_BLAS_TRSM_BATCH_STRIDED_INT_USM(T, R, p) QORV_BLAS_TRSM_BATCH_STRIDED_ENTRY(T, p, QORV_LAPACK_INTERNAL_USM)

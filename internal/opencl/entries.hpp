@@ -1,16 +1,16 @@
 // The raw-OpenCL entries qorv_lapack_internal_<p><kernel>: one template per family, with its
-// checks, its variants and its variant pointer. Each per-type source defines one exported entry
-// with QORV_CL_ENTRY(p, T, family), which instantiates the family for its element type (and so
-// gives each precision its own variant pointer).
+// checks, its variants and its variant pointer. Each per-type source defines one exported entry,
+// written out with the prototype of <tavrin/qorv/lapack/internal_cl.h>, whose body calls the family
+// for its element type (and so gives each precision its own variant pointer).
 #pragma once
 
 #include <qorv_core_lapack.h>
+#include <tavrin/qorv/lapack/internal_cl.h>
 
 #include <qorv/device_blas.hpp>
 #include <qorv/host_blas.hpp>
 #include <qorv/plans/opencl.hpp>
 
-#include "entry_params.hpp"
 #include "frame.hpp"
 #include <qorv/larfb_plan.hpp>
 
@@ -20,20 +20,38 @@ namespace tavrin::qorv::lapack::internal::opencl {
 
 template <typename T>
 struct precision;
-#define QORV_CL_PRECISION(p, P, T)                                                    \
-  template <>                                                                         \
-  struct precision<T> {                                                               \
-    static constexpr char letter = #p[0];                                             \
-    static constexpr const char* upper = #P;                                          \
-    static constexpr auto geqr2 = &::qorv_lapack_##p##geqr2;                          \
-    static constexpr auto larft = &::qorv_lapack_##p##larft;                          \
-    static constexpr auto larfb = &::qorv_lapack_##p##larfb;                          \
-  };
-QORV_CL_PRECISION(s, S, float)
-QORV_CL_PRECISION(d, D, double)
-QORV_CL_PRECISION(c, C, std::complex<float>)
-QORV_CL_PRECISION(z, Z, std::complex<double>)
-#undef QORV_CL_PRECISION
+template <>
+struct precision<float> {
+  static constexpr char letter = 's';
+  static constexpr const char* upper = "S";
+  static constexpr auto geqr2 = &::qorv_lapack_sgeqr2;
+  static constexpr auto larft = &::qorv_lapack_slarft;
+  static constexpr auto larfb = &::qorv_lapack_slarfb;
+};
+template <>
+struct precision<double> {
+  static constexpr char letter = 'd';
+  static constexpr const char* upper = "D";
+  static constexpr auto geqr2 = &::qorv_lapack_dgeqr2;
+  static constexpr auto larft = &::qorv_lapack_dlarft;
+  static constexpr auto larfb = &::qorv_lapack_dlarfb;
+};
+template <>
+struct precision<std::complex<float>> {
+  static constexpr char letter = 'c';
+  static constexpr const char* upper = "C";
+  static constexpr auto geqr2 = &::qorv_lapack_cgeqr2;
+  static constexpr auto larft = &::qorv_lapack_clarft;
+  static constexpr auto larfb = &::qorv_lapack_clarfb;
+};
+template <>
+struct precision<std::complex<double>> {
+  static constexpr char letter = 'z';
+  static constexpr const char* upper = "Z";
+  static constexpr auto geqr2 = &::qorv_lapack_zgeqr2;
+  static constexpr auto larft = &::qorv_lapack_zlarft;
+  static constexpr auto larfb = &::qorv_lapack_zlarfb;
+};
 
 template <typename T>
 constexpr std::size_t es = sizeof(T);
@@ -78,9 +96,10 @@ void tile_launch(const frame& f, fp_kernel k, i64 rows, i64 cols, std::initializ
 
 // B (m x n) from A: trans and laxpy_trans read A as n x m.
 template <typename T, bool WithAlpha>
-void two_matrix_kernel(fp_kernel k, const char* family, bool transposed, QORV_CL_FRAME, i64 m, i64 n, T alpha,
-                       cl_mem a, i64 a_off, i64 lda, cl_mem b, i64 b_off, i64 ldb) {
-  const frame f{QORV_CL_FRAME_ARGS};
+void two_matrix_kernel(fp_kernel k, const char* family, bool transposed, cl_command_queue queue, cl_uint num_events,
+                       const cl_event* wait_list, cl_event* event, i64 m, i64 n, T alpha, cl_mem a, i64 a_off, i64 lda,
+                       cl_mem b, i64 b_off, i64 ldb) {
+  const frame f{queue, num_events, wait_list, event};
   if (checks(f, routine<T>(family).c_str())
           .require(m >= 0 && n >= 0, "negative size")
           .range({tiles(m), tiles(n)})
@@ -96,52 +115,60 @@ void two_matrix_kernel(fp_kernel k, const char* family, bool transposed, QORV_CL
 }
 
 template <typename T>
-void lacpy_all_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
-                         int64_t b_off, int64_t ldb) {
+void lacpy_all_cl_kernel(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                         int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+                         int64_t ldb) {
   two_matrix_kernel<T, false>(fp_kernel::lacpy_all, "lacpy_all", false, queue, num_events, wait_list, event, m, n,
                               T(), a, a_off, lda, b, b_off, ldb);
 }
 template <typename T>
-void lacpy_all(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
-               int64_t ldb) {
-  only_kernel<&lacpy_all_cl_kernel<T>>(variable<T>("LACPY_ALL"), QORV_CL_ARGS_lacpy_all);
+void lacpy_all(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event, int64_t m,
+               int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) {
+  only_kernel<&lacpy_all_cl_kernel<T>>(variable<T>("LACPY_ALL"), queue, num_events, wait_list, event, m, n, a, a_off,
+                                       lda, b, b_off, ldb);
 }
 template <typename T>
-void trans_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
-                     int64_t ldb) {
+void trans_cl_kernel(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event, int64_t m,
+                     int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) {
   two_matrix_kernel<T, false>(fp_kernel::trans, "trans", true, queue, num_events, wait_list, event, m, n, T(), a,
                               a_off, lda, b, b_off, ldb);
 }
 template <typename T>
-void trans(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
-           int64_t ldb) {
-  only_kernel<&trans_cl_kernel<T>>(variable<T>("TRANS"), QORV_CL_ARGS_trans);
+void trans(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event, int64_t m, int64_t n,
+           cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) {
+  only_kernel<&trans_cl_kernel<T>>(variable<T>("TRANS"), queue, num_events, wait_list, event, m, n, a, a_off, lda, b,
+                                   b_off, ldb);
 }
 template <typename T>
-void laxpy_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
-                     int64_t b_off, int64_t ldb) {
-  two_matrix_kernel<T, true>(fp_kernel::laxpy, "laxpy", false, QORV_CL_ARGS_laxpy);
+void laxpy_cl_kernel(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event, int64_t m,
+                     int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) {
+  two_matrix_kernel<T, true>(fp_kernel::laxpy, "laxpy", false, queue, num_events, wait_list, event, m, n, alpha, a,
+                             a_off, lda, b, b_off, ldb);
 }
 template <typename T>
-void laxpy(QORV_CL_FRAME, int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
-           int64_t ldb) {
-  only_kernel<&laxpy_cl_kernel<T>>(variable<T>("LAXPY"), QORV_CL_ARGS_laxpy);
+void laxpy(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event, int64_t m, int64_t n,
+           T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) {
+  only_kernel<&laxpy_cl_kernel<T>>(variable<T>("LAXPY"), queue, num_events, wait_list, event, m, n, alpha, a, a_off,
+                                   lda, b, b_off, ldb);
 }
 template <typename T>
-void laxpy_trans_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
-                           int64_t b_off, int64_t ldb) {
-  two_matrix_kernel<T, true>(fp_kernel::laxpy_trans, "laxpy_trans", true, QORV_CL_ARGS_laxpy_trans);
+void laxpy_trans_cl_kernel(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                           int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+                           int64_t ldb) {
+  two_matrix_kernel<T, true>(fp_kernel::laxpy_trans, "laxpy_trans", true, queue, num_events, wait_list, event, m, n,
+                             alpha, a, a_off, lda, b, b_off, ldb);
 }
 template <typename T>
-void laxpy_trans(QORV_CL_FRAME, int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
-                 int64_t b_off, int64_t ldb) {
-  only_kernel<&laxpy_trans_cl_kernel<T>>(variable<T>("LAXPY_TRANS"), QORV_CL_ARGS_laxpy_trans);
+void laxpy_trans(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event, int64_t m,
+                 int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) {
+  only_kernel<&laxpy_trans_cl_kernel<T>>(variable<T>("LAXPY_TRANS"), queue, num_events, wait_list, event, m, n, alpha,
+                                         a, a_off, lda, b, b_off, ldb);
 }
 
 template <typename T>
-void laset_cl_kernel(QORV_CL_FRAME, QORV_UPLO uplo, int64_t m, int64_t n, T alpha, T beta, cl_mem a, int64_t a_off,
-                     int64_t lda) {
-  const frame f{QORV_CL_FRAME_ARGS};
+void laset_cl_kernel(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                     QORV_UPLO uplo, int64_t m, int64_t n, T alpha, T beta, cl_mem a, int64_t a_off, int64_t lda) {
+  const frame f{queue, num_events, wait_list, event};
   if (checks(f, routine<T>("laset").c_str())
           .require(m >= 0 && n >= 0, "negative size")
           .range({tiles(m), tiles(n)})
@@ -154,8 +181,10 @@ void laset_cl_kernel(QORV_CL_FRAME, QORV_UPLO uplo, int64_t m, int64_t n, T alph
                  {karg(flag), karg(m), karg(n), karg(alpha), karg(beta), karg(a), karg(a_off), karg(lda)});
 }
 template <typename T>
-void laset(QORV_CL_FRAME, QORV_UPLO uplo, int64_t m, int64_t n, T alpha, T beta, cl_mem a, int64_t a_off, int64_t lda) {
-  only_kernel<&laset_cl_kernel<T>>(variable<T>("LASET"), QORV_CL_ARGS_laset);
+void laset(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event, QORV_UPLO uplo,
+           int64_t m, int64_t n, T alpha, T beta, cl_mem a, int64_t a_off, int64_t lda) {
+  only_kernel<&laset_cl_kernel<T>>(variable<T>("LASET"), queue, num_events, wait_list, event, uplo, m, n, alpha, beta,
+                                   a, a_off, lda);
 }
 
 // ---- Batch-range kernels ---------------------------------------------------------------------------
@@ -167,9 +196,10 @@ void batch_launch(const frame& f, const cl_source& src, i64 batch, std::initiali
 }
 
 template <typename T>
-void lacpy_batch_strided(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a,
-                         cl_mem b, int64_t b_off, int64_t ldb, int64_t stride_b, int64_t batch_size) {
-  const frame f{QORV_CL_FRAME_ARGS};
+void lacpy_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                         int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a, cl_mem b,
+                         int64_t b_off, int64_t ldb, int64_t stride_b, int64_t batch_size) {
+  const frame f{queue, num_events, wait_list, event};
   if (checks(f, routine<T>("lacpy_batch_strided").c_str())
           .require(m >= 0 && n >= 0 && batch_size >= 0, "negative size")
           .range({8, batch_size})
@@ -184,9 +214,10 @@ void lacpy_batch_strided(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t 
 }
 
 template <typename T>
-void set_identity_batch_strided_cl_kernel(QORV_CL_FRAME, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
+void set_identity_batch_strided_cl_kernel(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                          cl_event* event, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
                                           int64_t stride_a, int64_t batch_size) {
-  const frame f{QORV_CL_FRAME_ARGS};
+  const frame f{queue, num_events, wait_list, event};
   // a_off counts elements here.
   if (checks(f, routine<T>("set_identity_batch_strided").c_str())
           .require(n >= 0 && batch_size >= 0, "negative size")
@@ -200,10 +231,10 @@ void set_identity_batch_strided_cl_kernel(QORV_CL_FRAME, int64_t n, cl_mem a, in
                   {karg(n), karg(a), karg(a_off), karg(lda), karg(stride_a), karg(batch_size)});
 }
 template <typename T>
-void set_identity_batch_strided(QORV_CL_FRAME, int64_t n, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a,
-                                int64_t batch_size) {
-  only_kernel<&set_identity_batch_strided_cl_kernel<T>>(variable<T>("SET_IDENTITY_BATCH_STRIDED"),
-                                                        QORV_CL_ARGS_set_identity_batch_strided);
+void set_identity_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                int64_t n, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a, int64_t batch_size) {
+  only_kernel<&set_identity_batch_strided_cl_kernel<T>>(variable<T>("SET_IDENTITY_BATCH_STRIDED"), queue, num_events,
+                                                        wait_list, event, n, a, a_off, lda, stride_a, batch_size);
 }
 
 // ---- Row interchanges --------------------------------------------------------------------------------
@@ -212,9 +243,10 @@ void set_identity_batch_strided(QORV_CL_FRAME, int64_t n, cl_mem a, int64_t a_of
 constexpr i64 pivot_cache_rows = 128;
 
 template <typename T>
-void laswp_batch_strided(QORV_CL_FRAME, int64_t n, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a, int64_t k1,
-                         int64_t k2, cl_mem ipiv, int64_t ipiv_off, int64_t stride_ipiv, int64_t incx, int64_t batch) {
-  const frame f{QORV_CL_FRAME_ARGS};
+void laswp_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                         int64_t n, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a, int64_t k1, int64_t k2,
+                         cl_mem ipiv, int64_t ipiv_off, int64_t stride_ipiv, int64_t incx, int64_t batch) {
+  const frame f{queue, num_events, wait_list, event};
   const bool range = incx != 0 && k2 >= k1;
   if (checks(f, routine<T>("laswp_batch_strided").c_str())
           .require(n >= 0 && batch >= 0, "negative size")
@@ -248,22 +280,25 @@ inline void one_dimensional(const frame& f, const cl_source& src, i64 n, std::in
 }
 
 template <typename T>
-void set_fp_cl_kernel(QORV_CL_FRAME, T v_in, cl_mem v_out, int64_t v_out_off) {
-  const frame f{QORV_CL_FRAME_ARGS};
+void set_fp_cl_kernel(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event, T v_in,
+                      cl_mem v_out, int64_t v_out_off) {
+  const frame f{queue, num_events, wait_list, event};
   if (checks(f, routine<T>("set_fp").c_str()).matrix("v_out", v_out, v_out_off, 1, 1, 1, es<T>).refused()) return;
   one_dimensional(f, source_of<T>(fp_kernel::set_fp), 1, {karg(v_in), karg(v_out), karg(v_out_off)});
 }
 template <typename T>
-void set_fp(QORV_CL_FRAME, T v_in, cl_mem v_out, int64_t v_out_off) {
-  only_kernel<&set_fp_cl_kernel<T>>(variable<T>("SET_FP"), QORV_CL_ARGS_set_fp);
+void set_fp(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event, T v_in,
+            cl_mem v_out, int64_t v_out_off) {
+  only_kernel<&set_fp_cl_kernel<T>>(variable<T>("SET_FP"), queue, num_events, wait_list, event, v_in, v_out, v_out_off);
 }
 
 // ---- Householder panel and triangular factor -----------------------------------------------------------
 
 template <typename T>
-void geqr2_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem tau,
-                     int64_t tau_off, cl_mem work, int64_t work_off, cl_mem info, int64_t info_off) {
-  const frame f{QORV_CL_FRAME_ARGS};
+void geqr2_cl_kernel(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event, int64_t m,
+                     int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem tau, int64_t tau_off, cl_mem work,
+                     int64_t work_off, cl_mem info, int64_t info_off) {
+  const frame f{queue, num_events, wait_list, event};
   const i64 k = std::min(m, n);
   if (checks(f, routine<T>("geqr2").c_str())
           .require(m >= 0 && n >= 0, "negative size")
@@ -278,9 +313,10 @@ void geqr2_cl_kernel(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_of
           karg(info_off)});
 }
 template <typename T>
-void geqr2_reverse(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem tau,
-                   int64_t tau_off, cl_mem work, int64_t work_off, cl_mem info, int64_t info_off) {
-  const frame f{QORV_CL_FRAME_ARGS};
+void geqr2_reverse(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event, int64_t m,
+                   int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem tau, int64_t tau_off, cl_mem work,
+                   int64_t work_off, cl_mem info, int64_t info_off) {
+  const frame f{queue, num_events, wait_list, event};
   const i64 k = std::min(m, n);
   // A leading dimension below the rows is the host routine's to refuse, as its info -4 with the operands
   // untouched. Such an lda describes no extent of A, so nothing of A or tau travels then: the host routine's
@@ -311,17 +347,20 @@ void geqr2_reverse(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off,
           });
 }
 template <typename T>
-void geqr2(QORV_CL_FRAME, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem tau, int64_t tau_off,
-           cl_mem work, int64_t work_off, cl_mem info, int64_t info_off) {
+void geqr2(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event, int64_t m, int64_t n,
+           cl_mem a, int64_t a_off, int64_t lda, cl_mem tau, int64_t tau_off, cl_mem work, int64_t work_off,
+           cl_mem info, int64_t info_off) {
   struct tag;
-  chosen(slot_of<tag, decltype(geqr2_cl_kernel<T>)>(), variable<T>("GEQR2"), {{"cl_kernel", &geqr2_cl_kernel<T>}, {"reverse", &geqr2_reverse<T>}})(
-      QORV_CL_ARGS_geqr2);
+  chosen(slot_of<tag, decltype(geqr2_cl_kernel<T>)>(), variable<T>("GEQR2"),
+         {{"cl_kernel", &geqr2_cl_kernel<T>}, {"reverse", &geqr2_reverse<T>}})(
+      queue, num_events, wait_list, event, m, n, a, a_off, lda, tau, tau_off, work, work_off, info, info_off);
 }
 
 // `rowwise_served`: the variant reads a rowwise V as such (the host one); the kernel reads V by columns.
 template <typename T>
-bool larft_refused(const frame& f, bool rowwise_served, QORV_CL_FRAME, QORV_DIRECT direct, QORV_STOREV storev,
-                   int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t,
+bool larft_refused(const frame& f, bool rowwise_served, cl_command_queue queue, cl_uint num_events,
+                   const cl_event* wait_list, cl_event* event, QORV_DIRECT direct, QORV_STOREV storev, int64_t n,
+                   int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t,
                    int64_t t_off, int64_t ldt) {
   const bool rowwise = storev == QORV_ROWWISE;
   return checks(f, routine<T>("larft").c_str())
@@ -334,10 +373,13 @@ bool larft_refused(const frame& f, bool rowwise_served, QORV_CL_FRAME, QORV_DIRE
       .refused();
 }
 template <typename T>
-void larft_cl_kernel(QORV_CL_FRAME, QORV_DIRECT direct, QORV_STOREV storev, int64_t n, int64_t k, cl_mem v,
-                     int64_t v_off, int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off, int64_t ldt) {
-  const frame f{QORV_CL_FRAME_ARGS};
-  if (larft_refused<T>(f, false, QORV_CL_ARGS_larft)) return;
+void larft_cl_kernel(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                     QORV_DIRECT direct, QORV_STOREV storev, int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv,
+                     cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off, int64_t ldt) {
+  const frame f{queue, num_events, wait_list, event};
+  if (larft_refused<T>(f, false, queue, num_events, wait_list, event, direct, storev, n, k, v, v_off, ldv, tau, tau_off,
+                       t, t_off, ldt))
+    return;
   if (k == 0) return marker(f);
   const cl_char backward = direct == QORV_BACKWARD ? 1 : 0, rowwise = 0;
   const i64 global[1] = {256}, local[1] = {256};
@@ -346,10 +388,13 @@ void larft_cl_kernel(QORV_CL_FRAME, QORV_DIRECT direct, QORV_STOREV storev, int6
           karg(t_off), karg(ldt)});
 }
 template <typename T>
-void larft_reverse(QORV_CL_FRAME, QORV_DIRECT direct, QORV_STOREV storev, int64_t n, int64_t k, cl_mem v, int64_t v_off,
-                   int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off, int64_t ldt) {
-  const frame f{QORV_CL_FRAME_ARGS};
-  if (larft_refused<T>(f, true, QORV_CL_ARGS_larft)) return;
+void larft_reverse(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                   QORV_DIRECT direct, QORV_STOREV storev, int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv,
+                   cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off, int64_t ldt) {
+  const frame f{queue, num_events, wait_list, event};
+  if (larft_refused<T>(f, true, queue, num_events, wait_list, event, direct, storev, n, k, v, v_off, ldv, tau, tau_off,
+                       t, t_off, ldt))
+    return;
   if (k == 0) return marker(f);
   const bool rowwise = storev == QORV_ROWWISE;
   on_host(f, "larft",
@@ -364,19 +409,22 @@ void larft_reverse(QORV_CL_FRAME, QORV_DIRECT direct, QORV_STOREV storev, int64_
           });
 }
 template <typename T>
-void larft(QORV_CL_FRAME, QORV_DIRECT direct, QORV_STOREV storev, int64_t n, int64_t k, cl_mem v, int64_t v_off,
-           int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off, int64_t ldt) {
+void larft(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event, QORV_DIRECT direct,
+           QORV_STOREV storev, int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem tau, int64_t tau_off,
+           cl_mem t, int64_t t_off, int64_t ldt) {
   struct tag;
-  chosen(slot_of<tag, decltype(larft_cl_kernel<T>)>(), variable<T>("LARFT"), {{"cl_kernel", &larft_cl_kernel<T>}, {"reverse", &larft_reverse<T>}})(
-      QORV_CL_ARGS_larft);
+  chosen(slot_of<tag, decltype(larft_cl_kernel<T>)>(), variable<T>("LARFT"),
+         {{"cl_kernel", &larft_cl_kernel<T>}, {"reverse", &larft_reverse<T>}})(
+      queue, num_events, wait_list, event, direct, storev, n, k, v, v_off, ldv, tau, tau_off, t, t_off, ldt);
 }
 
 // ---- BLAS-like entries ----------------------------------------------------------------------------------
 
 template <typename T>
-bool gemm_refused(const frame& f, QORV_CL_FRAME, QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n,
-                  int64_t k, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb,
-                  T beta, cl_mem c, int64_t c_off, int64_t ldc) {
+bool gemm_refused(const frame& f, cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                  cl_event* event, QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k,
+                  T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb, T beta, cl_mem c,
+                  int64_t c_off, int64_t ldc) {
   const bool na = transa == QORV_NOTRANS, nb = transb == QORV_NOTRANS;
   const bool reads = k > 0 && m > 0 && n > 0;
   return checks(f, routine<T>("gemm").c_str())
@@ -387,11 +435,14 @@ bool gemm_refused(const frame& f, QORV_CL_FRAME, QORV_TRANSPOSE transa, QORV_TRA
       .refused();
 }
 template <typename T>
-void gemm_driver(QORV_CL_FRAME, QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k, T alpha,
-                 cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb, T beta, cl_mem c,
-                 int64_t c_off, int64_t ldc) {
-  const frame f{QORV_CL_FRAME_ARGS};
-  if (gemm_refused<T>(f, QORV_CL_ARGS_gemm)) return;
+void gemm_driver(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                 QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k, T alpha, cl_mem a,
+                 int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb, T beta, cl_mem c, int64_t c_off,
+                 int64_t ldc) {
+  const frame f{queue, num_events, wait_list, event};
+  if (gemm_refused<T>(f, queue, num_events, wait_list, event, transa, transb, m, n, k, alpha, a, a_off, lda, b, b_off,
+                      ldb, beta, c, c_off, ldc))
+    return;
   with_handle(f, "gemm", [&](qorv_cl_handle_t h) {
     const i64 e = static_cast<i64>(es<T>);
     return device_blas::opencl::gemm<T>(h, transa, transb, m, n, k, &alpha, a, a_off / e, lda, b, b_off / e, ldb,
@@ -399,11 +450,14 @@ void gemm_driver(QORV_CL_FRAME, QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, in
   });
 }
 template <typename T>
-void gemm_reverse(QORV_CL_FRAME, QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k, T alpha,
-                  cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb, T beta, cl_mem c,
-                  int64_t c_off, int64_t ldc) {
-  const frame f{QORV_CL_FRAME_ARGS};
-  if (gemm_refused<T>(f, QORV_CL_ARGS_gemm)) return;
+void gemm_reverse(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                  QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k, T alpha, cl_mem a,
+                  int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb, T beta, cl_mem c, int64_t c_off,
+                  int64_t ldc) {
+  const frame f{queue, num_events, wait_list, event};
+  if (gemm_refused<T>(f, queue, num_events, wait_list, event, transa, transb, m, n, k, alpha, a, a_off, lda, b, b_off,
+                      ldb, beta, c, c_off, ldc))
+    return;
   if (m == 0 || n == 0) return marker(f);
   const bool na = transa == QORV_NOTRANS, nb = transb == QORV_NOTRANS;
   on_host(f, "gemm",
@@ -418,19 +472,22 @@ void gemm_reverse(QORV_CL_FRAME, QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, i
           });
 }
 template <typename T>
-void gemm(QORV_CL_FRAME, QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k, T alpha,
-          cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb, T beta, cl_mem c, int64_t c_off,
-          int64_t ldc) {
+void gemm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event, QORV_TRANSPOSE transa,
+          QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k, T alpha, cl_mem a, int64_t a_off, int64_t lda,
+          cl_mem b, int64_t b_off, int64_t ldb, T beta, cl_mem c, int64_t c_off, int64_t ldc) {
   struct tag;
-  chosen(slot_of<tag, decltype(gemm_driver<T>)>(), variable<T>("GEMM"), {{"driver", &gemm_driver<T>}, {"reverse", &gemm_reverse<T>}})(
-      QORV_CL_ARGS_gemm);
+  chosen(slot_of<tag, decltype(gemm_driver<T>)>(), variable<T>("GEMM"),
+         {{"driver", &gemm_driver<T>}, {"reverse", &gemm_reverse<T>}})(queue, num_events, wait_list, event, transa,
+                                                                       transb, m, n, k, alpha, a, a_off, lda, b, b_off,
+                                                                       ldb, beta, c, c_off, ldc);
 }
 
 // trmm and trsm are one code apart from the routines they call.
 template <typename T, bool Solve>
-bool triangular_refused(const frame& f, QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa,
-                        QORV_DIAG diag, int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
-                        int64_t b_off, int64_t ldb) {
+bool triangular_refused(const frame& f, cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                        cl_event* event, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag,
+                        int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
+                        int64_t ldb) {
   const i64 na = side == QORV_RIGHT ? n : m;
   return checks(f, routine<T>(Solve ? "trsm" : "trmm").c_str())
       .require(m >= 0 && n >= 0, "negative size")
@@ -439,10 +496,13 @@ bool triangular_refused(const frame& f, QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO
       .refused();
 }
 template <typename T, bool Solve>
-void triangular_driver(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
-                       int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) {
-  const frame f{QORV_CL_FRAME_ARGS};
-  if (triangular_refused<T, Solve>(f, QORV_CL_ARGS_trmm)) return;
+void triangular_driver(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                       QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m, int64_t n,
+                       T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) {
+  const frame f{queue, num_events, wait_list, event};
+  if (triangular_refused<T, Solve>(f, queue, num_events, wait_list, event, side, uplo, transa, diag, m, n, alpha, a,
+                                   a_off, lda, b, b_off, ldb))
+    return;
   with_handle(f, Solve ? "trsm" : "trmm", [&](qorv_cl_handle_t h) {
     const i64 e = static_cast<i64>(es<T>);
     constexpr triangular op = Solve ? triangular::solve : triangular::multiply;
@@ -451,11 +511,13 @@ void triangular_driver(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANS
   });
 }
 template <typename T, bool Solve>
-void triangular_reverse(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
-                        int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
-                        int64_t ldb) {
-  const frame f{QORV_CL_FRAME_ARGS};
-  if (triangular_refused<T, Solve>(f, QORV_CL_ARGS_trmm)) return;
+void triangular_reverse(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                        QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m, int64_t n,
+                        T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) {
+  const frame f{queue, num_events, wait_list, event};
+  if (triangular_refused<T, Solve>(f, queue, num_events, wait_list, event, side, uplo, transa, diag, m, n, alpha, a,
+                                   a_off, lda, b, b_off, ldb))
+    return;
   if (m == 0 || n == 0) return marker(f);
   const i64 na = side == QORV_RIGHT ? n : m;
   on_host(f, Solve ? "trsm" : "trmm",
@@ -469,28 +531,32 @@ void triangular_reverse(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRAN
           });
 }
 template <typename T>
-void trmm(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m, int64_t n,
-          T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) {
+void trmm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event, QORV_SIDE side,
+          QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off,
+          int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) {
   struct tag;
   chosen(slot_of<tag, decltype(triangular_driver<T, false>)>(), variable<T>("TRMM"),
-         {{"driver", &triangular_driver<T, false>}, {"reverse", &triangular_reverse<T, false>}})(QORV_CL_ARGS_trmm);
+         {{"driver", &triangular_driver<T, false>}, {"reverse", &triangular_reverse<T, false>}})(
+      queue, num_events, wait_list, event, side, uplo, transa, diag, m, n, alpha, a, a_off, lda, b, b_off, ldb);
 }
 template <typename T>
-void trsm(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m, int64_t n,
-          T alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) {
+void trsm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event, QORV_SIDE side,
+          QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off,
+          int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) {
   struct tag;
   chosen(slot_of<tag, decltype(triangular_driver<T, true>)>(), variable<T>("TRSM"),
-         {{"driver", &triangular_driver<T, true>}, {"reverse", &triangular_reverse<T, true>}})(QORV_CL_ARGS_trsm);
+         {{"driver", &triangular_driver<T, true>}, {"reverse", &triangular_reverse<T, true>}})(
+      queue, num_events, wait_list, event, side, uplo, transa, diag, m, n, alpha, a, a_off, lda, b, b_off, ldb);
 }
 
 // The GPU BLAS batched solve starts both batches at the start of their buffers. A batch at byte
 // offsets runs as one solve per matrix at its own offsets, each after the caller's wait list.
 template <typename T>
-void trsm_batch_strided_driver(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag,
-                               int64_t m, int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a,
-                               cl_mem b, int64_t b_off, int64_t ldb, int64_t stride_b, int64_t batch_size,
-                               int64_t extra_arg) {
-  const frame f{QORV_CL_FRAME_ARGS};
+void trsm_batch_strided_driver(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                               QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
+                               int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a, cl_mem b,
+                               int64_t b_off, int64_t ldb, int64_t stride_b, int64_t batch_size, int64_t extra_arg) {
+  const frame f{queue, num_events, wait_list, event};
   const i64 na = side == QORV_RIGHT ? n : m;
   if (checks(f, routine<T>("trsm_batch_strided").c_str())
           .require(m >= 0 && n >= 0 && batch_size >= 0, "negative size")
@@ -524,40 +590,65 @@ void trsm_batch_strided_driver(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QO
   for (cl_event e : solves) qorv_clReleaseEvent(e);
 }
 template <typename T>
-void trsm_batch_strided(QORV_CL_FRAME, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
-                        int64_t n, T alpha, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a, cl_mem b,
-                        int64_t b_off, int64_t ldb, int64_t stride_b, int64_t batch_size, int64_t extra_arg) {
+void trsm_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                        QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m, int64_t n,
+                        T alpha, cl_mem a, int64_t a_off, int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off,
+                        int64_t ldb, int64_t stride_b, int64_t batch_size, int64_t extra_arg) {
   struct tag;
-  chosen(slot_of<tag, decltype(trsm_batch_strided_driver<T>)>(), variable<T>("TRSM_BATCH_STRIDED"), {{"driver", &trsm_batch_strided_driver<T>}})(
-      QORV_CL_ARGS_trsm_batch_strided);
+  chosen(slot_of<tag, decltype(trsm_batch_strided_driver<T>)>(), variable<T>("TRSM_BATCH_STRIDED"),
+         {{"driver", &trsm_batch_strided_driver<T>}})(queue, num_events, wait_list, event, side, uplo, transa, diag, m,
+                                                      n, alpha, a, a_off, lda, stride_a, b, b_off, ldb, stride_b,
+                                                      batch_size, extra_arg);
 }
 
 // ---- Block reflector application ------------------------------------------------------------------------
 
 template <typename T>
 struct exported;  // the exported entries of one precision, which the larfb driver chains
-#define QORV_CL_EXPORTED(p, T)                                                   \
-  template <>                                                                    \
-  struct exported<T> {                                                           \
-    static constexpr auto trans = &::qorv_lapack_internal_##p##trans;            \
-    static constexpr auto lacpy_all = &::qorv_lapack_internal_##p##lacpy_all;    \
-    static constexpr auto laxpy = &::qorv_lapack_internal_##p##laxpy;            \
-    static constexpr auto laxpy_trans = &::qorv_lapack_internal_##p##laxpy_trans; \
-    static constexpr auto trmm = &::qorv_lapack_internal_##p##trmm;              \
-    static constexpr auto gemm = &::qorv_lapack_internal_##p##gemm;              \
-  };
-QORV_CL_EXPORTED(s, float)
-QORV_CL_EXPORTED(d, double)
-QORV_CL_EXPORTED(c, std::complex<float>)
-QORV_CL_EXPORTED(z, std::complex<double>)
-#undef QORV_CL_EXPORTED
+template <>
+struct exported<float> {
+  static constexpr auto trans = &::qorv_lapack_internal_strans;
+  static constexpr auto lacpy_all = &::qorv_lapack_internal_slacpy_all;
+  static constexpr auto laxpy = &::qorv_lapack_internal_slaxpy;
+  static constexpr auto laxpy_trans = &::qorv_lapack_internal_slaxpy_trans;
+  static constexpr auto trmm = &::qorv_lapack_internal_strmm;
+  static constexpr auto gemm = &::qorv_lapack_internal_sgemm;
+};
+template <>
+struct exported<double> {
+  static constexpr auto trans = &::qorv_lapack_internal_dtrans;
+  static constexpr auto lacpy_all = &::qorv_lapack_internal_dlacpy_all;
+  static constexpr auto laxpy = &::qorv_lapack_internal_dlaxpy;
+  static constexpr auto laxpy_trans = &::qorv_lapack_internal_dlaxpy_trans;
+  static constexpr auto trmm = &::qorv_lapack_internal_dtrmm;
+  static constexpr auto gemm = &::qorv_lapack_internal_dgemm;
+};
+template <>
+struct exported<std::complex<float>> {
+  static constexpr auto trans = &::qorv_lapack_internal_ctrans;
+  static constexpr auto lacpy_all = &::qorv_lapack_internal_clacpy_all;
+  static constexpr auto laxpy = &::qorv_lapack_internal_claxpy;
+  static constexpr auto laxpy_trans = &::qorv_lapack_internal_claxpy_trans;
+  static constexpr auto trmm = &::qorv_lapack_internal_ctrmm;
+  static constexpr auto gemm = &::qorv_lapack_internal_cgemm;
+};
+template <>
+struct exported<std::complex<double>> {
+  static constexpr auto trans = &::qorv_lapack_internal_ztrans;
+  static constexpr auto lacpy_all = &::qorv_lapack_internal_zlacpy_all;
+  static constexpr auto laxpy = &::qorv_lapack_internal_zlaxpy;
+  static constexpr auto laxpy_trans = &::qorv_lapack_internal_zlaxpy_trans;
+  static constexpr auto trmm = &::qorv_lapack_internal_ztrmm;
+  static constexpr auto gemm = &::qorv_lapack_internal_zgemm;
+};
 
 // `rowwise_served` as for larft: the host variant reads a rowwise V as such, the driver's steps by columns.
 template <typename T>
-bool larfb_refused(const frame& f, bool rowwise_served, QORV_CL_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans,
-                   QORV_DIRECT direct, QORV_STOREV storev, int64_t m, int64_t n, int64_t k, cl_mem v, int64_t v_off,
-                   int64_t ldv, cl_mem t, int64_t t_off, int64_t ldt, cl_mem c, int64_t c_off, int64_t ldc, cl_mem work,
-                   int64_t work_off, int64_t ldwork) {
+bool larfb_refused(const frame& f, bool rowwise_served, cl_command_queue queue, cl_uint num_events,
+                   const cl_event* wait_list, cl_event* event, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct,
+                   QORV_STOREV storev, int64_t m, int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem t,
+                   int64_t t_off, int64_t ldt, cl_mem c, int64_t c_off, int64_t ldc, cl_mem work, int64_t work_off,
+                   int64_t ldwork) {
   const bool left = side != QORV_RIGHT;
   const i64 nv = left ? m : n, nw = left ? n : m;
   const bool rowwise = storev == QORV_ROWWISE;
@@ -575,11 +666,14 @@ bool larfb_refused(const frame& f, bool rowwise_served, QORV_CL_FRAME, QORV_SIDE
 // Each step waits for the one before; the first for the caller's list, the last gives the caller's
 // event. A step that fails ends the chain (its status stands) with a marker after what ran.
 template <typename T>
-void larfb_driver(QORV_CL_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
-                  int64_t m, int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem t, int64_t t_off,
-                  int64_t ldt, cl_mem c, int64_t c_off, int64_t ldc, cl_mem work, int64_t work_off, int64_t ldwork) {
-  const frame f{QORV_CL_FRAME_ARGS};
-  if (larfb_refused<T>(f, false, QORV_CL_ARGS_larfb)) return;
+void larfb_driver(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                  QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev, int64_t m, int64_t n,
+                  int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem t, int64_t t_off, int64_t ldt, cl_mem c,
+                  int64_t c_off, int64_t ldc, cl_mem work, int64_t work_off, int64_t ldwork) {
+  const frame f{queue, num_events, wait_list, event};
+  if (larfb_refused<T>(f, false, queue, num_events, wait_list, event, side, trans, direct, storev, m, n, k, v, v_off,
+                       ldv, t, t_off, ldt, c, c_off, ldc, work, work_off, ldwork))
+    return;
   if (m == 0 || n == 0 || k == 0) return marker(f);
   const i64 e = static_cast<i64>(es<T>);
   const T one(1), minus_one(-1);
@@ -670,11 +764,14 @@ void larfb_driver(QORV_CL_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRE
   if (newest != nullptr) qorv_clReleaseEvent(newest);
 }
 template <typename T>
-void larfb_reverse(QORV_CL_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
-                   int64_t m, int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem t, int64_t t_off,
-                   int64_t ldt, cl_mem c, int64_t c_off, int64_t ldc, cl_mem work, int64_t work_off, int64_t ldwork) {
-  const frame f{QORV_CL_FRAME_ARGS};
-  if (larfb_refused<T>(f, true, QORV_CL_ARGS_larfb)) return;
+void larfb_reverse(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                   QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev, int64_t m, int64_t n,
+                   int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem t, int64_t t_off, int64_t ldt, cl_mem c,
+                   int64_t c_off, int64_t ldc, cl_mem work, int64_t work_off, int64_t ldwork) {
+  const frame f{queue, num_events, wait_list, event};
+  if (larfb_refused<T>(f, true, queue, num_events, wait_list, event, side, trans, direct, storev, m, n, k, v, v_off,
+                       ldv, t, t_off, ldt, c, c_off, ldc, work, work_off, ldwork))
+    return;
   if (m == 0 || n == 0 || k == 0) return marker(f);
   const bool left = side != QORV_RIGHT;
   const i64 nv = left ? m : n, nw = left ? n : m;
@@ -693,12 +790,15 @@ void larfb_reverse(QORV_CL_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIR
           });
 }
 template <typename T>
-void larfb(QORV_CL_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev, int64_t m,
-           int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem t, int64_t t_off, int64_t ldt, cl_mem c,
-           int64_t c_off, int64_t ldc, cl_mem work, int64_t work_off, int64_t ldwork) {
+void larfb(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event, QORV_SIDE side,
+           QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev, int64_t m, int64_t n, int64_t k, cl_mem v,
+           int64_t v_off, int64_t ldv, cl_mem t, int64_t t_off, int64_t ldt, cl_mem c, int64_t c_off, int64_t ldc,
+           cl_mem work, int64_t work_off, int64_t ldwork) {
   struct tag;
-  chosen(slot_of<tag, decltype(larfb_driver<T>)>(), variable<T>("LARFB"), {{"driver", &larfb_driver<T>}, {"reverse", &larfb_reverse<T>}})(
-      QORV_CL_ARGS_larfb);
+  chosen(slot_of<tag, decltype(larfb_driver<T>)>(), variable<T>("LARFB"),
+         {{"driver", &larfb_driver<T>}, {"reverse", &larfb_reverse<T>}})(
+      queue, num_events, wait_list, event, side, trans, direct, storev, m, n, k, v, v_off, ldv, t, t_off, ldt, c, c_off,
+      ldc, work, work_off, ldwork);
 }
 
 // ---- Integer kernels ------------------------------------------------------------------------------------
@@ -707,31 +807,34 @@ void larfb(QORV_CL_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT dire
 inline checks& vector_check(checks& c, const char* name, cl_mem mem, i64 off, i64 n, std::size_t bytes) {
   return c.matrix(name, mem, off, n, 1, std::max<i64>(1, n), bytes);
 }
-inline void ilp64_to_lp64_cl_kernel(QORV_CL_FRAME, int64_t n, cl_mem ilp64, int64_t ilp64_off, cl_mem lp64,
+inline void ilp64_to_lp64_cl_kernel(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                    cl_event* event, int64_t n, cl_mem ilp64, int64_t ilp64_off, cl_mem lp64,
                                     int64_t lp64_off) {
-  const frame f{QORV_CL_FRAME_ARGS};
+  const frame f{queue, num_events, wait_list, event};
   checks c(f, "qorv_lapack_internal_ilp64_to_lp64");
   c.require(n >= 0, "negative size").range({n});
   if (vector_check(vector_check(c, "ilp64", ilp64, ilp64_off, n, 8), "lp64", lp64, lp64_off, n, 4).refused()) return;
   one_dimensional(f, source(int_kernel::ilp64_to_lp64), n, {karg(n), karg(ilp64), karg(ilp64_off), karg(lp64), karg(lp64_off)});
 }
-inline void lp64_to_ilp64_cl_kernel(QORV_CL_FRAME, int64_t n, cl_mem lp64, int64_t lp64_off, cl_mem ilp64,
+inline void lp64_to_ilp64_cl_kernel(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                    cl_event* event, int64_t n, cl_mem lp64, int64_t lp64_off, cl_mem ilp64,
                                     int64_t ilp64_off) {
-  const frame f{QORV_CL_FRAME_ARGS};
+  const frame f{queue, num_events, wait_list, event};
   checks c(f, "qorv_lapack_internal_lp64_to_ilp64");
   c.require(n >= 0, "negative size").range({n});
   if (vector_check(vector_check(c, "lp64", lp64, lp64_off, n, 4), "ilp64", ilp64, ilp64_off, n, 8).refused()) return;
   one_dimensional(f, source(int_kernel::lp64_to_ilp64), n, {karg(n), karg(lp64), karg(lp64_off), karg(ilp64), karg(ilp64_off)});
 }
-inline void set_integer_cl_kernel(QORV_CL_FRAME, int64_t n_in, cl_mem n_out, int64_t n_out_off) {
-  const frame f{QORV_CL_FRAME_ARGS};
+inline void set_integer_cl_kernel(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                  cl_event* event, int64_t n_in, cl_mem n_out, int64_t n_out_off) {
+  const frame f{queue, num_events, wait_list, event};
   checks c(f, "qorv_lapack_internal_set_integer");
   if (vector_check(c, "n_out", n_out, n_out_off, 1, 8).refused()) return;
   one_dimensional(f, source(int_kernel::set_integer), 1, {karg(n_in), karg(n_out), karg(n_out_off)});
 }
-inline void set_range_cl_kernel(QORV_CL_FRAME, int64_t n, cl_mem irange, int64_t irange_off, int64_t istart,
-                                int64_t istep) {
-  const frame f{QORV_CL_FRAME_ARGS};
+inline void set_range_cl_kernel(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+                                int64_t n, cl_mem irange, int64_t irange_off, int64_t istart, int64_t istep) {
+  const frame f{queue, num_events, wait_list, event};
   checks c(f, "qorv_lapack_internal_set_range");
   c.require(n >= 0, "negative size").range({n});
   if (vector_check(c, "irange", irange, irange_off, n, 8).refused()) return;
@@ -740,15 +843,3 @@ inline void set_range_cl_kernel(QORV_CL_FRAME, int64_t n, cl_mem irange, int64_t
 }
 
 }  // namespace tavrin::qorv::lapack::internal::opencl
-
-// The entry of an integer kernel: its one variant, still chosen from its variable on the first call.
-#define QORV_CL_INTEGER_ENTRY(k, VARIABLE)                                                                  \
-  extern "C" void qorv_lapack_internal_##k(QORV_CL_PARAMS_##k) {                                           \
-    ::tavrin::qorv::lapack::internal::only_kernel<&::tavrin::qorv::lapack::internal::opencl::k##_cl_kernel>( \
-        VARIABLE, QORV_CL_ARGS_##k);                                                                        \
-  }
-
-#define QORV_CL_ENTRY(p, T, k)                                                 \
-  extern "C" void qorv_lapack_internal_##p##k(QORV_CL_PARAMS_##k(T)) {        \
-    ::tavrin::qorv::lapack::internal::opencl::k<T>(QORV_CL_ARGS_##k);          \
-  }

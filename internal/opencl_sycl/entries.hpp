@@ -2,7 +2,7 @@
 #pragma once
 
 #include <qorv/larfb_plan.hpp>
-#include "launch_params.hpp"
+#include <tavrin/qorv/lapack/internal_kernels.hpp>
 #include "launchers.hpp"
 #include <qorv/lu_scalar.hpp>
 #include <qorv/plans/data_centre.hpp>
@@ -20,20 +20,13 @@ std::atomic<Fn*>& slot_of() {
   static std::atomic<Fn*> slot{nullptr};
   return slot;
 }
-// The entry template of such a family k of the element types (its variable QORV_LAPACK_<P><FAMILY>_VARIANT).
-#define QORV_LAUNCH_KERNEL_FAMILY(k, FAMILY)                                                     \
-  template <typename T, bool Usm>                                                                \
-  void k QORV_LAUNCH_PARAMS_##k(T, QORV_LAUNCH_ARRAY) {                                          \
-    only_kernel<&k##_cl_kernel<T, Usm>>(variable<T>(FAMILY), QORV_LAUNCH_ARGS_##k);              \
-  }
-
 // ---- Tile-range kernels: lacpy_all, trans, laxpy, laxpy_trans, laset ----------------------------------------
 
 // B (m x n) from A (m x n, or n x m when transposed), with alpha when the kernel takes one.
 template <typename T, bool Usm, typename... Alpha>
 void two_matrices(const char* family, fp_kernel kernel, bool transposed, sycl::queue& queue,
-                  const std::vector<sycl::event>& deps, sycl::event* out, i64 m, i64 n, QORV_LAUNCH_ARRAY(T) a,
-                  i64 a_off, i64 lda, QORV_LAUNCH_ARRAY(T) b, i64 b_off, i64 ldb, Alpha... alpha) {
+                  const std::vector<sycl::event>& deps, sycl::event* out, i64 m, i64 n, array_t<T, Usm> a, i64 a_off,
+                  i64 lda, array_t<T, Usm> b, i64 b_off, i64 ldb, Alpha... alpha) {
   const int shift = sizeof...(Alpha);  // alpha sits between n and a
   const i64 rows_a = transposed ? n : m, cols_a = transposed ? m : n;
   checks(routine<T>(family))
@@ -49,37 +42,63 @@ void two_matrices(const char* family, fp_kernel kernel, bool transposed, sycl::q
 }
 
 template <typename T, bool Usm>
-void lacpy_all_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
-                         std::int64_t lda, QORV_LAUNCH_ARRAY(T) b, std::int64_t b_off, std::int64_t ldb) {
+void lacpy_all_cl_kernel(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                         std::int64_t n, array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda, array_t<T, Usm> b,
+                         std::int64_t b_off, std::int64_t ldb) {
   two_matrices<T, Usm>("lacpy_all", fp_kernel::lacpy_all, false, queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb);
 }
-QORV_LAUNCH_KERNEL_FAMILY(lacpy_all, "LACPY_ALL")
 template <typename T, bool Usm>
-void trans_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
-                     std::int64_t lda, QORV_LAUNCH_ARRAY(T) b, std::int64_t b_off, std::int64_t ldb) {
+void lacpy_all(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+               std::int64_t n, array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda, array_t<T, Usm> b,
+               std::int64_t b_off, std::int64_t ldb) {
+  only_kernel<&lacpy_all_cl_kernel<T, Usm>>(variable<T>("LACPY_ALL"), queue, deps, out, m, n, a, a_off, lda, b, b_off,
+                                            ldb);
+}
+template <typename T, bool Usm>
+void trans_cl_kernel(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                     std::int64_t n, array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda, array_t<T, Usm> b,
+                     std::int64_t b_off, std::int64_t ldb) {
   two_matrices<T, Usm>("trans", fp_kernel::trans, true, queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb);
 }
-QORV_LAUNCH_KERNEL_FAMILY(trans, "TRANS")
 template <typename T, bool Usm>
-void laxpy_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, T alpha, QORV_LAUNCH_ARRAY(T) a,
-                     std::int64_t a_off, std::int64_t lda, QORV_LAUNCH_ARRAY(T) b, std::int64_t b_off,
-                     std::int64_t ldb) {
+void trans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+           array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda, array_t<T, Usm> b, std::int64_t b_off,
+           std::int64_t ldb) {
+  only_kernel<&trans_cl_kernel<T, Usm>>(variable<T>("TRANS"), queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb);
+}
+template <typename T, bool Usm>
+void laxpy_cl_kernel(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                     std::int64_t n, T alpha, array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda,
+                     array_t<T, Usm> b, std::int64_t b_off, std::int64_t ldb) {
   two_matrices<T, Usm>("laxpy", fp_kernel::laxpy, false, queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb, alpha);
 }
-QORV_LAUNCH_KERNEL_FAMILY(laxpy, "LAXPY")
 template <typename T, bool Usm>
-void laxpy_trans_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, T alpha, QORV_LAUNCH_ARRAY(T) a,
-                           std::int64_t a_off, std::int64_t lda, QORV_LAUNCH_ARRAY(T) b, std::int64_t b_off,
-                           std::int64_t ldb) {
+void laxpy(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+           T alpha, array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda, array_t<T, Usm> b, std::int64_t b_off,
+           std::int64_t ldb) {
+  only_kernel<&laxpy_cl_kernel<T, Usm>>(variable<T>("LAXPY"), queue, deps, out, m, n, alpha, a, a_off, lda, b, b_off,
+                                        ldb);
+}
+template <typename T, bool Usm>
+void laxpy_trans_cl_kernel(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                           std::int64_t n, T alpha, array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda,
+                           array_t<T, Usm> b, std::int64_t b_off, std::int64_t ldb) {
   two_matrices<T, Usm>("laxpy_trans", fp_kernel::laxpy_trans, true, queue, deps, out, m, n, a, a_off, lda, b, b_off,
                        ldb, alpha);
 }
-QORV_LAUNCH_KERNEL_FAMILY(laxpy_trans, "LAXPY_TRANS")
+template <typename T, bool Usm>
+void laxpy_trans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                 std::int64_t n, T alpha, array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda, array_t<T, Usm> b,
+                 std::int64_t b_off, std::int64_t ldb) {
+  only_kernel<&laxpy_trans_cl_kernel<T, Usm>>(variable<T>("LAXPY_TRANS"), queue, deps, out, m, n, alpha, a, a_off, lda,
+                                              b, b_off, ldb);
+}
 
 // uplo is handed to the kernel, which fills the whole matrix whatever it says.
 template <typename T, bool Usm>
-void laset_cl_kernel(QORV_LAUNCH_FRAME, QORV_UPLO uplo, std::int64_t m, std::int64_t n, T alpha, T beta,
-                     QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off, std::int64_t lda) {
+void laset_cl_kernel(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_UPLO uplo,
+                     std::int64_t m, std::int64_t n, T alpha, T beta, array_t<T, Usm> a, std::int64_t a_off,
+                     std::int64_t lda) {
   checks(routine<T>("laset"))
       .tile_extent(m, "m")
       .tile_extent(n, "n")
@@ -89,7 +108,11 @@ void laset_cl_kernel(QORV_LAUNCH_FRAME, QORV_UPLO uplo, std::int64_t m, std::int
   run<Usm>(queue, source_of<T>(fp_kernel::laset), deps, out, global, local, flag{char(uplo == QORV_LOWER ? 1 : 0)}, m,
            n, scalar<T>{alpha}, scalar<T>{beta}, access<write>(a), a_off, lda);
 }
-QORV_LAUNCH_KERNEL_FAMILY(laset, "LASET")
+template <typename T, bool Usm>
+void laset(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_UPLO uplo, std::int64_t m,
+           std::int64_t n, T alpha, T beta, array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda) {
+  only_kernel<&laset_cl_kernel<T, Usm>>(variable<T>("LASET"), queue, deps, out, uplo, m, n, alpha, beta, a, a_off, lda);
+}
 
 // ---- Batch-range kernels --------------------------------------------------------------------------------------
 
@@ -97,9 +120,10 @@ QORV_LAUNCH_KERNEL_FAMILY(laset, "LASET")
 // n walks nothing and spans no footprint, as 0 does.
 
 template <typename T, bool Usm>
-void lacpy_batch_strided(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
-                         std::int64_t lda, std::int64_t stride_a, QORV_LAUNCH_ARRAY(T) b, std::int64_t b_off,
-                         std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size) {
+void lacpy_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                         std::int64_t n, array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda, std::int64_t stride_a,
+                         array_t<T, Usm> b, std::int64_t b_off, std::int64_t ldb, std::int64_t stride_b,
+                         std::int64_t batch_size) {
   checks c(routine<T>("lacpy_batch_strided"));
   c.extent(batch_size, "batch_size");
   c.ld(lda, m, 8, "lda").size(stride_a, 9, "stride_a");
@@ -113,8 +137,9 @@ void lacpy_batch_strided(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV
 
 // a_off counts elements here.
 template <typename T, bool Usm>
-void set_identity_batch_strided_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
-                                          std::int64_t lda, std::int64_t stride_a, std::int64_t batch_size) {
+void set_identity_batch_strided_cl_kernel(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                          std::int64_t n, array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda,
+                                          std::int64_t stride_a, std::int64_t batch_size) {
   checks c(routine<T>("set_identity_batch_strided"));
   c.extent(batch_size, "batch_size").ld(lda, n, 7, "lda").size(stride_a, 8, "stride_a");
   c.size(a_off, 6, "a_off");
@@ -124,7 +149,13 @@ void set_identity_batch_strided_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QOR
   run<Usm>(queue, source_of<T>(fp_kernel::set_identity_batch_strided), deps, out, global, local, n, access<write>(a),
            a_off, lda, stride_a, batch_size);
 }
-QORV_LAUNCH_KERNEL_FAMILY(set_identity_batch_strided, "SET_IDENTITY_BATCH_STRIDED")
+template <typename T, bool Usm>
+void set_identity_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                std::int64_t n, array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda,
+                                std::int64_t stride_a, std::int64_t batch_size) {
+  only_kernel<&set_identity_batch_strided_cl_kernel<T, Usm>>(variable<T>("SET_IDENTITY_BATCH_STRIDED"), queue, deps,
+                                                             out, n, a, a_off, lda, stride_a, batch_size);
+}
 
 // ---- Row interchanges --------------------------------------------------------------------------------------------
 
@@ -132,9 +163,10 @@ QORV_LAUNCH_KERNEL_FAMILY(set_identity_batch_strided, "SET_IDENTITY_BATCH_STRIDE
 constexpr i64 pivot_cache_rows = 128;
 
 template <typename T, bool Usm, bool Dvec>
-void laswp_checks(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off, std::int64_t lda,
-                  std::int64_t stride_a, std::int64_t k1, std::int64_t k2, QORV_LAUNCH_ARRAY(std::int64_t) ipiv,
-                  std::int64_t ipiv_off, std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch) {
+void laswp_checks(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+                  array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda, std::int64_t stride_a, std::int64_t k1,
+                  std::int64_t k2, array_t<std::int64_t, Usm> ipiv, std::int64_t ipiv_off, std::int64_t stride_ipiv,
+                  std::int64_t incx, std::int64_t batch) {
   // As for the batch-range kernels, only batch is an extent; a negative n exchanges nothing.
   const bool range = incx != 0 && k2 >= k1;
   checks c(routine<T>(Dvec ? "laswp_batch_strided_dvec" : "laswp_batch_strided"));
@@ -146,9 +178,10 @@ void laswp_checks(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std
 }
 
 template <typename T, bool Usm, bool Optimized>
-void laswp_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off, std::int64_t lda,
-                  std::int64_t stride_a, std::int64_t k1, std::int64_t k2, QORV_LAUNCH_ARRAY(std::int64_t) ipiv,
-                  std::int64_t ipiv_off, std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch) {
+void laswp_kernel(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+                  array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda, std::int64_t stride_a, std::int64_t k1,
+                  std::int64_t k2, array_t<std::int64_t, Usm> ipiv, std::int64_t ipiv_off, std::int64_t stride_ipiv,
+                  std::int64_t incx, std::int64_t batch) {
   const std::size_t global[2] = {8, static_cast<std::size_t>(batch)}, local[2] = {8, 1};
   run<Usm>(queue, source_of<T>(Optimized ? fp_kernel::laswp_batch_strided_opt : fp_kernel::laswp_batch_strided), deps,
            out, global, local, n, access<read_write>(a), a_off, lda, stride_a, k1, k2, access<read>(ipiv), ipiv_off,
@@ -159,11 +192,12 @@ void laswp_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std
 // for buffers, with the length of the range) gives the default, which the variable's "cl_kernel" or
 // "cl_kernel_opt" overrides. The sub-group kernel never runs a range longer than its pivot cache.
 template <typename T, bool Usm>
-void laswp_batch_strided(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
-                         std::int64_t lda, std::int64_t stride_a, std::int64_t k1, std::int64_t k2,
-                         QORV_LAUNCH_ARRAY(std::int64_t) ipiv, std::int64_t ipiv_off, std::int64_t stride_ipiv,
-                         std::int64_t incx, std::int64_t batch) {
-  laswp_checks<T, Usm, false>(QORV_LAUNCH_ARGS_laswp_batch_strided);
+void laswp_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+                         array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda, std::int64_t stride_a,
+                         std::int64_t k1, std::int64_t k2, array_t<std::int64_t, Usm> ipiv, std::int64_t ipiv_off,
+                         std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch) {
+  laswp_checks<T, Usm, false>(queue, deps, out, n, a, a_off, lda, stride_a, k1, k2, ipiv, ipiv_off, stride_ipiv, incx,
+                              batch);
   const laswp_batch_strided_plan<T> plan(queue, Usm ? memory::usm : memory::buf);
   enum class route { plain, optimized, dvec } r = route::plain;
   if constexpr (Usm) {
@@ -176,20 +210,26 @@ void laswp_batch_strided(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(T)
   if (value == "cl_kernel_opt") r = route::optimized;
   if (r == route::optimized && k2 - k1 >= pivot_cache_rows) r = route::plain;
   if constexpr (Usm)
-    if (r == route::dvec) return plan.entry->body.usm(QORV_LAUNCH_ARGS_laswp_batch_strided);
-  if (r == route::optimized) return laswp_kernel<T, Usm, true>(QORV_LAUNCH_ARGS_laswp_batch_strided);
-  laswp_kernel<T, Usm, false>(QORV_LAUNCH_ARGS_laswp_batch_strided);
+    if (r == route::dvec)
+      return plan.entry->body.usm(queue, deps, out, n, a, a_off, lda, stride_a, k1, k2, ipiv, ipiv_off, stride_ipiv,
+                                  incx, batch);
+  if (r == route::optimized)
+    return laswp_kernel<T, Usm, true>(queue, deps, out, n, a, a_off, lda, stride_a, k1, k2, ipiv, ipiv_off, stride_ipiv,
+                                      incx, batch);
+  laswp_kernel<T, Usm, false>(queue, deps, out, n, a, a_off, lda, stride_a, k1, k2, ipiv, ipiv_off, stride_ipiv, incx,
+                              batch);
 }
 
 // The interchanges as one SYCL kernel: work-item (g, b) exchanges the rows of columns 4g to 4g + 3 of
 // matrix b one after another, forward for incx > 0 and backward otherwise.
 template <typename T>
-void laswp_batch_strided_dvec(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAPACK_INTERNAL_USM(T) a, std::int64_t a_off,
-                              std::int64_t lda, std::int64_t stride_a, std::int64_t k1, std::int64_t k2,
-                              QORV_LAPACK_INTERNAL_USM(std::int64_t) ipiv, std::int64_t ipiv_off,
+void laswp_batch_strided_dvec(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                              std::int64_t n, T* a, std::int64_t a_off, std::int64_t lda, std::int64_t stride_a,
+                              std::int64_t k1, std::int64_t k2, std::int64_t* ipiv, std::int64_t ipiv_off,
                               std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch) {
   constexpr bool Usm = true;
-  laswp_checks<T, Usm, true>(QORV_LAUNCH_ARGS_laswp_batch_strided);
+  laswp_checks<T, Usm, true>(queue, deps, out, n, a, a_off, lda, stride_a, k1, k2, ipiv, ipiv_off, stride_ipiv, incx,
+                             batch);
   // Four columns a work-item; a negative n has none to walk, as in the OpenCL kernels.
   const std::size_t groups = n > 0 ? (static_cast<std::size_t>(n) + 3) / 4 : 0;
   T* const base = reinterpret_cast<T*>(reinterpret_cast<char*>(a) + a_off);
@@ -222,13 +262,18 @@ void laswp_batch_strided_dvec(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAPACK_INT
 // ---- Single-value kernel ----------------------------------------------------------------------------------------
 
 template <typename T, bool Usm>
-void set_fp_cl_kernel(QORV_LAUNCH_FRAME, T v_in, QORV_LAUNCH_ARRAY(T) v_out, std::int64_t v_out_off) {
+void set_fp_cl_kernel(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, T v_in,
+                      array_t<T, Usm> v_out, std::int64_t v_out_off) {
   checks(routine<T>("set_fp")).array(v_out, v_out_off, 1, 5, "v_out");
   const std::size_t global[1] = {1}, local[1] = {1};
   run<Usm>(queue, source_of<T>(fp_kernel::set_fp), deps, out, global, local, scalar<T>{v_in}, access<write>(v_out),
            v_out_off);
 }
-QORV_LAUNCH_KERNEL_FAMILY(set_fp, "SET_FP")
+template <typename T, bool Usm>
+void set_fp(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, T v_in, array_t<T, Usm> v_out,
+            std::int64_t v_out_off) {
+  only_kernel<&set_fp_cl_kernel<T, Usm>>(variable<T>("SET_FP"), queue, deps, out, v_in, v_out, v_out_off);
+}
 
 // ---- Householder panel --------------------------------------------------------------------------------------------
 
@@ -236,9 +281,10 @@ QORV_LAUNCH_KERNEL_FAMILY(set_fp, "SET_FP")
 // rows is then its to report, as its info -4 with the operands untouched. Such an lda describes no footprint of A,
 // so A and tau are not checked against it.
 template <typename T, bool Usm, bool Reverse>
-bool geqr2_checks(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
-                  std::int64_t lda, QORV_LAUNCH_ARRAY(T) tau, std::int64_t tau_off, QORV_LAUNCH_ARRAY(T) work,
-                  std::int64_t work_off, QORV_LAUNCH_ARRAY(std::int64_t) info, std::int64_t info_off) {
+bool geqr2_checks(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                  std::int64_t n, array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda, array_t<T, Usm> tau,
+                  std::int64_t tau_off, array_t<T, Usm> work, std::int64_t work_off, array_t<std::int64_t, Usm> info,
+                  std::int64_t info_off) {
   checks c(routine<T>("geqr2"));
   c.size(m, 4, "m").size(n, 5, "n");
   const bool host_refuses_lda = Reverse && lda < std::max<i64>(1, m);
@@ -252,19 +298,21 @@ bool geqr2_checks(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH
   return host_refuses_lda;
 }
 template <typename T, bool Usm>
-void geqr2_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
-                     std::int64_t lda, QORV_LAUNCH_ARRAY(T) tau, std::int64_t tau_off, QORV_LAUNCH_ARRAY(T) work,
-                     std::int64_t work_off, QORV_LAUNCH_ARRAY(std::int64_t) info, std::int64_t info_off) {
-  geqr2_checks<T, Usm, false>(QORV_LAUNCH_ARGS_geqr2);
+void geqr2_cl_kernel(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                     std::int64_t n, array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda, array_t<T, Usm> tau,
+                     std::int64_t tau_off, array_t<T, Usm> work, std::int64_t work_off, array_t<std::int64_t, Usm> info,
+                     std::int64_t info_off) {
+  geqr2_checks<T, Usm, false>(queue, deps, out, m, n, a, a_off, lda, tau, tau_off, work, work_off, info, info_off);
   const std::size_t global[1] = {256}, local[1] = {256};
   run<Usm>(queue, source_of<T>(fp_kernel::geqr2), deps, out, global, local, m, n, access<read_write>(a), a_off, lda,
            access<write>(tau), tau_off, access<read_write>(work), work_off, access<write>(info), info_off);
 }
 template <typename T, bool Usm>
-void geqr2_reverse(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
-                   std::int64_t lda, QORV_LAUNCH_ARRAY(T) tau, std::int64_t tau_off, QORV_LAUNCH_ARRAY(T) work,
-                   std::int64_t work_off, QORV_LAUNCH_ARRAY(std::int64_t) info, std::int64_t info_off) {
-  if (geqr2_checks<T, Usm, true>(QORV_LAUNCH_ARGS_geqr2)) {
+void geqr2_reverse(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m,
+                   std::int64_t n, array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda, array_t<T, Usm> tau,
+                   std::int64_t tau_off, array_t<T, Usm> work, std::int64_t work_off, array_t<std::int64_t, Usm> info,
+                   std::int64_t info_off) {
+  if (geqr2_checks<T, Usm, true>(queue, deps, out, m, n, a, a_off, lda, tau, tau_off, work, work_off, info, info_off)) {
     // Nothing of A or tau travels: the host routine's argument check, which reads no operand, answers into info.
     return on_host<Usm>(queue, deps, out, routine<T>("geqr2"), {stage<i64>(info, info_off, sizeof(i64), false, true)},
                         [&](void* const* p) {
@@ -285,13 +333,14 @@ void geqr2_reverse(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNC
                });
 }
 template <typename T, bool Usm>
-void geqr2(QORV_LAUNCH_FRAME, std::int64_t m, std::int64_t n, QORV_LAUNCH_ARRAY(T) a, std::int64_t a_off,
-           std::int64_t lda, QORV_LAUNCH_ARRAY(T) tau, std::int64_t tau_off, QORV_LAUNCH_ARRAY(T) work,
-           std::int64_t work_off, QORV_LAUNCH_ARRAY(std::int64_t) info, std::int64_t info_off) {
+void geqr2(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t m, std::int64_t n,
+           array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda, array_t<T, Usm> tau, std::int64_t tau_off,
+           array_t<T, Usm> work, std::int64_t work_off, array_t<std::int64_t, Usm> info, std::int64_t info_off) {
   struct tag;
   using Fn = decltype(geqr2_cl_kernel<T, Usm>);
   chosen(slot_of<tag, Fn>(), variable<T>("GEQR2"),
-         {{"cl_kernel", &geqr2_cl_kernel<T, Usm>}, {"reverse", &geqr2_reverse<T, Usm>}})(QORV_LAUNCH_ARGS_geqr2);
+         {{"cl_kernel", &geqr2_cl_kernel<T, Usm>}, {"reverse", &geqr2_reverse<T, Usm>}})(
+      queue, deps, out, m, n, a, a_off, lda, tau, tau_off, work, work_off, info, info_off);
 }
 
 // ---- Triangular factor --------------------------------------------------------------------------------------------
@@ -303,9 +352,10 @@ inline void columnwise_only(const std::string& function, QORV_STOREV storev) {
 }
 
 template <typename T, bool Usm>
-void larft_checks(QORV_LAUNCH_FRAME, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t n, std::int64_t k,
-                  QORV_LAUNCH_ARRAY(T) v, std::int64_t v_off, std::int64_t ldv, QORV_LAUNCH_ARRAY(T) tau,
-                  std::int64_t tau_off, QORV_LAUNCH_ARRAY(T) t, std::int64_t t_off, std::int64_t ldt) {
+void larft_checks(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_DIRECT direct,
+                  QORV_STOREV storev, std::int64_t n, std::int64_t k, array_t<T, Usm> v, std::int64_t v_off,
+                  std::int64_t ldv, array_t<T, Usm> tau, std::int64_t tau_off, array_t<T, Usm> t, std::int64_t t_off,
+                  std::int64_t ldt) {
   const bool rowwise = storev == QORV_ROWWISE;
   checks c(routine<T>("larft"));
   c.size(n, 6, "n").size(k, 7, "k").require(k <= n, 7, "k");
@@ -315,10 +365,11 @@ void larft_checks(QORV_LAUNCH_FRAME, QORV_DIRECT direct, QORV_STOREV storev, std
   c.ld(ldt, k, 15, "ldt").array(t, t_off, utility::footprint(k, k, ldt), 13, "t");
 }
 template <typename T, bool Usm>
-void larft_cl_kernel(QORV_LAUNCH_FRAME, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t n, std::int64_t k,
-                     QORV_LAUNCH_ARRAY(T) v, std::int64_t v_off, std::int64_t ldv, QORV_LAUNCH_ARRAY(T) tau,
-                     std::int64_t tau_off, QORV_LAUNCH_ARRAY(T) t, std::int64_t t_off, std::int64_t ldt) {
-  larft_checks<T, Usm>(QORV_LAUNCH_ARGS_larft);
+void larft_cl_kernel(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_DIRECT direct,
+                     QORV_STOREV storev, std::int64_t n, std::int64_t k, array_t<T, Usm> v, std::int64_t v_off,
+                     std::int64_t ldv, array_t<T, Usm> tau, std::int64_t tau_off, array_t<T, Usm> t, std::int64_t t_off,
+                     std::int64_t ldt) {
+  larft_checks<T, Usm>(queue, deps, out, direct, storev, n, k, v, v_off, ldv, tau, tau_off, t, t_off, ldt);
   columnwise_only(routine<T>("larft"), storev);
   const std::size_t global[1] = {256}, local[1] = {256};
   run<Usm>(queue, source_of<T>(fp_kernel::larft), deps, out, global, local, flag{char(direct == QORV_BACKWARD ? 1 : 0)},
@@ -328,10 +379,11 @@ void larft_cl_kernel(QORV_LAUNCH_FRAME, QORV_DIRECT direct, QORV_STOREV storev, 
 // T is staged in and out whole, so that the triangle the host routine does not compute keeps what the
 // caller holds there.
 template <typename T, bool Usm>
-void larft_reverse(QORV_LAUNCH_FRAME, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t n, std::int64_t k,
-                   QORV_LAUNCH_ARRAY(T) v, std::int64_t v_off, std::int64_t ldv, QORV_LAUNCH_ARRAY(T) tau,
-                   std::int64_t tau_off, QORV_LAUNCH_ARRAY(T) t, std::int64_t t_off, std::int64_t ldt) {
-  larft_checks<T, Usm>(QORV_LAUNCH_ARGS_larft);
+void larft_reverse(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_DIRECT direct,
+                   QORV_STOREV storev, std::int64_t n, std::int64_t k, array_t<T, Usm> v, std::int64_t v_off,
+                   std::int64_t ldv, array_t<T, Usm> tau, std::int64_t tau_off, array_t<T, Usm> t, std::int64_t t_off,
+                   std::int64_t ldt) {
+  larft_checks<T, Usm>(queue, deps, out, direct, storev, n, k, v, v_off, ldv, tau, tau_off, t, t_off, ldt);
   const bool rowwise = storev == QORV_ROWWISE;
   on_host<Usm>(queue, deps, out, routine<T>("larft"),
                {stage<T>(v, v_off, rowwise ? bytes_of<T>(k, n, ldv) : bytes_of<T>(n, k, ldv), true, false),
@@ -345,13 +397,14 @@ void larft_reverse(QORV_LAUNCH_FRAME, QORV_DIRECT direct, QORV_STOREV storev, st
                });
 }
 template <typename T, bool Usm>
-void larft(QORV_LAUNCH_FRAME, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t n, std::int64_t k,
-           QORV_LAUNCH_ARRAY(T) v, std::int64_t v_off, std::int64_t ldv, QORV_LAUNCH_ARRAY(T) tau, std::int64_t tau_off,
-           QORV_LAUNCH_ARRAY(T) t, std::int64_t t_off, std::int64_t ldt) {
+void larft(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_DIRECT direct,
+           QORV_STOREV storev, std::int64_t n, std::int64_t k, array_t<T, Usm> v, std::int64_t v_off, std::int64_t ldv,
+           array_t<T, Usm> tau, std::int64_t tau_off, array_t<T, Usm> t, std::int64_t t_off, std::int64_t ldt) {
   struct tag;
   using Fn = decltype(larft_cl_kernel<T, Usm>);
   chosen(slot_of<tag, Fn>(), variable<T>("LARFT"),
-         {{"cl_kernel", &larft_cl_kernel<T, Usm>}, {"reverse", &larft_reverse<T, Usm>}})(QORV_LAUNCH_ARGS_larft);
+         {{"cl_kernel", &larft_cl_kernel<T, Usm>}, {"reverse", &larft_reverse<T, Usm>}})(
+      queue, deps, out, direct, storev, n, k, v, v_off, ldv, tau, tau_off, t, t_off, ldt);
 }
 
 // ---- Block reflector application ------------------------------------------------------------------------------------
@@ -359,11 +412,11 @@ void larft(QORV_LAUNCH_FRAME, QORV_DIRECT direct, QORV_STOREV storev, std::int64
 // Both variants read every option as the host routine's letter for it: left unless side is 142,
 // forward unless direct is 122, H^H for trans 112 and 113. The operands are sized from the same test.
 template <typename T, bool Usm>
-void larfb_checks(QORV_LAUNCH_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
-                  std::int64_t m, std::int64_t n, std::int64_t k, QORV_LAUNCH_ARRAY(T) v, std::int64_t v_off,
-                  std::int64_t ldv, QORV_LAUNCH_ARRAY(T) t, std::int64_t t_off, std::int64_t ldt,
-                  QORV_LAUNCH_ARRAY(T) c, std::int64_t c_off, std::int64_t ldc, QORV_LAUNCH_ARRAY(T) work,
-                  std::int64_t work_off, std::int64_t ldwork) {
+void larfb_checks(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_SIDE side,
+                  QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t m, std::int64_t n,
+                  std::int64_t k, array_t<T, Usm> v, std::int64_t v_off, std::int64_t ldv, array_t<T, Usm> t,
+                  std::int64_t t_off, std::int64_t ldt, array_t<T, Usm> c, std::int64_t c_off, std::int64_t ldc,
+                  array_t<T, Usm> work, std::int64_t work_off, std::int64_t ldwork) {
   const bool left = side != QORV_RIGHT, rowwise = storev == QORV_ROWWISE;
   const i64 nv = left ? m : n, nw = left ? n : m;
   checks ck(routine<T>("larfb"));
@@ -376,12 +429,13 @@ void larfb_checks(QORV_LAUNCH_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_
 }
 
 template <typename T, bool Usm>
-void larfb_driver(QORV_LAUNCH_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
-                  std::int64_t m, std::int64_t n, std::int64_t k, QORV_LAUNCH_ARRAY(T) v, std::int64_t v_off,
-                  std::int64_t ldv, QORV_LAUNCH_ARRAY(T) t, std::int64_t t_off, std::int64_t ldt,
-                  QORV_LAUNCH_ARRAY(T) c, std::int64_t c_off, std::int64_t ldc, QORV_LAUNCH_ARRAY(T) work,
-                  std::int64_t work_off, std::int64_t ldwork) {
-  larfb_checks<T, Usm>(QORV_LAUNCH_ARGS_larfb);
+void larfb_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_SIDE side,
+                  QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t m, std::int64_t n,
+                  std::int64_t k, array_t<T, Usm> v, std::int64_t v_off, std::int64_t ldv, array_t<T, Usm> t,
+                  std::int64_t t_off, std::int64_t ldt, array_t<T, Usm> c, std::int64_t c_off, std::int64_t ldc,
+                  array_t<T, Usm> work, std::int64_t work_off, std::int64_t ldwork) {
+  larfb_checks<T, Usm>(queue, deps, out, side, trans, direct, storev, m, n, k, v, v_off, ldv, t, t_off, ldt, c, c_off,
+                       ldc, work, work_off, ldwork);
   columnwise_only(routine<T>("larfb"), storev);
   if (m == 0 || n == 0 || k == 0) return marker<Usm>(queue, deps, out);
   using ex = element<T>;
@@ -430,12 +484,13 @@ void larfb_driver(QORV_LAUNCH_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_
 }
 
 template <typename T, bool Usm>
-void larfb_reverse(QORV_LAUNCH_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
-                   std::int64_t m, std::int64_t n, std::int64_t k, QORV_LAUNCH_ARRAY(T) v, std::int64_t v_off,
-                   std::int64_t ldv, QORV_LAUNCH_ARRAY(T) t, std::int64_t t_off, std::int64_t ldt,
-                   QORV_LAUNCH_ARRAY(T) c, std::int64_t c_off, std::int64_t ldc, QORV_LAUNCH_ARRAY(T) work,
-                   std::int64_t work_off, std::int64_t ldwork) {
-  larfb_checks<T, Usm>(QORV_LAUNCH_ARGS_larfb);
+void larfb_reverse(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_SIDE side,
+                   QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t m, std::int64_t n,
+                   std::int64_t k, array_t<T, Usm> v, std::int64_t v_off, std::int64_t ldv, array_t<T, Usm> t,
+                   std::int64_t t_off, std::int64_t ldt, array_t<T, Usm> c, std::int64_t c_off, std::int64_t ldc,
+                   array_t<T, Usm> work, std::int64_t work_off, std::int64_t ldwork) {
+  larfb_checks<T, Usm>(queue, deps, out, side, trans, direct, storev, m, n, k, v, v_off, ldv, t, t_off, ldt, c, c_off,
+                       ldc, work, work_off, ldwork);
   const bool left = side != QORV_RIGHT, rowwise = storev == QORV_ROWWISE;
   const i64 nv = left ? m : n, nw = left ? n : m;
   on_host<Usm>(queue, deps, out, routine<T>("larfb"),
@@ -452,45 +507,51 @@ void larfb_reverse(QORV_LAUNCH_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV
                });
 }
 template <typename T, bool Usm>
-void larfb(QORV_LAUNCH_FRAME, QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
-           std::int64_t m, std::int64_t n, std::int64_t k, QORV_LAUNCH_ARRAY(T) v, std::int64_t v_off, std::int64_t ldv,
-           QORV_LAUNCH_ARRAY(T) t, std::int64_t t_off, std::int64_t ldt, QORV_LAUNCH_ARRAY(T) c, std::int64_t c_off,
-           std::int64_t ldc, QORV_LAUNCH_ARRAY(T) work, std::int64_t work_off, std::int64_t ldwork) {
+void larfb(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, QORV_SIDE side,
+           QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev, std::int64_t m, std::int64_t n, std::int64_t k,
+           array_t<T, Usm> v, std::int64_t v_off, std::int64_t ldv, array_t<T, Usm> t, std::int64_t t_off,
+           std::int64_t ldt, array_t<T, Usm> c, std::int64_t c_off, std::int64_t ldc, array_t<T, Usm> work,
+           std::int64_t work_off, std::int64_t ldwork) {
   struct tag;
   using Fn = decltype(larfb_driver<T, Usm>);
   chosen(slot_of<tag, Fn>(), variable<T>("LARFB"),
-         {{"driver", &larfb_driver<T, Usm>}, {"reverse", &larfb_reverse<T, Usm>}})(QORV_LAUNCH_ARGS_larfb);
+         {{"driver", &larfb_driver<T, Usm>}, {"reverse", &larfb_reverse<T, Usm>}})(
+      queue, deps, out, side, trans, direct, storev, m, n, k, v, v_off, ldv, t, t_off, ldt, c, c_off, ldc, work,
+      work_off, ldwork);
 }
 
 // ---- Integer kernels ----------------------------------------------------------------------------------------------------
 
 template <bool Usm>
-void ilp64_to_lp64_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(std::int64_t) ilp64,
-                             std::int64_t ilp64_off, QORV_LAUNCH_ARRAY(int) lp64, std::int64_t lp64_off) {
+void ilp64_to_lp64_cl_kernel(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+                             array_t<std::int64_t, Usm> ilp64, std::int64_t ilp64_off, array_t<int, Usm> lp64,
+                             std::int64_t lp64_off) {
   checks("ilp64_to_lp64").extent(n, "n").array(ilp64, ilp64_off, n, 5, "ilp64").array(lp64, lp64_off, n, 7, "lp64");
   const std::size_t global[1] = {static_cast<std::size_t>(n)}, local[1] = {1};
   run<Usm>(queue, opencl::source(int_kernel::ilp64_to_lp64), deps, out, global, local, n, access<read>(ilp64),
            ilp64_off, access<write>(lp64), lp64_off);
 }
 template <bool Usm>
-void lp64_to_ilp64_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(int) lp64, std::int64_t lp64_off,
-                             QORV_LAUNCH_ARRAY(std::int64_t) ilp64, std::int64_t ilp64_off) {
+void lp64_to_ilp64_cl_kernel(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+                             array_t<int, Usm> lp64, std::int64_t lp64_off, array_t<std::int64_t, Usm> ilp64,
+                             std::int64_t ilp64_off) {
   checks("lp64_to_ilp64").extent(n, "n").array(lp64, lp64_off, n, 5, "lp64").array(ilp64, ilp64_off, n, 7, "ilp64");
   const std::size_t global[1] = {static_cast<std::size_t>(n)}, local[1] = {1};
   run<Usm>(queue, opencl::source(int_kernel::lp64_to_ilp64), deps, out, global, local, n, access<read>(lp64), lp64_off,
            access<write>(ilp64), ilp64_off);
 }
 template <bool Usm>
-void set_integer_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n_in, QORV_LAUNCH_ARRAY(std::int64_t) n_out,
-                           std::int64_t n_out_off) {
+void set_integer_cl_kernel(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                           std::int64_t n_in, array_t<std::int64_t, Usm> n_out, std::int64_t n_out_off) {
   checks("set_integer").array(n_out, n_out_off, 1, 5, "n_out");
   const std::size_t global[1] = {1}, local[1] = {1};
   run<Usm>(queue, opencl::source(int_kernel::set_integer), deps, out, global, local, n_in, access<write>(n_out),
            n_out_off);
 }
 template <bool Usm>
-void set_range_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(std::int64_t) irange,
-                         std::int64_t irange_off, std::int64_t istart, std::int64_t istep) {
+void set_range_cl_kernel(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n,
+                         array_t<std::int64_t, Usm> irange, std::int64_t irange_off, std::int64_t istart,
+                         std::int64_t istep) {
   checks("set_range").extent(n, "n").array(irange, irange_off, n, 5, "irange");
   const std::size_t global[1] = {static_cast<std::size_t>(n)}, local[1] = {1};
   run<Usm>(queue, opencl::source(int_kernel::set_range), deps, out, global, local, n, access<write>(irange), irange_off,
@@ -498,26 +559,3 @@ void set_range_cl_kernel(QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAUNCH_ARRAY(st
 }
 
 }  // namespace tavrin::qorv::lapack::internal::launch
-
-// The exported entry of family k for element type T (letter p) on buffers or USM.
-#define QORV_LAUNCH_ENTRY_BUF(p, T, k)                                                   \
-  void tavrin::qorv::lapack::internal::p##k QORV_LAUNCH_PARAMS_##k(T, QORV_LAPACK_INTERNAL_BUF) { \
-    launch::k<T, false>(QORV_LAUNCH_ARGS_##k);                                            \
-  }
-#define QORV_LAUNCH_ENTRY_USM(p, T, k)                                                   \
-  void tavrin::qorv::lapack::internal::p##k QORV_LAUNCH_PARAMS_##k(T, QORV_LAPACK_INTERNAL_USM) { \
-    launch::k<T, true>(QORV_LAUNCH_ARGS_##k);                                             \
-  }
-// The exported row interchanges of the optimized route (USM only).
-#define QORV_LAUNCH_DVEC_ENTRY(p, T)                                                                          \
-  void tavrin::qorv::lapack::internal::p##laswp_batch_strided_dvec(                                           \
-      QORV_LAUNCH_FRAME, std::int64_t n, QORV_LAPACK_INTERNAL_USM(T) a, std::int64_t a_off, std::int64_t lda, \
-      std::int64_t stride_a, std::int64_t k1, std::int64_t k2, QORV_LAPACK_INTERNAL_USM(std::int64_t) ipiv,   \
-      std::int64_t ipiv_off, std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch) {               \
-    launch::laswp_batch_strided_dvec<T>(QORV_LAUNCH_ARGS_laswp_batch_strided);                                \
-  }
-// The entry of an integer kernel: its one variant, still chosen from its variable on the first call.
-#define QORV_LAUNCH_INTEGER_ENTRY(k, VARIABLE, MODEL, USM)                                            \
-  void tavrin::qorv::lapack::internal::k QORV_LAUNCH_PARAMS_##k(MODEL) {                             \
-    only_kernel<&launch::k##_cl_kernel<USM>>(VARIABLE, QORV_LAUNCH_ARGS_##k);                          \
-  }

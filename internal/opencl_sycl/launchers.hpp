@@ -1,7 +1,8 @@
 // The SYCL launchers of the carried OpenCL C kernels (<tavrin/qorv/lapack/internal_kernels.hpp>): one
 // template per family over the element type and the memory model, with its checks, its variants and
-// its variant pointer. Each per-type source defines its exported entry with QORV_LAUNCH_ENTRY, which
-// instantiates the family for its element type and memory model (and so gives each its own pointer).
+// its variant pointer. Each per-type source defines its exported entry, written out with its public
+// declaration, whose body calls the family for its element type and memory model (and so gives each
+// its own pointer).
 #pragma once
 
 #include <algorithm>
@@ -41,41 +42,159 @@ using opencl::int_kernel;
 // An array argument in either memory model: a buffer by reference, or a USM pointer.
 template <typename U, bool Usm>
 using array_t = std::conditional_t<Usm, U*, sycl::buffer<U, 1>&>;
-#define QORV_LAUNCH_ARRAY(U) array_t<U, Usm>
 
 // ---- Element types --------------------------------------------------------------------------------
 
 template <typename T>
 struct element;
-#define QORV_LAUNCH_ELEMENT(p, P, T, H)                                                          \
-  template <>                                                                                    \
-  struct element<T> {                                                                            \
-    static constexpr char letter = #p[0];                                                        \
-    static constexpr const char* upper = #P;                                                     \
-    using host = H;                                                                              \
-    static constexpr auto host_geqr2 = &::qorv_lapack_##p##geqr2;                                \
-    static constexpr auto host_larft = &::qorv_lapack_##p##larft;                                \
-    static constexpr auto host_larfb = &::qorv_lapack_##p##larfb;                                \
-    template <typename... A>                                                                     \
-    static void trans(A&&... a) { internal::p##trans(std::forward<A>(a)...); }                   \
-    template <typename... A>                                                                     \
-    static void lacpy_all(A&&... a) { internal::p##lacpy_all(std::forward<A>(a)...); }           \
-    template <typename... A>                                                                     \
-    static void laxpy(A&&... a) { internal::p##laxpy(std::forward<A>(a)...); }                   \
-    template <typename... A>                                                                     \
-    static void laxpy_trans(A&&... a) { internal::p##laxpy_trans(std::forward<A>(a)...); }       \
-    template <typename... A>                                                                     \
-    static void trmm(A&&... a) { internal::p##trmm(std::forward<A>(a)...); }                     \
-    template <typename... A>                                                                     \
-    static void gemm(A&&... a) { internal::qorv_blas_##p##gemm(std::forward<A>(a)...); }         \
-    template <typename... A>                                                                     \
-    static void dvec(A&&... a) { internal::p##laswp_batch_strided_dvec(std::forward<A>(a)...); } \
-  };
-QORV_LAUNCH_ELEMENT(s, S, float, float)
-QORV_LAUNCH_ELEMENT(d, D, double, double)
-QORV_LAUNCH_ELEMENT(c, C, std::complex<float>, QORV_Complex8)
-QORV_LAUNCH_ELEMENT(z, Z, std::complex<double>, QORV_Complex16)
-#undef QORV_LAUNCH_ELEMENT
+template <>
+struct element<float> {
+  static constexpr char letter = 's';
+  static constexpr const char* upper = "S";
+  using host = float;
+  static constexpr auto host_geqr2 = &::qorv_lapack_sgeqr2;
+  static constexpr auto host_larft = &::qorv_lapack_slarft;
+  static constexpr auto host_larfb = &::qorv_lapack_slarfb;
+  template <typename... A>
+  static void trans(A&&... a) {
+    internal::strans(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void lacpy_all(A&&... a) {
+    internal::slacpy_all(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void laxpy(A&&... a) {
+    internal::slaxpy(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void laxpy_trans(A&&... a) {
+    internal::slaxpy_trans(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void trmm(A&&... a) {
+    internal::strmm(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void gemm(A&&... a) {
+    internal::qorv_blas_sgemm(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void dvec(A&&... a) {
+    internal::slaswp_batch_strided_dvec(std::forward<A>(a)...);
+  }
+};
+template <>
+struct element<double> {
+  static constexpr char letter = 'd';
+  static constexpr const char* upper = "D";
+  using host = double;
+  static constexpr auto host_geqr2 = &::qorv_lapack_dgeqr2;
+  static constexpr auto host_larft = &::qorv_lapack_dlarft;
+  static constexpr auto host_larfb = &::qorv_lapack_dlarfb;
+  template <typename... A>
+  static void trans(A&&... a) {
+    internal::dtrans(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void lacpy_all(A&&... a) {
+    internal::dlacpy_all(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void laxpy(A&&... a) {
+    internal::dlaxpy(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void laxpy_trans(A&&... a) {
+    internal::dlaxpy_trans(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void trmm(A&&... a) {
+    internal::dtrmm(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void gemm(A&&... a) {
+    internal::qorv_blas_dgemm(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void dvec(A&&... a) {
+    internal::dlaswp_batch_strided_dvec(std::forward<A>(a)...);
+  }
+};
+template <>
+struct element<std::complex<float>> {
+  static constexpr char letter = 'c';
+  static constexpr const char* upper = "C";
+  using host = QORV_Complex8;
+  static constexpr auto host_geqr2 = &::qorv_lapack_cgeqr2;
+  static constexpr auto host_larft = &::qorv_lapack_clarft;
+  static constexpr auto host_larfb = &::qorv_lapack_clarfb;
+  template <typename... A>
+  static void trans(A&&... a) {
+    internal::ctrans(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void lacpy_all(A&&... a) {
+    internal::clacpy_all(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void laxpy(A&&... a) {
+    internal::claxpy(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void laxpy_trans(A&&... a) {
+    internal::claxpy_trans(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void trmm(A&&... a) {
+    internal::ctrmm(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void gemm(A&&... a) {
+    internal::qorv_blas_cgemm(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void dvec(A&&... a) {
+    internal::claswp_batch_strided_dvec(std::forward<A>(a)...);
+  }
+};
+template <>
+struct element<std::complex<double>> {
+  static constexpr char letter = 'z';
+  static constexpr const char* upper = "Z";
+  using host = QORV_Complex16;
+  static constexpr auto host_geqr2 = &::qorv_lapack_zgeqr2;
+  static constexpr auto host_larft = &::qorv_lapack_zlarft;
+  static constexpr auto host_larfb = &::qorv_lapack_zlarfb;
+  template <typename... A>
+  static void trans(A&&... a) {
+    internal::ztrans(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void lacpy_all(A&&... a) {
+    internal::zlacpy_all(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void laxpy(A&&... a) {
+    internal::zlaxpy(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void laxpy_trans(A&&... a) {
+    internal::zlaxpy_trans(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void trmm(A&&... a) {
+    internal::ztrmm(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void gemm(A&&... a) {
+    internal::qorv_blas_zgemm(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void dvec(A&&... a) {
+    internal::zlaswp_batch_strided_dvec(std::forward<A>(a)...);
+  }
+};
 
 template <typename T>
 constexpr i64 es = static_cast<i64>(sizeof(T));

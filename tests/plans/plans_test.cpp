@@ -10,6 +10,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/device_blas.hpp>
 #include <qorv/plans/eigen.hpp>
 #include <qorv/plans/laset.hpp>
 
@@ -42,16 +43,17 @@ TEST(Plans, RoadsByDeviceKindCodeAndOrder) {
     device_kind device;
     int arch;
     road kind_gpu, kind_cpu, host_lapack, eigen_standard, eigen_expert, generalized_small, generalized_large;
+    road blas_skipping, blas_calling;  // the device-BLAS plan of a style that skips a CPU device, and of one that calls
     long laset_tile;
   };
   // Code 6 takes the two-stage eigen-solvers of the road table at order 2000.
   const expected cases[] = {
       {device_kind::gpu, 3, road::reference, road::reference, road::host_copy, road::host_copy, road::host_copy,
-       road::host_copy, road::reference, 16},
+       road::host_copy, road::reference, road::reference, road::reference, 16},
       {device_kind::gpu, 6, road::reference, road::reference, road::host_copy, road::optimized, road::optimized,
-       road::host_copy, road::reference, 32},
+       road::host_copy, road::reference, road::reference, road::reference, 32},
       {device_kind::cpu, 6, road::host_task, road::host_task, road::host_task, road::host_task, road::host_task,
-       road::host_task, road::host_task, 16},
+       road::host_task, road::host_task, road::host_task, road::reference, 16},
   };
   for (const expected& c : cases) {
     SCOPED_TRACE(std::string(qorv_test::name_of(c.device)) + " code " + std::to_string(c.arch));
@@ -70,6 +72,10 @@ TEST(Plans, RoadsByDeviceKindCodeAndOrder) {
     same(li::eigen_plan<double>::standard(q, true, 'N', 2000).way, kind);
     same(li::generalized_plan(q, 1).way, c.generalized_small);
     same(li::generalized_plan(q, 2).way, c.generalized_large);
+    same(li::device_blas_plan(q, true).way, c.blas_skipping);
+    same(li::device_blas_plan(q, false).way, c.blas_calling);
+    EXPECT_EQ(li::device_blas_plan(q, true).host_task, c.blas_skipping == road::host_task);
+    EXPECT_FALSE(li::device_blas_plan(q, false).host_task);
     EXPECT_EQ(li::laset_batch_plan(q).tile, c.laset_tile);
   }
   gpu_testing::clear_device_answers();

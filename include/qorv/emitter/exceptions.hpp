@@ -9,42 +9,106 @@
 namespace tavrin::qorv::vemit {
 
 // One class per failure, each with its fixed text, derived straight from std::runtime_error.
-#define QORV_VEMIT_EXCEPTION(name, text)   \
-  class name : public std::runtime_error { \
-   public:                                 \
-    name() : std::runtime_error(text) {}   \
-  };
-
-QORV_VEMIT_EXCEPTION(invalid_operand_exception, "Invalid operand to instruction")
-QORV_VEMIT_EXCEPTION(invalid_modifiers_exception, "Invalid or conflicting modifiers")
-QORV_VEMIT_EXCEPTION(invalid_object_exception, "Object is invalid")
-QORV_VEMIT_EXCEPTION(missing_type_exception, "Operand is missing its type")
-QORV_VEMIT_EXCEPTION(invalid_region_exception, "Unsupported register region")
-QORV_VEMIT_EXCEPTION(invalid_immediate_exception, "Invalid immediate value")
-QORV_VEMIT_EXCEPTION(invalid_type_exception, "Instruction does not support this type or combination of types")
-QORV_VEMIT_EXCEPTION(invalid_address_modifier_exception, "Invalid address offset")
-QORV_VEMIT_EXCEPTION(invalid_model_exception, "Invalid addressing model specified")
-QORV_VEMIT_EXCEPTION(multiple_label_exception, "Label already has a location")
-QORV_VEMIT_EXCEPTION(interface_not_finalized, "Interface has not been finalized")
-QORV_VEMIT_EXCEPTION(unknown_argument_exception, "Argument not found")
-QORV_VEMIT_EXCEPTION(invalid_range_exception, "Invalid register range")
-QORV_VEMIT_EXCEPTION(out_of_registers_exception, "Insufficient registers in requested bundle")
-QORV_VEMIT_EXCEPTION(read_only_exception, "Memory model is read-only")
-QORV_VEMIT_EXCEPTION(unfinished_stream_exception, "An unfinished instruction stream is still active")
-QORV_VEMIT_EXCEPTION(dangling_label_exception, "A label was referenced, but its location was not defined")
-QORV_VEMIT_EXCEPTION(invalid_directive_exception, "Invalid directive")
-QORV_VEMIT_EXCEPTION(unsupported_argument_location_override, "Argument register location is invalid")
-QORV_VEMIT_EXCEPTION(use_simd1_local_id_exception, "Use getSIMD1LocalID for SIMD1 kernels")
+class invalid_operand_exception : public std::runtime_error {
+ public:
+  invalid_operand_exception() : std::runtime_error("Invalid operand to instruction") {}
+};
+class invalid_modifiers_exception : public std::runtime_error {
+ public:
+  invalid_modifiers_exception() : std::runtime_error("Invalid or conflicting modifiers") {}
+};
+class invalid_object_exception : public std::runtime_error {
+ public:
+  invalid_object_exception() : std::runtime_error("Object is invalid") {}
+};
+class missing_type_exception : public std::runtime_error {
+ public:
+  missing_type_exception() : std::runtime_error("Operand is missing its type") {}
+};
+class invalid_region_exception : public std::runtime_error {
+ public:
+  invalid_region_exception() : std::runtime_error("Unsupported register region") {}
+};
+class invalid_immediate_exception : public std::runtime_error {
+ public:
+  invalid_immediate_exception() : std::runtime_error("Invalid immediate value") {}
+};
+class invalid_type_exception : public std::runtime_error {
+ public:
+  invalid_type_exception() : std::runtime_error("Instruction does not support this type or combination of types") {}
+};
+class invalid_address_modifier_exception : public std::runtime_error {
+ public:
+  invalid_address_modifier_exception() : std::runtime_error("Invalid address offset") {}
+};
+class invalid_model_exception : public std::runtime_error {
+ public:
+  invalid_model_exception() : std::runtime_error("Invalid addressing model specified") {}
+};
+class multiple_label_exception : public std::runtime_error {
+ public:
+  multiple_label_exception() : std::runtime_error("Label already has a location") {}
+};
+class interface_not_finalized : public std::runtime_error {
+ public:
+  interface_not_finalized() : std::runtime_error("Interface has not been finalized") {}
+};
+class unknown_argument_exception : public std::runtime_error {
+ public:
+  unknown_argument_exception() : std::runtime_error("Argument not found") {}
+};
+class invalid_range_exception : public std::runtime_error {
+ public:
+  invalid_range_exception() : std::runtime_error("Invalid register range") {}
+};
+class out_of_registers_exception : public std::runtime_error {
+ public:
+  out_of_registers_exception() : std::runtime_error("Insufficient registers in requested bundle") {}
+};
+class read_only_exception : public std::runtime_error {
+ public:
+  read_only_exception() : std::runtime_error("Memory model is read-only") {}
+};
+class unfinished_stream_exception : public std::runtime_error {
+ public:
+  unfinished_stream_exception() : std::runtime_error("An unfinished instruction stream is still active") {}
+};
+class dangling_label_exception : public std::runtime_error {
+ public:
+  dangling_label_exception() : std::runtime_error("A label was referenced, but its location was not defined") {}
+};
+class invalid_directive_exception : public std::runtime_error {
+ public:
+  invalid_directive_exception() : std::runtime_error("Invalid directive") {}
+};
+class unsupported_argument_location_override : public std::runtime_error {
+ public:
+  unsupported_argument_location_override() : std::runtime_error("Argument register location is invalid") {}
+};
+class use_simd1_local_id_exception : public std::runtime_error {
+ public:
+  use_simd1_local_id_exception() : std::runtime_error("Use getSIMD1LocalID for SIMD1 kernels") {}
+};
 
 // The driver-binary checks of the packaging.
 namespace zpack {
-QORV_VEMIT_EXCEPTION(bad_elf, "Incompatible OpenCL runtime: program is not in expected ELF format.")
-QORV_VEMIT_EXCEPTION(no_binary_section, "Incompatible OpenCL runtime: no binary section found.")
-QORV_VEMIT_EXCEPTION(bad_binary_section, "Incompatible OpenCL runtime: invalid binary section.")
-QORV_VEMIT_EXCEPTION(invalid_checksum, "Incompatible OpenCL runtime: invalid checksum.")
+class bad_elf : public std::runtime_error {
+ public:
+  bad_elf() : std::runtime_error("Incompatible OpenCL runtime: program is not in expected ELF format.") {}
+};
+class no_binary_section : public std::runtime_error {
+ public:
+  no_binary_section() : std::runtime_error("Incompatible OpenCL runtime: no binary section found.") {}
+};
+class bad_binary_section : public std::runtime_error {
+ public:
+  bad_binary_section() : std::runtime_error("Incompatible OpenCL runtime: invalid binary section.") {}
+};
+class invalid_checksum : public std::runtime_error {
+ public:
+  invalid_checksum() : std::runtime_error("Incompatible OpenCL runtime: invalid checksum.") {}
+};
 }  // namespace zpack
-
-#undef QORV_VEMIT_EXCEPTION
 
 // A failing OpenCL call of the packaging; the status stays readable.
 class opencl_error : public std::runtime_error {

@@ -1,3 +1,11 @@
 // Exported entry qorv_blas_dgemm, the matrix product, on buffers, double.
 #include "../entries.hpp"
-QORV_INSTANTIATE_D(QORV_BLAS_GEMM_INT)
+
+void tavrin::qorv::lapack::internal::qorv_blas_dgemm(
+    sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_TRANSPOSE transa,
+    QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k, double alpha, sycl::buffer<double, 1>& a,
+    std::int64_t a_offset, std::int64_t lda, sycl::buffer<double, 1>& b, std::int64_t b_offset, std::int64_t ldb,
+    double beta, sycl::buffer<double, 1>& c, std::int64_t c_offset, std::int64_t ldc) {
+  gemm_entry<double, sycl::buffer<double, 1>&>(queue, deps, event, transa, transb, m, n, k, alpha, a, a_offset, lda, b,
+                                               b_offset, ldb, beta, c, c_offset, ldc);
+}

@@ -1,3 +1,11 @@
 // Exported entry dtrsm, the triangular solve, on buffers, double.
 #include "../entries.hpp"
-QORV_INSTANTIATE_D(QORV_BLAS_TRSM_INT)
+
+void tavrin::qorv::lapack::internal::dtrsm(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
+                                           QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag,
+                                           std::int64_t m, std::int64_t n, double alpha, sycl::buffer<double, 1>& a,
+                                           std::int64_t a_offset, std::int64_t lda, sycl::buffer<double, 1>& b,
+                                           std::int64_t b_offset, std::int64_t ldb) {
+  trxm_entry<triangular::solve, double, sycl::buffer<double, 1>&>(queue, deps, event, side, uplo, trans, diag, m, n,
+                                                                  alpha, a, a_offset, lda, b, b_offset, ldb);
+}

@@ -1,3 +1,10 @@
 // Exported entry qorv_lapack_internal_dtrmm, the triangular matrix product on OpenCL buffers, double precision.
 #include "../entries.hpp"
-QORV_CL_ENTRY(d, double, trmm)
+
+extern "C" void qorv_lapack_internal_dtrmm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                           cl_event* event, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa,
+                                           QORV_DIAG diag, int64_t m, int64_t n, double alpha, cl_mem a, int64_t a_off,
+                                           int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) {
+  ::tavrin::qorv::lapack::internal::opencl::trmm<double>(queue, num_events, wait_list, event, side, uplo, transa, diag,
+                                                         m, n, alpha, a, a_off, lda, b, b_off, ldb);
+}

@@ -1,3 +1,7 @@
 // Exported entry qorv_lapack_internal_sset_fp, the single-element store on OpenCL buffers, single precision.
 #include "../entries.hpp"
-QORV_CL_ENTRY(s, float, set_fp)
+
+extern "C" void qorv_lapack_internal_sset_fp(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
+                                             cl_event* event, float v_in, cl_mem v_out, int64_t v_out_off) {
+  ::tavrin::qorv::lapack::internal::opencl::set_fp<float>(queue, num_events, wait_list, event, v_in, v_out, v_out_off);
+}

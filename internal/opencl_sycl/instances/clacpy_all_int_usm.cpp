@@ -1,3 +1,9 @@
 // Exported launcher clacpy_all, the matrix copy, on USM, single complex.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_USM(c, std::complex<float>, lacpy_all)
+
+void tavrin::qorv::lapack::internal::clacpy_all(sycl::queue& queue, const std::vector<sycl::event>& deps,
+                                                sycl::event* out, std::int64_t m, std::int64_t n,
+                                                std::complex<float>* a, std::int64_t a_off, std::int64_t lda,
+                                                std::complex<float>* b, std::int64_t b_off, std::int64_t ldb) {
+  launch::lacpy_all<std::complex<float>, true>(queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb);
+}

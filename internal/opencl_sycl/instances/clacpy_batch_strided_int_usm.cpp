@@ -1,3 +1,12 @@
 // Exported launcher clacpy_batch_strided, the batched matrix copy, on USM, single complex.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_USM(c, std::complex<float>, lacpy_batch_strided)
+
+void tavrin::qorv::lapack::internal::clacpy_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps,
+                                                          sycl::event* out, std::int64_t m, std::int64_t n,
+                                                          std::complex<float>* a, std::int64_t a_off, std::int64_t lda,
+                                                          std::int64_t stride_a, std::complex<float>* b,
+                                                          std::int64_t b_off, std::int64_t ldb, std::int64_t stride_b,
+                                                          std::int64_t batch_size) {
+  launch::lacpy_batch_strided<std::complex<float>, true>(queue, deps, out, m, n, a, a_off, lda, stride_a, b, b_off, ldb,
+                                                         stride_b, batch_size);
+}

@@ -1,3 +1,11 @@
 // Exported launcher clarft, the triangular factor of a block reflector, on USM, single complex.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_USM(c, std::complex<float>, larft)
+
+void tavrin::qorv::lapack::internal::clarft(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                            QORV_DIRECT direct, QORV_STOREV storev, std::int64_t n, std::int64_t k,
+                                            std::complex<float>* v, std::int64_t v_off, std::int64_t ldv,
+                                            std::complex<float>* tau, std::int64_t tau_off, std::complex<float>* t,
+                                            std::int64_t t_off, std::int64_t ldt) {
+  launch::larft<std::complex<float>, true>(queue, deps, out, direct, storev, n, k, v, v_off, ldv, tau, tau_off, t,
+                                           t_off, ldt);
+}

@@ -1,3 +1,9 @@
 // Exported launcher claset, the matrix fill, on USM, single complex.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_USM(c, std::complex<float>, laset)
+
+void tavrin::qorv::lapack::internal::claset(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                            QORV_UPLO uplo, std::int64_t m, std::int64_t n, std::complex<float> alpha,
+                                            std::complex<float> beta, std::complex<float>* a, std::int64_t a_off,
+                                            std::int64_t lda) {
+  launch::laset<std::complex<float>, true>(queue, deps, out, uplo, m, n, alpha, beta, a, a_off, lda);
+}

@@ -1,4 +1,19 @@
 // Exported launchers claswp_batch_strided and claswp_batch_strided_dvec, the batched row interchanges, on USM, single complex.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_USM(c, std::complex<float>, laswp_batch_strided)
-QORV_LAUNCH_DVEC_ENTRY(c, std::complex<float>)
+
+void tavrin::qorv::lapack::internal::claswp_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& deps,
+                                                          sycl::event* out, std::int64_t n, std::complex<float>* a,
+                                                          std::int64_t a_off, std::int64_t lda, std::int64_t stride_a,
+                                                          std::int64_t k1, std::int64_t k2, std::int64_t* ipiv,
+                                                          std::int64_t ipiv_off, std::int64_t stride_ipiv,
+                                                          std::int64_t incx, std::int64_t batch) {
+  launch::laswp_batch_strided<std::complex<float>, true>(queue, deps, out, n, a, a_off, lda, stride_a, k1, k2, ipiv,
+                                                         ipiv_off, stride_ipiv, incx, batch);
+}
+void tavrin::qorv::lapack::internal::claswp_batch_strided_dvec(
+    sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out, std::int64_t n, std::complex<float>* a,
+    std::int64_t a_off, std::int64_t lda, std::int64_t stride_a, std::int64_t k1, std::int64_t k2, std::int64_t* ipiv,
+    std::int64_t ipiv_off, std::int64_t stride_ipiv, std::int64_t incx, std::int64_t batch) {
+  launch::laswp_batch_strided_dvec<std::complex<float>>(queue, deps, out, n, a, a_off, lda, stride_a, k1, k2, ipiv,
+                                                        ipiv_off, stride_ipiv, incx, batch);
+}

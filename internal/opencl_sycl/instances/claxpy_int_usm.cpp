@@ -1,3 +1,9 @@
 // Exported launcher claxpy, the scaled matrix addition, on USM, single complex.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_USM(c, std::complex<float>, laxpy)
+
+void tavrin::qorv::lapack::internal::claxpy(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                            std::int64_t m, std::int64_t n, std::complex<float> alpha,
+                                            std::complex<float>* a, std::int64_t a_off, std::int64_t lda,
+                                            std::complex<float>* b, std::int64_t b_off, std::int64_t ldb) {
+  launch::laxpy<std::complex<float>, true>(queue, deps, out, m, n, alpha, a, a_off, lda, b, b_off, ldb);
+}

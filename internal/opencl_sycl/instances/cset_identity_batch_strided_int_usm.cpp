@@ -1,3 +1,11 @@
 // Exported launcher cset_identity_batch_strided, the batched identity fill, on USM, single complex.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_USM(c, std::complex<float>, set_identity_batch_strided)
+
+void tavrin::qorv::lapack::internal::cset_identity_batch_strided(sycl::queue& queue,
+                                                                 const std::vector<sycl::event>& deps, sycl::event* out,
+                                                                 std::int64_t n, std::complex<float>* a,
+                                                                 std::int64_t a_off, std::int64_t lda,
+                                                                 std::int64_t stride_a, std::int64_t batch_size) {
+  launch::set_identity_batch_strided<std::complex<float>, true>(queue, deps, out, n, a, a_off, lda, stride_a,
+                                                                batch_size);
+}

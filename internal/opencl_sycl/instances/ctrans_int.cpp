@@ -1,3 +1,10 @@
 // Exported launcher ctrans, the conjugate transposition, on buffers, single complex.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_BUF(c, std::complex<float>, trans)
+
+void tavrin::qorv::lapack::internal::ctrans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                            std::int64_t m, std::int64_t n, sycl::buffer<std::complex<float>, 1>& a,
+                                            std::int64_t a_off, std::int64_t lda,
+                                            sycl::buffer<std::complex<float>, 1>& b, std::int64_t b_off,
+                                            std::int64_t ldb) {
+  launch::trans<std::complex<float>, false>(queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb);
+}

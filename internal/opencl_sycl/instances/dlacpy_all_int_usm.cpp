@@ -1,3 +1,9 @@
 // Exported launcher dlacpy_all, the matrix copy, on USM, double precision.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_USM(d, double, lacpy_all)
+
+void tavrin::qorv::lapack::internal::dlacpy_all(sycl::queue& queue, const std::vector<sycl::event>& deps,
+                                                sycl::event* out, std::int64_t m, std::int64_t n, double* a,
+                                                std::int64_t a_off, std::int64_t lda, double* b, std::int64_t b_off,
+                                                std::int64_t ldb) {
+  launch::lacpy_all<double, true>(queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb);
+}

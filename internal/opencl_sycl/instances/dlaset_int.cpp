@@ -1,3 +1,8 @@
 // Exported launcher dlaset, the matrix fill, on buffers, double precision.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_BUF(d, double, laset)
+
+void tavrin::qorv::lapack::internal::dlaset(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                            QORV_UPLO uplo, std::int64_t m, std::int64_t n, double alpha, double beta,
+                                            sycl::buffer<double, 1>& a, std::int64_t a_off, std::int64_t lda) {
+  launch::laset<double, false>(queue, deps, out, uplo, m, n, alpha, beta, a, a_off, lda);
+}

@@ -1,3 +1,9 @@
 // Exported launcher set_integer, the store of one 64-bit integer, on USM.
 #include "../entries.hpp"
-QORV_LAUNCH_INTEGER_ENTRY(set_integer, "QORV_LAPACK_SET_INTEGER_VARIANT", QORV_LAPACK_INTERNAL_USM, true)
+
+void tavrin::qorv::lapack::internal::set_integer(sycl::queue& queue, const std::vector<sycl::event>& deps,
+                                                 sycl::event* out, std::int64_t n_in, std::int64_t* n_out,
+                                                 std::int64_t n_out_off) {
+  only_kernel<&launch::set_integer_cl_kernel<true>>("QORV_LAPACK_SET_INTEGER_VARIANT", queue, deps, out, n_in, n_out,
+                                                    n_out_off);
+}

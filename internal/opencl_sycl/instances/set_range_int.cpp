@@ -1,3 +1,9 @@
 // Exported launcher set_range, the arithmetic progression of 64-bit integers, on buffers.
 #include "../entries.hpp"
-QORV_LAUNCH_INTEGER_ENTRY(set_range, "QORV_LAPACK_SET_RANGE_VARIANT", QORV_LAPACK_INTERNAL_BUF, false)
+
+void tavrin::qorv::lapack::internal::set_range(sycl::queue& queue, const std::vector<sycl::event>& deps,
+                                               sycl::event* out, std::int64_t n, sycl::buffer<std::int64_t, 1>& irange,
+                                               std::int64_t irange_off, std::int64_t istart, std::int64_t istep) {
+  only_kernel<&launch::set_range_cl_kernel<false>>("QORV_LAPACK_SET_RANGE_VARIANT", queue, deps, out, n, irange,
+                                                   irange_off, istart, istep);
+}

@@ -1,3 +1,9 @@
 // Exported launcher sgeqr2, the Householder panel, on USM, single precision.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_USM(s, float, geqr2)
+
+void tavrin::qorv::lapack::internal::sgeqr2(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                            std::int64_t m, std::int64_t n, float* a, std::int64_t a_off,
+                                            std::int64_t lda, float* tau, std::int64_t tau_off, float* work,
+                                            std::int64_t work_off, std::int64_t* info, std::int64_t info_off) {
+  launch::geqr2<float, true>(queue, deps, out, m, n, a, a_off, lda, tau, tau_off, work, work_off, info, info_off);
+}

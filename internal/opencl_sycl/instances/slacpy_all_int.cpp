@@ -1,3 +1,9 @@
 // Exported launcher slacpy_all, the matrix copy, on buffers, single precision.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_BUF(s, float, lacpy_all)
+
+void tavrin::qorv::lapack::internal::slacpy_all(sycl::queue& queue, const std::vector<sycl::event>& deps,
+                                                sycl::event* out, std::int64_t m, std::int64_t n,
+                                                sycl::buffer<float, 1>& a, std::int64_t a_off, std::int64_t lda,
+                                                sycl::buffer<float, 1>& b, std::int64_t b_off, std::int64_t ldb) {
+  launch::lacpy_all<float, false>(queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb);
+}

@@ -1,3 +1,12 @@
 // Exported launcher slarfb, the block reflector application, on USM, single precision.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_USM(s, float, larfb)
+
+void tavrin::qorv::lapack::internal::slarfb(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                            QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct,
+                                            QORV_STOREV storev, std::int64_t m, std::int64_t n, std::int64_t k,
+                                            float* v, std::int64_t v_off, std::int64_t ldv, float* t,
+                                            std::int64_t t_off, std::int64_t ldt, float* c, std::int64_t c_off,
+                                            std::int64_t ldc, float* work, std::int64_t work_off, std::int64_t ldwork) {
+  launch::larfb<float, true>(queue, deps, out, side, trans, direct, storev, m, n, k, v, v_off, ldv, t, t_off, ldt, c,
+                             c_off, ldc, work, work_off, ldwork);
+}

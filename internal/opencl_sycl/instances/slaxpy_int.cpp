@@ -1,3 +1,9 @@
 // Exported launcher slaxpy, the scaled matrix addition, on buffers, single precision.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_BUF(s, float, laxpy)
+
+void tavrin::qorv::lapack::internal::slaxpy(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                            std::int64_t m, std::int64_t n, float alpha, sycl::buffer<float, 1>& a,
+                                            std::int64_t a_off, std::int64_t lda, sycl::buffer<float, 1>& b,
+                                            std::int64_t b_off, std::int64_t ldb) {
+  launch::laxpy<float, false>(queue, deps, out, m, n, alpha, a, a_off, lda, b, b_off, ldb);
+}

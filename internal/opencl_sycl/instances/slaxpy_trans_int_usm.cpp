@@ -1,3 +1,9 @@
 // Exported launcher slaxpy_trans, the scaled conjugate-transpose addition, on USM, single precision.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_USM(s, float, laxpy_trans)
+
+void tavrin::qorv::lapack::internal::slaxpy_trans(sycl::queue& queue, const std::vector<sycl::event>& deps,
+                                                  sycl::event* out, std::int64_t m, std::int64_t n, float alpha,
+                                                  float* a, std::int64_t a_off, std::int64_t lda, float* b,
+                                                  std::int64_t b_off, std::int64_t ldb) {
+  launch::laxpy_trans<float, true>(queue, deps, out, m, n, alpha, a, a_off, lda, b, b_off, ldb);
+}

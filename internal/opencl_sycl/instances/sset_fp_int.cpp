@@ -1,3 +1,7 @@
 // Exported launcher sset_fp, the scalar store, on buffers, single precision.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_BUF(s, float, set_fp)
+
+void tavrin::qorv::lapack::internal::sset_fp(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                             float v_in, sycl::buffer<float, 1>& v_out, std::int64_t v_out_off) {
+  launch::set_fp<float, false>(queue, deps, out, v_in, v_out, v_out_off);
+}

@@ -1,3 +1,10 @@
 // Exported launcher sset_identity_batch_strided, the batched identity fill, on buffers, single precision.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_BUF(s, float, set_identity_batch_strided)
+
+void tavrin::qorv::lapack::internal::sset_identity_batch_strided(sycl::queue& queue,
+                                                                 const std::vector<sycl::event>& deps, sycl::event* out,
+                                                                 std::int64_t n, sycl::buffer<float, 1>& a,
+                                                                 std::int64_t a_off, std::int64_t lda,
+                                                                 std::int64_t stride_a, std::int64_t batch_size) {
+  launch::set_identity_batch_strided<float, false>(queue, deps, out, n, a, a_off, lda, stride_a, batch_size);
+}

@@ -1,3 +1,8 @@
 // Exported launcher strans, the conjugate transposition, on USM, single precision.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_USM(s, float, trans)
+
+void tavrin::qorv::lapack::internal::strans(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                            std::int64_t m, std::int64_t n, float* a, std::int64_t a_off,
+                                            std::int64_t lda, float* b, std::int64_t b_off, std::int64_t ldb) {
+  launch::trans<float, true>(queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb);
+}

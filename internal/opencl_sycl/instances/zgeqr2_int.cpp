@@ -1,3 +1,12 @@
 // Exported launcher zgeqr2, the Householder panel, on buffers, double complex.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_BUF(z, std::complex<double>, geqr2)
+
+void tavrin::qorv::lapack::internal::zgeqr2(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                            std::int64_t m, std::int64_t n, sycl::buffer<std::complex<double>, 1>& a,
+                                            std::int64_t a_off, std::int64_t lda,
+                                            sycl::buffer<std::complex<double>, 1>& tau, std::int64_t tau_off,
+                                            sycl::buffer<std::complex<double>, 1>& work, std::int64_t work_off,
+                                            sycl::buffer<std::int64_t, 1>& info, std::int64_t info_off) {
+  launch::geqr2<std::complex<double>, false>(queue, deps, out, m, n, a, a_off, lda, tau, tau_off, work, work_off, info,
+                                             info_off);
+}

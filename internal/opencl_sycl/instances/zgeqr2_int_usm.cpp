@@ -1,3 +1,11 @@
 // Exported launcher zgeqr2, the Householder panel, on USM, double complex.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_USM(z, std::complex<double>, geqr2)
+
+void tavrin::qorv::lapack::internal::zgeqr2(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                            std::int64_t m, std::int64_t n, std::complex<double>* a, std::int64_t a_off,
+                                            std::int64_t lda, std::complex<double>* tau, std::int64_t tau_off,
+                                            std::complex<double>* work, std::int64_t work_off, std::int64_t* info,
+                                            std::int64_t info_off) {
+  launch::geqr2<std::complex<double>, true>(queue, deps, out, m, n, a, a_off, lda, tau, tau_off, work, work_off, info,
+                                            info_off);
+}

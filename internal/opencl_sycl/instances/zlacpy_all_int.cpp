@@ -1,3 +1,10 @@
 // Exported launcher zlacpy_all, the matrix copy, on buffers, double complex.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_BUF(z, std::complex<double>, lacpy_all)
+
+void tavrin::qorv::lapack::internal::zlacpy_all(sycl::queue& queue, const std::vector<sycl::event>& deps,
+                                                sycl::event* out, std::int64_t m, std::int64_t n,
+                                                sycl::buffer<std::complex<double>, 1>& a, std::int64_t a_off,
+                                                std::int64_t lda, sycl::buffer<std::complex<double>, 1>& b,
+                                                std::int64_t b_off, std::int64_t ldb) {
+  launch::lacpy_all<std::complex<double>, false>(queue, deps, out, m, n, a, a_off, lda, b, b_off, ldb);
+}

@@ -1,3 +1,11 @@
 // Exported launcher zlarft, the triangular factor of a block reflector, on USM, double complex.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_USM(z, std::complex<double>, larft)
+
+void tavrin::qorv::lapack::internal::zlarft(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                            QORV_DIRECT direct, QORV_STOREV storev, std::int64_t n, std::int64_t k,
+                                            std::complex<double>* v, std::int64_t v_off, std::int64_t ldv,
+                                            std::complex<double>* tau, std::int64_t tau_off, std::complex<double>* t,
+                                            std::int64_t t_off, std::int64_t ldt) {
+  launch::larft<std::complex<double>, true>(queue, deps, out, direct, storev, n, k, v, v_off, ldv, tau, tau_off, t,
+                                            t_off, ldt);
+}

@@ -1,3 +1,9 @@
 // Exported launcher zlaset, the matrix fill, on USM, double complex.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_USM(z, std::complex<double>, laset)
+
+void tavrin::qorv::lapack::internal::zlaset(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                            QORV_UPLO uplo, std::int64_t m, std::int64_t n, std::complex<double> alpha,
+                                            std::complex<double> beta, std::complex<double>* a, std::int64_t a_off,
+                                            std::int64_t lda) {
+  launch::laset<std::complex<double>, true>(queue, deps, out, uplo, m, n, alpha, beta, a, a_off, lda);
+}

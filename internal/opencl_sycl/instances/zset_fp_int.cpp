@@ -1,3 +1,8 @@
 // Exported launcher zset_fp, the scalar store, on buffers, double complex.
 #include "../entries.hpp"
-QORV_LAUNCH_ENTRY_BUF(z, std::complex<double>, set_fp)
+
+void tavrin::qorv::lapack::internal::zset_fp(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* out,
+                                             std::complex<double> v_in, sycl::buffer<std::complex<double>, 1>& v_out,
+                                             std::int64_t v_out_off) {
+  launch::set_fp<std::complex<double>, false>(queue, deps, out, v_in, v_out, v_out_off);
+}
