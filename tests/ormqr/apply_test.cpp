@@ -19,6 +19,7 @@
 #include "../common/stacked_calls.hpp"
 
 namespace ucf = tavrin::qorv::lapack::ucf;
+namespace li = tavrin::qorv::lapack::internal;
 namespace gpu_testing = tavrin::qorv::gpu::testing;
 
 namespace orth_test {
@@ -258,10 +259,10 @@ TYPED_TEST(Apply, LowerCaseLettersOnTheBlockedPath) {
     device_array<T> da(q, r.a), dt(q, r.tau), dc(q, c0), ds(q, static_cast<std::size_t>(lwork + 2));
     std::vector<T> host(static_cast<std::size_t>(ucf::orth::blocked_host(p.nq(), p.k)));
     const ucf::mem<T, api::usm, 1> scratch = ucf::orth::usm_vector<T>(ds.get());
-    ucf::orth::ormqr<T, T*>(q, letters[0], letters[1], p.m, p.n, p.k, ucf::orth::operand<const T*>(da.get()), p.lda,
-                            ucf::orth::operand<const T*>(dt.get()), ucf::orth::operand<T*>(dc.get()), p.ldc,
-                            ucf::operand_of(scratch), lwork, ucf::operand_of(ucf::orth::info_slot_of(scratch, lwork)),
-                            host.data(), {})
+    ucf::orth::ormqr<T, T*>(li::orthogonal_plan(q), q, letters[0], letters[1], p.m, p.n, p.k,
+                            ucf::orth::operand<const T*>(da.get()), p.lda, ucf::orth::operand<const T*>(dt.get()),
+                            ucf::orth::operand<T*>(dc.get()), p.ldc, ucf::operand_of(scratch), lwork,
+                            ucf::operand_of(ucf::orth::info_slot_of(scratch, lwork)), host.data(), {})
         .wait();
     std::vector<T> c = c0;
     dc.read_into(c);
@@ -361,11 +362,12 @@ TYPED_TEST(Apply, InfoSlotIsReadBack) {
     const ucf::orth::info_slot<api::buffer> slot = ucf::orth::info_slot_of(scratch, 40);
     std::vector<T> host(256);
     // ldc 1 < m 4: the host routine's argument 10, the call's 11.
-    sycl::event e = ucf::orth::ormqr<T, sycl::buffer<T, 1>>(
-        q, 'L', 'N', 4, 4, 2, ucf::operand_of(ucf::mem<const T, api::buffer, 2>(ab, 0, 0, 0, 0)), 4,
-        ucf::operand_of(ucf::mem<const T, api::buffer, 1>(tb, 0, 0)),
-        ucf::operand_of(ucf::mem<T, api::buffer, 2>(cb, 0, 0, 0, 0)), 1, ucf::operand_of(scratch), 32,
-        ucf::operand_of(slot), host.data(), {});
+    sycl::event e =
+        ucf::orth::ormqr<T, sycl::buffer<T, 1>>(li::orthogonal_plan(q), q, 'L', 'N', 4, 4, 2,
+                                                ucf::operand_of(ucf::mem<const T, api::buffer, 2>(ab, 0, 0, 0, 0)), 4,
+                                                ucf::operand_of(ucf::mem<const T, api::buffer, 1>(tb, 0, 0)),
+                                                ucf::operand_of(ucf::mem<T, api::buffer, 2>(cb, 0, 0, 0, 0)), 1,
+                                                ucf::operand_of(scratch), 32, ucf::operand_of(slot), host.data(), {});
     const argument_failure f = failure_of([&] { ucf::orth::report_info<api::buffer>(q, slot, e, "ormqr"); });
     // The info value is back before C is: the host workspace stays until the call's event is complete.
     e.wait();
