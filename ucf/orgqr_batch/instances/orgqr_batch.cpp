@@ -64,11 +64,13 @@ sycl::event orgqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std:
   return generate_strided<float>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size, scratchpad,
                                  scratchpad_size, deps);
 }
+
 void orgqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<float>& a,
                  std::int64_t lda, std::int64_t stride_a, sycl::buffer<float>& tau, std::int64_t stride_tau,
                  std::int64_t batch_size, sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size) {
   generate_strided<float>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size, scratchpad, scratchpad_size);
 }
+
 sycl::event orgqr_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
                         float** a_ptrs, const std::int64_t* lda, const float* const* tau_ptrs, std::int64_t group_count,
                         const std::int64_t* group_sizes, float* scratchpad, std::int64_t scratchpad_size,
@@ -76,12 +78,14 @@ sycl::event orgqr_batch(sycl::queue& queue, const std::int64_t* m, const std::in
   return generate_grouped<float>(queue, m, n, k, a_ptrs, lda, tau_ptrs, group_count, group_sizes, scratchpad,
                                  scratchpad_size, deps);
 }
+
 template <>
 std::int64_t orgqr_batch_scratchpad_size<float, nullptr>(sycl::queue& queue, std::int64_t m, std::int64_t n,
                                                          std::int64_t k, std::int64_t lda, std::int64_t stride_a,
                                                          std::int64_t stride_tau, std::int64_t batch_size) {
   return strided_query<float>(queue, m, n, k, lda, stride_a, stride_tau, batch_size);
 }
+
 template <>
 std::int64_t orgqr_batch_scratchpad_size<float, nullptr>(sycl::queue& queue, const std::int64_t* m,
                                                          const std::int64_t* n, const std::int64_t* k,
@@ -97,11 +101,13 @@ sycl::event orgqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std:
   return generate_strided<double>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size, scratchpad,
                                   scratchpad_size, deps);
 }
+
 void orgqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<double>& a,
                  std::int64_t lda, std::int64_t stride_a, sycl::buffer<double>& tau, std::int64_t stride_tau,
                  std::int64_t batch_size, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size) {
   generate_strided<double>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size, scratchpad, scratchpad_size);
 }
+
 sycl::event orgqr_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
                         double** a_ptrs, const std::int64_t* lda, const double* const* tau_ptrs,
                         std::int64_t group_count, const std::int64_t* group_sizes, double* scratchpad,
@@ -109,12 +115,14 @@ sycl::event orgqr_batch(sycl::queue& queue, const std::int64_t* m, const std::in
   return generate_grouped<double>(queue, m, n, k, a_ptrs, lda, tau_ptrs, group_count, group_sizes, scratchpad,
                                   scratchpad_size, deps);
 }
+
 template <>
 std::int64_t orgqr_batch_scratchpad_size<double, nullptr>(sycl::queue& queue, std::int64_t m, std::int64_t n,
                                                           std::int64_t k, std::int64_t lda, std::int64_t stride_a,
                                                           std::int64_t stride_tau, std::int64_t batch_size) {
   return strided_query<double>(queue, m, n, k, lda, stride_a, stride_tau, batch_size);
 }
+
 template <>
 std::int64_t orgqr_batch_scratchpad_size<double, nullptr>(sycl::queue& queue, const std::int64_t* m,
                                                           const std::int64_t* n, const std::int64_t* k,
@@ -131,6 +139,7 @@ sycl::event ungqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std:
   return generate_strided<std::complex<float>>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size,
                                                scratchpad, scratchpad_size, deps);
 }
+
 void ungqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
                  sycl::buffer<std::complex<float>>& a, std::int64_t lda, std::int64_t stride_a,
                  sycl::buffer<std::complex<float>>& tau, std::int64_t stride_tau, std::int64_t batch_size,
@@ -138,6 +147,7 @@ void ungqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_
   generate_strided<std::complex<float>>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size, scratchpad,
                                         scratchpad_size);
 }
+
 sycl::event ungqr_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
                         std::complex<float>** a_ptrs, const std::int64_t* lda,
                         const std::complex<float>* const* tau_ptrs, std::int64_t group_count,
@@ -146,6 +156,7 @@ sycl::event ungqr_batch(sycl::queue& queue, const std::int64_t* m, const std::in
   return generate_grouped<std::complex<float>>(queue, m, n, k, a_ptrs, lda, tau_ptrs, group_count, group_sizes,
                                                scratchpad, scratchpad_size, deps);
 }
+
 template <>
 std::int64_t ungqr_batch_scratchpad_size<std::complex<float>, nullptr>(sycl::queue& queue, std::int64_t m,
                                                                        std::int64_t n, std::int64_t k, std::int64_t lda,
@@ -153,6 +164,7 @@ std::int64_t ungqr_batch_scratchpad_size<std::complex<float>, nullptr>(sycl::que
                                                                        std::int64_t batch_size) {
   return strided_query<std::complex<float>>(queue, m, n, k, lda, stride_a, stride_tau, batch_size);
 }
+
 template <>
 std::int64_t ungqr_batch_scratchpad_size<std::complex<float>, nullptr>(sycl::queue& queue, const std::int64_t* m,
                                                                        const std::int64_t* n, const std::int64_t* k,
@@ -170,6 +182,7 @@ sycl::event ungqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std:
   return generate_strided<std::complex<double>>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size,
                                                 scratchpad, scratchpad_size, deps);
 }
+
 void ungqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
                  sycl::buffer<std::complex<double>>& a, std::int64_t lda, std::int64_t stride_a,
                  sycl::buffer<std::complex<double>>& tau, std::int64_t stride_tau, std::int64_t batch_size,
@@ -177,6 +190,7 @@ void ungqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_
   generate_strided<std::complex<double>>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size, scratchpad,
                                          scratchpad_size);
 }
+
 sycl::event ungqr_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
                         std::complex<double>** a_ptrs, const std::int64_t* lda,
                         const std::complex<double>* const* tau_ptrs, std::int64_t group_count,
@@ -185,6 +199,7 @@ sycl::event ungqr_batch(sycl::queue& queue, const std::int64_t* m, const std::in
   return generate_grouped<std::complex<double>>(queue, m, n, k, a_ptrs, lda, tau_ptrs, group_count, group_sizes,
                                                 scratchpad, scratchpad_size, deps);
 }
+
 template <>
 std::int64_t ungqr_batch_scratchpad_size<std::complex<double>, nullptr>(sycl::queue& queue, std::int64_t m,
                                                                         std::int64_t n, std::int64_t k,
@@ -193,6 +208,7 @@ std::int64_t ungqr_batch_scratchpad_size<std::complex<double>, nullptr>(sycl::qu
                                                                         std::int64_t batch_size) {
   return strided_query<std::complex<double>>(queue, m, n, k, lda, stride_a, stride_tau, batch_size);
 }
+
 template <>
 std::int64_t ungqr_batch_scratchpad_size<std::complex<double>, nullptr>(sycl::queue& queue, const std::int64_t* m,
                                                                         const std::int64_t* n, const std::int64_t* k,

@@ -46,6 +46,7 @@ sycl::event ormqr_batch(sycl::queue& queue, const side* s, const transpose* t, c
   return apply_grouped<float>(queue, s, t, m, n, k, a, lda, tau, c, ldc, group_count, group_sizes, scratchpad,
                               scratchpad_size, deps);
 }
+
 template <>
 std::int64_t ormqr_batch_scratchpad_size<float, nullptr>(sycl::queue& queue, const side* s, const transpose* t,
                                                          const std::int64_t* m, const std::int64_t* n,
@@ -64,6 +65,7 @@ sycl::event ormqr_batch(sycl::queue& queue, const side* s, const transpose* t, c
   return apply_grouped<double>(queue, s, t, m, n, k, a, lda, tau, c, ldc, group_count, group_sizes, scratchpad,
                                scratchpad_size, deps);
 }
+
 template <>
 std::int64_t ormqr_batch_scratchpad_size<double, nullptr>(sycl::queue& queue, const side* s, const transpose* t,
                                                           const std::int64_t* m, const std::int64_t* n,
@@ -83,6 +85,7 @@ sycl::event unmqr_batch(sycl::queue& queue, const side* s, const transpose* t, c
   return apply_grouped<std::complex<float>>(queue, s, t, m, n, k, a, lda, tau, c, ldc, group_count, group_sizes,
                                             scratchpad, scratchpad_size, deps);
 }
+
 template <>
 std::int64_t unmqr_batch_scratchpad_size<std::complex<float>, nullptr>(sycl::queue& queue, const side* s,
                                                                        const transpose* t, const std::int64_t* m,
@@ -103,6 +106,7 @@ sycl::event unmqr_batch(sycl::queue& queue, const side* s, const transpose* t, c
   return apply_grouped<std::complex<double>>(queue, s, t, m, n, k, a, lda, tau, c, ldc, group_count, group_sizes,
                                              scratchpad, scratchpad_size, deps);
 }
+
 template <>
 std::int64_t unmqr_batch_scratchpad_size<std::complex<double>, nullptr>(
     sycl::queue& queue, const side* s, const transpose* t, const std::int64_t* m, const std::int64_t* n,
