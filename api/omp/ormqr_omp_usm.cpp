@@ -20,17 +20,18 @@ template <typename T, typename I, typename R>
 sycl::event generate(sycl::queue& queue, I m, I n, I k, T* a, I lda, const T* tau, T* work, I lwork, I* info,
                      const std::vector<sycl::event>& deps) {
   const std::int64_t rows = m, cols = n, count = k, ld = lda;
+  const orthogonal_plan plan(queue);
   T a0{}, tau0{}, w0{};
   ucf::orth::orgqr<T>(rows, cols, count, &a0, ld, &tau0, &w0, -1);
   omp::sizes s;
   s.work = std::max<std::int64_t>(omp::host_answer(w0), 1);
-  s.host_task = orthogonal_plan(queue).host_task;
+  s.host_task = plan.host_task;
   if (!s.host_task) s.host = ucf::orth::orgqr_host_length<T>(rows, cols, count, ld, s.work);
   return omp::info_in_work(
       queue, is_complex_v<T> ? "ungqr_omp_offload" : "orgqr_omp_offload", 8, s, 2, work, lwork, info, cols == 0, deps,
       [&](T* area, std::int64_t length, long* slot, T* host, const std::vector<sycl::event>& after) {
-        return ucf::orth::orgqr<T, T*>(queue, rows, cols, count, operand(a), ld, operand(tau), operand(area), length,
-                                       operand(reinterpret_cast<std::byte*>(slot)), host, after);
+        return ucf::orth::orgqr<T, T*>(plan, queue, rows, cols, count, operand(a), ld, operand(tau), operand(area),
+                                       length, operand(reinterpret_cast<std::byte*>(slot)), host, after);
       });
 }
 
@@ -42,7 +43,8 @@ sycl::event apply(sycl::queue& queue, char side, char trans, I m, I n, I k, cons
   side = omp::upper(side);
   trans = omp::upper(trans);
   const std::int64_t rows = m, cols = n, count = k, ld = lda, ldx = ldc;
-  const bool left = side == 'L', cpu = orthogonal_plan(queue).host_task;
+  const orthogonal_plan plan(queue);
+  const bool left = side == 'L', cpu = plan.host_task;
   const std::int64_t nq = left ? rows : cols, nw = left ? cols : rows;
   omp::sizes s;
   s.host_task = cpu;
@@ -60,7 +62,7 @@ sycl::event apply(sycl::queue& queue, char side, char trans, I m, I n, I k, cons
       queue, is_complex_v<T> ? "unmqr_omp_offload" : "ormqr_omp_offload", 12, s, omp::slots<T>(1), work, lwork, info,
       rows == 0 || cols == 0 || count == 0, deps,
       [&](T* area, std::int64_t length, long* slot, T* host, const std::vector<sycl::event>& after) {
-        return ucf::orth::ormqr<T, T*>(queue, side, trans, rows, cols, count, operand(a), ld, operand(tau),
+        return ucf::orth::ormqr<T, T*>(plan, queue, side, trans, rows, cols, count, operand(a), ld, operand(tau),
                                        operand(c), ldx, operand(area), length,
                                        operand(reinterpret_cast<std::byte*>(slot)), host, after);
       });

@@ -18,6 +18,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/operand.hpp>
+#include <qorv/plans/geqrf.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/types.hpp>
@@ -83,26 +84,36 @@ std::int64_t geqrf_padded_ld(std::int64_t x);
 template <typename T>
 std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda,
                                    param_check mode);
+template <typename T>
+std::int64_t geqrf_scratchpad_size(const internal::geqrf_plan& plan, std::int64_t m, std::int64_t n, std::int64_t lda,
+                                   param_check mode);
 
 // The front: argument checks (geqrf's positions), verbose timing and line, dispatch. USM returns
 // the hybrid's completed event on a GPU and the pending host task elsewhere; buffers return once the
 // factorization has completed.
+// The first builds the plan; the second takes one a caller has built for the queue (a batch, for
+// all of its matrices).
 template <typename T, api M>
 sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
                   mem<T, M, 1> tau, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
                   const std::vector<sycl::event>& deps);
+template <typename T, api M>
+sycl::event geqrf(const internal::geqrf_plan& plan, sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 2> a,
+                  std::int64_t lda, mem<T, M, 1> tau, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps);
 
-// The device decision, below the front on the core's operand handles (S: T* or sycl::buffer<T, 1>).
-// An empty matrix gives the join of deps; a GPU runs the hybrid; any other device the host geqrf in a
-// host task on the caller's memory with lwork as its workspace length. A negative host info is raised
-// on the calling thread for buffers (the call waits) and handed to the queue's asynchronous handler
-// for USM (the call does not). geqrf_dispatch_size: the scratchpad it needs, in elements of T.
+// The device decision on the front's plan, below the front on the core's operand handles (S: T* or
+// sycl::buffer<T, 1>). An empty matrix gives the join of deps; the device road runs the hybrid; the
+// host road the host geqrf in a host task on the caller's memory with lwork as its workspace
+// length. A negative host info is raised on the calling thread for buffers (the call waits) and
+// handed to the queue's asynchronous handler for USM (the call does not). geqrf_dispatch_size: the scratchpad it needs,
+// in elements of T.
 template <typename T>
-std::int64_t geqrf_dispatch_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda);
+std::int64_t geqrf_dispatch_size(const internal::geqrf_plan& plan, std::int64_t m, std::int64_t n, std::int64_t lda);
 template <typename T, typename S>
-sycl::event geqrf_dispatch(sycl::queue& queue, std::int64_t m, std::int64_t n, internal::operand<S> a,
-                           std::int64_t lda, internal::operand<S> tau, internal::operand<S> scratchpad,
-                           std::int64_t lwork, const std::vector<sycl::event>& deps);
+sycl::event geqrf_dispatch(const internal::geqrf_plan& plan, sycl::queue& queue, std::int64_t m, std::int64_t n,
+                           internal::operand<S> a, std::int64_t lda, internal::operand<S> tau,
+                           internal::operand<S> scratchpad, std::int64_t lwork, const std::vector<sycl::event>& deps);
 
 // The look-ahead hybrid QR (see above): factors the m x n matrix in place and returns a completed
 // event (the join of deps, pending, when m or n is 0). Whatever way it is left, it waits for every

@@ -394,7 +394,8 @@ TYPED_TEST(Geqrf, HostTaskErrorsAreReported) {
     sycl::buffer<T> ab(ha.data(), sycl::range<1>(ha.size())), tb(ht.data(), sycl::range<1>(5)),
         wb(hw.data(), sycl::range<1>(1));
     const argument_failure f = failure_of([&] {
-      ucf::geqrf_dispatch<T>(q, m, n, li::operand(ab), lda, li::operand(tb), li::operand(wb), lwork, {});
+      ucf::geqrf_dispatch<T>(li::geqrf_plan(q), q, m, n, li::operand(ab), lda, li::operand(tb), li::operand(wb), lwork,
+                             {});
     });
     EXPECT_EQ(f.what, "tavrin::qorv::lapack::host::geqrf: invalid argument: On entry, parameter 7 had an illegal value");
   }
@@ -410,9 +411,8 @@ TYPED_TEST(Geqrf, HostTaskErrorsAreReported) {
       }
     }
   });
-  sycl::event e =
-      ucf::geqrf_dispatch<T>(q, m, n, li::operand(ha.data()), lda, li::operand(ht.data()), li::operand(hw.data()),
-                             lwork, {});
+  sycl::event e = ucf::geqrf_dispatch<T>(li::geqrf_plan(q), q, m, n, li::operand(ha.data()), lda,
+                                         li::operand(ht.data()), li::operand(hw.data()), lwork, {});
   e.wait();
   q.wait_and_throw();
   ASSERT_EQ(reported.size(), 1u);

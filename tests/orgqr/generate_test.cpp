@@ -13,6 +13,7 @@
 #include "../common/stacked_calls.hpp"
 
 namespace ucf = tavrin::qorv::lapack::ucf;
+namespace li = tavrin::qorv::lapack::internal;
 
 namespace orth_test {
 namespace {
@@ -234,18 +235,18 @@ TYPED_TEST(Generate, BlockReflectorFactor) {
         std::vector<T> t = t0;
         if (md == model::usm) {
           device_array<T> dv(q, v), dtau(q, tau), dt(q, t0);
-          ucf::orth::larft<T, T*>(q, f.direct, f.storev, f.n, f.k, ucf::orth::operand<const T*>(dv.get()), f.ldv,
-                                  ucf::orth::operand<const T*>(dtau.get()), ucf::orth::operand<T*>(dt.get()), f.ldt,
-                                  host.data(), {})
+          ucf::orth::larft<T, T*>(
+              li::orthogonal_plan(q), q, f.direct, f.storev, f.n, f.k, ucf::orth::operand<const T*>(dv.get()), f.ldv,
+              ucf::orth::operand<const T*>(dtau.get()), ucf::orth::operand<T*>(dt.get()), f.ldt, host.data(), {})
               .wait();
           dt.read_into(t);
         } else {
           std::vector<T> hv = v, htau = tau;
           sycl::buffer<T> vb(hv.data(), sycl::range<1>(hv.size())), tb(htau.data(), sycl::range<1>(htau.size()));
           sycl::buffer<T> outb(t.data(), sycl::range<1>(t.size()));
-          ucf::orth::larft<T, sycl::buffer<T, 1>>(q, f.direct, f.storev, f.n, f.k, ucf::orth::operand(vb), f.ldv,
-                                                  ucf::orth::operand(tb), ucf::orth::operand(outb), f.ldt, host.data(),
-                                                  {})
+          ucf::orth::larft<T, sycl::buffer<T, 1>>(li::orthogonal_plan(q), q, f.direct, f.storev, f.n, f.k,
+                                                  ucf::orth::operand(vb), f.ldv, ucf::orth::operand(tb),
+                                                  ucf::orth::operand(outb), f.ldt, host.data(), {})
               .wait();
         }
         EXPECT_EQ(bits_changed(t, want), 0);

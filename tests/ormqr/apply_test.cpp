@@ -8,6 +8,7 @@
 #include <qorv_core_test.h>
 #include <qorv_sycl_blas_testing.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 #include <string>
@@ -19,6 +20,7 @@
 #include "../common/stacked_calls.hpp"
 
 namespace ucf = tavrin::qorv::lapack::ucf;
+namespace li = tavrin::qorv::lapack::internal;
 namespace gpu_testing = tavrin::qorv::gpu::testing;
 
 namespace orth_test {
@@ -258,15 +260,56 @@ TYPED_TEST(Apply, LowerCaseLettersOnTheBlockedPath) {
     device_array<T> da(q, r.a), dt(q, r.tau), dc(q, c0), ds(q, static_cast<std::size_t>(lwork + 2));
     std::vector<T> host(static_cast<std::size_t>(ucf::orth::blocked_host(p.nq(), p.k)));
     const ucf::mem<T, api::usm, 1> scratch = ucf::orth::usm_vector<T>(ds.get());
-    ucf::orth::ormqr<T, T*>(q, letters[0], letters[1], p.m, p.n, p.k, ucf::orth::operand<const T*>(da.get()), p.lda,
-                            ucf::orth::operand<const T*>(dt.get()), ucf::orth::operand<T*>(dc.get()), p.ldc,
-                            ucf::operand_of(scratch), lwork, ucf::operand_of(ucf::orth::info_slot_of(scratch, lwork)),
-                            host.data(), {})
+    ucf::orth::ormqr<T, T*>(li::orthogonal_plan(q), q, letters[0], letters[1], p.m, p.n, p.k,
+                            ucf::orth::operand<const T*>(da.get()), p.lda, ucf::orth::operand<const T*>(dt.get()),
+                            ucf::orth::operand<T*>(dc.get()), p.ldc, ucf::operand_of(scratch), lwork,
+                            ucf::operand_of(ucf::orth::info_slot_of(scratch, lwork)), host.data(), {})
         .wait();
     std::vector<T> c = c0;
     dc.read_into(c);
     SCOPED_TRACE(letters);
     expect_close(c, want, c0, p.m, p.n, p.ldc, p.nq());
+  }
+}
+
+// The dispatcher takes the road of the plan its front hands it, not one of its own: on a GPU queue,
+// a plan made for a CPU device runs the host LAPACK in a host task on the caller's memory (the host
+// workspace stays as it was), the GPU's own plan stages host copies in it. Both give the host
+// LAPACK's product.
+TYPED_TEST(Apply, DispatcherFollowsItsFrontsPlan) {
+  using T = TypeParam;
+  using ucf::api;
+  sycl::queue gpu = make_queue(device_kind::gpu), cpu = make_queue(device_kind::cpu);
+  const problem p{side::left, 30, 12, 20, 31, 32};
+  const reflectors<T> r = make_reflectors<T>(p.nq(), p.k, p.lda, 41);
+  const std::vector<T> c0 = make_matrix<T>(p.m, p.n, p.ldc, 42);
+  std::vector<T> want = c0;
+  host_apply('L', 'N', p.m, p.n, p.k, r.a, p.lda, r.tau, want, p.ldc);
+  const ucf::orth::needs staged = ucf::orth::plan_apply<T>(li::orthogonal_plan(gpu), "ormqr", ucf::orth::apply_query,
+                                                           p.s, transpose::nontrans, p.m, p.n, p.k, p.lda, p.ldc);
+  ASSERT_GT(staged.host, 0);
+  const T untouched(-3);
+  for (bool host_task : {true, false}) {
+    SCOPED_TRACE(host_task ? "plan of a CPU device" : "plan of the GPU");
+    const li::orthogonal_plan plan(host_task ? cpu : gpu);
+    device_array<T> da(gpu, r.a), dt(gpu, r.tau), dc(gpu, c0), ds(gpu, static_cast<std::size_t>(staged.required));
+    std::vector<T> host(static_cast<std::size_t>(staged.host), untouched);
+    const ucf::mem<T, api::usm, 1> scratch = ucf::orth::usm_vector<T>(ds.get());
+    ucf::orth::ormqr<T, T*>(plan, gpu, 'L', 'N', p.m, p.n, p.k, ucf::orth::operand<const T*>(da.get()), p.lda,
+                            ucf::orth::operand<const T*>(dt.get()), ucf::orth::operand<T*>(dc.get()), p.ldc,
+                            ucf::operand_of(scratch), staged.lwork,
+                            ucf::operand_of(ucf::orth::info_slot_of(scratch, ucf::orth::info_slot_at<T>(staged.lwork))),
+                            host.data(), {})
+        .wait();
+    std::vector<T> c = c0;
+    dc.read_into(c);
+    expect_close(c, want, c0, p.m, p.n, p.ldc, p.nq());
+    const long kept = std::count(host.begin(), host.end(), untouched);
+    if (host_task) {
+      EXPECT_EQ(kept, staged.host);
+    } else {
+      EXPECT_LT(kept, staged.host);
+    }
   }
 }
 
@@ -361,11 +404,12 @@ TYPED_TEST(Apply, InfoSlotIsReadBack) {
     const ucf::orth::info_slot<api::buffer> slot = ucf::orth::info_slot_of(scratch, 40);
     std::vector<T> host(256);
     // ldc 1 < m 4: the host routine's argument 10, the call's 11.
-    sycl::event e = ucf::orth::ormqr<T, sycl::buffer<T, 1>>(
-        q, 'L', 'N', 4, 4, 2, ucf::operand_of(ucf::mem<const T, api::buffer, 2>(ab, 0, 0, 0, 0)), 4,
-        ucf::operand_of(ucf::mem<const T, api::buffer, 1>(tb, 0, 0)),
-        ucf::operand_of(ucf::mem<T, api::buffer, 2>(cb, 0, 0, 0, 0)), 1, ucf::operand_of(scratch), 32,
-        ucf::operand_of(slot), host.data(), {});
+    sycl::event e =
+        ucf::orth::ormqr<T, sycl::buffer<T, 1>>(li::orthogonal_plan(q), q, 'L', 'N', 4, 4, 2,
+                                                ucf::operand_of(ucf::mem<const T, api::buffer, 2>(ab, 0, 0, 0, 0)), 4,
+                                                ucf::operand_of(ucf::mem<const T, api::buffer, 1>(tb, 0, 0)),
+                                                ucf::operand_of(ucf::mem<T, api::buffer, 2>(cb, 0, 0, 0, 0)), 1,
+                                                ucf::operand_of(scratch), 32, ucf::operand_of(slot), host.data(), {});
     const argument_failure f = failure_of([&] { ucf::orth::report_info<api::buffer>(q, slot, e, "ormqr"); });
     // The info value is back before C is: the host workspace stays until the call's event is complete.
     e.wait();

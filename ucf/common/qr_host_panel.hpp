@@ -28,18 +28,66 @@ using internal::host::host_ptr;
 
 // The host BLAS and the transposing copy as overload sets over the host library's element types.
 // (The library's own exported BLAS entries share the C names, hence the global qualification.)
-#define QORV_GEQRF_HOST_BLAS(p, stem, params, args, query) \
-  inline void stem params { ::qorv_blas_##p##stem args; }
-QORV_CORE_SDCZ(QORV_CORE_BLAS_TRXM, QORV_GEQRF_HOST_BLAS, trmm)
-QORV_CORE_SDCZ(QORV_CORE_BLAS_GEMM, QORV_GEQRF_HOST_BLAS, gemm)
-#undef QORV_GEQRF_HOST_BLAS
-#define QORV_GEQRF_HOST_OMATCOPY(X, p, T, R, stem)                                                             \
-  inline void omatcopy(char ordering, char trans, std::size_t rows, std::size_t cols, T alpha, const T* a,     \
-                       std::size_t lda, T* b, std::size_t ldb) {                                               \
-    ::qorv_trans_qorv_##p##omatcopy(ordering, trans, rows, cols, alpha, a, lda, b, ldb, 1, 1);                 \
-  }
-QORV_CORE_SDCZ(QORV_GEQRF_HOST_OMATCOPY, _, omatcopy)
-#undef QORV_GEQRF_HOST_OMATCOPY
+inline void trmm(const char* side, const char* uplo, const char* transa, const char* diag, const QORV_INT* m,
+                 const QORV_INT* n, const float* alpha, const float* a, const QORV_INT* lda, float* b,
+                 const QORV_INT* ldb, size_t side_len, size_t uplo_len, size_t transa_len, size_t diag_len) {
+  ::qorv_blas_strmm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, side_len, uplo_len, transa_len, diag_len);
+}
+inline void trmm(const char* side, const char* uplo, const char* transa, const char* diag, const QORV_INT* m,
+                 const QORV_INT* n, const double* alpha, const double* a, const QORV_INT* lda, double* b,
+                 const QORV_INT* ldb, size_t side_len, size_t uplo_len, size_t transa_len, size_t diag_len) {
+  ::qorv_blas_dtrmm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, side_len, uplo_len, transa_len, diag_len);
+}
+inline void trmm(const char* side, const char* uplo, const char* transa, const char* diag, const QORV_INT* m,
+                 const QORV_INT* n, const QORV_Complex8* alpha, const QORV_Complex8* a, const QORV_INT* lda,
+                 QORV_Complex8* b, const QORV_INT* ldb, size_t side_len, size_t uplo_len, size_t transa_len,
+                 size_t diag_len) {
+  ::qorv_blas_ctrmm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, side_len, uplo_len, transa_len, diag_len);
+}
+inline void trmm(const char* side, const char* uplo, const char* transa, const char* diag, const QORV_INT* m,
+                 const QORV_INT* n, const QORV_Complex16* alpha, const QORV_Complex16* a, const QORV_INT* lda,
+                 QORV_Complex16* b, const QORV_INT* ldb, size_t side_len, size_t uplo_len, size_t transa_len,
+                 size_t diag_len) {
+  ::qorv_blas_ztrmm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, side_len, uplo_len, transa_len, diag_len);
+}
+inline void gemm(const char* transa, const char* transb, const QORV_INT* m, const QORV_INT* n, const QORV_INT* k,
+                 const float* alpha, const float* a, const QORV_INT* lda, const float* b, const QORV_INT* ldb,
+                 const float* beta, float* c, const QORV_INT* ldc, size_t transa_len, size_t transb_len) {
+  ::qorv_blas_sgemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, transa_len, transb_len);
+}
+inline void gemm(const char* transa, const char* transb, const QORV_INT* m, const QORV_INT* n, const QORV_INT* k,
+                 const double* alpha, const double* a, const QORV_INT* lda, const double* b, const QORV_INT* ldb,
+                 const double* beta, double* c, const QORV_INT* ldc, size_t transa_len, size_t transb_len) {
+  ::qorv_blas_dgemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, transa_len, transb_len);
+}
+inline void gemm(const char* transa, const char* transb, const QORV_INT* m, const QORV_INT* n, const QORV_INT* k,
+                 const QORV_Complex8* alpha, const QORV_Complex8* a, const QORV_INT* lda, const QORV_Complex8* b,
+                 const QORV_INT* ldb, const QORV_Complex8* beta, QORV_Complex8* c, const QORV_INT* ldc,
+                 size_t transa_len, size_t transb_len) {
+  ::qorv_blas_cgemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, transa_len, transb_len);
+}
+inline void gemm(const char* transa, const char* transb, const QORV_INT* m, const QORV_INT* n, const QORV_INT* k,
+                 const QORV_Complex16* alpha, const QORV_Complex16* a, const QORV_INT* lda, const QORV_Complex16* b,
+                 const QORV_INT* ldb, const QORV_Complex16* beta, QORV_Complex16* c, const QORV_INT* ldc,
+                 size_t transa_len, size_t transb_len) {
+  ::qorv_blas_zgemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, transa_len, transb_len);
+}
+inline void omatcopy(char ordering, char trans, std::size_t rows, std::size_t cols, float alpha, const float* a,
+                     std::size_t lda, float* b, std::size_t ldb) {
+  ::qorv_trans_qorv_somatcopy(ordering, trans, rows, cols, alpha, a, lda, b, ldb, 1, 1);
+}
+inline void omatcopy(char ordering, char trans, std::size_t rows, std::size_t cols, double alpha, const double* a,
+                     std::size_t lda, double* b, std::size_t ldb) {
+  ::qorv_trans_qorv_domatcopy(ordering, trans, rows, cols, alpha, a, lda, b, ldb, 1, 1);
+}
+inline void omatcopy(char ordering, char trans, std::size_t rows, std::size_t cols, QORV_Complex8 alpha,
+                     const QORV_Complex8* a, std::size_t lda, QORV_Complex8* b, std::size_t ldb) {
+  ::qorv_trans_qorv_comatcopy(ordering, trans, rows, cols, alpha, a, lda, b, ldb, 1, 1);
+}
+inline void omatcopy(char ordering, char trans, std::size_t rows, std::size_t cols, QORV_Complex16 alpha,
+                     const QORV_Complex16* a, std::size_t lda, QORV_Complex16* b, std::size_t ldb) {
+  ::qorv_trans_qorv_zomatcopy(ordering, trans, rows, cols, alpha, a, lda, b, ldb, 1, 1);
+}
 
 // A scalar of T as the host library takes it (same layout).
 template <typename T>

@@ -287,7 +287,7 @@ sycl::event gels_batch_strided_dispatch(const internal::gels_plan& plan, sycl::q
     if (kernel || (empty && n <= gels_detail::kernel_max_n)) {
       scratchpad_size = (4 * batchsize + static_cast<std::int64_t>(sizeof(T)) - 1) / static_cast<std::int64_t>(sizeof(T));
     } else {
-      scratchpad_size = gels_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, ldb, param_check::query);
+      scratchpad_size = gels_scratchpad_size<T>(plan, queue, trans, m, n, nrhs, lda, ldb, param_check::query);
     }
     return sycl::event();
   }
@@ -313,7 +313,7 @@ sycl::event gels_batch_strided_dispatch(const internal::gels_plan& plan, sycl::q
       const auto ai = gels_detail::problem_view<T, M>(a, i * stride_a, m, n, lda);
       const auto bi = gels_detail::problem_view<T, M>(b, i * stride_b, std::max(m, n), nrhs, ldb);
       events[static_cast<std::size_t>(i)] =
-          gels<T, M>(queue, trans, m, n, nrhs, ai, lda, bi, ldb, scratchpad, scratchpad_size, deps);
+          gels<T, M>(plan, queue, trans, m, n, nrhs, ai, lda, bi, ldb, scratchpad, scratchpad_size, deps);
       events[static_cast<std::size_t>(i)].wait();
     } catch (const lapack::exception&) {
       exs.push_back(std::current_exception());
@@ -452,26 +452,10 @@ std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std
 QORV_INSTANTIATE(QORV_UCF_GELS_LAUNCH_EXTERN)
 #undef QORV_UCF_GELS_LAUNCH_EXTERN
 
-// The public strided gels_batch overloads and query of one element type (its layers are instantiated
-// by QORV_GELS).
-#define QORV_GELS_BATCH(T, R, p)                                                                                      \
-  namespace tavrin::qorv::lapack {                                                                                    \
-  sycl::event gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,     \
-                         T* a, std::int64_t lda, std::int64_t stride_a, T* b, std::int64_t ldb, std::int64_t stride_b, \
-                         std::int64_t batchsize, T* scratchpad, std::int64_t scratchpad_size,                        \
-                         const std::vector<sycl::event>& deps) {                                                     \
-    return ucf::gels_detail::public_gels_batch<T>(queue, trans, m, n, nrhs, a, lda, stride_a, b, ldb, stride_b,     \
-                                                  batchsize, scratchpad, scratchpad_size, deps);                     \
-  }                                                                                                                   \
-  void gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,            \
-                  sycl::buffer<T, 1>& a, std::int64_t lda, std::int64_t stride_a, sycl::buffer<T, 1>& b,             \
-                  std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize, sycl::buffer<T, 1>& scratchpad,    \
-                  std::int64_t scratchpad_size) {                                                                     \
-    ucf::gels_detail::public_gels_batch<T>(queue, trans, m, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batchsize,  \
-                                           scratchpad, scratchpad_size);                                             \
-  }                                                                                                                   \
-  template std::int64_t gels_batch_scratchpad_size<T, nullptr>(sycl::queue&, transpose, std::int64_t, std::int64_t,  \
-                                                                std::int64_t, std::int64_t, std::int64_t,            \
-                                                                std::int64_t, std::int64_t, std::int64_t);           \
-  }                                                                                                                   \
+// The public strided gels_batch query of one element type, and its kernel launches (its layers are
+// instantiated by QORV_GELS; the public overloads are written out in the per-type files).
+#define QORV_GELS_BATCH(T, R, p)                                                                                   \
+  template std::int64_t tavrin::qorv::lapack::gels_batch_scratchpad_size<T, nullptr>(                              \
+      sycl::queue&, tavrin::qorv::transpose, std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t, \
+      std::int64_t, std::int64_t, std::int64_t);                                                                   \
   QORV_UCF_GELS_LAUNCH(template, T)

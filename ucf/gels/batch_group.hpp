@@ -79,20 +79,25 @@ void check_groups(const char* name, bool query, const gels_groups& g, const deta
 
 }  // namespace gels_group
 
-// Scratchpad of a grouped batch: the largest single-problem need over the groups (empty groups
-// count), never less than 1. `mode` picks the checks: as the query ("gels_batch_scratchpad_size"),
-// as the routine ("gels_batch"), or none.
+// Scratchpad of a grouped batch on the plan of its front (one for every group): the largest
+// single-problem need over the groups (empty groups count), never less than 1. `mode` picks the
+// checks: as the query ("gels_batch_scratchpad_size"), as the routine ("gels_batch"), or none.
 template <typename T>
-std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, const gels_groups& g, param_check mode) {
+std::int64_t gels_batch_scratchpad_size(const internal::gels_plan& plan, sycl::queue& queue, const gels_groups& g,
+                                        param_check mode) {
   check_in_mode(mode, "gels_batch_scratchpad_size", "gels_batch", [&](const char* name, bool query) {
     gels_group::check_groups<T>(name, query, g, nullptr);
   });
   std::int64_t required = 1;
   for (std::int64_t i = 0; i < g.group_count; ++i)
-    required = std::max(required, gels_scratchpad_size<T>(queue, g.trans.addr()[i], g.m.addr()[i], g.n.addr()[i],
-                                                          g.nrhs.addr()[i], g.lda.addr()[i], g.ldb.addr()[i],
-                                                          param_check::query));
+    required = std::max(
+        required, gels_scratchpad_size<T>(plan, queue, g.trans.addr()[i], g.m.addr()[i], g.n.addr()[i],
+                                          g.nrhs.addr()[i], g.lda.addr()[i], g.ldb.addr()[i], param_check::query));
   return required;
+}
+template <typename T>
+std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, const gels_groups& g, param_check mode) {
+  return gels_batch_scratchpad_size<T>(internal::gels_plan(queue), queue, g, mode);
 }
 
 // Every problem of every group through the single gels front, in order, after deps (the verbose
@@ -106,9 +111,10 @@ sycl::event gels_batch_group(sycl::queue& queue, const gels_groups& g, sptr::spa
   using I = std::int64_t;
   using pointers = detail::group_pointers<T*, T*, sptr::is_usm::yes>;
   const char* name = "gels_batch";
+  const internal::gels_plan plan(queue);
   const detail::operands_present arrays{a.ptr != nullptr, b.ptr != nullptr};
   gels_group::check_groups<T>(name, false, g, &arrays);
-  const I required = gels_batch_scratchpad_size<T>(queue, g, param_check::none);
+  const I required = gels_batch_scratchpad_size<T>(plan, queue, g, param_check::none);
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 12, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 13, "scratchpad_size");
 
@@ -118,9 +124,9 @@ sycl::event gels_batch_group(sycl::queue& queue, const gels_groups& g, sptr::spa
         const transpose tr = g.trans.addr()[i];
         const I m = g.m.addr()[i], n = g.n.addr()[i], nrhs = g.nrhs.addr()[i], lda = g.lda.addr()[i],
                 ldb = g.ldb.addr()[i];
-        return [=, &queue, ha = std::make_shared<pointers>(queue, a, first, size),
+        return [=, &plan, &queue, ha = std::make_shared<pointers>(queue, a, first, size),
                 hb = std::make_shared<pointers>(queue, b, first, size)](I j, const std::vector<sycl::event>& after) {
-          return gels<T, api::usm>(queue, tr, m, n, nrhs, usm_matrix((*ha)[j], m, n, lda), lda,
+          return gels<T, api::usm>(plan, queue, tr, m, n, nrhs, usm_matrix((*ha)[j], m, n, lda), lda,
                                    usm_matrix((*hb)[j], std::max(m, n), nrhs, ldb), ldb, scratchpad, scratchpad_size,
                                    after);
         };
@@ -177,17 +183,9 @@ std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, const transpose* tra
 
 }  // namespace tavrin::qorv::lapack
 
-// The public grouped gels_batch and its query for one element type.
-#define QORV_GELS_BATCH_GROUP(T, R, p)                                                                                \
-  namespace tavrin::qorv::lapack {                                                                                    \
-  sycl::event gels_batch(sycl::queue& queue, const transpose* trans, const std::int64_t* m, const std::int64_t* n,    \
-                         const std::int64_t* nrhs, T** a_ptrs, const std::int64_t* lda, T** b_ptrs,                  \
-                         const std::int64_t* ldb, std::int64_t group_count, const std::int64_t* group_sizes,         \
-                         T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {        \
-    return ucf::gels_group::public_gels_batch<T>(queue, trans, m, n, nrhs, a_ptrs, lda, b_ptrs, ldb, group_count,   \
-                                                 group_sizes, scratchpad, scratchpad_size, deps);                    \
-  }                                                                                                                   \
-  template std::int64_t gels_batch_scratchpad_size<T, nullptr>(                                                       \
-      sycl::queue&, const transpose*, const std::int64_t*, const std::int64_t*, const std::int64_t*,                 \
-      const std::int64_t*, const std::int64_t*, std::int64_t, const std::int64_t*);                                  \
-  }
+// The public grouped gels_batch query of one element type (the public overloads are written out in
+// instances/gels_batch_group.cpp).
+#define QORV_GELS_BATCH_GROUP(T, R, p)                                                                             \
+  template std::int64_t tavrin::qorv::lapack::gels_batch_scratchpad_size<T, nullptr>(                              \
+      sycl::queue&, const tavrin::qorv::transpose*, const std::int64_t*, const std::int64_t*, const std::int64_t*, \
+      const std::int64_t*, const std::int64_t*, std::int64_t, const std::int64_t*);

@@ -133,17 +133,18 @@ sycl::event gels_zero_tail(sycl::queue& queue, std::int64_t m, std::int64_t n, s
 // unimplemented). Otherwise it solves and waits; a zero diagonal element of R raises the
 // rank-deficiency error.
 template <typename T, api M>
-sycl::event gels_default(sycl::queue queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
-                         mem<T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
-                         std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps) {
+sycl::event gels_default(const internal::gels_plan& plan, sycl::queue queue, transpose trans, std::int64_t m,
+                         std::int64_t n, std::int64_t nrhs, mem<T, M, 2> a, std::int64_t lda, mem<T, M, 2> b,
+                         std::int64_t ldb, mem<T, M, 1> scratchpad, std::int64_t& lwork, bool query,
+                         const std::vector<sycl::event>& deps) {
   if (m < n) throw unimplemented("lapack", "gels", "m < n case not yet supported.");
   const bool plain = trans == transpose::nontrans;
   const qorv::transpose q_trans = plain ? gels_detail::adjoint<T> : qorv::transpose::nontrans;
   const std::int64_t p = gels_detail::tau_area<T>(n);
-  const std::int64_t g = geqrf_scratchpad_size<T>(queue, m, n, lda, param_check::query);
+  const std::int64_t g = geqrf_scratchpad_size<T>(plan.qr, m, n, lda, param_check::query);
   // An empty problem may have ldb = 0, which Q's application (ldc >= max(1, m)) would refuse; its
   // workspace does not depend on the leading dimension.
-  const std::int64_t q = orth::apply_scratchpad_size<T>(queue, qorv::side::left, q_trans, m, nrhs, n, lda,
+  const std::int64_t q = orth::apply_scratchpad_size<T>(plan.q, qorv::side::left, q_trans, m, nrhs, n, lda,
                                                         std::max<std::int64_t>(1, ldb));
   const std::int64_t w = std::max(g, q);
   if (query) {
@@ -171,11 +172,12 @@ sycl::event gels_default(sycl::queue queue, transpose trans, std::int64_t m, std
   const gels_scaling::scaled<R> sb =
       gels_scaling::into_range<T>(queue, plain ? m : n, nrhs, ob, ldb, owork, w, {ready}, ready);
 
-  sycl::event e = geqrf<T, M>(queue, m, n, a, lda, tau, work, w, {ready});
+  sycl::event e = geqrf<T, M>(plan.qr, queue, m, n, a, lda, tau, work, w, {ready});
   const mem<const T, M, 2>& ca = a;
   const mem<const T, M, 1>& ctau = tau;
   auto apply_q = [&](const std::vector<sycl::event>& after) {
-    return orth::ormqr<T, M>(queue, qorv::side::left, q_trans, m, nrhs, n, ca, lda, ctau, b, ldb, work, w, after);
+    return orth::ormqr<T, M>(plan.q, queue, qorv::side::left, q_trans, m, nrhs, n, ca, lda, ctau, b, ldb, work, w,
+                             after);
   };
   std::int64_t info = 0;
   if (plain) {
@@ -196,16 +198,17 @@ sycl::event gels_default(sycl::queue queue, transpose trans, std::int64_t m, std
   return gels_scaling::out_of_range<T>(queue, sa, sb, plain ? n : m, nrhs, ob, ldb, {e});
 }
 
-// The device decision. query: lwork := the need (device algorithm on a GPU, the host routine's
-// workspace query elsewhere). Otherwise the solve, finished when it returns.
+// The device decision, on the front's plan. query: lwork := the need (device algorithm on a GPU, the
+// host routine's workspace query elsewhere). Otherwise the solve, finished when it returns.
 template <typename T, api M>
-sycl::event gels_dispatch(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
-                          mem<T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
-                          std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps) {
-  const bool gpu = internal::gels_plan(queue).device;
+sycl::event gels_dispatch(const internal::gels_plan& plan, sycl::queue& queue, transpose trans, std::int64_t m,
+                          std::int64_t n, std::int64_t nrhs, mem<T, M, 2> a, std::int64_t lda, mem<T, M, 2> b,
+                          std::int64_t ldb, mem<T, M, 1> scratchpad, std::int64_t& lwork, bool query,
+                          const std::vector<sycl::event>& deps) {
+  const bool gpu = plan.device;
   if (query) {
     if (gpu) {
-      gels_default<T, M>(queue, trans, m, n, nrhs, {}, lda, {}, ldb, {}, lwork, true, {});
+      gels_default<T, M>(plan, queue, trans, m, n, nrhs, {}, lda, {}, ldb, {}, lwork, true, {});
     } else {
       T w{};
       // ldb = 0 is legal for an empty problem, which the host routine's query (ldb >= 1) would refuse.
@@ -219,7 +222,7 @@ sycl::event gels_dispatch(sycl::queue& queue, transpose trans, std::int64_t m, s
   std::int64_t info = 0;
   if (gpu) {
     try {
-      gels_default<T, M>(queue, trans, m, n, nrhs, a, lda, b, ldb, scratchpad, lwork, false, deps).wait();
+      gels_default<T, M>(plan, queue, trans, m, n, nrhs, a, lda, b, ldb, scratchpad, lwork, false, deps).wait();
     } catch (const lapack::computation_error& e) {
       info = e.info();
     }
@@ -240,11 +243,12 @@ sycl::event gels_dispatch(sycl::queue& queue, transpose trans, std::int64_t m, s
   return sycl::event();
 }
 
-// Scratchpad of one solve on this queue's device. `mode` picks the checks: as the public query
+// Scratchpad of one solve on the plan's road. `mode` picks the checks: as the public query
 // ("gels_scratchpad_size"), as the routine ("gels"), or none.
 template <typename T>
-std::int64_t gels_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
-                                  std::int64_t nrhs, std::int64_t lda, std::int64_t ldb, param_check mode) {
+std::int64_t gels_scratchpad_size(const internal::gels_plan& plan, sycl::queue& queue, transpose trans, std::int64_t m,
+                                  std::int64_t n, std::int64_t nrhs, std::int64_t lda, std::int64_t ldb,
+                                  param_check mode) {
   check_in_mode(mode, "gels_scratchpad_size", "gels", [&](const char* name, bool q) {
     if (!utility::known_transpose(trans)) utility::throw_invalid_argument(name, 2, "trans");
     if (m < 0) utility::throw_invalid_argument(name, 3, "m");
@@ -254,8 +258,13 @@ std::int64_t gels_scratchpad_size(sycl::queue& queue, transpose trans, std::int6
     if (ldb < std::max(m, n)) utility::throw_invalid_argument(name, q ? 7 : 9, "ldb");
   });
   std::int64_t size = 0;
-  gels_dispatch<T, api::usm>(queue, trans, m, n, nrhs, {}, lda, {}, ldb, {}, size, true, {});
+  gels_dispatch<T, api::usm>(plan, queue, trans, m, n, nrhs, {}, lda, {}, ldb, {}, size, true, {});
   return size;
+}
+template <typename T>
+std::int64_t gels_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
+                                  std::int64_t nrhs, std::int64_t lda, std::int64_t ldb, param_check mode) {
+  return gels_scratchpad_size<T>(internal::gels_plan(queue), queue, trans, m, n, nrhs, lda, ldb, mode);
 }
 
 // Argument checks of gels in its parameter order; operands against their footprints.
@@ -276,21 +285,23 @@ void gels_check(const char* name, transpose trans, std::int64_t m, std::int64_t 
   if (!utility::addressable<T>(b_len) || gels_detail::room(b) < b_len) utility::throw_invalid_argument(name, 8, "b");
 }
 
-// The front of both memory models: checks, scratchpad need, verbose timing and line, dispatch.
+// The front of both memory models: checks, scratchpad need, verbose timing and line, dispatch, on the
+// plan a caller has built for the queue (a batch, for all of its problems) or one of its own.
 template <typename T, api M>
-sycl::event gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs, mem<T, M, 2> a,
-                 std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
-                 std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+sycl::event gels(const internal::gels_plan& plan, sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
+                 std::int64_t nrhs, mem<T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb,
+                 mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   const char* name = "gels";
   gels_check<T, M>(name, trans, m, n, nrhs, a, lda, b, ldb);
-  const std::int64_t need = gels_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, ldb, param_check::query);
+  const std::int64_t need = gels_scratchpad_size<T>(plan, queue, trans, m, n, nrhs, lda, ldb, param_check::query);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 10, "scratchpad");
   if (scratchpad_size < need) utility::throw_invalid_argument(name, 11, "scratchpad_size");
   if (gels_detail::room(scratchpad) < scratchpad_size) utility::throw_invalid_argument(name, 10, "scratchpad");
   if constexpr (M == api::buffer) scratchpad.size = scratchpad_size * static_cast<std::int64_t>(sizeof(T));
 
   auto run = [&] {
-    return gels_dispatch<T, M>(queue, trans, m, n, nrhs, a, lda, b, ldb, scratchpad, scratchpad_size, false, deps);
+    return gels_dispatch<T, M>(plan, queue, trans, m, n, nrhs, a, lda, b, ldb, scratchpad, scratchpad_size, false,
+                               deps);
   };
   if constexpr (M == api::usm) {
     return internal::timed_usm_call(queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::gels", run,
@@ -302,6 +313,13 @@ sycl::event gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64
                                        "m", m, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "b", b, "ldb", ldb,
                                        "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
   }
+}
+template <typename T, api M>
+sycl::event gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs, mem<T, M, 2> a,
+                 std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
+                 std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return gels<T, M>(internal::gels_plan(queue), queue, trans, m, n, nrhs, a, lda, b, ldb, scratchpad, scratchpad_size,
+                    deps);
 }
 
 namespace gels_detail {
@@ -337,22 +355,9 @@ std::int64_t gels_scratchpad_size(sycl::queue& queue, transpose trans, std::int6
 }
 }  // namespace tavrin::qorv::lapack
 
-// The public gels overloads and query of one element type, with every layer of gels and the strided
-// gels_batch instantiated (include/qorv/gels.hpp).
-#define QORV_GELS(T, R, p)                                                                                            \
-  QORV_GELS_LAYERS(, T)                                                                                               \
-  namespace tavrin::qorv::lapack {                                                                                    \
-  sycl::event gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs, T* a,     \
-                   std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,            \
-                   const std::vector<sycl::event>& deps) {                                                           \
-    return ucf::gels_detail::public_gels<T>(queue, trans, m, n, nrhs, a, lda, b, ldb, scratchpad, scratchpad_size,   \
-                                            deps);                                                                   \
-  }                                                                                                                   \
-  void gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,                  \
-            sycl::buffer<T, 1>& a, std::int64_t lda, sycl::buffer<T, 1>& b, std::int64_t ldb,                       \
-            sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {                                          \
-    ucf::gels_detail::public_gels<T>(queue, trans, m, n, nrhs, a, lda, b, ldb, scratchpad, scratchpad_size);         \
-  }                                                                                                                   \
-  template std::int64_t gels_scratchpad_size<T, nullptr>(sycl::queue&, transpose, std::int64_t, std::int64_t,        \
-                                                          std::int64_t, std::int64_t, std::int64_t);                 \
-  }
+// Every layer of gels and the strided gels_batch of one element type (include/qorv/gels.hpp), with the
+// public query; the public overloads are written out in the per-type files.
+#define QORV_GELS(T, R, p)                                                      \
+  QORV_GELS_LAYERS(, T)                                                         \
+  template std::int64_t tavrin::qorv::lapack::gels_scratchpad_size<T, nullptr>( \
+      sycl::queue&, tavrin::qorv::transpose, std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t);

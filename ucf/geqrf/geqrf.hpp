@@ -80,23 +80,23 @@ using ucf::room;
 }  // namespace qr
 
 template <typename T>
-std::int64_t geqrf_dispatch_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda) {
-  if (internal::geqrf_plan(queue).device) return geqrf_hybrid_scratchpad<T>(m, n);
+std::int64_t geqrf_dispatch_size(const internal::geqrf_plan& plan, std::int64_t m, std::int64_t n, std::int64_t lda) {
+  if (plan.device) return geqrf_hybrid_scratchpad<T>(m, n);
   return qr::host_geqrf_workspace<T>(m, n, lda);
 }
 
 template <typename T, typename S>
-sycl::event geqrf_dispatch(sycl::queue& queue, std::int64_t m, std::int64_t n, internal::operand<S> a,
-                           std::int64_t lda, internal::operand<S> tau, internal::operand<S> scratchpad,
-                           std::int64_t lwork, const std::vector<sycl::event>& deps) {
+sycl::event geqrf_dispatch(const internal::geqrf_plan& plan, sycl::queue& queue, std::int64_t m, std::int64_t n,
+                           internal::operand<S> a, std::int64_t lda, internal::operand<S> tau,
+                           internal::operand<S> scratchpad, std::int64_t lwork, const std::vector<sycl::event>& deps) {
   if (m == 0 || n == 0) return utility::fold(queue, deps);
-  if (internal::geqrf_plan(queue).device)
-    return geqrf_wy_lookahead_hybrid<T, S>(queue, m, n, a, lda, tau, scratchpad, deps);
+  if (plan.device) return geqrf_wy_lookahead_hybrid<T, S>(queue, m, n, a, lda, tau, scratchpad, deps);
   return qr::host_path<T, S>(queue, m, n, a, lda, tau, scratchpad, lwork, deps);
 }
 
+// The query on a plan its caller has built (the batched query, once for all of its groups).
 template <typename T>
-std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda,
+std::int64_t geqrf_scratchpad_size(const internal::geqrf_plan& plan, std::int64_t m, std::int64_t n, std::int64_t lda,
                                    param_check mode) {
   // Both modes report under the query's name; only the position of lda follows the mode.
   check_in_mode(mode, "geqrf_scratchpad_size", "geqrf_scratchpad_size", [&](const char* name, bool query) {
@@ -104,12 +104,18 @@ std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int6
     if (n < 0) utility::throw_invalid_argument(name, 3, "n");
     if (lda < std::max<std::int64_t>(1, m)) utility::throw_invalid_argument(name, query ? 4 : 5, "lda");
   });
-  return geqrf_dispatch_size<T>(queue, m, n, lda);
+  return geqrf_dispatch_size<T>(plan, m, n, lda);
+}
+
+template <typename T>
+std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda,
+                                   param_check mode) {
+  return geqrf_scratchpad_size<T>(internal::geqrf_plan(queue), m, n, lda, mode);
 }
 
 template <typename T, api M>
-sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
-                  mem<T, M, 1> tau, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+sycl::event geqrf(const internal::geqrf_plan& plan, sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 2> a,
+                  std::int64_t lda, mem<T, M, 1> tau, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
                   const std::vector<sycl::event>& deps) {
   const auto fail = [](std::int64_t position, const char* name) {
     utility::throw_invalid_argument("geqrf", position, name);
@@ -123,7 +129,7 @@ sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 
   if (qr::room(a) < footprint) fail(4, "a");
   if (!has_storage(tau)) fail(6, "tau");
   if (qr::room(tau) < std::min(m, n)) fail(6, "tau");
-  const std::int64_t required = geqrf_scratchpad_size<T>(queue, m, n, lda, param_check::none);
+  const std::int64_t required = geqrf_dispatch_size<T>(plan, m, n, lda);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) fail(7, "scratchpad");
   if (scratchpad_size < required) fail(8, "scratchpad_size");
   if (qr::room(scratchpad) < scratchpad_size) fail(7, "scratchpad");
@@ -131,10 +137,17 @@ sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, qr::log_name,
       [&] {
-        return geqrf_dispatch<T>(queue, m, n, operand_of(a), lda, operand_of(tau), operand_of(scratchpad),
+        return geqrf_dispatch<T>(plan, queue, m, n, operand_of(a), lda, operand_of(tau), operand_of(scratchpad),
                                  scratchpad_size, deps);
       },
       "m", m, "n", n, "a", a, "lda", lda, "tau", tau, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
+}
+
+template <typename T, api M>
+sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                  mem<T, M, 1> tau, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
+  return geqrf<T, M>(internal::geqrf_plan(queue), queue, m, n, a, lda, tau, scratchpad, scratchpad_size, deps);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf
@@ -193,52 +206,50 @@ std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int6
 
 }  // namespace tavrin::qorv::lapack
 
-// Every geqrf instance of one element type: the public overloads and query, the ucf front of both
-// memory models, the dispatcher and hybrid of both operand handles, and the host panel operations.
-#define QORV_GEQRF_MODEL(T, M, S)                                                                                  \
-  template sycl::event tavrin::qorv::lapack::ucf::geqrf<T, M>(                                                     \
-      sycl::queue&, std::int64_t, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t,             \
-      tavrin::qorv::lapack::ucf::mem<T, M, 1>, tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t,             \
-      const std::vector<sycl::event>&);                                                                            \
-  template sycl::event tavrin::qorv::lapack::ucf::geqrf_dispatch<T, S>(                                            \
-      sycl::queue&, std::int64_t, std::int64_t, tavrin::qorv::lapack::internal::operand<S>, std::int64_t,          \
-      tavrin::qorv::lapack::internal::operand<S>, tavrin::qorv::lapack::internal::operand<S>, std::int64_t,       \
-      const std::vector<sycl::event>&);                                                                            \
-  template sycl::event tavrin::qorv::lapack::ucf::geqrf_wy_lookahead_hybrid<T, S>(                                 \
-      sycl::queue&, std::int64_t, std::int64_t, tavrin::qorv::lapack::internal::operand<S>, std::int64_t,          \
-      tavrin::qorv::lapack::internal::operand<S>, tavrin::qorv::lapack::internal::operand<S>,                      \
+// Every geqrf instance of one element type but the public overloads (written out in the per-type
+// files): the query, the ucf front of both memory models, the dispatcher and hybrid of both operand
+// handles, and the host panel operations.
+#define QORV_GEQRF_MODEL(T, M, S)                                                                           \
+  template sycl::event tavrin::qorv::lapack::ucf::geqrf<T, M>(                                              \
+      sycl::queue&, std::int64_t, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t,      \
+      tavrin::qorv::lapack::ucf::mem<T, M, 1>, tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t,       \
+      const std::vector<sycl::event>&);                                                                     \
+  template sycl::event tavrin::qorv::lapack::ucf::geqrf<T, M>(                                              \
+      const tavrin::qorv::lapack::internal::geqrf_plan&, sycl::queue&, std::int64_t, std::int64_t,          \
+      tavrin::qorv::lapack::ucf::mem<T, M, 2>, std::int64_t, tavrin::qorv::lapack::ucf::mem<T, M, 1>,       \
+      tavrin::qorv::lapack::ucf::mem<T, M, 1>, std::int64_t, const std::vector<sycl::event>&);              \
+  template sycl::event tavrin::qorv::lapack::ucf::geqrf_dispatch<T, S>(                                     \
+      const tavrin::qorv::lapack::internal::geqrf_plan&, sycl::queue&, std::int64_t, std::int64_t,          \
+      tavrin::qorv::lapack::internal::operand<S>, std::int64_t, tavrin::qorv::lapack::internal::operand<S>, \
+      tavrin::qorv::lapack::internal::operand<S>, std::int64_t, const std::vector<sycl::event>&);           \
+  template sycl::event tavrin::qorv::lapack::ucf::geqrf_wy_lookahead_hybrid<T, S>(                          \
+      sycl::queue&, std::int64_t, std::int64_t, tavrin::qorv::lapack::internal::operand<S>, std::int64_t,   \
+      tavrin::qorv::lapack::internal::operand<S>, tavrin::qorv::lapack::internal::operand<S>,               \
       const std::vector<sycl::event>&);
 
-#define QORV_GEQRF(T, R, p)                                                                                        \
-  QORV_GEQRF_MODEL(T, tavrin::qorv::lapack::ucf::api::usm, T*)                                                    \
-  QORV_GEQRF_MODEL(T, tavrin::qorv::lapack::ucf::api::buffer, sycl::buffer<T>)                                    \
-  template std::int64_t tavrin::qorv::lapack::ucf::geqrf_dispatch_size<T>(sycl::queue&, std::int64_t, std::int64_t, \
-                                                                           std::int64_t);                            \
-  template std::int64_t tavrin::qorv::lapack::ucf::geqrf_hybrid_scratchpad<T>(std::int64_t, std::int64_t);         \
-  template std::int64_t tavrin::qorv::lapack::ucf::geqrf_scratchpad_size<T>(sycl::queue&, std::int64_t,           \
-                                                                             std::int64_t, std::int64_t,           \
-                                                                             tavrin::qorv::lapack::param_check);   \
-  template std::int64_t tavrin::qorv::lapack::ucf::geqrf_padded_ld<T>(std::int64_t);                              \
-  template void tavrin::qorv::lapack::sptr::host::lacpy<T>(                                                        \
-      const char*, std::int64_t, std::int64_t, tavrin::qorv::lapack::sptr::host_span<const T, 2>, std::int64_t,    \
-      tavrin::qorv::lapack::sptr::host_span<T, 2>, std::int64_t);                                                  \
-  template void tavrin::qorv::lapack::sptr::host::geqrf_wy2<T>(                                                    \
-      std::int64_t, std::int64_t, tavrin::qorv::lapack::sptr::host_span<T, 2>, std::int64_t,                      \
-      tavrin::qorv::lapack::sptr::host_span<T, 1>, tavrin::qorv::lapack::sptr::host_span<T, 2>, std::int64_t,      \
-      tavrin::qorv::lapack::sptr::host_span<T, 2>, std::int64_t, tavrin::qorv::lapack::sptr::host_span<T, 1>);     \
-  template void tavrin::qorv::lapack::sptr::host::larfb_wy<T>(                                                     \
-      tavrin::qorv::side, tavrin::qorv::transpose, tavrin::qorv::direct, tavrin::qorv::storev, std::int64_t,       \
-      std::int64_t, std::int64_t, tavrin::qorv::lapack::sptr::host_span<const T, 2>, std::int64_t,                 \
+#define QORV_GEQRF(T, R, p)                                                                                         \
+  QORV_GEQRF_MODEL(T, tavrin::qorv::lapack::ucf::api::usm, T*)                                                      \
+  QORV_GEQRF_MODEL(T, tavrin::qorv::lapack::ucf::api::buffer, sycl::buffer<T>)                                      \
+  template std::int64_t tavrin::qorv::lapack::ucf::geqrf_dispatch_size<T>(                                          \
+      const tavrin::qorv::lapack::internal::geqrf_plan&, std::int64_t, std::int64_t, std::int64_t);                 \
+  template std::int64_t tavrin::qorv::lapack::ucf::geqrf_hybrid_scratchpad<T>(std::int64_t, std::int64_t);          \
+  template std::int64_t tavrin::qorv::lapack::ucf::geqrf_scratchpad_size<T>(                                        \
+      sycl::queue&, std::int64_t, std::int64_t, std::int64_t, tavrin::qorv::lapack::param_check);                   \
+  template std::int64_t tavrin::qorv::lapack::ucf::geqrf_scratchpad_size<T>(                                        \
+      const tavrin::qorv::lapack::internal::geqrf_plan&, std::int64_t, std::int64_t, std::int64_t,                  \
+      tavrin::qorv::lapack::param_check);                                                                           \
+  template std::int64_t tavrin::qorv::lapack::ucf::geqrf_padded_ld<T>(std::int64_t);                                \
+  template void tavrin::qorv::lapack::sptr::host::lacpy<T>(                                                         \
+      const char*, std::int64_t, std::int64_t, tavrin::qorv::lapack::sptr::host_span<const T, 2>, std::int64_t,     \
+      tavrin::qorv::lapack::sptr::host_span<T, 2>, std::int64_t);                                                   \
+  template void tavrin::qorv::lapack::sptr::host::geqrf_wy2<T>(                                                     \
+      std::int64_t, std::int64_t, tavrin::qorv::lapack::sptr::host_span<T, 2>, std::int64_t,                        \
+      tavrin::qorv::lapack::sptr::host_span<T, 1>, tavrin::qorv::lapack::sptr::host_span<T, 2>, std::int64_t,       \
+      tavrin::qorv::lapack::sptr::host_span<T, 2>, std::int64_t, tavrin::qorv::lapack::sptr::host_span<T, 1>);      \
+  template void tavrin::qorv::lapack::sptr::host::larfb_wy<T>(                                                      \
+      tavrin::qorv::side, tavrin::qorv::transpose, tavrin::qorv::direct, tavrin::qorv::storev, std::int64_t,        \
+      std::int64_t, std::int64_t, tavrin::qorv::lapack::sptr::host_span<const T, 2>, std::int64_t,                  \
       tavrin::qorv::lapack::sptr::host_span<const T, 2>, std::int64_t, tavrin::qorv::lapack::sptr::host_span<T, 2>, \
-      std::int64_t, tavrin::qorv::lapack::sptr::host_span<T, 1>, std::int64_t);                                    \
-  namespace tavrin::qorv::lapack {                                                                                 \
-  sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda, T* tau,            \
-                    T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {           \
-    return qr_public::geqrf<T>(queue, m, n, a, lda, tau, scratchpad, scratchpad_size, deps);                       \
-  }                                                                                                                \
-  void geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,             \
-             sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                     \
-    qr_public::geqrf<T>(queue, m, n, a, lda, tau, scratchpad, scratchpad_size);                                    \
-  }                                                                                                                \
-  template std::int64_t geqrf_scratchpad_size<T, nullptr>(sycl::queue&, std::int64_t, std::int64_t, std::int64_t); \
-  }
+      std::int64_t, tavrin::qorv::lapack::sptr::host_span<T, 1>, std::int64_t);                                     \
+  template std::int64_t tavrin::qorv::lapack::geqrf_scratchpad_size<T, nullptr>(sycl::queue&, std::int64_t,         \
+                                                                                std::int64_t, std::int64_t);

@@ -30,10 +30,10 @@ using host_ints = sptr::span<const I, sptr::is_usm::no, 1>;
 
 }  // namespace qr_batch
 
-// Grouped: the largest single-matrix need over the groups. `mode` query reports as the public
-// query, routine as geqrf_batch, none checks nothing.
+// Grouped: the largest single-matrix need over the groups, on the plan of the caller's front (one for
+// every group). `mode` query reports as the public query, routine as geqrf_batch, none checks nothing.
 template <typename T>
-std::int64_t geqrf_batch_scratchpad_size(sycl::queue& queue, qr_batch::host_ints m, qr_batch::host_ints n,
+std::int64_t geqrf_batch_scratchpad_size(const internal::geqrf_plan& plan, qr_batch::host_ints m, qr_batch::host_ints n,
                                          qr_batch::host_ints lda, std::int64_t group_count,
                                          qr_batch::host_ints group_sizes, param_check mode) {
   using I = std::int64_t;
@@ -53,8 +53,14 @@ std::int64_t geqrf_batch_scratchpad_size(sycl::queue& queue, qr_batch::host_ints
   });
   I need = 0;
   for (I g = 0; g < group_count; ++g)
-    need = std::max(need, geqrf_scratchpad_size<T>(queue, m.addr()[g], n.addr()[g], lda.addr()[g], param_check::query));
+    need = std::max(need, geqrf_scratchpad_size<T>(plan, m.addr()[g], n.addr()[g], lda.addr()[g], param_check::query));
   return need;
+}
+template <typename T>
+std::int64_t geqrf_batch_scratchpad_size(sycl::queue& queue, qr_batch::host_ints m, qr_batch::host_ints n,
+                                         qr_batch::host_ints lda, std::int64_t group_count,
+                                         qr_batch::host_ints group_sizes, param_check mode) {
+  return geqrf_batch_scratchpad_size<T>(internal::geqrf_plan(queue), m, n, lda, group_count, group_sizes, mode);
 }
 
 // Strided: one matrix's need, whatever the batch.
@@ -82,6 +88,7 @@ sycl::event geqrf_batch_group(sycl::queue& queue, qr_batch::host_ints m, qr_batc
                               std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   using I = std::int64_t;
   const char* name = "geqrf_batch";
+  const internal::geqrf_plan plan(queue);
   if (m.addr() == nullptr) utility::throw_invalid_argument(name, 2, "m");
   if (n.addr() == nullptr) utility::throw_invalid_argument(name, 3, "n");
   if (a.addr() == nullptr) utility::throw_invalid_argument(name, 4, "a");
@@ -98,7 +105,7 @@ sycl::event geqrf_batch_group(sycl::queue& queue, qr_batch::host_ints m, qr_batc
     if (group_sizes.addr()[g] < 0) utility::throw_invalid_argument(name, 8, "group_sizes");
   }
   utility::group_problems(name, 8, group_count, group_sizes.addr());
-  const I required = geqrf_batch_scratchpad_size<T>(queue, m, n, lda, group_count, group_sizes, param_check::none);
+  const I required = geqrf_batch_scratchpad_size<T>(plan, m, n, lda, group_count, group_sizes, param_check::none);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 9, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 10, "scratchpad_size");
 
@@ -108,11 +115,11 @@ sycl::event geqrf_batch_group(sycl::queue& queue, qr_batch::host_ints m, qr_batc
       {queue, deps, name, "tavrin::qorv::lapack::geqrf_batch"}, group_count, group_sizes.addr(),
       [&](I g, I first, I size) {
         const I rows = m.addr()[g], cols = n.addr()[g], ld = lda.addr()[g];
-        return [=, &queue, as = std::make_shared<pointers>(queue, a, first, size),
+        return [=, &plan, &queue, as = std::make_shared<pointers>(queue, a, first, size),
                 ts = std::make_shared<pointers>(queue, tau, first, size)](I j, const std::vector<sycl::event>& after) {
           const mem<T, api::usm, 2> matrix = usm_matrix((*as)[j], rows, cols, ld);
           const mem<T, api::usm, 1> scalars = usm_vector((*ts)[j], wrapped_bytes(std::min(rows, cols), sizeof(T)));
-          return geqrf<T, api::usm>(queue, rows, cols, matrix, ld, scalars, scratchpad, scratchpad_size, after);
+          return geqrf<T, api::usm>(plan, queue, rows, cols, matrix, ld, scalars, scratchpad, scratchpad_size, after);
         };
       },
       "m", m.addr(), "n", n.addr(), "a_ptrs", a.addr(), "lda", lda.addr(), "tau_ptrs", tau.addr(), "group_count",
@@ -126,6 +133,7 @@ sycl::event geqrf_batch_strided(sycl::queue& queue, std::int64_t m, std::int64_t
                                 const std::vector<sycl::event>& deps) {
   using I = std::int64_t;
   const char* name = "geqrf_batch";
+  const internal::geqrf_plan plan(queue);
   if (m < 0) utility::throw_invalid_argument(name, 2, "m");
   if (n < 0) utility::throw_invalid_argument(name, 3, "n");
   if (!has_storage(a)) utility::throw_invalid_argument(name, 4, "a");
@@ -142,7 +150,7 @@ sycl::event geqrf_batch_strided(sycl::queue& queue, std::int64_t m, std::int64_t
   if (!utility::addressable<T>(tau_reach)) utility::throw_invalid_argument(name, 8, "stride_tau");
   check_view(name, 4, "a", a, a_reach);
   check_view(name, 7, "tau", tau, tau_reach);
-  const I required = geqrf_scratchpad_size<T>(queue, m, n, lda, param_check::none);
+  const I required = geqrf_dispatch_size<T>(plan, m, n, lda);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 10, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 11, "scratchpad_size");
   check_view(name, 10, "scratchpad", scratchpad, scratchpad_size);
@@ -154,7 +162,7 @@ sycl::event geqrf_batch_strided(sycl::queue& queue, std::int64_t m, std::int64_t
         mem<T, M, 1> scalars = tau;
         scalars.offset = tau.offset + i * stride_tau;
         scalars.size = std::min(m, n) * static_cast<I>(sizeof(T));
-        return geqrf<T, M>(queue, m, n, matrix, lda, scalars, scratchpad, scratchpad_size, deps);
+        return geqrf<T, M>(plan, queue, m, n, matrix, lda, scalars, scratchpad, scratchpad_size, deps);
       },
       "m", m, "n", n, "a", a, "lda", lda, "stride_a", stride_a, "tau", tau, "stride_tau", stride_tau, "batchsize",
       batchsize, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
@@ -220,33 +228,9 @@ std::int64_t geqrf_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std
 
 }  // namespace tavrin::qorv::lapack
 
-// Every instance of one element type: the public overloads (forwarders to qr_batch::public_*) and
-// the queries.
-#define QORV_GEQRF_BATCH(T, R, p)                                                                                   \
-  namespace tavrin::qorv::lapack {                                                                                  \
-  sycl::event geqrf_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, T** a,                  \
-                          const std::int64_t* lda, T** tau, std::int64_t group_count,                               \
-                          const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,             \
-                          const std::vector<sycl::event>& deps) {                                                   \
-    return ucf::qr_batch::public_group<T>(queue, m, n, a, lda, tau, group_count, group_sizes, scratchpad,           \
-                                          scratchpad_size, deps);                                                   \
-  }                                                                                                                 \
-  sycl::event geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda,               \
-                          std::int64_t stride_a, T* tau, std::int64_t stride_tau, std::int64_t batchsize,           \
-                          T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {      \
-    return ucf::qr_batch::public_strided<T>(queue, m, n, a, lda, stride_a, tau, stride_tau, batchsize, scratchpad,  \
-                                            scratchpad_size, deps);                                                 \
-  }                                                                                                                 \
-  void geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T, 1>& a, std::int64_t lda,     \
-                   std::int64_t stride_a, sycl::buffer<T, 1>& tau, std::int64_t stride_tau, std::int64_t batchsize, \
-                   sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {                                  \
-    ucf::qr_batch::public_strided<T>(queue, m, n, a, lda, stride_a, tau, stride_tau, batchsize, scratchpad,         \
-                                     scratchpad_size);                                                              \
-  }                                                                                                                 \
-  template std::int64_t geqrf_batch_scratchpad_size<T, nullptr>(sycl::queue&, const std::int64_t*,                  \
-                                                                const std::int64_t*, const std::int64_t*,           \
-                                                                std::int64_t, const std::int64_t*);                 \
-  template std::int64_t geqrf_batch_scratchpad_size<T, nullptr>(sycl::queue&, std::int64_t, std::int64_t,           \
-                                                                std::int64_t, std::int64_t, std::int64_t,           \
-                                                                std::int64_t);                                      \
-  }
+// The public queries of one element type (the public overloads are written out in the per-type files).
+#define QORV_GEQRF_BATCH(T, R, p)                                                                                      \
+  template std::int64_t tavrin::qorv::lapack::geqrf_batch_scratchpad_size<T, nullptr>(                                 \
+      sycl::queue&, const std::int64_t*, const std::int64_t*, const std::int64_t*, std::int64_t, const std::int64_t*); \
+  template std::int64_t tavrin::qorv::lapack::geqrf_batch_scratchpad_size<T, nullptr>(                                 \
+      sycl::queue&, std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t);

@@ -38,10 +38,10 @@ std::string generate_batch_query_name() {
 // been checked). A shape with n > m or k > n has no Q: each matrix's own orgqr refuses it before it
 // looks at the scratchpad, so such a problem needs none.
 template <typename T>
-std::int64_t generate_need(sycl::queue& queue, const char* name, std::int64_t m, std::int64_t n, std::int64_t k,
-                           std::int64_t lda) {
+std::int64_t generate_need(const internal::orthogonal_plan& plan, const char* name, std::int64_t m, std::int64_t n,
+                           std::int64_t k, std::int64_t lda) {
   if (n > m || k > n) return 0;
-  return orth::plan_generate<T>(queue, name, orth::generate_query, m, n, k, lda).required;
+  return orth::plan_generate<T>(plan, name, orth::generate_query, m, n, k, lda).required;
 }
 
 // The vector view v from element `offset` of its storage.
@@ -82,7 +82,7 @@ std::int64_t ungqr_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std
   if (mode == param_check::query || mode == param_check::routine)
     detail::generate_check_strided(name.c_str(), mode == param_check::query, nullptr, m, n, k, lda, stride_a,
                                    stride_tau, batch_size);
-  return detail::generate_need<T>(queue, name.c_str(), m, n, k, lda);
+  return detail::generate_need<T>(internal::orthogonal_plan(queue), name.c_str(), m, n, k, lda);
 }
 
 // Matrix i at element a.offset + i * stride_a, its tau at tau.offset + i * stride_tau. Synchronous:
@@ -95,12 +95,13 @@ sycl::event ungqr_batch_strided(sycl::queue& queue, std::int64_t m, std::int64_t
                                 std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   const std::string batch_name = detail::generate_batch_name<T>();
   const char* name = batch_name.c_str();
+  const internal::orthogonal_plan plan(queue);
   const detail::operands_present present{has_storage(a), has_storage(tau)};
   detail::generate_check_strided(name, false, &present, m, n, k, lda, stride_a, stride_tau, batch_size);
   if (!detail::strided_fits(a, stride_a, batch_size, detail::footprint(m, n, lda)))
     utility::throw_invalid_argument(name, 5, "a");
   if (!detail::strided_fits(tau, stride_tau, batch_size, k)) utility::throw_invalid_argument(name, 8, "tau");
-  const std::int64_t required = detail::generate_need<T>(queue, name, m, n, k, lda);
+  const std::int64_t required = detail::generate_need<T>(plan, name, m, n, k, lda);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 11, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 12, "scratchpad_size");
   if (room(scratchpad) < scratchpad_size)
@@ -111,7 +112,7 @@ sycl::event ungqr_batch_strided(sycl::queue& queue, std::int64_t m, std::int64_t
       [&](std::int64_t i) {
         const mem<T, M, 2> ai = matrix_view(a, a.offset + i * stride_a, m, n, lda);
         const mem<const T, M, 1> taui = detail::vector_at(tau, tau.offset + i * stride_tau);
-        return orth::orgqr<T, M>(queue, m, n, k, ai, lda, taui, scratchpad, scratchpad_size, deps);
+        return orth::orgqr<T, M>(plan, queue, m, n, k, ai, lda, taui, scratchpad, scratchpad_size, deps);
       },
       "m", m, "n", n, "k", k, "a", a, "lda", lda, "stride_a", stride_a, "tau", tau, "stride_tau", stride_tau,
       "batchsize", batch_size, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
@@ -158,11 +159,12 @@ void generate_check_groups(const char* name, bool query, const generate_groups& 
 
 // The largest single need over the groups, 0 without groups; empty groups count.
 template <typename T>
-std::int64_t generate_groups_required(sycl::queue& queue, const char* name, const generate_groups& g) {
+std::int64_t generate_groups_required(const internal::orthogonal_plan& plan, const char* name,
+                                      const generate_groups& g) {
   std::int64_t required = 0;
   for (std::int64_t i = 0; i < g.group_count; ++i)
-    required = std::max(required,
-                        generate_need<T>(queue, name, g.m.addr()[i], g.n.addr()[i], g.k.addr()[i], g.lda.addr()[i]));
+    required =
+        std::max(required, generate_need<T>(plan, name, g.m.addr()[i], g.n.addr()[i], g.k.addr()[i], g.lda.addr()[i]));
   return required;
 }
 
@@ -175,7 +177,7 @@ std::int64_t ungqr_batch_scratchpad_size(sycl::queue& queue, const generate_grou
   if (mode == param_check::query || mode == param_check::routine)
     detail::generate_check_groups<T>(name.c_str(), mode == param_check::query, g, nullptr);
   if (g.group_count < 1) return 0;
-  return detail::generate_groups_required<T>(queue, name.c_str(), g);
+  return detail::generate_groups_required<T>(internal::orthogonal_plan(queue), name.c_str(), g);
 }
 
 // Every matrix of every group through the single Q generation, in order, after deps. Synchronous
@@ -187,9 +189,10 @@ sycl::event ungqr_batch_group(sycl::queue& queue, const generate_groups& g, sptr
                               std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   const std::string batch_name = detail::generate_batch_name<T>();
   const char* name = batch_name.c_str();
+  const internal::orthogonal_plan plan(queue);
   const detail::operands_present arrays{a.ptr != nullptr, tau.ptr != nullptr};
   detail::generate_check_groups<T>(name, false, g, &arrays);
-  const std::int64_t required = detail::generate_groups_required<T>(queue, name, g);
+  const std::int64_t required = detail::generate_groups_required<T>(plan, name, g);
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 10, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 11, "scratchpad_size");
 
@@ -197,14 +200,14 @@ sycl::event ungqr_batch_group(sycl::queue& queue, const generate_groups& g, sptr
       {queue, deps, name, "tavrin::qorv::lapack::ungqr_batch"}, g.group_count, g.group_sizes.addr(),
       [&](std::int64_t i, std::int64_t first, std::int64_t size) {
         const std::int64_t m = g.m.addr()[i], n = g.n.addr()[i], k = g.k.addr()[i], lda = g.lda.addr()[i];
-        return [=, &queue, ha = std::make_shared<detail::group_pointers<T*, T*, sptr::is_usm::yes>>(queue, a, first,
-                                                                                                   size),
+        return [=, &plan, &queue,
+                ha = std::make_shared<detail::group_pointers<T*, T*, sptr::is_usm::yes>>(queue, a, first, size),
                 ht = std::make_shared<detail::group_pointers<const T* const, const T*, sptr::is_usm::yes>>(
                     queue, tau, first, size)](std::int64_t j, const std::vector<sycl::event>& group_deps) {
           T* pa = (*ha)[j];
           const T* pt = (*ht)[j];
-          return orth::orgqr<T, api::usm>(queue, m, n, k, orth::usm_matrix<T>(pa), lda, orth::usm_vector<const T>(pt),
-                                          scratchpad, scratchpad_size, group_deps);
+          return orth::orgqr<T, api::usm>(plan, queue, m, n, k, orth::usm_matrix<T>(pa), lda,
+                                          orth::usm_vector<const T>(pt), scratchpad, scratchpad_size, group_deps);
         };
       },
       "m", g.m.addr(), "n", g.n.addr(), "k", g.k.addr(), "a_ptrs", a.addr(), "lda", g.lda.addr(), "tau_ptrs",

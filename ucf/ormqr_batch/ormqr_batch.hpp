@@ -60,11 +60,11 @@ void apply_check_shape(const char* name, const apply_batch_positions& at, side s
     utility::throw_invalid_argument(name, at.ldc, "ldc");
 }
 
-// The scratchpad one Q application of this (checked) shape needs.
+// The scratchpad one Q application of this (checked) shape needs on the batch's plan.
 template <typename T>
-std::int64_t apply_need(sycl::queue& queue, const char* name, side sd, transpose tr, std::int64_t m, std::int64_t n,
-                        std::int64_t k, std::int64_t lda, std::int64_t ldc) {
-  return orth::plan_apply<T>(queue, name, orth::apply_query, sd, handed_trans<T>(tr), m, n, k, lda, ldc).required;
+std::int64_t apply_need(const internal::orthogonal_plan& plan, const char* name, side sd, transpose tr, std::int64_t m,
+                        std::int64_t n, std::int64_t k, std::int64_t lda, std::int64_t ldc) {
+  return orth::plan_apply<T>(plan, name, orth::apply_query, sd, handed_trans<T>(tr), m, n, k, lda, ldc).required;
 }
 
 inline void apply_check_strides(const char* name, const apply_batch_positions& at, side sd, std::int64_t m,
@@ -107,7 +107,7 @@ std::int64_t unmqr_batch_scratchpad_size(sycl::queue& queue, side sd, transpose 
     detail::apply_check_shape<T>(name.c_str(), at, sd, tr, m, n, k, lda, ldc);
     detail::apply_check_strides(name.c_str(), at, sd, m, n, k, lda, stride_a, stride_tau, ldc, stride_c, batch_size);
   }
-  return detail::apply_need<T>(queue, name.c_str(), sd, tr, m, n, k, lda, ldc);
+  return detail::apply_need<T>(internal::orthogonal_plan(queue), name.c_str(), sd, tr, m, n, k, lda, ldc);
 }
 
 // Problem i: A_i at a.offset + i * stride_a, tau_i at tau.offset + i * stride_tau, C_i at c.offset +
@@ -122,6 +122,7 @@ sycl::event unmqr_batch_strided(sycl::queue& queue, side sd, transpose tr, std::
   const std::string batch_name = detail::apply_batch_name<T>();
   const char* name = batch_name.c_str();
   const auto& at = detail::apply_strided_routine;
+  const internal::orthogonal_plan plan(queue);
   if (m < 0) utility::throw_invalid_argument(name, 4, "m");
   if (n < 0) utility::throw_invalid_argument(name, 5, "n");
   if (k < 0) utility::throw_invalid_argument(name, 6, "k");
@@ -136,7 +137,7 @@ sycl::event unmqr_batch_strided(sycl::queue& queue, side sd, transpose tr, std::
   if (!detail::strided_fits(tau, stride_tau, batch_size, k)) utility::throw_invalid_argument(name, 10, "tau");
   if (!detail::strided_fits(c, stride_c, batch_size, detail::footprint(m, n, ldc)))
     utility::throw_invalid_argument(name, 12, "c");
-  const std::int64_t required = detail::apply_need<T>(queue, name, sd, tr, m, n, k, lda, ldc);
+  const std::int64_t required = detail::apply_need<T>(plan, name, sd, tr, m, n, k, lda, ldc);
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 16, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 17, "scratchpad_size");
   if (room(scratchpad) < scratchpad_size)
@@ -148,8 +149,8 @@ sycl::event unmqr_batch_strided(sycl::queue& queue, side sd, transpose tr, std::
         const mem<const T, M, 2> ai = matrix_view(a, a.offset + i * stride_a, nq, k, lda);
         const mem<const T, M, 1> taui = detail::vector_at(tau, tau.offset + i * stride_tau);
         const mem<T, M, 2> ci = matrix_view(c, c.offset + i * stride_c, m, n, ldc);
-        return orth::ormqr<T, M>(queue, sd, detail::handed_trans<T>(tr), m, n, k, ai, lda, taui, ci, ldc, scratchpad,
-                                 scratchpad_size, deps);
+        return orth::ormqr<T, M>(plan, queue, sd, detail::handed_trans<T>(tr), m, n, k, ai, lda, taui, ci, ldc,
+                                 scratchpad, scratchpad_size, deps);
       },
       "side", sd, "trans", tr, "m", m, "n", n, "k", k, "a", a, "lda", lda, "stride_a", stride_a, "tau", tau,
       "stride_tau", stride_tau, "c", c, "ldc", ldc, "stride_c", stride_c, "batchsize", batch_size, "scratchpad",
@@ -198,10 +199,10 @@ void apply_check_groups(const char* name, bool query, const apply_groups& g, con
 }
 
 template <typename T>
-std::int64_t apply_groups_required(sycl::queue& queue, const char* name, const apply_groups& g) {
+std::int64_t apply_groups_required(const internal::orthogonal_plan& plan, const char* name, const apply_groups& g) {
   std::int64_t required = 1;
   for (std::int64_t i = 0; i < g.group_count; ++i)
-    required = std::max(required, apply_need<T>(queue, name, g.sides.addr()[i], g.trans.addr()[i], g.m.addr()[i],
+    required = std::max(required, apply_need<T>(plan, name, g.sides.addr()[i], g.trans.addr()[i], g.m.addr()[i],
                                                 g.n.addr()[i], g.k.addr()[i], g.lda.addr()[i], g.ldc.addr()[i]));
   return required;
 }
@@ -214,7 +215,7 @@ std::int64_t unmqr_batch_scratchpad_size(sycl::queue& queue, const apply_groups&
   const std::string name = detail::apply_batch_name<T>() + (query ? "_scratchpad_size" : "");
   if (query || mode == param_check::routine) detail::apply_check_groups<T>(name.c_str(), query, g, nullptr);
   if (g.group_count < 1) return 1;
-  return detail::apply_groups_required<T>(queue, name.c_str(), g);
+  return detail::apply_groups_required<T>(internal::orthogonal_plan(queue), name.c_str(), g);
 }
 
 // Every problem of every group through the single Q application, in order, after deps.
@@ -228,9 +229,10 @@ sycl::event unmqr_batch_group(sycl::queue& queue, const apply_groups& g,
                               std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   const std::string batch_name = detail::apply_batch_name<T>();
   const char* name = batch_name.c_str();
+  const internal::orthogonal_plan plan(queue);
   const detail::apply_arrays arrays{a.ptr != nullptr, tau.ptr != nullptr, c.ptr != nullptr};
   detail::apply_check_groups<T>(name, false, g, &arrays);
-  const std::int64_t required = detail::apply_groups_required<T>(queue, name, g);
+  const std::int64_t required = detail::apply_groups_required<T>(plan, name, g);
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 14, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 15, "scratchpad_size");
 
@@ -242,11 +244,11 @@ sycl::event unmqr_batch_group(sycl::queue& queue, const apply_groups& g,
         const transpose tr = detail::handed_trans<T>(g.trans.addr()[i]);
         const std::int64_t m = g.m.addr()[i], n = g.n.addr()[i], k = g.k.addr()[i], lda = g.lda.addr()[i],
                            ldc = g.ldc.addr()[i];
-        return [=, &queue, ha = std::make_shared<const_ptrs>(queue, a, first, size),
+        return [=, &plan, &queue, ha = std::make_shared<const_ptrs>(queue, a, first, size),
                 ht = std::make_shared<const_ptrs>(queue, tau, first, size),
                 hc = std::make_shared<detail::group_pointers<T*, T*, sptr::is_usm::yes>>(queue, c, first, size)](
                    std::int64_t j, const std::vector<sycl::event>& group_deps) {
-          return orth::ormqr<T, api::usm>(queue, sd, tr, m, n, k, orth::usm_matrix<const T>((*ha)[j]), lda,
+          return orth::ormqr<T, api::usm>(plan, queue, sd, tr, m, n, k, orth::usm_matrix<const T>((*ha)[j]), lda,
                                           orth::usm_vector<const T>((*ht)[j]), orth::usm_matrix<T>((*hc)[j]), ldc,
                                           scratchpad, scratchpad_size, group_deps);
         };

@@ -105,16 +105,17 @@ std::int64_t generate_query_lwork(const char* function, const generate_positions
                       });
 }
 
-// What one Q application needs: the work length handed down, the scratchpad minimum (work array
-// and info slot) and the host workspace (0 on a CPU device).
-struct plan {
+// What one Q application or generation needs on the road of its front's plan: the work length
+// handed down, the scratchpad minimum (work array and info slot) and the host workspace (0 on a CPU
+// device).
+struct needs {
   std::int64_t lwork, required, host;
 };
 template <typename T>
-plan plan_apply(sycl::queue& queue, const char* function, const apply_positions& at, qorv::side side,
-                qorv::transpose trans, std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t lda,
-                std::int64_t ldc) {
-  const bool cpu = internal::orthogonal_plan(queue).host_task;
+needs plan_apply(const internal::orthogonal_plan& plan, const char* function, const apply_positions& at,
+                 qorv::side side, qorv::transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+                 std::int64_t lda, std::int64_t ldc) {
+  const bool cpu = plan.host_task;
   const bool left = side == qorv::side::left;
   const std::int64_t nq = left ? m : n, nw = left ? n : m;
   if (!cpu && k > device_threshold) {
@@ -125,11 +126,10 @@ plan plan_apply(sycl::queue& queue, const char* function, const apply_positions&
   return {lwork, with_info_slot<T>(lwork), cpu ? 0 : ormqr_host_length<T>(nq, m, n, k, lda, ldc, lwork)};
 }
 template <typename T>
-plan plan_generate(sycl::queue& queue, const char* function, const generate_positions& at, std::int64_t m,
-                   std::int64_t n, std::int64_t k, std::int64_t lda) {
+needs plan_generate(const internal::orthogonal_plan& plan, const char* function, const generate_positions& at,
+                    std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t lda) {
   const std::int64_t lwork = generate_query_lwork<T>(function, at, m, n, k, lda);
-  return {lwork, with_info_slot<T>(lwork),
-          internal::orthogonal_plan(queue).host_task ? 0 : orgqr_host_length<T>(m, n, k, lda, lwork)};
+  return {lwork, with_info_slot<T>(lwork), plan.host_task ? 0 : orgqr_host_length<T>(m, n, k, lda, lwork)};
 }
 
 // ---- The frame: verbose timing and line around the internal call, the info read-back.
@@ -166,7 +166,7 @@ void report_info(sycl::queue& queue, const info_slot<M>& slot, const sycl::event
 // Runs the internal call with the host workspace of the plan; waits (and reads the info value)
 // wherever the model or the device requires it.
 template <typename T, api M, typename Call>
-sycl::event run_planned(sycl::queue& queue, const plan& p, const mem<T, M, 1>& scratchpad, const char* function,
+sycl::event run_planned(sycl::queue& queue, const needs& p, const mem<T, M, 1>& scratchpad, const char* function,
                         Call call) {
   internal::pinned_block<T> host(queue, p.host, internal::verbose_name<T>(function).c_str());
   const info_slot<M> slot = info_slot_of(scratchpad, info_slot_at<T>(p.lwork));
@@ -179,10 +179,10 @@ sycl::event run_planned(sycl::queue& queue, const plan& p, const mem<T, M, 1>& s
 }
 
 template <typename T, api M>
-sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, std::int64_t m, std::int64_t n,
-                  std::int64_t k, const mem<const T, M, 2>& a, std::int64_t lda, const mem<const T, M, 1>& tau,
-                  const mem<T, M, 2>& c, std::int64_t ldc, const mem<T, M, 1>& scratchpad, std::int64_t scratchpad_size,
-                  const std::vector<sycl::event>& deps) {
+sycl::event ormqr(const internal::orthogonal_plan& plan, sycl::queue& queue, qorv::side side, qorv::transpose trans,
+                  std::int64_t m, std::int64_t n, std::int64_t k, const mem<const T, M, 2>& a, std::int64_t lda,
+                  const mem<const T, M, 1>& tau, const mem<T, M, 2>& c, std::int64_t ldc,
+                  const mem<T, M, 1>& scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   const char* name = apply_stem<T>;
   check_apply<T>(name, apply_routine, side, trans, m, n, k, lda, ldc);
   const std::int64_t nq = side == qorv::side::left ? m : n;
@@ -192,7 +192,7 @@ sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, st
   require(name, 7, a, a_len);
   require(name, 9, tau, k);
   require(name, 10, c, c_len);
-  const plan p = plan_apply<T>(queue, name, apply_routine, side, trans, m, n, k, lda, ldc);
+  const needs p = plan_apply<T>(plan, name, apply_routine, side, trans, m, n, k, lda, ldc);
   if (scratchpad_size < p.required) fail(name, 12);
   require(name, 12, scratchpad, scratchpad_size);
 
@@ -200,25 +200,33 @@ sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, st
     return framed<T, M>(
         queue, name, deps, std::make_tuple(a, tau, c),
         [&] {
-          return orth::ormqr<T, writable<T, M>>(queue, side, trans, m, n, k, operand_of(a), lda, operand_of(tau),
+          return orth::ormqr<T, writable<T, M>>(plan, queue, side, trans, m, n, k, operand_of(a), lda, operand_of(tau),
                                                 operand_of(c), ldc, operand_of(scratchpad), p.lwork, operand_of(slot),
                                                 host, deps);
         },
         "side", side, "trans", trans, "m", m, "n", n, "k", k, "lda", lda, "ldc", ldc);
   });
 }
+template <typename T, api M>
+sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, std::int64_t m, std::int64_t n,
+                  std::int64_t k, const mem<const T, M, 2>& a, std::int64_t lda, const mem<const T, M, 1>& tau,
+                  const mem<T, M, 2>& c, std::int64_t ldc, const mem<T, M, 1>& scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
+  return ormqr<T, M>(internal::orthogonal_plan(queue), queue, side, trans, m, n, k, a, lda, tau, c, ldc, scratchpad,
+                     scratchpad_size, deps);
+}
 
 template <typename T, api M>
-sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, const mem<T, M, 2>& a,
-                  std::int64_t lda, const mem<const T, M, 1>& tau, const mem<T, M, 1>& scratchpad,
-                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+sycl::event orgqr(const internal::orthogonal_plan& plan, sycl::queue& queue, std::int64_t m, std::int64_t n,
+                  std::int64_t k, const mem<T, M, 2>& a, std::int64_t lda, const mem<const T, M, 1>& tau,
+                  const mem<T, M, 1>& scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   const char* name = generate_stem<T>;
   check_generate(name, generate_routine, m, n, k, lda);
   const std::int64_t a_len = footprint(m, n, lda);
   if (!utility::addressable<T>(a_len)) fail(name, 6);
   require(name, 5, a, a_len);
   require(name, 7, tau, k);
-  const plan p = plan_generate<T>(queue, name, generate_routine, m, n, k, lda);
+  const needs p = plan_generate<T>(plan, name, generate_routine, m, n, k, lda);
   if (scratchpad_size < p.required) fail(name, 8);
   require(name, 8, scratchpad, scratchpad_size);
 
@@ -226,26 +234,37 @@ sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64
     return framed<T, M>(
         queue, name, deps, std::make_tuple(a, tau),
         [&] {
-          return orth::orgqr<T, writable<T, M>>(queue, m, n, k, operand_of(a), lda, operand_of(tau),
+          return orth::orgqr<T, writable<T, M>>(plan, queue, m, n, k, operand_of(a), lda, operand_of(tau),
                                                 operand_of(scratchpad), p.lwork, operand_of(slot), host, deps);
         },
         "m", m, "n", n, "k", k, "lda", lda);
   });
 }
+template <typename T, api M>
+sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, const mem<T, M, 2>& a,
+                  std::int64_t lda, const mem<const T, M, 1>& tau, const mem<T, M, 1>& scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return orgqr<T, M>(internal::orthogonal_plan(queue), queue, m, n, k, a, lda, tau, scratchpad, scratchpad_size, deps);
+}
 
+template <typename T>
+std::int64_t apply_scratchpad_size(const internal::orthogonal_plan& plan, qorv::side side, qorv::transpose trans,
+                                   std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t lda, std::int64_t ldc) {
+  const std::string name = std::string(apply_stem<T>) + "_scratchpad_size";
+  check_apply<T>(name.c_str(), apply_query, side, trans, m, n, k, lda, ldc);
+  return plan_apply<T>(plan, name.c_str(), apply_query, side, trans, m, n, k, lda, ldc).required;
+}
 template <typename T>
 std::int64_t apply_scratchpad_size(sycl::queue& queue, qorv::side side, qorv::transpose trans, std::int64_t m,
                                    std::int64_t n, std::int64_t k, std::int64_t lda, std::int64_t ldc) {
-  const std::string name = std::string(apply_stem<T>) + "_scratchpad_size";
-  check_apply<T>(name.c_str(), apply_query, side, trans, m, n, k, lda, ldc);
-  return plan_apply<T>(queue, name.c_str(), apply_query, side, trans, m, n, k, lda, ldc).required;
+  return apply_scratchpad_size<T>(internal::orthogonal_plan(queue), side, trans, m, n, k, lda, ldc);
 }
 template <typename T>
 std::int64_t generate_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
                                       std::int64_t lda) {
   const std::string name = std::string(generate_stem<T>) + "_scratchpad_size";
   check_generate(name.c_str(), generate_query, m, n, k, lda);
-  return plan_generate<T>(queue, name.c_str(), generate_query, m, n, k, lda).required;
+  return plan_generate<T>(internal::orthogonal_plan(queue), name.c_str(), generate_query, m, n, k, lda).required;
 }
 
 // Views of the public arguments (USM: the pointer; extents come from the scalar arguments).
@@ -330,44 +349,6 @@ std::int64_t ungqr_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int6
 
 }  // namespace tavrin::qorv::lapack
 
-// The public overloads and queries of one element type, under the routine names of its kind (with
-// every layer instantiated, QORV_ORTHOGONAL).
-#define QORV_ORTHOGONAL_NAMED(T, apply, generate)                                                                   \
-  namespace tavrin::qorv::lapack {                                                                                  \
-  sycl::event apply(sycl::queue& queue, side s, transpose t, std::int64_t m, std::int64_t n, std::int64_t k,       \
-                    const T* a, std::int64_t lda, const T* tau, T* c, std::int64_t ldc, T* scratchpad,             \
-                    std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                          \
-    return ucf::orth::public_apply<T>(queue, s, t, m, n, k, a, lda, tau, c, ldc, scratchpad, scratchpad_size, deps); \
-  }                                                                                                                 \
-  void apply(sycl::queue& queue, side s, transpose t, std::int64_t m, std::int64_t n, std::int64_t k,              \
-             sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& c, std::int64_t ldc,      \
-             sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                                          \
-    ucf::orth::public_apply<T>(queue, s, t, m, n, k, a, lda, tau, c, ldc, scratchpad, scratchpad_size);             \
-  }                                                                                                                 \
-  sycl::event generate(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, T* a, std::int64_t lda, \
-                       const T* tau, T* scratchpad, std::int64_t scratchpad_size,                                  \
-                       const std::vector<sycl::event>& deps) {                                                     \
-    return ucf::orth::public_generate<T>(queue, m, n, k, a, lda, tau, scratchpad, scratchpad_size, deps);          \
-  }                                                                                                                 \
-  void generate(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<T>& a,            \
-                std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) { \
-    ucf::orth::public_generate<T>(queue, m, n, k, a, lda, tau, scratchpad, scratchpad_size);                        \
-  }                                                                                                                 \
-  template std::int64_t apply##_scratchpad_size<T>(sycl::queue&, side, transpose, std::int64_t, std::int64_t,      \
-                                                   std::int64_t, std::int64_t, std::int64_t);                      \
-  template std::int64_t generate##_scratchpad_size<T, nullptr>(sycl::queue&, std::int64_t, std::int64_t,             \
-                                                               std::int64_t, std::int64_t);                        \
-  }
-
-#define QORV_ORTHOGONAL_APPLY_s ormqr
-#define QORV_ORTHOGONAL_APPLY_d ormqr
-#define QORV_ORTHOGONAL_APPLY_c unmqr
-#define QORV_ORTHOGONAL_APPLY_z unmqr
-#define QORV_ORTHOGONAL_GENERATE_s orgqr
-#define QORV_ORTHOGONAL_GENERATE_d orgqr
-#define QORV_ORTHOGONAL_GENERATE_c ungqr
-#define QORV_ORTHOGONAL_GENERATE_z ungqr
-#define QORV_ORTHOGONAL_EXPAND(T, apply, generate) QORV_ORTHOGONAL_NAMED(T, apply, generate)
-#define QORV_ORTHOGONAL(T, R, p)                                                                \
-  QORV_ORTHOGONAL_LAYERS(, T)                                                                   \
-  QORV_ORTHOGONAL_EXPAND(T, QORV_ORTHOGONAL_APPLY_##p, QORV_ORTHOGONAL_GENERATE_##p)
+// Every layer of one element type (the public overloads, under the routine names of its kind, are
+// written out in the per-type files).
+#define QORV_ORTHOGONAL(T, R, p) QORV_ORTHOGONAL_LAYERS(, T)

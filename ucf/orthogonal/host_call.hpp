@@ -111,7 +111,8 @@ class private_copy {
   T* ptr_ = nullptr;
 };
 
-// Runs call(inputs, outputs, work, lwork) -> info once deps have completed. Inputs are only read;
+// Runs call(inputs, outputs, work, lwork) -> info once deps have completed, on the road of the
+// caller's plan. Inputs are only read;
 // outputs are read and written; work is scratch (the `work` region on a CPU device, host memory
 // elsewhere). With an info slot (WithInfo) the info value lands there as an info_word. The host
 // workspace (non-CPU devices) holds staging_length elements and must stay untouched until the
@@ -122,12 +123,13 @@ class private_copy {
 // as it is; `function` names the routine when such a copy cannot be allocated.
 template <bool WithInfo, typename T, typename S, std::size_t NI, std::size_t NO, std::size_t Rewritten = 0,
           typename Info, typename Call>
-sycl::event host_call(sycl::queue& queue, const std::array<region<readable_of<S>>, NI>& in,
-                      const std::array<region<S>, NO>& out, const region<S>& work, const Info& info, T* host_ws,
-                      const std::vector<sycl::event>& deps, Call call, const char* function = nullptr) {
+sycl::event host_call(const internal::orthogonal_plan& plan, sycl::queue& queue,
+                      const std::array<region<readable_of<S>>, NI>& in, const std::array<region<S>, NO>& out,
+                      const region<S>& work, const Info& info, T* host_ws, const std::vector<sycl::event>& deps,
+                      Call call, const char* function = nullptr) {
   static_assert(Rewritten <= NI, "only inputs are copied");
   using sycl::access_mode;
-  if (internal::orthogonal_plan(queue).host_task) {
+  if (plan.host_task) {
     return queue.submit([&](sycl::handler& h) {
       h.depends_on(deps);
       using in_ref = decltype(task_ref<access_mode::read>(h, in[0].at, 0));

@@ -37,12 +37,12 @@ namespace tavrin::qorv::lapack::ucf::orth {
 
 // ---- Q generation: a (m x n, leading dimension lda) := the first n columns of H(1) ... H(k).
 template <typename T, typename S>
-sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, operand<S> a, std::int64_t lda,
-                  operand<readable_of<S>> tau, operand<S> work, std::int64_t lwork, operand<bytes_of<S>> info,
-                  T* host_ws, const std::vector<sycl::event>& deps) {
+sycl::event orgqr(const internal::orthogonal_plan& plan, sycl::queue& queue, std::int64_t m, std::int64_t n,
+                  std::int64_t k, operand<S> a, std::int64_t lda, operand<readable_of<S>> tau, operand<S> work,
+                  std::int64_t lwork, operand<bytes_of<S>> info, T* host_ws, const std::vector<sycl::event>& deps) {
   return host_call<true, T, S, 1, 1>(
-      queue, {region<readable_of<S>>{tau, k}}, {matrix_region(a, m, n, lda)}, region<S>{work, lwork}, info, host_ws,
-      deps, [=](const std::array<const T*, 1>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
+      plan, queue, {region<readable_of<S>>{tau, k}}, {matrix_region(a, m, n, lda)}, region<S>{work, lwork}, info,
+      host_ws, deps, [=](const std::array<const T*, 1>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
         return orth::orgqr<T>(m, n, k, out[0], lda, in[0], w, lw);
       });
 }
@@ -50,15 +50,15 @@ sycl::event orgqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64
 // ---- Block reflector factor: t (k x k, leading dimension ldt) := the triangular factor of the k
 // reflectors in v (n x k columnwise, k x n rowwise; leading dimension ldv) with factors tau.
 template <typename T, typename S>
-sycl::event larft(sycl::queue& queue, char direct, char storev, std::int64_t n, std::int64_t k,
-                  operand<readable_of<S>> v, std::int64_t ldv, operand<readable_of<S>> tau, operand<S> t,
-                  std::int64_t ldt, T* host_ws, const std::vector<sycl::event>& deps) {
+sycl::event larft(const internal::orthogonal_plan& plan, sycl::queue& queue, char direct, char storev, std::int64_t n,
+                  std::int64_t k, operand<readable_of<S>> v, std::int64_t ldv, operand<readable_of<S>> tau,
+                  operand<S> t, std::int64_t ldt, T* host_ws, const std::vector<sycl::event>& deps) {
   const bool columnwise = std::toupper(static_cast<unsigned char>(storev)) == 'C';
   const char d = static_cast<char>(std::toupper(static_cast<unsigned char>(direct)));
   const char s = columnwise ? 'C' : 'R';
   const std::int64_t v_count = columnwise ? footprint(n, k, ldv) : footprint(k, n, ldv);
   return host_call<false, T, S, 2, 1>(
-      queue, {region<readable_of<S>>{v, v_count}, region<readable_of<S>>{tau, k}}, {matrix_region(t, k, k, ldt)},
+      plan, queue, {region<readable_of<S>>{v, v_count}, region<readable_of<S>>{tau, k}}, {matrix_region(t, k, k, ldt)},
       // No work array: an empty region of t stands for it (a buffer operand needs storage).
       region<S>{t, 0}, nullptr, host_ws, deps,
       [=](const std::array<const T*, 2>& in, const std::array<T*, 1>& out, T*, std::int64_t) {
@@ -172,26 +172,27 @@ sycl::event ormqr_blocked(sycl::queue& queue, bool left, bool transposed, std::i
   return product.front();
 }
 
-// The dispatcher: a CPU device runs the host LAPACK in a host task on the caller's memory; another
-// device with k <= 512 runs it on host copies; above that the blocked device algorithm. lwork is
+// The dispatcher, on the road of its front's plan: a CPU device runs the host LAPACK in a host task on
+// the caller's memory; another device with k <= 512 runs it on host copies; above that the blocked
+// device algorithm. lwork is
 // the host routine's work length on the first two paths; host_ws holds ormqr_host_length (staged)
 // or blocked_host (blocked) elements.
 template <typename T, typename S>
-sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, std::int64_t m, std::int64_t n,
-                  std::int64_t k, operand<readable_of<S>> a, std::int64_t lda, operand<readable_of<S>> tau,
-                  operand<S> c, std::int64_t ldc, operand<S> work, std::int64_t lwork, operand<bytes_of<S>> info,
-                  T* host_ws, const std::vector<sycl::event>& deps) {
+sycl::event ormqr(const internal::orthogonal_plan& plan, sycl::queue& queue, qorv::side side, qorv::transpose trans,
+                  std::int64_t m, std::int64_t n, std::int64_t k, operand<readable_of<S>> a, std::int64_t lda,
+                  operand<readable_of<S>> tau, operand<S> c, std::int64_t ldc, operand<S> work, std::int64_t lwork,
+                  operand<bytes_of<S>> info, T* host_ws, const std::vector<sycl::event>& deps) {
   const bool left = side == qorv::side::left;
   const bool transposed = trans != qorv::transpose::nontrans;
   const std::int64_t nq = left ? m : n;
-  if (internal::orthogonal_plan(queue).blocked && k > device_threshold) {
+  if (plan.blocked && k > device_threshold) {
     return ormqr_blocked<T, S>(queue, left, transposed, m, n, k, a, lda, tau, c, ldc, work, info, host_ws, deps);
   }
   const char s = letter(side), t = letter<T>(trans);
   const std::int64_t a_len = footprint(nq, k, lda);
   // The host routine may rewrite the reflectors' diagonal for a while: they go to it as a copy.
   return host_call<true, T, S, 2, 1, 1>(
-      queue, {region<readable_of<S>>{a, a_len}, region<readable_of<S>>{tau, k}}, {matrix_region(c, m, n, ldc)},
+      plan, queue, {region<readable_of<S>>{a, a_len}, region<readable_of<S>>{tau, k}}, {matrix_region(c, m, n, ldc)},
       region<S>{work, lwork}, info, host_ws, deps,
       [=](const std::array<const T*, 2>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
         return orth::ormqr<T>(s, t, m, n, k, const_cast<T*>(in[0]), lda, in[1], out[0], ldc, w, lw);
@@ -202,15 +203,15 @@ sycl::event ormqr(sycl::queue& queue, qorv::side side, qorv::transpose trans, st
 // The character-typed entry of Q application: side 'L' or 'R', trans 'N', 'T' or 'C', read without
 // regard to case ('T' and 'C' both mean the (conjugate) transpose).
 template <typename T, typename S>
-sycl::event ormqr(sycl::queue& queue, char side, char trans, std::int64_t m, std::int64_t n, std::int64_t k,
-                  operand<readable_of<S>> a, std::int64_t lda, operand<readable_of<S>> tau, operand<S> c,
-                  std::int64_t ldc, operand<S> work, std::int64_t lwork, operand<bytes_of<S>> info, T* host_ws,
-                  const std::vector<sycl::event>& deps) {
+sycl::event ormqr(const internal::orthogonal_plan& plan, sycl::queue& queue, char side, char trans, std::int64_t m,
+                  std::int64_t n, std::int64_t k, operand<readable_of<S>> a, std::int64_t lda,
+                  operand<readable_of<S>> tau, operand<S> c, std::int64_t ldc, operand<S> work, std::int64_t lwork,
+                  operand<bytes_of<S>> info, T* host_ws, const std::vector<sycl::event>& deps) {
   const bool left = std::toupper(static_cast<unsigned char>(side)) == 'L';
   const bool plain = std::toupper(static_cast<unsigned char>(trans)) == 'N';
-  return ormqr<T, S>(queue, left ? qorv::side::left : qorv::side::right,
-                     plain ? qorv::transpose::nontrans : qorv::transpose::conjtrans, m, n, k, a, lda, tau, c, ldc,
-                     work, lwork, info, host_ws, deps);
+  return ormqr<T, S>(plan, queue, left ? qorv::side::left : qorv::side::right,
+                     plain ? qorv::transpose::nontrans : qorv::transpose::conjtrans, m, n, k, a, lda, tau, c, ldc, work,
+                     lwork, info, host_ws, deps);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf::orth

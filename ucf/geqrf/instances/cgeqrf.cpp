@@ -1,4 +1,21 @@
-// QR factorization instances for std::complex<float>: public geqrf, front, dispatcher, hybrid and host panel operations.
+// QR factorization of std::complex<float>: the public geqrf overloads, and the query, front, dispatcher, hybrid
+// and host panel operations they reach.
 #include "../geqrf.hpp"
 
 QORV_INSTANTIATE_C(QORV_GEQRF)
+
+namespace tavrin::qorv::lapack {
+
+sycl::event geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                  std::complex<float>* tau, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
+  return qr_public::geqrf<std::complex<float>>(queue, m, n, a, lda, tau, scratchpad, scratchpad_size, deps);
+}
+
+void geqrf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std::complex<float>>& a, std::int64_t lda,
+           sycl::buffer<std::complex<float>>& tau, sycl::buffer<std::complex<float>>& scratchpad,
+           std::int64_t scratchpad_size) {
+  qr_public::geqrf<std::complex<float>>(queue, m, n, a, lda, tau, scratchpad, scratchpad_size);
+}
+
+}  // namespace tavrin::qorv::lapack

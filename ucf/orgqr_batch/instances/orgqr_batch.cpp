@@ -57,46 +57,166 @@ sycl::event generate_grouped(sycl::queue& queue, const std::int64_t* m, const st
 
 }  // namespace
 
-#define QORV_GENERATE_BATCH_NAMED(T, generate)                                                                       \
-  sycl::event generate##_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, T* a,            \
-                               std::int64_t lda, std::int64_t stride_a, const T* tau, std::int64_t stride_tau,      \
-                               std::int64_t batch_size, T* scratchpad, std::int64_t scratchpad_size,                \
-                               const std::vector<sycl::event>& deps) {                                              \
-    return generate_strided<T>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size, scratchpad,           \
-                               scratchpad_size, deps);                                                              \
-  }                                                                                                                  \
-  void generate##_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<T>& a,     \
-                        std::int64_t lda, std::int64_t stride_a, sycl::buffer<T>& tau, std::int64_t stride_tau,     \
-                        std::int64_t batch_size, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {       \
-    generate_strided<T>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size, scratchpad, scratchpad_size); \
-  }                                                                                                                  \
-  sycl::event generate##_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n,                    \
-                               const std::int64_t* k, T** a_ptrs, const std::int64_t* lda,                          \
-                               const T* const* tau_ptrs, std::int64_t group_count,                                  \
-                               const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,        \
-                               const std::vector<sycl::event>& deps) {                                              \
-    return generate_grouped<T>(queue, m, n, k, a_ptrs, lda, tau_ptrs, group_count, group_sizes, scratchpad,         \
-                               scratchpad_size, deps);                                                              \
-  }                                                                                                                  \
-  template <>                                                                                                        \
-  std::int64_t generate##_batch_scratchpad_size<T, nullptr>(sycl::queue & queue, std::int64_t m, std::int64_t n,    \
-                                                            std::int64_t k, std::int64_t lda, std::int64_t stride_a, \
-                                                            std::int64_t stride_tau, std::int64_t batch_size) {      \
-    return strided_query<T>(queue, m, n, k, lda, stride_a, stride_tau, batch_size);                                 \
-  }                                                                                                                  \
-  template <>                                                                                                        \
-  std::int64_t generate##_batch_scratchpad_size<T, nullptr>(sycl::queue & queue, const std::int64_t* m,             \
-                                                            const std::int64_t* n, const std::int64_t* k,            \
-                                                            const std::int64_t* lda, std::int64_t group_count,       \
-                                                            const std::int64_t* group_sizes) {                       \
-    return grouped_query<T>(queue, m, n, k, lda, group_count, group_sizes);                                         \
-  }
-#define QORV_GENERATE_BATCH_EXPAND(T, generate) QORV_GENERATE_BATCH_NAMED(T, generate)
-#define QORV_GENERATE_BATCH(T, R, p) QORV_GENERATE_BATCH_EXPAND(T, QORV_ORTHOGONAL_GENERATE_##p)
-QORV_INSTANTIATE(QORV_GENERATE_BATCH)
-#undef QORV_GENERATE_BATCH
-#undef QORV_GENERATE_BATCH_EXPAND
-#undef QORV_GENERATE_BATCH_NAMED
+// float.
+sycl::event orgqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, float* a, std::int64_t lda,
+                        std::int64_t stride_a, const float* tau, std::int64_t stride_tau, std::int64_t batch_size,
+                        float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return generate_strided<float>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size, scratchpad,
+                                 scratchpad_size, deps);
+}
+
+void orgqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<float>& a,
+                 std::int64_t lda, std::int64_t stride_a, sycl::buffer<float>& tau, std::int64_t stride_tau,
+                 std::int64_t batch_size, sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size) {
+  generate_strided<float>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size, scratchpad, scratchpad_size);
+}
+
+sycl::event orgqr_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
+                        float** a_ptrs, const std::int64_t* lda, const float* const* tau_ptrs, std::int64_t group_count,
+                        const std::int64_t* group_sizes, float* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
+  return generate_grouped<float>(queue, m, n, k, a_ptrs, lda, tau_ptrs, group_count, group_sizes, scratchpad,
+                                 scratchpad_size, deps);
+}
+
+template <>
+std::int64_t orgqr_batch_scratchpad_size<float, nullptr>(sycl::queue& queue, std::int64_t m, std::int64_t n,
+                                                         std::int64_t k, std::int64_t lda, std::int64_t stride_a,
+                                                         std::int64_t stride_tau, std::int64_t batch_size) {
+  return strided_query<float>(queue, m, n, k, lda, stride_a, stride_tau, batch_size);
+}
+
+template <>
+std::int64_t orgqr_batch_scratchpad_size<float, nullptr>(sycl::queue& queue, const std::int64_t* m,
+                                                         const std::int64_t* n, const std::int64_t* k,
+                                                         const std::int64_t* lda, std::int64_t group_count,
+                                                         const std::int64_t* group_sizes) {
+  return grouped_query<float>(queue, m, n, k, lda, group_count, group_sizes);
+}
+
+// double.
+sycl::event orgqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, double* a, std::int64_t lda,
+                        std::int64_t stride_a, const double* tau, std::int64_t stride_tau, std::int64_t batch_size,
+                        double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return generate_strided<double>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size, scratchpad,
+                                  scratchpad_size, deps);
+}
+
+void orgqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<double>& a,
+                 std::int64_t lda, std::int64_t stride_a, sycl::buffer<double>& tau, std::int64_t stride_tau,
+                 std::int64_t batch_size, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size) {
+  generate_strided<double>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size, scratchpad, scratchpad_size);
+}
+
+sycl::event orgqr_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
+                        double** a_ptrs, const std::int64_t* lda, const double* const* tau_ptrs,
+                        std::int64_t group_count, const std::int64_t* group_sizes, double* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return generate_grouped<double>(queue, m, n, k, a_ptrs, lda, tau_ptrs, group_count, group_sizes, scratchpad,
+                                  scratchpad_size, deps);
+}
+
+template <>
+std::int64_t orgqr_batch_scratchpad_size<double, nullptr>(sycl::queue& queue, std::int64_t m, std::int64_t n,
+                                                          std::int64_t k, std::int64_t lda, std::int64_t stride_a,
+                                                          std::int64_t stride_tau, std::int64_t batch_size) {
+  return strided_query<double>(queue, m, n, k, lda, stride_a, stride_tau, batch_size);
+}
+
+template <>
+std::int64_t orgqr_batch_scratchpad_size<double, nullptr>(sycl::queue& queue, const std::int64_t* m,
+                                                          const std::int64_t* n, const std::int64_t* k,
+                                                          const std::int64_t* lda, std::int64_t group_count,
+                                                          const std::int64_t* group_sizes) {
+  return grouped_query<double>(queue, m, n, k, lda, group_count, group_sizes);
+}
+
+// std::complex<float>.
+sycl::event ungqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, std::complex<float>* a,
+                        std::int64_t lda, std::int64_t stride_a, const std::complex<float>* tau,
+                        std::int64_t stride_tau, std::int64_t batch_size, std::complex<float>* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return generate_strided<std::complex<float>>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size,
+                                               scratchpad, scratchpad_size, deps);
+}
+
+void ungqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
+                 sycl::buffer<std::complex<float>>& a, std::int64_t lda, std::int64_t stride_a,
+                 sycl::buffer<std::complex<float>>& tau, std::int64_t stride_tau, std::int64_t batch_size,
+                 sycl::buffer<std::complex<float>>& scratchpad, std::int64_t scratchpad_size) {
+  generate_strided<std::complex<float>>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size, scratchpad,
+                                        scratchpad_size);
+}
+
+sycl::event ungqr_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
+                        std::complex<float>** a_ptrs, const std::int64_t* lda,
+                        const std::complex<float>* const* tau_ptrs, std::int64_t group_count,
+                        const std::int64_t* group_sizes, std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
+  return generate_grouped<std::complex<float>>(queue, m, n, k, a_ptrs, lda, tau_ptrs, group_count, group_sizes,
+                                               scratchpad, scratchpad_size, deps);
+}
+
+template <>
+std::int64_t ungqr_batch_scratchpad_size<std::complex<float>, nullptr>(sycl::queue& queue, std::int64_t m,
+                                                                       std::int64_t n, std::int64_t k, std::int64_t lda,
+                                                                       std::int64_t stride_a, std::int64_t stride_tau,
+                                                                       std::int64_t batch_size) {
+  return strided_query<std::complex<float>>(queue, m, n, k, lda, stride_a, stride_tau, batch_size);
+}
+
+template <>
+std::int64_t ungqr_batch_scratchpad_size<std::complex<float>, nullptr>(sycl::queue& queue, const std::int64_t* m,
+                                                                       const std::int64_t* n, const std::int64_t* k,
+                                                                       const std::int64_t* lda,
+                                                                       std::int64_t group_count,
+                                                                       const std::int64_t* group_sizes) {
+  return grouped_query<std::complex<float>>(queue, m, n, k, lda, group_count, group_sizes);
+}
+
+// std::complex<double>.
+sycl::event ungqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, std::complex<double>* a,
+                        std::int64_t lda, std::int64_t stride_a, const std::complex<double>* tau,
+                        std::int64_t stride_tau, std::int64_t batch_size, std::complex<double>* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return generate_strided<std::complex<double>>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size,
+                                                scratchpad, scratchpad_size, deps);
+}
+
+void ungqr_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
+                 sycl::buffer<std::complex<double>>& a, std::int64_t lda, std::int64_t stride_a,
+                 sycl::buffer<std::complex<double>>& tau, std::int64_t stride_tau, std::int64_t batch_size,
+                 sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size) {
+  generate_strided<std::complex<double>>(queue, m, n, k, a, lda, stride_a, tau, stride_tau, batch_size, scratchpad,
+                                         scratchpad_size);
+}
+
+sycl::event ungqr_batch(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
+                        std::complex<double>** a_ptrs, const std::int64_t* lda,
+                        const std::complex<double>* const* tau_ptrs, std::int64_t group_count,
+                        const std::int64_t* group_sizes, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
+  return generate_grouped<std::complex<double>>(queue, m, n, k, a_ptrs, lda, tau_ptrs, group_count, group_sizes,
+                                                scratchpad, scratchpad_size, deps);
+}
+
+template <>
+std::int64_t ungqr_batch_scratchpad_size<std::complex<double>, nullptr>(sycl::queue& queue, std::int64_t m,
+                                                                        std::int64_t n, std::int64_t k,
+                                                                        std::int64_t lda, std::int64_t stride_a,
+                                                                        std::int64_t stride_tau,
+                                                                        std::int64_t batch_size) {
+  return strided_query<std::complex<double>>(queue, m, n, k, lda, stride_a, stride_tau, batch_size);
+}
+
+template <>
+std::int64_t ungqr_batch_scratchpad_size<std::complex<double>, nullptr>(sycl::queue& queue, const std::int64_t* m,
+                                                                        const std::int64_t* n, const std::int64_t* k,
+                                                                        const std::int64_t* lda,
+                                                                        std::int64_t group_count,
+                                                                        const std::int64_t* group_sizes) {
+  return grouped_query<std::complex<double>>(queue, m, n, k, lda, group_count, group_sizes);
+}
 
 }  // namespace tavrin::qorv::lapack
 

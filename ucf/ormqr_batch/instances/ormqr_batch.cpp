@@ -37,28 +37,83 @@ sycl::event apply_grouped(sycl::queue& queue, const side* s, const transpose* t,
 
 }  // namespace
 
-#define QORV_APPLY_BATCH_NAMED(T, apply)                                                                             \
-  sycl::event apply##_batch(sycl::queue& queue, const side* s, const transpose* t, const std::int64_t* m,           \
-                            const std::int64_t* n, const std::int64_t* k, const T* const* a, const std::int64_t* lda, \
-                            const T* const* tau, T** c, const std::int64_t* ldc, std::int64_t group_count,          \
-                            const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,           \
-                            const std::vector<sycl::event>& deps) {                                                 \
-    return apply_grouped<T>(queue, s, t, m, n, k, a, lda, tau, c, ldc, group_count, group_sizes, scratchpad,        \
-                            scratchpad_size, deps);                                                                 \
-  }                                                                                                                  \
-  template <>                                                                                                        \
-  std::int64_t apply##_batch_scratchpad_size<T, nullptr>(                                                          \
-      sycl::queue & queue, const side* s, const transpose* t, const std::int64_t* m, const std::int64_t* n,         \
-      const std::int64_t* k, const std::int64_t* lda, const std::int64_t* ldc, std::int64_t group_count,            \
-      const std::int64_t* group_sizes) {                                                                            \
-    return grouped_query<T>(queue, s, t, m, n, k, lda, ldc, group_count, group_sizes);                              \
-  }
-#define QORV_APPLY_BATCH_EXPAND(T, apply) QORV_APPLY_BATCH_NAMED(T, apply)
-#define QORV_APPLY_BATCH(T, R, p) QORV_APPLY_BATCH_EXPAND(T, QORV_ORTHOGONAL_APPLY_##p)
-QORV_INSTANTIATE(QORV_APPLY_BATCH)
-#undef QORV_APPLY_BATCH
-#undef QORV_APPLY_BATCH_EXPAND
-#undef QORV_APPLY_BATCH_NAMED
+// float.
+sycl::event ormqr_batch(sycl::queue& queue, const side* s, const transpose* t, const std::int64_t* m,
+                        const std::int64_t* n, const std::int64_t* k, const float* const* a, const std::int64_t* lda,
+                        const float* const* tau, float** c, const std::int64_t* ldc, std::int64_t group_count,
+                        const std::int64_t* group_sizes, float* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
+  return apply_grouped<float>(queue, s, t, m, n, k, a, lda, tau, c, ldc, group_count, group_sizes, scratchpad,
+                              scratchpad_size, deps);
+}
+
+template <>
+std::int64_t ormqr_batch_scratchpad_size<float, nullptr>(sycl::queue& queue, const side* s, const transpose* t,
+                                                         const std::int64_t* m, const std::int64_t* n,
+                                                         const std::int64_t* k, const std::int64_t* lda,
+                                                         const std::int64_t* ldc, std::int64_t group_count,
+                                                         const std::int64_t* group_sizes) {
+  return grouped_query<float>(queue, s, t, m, n, k, lda, ldc, group_count, group_sizes);
+}
+
+// double.
+sycl::event ormqr_batch(sycl::queue& queue, const side* s, const transpose* t, const std::int64_t* m,
+                        const std::int64_t* n, const std::int64_t* k, const double* const* a, const std::int64_t* lda,
+                        const double* const* tau, double** c, const std::int64_t* ldc, std::int64_t group_count,
+                        const std::int64_t* group_sizes, double* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
+  return apply_grouped<double>(queue, s, t, m, n, k, a, lda, tau, c, ldc, group_count, group_sizes, scratchpad,
+                               scratchpad_size, deps);
+}
+
+template <>
+std::int64_t ormqr_batch_scratchpad_size<double, nullptr>(sycl::queue& queue, const side* s, const transpose* t,
+                                                          const std::int64_t* m, const std::int64_t* n,
+                                                          const std::int64_t* k, const std::int64_t* lda,
+                                                          const std::int64_t* ldc, std::int64_t group_count,
+                                                          const std::int64_t* group_sizes) {
+  return grouped_query<double>(queue, s, t, m, n, k, lda, ldc, group_count, group_sizes);
+}
+
+// std::complex<float>.
+sycl::event unmqr_batch(sycl::queue& queue, const side* s, const transpose* t, const std::int64_t* m,
+                        const std::int64_t* n, const std::int64_t* k, const std::complex<float>* const* a,
+                        const std::int64_t* lda, const std::complex<float>* const* tau, std::complex<float>** c,
+                        const std::int64_t* ldc, std::int64_t group_count, const std::int64_t* group_sizes,
+                        std::complex<float>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
+  return apply_grouped<std::complex<float>>(queue, s, t, m, n, k, a, lda, tau, c, ldc, group_count, group_sizes,
+                                            scratchpad, scratchpad_size, deps);
+}
+
+template <>
+std::int64_t unmqr_batch_scratchpad_size<std::complex<float>, nullptr>(sycl::queue& queue, const side* s,
+                                                                       const transpose* t, const std::int64_t* m,
+                                                                       const std::int64_t* n, const std::int64_t* k,
+                                                                       const std::int64_t* lda, const std::int64_t* ldc,
+                                                                       std::int64_t group_count,
+                                                                       const std::int64_t* group_sizes) {
+  return grouped_query<std::complex<float>>(queue, s, t, m, n, k, lda, ldc, group_count, group_sizes);
+}
+
+// std::complex<double>.
+sycl::event unmqr_batch(sycl::queue& queue, const side* s, const transpose* t, const std::int64_t* m,
+                        const std::int64_t* n, const std::int64_t* k, const std::complex<double>* const* a,
+                        const std::int64_t* lda, const std::complex<double>* const* tau, std::complex<double>** c,
+                        const std::int64_t* ldc, std::int64_t group_count, const std::int64_t* group_sizes,
+                        std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
+  return apply_grouped<std::complex<double>>(queue, s, t, m, n, k, a, lda, tau, c, ldc, group_count, group_sizes,
+                                             scratchpad, scratchpad_size, deps);
+}
+
+template <>
+std::int64_t unmqr_batch_scratchpad_size<std::complex<double>, nullptr>(
+    sycl::queue& queue, const side* s, const transpose* t, const std::int64_t* m, const std::int64_t* n,
+    const std::int64_t* k, const std::int64_t* lda, const std::int64_t* ldc, std::int64_t group_count,
+    const std::int64_t* group_sizes) {
+  return grouped_query<std::complex<double>>(queue, s, t, m, n, k, lda, ldc, group_count, group_sizes);
+}
 
 }  // namespace tavrin::qorv::lapack
 
