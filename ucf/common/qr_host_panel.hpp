@@ -18,59 +18,68 @@
 
 #include <qorv/errors.hpp>
 #include <qorv/geqrf.hpp>
+#include <qorv/host_blas.hpp>
 #include <qorv/host_lapack.hpp>
 
 namespace tavrin::qorv::lapack::sptr::host {
 namespace blas {
 
+using internal::adapter::host_blas;
 using internal::host::host_element;
 using internal::host::host_ptr;
 
-// The host BLAS and the transposing copy as overload sets over the host library's element types.
-// (The library's own exported BLAS entries share the C names, hence the global qualification.)
+// The host BLAS (through the one adapter, host_blas.hpp) and the transposing copy as overload sets over the host
+// library's element types. (The library's own exported BLAS entries share the C names, hence the global
+// qualification of the copy.)
 inline void trmm(const char* side, const char* uplo, const char* transa, const char* diag, const QORV_INT* m,
                  const QORV_INT* n, const float* alpha, const float* a, const QORV_INT* lda, float* b,
                  const QORV_INT* ldb, size_t side_len, size_t uplo_len, size_t transa_len, size_t diag_len) {
-  ::qorv_blas_strmm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, side_len, uplo_len, transa_len, diag_len);
+  host_blas<float>::trmm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, side_len, uplo_len, transa_len,
+                         diag_len);
 }
 inline void trmm(const char* side, const char* uplo, const char* transa, const char* diag, const QORV_INT* m,
                  const QORV_INT* n, const double* alpha, const double* a, const QORV_INT* lda, double* b,
                  const QORV_INT* ldb, size_t side_len, size_t uplo_len, size_t transa_len, size_t diag_len) {
-  ::qorv_blas_dtrmm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, side_len, uplo_len, transa_len, diag_len);
+  host_blas<double>::trmm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, side_len, uplo_len, transa_len,
+                          diag_len);
 }
 inline void trmm(const char* side, const char* uplo, const char* transa, const char* diag, const QORV_INT* m,
                  const QORV_INT* n, const QORV_Complex8* alpha, const QORV_Complex8* a, const QORV_INT* lda,
                  QORV_Complex8* b, const QORV_INT* ldb, size_t side_len, size_t uplo_len, size_t transa_len,
                  size_t diag_len) {
-  ::qorv_blas_ctrmm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, side_len, uplo_len, transa_len, diag_len);
+  host_blas<std::complex<float>>::trmm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, side_len, uplo_len,
+                                       transa_len, diag_len);
 }
 inline void trmm(const char* side, const char* uplo, const char* transa, const char* diag, const QORV_INT* m,
                  const QORV_INT* n, const QORV_Complex16* alpha, const QORV_Complex16* a, const QORV_INT* lda,
                  QORV_Complex16* b, const QORV_INT* ldb, size_t side_len, size_t uplo_len, size_t transa_len,
                  size_t diag_len) {
-  ::qorv_blas_ztrmm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, side_len, uplo_len, transa_len, diag_len);
+  host_blas<std::complex<double>>::trmm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, side_len, uplo_len,
+                                        transa_len, diag_len);
 }
 inline void gemm(const char* transa, const char* transb, const QORV_INT* m, const QORV_INT* n, const QORV_INT* k,
                  const float* alpha, const float* a, const QORV_INT* lda, const float* b, const QORV_INT* ldb,
                  const float* beta, float* c, const QORV_INT* ldc, size_t transa_len, size_t transb_len) {
-  ::qorv_blas_sgemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, transa_len, transb_len);
+  host_blas<float>::gemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, transa_len, transb_len);
 }
 inline void gemm(const char* transa, const char* transb, const QORV_INT* m, const QORV_INT* n, const QORV_INT* k,
                  const double* alpha, const double* a, const QORV_INT* lda, const double* b, const QORV_INT* ldb,
                  const double* beta, double* c, const QORV_INT* ldc, size_t transa_len, size_t transb_len) {
-  ::qorv_blas_dgemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, transa_len, transb_len);
+  host_blas<double>::gemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, transa_len, transb_len);
 }
 inline void gemm(const char* transa, const char* transb, const QORV_INT* m, const QORV_INT* n, const QORV_INT* k,
                  const QORV_Complex8* alpha, const QORV_Complex8* a, const QORV_INT* lda, const QORV_Complex8* b,
                  const QORV_INT* ldb, const QORV_Complex8* beta, QORV_Complex8* c, const QORV_INT* ldc,
                  size_t transa_len, size_t transb_len) {
-  ::qorv_blas_cgemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, transa_len, transb_len);
+  host_blas<std::complex<float>>::gemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, transa_len,
+                                       transb_len);
 }
 inline void gemm(const char* transa, const char* transb, const QORV_INT* m, const QORV_INT* n, const QORV_INT* k,
                  const QORV_Complex16* alpha, const QORV_Complex16* a, const QORV_INT* lda, const QORV_Complex16* b,
                  const QORV_INT* ldb, const QORV_Complex16* beta, QORV_Complex16* c, const QORV_INT* ldc,
                  size_t transa_len, size_t transb_len) {
-  ::qorv_blas_zgemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, transa_len, transb_len);
+  host_blas<std::complex<double>>::gemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, transa_len,
+                                        transb_len);
 }
 inline void omatcopy(char ordering, char trans, std::size_t rows, std::size_t cols, float alpha, const float* a,
                      std::size_t lda, float* b, std::size_t ldb) {
