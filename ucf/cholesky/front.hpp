@@ -71,12 +71,13 @@ std::int64_t potrf_device(sycl::queue& queue, const internal::potrf_plan<T>& pla
 
 }  // namespace cholesky
 
+// The planned dispatcher: the road, block width and leaves of `plan`, which its caller built for n
+// (n > 0; an empty matrix has no plan).
 template <typename T, typename S, typename SI>
-sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a,
-                           std::int64_t lda, internal::operand<SI> info, const std::vector<sycl::event>& deps) {
-  if (n == 0) return utility::fold(queue, deps);
+sycl::event potrf_dispatch(const internal::potrf_plan<T>& plan, sycl::queue& queue, qorv::uplo uplo, std::int64_t n,
+                           internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,
+                           const std::vector<sycl::event>& deps) {
   std::int64_t code = 0;
-  const internal::potrf_plan<T> plan(queue, n);
   switch (plan.way) {
     case internal::road::host_task:
       code = cholesky::potrf_host(queue, uplo, n, a, lda, deps);
@@ -91,6 +92,13 @@ sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, 
   // On the GPU any non-zero word is a failure; the host LAPACK's negative codes have been raised.
   if (code != 0) cholesky::throw_not_positive(code);
   return sycl::event();
+}
+
+template <typename T, typename S, typename SI>
+sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a,
+                           std::int64_t lda, internal::operand<SI> info, const std::vector<sycl::event>& deps) {
+  if (n == 0) return utility::fold(queue, deps);
+  return potrf_dispatch<T>(internal::potrf_plan<T>(queue, n), queue, uplo, n, a, lda, info, deps);
 }
 
 template <typename T, api M>
@@ -112,9 +120,11 @@ sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, cholesky::log_name,
       [&] {
+        if (n == 0) return utility::fold(queue, deps);
+        const internal::potrf_plan<T> plan(queue, n);
         // The whole scratchpad seen as ints (its byte size is a multiple of 4 for every T): the slot
         // is element 0, and unlike a sub-buffer this also serves a scratchpad that is a sub-buffer.
-        return potrf_dispatch<T>(queue, uplo, n, operand_of(a), lda, operand_of(info_word(scratchpad)), deps);
+        return potrf_dispatch<T>(plan, queue, uplo, n, operand_of(a), lda, operand_of(info_word(scratchpad)), deps);
       },
       "uplo", uplo, "n", n, "a", a, "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
