@@ -12,11 +12,13 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/plans/host_only.hpp>
 #include <qorv/ucf.hpp>
 
 // The layer signatures. The names resolve inside tavrin::qorv::lapack::ucf::host_only. The
 // dispatchers answer the host routine's workspace in `lwork` when `query` is set and touch nothing
-// else.
+// else; they read the plan of the call (include/qorv/plans/host_only.hpp), which the front builds
+// once and hands to the query it runs and to the dispatcher.
 
 namespace tavrin::qorv::lapack::ucf::host_only {
 
@@ -34,9 +36,9 @@ sycl::event front(sycl::queue& queue, const R& r, mem<T, M, 2> a, std::int64_t l
 // The CPU device only: the host routine on the caller's memory after deps. The matrix, the vector and
 // the workspace are operand handles (USM pointers, or buffers of their element types).
 template <typename R, typename SA, typename SV, typename SW>
-sycl::event dispatch(sycl::queue& queue, const R& r, internal::operand<SA> a, std::int64_t lda,
-                     internal::operand<SV> v, internal::operand<SW> scratchpad, std::int64_t& lwork, bool query,
-                     const std::vector<sycl::event>& deps);
+sycl::event dispatch(const internal::host_only_plan& plan, sycl::queue& queue, const R& r, internal::operand<SA> a,
+                     std::int64_t lda, internal::operand<SV> v, internal::operand<SW> scratchpad, std::int64_t& lwork,
+                     bool query, const std::vector<sycl::event>& deps);
 
 // Q applied to C (ormrq/unmrq, ormtr/unmtr): the query, the front and the dispatcher likewise.
 template <typename R>
@@ -47,10 +49,10 @@ sycl::event apply_front(sycl::queue& queue, const R& r, mem<const T, M, 2> a, st
                         mem<T, M, 2> c, std::int64_t ldc, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
                         const std::vector<sycl::event>& deps);
 template <typename R, typename SA, typename ST, typename SC, typename SW>
-sycl::event apply_dispatch(sycl::queue& queue, const R& r, internal::operand<SA> a, std::int64_t lda,
-                           internal::operand<ST> tau, internal::operand<SC> c, std::int64_t ldc,
-                           internal::operand<SW> scratchpad, std::int64_t& lwork, bool query,
-                           const std::vector<sycl::event>& deps);
+sycl::event apply_dispatch(const internal::host_only_plan& plan, sycl::queue& queue, const R& r,
+                           internal::operand<SA> a, std::int64_t lda, internal::operand<ST> tau,
+                           internal::operand<SC> c, std::int64_t ldc, internal::operand<SW> scratchpad,
+                           std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps);
 
 }  // namespace tavrin::qorv::lapack::ucf::host_only
 

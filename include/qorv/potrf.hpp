@@ -226,16 +226,21 @@ template <typename T>
 std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, std::int64_t lda,
                                    param_check mode);
 
-// The single-matrix front: checks (routine "potrf"), logs, and factors in place through
-// potrf_dispatch, with the scratchpad's first four bytes as the info word. Finished on return;
-// a positive info throws computation_error.
+// The single-matrix front: checks (routine "potrf"), logs, builds the plan (a matrix of order 0 has
+// none) and factors in place through the planned dispatcher, with the scratchpad's first four bytes
+// as the info word. Finished on return; a positive info throws computation_error.
 template <typename T, api M>
 sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
                   mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
 
-// The dispatcher behind the front: GPU driver or host LAPACK; synchronous; no argument checks. The
-// matrix and the info word are operand handles: S is T* or sycl::buffer<T, 1>, SI int* or
-// sycl::buffer<int, 1>.
+// The dispatcher behind the front: GPU driver or host LAPACK as the plan says; synchronous; no
+// argument checks. The matrix and the info word are operand handles: S is T* or sycl::buffer<T, 1>,
+// SI int* or sycl::buffer<int, 1>. The form without a plan (for a caller that has none, the OpenMP
+// entry) builds it once, for n > 0, and enters the planned form.
+template <typename T, typename S, typename SI>
+sycl::event potrf_dispatch(const internal::potrf_plan<T>& plan, sycl::queue& queue, qorv::uplo uplo, std::int64_t n,
+                           internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,
+                           const std::vector<sycl::event>& deps);
 template <typename T, typename S, typename SI>
 sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a,
                            std::int64_t lda, internal::operand<SI> info, const std::vector<sycl::event>& deps);

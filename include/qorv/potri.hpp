@@ -16,18 +16,16 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/operand.hpp>
-#include <qorv/plan.hpp>
+#include <qorv/plans/potri.hpp>
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/types.hpp>
 
 // The layers (definitions: ucf/cholesky_inverse/; explicit instantiations: QORV_LAUUM_BLOCKED,
-// QORV_POTRI_USM, QORV_POTRI_BUF). The names resolve inside tavrin::qorv::gpu::internal
-// (lauum_blocked, potri_sycl) and tavrin::qorv::lapack::ucf (query, front, dispatcher; M is a ucf::api).
+// QORV_POTRI_USM, QORV_POTRI_BUF; the plan: include/qorv/plans/potri.hpp). The names resolve inside
+// tavrin::qorv::gpu::internal (lauum_blocked, potri_sycl) and tavrin::qorv::lapack::ucf (query,
+// front, dispatcher; M is a ucf::api).
 
 namespace tavrin::qorv::gpu::internal {
-
-// Order of the diagonal blocks that the product's kernel forms on its own.
-constexpr std::int64_t lauum_kernel_order = 32;
 
 // Overwrites the stored triangle of the n x n triangular matrix with U * U^H (upper) or L^H * L
 // (lower), in diagonal blocks of width nb: GPU BLAS products off the diagonal blocks; the library's
@@ -53,28 +51,6 @@ sycl::event potri_sycl(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, lapa
 
 }  // namespace tavrin::qorv::gpu::internal
 
-namespace tavrin::qorv::lapack::internal {
-
-// The plan of one inverse from a Cholesky factor: a device that is not a GPU takes the host LAPACK
-// on the caller's memory after deps (host_task); a GPU the triangular inverse of the factor and the
-// blocked product (reference). The device work is the info word, one element of T.
-//
-// The product's block width: 32 up to order 512; above, 256-wide blocks (each formed in 32-wide
-// ones), whose general products and rank-k updates keep the machine busy where 32-wide ones would
-// be hundreds of short steps one after another.
-template <typename T>
-struct potri_plan : device_kind_plan<1> {
-  static constexpr std::int64_t wide_from = 513;
-  static constexpr std::int64_t wide_nb = 256;
-  std::int64_t lauum_nb = gpu::internal::lauum_kernel_order;
-
-  potri_plan(sycl::queue& queue, std::int64_t n) : device_kind_plan(queue) {
-    if (n >= wide_from) lauum_nb = wide_nb;
-  }
-};
-
-}  // namespace tavrin::qorv::lapack::internal
-
 namespace tavrin::qorv::lapack::ucf {
 
 // One element of T (room for the 32-bit info word) for every accepted input; `mode` chooses the
@@ -83,15 +59,22 @@ template <typename T>
 std::int64_t potri_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, std::int64_t lda,
                                    param_check mode);
 
-// The front: checks (routine "potri"), logs, and inverts in place through potri_dispatch with the
-// scratchpad's first four bytes as the info word. Finished on return; the event is complete.
+// The front: checks (routine "potri"), logs, builds the plan and inverts in place through the
+// planned dispatcher with the scratchpad's first four bytes as the info word. Finished on return;
+// the event is complete.
 template <typename T, api M>
 sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
                   mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
 
-// The dispatcher behind the front: GPU algorithm or host LAPACK; reads the info word back and
-// throws computation_error when it is positive. Synchronous; no argument checks. The matrix and the
-// info word are operand handles: S is T* or sycl::buffer<T, 1>, SI int* or sycl::buffer<int, 1>.
+// The dispatcher behind the front: GPU algorithm or host LAPACK as the plan says; reads the info word
+// back and throws computation_error when it is positive. Synchronous; no argument checks. The matrix
+// and the info word are operand handles: S is T* or sycl::buffer<T, 1>, SI int* or
+// sycl::buffer<int, 1>. The form without a plan (for a caller that has none, the OpenMP entry)
+// builds it once and enters the planned form.
+template <typename T, typename S, typename SI>
+sycl::event potri_dispatch(const internal::potri_plan<T>& plan, sycl::queue& queue, qorv::uplo uplo, std::int64_t n,
+                           internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,
+                           const std::vector<sycl::event>& deps);
 template <typename T, typename S, typename SI>
 sycl::event potri_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a,
                            std::int64_t lda, internal::operand<SI> info, const std::vector<sycl::event>& deps);

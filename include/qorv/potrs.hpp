@@ -1,7 +1,7 @@
-// The Cholesky solve (potrs) in the ucf layer: its plan and the declarations
-// of the single solve (scratchpad query, front, dispatcher) and of the batched
-// forms (strided on both memory models, grouped on USM). Definitions: ucf/cholesky_solve/potrs.hpp
-// and potrs_batch.hpp; explicit instances of the single front: ucf/cholesky_solve/instances/potrs_usm.cpp
+// The Cholesky solve (potrs) in the ucf layer: the declarations of the single solve (scratchpad
+// query, front, dispatcher) and of the batched forms (strided on both memory models, grouped on
+// USM). The plan: include/qorv/plans/potrs.hpp. Definitions: ucf/cholesky_solve/potrs.hpp and
+// potrs_batch.hpp; explicit instances of the single front: ucf/cholesky_solve/instances/potrs_usm.cpp
 // and potrs_buf.cpp.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 #include <sycl/sycl.hpp>
 
-#include <qorv/plan.hpp>
+#include <qorv/plans/potrs.hpp>
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/types.hpp>
 
@@ -18,18 +18,6 @@
 // front and the dispatcher carry a host_capture: where the USM host road puts what its host task
 // throws when the caller (a batch loop) waits for the solve itself; an empty one lets it leave the
 // task.
-
-namespace tavrin::qorv::lapack::internal {
-
-// The plan of one Cholesky solve: a device that is not a GPU takes the host LAPACK in a host task on
-// the caller's memory (host_task); a GPU two triangular solves of the GPU BLAS (reference). The
-// sizes do not change the road. No scratchpad.
-template <typename T>
-struct potrs_plan : device_kind_plan<0> {
-  using device_kind_plan::device_kind_plan;
-};
-
-}  // namespace tavrin::qorv::lapack::internal
 
 namespace tavrin::qorv::lapack::ucf {
 
@@ -48,20 +36,24 @@ std::int64_t potrs_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::in
                                    std::int64_t lda, std::int64_t ldb, param_check mode);
 
 // The single solve behind every potrs entry: checks (routine "potrs"), verbose timing and line,
-// dispatch. Returns the solve's event without waiting for it (USM; the buffer host road has waited).
+// dispatch on the road of `plan`, which its caller built once (the public entry for its one system,
+// a batch for all of its). Returns the solve's event without waiting for it (USM; the buffer host
+// road has waited).
 template <typename T, api M>
-sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, mem<const T, M, 2> a,
-                  std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
-                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps, const host_capture& capture);
+sycl::event potrs(const internal::potrs_plan<T>& plan, sycl::queue& queue, uplo upper_lower, std::int64_t n,
+                  std::int64_t nrhs, mem<const T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb,
+                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps,
+                  const host_capture& capture);
 
 // Issues the solve on the plan's road, no checks, no wait (except the buffer host road, which waits
 // for its task and rethrows what the task threw). `capture` serves the USM host road only. The factor
 // and the right-hand sides are operand handles (SA const T* or sycl::buffer<T, 1>, SB T* or
 // sycl::buffer<T, 1>); the factor is only read.
 template <typename T, typename SA, typename SB>
-sycl::event potrs_dispatch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
-                           internal::operand<SA> a, std::int64_t lda, internal::operand<SB> b, std::int64_t ldb,
-                           const std::vector<sycl::event>& deps, const host_capture& capture);
+sycl::event potrs_dispatch(const internal::potrs_plan<T>& plan, sycl::queue& queue, uplo upper_lower,
+                           std::int64_t n, std::int64_t nrhs, internal::operand<SA> a, std::int64_t lda,
+                           internal::operand<SB> b, std::int64_t ldb, const std::vector<sycl::event>& deps,
+                           const host_capture& capture);
 
 // Scratchpad of a strided batch: that of one system. `mode` picks the batch checks: as the public
 // query ("potrs_batch_scratchpad_size", lda 5, stride_a 6, ldb 7, stride_b 8, batch_size 9), as the

@@ -19,6 +19,7 @@
 
 #include <qorv/frame.hpp>
 #include <qorv/operand.hpp>
+#include <qorv/plans/trtri.hpp>
 #include <qorv/ucf.hpp>
 #include <qorv/verbose.hpp>
 #include <tavrin/qorv/types.hpp>
@@ -97,7 +98,12 @@ sycl::event trtri_stage(sycl::queue& queue, sycl::buffer<T, 1>& a, qorv::uplo up
 }
 
 // The dispatcher's matrix and info word are operand handles: S is T* or sycl::buffer<T, 1>, SI int*
-// or sycl::buffer<int, 1>.
+// or sycl::buffer<int, 1>. The front builds the plan and enters the planned form; the form without
+// a plan (for a caller that has none, the OpenMP entry) builds it once and enters the planned form.
+template <typename T, typename S, typename SI>
+sycl::event trtri_dispatch(const internal::trtri_plan& plan, sycl::queue& queue, qorv::uplo uplo, qorv::diag diag,
+                           std::int64_t n, internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,
+                           const std::vector<sycl::event>& deps);
 template <typename T, typename S, typename SI>
 sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n,
                            internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,

@@ -71,12 +71,13 @@ std::int64_t potrf_device(sycl::queue& queue, const internal::potrf_plan<T>& pla
 
 }  // namespace cholesky
 
+// The planned dispatcher: the road, block width and leaves of `plan`, which its caller built for n
+// (n > 0; an empty matrix has no plan).
 template <typename T, typename S, typename SI>
-sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a,
-                           std::int64_t lda, internal::operand<SI> info, const std::vector<sycl::event>& deps) {
-  if (n == 0) return utility::fold(queue, deps);
+sycl::event potrf_dispatch(const internal::potrf_plan<T>& plan, sycl::queue& queue, qorv::uplo uplo, std::int64_t n,
+                           internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,
+                           const std::vector<sycl::event>& deps) {
   std::int64_t code = 0;
-  const internal::potrf_plan<T> plan(queue, n);
   switch (plan.way) {
     case internal::road::host_task:
       code = cholesky::potrf_host(queue, uplo, n, a, lda, deps);
@@ -91,6 +92,13 @@ sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, 
   // On the GPU any non-zero word is a failure; the host LAPACK's negative codes have been raised.
   if (code != 0) cholesky::throw_not_positive(code);
   return sycl::event();
+}
+
+template <typename T, typename S, typename SI>
+sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a,
+                           std::int64_t lda, internal::operand<SI> info, const std::vector<sycl::event>& deps) {
+  if (n == 0) return utility::fold(queue, deps);
+  return potrf_dispatch<T>(internal::potrf_plan<T>(queue, n), queue, uplo, n, a, lda, info, deps);
 }
 
 template <typename T, api M>
@@ -112,9 +120,11 @@ sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, cholesky::log_name,
       [&] {
+        if (n == 0) return utility::fold(queue, deps);
+        const internal::potrf_plan<T> plan(queue, n);
         // The whole scratchpad seen as ints (its byte size is a multiple of 4 for every T): the slot
         // is element 0, and unlike a sub-buffer this also serves a scratchpad that is a sub-buffer.
-        return potrf_dispatch<T>(queue, uplo, n, operand_of(a), lda, operand_of(info_word(scratchpad)), deps);
+        return potrf_dispatch<T>(plan, queue, uplo, n, operand_of(a), lda, operand_of(info_word(scratchpad)), deps);
       },
       "uplo", uplo, "n", n, "a", a, "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
@@ -134,10 +144,10 @@ std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int
 }  // namespace tavrin::qorv::lapack::ucf
 
 // Explicit instances for one element type and memory model: the front, the dispatcher and the
-// driver (with the portable launcher it reaches, which is entered in the road table as the leaf of
-// every architecture). X is empty in the per-type files and `extern` below, so that the batched
-// forms, which include this header, call the per-type files' instances instead of compiling the
-// driver again. The code-6 launchers are instantiated and entered by opt/cholesky/.
+// driver (with the portable launcher it reaches, which each per-type file also enters in the road
+// table as the leaf of every architecture). X is empty in the per-type files and `extern` below, so
+// that the batched forms, which include this header, call the per-type files' instances instead of
+// compiling the driver again. The code-6 launchers are instantiated and entered by opt/cholesky/.
 #define QORV_POTRF_INSTANCES(X, T, M, S, SI)                                                                        \
   namespace tavrin::qorv::lapack::ucf {                                                                              \
   X template sycl::event potrf<T, M>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a,            \
@@ -157,16 +167,13 @@ std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int
                                             lapack::internal::operand<S> a, std::int64_t lda,                        \
                                             lapack::internal::operand<SI> info, std::int64_t nb, sycl::event& update, \
                                             sycl::event& block, const std::vector<sycl::event>*& deps);              \
-  }                                                                                                                  \
-  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel_def, T, S, SI, upper)                                                     \
-  QORV_POTRF_LAUNCHER(X, potrf_sycl_kernel_def, T, S, SI, lower)
-
-#define QORV_POTRF_LAUNCHER(X, launcher, T, S, SI, K)                                                                \
-  namespace tavrin::qorv::gpu::internal {                                                                            \
-  X template sycl::event launcher<potrf_problem_kind<K>, T, S, SI>(                                                  \
-      sycl::queue& queue, lapack::internal::operand<S> a, std::int64_t j, std::int64_t lda,                          \
-      lapack::internal::operand<SI> info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps);   \
+  QORV_POTRF_LAUNCHER(X, T, S, SI, upper)                                                                            \
+  QORV_POTRF_LAUNCHER(X, T, S, SI, lower)                                                                            \
   }
+#define QORV_POTRF_LAUNCHER(X, T, S, SI, K)                                                                          \
+  X template sycl::event potrf_sycl_kernel_def<potrf_problem_kind<K>, T, S, SI>(                                     \
+      sycl::queue& queue, lapack::internal::operand<S> a, std::int64_t j, std::int64_t lda,                          \
+      lapack::internal::operand<SI> info, std::int64_t n, sycl::event& dep, const std::vector<sycl::event>* deps);
 
 // The buffer handles of the instances (a name without a comma, for the macros).
 namespace tavrin::qorv::gpu::internal::cholesky {
@@ -174,26 +181,12 @@ template <typename T>
 using buf_t = sycl::buffer<T, 1>;
 }  // namespace tavrin::qorv::gpu::internal::cholesky
 
-#define QORV_POTRF_USM_LAYERS(X, T) QORV_POTRF_INSTANCES(X, T, tavrin::qorv::lapack::ucf::api::usm, T*, int*)
-#define QORV_POTRF_BUF_LAYERS(X, T)                                                                  \
+// The instances of one element type T on USM (QORV_POTRF_USM) or on buffers (QORV_POTRF_BUF).
+#define QORV_POTRF_USM(X, T) QORV_POTRF_INSTANCES(X, T, tavrin::qorv::lapack::ucf::api::usm, T*, int*)
+#define QORV_POTRF_BUF(X, T)                                                                                          \
   QORV_POTRF_INSTANCES(X, T, tavrin::qorv::lapack::ucf::api::buffer, tavrin::qorv::gpu::internal::cholesky::buf_t<T>, \
                        tavrin::qorv::gpu::internal::cholesky::buf_t<int>)
 
-// The per-type files also enter the portable leaf of their handle pair in the road table.
-#define QORV_POTRF_USM(T, R, p)                                                                     \
-  QORV_POTRF_USM_LAYERS(, T)                                                                        \
-  namespace {                                                                                       \
-  const bool p##potrf_leaf_usm = tavrin::qorv::gpu::internal::cholesky::register_portable_leaves<T, T*, int*>(); \
-  }
-#define QORV_POTRF_BUF(T, R, p)                                                        \
-  QORV_POTRF_BUF_LAYERS(, T)                                                           \
-  namespace {                                                                          \
-  using p##potrf_buf = tavrin::qorv::gpu::internal::cholesky::buf_t<T>;                \
-  using p##potrf_info_buf = tavrin::qorv::gpu::internal::cholesky::buf_t<int>;         \
-  const bool p##potrf_leaf_buf =                                                       \
-      tavrin::qorv::gpu::internal::cholesky::register_portable_leaves<T, p##potrf_buf, p##potrf_info_buf>(); \
-  }
-
-#define QORV_POTRF_EXTERN(T, R, p) QORV_POTRF_USM_LAYERS(extern, T) QORV_POTRF_BUF_LAYERS(extern, T)
+#define QORV_POTRF_EXTERN(T, R, p) QORV_POTRF_USM(extern, T) QORV_POTRF_BUF(extern, T)
 QORV_INSTANTIATE(QORV_POTRF_EXTERN)
 #undef QORV_POTRF_EXTERN

@@ -220,13 +220,12 @@ using lauum_buffer = sycl::buffer<T, 1>;
 }  // namespace internal
 }  // namespace tavrin::qorv::gpu
 
-// Explicit instantiations of the stage for one element type, both memory models.
+// Explicit instantiations of the stage for one element type, both memory models (a per-type file
+// names them inside gpu::internal: QORV_GPU_INTERNAL_INSTANCE).
 #define QORV_LAUUM_BLOCKED(T, R, p)                                                                                \
-  namespace tavrin::qorv::gpu::internal {                                                                          \
   template sycl::event lauum_blocked<T, T*>(sycl::queue& queue, bool upper, std::int64_t n,                        \
                                             lapack::internal::operand<T*> a, std::int64_t lda, sycl::event after,  \
                                             std::int64_t nb);                                                      \
   template sycl::event lauum_blocked<T, lauum_buffer<T>>(sycl::queue& queue, bool upper, std::int64_t n,           \
                                                          lapack::internal::operand<lauum_buffer<T>> a,             \
-                                                         std::int64_t lda, sycl::event after, std::int64_t nb);    \
-  }
+                                                         std::int64_t lda, sycl::event after, std::int64_t nb);

@@ -54,9 +54,9 @@ std::int64_t potri_host(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, int
 }
 
 template <typename T>
-sycl::event potri_dispatch_usm(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<T*> a,
-                               std::int64_t lda, internal::operand<int*> info, const std::vector<sycl::event>& deps) {
-  const internal::potri_plan<T> plan(queue, n);
+sycl::event potri_dispatch_usm(const internal::potri_plan<T>& plan, sycl::queue& queue, qorv::uplo uplo,
+                               std::int64_t n, internal::operand<T*> a, std::int64_t lda, internal::operand<int*> info,
+                               const std::vector<sycl::event>& deps) {
   if (plan.host_task) {
     const std::int64_t h = potri_host(queue, uplo, n, a, lda, internal::extent(n, n, lda), deps);
     if (h > 0) potri_zero_diagonal(h);
@@ -103,10 +103,9 @@ sycl::event move_triangle(sycl::queue& queue, bool upper, std::int64_t n, intern
 // overlap as their events allow; the upper triangle and the triangular inverse gain the same way.
 // A device without room for the copy runs the steps on the caller's buffer: slower, never refused.
 template <typename T>
-sycl::event potri_dispatch_buf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,
-                               internal::operand<sycl::buffer<T, 1>> a, std::int64_t lda,
+sycl::event potri_dispatch_buf(const internal::potri_plan<T>& plan, sycl::queue& queue, qorv::uplo uplo,
+                               std::int64_t n, internal::operand<sycl::buffer<T, 1>> a, std::int64_t lda,
                                internal::operand<sycl::buffer<int, 1>> info, const std::vector<sycl::event>& deps) {
-  const internal::potri_plan<T> plan(queue, n);
   const bool gpu = plan.device;
   // An empty matrix has no region (its extent, n + (n - 1) * lda, is negative). The host routine
   // would do nothing; the GPU algorithm still runs, on no elements, for its stage and log lines.
@@ -168,13 +167,20 @@ std::int64_t potri_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int
 }
 
 template <typename T, typename S, typename SI>
+sycl::event potri_dispatch(const internal::potri_plan<T>& plan, sycl::queue& queue, qorv::uplo uplo, std::int64_t n,
+                           internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,
+                           const std::vector<sycl::event>& deps) {
+  if constexpr (internal::operand<S>::model == internal::memory::usm) {
+    return potri_dispatch_usm<T>(plan, queue, uplo, n, a, lda, info, deps);
+  } else {
+    return potri_dispatch_buf<T>(plan, queue, uplo, n, a, lda, info, deps);
+  }
+}
+
+template <typename T, typename S, typename SI>
 sycl::event potri_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a,
                            std::int64_t lda, internal::operand<SI> info, const std::vector<sycl::event>& deps) {
-  if constexpr (internal::operand<S>::model == internal::memory::usm) {
-    return potri_dispatch_usm<T>(queue, uplo, n, a, lda, info, deps);
-  } else {
-    return potri_dispatch_buf<T>(queue, uplo, n, a, lda, info, deps);
-  }
+  return potri_dispatch<T>(internal::potri_plan<T>(queue, n), queue, uplo, n, a, lda, info, deps);
 }
 
 template <typename T, api M>
@@ -186,7 +192,10 @@ sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
 
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::potri",
-      [&] { return potri_dispatch<T>(queue, uplo, n, operand_of(a), lda, operand_of(info_word(scratchpad)), deps); },
+      [&] {
+        const internal::potri_plan<T> plan(queue, n);
+        return potri_dispatch<T>(plan, queue, uplo, n, operand_of(a), lda, operand_of(info_word(scratchpad)), deps);
+      },
       "n", n, "a", a, "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 

@@ -104,13 +104,14 @@ std::int64_t potrs_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::in
 }
 
 template <typename T, typename SA, typename SB>
-sycl::event potrs_dispatch(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
-                           internal::operand<SA> a, std::int64_t lda, internal::operand<SB> b, std::int64_t ldb,
-                           const std::vector<sycl::event>& deps, const host_capture& capture) {
+sycl::event potrs_dispatch(const internal::potrs_plan<T>& plan, sycl::queue& queue, uplo upper_lower,
+                           std::int64_t n, std::int64_t nrhs, internal::operand<SA> a, std::int64_t lda,
+                           internal::operand<SB> b, std::int64_t ldb, const std::vector<sycl::event>& deps,
+                           const host_capture& capture) {
   if (n == 0 || nrhs == 0) return utility::fold(queue, deps);
   const bool lower = upper_lower == uplo::lower;
 
-  if (internal::potrs_plan<T>(queue).device) {
+  if (plan.device) {
     // Lower: L Y = B, then L^H X = Y. Upper: U^H Y = B, then U X = Y. The second waits for the first.
     // On buffers each operand is the caller's whole storage with its offset; the buffers order the call.
     const transpose adjoint = is_complex_v<T> ? transpose::conjtrans : transpose::trans;
@@ -147,9 +148,10 @@ sycl::event potrs_dispatch(sycl::queue& queue, uplo upper_lower, std::int64_t n,
 }
 
 template <typename T, api M>
-sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, mem<const T, M, 2> a,
-                  std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,
-                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps, const host_capture& capture) {
+sycl::event potrs(const internal::potrs_plan<T>& plan, sycl::queue& queue, uplo upper_lower, std::int64_t n,
+                  std::int64_t nrhs, mem<const T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb,
+                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps,
+                  const host_capture& capture) {
   const char* name = "potrs";
   if (static_cast<std::uint8_t>(upper_lower) > 1) utility::throw_invalid_argument(name, 2, "uplo");
   if (n < 0) utility::throw_invalid_argument(name, 3, "n");
@@ -171,15 +173,16 @@ sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int
   return internal::timed_usm_call(
       queue, deps, wait, "tavrin::qorv::lapack::potrs",
       [&] {
-        return potrs_dispatch<T>(queue, upper_lower, n, nrhs, operand_of(a), lda, operand_of(b), ldb, deps, capture);
+        return potrs_dispatch<T>(plan, queue, upper_lower, n, nrhs, operand_of(a), lda, operand_of(b), ldb, deps,
+                                 capture);
       },
       "uplo",
       upper_lower, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "b", b, "ldb", ldb);
 }
 
-// The public overloads' work: the caller's operands as ucf views, then the front. The buffer form's
-// event is dropped: later work on b is ordered by the runtime, and off the GPU the solve has
-// completed already.
+// The public overloads' work: the caller's operands as ucf views and the plan of the call, then the
+// front. The buffer form's event is dropped: later work on b is ordered by the runtime, and off the
+// GPU the solve has completed already.
 template <typename T>
 sycl::event public_potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, const T* a,
                          std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,
@@ -187,7 +190,8 @@ sycl::event public_potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, s
   const auto av = usm_matrix(a, n, n, lda);
   const auto bv = usm_matrix(b, n, nrhs, ldb);
   const auto sv = usm_vector(scratchpad, detail::wrapping_product(scratchpad_size, sizeof(T)));
-  return potrs<T, api::usm>(queue, upper_lower, n, nrhs, av, lda, bv, ldb, sv, scratchpad_size, deps, {});
+  return potrs<T, api::usm>(internal::potrs_plan<T>(queue), queue, upper_lower, n, nrhs, av, lda, bv, ldb, sv,
+                            scratchpad_size, deps, {});
 }
 template <typename T>
 void public_potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, sycl::buffer<T>& a,
@@ -196,17 +200,19 @@ void public_potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int
   const mem<const T, api::buffer, 2> av(a, n, n, lda, 0);
   const mem<T, api::buffer, 2> bv(b, n, nrhs, ldb, 0);
   const mem<T, api::buffer, 1> sv(scratchpad, scratchpad_size, 0);
-  potrs<T, api::buffer>(queue, upper_lower, n, nrhs, av, lda, bv, ldb, sv, scratchpad_size, {}, {});
+  potrs<T, api::buffer>(internal::potrs_plan<T>(queue), queue, upper_lower, n, nrhs, av, lda, bv, ldb, sv,
+                        scratchpad_size, {}, {});
 }
 
 // The single front (with the dispatcher it calls) of one element type and memory model:
 // instantiated by ucf/cholesky_solve/instances/potrs_usm.cpp and potrs_buf.cpp (X empty), extern
 // everywhere else (X = extern).
-#define QORV_UCF_POTRS_INSTANCES(X, T, M)                                                                              \
-  X template sycl::event potrs<T, M>(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,          \
-                                     mem<const T, M, 2> a, std::int64_t lda, mem<T, M, 2> b, std::int64_t ldb,         \
-                                     mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,                            \
-                                     const std::vector<sycl::event>& deps, const host_capture& capture);
+#define QORV_UCF_POTRS_INSTANCES(X, T, M)                                                                       \
+  X template sycl::event potrs<T, M>(const internal::potrs_plan<T>& plan, sycl::queue& queue, uplo upper_lower, \
+                                     std::int64_t n, std::int64_t nrhs, mem<const T, M, 2> a, std::int64_t lda,  \
+                                     mem<T, M, 2> b, std::int64_t ldb, mem<T, M, 1> scratchpad,                  \
+                                     std::int64_t scratchpad_size, const std::vector<sycl::event>& deps,         \
+                                     const host_capture& capture);
 #define QORV_UCF_POTRS_EXTERN(T, R, p)                  \
   QORV_UCF_POTRS_INSTANCES(extern, T, api::usm)        \
   QORV_UCF_POTRS_INSTANCES(extern, T, api::buffer)

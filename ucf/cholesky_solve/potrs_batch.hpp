@@ -87,14 +87,16 @@ sycl::event potrs_batch_strided(sycl::queue& queue, uplo upper_lower, std::int64
   check_view(name, 8, "b", b, batch_footprint(footprint(n, nrhs, ldb), stride_b, batch_size));
   check_view(name, 12, "scratchpad", scratchpad, batch_size > 0 ? required : 0);
 
+  // One road for every system: the plan does not follow the sizes.
+  const internal::potrs_plan<T> plan(queue);
   return detail::timed_strided(
       {queue, deps, name, "tavrin::qorv::lapack::potrs_batch"}, batch_size,
       [&](std::int64_t i) {
         const mem<const T, M, 2> ai = matrix_view(a, a.offset + i * stride_a, n, n, lda);
         const mem<T, M, 2> bi = matrix_view(b, b.offset + i * stride_b, n, nrhs, ldb);
         return detail::solve_one([&](const host_capture& capture) {
-          return potrs<T, M>(queue, upper_lower, n, nrhs, ai, lda, bi, ldb, scratchpad, scratchpad_size, deps,
-                             capture);
+          return potrs<T, M>(plan, queue, upper_lower, n, nrhs, ai, lda, bi, ldb, scratchpad, scratchpad_size,
+                             deps, capture);
         });
       },
       "uplo", upper_lower, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "stride_a", stride_a, "b", b, "ldb", ldb,
@@ -171,22 +173,24 @@ sycl::event potrs_batch_group(sycl::queue& queue, host_uplos uplos, host_sizes n
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 11, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 12, "scratchpad_size");
 
-  // Every system of every group through the single solve, in order. The pointer arrays may lie in
-  // device USM: each group's entries are brought to the host once. Synchronous once a group has run.
+  // Every system of every group through the single solve, in order, on the one road of the plan (the
+  // sizes do not change it). The pointer arrays may lie in device USM: each group's entries are
+  // brought to the host once. Synchronous once a group has run.
+  const internal::potrs_plan<T> plan(queue);
   return detail::timed_grouped(
       {queue, deps, name, "tavrin::qorv::lapack::potrs_batch"}, group_count, group_sizes.addr(),
       [&](std::int64_t g, std::int64_t first, std::int64_t size) {
         const uplo ul = uplos.addr()[g];
         const std::int64_t ng = n.addr()[g], rg = nrhs.addr()[g], ldag = lda.addr()[g], ldbg = ldb.addr()[g];
-        return [=, &queue, ha = std::make_shared<detail::group_pointers<const T* const, const T*, sptr::is_usm::yes>>(
+        return [=, &queue, &plan, ha = std::make_shared<detail::group_pointers<const T* const, const T*, sptr::is_usm::yes>>(
                            queue, a, first, size),
                 hb = std::make_shared<detail::group_pointers<T*, T*, sptr::is_usm::yes>>(queue, b, first, size)](
                    std::int64_t i, const std::vector<sycl::event>& group_deps) {
           const mem<const T, api::usm, 2> ai{(*ha)[i], 0, 0, ng, ng, ldag};
           const mem<T, api::usm, 2> bi = usm_matrix((*hb)[i], ng, rg, ldbg);
           return detail::solve_one([&](const host_capture& capture) {
-            return potrs<T, api::usm>(queue, ul, ng, rg, ai, ldag, bi, ldbg, scratchpad, scratchpad_size, group_deps,
-                                      capture);
+            return potrs<T, api::usm>(plan, queue, ul, ng, rg, ai, ldag, bi, ldbg, scratchpad, scratchpad_size,
+                                      group_deps, capture);
           });
         };
       },

@@ -98,12 +98,12 @@ struct unmtr {
 };
 
 template <typename R, typename SA, typename ST, typename SC, typename SW>
-sycl::event apply_dispatch(sycl::queue& queue, const R& r, internal::operand<SA> a, std::int64_t lda,
-                           internal::operand<ST> tau, internal::operand<SC> c, std::int64_t ldc,
-                           internal::operand<SW> scratchpad, std::int64_t& lwork, bool query,
-                           const std::vector<sycl::event>& deps) {
+sycl::event apply_dispatch(const internal::host_only_plan& plan, sycl::queue& queue, const R& r,
+                           internal::operand<SA> a, std::int64_t lda, internal::operand<ST> tau,
+                           internal::operand<SC> c, std::int64_t ldc, internal::operand<SW> scratchpad,
+                           std::int64_t& lwork, bool query, const std::vector<sycl::event>& deps) {
   using T = typename R::value;
-  require_cpu(queue, r.name());
+  require_cpu(plan, queue, r.name());
   if (query) {
     lwork = query_workspace<T>(r.host_name(), [&](T* work, std::int64_t length, std::int64_t& info) {
       r.host(nullptr, lda, nullptr, nullptr, ldc, work, length, info);
@@ -131,9 +131,10 @@ sycl::event apply_dispatch(sycl::queue& queue, const R& r, internal::operand<SA>
       matrix_operand<T>(c, r.m, r.n, ldc), vector_operand<T>(scratchpad, length));
 }
 
+// The query on the plan of its caller (the front's, or the public query's own).
 template <typename R>
-std::int64_t apply_scratchpad_size(sycl::queue& queue, const R& r, std::int64_t lda, std::int64_t ldc,
-                                   param_check mode) {
+std::int64_t apply_scratchpad_size(const internal::host_only_plan& plan, sycl::queue& queue, const R& r,
+                                   std::int64_t lda, std::int64_t ldc, param_check mode) {
   using T = typename R::value;
   check_in_mode(mode, r.query_name(), r.name(), [&](const char* function, bool as_query) {
     r.check(function);
@@ -144,24 +145,31 @@ std::int64_t apply_scratchpad_size(sycl::queue& queue, const R& r, std::int64_t 
   });
   std::int64_t lwork = 0;
   const internal::operand<T*> none(nullptr);
-  apply_dispatch(queue, r, internal::operand<const T*>(nullptr), lda, internal::operand<const T*>(nullptr), none, ldc,
-                 none, lwork, true, {});
+  apply_dispatch(plan, queue, r, internal::operand<const T*>(nullptr), lda, internal::operand<const T*>(nullptr), none,
+                 ldc, none, lwork, true, {});
   return lwork;
+}
+
+template <typename R>
+std::int64_t apply_scratchpad_size(sycl::queue& queue, const R& r, std::int64_t lda, std::int64_t ldc,
+                                   param_check mode) {
+  return apply_scratchpad_size(internal::host_only_plan(queue), queue, r, lda, ldc, mode);
 }
 
 template <typename R, api M, typename T>
 sycl::event apply_front(sycl::queue& queue, const R& r, mem<const T, M, 2> a, std::int64_t lda, mem<const T, M, 1> tau,
                         mem<T, M, 2> c, std::int64_t ldc, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
                         const std::vector<sycl::event>& deps) {
+  const internal::host_only_plan plan(queue);
   const char* function = r.name();
   r.check(function);
   check_matrix(function, 7, "a", "lda", a, lda, r.lda_min(), r.a_rows(), r.a_cols());
   if (!has_storage(tau)) utility::throw_invalid_argument(function, 9, "tau");
   check_matrix(function, 10, "c", "ldc", c, ldc, std::max<std::int64_t>(1, r.m), r.m, r.n);
-  const std::int64_t required = apply_scratchpad_size(queue, r, lda, ldc, param_check::none);
+  const std::int64_t required = apply_scratchpad_size(plan, queue, r, lda, ldc, param_check::none);
   check_scratchpad(function, 12, scratchpad, scratchpad_size, required);
   std::int64_t lwork = scratchpad_size;
-  return apply_dispatch(queue, r, operand_of(a), lda, operand_of(tau), operand_of(c), ldc, operand_of(scratchpad), lwork,
+  return apply_dispatch(plan, queue, r, operand_of(a), lda, operand_of(tau), operand_of(c), ldc, operand_of(scratchpad), lwork,
                         false, deps);
 }
 

@@ -87,10 +87,10 @@ mem<T, api::buffer, 1> buffer_vector(sycl::buffer<E, 1>& b, std::int64_t count) 
 
 // ---- The road.
 
-// Every host-only routine and its scratchpad query refuse a device that is not a CPU, first of all.
-inline void require_cpu(sycl::queue& queue, const char* function) {
-  if (!internal::host_only_plan(queue).host_task)
-    throw unsupported_device("lapack", function, queue.get_device());
+// Every host-only routine and its scratchpad query refuse a device that is not a CPU, as the plan of
+// the call (built once by the front or the query) says, before the host routine is reached.
+inline void require_cpu(const internal::host_only_plan& plan, sycl::queue& queue, const char* function) {
+  if (!plan.host_task) throw unsupported_device("lapack", function, queue.get_device());
 }
 
 // The host routine's workspace answer (the real part of work[0]) as an element count, truncated

@@ -201,12 +201,12 @@ void report(const R& r, std::int64_t info) {
 }
 
 template <typename R, typename SA, typename SV, typename SW>
-sycl::event dispatch(sycl::queue& queue, const R& r, internal::operand<SA> a, std::int64_t lda,
-                     internal::operand<SV> v, internal::operand<SW> scratchpad, std::int64_t& lwork, bool query,
-                     const std::vector<sycl::event>& deps) {
+sycl::event dispatch(const internal::host_only_plan& plan, sycl::queue& queue, const R& r, internal::operand<SA> a,
+                     std::int64_t lda, internal::operand<SV> v, internal::operand<SW> scratchpad, std::int64_t& lwork,
+                     bool query, const std::vector<sycl::event>& deps) {
   using T = typename R::value;
   using V = typename R::vector;
-  require_cpu(queue, r.device_name());
+  require_cpu(plan, queue, r.device_name());
   if (query) {
     lwork = query_workspace<T>(r.host_name(), [&](T* work, std::int64_t length, std::int64_t& info) {
       r.host(nullptr, lda, nullptr, work, length, info);
@@ -225,8 +225,10 @@ sycl::event dispatch(sycl::queue& queue, const R& r, internal::operand<SA> a, st
       vector_operand<T>(scratchpad, length));
 }
 
+// The query on the plan of its caller (the front's, or the public query's own).
 template <typename R>
-std::int64_t scratchpad_size(sycl::queue& queue, const R& r, std::int64_t lda, param_check mode) {
+std::int64_t scratchpad_size(const internal::host_only_plan& plan, sycl::queue& queue, const R& r, std::int64_t lda,
+                             param_check mode) {
   using T = typename R::value;
   check_in_mode(mode, r.query_name(), r.name(), [&](const char* function, bool as_query) {
     r.check(function);
@@ -235,23 +237,29 @@ std::int64_t scratchpad_size(sycl::queue& queue, const R& r, std::int64_t lda, p
   });
   std::int64_t lwork = 0;
   using V = typename R::vector;
-  dispatch(queue, r, internal::operand<T*>(nullptr), lda, internal::operand<V*>(nullptr),
+  dispatch(plan, queue, r, internal::operand<T*>(nullptr), lda, internal::operand<V*>(nullptr),
            internal::operand<T*>(nullptr), lwork, true, {});
   return lwork;
+}
+
+template <typename R>
+std::int64_t scratchpad_size(sycl::queue& queue, const R& r, std::int64_t lda, param_check mode) {
+  return host_only::scratchpad_size(internal::host_only_plan(queue), queue, r, lda, mode);
 }
 
 template <typename R, api M, typename T, typename V>
 sycl::event front(sycl::queue& queue, const R& r, mem<T, M, 2> a, std::int64_t lda, mem<V, M, 1> v,
                   mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  const internal::host_only_plan plan(queue);
   const char* function = r.name();
   const int p = R::a_position;
   r.check(function);
   check_matrix(function, p, "a", "lda", a, lda, r.lda_min(), r.rows(), r.cols());
   if (!has_storage(v)) utility::throw_invalid_argument(function, p + 2, R::vector_name);
-  const std::int64_t required = host_only::scratchpad_size(queue, r, lda, param_check::none);
+  const std::int64_t required = host_only::scratchpad_size(plan, queue, r, lda, param_check::none);
   check_scratchpad(function, p + 3, scratchpad, scratchpad_size, required);
   std::int64_t lwork = scratchpad_size;
-  return dispatch(queue, r, operand_of(a), lda, operand_of(v), operand_of(scratchpad), lwork, false, deps);
+  return dispatch(plan, queue, r, operand_of(a), lda, operand_of(v), operand_of(scratchpad), lwork, false, deps);
 }
 
 // The public overloads' one body: the caller's operands as views shaped by the record r, handed to the

@@ -14,7 +14,6 @@
 
 #include <sycl/sycl.hpp>
 
-#include <qorv/plan.hpp>
 #include <qorv/plans/trtri.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
@@ -72,13 +71,13 @@ std::int64_t trtri_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, qorv::di
 }
 
 template <typename T, typename S, typename SI>
-sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n,
-                           internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,
+sycl::event trtri_dispatch(const internal::trtri_plan& plan, sycl::queue& queue, qorv::uplo uplo, qorv::diag diag,
+                           std::int64_t n, internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,
                            const std::vector<sycl::event>& deps) {
   const bool upper = uplo == qorv::uplo::upper;
   int host_info = 0;
 
-  if (internal::trtri_plan(queue).host_task) {
+  if (plan.host_task) {
     // An empty matrix has no region to view (its extent is negative): only the wait.
     if (n >= 1) {
       host_info = static_cast<int>(internal::on_host(queue, a, internal::extent(n, n, lda), deps, [&](T* p) {
@@ -116,6 +115,13 @@ sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag,
   return sycl::event();
 }
 
+template <typename T, typename S, typename SI>
+sycl::event trtri_dispatch(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n,
+                           internal::operand<S> a, std::int64_t lda, internal::operand<SI> info,
+                           const std::vector<sycl::event>& deps) {
+  return trtri_dispatch<T>(internal::trtri_plan(queue), queue, uplo, diag, n, a, lda, info, deps);
+}
+
 template <typename T, api M>
 sycl::event trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int64_t n, mem<T, M, 2> a,
                   std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
@@ -127,8 +133,11 @@ sycl::event trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int
   const mem<int, M, 1> info = info_word(scratchpad);
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, trtri_detail::routine_name,
-      [&] { return trtri_dispatch<T>(queue, uplo, diag, n, operand_of(a), lda, operand_of(info), deps); }, "uplo",
-      uplo, "diag", diag, "n", n, "a", a, "lda", lda, "info", info);
+      [&] {
+        const internal::trtri_plan plan(queue);
+        return trtri_dispatch<T>(plan, queue, uplo, diag, n, operand_of(a), lda, operand_of(info), deps);
+      },
+      "uplo", uplo, "diag", diag, "n", n, "a", a, "lda", lda, "info", info);
 }
 
 }  // namespace ucf

@@ -1,3 +1,9 @@
-// Cholesky factorization instances for double on USM: front, dispatcher, driver and portable leaf launcher.
+// Cholesky factorization instances for double on USM: front, dispatcher, driver and portable leaf
+// launcher, which is entered in the road table when the library is loaded.
 #include "../front.hpp"
-QORV_INSTANTIATE_D(QORV_POTRF_USM)
+
+QORV_POTRF_USM(, double)
+
+namespace {
+const bool dpotrf_leaf_usm = tavrin::qorv::gpu::internal::cholesky::register_portable_leaves<double, double*, int*>();
+}  // namespace

@@ -6,14 +6,32 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_POTRI_BUF_PUBLIC(T, R, p)                                                                             \
-  void potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,          \
-             sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                                         \
-    ucf::on_square(a, n, lda, scratchpad, scratchpad_size, [&](auto av, auto sv) {                                \
-      return ucf::potri<T>(queue, upper_lower, n, av, lda, sv, scratchpad_size, {});                              \
-    });                                                                                                           \
-  }
-QORV_INSTANTIATE(QORV_POTRI_BUF_PUBLIC)
-#undef QORV_POTRI_BUF_PUBLIC
+void potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<float>& a, std::int64_t lda,
+           sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size) {
+  ucf::on_square(a, n, lda, scratchpad, scratchpad_size, [&](auto av, auto sv) {
+    return ucf::potri<float>(queue, upper_lower, n, av, lda, sv, scratchpad_size, {});
+  });
+}
+
+void potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<double>& a, std::int64_t lda,
+           sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size) {
+  ucf::on_square(a, n, lda, scratchpad, scratchpad_size, [&](auto av, auto sv) {
+    return ucf::potri<double>(queue, upper_lower, n, av, lda, sv, scratchpad_size, {});
+  });
+}
+
+void potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<float>>& a, std::int64_t lda,
+           sycl::buffer<std::complex<float>>& scratchpad, std::int64_t scratchpad_size) {
+  ucf::on_square(a, n, lda, scratchpad, scratchpad_size, [&](auto av, auto sv) {
+    return ucf::potri<std::complex<float>>(queue, upper_lower, n, av, lda, sv, scratchpad_size, {});
+  });
+}
+
+void potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<double>>& a,
+           std::int64_t lda, sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size) {
+  ucf::on_square(a, n, lda, scratchpad, scratchpad_size, [&](auto av, auto sv) {
+    return ucf::potri<std::complex<double>>(queue, upper_lower, n, av, lda, sv, scratchpad_size, {});
+  });
+}
 
 }  // namespace tavrin::qorv::lapack

@@ -5,14 +5,33 @@
 
 namespace tavrin::qorv::lapack {
 
-#define QORV_POTRI_USM_PUBLIC(T, R, p)                                                                           \
-  sycl::event potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, T* a, std::int64_t lda, T* scratchpad, \
-                    std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {                       \
-    return ucf::on_square(a, n, lda, scratchpad, scratchpad_size, [&](auto av, auto sv) {                       \
-      return ucf::potri<T>(queue, upper_lower, n, av, lda, sv, scratchpad_size, deps);                          \
-    });                                                                                                         \
-  }
-QORV_INSTANTIATE(QORV_POTRI_USM_PUBLIC)
-#undef QORV_POTRI_USM_PUBLIC
+sycl::event potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, float* a, std::int64_t lda, float* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return ucf::on_square(a, n, lda, scratchpad, scratchpad_size, [&](auto av, auto sv) {
+    return ucf::potri<float>(queue, upper_lower, n, av, lda, sv, scratchpad_size, deps);
+  });
+}
+
+sycl::event potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, double* a, std::int64_t lda, double* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return ucf::on_square(a, n, lda, scratchpad, scratchpad_size, [&](auto av, auto sv) {
+    return ucf::potri<double>(queue, upper_lower, n, av, lda, sv, scratchpad_size, deps);
+  });
+}
+
+sycl::event potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::complex<float>* a, std::int64_t lda,
+                  std::complex<float>* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return ucf::on_square(a, n, lda, scratchpad, scratchpad_size, [&](auto av, auto sv) {
+    return ucf::potri<std::complex<float>>(queue, upper_lower, n, av, lda, sv, scratchpad_size, deps);
+  });
+}
+
+sycl::event potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::complex<double>* a, std::int64_t lda,
+                  std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
+  return ucf::on_square(a, n, lda, scratchpad, scratchpad_size, [&](auto av, auto sv) {
+    return ucf::potri<std::complex<double>>(queue, upper_lower, n, av, lda, sv, scratchpad_size, deps);
+  });
+}
 
 }  // namespace tavrin::qorv::lapack

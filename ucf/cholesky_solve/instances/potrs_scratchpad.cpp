@@ -32,8 +32,9 @@ std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, const uplo* upper_l
 #define QORV_POTRS_QUERIES(T, R, p)                                                                                  \
   template std::int64_t potrs_scratchpad_size<T, nullptr>(sycl::queue&, uplo, std::int64_t, std::int64_t,            \
                                                           std::int64_t, std::int64_t);                               \
-  template std::int64_t potrs_batch_scratchpad_size<T, void>(sycl::queue&, uplo, std::int64_t, std::int64_t, std::int64_t, \
-                                                       std::int64_t, std::int64_t, std::int64_t, std::int64_t);      \
+  template std::int64_t potrs_batch_scratchpad_size<T, void>(sycl::queue&, uplo, std::int64_t, std::int64_t,         \
+                                                             std::int64_t, std::int64_t, std::int64_t, std::int64_t, \
+                                                             std::int64_t);                                          \
   template std::int64_t potrs_batch_scratchpad_size<T, nullptr>(                                                     \
       sycl::queue&, const uplo*, const std::int64_t*, const std::int64_t*, const std::int64_t*, const std::int64_t*, \
       std::int64_t, const std::int64_t*);

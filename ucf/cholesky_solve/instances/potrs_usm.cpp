@@ -11,13 +11,29 @@ QORV_INSTANTIATE(QORV_UCF_POTRS_USM)
 #undef QORV_UCF_POTRS_USM
 }  // namespace ucf
 
-#define QORV_POTRS_USM(T, R, p)                                                                                    \
-  sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, const T* a,           \
-                    std::int64_t lda, T* b, std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size,         \
-                    const std::vector<sycl::event>& deps) {                                                        \
-    return ucf::public_potrs(queue, upper_lower, n, nrhs, a, lda, b, ldb, scratchpad, scratchpad_size, deps);      \
-  }
-QORV_INSTANTIATE(QORV_POTRS_USM)
-#undef QORV_POTRS_USM
+sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, const float* a,
+                  std::int64_t lda, float* b, std::int64_t ldb, float* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
+  return ucf::public_potrs(queue, upper_lower, n, nrhs, a, lda, b, ldb, scratchpad, scratchpad_size, deps);
+}
+
+sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, const double* a,
+                  std::int64_t lda, double* b, std::int64_t ldb, double* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
+  return ucf::public_potrs(queue, upper_lower, n, nrhs, a, lda, b, ldb, scratchpad, scratchpad_size, deps);
+}
+
+sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs, const std::complex<float>* a,
+                  std::int64_t lda, std::complex<float>* b, std::int64_t ldb, std::complex<float>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return ucf::public_potrs(queue, upper_lower, n, nrhs, a, lda, b, ldb, scratchpad, scratchpad_size, deps);
+}
+
+sycl::event potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
+                  const std::complex<double>* a, std::int64_t lda, std::complex<double>* b, std::int64_t ldb,
+                  std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
+  return ucf::public_potrs(queue, upper_lower, n, nrhs, a, lda, b, ldb, scratchpad, scratchpad_size, deps);
+}
 
 }  // namespace tavrin::qorv::lapack

@@ -15,28 +15,70 @@ namespace ho = ucf::host_only;
 QORV_INSTANTIATE(QORV_UNGBR_LAYERS)
 #undef QORV_UNGBR_LAYERS
 
-#define QORV_UNGBR_PUBLIC(T, routine)                                                                                \
-  sycl::event routine(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k, T* a,        \
-                      std::int64_t lda, const T* tau, T* scratchpad, std::int64_t scratchpad_size,                   \
-                      const std::vector<sycl::event>& deps) {                                                        \
-    return ho::usm_front(queue, ho::ungbr<T>{vec, m, n, k}, a, lda, tau, scratchpad, scratchpad_size, deps);        \
-  }                                                                                                                  \
-  void routine(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<T>& a, \
-               std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {  \
-    ho::buffer_front(queue, ho::ungbr<T>{vec, m, n, k}, a, lda, tau, scratchpad, scratchpad_size);                  \
-  }                                                                                                                  \
-  template <>                                                                                                        \
-  std::int64_t routine##_scratchpad_size<T, nullptr>(sycl::queue & queue, generate vec, std::int64_t m,              \
-                                                     std::int64_t n, std::int64_t k, std::int64_t lda) {             \
-    return ho::scratchpad_size(queue, ho::ungbr<T>{vec, m, n, k}, lda, param_check::query);                          \
-  }
+sycl::event orgbr(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k, float* a,
+                  std::int64_t lda, const float* tau, float* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
+  return ho::usm_front(queue, ho::ungbr<float>{vec, m, n, k}, a, lda, tau, scratchpad, scratchpad_size, deps);
+}
+void orgbr(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<float>& a,
+           std::int64_t lda, sycl::buffer<float>& tau, sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size) {
+  ho::buffer_front(queue, ho::ungbr<float>{vec, m, n, k}, a, lda, tau, scratchpad, scratchpad_size);
+}
+template <>
+std::int64_t orgbr_scratchpad_size<float, nullptr>(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n,
+                                                   std::int64_t k, std::int64_t lda) {
+  return ho::scratchpad_size(queue, ho::ungbr<float>{vec, m, n, k}, lda, param_check::query);
+}
 
-#define QORV_ORGBR_PUBLIC(T, R, p) QORV_UNGBR_PUBLIC(T, orgbr)
-#define QORV_UNGBR_PUBLIC_C(T, R, p) QORV_UNGBR_PUBLIC(T, ungbr)
-QORV_INSTANTIATE_REAL(QORV_ORGBR_PUBLIC)
-QORV_INSTANTIATE_COMPLEX(QORV_UNGBR_PUBLIC_C)
-#undef QORV_UNGBR_PUBLIC_C
-#undef QORV_ORGBR_PUBLIC
-#undef QORV_UNGBR_PUBLIC
+sycl::event orgbr(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k, double* a,
+                  std::int64_t lda, const double* tau, double* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
+  return ho::usm_front(queue, ho::ungbr<double>{vec, m, n, k}, a, lda, tau, scratchpad, scratchpad_size, deps);
+}
+void orgbr(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k, sycl::buffer<double>& a,
+           std::int64_t lda, sycl::buffer<double>& tau, sycl::buffer<double>& scratchpad,
+           std::int64_t scratchpad_size) {
+  ho::buffer_front(queue, ho::ungbr<double>{vec, m, n, k}, a, lda, tau, scratchpad, scratchpad_size);
+}
+template <>
+std::int64_t orgbr_scratchpad_size<double, nullptr>(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n,
+                                                    std::int64_t k, std::int64_t lda) {
+  return ho::scratchpad_size(queue, ho::ungbr<double>{vec, m, n, k}, lda, param_check::query);
+}
+
+sycl::event ungbr(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k,
+                  std::complex<float>* a, std::int64_t lda, const std::complex<float>* tau,
+                  std::complex<float>* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return ho::usm_front(queue, ho::ungbr<std::complex<float>>{vec, m, n, k}, a, lda, tau, scratchpad, scratchpad_size,
+                       deps);
+}
+void ungbr(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k,
+           sycl::buffer<std::complex<float>>& a, std::int64_t lda, sycl::buffer<std::complex<float>>& tau,
+           sycl::buffer<std::complex<float>>& scratchpad, std::int64_t scratchpad_size) {
+  ho::buffer_front(queue, ho::ungbr<std::complex<float>>{vec, m, n, k}, a, lda, tau, scratchpad, scratchpad_size);
+}
+template <>
+std::int64_t ungbr_scratchpad_size<std::complex<float>, nullptr>(sycl::queue& queue, generate vec, std::int64_t m,
+                                                                 std::int64_t n, std::int64_t k, std::int64_t lda) {
+  return ho::scratchpad_size(queue, ho::ungbr<std::complex<float>>{vec, m, n, k}, lda, param_check::query);
+}
+
+sycl::event ungbr(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k,
+                  std::complex<double>* a, std::int64_t lda, const std::complex<double>* tau,
+                  std::complex<double>* scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
+  return ho::usm_front(queue, ho::ungbr<std::complex<double>>{vec, m, n, k}, a, lda, tau, scratchpad, scratchpad_size,
+                       deps);
+}
+void ungbr(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k,
+           sycl::buffer<std::complex<double>>& a, std::int64_t lda, sycl::buffer<std::complex<double>>& tau,
+           sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size) {
+  ho::buffer_front(queue, ho::ungbr<std::complex<double>>{vec, m, n, k}, a, lda, tau, scratchpad, scratchpad_size);
+}
+template <>
+std::int64_t ungbr_scratchpad_size<std::complex<double>, nullptr>(sycl::queue& queue, generate vec, std::int64_t m,
+                                                                  std::int64_t n, std::int64_t k, std::int64_t lda) {
+  return ho::scratchpad_size(queue, ho::ungbr<std::complex<double>>{vec, m, n, k}, lda, param_check::query);
+}
 
 }  // namespace tavrin::qorv::lapack

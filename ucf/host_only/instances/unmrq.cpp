@@ -15,32 +15,85 @@ namespace ho = ucf::host_only;
 QORV_INSTANTIATE(QORV_UNMRQ_LAYERS)
 #undef QORV_UNMRQ_LAYERS
 
-#define QORV_UNMRQ_PUBLIC(T, routine)                                                                                  \
-  sycl::event routine(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n,            \
-                      std::int64_t k, const T* a, std::int64_t lda, const T* tau, T* c, std::int64_t ldc,              \
-                      T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {             \
-    return ho::apply_usm(queue, ho::unmrq<T>{left_right, trans, m, n, k}, a, lda, tau, c, ldc, scratchpad,             \
-                         scratchpad_size, deps);                                                                       \
-  }                                                                                                                    \
-  void routine(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,   \
-               sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& c, std::int64_t ldc,       \
-               sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                                            \
-    ho::apply_buffer(queue, ho::unmrq<T>{left_right, trans, m, n, k}, a, lda, tau, c, ldc, scratchpad,                 \
-                     scratchpad_size);                                                                                 \
-  }                                                                                                                    \
-  template <>                                                                                                          \
-  std::int64_t routine##_scratchpad_size<T, nullptr>(sycl::queue & queue, side left_right, transpose trans,            \
-                                                     std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t lda, \
-                                                     std::int64_t ldc) {                                               \
-    return ho::apply_scratchpad_size(queue, ho::unmrq<T>{left_right, trans, m, n, k}, lda, ldc, param_check::query);   \
-  }
+sycl::event ormrq(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+                  const float* a, std::int64_t lda, const float* tau, float* c, std::int64_t ldc, float* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return ho::apply_usm(queue, ho::unmrq<float>{left_right, trans, m, n, k}, a, lda, tau, c, ldc, scratchpad,
+                       scratchpad_size, deps);
+}
+void ormrq(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+           sycl::buffer<float>& a, std::int64_t lda, sycl::buffer<float>& tau, sycl::buffer<float>& c, std::int64_t ldc,
+           sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size) {
+  ho::apply_buffer(queue, ho::unmrq<float>{left_right, trans, m, n, k}, a, lda, tau, c, ldc, scratchpad,
+                   scratchpad_size);
+}
+template <>
+std::int64_t ormrq_scratchpad_size<float, nullptr>(sycl::queue& queue, side left_right, transpose trans, std::int64_t m,
+                                                   std::int64_t n, std::int64_t k, std::int64_t lda, std::int64_t ldc) {
+  return ho::apply_scratchpad_size(queue, ho::unmrq<float>{left_right, trans, m, n, k}, lda, ldc, param_check::query);
+}
 
-#define QORV_ORMRQ_PUBLIC(T, R, p) QORV_UNMRQ_PUBLIC(T, ormrq)
-#define QORV_UNMRQ_PUBLIC_C(T, R, p) QORV_UNMRQ_PUBLIC(T, unmrq)
-QORV_INSTANTIATE_REAL(QORV_ORMRQ_PUBLIC)
-QORV_INSTANTIATE_COMPLEX(QORV_UNMRQ_PUBLIC_C)
-#undef QORV_UNMRQ_PUBLIC_C
-#undef QORV_ORMRQ_PUBLIC
-#undef QORV_UNMRQ_PUBLIC
+sycl::event ormrq(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+                  const double* a, std::int64_t lda, const double* tau, double* c, std::int64_t ldc, double* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return ho::apply_usm(queue, ho::unmrq<double>{left_right, trans, m, n, k}, a, lda, tau, c, ldc, scratchpad,
+                       scratchpad_size, deps);
+}
+void ormrq(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+           sycl::buffer<double>& a, std::int64_t lda, sycl::buffer<double>& tau, sycl::buffer<double>& c,
+           std::int64_t ldc, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size) {
+  ho::apply_buffer(queue, ho::unmrq<double>{left_right, trans, m, n, k}, a, lda, tau, c, ldc, scratchpad,
+                   scratchpad_size);
+}
+template <>
+std::int64_t ormrq_scratchpad_size<double, nullptr>(sycl::queue& queue, side left_right, transpose trans,
+                                                    std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t lda,
+                                                    std::int64_t ldc) {
+  return ho::apply_scratchpad_size(queue, ho::unmrq<double>{left_right, trans, m, n, k}, lda, ldc, param_check::query);
+}
+
+sycl::event unmrq(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+                  const std::complex<float>* a, std::int64_t lda, const std::complex<float>* tau,
+                  std::complex<float>* c, std::int64_t ldc, std::complex<float>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return ho::apply_usm(queue, ho::unmrq<std::complex<float>>{left_right, trans, m, n, k}, a, lda, tau, c, ldc,
+                       scratchpad, scratchpad_size, deps);
+}
+void unmrq(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+           sycl::buffer<std::complex<float>>& a, std::int64_t lda, sycl::buffer<std::complex<float>>& tau,
+           sycl::buffer<std::complex<float>>& c, std::int64_t ldc, sycl::buffer<std::complex<float>>& scratchpad,
+           std::int64_t scratchpad_size) {
+  ho::apply_buffer(queue, ho::unmrq<std::complex<float>>{left_right, trans, m, n, k}, a, lda, tau, c, ldc, scratchpad,
+                   scratchpad_size);
+}
+template <>
+std::int64_t unmrq_scratchpad_size<std::complex<float>, nullptr>(sycl::queue& queue, side left_right, transpose trans,
+                                                                 std::int64_t m, std::int64_t n, std::int64_t k,
+                                                                 std::int64_t lda, std::int64_t ldc) {
+  return ho::apply_scratchpad_size(queue, ho::unmrq<std::complex<float>>{left_right, trans, m, n, k}, lda, ldc,
+                                   param_check::query);
+}
+
+sycl::event unmrq(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+                  const std::complex<double>* a, std::int64_t lda, const std::complex<double>* tau,
+                  std::complex<double>* c, std::int64_t ldc, std::complex<double>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return ho::apply_usm(queue, ho::unmrq<std::complex<double>>{left_right, trans, m, n, k}, a, lda, tau, c, ldc,
+                       scratchpad, scratchpad_size, deps);
+}
+void unmrq(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
+           sycl::buffer<std::complex<double>>& a, std::int64_t lda, sycl::buffer<std::complex<double>>& tau,
+           sycl::buffer<std::complex<double>>& c, std::int64_t ldc, sycl::buffer<std::complex<double>>& scratchpad,
+           std::int64_t scratchpad_size) {
+  ho::apply_buffer(queue, ho::unmrq<std::complex<double>>{left_right, trans, m, n, k}, a, lda, tau, c, ldc, scratchpad,
+                   scratchpad_size);
+}
+template <>
+std::int64_t unmrq_scratchpad_size<std::complex<double>, nullptr>(sycl::queue& queue, side left_right, transpose trans,
+                                                                  std::int64_t m, std::int64_t n, std::int64_t k,
+                                                                  std::int64_t lda, std::int64_t ldc) {
+  return ho::apply_scratchpad_size(queue, ho::unmrq<std::complex<double>>{left_right, trans, m, n, k}, lda, ldc,
+                                   param_check::query);
+}
 
 }  // namespace tavrin::qorv::lapack

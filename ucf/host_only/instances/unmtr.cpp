@@ -15,33 +15,88 @@ namespace ho = ucf::host_only;
 QORV_INSTANTIATE(QORV_UNMTR_LAYERS)
 #undef QORV_UNMTR_LAYERS
 
-#define QORV_UNMTR_PUBLIC(T, routine)                                                                                  \
-  sycl::event routine(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m,          \
-                      std::int64_t n, const T* a, std::int64_t lda, const T* tau, T* c, std::int64_t ldc,              \
-                      T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {             \
-    return ho::apply_usm(queue, ho::unmtr<T>{left_right, upper_lower, trans, m, n}, a, lda, tau, c, ldc, scratchpad,   \
-                         scratchpad_size, deps);                                                                       \
-  }                                                                                                                    \
-  void routine(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m, std::int64_t n, \
-               sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<T>& tau, sycl::buffer<T>& c, std::int64_t ldc,       \
-               sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {                                            \
-    ho::apply_buffer(queue, ho::unmtr<T>{left_right, upper_lower, trans, m, n}, a, lda, tau, c, ldc, scratchpad,       \
-                     scratchpad_size);                                                                                 \
-  }                                                                                                                    \
-  template <>                                                                                                          \
-  std::int64_t routine##_scratchpad_size<T, nullptr>(sycl::queue & queue, side left_right, uplo upper_lower,           \
-                                                     transpose trans, std::int64_t m, std::int64_t n,                  \
-                                                     std::int64_t lda, std::int64_t ldc) {                             \
-    return ho::apply_scratchpad_size(queue, ho::unmtr<T>{left_right, upper_lower, trans, m, n}, lda, ldc,              \
-                                     param_check::query);                                                              \
-  }
+sycl::event ormtr(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m,
+                  std::int64_t n, const float* a, std::int64_t lda, const float* tau, float* c, std::int64_t ldc,
+                  float* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return ho::apply_usm(queue, ho::unmtr<float>{left_right, upper_lower, trans, m, n}, a, lda, tau, c, ldc, scratchpad,
+                       scratchpad_size, deps);
+}
+void ormtr(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m, std::int64_t n,
+           sycl::buffer<float>& a, std::int64_t lda, sycl::buffer<float>& tau, sycl::buffer<float>& c, std::int64_t ldc,
+           sycl::buffer<float>& scratchpad, std::int64_t scratchpad_size) {
+  ho::apply_buffer(queue, ho::unmtr<float>{left_right, upper_lower, trans, m, n}, a, lda, tau, c, ldc, scratchpad,
+                   scratchpad_size);
+}
+template <>
+std::int64_t ormtr_scratchpad_size<float, nullptr>(sycl::queue& queue, side left_right, uplo upper_lower,
+                                                   transpose trans, std::int64_t m, std::int64_t n, std::int64_t lda,
+                                                   std::int64_t ldc) {
+  return ho::apply_scratchpad_size(queue, ho::unmtr<float>{left_right, upper_lower, trans, m, n}, lda, ldc,
+                                   param_check::query);
+}
 
-#define QORV_ORMTR_PUBLIC(T, R, p) QORV_UNMTR_PUBLIC(T, ormtr)
-#define QORV_UNMTR_PUBLIC_C(T, R, p) QORV_UNMTR_PUBLIC(T, unmtr)
-QORV_INSTANTIATE_REAL(QORV_ORMTR_PUBLIC)
-QORV_INSTANTIATE_COMPLEX(QORV_UNMTR_PUBLIC_C)
-#undef QORV_UNMTR_PUBLIC_C
-#undef QORV_ORMTR_PUBLIC
-#undef QORV_UNMTR_PUBLIC
+sycl::event ormtr(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m,
+                  std::int64_t n, const double* a, std::int64_t lda, const double* tau, double* c, std::int64_t ldc,
+                  double* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return ho::apply_usm(queue, ho::unmtr<double>{left_right, upper_lower, trans, m, n}, a, lda, tau, c, ldc, scratchpad,
+                       scratchpad_size, deps);
+}
+void ormtr(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m, std::int64_t n,
+           sycl::buffer<double>& a, std::int64_t lda, sycl::buffer<double>& tau, sycl::buffer<double>& c,
+           std::int64_t ldc, sycl::buffer<double>& scratchpad, std::int64_t scratchpad_size) {
+  ho::apply_buffer(queue, ho::unmtr<double>{left_right, upper_lower, trans, m, n}, a, lda, tau, c, ldc, scratchpad,
+                   scratchpad_size);
+}
+template <>
+std::int64_t ormtr_scratchpad_size<double, nullptr>(sycl::queue& queue, side left_right, uplo upper_lower,
+                                                    transpose trans, std::int64_t m, std::int64_t n, std::int64_t lda,
+                                                    std::int64_t ldc) {
+  return ho::apply_scratchpad_size(queue, ho::unmtr<double>{left_right, upper_lower, trans, m, n}, lda, ldc,
+                                   param_check::query);
+}
+
+sycl::event unmtr(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m,
+                  std::int64_t n, const std::complex<float>* a, std::int64_t lda, const std::complex<float>* tau,
+                  std::complex<float>* c, std::int64_t ldc, std::complex<float>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return ho::apply_usm(queue, ho::unmtr<std::complex<float>>{left_right, upper_lower, trans, m, n}, a, lda, tau, c, ldc,
+                       scratchpad, scratchpad_size, deps);
+}
+void unmtr(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m, std::int64_t n,
+           sycl::buffer<std::complex<float>>& a, std::int64_t lda, sycl::buffer<std::complex<float>>& tau,
+           sycl::buffer<std::complex<float>>& c, std::int64_t ldc, sycl::buffer<std::complex<float>>& scratchpad,
+           std::int64_t scratchpad_size) {
+  ho::apply_buffer(queue, ho::unmtr<std::complex<float>>{left_right, upper_lower, trans, m, n}, a, lda, tau, c, ldc,
+                   scratchpad, scratchpad_size);
+}
+template <>
+std::int64_t unmtr_scratchpad_size<std::complex<float>, nullptr>(sycl::queue& queue, side left_right, uplo upper_lower,
+                                                                 transpose trans, std::int64_t m, std::int64_t n,
+                                                                 std::int64_t lda, std::int64_t ldc) {
+  return ho::apply_scratchpad_size(queue, ho::unmtr<std::complex<float>>{left_right, upper_lower, trans, m, n}, lda,
+                                   ldc, param_check::query);
+}
+
+sycl::event unmtr(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m,
+                  std::int64_t n, const std::complex<double>* a, std::int64_t lda, const std::complex<double>* tau,
+                  std::complex<double>* c, std::int64_t ldc, std::complex<double>* scratchpad,
+                  std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return ho::apply_usm(queue, ho::unmtr<std::complex<double>>{left_right, upper_lower, trans, m, n}, a, lda, tau, c,
+                       ldc, scratchpad, scratchpad_size, deps);
+}
+void unmtr(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans, std::int64_t m, std::int64_t n,
+           sycl::buffer<std::complex<double>>& a, std::int64_t lda, sycl::buffer<std::complex<double>>& tau,
+           sycl::buffer<std::complex<double>>& c, std::int64_t ldc, sycl::buffer<std::complex<double>>& scratchpad,
+           std::int64_t scratchpad_size) {
+  ho::apply_buffer(queue, ho::unmtr<std::complex<double>>{left_right, upper_lower, trans, m, n}, a, lda, tau, c, ldc,
+                   scratchpad, scratchpad_size);
+}
+template <>
+std::int64_t unmtr_scratchpad_size<std::complex<double>, nullptr>(sycl::queue& queue, side left_right, uplo upper_lower,
+                                                                  transpose trans, std::int64_t m, std::int64_t n,
+                                                                  std::int64_t lda, std::int64_t ldc) {
+  return ho::apply_scratchpad_size(queue, ho::unmtr<std::complex<double>>{left_right, upper_lower, trans, m, n}, lda,
+                                   ldc, param_check::query);
+}
 
 }  // namespace tavrin::qorv::lapack
