@@ -197,6 +197,33 @@ TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
   qorv_core_test_whole_machine(previous);
 }
 
+// Tall panels (at most 256 columns, a few megabytes) that the core factors on a gang of threads, each owning a
+// band of rows: random matrices, whose pivots move rows between bands, with and without a zero column, and with
+// column counts that leave a partial block; then the cases of extreme pivots, which pivot on the diagonal. The
+// factors, pivots and first zero pivot are the reference's, and each call takes a team.
+TYPED_TEST(HostLapack, TallPanelOnAGangOfThreads) {
+  using T = TypeParam;
+  const int previous = qorv_core_test_whole_machine(1), previous_cap = qorv_serv_thread_cap(5);
+  const std::uint64_t teams = qorv_core_test_team_calls();
+  const std::initializer_list<shape> shapes{shape{3000, 100, 3}, shape{2600, 256, 0}, shape{2048, 123, 1}};
+  for (const shape s : shapes) {
+    for (const int64_t zero_column : {int64_t(-1), int64_t(40)}) {
+      auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 23);
+      if (zero_column >= 0)
+        for (int64_t i = 0; i < s.m; ++i) a0[i + zero_column * s.ld()] = T(0);
+      expect_same_as_reference<T>("getrf " + s.name() + " zero column " + std::to_string(zero_column), [&](auto lib) {
+        const outcome o = getrf_outcome<decltype(lib)>(a0, s);
+        EXPECT_EQ(o.integers.back(), zero_column + 1);
+        return o;
+      });
+    }
+  }
+  check_lu_with_extreme_pivots<T>(shapes);
+  EXPECT_GE(qorv_core_test_team_calls() - teams, 18u) << "a panel was factored on one thread";
+  qorv_serv_thread_cap(previous_cap);
+  qorv_core_test_whole_machine(previous);
+}
+
 // Medium matrices factored while another thread factors its own: the host library's one-thread getrf on a saved
 // copy, with the same return to the own LU for a pivot below the safe minimum.
 TYPED_TEST(HostLapack, MediumLuBesideAnotherFactorization) {
