@@ -219,22 +219,6 @@ TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
   qorv_core_test_whole_machine(previous);
 }
 
-// Tall panels (at most 256 columns, a few megabytes) that the core factors on a gang of threads, each owning a
-// band of rows: random matrices, whose pivots move rows between bands, with and without a zero column, and with
-// column counts that leave a partial block; then the cases of extreme pivots, which pivot on the diagonal. The
-// factors, pivots and first zero pivot are the reference's, and each call takes a team.
-TYPED_TEST(HostLapack, TallPanelOnAGangOfThreads) {
-  using T = TypeParam;
-  const int previous = qorv_core_test_whole_machine(1), previous_cap = qorv_serv_thread_cap(5);
-  const std::uint64_t teams = qorv_core_test_team_calls();
-  const std::initializer_list<shape> shapes{shape{3000, 100, 3}, shape{2600, 256, 0}, shape{2048, 123, 1}};
-  check_lu_with_zero_columns<T>(shapes, {40}, 23);
-  check_lu_with_extreme_pivots<T>(shapes);
-  EXPECT_GE(qorv_core_test_team_calls() - teams, 18u) << "a panel was factored on one thread";
-  qorv_serv_thread_cap(previous_cap);
-  qorv_core_test_whole_machine(previous);
-}
-
 // Medium matrices factored while another thread factors its own: the host library's one-thread getrf on a saved
 // copy, with the same return to the own LU for a pivot below the safe minimum.
 TYPED_TEST(HostLapack, MediumLuBesideAnotherFactorization) {

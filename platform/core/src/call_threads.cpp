@@ -353,9 +353,9 @@ int machine_team_limit() {
 
 }  // namespace
 
-core_lease::core_lease(double work, bool team_present, bool whole_machine, bool own_threads) {
+core_lease::core_lease(double work, bool team_present, bool whole_machine) {
   budget& b = the_budget();
-  if ((own_threads ? work >= gang_work : team_present && work >= team_work) && limit_for_thread(b) > 1 &&
+  if (team_present && work >= team_work && limit_for_thread(b) > 1 &&
       !b.team_taken.exchange(true, std::memory_order_acquire)) {
     const int free = b.total - b.busy.load(std::memory_order_relaxed);
     int cores = std::min(free, limit_for_thread(b));
@@ -363,7 +363,7 @@ core_lease::core_lease(double work, bool team_present, bool whole_machine, bool 
       cores = std::min(cores, machine_team_limit());
     if (cores > 1) {
       b.busy.fetch_add(cores, std::memory_order_relaxed);
-      if (!own_threads && cores != b.team_threads) {
+      if (cores != b.team_threads) {
         static const auto set_threads = reinterpret_cast<void (*)(int)>(team_symbol_or_null("openblas_set_num_threads"));
         if (set_threads != nullptr) set_threads(cores);
         b.team_threads = cores;

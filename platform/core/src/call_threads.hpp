@@ -10,9 +10,7 @@
 //   - on a busy process (the runtime's workers each running a tile of a GPU BLAS call, eight host threads each
 //     factoring its own matrix) every call stays on its own thread and nothing is oversubscribed;
 //   - a large factorization that has the machine to itself (a CPU-device host task) uses all of it;
-//   - small calls never wake a thread pool, so they cost what they cost on one thread; a tall panel's LU that finds
-//     cores free (the device idle while its host factors the panel) runs on a gang of the core's own threads,
-//     which sleep again as soon as it ends.
+//   - panels and small calls never wake a thread pool, so they cost what they cost on one thread.
 // A thread can lower its own share with qorv_serv_thread_cap (the GPU BLAS stand-in's tiles run with a cap of 1:
 // they already are the parallelism).
 #ifndef QORV_CORE_CALL_THREADS_HPP
@@ -25,9 +23,6 @@ namespace qorv_core {
 // Multiply-adds from which a call is worth a thread pool: about 10 ms on one core, so that waking the helpers
 // (tens of microseconds) is noise. Panels of a blocked factorization stay below it.
 constexpr double team_work = 64.0 * 1024 * 1024;
-// The same for a gang of the core's own threads (a tall panel's LU, lu_panel.hpp), which wakes parked threads and
-// meets once per column: below about a millisecond and a half on one core the meetings cost what they save.
-constexpr double gang_work = 24.0 * 1024 * 1024;
 
 // The processors this process may run on (its affinity mask; every processor of the machine when the mask cannot be
 // read), no more than its cgroup's CPU quota rounded up. A process pinned to a few processors (taskset, a container's
@@ -64,10 +59,8 @@ int budget_cores();
 class core_lease {
  public:
   // work: multiply-adds of the call, 0 when it must run on one thread; team_present: the threaded copy exists;
-  // whole_machine: ignore what other processes run (for tests of the budget); own_threads: the team is a gang of
-  // the core's own threads (see lu_panel.hpp), worth it from gang_work, and the threaded copy's pool is left as it
-  // is.
-  core_lease(double work, bool team_present, bool whole_machine = false, bool own_threads = false);
+  // whole_machine: ignore what other processes run (for tests of the budget).
+  core_lease(double work, bool team_present, bool whole_machine = false);
   ~core_lease();
   core_lease(const core_lease&) = delete;
   core_lease& operator=(const core_lease&) = delete;

@@ -21,7 +21,6 @@
 #include "host_library.hpp"
 #include "host_routines.hpp"
 #include "lu_factor.hpp"
-#include "lu_panel.hpp"
 #include "spread.hpp"
 
 namespace qorv_core {
@@ -85,9 +84,9 @@ void copy_matrix(QORV_INT m, QORV_INT n, const T* from, QORV_INT from_ld, T* to,
 // the next panel on one core while the others update the trailing matrix, where the recursive LU's narrow panels
 // run on one core with the rest of the machine idle.
 constexpr double team_lu_work = team_work;
-// Matrices of at most this many columns (or rows) stay with the core's own LU (on a gang of its own threads when
-// tall and the cores are free, lu_panel.hpp): they are the panels of blocked factorizations, whose next step runs
-// on other threads (a device's workers), and the threaded copy's pool keeps spinning for a while after each call. Measured on the emulated GPU's LU of order 4096 with every panel on the
+// Matrices of at most this many columns (or rows) stay with the own LU: they are the panels of blocked
+// factorizations, whose next step runs on other threads (a device's workers), and the threaded copy's pool keeps
+// spinning for a while after each call. Measured on the emulated GPU's LU of order 4096 with every panel on the
 // threaded getrf: each panel twice as fast, the whole factorization more than twice as slow.
 constexpr QORV_INT team_lu_min_width = 256;
 
@@ -205,8 +204,7 @@ void getrf(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_INT* lda, QORV
   } call;
   if (concurrent_getrf(*m, *n, a, *lda, ipiv, info, call.others)) {
     if (!call.beside) ++shared_lu_calls_in_gaps;
-  } else if (!gang_getrf(*m, *n, a, *lda, ipiv, info, team_lu_min_width) &&
-             !team_getrf(*m, *n, a, *lda, ipiv, info)) {
+  } else if (!team_getrf(*m, *n, a, *lda, ipiv, info)) {
     *info = factor_lu(*m, *n, a, *lda, ipiv);
   }
 }
