@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <complex>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <qorv_sycl_blas.hpp>
@@ -17,18 +18,21 @@
 namespace tavrin::qorv::lapack::internal {
 namespace {
 
-
 template <typename T>
 sycl::event laset_batch_sycl_impl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const T* alpha,
                                   const T* beta, T* const* a, const long* lda, long group_count,
                                   const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
   std::vector<sycl::event> events = lu::group_events(group_count);
+  // The tile of the wide groups' kernel, asked of the device once per call and only by a call that has
+  // such a group.
+  std::optional<laset_batch_plan> plan;
   long o = 0;  // index of the group's first matrix in a
   for (long g = 0; g < group_count; ++g) {
     const long mg = m[g], ng = n[g], ldg = lda[g], size = group_sizes[g];
     const T off_diagonal = alpha[g], diagonal = beta[g];
     if (std::max(mg, ng) > lu::laset_row_limit) {
-      const long b = laset_batch_plan(queue).tile;
+      if (!plan) plan.emplace(queue);
+      const long b = plan->tile;
       events[g] = queue.submit([&](sycl::handler& h) {
         h.depends_on(deps);
         const sycl::nd_range<3> range({lu::launch_extent(size), lu::round_up(ng, b), lu::round_up(mg, b)},

@@ -168,9 +168,11 @@ void getri_oop_batch_strided(const I* n_, const T* a, const I* lda_, const I* st
         return strided_body(queue, c, nm, ipiv, valid_pivots(n, sp, batch), batch,
                             [&](const long* piv, long* status, const std::vector<sycl::event>& deps) {
                               if (!work) return usm::coalesce(queue, deps);
-                              sycl::event e = getri_oop_batch_sycl(queue, n, a, lda, sa, piv, sp, ainv, ldi, si, batch,
-                                                                   status, deps, 0, 0, 0, 0);
-                              if (batch_inverse_plan(queue).host_task) return e;
+                              // The inverse and the statuses' zeroing after it follow one plan.
+                              const batch_inverse_plan plan(queue);
+                              sycl::event e = batch_inverse::getri_oop_strided_usm<T>(
+                                  plan, queue, n, a, lda, sa, piv, sp, ainv, ldi, si, batch, status, deps);
+                              if (plan.host_task) return e;
                               return zero_pivots(queue, n, a, lda, sa, batch, status, {e});
                             });
       },
@@ -285,12 +287,14 @@ void getri_oop_batch_group(const I* n, const T** a, const I* lda, const I** ipiv
         require(ipiv != nullptr || total == 0, nm, 4);
         require(ainv != nullptr || total == 0, nm, 5);
         require(info != nullptr || total == 0, nm, 9);
-        const bool cpu = batch_inverse_plan(queue).host_task;
+        // The inverse and the statuses' zeroing after it follow one plan.
+        const batch_inverse_plan plan(queue);
+        const bool cpu = plan.host_task;
         if constexpr (!omp::lp64<I>) {
           c.last_write = omp::fill<long>(queue, info, total, 0, {});
           if (total == 0) return c.last_write;
-          sycl::event e =
-              getri_oop_batch_sycl(queue, n, a, lda, ipiv, ainv, ldainv, groups, group_sizes, info, {c.last_write});
+          sycl::event e = batch_inverse::getri_oop_group<T>(plan, queue, n, a, lda, ipiv, ainv, ldainv, groups,
+                                                            group_sizes, info, {c.last_write});
           if (!cpu) e = zero_pivots(queue, n, a, lda, groups, group_sizes, info, {e});
           return c.last_write = e;
         } else {
@@ -318,8 +322,8 @@ void getri_oop_batch_group(const I* n, const T** a, const I* lda, const I** ipiv
           const sycl::event packed = usm::convert_pivot_batch(queue, ipiv, table, long(groups), wsizes, wn, wn,
                                                               {offsets}, [](int v) { return long(v); });
           const sycl::event zero = omp::fill<long>(queue, status, total, 0, {});
-          sycl::event e = getri_oop_batch_sycl(queue, wn, a, wlda, table, ainv, wldainv, long(groups), wsizes, status,
-                                               {packed, zero});
+          sycl::event e = batch_inverse::getri_oop_group<T>(plan, queue, wn, a, wlda, table, ainv, wldainv,
+                                                            long(groups), wsizes, status, {packed, zero});
           if (!cpu) e = zero_pivots(queue, wn, a, wlda, long(groups), wsizes, status, {e});
           c.last_write = omp::convert<long, int>(queue, status, info, total, {e});
           return tmp.finish(c.last_write);

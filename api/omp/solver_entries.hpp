@@ -134,13 +134,15 @@ void gels(const char* trans, const I* m_, const I* n_, const I* nrhs_, T* a, con
         require(query || b != nullptr, name, 7);
         require(ldb >= std::max(m, n) && utility::addressable<T>(utility::footprint(std::max(m, n), nrhs, ldb)), name,
                 8);
+        // The entry is the solver's front: the query and the solve both take its one plan.
+        const gels_plan plan(queue);
         if (query) {
           require(work != nullptr, name, 9);
           return answer(queue, c, work,
-                        ucf::gels_scratchpad_size<T>(queue, op, m, n, nrhs, lda, ldb, param_check::routine));
+                        ucf::gels_scratchpad_size<T>(plan, queue, op, m, n, nrhs, lda, ldb, param_check::routine));
         }
         const sycl::event zero = zero_info(queue, c);
-        return ucf::gels<T, ucf::api::usm>(queue, op, m, n, nrhs, ucf::usm_matrix(a, m, n, lda), lda,
+        return ucf::gels<T, ucf::api::usm>(plan, queue, op, m, n, nrhs, ucf::usm_matrix(a, m, n, lda), lda,
                                            ucf::usm_matrix(b, std::max(m, n), nrhs, ldb), ldb,
                                            ucf::usm_vector(work, ucf::wrapped_bytes(lwork, sizeof(T))), lwork, {zero});
       },
@@ -168,13 +170,15 @@ void geqrf(const I* m_, const I* n_, T* a, const I* lda_, T* tau, T* work, const
         require(query || a != nullptr, name, 3);
         require(lda >= std::max<std::int64_t>(1, m) && utility::addressable<T>(utility::footprint(m, n, lda)), name, 4);
         require(query || tau != nullptr, name, 5);
+        // The entry is the factorization's front: the query and the factorization both take its one plan.
+        const geqrf_plan plan(queue);
         if (query) {
           require(work != nullptr, name, 6);
-          return answer(queue, c, work, ucf::geqrf_scratchpad_size<T>(queue, m, n, lda, param_check::routine));
+          return answer(queue, c, work, ucf::geqrf_scratchpad_size<T>(plan, m, n, lda, param_check::routine));
         }
         const sycl::event zero = zero_info(queue, c);
         const std::int64_t k = std::min(m, n);
-        return ucf::geqrf<T, ucf::api::usm>(queue, m, n, ucf::usm_matrix(a, m, n, lda), lda,
+        return ucf::geqrf<T, ucf::api::usm>(plan, queue, m, n, ucf::usm_matrix(a, m, n, lda), lda,
                                             ucf::usm_vector(tau, ucf::wrapped_bytes(k, sizeof(T))),
                                             ucf::usm_vector(work, ucf::wrapped_bytes(lwork, sizeof(T))), lwork, {zero});
       },

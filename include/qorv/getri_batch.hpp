@@ -80,6 +80,18 @@ sycl::event getri_group(const batch_inverse_plan& plan, sycl::queue& queue, cons
                         const long* const* ipiv, T** work, long group_count, const long* group_sizes, long* info,
                         const std::vector<sycl::event>& deps);
 
+// The out-of-place inverses on USM (strided from the start of each array, and grouped) on a plan
+// their caller has built: the OpenMP entries, which read the same plan's road for what they do after
+// the inverse (getri_oop_batch_sycl builds its own). Instances for the four element types.
+template <typename T>
+sycl::event getri_oop_strided_usm(const batch_inverse_plan& plan, sycl::queue& queue, long n, const T* a, long lda,
+                                  long stride_a, const long* ipiv, long stride_ipiv, T* ainv, long ldainv,
+                                  long stride_ainv, long batch_size, long* info, const std::vector<sycl::event>& deps);
+template <typename T>
+sycl::event getri_oop_group(const batch_inverse_plan& plan, sycl::queue& queue, const long* n, const T* const* a,
+                            const long* lda, const long* const* ipiv, T** ainv, const long* ldainv, long group_count,
+                            const long* group_sizes, long* info, const std::vector<sycl::event>& deps);
+
 }  // namespace batch_inverse
 
 }  // namespace tavrin::qorv::lapack::internal

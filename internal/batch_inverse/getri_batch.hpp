@@ -1,7 +1,8 @@
 // Bodies of the batched inverses (declared in <qorv/getri_batch.hpp>), written once over the element
 // type and the memory model: the out-of-place forms do the work, the in-place forms run them into
 // the workspace and copy the inverses back over the factors. Each takes the plan its entry built once
-// for the call (getri_batch_sycl and getri_oop_batch_sycl, instances/; the grouped getri_batch front).
+// for the call (getri_batch_sycl and getri_oop_batch_sycl, instances/; the grouped getri_batch front;
+// the OpenMP getri_oop entries).
 #pragma once
 
 #include <algorithm>
@@ -93,6 +94,15 @@ sycl::event getri_oop_strided(const batch_inverse_plan& plan, sycl::queue& queue
                                   ldainv, stride_ainv, batch_size, {e2});
   return solve<T>(queue, uplo::upper, transpose::nontrans, diag::nonunit, n, n, a, lda, stride_a, ainv, ldainv,
                   stride_ainv, batch_size, {e3});
+}
+
+// The strided form on USM from the start of each array, for a caller that holds the plan.
+template <typename T>
+sycl::event getri_oop_strided_usm(const batch_inverse_plan& plan, sycl::queue& queue, long n, const T* a, long lda,
+                                  long stride_a, const long* ipiv, long stride_ipiv, T* ainv, long ldainv,
+                                  long stride_ainv, long batch_size, long* info, const std::vector<sycl::event>& deps) {
+  return getri_oop_strided<T>(plan, queue, n, operand(a, 0), lda, stride_a, operand(ipiv, 0), stride_ipiv,
+                              operand(ainv, 0), ldainv, stride_ainv, batch_size, operand(info, 0), deps);
 }
 
 // In place: the inverses are built packed in work (stride n*n) and copied over the factors once both

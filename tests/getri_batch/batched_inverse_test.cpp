@@ -278,4 +278,76 @@ TYPED_TEST(BatchedInverse, Grouped) {
       }
 }
 
+// The out-of-place forms that take their caller's plan follow its road, not one of their queue's: a
+// plan made on the CPU device (the host LAPACK in a host task on the caller's memory) handed to them
+// on the emulated GPU gives what the host LAPACK gives. It stops at a singular member's zero pivot
+// and leaves that member's output a copy of its factors, where the device road writes the triangular
+// solves' infinities; a form that planned again from its queue would take the device road.
+TEST(BatchedInversePlan, FormsTakeTheirCallersRoad) {
+  using T = double;
+  sycl::queue cpu = qorv_test::make_queue(device_kind::cpu);
+  sycl::queue gpu = qorv_test::make_queue(device_kind::gpu);
+  const internal::batch_inverse_plan plan(cpu);
+  const auto singular_copied = [](const problem<T>& p, const std::vector<T>& out) {
+    for (const member& m : p.members) {
+      if (!m.singular) continue;
+      for (long j = 0; j < m.n; ++j)
+        for (long i = 0; i < m.n; ++i) EXPECT_EQ(out[m.out + i + j * m.ldout], p.a[m.a + i + j * m.lda]);
+    }
+  };
+  {
+    SCOPED_TRACE("strided");
+    const strided_shape s{5, 3};
+    const problem<T> p = make_problem<T>(s.members(), 23);
+    ASSERT_GT(p.expected_info[1], 0);
+    T* a_d = shared_copy(gpu, p.a);
+    T* out_d = shared_copy(gpu, p.out);
+    long* ipiv_d = shared_copy(gpu, p.ipiv);
+    long* info_d = shared_copy(gpu, p.info);
+    internal::batch_inverse::getri_oop_strided_usm<T>(plan, gpu, s.n, a_d + strided_shape::a_off, s.lda(),
+                                                      s.stride_a(), ipiv_d + strided_shape::ipiv_off,
+                                                      s.stride_ipiv(), out_d + strided_shape::out_off, s.ldout(),
+                                                      s.stride_out(), s.batch, info_d + strided_shape::info_off, {})
+        .wait_and_throw();
+    const std::vector<T> out = take(gpu, out_d, p.out.size());
+    check(p, take(gpu, a_d, p.a.size()), take(gpu, ipiv_d, p.ipiv.size()), out, take(gpu, info_d, p.info.size()),
+          false);
+    singular_copied(p, out);
+  }
+  {
+    SCOPED_TRACE("grouped");
+    std::vector<long> n, lda, ldout, sizes;
+    for (const group_shape& g : groups) {
+      n.push_back(g.n);
+      lda.push_back(g.lda);
+      ldout.push_back(g.ldout);
+      sizes.push_back(g.size);
+    }
+    const problem<T> p = make_problem<T>(group_members(), 29);
+    T* a_d = shared_copy(gpu, p.a);
+    T* out_d = shared_copy(gpu, p.out);
+    long* ipiv_d = shared_copy(gpu, p.ipiv);
+    long* info_d = shared_copy(gpu, p.info);
+    const std::size_t total = p.members.size();
+    const T** a_ptr = sycl::malloc_shared<const T*>(total, gpu);
+    T** out_ptr = sycl::malloc_shared<T*>(total, gpu);
+    const long** ipiv_ptr = sycl::malloc_shared<const long*>(total, gpu);
+    for (std::size_t k = 0; k < total; ++k) {
+      a_ptr[k] = a_d + p.members[k].a;
+      out_ptr[k] = out_d + p.members[k].out;
+      ipiv_ptr[k] = ipiv_d + p.members[k].ipiv;
+    }
+    internal::batch_inverse::getri_oop_group<T>(plan, gpu, n.data(), a_ptr, lda.data(), ipiv_ptr, out_ptr,
+                                                ldout.data(), static_cast<long>(n.size()), sizes.data(), info_d, {})
+        .wait_and_throw();
+    const std::vector<T> out = take(gpu, out_d, p.out.size());
+    check(p, take(gpu, a_d, p.a.size()), take(gpu, ipiv_d, p.ipiv.size()), out, take(gpu, info_d, p.info.size()),
+          false);
+    singular_copied(p, out);
+    sycl::free(a_ptr, gpu);
+    sycl::free(out_ptr, gpu);
+    sycl::free(ipiv_ptr, gpu);
+  }
+}
+
 }  // namespace

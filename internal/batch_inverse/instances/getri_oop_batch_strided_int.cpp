@@ -80,4 +80,22 @@ sycl::event getri_oop_batch_sycl(sycl::queue& queue, long n, const sycl::buffer<
       operand(ainv, ainv_off), ldainv, stride_ainv, batch_size, operand(info, info_off), deps);
 }
 
+// The plan-taking form of the OpenMP entries.
+template sycl::event batch_inverse::getri_oop_strided_usm<float>(
+    const batch_inverse_plan& plan, sycl::queue& queue, long n, const float* a, long lda, long stride_a,
+    const long* ipiv, long stride_ipiv, float* ainv, long ldainv, long stride_ainv, long batch_size, long* info,
+    const std::vector<sycl::event>& deps);
+template sycl::event batch_inverse::getri_oop_strided_usm<double>(
+    const batch_inverse_plan& plan, sycl::queue& queue, long n, const double* a, long lda, long stride_a,
+    const long* ipiv, long stride_ipiv, double* ainv, long ldainv, long stride_ainv, long batch_size, long* info,
+    const std::vector<sycl::event>& deps);
+template sycl::event batch_inverse::getri_oop_strided_usm<std::complex<float>>(
+    const batch_inverse_plan& plan, sycl::queue& queue, long n, const std::complex<float>* a, long lda, long stride_a,
+    const long* ipiv, long stride_ipiv, std::complex<float>* ainv, long ldainv, long stride_ainv, long batch_size, long* info,
+    const std::vector<sycl::event>& deps);
+template sycl::event batch_inverse::getri_oop_strided_usm<std::complex<double>>(
+    const batch_inverse_plan& plan, sycl::queue& queue, long n, const std::complex<double>* a, long lda, long stride_a,
+    const long* ipiv, long stride_ipiv, std::complex<double>* ainv, long ldainv, long stride_ainv, long batch_size, long* info,
+    const std::vector<sycl::event>& deps);
+
 }  // namespace tavrin::qorv::lapack::internal
