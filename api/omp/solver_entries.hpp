@@ -239,8 +239,10 @@ void gels_batch_strided(const char* trans, const I* m_, const I* n_, const I* nr
         r.check(name);
         op = transpose_of(t, name);
         require(info != nullptr, name, 12);
-        const std::int64_t size =
-            ucf::gels_batch_scratchpad_size<T>(queue, op, m, n, nrhs, lda, sa, ldb, sb, batch, param_check::routine);
+        // The entry is the routine's front: one plan for the query and the call.
+        const internal::gels_plan plan(queue);
+        const std::int64_t size = ucf::gels_batch_scratchpad_size<T>(plan, queue, op, m, n, nrhs, lda, sa, ldb, sb,
+                                                                     batch, param_check::routine);
         omp_check::batch<T>(name, utility::footprint(m, n, lda), sa, batch, 7);
         omp_check::batch<T>(name, utility::footprint(std::max(m, n), nrhs, ldb), sb, batch, 10);
         omp::temporaries tmp(queue, name);
@@ -252,8 +254,8 @@ void gels_batch_strided(const char* trans, const I* m_, const I* n_, const I* nr
         // A failing problem is reported through the batch error, which names each one and its column;
         // its status goes to its own entry (the others keep the 0 of the zeroing).
         try {
-          c.last_write = ucf::gels_batch_strided<T, ucf::api::usm>(queue, op, m, n, nrhs, view(a, sa * batch), lda, sa,
-                                                                   view(b, sb * batch), ldb, sb, batch,
+          c.last_write = ucf::gels_batch_strided<T, ucf::api::usm>(plan, queue, op, m, n, nrhs, view(a, sa * batch),
+                                                                   lda, sa, view(b, sb * batch), ldb, sb, batch,
                                                                    view(scratch, size), size, {c.last_write});
         } catch (const lapack::batch_error& failure) {
           c.last_write = failed_statuses(queue, failure, info, c.last_write);

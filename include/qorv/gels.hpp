@@ -64,13 +64,26 @@ template <typename T>
 std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
                                         std::int64_t nrhs, std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
                                         std::int64_t stride_b, std::int64_t batchsize, param_check mode);
+// The same on its caller's plan.
+template <typename T>
+std::int64_t gels_batch_scratchpad_size(const internal::gels_plan& plan, sycl::queue& queue, transpose trans,
+                                        std::int64_t m, std::int64_t n, std::int64_t nrhs, std::int64_t lda,
+                                        std::int64_t stride_a, std::int64_t ldb, std::int64_t stride_b,
+                                        std::int64_t batchsize, param_check mode);
 
-// The strided front of both memory models (GPU only): checks, scratchpad, verbose frame, dispatch.
+// The strided front of both memory models (GPU only): checks, scratchpad, verbose frame, dispatch; on a plan of its
+// own, or on its caller's.
 template <typename T, api M>
 sycl::event gels_batch_strided(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
                                mem<T, M, 1> a, std::int64_t lda, std::int64_t stride_a, mem<T, M, 1> b,
                                std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize, mem<T, M, 1> scratchpad,
                                std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
+template <typename T, api M>
+sycl::event gels_batch_strided(const internal::gels_plan& plan, sycl::queue& queue, transpose trans, std::int64_t m,
+                               std::int64_t n, std::int64_t nrhs, mem<T, M, 1> a, std::int64_t lda,
+                               std::int64_t stride_a, mem<T, M, 1> b, std::int64_t ldb, std::int64_t stride_b,
+                               std::int64_t batchsize, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+                               const std::vector<sycl::event>& deps);
 
 // The strided dispatcher on its front's plan: the sub-group kernels for the small shapes, else gels on
 // each problem.
@@ -102,6 +115,11 @@ sycl::event gels_batch_strided_dispatch(const internal::gels_plan& plan, sycl::q
                                                   mem<T, M, 1>, std::int64_t, std::int64_t, mem<T, M, 1>,              \
                                                   std::int64_t, std::int64_t, std::int64_t, mem<T, M, 1>,              \
                                                   std::int64_t, const std::vector<sycl::event>&);                      \
+  X template sycl::event gels_batch_strided<T, M>(const internal::gels_plan&, sycl::queue&, transpose, std::int64_t,   \
+                                                  std::int64_t, std::int64_t, mem<T, M, 1>, std::int64_t,              \
+                                                  std::int64_t, mem<T, M, 1>, std::int64_t, std::int64_t,              \
+                                                  std::int64_t, mem<T, M, 1>, std::int64_t,                            \
+                                                  const std::vector<sycl::event>&);                                    \
   X template sycl::event gels_batch_strided_dispatch<T, M>(                                                            \
       const internal::gels_plan&, sycl::queue&, transpose, std::int64_t, std::int64_t, std::int64_t, mem<T, M, 1>,     \
       std::int64_t, std::int64_t, mem<T, M, 1>, std::int64_t, std::int64_t, std::int64_t, mem<T, M, 1>, std::int64_t&, \
@@ -118,6 +136,10 @@ sycl::event gels_batch_strided_dispatch(const internal::gels_plan& plan, sycl::q
   X template std::int64_t gels_batch_scratchpad_size<T>(sycl::queue&, transpose, std::int64_t, std::int64_t,         \
                                                         std::int64_t, std::int64_t, std::int64_t, std::int64_t,      \
                                                         std::int64_t, std::int64_t, param_check);                    \
+  X template std::int64_t gels_batch_scratchpad_size<T>(const internal::gels_plan&, sycl::queue&, transpose,         \
+                                                        std::int64_t, std::int64_t, std::int64_t, std::int64_t,      \
+                                                        std::int64_t, std::int64_t, std::int64_t, std::int64_t,      \
+                                                        param_check);                                                \
   }
 #define QORV_GELS_EXTERN(T, R, p) QORV_GELS_LAYERS(extern, T)
 QORV_INSTANTIATE(QORV_GELS_EXTERN)

@@ -335,10 +335,13 @@ std::int64_t gels_batch_need(const internal::gels_plan& plan, sycl::queue& queue
   return size;
 }
 
+// The query on its caller's plan (the OpenMP entry builds one plan for its query and its call), and on a plan of
+// its own.
 template <typename T>
-std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
-                                        std::int64_t nrhs, std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
-                                        std::int64_t stride_b, std::int64_t batchsize, param_check mode) {
+std::int64_t gels_batch_scratchpad_size(const internal::gels_plan& plan, sycl::queue& queue, transpose trans,
+                                        std::int64_t m, std::int64_t n, std::int64_t nrhs, std::int64_t lda,
+                                        std::int64_t stride_a, std::int64_t ldb, std::int64_t stride_b,
+                                        std::int64_t batchsize, param_check mode) {
   check_in_mode(mode, "gels_batch_scratchpad_size", "gels_batch", [&](const char* name, bool q) {
     if (!utility::known_transpose(trans)) utility::throw_invalid_argument(name, 2, "trans");
     if (m < 0) utility::throw_invalid_argument(name, 3, "m");
@@ -351,19 +354,26 @@ std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std
       utility::throw_invalid_argument(name, q ? 9 : 11, "stride_b");
     if (batchsize < 0) utility::throw_invalid_argument(name, q ? 10 : 12, "batchsize");
   });
-  return gels_batch_need<T>(internal::gels_plan(queue), queue, trans, m, n, nrhs, lda, stride_a, ldb, stride_b,
-                            batchsize);
+  return gels_batch_need<T>(plan, queue, trans, m, n, nrhs, lda, stride_a, ldb, stride_b, batchsize);
+}
+
+template <typename T>
+std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
+                                        std::int64_t nrhs, std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
+                                        std::int64_t stride_b, std::int64_t batchsize, param_check mode) {
+  return gels_batch_scratchpad_size<T>(internal::gels_plan(queue), queue, trans, m, n, nrhs, lda, stride_a, ldb,
+                                       stride_b, batchsize, mode);
 }
 
 // The front of both memory models: device, checks (operands against their footprints), scratchpad,
-// verbose timing and line, dispatch.
+// verbose timing and line, dispatch; on its caller's plan, or on a plan of its own (below).
 template <typename T, api M>
-sycl::event gels_batch_strided(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
-                               mem<T, M, 1> a, std::int64_t lda, std::int64_t stride_a, mem<T, M, 1> b,
-                               std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize, mem<T, M, 1> scratchpad,
-                               std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+sycl::event gels_batch_strided(const internal::gels_plan& plan, sycl::queue& queue, transpose trans, std::int64_t m,
+                               std::int64_t n, std::int64_t nrhs, mem<T, M, 1> a, std::int64_t lda,
+                               std::int64_t stride_a, mem<T, M, 1> b, std::int64_t ldb, std::int64_t stride_b,
+                               std::int64_t batchsize, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+                               const std::vector<sycl::event>& deps) {
   const char* name = "gels_batch";
-  const internal::gels_plan plan(queue);
   if (!plan.device) throw unsupported_device("lapack", name, queue.get_device());
   if (!utility::known_transpose(trans)) utility::throw_invalid_argument(name, 2, "trans");
   if (m < 0) utility::throw_invalid_argument(name, 3, "m");
@@ -395,6 +405,15 @@ sycl::event gels_batch_strided(sycl::queue& queue, transpose trans, std::int64_t
                                   "trans", trans, "m", m, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "stride_a",
                                   stride_a, "b", b, "ldb", ldb, "stride_b", stride_b, "batchsize", batchsize,
                                   "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
+}
+
+template <typename T, api M>
+sycl::event gels_batch_strided(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs,
+                               mem<T, M, 1> a, std::int64_t lda, std::int64_t stride_a, mem<T, M, 1> b,
+                               std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize, mem<T, M, 1> scratchpad,
+                               std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return gels_batch_strided<T, M>(internal::gels_plan(queue), queue, trans, m, n, nrhs, a, lda, stride_a, b, ldb,
+                                  stride_b, batchsize, scratchpad, scratchpad_size, deps);
 }
 
 namespace gels_detail {
