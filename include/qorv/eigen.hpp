@@ -236,14 +236,6 @@ template <typename T, typename I, typename R>
 sycl::event heevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work,
                   I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len,
                   const std::vector<sycl::event>& deps);
-// The same without a plan, for the optimized expert body, whose road-table signature carries none: it
-// hands its all-eigenvalue case to the divide-and-conquer road, which these plan themselves.
-template <typename T, typename I, typename R>
-sycl::event syevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* iwork,
-                  I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
-template <typename T, typename I, typename R>
-sycl::event heevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork,
-                  I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
 sycl::event syevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda,
                   R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail,
@@ -253,18 +245,18 @@ sycl::event heevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char
                   R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork,
                   I* ifail, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event sytrd(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
-                  T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+sycl::event sytrd(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau,
+                  T* work, I lwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event hetrd(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
-                  T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+sycl::event hetrd(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau,
+                  T* work, I lwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event steqr(sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info, T* host_ws,
-                  I host_len, const std::vector<sycl::event>& deps);
+sycl::event steqr(const eigen_plan<T>& plan, sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work,
+                  I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
 }  // namespace usm
 namespace buf {
 template <typename T, typename I, typename R>
-void syev(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+void syev(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
           I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
           I host_len);
 template <typename T, typename I, typename R>
@@ -272,7 +264,7 @@ void syev_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& 
              sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info,
              I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void heev(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+void heev(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
           I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
@@ -280,7 +272,7 @@ void heev_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& 
              sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
              I rwork_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void syevd(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+void syevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
            I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
            sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
@@ -288,7 +280,7 @@ void syevd_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>&
               sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork,
               I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void heevd(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
+void heevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
            I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,
            sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
            I host_len);
@@ -298,7 +290,7 @@ void heevd_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>&
               I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info,
               I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void syevx(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu,
+void syevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu,
            I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,
            I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off,
            sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
@@ -309,7 +301,7 @@ void syevx_ro(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::b
               sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
               I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void heevx(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu,
+void heevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu,
            I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,
            I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
            sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
@@ -321,7 +313,7 @@ void heevx_ro(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::b
               sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail,
               I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void sytrd(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
+void sytrd(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
            sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
            I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
@@ -329,7 +321,7 @@ void sytrd_ro(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off
               sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
               I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void hetrd(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
+void hetrd(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
            sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
            I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
@@ -337,7 +329,7 @@ void hetrd_ro(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off
               sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
               I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void steqr(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off,
+void steqr(const eigen_plan<T>& plan, sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off,
            sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off, sycl::buffer<I, 1>& info,
            I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
@@ -353,7 +345,7 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
                                              long n, T* a, long lda, R* w, T* work, long lwork, long* info,       \
                                              T* host_ws, long host_len, const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_syev(T, R, p)                                                                          \
-  template void buf::syev<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,    \
+  template void buf::syev<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,    \
                                       long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                    \
                                       sycl::buffer<T, 1>& work, long work_off, long lwork,                        \
                                       sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);     \
@@ -366,7 +358,7 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
                                              long n, T* a, long lda, R* w, T* work, long lwork, R* rwork, long* info, \
                                              T* host_ws, long host_len, const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_heev(T, R, p)                                                                              \
-  template void buf::heev<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,        \
+  template void buf::heev<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,        \
                                       long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                        \
                                       sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<R, 1>& rwork, \
                                       long rwork_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,         \
@@ -377,15 +369,12 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
                                          sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& info,      \
                                          long info_off, T* host_ws, long host_len);
 #define QORV_EIGEN_USM_INT_syevd(T, R, p)                                                                             \
-  template sycl::event usm::syevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, R* w, \
-                                              T* work, long lwork, long* iwork, long liwork, long* info, T* host_ws,  \
-                                              long host_len, const std::vector<sycl::event>& deps);                   \
   template sycl::event usm::syevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo,   \
                                               long n, T* a, long lda, R* w, T* work, long lwork, long* iwork,         \
                                               long liwork, long* info, T* host_ws, long host_len,                     \
                                               const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_syevd(T, R, p)                                                                          \
-  template void buf::syevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,    \
+  template void buf::syevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,    \
                                        long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                    \
                                        sycl::buffer<T, 1>& work, long work_off, long lwork,                        \
                                        sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,                  \
@@ -396,16 +385,12 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
                                           sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,               \
                                           sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
 #define QORV_EIGEN_USM_INT_heevd(T, R, p)                                                                             \
-  template sycl::event usm::heevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, R* w, \
-                                              T* work, long lwork, R* rwork, long lrwork, long* iwork, long liwork,   \
-                                              long* info, T* host_ws, long host_len,                                  \
-                                              const std::vector<sycl::event>& deps);                                  \
   template sycl::event usm::heevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo,   \
                                               long n, T* a, long lda, R* w, T* work, long lwork, R* rwork,            \
                                               long lrwork, long* iwork, long liwork, long* info, T* host_ws,          \
                                               long host_len, const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_heevd(T, R, p)                                                                              \
-  template void buf::heevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,        \
+  template void buf::heevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,        \
                                        long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                        \
                                        sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<R, 1>& rwork, \
                                        long rwork_off, long lrwork, sycl::buffer<long, 1>& iwork, long iwork_off,      \
@@ -423,7 +408,7 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
       R vu, long il, long iu, R abstol, long* m, R* w, T* z, long ldz, T* work, long lwork, long* iwork, long* ifail, \
       long* info, T* host_ws, long host_len, const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_syevx(T, R, p)                                                                             \
-  template void buf::syevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,                  \
+  template void buf::syevx<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, long n,                  \
                                        sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il, long iu,     \
                                        R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w,         \
                                        long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz,                       \
@@ -445,7 +430,7 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
       R vu, long il, long iu, R abstol, long* m, R* w, T* z, long ldz, T* work, long lwork, R* rwork, long* iwork,   \
       long* ifail, long* info, T* host_ws, long host_len, const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_heevx(T, R, p)                                                                              \
-  template void buf::heevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,                   \
+  template void buf::heevx<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, long n,                   \
                                        sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il, long iu,      \
                                        R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w,          \
                                        long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz,                        \
@@ -462,11 +447,11 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
                                           long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                \
                                           sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
 #define QORV_EIGEN_USM_INT_sytrd(T, R, p)                                                                         \
-  template sycl::event usm::sytrd<T, long, R>(sycl::queue& queue, char uplo, long n, T* a, long lda, R* d, R* e,  \
+  template sycl::event usm::sytrd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, long n, T* a, long lda, R* d, R* e,  \
                                               T* tau, T* work, long lwork, long* info, T* host_ws, long host_len, \
                                               const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_sytrd(T, R, p)                                                                              \
-  template void buf::sytrd<T, long, R>(sycl::queue& queue, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,       \
+  template void buf::sytrd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,       \
                                        long lda, sycl::buffer<R, 1>& d, long d_off, sycl::buffer<R, 1>& e, long e_off, \
                                        sycl::buffer<T, 1>& tau, long tau_off, sycl::buffer<T, 1>& work, long work_off, \
                                        long lwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws,             \
@@ -477,11 +462,11 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
                                           long work_off, long lwork, sycl::buffer<long, 1>& info, long info_off,       \
                                           T* host_ws, long host_len);
 #define QORV_EIGEN_USM_INT_hetrd(T, R, p)                                                                         \
-  template sycl::event usm::hetrd<T, long, R>(sycl::queue& queue, char uplo, long n, T* a, long lda, R* d, R* e,  \
+  template sycl::event usm::hetrd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, long n, T* a, long lda, R* d, R* e,  \
                                               T* tau, T* work, long lwork, long* info, T* host_ws, long host_len, \
                                               const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_hetrd(T, R, p)                                                                              \
-  template void buf::hetrd<T, long, R>(sycl::queue& queue, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,       \
+  template void buf::hetrd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,       \
                                        long lda, sycl::buffer<R, 1>& d, long d_off, sycl::buffer<R, 1>& e, long e_off, \
                                        sycl::buffer<T, 1>& tau, long tau_off, sycl::buffer<T, 1>& work, long work_off, \
                                        long lwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws,             \
@@ -492,11 +477,11 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
                                           long work_off, long lwork, sycl::buffer<long, 1>& info, long info_off,       \
                                           T* host_ws, long host_len);
 #define QORV_EIGEN_USM_INT_steqr(T, R, p)                                                                         \
-  template sycl::event usm::steqr<T, long, R>(sycl::queue& queue, char compz, long n, R* d, R* e, T* z, long ldz, \
+  template sycl::event usm::steqr<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char compz, long n, R* d, R* e, T* z, long ldz, \
                                               R* work, long* info, T* host_ws, long host_len,                     \
                                               const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_steqr(T, R, p)                                                                              \
-  template void buf::steqr<T, long, R>(sycl::queue& queue, char compz, long n, sycl::buffer<R, 1>& d, long d_off,      \
+  template void buf::steqr<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char compz, long n, sycl::buffer<R, 1>& d, long d_off,      \
                                        sycl::buffer<R, 1>& e, long e_off, sycl::buffer<T, 1>& z, long z_off, long ldz, \
                                        sycl::buffer<R, 1>& work, long work_off, sycl::buffer<long, 1>& info,           \
                                        long info_off, T* host_ws, long host_len);                                      \
@@ -508,14 +493,11 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
 // The divide-and-conquer and expert solvers, which the generalized drivers call on the reduced
 // problem, are declared extern: the drivers use the per-type files' instances.
 #define QORV_EIGEN_EXTERN_REAL(T, R, p)                                                                                \
-  extern template sycl::event usm::syevd<T, long, R>(                                                                  \
-      sycl::queue & queue, char jobz, char uplo, long n, T* a, long lda, R* w, T* work, long lwork, long* iwork,       \
-      long liwork, long* info, T* host_ws, long host_len, const std::vector<sycl::event>& deps);                       \
   extern template sycl::event usm::syevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz,         \
                                                      char uplo, long n, T* a, long lda, R* w, T* work, long lwork,     \
                                                      long* iwork, long liwork, long* info, T* host_ws, long host_len,  \
                                                      const std::vector<sycl::event>& deps);                            \
-  extern template void buf::syevd<T, long, R>(sycl::queue & queue, char jobz, char uplo, long n,                       \
+  extern template void buf::syevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, long n,                       \
                                               sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<R, 1>& w,      \
                                               long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,         \
                                               sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,               \
@@ -530,7 +512,7 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
       R vu, long il, long iu, R abstol, long* m, R* w, T* z, long ldz, T* work, long lwork, long* iwork, long* ifail,  \
       long* info, T* host_ws, long host_len, const std::vector<sycl::event>& deps);                                    \
   extern template void buf::syevx<T, long, R>(                                                                         \
-      sycl::queue & queue, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
+      const eigen_plan<T>& plan, sycl::queue & queue, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
       R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off, \
       sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,                \
       sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                      \
@@ -542,16 +524,12 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
       sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                      \
       sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
 #define QORV_EIGEN_EXTERN_COMPLEX(T, R, p)                                                                             \
-  extern template sycl::event usm::heevd<T, long, R>(sycl::queue & queue, char jobz, char uplo, long n, T* a,          \
-                                                     long lda, R* w, T* work, long lwork, R* rwork, long lrwork,       \
-                                                     long* iwork, long liwork, long* info, T* host_ws, long host_len,  \
-                                                     const std::vector<sycl::event>& deps);                            \
   extern template sycl::event usm::heevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz,         \
                                                      char uplo, long n, T* a, long lda, R* w, T* work, long lwork,     \
                                                      R* rwork, long lrwork, long* iwork, long liwork, long* info,      \
                                                      T* host_ws, long host_len, const std::vector<sycl::event>& deps); \
   extern template void buf::heevd<T, long, R>(                                                                         \
-      sycl::queue & queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,                  \
+      const eigen_plan<T>& plan, sycl::queue & queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,                  \
       sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,                          \
       sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork, sycl::buffer<long, 1>& iwork, long iwork_off,            \
       long liwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);                             \
@@ -565,7 +543,7 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
       R vu, long il, long iu, R abstol, long* m, R* w, T* z, long ldz, T* work, long lwork, R* rwork, long* iwork,     \
       long* ifail, long* info, T* host_ws, long host_len, const std::vector<sycl::event>& deps);                       \
   extern template void buf::heevx<T, long, R>(                                                                         \
-      sycl::queue & queue, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
+      const eigen_plan<T>& plan, sycl::queue & queue, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
       R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off, \
       sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,                \
       sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork, long iwork_off,                         \
