@@ -59,7 +59,6 @@ generalized_road dc_road(sycl::queue& queue, const generalized_plan& plan, const
   return r;
 }
 
-
 template <typename T>
 generalized_road expert_road(sycl::queue& queue, const generalized_plan& plan, const eigen_plan<T>& reduced,
                              bool usm_model, std::int64_t itype, const expert_args<real_t<T>>& x, std::int64_t ldb) {
@@ -175,12 +174,12 @@ void dc_buffer(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo uplo_o
       queue, std::tie(a, b, w), function, scratchpad, scratchpad_size, 11, standard_scratch<T>(s), true,
       [&](buffer_pieces<T>& p) {
         if constexpr (is_complex_v<T>)
-          buf::hegvd<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, 0, lda, b, 0, ldb, w, 0, p.work, 0, s.lwork, p.rwork,
-                              p.rwork_at, s.lrwork, p.iwork.view, p.iwork.at, s.liwork, p.info.view, p.info.at, nullptr,
-                              0);
+          buf::hegvd<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, 0, lda, b, 0, ldb, w, 0, p.work, 0,
+                              s.lwork, p.rwork, p.rwork_at, s.lrwork, p.iwork.view, p.iwork.at, s.liwork, p.info.view,
+                              p.info.at, nullptr, 0);
         else
-          buf::sygvd<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, 0, lda, b, 0, ldb, w, 0, p.work, 0, s.lwork, p.iwork.view,
-                              p.iwork.at, s.liwork, p.info.view, p.info.at, nullptr, 0);
+          buf::sygvd<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, 0, lda, b, 0, ldb, w, 0, p.work, 0,
+                              s.lwork, p.iwork.view, p.iwork.at, s.liwork, p.info.view, p.info.at, nullptr, 0);
       },
       "itype", itype, "jobz", jobz_opt, "uplo", uplo_opt, "n", n, "lda", lda, "ldb", ldb);
 }
@@ -190,10 +189,10 @@ std::int64_t dc_scratchpad_size(sycl::queue& queue, std::int64_t itype, char job
                                 std::int64_t lda, std::int64_t ldb) {
   // The buffer call's reduced problem takes the host-only plan, the USM call's the standard one.
   const generalized_plan plan(queue, n);
-  const generalized_road on_buffers = dc_road<T>(queue, plan, eigen_plan<T>::host_only(queue, n), false, itype, jobz,
-                                              uplo, n, lda, ldb);
-  const generalized_road on_usm = dc_road<T>(queue, plan, eigen_plan<T>::standard(queue, true, jobz, n), true,
-                                                 itype, jobz, uplo, n, lda, ldb);
+  const generalized_road on_buffers =
+      dc_road<T>(queue, plan, eigen_plan<T>::host_only(queue, n), false, itype, jobz, uplo, n, lda, ldb);
+  const generalized_road on_usm =
+      dc_road<T>(queue, plan, eigen_plan<T>::standard(queue, true, jobz, n), true, itype, jobz, uplo, n, lda, ldb);
   return std::max(standard_scratch<T>(on_buffers.sizes).size, standard_scratch<T>(on_usm.sizes).size);
 }
 
@@ -253,13 +252,13 @@ void expert_generalized_buffer(sycl::queue& queue, std::int64_t itype, compz job
       queue, std::tie(a, b, m, w, z), function, scratchpad, scratchpad_size, 20, expert_scratch<T>(lwork, n), true,
       [&](buffer_pieces<T>& p) {
         if constexpr (is_complex_v<T>)
-          buf::hegvx<T, I, R>(plan, reduced, queue, itype, x.jobz, x.range, x.uplo, n, a, 0, lda, b, 0, ldb, vl, vu, il, iu, abstol, m,
-                              0, w, 0, z, 0, ldz, p.work, 0, lwork, p.rwork, p.rwork_at, p.iwork.view, p.iwork.at,
-                              p.ifail.view, p.ifail.at, p.info.view, p.info.at, nullptr, 0);
+          buf::hegvx<T, I, R>(plan, reduced, queue, itype, x.jobz, x.range, x.uplo, n, a, 0, lda, b, 0, ldb, vl, vu, il,
+                              iu, abstol, m, 0, w, 0, z, 0, ldz, p.work, 0, lwork, p.rwork, p.rwork_at, p.iwork.view,
+                              p.iwork.at, p.ifail.view, p.ifail.at, p.info.view, p.info.at, nullptr, 0);
         else
-          buf::sygvx<T, I, R>(plan, reduced, queue, itype, x.jobz, x.range, x.uplo, n, a, 0, lda, b, 0, ldb, vl, vu, il, iu, abstol, m,
-                              0, w, 0, z, 0, ldz, p.work, 0, lwork, p.iwork.view, p.iwork.at, p.ifail.view, p.ifail.at,
-                              p.info.view, p.info.at, nullptr, 0);
+          buf::sygvx<T, I, R>(plan, reduced, queue, itype, x.jobz, x.range, x.uplo, n, a, 0, lda, b, 0, ldb, vl, vu, il,
+                              iu, abstol, m, 0, w, 0, z, 0, ldz, p.work, 0, lwork, p.iwork.view, p.iwork.at,
+                              p.ifail.view, p.ifail.at, p.info.view, p.info.at, nullptr, 0);
       },
       "itype", itype, "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "ldb", ldb, "vl", vl, "vu",
       vu, "il", il, "iu", iu, "abstol", abstol, "ldz", ldz);
@@ -269,12 +268,10 @@ template <typename T>
 std::int64_t expert_generalized_scratchpad_size(sycl::queue& queue, std::int64_t itype,
                                                 const expert_args<real_t<T>>& x, std::int64_t ldb) {
   const generalized_plan plan(queue, x.n);
-  const generalized_road on_buffers = expert_road<T>(queue, plan, eigen_plan<T>::host_only(queue, x.n), false, itype, x,
-                                                  ldb);
-  const generalized_road on_usm = expert_road<T>(queue, plan, eigen_plan<T>::expert(queue, x.n), true, itype, x,
-                                                     ldb);
-  return std::max(expert_scratch<T>(on_buffers.sizes.lwork, x.n).size,
-                  expert_scratch<T>(on_usm.sizes.lwork, x.n).size);
+  const generalized_road on_buffers =
+      expert_road<T>(queue, plan, eigen_plan<T>::host_only(queue, x.n), false, itype, x, ldb);
+  const generalized_road on_usm = expert_road<T>(queue, plan, eigen_plan<T>::expert(queue, x.n), true, itype, x, ldb);
+  return std::max(expert_scratch<T>(on_buffers.sizes.lwork, x.n).size, expert_scratch<T>(on_usm.sizes.lwork, x.n).size);
 }
 
 }  // namespace tavrin::qorv::lapack::internal::eigen

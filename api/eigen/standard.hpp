@@ -104,8 +104,8 @@ void standard_buffer(sycl::queue& queue, bool divide_and_conquer, J jobz_opt, up
                                p.info.view, p.info.at, nullptr, 0);
         } else {
           if (divide_and_conquer)
-            buf::syevd<T, I, R>(plan, queue, jobz, uplo, n, a, 0, lda, w, 0, p.work, 0, s.lwork, p.iwork.view, p.iwork.at,
-                                s.liwork, p.info.view, p.info.at, nullptr, 0);
+            buf::syevd<T, I, R>(plan, queue, jobz, uplo, n, a, 0, lda, w, 0, p.work, 0, s.lwork, p.iwork.view,
+                                p.iwork.at, s.liwork, p.info.view, p.info.at, nullptr, 0);
           else
             buf::syev<T, I, R>(plan, queue, jobz, uplo, n, a, 0, lda, w, 0, p.work, 0, s.lwork, p.info.view, p.info.at,
                                nullptr, 0);

@@ -73,11 +73,11 @@ sycl::event tridiagonal_usm(sycl::queue& queue, uplo upper_lower, std::int64_t n
       queue, deps, function, scratchpad, scratchpad_size, 9, work_and_info<T>(lwork), host_len,
       [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
-          return usm::hetrd<T, I, R>(plan, queue, uplo, n, a, lda, d, e, tau, scratchpad, lwork, mem.info, mem.host.get(),
-                                     host_len, deps);
+          return usm::hetrd<T, I, R>(plan, queue, uplo, n, a, lda, d, e, tau, scratchpad, lwork, mem.info,
+                                     mem.host.get(), host_len, deps);
         else
-          return usm::sytrd<T, I, R>(plan, queue, uplo, n, a, lda, d, e, tau, scratchpad, lwork, mem.info, mem.host.get(),
-                                     host_len, deps);
+          return usm::sytrd<T, I, R>(plan, queue, uplo, n, a, lda, d, e, tau, scratchpad, lwork, mem.info,
+                                     mem.host.get(), host_len, deps);
       },
       "uplo", upper_lower, "n", n, "lda", lda);
 }
@@ -98,11 +98,11 @@ void tridiagonal_buffer(sycl::queue& queue, uplo upper_lower, std::int64_t n, sy
       queue, std::tie(a, d, e, tau), function,
       [&] {
         if constexpr (is_complex_v<T>)
-          buf::hetrd<T, I, R>(plan, queue, uplo, n, a, 0, lda, d, 0, e, 0, tau, 0, p.work, 0, lwork, p.info.view, p.info.at,
-                              nullptr, 0);
+          buf::hetrd<T, I, R>(plan, queue, uplo, n, a, 0, lda, d, 0, e, 0, tau, 0, p.work, 0, lwork, p.info.view,
+                              p.info.at, nullptr, 0);
         else
-          buf::sytrd<T, I, R>(plan, queue, uplo, n, a, 0, lda, d, 0, e, 0, tau, 0, p.work, 0, lwork, p.info.view, p.info.at,
-                              nullptr, 0);
+          buf::sytrd<T, I, R>(plan, queue, uplo, n, a, 0, lda, d, 0, e, 0, tau, 0, p.work, 0, lwork, p.info.view,
+                              p.info.at, nullptr, 0);
       },
       "uplo", upper_lower, "n", n, "lda", lda);
 }

@@ -293,9 +293,9 @@ void syev_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& 
       host_at(a, a_off), host_at(w, w_off), host_at(work, work_off), host_at(info, info_off));
 }
 template <typename T, typename I, typename R>
-void syev(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-          I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
-          I host_len) {
+void syev(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+          I lda, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+          sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
   host_only_road(plan, "syev", [&] {
     syev_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, info, info_off, host_ws,
                      host_len);
@@ -316,9 +316,9 @@ void heev_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& 
       host_at(info, info_off));
 }
 template <typename T, typename I, typename R>
-void heev(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-          I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
-          sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+void heev(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+          I lda, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+          sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
   host_only_road(plan, "heev", [&] {
     heev_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off, info,
                      info_off, host_ws, host_len);
@@ -339,9 +339,10 @@ void syevd_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>&
       host_at(info, info_off));
 }
 template <typename T, typename I, typename R>
-void syevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-           I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+void syevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+           I lda, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+           I host_len) {
   host_only_road(plan, "syevd", [&] {
     syevd_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, iwork, iwork_off, liwork,
                       info, info_off, host_ws, host_len);
@@ -363,10 +364,10 @@ void heevd_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>&
       host_at(iwork, iwork_off), host_at(info, info_off));
 }
 template <typename T, typename I, typename R>
-void heevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-           I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,
-           sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
-           I host_len) {
+void heevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+           I lda, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
   host_only_road(plan, "heevd", [&] {
     heevd_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off, lrwork,
                       iwork, iwork_off, liwork, info, info_off, host_ws, host_len);
@@ -389,10 +390,11 @@ void syevx_ro(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::b
       host_at(iwork, iwork_off), host_at(ifail, ifail_off), host_at(info, info_off));
 }
 template <typename T, typename I, typename R>
-void syevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu,
-           I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,
-           I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off,
-           sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+void syevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a,
+           I a_off, I lda, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w,
+           I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
+           I info_off, T* host_ws, I host_len) {
   host_only_road(plan, "syevx", [&] {
     syevx_ro<T, I, R>(queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off,
                       ldz, work, work_off, lwork, iwork, iwork_off, ifail, ifail_off, info, info_off, host_ws,
@@ -417,11 +419,11 @@ void heevx_ro(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::b
       host_at(info, info_off));
 }
 template <typename T, typename I, typename R>
-void heevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu,
-           I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,
-           I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
-           sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
-           I info_off, T* host_ws, I host_len) {
+void heevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a,
+           I a_off, I lda, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w,
+           I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail,
+           I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
   host_only_road(plan, "heevx", [&] {
     heevx_ro<T, I, R>(queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off,
                       ldz, work, work_off, lwork, rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off,
@@ -442,9 +444,10 @@ void sytrd_ro(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off
       host_at(work, work_off), host_at(info, info_off));
 }
 template <typename T, typename I, typename R>
-void sytrd(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
-           sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+void sytrd(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off,
+           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+           I host_len) {
   host_only_road(plan, "sytrd", [&] {
     sytrd_ro<T, I, R>(queue, uplo, n, a, a_off, lda, d, d_off, e, e_off, tau, tau_off, work, work_off, lwork, info,
                       info_off, host_ws, host_len);
@@ -460,9 +463,10 @@ void hetrd_ro(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off
                     info_off, host_ws, host_len);
 }
 template <typename T, typename I, typename R>
-void hetrd(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
-           sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+void hetrd(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off,
+           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+           I host_len) {
   host_only_road(plan, "hetrd", [&] {
     hetrd_ro<T, I, R>(queue, uplo, n, a, a_off, lda, d, d_off, e, e_off, tau, tau_off, work, work_off, lwork, info,
                       info_off, host_ws, host_len);
@@ -482,9 +486,9 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
       host_at(info, info_off));
 }
 template <typename T, typename I, typename R>
-void steqr(const eigen_plan<T>& plan, sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off,
-           sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off, sycl::buffer<I, 1>& info,
-           I info_off, T* host_ws, I host_len) {
+void steqr(const eigen_plan<T>& plan, sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off,
+           sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
   host_only_road(plan, "steqr", [&] {
     steqr_ro<T, I, R>(queue, compz, n, d, d_off, e, e_off, z, z_off, ldz, work, work_off, info, info_off, host_ws,
                       host_len);

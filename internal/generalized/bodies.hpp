@@ -543,14 +543,14 @@ namespace usm {
 
 // sygst and hegst are the one reduction under the names of the real and the complex types.
 template <typename T, typename I, typename R>
-sycl::event sygst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda,
-                  const T* b, I ldb, T* scratchpad, I scratchpad_size, I* info, T* host_ws, I host_ws_size,
+sycl::event sygst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b,
+                  I ldb, T* scratchpad, I scratchpad_size, I* info, T* host_ws, I host_ws_size,
                   const std::vector<sycl::event>& deps) {
   return generalized::reduce<T, I, R>(plan, queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event hegst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda,
-                  const T* b, I ldb, T* scratchpad, I scratchpad_size, I* info, T* host_ws, I host_ws_size,
+sycl::event hegst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b,
+                  I ldb, T* scratchpad, I scratchpad_size, I* info, T* host_ws, I host_ws_size,
                   const std::vector<sycl::event>& deps) {
   return generalized::reduce<T, I, R>(plan, queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
 }
@@ -741,15 +741,15 @@ template <typename T, typename I, typename R>
 void sygst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
            I lda, const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off,
            I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::dispatch_reduction<T, I, R>(plan, "sygst", queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad,
-                                           s_off, info, info_off);
+  generalized::dispatch_reduction<T, I, R>(plan, "sygst", queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb,
+                                           scratchpad, s_off, info, info_off);
 }
 template <typename T, typename I, typename R>
 void hegst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
            I lda, const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off,
            I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::dispatch_reduction<T, I, R>(plan, "hegst", queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad,
-                                           s_off, info, info_off);
+  generalized::dispatch_reduction<T, I, R>(plan, "hegst", queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb,
+                                           scratchpad, s_off, info, info_off);
 }
 
 }  // namespace buf
@@ -780,10 +780,10 @@ void submit_dc_host_task(sycl::queue& queue, I itype, char jobz, char uplo, I n,
 }
 
 template <typename T, typename I, typename R>
-void dc_reference(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-                  sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work,
-                  I work_off, I lwork, sycl::buffer<R, 1>* rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
-                  sycl::buffer<I, 1>& info, I info_off) {
+void dc_reference(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n,
+                  sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w,
+                  I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>* rwork, I rwork_off,
+                  sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& info, I info_off) {
   if (!factor_and_reduce<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, work, work_off, lwork, info,
                                   info_off))
     return;
@@ -826,24 +826,24 @@ void submit_expert_host_task(sycl::queue& queue, I itype, char jobz, char range,
 }
 
 template <typename T, typename I, typename R>
-void expert_reference(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a,
-                      I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol,
-                      sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off,
-                      I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>* rwork, I rwork_off,
-                      sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
-                      sycl::buffer<I, 1>& info, I info_off) {
+void expert_reference(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
+                      sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il,
+                      I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+                      sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+                      sycl::buffer<R, 1>* rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
+                      sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off) {
   if (!factor_and_reduce<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, work, work_off, lwork, info,
                                   info_off))
     return;
   const I lw = reduced_expert_sizes<T>({jobz, range, uplo, n, lda, vl, vu, il, iu, abstol, ldz}).sizes.lwork;
   if constexpr (is_complex_v<T>)
-    buf::heevx<T, I, R>(reduced, queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w,
-                        w_off, z, z_off, ldz, work, work_off, lw, *rwork, rwork_off, iwork, iwork_off, ifail, ifail_off,
-                        info, info_off, nullptr, 0);
+    buf::heevx<T, I, R>(reduced, queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off,
+                        z, z_off, ldz, work, work_off, lw, *rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info,
+                        info_off, nullptr, 0);
   else
-    buf::syevx<T, I, R>(reduced, queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w,
-                        w_off, z, z_off, ldz, work, work_off, lw, iwork, iwork_off, ifail, ifail_off, info, info_off,
-                        nullptr, 0);
+    buf::syevx<T, I, R>(reduced, queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off,
+                        z, z_off, ldz, work, work_off, lw, iwork, iwork_off, ifail, ifail_off, info, info_off, nullptr,
+                        0);
   if (read_back(queue, info, info_off) != 0 || !vectors(jobz)) return;
   const I found = std::clamp<I>(read_back(queue, m, m_off), 0, n);
   transform_back<T, I, R>(queue, itype, uplo, n, found, b, b_off, ldb, z, z_off, ldz);
@@ -888,8 +888,8 @@ void dispatch_expert(const generalized_plan& plan, const eigen_plan<T>& reduced,
                                               rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
     case road::reference:
       return expert_reference<T, I, R>(reduced, queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
-                                       vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork, rwork,
-                                       rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
+                                       vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
+                                       rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
     case road::optimized:
       break;
   }
@@ -946,78 +946,86 @@ void hegvx_ro(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n
 }
 namespace ref {
 template <typename T, typename I, typename R>
-void sygvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
-           I host_ws_size) {
+void sygvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a,
+           I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off,
+           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
   generalized::dc_reference<T, I, R>(reduced, queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
                                      work_off, lwork, nullptr, I(0), iwork, iwork_off, info, info_off);
 }
 template <typename T, typename I, typename R>
-void hegvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+void hegvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a,
+           I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off,
+           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,
+           sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+           I host_ws_size) {
   generalized::dc_reference<T, I, R>(reduced, queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
                                      work_off, lwork, &rwork, rwork_off, iwork, iwork_off, info, info_off);
 }
 template <typename T, typename I, typename R>
-void sygvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
-           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::expert_reference<T, I, R>(reduced, queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu, il,
-                                         iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork, nullptr,
-                                         I(0), iwork, iwork_off, ifail, ifail_off, info, info_off);
+void sygvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
+           sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu,
+           R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off,
+           I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off,
+           sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::expert_reference<T, I, R>(reduced, queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
+                                         vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
+                                         nullptr, I(0), iwork, iwork_off, ifail, ifail_off, info, info_off);
 }
 template <typename T, typename I, typename R>
-void hegvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
-           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
-           sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::expert_reference<T, I, R>(reduced, queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu, il,
-                                         iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork, &rwork,
-                                         rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
+void hegvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
+           sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu,
+           R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off,
+           I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
+           sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
+           I info_off, T* host_ws, I host_ws_size) {
+  generalized::expert_reference<T, I, R>(reduced, queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
+                                         vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
+                                         &rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
 }
 }  // namespace ref
 template <typename T, typename I, typename R>
-void sygvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
-           I host_ws_size) {
-  generalized::dispatch_dc<T, I, R>(plan, reduced, "sygvd", queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
-                                    work_off, lwork, nullptr, I(0), I(0), iwork, iwork_off, liwork, info, info_off);
+void sygvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork,
+           I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::dispatch_dc<T, I, R>(plan, reduced, "sygvd", queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb,
+                                    w, w_off, work, work_off, lwork, nullptr, I(0), I(0), iwork, iwork_off, liwork,
+                                    info, info_off);
 }
 template <typename T, typename I, typename R>
-void hegvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::dispatch_dc<T, I, R>(plan, reduced, "hegvd", queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
-                                    work_off, lwork, &rwork, rwork_off, lrwork, iwork, iwork_off, liwork, info,
-                                    info_off);
+void hegvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
+           I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info,
+           I info_off, T* host_ws, I host_ws_size) {
+  generalized::dispatch_dc<T, I, R>(plan, reduced, "hegvd", queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb,
+                                    w, w_off, work, work_off, lwork, &rwork, rwork_off, lrwork, iwork, iwork_off,
+                                    liwork, info, info_off);
 }
 template <typename T, typename I, typename R>
-void sygvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
-           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::dispatch_expert<T, I, R>(plan, reduced, "sygvx", queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
-                                        vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
-                                        nullptr, I(0), iwork, iwork_off, ifail, ifail_off, info, info_off);
+void sygvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+           sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
+           I info_off, T* host_ws, I host_ws_size) {
+  generalized::dispatch_expert<T, I, R>(plan, reduced, "sygvx", queue, itype, jobz, range, uplo, n, a, a_off, lda, b,
+                                        b_off, ldb, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work,
+                                        work_off, lwork, nullptr, I(0), iwork, iwork_off, ifail, ifail_off, info,
+                                        info_off);
 }
 template <typename T, typename I, typename R>
-void hegvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
-           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
-           sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::dispatch_expert<T, I, R>(plan, reduced, "hegvx", queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
-                                        vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
-                                        &rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
+void hegvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+           sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail,
+           I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::dispatch_expert<T, I, R>(plan, reduced, "hegvx", queue, itype, jobz, range, uplo, n, a, a_off, lda, b,
+                                        b_off, ldb, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work,
+                                        work_off, lwork, &rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info,
+                                        info_off);
 }
 
 }  // namespace buf

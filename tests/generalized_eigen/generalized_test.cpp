@@ -607,11 +607,11 @@ TYPED_TEST(Generalized, ReductionHostWorkspaceCoversTheSmallRoad) {
   T* host_ws = sycl::malloc_host<T>(query, q);
   sycl::event e;
   if constexpr (is_complex_v<T>)
-    e = in::usm::hegst<T, long, R>(in::generalized_plan(q, n), q, 1, 'U', n, da.get(), lda, db.get(), ldb, nullptr,
-                                   0, info.get(), host_ws, query, {});
+    e = in::usm::hegst<T, long, R>(in::generalized_plan(q, n), q, 1, 'U', n, da.get(), lda, db.get(), ldb, nullptr, 0,
+                                   info.get(), host_ws, query, {});
   else
-    e = in::usm::sygst<T, long, R>(in::generalized_plan(q, n), q, 1, 'U', n, da.get(), lda, db.get(), ldb, nullptr,
-                                   0, info.get(), host_ws, query, {});
+    e = in::usm::sygst<T, long, R>(in::generalized_plan(q, n), q, 1, 'U', n, da.get(), lda, db.get(), ldb, nullptr, 0,
+                                   info.get(), host_ws, query, {});
   e.wait_and_throw();
   sycl::free(host_ws, q);
   std::vector<T> got(2);
