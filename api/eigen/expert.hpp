@@ -95,16 +95,17 @@ void expert_buffer(sycl::queue& queue, compz jobz, rangev range, uplo upper_lowe
   const expert_args<R> x{to_char(jobz), to_char(range), to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz};
   expert_check(function, x, a, m, w, z);
   const I lwork = expert_query<T>(x);
+  const eigen_plan<T> plan = eigen_plan<T>::host_only(queue, n);
   buffer_call(
       queue, std::tie(a, m, w, z), function, scratchpad, scratchpad_size, 17, expert_scratch<T>(lwork, n), true,
       [&](buffer_pieces<T>& p) {
         if constexpr (is_complex_v<T>)
-          buf::heevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, 0, lda, vl, vu, il, iu, abstol, m, 0, w, 0, z, 0,
-                              ldz, p.work, 0, lwork, p.rwork, p.rwork_at, p.iwork.view, p.iwork.at, p.ifail.view,
+          buf::heevx<T, I, R>(plan, queue, x.jobz, x.range, x.uplo, n, a, 0, lda, vl, vu, il, iu, abstol, m, 0, w, 0, z,
+                              0, ldz, p.work, 0, lwork, p.rwork, p.rwork_at, p.iwork.view, p.iwork.at, p.ifail.view,
                               p.ifail.at, p.info.view, p.info.at, nullptr, 0);
         else
-          buf::syevx<T, I, R>(queue, x.jobz, x.range, x.uplo, n, a, 0, lda, vl, vu, il, iu, abstol, m, 0, w, 0, z, 0,
-                              ldz, p.work, 0, lwork, p.iwork.view, p.iwork.at, p.ifail.view, p.ifail.at, p.info.view,
+          buf::syevx<T, I, R>(plan, queue, x.jobz, x.range, x.uplo, n, a, 0, lda, vl, vu, il, iu, abstol, m, 0, w, 0, z,
+                              0, ldz, p.work, 0, lwork, p.iwork.view, p.iwork.at, p.ifail.view, p.ifail.at, p.info.view,
                               p.info.at, nullptr, 0);
       },
       "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "vl", vl, "vu", vu, "il", il, "iu", iu,

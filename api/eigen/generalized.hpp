@@ -34,8 +34,8 @@ std::int64_t reduction_query(sycl::queue& queue, bool usm_model, std::int64_t it
 // plan of the reduced problem (`reduced`): the work figures and the pinned host memory (0 on a CPU
 // device and on buffers). A CPU device and n <= 1 run the host routine of the whole problem with its
 // own figures; otherwise the reference road needs the larger of the reduction's and the standard
-// solver's, and host memory that covers both stages. The forms without plans build them, for the
-// scratchpad queries and the buffer calls.
+// solver's, and host memory that covers both stages. On buffers `reduced` goes unread (the reduced
+// problem's figures are the host LAPACK's).
 struct generalized_road {
   standard_sizes sizes;
   std::int64_t host_len = 0;
@@ -60,13 +60,6 @@ generalized_road dc_road(sycl::queue& queue, const generalized_plan& plan, const
 }
 
 template <typename T>
-generalized_road dc_road(sycl::queue& queue, bool usm_model, std::int64_t itype, char jobz, char uplo, std::int64_t n,
-                         std::int64_t lda, std::int64_t ldb) {
-  return dc_road<T>(queue, generalized_plan(queue, n), eigen_plan<T>::standard(queue, true, jobz, n), usm_model, itype,
-                    jobz, uplo, n, lda, ldb);
-}
-
-template <typename T>
 generalized_road expert_road(sycl::queue& queue, const generalized_plan& plan, const eigen_plan<T>& reduced,
                              bool usm_model, std::int64_t itype, const expert_args<real_t<T>>& x, std::int64_t ldb) {
   using R = real_t<T>;
@@ -84,12 +77,6 @@ generalized_road expert_road(sycl::queue& queue, const generalized_plan& plan, c
     r.host_len = std::max(solver.host_len, reduction_query<1, T>(queue, true, itype, x.uplo, x.n, x.lda, ldb));
   r.sizes.lwork = std::max(r.sizes.lwork, reduction_query<0, T>(queue, usm_model, itype, x.uplo, x.n, x.lda, ldb));
   return r;
-}
-template <typename T>
-generalized_road expert_road(sycl::queue& queue, bool usm_model, std::int64_t itype, const expert_args<real_t<T>>& x,
-                             std::int64_t ldb) {
-  return expert_road<T>(queue, generalized_plan(queue, x.n), eigen_plan<T>::expert(queue, x.n), usm_model, itype, x,
-                        ldb);
 }
 
 inline void itype_check(const char* function, std::int64_t itype) {
@@ -180,17 +167,19 @@ void dc_buffer(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo uplo_o
   const char* function = is_complex_v<T> ? "hegvd" : "sygvd";
   const char jobz = to_char(jobz_opt), uplo = to_char(uplo_opt);
   dc_check(function, itype, jobz, uplo, n, a, lda, b, ldb, w);
-  const standard_sizes s = dc_road<T>(queue, false, itype, jobz, uplo, n, lda, ldb).sizes;
+  const generalized_plan plan(queue, n);
+  const eigen_plan<T> reduced = eigen_plan<T>::host_only(queue, n);
+  const standard_sizes s = dc_road<T>(queue, plan, reduced, false, itype, jobz, uplo, n, lda, ldb).sizes;
   buffer_call(
       queue, std::tie(a, b, w), function, scratchpad, scratchpad_size, 11, standard_scratch<T>(s), true,
       [&](buffer_pieces<T>& p) {
         if constexpr (is_complex_v<T>)
-          buf::hegvd<T, I, R>(queue, itype, jobz, uplo, n, a, 0, lda, b, 0, ldb, w, 0, p.work, 0, s.lwork, p.rwork,
-                              p.rwork_at, s.lrwork, p.iwork.view, p.iwork.at, s.liwork, p.info.view, p.info.at, nullptr,
-                              0);
+          buf::hegvd<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, 0, lda, b, 0, ldb, w, 0, p.work, 0,
+                              s.lwork, p.rwork, p.rwork_at, s.lrwork, p.iwork.view, p.iwork.at, s.liwork, p.info.view,
+                              p.info.at, nullptr, 0);
         else
-          buf::sygvd<T, I, R>(queue, itype, jobz, uplo, n, a, 0, lda, b, 0, ldb, w, 0, p.work, 0, s.lwork, p.iwork.view,
-                              p.iwork.at, s.liwork, p.info.view, p.info.at, nullptr, 0);
+          buf::sygvd<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, 0, lda, b, 0, ldb, w, 0, p.work, 0,
+                              s.lwork, p.iwork.view, p.iwork.at, s.liwork, p.info.view, p.info.at, nullptr, 0);
       },
       "itype", itype, "jobz", jobz_opt, "uplo", uplo_opt, "n", n, "lda", lda, "ldb", ldb);
 }
@@ -198,8 +187,13 @@ void dc_buffer(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo uplo_o
 template <typename T>
 std::int64_t dc_scratchpad_size(sycl::queue& queue, std::int64_t itype, char jobz, char uplo, std::int64_t n,
                                 std::int64_t lda, std::int64_t ldb) {
-  return std::max(standard_scratch<T>(dc_road<T>(queue, false, itype, jobz, uplo, n, lda, ldb).sizes).size,
-                  standard_scratch<T>(dc_road<T>(queue, true, itype, jobz, uplo, n, lda, ldb).sizes).size);
+  // The buffer call's reduced problem takes the host-only plan, the USM call's the standard one.
+  const generalized_plan plan(queue, n);
+  const generalized_road on_buffers =
+      dc_road<T>(queue, plan, eigen_plan<T>::host_only(queue, n), false, itype, jobz, uplo, n, lda, ldb);
+  const generalized_road on_usm =
+      dc_road<T>(queue, plan, eigen_plan<T>::standard(queue, true, jobz, n), true, itype, jobz, uplo, n, lda, ldb);
+  return std::max(standard_scratch<T>(on_buffers.sizes).size, standard_scratch<T>(on_usm.sizes).size);
 }
 
 template <typename T>
@@ -251,18 +245,20 @@ void expert_generalized_buffer(sycl::queue& queue, std::int64_t itype, compz job
   const char* function = is_complex_v<T> ? "hegvx" : "sygvx";
   const expert_args<R> x{to_char(jobz), to_char(range), to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz};
   expert_generalized_check(function, itype, x, a, b, ldb, m, w, z);
-  const I lwork = expert_road<T>(queue, false, itype, x, ldb).sizes.lwork;
+  const generalized_plan plan(queue, n);
+  const eigen_plan<T> reduced = eigen_plan<T>::host_only(queue, n);
+  const I lwork = expert_road<T>(queue, plan, reduced, false, itype, x, ldb).sizes.lwork;
   buffer_call(
       queue, std::tie(a, b, m, w, z), function, scratchpad, scratchpad_size, 20, expert_scratch<T>(lwork, n), true,
       [&](buffer_pieces<T>& p) {
         if constexpr (is_complex_v<T>)
-          buf::hegvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, 0, lda, b, 0, ldb, vl, vu, il, iu, abstol, m,
-                              0, w, 0, z, 0, ldz, p.work, 0, lwork, p.rwork, p.rwork_at, p.iwork.view, p.iwork.at,
-                              p.ifail.view, p.ifail.at, p.info.view, p.info.at, nullptr, 0);
+          buf::hegvx<T, I, R>(plan, reduced, queue, itype, x.jobz, x.range, x.uplo, n, a, 0, lda, b, 0, ldb, vl, vu, il,
+                              iu, abstol, m, 0, w, 0, z, 0, ldz, p.work, 0, lwork, p.rwork, p.rwork_at, p.iwork.view,
+                              p.iwork.at, p.ifail.view, p.ifail.at, p.info.view, p.info.at, nullptr, 0);
         else
-          buf::sygvx<T, I, R>(queue, itype, x.jobz, x.range, x.uplo, n, a, 0, lda, b, 0, ldb, vl, vu, il, iu, abstol, m,
-                              0, w, 0, z, 0, ldz, p.work, 0, lwork, p.iwork.view, p.iwork.at, p.ifail.view, p.ifail.at,
-                              p.info.view, p.info.at, nullptr, 0);
+          buf::sygvx<T, I, R>(plan, reduced, queue, itype, x.jobz, x.range, x.uplo, n, a, 0, lda, b, 0, ldb, vl, vu, il,
+                              iu, abstol, m, 0, w, 0, z, 0, ldz, p.work, 0, lwork, p.iwork.view, p.iwork.at,
+                              p.ifail.view, p.ifail.at, p.info.view, p.info.at, nullptr, 0);
       },
       "itype", itype, "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "ldb", ldb, "vl", vl, "vu",
       vu, "il", il, "iu", iu, "abstol", abstol, "ldz", ldz);
@@ -271,8 +267,11 @@ void expert_generalized_buffer(sycl::queue& queue, std::int64_t itype, compz job
 template <typename T>
 std::int64_t expert_generalized_scratchpad_size(sycl::queue& queue, std::int64_t itype,
                                                 const expert_args<real_t<T>>& x, std::int64_t ldb) {
-  return std::max(expert_scratch<T>(expert_road<T>(queue, false, itype, x, ldb).sizes.lwork, x.n).size,
-                  expert_scratch<T>(expert_road<T>(queue, true, itype, x, ldb).sizes.lwork, x.n).size);
+  const generalized_plan plan(queue, x.n);
+  const generalized_road on_buffers =
+      expert_road<T>(queue, plan, eigen_plan<T>::host_only(queue, x.n), false, itype, x, ldb);
+  const generalized_road on_usm = expert_road<T>(queue, plan, eigen_plan<T>::expert(queue, x.n), true, itype, x, ldb);
+  return std::max(expert_scratch<T>(on_buffers.sizes.lwork, x.n).size, expert_scratch<T>(on_usm.sizes.lwork, x.n).size);
 }
 
 }  // namespace tavrin::qorv::lapack::internal::eigen

@@ -91,22 +91,23 @@ void standard_buffer(sycl::queue& queue, bool divide_and_conquer, J jobz_opt, up
   const char jobz = to_char(jobz_opt), uplo = to_char(uplo_opt);
   standard_check(function, jobz, uplo, n, a, lda, w);
   const standard_sizes s = standard_query<T>(divide_and_conquer, jobz, uplo, n, lda);
+  const eigen_plan<T> plan = eigen_plan<T>::host_only(queue, n);
   buffer_call(
       queue, std::tie(a, w), function, scratchpad, scratchpad_size, 8, standard_scratch<T>(s), divide_and_conquer,
       [&](buffer_pieces<T>& p) {
         if constexpr (is_complex_v<T>) {
           if (divide_and_conquer)
-            buf::heevd<T, I, R>(queue, jobz, uplo, n, a, 0, lda, w, 0, p.work, 0, s.lwork, p.rwork, p.rwork_at,
+            buf::heevd<T, I, R>(plan, queue, jobz, uplo, n, a, 0, lda, w, 0, p.work, 0, s.lwork, p.rwork, p.rwork_at,
                                 s.lrwork, p.iwork.view, p.iwork.at, s.liwork, p.info.view, p.info.at, nullptr, 0);
           else
-            buf::heev<T, I, R>(queue, jobz, uplo, n, a, 0, lda, w, 0, p.work, 0, s.lwork, p.rwork, p.rwork_at,
+            buf::heev<T, I, R>(plan, queue, jobz, uplo, n, a, 0, lda, w, 0, p.work, 0, s.lwork, p.rwork, p.rwork_at,
                                p.info.view, p.info.at, nullptr, 0);
         } else {
           if (divide_and_conquer)
-            buf::syevd<T, I, R>(queue, jobz, uplo, n, a, 0, lda, w, 0, p.work, 0, s.lwork, p.iwork.view, p.iwork.at,
-                                s.liwork, p.info.view, p.info.at, nullptr, 0);
+            buf::syevd<T, I, R>(plan, queue, jobz, uplo, n, a, 0, lda, w, 0, p.work, 0, s.lwork, p.iwork.view,
+                                p.iwork.at, s.liwork, p.info.view, p.info.at, nullptr, 0);
           else
-            buf::syev<T, I, R>(queue, jobz, uplo, n, a, 0, lda, w, 0, p.work, 0, s.lwork, p.info.view, p.info.at,
+            buf::syev<T, I, R>(plan, queue, jobz, uplo, n, a, 0, lda, w, 0, p.work, 0, s.lwork, p.info.view, p.info.at,
                                nullptr, 0);
         }
       },

@@ -62,7 +62,8 @@ sycl::event tridiagonal_usm(sycl::queue& queue, uplo upper_lower, std::int64_t n
   const char uplo = to_char(upper_lower);
   tridiagonal_check(function, uplo, n, static_cast<const T*>(a), lda, static_cast<const R*>(d),
                     static_cast<const R*>(e), static_cast<const T*>(tau));
-  const bool cpu = runs_in_host_task(eigen_plan<T>::host_only(queue, n).way);
+  const eigen_plan<T> plan = eigen_plan<T>::host_only(queue, n);
+  const bool cpu = runs_in_host_task(plan.way);
   if (!cpu) check_host_extent<T>(function, lda, n);
   const I lwork = tridiagonal_query<T>(uplo, n, lda);
   // n = 0 on a device that is not a CPU needs no host copy (the dispatcher only sets info).
@@ -72,11 +73,11 @@ sycl::event tridiagonal_usm(sycl::queue& queue, uplo upper_lower, std::int64_t n
       queue, deps, function, scratchpad, scratchpad_size, 9, work_and_info<T>(lwork), host_len,
       [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
-          return usm::hetrd<T, I, R>(queue, uplo, n, a, lda, d, e, tau, scratchpad, lwork, mem.info, mem.host.get(),
-                                     host_len, deps);
+          return usm::hetrd<T, I, R>(plan, queue, uplo, n, a, lda, d, e, tau, scratchpad, lwork, mem.info,
+                                     mem.host.get(), host_len, deps);
         else
-          return usm::sytrd<T, I, R>(queue, uplo, n, a, lda, d, e, tau, scratchpad, lwork, mem.info, mem.host.get(),
-                                     host_len, deps);
+          return usm::sytrd<T, I, R>(plan, queue, uplo, n, a, lda, d, e, tau, scratchpad, lwork, mem.info,
+                                     mem.host.get(), host_len, deps);
       },
       "uplo", upper_lower, "n", n, "lda", lda);
 }
@@ -91,16 +92,17 @@ void tridiagonal_buffer(sycl::queue& queue, uplo upper_lower, std::int64_t n, sy
   const char uplo = to_char(upper_lower);
   tridiagonal_check(function, uplo, n, a, lda, d, e, tau);
   const I lwork = tridiagonal_query<T>(uplo, n, lda);
+  const eigen_plan<T> plan = eigen_plan<T>::host_only(queue, n);
   buffer_pieces<T> p = buffer_scratchpad(function, scratchpad, scratchpad_size, 9, work_and_info<T>(lwork));
   timed_buffer<T>(
       queue, std::tie(a, d, e, tau), function,
       [&] {
         if constexpr (is_complex_v<T>)
-          buf::hetrd<T, I, R>(queue, uplo, n, a, 0, lda, d, 0, e, 0, tau, 0, p.work, 0, lwork, p.info.view, p.info.at,
-                              nullptr, 0);
+          buf::hetrd<T, I, R>(plan, queue, uplo, n, a, 0, lda, d, 0, e, 0, tau, 0, p.work, 0, lwork, p.info.view,
+                              p.info.at, nullptr, 0);
         else
-          buf::sytrd<T, I, R>(queue, uplo, n, a, 0, lda, d, 0, e, 0, tau, 0, p.work, 0, lwork, p.info.view, p.info.at,
-                              nullptr, 0);
+          buf::sytrd<T, I, R>(plan, queue, uplo, n, a, 0, lda, d, 0, e, 0, tau, 0, p.work, 0, lwork, p.info.view,
+                              p.info.at, nullptr, 0);
       },
       "uplo", upper_lower, "n", n, "lda", lda);
 }
@@ -138,13 +140,14 @@ sycl::event steqr_usm(sycl::queue& queue, compz compz_opt, std::int64_t n, real_
   using R = real_t<T>;
   const char compz = to_char(compz_opt);
   steqr_check(compz, n, static_cast<const R*>(d), static_cast<const R*>(e), static_cast<const T*>(z), ldz);
-  const bool cpu = runs_in_host_task(eigen_plan<T>::host_only(queue, n).way);
+  const eigen_plan<T> plan = eigen_plan<T>::host_only(queue, n);
+  const bool cpu = runs_in_host_task(plan.way);
   if (!cpu) check_host_extent<T>("steqr", ldz, n);
   const I host_len = cpu || n == 0 ? 0 : steqr_host_copy_layout<T, R>(compz, n, ldz).size;
   return usm_call(
       queue, deps, "steqr", scratchpad, scratchpad_size, 8, steqr_scratch<T>(compz, n), host_len, !cpu,
       [&](usm_memory<T>& mem) {
-        return usm::steqr<T, I, R>(queue, compz, n, d, e, z, ldz, mem.rwork, mem.info, mem.host.get(), host_len,
+        return usm::steqr<T, I, R>(plan, queue, compz, n, d, e, z, ldz, mem.rwork, mem.info, mem.host.get(), host_len,
                                    deps);
       },
       "compz", compz_opt, "n", n, "ldz", ldz);
@@ -158,10 +161,11 @@ void steqr_buffer(sycl::queue& queue, compz compz_opt, std::int64_t n, sycl::buf
   using R = real_t<T>;
   const char compz = to_char(compz_opt);
   steqr_check(compz, n, d, e, z, ldz);
+  const eigen_plan<T> plan = eigen_plan<T>::host_only(queue, n);
   buffer_call(
       queue, std::tie(d, e, z), "steqr", scratchpad, scratchpad_size, 8, steqr_scratch<T>(compz, n), false,
       [&](buffer_pieces<T>& p) {
-        buf::steqr<T, I, R>(queue, compz, n, d, 0, e, 0, z, 0, ldz, p.rwork, p.rwork_at, p.info.view, p.info.at,
+        buf::steqr<T, I, R>(plan, queue, compz, n, d, 0, e, 0, z, 0, ldz, p.rwork, p.rwork_at, p.info.view, p.info.at,
                             nullptr, 0);
       },
       "compz", compz_opt, "n", n, "ldz", ldz);

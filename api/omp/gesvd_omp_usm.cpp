@@ -19,14 +19,11 @@ namespace {
 
 // The work length the internals get from an ILP64 caller: on a CPU device the caller's, on any
 // other one the caller's within [0, L] (the host LAPACK still refuses a length below its minimum).
-std::int64_t ilp64_length(sycl::queue& queue, std::int64_t lwork, std::int64_t answer) {
-  const bool cpu = internal::svd_plan(queue).host_task;
-  return cpu ? lwork : std::clamp<std::int64_t>(lwork, 0, answer);
+std::int64_t ilp64_length(const internal::svd_plan& plan, std::int64_t lwork, std::int64_t answer) {
+  return plan.host_task ? lwork : std::clamp<std::int64_t>(lwork, 0, answer);
 }
 
-std::int64_t host_length(sycl::queue& queue, std::int64_t size) {
-  return internal::svd_plan(queue).host_task ? 0 : size;
-}
+std::int64_t host_length(const internal::svd_plan& plan, std::int64_t size) { return plan.host_task ? 0 : size; }
 
 }  // namespace
 
@@ -47,18 +44,19 @@ sycl::event gebrd_omp_offload(sycl::queue& queue, I m, I n, T* a, I lda, R* d, R
   if constexpr (omp::lp64<I>) omp::check_lwork(name, 10, lwork, answer + prefix);
   if (rows == 0 || cols == 0) return set<I>(queue, 0, info, deps);
   omp::temporaries tmp(queue, name);
+  const internal::svd_plan plan(queue);
   if constexpr (!omp::lp64<I>) {
-    const std::int64_t length = ilp64_length(queue, lwork, answer);
-    const std::int64_t host_len = host_length(queue, gebrd_host_copy_layout<T>(rows, cols, ld, length).size);
+    const std::int64_t length = ilp64_length(plan, lwork, answer);
+    const std::int64_t host_len = host_length(plan, gebrd_host_copy_layout<T>(rows, cols, ld, length).size);
     T* host_ws = tmp.host<T>(host_len);
-    return tmp.finish(gebrd<T, long, R>(internal::svd_plan(queue), queue, rows, cols, a, ld, d, e, tauq, taup, work,
-                                        length, info, host_ws, host_len, deps));
+    return tmp.finish(gebrd<T, long, R>(plan, queue, rows, cols, a, ld, d, e, tauq, taup, work, length, info, host_ws,
+                                        host_len, deps));
   } else {
-    const std::int64_t host_len = host_length(queue, gebrd_host_copy_layout<T>(rows, cols, ld, answer).size);
+    const std::int64_t host_len = host_length(plan, gebrd_host_copy_layout<T>(rows, cols, ld, answer).size);
     T* host_ws = tmp.host<T>(host_len);
     long* slot = omp::slots_at(work);
-    const sycl::event done = gebrd<T, long, R>(internal::svd_plan(queue), queue, rows, cols, a, ld, d, e, tauq, taup,
-                                               work + prefix, answer, slot, host_ws, host_len, deps);
+    const sycl::event done = gebrd<T, long, R>(plan, queue, rows, cols, a, ld, d, e, tauq, taup, work + prefix, answer,
+                                               slot, host_ws, host_len, deps);
     return tmp.finish(coalesce(queue, {ilp64_to_lp64(queue, slot, info, 1L, {done})}));
   }
 }
@@ -85,19 +83,20 @@ sycl::event gesvd_omp_offload(sycl::queue& queue, char jobu, char jobvt, I m, I 
   if constexpr (omp::lp64<I>) omp::check_lwork(name, 13, lwork, answer + prefix);
   if (rows == 0 || cols == 0) return set<I>(queue, 0, info, deps);
   omp::temporaries tmp(queue, name);
-  const std::int64_t length = omp::lp64<I> ? answer : ilp64_length(queue, lwork, answer);
+  const internal::svd_plan plan(queue);
+  const std::int64_t length = omp::lp64<I> ? answer : ilp64_length(plan, lwork, answer);
   const std::int64_t host_len =
-      host_length(queue, gesvd_host_copy_layout<T>(jobu, jobvt, rows, cols, ld, ldx, ldy, length).size);
+      host_length(plan, gesvd_host_copy_layout<T>(jobu, jobvt, rows, cols, ld, ldx, ldy, length).size);
   T* host_ws = tmp.host<T>(host_len);
   long* slot = omp::lp64<I> ? omp::slots_at(work) : reinterpret_cast<long*>(info);
   T* area = work + prefix;
   sycl::event done;
   if constexpr (is_complex_v<T>)
-    done = gesvd_cmplx<T, long, R>(internal::svd_plan(queue), queue, jobu, jobvt, rows, cols, a, ld, s, u, ldx, vt, ldy,
-                                   area, length, rwork, slot, host_ws, host_len, deps);
+    done = gesvd_cmplx<T, long, R>(plan, queue, jobu, jobvt, rows, cols, a, ld, s, u, ldx, vt, ldy, area, length, rwork,
+                                   slot, host_ws, host_len, deps);
   else
-    done = gesvd_real<T, long, R>(internal::svd_plan(queue), queue, jobu, jobvt, rows, cols, a, ld, s, u, ldx, vt, ldy,
-                                  area, length, slot, host_ws, host_len, deps);
+    done = gesvd_real<T, long, R>(plan, queue, jobu, jobvt, rows, cols, a, ld, s, u, ldx, vt, ldy, area, length, slot,
+                                  host_ws, host_len, deps);
   if constexpr (omp::lp64<I>) done = coalesce(queue, {ilp64_to_lp64(queue, slot, info, 1L, {done})});
   return tmp.finish(done);
 }
@@ -142,14 +141,15 @@ sycl::event gesvda_batch_strided_omp_offload(sycl::queue& queue, const I* iparm,
     return coalesce(queue, {ranks, queue.fill(info, I(0), static_cast<std::size_t>(count), deps)});
   }
   omp::temporaries tmp(queue, name);
-  const std::int64_t length = omp::lp64<I> ? answer : ilp64_length(queue, lwork, answer);
-  const std::int64_t host_len = host_length(
-      queue, gesvda_host_copy_layout<T>(rows, cols, ld, sa, ss, ldx, su, ldy, sv, length, count).size);
+  const internal::svd_plan plan(queue);
+  const std::int64_t length = omp::lp64<I> ? answer : ilp64_length(plan, lwork, answer);
+  const std::int64_t host_len =
+      host_length(plan, gesvda_host_copy_layout<T>(rows, cols, ld, sa, ss, ldx, su, ldy, sv, length, count).size);
   T* host_ws = tmp.host<T>(host_len);
   if constexpr (!omp::lp64<I>) {
-    return tmp.finish(gesvda_batch_strided<T, long, R>(internal::svd_plan(queue), queue, iparm, irank, rows, cols, a,
-                                                       ld, sa, s, ss, u, ldx, su, vt, ldy, sv, tolerance, residual,
-                                                       work, length, count, info, host_ws, host_len, deps));
+    return tmp.finish(gesvda_batch_strided<T, long, R>(plan, queue, iparm, irank, rows, cols, a, ld, sa, s, ss, u, ldx,
+                                                       su, vt, ldy, sv, tolerance, residual, work, length, count, info,
+                                                       host_ws, host_len, deps));
   } else {
     long* wide = omp::slots_at(work);
     long* ranks = wide + 16;
@@ -158,8 +158,8 @@ sycl::event gesvda_batch_strided_omp_offload(sycl::queue& queue, const I* iparm,
     const sycl::event parameters = lp64_to_ilp64(queue, iparm, wide, 16L, {start});
     const sycl::event widened = lp64_to_ilp64(queue, irank, ranks, count, {start});
     const sycl::event done = gesvda_batch_strided<T, long, R>(
-        internal::svd_plan(queue), queue, wide, ranks, rows, cols, a, ld, sa, s, ss, u, ldx, su, vt, ldy, sv, tolerance,
-        residual, work + prefix, answer, count, statuses, host_ws, host_len, {parameters, widened});
+        plan, queue, wide, ranks, rows, cols, a, ld, sa, s, ss, u, ldx, su, vt, ldy, sv, tolerance, residual,
+        work + prefix, answer, count, statuses, host_ws, host_len, {parameters, widened});
     const sycl::event back = ilp64_to_lp64(queue, ranks, irank, count, {done});
     return tmp.finish(coalesce(queue, {back, ilp64_to_lp64(queue, statuses, info, count, {done})}));
   }

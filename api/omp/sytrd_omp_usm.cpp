@@ -23,15 +23,16 @@ sycl::event tridiagonal(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R
   eigen::host_tridiagonal<T, std::int64_t, R>(uplo, order, &a0, ld, &d0, &e0, &tau0, &w0, -1, &status);
   omp::sizes s;
   s.work = std::max<std::int64_t>(omp::host_answer(w0), 1);
-  s.host_task = runs_in_host_task(eigen_plan<T>::host_only(queue, order).way);
+  const eigen_plan<T> plan = eigen_plan<T>::host_only(queue, order);
+  s.host_task = runs_in_host_task(plan.way);
   if (!s.host_task && order > 0) s.host = tridiagonal_host_copy_layout<T, R>(order, ld, s.work).size;
   return omp::info_in_work(
       queue, is_complex_v<T> ? "hetrd_omp_offload" : "sytrd_omp_offload", 9, s, 2, work, lwork, info, order == 0, deps,
       [&](T* area, std::int64_t length, long* slot, T* host, const std::vector<sycl::event>& after) {
         if constexpr (is_complex_v<T>)
-          return hetrd<T, long, R>(queue, uplo, order, a, ld, d, e, tau, area, length, slot, host, s.host, after);
+          return hetrd<T, long, R>(plan, queue, uplo, order, a, ld, d, e, tau, area, length, slot, host, s.host, after);
         else
-          return sytrd<T, long, R>(queue, uplo, order, a, ld, d, e, tau, area, length, slot, host, s.host, after);
+          return sytrd<T, long, R>(plan, queue, uplo, order, a, ld, d, e, tau, area, length, slot, host, s.host, after);
       });
 }
 
@@ -57,11 +58,11 @@ sycl::event steqr_omp_offload(sycl::queue& queue, char compz, I n, R* d, R* e, T
   const std::int64_t order = n, ldx = ldz;
   if (order == 0) return set<I>(queue, 0, info, deps);
   omp::temporaries tmp(queue, "steqr_omp_offload");
-  const std::int64_t host_len =
-      runs_in_host_task(eigen_plan<T>::host_only(queue, order).way) ? 0 : steqr_host_copy_layout<T, R>(job, order, ldx).size;
+  const eigen_plan<T> plan = eigen_plan<T>::host_only(queue, order);
+  const std::int64_t host_len = runs_in_host_task(plan.way) ? 0 : steqr_host_copy_layout<T, R>(job, order, ldx).size;
   T* host = tmp.host<T>(host_len);
   return omp::with_info_slot(queue, tmp, info, deps, [&](long* slot, const std::vector<sycl::event>& after) {
-    return steqr<T, long, R>(queue, job, order, d, e, z, ldx, work, slot, host, host_len, after);
+    return steqr<T, long, R>(plan, queue, job, order, d, e, z, ldx, work, slot, host, host_len, after);
   });
 }
 

@@ -150,10 +150,11 @@ steqr_host_layout steqr_host_copy_layout(char compz, std::int64_t n, std::int64_
   return at;
 }
 
-
 // The dispatchers (definitions: internal/eigen/bodies.hpp). The argument names are those of the
 // LAPACK routines; every array of a buffer form is followed by its element offset, and every
-// dispatcher ends with the host workspace and its length, then, on USM, the dependencies.
+// dispatcher ends with the host workspace and its length, then, on USM, the dependencies. Each one but
+// the _ro twins takes first, before the queue, the eigen_plan its front built (the host-only form for
+// sytrd, hetrd, steqr and every buffer form).
 //   syev:  queue, jobz, uplo, n, a, lda, w, work, lwork, info
 //   heev:  ... lwork, rwork (max(1, 3n - 2) reals), info
 //   syevd: ... lwork, iwork, liwork, info;  heevd: ... lwork, rwork, lrwork, iwork, liwork, info
@@ -236,14 +237,6 @@ template <typename T, typename I, typename R>
 sycl::event heevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work,
                   I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len,
                   const std::vector<sycl::event>& deps);
-// The same without a plan, for the optimized expert body, whose road-table signature carries none: it
-// hands its all-eigenvalue case to the divide-and-conquer road, which these plan themselves.
-template <typename T, typename I, typename R>
-sycl::event syevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* iwork,
-                  I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
-template <typename T, typename I, typename R>
-sycl::event heevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork,
-                  I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
 sycl::event syevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda,
                   R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail,
@@ -253,55 +246,57 @@ sycl::event heevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char
                   R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork,
                   I* ifail, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event sytrd(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
-                  T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+sycl::event sytrd(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau,
+                  T* work, I lwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event hetrd(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
-                  T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+sycl::event hetrd(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau,
+                  T* work, I lwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event steqr(sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info, T* host_ws,
-                  I host_len, const std::vector<sycl::event>& deps);
+sycl::event steqr(const eigen_plan<T>& plan, sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work,
+                  I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
 }  // namespace usm
 namespace buf {
 template <typename T, typename I, typename R>
-void syev(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-          I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
-          I host_len);
+void syev(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+          I lda, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+          sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
 void syev_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
              sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info,
              I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void heev(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-          I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
-          sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
+void heev(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+          I lda, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+          sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
 void heev_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
              sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
              I rwork_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void syevd(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-           I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
+void syevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+           I lda, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+           I host_len);
 template <typename T, typename I, typename R>
 void syevd_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
               sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork,
               I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void heevd(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-           I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,
-           sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
-           I host_len);
+void heevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+           I lda, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
 void heevd_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
               sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
               I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info,
               I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void syevx(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu,
-           I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,
-           I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off,
-           sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
+void syevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a,
+           I a_off, I lda, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w,
+           I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
+           I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
 void syevx_ro(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl,
               R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
@@ -309,11 +304,11 @@ void syevx_ro(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::b
               sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
               I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void heevx(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu,
-           I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,
-           I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
-           sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
-           I info_off, T* host_ws, I host_len);
+void heevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a,
+           I a_off, I lda, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w,
+           I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail,
+           I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
 void heevx_ro(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl,
               R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
@@ -321,25 +316,25 @@ void heevx_ro(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::b
               sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail,
               I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void sytrd(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
-           sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
+void sytrd(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off,
+           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
 void sytrd_ro(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
               sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
               I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void hetrd(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
-           sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
+void hetrd(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off,
+           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
 void hetrd_ro(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
               sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
               I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
-void steqr(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off,
-           sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off, sycl::buffer<I, 1>& info,
-           I info_off, T* host_ws, I host_len);
+void steqr(const eigen_plan<T>& plan, sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off,
+           sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
 template <typename T, typename I, typename R>
 void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off,
               sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off, sycl::buffer<I, 1>& info,
@@ -352,174 +347,154 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
   template sycl::event usm::syev<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, \
                                              long n, T* a, long lda, R* w, T* work, long lwork, long* info,       \
                                              T* host_ws, long host_len, const std::vector<sycl::event>& deps);
-#define QORV_EIGEN_BUF_INT_syev(T, R, p)                                                                          \
-  template void buf::syev<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,    \
-                                      long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                    \
-                                      sycl::buffer<T, 1>& work, long work_off, long lwork,                        \
-                                      sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);     \
-  template void buf::syev_ro<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, \
-                                         long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                 \
-                                         sycl::buffer<T, 1>& work, long work_off, long lwork,                     \
+#define QORV_EIGEN_BUF_INT_syev(T, R, p)                                                                              \
+  template void buf::syev<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, long n,    \
+                                      sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<R, 1>& w, long w_off, \
+                                      sycl::buffer<T, 1>& work, long work_off, long lwork,                            \
+                                      sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);         \
+  template void buf::syev_ro<T, long, R>(sycl::queue & queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,    \
+                                         long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                     \
+                                         sycl::buffer<T, 1>& work, long work_off, long lwork,                         \
                                          sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
 #define QORV_EIGEN_USM_INT_heev(T, R, p)                                                                              \
   template sycl::event usm::heev<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo,     \
                                              long n, T* a, long lda, R* w, T* work, long lwork, R* rwork, long* info, \
                                              T* host_ws, long host_len, const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_heev(T, R, p)                                                                              \
-  template void buf::heev<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,        \
-                                      long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                        \
+  template void buf::heev<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, long n,    \
+                                      sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<R, 1>& w, long w_off, \
                                       sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<R, 1>& rwork, \
                                       long rwork_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,         \
                                       long host_len);                                                                 \
-  template void buf::heev_ro<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,     \
+  template void buf::heev_ro<T, long, R>(sycl::queue & queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,    \
                                          long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                     \
                                          sycl::buffer<T, 1>& work, long work_off, long lwork,                         \
                                          sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& info,      \
                                          long info_off, T* host_ws, long host_len);
-#define QORV_EIGEN_USM_INT_syevd(T, R, p)                                                                             \
-  template sycl::event usm::syevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, R* w, \
-                                              T* work, long lwork, long* iwork, long liwork, long* info, T* host_ws,  \
-                                              long host_len, const std::vector<sycl::event>& deps);                   \
-  template sycl::event usm::syevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo,   \
-                                              long n, T* a, long lda, R* w, T* work, long lwork, long* iwork,         \
-                                              long liwork, long* info, T* host_ws, long host_len,                     \
+#define QORV_EIGEN_USM_INT_syevd(T, R, p)                                                                          \
+  template sycl::event usm::syevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, \
+                                              long n, T* a, long lda, R* w, T* work, long lwork, long* iwork,      \
+                                              long liwork, long* info, T* host_ws, long host_len,                  \
                                               const std::vector<sycl::event>& deps);
-#define QORV_EIGEN_BUF_INT_syevd(T, R, p)                                                                          \
-  template void buf::syevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,    \
-                                       long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                    \
-                                       sycl::buffer<T, 1>& work, long work_off, long lwork,                        \
-                                       sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,                  \
-                                       sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);     \
-  template void buf::syevd_ro<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, \
-                                          long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                 \
-                                          sycl::buffer<T, 1>& work, long work_off, long lwork,                     \
-                                          sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,               \
-                                          sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
-#define QORV_EIGEN_USM_INT_heevd(T, R, p)                                                                             \
-  template sycl::event usm::heevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, R* w, \
-                                              T* work, long lwork, R* rwork, long lrwork, long* iwork, long liwork,   \
-                                              long* info, T* host_ws, long host_len,                                  \
-                                              const std::vector<sycl::event>& deps);                                  \
-  template sycl::event usm::heevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo,   \
-                                              long n, T* a, long lda, R* w, T* work, long lwork, R* rwork,            \
-                                              long lrwork, long* iwork, long liwork, long* info, T* host_ws,          \
-                                              long host_len, const std::vector<sycl::event>& deps);
-#define QORV_EIGEN_BUF_INT_heevd(T, R, p)                                                                              \
-  template void buf::heevd<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,        \
-                                       long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                        \
-                                       sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<R, 1>& rwork, \
-                                       long rwork_off, long lrwork, sycl::buffer<long, 1>& iwork, long iwork_off,      \
-                                       long liwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws,            \
-                                       long host_len);                                                                 \
-  template void buf::heevd_ro<T, long, R>(sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,     \
+#define QORV_EIGEN_BUF_INT_syevd(T, R, p)                                                                              \
+  template void buf::syevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, long n,    \
+                                       sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<R, 1>& w, long w_off, \
+                                       sycl::buffer<T, 1>& work, long work_off, long lwork,                            \
+                                       sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,                      \
+                                       sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);         \
+  template void buf::syevd_ro<T, long, R>(sycl::queue & queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a,    \
                                           long a_off, long lda, sycl::buffer<R, 1>& w, long w_off,                     \
                                           sycl::buffer<T, 1>& work, long work_off, long lwork,                         \
-                                          sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork,                      \
                                           sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,                   \
                                           sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
+#define QORV_EIGEN_USM_INT_heevd(T, R, p)                                                                          \
+  template sycl::event usm::heevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, \
+                                              long n, T* a, long lda, R* w, T* work, long lwork, R* rwork,         \
+                                              long lrwork, long* iwork, long liwork, long* info, T* host_ws,       \
+                                              long host_len, const std::vector<sycl::event>& deps);
+#define QORV_EIGEN_BUF_INT_heevd(T, R, p)                                                                             \
+  template void buf::heevd<T, long, R>(                                                                               \
+      const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, \
+      long lda, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,               \
+      sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork, sycl::buffer<long, 1>& iwork, long iwork_off,           \
+      long liwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);                            \
+  template void buf::heevd_ro<T, long, R>(                                                                            \
+      sycl::queue & queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,                 \
+      sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,                         \
+      sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork, sycl::buffer<long, 1>& iwork, long iwork_off,           \
+      long liwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
 #define QORV_EIGEN_USM_INT_syevx(T, R, p)                                                                             \
   template sycl::event usm::syevx<T, long, R>(                                                                        \
       const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, long n, T* a, long lda, R vl,  \
       R vu, long il, long iu, R abstol, long* m, R* w, T* z, long ldz, T* work, long lwork, long* iwork, long* ifail, \
       long* info, T* host_ws, long host_len, const std::vector<sycl::event>& deps);
-#define QORV_EIGEN_BUF_INT_syevx(T, R, p)                                                                             \
-  template void buf::syevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,                  \
-                                       sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il, long iu,     \
-                                       R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w,         \
-                                       long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz,                       \
-                                       sycl::buffer<T, 1>& work, long work_off, long lwork,                           \
-                                       sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail,    \
-                                       long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,        \
-                                       long host_len);                                                                \
-  template void buf::syevx_ro<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,               \
-                                          sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il, long iu,  \
-                                          R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w,      \
-                                          long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz,                    \
-                                          sycl::buffer<T, 1>& work, long work_off, long lwork,                        \
-                                          sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail, \
-                                          long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,     \
-                                          long host_len);
+#define QORV_EIGEN_BUF_INT_syevx(T, R, p)                                                                              \
+  template void buf::syevx<T, long, R>(                                                                                \
+      const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a,  \
+      long a_off, long lda, R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off,              \
+      sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work,        \
+      long work_off, long lwork, sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail,           \
+      long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);                          \
+  template void buf::syevx_ro<T, long, R>(                                                                             \
+      sycl::queue & queue, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
+      R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off, \
+      sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,                \
+      sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                      \
+      sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
 #define QORV_EIGEN_USM_INT_heevx(T, R, p)                                                                            \
   template sycl::event usm::heevx<T, long, R>(                                                                       \
       const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, long n, T* a, long lda, R vl, \
       R vu, long il, long iu, R abstol, long* m, R* w, T* z, long ldz, T* work, long lwork, R* rwork, long* iwork,   \
       long* ifail, long* info, T* host_ws, long host_len, const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_heevx(T, R, p)                                                                              \
-  template void buf::heevx<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,                   \
-                                       sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il, long iu,      \
-                                       R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w,          \
-                                       long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz,                        \
-                                       sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<R, 1>& rwork, \
-                                       long rwork_off, sycl::buffer<long, 1>& iwork, long iwork_off,                   \
-                                       sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info,      \
-                                       long info_off, T* host_ws, long host_len);                                      \
-  template void buf::heevx_ro<T, long, R>(sycl::queue& queue, char jobz, char range, char uplo, long n,                \
-                                          sycl::buffer<T, 1>& a, long a_off, long lda, R vl, R vu, long il, long iu,   \
-                                          R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w,       \
-                                          long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz,                     \
-                                          sycl::buffer<T, 1>& work, long work_off, long lwork,                         \
-                                          sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork,     \
-                                          long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                \
-                                          sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
-#define QORV_EIGEN_USM_INT_sytrd(T, R, p)                                                                         \
-  template sycl::event usm::sytrd<T, long, R>(sycl::queue& queue, char uplo, long n, T* a, long lda, R* d, R* e,  \
-                                              T* tau, T* work, long lwork, long* info, T* host_ws, long host_len, \
-                                              const std::vector<sycl::event>& deps);
+  template void buf::heevx<T, long, R>(                                                                                \
+      const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a,  \
+      long a_off, long lda, R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off,              \
+      sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work,        \
+      long work_off, long lwork, sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork,              \
+      long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, long info_off,        \
+      T* host_ws, long host_len);                                                                                      \
+  template void buf::heevx_ro<T, long, R>(                                                                             \
+      sycl::queue & queue, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
+      R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off, \
+      sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,                \
+      sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork, long iwork_off,                         \
+      sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,            \
+      long host_len);
+#define QORV_EIGEN_USM_INT_sytrd(T, R, p)                                                                             \
+  template sycl::event usm::sytrd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, long n, T* a, \
+                                              long lda, R* d, R* e, T* tau, T* work, long lwork, long* info,          \
+                                              T* host_ws, long host_len, const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_sytrd(T, R, p)                                                                              \
-  template void buf::sytrd<T, long, R>(sycl::queue& queue, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,       \
-                                       long lda, sycl::buffer<R, 1>& d, long d_off, sycl::buffer<R, 1>& e, long e_off, \
-                                       sycl::buffer<T, 1>& tau, long tau_off, sycl::buffer<T, 1>& work, long work_off, \
-                                       long lwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws,             \
-                                       long host_len);                                                                 \
-  template void buf::sytrd_ro<T, long, R>(sycl::queue& queue, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,    \
-                                          long lda, sycl::buffer<R, 1>& d, long d_off, sycl::buffer<R, 1>& e,          \
-                                          long e_off, sycl::buffer<T, 1>& tau, long tau_off, sycl::buffer<T, 1>& work, \
-                                          long work_off, long lwork, sycl::buffer<long, 1>& info, long info_off,       \
-                                          T* host_ws, long host_len);
-#define QORV_EIGEN_USM_INT_hetrd(T, R, p)                                                                         \
-  template sycl::event usm::hetrd<T, long, R>(sycl::queue& queue, char uplo, long n, T* a, long lda, R* d, R* e,  \
-                                              T* tau, T* work, long lwork, long* info, T* host_ws, long host_len, \
-                                              const std::vector<sycl::event>& deps);
+  template void buf::sytrd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, long n,               \
+                                       sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<R, 1>& d, long d_off, \
+                                       sycl::buffer<R, 1>& e, long e_off, sycl::buffer<T, 1>& tau, long tau_off,       \
+                                       sycl::buffer<T, 1>& work, long work_off, long lwork,                            \
+                                       sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);         \
+  template void buf::sytrd_ro<T, long, R>(                                                                             \
+      sycl::queue & queue, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<R, 1>& d,      \
+      long d_off, sycl::buffer<R, 1>& e, long e_off, sycl::buffer<T, 1>& tau, long tau_off, sycl::buffer<T, 1>& work,  \
+      long work_off, long lwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
+#define QORV_EIGEN_USM_INT_hetrd(T, R, p)                                                                             \
+  template sycl::event usm::hetrd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, long n, T* a, \
+                                              long lda, R* d, R* e, T* tau, T* work, long lwork, long* info,          \
+                                              T* host_ws, long host_len, const std::vector<sycl::event>& deps);
 #define QORV_EIGEN_BUF_INT_hetrd(T, R, p)                                                                              \
-  template void buf::hetrd<T, long, R>(sycl::queue& queue, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,       \
-                                       long lda, sycl::buffer<R, 1>& d, long d_off, sycl::buffer<R, 1>& e, long e_off, \
-                                       sycl::buffer<T, 1>& tau, long tau_off, sycl::buffer<T, 1>& work, long work_off, \
-                                       long lwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws,             \
-                                       long host_len);                                                                 \
-  template void buf::hetrd_ro<T, long, R>(sycl::queue& queue, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,    \
-                                          long lda, sycl::buffer<R, 1>& d, long d_off, sycl::buffer<R, 1>& e,          \
-                                          long e_off, sycl::buffer<T, 1>& tau, long tau_off, sycl::buffer<T, 1>& work, \
-                                          long work_off, long lwork, sycl::buffer<long, 1>& info, long info_off,       \
-                                          T* host_ws, long host_len);
-#define QORV_EIGEN_USM_INT_steqr(T, R, p)                                                                         \
-  template sycl::event usm::steqr<T, long, R>(sycl::queue& queue, char compz, long n, R* d, R* e, T* z, long ldz, \
-                                              R* work, long* info, T* host_ws, long host_len,                     \
+  template void buf::hetrd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, long n,               \
+                                       sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<R, 1>& d, long d_off, \
+                                       sycl::buffer<R, 1>& e, long e_off, sycl::buffer<T, 1>& tau, long tau_off,       \
+                                       sycl::buffer<T, 1>& work, long work_off, long lwork,                            \
+                                       sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);         \
+  template void buf::hetrd_ro<T, long, R>(                                                                             \
+      sycl::queue & queue, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<R, 1>& d,      \
+      long d_off, sycl::buffer<R, 1>& e, long e_off, sycl::buffer<T, 1>& tau, long tau_off, sycl::buffer<T, 1>& work,  \
+      long work_off, long lwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
+#define QORV_EIGEN_USM_INT_steqr(T, R, p)                                                                              \
+  template sycl::event usm::steqr<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char compz, long n, R* d, \
+                                              R* e, T* z, long ldz, R* work, long* info, T* host_ws, long host_len,    \
                                               const std::vector<sycl::event>& deps);
-#define QORV_EIGEN_BUF_INT_steqr(T, R, p)                                                                              \
-  template void buf::steqr<T, long, R>(sycl::queue& queue, char compz, long n, sycl::buffer<R, 1>& d, long d_off,      \
-                                       sycl::buffer<R, 1>& e, long e_off, sycl::buffer<T, 1>& z, long z_off, long ldz, \
-                                       sycl::buffer<R, 1>& work, long work_off, sycl::buffer<long, 1>& info,           \
-                                       long info_off, T* host_ws, long host_len);                                      \
-  template void buf::steqr_ro<T, long, R>(sycl::queue& queue, char compz, long n, sycl::buffer<R, 1>& d, long d_off,   \
-                                          sycl::buffer<R, 1>& e, long e_off, sycl::buffer<T, 1>& z, long z_off,        \
-                                          long ldz, sycl::buffer<R, 1>& work, long work_off,                           \
+#define QORV_EIGEN_BUF_INT_steqr(T, R, p)                                                                             \
+  template void buf::steqr<T, long, R>(                                                                               \
+      const eigen_plan<T>& plan, sycl::queue& queue, char compz, long n, sycl::buffer<R, 1>& d, long d_off,           \
+      sycl::buffer<R, 1>& e, long e_off, sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<R, 1>& work,       \
+      long work_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);                          \
+  template void buf::steqr_ro<T, long, R>(sycl::queue & queue, char compz, long n, sycl::buffer<R, 1>& d, long d_off, \
+                                          sycl::buffer<R, 1>& e, long e_off, sycl::buffer<T, 1>& z, long z_off,       \
+                                          long ldz, sycl::buffer<R, 1>& work, long work_off,                          \
                                           sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
 
 // The divide-and-conquer and expert solvers, which the generalized drivers call on the reduced
 // problem, are declared extern: the drivers use the per-type files' instances.
 #define QORV_EIGEN_EXTERN_REAL(T, R, p)                                                                                \
-  extern template sycl::event usm::syevd<T, long, R>(                                                                  \
-      sycl::queue & queue, char jobz, char uplo, long n, T* a, long lda, R* w, T* work, long lwork, long* iwork,       \
-      long liwork, long* info, T* host_ws, long host_len, const std::vector<sycl::event>& deps);                       \
   extern template sycl::event usm::syevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz,         \
                                                      char uplo, long n, T* a, long lda, R* w, T* work, long lwork,     \
                                                      long* iwork, long liwork, long* info, T* host_ws, long host_len,  \
                                                      const std::vector<sycl::event>& deps);                            \
-  extern template void buf::syevd<T, long, R>(sycl::queue & queue, char jobz, char uplo, long n,                       \
-                                              sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<R, 1>& w,      \
-                                              long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,         \
-                                              sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,               \
-                                              sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);  \
+  extern template void buf::syevd<T, long, R>(                                                                         \
+      const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,  \
+      long lda, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,                \
+      sycl::buffer<long, 1>& iwork, long iwork_off, long liwork, sycl::buffer<long, 1>& info, long info_off,           \
+      T* host_ws, long host_len);                                                                                      \
   extern template void buf::syevd_ro<T, long, R>(                                                                      \
       sycl::queue & queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,                  \
       sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,                          \
@@ -530,11 +505,11 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
       R vu, long il, long iu, R abstol, long* m, R* w, T* z, long ldz, T* work, long lwork, long* iwork, long* ifail,  \
       long* info, T* host_ws, long host_len, const std::vector<sycl::event>& deps);                                    \
   extern template void buf::syevx<T, long, R>(                                                                         \
-      sycl::queue & queue, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
-      R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off, \
-      sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,                \
-      sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                      \
-      sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);                                          \
+      const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a,  \
+      long a_off, long lda, R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off,              \
+      sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work,        \
+      long work_off, long lwork, sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail,           \
+      long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);                          \
   extern template void buf::syevx_ro<T, long, R>(                                                                      \
       sycl::queue & queue, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
       R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off, \
@@ -542,17 +517,13 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
       sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                      \
       sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
 #define QORV_EIGEN_EXTERN_COMPLEX(T, R, p)                                                                             \
-  extern template sycl::event usm::heevd<T, long, R>(sycl::queue & queue, char jobz, char uplo, long n, T* a,          \
-                                                     long lda, R* w, T* work, long lwork, R* rwork, long lrwork,       \
-                                                     long* iwork, long liwork, long* info, T* host_ws, long host_len,  \
-                                                     const std::vector<sycl::event>& deps);                            \
   extern template sycl::event usm::heevd<T, long, R>(const eigen_plan<T>& plan, sycl::queue& queue, char jobz,         \
                                                      char uplo, long n, T* a, long lda, R* w, T* work, long lwork,     \
                                                      R* rwork, long lrwork, long* iwork, long liwork, long* info,      \
                                                      T* host_ws, long host_len, const std::vector<sycl::event>& deps); \
   extern template void buf::heevd<T, long, R>(                                                                         \
-      sycl::queue & queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,                  \
-      sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,                          \
+      const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,  \
+      long lda, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,                \
       sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork, sycl::buffer<long, 1>& iwork, long iwork_off,            \
       long liwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);                             \
   extern template void buf::heevd_ro<T, long, R>(                                                                      \
@@ -565,12 +536,12 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
       R vu, long il, long iu, R abstol, long* m, R* w, T* z, long ldz, T* work, long lwork, R* rwork, long* iwork,     \
       long* ifail, long* info, T* host_ws, long host_len, const std::vector<sycl::event>& deps);                       \
   extern template void buf::heevx<T, long, R>(                                                                         \
-      sycl::queue & queue, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
-      R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off, \
-      sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,                \
-      sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork, long iwork_off,                         \
-      sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,            \
-      long host_len);                                                                                                  \
+      const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a,  \
+      long a_off, long lda, R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off,              \
+      sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work,        \
+      long work_off, long lwork, sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork,              \
+      long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, long info_off,        \
+      T* host_ws, long host_len);                                                                                      \
   extern template void buf::heevx_ro<T, long, R>(                                                                      \
       sycl::queue & queue, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
       R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off, \

@@ -59,18 +59,23 @@ constexpr std::int64_t reduction_block() {
 //          info, host_ws, host_ws_size[, deps]
 //   gvx:   queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w, z, ldz,
 //          work, lwork, [rwork,] iwork, ifail, info, host_ws, host_ws_size[, deps]
-// (every buffer of a buffer form followed by its element offset). The USM drivers take, before the
-// queue, the plans their front built: the call's own (generalized_plan; not the ref:: forms) and that
-// of the standard solver on the reduced problem (eigen_plan<T>::standard(queue, true, jobz, n) for
-// gvd, eigen_plan<T>::expert(queue, n) for gvx).
+// (every buffer of a buffer form followed by its element offset). Every dispatcher takes, before the
+// queue, the plans its caller built: the call's own (generalized_plan, for the reductions, the drivers
+// and the Cholesky forwarders; not the ref:: forms, whose road is fixed) and, for the drivers, that of
+// the standard solver on the reduced problem (on USM eigen_plan<T>::standard(queue, true, jobz, n) for
+// gvd and eigen_plan<T>::expert(queue, n) for gvx; on buffers eigen_plan<T>::host_only(queue, n)). The
+// reference drivers factor B and reduce A on the reference roads of potrf and the reduction, the
+// roads those dispatchers take on the same plan.
 struct generalized_plan;
 namespace usm {
 template <typename T, typename I, typename R>
-sycl::event sygst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
-                  I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
+sycl::event sygst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b,
+                  I ldb, T* scratchpad, I scratchpad_size, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event hegst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
-                  I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
+sycl::event hegst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b,
+                  I ldb, T* scratchpad, I scratchpad_size, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
 sycl::event sygvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
                   char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, I* iwork, I liwork, I* info,
@@ -117,35 +122,38 @@ sycl::event hegvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, cha
 }  // namespace usm
 namespace buf {
 template <typename T, typename I, typename R>
-void sygst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+void sygst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+           I lda, const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off,
+           I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
 template <typename T, typename I, typename R>
-void hegst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+void hegst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+           I lda, const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off,
+           I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
 template <typename T, typename I, typename R>
-void sygvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
-           I host_ws_size);
+void sygvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork,
+           I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
 template <typename T, typename I, typename R>
-void hegvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+void hegvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
+           I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info,
+           I info_off, T* host_ws, I host_ws_size);
 template <typename T, typename I, typename R>
-void sygvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
-           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+void sygvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+           sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
+           I info_off, T* host_ws, I host_ws_size);
 template <typename T, typename I, typename R>
-void hegvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
-           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
-           sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+void hegvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+           sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail,
+           I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
 namespace ref {
 template <typename T, typename I, typename R>
 void sygst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
@@ -156,27 +164,29 @@ void hegst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I
            const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
            sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
 template <typename T, typename I, typename R>
-void sygvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+void sygvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a,
+           I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off,
+           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+template <typename T, typename I, typename R>
+void hegvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a,
+           I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off,
+           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,
+           sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
            I host_ws_size);
 template <typename T, typename I, typename R>
-void hegvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
-template <typename T, typename I, typename R>
-void sygvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
-           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
-template <typename T, typename I, typename R>
-void hegvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
-           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
+void sygvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
+           sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu,
+           R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off,
+           I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off,
            sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+template <typename T, typename I, typename R>
+void hegvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
+           sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu,
+           R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off,
+           I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
+           sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
+           I info_off, T* host_ws, I host_ws_size);
 }  // namespace ref
 }  // namespace buf
 
@@ -237,13 +247,13 @@ I hegst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb);
 // buffer form honours both offsets (a sub-buffer from the offset when it is not 0).
 namespace usm {
 template <typename T, typename I, typename R>
-sycl::event potrf(sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad, I scratchpad_size,
-                  const std::vector<sycl::event>& deps);
+sycl::event potrf(const generalized_plan& plan, sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad,
+                  I scratchpad_size, const std::vector<sycl::event>& deps);
 }
 namespace buf {
 template <typename T, typename I, typename R>
-void potrf(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
-           I scratchpad_off, I scratchpad_size);
+void potrf(const generalized_plan& plan, sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size);
 }
 
 // One routine on one memory model for one element type: the line of a per-type file,
@@ -256,28 +266,27 @@ void potrf(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I
   X template long model::ref::name##_query<1, T, long>(sycl::queue& queue, long itype, char uplo, long n, long lda, \
                                                        long ldb);
 #define QORV_GST_USM_LAYERS(X, name, T, R)                                                                             \
-  X template sycl::event usm::name<T, long, R>(sycl::queue& queue, long itype, char uplo, long n, T* a, long lda,      \
-                                               const T* b, long ldb, T* scratchpad, long scratchpad_size, long* info,  \
-                                               T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps);   \
-  X template sycl::event usm::ref::name<T, long, R>(sycl::queue& queue, long itype, char uplo, long n, T* a, long lda, \
-                                                    const T* b, long ldb, T* scratchpad, long scratchpad_size,         \
-                                                    long* info, T* host_ws, long host_ws_size,                         \
-                                                    const std::vector<sycl::event>& deps);                             \
+  X template sycl::event usm::name<T, long, R>(const generalized_plan& plan, sycl::queue& queue, long itype,           \
+                                               char uplo, long n, T* a, long lda, const T* b, long ldb, T* scratchpad, \
+                                               long scratchpad_size, long* info, T* host_ws, long host_ws_size,        \
+                                               const std::vector<sycl::event>& deps);                                  \
+  X template sycl::event usm::ref::name<T, long, R>(                                                                   \
+      sycl::queue & queue, long itype, char uplo, long n, T* a, long lda, const T* b, long ldb, T* scratchpad,         \
+      long scratchpad_size, long* info, T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps);          \
   QORV_GENERALIZED_QUERIES(X, usm, name, T)
 #define QORV_GST_BUF_LAYERS(X, name, T, R)                                                                             \
-  X template void buf::name<T, long, R>(sycl::queue& queue, long itype, char uplo, long n, sycl::buffer<T, 1>& a,      \
-                                        long a_off, long lda, const sycl::buffer<T, 1>& b, long b_off, long ldb,       \
-                                        sycl::buffer<T, 1>& scratchpad, long s_off, long scratchpad_size,              \
-                                        sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);    \
-  X template void buf::ref::name<T, long, R>(sycl::queue& queue, long itype, char uplo, long n, sycl::buffer<T, 1>& a, \
-                                             long a_off, long lda, const sycl::buffer<T, 1>& b, long b_off, long ldb,  \
-                                             sycl::buffer<T, 1>& scratchpad, long s_off, long scratchpad_size,         \
-                                             sycl::buffer<long, 1>& info, long info_off, T* host_ws,                   \
-                                             long host_ws_size);                                                       \
-  X template void buf::name##_ro<T, long, R>(sycl::queue& queue, long itype, char uplo, long n, sycl::buffer<T, 1>& a, \
-                                             long a_off, long lda, const sycl::buffer<T, 1>& b, long b_off, long ldb,  \
-                                             sycl::buffer<long, 1>& info, long info_off, T* host_ws,                   \
-                                             long host_ws_size);                                                       \
+  X template void buf::name<T, long, R>(                                                                               \
+      const generalized_plan& plan, sycl::queue& queue, long itype, char uplo, long n, sycl::buffer<T, 1>& a,          \
+      long a_off, long lda, const sycl::buffer<T, 1>& b, long b_off, long ldb, sycl::buffer<T, 1>& scratchpad,         \
+      long s_off, long scratchpad_size, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);    \
+  X template void buf::ref::name<T, long, R>(                                                                          \
+      sycl::queue & queue, long itype, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,                 \
+      const sycl::buffer<T, 1>& b, long b_off, long ldb, sycl::buffer<T, 1>& scratchpad, long s_off,                   \
+      long scratchpad_size, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);                \
+  X template void buf::name##_ro<T, long, R>(sycl::queue & queue, long itype, char uplo, long n,                       \
+                                             sycl::buffer<T, 1>& a, long a_off, long lda, const sycl::buffer<T, 1>& b, \
+                                             long b_off, long ldb, sycl::buffer<long, 1>& info, long info_off,         \
+                                             T* host_ws, long host_ws_size);                                           \
   QORV_GENERALIZED_QUERIES(X, buf, name, T)
 #define QORV_GENERALIZED_USM_sygst(T, R, p) QORV_GST_USM_LAYERS(, sygst, T, R)
 #define QORV_GENERALIZED_USM_hegst(T, R, p) QORV_GST_USM_LAYERS(, hegst, T, R)
@@ -331,106 +340,94 @@ QORV_INSTANTIATE_COMPLEX(QORV_GST_EXTERN_COMPLEX)
       long lwork, R* rwork, long* iwork, long* ifail, long* info, T* host_ws, long host_ws_size,                      \
       const std::vector<sycl::event>& deps);
 #define QORV_GENERALIZED_BUF_sygvd(T, R, p)                                                                            \
-  template void buf::sygvd<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n,                   \
-                                       sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, \
-                                       long ldb, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work,          \
-                                       long work_off, long lwork, sycl::buffer<long, 1>& iwork, long iwork_off,        \
-                                       long liwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws,            \
-                                       long host_ws_size);                                                             \
-  template void buf::ref::sygvd<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n,              \
-                                            sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b,        \
-                                            long b_off, long ldb, sycl::buffer<R, 1>& w, long w_off,                   \
-                                            sycl::buffer<T, 1>& work, long work_off, long lwork,                       \
-                                            sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,                 \
-                                            sycl::buffer<long, 1>& info, long info_off, T* host_ws,                    \
-                                            long host_ws_size);                                                        \
-  template void buf::sygvd_ro<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n,                \
-                                          sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b,          \
-                                          long b_off, long ldb, sycl::buffer<R, 1>& w, long w_off,                     \
-                                          sycl::buffer<T, 1>& work, long work_off, long lwork,                         \
-                                          sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,                   \
-                                          sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);
+  template void buf::sygvd<T, long, R>(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, \
+                                       long itype, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,    \
+                                       long lda, sycl::buffer<T, 1>& b, long b_off, long ldb, sycl::buffer<R, 1>& w,   \
+                                       long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,                \
+                                       sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,                      \
+                                       sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);     \
+  template void buf::ref::sygvd<T, long, R>(                                                                           \
+      const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, char uplo, long n,                      \
+      sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, long ldb, sycl::buffer<R, 1>& w, \
+      long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<long, 1>& iwork, long iwork_off,   \
+      long liwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);                         \
+  template void buf::sygvd_ro<T, long, R>(                                                                             \
+      sycl::queue & queue, long itype, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
+      sycl::buffer<T, 1>& b, long b_off, long ldb, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work,        \
+      long work_off, long lwork, sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,                            \
+      sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);
 #define QORV_GENERALIZED_BUF_hegvd(T, R, p)                                                                            \
-  template void buf::hegvd<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n,                   \
-                                       sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, \
-                                       long ldb, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work,          \
-                                       long work_off, long lwork, sycl::buffer<R, 1>& rwork, long rwork_off,           \
-                                       long lrwork, sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,         \
-                                       sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);     \
-  template void buf::ref::hegvd<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n,              \
-                                            sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b,        \
-                                            long b_off, long ldb, sycl::buffer<R, 1>& w, long w_off,                   \
-                                            sycl::buffer<T, 1>& work, long work_off, long lwork,                       \
-                                            sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork,                    \
-                                            sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,                 \
-                                            sycl::buffer<long, 1>& info, long info_off, T* host_ws,                    \
-                                            long host_ws_size);                                                        \
-  template void buf::hegvd_ro<T, long, R>(sycl::queue& queue, long itype, char jobz, char uplo, long n,                \
-                                          sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b,          \
-                                          long b_off, long ldb, sycl::buffer<R, 1>& w, long w_off,                     \
-                                          sycl::buffer<T, 1>& work, long work_off, long lwork,                         \
-                                          sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork,                      \
-                                          sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,                   \
-                                          sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);
-#define QORV_GENERALIZED_BUF_sygvx(T, R, p)                                                                            \
-  template void buf::sygvx<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo, long n,       \
-                                       sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, \
-                                       long ldb, R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m,     \
-                                       long m_off, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z,           \
-                                       long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,      \
-                                       sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail,     \
-                                       long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,         \
-                                       long host_ws_size);                                                             \
-  template void buf::ref::sygvx<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo, long n,  \
-                                            sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b,        \
-                                            long b_off, long ldb, R vl, R vu, long il, long iu, R abstol,              \
-                                            sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off,   \
-                                            sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work,     \
-                                            long work_off, long lwork, sycl::buffer<long, 1>& iwork, long iwork_off,   \
-                                            sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, \
-                                            long info_off, T* host_ws, long host_ws_size);                             \
-  template void buf::sygvx_ro<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo, long n,    \
-                                          sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b,          \
-                                          long b_off, long ldb, R vl, R vu, long il, long iu, R abstol,                \
-                                          sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off,     \
-                                          sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work,       \
-                                          long work_off, long lwork, sycl::buffer<long, 1>& iwork, long iwork_off,     \
-                                          sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info,   \
-                                          long info_off, T* host_ws, long host_ws_size);
-#define QORV_GENERALIZED_BUF_hegvx(T, R, p)                                                                            \
-  template void buf::hegvx<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo, long n,       \
-                                       sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, \
-                                       long ldb, R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m,     \
-                                       long m_off, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z,           \
-                                       long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,      \
-                                       sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork,        \
-                                       long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                   \
-                                       sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);     \
-  template void buf::ref::hegvx<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo, long n,  \
-                                            sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b,        \
-                                            long b_off, long ldb, R vl, R vu, long il, long iu, R abstol,              \
-                                            sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off,   \
-                                            sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work,     \
-                                            long work_off, long lwork, sycl::buffer<R, 1>& rwork, long rwork_off,      \
-                                            sycl::buffer<long, 1>& iwork, long iwork_off,                              \
-                                            sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, \
-                                            long info_off, T* host_ws, long host_ws_size);                             \
-  template void buf::hegvx_ro<T, long, R>(sycl::queue& queue, long itype, char jobz, char range, char uplo, long n,    \
-                                          sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b,          \
-                                          long b_off, long ldb, R vl, R vu, long il, long iu, R abstol,                \
-                                          sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off,     \
-                                          sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work,       \
-                                          long work_off, long lwork, sycl::buffer<R, 1>& rwork, long rwork_off,        \
-                                          sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail,  \
-                                          long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,      \
-                                          long host_ws_size);
-#define QORV_GENERALIZED_USM_potrf(T, R, p)                                                                         \
-  template sycl::event usm::potrf<T, long, R>(sycl::queue& queue, char uplo, long n, T* a, long lda, T* scratchpad, \
-                                              long scratchpad_size, const std::vector<sycl::event>& deps);
-#define QORV_GENERALIZED_BUF_potrf(T, R, p)                                                                      \
-  template void buf::potrf<T, long, R>(sycl::queue& queue, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, \
-                                       long lda, sycl::buffer<T, 1>& scratchpad, long scratchpad_off,            \
-                                       long scratchpad_size);
+  template void buf::hegvd<T, long, R>(                                                                                \
+      const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz,           \
+      char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, long ldb,     \
+      sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,                          \
+      sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork, sycl::buffer<long, 1>& iwork, long iwork_off,            \
+      long liwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);                         \
+  template void buf::ref::hegvd<T, long, R>(                                                                           \
+      const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, char uplo, long n,                      \
+      sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, long ldb, sycl::buffer<R, 1>& w, \
+      long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<R, 1>& rwork, long rwork_off,      \
+      long lrwork, sycl::buffer<long, 1>& iwork, long iwork_off, long liwork, sycl::buffer<long, 1>& info,             \
+      long info_off, T* host_ws, long host_ws_size);                                                                   \
+  template void buf::hegvd_ro<T, long, R>(                                                                             \
+      sycl::queue & queue, long itype, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
+      sycl::buffer<T, 1>& b, long b_off, long ldb, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work,        \
+      long work_off, long lwork, sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork, sycl::buffer<long, 1>& iwork, \
+      long iwork_off, long liwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);
+#define QORV_GENERALIZED_BUF_sygvx(T, R, p)                                                                          \
+  template void buf::sygvx<T, long, R>(                                                                              \
+      const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz,         \
+      char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, \
+      long ldb, R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, \
+      long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,  \
+      sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                    \
+      sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);                                    \
+  template void buf::ref::sygvx<T, long, R>(                                                                         \
+      const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, char range, char uplo, long n,        \
+      sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, long ldb, R vl, R vu, long il, \
+      long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off,                    \
+      sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,              \
+      sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                    \
+      sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);                                    \
+  template void buf::sygvx_ro<T, long, R>(                                                                           \
+      sycl::queue & queue, long itype, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,  \
+      long lda, sycl::buffer<T, 1>& b, long b_off, long ldb, R vl, R vu, long il, long iu, R abstol,                 \
+      sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z, long z_off,    \
+      long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<long, 1>& iwork, long iwork_off,   \
+      sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,          \
+      long host_ws_size);
+#define QORV_GENERALIZED_BUF_hegvx(T, R, p)                                                                          \
+  template void buf::hegvx<T, long, R>(                                                                              \
+      const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz,         \
+      char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, \
+      long ldb, R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, \
+      long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,  \
+      sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork, long iwork_off,                       \
+      sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,          \
+      long host_ws_size);                                                                                            \
+  template void buf::ref::hegvx<T, long, R>(                                                                         \
+      const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, char range, char uplo, long n,        \
+      sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, long ldb, R vl, R vu, long il, \
+      long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off,                    \
+      sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,              \
+      sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork, long iwork_off,                       \
+      sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,          \
+      long host_ws_size);                                                                                            \
+  template void buf::hegvx_ro<T, long, R>(                                                                           \
+      sycl::queue & queue, long itype, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,  \
+      long lda, sycl::buffer<T, 1>& b, long b_off, long ldb, R vl, R vu, long il, long iu, R abstol,                 \
+      sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z, long z_off,    \
+      long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<R, 1>& rwork, long rwork_off,      \
+      sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                    \
+      sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);
+#define QORV_GENERALIZED_USM_potrf(T, R, p)                                                                        \
+  template sycl::event usm::potrf<T, long, R>(const generalized_plan& plan, sycl::queue& queue, char uplo, long n, \
+                                              T* a, long lda, T* scratchpad, long scratchpad_size,                 \
+                                              const std::vector<sycl::event>& deps);
+#define QORV_GENERALIZED_BUF_potrf(T, R, p)                                                                         \
+  template void buf::potrf<T, long, R>(const generalized_plan& plan, sycl::queue& queue, char uplo, long n,         \
+                                       sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& scratchpad, \
+                                       long scratchpad_off, long scratchpad_size);
 
 // The figures of the standard solver on the reduced problem of a reference-road call (never on a CPU
 // device): its work arrays and, on USM, the host memory of the road the solver's plan (`reduced`, which

@@ -194,12 +194,6 @@ sycl::event syevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char
   unplanned_road("syevd");
 }
 template <typename T, typename I, typename R>
-sycl::event syevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, I* iwork,
-                  I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
-  return syevd<T, I, R>(eigen_plan<T>::standard(queue, true, jobz, n), queue, jobz, uplo, n, a, lda, w, work, lwork,
-                        iwork, liwork, info, host_ws, host_len, deps);
-}
-template <typename T, typename I, typename R>
 sycl::event heevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work,
                   I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len,
                   const std::vector<sycl::event>& deps) {
@@ -215,12 +209,6 @@ sycl::event heevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char
       break;
   }
   unplanned_road("heevd");
-}
-template <typename T, typename I, typename R>
-sycl::event heevd(sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork,
-                  I lrwork, I* iwork, I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
-  return heevd<T, I, R>(eigen_plan<T>::standard(queue, true, jobz, n), queue, jobz, uplo, n, a, lda, w, work, lwork,
-                        rwork, lrwork, iwork, liwork, info, host_ws, host_len, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event syevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, I n, T* a, I lda,
@@ -257,33 +245,31 @@ sycl::event heevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char
   unplanned_road("heevx");
 }
 template <typename T, typename I, typename R>
-sycl::event sytrd(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
-                  T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
-  return eigen::tridiagonal<T, I, R>(queue, eigen_plan<T>::host_only(queue, n).way, uplo, n, a, lda, d, e, tau, work,
-                                     lwork, info, host_ws, deps);
+sycl::event sytrd(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau,
+                  T* work, I lwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+  return eigen::tridiagonal<T, I, R>(queue, plan.way, uplo, n, a, lda, d, e, tau, work, lwork, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event hetrd(sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info,
-                  T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
-  return eigen::tridiagonal<T, I, R>(queue, eigen_plan<T>::host_only(queue, n).way, uplo, n, a, lda, d, e, tau, work,
-                                     lwork, info, host_ws, deps);
+sycl::event hetrd(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, I n, T* a, I lda, R* d, R* e, T* tau,
+                  T* work, I lwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+  return eigen::tridiagonal<T, I, R>(queue, plan.way, uplo, n, a, lda, d, e, tau, work, lwork, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event steqr(sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info, T* host_ws,
-                  I host_len, const std::vector<sycl::event>& deps) {
-  return eigen::steqr<T, I, R>(queue, eigen_plan<T>::host_only(queue, n).way, compz, n, d, e, z, ldz, work, info,
-                               host_ws, deps);
+sycl::event steqr(const eigen_plan<T>& plan, sycl::queue& queue, char compz, I n, R* d, R* e, T* z, I ldz, R* work,
+                  I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
+  return eigen::steqr<T, I, R>(queue, plan.way, compz, n, d, e, z, ldz, work, info, host_ws, deps);
 }
 
 }  // namespace usm
 
 namespace buf {
 
-// Every buffer dispatcher takes the host-only plan's road: on any device the routine's host task, which
-// its _ro twin submits (the host-copy road enters the twin too); no other road is planned for them.
-template <typename T, typename I, typename Body>
-void host_only_road(sycl::queue& queue, I n, const char* routine, Body&& host_task) {
-  switch (eigen_plan<T>::host_only(queue, n).way) {
+// Every buffer dispatcher takes the road of the host-only plan its front built: on any device the
+// routine's host task, which its _ro twin submits (the host-copy road enters the twin too); no other
+// road is planned for them.
+template <typename T, typename Body>
+void host_only_road(const eigen_plan<T>& plan, const char* routine, Body&& host_task) {
+  switch (plan.way) {
     case road::host_task:
     case road::host_copy:
       return host_task();
@@ -307,10 +293,10 @@ void syev_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& 
       host_at(a, a_off), host_at(w, w_off), host_at(work, work_off), host_at(info, info_off));
 }
 template <typename T, typename I, typename R>
-void syev(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-          I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
-          I host_len) {
-  host_only_road<T>(queue, n, "syev", [&] {
+void syev(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+          I lda, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+          sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+  host_only_road(plan, "syev", [&] {
     syev_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, info, info_off, host_ws,
                      host_len);
   });
@@ -330,10 +316,10 @@ void heev_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& 
       host_at(info, info_off));
 }
 template <typename T, typename I, typename R>
-void heev(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-          I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
-          sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
-  host_only_road<T>(queue, n, "heev", [&] {
+void heev(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+          I lda, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+          sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+  host_only_road(plan, "heev", [&] {
     heev_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off, info,
                      info_off, host_ws, host_len);
   });
@@ -353,10 +339,11 @@ void syevd_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>&
       host_at(info, info_off));
 }
 template <typename T, typename I, typename R>
-void syevd(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-           I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
-  host_only_road<T>(queue, n, "syevd", [&] {
+void syevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+           I lda, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+           I host_len) {
+  host_only_road(plan, "syevd", [&] {
     syevd_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, iwork, iwork_off, liwork,
                       info, info_off, host_ws, host_len);
   });
@@ -377,11 +364,11 @@ void heevd_ro(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>&
       host_at(iwork, iwork_off), host_at(info, info_off));
 }
 template <typename T, typename I, typename R>
-void heevd(sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& w,
-           I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,
-           sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
-           I host_len) {
-  host_only_road<T>(queue, n, "heevd", [&] {
+void heevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+           I lda, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+  host_only_road(plan, "heevd", [&] {
     heevd_ro<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, lwork, rwork, rwork_off, lrwork,
                       iwork, iwork_off, liwork, info, info_off, host_ws, host_len);
   });
@@ -403,11 +390,12 @@ void syevx_ro(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::b
       host_at(iwork, iwork_off), host_at(ifail, ifail_off), host_at(info, info_off));
 }
 template <typename T, typename I, typename R>
-void syevx(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu,
-           I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,
-           I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off,
-           sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
-  host_only_road<T>(queue, n, "syevx", [&] {
+void syevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a,
+           I a_off, I lda, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w,
+           I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
+           I info_off, T* host_ws, I host_len) {
+  host_only_road(plan, "syevx", [&] {
     syevx_ro<T, I, R>(queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off,
                       ldz, work, work_off, lwork, iwork, iwork_off, ifail, ifail_off, info, info_off, host_ws,
                       host_len);
@@ -431,12 +419,12 @@ void heevx_ro(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::b
       host_at(info, info_off));
 }
 template <typename T, typename I, typename R>
-void heevx(sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, R vl, R vu,
-           I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,
-           I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
-           sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
-           I info_off, T* host_ws, I host_len) {
-  host_only_road<T>(queue, n, "heevx", [&] {
+void heevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a,
+           I a_off, I lda, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w,
+           I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail,
+           I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+  host_only_road(plan, "heevx", [&] {
     heevx_ro<T, I, R>(queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off,
                       ldz, work, work_off, lwork, rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off,
                       host_ws, host_len);
@@ -456,10 +444,11 @@ void sytrd_ro(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off
       host_at(work, work_off), host_at(info, info_off));
 }
 template <typename T, typename I, typename R>
-void sytrd(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
-           sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
-  host_only_road<T>(queue, n, "sytrd", [&] {
+void sytrd(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off,
+           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+           I host_len) {
+  host_only_road(plan, "sytrd", [&] {
     sytrd_ro<T, I, R>(queue, uplo, n, a, a_off, lda, d, d_off, e, e_off, tau, tau_off, work, work_off, lwork, info,
                       info_off, host_ws, host_len);
   });
@@ -474,10 +463,11 @@ void hetrd_ro(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off
                     info_off, host_ws, host_len);
 }
 template <typename T, typename I, typename R>
-void hetrd(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<R, 1>& d, I d_off,
-           sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
-  host_only_road<T>(queue, n, "hetrd", [&] {
+void hetrd(const eigen_plan<T>& plan, sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& tau, I tau_off,
+           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+           I host_len) {
+  host_only_road(plan, "hetrd", [&] {
     hetrd_ro<T, I, R>(queue, uplo, n, a, a_off, lda, d, d_off, e, e_off, tau, tau_off, work, work_off, lwork, info,
                       info_off, host_ws, host_len);
   });
@@ -496,10 +486,10 @@ void steqr_ro(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_of
       host_at(info, info_off));
 }
 template <typename T, typename I, typename R>
-void steqr(sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off, sycl::buffer<R, 1>& e, I e_off,
-           sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off, sycl::buffer<I, 1>& info,
-           I info_off, T* host_ws, I host_len) {
-  host_only_road<T>(queue, n, "steqr", [&] {
+void steqr(const eigen_plan<T>& plan, sycl::queue& queue, char compz, I n, sycl::buffer<R, 1>& d, I d_off,
+           sycl::buffer<R, 1>& e, I e_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<R, 1>& work, I work_off,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+  host_only_road(plan, "steqr", [&] {
     steqr_ro<T, I, R>(queue, compz, n, d, d_off, e, e_off, z, z_off, ldz, work, work_off, info, info_off, host_ws,
                       host_len);
   });

@@ -229,9 +229,9 @@ sycl::event reduce_blocked(sycl::queue& queue, I itype, char uplo, I n, T* a, I 
 }
 
 template <typename T, typename I, typename R>
-sycl::event reduce(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
-                   I* info, T* host_ws, const std::vector<sycl::event>& deps) {
-  switch (generalized_plan(queue, n).way) {
+sycl::event reduce(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b,
+                   I ldb, T* scratchpad, I* info, T* host_ws, const std::vector<sycl::event>& deps) {
+  switch (plan.way) {
     case road::host_task:
       return host_task_after(queue, deps,
                              [=] { eigen::host_reduction<T, I>(itype, uplo, n, a, lda, b, ldb, info); });
@@ -306,27 +306,28 @@ void transform_back(sycl::queue& queue, I itype, char uplo, I n, I cols, sycl::b
     buf::trsm<T, I, R>(queue, 'L', uplo, bt.trans, 'N', n, cols, T(1), b, b_off, ldb, x, x_off, ldx);
 }
 
-// The reduction's dispatcher of T: sygst for the real types, hegst for the complex.
+// The reduction's reference road of T (sygst for the real types, hegst for the complex): a driver on
+// its reference road reduces on that road too, the road the reduction's plan gives for the same call.
 template <typename T, typename I, typename R>
 sycl::event reduce_usm(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
                        I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
   if constexpr (is_complex_v<T>)
-    return usm::hegst<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, scratchpad_size, info, host_ws,
-                               host_ws_size, deps);
+    return usm::ref::hegst<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, scratchpad_size, info, host_ws,
+                                    host_ws_size, deps);
   else
-    return usm::sygst<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, scratchpad_size, info, host_ws,
-                               host_ws_size, deps);
+    return usm::ref::sygst<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, scratchpad_size, info, host_ws,
+                                    host_ws_size, deps);
 }
 template <typename T, typename I, typename R>
 void reduce_buf(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
                 const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off,
                 I scratchpad_size, sycl::buffer<I, 1>& info, I info_off) {
   if constexpr (is_complex_v<T>)
-    buf::hegst<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, scratchpad_size, info,
-                        info_off, nullptr, 0);
+    buf::ref::hegst<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, scratchpad_size,
+                             info, info_off, nullptr, 0);
   else
-    buf::sygst<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, scratchpad_size, info,
-                        info_off, nullptr, 0);
+    buf::ref::sygst<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, scratchpad_size,
+                             info, info_off, nullptr, 0);
 }
 
 template <int Which, typename T, typename I>
@@ -335,6 +336,27 @@ I usm_reduction_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb)
     return usm::ref::hegst_query<Which, T, I>(queue, itype, uplo, n, lda, ldb);
   else
     return usm::ref::sygst_query<Which, T, I>(queue, itype, uplo, n, lda, ldb);
+}
+
+// The factor of B on the reference road: the public potrf of uplo, which plans its own call. The
+// buffer form works from the first element of its buffers: a non-zero offset is taken as a
+// sub-buffer starting there, so that the block the drivers reduce with is the one factored.
+template <typename T, typename I>
+sycl::event factor(sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad, I scratchpad_size,
+                   const std::vector<sycl::event>& deps) {
+  return lapack::potrf(queue, upper(uplo) ? qorv::uplo::upper : qorv::uplo::lower, n, a, lda, scratchpad,
+                       scratchpad_size, deps);
+}
+template <typename T, typename I>
+void factor(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
+            I scratchpad_off, I scratchpad_size) {
+  const auto from = [](sycl::buffer<T, 1>& x, I off) {
+    return off == 0 ? x
+                    : sycl::buffer<T, 1>(x, sycl::id<1>(static_cast<std::size_t>(off)),
+                                         sycl::range<1>(x.size() - static_cast<std::size_t>(off)));
+  };
+  sycl::buffer<T, 1> fa = from(a, a_off), fs = from(scratchpad, scratchpad_off);
+  lapack::potrf(queue, upper(uplo) ? qorv::uplo::upper : qorv::uplo::lower, n, fa, lda, fs, scratchpad_size);
 }
 
 // The Cholesky factorization of B: 0, or n + i when B is not positive definite (the public potrf
@@ -356,7 +378,7 @@ template <typename T, typename I, typename R>
 bool factor_and_reduce(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, T* b, I ldb, T* work, I lwork,
                        I* info, T* host_ws, const std::vector<sycl::event>& deps, sycl::event& e) {
   e = usm::set(queue, I(0), info, deps);
-  const I failed = factor_status(n, [&] { e = usm::potrf<T, I, R>(queue, uplo, n, b, ldb, work, lwork, {e}); });
+  const I failed = factor_status(n, [&] { e = factor<T, I>(queue, uplo, n, b, ldb, work, lwork, {e}); });
   if (failed != 0) {
     e = usm::set(queue, failed, info, {e});
     return false;
@@ -371,7 +393,7 @@ bool factor_and_reduce(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer
                        sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& work, I work_off, I lwork,
                        sycl::buffer<I, 1>& info, I info_off) {
   buf::set(queue, I(0), info, info_off);
-  const I failed = factor_status(n, [&] { buf::potrf<T, I, R>(queue, uplo, n, b, b_off, ldb, work, work_off, lwork); });
+  const I failed = factor_status(n, [&] { factor<T, I>(queue, uplo, n, b, b_off, ldb, work, work_off, lwork); });
   if (failed != 0) {
     buf::set(queue, failed, info, info_off);
     return false;
@@ -521,14 +543,16 @@ namespace usm {
 
 // sygst and hegst are the one reduction under the names of the real and the complex types.
 template <typename T, typename I, typename R>
-sycl::event sygst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
-                  I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
-  return generalized::reduce<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
+sycl::event sygst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b,
+                  I ldb, T* scratchpad, I scratchpad_size, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps) {
+  return generalized::reduce<T, I, R>(plan, queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event hegst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
-                  I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
-  return generalized::reduce<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
+sycl::event hegst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b,
+                  I ldb, T* scratchpad, I scratchpad_size, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps) {
+  return generalized::reduce<T, I, R>(plan, queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
 }
 namespace ref {
 template <typename T, typename I, typename R>
@@ -552,16 +576,15 @@ I hegst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb) {
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-sycl::event potrf(sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad, I scratchpad_size,
-                  const std::vector<sycl::event>& deps) {
+sycl::event potrf(const generalized_plan& plan, sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad,
+                  I scratchpad_size, const std::vector<sycl::event>& deps) {
   // On a CPU device the driver's host task factors b itself.
-  switch (generalized_plan(queue, n).way) {
+  switch (plan.way) {
     case road::host_task:
       return {};
     case road::reference:
     case road::host_copy:
-      return lapack::potrf(queue, generalized::upper(uplo) ? qorv::uplo::upper : qorv::uplo::lower, n, a, lda,
-                           scratchpad, scratchpad_size, deps);
+      return generalized::factor<T, I>(queue, uplo, n, a, lda, scratchpad, scratchpad_size, deps);
     case road::optimized:
       break;
   }
@@ -643,10 +666,10 @@ namespace generalized {
 // The reduction's roads on buffers: the host task on the caller's memory (a CPU device) or for
 // n <= 1 elsewhere, the blocked reduction above.
 template <typename T, typename I, typename R>
-void dispatch_reduction(const char* routine, sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a,
-                        I a_off, I lda, const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad,
-                        I s_off, sycl::buffer<I, 1>& info, I info_off) {
-  switch (generalized_plan(queue, n).way) {
+void dispatch_reduction(const generalized_plan& plan, const char* routine, sycl::queue& queue, I itype, char uplo, I n,
+                        sycl::buffer<T, 1>& a, I a_off, I lda, const sycl::buffer<T, 1>& b, I b_off, I ldb,
+                        sycl::buffer<T, 1>& scratchpad, I s_off, sycl::buffer<I, 1>& info, I info_off) {
+  switch (plan.way) {
     case road::host_task:
     case road::host_copy:
       return submit_reduction_host_task<T, I>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, info, info_off);
@@ -664,27 +687,18 @@ void dispatch_reduction(const char* routine, sycl::queue& queue, I itype, char u
 namespace buf {
 
 template <typename T, typename I, typename R>
-void potrf(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
-           I scratchpad_off, I scratchpad_size) {
-  switch (generalized_plan(queue, n).way) {
+void potrf(const generalized_plan& plan, sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size) {
+  switch (plan.way) {
     case road::host_task:
       return;
     case road::reference:
     case road::host_copy:
-      break;
+      return generalized::factor<T, I>(queue, uplo, n, a, a_off, lda, scratchpad, scratchpad_off, scratchpad_size);
     case road::optimized:
-      unplanned_road("potrf");
+      break;
   }
-  const qorv::uplo ul = generalized::upper(uplo) ? qorv::uplo::upper : qorv::uplo::lower;
-  // The public potrf works from the first element of its buffers: a non-zero offset is taken as a
-  // sub-buffer starting there, so that the block the drivers reduce with is the one factored.
-  const auto from = [](sycl::buffer<T, 1>& x, I off) {
-    return off == 0 ? x
-                    : sycl::buffer<T, 1>(x, sycl::id<1>(static_cast<std::size_t>(off)),
-                                         sycl::range<1>(x.size() - static_cast<std::size_t>(off)));
-  };
-  sycl::buffer<T, 1> fa = from(a, a_off), fs = from(scratchpad, scratchpad_off);
-  lapack::potrf(queue, ul, n, fa, lda, fs, scratchpad_size);
+  unplanned_road("potrf");
 }
 
 template <typename T, typename I, typename R>
@@ -724,18 +738,18 @@ I hegst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb) {
 }
 }  // namespace ref
 template <typename T, typename I, typename R>
-void sygst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::dispatch_reduction<T, I, R>("sygst", queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad,
-                                           s_off, info, info_off);
+void sygst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+           I lda, const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off,
+           I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::dispatch_reduction<T, I, R>(plan, "sygst", queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb,
+                                           scratchpad, s_off, info, info_off);
 }
 template <typename T, typename I, typename R>
-void hegst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::dispatch_reduction<T, I, R>("hegst", queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad,
-                                           s_off, info, info_off);
+void hegst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+           I lda, const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off,
+           I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::dispatch_reduction<T, I, R>(plan, "hegst", queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb,
+                                           scratchpad, s_off, info, info_off);
 }
 
 }  // namespace buf
@@ -766,20 +780,20 @@ void submit_dc_host_task(sycl::queue& queue, I itype, char jobz, char uplo, I n,
 }
 
 template <typename T, typename I, typename R>
-void dc_reference(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-                  sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work,
-                  I work_off, I lwork, sycl::buffer<R, 1>* rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
-                  sycl::buffer<I, 1>& info, I info_off) {
+void dc_reference(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n,
+                  sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w,
+                  I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>* rwork, I rwork_off,
+                  sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& info, I info_off) {
   if (!factor_and_reduce<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, work, work_off, lwork, info,
                                   info_off))
     return;
   const eigen::standard_sizes s = reduced_dc_sizes<T>(jobz, uplo, n, lda).sizes;
   if constexpr (is_complex_v<T>)
-    buf::heevd<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, s.lwork, *rwork, rwork_off,
-                        s.lrwork, iwork, iwork_off, s.liwork, info, info_off, nullptr, 0);
+    buf::heevd<T, I, R>(reduced, queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, s.lwork, *rwork,
+                        rwork_off, s.lrwork, iwork, iwork_off, s.liwork, info, info_off, nullptr, 0);
   else
-    buf::syevd<T, I, R>(queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, s.lwork, iwork, iwork_off,
-                        s.liwork, info, info_off, nullptr, 0);
+    buf::syevd<T, I, R>(reduced, queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, s.lwork, iwork,
+                        iwork_off, s.liwork, info, info_off, nullptr, 0);
   if (read_back(queue, info, info_off) != 0 || !vectors(jobz)) return;
   transform_back<T, I, R>(queue, itype, uplo, n, n, b, b_off, ldb, a, a_off, lda);
 }
@@ -812,23 +826,24 @@ void submit_expert_host_task(sycl::queue& queue, I itype, char jobz, char range,
 }
 
 template <typename T, typename I, typename R>
-void expert_reference(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a,
-                      I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol,
-                      sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off,
-                      I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>* rwork, I rwork_off,
-                      sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
-                      sycl::buffer<I, 1>& info, I info_off) {
+void expert_reference(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
+                      sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il,
+                      I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+                      sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+                      sycl::buffer<R, 1>* rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
+                      sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off) {
   if (!factor_and_reduce<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, work, work_off, lwork, info,
                                   info_off))
     return;
   const I lw = reduced_expert_sizes<T>({jobz, range, uplo, n, lda, vl, vu, il, iu, abstol, ldz}).sizes.lwork;
   if constexpr (is_complex_v<T>)
-    buf::heevx<T, I, R>(queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z,
-                        z_off, ldz, work, work_off, lw, *rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info,
+    buf::heevx<T, I, R>(reduced, queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off,
+                        z, z_off, ldz, work, work_off, lw, *rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info,
                         info_off, nullptr, 0);
   else
-    buf::syevx<T, I, R>(queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off, z,
-                        z_off, ldz, work, work_off, lw, iwork, iwork_off, ifail, ifail_off, info, info_off, nullptr, 0);
+    buf::syevx<T, I, R>(reduced, queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off,
+                        z, z_off, ldz, work, work_off, lw, iwork, iwork_off, ifail, ifail_off, info, info_off, nullptr,
+                        0);
   if (read_back(queue, info, info_off) != 0 || !vectors(jobz)) return;
   const I found = std::clamp<I>(read_back(queue, m, m_off), 0, n);
   transform_back<T, I, R>(queue, itype, uplo, n, found, b, b_off, ldb, z, z_off, ldz);
@@ -837,19 +852,20 @@ void expert_reference(sycl::queue& queue, I itype, char jobz, char range, char u
 // The drivers' roads on buffers: the host task of the whole problem on a CPU device and for n <= 1
 // elsewhere, the reference road above.
 template <typename T, typename I, typename R>
-void dispatch_dc(const char* routine, sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a,
-                 I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off,
-                 sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>* rwork, I rwork_off, I lrwork,
-                 sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off) {
-  switch (generalized_plan(queue, n).way) {
+void dispatch_dc(const generalized_plan& plan, const eigen_plan<T>& reduced, const char* routine, sycl::queue& queue,
+                 I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b,
+                 I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+                 sycl::buffer<R, 1>* rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
+                 sycl::buffer<I, 1>& info, I info_off) {
+  switch (plan.way) {
     case road::host_task:
     case road::host_copy:
       return submit_dc_host_task<T, I, R>(queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
                                           work_off, lwork, rwork, rwork_off, lrwork, iwork, iwork_off, liwork, info,
                                           info_off);
     case road::reference:
-      return dc_reference<T, I, R>(queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work, work_off,
-                                   lwork, rwork, rwork_off, iwork, iwork_off, info, info_off);
+      return dc_reference<T, I, R>(reduced, queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
+                                   work_off, lwork, rwork, rwork_off, iwork, iwork_off, info, info_off);
     case road::optimized:
       break;
   }
@@ -857,22 +873,23 @@ void dispatch_dc(const char* routine, sycl::queue& queue, I itype, char jobz, ch
 }
 
 template <typename T, typename I, typename R>
-void dispatch_expert(const char* routine, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
-                     sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il,
-                     I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
-                     sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
-                     sycl::buffer<R, 1>* rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
-                     sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off) {
-  switch (generalized_plan(queue, n).way) {
+void dispatch_expert(const generalized_plan& plan, const eigen_plan<T>& reduced, const char* routine,
+                     sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+                     I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol,
+                     sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off,
+                     I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>* rwork, I rwork_off,
+                     sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
+                     sycl::buffer<I, 1>& info, I info_off) {
+  switch (plan.way) {
     case road::host_task:
     case road::host_copy:
       return submit_expert_host_task<T, I, R>(queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu,
                                               il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
                                               rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
     case road::reference:
-      return expert_reference<T, I, R>(queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu, il, iu,
-                                       abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork, rwork,
-                                       rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
+      return expert_reference<T, I, R>(reduced, queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
+                                       vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
+                                       rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
     case road::optimized:
       break;
   }
@@ -929,78 +946,86 @@ void hegvx_ro(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n
 }
 namespace ref {
 template <typename T, typename I, typename R>
-void sygvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
-           I host_ws_size) {
-  generalized::dc_reference<T, I, R>(queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
+void sygvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a,
+           I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off,
+           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::dc_reference<T, I, R>(reduced, queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
                                      work_off, lwork, nullptr, I(0), iwork, iwork_off, info, info_off);
 }
 template <typename T, typename I, typename R>
-void hegvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::dc_reference<T, I, R>(queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
+void hegvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a,
+           I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off,
+           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,
+           sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+           I host_ws_size) {
+  generalized::dc_reference<T, I, R>(reduced, queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
                                      work_off, lwork, &rwork, rwork_off, iwork, iwork_off, info, info_off);
 }
 template <typename T, typename I, typename R>
-void sygvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
-           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::expert_reference<T, I, R>(queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu, il,
-                                         iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork, nullptr,
-                                         I(0), iwork, iwork_off, ifail, ifail_off, info, info_off);
+void sygvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
+           sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu,
+           R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off,
+           I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off,
+           sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::expert_reference<T, I, R>(reduced, queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
+                                         vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
+                                         nullptr, I(0), iwork, iwork_off, ifail, ifail_off, info, info_off);
 }
 template <typename T, typename I, typename R>
-void hegvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
-           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
-           sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::expert_reference<T, I, R>(queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu, il,
-                                         iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork, &rwork,
-                                         rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
+void hegvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
+           sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu,
+           R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off,
+           I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
+           sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
+           I info_off, T* host_ws, I host_ws_size) {
+  generalized::expert_reference<T, I, R>(reduced, queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
+                                         vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
+                                         &rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
 }
 }  // namespace ref
 template <typename T, typename I, typename R>
-void sygvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
-           I host_ws_size) {
-  generalized::dispatch_dc<T, I, R>("sygvd", queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
-                                    work_off, lwork, nullptr, I(0), I(0), iwork, iwork_off, liwork, info, info_off);
+void sygvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork,
+           I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::dispatch_dc<T, I, R>(plan, reduced, "sygvd", queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb,
+                                    w, w_off, work, work_off, lwork, nullptr, I(0), I(0), iwork, iwork_off, liwork,
+                                    info, info_off);
 }
 template <typename T, typename I, typename R>
-void hegvd(sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::dispatch_dc<T, I, R>("hegvd", queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
-                                    work_off, lwork, &rwork, rwork_off, lrwork, iwork, iwork_off, liwork, info,
-                                    info_off);
+void hegvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
+           I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info,
+           I info_off, T* host_ws, I host_ws_size) {
+  generalized::dispatch_dc<T, I, R>(plan, reduced, "hegvd", queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb,
+                                    w, w_off, work, work_off, lwork, &rwork, rwork_off, lrwork, iwork, iwork_off,
+                                    liwork, info, info_off);
 }
 template <typename T, typename I, typename R>
-void sygvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
-           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::dispatch_expert<T, I, R>("sygvx", queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
-                                        vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
-                                        nullptr, I(0), iwork, iwork_off, ifail, ifail_off, info, info_off);
+void sygvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+           sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
+           I info_off, T* host_ws, I host_ws_size) {
+  generalized::dispatch_expert<T, I, R>(plan, reduced, "sygvx", queue, itype, jobz, range, uplo, n, a, a_off, lda, b,
+                                        b_off, ldb, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work,
+                                        work_off, lwork, nullptr, I(0), iwork, iwork_off, ifail, ifail_off, info,
+                                        info_off);
 }
 template <typename T, typename I, typename R>
-void hegvx(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off,
-           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off,
-           I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
-           sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::dispatch_expert<T, I, R>("hegvx", queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
-                                        vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
-                                        &rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
+void hegvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+           sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail,
+           I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::dispatch_expert<T, I, R>(plan, reduced, "hegvx", queue, itype, jobz, range, uplo, n, a, a_off, lda, b,
+                                        b_off, ldb, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work,
+                                        work_off, lwork, &rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info,
+                                        info_off);
 }
 
 }  // namespace buf

@@ -101,19 +101,17 @@ long expert_query(char jobz, char range, long n, long lda, long il, long iu, lon
 template <typename T>
 sycl::event expert_driver(sycl::queue& queue, char jobz, char range, char uplo, long n, T* a, long lda, double vl,
                           double vu, long il, long iu, double abstol, long* m, double* w, T* z, long ldz, T* work,
-                          long lwork, double* rwork, long* iwork, long* ifail, long* info, T* host_ws,
+                          long lwork, double* /*rwork*/, long* /*iwork*/, long* ifail, long* info, T* host_ws,
                           long host_ws_size, const std::vector<sycl::event>& deps) {
   const bool vectors = is_v(jobz);
   sycl::event ev = usm::set(queue, 0L, info, deps);
   if (vectors && (range & 0xDF) == 'A') {
     ev = usm::set(queue, n, m, {ev});
     ev = usm::set_range<long, long>(queue, n, 0, 0, ifail, {ev});
-    if constexpr (is_complex_v<T>)
-      ev = internal::usm::heevd<T, long, double>(queue, jobz, uplo, n, a, lda, w, work, lwork, rwork, 0, iwork, 0,
-                                                  info, host_ws, host_ws_size, {ev});
-    else
-      ev = internal::usm::syevd<T, long, double>(queue, jobz, uplo, n, a, lda, w, work, lwork, iwork, 0, info, host_ws,
-                                                  host_ws_size, {ev});
+    // The divide-and-conquer body of this table entry's pair: registered with it for the same code and
+    // orders, it is the road syevd and heevd plan for this call, so it is entered directly rather than
+    // through a dispatcher that would plan the call again.
+    ev = dc_driver<T>(queue, jobz, uplo, n, a, lda, w, work, lwork, info, host_ws, host_ws_size, {ev});
     return n > 0 ? usm::copy(queue, n, n, static_cast<const T*>(a), lda, z, ldz, {ev}) : usm::coalesce(queue, {ev});
   }
   constexpr long f = is_complex_v<T> ? 2 : 1;  // doubles per element of T

@@ -6,6 +6,7 @@
 #include "../syev/eigen_support.hpp"
 
 #include <qorv/generalized.hpp>
+#include <qorv/plans/eigen.hpp>
 #include <qorv_core_test.h>
 
 #include "../common/argument_errors.hpp"
@@ -576,7 +577,7 @@ TYPED_TEST(Generalized, CholeskyForwarderHonoursBufferOffsets) {
   std::vector<T> pad(3 + 1);
   {
     sycl::buffer<T, 1> ba(host.data(), host.size()), bs(pad.data(), pad.size());
-    in::buf::potrf<T, long, R>(q, 'U', n, ba, off, n, bs, 3, 1);
+    in::buf::potrf<T, long, R>(in::generalized_plan(q, n), q, 'U', n, ba, off, n, bs, 3, 1);
   }
   for (long i = 0; i < off; ++i) ASSERT_TRUE(qorv_test::same_bits(host[i], T(9)));
   for (long j = 0; j < n; ++j)
@@ -606,11 +607,11 @@ TYPED_TEST(Generalized, ReductionHostWorkspaceCoversTheSmallRoad) {
   T* host_ws = sycl::malloc_host<T>(query, q);
   sycl::event e;
   if constexpr (is_complex_v<T>)
-    e = in::usm::hegst<T, long, R>(q, 1, 'U', n, da.get(), lda, db.get(), ldb, nullptr, 0, info.get(), host_ws,
-                                   query, {});
+    e = in::usm::hegst<T, long, R>(in::generalized_plan(q, n), q, 1, 'U', n, da.get(), lda, db.get(), ldb, nullptr, 0,
+                                   info.get(), host_ws, query, {});
   else
-    e = in::usm::sygst<T, long, R>(q, 1, 'U', n, da.get(), lda, db.get(), ldb, nullptr, 0, info.get(), host_ws,
-                                   query, {});
+    e = in::usm::sygst<T, long, R>(in::generalized_plan(q, n), q, 1, 'U', n, da.get(), lda, db.get(), ldb, nullptr, 0,
+                                   info.get(), host_ws, query, {});
   e.wait_and_throw();
   sycl::free(host_ws, q);
   std::vector<T> got(2);

@@ -2,7 +2,9 @@
 // not one of their own: a plan made on the CPU device (the host routine on the caller's memory) handed
 // to a dispatcher on the emulated GPU runs there without a host workspace, and gives what the same call
 // gives on the CPU device. A dispatcher that planned again from its queue would take the host-copy road
-// and stage the operands through the missing workspace.
+// and stage the operands through the missing workspace (the generalized reduction its blocked road,
+// through the missing scratchpad; the Cholesky forwarder would factor b, which the CPU plan leaves to
+// the driver's host task).
 #include <cstdint>
 #include <vector>
 
@@ -47,7 +49,7 @@ std::vector<double> spd(I n, I lda, double shift) {
 // The eigenvalues and the status of one call of each dispatcher on `queue` with the plans made on
 // `planned`; no host workspace.
 struct outcome {
-  std::vector<double> gebrd_d, syev_w, syevx_w, sygvd_w;
+  std::vector<double> gebrd_d, syev_w, syevx_w, sygvd_w, sytrd_d, steqr_d, sygst_a, potrf_b;
   std::vector<I> info;
 };
 outcome run(sycl::queue& queue, sycl::queue& planned) {
@@ -93,6 +95,39 @@ outcome run(sycl::queue& queue, sycl::queue& planned) {
     out.sygvd_w = w.values(n);
     out.info.push_back(info.p[0]);
   }
+  {
+    shared_array<double> a(queue, spd(n, lda, 2.0));
+    li::usm::sytrd<double, I, double>(li::eigen_plan<double>::host_only(planned, n), queue, 'U', n, a.p, lda, d.p, e.p,
+                                      tq.p, work.p, lwork, info.p, nullptr, 0, none)
+        .wait_and_throw();
+    out.sytrd_d = d.values(n);
+    out.info.push_back(info.p[0]);
+  }
+  {
+    shared_array<double> dd(queue, {4.0, 3.0, 2.0, 1.0, 5.0}), ee(queue, {0.5, 0.25, 0.125, 0.0625});
+    li::usm::steqr<double, I, double>(li::eigen_plan<double>::host_only(planned, n), queue, 'I', n, dd.p, ee.p, z.p,
+                                      lda, work.p, info.p, nullptr, 0, none)
+        .wait_and_throw();
+    out.steqr_d = dd.values(n);
+    out.info.push_back(info.p[0]);
+  }
+  {
+    // The reduction with a CPU plan is the host routine; the blocked road would stage its diagonal
+    // blocks through the scratchpad and host workspace, which are missing.
+    shared_array<double> a(queue, spd(n, lda, 2.0)), b(queue, spd(n, lda, 5.0));
+    li::usm::sygst<double, I, double>(li::generalized_plan(planned, n), queue, 1, 'U', n, a.p, lda, b.p, lda, nullptr,
+                                      0, info.p, nullptr, 0, none)
+        .wait_and_throw();
+    out.sygst_a = a.values(lda * n);
+    out.info.push_back(info.p[0]);
+  }
+  {
+    // On a CPU plan the forwarder leaves b to the driver's host task: b keeps its values.
+    shared_array<double> b(queue, spd(n, lda, 5.0));
+    li::usm::potrf<double, I, double>(li::generalized_plan(planned, n), queue, 'U', n, b.p, lda, work.p, lwork, none)
+        .wait_and_throw();
+    out.potrf_b = b.values(lda * n);
+  }
   return out;
 }
 
@@ -101,13 +136,18 @@ TEST(PlansHandedDown, DispatchersTakeTheRoadOfTheirFrontsPlan) {
   sycl::queue gpu = qorv_test::make_queue(qorv_test::device_kind::gpu);
   const outcome want = run(cpu, cpu);
   const outcome got = run(gpu, cpu);
-  EXPECT_EQ(want.info, std::vector<I>(4, 0));
+  EXPECT_EQ(want.info, std::vector<I>(7, 0));
   EXPECT_EQ(got.info, want.info);
   // The same host routine on the same data: the same bits.
   EXPECT_EQ(got.gebrd_d, want.gebrd_d);
   EXPECT_EQ(got.syev_w, want.syev_w);
   EXPECT_EQ(got.syevx_w, want.syevx_w);
   EXPECT_EQ(got.sygvd_w, want.sygvd_w);
+  EXPECT_EQ(got.sytrd_d, want.sytrd_d);
+  EXPECT_EQ(got.steqr_d, want.steqr_d);
+  EXPECT_EQ(got.sygst_a, want.sygst_a);
+  EXPECT_EQ(got.potrf_b, spd(5, 6, 5.0));
+  EXPECT_EQ(got.potrf_b, want.potrf_b);
 }
 
 }  // namespace
