@@ -153,28 +153,6 @@ TYPED_TEST(HostLapack, SubnormalPivotsScaleAsLapackDoes) {
   }
 }
 
-// getrf of random matrices of each shape (seed `seed`), without a zero column and with column z zero for each z
-// of zero_columns below min(m, n): the factors, the pivots and the first zero pivot as the reference's.
-template <typename T>
-void check_lu_with_zero_columns(std::initializer_list<shape> shapes, std::initializer_list<int64_t> zero_columns,
-                                unsigned seed) {
-  for (const shape s : shapes) {
-    std::vector<int64_t> cases{-1};
-    for (const int64_t z : zero_columns)
-      if (z < std::min(s.m, s.n)) cases.push_back(z);
-    for (const int64_t zero_column : cases) {
-      auto a0 = random_matrix<T>(s.m, s.n, s.ld(), seed);
-      if (zero_column >= 0)
-        for (int64_t i = 0; i < s.m; ++i) a0[i + zero_column * s.ld()] = T(0);
-      expect_same_as_reference<T>("getrf " + s.name() + " zero column " + std::to_string(zero_column), [&](auto lib) {
-        const outcome o = getrf_outcome<decltype(lib)>(a0, s);
-        EXPECT_EQ(o.integers.back(), zero_column + 1);
-        return o;
-      });
-    }
-  }
-}
-
 // Matrices large enough for the host library's threaded getrf (taken even on a loaded machine here, on two
 // threads, which a loaded machine can still give): its factors and the first zero pivot as the reference's. A
 // pivot below the safe minimum sends the call back to the core's own LU on the original matrix, so the factors
@@ -282,10 +260,21 @@ TEST(HostLapackRoads, MediumLuStaysOnTheSharedRoadBetweenOthersCalls) {
 // library's calls with inline ones below them), with and without a zero column in the middle, whose exact zero
 // pivot both report at the same step.
 TYPED_TEST(HostLapack, SmallLuMatchesReference) {
-  check_lu_with_zero_columns<TypeParam>({shape{64, 64, 0}, shape{65, 65, 2}, shape{33, 64, 1}, shape{64, 33, 0},
-                                         shape{50, 50, 3}, shape{300, 7, 0}, shape{90, 90, 1}, shape{17, 41, 2},
-                                         shape{41, 17, 0}},
-                                        {31, 37}, 16);
+  using T = TypeParam;
+  for (const shape s : {shape{64, 64, 0}, shape{65, 65, 2}, shape{33, 64, 1}, shape{64, 33, 0}, shape{50, 50, 3},
+                        shape{300, 7, 0}, shape{90, 90, 1}, shape{17, 41, 2}, shape{41, 17, 0}}) {
+    for (const int64_t zero_column : {int64_t(-1), int64_t(31), int64_t(37)}) {
+      if (zero_column >= std::min(s.m, s.n)) continue;
+      auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 16);
+      if (zero_column >= 0)
+        for (int64_t i = 0; i < s.m; ++i) a0[i + zero_column * s.ld()] = T(0);
+      expect_same_as_reference<T>("getrf " + s.name() + " zero column " + std::to_string(zero_column), [&](auto lib) {
+        const outcome o = getrf_outcome<decltype(lib)>(a0, s);
+        EXPECT_EQ(o.integers.back(), zero_column + 1);
+        return o;
+      });
+    }
+  }
 }
 
 TYPED_TEST(HostLapack, CholeskyAndTriangular) {
