@@ -165,6 +165,36 @@ TEST(CoreService, CoresPerCallFromTheBudget) {
   }
 }
 
+// Another thread pool of the process that shares the cores (a device runtime's workers) keeps the cores of its busy
+// threads: a team gets only the rest, and a call made on one of the pool's threads counts its own core once.
+namespace shared_pool {
+int busy = 0;
+bool on_pool = false;
+int busy_threads() { return busy; }
+int on_pool_thread() { return on_pool ? 1 : 0; }
+}  // namespace shared_pool
+
+TEST(CoreService, TeamsLeaveASharedPoolItsBusyCores) {
+  if (qorv_core_test_team_symbol("dgemm_") == nullptr) GTEST_SKIP() << "no threaded copy in this build";
+  const char* setting = std::getenv("QORV_CORE_THREADS");
+  const int budget = setting != nullptr ? std::atoi(setting) : allowed_processors();
+  if (budget < 4) GTEST_SKIP() << "needs a budget of four cores";
+  qorv_serv_share_cores(&shared_pool::busy_threads, &shared_pool::on_pool_thread);
+  const struct {
+    int busy;
+    bool on_pool;
+    int cores;
+  } cases[] = {{0, false, budget}, {2, false, budget - 2}, {2, true, budget - 1},
+               {budget - 1, false, 1}, {budget, false, 1},  {budget + 3, true, 1}};
+  for (const auto& c : cases) {
+    shared_pool::busy = c.busy;
+    shared_pool::on_pool = c.on_pool;
+    EXPECT_EQ(qorv_core_test_cores_for(1e10), c.cores) << "busy " << c.busy << (c.on_pool ? ", on the pool" : "");
+  }
+  qorv_serv_share_cores(nullptr, nullptr);
+  EXPECT_EQ(qorv_core_test_cores_for(1e10), budget);
+}
+
 // Without QORV_CORE_THREADS the budget is the processors the process may run on, not the machine's: pinned to one
 // processor (taskset, a container's cpuset), a large call stays on its thread.
 TEST(CoreService, BudgetFollowsTheAffinityMask) {

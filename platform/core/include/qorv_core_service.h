@@ -53,6 +53,12 @@ QORV_CORE_API void qorv_serv_exit(int code);
  * free; code that is already parallel (one call per worker thread) sets 1. */
 QORV_CORE_API int qorv_serv_thread_cap(int cap);
 
+/* Shares the process's cores with another thread pool of the process (a device runtime's workers, one per core):
+ * `busy` tells how many of the pool's threads are running work now, and `on_pool` whether the calling thread is
+ * one of them. The budget leaves the cores of the pool's busy threads to the pool, and a call made on a pool thread
+ * runs on that thread's core, which the budget does not count again. Nulls end the sharing. */
+QORV_CORE_API void qorv_serv_share_cores(int (*busy)(void), int (*on_pool)(void));
+
 /* Non-zero when the C run-time library is linked statically into the process. */
 QORV_CORE_API int qorv_serv_libc_is_static(void);
 

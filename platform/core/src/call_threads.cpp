@@ -263,6 +263,21 @@ thread_local int thread_cap = 0;
 // Calls of this thread that ran in the threaded copy (for tests).
 thread_local std::uint64_t team_calls = 0;
 
+// The thread pool that shares the process's cores (qorv_serv_share_cores).
+std::atomic<int (*)()> pool_busy{nullptr};
+std::atomic<int (*)()> pool_thread{nullptr};
+
+bool on_shared_pool() {
+  const auto on_pool = pool_thread.load(std::memory_order_acquire);
+  return on_pool != nullptr && on_pool() != 0;
+}
+
+// The shared pool's threads that are busy now, the caller aside.
+int shared_pool_busy(bool pooled) {
+  const auto busy = pool_busy.load(std::memory_order_acquire);
+  return busy != nullptr ? std::max(0, busy() - (pooled ? 1 : 0)) : 0;
+}
+
 // Set by tests that need the threaded roads on a machine that other processes keep busy.
 std::atomic<bool> ignore_other_processes{false};
 
@@ -355,14 +370,20 @@ int machine_team_limit() {
 
 core_lease::core_lease(double work, bool team_present, bool whole_machine) {
   budget& b = the_budget();
+  // On a thread of the shared pool the call runs on the pool's core; the pool counts it.
+  const bool pooled = on_shared_pool();
+  if (pooled) counted_ = 0;
   if (team_present && work >= team_work && limit_for_thread(b) > 1 &&
       !b.team_taken.exchange(true, std::memory_order_acquire)) {
-    const int free = b.total - b.busy.load(std::memory_order_relaxed);
+    // The cores that neither other calls nor the shared pool's busy threads hold: a team beside a device that is
+    // working would share cores with its threads, and a team waits for its slowest thread.
+    const int free = b.total - b.busy.load(std::memory_order_relaxed) - shared_pool_busy(pooled);
     int cores = std::min(free, limit_for_thread(b));
     if (cores > 1 && !whole_machine && !ignore_other_processes.load(std::memory_order_relaxed))
       cores = std::min(cores, machine_team_limit());
     if (cores > 1) {
-      b.busy.fetch_add(cores, std::memory_order_relaxed);
+      counted_ = pooled ? cores - 1 : cores;
+      b.busy.fetch_add(counted_, std::memory_order_relaxed);
       if (cores != b.team_threads) {
         static const auto set_threads = reinterpret_cast<void (*)(int)>(team_symbol_or_null("openblas_set_num_threads"));
         if (set_threads != nullptr) set_threads(cores);
@@ -374,12 +395,12 @@ core_lease::core_lease(double work, bool team_present, bool whole_machine) {
     }
     b.team_taken.store(false, std::memory_order_release);
   }
-  b.busy.fetch_add(1, std::memory_order_relaxed);
+  b.busy.fetch_add(counted_, std::memory_order_relaxed);
 }
 
 core_lease::~core_lease() {
   budget& b = the_budget();
-  b.busy.fetch_sub(cores_, std::memory_order_relaxed);
+  b.busy.fetch_sub(counted_, std::memory_order_relaxed);
   if (cores_ > 1) b.team_taken.store(false, std::memory_order_release);
 }
 
@@ -394,6 +415,11 @@ extern "C" int qorv_serv_thread_cap(int cap) {
   const int previous = qorv_core::thread_cap;
   qorv_core::thread_cap = cap > 0 ? cap : 0;
   return previous;
+}
+
+extern "C" void qorv_serv_share_cores(int (*busy)(void), int (*on_pool)(void)) {
+  qorv_core::pool_busy.store(busy, std::memory_order_release);
+  qorv_core::pool_thread.store(on_pool, std::memory_order_release);
 }
 
 extern "C" int qorv_core_test_cores_for(double work) { return qorv_core::cores_for(work); }

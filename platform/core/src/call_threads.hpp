@@ -71,6 +71,7 @@ class core_lease {
 
  private:
   int cores_ = 1;
+  int counted_ = 1;  // cores held in the budget: none for a call on a shared pool's thread, whose core the pool counts
 };
 
 // The cores a call of `work` multiply-adds would get if it started now on this thread and the rest of the machine

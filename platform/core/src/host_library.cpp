@@ -99,13 +99,27 @@ void* open_team_library() {
   // copy, which carries the same soname.
   host_symbol_or_null("dgemm_");
   const std::string path = beside_us(QORV_CORE_TEAMSCOPE_FILE);
-  // The copy keeps the host library's own wait for the next job: its helpers spin for 2^28 clock cycles (a
-  // tenth of a second) before they sleep. With shorter waits they fell asleep inside a blocked routine (between
-  // ormqr's block products, while one core forms the next block reflector factor) and had to be woken for the
-  // next threaded step: at 2^22 or 2^25 cycles the same routines ran 5-50% longer than the same library called
-  // directly, and many times slower while the host of a virtual machine was busy.
+  // Between calls the copy's helpers spin for the next job before they sleep: 2^28 clock cycles (a tenth of a
+  // second) by the host library's default. A team of the copy forms only on cores that the device's workers leave
+  // idle, but the device takes them again as soon as the call ends, and for a tenth of a second its workers then
+  // shared their cores with spinning helpers: the hybrid LU of the data-centre GPU at order 4096, whose host
+  // factors panels while the device updates, took 1.4 times as long as with the wait below. The copy's helpers
+  // wait 2^23 cycles (some milliseconds) instead, unless the user set the wait (OPENBLAS_THREAD_TIMEOUT). That
+  // is long enough for the steps of a blocked routine: ormqr, getrf, potrf, syevd and gels on the CPU device
+  // kept their speed against the same library called directly (an earlier measurement, on a virtual machine
+  // whose host was busy, had found 2^22 and 2^25 cycles 5-50% slower there).
+  const bool wait_set = std::getenv("OPENBLAS_THREAD_TIMEOUT") != nullptr;
+  if (!wait_set) setenv("OPENBLAS_THREAD_TIMEOUT", "23", 0);
   const char* error = nullptr;
-  return open_unless_short_of_memory(path, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND, &error);
+  void* handle = nullptr;
+  try {
+    handle = open_unless_short_of_memory(path, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND, &error);
+  } catch (...) {
+    if (!wait_set) unsetenv("OPENBLAS_THREAD_TIMEOUT");
+    throw;
+  }
+  if (!wait_set) unsetenv("OPENBLAS_THREAD_TIMEOUT");
+  return handle;
 #endif
 }
 

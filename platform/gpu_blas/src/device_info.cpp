@@ -1,12 +1,14 @@
 // Architecture code and execution-unit count of a queue's device.
 #include <qorv_sycl_blas.hpp>
 #include <qorv_blas_cl.h>
+#include <sycl/detail/pool.hpp>
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 
+#include "core_api.hpp"
 #include "qorv_sycl_blas_testing.hpp"
 
 namespace tavrin::qorv::gpu {
@@ -17,6 +19,12 @@ namespace {
 constexpr int default_architecture = 3;
 constexpr int default_eu_count = 96;
 constexpr int no_override = INT_MIN;
+
+// The device's workers are the machine's cores, shared with the host core: its calls leave the busy workers their
+// cores, and the tiles that run on the workers count as the device's.
+const bool cores_shared = (qorv_serv_share_cores([] { return static_cast<int>(sycl::detail::busy_workers()); },
+                                                 [] { return sycl::detail::on_worker() ? 1 : 0; }),
+                           true);
 
 std::atomic<int> architecture_override{no_override};
 std::atomic<int> eu_count_override{no_override};

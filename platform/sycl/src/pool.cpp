@@ -203,6 +203,9 @@ struct index_job {
   std::exception_ptr error;
 };
 
+// Set on the pool's own threads.
+thread_local bool on_pool_worker = false;
+
 class worker_pool {
  public:
   // As many workers as start, up to n; throws only when none does (nothing refers to the pool then).
@@ -219,6 +222,7 @@ class worker_pool {
   }
 
   unsigned size() const { return size_; }
+  unsigned working() const { return working_.load(std::memory_order_relaxed); }
 
   void post(std::shared_ptr<command> c) noexcept {
     std::unique_lock<std::mutex> lock(m_);
@@ -308,6 +312,7 @@ class worker_pool {
   }
 
   void run() {
+    on_pool_worker = true;
     for (;;) {
       std::unique_lock<std::mutex> lock(m_);
       ++spinning_;
@@ -328,7 +333,9 @@ class worker_pool {
         std::shared_ptr<command> c = commands_.pop();
         queued_.store(commands_.size() + helpers_.size(), std::memory_order_release);
         lock.unlock();
+        working_.fetch_add(1, std::memory_order_relaxed);
         run_command(std::move(c));
+        working_.fetch_sub(1, std::memory_order_relaxed);
       } else {
         std::shared_ptr<index_job> job;
         if (!helpers_.empty()) {
@@ -343,7 +350,9 @@ class worker_pool {
           }
         }
         lock.unlock();
+        working_.fetch_add(1, std::memory_order_relaxed);
         job->work();
+        working_.fetch_sub(1, std::memory_order_relaxed);
       }
     }
   }
@@ -360,6 +369,7 @@ class worker_pool {
   std::uint64_t launches_ = 0;
   unsigned spinning_ = 0;
   unsigned sleeping_ = 0;
+  std::atomic<unsigned> working_{0};  // workers running a command or a share of a launch
 };
 
 // Never destroyed: workers may still be finishing detached commands while the process exits.
@@ -647,6 +657,10 @@ void start_threads() {
 }
 
 unsigned worker_count() { return pool().size(); }
+
+unsigned busy_workers() { return pool().working(); }
+
+bool on_worker() { return on_pool_worker; }
 
 bool better_inline(std::uint64_t probe_ns, std::size_t probed, std::size_t rest) {
   // About what posting helpers, waking sleeping workers and joining them costs.

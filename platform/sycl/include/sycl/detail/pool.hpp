@@ -20,6 +20,10 @@ void parallel_for_each_index(std::size_t n, const std::function<void(std::size_t
 // Number of worker threads (SYCL_STANDIN_THREADS, default the hardware concurrency).
 unsigned worker_count();
 
+// Workers running a command or a share of a launch now, and whether the calling thread is one of the workers.
+unsigned busy_workers();
+bool on_worker();
+
 // Small launches run on the thread that starts them: it first runs a few work-items (or one work-group) and
 // times them; when the rest would take one thread less time than handing it to helpers costs, it runs the rest
 // too. Large launches lose only the probe's time. True when `rest` more items, at the cost that `probed` items
