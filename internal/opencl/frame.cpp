@@ -9,6 +9,8 @@ namespace {
 
 thread_local cl_int status_code = CL_SUCCESS;
 thread_local std::string status_text;
+// A text in static storage that stands for status_text (a call that could not allocate); null for none.
+thread_local const char* status_fixed_text = nullptr;
 
 // Waits for the copies that were enqueued (a refused one left no event) and gives their events back:
 // they read or write the staging block, which is freed after this. The wait's own code, or
@@ -28,6 +30,12 @@ cl_int settle_all(std::vector<cl_event>& events) {
 void set_status(cl_int code, std::string text) {
   status_code = code;
   status_text = std::move(text);
+  status_fixed_text = nullptr;
+}
+
+void set_out_of_memory() noexcept {
+  status_code = CL_OUT_OF_HOST_MEMORY;
+  status_fixed_text = "out of host memory";
 }
 
 void launch(const frame& f, const cl_source& src, cl_uint dims, const i64* global, const i64* local,
@@ -123,8 +131,9 @@ void on_host(const frame& f, const char* routine, std::vector<staged> ops,
 extern "C" cl_int qorv_lapack_internal_status(char* text, size_t size) {
   using namespace tavrin::qorv::lapack::internal::opencl;
   if (text != nullptr && size != 0) {
-    const std::size_t n = std::min(size - 1, status_text.size());
-    std::memcpy(text, status_text.data(), n);
+    const char* const from = status_fixed_text != nullptr ? status_fixed_text : status_text.data();
+    const std::size_t n = std::min(size - 1, status_fixed_text != nullptr ? std::strlen(from) : status_text.size());
+    std::memcpy(text, from, n);
     text[n] = '\0';
   }
   return status_code;

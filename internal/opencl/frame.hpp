@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -38,6 +39,8 @@ struct frame {
 
 // The calling thread's status (qorv_lapack_internal_status).
 void set_status(cl_int code, std::string text);
+// The same for a call that could not allocate: CL_OUT_OF_HOST_MEMORY, with a text that needs no memory.
+void set_out_of_memory() noexcept;
 
 // Ends a call without work: a marker on the caller's wait list becomes the caller's event, so that
 // whoever waits for it waits exactly for what the call would have waited for.
@@ -54,6 +57,20 @@ inline void marker(const frame& f) {
 inline void refuse(const frame& f, cl_int code, std::string text) {
   set_status(code, std::move(text));
   marker(f);
+}
+
+// Runs the body of an exported entry. Its callers are C programs, which no exception may reach: a call
+// that cannot allocate ends as a refused call ends, with CL_OUT_OF_HOST_MEMORY for the calling thread and
+// a marker after the caller's wait list as its event.
+template <typename Body>
+void entry(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
+           const Body& body) noexcept {
+  try {
+    body();
+  } catch (const std::bad_alloc&) {
+    set_out_of_memory();
+    marker(frame{queue, num_events, wait_list, event});
+  }
 }
 
 // The argument checks of one call, in order; the first failure is the one reported.

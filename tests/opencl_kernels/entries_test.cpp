@@ -5,6 +5,10 @@
 
 #include <qorv_sycl_blas_testing.hpp>
 
+#include <functional>
+
+#include "../common/failing_new.hpp"
+
 namespace cl_test {
 namespace {
 
@@ -511,6 +515,121 @@ TYPED_TEST(ClEntries, BadInputIsRefusedBeforeAnythingRuns) {
   E::lacpy_all(nullptr, 0, nullptr, &e, 1, 1, da.mem(), da.off(), 1, db.mem(), db.off(), 1);
   EXPECT_EQ(last_status().code, CL_INVALID_COMMAND_QUEUE);
   EXPECT_EQ(e, nullptr);
+}
+
+// The entries are C functions: an allocation that fails inside one (the calling thread's n-th, for every n
+// until a call makes no more) ends the call as a refusal ends, with a status and an event that completes,
+// and never as an exception. Once no allocation fails, the call gives the host routine's result.
+TEST(ClEntriesOutOfMemory, EveryFailedAllocationEndsAsARefusal) {
+  using T = double;
+  using E = entries<T>;
+  auto q = shared_context().queue();
+  const i64 m = 37, n = 29, k = 6, ld = m + 2;
+  const auto a = random_vector<T>(static_cast<std::size_t>(ld * n), 21);
+  const auto b = random_vector<T>(static_cast<std::size_t>(ld * n), 22);
+  const auto t = random_vector<T>(static_cast<std::size_t>(ld * k), 23);
+  std::vector<i64> ipiv(static_cast<std::size_t>(k));
+  for (i64 i = 0; i < k; ++i) ipiv[static_cast<std::size_t>(i)] = (i * 7) % m + 1;
+  const T alpha(0.5), beta(-1.5);
+  // Runs `entry` with the calling thread's nth allocation failing; whether it was reached.
+  const auto failing = [](long nth, const std::function<void()>& entry) {
+    failing_new::arm(nth);
+    try {
+      entry();
+    } catch (const std::exception& x) {
+      failing_new::disarm();
+      ADD_FAILURE() << "an exception left the entry: " << x.what();
+      return true;
+    }
+    return failing_new::disarm();
+  };
+  // Each call runs on fresh copies of the operands and gives back what it left in its output.
+  struct call {
+    const char* name;
+    std::function<std::vector<T>(long nth, bool& fired)> run;
+    std::function<std::vector<T>()> want;
+  };
+  const call calls[] = {
+      {"gemm",
+       [&](long nth, bool& fired) {
+         buffer<T> da(a), db(b), dc(b);
+         cl_event e = nullptr;
+         fired = failing(nth, [&] {
+           E::gemm(q, 0, nullptr, &e, QORV_NOTRANS, QORV_TRANS, m, n, n, alpha, da.mem(), da.off(), ld, db.mem(),
+                   db.off(), ld, beta, dc.mem(), dc.off(), ld);
+         });
+         finish(e);
+         return dc.read();
+       },
+       [&] {
+         auto c = b;
+         QORV_INT mm = m, nn = n, l = ld;
+         E::host_gemm("N", "T", &mm, &nn, &nn, &alpha, a.data(), &l, b.data(), &l, &beta, c.data(), &l, 1, 1);
+         return c;
+       }},
+      {"larfb",
+       [&](long nth, bool& fired) {
+         buffer<T> dv(a), dt(t), dc(b), dw(std::vector<T>(static_cast<std::size_t>(n * k)));
+         cl_event e = nullptr;
+         fired = failing(nth, [&] {
+           E::larfb(q, 0, nullptr, &e, QORV_LEFT, QORV_NOTRANS, QORV_FORWARD, QORV_COLUMNWISE, m, n, k, dv.mem(),
+                    dv.off(), ld, dt.mem(), dt.off(), ld, dc.mem(), dc.off(), ld, dw.mem(), dw.off(), n);
+         });
+         finish(e);
+         return dc.read();
+       },
+       [&] {
+         auto c = b;
+         std::vector<T> work(static_cast<std::size_t>(n * k));
+         QORV_INT mm = m, nn = n, kk = k, l = ld, lw = n;
+         E::host_larfb("L", "N", "F", "C", &mm, &nn, &kk, a.data(), &l, t.data(), &l, c.data(), &l, work.data(), &lw,
+                       1, 1, 1, 1);
+         return c;
+       }},
+      {"laswp",
+       [&](long nth, bool& fired) {
+         buffer<T> da(a);
+         buffer<i64> dp(ipiv);
+         cl_event e = nullptr;
+         fired = failing(nth, [&] {
+           E::laswp(q, 0, nullptr, &e, n, da.mem(), da.off(), ld, ld * n, 1, k, dp.mem(), dp.off(), k, 1, 1);
+         });
+         finish(e);
+         return da.read();
+       },
+       [&] {
+         auto c = a;
+         QORV_INT nn = n, l = ld, k1 = 1, k2 = k, inc = 1;
+         E::host_laswp(&nn, c.data(), &l, &k1, &k2, ipiv.data(), &inc);
+         return c;
+       }},
+  };
+  for (const call& c : calls) {
+    SCOPED_TRACE(c.name);
+    // A first call unarmed builds the kernels (inside the OpenCL runtime, whose allocations are not the entries').
+    bool fired = false;
+    EXPECT_EQ(c.run(0, fired), c.want());
+    long failed = 0;
+    bool out_of_memory = false;
+    for (long nth = 1; nth < 2000; ++nth) {
+      const std::vector<T> got = c.run(nth, fired);
+      const status st = last_status();
+      // A call that met no failure, or that got over it, has the host routine's result.
+      if (!fired || st.code == CL_SUCCESS) {
+        EXPECT_EQ(st.code, CL_SUCCESS) << st.text;
+        EXPECT_EQ(got, c.want()) << "allocation " << nth;
+        if (!fired) break;
+        continue;
+      }
+      ++failed;
+      if (st.code == CL_OUT_OF_HOST_MEMORY) {
+        out_of_memory = true;
+        EXPECT_EQ(st.text, "out of host memory");
+      }
+    }
+    EXPECT_GT(failed, 0) << "no failed allocation ended the call";
+    EXPECT_TRUE(out_of_memory) << "no failed allocation was reported as CL_OUT_OF_HOST_MEMORY";
+  }
 }
 
 TYPED_TEST(ClEntries, EmptyOperandsCompleteAtOnce) {

@@ -1,9 +1,13 @@
 // The LU and Cholesky routines built in the host math core: unpivoted LU against pivoted LU where no row moves
 // and on exactly representable factors, and every batch form against one LAPACK call per matrix, with the
 // per-matrix statuses, illegal shared arguments and untouched operands.
+#include <sched.h>
+
 #include <array>
 #include <cmath>
+#include <new>
 
+#include "../common/failing_new.hpp"
 #include "core_test_support.hpp"
 
 namespace {
@@ -348,6 +352,35 @@ TYPED_TEST(LuBatch, OutOfPlaceInverseEqualsOneCallPerMatrix) {
   }
 }
 
+// A batch spread over helper threads whose workspaces cannot be had ends with std::bad_alloc on the calling
+// thread, not with the end of the process (an exception that leaves a helper thread would end it); once memory
+// is there again the same call gives every inverse.
+TEST(LuBatchOutOfMemory, HelpersWithoutWorkspaceEndTheBatchWithBadAlloc) {
+  cpu_set_t mask;
+  if (sched_getaffinity(0, sizeof mask, &mask) != 0 || CPU_COUNT(&mask) < 2) GTEST_SKIP() << "needs two processors";
+  using T = double;
+  // An order whose getri workspace (about 64 n elements) no earlier batch of this program has given a helper.
+  const int64_t n = 96, lda = n, stride_a = lda * n, batch = 64;
+  std::vector<T> a;
+  std::vector<QORV_INT> ipiv;
+  factor_batch(n, lda, stride_a, batch, batch, a, ipiv, 150);
+  std::vector<T> out(stride_a * batch), expected(stride_a * batch);
+  std::vector<QORV_INT> info(batch, -99);
+  QORV_INT order = n, la = lda, sa = stride_a, sp = n, count = batch;
+  const auto inverses = [&] {
+    ours::getri_oop_batch_strided(&order, a.data(), &la, &sa, ipiv.data(), &sp, out.data(), &la, &sa, &count,
+                                  info.data(), 0);
+  };
+  failing_new::fail_elsewhere(sizeof(T) * 32 * n);
+  EXPECT_THROW(inverses(), std::bad_alloc);
+  failing_new::fail_elsewhere(0);
+  inverses();
+  for (int64_t k = 0; k < batch; ++k)
+    EXPECT_EQ(lapack_inverse(n, &a[k * stride_a], lda, ipiv.data() + k * n, &expected[k * stride_a], lda), 0);
+  EXPECT_EQ(info, std::vector<QORV_INT>(batch, 0));
+  expect_near(out, expected, 200 * eps<T>, "inverses");
+}
+
 TYPED_TEST(LuBatch, StridedSolvesEqualOneCallPerMatrix) {
   using T = TypeParam;
   const int64_t n = 4, nrhs = 3, lda = 5, stride_a = lda * n + 2, ldb = 6, stride_b = ldb * nrhs + 2, batch = 3;
@@ -408,8 +441,6 @@ TYPED_TEST(LuBatch, StridedSolvesEqualOneCallPerMatrix) {
     EXPECT_EQ(b, b0) << c.what;
   }
 }
-
-}  // namespace
 
 // The Cholesky batches against one potrf call per matrix: both triangles, a failing matrix in each form, enough
 // matrices of order 64 to spread over the cores, and shared illegal arguments reported in every slot.
@@ -540,3 +571,5 @@ TYPED_TEST(LuBatch, SmallCholeskyBatchesEqualOneCallPerMatrix) {
     }
   }
 }
+
+}  // namespace

@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "failing_new.hpp"
+#include "../common/failing_new.hpp"
 
 extern char** environ;
 

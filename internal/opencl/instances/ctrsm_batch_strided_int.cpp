@@ -1,4 +1,5 @@
-// Exported entry qorv_lapack_internal_ctrsm_batch_strided, the batched triangular solve on OpenCL buffers, single-precision complex.
+// Exported entry qorv_lapack_internal_ctrsm_batch_strided, the batched triangular solve on OpenCL buffers,
+// single-precision complex.
 #include "../entries.hpp"
 
 extern "C" void qorv_lapack_internal_ctrsm_batch_strided(cl_command_queue queue, cl_uint num_events,
@@ -8,7 +9,9 @@ extern "C" void qorv_lapack_internal_ctrsm_batch_strided(cl_command_queue queue,
                                                          int64_t a_off, int64_t lda, int64_t stride_a, cl_mem b,
                                                          int64_t b_off, int64_t ldb, int64_t stride_b,
                                                          int64_t batch_size, int64_t extra_arg) {
-  ::tavrin::qorv::lapack::internal::opencl::trsm_batch_strided<std::complex<float>>(
-      queue, num_events, wait_list, event, side, uplo, transa, diag, m, n, alpha, a, a_off, lda, stride_a, b, b_off,
-      ldb, stride_b, batch_size, extra_arg);
+  ::tavrin::qorv::lapack::internal::opencl::entry(queue, num_events, wait_list, event, [&] {
+    ::tavrin::qorv::lapack::internal::opencl::trsm_batch_strided<std::complex<float>>(
+        queue, num_events, wait_list, event, side, uplo, transa, diag, m, n, alpha, a, a_off, lda, stride_a, b, b_off,
+        ldb, stride_b, batch_size, extra_arg);
+  });
 }

@@ -1,4 +1,5 @@
-// Exported entry qorv_lapack_internal_slacpy_batch_strided, the batched matrix copy on OpenCL buffers, single precision.
+// Exported entry qorv_lapack_internal_slacpy_batch_strided, the batched matrix copy on OpenCL buffers, single
+// precision.
 #include "../entries.hpp"
 
 extern "C" void qorv_lapack_internal_slacpy_batch_strided(cl_command_queue queue, cl_uint num_events,
@@ -6,6 +7,8 @@ extern "C" void qorv_lapack_internal_slacpy_batch_strided(cl_command_queue queue
                                                           int64_t n, cl_mem a, int64_t a_off, int64_t lda,
                                                           int64_t stride_a, cl_mem b, int64_t b_off, int64_t ldb,
                                                           int64_t stride_b, int64_t batch_size) {
-  ::tavrin::qorv::lapack::internal::opencl::lacpy_batch_strided<float>(
-      queue, num_events, wait_list, event, m, n, a, a_off, lda, stride_a, b, b_off, ldb, stride_b, batch_size);
+  ::tavrin::qorv::lapack::internal::opencl::entry(queue, num_events, wait_list, event, [&] {
+    ::tavrin::qorv::lapack::internal::opencl::lacpy_batch_strided<float>(
+        queue, num_events, wait_list, event, m, n, a, a_off, lda, stride_a, b, b_off, ldb, stride_b, batch_size);
+  });
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "call_threads.hpp"
@@ -96,11 +97,23 @@ class spread_pool {
 };
 
 // Calls item(i) once for every i in [0, count), on up to `threads` threads (the calling thread among
-// them). Items are handed out in small chunks so that uneven items still keep every thread busy. item
-// must not throw.
+// them). Items are handed out in small chunks so that uneven items still keep every thread busy. An item
+// that cannot allocate (std::bad_alloc, from its workspace) ends the batch: the items not started yet are
+// skipped, and once every thread has left the batch the caller gets std::bad_alloc, which a helper thread
+// could not pass on (an exception that ends a thread ends the process). item must not throw otherwise.
 template <typename Item>
 void spread(std::int64_t count, int threads, Item&& item) {
   if (count <= 0) return;
+  std::atomic<bool> out_of_memory{false};
+  const auto run = [&](std::int64_t i) {
+    if (out_of_memory.load(std::memory_order_relaxed)) return;
+    try {
+      item(i);
+    } catch (const std::bad_alloc&) {
+      out_of_memory.store(true, std::memory_order_relaxed);
+    }
+  };
+  bool spread_over_helpers = false;
   if (threads > 1) {
     const std::int64_t chunk = std::max<std::int64_t>(1, count / (threads * 8));
     std::atomic<std::int64_t> next{0};
@@ -109,14 +122,16 @@ void spread(std::int64_t count, int threads, Item&& item) {
         const std::int64_t first = next.fetch_add(chunk, std::memory_order_relaxed);
         if (first >= count) return;
         const std::int64_t last = std::min(count, first + chunk);
-        for (std::int64_t i = first; i < last; ++i) item(i);
+        for (std::int64_t i = first; i < last; ++i) run(i);
       }
     };
     using worker_type = decltype(worker);
     const auto call = [](void* w) { (*static_cast<worker_type*>(w))(); };
-    if (spread_pool::instance().run(threads - 1, call, &worker)) return;
+    spread_over_helpers = spread_pool::instance().run(threads - 1, call, &worker);
   }
-  for (std::int64_t i = 0; i < count; ++i) item(i);
+  if (!spread_over_helpers)
+    for (std::int64_t i = 0; i < count; ++i) run(i);
+  if (out_of_memory.load(std::memory_order_relaxed)) throw std::bad_alloc();
 }
 
 }  // namespace qorv_core

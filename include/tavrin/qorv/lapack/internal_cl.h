@@ -36,7 +36,8 @@ typedef enum QORV_STOREV { QORV_COLUMNWISE = 131, QORV_ROWWISE = 132 } QORV_STOR
 /* 0 (CL_SUCCESS) when the calling thread's last entry call was accepted and enqueued, else the
  * negative OpenCL code of its failure (CL_INVALID_VALUE for bad arguments, CL_INVALID_MEM_OBJECT
  * for a missing or short buffer, CL_INVALID_GLOBAL_WORK_SIZE past the 32-bit range, the build's
- * code for a kernel that could not be built, CL_OUT_OF_HOST_MEMORY for failed staging). When text
+ * code for a kernel that could not be built, CL_OUT_OF_HOST_MEMORY for failed staging or any other
+ * allocation the call could not make, which ends the call as a refusal does). When text
  * is not null, up to size - 1 bytes of the reason are copied there, zero-terminated. */
 cl_int qorv_lapack_internal_status(char* text, size_t size);
 

@@ -1,6 +1,7 @@
 // The program's global allocation functions, with the failure switch of failing_new.hpp.
 #include "failing_new.hpp"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -9,15 +10,20 @@ namespace {
 // Plain thread-locals (no constructor): usable from any allocation, also during a thread's start.
 thread_local long countdown = 0;
 thread_local bool fired = false;
+// fail_elsewhere: the threshold (0 for none), and the thread that set it.
+std::atomic<std::size_t> elsewhere_from{0};
+thread_local bool set_elsewhere = false;
 
-bool fail_now() {
+bool fail_now(std::size_t bytes) {
+  const std::size_t from = elsewhere_from.load(std::memory_order_relaxed);
+  if (from != 0 && bytes >= from && !set_elsewhere) return true;
   if (countdown <= 0 || --countdown != 0) return false;
   fired = true;
   return true;
 }
 
 void* take(std::size_t bytes, std::size_t alignment) {
-  if (fail_now()) return nullptr;
+  if (fail_now(bytes)) return nullptr;
   if (bytes == 0) bytes = 1;
   if (alignment <= alignof(std::max_align_t)) return std::malloc(bytes);
   void* p = nullptr;
@@ -39,6 +45,11 @@ void arm(long n) {
 bool disarm() {
   countdown = 0;
   return fired;
+}
+
+void fail_elsewhere(std::size_t bytes) {
+  set_elsewhere = bytes != 0;
+  elsewhere_from.store(bytes, std::memory_order_relaxed);
 }
 
 }  // namespace failing_new
