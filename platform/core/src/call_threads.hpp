@@ -6,7 +6,9 @@
 // the host library's second, threaded copy, whose thread pool is set to exactly the cores it took. Only one call holds
 // the threaded copy at a time; a large call that finds it taken, or too few cores free, runs on one core. Cores that
 // other processes keep busy on the processors this process may run on do not count as free; work elsewhere on the
-// machine does not matter. So:
+// machine does not matter. Nor do the cores of another thread pool of the process that shares them
+// (qorv_serv_share_cores: the emulated GPU's workers) while its threads run work, and a call made on one of that
+// pool's threads holds no core of the budget beside its thread's. So:
 //   - on a busy process (the runtime's workers each running a tile of a GPU BLAS call, eight host threads each
 //     factoring its own matrix) every call stays on its own thread and nothing is oversubscribed;
 //   - a large factorization that has the machine to itself (a CPU-device host task) uses all of it;
