@@ -131,8 +131,10 @@ void on_host(const frame& f, const char* routine, std::vector<staged> ops,
 extern "C" cl_int qorv_lapack_internal_status(char* text, size_t size) {
   using namespace tavrin::qorv::lapack::internal::opencl;
   if (text != nullptr && size != 0) {
-    const char* const from = status_fixed_text != nullptr ? status_fixed_text : status_text.data();
-    const std::size_t n = std::min(size - 1, status_fixed_text != nullptr ? std::strlen(from) : status_text.size());
+    const char* from = status_text.data();
+    std::size_t length = status_text.size();
+    if (status_fixed_text != nullptr) from = status_fixed_text, length = std::strlen(status_fixed_text);
+    const std::size_t n = std::min(size - 1, length);
     std::memcpy(text, from, n);
     text[n] = '\0';
   }

@@ -52,13 +52,27 @@ std::string beside_us(const char* file) {
 // processor when unset), and a thread it cannot start then ends the process (it raises SIGINT): it is
 // loaded with a pool of one unless the user sized it. The single copy runs on one thread anyway, and
 // the threaded copy grows its pool to each call's team when that call sets its thread count.
+//
+// Between calls the threaded copy's helpers spin for the next job before they sleep: 2^28 clock cycles (a tenth of
+// a second) by the host library's default. A team of the copy forms only on cores that the device's workers leave
+// idle, but the device takes them again as soon as the call ends, and for a tenth of a second its workers then
+// shared their cores with spinning helpers: the hybrid LU of the data-centre GPU at order 4096, whose host factors
+// panels while the device updates, took 1.4 times as long as with the wait below. The helpers wait 2^23 cycles
+// (some milliseconds) instead, unless the user set the wait (OPENBLAS_THREAD_TIMEOUT); the single copy starts no
+// helpers, so the wait is the threaded copy's alone. That is long enough for the steps of a blocked routine:
+// ormqr, getrf, potrf, syevd and gels on the CPU device kept their speed against the same library called directly
+// (an earlier measurement, on a virtual machine whose host was busy, had found 2^22 and 2^25 cycles 5-50% slower
+// there).
 void* open_unless_short_of_memory(const std::string& path, int mode, const char** error) {
   const bool sized = std::getenv("OPENBLAS_NUM_THREADS") != nullptr;
+  const bool wait_set = std::getenv("OPENBLAS_THREAD_TIMEOUT") != nullptr;
   if (!sized) setenv("OPENBLAS_NUM_THREADS", "1", 0);
+  if (!wait_set) setenv("OPENBLAS_THREAD_TIMEOUT", "23", 0);
   errno = 0;
   void* handle = dlopen(path.c_str(), mode);
   const int error_number = errno;
   if (!sized) unsetenv("OPENBLAS_NUM_THREADS");
+  if (!wait_set) unsetenv("OPENBLAS_THREAD_TIMEOUT");
   *error = nullptr;
   if (handle != nullptr) return handle;
   *error = dlerror();
@@ -99,27 +113,8 @@ void* open_team_library() {
   // copy, which carries the same soname.
   host_symbol_or_null("dgemm_");
   const std::string path = beside_us(QORV_CORE_TEAMSCOPE_FILE);
-  // Between calls the copy's helpers spin for the next job before they sleep: 2^28 clock cycles (a tenth of a
-  // second) by the host library's default. A team of the copy forms only on cores that the device's workers leave
-  // idle, but the device takes them again as soon as the call ends, and for a tenth of a second its workers then
-  // shared their cores with spinning helpers: the hybrid LU of the data-centre GPU at order 4096, whose host
-  // factors panels while the device updates, took 1.4 times as long as with the wait below. The copy's helpers
-  // wait 2^23 cycles (some milliseconds) instead, unless the user set the wait (OPENBLAS_THREAD_TIMEOUT). That
-  // is long enough for the steps of a blocked routine: ormqr, getrf, potrf, syevd and gels on the CPU device
-  // kept their speed against the same library called directly (an earlier measurement, on a virtual machine
-  // whose host was busy, had found 2^22 and 2^25 cycles 5-50% slower there).
-  const bool wait_set = std::getenv("OPENBLAS_THREAD_TIMEOUT") != nullptr;
-  if (!wait_set) setenv("OPENBLAS_THREAD_TIMEOUT", "23", 0);
   const char* error = nullptr;
-  void* handle = nullptr;
-  try {
-    handle = open_unless_short_of_memory(path, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND, &error);
-  } catch (...) {
-    if (!wait_set) unsetenv("OPENBLAS_THREAD_TIMEOUT");
-    throw;
-  }
-  if (!wait_set) unsetenv("OPENBLAS_THREAD_TIMEOUT");
-  return handle;
+  return open_unless_short_of_memory(path, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND, &error);
 #endif
 }
 
