@@ -197,6 +197,12 @@ TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
   qorv_core_test_whole_machine(previous);
 }
 
+// Tall panels alone on one thread: the own LU, whose narrow leaves go to the host library on a kept copy and come
+// back to the own LU for a pivot below the safe minimum (column 150 lies in a leaf of the 160 columns).
+TYPED_TEST(HostLapack, TallPanelLeavesOnTheHostLibrary) {
+  check_lu_with_extreme_pivots<TypeParam>({shape{2000, 160, 3}, shape{700, 96, 0}});
+}
+
 // Medium matrices factored while another thread factors its own: the host library's one-thread getrf on a saved
 // copy, with the same return to the own LU for a pivot below the safe minimum.
 TYPED_TEST(HostLapack, MediumLuBesideAnotherFactorization) {

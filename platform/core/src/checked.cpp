@@ -73,13 +73,6 @@ saved_matrix& the_saved_matrix() {
   return room;
 }
 
-// Copies the m x n matrix `from` (leading dimension from_ld) to `to` (to_ld), a column per item on `threads`
-// threads.
-template <typename T>
-void copy_matrix(QORV_INT m, QORV_INT n, const T* from, QORV_INT from_ld, T* to, QORV_INT to_ld, int threads) {
-  spread(n, threads, [&](std::int64_t j) { std::memcpy(to + j * to_ld, from + j * from_ld, sizeof(T) * m); });
-}
-
 // Multiply-adds from which the host library's threaded getrf beats the core's own LU: its look-ahead factors
 // the next panel on one core while the others update the trailing matrix, where the recursive LU's narrow panels
 // run on one core with the rest of the machine idle.
@@ -89,46 +82,6 @@ constexpr double team_lu_work = team_work;
 // spinning for a while after each call. Measured on the emulated GPU's LU of order 4096 with every panel on the
 // threaded getrf: each panel twice as fast, the whole factorization more than twice as slow.
 constexpr QORV_INT team_lu_min_width = 256;
-
-// Whether a nonzero pivot on U's diagonal (the first k entries of a) lies below the safe minimum; info gets the
-// first zero pivot (LAPACK's info) when none does.
-template <typename T>
-bool pivot_below_safe_minimum(QORV_INT k, const T* a, QORV_INT lda, QORV_INT* info) {
-  using A = arithmetic_t<T>;
-  using R = typename host<T>::real;
-  *info = 0;
-  const A* x = arithmetic(a);
-  for (QORV_INT j = 0; j < k; ++j) {
-    const A pivot = x[j + j * lda];
-    if (pivot == A(0)) {
-      if (*info == 0) *info = j + 1;
-    } else if (std::abs(pivot) < std::numeric_limits<R>::min()) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// getrf by a host-library routine `library` on the matrix, kept in `saved` first (threads: for the copies). That
-// library divides below a pivot by multiplying with the reciprocal even for a pivot below the safe minimum, whose
-// reciprocal overflows (infinite factors, info 0). A pivot stays on U's diagonal, so the diagonal tells afterwards
-// whether any pivot was below the safe minimum: none, and the factors are those of LAPACK's algorithm up to
-// rounding; some, and the matrix is restored from the copy and true is returned, for the core's own LU to factor.
-// No test of the input alone could stand in for the copy: cancellation can bring a pivot of ordinary data down
-// to a subnormal. The first zero on the diagonal is LAPACK's info.
-template <typename T, typename F>
-bool library_getrf_needs_redo(F library, QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info,
-                              T* saved, int threads) {
-  copy_matrix(m, n, a, lda, saved, m, threads);
-  QORV_INT status = 0;
-  library(&m, &n, a, &lda, ipiv, &status);
-  const bool redo = pivot_below_safe_minimum(std::min(m, n), a, lda, info);
-  if (redo) copy_matrix(m, n, saved, m, a, lda, threads);
-  return redo;
-}
-
-template <typename T>
-using getrf_routine = void (*)(const QORV_INT*, const QORV_INT*, T*, const QORV_INT*, QORV_INT*, QORV_INT*);
 
 // getrf by the host library's threaded copy, when the matrix is large and the call gets several cores; false,
 // with the matrix untouched, otherwise.
@@ -174,7 +127,7 @@ thread_local std::uint64_t shared_lu_calls_in_gaps = 0;
 template <typename T>
 bool concurrent_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info, bool others) {
   if (!others || std::min(m, n) <= shared_lu_min_order || std::max(m, n) > shared_lu_max_order) return false;
-  static const auto single = host_routine<T, getrf_routine<T>>("getrf");
+  const auto single = library_getrf<T>();
   thread_local std::vector<T> saved;
   saved.resize(std::size_t(m) * std::size_t(n));
   bool below_safe_minimum;

@@ -8,10 +8,15 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
+#include "host_library.hpp"
 #include "host_routines.hpp"
+#include "spread.hpp"
 #include "tiles.hpp"
 
 namespace qorv_core {
@@ -67,6 +72,60 @@ void interchange_rows(QORV_INT columns, A* a, QORV_INT lda, QORV_INT first, QORV
     for (QORV_INT i = first; i < end; ++i)
       if (ipiv[i] - 1 != i) std::swap(column[i], column[ipiv[i] - 1]);
   }
+}
+
+// Copies the m x n matrix `from` (leading dimension from_ld) to `to` (to_ld), a column per item on `threads`
+// threads.
+template <typename T>
+void copy_matrix(QORV_INT m, QORV_INT n, const T* from, QORV_INT from_ld, T* to, QORV_INT to_ld, int threads) {
+  spread(n, threads, [&](std::int64_t j) { std::memcpy(to + j * to_ld, from + j * from_ld, sizeof(T) * m); });
+}
+
+// Whether a nonzero pivot on U's diagonal (the first k entries of a) lies below the safe minimum; info gets the
+// first zero pivot (LAPACK's info) when none does.
+template <typename T>
+bool pivot_below_safe_minimum(QORV_INT k, const T* a, QORV_INT lda, QORV_INT* info) {
+  using A = arithmetic_t<T>;
+  using R = typename host<T>::real;
+  *info = 0;
+  const A* x = arithmetic(a);
+  for (QORV_INT j = 0; j < k; ++j) {
+    const A pivot = x[j + j * lda];
+    if (pivot == A(0)) {
+      if (*info == 0) *info = j + 1;
+    } else if (std::abs(pivot) < std::numeric_limits<R>::min()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// getrf by a host-library routine `library` on the matrix, kept in `saved` first (threads: for the copies). That
+// library divides below a pivot by multiplying with the reciprocal even for a pivot below the safe minimum, whose
+// reciprocal overflows (infinite factors, info 0). A pivot stays on U's diagonal, so the diagonal tells afterwards
+// whether any pivot was below the safe minimum: none, and the factors are those of LAPACK's algorithm up to
+// rounding; some, and the matrix is restored from the copy and true is returned, for the core's own LU to factor.
+// No test of the input alone could stand in for the copy: cancellation can bring a pivot of ordinary data down
+// to a subnormal. The first zero on the diagonal is LAPACK's info.
+template <typename T, typename F>
+bool library_getrf_needs_redo(F library, QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info,
+                              T* saved, int threads) {
+  copy_matrix(m, n, a, lda, saved, m, threads);
+  QORV_INT status = 0;
+  library(&m, &n, a, &lda, ipiv, &status);
+  const bool redo = pivot_below_safe_minimum(std::min(m, n), a, lda, info);
+  if (redo) copy_matrix(m, n, saved, m, a, lda, threads);
+  return redo;
+}
+
+template <typename T>
+using getrf_routine = void (*)(const QORV_INT*, const QORV_INT*, T*, const QORV_INT*, QORV_INT*, QORV_INT*);
+
+// The host library's getrf of element type T.
+template <typename T>
+getrf_routine<T> library_getrf() {
+  static const auto routine = host_function<getrf_routine<T>>((std::string(host<T>::letter) + "getrf_").c_str());
+  return routine;
 }
 
 // C -= A B for an m x k A and a k x n B, and B = L^-1 B for an m x m unit lower triangular L, written out for
@@ -169,15 +228,46 @@ QORV_INT factor_unblocked(QORV_INT m, QORV_INT n, A* x, QORV_INT lda, QORV_INT* 
   return info;
 }
 
+// The narrow ends of a large factorization's recursion (at most library_leaf_width columns, at most
+// library_leaf_elements elements) go to the host library's getrf, on a copy-kept leaf (library_getrf_needs_redo).
+// Halving them down to single columns costs a host call and a pass over the rows for each step: tall panels (4096
+// x 160, the panels of the hybrid LU) took a quarter longer than the host library's getrf, and as long with these
+// leaves. The bound on the elements bounds the copy each thread keeps.
+constexpr QORV_INT library_leaf_width = 16;
+constexpr QORV_INT library_leaf_elements = QORV_INT(1) << 17;
+
+// Room for a copy of `elements` elements on this thread, or null when it cannot be had.
+template <typename T>
+T* leaf_room(QORV_INT elements) {
+  thread_local std::vector<T> room;
+  if (room.size() < static_cast<std::size_t>(elements)) {
+    try {
+      room.resize(static_cast<std::size_t>(elements));
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  return room.data();
+}
+
 // Recursive LU with partial pivoting of an m x n matrix (m, n >= 1), LAPACK's getrf2: halves the columns,
 // so that all but the single-column steps run in trsm and gemm. With a bound `inline_work` (see factor_lu),
 // calls of at most that many multiply-adds are done inline and panels of at most inline_leaf_width columns
-// unblocked; the others go to the host library. Returns getrf's info.
+// unblocked; the others go to the host library, and so do the leaves unless `library_leaves` is false (a leaf
+// that the host library could not factor, halved here). Returns getrf's info.
 template <typename T>
-QORV_INT factor_pivoted(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, double inline_work = 0) {
+QORV_INT factor_pivoted(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, double inline_work = 0,
+                        bool library_leaves = true) {
   using A = arithmetic_t<T>;
   A* x = arithmetic(a);
   if (inline_work > 0 && n <= inline_leaf_width) return factor_unblocked(m, n, x, lda, ipiv);
+  if (inline_work == 0 && library_leaves && n <= library_leaf_width && m * n <= library_leaf_elements) {
+    if (T* saved = leaf_room<T>(m * n)) {
+      QORV_INT info = 0;
+      if (!library_getrf_needs_redo(library_getrf<T>(), m, n, a, lda, ipiv, &info, saved, 1)) return info;
+      library_leaves = false;
+    }
+  }
   if (m == 1) {
     ipiv[0] = 1;
     return x[0] == A(0) ? 1 : 0;
@@ -192,7 +282,7 @@ QORV_INT factor_pivoted(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ip
   }
   const QORV_INT k = std::min(m, n);
   QORV_INT n1 = k / 2, n2 = n - n1, rest = m - n1;
-  QORV_INT info = factor_pivoted(m, n1, a, lda, ipiv, inline_work);
+  QORV_INT info = factor_pivoted(m, n1, a, lda, ipiv, inline_work, library_leaves);
   T* a12 = a + n1 * lda;
   interchange_rows(n2, arithmetic(a12), lda, 0, n1, ipiv);
   if (0.5 * double(n1) * double(n1) * double(n2) <= inline_work) {
@@ -205,7 +295,7 @@ QORV_INT factor_pivoted(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ip
   } else {
     host<T>::gemm("N", "N", &rest, &n2, &n1, &minus_one<T>, a + n1, &lda, a12, &lda, &one<T>, a12 + n1, &lda, 1, 1);
   }
-  const QORV_INT lower = factor_pivoted(rest, n2, a12 + n1, lda, ipiv + n1, inline_work);
+  const QORV_INT lower = factor_pivoted(rest, n2, a12 + n1, lda, ipiv + n1, inline_work, library_leaves);
   if (info == 0 && lower > 0) info = lower + n1;
   for (QORV_INT i = n1; i < k; ++i) ipiv[i] += n1;
   interchange_rows(n1, x, lda, n1, k, ipiv);
