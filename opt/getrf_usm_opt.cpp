@@ -10,7 +10,7 @@
 // panel k, so the host finds it waiting instead of waiting for the whole update and two copies. Its
 // second leg lands in the host half of panel k-1, and so is sent only once the host has read panel
 // k-1 there (the look-ahead update of panel k). At order 4096 this took the host's waits from about
-// 35 ms to 10 ms.
+// 35 ms to 10-20 ms.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
