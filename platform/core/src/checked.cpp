@@ -26,12 +26,6 @@
 namespace qorv_core {
 namespace {
 
-// The host library's routine `stem` of element type T, with the argument list of F.
-template <typename T, typename F>
-F host_routine(const char* stem) {
-  return host_function<F>((std::string(host<T>::letter) + stem + "_").c_str());
-}
-
 // Room for the copy of the original matrix that team_getrf keeps. Fresh pages cost more than the copy itself
 // (the kernel clears each one on its first write), so the room stays for the next call up to kept_room_bytes;
 // huge pages where the system grants them. Used only by the holder of the threaded copy of the

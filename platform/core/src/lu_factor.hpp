@@ -121,10 +121,16 @@ bool library_getrf_needs_redo(F library, QORV_INT m, QORV_INT n, T* a, QORV_INT 
 template <typename T>
 using getrf_routine = void (*)(const QORV_INT*, const QORV_INT*, T*, const QORV_INT*, QORV_INT*, QORV_INT*);
 
+// The host library's routine `stem` of element type T, with the argument list of F.
+template <typename T, typename F>
+F host_routine(const char* stem) {
+  return host_function<F>((std::string(host<T>::letter) + stem + "_").c_str());
+}
+
 // The host library's getrf of element type T.
 template <typename T>
 getrf_routine<T> library_getrf() {
-  static const auto routine = host_function<getrf_routine<T>>((std::string(host<T>::letter) + "getrf_").c_str());
+  static const auto routine = host_routine<T, getrf_routine<T>>("getrf");
   return routine;
 }
 
