@@ -89,6 +89,8 @@ sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratch
   T* diag_prev = nullptr;
   const std::int64_t* piv_prev = nullptr;
   I o = 0, r = 0, o_last = 0, jb_last = 0;
+  // The host's steps run while the device updates the trailing matrix.
+  const host::single_core_calls one_core;
   for (I k = 0; o < k_all; ++k) {
     const I jb = width(o);
     r = k == 0 ? 0 : o - jb_prev;

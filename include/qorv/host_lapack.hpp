@@ -53,6 +53,21 @@ std::vector<I> array_copy(const I* p, I count) {
   return v;
 }
 
+// While it lives, the host routines this thread calls run on this thread alone. For host steps that run
+// beside the device's own work: the host core forms a team only on the cores the device's workers leave
+// free, but a team formed in a gap between two of the device's commands shares its cores with the next
+// one, and both then wait for their slowest thread.
+class single_core_calls {
+ public:
+  single_core_calls() : previous_(qorv_serv_thread_cap(1)) {}
+  ~single_core_calls() { qorv_serv_thread_cap(previous_); }
+  single_core_calls(const single_core_calls&) = delete;
+  single_core_calls& operator=(const single_core_calls&) = delete;
+
+ private:
+  int previous_;
+};
+
 #define QORV_HOST_LAPACK_OVERLOAD(p, stem, params, args, query) \
   inline void stem params { qorv_lapack_##p##stem args; }
 QORV_CORE_LAPACK_TABLE(QORV_HOST_LAPACK_OVERLOAD)
