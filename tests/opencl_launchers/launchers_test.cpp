@@ -362,8 +362,11 @@ TYPED_TEST(Launchers, RowInterchangesOnEveryRoute) {
       operand<i64, Usm> piv(ipiv);
       L::laswp(q, none, nullptr, n, a.arg(), a_off * i64(sizeof(T)), lda, stride, p.k1, p.k2, piv.arg(), 0, p.stride_ipiv,
                p.incx, batch);
-      // The SYCL kernel of code 6 runs incx 0 backward.
-      const bool dvec = Usm && r.arch == 6 && q.get_device().is_gpu();
+      // The SYCL kernel of code 6, which runs where the variable names no kernel, runs incx 0 backward. The code is
+      // the one the device answers: a route's own, or the run's QORV_GPU_BLAS_ARCH.
+      int status = 0;
+      const bool dvec =
+          Usm && !r.value && q.get_device().is_gpu() && tavrin::qorv::gpu::get_architecture(&status, &q) == 6;
       std::vector<T> want = a0;
       reference_laswp(want, a_off, lda, stride, n, p.k1, p.k2, ipiv, 0, p.stride_ipiv, dvec && p.incx == 0 ? -1 : p.incx, batch);
       EXPECT_EQ(a.read(), want);
