@@ -14,6 +14,11 @@ namespace hooks = tavrin::qorv::gpu::testing;
 
 class DeviceAnswers : public ::testing::Test {
  protected:
+  // The defaults are the device's own answers, whatever the run sets.
+  void SetUp() override {
+    unsetenv("QORV_GPU_BLAS_ARCH");
+    unsetenv("QORV_GPU_BLAS_EU_COUNT");
+  }
   void TearDown() override {
     hooks::clear_device_answers();
     unsetenv("QORV_GPU_BLAS_ARCH");
