@@ -435,10 +435,11 @@ TYPED_TEST(Launchers, Geqr2MatchesTheHostRoutine) {
     QORV_INT host_info = 0;
     qorv_test::host_geqr2(&m, &n, want_a.data() + a_off, &lda, want_tau.data() + tau_off, host_work.data(), &host_info);
     const double scale = std::sqrt(double(s.m)) * 4;
-    // R carries the scale of the entries; the vectors and tau do not.
+    // R carries the scale of the entries; the vectors and tau do not. A leading dimension below the rows holds
+    // fewer rows of each column than R has.
     std::vector<T> got_a = a.read();
     for (i64 j = 0; j < s.n; ++j)
-      for (i64 i = 0; i <= std::min(j, s.m - 1); ++i) {
+      for (i64 i = 0; i <= std::min(j, std::min(s.m, s.lda) - 1); ++i) {
         got_a[at(a_off, i, j, s.lda)] /= static_cast<R>(s.scale);
         want_a[at(a_off, i, j, s.lda)] /= static_cast<R>(s.scale);
       }
