@@ -63,12 +63,13 @@ TEST(SturmKernels, SturmCountsAtBothEnds) {
     for (int n : {0, 1, 7, 127, 128, 200}) {
       const tridiagonal t = random_matrix(n, unsigned(n) + 11);
       for (auto [wl, wu] : {std::pair{-1.5, 0.25}, std::pair{-10.0, 10.0}}) {
-        uint64_t nc[3] = {99, 99, 99};
+        uint64_t nc[4] = {99, 99, 99, 99};  // one count per work-item of the launch
         const auto report = run(k, {4, 1, 1}, {2, 1, 1}, int64_t(n), t.d.data(), t.e2.data(), pmin, wl, wu, nc);
         EXPECT_TRUE(report.hazards.empty()) << report.hazards.front();
         EXPECT_EQ(nc[0], host_count(t.d, t.e2, pmin, wl)) << "chunk " << chunk << " n " << n;
         EXPECT_EQ(nc[1], host_count(t.d, t.e2, pmin, wu)) << "chunk " << chunk << " n " << n;
         EXPECT_EQ(nc[2], host_count(t.d, t.e2, pmin, wu)) << "work-items above 1 count at wu";
+        EXPECT_EQ(nc[3], nc[2]);
       }
     }
   }

@@ -83,10 +83,11 @@ template <typename P>
 P* address(P* p) {
   return p;
 }
-// The accessor's first element (its offset applied; get_pointer would give the buffer's start).
+// The accessor's first element (its offset applied; get_pointer would give the buffer's start); null for an
+// empty accessor, which has no element to index.
 template <typename A>
 auto address(const A& acc) {
-  return &acc[0];
+  return acc.empty() ? nullptr : &acc[0];
 }
 
 // A host routine's private copy of `count` elements inside a host task: pinned memory of the
