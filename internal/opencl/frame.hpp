@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -203,14 +204,17 @@ void on_host(const frame& f, const char* routine, std::vector<staged> ops, Fn&& 
 
 // ---- GPU BLAS handle ----------------------------------------------------------------------------------
 
-// Runs call(handle) with a handle on the caller's queue; a failing handle or call is reported.
+// Runs call(handle) with a handle on the caller's queue; a failing handle or call is reported, a handle that
+// could not be allocated as the entry's other failed allocations are. The handle is released when the call
+// throws too (a failed allocation inside it).
 template <typename Call>
 void with_handle(const frame& f, const char* routine, Call&& call) {
   qorv_cl_handle_t handle = nullptr;
   cl_int err = QORV_CL_Create_Handle(&handle, f.queue);
+  if (err == CL_OUT_OF_HOST_MEMORY) throw std::bad_alloc();
   if (err == CL_SUCCESS) {
+    const std::unique_ptr<qorv_cl_handle_st, int (*)(qorv_cl_handle_t)> owned(handle, QORV_CL_Destroy_Handle);
     err = call(handle);
-    QORV_CL_Destroy_Handle(handle);
   }
   if (err != CL_SUCCESS) refuse(f, err, std::string(routine) + ": the GPU BLAS refused the call");
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -295,8 +296,10 @@ extern "C" int QORV_CL_Create_Handle(qorv_cl_handle_t* handle, cl_command_queue 
   if (handle == nullptr) return CL_INVALID_VALUE;
   *handle = nullptr;
   if (queue == nullptr) return CL_INVALID_COMMAND_QUEUE;
+  qorv_cl_handle_st* const made = new (std::nothrow) qorv_cl_handle_st{queue};
+  if (made == nullptr) return CL_OUT_OF_HOST_MEMORY;
   clRetainCommandQueue(queue);
-  *handle = new qorv_cl_handle_st{queue};
+  *handle = made;
   return CL_SUCCESS;
 }
 
