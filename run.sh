@@ -79,7 +79,8 @@ if [ "${QORV_SANITIZED_RUN:-1}" != 0 ] && ! grep -q '^QORV_SANITIZE:STRING=addre
   QORV_BUILD_DIR=$sanitized \
     QORV_CMAKE_ARGS="-DQORV_SANITIZE=address -DQORV_SANITIZE_OPTIMIZE=0 -DQORV_BUILD_BENCH=OFF" \
     bash scripts/setup.sh "${sanitized_suites[@]}"
-  regex="^($(IFS='|'; echo "${sanitized_suites[*]}"))\$"
+  # opencl_kernels runs twice: with the kernel variants and with the host ones (the program's reverse run).
+  regex="^($(IFS='|'; echo "${sanitized_suites[*]}")|opencl_kernels_reverse)\$"
   run_suites "$sanitized" "sanitized (AddressSanitizer, UndefinedBehaviorSanitizer), shuffle mode" "$regex" \
     SYCL_STANDIN_SHUFFLE=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 fi

@@ -129,7 +129,7 @@ class checks {
   }
   // True (and the call refused) when a check failed.
   bool refused() const {
-    if (failed_) refuse(f_, code_, std::string(routine_) + ": " + why_);
+    if (failed_) refuse(f_, code_, routine_ + ": " + why_);
     return failed_;
   }
 
@@ -143,7 +143,7 @@ class checks {
     return *this;
   }
   const frame& f_;
-  const char* routine_;
+  std::string routine_;  // a copy: callers pass the text of a temporary name
   bool failed_ = false;
   cl_int code_ = CL_SUCCESS;
   std::string why_;
