@@ -235,6 +235,11 @@ class stack_pool {
       f.stack_top = low + each - colour(slots_.size());
       f.asan_bottom = low + page;
       f.asan_size = static_cast<std::size_t>(f.stack_top - (low + page));
+#ifdef SYCL_STANDIN_ASAN
+      // Fresh pages may lie where the stack of a thread that has exited was, whose redzones AddressSanitizer's
+      // shadow can still hold; the first frame written here would trip over them.
+      __asan_unpoison_memory_region(f.asan_bottom, f.asan_size);
+#endif
       slots_.push_back(f);
       free_.push_back(&slots_.back());
     }
