@@ -164,7 +164,9 @@ TEST(HostMemory, BuffersFromIteratorsOrWithoutHostMemoryWriteNothingBackAndReuse
     sycl::host_accessor h(b, sycl::read_only);
     for (std::size_t i = 0; i < large; i += 4099) ASSERT_EQ(h[i], double(i)) << i;
     ASSERT_EQ(h[large - 1], double(large - 1));
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)
+    (void)first;  // the sanitizer's allocator keeps freed pages back for a while
+#else
     if (round == 1) { EXPECT_EQ(h.get_pointer(), first); }
 #endif
     first = h.get_pointer();
