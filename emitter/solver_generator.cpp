@@ -886,8 +886,9 @@ sycl::kernel* solver_get_kernel(sycl::queue& queue, const solver_kernel_input& i
       input.n >= limit || input.lda >= limit || input.stride_a < 0 || input.stride_a >= (std::int64_t(1) << 31) ||
       input.batch_size < 0 || input.batch_size >= (std::int64_t(1) << 31))
     return nullptr;
-  if (!tavrin::qorv::lapack::internal::data_centre_plan(queue).runs) return nullptr;
-  solver_choose_param(input, tavrin::qorv::gpu::get_eu_count(&queue), param);
+  const tavrin::qorv::lapack::internal::data_centre_plan device(queue);
+  if (!device.runs) return nullptr;
+  solver_choose_param(input, device.eu_count, param);
   const std::string name = solver_get_kernel_name(param);
   int status = 0;
   auto* cached = tavrin::qorv::gpu::qorv_gpu_get_cached_kernel(&status, &queue, 5, name.c_str(),

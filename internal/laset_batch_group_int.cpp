@@ -13,7 +13,7 @@
 #include <qorv/plans/laset.hpp>
 #include <qorv/types.hpp>
 
-#include "lu/batch.hpp"
+#include "lu/lu.hpp"
 
 namespace tavrin::qorv::lapack::internal {
 namespace {

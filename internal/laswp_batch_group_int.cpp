@@ -9,7 +9,7 @@
 #include <qorv/laswp.hpp>
 #include <qorv/types.hpp>
 
-#include "lu/batch.hpp"
+#include "lu/lu.hpp"
 
 namespace tavrin::qorv::lapack::internal {
 namespace ref {

@@ -12,7 +12,7 @@
 #include <qorv/operand_kernels.hpp>
 #include <qorv/types.hpp>
 
-#include "lu/batch.hpp"
+#include "lu/lu.hpp"
 
 namespace tavrin::qorv::lapack::internal {
 namespace ref {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include <qorv_sycl_blas.hpp>
 #include <sycl/ext/dvec.hpp>
 #include <sycl/sycl.hpp>
 
 #include <qorv/events.hpp>
 #include <qorv/lu_batch.hpp>
+#include <qorv/plans/data_centre.hpp>
 #include <qorv/types.hpp>
 
 #include "lu_batch_kernels.hpp"
@@ -104,30 +104,30 @@ sycl::event launch_one_group(sycl::queue& queue, const char* launcher, I m, I n,
 
 // F*EU >= 2*s: few enough matrices that a work-group each keeps the device busy.
 template <typename T>
-bool few_for_device(sycl::queue& queue, I s) {
+bool few_for_device(const data_centre_plan& device, I s) {
   const I f = std::is_same_v<T, std::complex<double>> ? 4 : 8;
-  return f * I(tavrin::qorv::gpu::get_eu_count(&queue)) >= 2 * s;
+  return f * I(device.eu_count) >= 2 * s;
 }
 
 enum class kernel_kind { fixed_16, fixed_32, fixed_48, fixed_64, var_st, var_mt };
 
 // The kernel of a pivoted batch of s matrices of m x n. The grouped form takes fixed 64 only on a Kuvo
-// queue; the strided form sends n <= 32 to one work-item per matrix before it asks the device.
+// queue; the strided form sends n <= 32 to one work-item per matrix whatever the device's size.
 template <typename T>
-kernel_kind choose_pivoted(sycl::queue& queue, I m, I n, I s, bool grouped, bool kuvo) {
+kernel_kind choose_pivoted(const data_centre_plan& device, I m, I n, I s, bool grouped) {
   if constexpr (is_complex_v<T>) {
     if (n <= 32) return kernel_kind::var_st;
     if (n > 96) return kernel_kind::var_mt;
-    return few_for_device<T>(queue, s) ? kernel_kind::var_mt : kernel_kind::var_st;
+    return few_for_device<T>(device, s) ? kernel_kind::var_mt : kernel_kind::var_st;
   } else {
     const bool square = m == n;
     if (square && n == 16) return kernel_kind::fixed_16;
     if (square && n == 32) return kernel_kind::fixed_32;
     if (!grouped && n <= 32) return kernel_kind::var_st;
     if (n > 96) return kernel_kind::var_mt;
-    if (n >= 33 && few_for_device<T>(queue, s)) return kernel_kind::var_mt;
+    if (n >= 33 && few_for_device<T>(device, s)) return kernel_kind::var_mt;
     if (square && n == 48) return kernel_kind::fixed_48;
-    if (square && n == 64 && (!grouped || kuvo)) return kernel_kind::fixed_64;
+    if (square && n == 64 && (!grouped || device.kuvo)) return kernel_kind::fixed_64;
     return kernel_kind::var_st;
   }
 }
@@ -200,11 +200,11 @@ sycl::event getrf_batch_group(sycl::queue& queue, const I_* m, const I_* n, T** 
                               I_ group_count, const I_* group_sizes, I_* info, const std::vector<sycl::event>& deps) {
   if (group_count < 0) throw std::bad_alloc();
   if (group_count >= 5) return multigroup(queue, m, n, a, lda, ipiv, group_count, group_sizes, info, deps);
-  const bool kuvo = queue.get_backend() == sycl::backend::ext_kuvo;
+  const data_centre_plan device(queue);
   std::vector<sycl::event> events(static_cast<std::size_t>(group_count));
   I first = 0;
   for (I g = 0; g < group_count; ++g) {
-    const kernel_kind kind = choose_pivoted<T>(queue, m[g], n[g], group_sizes[g], true, kuvo);
+    const kernel_kind kind = choose_pivoted<T>(device, m[g], n[g], group_sizes[g], true);
     events[std::size_t(g)] = launch_pivoted<T>(queue, kind, true, m[g], n[g], lda[g], listed_at<T>{a + first, ipiv + first},
                                                group_sizes[g], info + first, deps);
     first += group_sizes[g];
@@ -215,7 +215,7 @@ sycl::event getrf_batch_group(sycl::queue& queue, const I_* m, const I_* n, T** 
 template <typename T, typename I_, typename R>
 sycl::event getrf_batch_strided(sycl::queue& queue, I_ m, I_ n, T* a, I_ lda, I_ stride_a, I_* ipiv, I_ stride_ipiv,
                                 I_ batch_size, I_* info, const std::vector<sycl::event>& deps) {
-  const kernel_kind kind = choose_pivoted<T>(queue, m, n, batch_size, false, false);
+  const kernel_kind kind = choose_pivoted<T>(data_centre_plan(queue), m, n, batch_size, false);
   return launch_pivoted<T>(queue, kind, false, m, n, lda, strided_at<T>{a, stride_a, ipiv, stride_ipiv}, batch_size,
                            info, deps);
 }

@@ -20,11 +20,11 @@
 #include <qorv/device_blas.hpp>
 #include <qorv/events.hpp>
 #include <qorv/getrf.hpp>
+#include <qorv/host_blas.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/kernels.hpp>
 #include <qorv/laswp.hpp>
 #include <qorv/types.hpp>
-#include <qorv_core.h>
 
 namespace tavrin::qorv::lapack::internal::usm::opt {
 
@@ -41,14 +41,6 @@ std::int64_t getrf_panel_width(std::int64_t left) {
 }
 
 namespace {
-
-// The host BLAS by element type, for the host's update of each panel (host_blas::gemm, ::trsm).
-namespace host_blas {
-#define QORV_HOST_BLAS_OVERLOAD(p, stem, params, args, query) \
-  inline void stem params { qorv_blas_##p##stem args; }
-QORV_CORE_BLAS_TABLE(QORV_HOST_BLAS_OVERLOAD)
-#undef QORV_HOST_BLAS_OVERLOAD
-}  // namespace host_blas
 
 // Where a panel's parts lie inside a half: the packed block of t x jb elements, then its pivots on the
 // next 8-byte boundary (a float block of odd size would otherwise leave them misaligned).
@@ -125,11 +117,13 @@ sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratch
     if (k >= 1) {
       const I one = 1, mo = m - o;
       const T alpha(1), minus(-1), beta(1);
+      using host_blas = adapter::host_blas<T>;
       host::laswp(&jb, host::host_ptr(host), &t, &one, &jb_prev, piv_prev, &one);
       host_blas::trsm("L", "L", "N", "U", &jb_prev, &jb, host::host_ptr(&alpha), host::host_ptr(diag_prev), &t_prev,
-                 host::host_ptr(host), &t, 1, 1, 1, 1);
-      host_blas::gemm("N", "N", &mo, &jb, &jb_prev, host::host_ptr(&minus), host::host_ptr(diag_prev + jb_prev), &t_prev,
-                 host::host_ptr(host), &t, host::host_ptr(&beta), host::host_ptr(host + jb_prev), &t, 1, 1);
+                      host::host_ptr(host), &t, 1, 1, 1, 1);
+      host_blas::gemm("N", "N", &mo, &jb, &jb_prev, host::host_ptr(&minus), host::host_ptr(diag_prev + jb_prev),
+                      &t_prev, host::host_ptr(host), &t, host::host_ptr(&beta), host::host_ptr(host + jb_prev), &t, 1,
+                      1);
     }
     // The host has read the previous panel: the next one lands in its half while this one is factored.
     if (jb_next > 0) next = send(k + 1, o, jb_next, next);

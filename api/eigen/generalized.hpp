@@ -18,67 +18,6 @@
 
 namespace tavrin::qorv::lapack::internal::eigen {
 
-template <int Which, typename T>
-std::int64_t reduction_query(sycl::queue& queue, bool usm_model, std::int64_t itype, char uplo, std::int64_t n,
-                             std::int64_t lda, std::int64_t ldb) {
-  using I = std::int64_t;
-  if constexpr (is_complex_v<T>)
-    return usm_model ? usm::ref::hegst_query<Which, T, I>(queue, itype, uplo, n, lda, ldb)
-                     : buf::ref::hegst_query<Which, T, I>(queue, itype, uplo, n, lda, ldb);
-  else
-    return usm_model ? usm::ref::sygst_query<Which, T, I>(queue, itype, uplo, n, lda, ldb)
-                     : buf::ref::sygst_query<Which, T, I>(queue, itype, uplo, n, lda, ldb);
-}
-
-// The sizes of one call on the road of its plan and, on the reference road, of the standard solver's
-// plan of the reduced problem (`reduced`): the work figures and the pinned host memory (0 on a CPU
-// device and on buffers). A CPU device and n <= 1 run the host routine of the whole problem with its
-// own figures; otherwise the reference road needs the larger of the reduction's and the standard
-// solver's, and host memory that covers both stages. On buffers `reduced` goes unread (the reduced
-// problem's figures are the host LAPACK's).
-struct generalized_road {
-  standard_sizes sizes;
-  std::int64_t host_len = 0;
-};
-template <typename T>
-generalized_road dc_road(sycl::queue& queue, const generalized_plan& plan, const eigen_plan<T>& reduced, bool usm_model,
-                         std::int64_t itype, char jobz, char uplo, std::int64_t n, std::int64_t lda, std::int64_t ldb) {
-  using R = real_t<T>;
-  generalized_road r;
-  if (!runs_on_device(plan.way)) {
-    r.sizes = generalized_query<T>(itype, jobz, uplo, n, lda, ldb);
-    if (usm_model && runs_on_host_copy(plan.way))
-      r.host_len = eigen_host_copy_layout<T, R>(n, lda + ldb, r.sizes.lwork, r.sizes.lrwork, r.sizes.liwork).size;
-    return r;
-  }
-  const standard_road solver = usm_model ? generalized::reduced_dc_sizes<T>(queue, reduced, jobz, uplo, n, lda)
-                                         : generalized::reduced_dc_sizes<T>(jobz, uplo, n, lda);
-  r.sizes = solver.sizes;
-  if (usm_model) r.host_len = std::max(solver.host_len, reduction_query<1, T>(queue, true, itype, uplo, n, lda, ldb));
-  r.sizes.lwork = std::max(r.sizes.lwork, reduction_query<0, T>(queue, usm_model, itype, uplo, n, lda, ldb));
-  return r;
-}
-
-template <typename T>
-generalized_road expert_road(sycl::queue& queue, const generalized_plan& plan, const eigen_plan<T>& reduced,
-                             bool usm_model, std::int64_t itype, const expert_args<real_t<T>>& x, std::int64_t ldb) {
-  using R = real_t<T>;
-  generalized_road r;
-  if (!runs_on_device(plan.way)) {
-    r.sizes.lwork = generalized_expert_query<T>(itype, x, ldb);
-    if (usm_model && runs_on_host_copy(plan.way))
-      r.host_len = expert_host_copy_layout<T, R>(x.n, x.lda + ldb, x.ldz, r.sizes.lwork, is_complex_v<T>).size;
-    return r;
-  }
-  const standard_road solver =
-      usm_model ? generalized::reduced_expert_sizes<T>(queue, reduced, x) : generalized::reduced_expert_sizes<T>(x);
-  r.sizes.lwork = solver.sizes.lwork;
-  if (usm_model)
-    r.host_len = std::max(solver.host_len, reduction_query<1, T>(queue, true, itype, x.uplo, x.n, x.lda, ldb));
-  r.sizes.lwork = std::max(r.sizes.lwork, reduction_query<0, T>(queue, usm_model, itype, x.uplo, x.n, x.lda, ldb));
-  return r;
-}
-
 inline void itype_check(const char* function, std::int64_t itype) {
   if (itype < 1 || itype > 3) error_sycl(function, -1, 1);
 }

@@ -4,7 +4,7 @@
 #include "eigen_backends.hpp"
 #include "eigen_pattern.hpp"
 
-#include "../eigen/generalized.hpp"
+#include <qorv/generalized.hpp>
 
 namespace tavrin::qorv::lapack::internal::usm {
 namespace {

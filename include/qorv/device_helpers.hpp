@@ -8,11 +8,25 @@
 
 #include <qorv/types.hpp>
 
-#ifndef SYCL_REQD_SUB_GROUP_SIZE_KERNEL
-#define SYCL_REQD_SUB_GROUP_SIZE_KERNEL(N, ...) [k_ = (__VA_ARGS__)](auto it_) [[sycl::reqd_sub_group_size(N)]] { k_(it_); }
-#endif
-
 namespace tavrin::qorv::lapack::internal {
+
+#ifndef SYCL_REQD_SUB_GROUP_SIZE_KERNEL
+// A kernel that carries the standard attribute of the sub-group size it requires, for a SYCL
+// implementation that has no spelling of its own.
+template <int N, typename Kernel>
+struct reqd_sub_group_kernel {
+  Kernel kernel;
+  template <typename Item>
+  [[sycl::reqd_sub_group_size(N)]] void operator()(Item it) const {
+    kernel(it);
+  }
+};
+template <int N, typename Kernel>
+reqd_sub_group_kernel<N, Kernel> reqd_sub_group(Kernel kernel) {
+  return {kernel};
+}
+#define SYCL_REQD_SUB_GROUP_SIZE_KERNEL(N, ...) ::tavrin::qorv::lapack::internal::reqd_sub_group<N>(__VA_ARGS__)
+#endif
 
 // y / d: real types multiply by the reciprocal, complex types divide (scaled, Smith's way).
 template <typename T>

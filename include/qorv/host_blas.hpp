@@ -1,6 +1,6 @@
 // The device-BLAS adapter's host table: the host BLAS routines of one element type under one name
-// each, for the host-copy variants of the raw-OpenCL and exported BLAS entries and the host steps
-// of the optimized bodies. Apart from device_blas.hpp so that only its users take the host
+// each (and the host core's transposing copy), for the host-copy variants of the raw-OpenCL and
+// exported BLAS entries, the host steps of the optimized bodies and the QR's host panels. Apart from device_blas.hpp so that only its users take the host
 // library's C declarations (a translation unit may give them its own complex types first).
 #pragma once
 
@@ -22,6 +22,7 @@ struct host_blas<float> {
   static constexpr auto gemm = &::qorv_blas_sgemm;
   static constexpr auto trmm = &::qorv_blas_strmm;
   static constexpr auto trsm = &::qorv_blas_strsm;
+  static constexpr auto omatcopy = &::qorv_trans_qorv_somatcopy;
 };
 template <>
 struct host_blas<double> {
@@ -29,6 +30,7 @@ struct host_blas<double> {
   static constexpr auto gemm = &::qorv_blas_dgemm;
   static constexpr auto trmm = &::qorv_blas_dtrmm;
   static constexpr auto trsm = &::qorv_blas_dtrsm;
+  static constexpr auto omatcopy = &::qorv_trans_qorv_domatcopy;
 };
 template <>
 struct host_blas<std::complex<float>> {
@@ -36,6 +38,7 @@ struct host_blas<std::complex<float>> {
   static constexpr auto gemm = &::qorv_blas_cgemm;
   static constexpr auto trmm = &::qorv_blas_ctrmm;
   static constexpr auto trsm = &::qorv_blas_ctrsm;
+  static constexpr auto omatcopy = &::qorv_trans_qorv_comatcopy;
 };
 template <>
 struct host_blas<std::complex<double>> {
@@ -43,6 +46,7 @@ struct host_blas<std::complex<double>> {
   static constexpr auto gemm = &::qorv_blas_zgemm;
   static constexpr auto trmm = &::qorv_blas_ztrmm;
   static constexpr auto trsm = &::qorv_blas_ztrsm;
+  static constexpr auto omatcopy = &::qorv_trans_qorv_zomatcopy;
 };
 
 // The host library's view of an element pointer (its complex types share the layout of ours).

@@ -1,6 +1,6 @@
 // The host LAPACK of the host math core library as one overload set per routine, so that a template
 // over the element type calls host::getrf(...) and reaches qorv_lapack_sgetrf, _dgetrf, _cgetrf or
-// _zgetrf. The arguments are those of the C functions (everything by address, 64-bit integers,
+// _zgetrf (`routine`, below: each routine written out with the C functions it stands for). The arguments are those of the C functions (everything by address, 64-bit integers,
 // hidden character lengths last); complex matrices go through host_ptr, which views
 // std::complex<float> / std::complex<double> storage as the library's complex structs of the same
 // layout.
@@ -68,11 +68,136 @@ class single_core_calls {
   int previous_;
 };
 
-#define QORV_HOST_LAPACK_OVERLOAD(p, stem, params, args, query) \
-  inline void stem params { qorv_lapack_##p##stem args; }
-QORV_CORE_LAPACK_TABLE(QORV_HOST_LAPACK_OVERLOAD)
-QORV_CORE_LAPACK_OWN_TABLE(QORV_HOST_LAPACK_OVERLOAD)
-QORV_CORE_LAPACK_CHECKED_TABLE(QORV_HOST_LAPACK_OVERLOAD)
-#undef QORV_HOST_LAPACK_OVERLOAD
+// One host routine of one element type as a call operator with the C function's own parameters, so that
+// the routine of several element types is the overload set of their call operators: a call resolves, and
+// converts its arguments, exactly as it would among overloaded functions.
+template <auto F>
+struct routine_of;
+template <typename... A, void (*F)(A...)>
+struct routine_of<F> {
+  void operator()(A... a) const { F(a...); }
+};
+// The overload set of one host routine over the element types the host library has it for.
+template <auto... F>
+struct routine : routine_of<F>... {
+  using routine_of<F>::operator()...;
+};
+
+// LAPACK's routines.
+inline constexpr routine<&::qorv_lapack_sgetri, &::qorv_lapack_dgetri, &::qorv_lapack_cgetri, &::qorv_lapack_zgetri>
+    getri{};
+inline constexpr routine<&::qorv_lapack_spotrf, &::qorv_lapack_dpotrf, &::qorv_lapack_cpotrf, &::qorv_lapack_zpotrf>
+    potrf{};
+inline constexpr routine<&::qorv_lapack_spotri, &::qorv_lapack_dpotri, &::qorv_lapack_cpotri, &::qorv_lapack_zpotri>
+    potri{};
+inline constexpr routine<&::qorv_lapack_spotrs, &::qorv_lapack_dpotrs, &::qorv_lapack_cpotrs, &::qorv_lapack_zpotrs>
+    potrs{};
+inline constexpr routine<&::qorv_lapack_strtri, &::qorv_lapack_dtrtri, &::qorv_lapack_ctrtri, &::qorv_lapack_ztrtri>
+    trtri{};
+inline constexpr routine<&::qorv_lapack_sgeqrf, &::qorv_lapack_dgeqrf, &::qorv_lapack_cgeqrf, &::qorv_lapack_zgeqrf>
+    geqrf{};
+inline constexpr routine<&::qorv_lapack_sgerqf, &::qorv_lapack_dgerqf, &::qorv_lapack_cgerqf, &::qorv_lapack_zgerqf>
+    gerqf{};
+inline constexpr routine<&::qorv_lapack_sgeqr2, &::qorv_lapack_dgeqr2, &::qorv_lapack_cgeqr2, &::qorv_lapack_zgeqr2>
+    geqr2{};
+inline constexpr routine<&::qorv_lapack_sgels, &::qorv_lapack_dgels, &::qorv_lapack_cgels, &::qorv_lapack_zgels> gels{};
+inline constexpr routine<&::qorv_lapack_sgebrd, &::qorv_lapack_dgebrd, &::qorv_lapack_cgebrd, &::qorv_lapack_zgebrd>
+    gebrd{};
+inline constexpr routine<&::qorv_lapack_sgesvd, &::qorv_lapack_dgesvd, &::qorv_lapack_cgesvd, &::qorv_lapack_zgesvd>
+    gesvd{};
+inline constexpr routine<&::qorv_lapack_slarft, &::qorv_lapack_dlarft, &::qorv_lapack_clarft, &::qorv_lapack_zlarft>
+    larft{};
+inline constexpr routine<&::qorv_lapack_slarfb, &::qorv_lapack_dlarfb, &::qorv_lapack_clarfb, &::qorv_lapack_zlarfb>
+    larfb{};
+inline constexpr routine<&::qorv_lapack_slaset, &::qorv_lapack_dlaset, &::qorv_lapack_claset, &::qorv_lapack_zlaset>
+    laset{};
+inline constexpr routine<&::qorv_lapack_slacpy, &::qorv_lapack_dlacpy, &::qorv_lapack_clacpy, &::qorv_lapack_zlacpy>
+    lacpy{};
+inline constexpr routine<&::qorv_lapack_slaswp, &::qorv_lapack_dlaswp, &::qorv_lapack_claswp, &::qorv_lapack_zlaswp>
+    laswp{};
+inline constexpr routine<&::qorv_lapack_sorgqr, &::qorv_lapack_dorgqr> orgqr{};
+inline constexpr routine<&::qorv_lapack_cungqr, &::qorv_lapack_zungqr> ungqr{};
+inline constexpr routine<&::qorv_lapack_sormqr, &::qorv_lapack_dormqr> ormqr{};
+inline constexpr routine<&::qorv_lapack_cunmqr, &::qorv_lapack_zunmqr> unmqr{};
+inline constexpr routine<&::qorv_lapack_sormrq, &::qorv_lapack_dormrq> ormrq{};
+inline constexpr routine<&::qorv_lapack_cunmrq, &::qorv_lapack_zunmrq> unmrq{};
+inline constexpr routine<&::qorv_lapack_sorgbr, &::qorv_lapack_dorgbr> orgbr{};
+inline constexpr routine<&::qorv_lapack_cungbr, &::qorv_lapack_zungbr> ungbr{};
+inline constexpr routine<&::qorv_lapack_sorgtr, &::qorv_lapack_dorgtr> orgtr{};
+inline constexpr routine<&::qorv_lapack_cungtr, &::qorv_lapack_zungtr> ungtr{};
+inline constexpr routine<&::qorv_lapack_sormtr, &::qorv_lapack_dormtr> ormtr{};
+inline constexpr routine<&::qorv_lapack_cunmtr, &::qorv_lapack_zunmtr> unmtr{};
+inline constexpr routine<&::qorv_lapack_ssytrd, &::qorv_lapack_dsytrd> sytrd{};
+inline constexpr routine<&::qorv_lapack_chetrd, &::qorv_lapack_zhetrd> hetrd{};
+inline constexpr routine<&::qorv_lapack_ssytrf, &::qorv_lapack_dsytrf, &::qorv_lapack_csytrf, &::qorv_lapack_zsytrf>
+    sytrf{};
+inline constexpr routine<&::qorv_lapack_chetrf, &::qorv_lapack_zhetrf> hetrf{};
+inline constexpr routine<&::qorv_lapack_ssyev, &::qorv_lapack_dsyev> syev{};
+inline constexpr routine<&::qorv_lapack_cheev, &::qorv_lapack_zheev> heev{};
+inline constexpr routine<&::qorv_lapack_ssyevd, &::qorv_lapack_dsyevd> syevd{};
+inline constexpr routine<&::qorv_lapack_cheevd, &::qorv_lapack_zheevd> heevd{};
+inline constexpr routine<&::qorv_lapack_ssyevx, &::qorv_lapack_dsyevx> syevx{};
+inline constexpr routine<&::qorv_lapack_cheevx, &::qorv_lapack_zheevx> heevx{};
+inline constexpr routine<&::qorv_lapack_ssygst, &::qorv_lapack_dsygst> sygst{};
+inline constexpr routine<&::qorv_lapack_chegst, &::qorv_lapack_zhegst> hegst{};
+inline constexpr routine<&::qorv_lapack_ssygvd, &::qorv_lapack_dsygvd> sygvd{};
+inline constexpr routine<&::qorv_lapack_chegvd, &::qorv_lapack_zhegvd> hegvd{};
+inline constexpr routine<&::qorv_lapack_ssygvx, &::qorv_lapack_dsygvx> sygvx{};
+inline constexpr routine<&::qorv_lapack_chegvx, &::qorv_lapack_zhegvx> hegvx{};
+inline constexpr routine<&::qorv_lapack_ssteqr, &::qorv_lapack_dsteqr, &::qorv_lapack_csteqr, &::qorv_lapack_zsteqr>
+    steqr{};
+inline constexpr routine<&::qorv_lapack_sgeqlf, &::qorv_lapack_dgeqlf, &::qorv_lapack_cgeqlf, &::qorv_lapack_zgeqlf>
+    geqlf{};
+inline constexpr routine<&::qorv_lapack_slarfg, &::qorv_lapack_dlarfg, &::qorv_lapack_clarfg, &::qorv_lapack_zlarfg>
+    larfg{};
+inline constexpr routine<&::qorv_lapack_sstebz, &::qorv_lapack_dstebz> stebz{};
+inline constexpr routine<&::qorv_lapack_sstein, &::qorv_lapack_dstein> stein{};
+
+// The routines the host core adds to LAPACK: the unpivoted LU, the batch forms and the two-stage
+// eigen-solvers' steps.
+inline constexpr routine<&::qorv_lapack_sgetrfnp, &::qorv_lapack_dgetrfnp, &::qorv_lapack_cgetrfnp,
+                         &::qorv_lapack_zgetrfnp>
+    getrfnp{};
+inline constexpr routine<&::qorv_lapack_sgetrf_batch, &::qorv_lapack_dgetrf_batch, &::qorv_lapack_cgetrf_batch,
+                         &::qorv_lapack_zgetrf_batch>
+    getrf_batch{};
+inline constexpr routine<&::qorv_lapack_sgetrf_batch_strided, &::qorv_lapack_dgetrf_batch_strided,
+                         &::qorv_lapack_cgetrf_batch_strided, &::qorv_lapack_zgetrf_batch_strided>
+    getrf_batch_strided{};
+inline constexpr routine<&::qorv_lapack_sgetrfnp_batch, &::qorv_lapack_dgetrfnp_batch, &::qorv_lapack_cgetrfnp_batch,
+                         &::qorv_lapack_zgetrfnp_batch>
+    getrfnp_batch{};
+inline constexpr routine<&::qorv_lapack_sgetrfnp_batch_strided, &::qorv_lapack_dgetrfnp_batch_strided,
+                         &::qorv_lapack_cgetrfnp_batch_strided, &::qorv_lapack_zgetrfnp_batch_strided>
+    getrfnp_batch_strided{};
+inline constexpr routine<&::qorv_lapack_sgetri_oop_batch, &::qorv_lapack_dgetri_oop_batch,
+                         &::qorv_lapack_cgetri_oop_batch, &::qorv_lapack_zgetri_oop_batch>
+    getri_oop_batch{};
+inline constexpr routine<&::qorv_lapack_sgetri_oop_batch_strided, &::qorv_lapack_dgetri_oop_batch_strided,
+                         &::qorv_lapack_cgetri_oop_batch_strided, &::qorv_lapack_zgetri_oop_batch_strided>
+    getri_oop_batch_strided{};
+inline constexpr routine<&::qorv_lapack_sgetrs_batch_strided, &::qorv_lapack_dgetrs_batch_strided,
+                         &::qorv_lapack_cgetrs_batch_strided, &::qorv_lapack_zgetrs_batch_strided>
+    getrs_batch_strided{};
+inline constexpr routine<&::qorv_lapack_sgetrsnp_batch_strided, &::qorv_lapack_dgetrsnp_batch_strided,
+                         &::qorv_lapack_cgetrsnp_batch_strided, &::qorv_lapack_zgetrsnp_batch_strided>
+    getrsnp_batch_strided{};
+inline constexpr routine<&::qorv_lapack_sgesvda_batch_strided, &::qorv_lapack_dgesvda_batch_strided,
+                         &::qorv_lapack_cgesvda_batch_strided, &::qorv_lapack_zgesvda_batch_strided>
+    gesvda_batch_strided{};
+inline constexpr routine<&::qorv_lapack_dsyrb2m> syrb2m{};
+inline constexpr routine<&::qorv_lapack_zherb2m> herb2m{};
+inline constexpr routine<&::qorv_lapack_dsytrd_sb2st_block_rfg> sytrd_sb2st_block_rfg{};
+inline constexpr routine<&::qorv_lapack_zhetrd_hb2st_block_rfg> hetrd_hb2st_block_rfg{};
+inline constexpr routine<&::qorv_lapack_dstedc_merge> stedc_merge{};
+
+// The solvers whose arguments the host core checks before LAPACK sees them.
+inline constexpr routine<&::qorv_lapack_sgetrf, &::qorv_lapack_dgetrf, &::qorv_lapack_cgetrf, &::qorv_lapack_zgetrf>
+    getrf{};
+inline constexpr routine<&::qorv_lapack_sgesv, &::qorv_lapack_dgesv, &::qorv_lapack_cgesv, &::qorv_lapack_zgesv> gesv{};
+inline constexpr routine<&::qorv_lapack_sgetrs, &::qorv_lapack_dgetrs, &::qorv_lapack_cgetrs, &::qorv_lapack_zgetrs>
+    getrs{};
+inline constexpr routine<&::qorv_lapack_strtrs, &::qorv_lapack_dtrtrs, &::qorv_lapack_ctrtrs, &::qorv_lapack_ztrtrs>
+    trtrs{};
 
 }  // namespace tavrin::qorv::lapack::internal::host

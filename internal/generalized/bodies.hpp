@@ -330,14 +330,6 @@ void reduce_buf(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>&
                              info, info_off, nullptr, 0);
 }
 
-template <int Which, typename T, typename I>
-I usm_reduction_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb) {
-  if constexpr (is_complex_v<T>)
-    return usm::ref::hegst_query<Which, T, I>(queue, itype, uplo, n, lda, ldb);
-  else
-    return usm::ref::sygst_query<Which, T, I>(queue, itype, uplo, n, lda, ldb);
-}
-
 // The factor of B on the reference road: the public potrf of uplo, which plans its own call. The
 // buffer form works from the first element of its buffers: a non-zero offset is taken as a
 // sub-buffer starting there, so that the block the drivers reduce with is the one factored.
@@ -384,8 +376,8 @@ bool factor_and_reduce(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda,
     return false;
   }
   e = reduce_usm<T, I, R>(queue, itype, uplo, n, a, lda, static_cast<const T*>(b), ldb, work,
-                          usm_reduction_query<0, T, I>(queue, itype, uplo, n, lda, ldb), info, host_ws,
-                          usm_reduction_query<1, T, I>(queue, itype, uplo, n, lda, ldb), {e});
+                          eigen::reduction_query<0, T>(queue, true, itype, uplo, n, lda, ldb), info, host_ws,
+                          eigen::reduction_query<1, T>(queue, true, itype, uplo, n, lda, ldb), {e});
   return read_back(queue, static_cast<const I*>(info), e) == 0;
 }
 template <typename T, typename I, typename R>

@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # Fails when a library source reaches the sibling GPU BLAS or the host BLAS around the device-BLAS
-# adapter: a call of one of the GPU BLAS routines (sgemm_sycl, ... or a name pasted as p##gemm_sycl),
-# of its forms on raw OpenCL objects (qorv_blas_gpu_sgemm, ...), of the host BLAS routines the adapter
-# serves (::qorv_blas_sgemm, ::qorv_blas_##p##trsm, ...: the library's own SYCL entries of those names
-# sit in its namespace) or a use of the adapter's sibling tables (sibling<T>, cl_sibling<T>,
-# sibling_trxm, sibling_blas.hpp) anywhere but in the adapter and its tables. Comments are left out,
-# so that a file may still say what it does not call.
+# adapter, under any spelling: a GPU BLAS routine (sgemm_sycl, a stem pasted as p##gemm_sycl or
+# p##op##_sycl, a mangled name handed to dlsym), its forms on raw OpenCL objects (qorv_blas_gpu_sgemm,
+# ...), a host BLAS routine of the host core (qorv_blas_dgemm, qorv_blas_##p##stem, the transposing
+# copies qorv_trans_qorv_<p>omatcopy, its table QORV_CORE_BLAS_TABLE and its routine families) or of
+# the host library beneath it (dgemm_, cblas_dgemm), called, taken as a pointer, named in a table or
+# looked up by name; or a use of the adapter's sibling tables (sibling<T>, cl_sibling<T>,
+# sibling_trxm, sibling_blas.hpp). The library's own exported entries of the host routines' names
+# (internal::qorv_blas_sgemm, ...) live in its namespace and are named through it. Only the adapter
+# and its tables may: include/qorv/device_blas.hpp, sibling_blas.hpp and host_blas.hpp. Comments are
+# left out, so that a file may still say what it does not call.
 # Usage: check_no_bypass.sh <source root>
 set -euo pipefail
-routines='gemm|gemm_batch|trsm|trmm|trsm_batch|omatcopy_batch|symm|hemm|syrk|herk|syr2k|her2k'
-pattern="(\\b[sdcz]|##)($routines)_sycl\\b|\\bqorv_blas_gpu_|(?<![\\w:])::qorv_blas_([sdcz]|##\\w+##)(gemm|trmm|trsm)\\b"
-pattern+="|\\b(cl_)?sibling\\s*<|\\bsibling_trxm\\b|qorv/sibling_blas\\.hpp"
+gpu='gemm|gemm_batch|trsm|trmm|trsm_batch|omatcopy_batch|symm|hemm|syrk|herk|syr2k|her2k'
+host='gemm|symm|hemm|syrk|herk|syr2k|her2k|trmm|trsm|gemv|ger[uc]?|symv|hemv|trsv|trmv|axpy|scal|copy|swap|dot[uc]?|nrm2|asum|i?amax|rot'
+# A GPU BLAS routine: its stem after a precision letter, a pasted prefix or a mangled name's length,
+# or a bare stem pasted onto its letter elsewhere; any name pasted onto _sycl.
+pattern="(?<![A-Za-z_])[sdcz]?($gpu)_sycl(?![a-z0-9_])|##\\s*_sycl\\b|\\bqorv_blas_gpu_"
+# A host BLAS routine: the host core's by any spelling but the library's own entries of the same names
+# (internal::qorv_blas_sgemm), and not the GPU BLAS's headers (qorv_blas_cl.h, qorv_blas_enums.h).
+pattern+="|(?<!internal::)\\bqorv_blas_(?!gpu_)(?!\\w*\\.h\\b)(\\w|##)|\\bqorv_trans_qorv_(\\w|##)|\\bQORV_CORE_BLAS_\\w+"
+pattern+="|\\bcblas_\\w+|(?<![A-Za-z_])[sdcz]($host)_(?!\\w)"
+pattern+="|\\b(cl_)?sibling\\s*<|\\bsibling_trxm\\b|\\bsibling_blas\\.hpp\\b"
 adapter=include/qorv/device_blas.hpp
-exec bash "$(dirname "$0")/../common/scan_sources.sh" "$1" "$pattern" "the sibling BLAS around $adapter" \
+exec bash "$(dirname "$0")/../common/scan_sources.sh" "$1" "$pattern" "the BLAS around $adapter" \
   "$adapter" include/qorv/sibling_blas.hpp include/qorv/host_blas.hpp

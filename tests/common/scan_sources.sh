@@ -1,40 +1,57 @@
 #!/usr/bin/env bash
 # The scan behind the source checks (blas_adapter_no_bypass, plans_no_device_questions): every
-# library source under api/, internal/, ucf/, opt/, emitter/ and include/qorv/ but the exempt ones,
-# with comments left out (block comments keep their line breaks, so that line numbers stay true),
-# searched for lines that match a Perl pattern. Prints one FAIL line per match and the summary.
+# library source under api/, internal/, ucf/, opt/, emitter/ and include/qorv/, with comments left out
+# (block comments keep their line breaks, so that line numbers stay true), searched for lines that
+# match the Perl pattern of a rule, in every file but the rule's exempt ones. Prints one FAIL line
+# per match, rule by rule, and the summary. One Perl process reads every file once, so that a scan of
+# the whole tree takes a fraction of a second.
 # Usage: scan_sources.sh <source root> <pattern> <what a match is> [exempt file or folder/ ...]
+#                        [-- <pattern> <what> [exempt ...]]...
 set -euo pipefail
 root=$1
-pattern=$2
-what=$3
-shift 3
-exempt=("$@")
+shift
+rules=0
+while (($#)); do
+  (($# >= 2)) || { echo "FAIL: a rule needs a pattern and what a match is"; exit 2; }
+  export "SCAN_PATTERN_$rules=$1" "SCAN_WHAT_$rules=$2"
+  shift 2
+  exempt=""
+  while (($#)) && [ "$1" != -- ]; do exempt+="$1"$'\n'; shift; done
+  export "SCAN_EXEMPT_$rules=$exempt"
+  [ "${1:-}" = -- ] && shift
+  rules=$((rules + 1))
+done
+export SCAN_RULES=$rules
 
 cd "$root"
-status=0
-checked=0
-while IFS= read -r -d '' file; do
-  skip=0
-  for e in "${exempt[@]}"; do
-    if [ "$file" = "$e" ] || { [ "${e%/}" != "$e" ] && [ "${file#"$e"}" != "$file" ]; }; then skip=1; fi
-  done
-  [ "$skip" -eq 1 ] && continue
-  checked=$((checked + 1))
-  hits=$(PATTERN=$pattern perl -0777 -ne '
-    my $re = qr/$ENV{PATTERN}/;
-    s{/\*.*?\*/}{ my $c = $&; $c =~ tr/\n//cd; $c }gse;
-    s{//[^\n]*}{}g;
-    my $n = 0;
-    for my $line (split /\n/, $_, -1) { $n++; print "$n: $line\n" if $line =~ $re }
-  ' "$file")
-  if [ -n "$hits" ]; then
-    status=1
-    while IFS= read -r hit; do echo "FAIL: $file:$hit ($what)"; done <<<"$hits"
-  fi
-done < <(find api internal ucf opt emitter include/qorv -type f \
-           \( -name '*.hpp' -o -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) -print0 2>/dev/null | sort -z)
-
-[ "$checked" -gt 0 ] || { echo "FAIL: no library source found under $root"; status=1; }
-if [ "$status" -eq 0 ]; then echo "$checked sources: 1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi
-exit "$status"
+find api internal ucf opt emitter include/qorv -type f \
+  \( -name '*.hpp' -o -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) -print0 2>/dev/null | sort -z |
+  perl -0 -ne '
+    BEGIN {
+      for my $r (0 .. $ENV{SCAN_RULES} - 1) {
+        push @rules, { re => qr/$ENV{"SCAN_PATTERN_$r"}/, what => $ENV{"SCAN_WHAT_$r"},
+                       exempt => [grep { length } split /\n/, $ENV{"SCAN_EXEMPT_$r"}], hits => [] };
+      }
+    }
+    chomp(my $file = $_);
+    open my $fh, "<", $file or die "$file: $!";
+    my $text = do { local $/; <$fh> };
+    close $fh;
+    $text =~ s{/\*.*?\*/}{ my $c = $&; $c =~ tr/\n//cd; $c }gse;
+    $text =~ s{//[^\n]*}{}g;
+    my @lines = split /\n/, $text, -1;
+    $checked++;
+    for my $rule (@rules) {
+      next if grep { $file eq $_ || (m{/$} && index($file, $_) == 0) } @{ $rule->{exempt} };
+      for my $n (0 .. $#lines) {
+        push @{ $rule->{hits} }, "FAIL: $file:" . ($n + 1) . ": $lines[$n] ($rule->{what})" if $lines[$n] =~ $rule->{re};
+      }
+    }
+    END {
+      my @hits = map { @{ $_->{hits} } } @rules;
+      print "$_\n" for @hits;
+      if (!$checked) { print "FAIL: no library source found\n0 passed, 1 failed\n"; exit 1 }
+      if (@hits) { print "0 passed, 1 failed\n"; exit 1 }
+      print "$checked sources: 1 passed, 0 failed\n";
+    }
+  '

@@ -3,31 +3,49 @@
 # - the front ends over the dispatchers over the bodies, the shared headers under all: api/ and opt/
 #   include nothing of ucf/; internal/ nothing of api/ or ucf/; include/qorv/ (the shared headers)
 #   nothing of api/, ucf/, internal/, opt/ or emitter/;
-# - a family folder (ucf/<family>/, internal/<family>/, their instances/ included) reaches another
-#   family only through its front, <family>/front.hpp or <family>/<family>.hpp;
+# - a family is a folder of api/, ucf/, internal/ or opt/ (its instances/ included; ucf/common/ is the
+#   ucf fronts' shared folder, no family); a source outside it, in another family of the same layer
+#   or at the top of the layer's folder, reaches it only through its front, <family>/front.hpp or
+#   <family>/<family>.hpp;
 # - the shared folder of the ucf fronts, ucf/common/, includes no ucf family.
-# Includes are resolved as the compiler does (beside the including file, then under include/), so
-# that a relative path and a rooted one count alike. Comments are left out.
+# Every library source is scanned, in every folder. Includes are resolved as the compiler does: a
+# quoted one beside the including file first, then under include/ (the library's one include folder),
+# an angled one under include/; so a relative path and a rooted one count alike. Comments are left out.
 # Usage: check_layers.sh <source root>
 set -euo pipefail
 cd "$1"
-status=0
-checked=0
-while IFS= read -r -d '' file; do
-  checked=$((checked + 1))
-  hits=$(perl -0777 -ne '
-    my $file = $ARGV;
-    s{/\*.*?\*/}{ my $c = $&; $c =~ tr/\n//cd; $c }gse;
-    s{//[^\n]*}{}g;
-    sub tidy { my @out; for (split m{/}, $_[0]) { next if $_ eq "." || $_ eq ""; if ($_ eq "..") { pop @out } else { push @out, $_ } } join "/", @out }
-    (my $dir = $file) =~ s{/[^/]*$}{};
-    # The family of a path: the folder under ucf/ or internal/ (ucf/common is shared, not a family).
-    sub family { return "" if $_[0] =~ m{^ucf/common/}; return $_[0] =~ m{^((?:ucf|internal)/[^/]+)/} ? $1 : "" }
+find api internal ucf opt emitter include/qorv -type f \
+  \( -name '*.hpp' -o -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) -print0 2>/dev/null | sort -z |
+  perl -0 -ne '
+    use strict;
+    use warnings;
+    our ($checked, $failed, %forbidden);
+    BEGIN {
+      %forbidden = (api => [qw(ucf)], opt => [qw(ucf)], internal => [qw(api ucf)],
+                    "include/qorv" => [qw(api ucf internal opt emitter)]);
+    }
+    sub tidy {
+      my @out;
+      for (split m{/}, $_[0]) { next if $_ eq "." || $_ eq ""; if ($_ eq "..") { pop @out } else { push @out, $_ } }
+      join "/", @out;
+    }
     sub layer { my $p = shift; return "include/qorv" if $p =~ m{^include/qorv/}; return $p =~ m{^([^/]+)/} ? $1 : "" }
-    my %forbidden = (api => [qw(ucf)], opt => [qw(ucf)], internal => [qw(api ucf)],
-                     "include/qorv" => [qw(api ucf internal opt emitter)]);
+    # The family of a path: the folder under api/, ucf/, internal/ or opt/ that holds it (ucf/common is shared,
+    # not a family); "" for a file at the top of a layer folder and for every other folder.
+    sub family {
+      return "" if $_[0] =~ m{^ucf/common/};
+      return $_[0] =~ m{^((?:api|ucf|internal|opt)/[^/]+)/} ? $1 : "";
+    }
+    chomp(my $file = $_);
+    open my $fh, "<", $file or die "$file: $!";
+    my $text = do { local $/; <$fh> };
+    close $fh;
+    $checked++;
+    $text =~ s{/\*.*?\*/}{ my $c = $&; $c =~ tr/\n//cd; $c }gse;
+    $text =~ s{//[^\n]*}{}g;
+    (my $dir = $file) =~ s{/[^/]*$}{};
     my $n = 0;
-    for my $line (split /\n/, $_, -1) {
+    for my $line (split /\n/, $text, -1) {
       $n++;
       next unless $line =~ /^\s*#\s*include\s*(["<])([^">]+)[">]/;
       my ($quote, $name) = ($1, $2);
@@ -41,22 +59,18 @@ while IFS= read -r -d '' file; do
       my ($ff, $tf) = (family($file), family($target));
       if (!$why && $file =~ m{^ucf/common/} && $tf =~ m{^ucf/}) {
         $why = "the shared ucf/common/ includes the family $tf";
-      } elsif (!$why && $ff && $tf && $ff ne $tf && $ff =~ m{^(\w+)/} && $tf =~ m{^$1/}) {
+      } elsif (!$why && $tf && $ff ne $tf && $from eq $to) {
         (my $short = $tf) =~ s{^.*/}{};
-        $why = "$ff reaches an inner file of $tf (not its front)"
+        my $who = $ff || "the top of $from/";
+        $why = "$who reaches an inner file of $tf (not its front)"
           unless $target eq "$tf/front.hpp" || $target eq "$tf/$short.hpp";
       }
       my $close = $quote eq "<" ? ">" : $quote;
-      print "$n: #include $quote$name$close -> $target: $why\n" if $why;
+      if ($why) { print "FAIL: $file:$n: #include $quote$name$close -> $target: $why\n"; $failed++ }
     }
-  ' "$file")
-  if [ -n "$hits" ]; then
-    status=1
-    while IFS= read -r hit; do echo "FAIL: $file:$hit"; done <<<"$hits"
-  fi
-done < <(find api internal ucf opt emitter include/qorv -type f \
-           \( -name '*.hpp' -o -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) -print0 2>/dev/null | sort -z)
-
-[ "$checked" -gt 0 ] || { echo "FAIL: no library source found under $1"; status=1; }
-if [ "$status" -eq 0 ]; then echo "$checked sources: 1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi
-exit "$status"
+    END {
+      if (!$checked) { print "FAIL: no library source found\n0 passed, 1 failed\n"; exit 1 }
+      if ($failed) { print "0 passed, 1 failed\n"; exit 1 }
+      print "$checked sources: 1 passed, 0 failed\n";
+    }
+  '

@@ -1,39 +1,135 @@
 #!/usr/bin/env bash
 # Fails when a macro of the library holds code: inside the library a macro only declares and instantiates
-# (declarations, `template` and `extern template` lines, one-object registrations), so that every definition has
-# its signature written out where its body is, for a reader, ctags and a debugger. A replacement list that holds
-# a function body (a parameter list followed by a brace), a statement (return, if, for, while, switch) or a
-# lambda is refused. String literals are left out: the OpenCL C programs are text.
+# (declarations, `template` and `extern template` lines, namespace blocks around them, one-object
+# registrations with their braced initializers), so that every definition has its signature written out
+# where its body is, for a reader, ctags and a debugger. The replacement list is read as tokens, over all its
+# continued lines, with comments and string literals left out (the OpenCL C programs are text), and refused
+# when it holds
+# - a lambda: an introducer [...] where an expression starts, followed by its parameters, its body or a
+#   specifier;
+# - a statement: return, if, for, while, switch, do, else, goto, break, continue, case, default:, try,
+#   catch, throw, co_return, co_await, co_yield, asm;
+# - a body: a brace after a parameter list (with its qualifiers, attributes or trailing return type), after
+#   a macro parameter that follows a name (`name params {`, the parameter list handed in), after a class
+#   head (a class body), or any brace block but a namespace's or an extern's that holds a `;` (a block of code).
 # Usage: check_macro_bodies.sh <source root>
 set -euo pipefail
 cd "$1"
-status=0
-checked=0
-while IFS= read -r -d '' file; do
-  checked=$((checked + 1))
-  hits=$(perl -0777 -ne '
-    my $text = $_;
-    $text =~ s{/\*.*?\*/}{ my $c = $&; $c =~ tr/\n//cd; $c }gse;
-    my @lines = split /\n/, $text, -1;
-    for (my $i = 0; $i < @lines; $i++) {
-      next unless $lines[$i] =~ /^\s*#\s*define\s+(\w+)/;
-      my ($name, $first) = ($1, $i);
-      my $body = $lines[$i];
-      while ($lines[$i] =~ /\\\s*$/ && $i + 1 < @lines) { $i++; $body .= "\n" . $lines[$i]; }
-      $body =~ s{//[^\n]*}{}g;
-      $body =~ s{"(?:[^"\\]|\\.)*"}{""}g;
-      $body =~ s{^\s*#\s*define\s+\w+(\([^)]*\))?}{};
-      my $why;
-      $why = "a function body" if $body =~ /\)\s*(?:const\s*)?(?:noexcept\s*)?(?:->\s*[\w:<>, *&]+\s*)?\{/;
-      $why = "a statement" if !$why && $body =~ /\b(?:return\b|(?:if|for|while|switch)\s*\()/;
-      $why = "a lambda" if !$why && $body =~ /\[[&=]?\]\s*[\(\{]/;
-      print "FAIL: $ARGV:", $first + 1, ": the macro $name holds $why\n" if $why;
+find api internal opt emitter ucf include -type f \( -name '*.hpp' -o -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) \
+  -print0 2>/dev/null | sort -z | perl -0 -ne '
+  use strict;
+  use warnings;
+  our ($checked, $failed, %statement, %operator_word, %qualifier, $word);
+  BEGIN {
+    %statement = map { $_ => 1 } qw(return if for while switch do else goto break continue case try catch throw
+                                    co_return co_await co_yield asm);
+    # Words after which an expression starts, so that a [ there opens a lambda.
+    %operator_word = map { $_ => 1 } qw(return throw co_return co_yield co_await case else do);
+    %qualifier = map { $_ => 1 } qw(const volatile noexcept override final mutable constexpr & &&);
+    # A name, pasted or not.
+    $word = qr/^\w[\w#]*$/;
+  }
+
+  # The reason a replacement list (its tokens, its parameters) holds code, or undef.
+  sub why {
+    my ($t, $params) = @_;
+    my @t = @$t;
+    my $is_word = sub { my $x = $_[0]; defined $x && $x =~ $word && !$operator_word{$x} };
+    # A lambda: [ where an expression starts (not after a name, a literal, ) or ], not an attribute).
+    for my $i (0 .. $#t) {
+      next unless $t[$i] eq "[";
+      next if ($t[$i + 1] // "") eq "[" || ($i > 0 && $t[$i - 1] eq "[");
+      my $prev = $i > 0 ? $t[$i - 1] : "";
+      next if $is_word->($prev) || $prev eq ")" || $prev eq "]" || $prev eq "\"\"" || $prev eq ">";
+      my ($depth, $j) = (0, $i);
+      for (; $j <= $#t; $j++) { $depth++ if $t[$j] eq "["; $depth-- if $t[$j] eq "]"; last if $depth == 0 }
+      my $next = $t[$j + 1] // "";
+      return "a lambda" if $next =~ /^(?:\(|\{|<|mutable|constexpr|noexcept|->)$/ || ($next eq "[" && ($t[$j + 2] // "") eq "[");
     }
-  ' "$file")
-  if [ -n "$hits" ]; then
-    printf '%s\n' "$hits"
-    status=1
-  fi
-done < <(find api internal opt emitter ucf include -type f \( -name '*.hpp' -o -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) -print0 2>/dev/null | sort -z)
-if [ "$status" = 0 ]; then echo "$checked files checked: no macro holds code"; echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi
-exit $status
+    # Braces: what opens each one, and whether its block holds a `;`.
+    for my $i (0 .. $#t) {
+      next unless $t[$i] eq "{";
+      my $h = $i - 1;
+      $h-- while $h >= 0 && $t[$h] !~ /^[;{}]$/;
+      my @head = @t[$h + 1 .. $i - 1];
+      my ($depth, $semicolon) = (0, 0);
+      for my $j ($i .. $#t) {
+        $depth++ if $t[$j] eq "{";
+        $depth-- if $t[$j] eq "}";
+        $semicolon = 1 if $depth == 1 && $t[$j] eq ";";
+        last if $depth == 0;
+      }
+      next if @head && ($head[0] eq "namespace" || ($head[0] eq "inline" && ($head[1] // "") eq "namespace")
+                        || ($head[0] eq "extern" && ($head[1] // "") eq "\"\""));
+      return "a statement" if @head && $statement{$head[0]};
+      for my $k (0 .. $#head) {
+        return "a class body" if $head[$k] =~ /^(?:struct|class|union)$/ && ($k == 0 || $head[$k - 1] ne "enum");
+      }
+      # What the brace follows, past attributes and qualifiers.
+      my $p = $#head;
+      while ($p >= 0) {
+        if ($head[$p] eq "]" && $p > 0 && $head[$p - 1] eq "]") {
+          my $d = 0;
+          for (; $p >= 0; $p--) { $d++ if $head[$p] eq "]"; $d-- if $head[$p] eq "["; last if $d == 0 }
+          $p--;
+        } elsif ($qualifier{$head[$p]}) {
+          $p--;
+        } else {
+          last;
+        }
+      }
+      my $prev = $p >= 0 ? $head[$p] : "";
+      return "a function body" if $prev eq ")";
+      return "a function body" if grep { $_ eq "->" } @head;
+      return "a function body" if $params->{$prev} && $p > 0 && $is_word->($head[$p - 1]);
+      return "a block of code" if $semicolon;
+    }
+    for my $x (@t) { return "a statement" if $statement{$x} }
+    for my $i (0 .. $#t - 1) { return "a statement" if $t[$i] eq "default" && $t[$i + 1] eq ":" }
+    return undef;
+  }
+
+  chomp(my $file = $_);
+  open my $fh, "<", $file or die "$file: $!";
+  my $text = do { local $/; <$fh> };
+  close $fh;
+  $checked++;
+  $text =~ s{/\*.*?\*/}{ my $c = $&; $c =~ tr/\n//cd; $c }gse;
+  my @lines = split /\n/, $text, -1;
+  my $literal = qr/"(?:[^"\\\n]|\\.)*"|\x27(?:[^\x27\\\n]|\\.)*\x27/;
+  for (my $i = 0; $i < @lines; $i++) {
+    next unless $lines[$i] =~ /^\s*#\s*define\s+(\w+)/;
+    my ($name, $first, $body) = ($1, $i, "");
+    while (1) {
+      (my $line = $lines[$i]) =~ s{($literal)|//.*$}{defined $1 ? $1 : ""}ge;
+      my $continued = $lines[$i] =~ /\\\s*$/;
+      $line =~ s/\\\s*$//;
+      $body .= " $line";
+      last unless $continued && $i + 1 < @lines;
+      $i++;
+    }
+    $body =~ s/^\s*#\s*define\s+\w+//;
+    my %params;
+    if ($body =~ s/^\(([^)]*)\)//) {
+      for my $p (split /,/, $1) { $p =~ s/\s+//g; $params{$p eq "..." ? "__VA_ARGS__" : $p} = 1 if length $p }
+    }
+    my @raw;
+    while ($body =~ m{\G\s*($literal|\w+|::|->|\#\#|\.\.\.|&&|\|\||[-+*/%^&|<>=!]=|<<|\+\+|--|\S)}gc) { push @raw, $1 }
+    # Literals read as one token; pasted names as one name, which no parameter is.
+    my @t;
+    for (my $k = 0; $k < @raw; $k++) {
+      my $x = $raw[$k];
+      if ($x =~ /^["\x27]/) { push @t, "\"\""; next }
+      if ($x eq "##" && @t && $k + 1 < @raw) { $t[-1] .= "##" . $raw[++$k]; next }
+      if ($x eq "#" && $k + 1 < @raw && $raw[$k + 1] =~ $word) { $k++; push @t, "\"\""; next }
+      push @t, $x;
+    }
+    my $why = why(\@t, \%params);
+    if ($why) { print "FAIL: $file:", $first + 1, ": the macro $name holds $why\n"; $failed++ }
+  }
+  END {
+    if (!$checked) { print "FAIL: no library source found\n0 passed, 1 failed\n"; exit 1 }
+    if ($failed) { print "0 passed, 1 failed\n"; exit 1 }
+    print "$checked files checked: no macro holds code\n1 passed, 0 failed\n";
+  }
+'

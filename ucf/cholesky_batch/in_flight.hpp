@@ -29,10 +29,12 @@
 // The host LAPACK's batched Cholesky factorizations, overloaded on the element type as host_lapack.hpp does for
 // the other host routines.
 namespace tavrin::qorv::lapack::internal::host {
-#define QORV_HOST_CHOLESKY_OVERLOAD(p, stem, params, args, query) \
-  inline void stem params { qorv_lapack_##p##stem args; }
-QORV_CORE_LAPACK_OWN_CHOLESKY_TABLE(QORV_HOST_CHOLESKY_OVERLOAD)
-#undef QORV_HOST_CHOLESKY_OVERLOAD
+inline constexpr routine<&::qorv_lapack_spotrf_batch, &::qorv_lapack_dpotrf_batch, &::qorv_lapack_cpotrf_batch,
+                         &::qorv_lapack_zpotrf_batch>
+    potrf_batch{};
+inline constexpr routine<&::qorv_lapack_spotrf_batch_strided, &::qorv_lapack_dpotrf_batch_strided,
+                         &::qorv_lapack_cpotrf_batch_strided, &::qorv_lapack_zpotrf_batch_strided>
+    potrf_batch_strided{};
 }  // namespace tavrin::qorv::lapack::internal::host
 
 namespace tavrin::qorv::lapack::ucf::cholesky_batch {

@@ -28,9 +28,8 @@ using internal::adapter::host_blas;
 using internal::host::host_element;
 using internal::host::host_ptr;
 
-// The host BLAS (through the one adapter, host_blas.hpp) and the transposing copy as overload sets over the host
-// library's element types. (The library's own exported BLAS entries share the C names, hence the global
-// qualification of the copy.)
+// The host BLAS and the transposing copy (through the one adapter, host_blas.hpp) as overload sets over the host
+// library's element types.
 inline void trmm(const char* side, const char* uplo, const char* transa, const char* diag, const QORV_INT* m,
                  const QORV_INT* n, const float* alpha, const float* a, const QORV_INT* lda, float* b,
                  const QORV_INT* ldb, size_t side_len, size_t uplo_len, size_t transa_len, size_t diag_len) {
@@ -83,19 +82,19 @@ inline void gemm(const char* transa, const char* transb, const QORV_INT* m, cons
 }
 inline void omatcopy(char ordering, char trans, std::size_t rows, std::size_t cols, float alpha, const float* a,
                      std::size_t lda, float* b, std::size_t ldb) {
-  ::qorv_trans_qorv_somatcopy(ordering, trans, rows, cols, alpha, a, lda, b, ldb, 1, 1);
+  host_blas<float>::omatcopy(ordering, trans, rows, cols, alpha, a, lda, b, ldb, 1, 1);
 }
 inline void omatcopy(char ordering, char trans, std::size_t rows, std::size_t cols, double alpha, const double* a,
                      std::size_t lda, double* b, std::size_t ldb) {
-  ::qorv_trans_qorv_domatcopy(ordering, trans, rows, cols, alpha, a, lda, b, ldb, 1, 1);
+  host_blas<double>::omatcopy(ordering, trans, rows, cols, alpha, a, lda, b, ldb, 1, 1);
 }
 inline void omatcopy(char ordering, char trans, std::size_t rows, std::size_t cols, QORV_Complex8 alpha,
                      const QORV_Complex8* a, std::size_t lda, QORV_Complex8* b, std::size_t ldb) {
-  ::qorv_trans_qorv_comatcopy(ordering, trans, rows, cols, alpha, a, lda, b, ldb, 1, 1);
+  host_blas<std::complex<float>>::omatcopy(ordering, trans, rows, cols, alpha, a, lda, b, ldb, 1, 1);
 }
 inline void omatcopy(char ordering, char trans, std::size_t rows, std::size_t cols, QORV_Complex16 alpha,
                      const QORV_Complex16* a, std::size_t lda, QORV_Complex16* b, std::size_t ldb) {
-  ::qorv_trans_qorv_zomatcopy(ordering, trans, rows, cols, alpha, a, lda, b, ldb, 1, 1);
+  host_blas<std::complex<double>>::omatcopy(ordering, trans, rows, cols, alpha, a, lda, b, ldb, 1, 1);
 }
 
 // A scalar of T as the host library takes it (same layout).

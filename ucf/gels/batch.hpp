@@ -138,16 +138,15 @@ mem<T, M, 2> problem_view(const mem<T, M, 1>& v, std::int64_t offset, std::int64
 }
 
 // The kernels take n <= 32 untransposed problems with m >= n whose right-hand sides fit in the
-// device's work-group local memory; everything else goes problem by problem.
+// device's work-group local memory (as the plan found it); everything else goes problem by problem.
 template <typename T>
-bool kernel_road(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs) {
+bool kernel_road(const internal::gels_plan& plan, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs) {
   if (n > kernel_max_n || m < n || n == 0 || trans != transpose::nontrans) return false;
-  const auto limit = static_cast<std::int64_t>(queue.get_device().get_info<sycl::info::device::local_mem_size>());
   using namespace internal;
   const std::int64_t need =
       m <= 16 ? gels_batch_local_bytes<gels_problem<small_size, multiple_rhs>, T>(m, nrhs)
               : gels_batch_local_bytes<gels_problem<regular_size, multiple_rhs>, T>(m, nrhs);
-  return need <= limit;
+  return need <= plan.local_bytes;
 }
 
 // The problems whose A or B lies where the host routine would scale them (a max-norm outside
@@ -279,7 +278,7 @@ sycl::event gels_batch_strided_dispatch(const internal::gels_plan& plan, sycl::q
                                         mem<T, M, 1> scratchpad, std::int64_t& scratchpad_size, bool query,
                                         const std::vector<sycl::event>& deps) {
   if (!plan.device) throw unsupported_device("lapack", "gels_batch", queue.get_device());
-  const bool kernel = gels_detail::kernel_road<T>(queue, trans, m, n, nrhs);
+  const bool kernel = gels_detail::kernel_road<T>(plan, trans, m, n, nrhs);
   const bool empty = m == 0 || n == 0 || nrhs == 0 || batchsize == 0;
   if (query) {
     // The statuses of the kernel road (which empty problems with n <= 32 are sized by as well), or

@@ -4,6 +4,8 @@
 // are made here too, so that nothing below the solver's front asks the device again.
 #pragma once
 
+#include <cstdint>
+
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
@@ -15,7 +17,13 @@ namespace tavrin::qorv::lapack::internal {
 struct gels_plan : device_kind_plan<0> {
   geqrf_plan qr;      // the QR factorization of the device algorithm
   orthogonal_plan q;  // its application of Q
-  explicit gels_plan(sycl::queue& queue) : device_kind_plan<0>(queue), qr(queue), q(queue) {}
+  // On the device road, the bytes of work-group local memory, which decide whether a batch's
+  // right-hand sides fit the batched kernels.
+  std::int64_t local_bytes = 0;
+  explicit gels_plan(sycl::queue& queue) : device_kind_plan<0>(queue), qr(queue), q(queue) {
+    if (device)
+      local_bytes = static_cast<std::int64_t>(queue.get_device().get_info<sycl::info::device::local_mem_size>());
+  }
 };
 
 }  // namespace tavrin::qorv::lapack::internal

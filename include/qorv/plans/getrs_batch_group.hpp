@@ -1,6 +1,6 @@
 // The grouped getrs_batch's plan: the road by the device kind (host LAPACK in one host task off the
-// GPU), the width of the fused launch by the largest order (16 or 32 lanes, or none: per group), and,
-// per group, the entry of the grouped row interchanges the road table holds for the device's code.
+// GPU), the width of the fused launch by the largest order (16 or 32 lanes, or none: per group) with
+// the device's largest work-group, and, per group, the entry of the grouped row interchanges the road table holds for the device's code.
 #pragma once
 
 #include <cstdint>
@@ -33,12 +33,17 @@ template <typename T>
 struct getrs_batch_group_plan {
   road way;       // host_task, or reference: the device roads
   int width = 0;  // reference: the fused launch's sub-group width (16 or 32), 0 for the per-group road
+  std::int64_t work_group_limit = 0;  // the fused launch's: the device's largest work-group
   const road_entry<laswp_batch_group_roads, T>* interchanges = nullptr;  // the per-group road's
 
   getrs_batch_group_plan(sycl::queue& queue, std::int64_t largest) : way(device_kind_plan<0>(queue).way) {
     if (way != road::reference) return;
     width = largest > 32 ? 0 : largest > 16 ? 32 : 16;
-    if (width != 0) return;
+    if (width != 0) {
+      work_group_limit =
+          static_cast<std::int64_t>(queue.get_device().get_info<sycl::info::device::max_work_group_size>());
+      return;
+    }
     const int arch = road_arch<laswp_batch_group_roads, T>(queue);
     interchanges = find_road<laswp_batch_group_roads, T>(arch, {});
     if (interchanges == nullptr) unplanned_road("getrs_batch");

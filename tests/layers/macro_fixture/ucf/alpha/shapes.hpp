@@ -1,0 +1,29 @@
+// Bodies in other shapes: the brace on a line of its own, an empty body after qualifiers, a trailing
+// return type, a lambda without parameters, a loop, a throw, a class, a bare block.
+#define ALPHA_NEXT_LINE(T) \
+  void alpha_next(T* a)    \
+  {                        \
+    run(a);                \
+  }
+#define ALPHA_EMPTY(T) void alpha_empty(T* a) const noexcept {}
+#define ALPHA_TRAILING(T) auto alpha_trailing(T* a) -> T {}
+#define ALPHA_CAPTURE(x) auto alpha_##x = [&] { run(x); };
+#define ALPHA_LOOP(x) do { run(x); } while (0)
+#define ALPHA_THROW(x) throw std::bad_alloc()
+#define ALPHA_CLASS(p) struct p##_holder { int value; };
+#define ALPHA_BLOCK(x) { run(x); }
+
+// Allowed: instances in a namespace block with a registration, an extern block of declarations, a
+// value-initialized constant, declarations with attributes and operators, an enumeration.
+#define ALPHA_INSTANCES(T, R, p)                                                                \
+  template sycl::event alpha<T, long, R>(sycl::queue & queue, long n, T* a);                    \
+  namespace tavrin::qorv::lapack::internal {                                                    \
+  namespace {                                                                                   \
+  const road_registration<alpha_roads, T> p##alpha_road{                                        \
+      {road::reference, any_arch, "alpha_ref", nullptr, {&alpha<T, long, R>, true}}};           \
+  }                                                                                             \
+  }
+#define ALPHA_C_DECLARATIONS(p) extern "C" { void alpha_##p(long n); }
+#define ALPHA_ZERO(T, p) const T alpha_zero_##p = T{};
+#define ALPHA_MEMBERS(T) [[nodiscard]] T& operator[](long i) const; T* data();
+#define ALPHA_KINDS enum class alpha_kind { one, two };
