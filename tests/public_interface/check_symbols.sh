@@ -7,8 +7,10 @@ set -euo pipefail
 lib=$1
 symbols=$(nm -DC --defined-only "$lib" | sed -E 's/^[0-9a-f]+ [A-Za-z] //')
 # Only the namespace's own names matter here (routines and queries, not internal:: or ucf::), and
-# the internal symbols' long lambda names would make every look-up below slow.
-symbols=$(grep -E "^(long )?tavrin::qorv::lapack::[a-z_0-9]+[<(]" <<<"$symbols" || true)
+# the internal symbols' long lambda names would make every look-up below slow. A template instance's
+# name starts with its return type (void, sycl::event, long), which is left out, so that every name
+# below starts with the namespace.
+symbols=$(perl -ne 'print if s/^.*?(?=tavrin::qorv::lapack::[a-z_0-9]+[<(])//' <<<"$symbols" || true)
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
