@@ -200,4 +200,12 @@ inline constexpr routine<&::qorv_lapack_sgetrs, &::qorv_lapack_dgetrs, &::qorv_l
 inline constexpr routine<&::qorv_lapack_strtrs, &::qorv_lapack_dtrtrs, &::qorv_lapack_ctrtrs, &::qorv_lapack_ztrtrs>
     trtrs{};
 
+// The batched Cholesky factorizations the host core adds.
+inline constexpr routine<&::qorv_lapack_spotrf_batch, &::qorv_lapack_dpotrf_batch, &::qorv_lapack_cpotrf_batch,
+                         &::qorv_lapack_zpotrf_batch>
+    potrf_batch{};
+inline constexpr routine<&::qorv_lapack_spotrf_batch_strided, &::qorv_lapack_dpotrf_batch_strided,
+                         &::qorv_lapack_cpotrf_batch_strided, &::qorv_lapack_zpotrf_batch_strided>
+    potrf_batch_strided{};
+
 }  // namespace tavrin::qorv::lapack::internal::host

@@ -8,6 +8,7 @@
 # Usage: scan_sources.sh <source root> <pattern> <what a match is> [exempt file or folder/ ...]
 #                        [-- <pattern> <what> [exempt ...]]...
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 root=$1
 shift
 rules=0
@@ -26,7 +27,7 @@ export SCAN_RULES=$rules
 cd "$root"
 find api internal ucf opt emitter include/qorv -type f \
   \( -name '*.hpp' -o -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) -print0 2>/dev/null | sort -z |
-  perl -0 -ne '
+  perl -0 -I "$here" -MSourceText -ne '
     BEGIN {
       for my $r (0 .. $ENV{SCAN_RULES} - 1) {
         push @rules, { re => qr/$ENV{"SCAN_PATTERN_$r"}/, what => $ENV{"SCAN_WHAT_$r"},
@@ -34,10 +35,7 @@ find api internal ucf opt emitter include/qorv -type f \
       }
     }
     chomp(my $file = $_);
-    open my $fh, "<", $file or die "$file: $!";
-    my $text = do { local $/; <$fh> };
-    close $fh;
-    $text =~ s{/\*.*?\*/}{ my $c = $&; $c =~ tr/\n//cd; $c }gse;
+    my $text = source_text($file);
     $text =~ s{//[^\n]*}{}g;
     my @lines = split /\n/, $text, -1;
     $checked++;

@@ -13,10 +13,11 @@
 # an angled one under include/; so a relative path and a rooted one count alike. Comments are left out.
 # Usage: check_layers.sh <source root>
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 cd "$1"
 find api internal ucf opt emitter include/qorv -type f \
   \( -name '*.hpp' -o -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) -print0 2>/dev/null | sort -z |
-  perl -0 -ne '
+  perl -0 -I "$here/../common" -MSourceText -ne '
     use strict;
     use warnings;
     our ($checked, $failed, %forbidden);
@@ -37,11 +38,8 @@ find api internal ucf opt emitter include/qorv -type f \
       return $_[0] =~ m{^((?:api|ucf|internal|opt)/[^/]+)/} ? $1 : "";
     }
     chomp(my $file = $_);
-    open my $fh, "<", $file or die "$file: $!";
-    my $text = do { local $/; <$fh> };
-    close $fh;
+    my $text = source_text($file);
     $checked++;
-    $text =~ s{/\*.*?\*/}{ my $c = $&; $c =~ tr/\n//cd; $c }gse;
     $text =~ s{//[^\n]*}{}g;
     (my $dir = $file) =~ s{/[^/]*$}{};
     my $n = 0;

@@ -14,9 +14,10 @@
 #   head (a class body), or any brace block but a namespace's or an extern's that holds a `;` (a block of code).
 # Usage: check_macro_bodies.sh <source root>
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 cd "$1"
 find api internal opt emitter ucf include -type f \( -name '*.hpp' -o -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) \
-  -print0 2>/dev/null | sort -z | perl -0 -ne '
+  -print0 2>/dev/null | sort -z | perl -0 -I "$here/../common" -MSourceText -ne '
   use strict;
   use warnings;
   our ($checked, $failed, %statement, %operator_word, %qualifier, $word);
@@ -90,11 +91,8 @@ find api internal opt emitter ucf include -type f \( -name '*.hpp' -o -name '*.c
   }
 
   chomp(my $file = $_);
-  open my $fh, "<", $file or die "$file: $!";
-  my $text = do { local $/; <$fh> };
-  close $fh;
+  my $text = source_text($file);
   $checked++;
-  $text =~ s{/\*.*?\*/}{ my $c = $&; $c =~ tr/\n//cd; $c }gse;
   my @lines = split /\n/, $text, -1;
   my $literal = qr/"(?:[^"\\\n]|\\.)*"|\x27(?:[^\x27\\\n]|\\.)*\x27/;
   for (my $i = 0; $i < @lines; $i++) {

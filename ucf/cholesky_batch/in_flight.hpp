@@ -21,21 +21,8 @@
 #include <qorv/potrf.hpp>
 #include <qorv/verbose.hpp>
 
-#include <qorv_core_cholesky.h>
-
 #include "../cholesky/front.hpp"
 #include "common.hpp"
-
-// The host LAPACK's batched Cholesky factorizations, overloaded on the element type as host_lapack.hpp does for
-// the other host routines.
-namespace tavrin::qorv::lapack::internal::host {
-inline constexpr routine<&::qorv_lapack_spotrf_batch, &::qorv_lapack_dpotrf_batch, &::qorv_lapack_cpotrf_batch,
-                         &::qorv_lapack_zpotrf_batch>
-    potrf_batch{};
-inline constexpr routine<&::qorv_lapack_spotrf_batch_strided, &::qorv_lapack_dpotrf_batch_strided,
-                         &::qorv_lapack_cpotrf_batch_strided, &::qorv_lapack_zpotrf_batch_strided>
-    potrf_batch_strided{};
-}  // namespace tavrin::qorv::lapack::internal::host
 
 namespace tavrin::qorv::lapack::ucf::cholesky_batch {
 
