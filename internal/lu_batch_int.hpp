@@ -121,11 +121,11 @@ sycl::event factor_strided(sycl::queue& queue, const char* function, I m, I n, o
       unplanned_road(function);
   }
   if constexpr (on_usm) {
-    // Every road's launcher takes the reference launcher's arguments.
+    // Every road's launcher takes the reference launcher's arguments (after the plan, for the pivoted form).
     if constexpr (pivoted) {
-      const auto kernel =
-          plan.launcher<getrf_batch_strided_roads, T>(queue, &usm::ref::getrf_batch_strided<T, long, R>);
-      return kernel(queue, m, n, a.base, lda, stride_a, piv.at.base, piv.stride, batch_size, info.base, deps);
+      const auto kernel = plan.launcher<getrf_batch_strided_roads, T>(
+          queue, &plan_unread<&usm::ref::getrf_batch_strided<T, long, R>>::usm);
+      return kernel(plan, queue, m, n, a.base, lda, stride_a, piv.at.base, piv.stride, batch_size, info.base, deps);
     } else {
       const auto kernel =
           plan.launcher<getrfnp_batch_strided_roads, T>(queue, &usm::ref::getrfnp_batch_strided<T, long, R>);
@@ -177,8 +177,9 @@ sycl::event factor_grouped(sycl::queue& queue, const char* function, const I* m,
   }
   refuse_impossible_groups<T>(queue, function, m, n, lda, group_count, group_sizes);
   if constexpr (pivoted) {
-    return plan.launcher<getrf_batch_group_roads, T>(queue, &usm::ref::getrf_batch_group<T, long, R>)(
-        queue, m, n, a, lda, piv, group_count, group_sizes, info, deps);
+    const auto kernel =
+        plan.launcher<getrf_batch_group_roads, T>(queue, &plan_unread<&usm::ref::getrf_batch_group<T, long, R>>::usm);
+    return kernel(plan, queue, m, n, a, lda, piv, group_count, group_sizes, info, deps);
   } else {
     return plan.launcher<getrfnp_batch_group_roads, T>(queue, &usm::ref::getrfnp_batch_group<T, long, R>)(
         queue, m, n, a, lda, group_count, group_sizes, info, deps);

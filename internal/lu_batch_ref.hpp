@@ -197,7 +197,8 @@ void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, 
   namespace tavrin::qorv::lapack::internal {                                                                          \
   namespace {                                                                                                         \
   const road_registration<getrf_batch_group_roads, T> p##getrf_batch_group_ref_road{                                  \
-      {road::reference, any_arch, "getrf_batch_group_usm_ref", nullptr, {&usm::ref::getrf_batch_group<T, long, R>}}}; \
+      {road::reference, any_arch, "getrf_batch_group_usm_ref", nullptr,                                              \
+       {&plan_unread<&usm::ref::getrf_batch_group<T, long, R>>::usm}}};                                                \
   }                                                                                                                   \
   }
 #define QORV_GETRF_BATCH_STRIDED_USM_REF(T, R, p)                                                                         \
@@ -207,7 +208,8 @@ void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, 
   namespace tavrin::qorv::lapack::internal {                                                                              \
   namespace {                                                                                                             \
   const road_registration<getrf_batch_strided_roads, T> p##getrf_batch_strided_ref_road{                                  \
-      {road::reference, any_arch, "getrf_batch_strided_usm_ref", nullptr, {&usm::ref::getrf_batch_strided<T, long, R>}}}; \
+      {road::reference, any_arch, "getrf_batch_strided_usm_ref", nullptr,                                                 \
+       {&plan_unread<&usm::ref::getrf_batch_strided<T, long, R>>::usm}}};                                                 \
   }                                                                                                                       \
   }
 #define QORV_GETRF_BATCH_STRIDED_BUF_REF(T, R, p)                                                                 \

@@ -13,7 +13,6 @@
 
 #include <qorv/events.hpp>
 #include <qorv/lu_batch.hpp>
-#include <qorv/plans/data_centre.hpp>
 #include <qorv/types.hpp>
 
 #include "lu_batch_kernels.hpp"
@@ -104,9 +103,9 @@ sycl::event launch_one_group(sycl::queue& queue, const char* launcher, I m, I n,
 
 // F*EU >= 2*s: few enough matrices that a work-group each keeps the device busy.
 template <typename T>
-bool few_for_device(const data_centre_plan& device, I s) {
+bool few_for_device(const lu_batch_plan& plan, I s) {
   const I f = std::is_same_v<T, std::complex<double>> ? 4 : 8;
-  return f * I(device.eu_count) >= 2 * s;
+  return f * I(plan.eu_count) >= 2 * s;
 }
 
 enum class kernel_kind { fixed_16, fixed_32, fixed_48, fixed_64, var_st, var_mt };
@@ -114,20 +113,20 @@ enum class kernel_kind { fixed_16, fixed_32, fixed_48, fixed_64, var_st, var_mt 
 // The kernel of a pivoted batch of s matrices of m x n. The grouped form takes fixed 64 only on a Kuvo
 // queue; the strided form sends n <= 32 to one work-item per matrix whatever the device's size.
 template <typename T>
-kernel_kind choose_pivoted(const data_centre_plan& device, I m, I n, I s, bool grouped) {
+kernel_kind choose_pivoted(const lu_batch_plan& plan, I m, I n, I s, bool grouped) {
   if constexpr (is_complex_v<T>) {
     if (n <= 32) return kernel_kind::var_st;
     if (n > 96) return kernel_kind::var_mt;
-    return few_for_device<T>(device, s) ? kernel_kind::var_mt : kernel_kind::var_st;
+    return few_for_device<T>(plan, s) ? kernel_kind::var_mt : kernel_kind::var_st;
   } else {
     const bool square = m == n;
     if (square && n == 16) return kernel_kind::fixed_16;
     if (square && n == 32) return kernel_kind::fixed_32;
     if (!grouped && n <= 32) return kernel_kind::var_st;
     if (n > 96) return kernel_kind::var_mt;
-    if (n >= 33 && few_for_device<T>(device, s)) return kernel_kind::var_mt;
+    if (n >= 33 && few_for_device<T>(plan, s)) return kernel_kind::var_mt;
     if (square && n == 48) return kernel_kind::fixed_48;
-    if (square && n == 64 && (!grouped || device.kuvo)) return kernel_kind::fixed_64;
+    if (square && n == 64 && (!grouped || plan.kuvo)) return kernel_kind::fixed_64;
     return kernel_kind::var_st;
   }
 }
@@ -196,15 +195,15 @@ sycl::event multigroup(sycl::queue& queue, const I* m, const I* n, T** a, const 
 }  // namespace
 
 template <typename T, typename I_, typename R>
-sycl::event getrf_batch_group(sycl::queue& queue, const I_* m, const I_* n, T** a, const I_* lda, I_** ipiv,
-                              I_ group_count, const I_* group_sizes, I_* info, const std::vector<sycl::event>& deps) {
+sycl::event getrf_batch_group(const lu_batch_plan& plan, sycl::queue& queue, const I_* m, const I_* n, T** a,
+                              const I_* lda, I_** ipiv, I_ group_count, const I_* group_sizes, I_* info,
+                              const std::vector<sycl::event>& deps) {
   if (group_count < 0) throw std::bad_alloc();
   if (group_count >= 5) return multigroup(queue, m, n, a, lda, ipiv, group_count, group_sizes, info, deps);
-  const data_centre_plan device(queue);
   std::vector<sycl::event> events(static_cast<std::size_t>(group_count));
   I first = 0;
   for (I g = 0; g < group_count; ++g) {
-    const kernel_kind kind = choose_pivoted<T>(device, m[g], n[g], group_sizes[g], true);
+    const kernel_kind kind = choose_pivoted<T>(plan, m[g], n[g], group_sizes[g], true);
     events[std::size_t(g)] = launch_pivoted<T>(queue, kind, true, m[g], n[g], lda[g], listed_at<T>{a + first, ipiv + first},
                                                group_sizes[g], info + first, deps);
     first += group_sizes[g];
@@ -213,9 +212,10 @@ sycl::event getrf_batch_group(sycl::queue& queue, const I_* m, const I_* n, T** 
 }
 
 template <typename T, typename I_, typename R>
-sycl::event getrf_batch_strided(sycl::queue& queue, I_ m, I_ n, T* a, I_ lda, I_ stride_a, I_* ipiv, I_ stride_ipiv,
-                                I_ batch_size, I_* info, const std::vector<sycl::event>& deps) {
-  const kernel_kind kind = choose_pivoted<T>(data_centre_plan(queue), m, n, batch_size, false);
+sycl::event getrf_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I_ m, I_ n, T* a, I_ lda, I_ stride_a,
+                                I_* ipiv, I_ stride_ipiv, I_ batch_size, I_* info,
+                                const std::vector<sycl::event>& deps) {
+  const kernel_kind kind = choose_pivoted<T>(plan, m, n, batch_size, false);
   return launch_pivoted<T>(queue, kind, false, m, n, lda, strided_at<T>{a, stride_a, ipiv, stride_ipiv}, batch_size,
                            info, deps);
 }
@@ -240,13 +240,14 @@ sycl::event getrfnp_batch_group(sycl::queue& queue, const I_* m, const I_* n, T*
 }
 
 #define QORV_OPT_BATCH_LU(T, R, p)                                                                                   \
-  template sycl::event getrf_batch_group<T, long, R>(sycl::queue& queue, const long* m, const long* n, T** a,        \
-                                                     const long* lda, long** ipiv, long group_count,                 \
-                                                     const long* group_sizes, long* info,                            \
+  template sycl::event getrf_batch_group<T, long, R>(const lu_batch_plan& plan, sycl::queue& queue, const long* m,   \
+                                                     const long* n, T** a, const long* lda, long** ipiv,             \
+                                                     long group_count, const long* group_sizes, long* info,          \
                                                      const std::vector<sycl::event>& deps);                          \
-  template sycl::event getrf_batch_strided<T, long, R>(sycl::queue& queue, long m, long n, T* a, long lda,           \
-                                                       long stride_a, long* ipiv, long stride_ipiv, long batch_size, \
-                                                       long* info, const std::vector<sycl::event>& deps);            \
+  template sycl::event getrf_batch_strided<T, long, R>(const lu_batch_plan& plan, sycl::queue& queue, long m, long n, \
+                                                       T* a, long lda, long stride_a, long* ipiv, long stride_ipiv,  \
+                                                       long batch_size, long* info,                                  \
+                                                       const std::vector<sycl::event>& deps);                        \
   template sycl::event getrfnp_batch_group<T, long, R>(sycl::queue& queue, const long* m, const long* n, T** a,      \
                                                        const long* lda, long group_count, const long* group_sizes,   \
                                                        long* info, const std::vector<sycl::event>& deps);

@@ -26,6 +26,7 @@
 
 #include <vector>
 
+#include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
@@ -36,6 +37,8 @@
 // the optimized ones, with the USM reference lists) do not.
 
 namespace tavrin::qorv::lapack::internal {
+
+struct lu_batch_plan;
 
 namespace usm {
 
@@ -91,16 +94,17 @@ sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I s
 namespace opt {
 
 // The optimized batched LU kernels of the data-centre GPU: the arguments of the matching reference
-// launcher, the same results. The pivoted entries and the grouped unpivoted one choose among the
+// launcher (after the call's plan, for the pivoted ones), the same results. The pivoted entries and the grouped unpivoted one choose among the
 // explicit-SIMD kernels (fixed sizes 16 to 64, one work-item or one work-group per matrix, one launch
 // for five groups or more); the strided unpivoted entry launches a kernel generated for the shape,
 // or the reference kernel when there is none. They reach the dispatchers through the road table.
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
-                              const I* group_sizes, I* info, const std::vector<sycl::event>& deps);
+sycl::event getrf_batch_group(const lu_batch_plan& plan, sycl::queue& queue, const I* m, const I* n, T** a,
+                              const I* lda, I** ipiv, I group_count, const I* group_sizes, I* info,
+                              const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event getrf_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,
-                                I batch_size, I* info, const std::vector<sycl::event>& deps);
+sycl::event getrf_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
+                                I* ipiv, I stride_ipiv, I batch_size, I* info, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
                                 const I* group_sizes, I* info, const std::vector<sycl::event>& deps);
@@ -111,16 +115,56 @@ sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I s
 }  // namespace opt
 }  // namespace usm
 
+// The plan of a batched LU call (getrf_batch, getrfnp_batch; strided or grouped): the road, chosen
+// by the device alone, never by sizes or counts. A CPU device takes the host LAPACK batch routine in
+// one host task; a USM call on any other device asks for the architecture (on every call) and takes
+// the kernels the routine's road table holds for that code (code 6: the optimized kernels); the
+// buffer forms never ask and take the reference kernels. The device work is the scratchpad's run of
+// info slots, sized by the front end; there is no host length. The pivoted forms' launchers are handed
+// the plan.
+struct lu_batch_plan {
+  road way = road::reference;
+  int arch = any_arch;
+  // On the optimized road, what the pivoted kernels' choice reads: the device's execution units and
+  // whether the queue is on the Kuvo back end (the grouped form's 64-wide kernel runs there only).
+  int eu_count = 0;
+  bool kuvo = false;
+
+  lu_batch_plan(sycl::queue& queue, memory model) {
+    if (queue.get_device().is_cpu()) {
+      way = road::host_task;
+    } else if (model == memory::usm) {
+      arch = device_arch(queue);
+      if (arch == data_centre_arch) {
+        way = road::optimized;
+        eu_count = tavrin::qorv::gpu::get_eu_count(&queue);
+        kuvo = queue.get_backend() == sycl::backend::ext_kuvo;
+      }
+    }
+  }
+
+  // The launcher of routine Tag for T on this call's device: the table's entry for its code, else the
+  // reference one (fallback when the table holds neither).
+  template <typename Tag, typename T>
+  auto launcher(sycl::queue& queue, decltype(typename Tag::template body<T>{}.usm) fallback) const {
+    const auto* entry = find_road<Tag, T>(arch, {});
+    if (entry == nullptr) return fallback;
+    verbose_road(queue, arch, *entry);
+    return entry->body.usm;
+  }
+};
+
 // The road tables of the batched LU kernels on USM, one per routine and form: the reference launcher
 // for every device and the optimized one of architecture code 6. The kernels take no sizes into the
-// choice (the optimized launchers choose their kernels themselves).
+// choice (the optimized launchers choose their kernels themselves, the pivoted ones by the plan).
 struct getrf_batch_group_roads {
   static constexpr const char* routine = "getrf_batch_group";
   struct sizes {};
   template <typename T>
   struct body {
-    sycl::event (*usm)(sycl::queue& queue, const long* m, const long* n, T** a, const long* lda, long** ipiv,
-                       long group_count, const long* group_sizes, long* info, const std::vector<sycl::event>& deps);
+    sycl::event (*usm)(const lu_batch_plan& plan, sycl::queue& queue, const long* m, const long* n, T** a,
+                       const long* lda, long** ipiv, long group_count, const long* group_sizes, long* info,
+                       const std::vector<sycl::event>& deps);
   };
 };
 struct getrf_batch_strided_roads {
@@ -128,10 +172,21 @@ struct getrf_batch_strided_roads {
   struct sizes {};
   template <typename T>
   struct body {
-    sycl::event (*usm)(sycl::queue& queue, long m, long n, T* a, long lda, long stride_a, long* ipiv, long stride_ipiv,
-                       long batch_size, long* info, const std::vector<sycl::event>& deps);
+    sycl::event (*usm)(const lu_batch_plan& plan, sycl::queue& queue, long m, long n, T* a, long lda, long stride_a,
+                       long* ipiv, long stride_ipiv, long batch_size, long* info,
+                       const std::vector<sycl::event>& deps);
   };
 };
+
+// A launcher that reads nothing of the plan (the reference kernels) as an entry of a table whose bodies
+// are handed it.
+template <auto Launcher>
+struct plan_unread;
+template <typename... A, sycl::event (*Launcher)(A...)>
+struct plan_unread<Launcher> {
+  static sycl::event usm(const lu_batch_plan&, A... a) { return Launcher(a...); }
+};
+
 struct getrfnp_batch_group_roads {
   static constexpr const char* routine = "getrfnp_batch_group";
   struct sizes {};
@@ -149,36 +204,6 @@ struct getrfnp_batch_strided_roads {
     sycl::event (*usm)(sycl::queue& queue, long m, long n, T* a, long lda, long stride_a, long batch_size, long* info,
                        const std::vector<sycl::event>& deps);
   };
-};
-
-// The plan of a batched LU call (getrf_batch, getrfnp_batch; strided or grouped): the road, chosen
-// by the device alone, never by sizes or counts. A CPU device takes the host LAPACK batch routine in
-// one host task; a USM call on any other device asks for the architecture (on every call) and takes
-// the kernels the routine's road table holds for that code (code 6: the optimized kernels); the
-// buffer forms never ask and take the reference kernels. The device work is the scratchpad's run of
-// info slots, sized by the front end; there is no host length.
-struct lu_batch_plan {
-  road way = road::reference;
-  int arch = any_arch;
-
-  lu_batch_plan(sycl::queue& queue, memory model) {
-    if (queue.get_device().is_cpu()) {
-      way = road::host_task;
-    } else if (model == memory::usm) {
-      arch = device_arch(queue);
-      if (arch == data_centre_arch) way = road::optimized;
-    }
-  }
-
-  // The launcher of routine Tag for T on this call's device: the table's entry for its code, else the
-  // reference one (fallback when the table holds neither).
-  template <typename Tag, typename T>
-  auto launcher(sycl::queue& queue, decltype(typename Tag::template body<T>{}.usm) fallback) const {
-    const auto* entry = find_road<Tag, T>(arch, {});
-    if (entry == nullptr) return fallback;
-    verbose_road(queue, arch, *entry);
-    return entry->body.usm;
-  }
 };
 
 namespace buf {

@@ -1,8 +1,7 @@
 // The plan of the code written for the data-centre GPU alone: the generated kernels' factories
 // (emitter/solver_generator.cpp, opt/eigen/eigen_kernels.cpp), which refuse any other device before
-// they build or launch, the optimized batched LU's choice of kernel (opt/getrf_batch_opt.cpp), and the
-// SYCL launchers' strided batched laswp (internal/opencl_sycl/), whose default kernel differs on that
-// device.
+// they build or launch, and the SYCL launchers' strided batched laswp (internal/opencl_sycl/), whose
+// default kernel differs on that device.
 #pragma once
 
 #include <qorv_sycl_blas.hpp>
@@ -13,17 +12,13 @@
 namespace tavrin::qorv::lapack::internal {
 
 // Whether the queue's device runs that code (a GPU answering the data-centre architecture code) and, when
-// it does, what that code shapes its launches by: the device's execution units and whether the queue is on
-// the Kuvo back end (the grouped batched LU's 64-wide kernel runs there only).
+// it does, its execution units, by which the solver generator shapes its kernels.
 struct data_centre_plan {
   bool runs;
   int eu_count = 0;
-  bool kuvo = false;
 
   explicit data_centre_plan(sycl::queue& queue) : runs(data_centre_device(queue)) {
-    if (!runs) return;
-    eu_count = tavrin::qorv::gpu::get_eu_count(&queue);
-    kuvo = queue.get_backend() == sycl::backend::ext_kuvo;
+    if (runs) eu_count = tavrin::qorv::gpu::get_eu_count(&queue);
   }
 };
 
