@@ -8,10 +8,13 @@
 # - a lambda: an introducer [...] where an expression starts, followed by its parameters, its body or a
 #   specifier;
 # - a statement: return, if, for, while, switch, do, else, goto, break, continue, case, default:, try,
-#   catch, throw, co_return, co_await, co_yield, asm;
+#   catch, throw, co_return, co_await, co_yield, asm, or an expression statement (a name called, assigned,
+#   stepped or reached through, then `;`: a declaration names its type first);
 # - a body: a brace after a parameter list (with its qualifiers, attributes or trailing return type), after
 #   a macro parameter that follows a name (`name params {`, the parameter list handed in), after a class
-#   head (a class body), or any brace block but a namespace's or an extern's that holds a `;` (a block of code).
+#   head (a class body), or any brace block but a namespace's or an extern's that holds a `;` (a block of
+#   code).
+# An expression without its `;` stays allowed: SYCL_REQD_SUB_GROUP_SIZE_KERNEL is one.
 # Usage: check_macro_bodies.sh <source root>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,13 +23,17 @@ find api internal opt emitter ucf include -type f \( -name '*.hpp' -o -name '*.c
   -print0 2>/dev/null | sort -z | perl -0 -I "$here/../common" -MSourceText -ne '
   use strict;
   use warnings;
-  our ($checked, $failed, %statement, %operator_word, %qualifier, $word);
+  our ($checked, $failed, %statement, %operator_word, %qualifier, %declaration, $word);
   BEGIN {
     %statement = map { $_ => 1 } qw(return if for while switch do else goto break continue case try catch throw
                                     co_return co_await co_yield asm);
     # Words after which an expression starts, so that a [ there opens a lambda.
     %operator_word = map { $_ => 1 } qw(return throw co_return co_yield co_await case else do);
     %qualifier = map { $_ => 1 } qw(const volatile noexcept override final mutable constexpr & &&);
+    %declaration = map { $_ => 1 } qw(template extern using typedef namespace static_assert inline static const
+                                      constexpr struct class union enum friend virtual explicit typename auto void
+                                      unsigned signed int long char bool float double short volatile thread_local
+                                      alignas decltype operator);
     # A name, pasted or not.
     $word = qr/^\w[\w#]*$/;
   }
@@ -87,6 +94,29 @@ find api internal opt emitter ucf include -type f \( -name '*.hpp' -o -name '*.c
     }
     for my $x (@t) { return "a statement" if $statement{$x} }
     for my $i (0 .. $#t - 1) { return "a statement" if $t[$i] eq "default" && $t[$i + 1] eq ":" }
+    # An expression statement: one that starts with a (qualified) name which is called, assigned, stepped
+    # or reached through (f(x);, x = y;, ++x;, p->f();, a.b = c;), where a declaration names its type
+    # first. A name in capitals is a macro (a nested instantiation macro), a declaration keyword starts
+    # a declaration.
+    for my $i (0 .. $#t) {
+      next unless $i == 0 || $t[$i - 1] =~ /^[;{}]$/;
+      my $j = $i;
+      return "a statement" if $t[$j] =~ /^(?:\+\+|--)$/;
+      next unless $t[$j] =~ $word && $t[$j] !~ /^[A-Z][A-Z0-9_#]*$/ && !$declaration{$t[$j]} && !$params->{$t[$j]};
+      $j++;
+      while ($j + 1 <= $#t && $t[$j] eq "::" && $t[$j + 1] =~ $word) { $j += 2 }
+      if (($t[$j] // "") eq "<") {
+        my $d = 0;
+        for (; $j <= $#t; $j++) { $d++ if $t[$j] eq "<"; $d-- if $t[$j] eq ">"; last if $d == 0 }
+        $j++;
+      }
+      my $next = $t[$j] // "";
+      return "a statement" if $next =~ /^(?:[-+*\/%&|^]?=|<<=|>>=|\.|->|\+\+|--|\[)$/ && $next ne "==";
+      next unless $next eq "(";
+      my $d = 0;
+      for (; $j <= $#t; $j++) { $d++ if $t[$j] eq "("; $d-- if $t[$j] eq ")"; last if $d == 0 }
+      return "a statement" if ($t[$j + 1] // "") eq ";";
+    }
     return undef;
   }
 

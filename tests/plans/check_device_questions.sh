@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a library source outside plan code asks the device or compares a road, under any name:
 #  - a question of the device, its platform or a kernel: its kind (is_cpu, is_gpu, is_accelerator,
-#    is_host), any get_info property of info::device, info::kernel* or info::platform (local memory
+#    is_host, called or taken as a member pointer), any get_info property of info::device, info::kernel* or info::platform (local memory
 #    size, maximum work-group size, compute units, ..., under an alias or a using-directive too), its
 #    aspects, its platform, the answers of get_device() (get_device().anything), the GPU BLAS's
 #    architecture and execution-unit queries (get_architecture, get_eu_count, in any form), the
@@ -28,7 +28,7 @@ plan_code=(include/qorv/plan.hpp include/qorv/plans/ internal/device_arch.cpp
 properties='local_mem_size|local_mem_type|max_work_group_size|max_work_item_sizes|max_compute_units|sub_group_sizes'
 properties+='|max_num_sub_groups|global_mem_size|max_mem_alloc_size|device_type|max_clock_frequency|vendor_id'
 properties+='|preferred_work_group_size_multiple|compile_work_group_size|private_mem_size|driver_version'
-asked="(\\.|->)\\s*is_(cpu|gpu|accelerator|host)\\s*\\(|\\binfo\\s*::\\s*(device|kernel\\w*|platform)\\b(?!\\s*::\\s*(name|vendor)\\b)"
+asked="\\bis_(cpu|gpu|accelerator|host)\\b|\\binfo\\s*::\\s*(device|kernel\\w*|platform)\\b(?!\\s*::\\s*(name|vendor)\\b)"
 asked+="|\\busing\\s+namespace\\s+(::\\s*)?(sycl\\s*::\\s*)?info\\b|\\b($properties)\\b|\\bget_platform\\s*\\(|\\baspect\\s*::"
 asked+="|\\bget_device\\s*\\(\\s*\\)\\s*(\\.|->)|get_architecture|get_eu_count|\\b(device_arch|running_arch|data_centre_device)\\b"
 asked+="|\\bclGet(Device|Platform|KernelWorkGroup|KernelSubGroup)Info\\b"

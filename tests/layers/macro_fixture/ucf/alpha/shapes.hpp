@@ -1,5 +1,5 @@
 // Bodies in other shapes: the brace on a line of its own, an empty body after qualifiers, a trailing
-// return type, a lambda without parameters, a loop, a throw, a class, a bare block.
+// return type, a lambda without parameters, a loop, a throw, a class, a bare block, expression statements.
 #define ALPHA_NEXT_LINE(T) \
   void alpha_next(T* a)    \
   {                        \
@@ -12,9 +12,13 @@
 #define ALPHA_THROW(x) throw std::bad_alloc()
 #define ALPHA_CLASS(p) struct p##_holder { int value; };
 #define ALPHA_BLOCK(x) { run(x); }
+#define ALPHA_CALL(x) utility::check(x, 1);
+#define ALPHA_ADD(x) alpha_total += x;
+#define ALPHA_WAIT alpha_queue.wait();
 
 // Allowed: instances in a namespace block with a registration, an extern block of declarations, a
-// value-initialized constant, declarations with attributes and operators, an enumeration.
+// value-initialized constant, declarations with attributes and operators, an enumeration, a nested
+// instantiation macro, an object built by its constructor, an expression.
 #define ALPHA_INSTANCES(T, R, p)                                                                \
   template sycl::event alpha<T, long, R>(sycl::queue & queue, long n, T* a);                    \
   namespace tavrin::qorv::lapack::internal {                                                    \
@@ -27,3 +31,5 @@
 #define ALPHA_ZERO(T, p) const T alpha_zero_##p = T{};
 #define ALPHA_MEMBERS(T) [[nodiscard]] T& operator[](long i) const; T* data();
 #define ALPHA_KINDS enum class alpha_kind { one, two };
+#define ALPHA_ALL(T) QORV_INSTANTIATE(ALPHA_INSTANCES) std::vector<T> alpha_list(4);
+#define ALPHA_KERNEL(N, ...) ::alpha::wrap<N>(__VA_ARGS__)
