@@ -9,6 +9,21 @@ function(qorv_add_subdirectories)
   endforeach()
 endfunction()
 
+# qorv_add_tree_check(<name> SCRIPT <script> TREE <folder> FIXTURE <folder> REFUSES <regex> [TIMEOUT s])
+# A check of the tree: <name> runs the script over TREE, <name>_refuses over FIXTURE, a folder that breaks
+# each rule once beside what the rules allow. The second passes only when the script's output matches
+# REFUSES (every refused line, in order), so that the check cannot pass by missing a form.
+function(qorv_add_tree_check name)
+  cmake_parse_arguments(C "" "SCRIPT;TREE;FIXTURE;REFUSES;TIMEOUT" "" ${ARGN})
+  if(NOT C_TIMEOUT)
+    set(C_TIMEOUT 120)
+  endif()
+  add_test(NAME ${name} COMMAND bash ${C_SCRIPT} ${C_TREE})
+  add_test(NAME ${name}_refuses COMMAND bash ${C_SCRIPT} ${C_FIXTURE})
+  set_tests_properties(${name} ${name}_refuses PROPERTIES TIMEOUT ${C_TIMEOUT})
+  set_tests_properties(${name}_refuses PROPERTIES PASS_REGULAR_EXPRESSION "${C_REFUSES}")
+endfunction()
+
 # Precompiled headers. Nearly all of the parse of a library, test or bench source is the standard library,
 # <sycl/sycl.hpp> and the test or bench framework: the library parses them once (cmake/QorvLibrary.cmake),
 # every test once (qorv_test_pch, tests/CMakeLists.txt), every bench once (qorv_bench_pch). Only headers

@@ -71,15 +71,27 @@ int load_once(load_state& state, Attempt attempt) {
   return status;
 }
 
-// The function behind slot, loading on first need. When it cannot be had: service message 3 with
-// the quoted name and the given exit with code 2; should the exit return, null.
+// Whether the attempts so far have given a verdict on the library (loaded, or missing a piece); one
+// that failed for want of memory gives none.
+inline bool decided(load_state& state) {
+  qorv_serv_lock(&state.lock);
+  const bool verdict = state.initialized != 0;
+  qorv_serv_unlock(&state.lock);
+  return verdict;
+}
+
+// The function behind slot, loading on first need (load() attempts with state). When the library
+// lacks it: service message 3 with the quoted name and the given exit with code 2; should the exit
+// return, null. When the attempt failed for want of memory, null at once: the function may well be
+// there for the next call, which loads again, and one allocation that failed must not end the
+// caller's process.
 template <typename F>
-F resolve(F& slot, int (*load)(), void (*exit_with)(int), const char* quoted_name) {
+F resolve(F& slot, load_state& state, int (*load)(), void (*exit_with)(int), const char* quoted_name) {
   F f = read_word(slot);
   if (f != nullptr) return f;
   load();
   f = read_word(slot);
-  if (f != nullptr) return f;
+  if (f != nullptr || !decided(state)) return f;
   qorv_serv_print(0, 3, 1, quoted_name);
   exit_with(2);
   return nullptr;

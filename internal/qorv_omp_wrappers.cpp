@@ -33,7 +33,7 @@ int load_omptarget() {
 
 template <typename F>
 F resolve(F& slot, const char* quoted_name) {
-  return tavrin::qorv::loader::resolve(slot, qorv_omp_load_lib, qorv_serv_exit, quoted_name);
+  return tavrin::qorv::loader::resolve(slot, omp_state, qorv_omp_load_lib, qorv_serv_exit, quoted_name);
 }
 
 void refuse(int* ret_code) {
@@ -44,33 +44,33 @@ void refuse(int* ret_code) {
 
 extern "C" {
 
-int qorv_omp_load_lib(void) { return tavrin::qorv::loader::load_once(omp_state, load_omptarget); }
+int qorv_omp_load_lib(void) noexcept { return tavrin::qorv::loader::load_once(omp_state, load_omptarget); }
 
-int qorv_tgt_get_interop_property(void* interop, int property_id, void* value) {
+int qorv_tgt_get_interop_property(void* interop, int property_id, void* value) noexcept {
   if (auto f = resolve(qorv_fp_tgt_get_interop_property, "'__tgt_get_interop_property'"))
     return f(interop, property_id, value);
   return 1;
 }
 
-intptr_t qorv_omp_get_interop_int(void* interop, int property_id, int* ret_code) {
+intptr_t qorv_omp_get_interop_int(void* interop, int property_id, int* ret_code) noexcept {
   if (auto f = resolve(qorv_fp_omp_get_interop_int, "'omp_get_interop_int'")) return f(interop, property_id, ret_code);
   refuse(ret_code);
   return 0;
 }
 
-void* qorv_omp_get_interop_ptr(void* interop, int property_id, int* ret_code) {
+void* qorv_omp_get_interop_ptr(void* interop, int property_id, int* ret_code) noexcept {
   if (auto f = resolve(qorv_fp_omp_get_interop_ptr, "'omp_get_interop_ptr'")) return f(interop, property_id, ret_code);
   refuse(ret_code);
   return nullptr;
 }
 
-const char* qorv_omp_get_interop_str(void* interop, int property_id, int* ret_code) {
+const char* qorv_omp_get_interop_str(void* interop, int property_id, int* ret_code) noexcept {
   if (auto f = resolve(qorv_fp_omp_get_interop_str, "'omp_get_interop_str'")) return f(interop, property_id, ret_code);
   refuse(ret_code);
   return nullptr;
 }
 
-int qorv_tgt_ocl_use_usm(void) {
+int qorv_tgt_ocl_use_usm(void) noexcept {
   char value[10] = {};
   if (qorv_serv_getenv("LIBOMPTARGET_OPENCL_USE_SVM", value, sizeof value) > 0 && value[0] == '1') return 0;
   return 1;

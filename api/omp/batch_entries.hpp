@@ -4,7 +4,8 @@
 // and runs the internal batched routine on the road of coded_road. ILP64 hands the caller's arrays
 // on; LP64 keeps 64-bit pivots and info in one device block per call, converted on the device, and
 // writes 1002 (1000 for the grouped host copies) into every info entry when it cannot have them.
-// Each per-entry source in instances/ defines its exported entry as one call of its template.
+// Each per-entry source in instances/ defines its exported entry as one call of its template, with
+// the routine's name for the verbose line as a literal, so that nothing before the road allocates.
 #pragma once
 
 #include <algorithm>
@@ -37,18 +38,6 @@ struct reader {
     if (missing != 0) omp_check::fail(name, missing);
   }
 };
-
-template <typename T>
-constexpr char precision() {
-  return std::is_same_v<T, float>                 ? 's'
-         : std::is_same_v<T, double>              ? 'd'
-         : std::is_same_v<T, std::complex<float>> ? 'c'
-                                                  : 'z';
-}
-template <typename T>
-std::string routine(const char* word) {
-  return precision<T>() + std::string(word);
-}
 
 // The LP64 bodies' answer to memory they cannot have: `code` in every info entry, and no line.
 template <typename I>
@@ -136,10 +125,9 @@ inline std::int64_t valid_pivots(std::int64_t n, std::int64_t stride, std::int64
 }
 
 template <typename T, typename I>
-void getri_oop_batch_strided(const I* n_, const T* a, const I* lda_, const I* stride_a_, const I* ipiv,
-                             const I* stride_ipiv_, T* ainv, const I* ldainv_, const I* stride_ainv_,
+void getri_oop_batch_strided(const char* name, const I* n_, const T* a, const I* lda_, const I* stride_a_,
+                             const I* ipiv, const I* stride_ipiv_, T* ainv, const I* ldainv_, const I* stride_ainv_,
                              const I* batch_size_, I* info, void* interop) {
-  const std::string name = routine<T>("getri_oop_batch_strided");
   reader r;
   const I n = r(n_, 1), lda = r(lda_, 3), sa = r(stride_a_, 4), sp = r(stride_ipiv_, 6), ldi = r(ldainv_, 8);
   const I si = r(stride_ainv_, 9), batch = r(batch_size_, 10);
@@ -148,24 +136,23 @@ void getri_oop_batch_strided(const I* n_, const T* a, const I* lda_, const I* st
       interop, c,
       [&](sycl::queue& queue) {
         using namespace omp_check;
-        const char* nm = name.c_str();
-        r.check(nm);
-        require(n >= 0, nm, 1);
-        require(lda >= std::max<I>(1, n), nm, 3);
-        require(sa >= std::max<std::int64_t>(1, utility::checked_product(lda, n)), nm, 4);
-        require(sp >= n, nm, 6);
-        require(ldi >= std::max<I>(1, n), nm, 8);
-        require(si >= std::max<std::int64_t>(1, utility::checked_product(ldi, n)), nm, 9);
-        require(batch >= 0, nm, 10);
-        omp_check::batch<T>(nm, utility::footprint(n, n, lda), sa, batch, 4);
-        omp_check::batch<I>(nm, n, sp, batch, 6);
-        omp_check::batch<T>(nm, utility::footprint(n, n, ldi), si, batch, 9);
+        r.check(name);
+        require(n >= 0, name, 1);
+        require(lda >= std::max<I>(1, n), name, 3);
+        require(sa >= std::max<std::int64_t>(1, utility::checked_product(lda, n)), name, 4);
+        require(sp >= n, name, 6);
+        require(ldi >= std::max<I>(1, n), name, 8);
+        require(si >= std::max<std::int64_t>(1, utility::checked_product(ldi, n)), name, 9);
+        require(batch >= 0, name, 10);
+        omp_check::batch<T>(name, utility::footprint(n, n, lda), sa, batch, 4);
+        omp_check::batch<I>(name, n, sp, batch, 6);
+        omp_check::batch<T>(name, utility::footprint(n, n, ldi), si, batch, 9);
         const bool work = n > 0 && batch > 0;
-        require(a != nullptr || !work, nm, 2);
-        require(ipiv != nullptr || !work, nm, 5);
-        require(ainv != nullptr || !work, nm, 7);
-        require(info != nullptr || batch == 0, nm, 11);
-        return strided_body(queue, c, nm, ipiv, valid_pivots(n, sp, batch), batch,
+        require(a != nullptr || !work, name, 2);
+        require(ipiv != nullptr || !work, name, 5);
+        require(ainv != nullptr || !work, name, 7);
+        require(info != nullptr || batch == 0, name, 11);
+        return strided_body(queue, c, name, ipiv, valid_pivots(n, sp, batch), batch,
                             [&](const long* piv, long* status, const std::vector<sycl::event>& deps) {
                               if (!work) return usm::coalesce(queue, deps);
                               // The inverse and the statuses' zeroing after it follow one plan.
@@ -185,10 +172,9 @@ void getri_oop_batch_strided(const I* n_, const T* a, const I* lda_, const I* st
 // The strided solves, from pivoted factors (getrs) or unpivoted ones (getrsnp, no ipiv and
 // stride_ipiv: the positions after a are two less).
 template <bool Pivoted, typename T, typename I>
-void strided_solve(const char* trans_, const I* n_, const I* nrhs_, const T* a, const I* lda_, const I* stride_a_,
-                   const I* ipiv, const I* stride_ipiv_, T* b, const I* ldb_, const I* stride_b_, const I* batch_size_,
-                   I* info, void* interop) {
-  const std::string name = routine<T>(Pivoted ? "getrs_batch_strided" : "getrsnp_batch_strided");
+void strided_solve(const char* name, const char* trans_, const I* n_, const I* nrhs_, const T* a, const I* lda_,
+                   const I* stride_a_, const I* ipiv, const I* stride_ipiv_, T* b, const I* ldb_, const I* stride_b_,
+                   const I* batch_size_, I* info, void* interop) {
   constexpr int s = Pivoted ? 2 : 0;
   reader r;
   const char trans = r(trans_, 1);
@@ -200,26 +186,25 @@ void strided_solve(const char* trans_, const I* n_, const I* nrhs_, const T* a, 
       interop, c,
       [&](sycl::queue& queue) {
         using namespace omp_check;
-        const char* nm = name.c_str();
-        r.check(nm);
-        require(transpose_letter(trans), nm, 1);
-        require(n >= 0, nm, 2);
-        require(nrhs >= 0, nm, 3);
-        require(lda >= std::max<I>(1, n), nm, 5);
-        require(sa >= std::max<std::int64_t>(1, utility::checked_product(n, lda)), nm, 6);
-        if (Pivoted) require(sp >= n, nm, 8);
-        require(ldb >= std::max<I>(1, n), nm, 8 + s);
-        require(sb >= std::max<std::int64_t>(1, utility::checked_product(nrhs, ldb)), nm, 9 + s);
-        require(batch >= 0, nm, 10 + s);
-        omp_check::batch<T>(nm, utility::footprint(n, n, lda), sa, batch, 6);
-        if (Pivoted) omp_check::batch<I>(nm, n, sp, batch, 8);
-        omp_check::batch<T>(nm, utility::footprint(n, nrhs, ldb), sb, batch, 9 + s);
+        r.check(name);
+        require(transpose_letter(trans), name, 1);
+        require(n >= 0, name, 2);
+        require(nrhs >= 0, name, 3);
+        require(lda >= std::max<I>(1, n), name, 5);
+        require(sa >= std::max<std::int64_t>(1, utility::checked_product(n, lda)), name, 6);
+        if (Pivoted) require(sp >= n, name, 8);
+        require(ldb >= std::max<I>(1, n), name, 8 + s);
+        require(sb >= std::max<std::int64_t>(1, utility::checked_product(nrhs, ldb)), name, 9 + s);
+        require(batch >= 0, name, 10 + s);
+        omp_check::batch<T>(name, utility::footprint(n, n, lda), sa, batch, 6);
+        if (Pivoted) omp_check::batch<I>(name, n, sp, batch, 8);
+        omp_check::batch<T>(name, utility::footprint(n, nrhs, ldb), sb, batch, 9 + s);
         const bool work = n > 0 && nrhs > 0 && batch > 0;
-        require(a != nullptr || !work, nm, 4);
-        if (Pivoted) require(ipiv != nullptr || !work, nm, 7);
-        require(b != nullptr || !work, nm, 7 + s);
-        require(info != nullptr || batch == 0, nm, 11 + s);
-        return strided_body(queue, c, nm, ipiv, Pivoted ? valid_pivots(n, sp, batch) : 0, batch,
+        require(a != nullptr || !work, name, 4);
+        if (Pivoted) require(ipiv != nullptr || !work, name, 7);
+        require(b != nullptr || !work, name, 7 + s);
+        require(info != nullptr || batch == 0, name, 11 + s);
+        return strided_body(queue, c, name, ipiv, Pivoted ? valid_pivots(n, sp, batch) : 0, batch,
                             [&](const long* piv, long* status, const std::vector<sycl::event>& deps) {
                               if (!work) return usm::coalesce(queue, deps);
                               if constexpr (Pivoted)
@@ -252,9 +237,8 @@ std::int64_t group_total(const I* group_count, const I* group_sizes) {
 }
 
 template <typename T, typename I>
-void getri_oop_batch_group(const I* n, const T** a, const I* lda, const I** ipiv, T** ainv, const I* ldainv,
-                           const I* group_count_, const I* group_sizes, I* info, void* interop) {
-  const std::string name = routine<T>("getri_oop_batch");
+void getri_oop_batch_group(const char* name, const I* n, const T** a, const I* lda, const I** ipiv, T** ainv,
+                           const I* ldainv, const I* group_count_, const I* group_sizes, I* info, void* interop) {
   reader r;
   const I groups = r(group_count_, 7);
   codes<I> c{info, group_total(group_count_, group_sizes)};
@@ -262,31 +246,30 @@ void getri_oop_batch_group(const I* n, const T** a, const I* lda, const I** ipiv
       interop, c,
       [&](sycl::queue& queue) {
         using namespace omp_check;
-        const char* nm = name.c_str();
-        r.check(nm);
-        require(groups >= 0, nm, 7);
+        r.check(name);
+        require(groups >= 0, name, 7);
         if (groups > 0) {
-          require(n != nullptr, nm, 1);
-          require(lda != nullptr, nm, 3);
-          require(ldainv != nullptr, nm, 6);
-          require(group_sizes != nullptr, nm, 8);
+          require(n != nullptr, name, 1);
+          require(lda != nullptr, name, 3);
+          require(ldainv != nullptr, name, 6);
+          require(group_sizes != nullptr, name, 8);
         }
         std::int64_t total = 0;
         for (I g = 0; g < groups; ++g) {
-          require(n[g] >= 0, nm, 1);
-          require(lda[g] >= std::max<I>(1, n[g]) && utility::addressable<T>(utility::footprint(n[g], n[g], lda[g])), nm,
-                  3);
+          require(n[g] >= 0, name, 1);
+          require(lda[g] >= std::max<I>(1, n[g]) && utility::addressable<T>(utility::footprint(n[g], n[g], lda[g])),
+                  name, 3);
           require(
               ldainv[g] >= std::max<I>(1, n[g]) && utility::addressable<T>(utility::footprint(n[g], n[g], ldainv[g])),
-              nm, 6);
-          require(group_sizes[g] >= 0, nm, 8);
+              name, 6);
+          require(group_sizes[g] >= 0, name, 8);
           total = utility::checked_sum(total, group_sizes[g]);
         }
-        require(utility::addressable<T*>(utility::checked_sum(total, total)), nm, 8);
-        require(a != nullptr || total == 0, nm, 2);
-        require(ipiv != nullptr || total == 0, nm, 4);
-        require(ainv != nullptr || total == 0, nm, 5);
-        require(info != nullptr || total == 0, nm, 9);
+        require(utility::addressable<T*>(utility::checked_sum(total, total)), name, 8);
+        require(a != nullptr || total == 0, name, 2);
+        require(ipiv != nullptr || total == 0, name, 4);
+        require(ainv != nullptr || total == 0, name, 5);
+        require(info != nullptr || total == 0, name, 9);
         // The inverse and the statuses' zeroing after it follow one plan.
         const batch_inverse_plan plan(queue);
         const bool cpu = plan.host_task;
@@ -305,7 +288,7 @@ void getri_oop_batch_group(const I* n, const T** a, const I* lda, const I** ipiv
           std::int64_t pivots = 0;
           for (I g = 0; g < groups; ++g) pivots += std::int64_t(group_sizes[g]) * n[g];
           // The pointer table (one address per matrix), the pivots, then one info slot per matrix.
-          omp::temporaries tmp(queue, nm);
+          omp::temporaries tmp(queue, name);
           long* block = nullptr;
           try {
             block = tmp.device<long>(2 * total + pivots);

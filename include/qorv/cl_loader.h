@@ -12,6 +12,7 @@
 #define CL_TARGET_OPENCL_VERSION 300
 #endif
 #include <CL/cl.h>
+#include <tavrin/qorv/lapack/c_noexcept.h>
 
 #define QORV_CL_FUNCTIONS(X) \
   X(cl_int, clGetSupportedImageFormats, (cl_context context, cl_mem_flags flags, cl_mem_object_type image_type, cl_uint num_entries, cl_image_format* image_formats, cl_uint* num_image_formats), (context, flags, image_type, num_entries, image_formats, num_image_formats)) \
@@ -119,17 +120,17 @@ extern "C" {
 
 #define QORV_CL_DECLARE(ret, name, params, args) \
   extern ret(CL_API_CALL* qorv_fp_##name) params;  \
-  ret CL_API_CALL qorv_##name params;
+  ret CL_API_CALL qorv_##name params QORV_NOEXCEPT;
 QORV_CL_FUNCTIONS(QORV_CL_DECLARE)
 #undef QORV_CL_DECLARE
 
 /* 0 when "libOpenCL.so.1" is open and all 98 pointers are filled, -1 otherwise. Only the first call
  * of the process tries; later calls return the same answer. */
-int qorv_cl_load_lib(void);
+int qorv_cl_load_lib(void) QORV_NOEXCEPT;
 
 /* 0 when both the OpenCL loader and the OpenMP interop loader succeed; -1 when the OpenCL loader
  * fails (the OpenMP loader is then not tried); -2 when only the OpenMP loader fails. */
-int qorv_cl_init(void);
+int qorv_cl_init(void) QORV_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -33,9 +33,9 @@ void set_status(cl_int code, std::string text) {
   status_fixed_text = nullptr;
 }
 
-void set_out_of_memory() noexcept {
-  status_code = CL_OUT_OF_HOST_MEMORY;
-  status_fixed_text = "out of host memory";
+void set_fixed_status(cl_int code, const char* text) noexcept {
+  status_code = code;
+  status_fixed_text = text;
 }
 
 void launch(const frame& f, const cl_source& src, cl_uint dims, const i64* global, const i64* local,
@@ -128,7 +128,7 @@ void on_host(const frame& f, const char* routine, std::vector<staged> ops,
 
 }  // namespace tavrin::qorv::lapack::internal::opencl
 
-extern "C" cl_int qorv_lapack_internal_status(char* text, size_t size) {
+extern "C" cl_int qorv_lapack_internal_status(char* text, size_t size) noexcept {
   using namespace tavrin::qorv::lapack::internal::opencl;
   if (text != nullptr && size != 0) {
     const char* from = status_text.data();

@@ -40,12 +40,12 @@ struct frame {
 
 // The calling thread's status (qorv_lapack_internal_status).
 void set_status(cl_int code, std::string text);
-// The same for a call that could not allocate: CL_OUT_OF_HOST_MEMORY, with a text that needs no memory.
-void set_out_of_memory() noexcept;
+// The same with a text in static storage, which needs no memory: for a call that failed by an exception.
+void set_fixed_status(cl_int code, const char* text) noexcept;
 
 // Ends a call without work: a marker on the caller's wait list becomes the caller's event, so that
 // whoever waits for it waits exactly for what the call would have waited for.
-inline void marker(const frame& f) {
+inline void marker(const frame& f) noexcept {
   if (f.queue == nullptr) {
     if (f.event != nullptr) *f.event = nullptr;
     return;
@@ -62,16 +62,23 @@ inline void refuse(const frame& f, cl_int code, std::string text) {
 
 // Runs the body of an exported entry. Its callers are C programs, which no exception may reach: a call
 // that cannot allocate ends as a refused call ends, with CL_OUT_OF_HOST_MEMORY for the calling thread and
-// a marker after the caller's wait list as its event.
+// a marker after the caller's wait list as its event; any other exception ends it the same way with
+// CL_OUT_OF_RESOURCES. The handlers only note the failure: the marker may load the OpenCL library, print
+// and allocate, so it is made once the exception is over.
 template <typename Body>
 void entry(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
            const Body& body) noexcept {
+  cl_int failure = CL_SUCCESS;
   try {
     body();
   } catch (const std::bad_alloc&) {
-    set_out_of_memory();
-    marker(frame{queue, num_events, wait_list, event});
+    failure = CL_OUT_OF_HOST_MEMORY;
+  } catch (...) {
+    failure = CL_OUT_OF_RESOURCES;
   }
+  if (failure == CL_SUCCESS) return;
+  set_fixed_status(failure, failure == CL_OUT_OF_HOST_MEMORY ? "out of host memory" : "the library failed");
+  marker(frame{queue, num_events, wait_list, event});
 }
 
 // The argument checks of one call, in order; the first failure is the one reported.

@@ -103,8 +103,9 @@ bool site_matches() {
   const int depth = ::backtrace(frames, max_frames);
   for (int i = 0; i < depth; ++i) {
     Dl_info info{};
-    if (::dladdr(frames[i], &info) != 0 && info.dli_sname != nullptr && std::strstr(info.dli_sname, state.site) != nullptr)
-      return true;
+    if (::dladdr(frames[i], &info) == 0) continue;
+    if (info.dli_sname != nullptr && std::strstr(info.dli_sname, state.site) != nullptr) return true;
+    if (info.dli_fname != nullptr && std::strstr(info.dli_fname, state.site) != nullptr) return true;
   }
   return false;
 }
@@ -148,6 +149,9 @@ struct entry {
 };
 bool keep_frames = false;
 entry table[table_size];
+// Whether anything was remembered since the table was last cleared: clearing the untouched table of a
+// fresh child (zero pages) would fault in its hundred megabytes for nothing.
+bool table_used = false;
 std::atomic_flag table_lock = ATOMIC_FLAG_INIT;
 std::int64_t tracked_bytes = 0;
 thread_local bool tracking = false;
@@ -164,6 +168,7 @@ void remember(void* p, std::size_t bytes) {
   }
   while (table_lock.test_and_set(std::memory_order_acquire)) {
   }
+  table_used = true;
   for (std::size_t i = slot_of(p), k = 0; k < table_size; ++k, i = (i + 1) % table_size) {
     if (table[i].block == nullptr || table[i].block == tombstone) {
       table[i].block = p;
@@ -252,6 +257,8 @@ std::int64_t disarm() {
   return state.count;
 }
 
+std::int64_t site_allocations() { return state.site_hits; }
+
 bool failed() { return state.done; }
 
 std::int64_t live_bytes() { return live.load(); }
@@ -259,7 +266,8 @@ std::int64_t live_bytes() { return live.load(); }
 void track() {
   while (table_lock.test_and_set(std::memory_order_acquire)) {
   }
-  std::memset(static_cast<void*>(table), 0, sizeof table);
+  if (table_used) std::memset(static_cast<void*>(table), 0, sizeof table);
+  table_used = false;
   tracked_bytes = 0;
   table_lock.clear(std::memory_order_release);
   keep_frames = std::getenv("QORV_FI_KEPT") != nullptr;

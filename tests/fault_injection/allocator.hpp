@@ -14,11 +14,14 @@ namespace fault_injection {
 
 // Fails the nth allocation (1-based) this thread makes from now on; 0 counts without failing.
 // `site`, when not null, is a substring of the mangled name of a function on the stack of the
-// allocation to fail (the nth such one): a reproduction that does not move when the code before it
-// allocates more or less.
+// allocation to fail (the nth such one), or of the file name of that function's object: a
+// reproduction that does not move when the code before it allocates more or less, or the
+// allocations made under one library alone, not those of its caller.
 void arm(std::int64_t nth, const char* site = nullptr);
 // Stops failing and counting; returns the allocations this thread made while armed.
 std::int64_t disarm();
+// Of those, the ones made under the site (until the failed one), while armed with one.
+std::int64_t site_allocations();
 // Whether the armed allocation has been failed.
 bool failed();
 

@@ -22,18 +22,10 @@
 #include <tavrin/qorv/lapack/omp_offload.h>
 #include <sycl/ext/standin/testing.hpp>
 
-#include <cxxabi.h>
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <gtest/gtest.h>
 #include <omptarget_standin.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <complex>
 #include <cstdint>
@@ -45,15 +37,24 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "allocator.hpp"
+#include "children.hpp"
 
 namespace lapack = tavrin::qorv::lapack;
 using namespace tavrin::qorv;
 
 namespace {
+
+using fault_injection::describe;
+using fault_injection::env;
+using fault_injection::function_of;
+using fault_injection::object_of;
+using fault_injection::owner;
+using fault_injection::result;
+using fault_injection::say;
+using fault_injection::threads_of_process;
 
 using I = std::int64_t;
 using Z = std::complex<double>;
@@ -409,35 +410,11 @@ bool same(const std::vector<double>& got, const std::vector<double>& want) {
   return true;
 }
 
-int report_fd = -1;
-void say(const std::string& line) {
-  const std::string text = line + "\n";
-  (void)!::write(report_fd, text.data(), text.size());
-}
-
-// The main thread's frames when the parent finds it hung (SIGUSR1) or it dies of a signal.
-void frames_on_signal(int sig) {
-  void* frames[48];
-  const int depth = ::backtrace(frames, 48);
-  char line[64 + 19 * 48];
-  int n = std::snprintf(line, sizeof line, "ended %d", sig);
-  for (int i = 0; i < depth && n < static_cast<int>(sizeof line) - 20; ++i)
-    n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " %p", frames[i]);
-  line[n++] = '\n';
-  (void)!::write(report_fd, line, static_cast<std::size_t>(n));
-  if (sig != SIGUSR1) {
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
-  }
-}
-
 // Runs row r with allocation `nth` failing (0: none), reporting on fd in lines the parent reads:
 // "allocs <count> failed <0|1>", "outcome <text>", "bad <reason>" for anything that is not clean.
 void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
-  report_fd = fd;
   if (kept_frames) setenv("QORV_FI_KEPT", "1", 1);
-  fault_injection::report_to(fd);
-  for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGUSR1}) ::signal(sig, frames_on_signal);
+  fault_injection::report_on(fd);
   std::vector<std::string> async_errors;
   sycl::queue q(sycl::default_selector_v, [&](sycl::exception_list list) {
     for (const std::exception_ptr& e : list) {
@@ -546,190 +523,9 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
 
 // ---- The parent --------------------------------------------------------------------------------------
 
-struct result {
-  I n = 0;
-  I allocs = -1;
-  bool failed = false;
-  std::string outcome, ending;
-  std::vector<std::string> bad;
-  std::vector<void*> site, end_frames;
-  I kept = 0;
-  bool silent = false;  // an OpenMP entry ended without computing or writing info
-  std::vector<std::pair<I, std::vector<void*>>> kept_blocks;  // with QORV_FI_KEPT
-};
-
-std::vector<void*> addresses(std::istringstream& in) {
-  std::vector<void*> out;
-  std::string word;
-  while (in >> word) out.push_back(reinterpret_cast<void*>(std::stoull(word, nullptr, 16)));
-  return out;
-}
-
-result parse(const std::string& text, I n) {
-  result res;
-  res.n = n;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream in(line);
-    std::string key;
-    in >> key;
-    std::string rest;
-    std::getline(in, rest);
-    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-    std::istringstream values(rest);
-    if (key == "allocs") {
-      int f = 0;
-      std::string word;
-      values >> res.allocs >> word >> f;
-      res.failed = f != 0;
-    } else if (key == "outcome") {
-      res.outcome = rest;
-    } else if (key == "bad") {
-      res.bad.push_back(rest);
-    } else if (key == "kept-block") {
-      I bytes = 0;
-      values >> bytes;
-      res.kept_blocks.emplace_back(bytes, addresses(values));
-    } else if (key == "silent") {
-      res.silent = true;
-    } else if (key == "kept") {
-      res.kept = std::stoll(rest);
-    } else if (key == "site") {
-      res.site = addresses(values);
-    } else if (key == "ended") {
-      int sig = 0;
-      values >> sig;
-      res.end_frames = addresses(values);
-    } else if (key == "freed-write") {
-      res.bad.push_back("freed block written (bytes, first offset): " + rest);
-    } else if (line.find("is not a live USM allocation") != std::string::npos) {
-      res.bad.push_back("freed a USM block twice (" + line + ")");
-    }
-  }
-  return res;
-}
-
-// A frame as "function (object)"; the object's file name only.
-std::string describe(void* frame) {
-  Dl_info info{};
-  if (::dladdr(frame, &info) == 0 || info.dli_fname == nullptr) return "?";
-  std::string object = info.dli_fname;
-  object = object.substr(object.rfind('/') + 1);
-  std::string function = "?";
-  if (info.dli_sname != nullptr) {
-    int status = 0;
-    char* d = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-    function = status == 0 && d != nullptr ? d : info.dli_sname;
-    std::free(d);
-    if (function.size() > 160) function = function.substr(0, 160) + "...";
-  } else {
-    // A function the object does not export: its offset, for addr2line.
-    std::ostringstream offset;
-    offset << "+0x" << std::hex << (static_cast<char*>(frame) - static_cast<char*>(info.dli_fbase));
-    object += offset.str();
-  }
-  return function + " (" + object + ")";
-}
-std::string object_of(void* frame) {
-  Dl_info info{};
-  if (::dladdr(frame, &info) == 0 || info.dli_fname == nullptr) return "";
-  const std::string object = info.dli_fname;
-  return object.substr(object.rfind('/') + 1);
-}
-
-// Who owns a failed allocation: the innermost frame of the project's code that is not the standard
-// library's. The SYCL headers' templates (the handler's parallel_for, accessors) are compiled into
-// the library's object but are the stand-in's code; so is whatever runs in the runtime's objects.
-std::string function_of(void* frame) {
-  Dl_info info{};
-  if (::dladdr(frame, &info) == 0 || info.dli_sname == nullptr) return "";
-  int status = 0;
-  char* d = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-  std::string f = status == 0 && d != nullptr ? d : info.dli_sname;
-  std::free(d);
-  return f;
-}
-std::string owner(const std::vector<void*>& frames, std::string* where) {
-  for (void* f : frames) {
-    const std::string o = object_of(f);
-    const auto is = [&](const char* prefix) { return o.rfind(prefix, 0) == 0; };
-    // The qualified name without its template arguments, parameters and return type.
-    std::string fn = function_of(f);
-    fn = fn.substr(0, fn.find_first_of("<("));
-    if (const auto space = fn.rfind(' '); space != std::string::npos) fn = fn.substr(space + 1);
-    const auto in = [&](const char* prefix) { return fn.rfind(prefix, 0) == 0; };
-    std::string who;
-    if (is("libsycl") || is("libqorv_sycl_blas") || is("libomptarget") || is("libqorv_gpu_isa")) {
-      who = "stand-in";
-    } else if (is("libqorv_sycl_lapack") || is("libqorv_core")) {
-      // The host core (platform/core) counts with the library: its part of the fixes is here.
-      if (in("std::") || in("__gnu_cxx::") || in("operator new")) continue;
-      who = in("sycl::") ? "stand-in" : "library";
-    }
-    if (!who.empty()) {
-      if (where != nullptr) *where = describe(f);
-      return who;
-    }
-  }
-  if (where != nullptr) *where = frames.empty() ? "?" : describe(frames.front());
-  return "test";
-}
-
-// Runs one child with a timeout; the lines it wrote, and how it ended.
+// Runs one child of row r with a timeout; the lines it wrote, and how it ended.
 result run_child(const row& r, I nth, const char* site, int timeout_s, bool kept_frames = false) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    ::dup2(fds[1], 2);  // the runtimes' own complaints go with the report
-    child(r, nth, site, fds[1], kept_frames);
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string text;
-  bool hung = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
-  for (;;) {
-    pollfd pfd{fds[0], POLLIN, 0};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      hung = true;
-      ::kill(pid, SIGUSR1);
-      // Give the frames time to arrive.
-      for (int k = 0; k < 20; ++k) {
-        pollfd late{fds[0], POLLIN, 0};
-        if (::poll(&late, 1, 50) > 0) {
-          char chunk[4096];
-          const ssize_t got = ::read(fds[0], chunk, sizeof chunk);
-          if (got <= 0) break;
-          text.append(chunk, static_cast<std::size_t>(got));
-        }
-      }
-      ::kill(pid, SIGKILL);
-      break;
-    }
-    if (::poll(&pfd, 1, static_cast<int>(std::min<long>(left.count(), 1000))) > 0) {
-      char chunk[4096];
-      const ssize_t got = ::read(fds[0], chunk, sizeof chunk);
-      if (got <= 0) break;
-      text.append(chunk, static_cast<std::size_t>(got));
-    }
-  }
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  result res = parse(text, nth);
-  if (hung) {
-    res.ending = "timeout";
-  } else if (WIFSIGNALED(status)) {
-    res.ending = std::string("signal ") + strsignal(WTERMSIG(status));
-  } else if (WEXITSTATUS(status) != 0) {
-    res.ending = "exit " + std::to_string(WEXITSTATUS(status));
-  }
-  if (!res.ending.empty()) res.bad.push_back(res.ending);
-  return res;
+  return fault_injection::run_child([&](int fd) { child(r, nth, site, fd, kept_frames); }, nth, timeout_s);
 }
 
 // The values of N to try for a call of `count` allocations: each up to 40, then 12 more spread
@@ -745,25 +541,8 @@ std::vector<I> sample(I count) {
   return ns;
 }
 
-const char* env(const char* name) {
-  const char* v = std::getenv(name);
-  return v != nullptr && v[0] != '\0' ? v : nullptr;
-}
-
 std::string reproduction(const row& r, I n) {
   return "QORV_FI_ROW=" + r.name + " QORV_FI_N=" + std::to_string(n);
-}
-
-// The parent must not have started the SYCL runtime (or any thread) before it forks.
-int threads_of_process() {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr) return -1;
-  char line[256];
-  int threads = -1;
-  while (std::fgets(line, sizeof line, f) != nullptr)
-    if (std::strncmp(line, "Threads:", 8) == 0) threads = std::atoi(line + 8);
-  std::fclose(f);
-  return threads;
 }
 
 TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
@@ -819,13 +598,7 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
     // waits.
     const auto row_start = std::chrono::steady_clock::now();
     std::vector<result> results(ns.size());
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> lanes;
-    for (int lane = 0; lane < 4; ++lane)
-      lanes.emplace_back([&] {
-        for (std::size_t k = next++; k < ns.size(); k = next++) results[k] = run_child(r, ns[k], nullptr, timeout_s);
-      });
-    for (std::thread& t : lanes) t.join();
+    fault_injection::in_lanes(ns.size(), 4, [&](std::size_t k) { results[k] = run_child(r, ns[k], nullptr, timeout_s); });
     std::cout << r.name << ": " << count.allocs << " allocations, " << ns.size() << " children, "
               << std::chrono::duration<double>(std::chrono::steady_clock::now() - row_start).count() << " s"
               << std::endl;

@@ -27,7 +27,9 @@ mkdir "$tmp/tu" "$tmp/log"
 compile_alone() {
   local header=$1 stem=${1//\//_} status=0
   local warn=(-Wall -Wextra -pedantic -Werror -fsyntax-only -I "$QORV_INCLUDE")
-  printf '#include <%s>\n#include <%s>\n' "$header" "$header" > "$QORV_TMP/tu/$stem.c"
+  # A declaration of the unit's own after the includes: a header of macros alone (c_noexcept.h) leaves
+  # no empty translation unit, which strict C refuses.
+  printf '#include <%s>\n#include <%s>\ntypedef int header_alone_unit;\n' "$header" "$header" > "$QORV_TMP/tu/$stem.c"
   cp "$QORV_TMP/tu/$stem.c" "$QORV_TMP/tu/$stem.cpp"
   if [[ $header == *.h ]]; then
     "$QORV_CC" -std=c99 "${warn[@]}" "$QORV_TMP/tu/$stem.c" >> "$QORV_TMP/log/$stem" 2>&1 || status=1

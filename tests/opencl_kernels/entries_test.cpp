@@ -6,6 +6,10 @@
 #include <qorv_sycl_blas_testing.hpp>
 
 #include <functional>
+#include <new>
+#include <stdexcept>
+
+#include "../../internal/opencl/frame.hpp"
 
 #include "../common/failing_new.hpp"
 
@@ -632,6 +636,36 @@ TEST(ClEntriesOutOfMemory, EveryFailedAllocationEndsAsARefusal) {
   }
 }
 
+// The frame of every entry: whatever its body throws ends the call as a refusal does, with a code and a
+// text that need no memory and a marker after the caller's wait list as its event; nothing reaches the C
+// caller, whose process std::terminate would end.
+TEST(ClEntriesFrame, NoExceptionLeavesAnEntry) {
+  struct thrown {
+    const char* what;
+    void (*body)();
+    cl_int code;
+    const char* text;
+  };
+  const thrown cases[] = {
+      {"std::bad_alloc", [] { throw std::bad_alloc(); }, CL_OUT_OF_HOST_MEMORY, "out of host memory"},
+      {"std::length_error", [] { throw std::length_error("vector"); }, CL_OUT_OF_RESOURCES, "the library failed"},
+      {"an int", [] { throw 7; }, CL_OUT_OF_RESOURCES, "the library failed"},
+  };
+  auto q = shared_context().queue();
+  for (const thrown& c : cases) {
+    SCOPED_TRACE(c.what);
+    cl_int err = 0;
+    cl_event gate = clCreateUserEvent(shared_context().get(), &err);
+    cl_event e = nullptr;
+    tavrin::qorv::lapack::internal::opencl::entry(q, 1, &gate, &e, c.body);
+    const status s = last_status();
+    EXPECT_EQ(s.code, c.code);
+    EXPECT_EQ(s.text, c.text);
+    ASSERT_NE(e, nullptr);
+    expect_waits_for(e, gate);
+  }
+}
+
 TYPED_TEST(ClEntries, EmptyOperandsCompleteAtOnce) {
   using T = TypeParam;
   using E = entries<T>;
@@ -712,12 +746,7 @@ TYPED_TEST(ClEntries, AFailedBuildIsReportedWithItsLog) {
   EXPECT_NE(s.text.find("lacpy_all_cl"), std::string::npos) << s.text;
   EXPECT_NE(s.text.find("error"), std::string::npos) << s.text;  // the compiler's log
   // The event waits for the wait list like the kernel would have.
-  cl_int state = 0;
-  clGetEventInfo(e, CL_EVENT_COMMAND_EXECUTION_STATUS, sizeof state, &state, nullptr);
-  EXPECT_NE(state, CL_COMPLETE);
-  clSetUserEventStatus(gate, CL_COMPLETE);
-  finish(e);
-  clReleaseEvent(gate);
+  expect_waits_for(e, gate);
   EXPECT_EQ(db.read(), a0);
 }
 

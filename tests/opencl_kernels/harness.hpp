@@ -204,6 +204,17 @@ inline void finish(cl_event e) {
   clReleaseEvent(e);
 }
 
+// An event that must follow the user event gate (a marker after a wait list that holds it): not complete
+// while the gate is shut, and complete once it is open; both are released.
+inline void expect_waits_for(cl_event e, cl_event gate) {
+  cl_int state = 0;
+  clGetEventInfo(e, CL_EVENT_COMMAND_EXECUTION_STATUS, sizeof state, &state, nullptr);
+  EXPECT_NE(state, CL_COMPLETE);
+  clSetUserEventStatus(gate, CL_COMPLETE);
+  finish(e);
+  clReleaseEvent(gate);
+}
+
 template <typename T>
 real_t<T> max_diff(const std::vector<T>& a, const std::vector<T>& b) {
   real_t<T> d = 0;

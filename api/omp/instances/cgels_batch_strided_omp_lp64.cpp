@@ -5,7 +5,8 @@ extern "C" void qorv_lapack_cgels_batch_strided_omp_offload_lp64(const char* tra
                                                                  const int* nrhs, qorv_omp_complex8* a, const int* lda,
                                                                  const int* stride_a, qorv_omp_complex8* b,
                                                                  const int* ldb, const int* stride_b,
-                                                                 const int* batchsize, int* info, void* interop) {
+                                                                 const int* batchsize, int* info,
+                                                                 void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_solve::gels_batch_strided<std::complex<float>, int>(
       trans, m, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batchsize, info, interop);
 }

@@ -3,7 +3,7 @@
 
 extern "C" void qorv_lapack_cgeqrf_omp_offload_ilp64(const long* m, const long* n, qorv_omp_complex8* a,
                                                      const long* lda, qorv_omp_complex8* tau, qorv_omp_complex8* work,
-                                                     const long* lwork, long* info, void* interop) {
+                                                     const long* lwork, long* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_solve::geqrf<std::complex<float>, long>(
       m, n, a, lda, tau, work, lwork, info, interop);
 }

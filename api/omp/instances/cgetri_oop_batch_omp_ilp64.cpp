@@ -5,7 +5,7 @@ extern "C" void qorv_lapack_cgetri_oop_batch_omp_offload_ilp64(const long* n, co
                                                                const long* lda, const long** ipiv,
                                                                qorv_omp_complex8** ainv, const long* ldainv,
                                                                const long* group_count, const long* group_sizes,
-                                                               long* info, void* interop) {
+                                                               long* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_batch::getri_oop_batch_group<std::complex<float>, long>(
-      n, a, lda, ipiv, ainv, ldainv, group_count, group_sizes, info, interop);
+      "cgetri_oop_batch", n, a, lda, ipiv, ainv, ldainv, group_count, group_sizes, info, interop);
 }

@@ -6,7 +6,8 @@ extern "C" void qorv_lapack_cgetri_oop_batch_strided_omp_offload_ilp64(const lon
                                                                        const long* ipiv, const long* stride_ipiv,
                                                                        qorv_omp_complex8* ainv, const long* ldainv,
                                                                        const long* stride_ainv, const long* batch_size,
-                                                                       long* info, void* interop) {
+                                                                       long* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_batch::getri_oop_batch_strided<std::complex<float>, long>(
-      n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv, stride_ainv, batch_size, info, interop);
+      "cgetri_oop_batch_strided", n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv, stride_ainv, batch_size, info,
+      interop);
 }

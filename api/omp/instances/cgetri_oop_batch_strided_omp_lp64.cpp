@@ -6,7 +6,8 @@ extern "C" void qorv_lapack_cgetri_oop_batch_strided_omp_offload_lp64(const int*
                                                                       const int* ipiv, const int* stride_ipiv,
                                                                       qorv_omp_complex8* ainv, const int* ldainv,
                                                                       const int* stride_ainv, const int* batch_size,
-                                                                      int* info, void* interop) {
+                                                                      int* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_batch::getri_oop_batch_strided<std::complex<float>, int>(
-      n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv, stride_ainv, batch_size, info, interop);
+      "cgetri_oop_batch_strided", n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv, stride_ainv, batch_size, info,
+      interop);
 }

@@ -6,7 +6,9 @@ extern "C" void qorv_lapack_cgetrs_batch_strided_omp_offload_lp64(const char* tr
                                                                   const int* stride_a, const int* ipiv,
                                                                   const int* stride_ipiv, qorv_omp_complex8* b,
                                                                   const int* ldb, const int* stride_b,
-                                                                  const int* batch_size, int* info, void* interop) {
+                                                                  const int* batch_size, int* info,
+                                                                  void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_batch::strided_solve<true, std::complex<float>, int>(
-      trans, n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b, ldb, stride_b, batch_size, info, interop);
+      "cgetrs_batch_strided", trans, n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b, ldb, stride_b, batch_size, info,
+      interop);
 }

@@ -5,7 +5,9 @@ extern "C" void qorv_lapack_cgetrsnp_batch_strided_omp_offload_lp64(const char* 
                                                                     const qorv_omp_complex8* a, const int* lda,
                                                                     const int* stride_a, qorv_omp_complex8* b,
                                                                     const int* ldb, const int* stride_b,
-                                                                    const int* batch_size, int* info, void* interop) {
+                                                                    const int* batch_size, int* info,
+                                                                    void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_batch::strided_solve<false, std::complex<float>, int>(
-      trans, n, nrhs, a, lda, stride_a, nullptr, nullptr, b, ldb, stride_b, batch_size, info, interop);
+      "cgetrsnp_batch_strided", trans, n, nrhs, a, lda, stride_a, nullptr, nullptr, b, ldb, stride_b, batch_size, info,
+      interop);
 }

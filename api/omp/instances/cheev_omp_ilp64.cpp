@@ -4,7 +4,7 @@
 extern "C" void qorv_lapack_cheev_omp_offload_ilp64(const char* jobz, const char* uplo, const long* n,
                                                     qorv_omp_complex8* a, const long* lda, float* w,
                                                     qorv_omp_complex8* work, const long* lwork, float* rwork,
-                                                    long* info, void* interop) {
+                                                    long* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::syev_omp_offload_iface<std::complex<float>, long, float>(
       "qorv_lapack_cheev_omp_offload_ilp64", jobz, uplo, n, a, lda, w, work, lwork, rwork, info, interop);
 }

@@ -4,7 +4,7 @@
 extern "C" void qorv_lapack_cheev_omp_offload_lp64(const char* jobz, const char* uplo, const int* n,
                                                    qorv_omp_complex8* a, const int* lda, float* w,
                                                    qorv_omp_complex8* work, const int* lwork, float* rwork, int* info,
-                                                   void* interop) {
+                                                   void* interop) noexcept {
   tavrin::qorv::lapack::internal::syev_omp_offload_iface<std::complex<float>, int, float>(
       "qorv_lapack_cheev_omp_offload_lp64", jobz, uplo, n, a, lda, w, work, lwork, rwork, info, interop);
 }

@@ -6,7 +6,7 @@ extern "C" void qorv_lapack_chegvd_omp_offload_ilp64(const long* itype, const ch
                                                      qorv_omp_complex8* b, const long* ldb, float* w,
                                                      qorv_omp_complex8* work, const long* lwork, float* rwork,
                                                      const long* lrwork, long* iwork, const long* liwork, long* info,
-                                                     void* interop) {
+                                                     void* interop) noexcept {
   tavrin::qorv::lapack::internal::sygvd_omp_offload_iface<std::complex<float>, long, float>(
       "qorv_lapack_chegvd_omp_offload_ilp64", itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork,
       iwork, liwork, info, interop);

@@ -3,7 +3,7 @@
 
 extern "C" void qorv_lapack_cpotrs_omp_offload_ilp64(const char* uplo, const long* n, const long* nrhs,
                                                      const qorv_omp_complex8* a, const long* lda, qorv_omp_complex8* b,
-                                                     const long* ldb, long* info, void* interop) {
+                                                     const long* ldb, long* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_solve::potrs<std::complex<float>, long>(
       uplo, n, nrhs, a, lda, b, ldb, info, interop);
 }

@@ -5,7 +5,7 @@ extern "C" void qorv_lapack_dgels_batch_strided_omp_offload_lp64(const char* tra
                                                                  const int* nrhs, double* a, const int* lda,
                                                                  const int* stride_a, double* b, const int* ldb,
                                                                  const int* stride_b, const int* batchsize, int* info,
-                                                                 void* interop) {
+                                                                 void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_solve::gels_batch_strided<double, int>(
       trans, m, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batchsize, info, interop);
 }

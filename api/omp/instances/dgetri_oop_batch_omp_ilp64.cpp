@@ -4,7 +4,7 @@
 extern "C" void qorv_lapack_dgetri_oop_batch_omp_offload_ilp64(const long* n, const double** a, const long* lda,
                                                                const long** ipiv, double** ainv, const long* ldainv,
                                                                const long* group_count, const long* group_sizes,
-                                                               long* info, void* interop) {
+                                                               long* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_batch::getri_oop_batch_group<double, long>(
-      n, a, lda, ipiv, ainv, ldainv, group_count, group_sizes, info, interop);
+      "dgetri_oop_batch", n, a, lda, ipiv, ainv, ldainv, group_count, group_sizes, info, interop);
 }

@@ -6,7 +6,8 @@ extern "C" void qorv_lapack_dgetri_oop_batch_strided_omp_offload_ilp64(const lon
                                                                        const long* stride_ipiv, double* ainv,
                                                                        const long* ldainv, const long* stride_ainv,
                                                                        const long* batch_size, long* info,
-                                                                       void* interop) {
+                                                                       void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_batch::getri_oop_batch_strided<double, long>(
-      n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv, stride_ainv, batch_size, info, interop);
+      "dgetri_oop_batch_strided", n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv, stride_ainv, batch_size, info,
+      interop);
 }

@@ -2,6 +2,6 @@
 #include "../solver_entries.hpp"
 
 extern "C" void qorv_lapack_dpotrf_omp_offload_ilp64(const char* uplo, const long* n, double* a, const long* lda,
-                                                     long* info, void* interop) {
+                                                     long* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_solve::cholesky<false, double, long>(uplo, n, a, lda, info, interop);
 }

@@ -2,6 +2,6 @@
 #include "../solver_entries.hpp"
 
 extern "C" void qorv_lapack_dpotri_omp_offload_lp64(const char* uplo, const int* n, double* a, const int* lda,
-                                                    int* info, void* interop) {
+                                                    int* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_solve::cholesky<true, double, int>(uplo, n, a, lda, info, interop);
 }

@@ -2,7 +2,7 @@
 #include "../eigen_entries.hpp"
 
 extern "C" void qorv_lapack_dsteqr_omp_offload_lp64(const char* compz, const int* n, double* d, double* e, double* z,
-                                                    const int* ldz, double* work, int* info, void* interop) {
+                                                    const int* ldz, double* work, int* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::steqr_omp_offload_iface<double, int, double>(
       "qorv_lapack_dsteqr_omp_offload_lp64", compz, n, d, e, z, ldz, work, info, interop);
 }

@@ -3,7 +3,7 @@
 
 extern "C" void qorv_lapack_dsyev_omp_offload_ilp64(const char* jobz, const char* uplo, const long* n, double* a,
                                                     const long* lda, double* w, double* work, const long* lwork,
-                                                    long* info, void* interop) {
+                                                    long* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::syev_omp_offload_iface<double, long, double>(
       "qorv_lapack_dsyev_omp_offload_ilp64", jobz, uplo, n, a, lda, w, work, lwork, nullptr, info, interop);
 }

@@ -3,7 +3,7 @@
 
 extern "C" void qorv_lapack_dsyevd_omp_offload_lp64(const char* jobz, const char* uplo, const int* n, double* a,
                                                     const int* lda, double* w, double* work, const int* lwork,
-                                                    int* iwork, const int* liwork, int* info, void* interop) {
+                                                    int* iwork, const int* liwork, int* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::syevd_omp_offload_iface<double, int, double>(
       "qorv_lapack_dsyevd_omp_offload_lp64", jobz, uplo, n, a, lda, w, work, lwork, nullptr, nullptr, iwork, liwork,
       info, interop);

@@ -6,7 +6,7 @@ extern "C" void qorv_lapack_dsyevx_omp_offload_ilp64(const char* jobz, const cha
                                                      const double* vu, const long* il, const long* iu,
                                                      const double* abstol, long* m, double* w, double* z,
                                                      const long* ldz, double* work, const long* lwork, long* iwork,
-                                                     long* ifail, long* info, void* interop) {
+                                                     long* ifail, long* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::syevx_omp_offload_iface<double, long, double>(
       "qorv_lapack_dsyevx_omp_offload_ilp64", jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work,
       lwork, nullptr, iwork, ifail, info, interop);

@@ -4,7 +4,8 @@
 extern "C" void qorv_lapack_dsygvd_omp_offload_ilp64(const long* itype, const char* jobz, const char* uplo,
                                                      const long* n, double* a, const long* lda, double* b,
                                                      const long* ldb, double* w, double* work, const long* lwork,
-                                                     long* iwork, const long* liwork, long* info, void* interop) {
+                                                     long* iwork, const long* liwork, long* info,
+                                                     void* interop) noexcept {
   tavrin::qorv::lapack::internal::sygvd_omp_offload_iface<double, long, double>(
       "qorv_lapack_dsygvd_omp_offload_ilp64", itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, nullptr, nullptr,
       iwork, liwork, info, interop);

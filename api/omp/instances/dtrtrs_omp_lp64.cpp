@@ -3,7 +3,7 @@
 
 extern "C" void qorv_lapack_dtrtrs_omp_offload_lp64(const char* uplo, const char* trans, const char* diag, const int* n,
                                                     const int* nrhs, const double* a, const int* lda, double* b,
-                                                    const int* ldb, int* info, void* interop) {
+                                                    const int* ldb, int* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::trtrs_omp_offload_iface<double, int, double>(
       "qorv_lapack_dtrtrs_omp_offload_lp64", uplo, trans, diag, n, nrhs, a, lda, b, ldb, info, interop);
 }

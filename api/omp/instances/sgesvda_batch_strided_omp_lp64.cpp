@@ -7,7 +7,7 @@ extern "C" void qorv_lapack_sgesvda_batch_omp_offload_lp64(const int* iparm, int
                                                            const int* stride_u, float* vt, const int* ldvt,
                                                            const int* stride_vt, const float* tolerance,
                                                            float* residual, float* work, const int* lwork,
-                                                           const int* batch_size, int* info, void* interop) {
+                                                           const int* batch_size, int* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::gesvda_batch_strided_omp_offload_iface<float, int, float>(
       "qorv_lapack_sgesvda_batch_omp_offload_lp64", iparm, irank, m, n, a, lda, stride_a, s, stride_s, u, ldu, stride_u,
       vt, ldvt, stride_vt, tolerance, residual, work, lwork, batch_size, info, interop);

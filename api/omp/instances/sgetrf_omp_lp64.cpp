@@ -2,7 +2,7 @@
 #include "../entries.hpp"
 
 extern "C" void qorv_lapack_sgetrf_omp_offload_lp64(const int* m, const int* n, float* a, const int* lda, int* ipiv,
-                                                    int* info, void* interop) {
+                                                    int* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::getrf_omp_offload_iface<float, int, float>(
       "qorv_lapack_sgetrf_omp_offload_lp64", m, n, a, lda, ipiv, info, interop);
 }

@@ -3,7 +3,7 @@
 
 extern "C" void qorv_lapack_sgetrfnp_batch_omp_offload_lp64(const int* m, const int* n, float** a, const int* lda,
                                                             const int* group_count, const int* group_sizes, int* info,
-                                                            void* interop) {
+                                                            void* interop) noexcept {
   tavrin::qorv::lapack::internal::getrfnp_batch_group_omp_offload_iface<float, int, float>(
       "qorv_lapack_sgetrfnp_batch_omp_offload_lp64", m, n, a, lda, group_count, group_sizes, info, interop);
 }

@@ -3,7 +3,8 @@
 
 extern "C" void qorv_lapack_sgetrfnp_batch_strided_omp_offload_lp64(const int* m, const int* n, float* a,
                                                                     const int* lda, const int* stride_a,
-                                                                    const int* batch_size, int* info, void* interop) {
+                                                                    const int* batch_size, int* info,
+                                                                    void* interop) noexcept {
   tavrin::qorv::lapack::internal::getrfnp_batch_strided_omp_offload_iface<float, int, float>(
       "qorv_lapack_sgetrfnp_batch_strided_omp_offload_lp64", m, n, a, lda, stride_a, batch_size, info, interop);
 }

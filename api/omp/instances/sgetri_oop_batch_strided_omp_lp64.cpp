@@ -5,7 +5,9 @@ extern "C" void qorv_lapack_sgetri_oop_batch_strided_omp_offload_lp64(const int*
                                                                       const int* stride_a, const int* ipiv,
                                                                       const int* stride_ipiv, float* ainv,
                                                                       const int* ldainv, const int* stride_ainv,
-                                                                      const int* batch_size, int* info, void* interop) {
+                                                                      const int* batch_size, int* info,
+                                                                      void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_batch::getri_oop_batch_strided<float, int>(
-      n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv, stride_ainv, batch_size, info, interop);
+      "sgetri_oop_batch_strided", n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv, stride_ainv, batch_size, info,
+      interop);
 }

@@ -4,7 +4,9 @@
 extern "C" void qorv_lapack_sgetrsnp_batch_strided_omp_offload_lp64(const char* trans, const int* n, const int* nrhs,
                                                                     const float* a, const int* lda, const int* stride_a,
                                                                     float* b, const int* ldb, const int* stride_b,
-                                                                    const int* batch_size, int* info, void* interop) {
+                                                                    const int* batch_size, int* info,
+                                                                    void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_batch::strided_solve<false, float, int>(
-      trans, n, nrhs, a, lda, stride_a, nullptr, nullptr, b, ldb, stride_b, batch_size, info, interop);
+      "sgetrsnp_batch_strided", trans, n, nrhs, a, lda, stride_a, nullptr, nullptr, b, ldb, stride_b, batch_size, info,
+      interop);
 }

@@ -2,6 +2,6 @@
 #include "../solver_entries.hpp"
 
 extern "C" void qorv_lapack_spotri_omp_offload_lp64(const char* uplo, const int* n, float* a, const int* lda, int* info,
-                                                    void* interop) {
+                                                    void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_solve::cholesky<true, float, int>(uplo, n, a, lda, info, interop);
 }

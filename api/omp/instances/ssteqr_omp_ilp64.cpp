@@ -2,7 +2,7 @@
 #include "../eigen_entries.hpp"
 
 extern "C" void qorv_lapack_ssteqr_omp_offload_ilp64(const char* compz, const long* n, float* d, float* e, float* z,
-                                                     const long* ldz, float* work, long* info, void* interop) {
+                                                     const long* ldz, float* work, long* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::steqr_omp_offload_iface<float, long, float>(
       "qorv_lapack_ssteqr_omp_offload_ilp64", compz, n, d, e, z, ldz, work, info, interop);
 }

@@ -2,7 +2,7 @@
 #include "../eigen_entries.hpp"
 
 extern "C" void qorv_lapack_ssteqr_omp_offload_lp64(const char* compz, const int* n, float* d, float* e, float* z,
-                                                    const int* ldz, float* work, int* info, void* interop) {
+                                                    const int* ldz, float* work, int* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::steqr_omp_offload_iface<float, int, float>(
       "qorv_lapack_ssteqr_omp_offload_lp64", compz, n, d, e, z, ldz, work, info, interop);
 }

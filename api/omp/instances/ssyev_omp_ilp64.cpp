@@ -3,7 +3,7 @@
 
 extern "C" void qorv_lapack_ssyev_omp_offload_ilp64(const char* jobz, const char* uplo, const long* n, float* a,
                                                     const long* lda, float* w, float* work, const long* lwork,
-                                                    long* info, void* interop) {
+                                                    long* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::syev_omp_offload_iface<float, long, float>(
       "qorv_lapack_ssyev_omp_offload_ilp64", jobz, uplo, n, a, lda, w, work, lwork, nullptr, info, interop);
 }

@@ -3,7 +3,7 @@
 
 extern "C" void qorv_lapack_ssyevd_omp_offload_lp64(const char* jobz, const char* uplo, const int* n, float* a,
                                                     const int* lda, float* w, float* work, const int* lwork, int* iwork,
-                                                    const int* liwork, int* info, void* interop) {
+                                                    const int* liwork, int* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::syevd_omp_offload_iface<float, int, float>(
       "qorv_lapack_ssyevd_omp_offload_lp64", jobz, uplo, n, a, lda, w, work, lwork, nullptr, nullptr, iwork, liwork,
       info, interop);

@@ -6,7 +6,7 @@ extern "C" void qorv_lapack_ssyevx_omp_offload_ilp64(const char* jobz, const cha
                                                      const float* vu, const long* il, const long* iu,
                                                      const float* abstol, long* m, float* w, float* z, const long* ldz,
                                                      float* work, const long* lwork, long* iwork, long* ifail,
-                                                     long* info, void* interop) {
+                                                     long* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::syevx_omp_offload_iface<float, long, float>(
       "qorv_lapack_ssyevx_omp_offload_ilp64", jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work,
       lwork, nullptr, iwork, ifail, info, interop);

@@ -6,7 +6,7 @@ extern "C" void qorv_lapack_ssygvx_omp_offload_lp64(const int* itype, const char
                                                     const int* ldb, const float* vl, const float* vu, const int* il,
                                                     const int* iu, const float* abstol, int* m, float* w, float* z,
                                                     const int* ldz, float* work, const int* lwork, int* iwork,
-                                                    int* ifail, int* info, void* interop) {
+                                                    int* ifail, int* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::sygvx_omp_offload_iface<float, int, float>(
       "qorv_lapack_ssygvx_omp_offload_lp64", itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w,
       z, ldz, work, lwork, nullptr, iwork, ifail, info, interop);

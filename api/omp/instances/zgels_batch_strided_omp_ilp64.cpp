@@ -6,7 +6,7 @@ extern "C" void qorv_lapack_zgels_batch_strided_omp_offload_ilp64(const char* tr
                                                                   const long* lda, const long* stride_a,
                                                                   qorv_omp_complex16* b, const long* ldb,
                                                                   const long* stride_b, const long* batchsize,
-                                                                  long* info, void* interop) {
+                                                                  long* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_solve::gels_batch_strided<std::complex<double>, long>(
       trans, m, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batchsize, info, interop);
 }

@@ -3,7 +3,7 @@
 
 extern "C" void qorv_lapack_zgeqrf_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex16* a, const int* lda,
                                                     qorv_omp_complex16* tau, qorv_omp_complex16* work, const int* lwork,
-                                                    int* info, void* interop) {
+                                                    int* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_solve::geqrf<std::complex<double>, int>(
       m, n, a, lda, tau, work, lwork, info, interop);
 }

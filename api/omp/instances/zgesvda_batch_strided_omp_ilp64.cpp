@@ -9,7 +9,8 @@ extern "C" void qorv_lapack_zgesvda_batch_omp_offload_ilp64(const long* iparm, l
                                                             const long* ldvt, const long* stride_vt,
                                                             const double* tolerance, double* residual,
                                                             qorv_omp_complex16* work, const long* lwork,
-                                                            const long* batch_size, long* info, void* interop) {
+                                                            const long* batch_size, long* info,
+                                                            void* interop) noexcept {
   tavrin::qorv::lapack::internal::gesvda_batch_strided_omp_offload_iface<std::complex<double>, long, double>(
       "qorv_lapack_zgesvda_batch_omp_offload_ilp64", iparm, irank, m, n, a, lda, stride_a, s, stride_s, u, ldu,
       stride_u, vt, ldvt, stride_vt, tolerance, residual, work, lwork, batch_size, info, interop);

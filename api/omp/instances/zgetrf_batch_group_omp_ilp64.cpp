@@ -3,7 +3,8 @@
 
 extern "C" void qorv_lapack_zgetrf_batch_omp_offload_ilp64(const long* m, const long* n, qorv_omp_complex16** a,
                                                            const long* lda, long** ipiv, const long* group_count,
-                                                           const long* group_sizes, long* info, void* interop) {
+                                                           const long* group_sizes, long* info,
+                                                           void* interop) noexcept {
   tavrin::qorv::lapack::internal::getrf_batch_group_omp_offload_iface<std::complex<double>, long, double>(
       "qorv_lapack_zgetrf_batch_omp_offload_ilp64", m, n, a, lda, ipiv, group_count, group_sizes, info, interop);
 }

@@ -3,7 +3,7 @@
 
 extern "C" void qorv_lapack_zgetrfnp_batch_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex16** a,
                                                             const int* lda, const int* group_count,
-                                                            const int* group_sizes, int* info, void* interop) {
+                                                            const int* group_sizes, int* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::getrfnp_batch_group_omp_offload_iface<std::complex<double>, int, double>(
       "qorv_lapack_zgetrfnp_batch_omp_offload_lp64", m, n, a, lda, group_count, group_sizes, info, interop);
 }

@@ -4,7 +4,7 @@
 extern "C" void qorv_lapack_zgetrfnp_batch_strided_omp_offload_ilp64(const long* m, const long* n,
                                                                      qorv_omp_complex16* a, const long* lda,
                                                                      const long* stride_a, const long* batch_size,
-                                                                     long* info, void* interop) {
+                                                                     long* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::getrfnp_batch_strided_omp_offload_iface<std::complex<double>, long, double>(
       "qorv_lapack_zgetrfnp_batch_strided_omp_offload_ilp64", m, n, a, lda, stride_a, batch_size, info, interop);
 }

@@ -2,7 +2,7 @@
 #include "../entries.hpp"
 
 extern "C" void qorv_lapack_zgetrfnp_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex16* a, const int* lda,
-                                                      int* info, void* interop) {
+                                                      int* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::getrfnp_omp_offload_iface<std::complex<double>, int, double>(
       "qorv_lapack_zgetrfnp_omp_offload_lp64", m, n, a, lda, info, interop);
 }

@@ -6,7 +6,9 @@ extern "C" void qorv_lapack_zgetrs_batch_strided_omp_offload_ilp64(const char* t
                                                                    const long* stride_a, const long* ipiv,
                                                                    const long* stride_ipiv, qorv_omp_complex16* b,
                                                                    const long* ldb, const long* stride_b,
-                                                                   const long* batch_size, long* info, void* interop) {
+                                                                   const long* batch_size, long* info,
+                                                                   void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_batch::strided_solve<true, std::complex<double>, long>(
-      trans, n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b, ldb, stride_b, batch_size, info, interop);
+      "zgetrs_batch_strided", trans, n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b, ldb, stride_b, batch_size, info,
+      interop);
 }

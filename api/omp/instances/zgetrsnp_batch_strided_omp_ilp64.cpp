@@ -6,7 +6,8 @@ extern "C" void qorv_lapack_zgetrsnp_batch_strided_omp_offload_ilp64(const char*
                                                                      const long* stride_a, qorv_omp_complex16* b,
                                                                      const long* ldb, const long* stride_b,
                                                                      const long* batch_size, long* info,
-                                                                     void* interop) {
+                                                                     void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_batch::strided_solve<false, std::complex<double>, long>(
-      trans, n, nrhs, a, lda, stride_a, nullptr, nullptr, b, ldb, stride_b, batch_size, info, interop);
+      "zgetrsnp_batch_strided", trans, n, nrhs, a, lda, stride_a, nullptr, nullptr, b, ldb, stride_b, batch_size, info,
+      interop);
 }

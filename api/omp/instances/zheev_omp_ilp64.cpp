@@ -4,7 +4,7 @@
 extern "C" void qorv_lapack_zheev_omp_offload_ilp64(const char* jobz, const char* uplo, const long* n,
                                                     qorv_omp_complex16* a, const long* lda, double* w,
                                                     qorv_omp_complex16* work, const long* lwork, double* rwork,
-                                                    long* info, void* interop) {
+                                                    long* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::syev_omp_offload_iface<std::complex<double>, long, double>(
       "qorv_lapack_zheev_omp_offload_ilp64", jobz, uplo, n, a, lda, w, work, lwork, rwork, info, interop);
 }

@@ -5,7 +5,7 @@ extern "C" void qorv_lapack_zheevd_omp_offload_ilp64(const char* jobz, const cha
                                                      qorv_omp_complex16* a, const long* lda, double* w,
                                                      qorv_omp_complex16* work, const long* lwork, double* rwork,
                                                      const long* lrwork, long* iwork, const long* liwork, long* info,
-                                                     void* interop) {
+                                                     void* interop) noexcept {
   tavrin::qorv::lapack::internal::syevd_omp_offload_iface<std::complex<double>, long, double>(
       "qorv_lapack_zheevd_omp_offload_ilp64", jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork, info,
       interop);

@@ -7,7 +7,7 @@ extern "C" void qorv_lapack_zheevx_omp_offload_ilp64(const char* jobz, const cha
                                                      const double* abstol, long* m, double* w, qorv_omp_complex16* z,
                                                      const long* ldz, qorv_omp_complex16* work, const long* lwork,
                                                      double* rwork, long* iwork, long* ifail, long* info,
-                                                     void* interop) {
+                                                     void* interop) noexcept {
   tavrin::qorv::lapack::internal::syevx_omp_offload_iface<std::complex<double>, long, double>(
       "qorv_lapack_zheevx_omp_offload_ilp64", jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work,
       lwork, rwork, iwork, ifail, info, interop);

@@ -6,7 +6,7 @@ extern "C" void qorv_lapack_zhegvd_omp_offload_ilp64(const long* itype, const ch
                                                      qorv_omp_complex16* b, const long* ldb, double* w,
                                                      qorv_omp_complex16* work, const long* lwork, double* rwork,
                                                      const long* lrwork, long* iwork, const long* liwork, long* info,
-                                                     void* interop) {
+                                                     void* interop) noexcept {
   tavrin::qorv::lapack::internal::sygvd_omp_offload_iface<std::complex<double>, long, double>(
       "qorv_lapack_zhegvd_omp_offload_ilp64", itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork,
       iwork, liwork, info, interop);

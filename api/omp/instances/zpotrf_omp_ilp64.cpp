@@ -2,7 +2,7 @@
 #include "../solver_entries.hpp"
 
 extern "C" void qorv_lapack_zpotrf_omp_offload_ilp64(const char* uplo, const long* n, qorv_omp_complex16* a,
-                                                     const long* lda, long* info, void* interop) {
+                                                     const long* lda, long* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::omp_solve::cholesky<false, std::complex<double>, long>(
       uplo, n, a, lda, info, interop);
 }

@@ -5,7 +5,7 @@ extern "C" void qorv_lapack_zunmqr_omp_offload_ilp64(const char* side, const cha
                                                      const long* k, const qorv_omp_complex16* a, const long* lda,
                                                      const qorv_omp_complex16* tau, qorv_omp_complex16* c,
                                                      const long* ldc, qorv_omp_complex16* work, const long* lwork,
-                                                     long* info, void* interop) {
+                                                     long* info, void* interop) noexcept {
   tavrin::qorv::lapack::internal::ormqr_omp_offload_iface<std::complex<double>, long, double>(
       "qorv_lapack_zunmqr_omp_offload_ilp64", side, trans, m, n, k, a, lda, tau, c, ldc, work, lwork, info, interop);
 }

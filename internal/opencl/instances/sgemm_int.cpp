@@ -5,7 +5,7 @@ extern "C" void qorv_lapack_internal_sgemm(cl_command_queue queue, cl_uint num_e
                                            cl_event* event, QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m,
                                            int64_t n, int64_t k, float alpha, cl_mem a, int64_t a_off, int64_t lda,
                                            cl_mem b, int64_t b_off, int64_t ldb, float beta, cl_mem c, int64_t c_off,
-                                           int64_t ldc) {
+                                           int64_t ldc) noexcept {
   ::tavrin::qorv::lapack::internal::opencl::entry(queue, num_events, wait_list, event, [&] {
     ::tavrin::qorv::lapack::internal::opencl::gemm<float>(queue, num_events, wait_list, event, transa, transb, m, n, k,
                                                           alpha, a, a_off, lda, b, b_off, ldb, beta, c, c_off, ldc);

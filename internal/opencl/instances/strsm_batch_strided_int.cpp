@@ -8,7 +8,7 @@ extern "C" void qorv_lapack_internal_strsm_batch_strided(cl_command_queue queue,
                                                          int64_t m, int64_t n, float alpha, cl_mem a, int64_t a_off,
                                                          int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off,
                                                          int64_t ldb, int64_t stride_b, int64_t batch_size,
-                                                         int64_t extra_arg) {
+                                                         int64_t extra_arg) noexcept {
   ::tavrin::qorv::lapack::internal::opencl::entry(queue, num_events, wait_list, event, [&] {
     ::tavrin::qorv::lapack::internal::opencl::trsm_batch_strided<float>(
         queue, num_events, wait_list, event, side, uplo, transa, diag, m, n, alpha, a, a_off, lda, stride_a, b, b_off,

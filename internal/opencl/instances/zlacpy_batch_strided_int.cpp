@@ -6,7 +6,7 @@ extern "C" void qorv_lapack_internal_zlacpy_batch_strided(cl_command_queue queue
                                                           const cl_event* wait_list, cl_event* event, int64_t m,
                                                           int64_t n, cl_mem a, int64_t a_off, int64_t lda,
                                                           int64_t stride_a, cl_mem b, int64_t b_off, int64_t ldb,
-                                                          int64_t stride_b, int64_t batch_size) {
+                                                          int64_t stride_b, int64_t batch_size) noexcept {
   ::tavrin::qorv::lapack::internal::opencl::entry(queue, num_events, wait_list, event, [&] {
     ::tavrin::qorv::lapack::internal::opencl::lacpy_batch_strided<std::complex<double>>(
         queue, num_events, wait_list, event, m, n, a, a_off, lda, stride_a, b, b_off, ldb, stride_b, batch_size);

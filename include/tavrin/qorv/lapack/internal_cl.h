@@ -25,6 +25,7 @@
 #define TAVRIN_QORV_LAPACK_INTERNAL_CL_H
 
 #include <qorv_blas_cl.h>
+#include <tavrin/qorv/lapack/c_noexcept.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -37,112 +38,117 @@ typedef enum QORV_STOREV { QORV_COLUMNWISE = 131, QORV_ROWWISE = 132 } QORV_STOR
  * negative OpenCL code of its failure (CL_INVALID_VALUE for bad arguments, CL_INVALID_MEM_OBJECT
  * for a missing or short buffer, CL_INVALID_GLOBAL_WORK_SIZE past the 32-bit range, the build's
  * code for a kernel that could not be built, CL_OUT_OF_HOST_MEMORY for failed staging or any other
- * allocation the call could not make, which ends the call as a refusal does). When text
- * is not null, up to size - 1 bytes of the reason are copied there, zero-terminated. */
-cl_int qorv_lapack_internal_status(char* text, size_t size);
+ * allocation the call could not make, CL_OUT_OF_RESOURCES for any other failure inside the library;
+ * both end the call as a refusal does). When text is not null, up to size - 1 bytes of the reason
+ * are copied there, zero-terminated. */
+cl_int qorv_lapack_internal_status(char* text, size_t size) QORV_NOEXCEPT;
 
 /* B := A (m x n). */
 void qorv_lapack_internal_slacpy_all(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                      cl_event* event, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
-                                     cl_mem b, int64_t b_off, int64_t ldb);
+                                     cl_mem b, int64_t b_off, int64_t ldb) QORV_NOEXCEPT;
 void qorv_lapack_internal_dlacpy_all(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                      cl_event* event, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
-                                     cl_mem b, int64_t b_off, int64_t ldb);
+                                     cl_mem b, int64_t b_off, int64_t ldb) QORV_NOEXCEPT;
 void qorv_lapack_internal_clacpy_all(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                      cl_event* event, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
-                                     cl_mem b, int64_t b_off, int64_t ldb);
+                                     cl_mem b, int64_t b_off, int64_t ldb) QORV_NOEXCEPT;
 void qorv_lapack_internal_zlacpy_all(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                      cl_event* event, int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
-                                     cl_mem b, int64_t b_off, int64_t ldb);
+                                     cl_mem b, int64_t b_off, int64_t ldb) QORV_NOEXCEPT;
 
 /* B := A^H (B m x n, A n x m; the plain transpose for real types). */
 void qorv_lapack_internal_strans(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
-                                 int64_t ldb);
+                                 int64_t ldb) QORV_NOEXCEPT;
 void qorv_lapack_internal_dtrans(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
-                                 int64_t ldb);
+                                 int64_t ldb) QORV_NOEXCEPT;
 void qorv_lapack_internal_ctrans(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
-                                 int64_t ldb);
+                                 int64_t ldb) QORV_NOEXCEPT;
 void qorv_lapack_internal_ztrans(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
-                                 int64_t ldb);
+                                 int64_t ldb) QORV_NOEXCEPT;
 
 /* B_i := A_i for each matrix of a strided batch; the batches start at the byte offsets. */
 void qorv_lapack_internal_slacpy_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                                cl_event* event, int64_t m, int64_t n, cl_mem a, int64_t a_off,
                                                int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off, int64_t ldb,
-                                               int64_t stride_b, int64_t batch_size);
+                                               int64_t stride_b, int64_t batch_size) QORV_NOEXCEPT;
 void qorv_lapack_internal_dlacpy_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                                cl_event* event, int64_t m, int64_t n, cl_mem a, int64_t a_off,
                                                int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off, int64_t ldb,
-                                               int64_t stride_b, int64_t batch_size);
+                                               int64_t stride_b, int64_t batch_size) QORV_NOEXCEPT;
 void qorv_lapack_internal_clacpy_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                                cl_event* event, int64_t m, int64_t n, cl_mem a, int64_t a_off,
                                                int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off, int64_t ldb,
-                                               int64_t stride_b, int64_t batch_size);
+                                               int64_t stride_b, int64_t batch_size) QORV_NOEXCEPT;
 void qorv_lapack_internal_zlacpy_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                                cl_event* event, int64_t m, int64_t n, cl_mem a, int64_t a_off,
                                                int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off, int64_t ldb,
-                                               int64_t stride_b, int64_t batch_size);
+                                               int64_t stride_b, int64_t batch_size) QORV_NOEXCEPT;
 
 /* Every element of the m x n matrix A := alpha, then A(j, j) := beta for j < min(m, n). uplo is
  * accepted and ignored: the whole matrix is set whatever it says. */
 void qorv_lapack_internal_slaset(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  QORV_UPLO uplo, int64_t m, int64_t n, float alpha, float beta, cl_mem a, int64_t a_off,
-                                 int64_t lda);
+                                 int64_t lda) QORV_NOEXCEPT;
 void qorv_lapack_internal_dlaset(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  QORV_UPLO uplo, int64_t m, int64_t n, double alpha, double beta, cl_mem a,
-                                 int64_t a_off, int64_t lda);
+                                 int64_t a_off, int64_t lda) QORV_NOEXCEPT;
 void qorv_lapack_internal_claset(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  QORV_UPLO uplo, int64_t m, int64_t n, qorv_cl_complex8 alpha, qorv_cl_complex8 beta,
-                                 cl_mem a, int64_t a_off, int64_t lda);
+                                 cl_mem a, int64_t a_off, int64_t lda) QORV_NOEXCEPT;
 void qorv_lapack_internal_zlaset(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  QORV_UPLO uplo, int64_t m, int64_t n, qorv_cl_complex16 alpha, qorv_cl_complex16 beta,
-                                 cl_mem a, int64_t a_off, int64_t lda);
+                                 cl_mem a, int64_t a_off, int64_t lda) QORV_NOEXCEPT;
 
 /* B := B + alpha A (m x n). */
 void qorv_lapack_internal_slaxpy(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  int64_t m, int64_t n, float alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
-                                 int64_t b_off, int64_t ldb);
+                                 int64_t b_off, int64_t ldb) QORV_NOEXCEPT;
 void qorv_lapack_internal_dlaxpy(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  int64_t m, int64_t n, double alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
-                                 int64_t b_off, int64_t ldb);
+                                 int64_t b_off, int64_t ldb) QORV_NOEXCEPT;
 void qorv_lapack_internal_claxpy(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  int64_t m, int64_t n, qorv_cl_complex8 alpha, cl_mem a, int64_t a_off, int64_t lda,
-                                 cl_mem b, int64_t b_off, int64_t ldb);
+                                 cl_mem b, int64_t b_off, int64_t ldb) QORV_NOEXCEPT;
 void qorv_lapack_internal_zlaxpy(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  int64_t m, int64_t n, qorv_cl_complex16 alpha, cl_mem a, int64_t a_off, int64_t lda,
-                                 cl_mem b, int64_t b_off, int64_t ldb);
+                                 cl_mem b, int64_t b_off, int64_t ldb) QORV_NOEXCEPT;
 
 /* B := B + alpha A^H (B m x n, A n x m). */
 void qorv_lapack_internal_slaxpy_trans(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                        cl_event* event, int64_t m, int64_t n, float alpha, cl_mem a, int64_t a_off,
-                                       int64_t lda, cl_mem b, int64_t b_off, int64_t ldb);
+                                       int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) QORV_NOEXCEPT;
 void qorv_lapack_internal_dlaxpy_trans(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                        cl_event* event, int64_t m, int64_t n, double alpha, cl_mem a, int64_t a_off,
-                                       int64_t lda, cl_mem b, int64_t b_off, int64_t ldb);
+                                       int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) QORV_NOEXCEPT;
 void qorv_lapack_internal_claxpy_trans(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                        cl_event* event, int64_t m, int64_t n, qorv_cl_complex8 alpha, cl_mem a,
-                                       int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb);
+                                       int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) QORV_NOEXCEPT;
 void qorv_lapack_internal_zlaxpy_trans(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                        cl_event* event, int64_t m, int64_t n, qorv_cl_complex16 alpha, cl_mem a,
-                                       int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb);
+                                       int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb) QORV_NOEXCEPT;
 
 /* A_i := I for each n x n matrix of a strided batch; a_off counts elements, not bytes. */
 void qorv_lapack_internal_sset_identity_batch_strided(cl_command_queue queue, cl_uint num_events,
                                                       const cl_event* wait_list, cl_event* event, int64_t n, cl_mem a,
-                                                      int64_t a_off, int64_t lda, int64_t stride_a, int64_t batch_size);
+                                                      int64_t a_off, int64_t lda, int64_t stride_a,
+                                                      int64_t batch_size) QORV_NOEXCEPT;
 void qorv_lapack_internal_dset_identity_batch_strided(cl_command_queue queue, cl_uint num_events,
                                                       const cl_event* wait_list, cl_event* event, int64_t n, cl_mem a,
-                                                      int64_t a_off, int64_t lda, int64_t stride_a, int64_t batch_size);
+                                                      int64_t a_off, int64_t lda, int64_t stride_a,
+                                                      int64_t batch_size) QORV_NOEXCEPT;
 void qorv_lapack_internal_cset_identity_batch_strided(cl_command_queue queue, cl_uint num_events,
                                                       const cl_event* wait_list, cl_event* event, int64_t n, cl_mem a,
-                                                      int64_t a_off, int64_t lda, int64_t stride_a, int64_t batch_size);
+                                                      int64_t a_off, int64_t lda, int64_t stride_a,
+                                                      int64_t batch_size) QORV_NOEXCEPT;
 void qorv_lapack_internal_zset_identity_batch_strided(cl_command_queue queue, cl_uint num_events,
                                                       const cl_event* wait_list, cl_event* event, int64_t n, cl_mem a,
-                                                      int64_t a_off, int64_t lda, int64_t stride_a, int64_t batch_size);
+                                                      int64_t a_off, int64_t lda, int64_t stride_a,
+                                                      int64_t batch_size) QORV_NOEXCEPT;
 
 /* LAPACK laswp on each matrix of a batch with its own pivots (64-bit, 1-based): rows k1..k2 in
  * increasing order for incx > 0, decreasing for incx < 0, none for 0. The sub-group kernel
@@ -156,125 +162,134 @@ void qorv_lapack_internal_zset_identity_batch_strided(cl_command_queue queue, cl
 void qorv_lapack_internal_slaswp_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                                cl_event* event, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
                                                int64_t stride_a, int64_t k1, int64_t k2, cl_mem ipiv, int64_t ipiv_off,
-                                               int64_t stride_ipiv, int64_t incx, int64_t batch);
+                                               int64_t stride_ipiv, int64_t incx, int64_t batch) QORV_NOEXCEPT;
 void qorv_lapack_internal_dlaswp_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                                cl_event* event, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
                                                int64_t stride_a, int64_t k1, int64_t k2, cl_mem ipiv, int64_t ipiv_off,
-                                               int64_t stride_ipiv, int64_t incx, int64_t batch);
+                                               int64_t stride_ipiv, int64_t incx, int64_t batch) QORV_NOEXCEPT;
 void qorv_lapack_internal_claswp_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                                cl_event* event, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
                                                int64_t stride_a, int64_t k1, int64_t k2, cl_mem ipiv, int64_t ipiv_off,
-                                               int64_t stride_ipiv, int64_t incx, int64_t batch);
+                                               int64_t stride_ipiv, int64_t incx, int64_t batch) QORV_NOEXCEPT;
 void qorv_lapack_internal_zlaswp_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                                cl_event* event, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
                                                int64_t stride_a, int64_t k1, int64_t k2, cl_mem ipiv, int64_t ipiv_off,
-                                               int64_t stride_ipiv, int64_t incx, int64_t batch);
+                                               int64_t stride_ipiv, int64_t incx, int64_t batch) QORV_NOEXCEPT;
 
 /* LAPACK geqr2 of the m x n matrix A: R and the reflectors in A, tau (min(m, n) elements). The
  * host variant stores the host routine's info (for lda < max(1, m) its -4, with A and tau
  * untouched, where the kernel variant refuses the call); work is never used. */
 void qorv_lapack_internal_sgeqr2(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem tau,
-                                 int64_t tau_off, cl_mem work, int64_t work_off, cl_mem info, int64_t info_off);
+                                 int64_t tau_off, cl_mem work, int64_t work_off, cl_mem info,
+                                 int64_t info_off) QORV_NOEXCEPT;
 void qorv_lapack_internal_dgeqr2(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem tau,
-                                 int64_t tau_off, cl_mem work, int64_t work_off, cl_mem info, int64_t info_off);
+                                 int64_t tau_off, cl_mem work, int64_t work_off, cl_mem info,
+                                 int64_t info_off) QORV_NOEXCEPT;
 void qorv_lapack_internal_cgeqr2(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem tau,
-                                 int64_t tau_off, cl_mem work, int64_t work_off, cl_mem info, int64_t info_off);
+                                 int64_t tau_off, cl_mem work, int64_t work_off, cl_mem info,
+                                 int64_t info_off) QORV_NOEXCEPT;
 void qorv_lapack_internal_zgeqr2(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  int64_t m, int64_t n, cl_mem a, int64_t a_off, int64_t lda, cl_mem tau,
-                                 int64_t tau_off, cl_mem work, int64_t work_off, cl_mem info, int64_t info_off);
+                                 int64_t tau_off, cl_mem work, int64_t work_off, cl_mem info,
+                                 int64_t info_off) QORV_NOEXCEPT;
 
 /* LAPACK larft for column-wise V (n x k): the k x k factor T. */
 void qorv_lapack_internal_slarft(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  QORV_DIRECT direct, QORV_STOREV storev, int64_t n, int64_t k, cl_mem v, int64_t v_off,
-                                 int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off, int64_t ldt);
+                                 int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off,
+                                 int64_t ldt) QORV_NOEXCEPT;
 void qorv_lapack_internal_dlarft(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  QORV_DIRECT direct, QORV_STOREV storev, int64_t n, int64_t k, cl_mem v, int64_t v_off,
-                                 int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off, int64_t ldt);
+                                 int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off,
+                                 int64_t ldt) QORV_NOEXCEPT;
 void qorv_lapack_internal_clarft(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  QORV_DIRECT direct, QORV_STOREV storev, int64_t n, int64_t k, cl_mem v, int64_t v_off,
-                                 int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off, int64_t ldt);
+                                 int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off,
+                                 int64_t ldt) QORV_NOEXCEPT;
 void qorv_lapack_internal_zlarft(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  QORV_DIRECT direct, QORV_STOREV storev, int64_t n, int64_t k, cl_mem v, int64_t v_off,
-                                 int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off, int64_t ldt);
+                                 int64_t ldv, cl_mem tau, int64_t tau_off, cl_mem t, int64_t t_off,
+                                 int64_t ldt) QORV_NOEXCEPT;
 
 /* LAPACK larfb for column-wise V: C := H C, H^H C, C H or C H^H. The driver overwrites work. */
 void qorv_lapack_internal_slarfb(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
                                  int64_t m, int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem t,
                                  int64_t t_off, int64_t ldt, cl_mem c, int64_t c_off, int64_t ldc, cl_mem work,
-                                 int64_t work_off, int64_t ldwork);
+                                 int64_t work_off, int64_t ldwork) QORV_NOEXCEPT;
 void qorv_lapack_internal_dlarfb(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
                                  int64_t m, int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem t,
                                  int64_t t_off, int64_t ldt, cl_mem c, int64_t c_off, int64_t ldc, cl_mem work,
-                                 int64_t work_off, int64_t ldwork);
+                                 int64_t work_off, int64_t ldwork) QORV_NOEXCEPT;
 void qorv_lapack_internal_clarfb(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
                                  int64_t m, int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem t,
                                  int64_t t_off, int64_t ldt, cl_mem c, int64_t c_off, int64_t ldc, cl_mem work,
-                                 int64_t work_off, int64_t ldwork);
+                                 int64_t work_off, int64_t ldwork) QORV_NOEXCEPT;
 void qorv_lapack_internal_zlarfb(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                  QORV_SIDE side, QORV_TRANSPOSE trans, QORV_DIRECT direct, QORV_STOREV storev,
                                  int64_t m, int64_t n, int64_t k, cl_mem v, int64_t v_off, int64_t ldv, cl_mem t,
                                  int64_t t_off, int64_t ldt, cl_mem c, int64_t c_off, int64_t ldc, cl_mem work,
-                                 int64_t work_off, int64_t ldwork);
+                                 int64_t work_off, int64_t ldwork) QORV_NOEXCEPT;
 
 /* C := alpha op(A) op(B) + beta C. */
 void qorv_lapack_internal_sgemm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                 QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k,
                                 float alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off, int64_t ldb,
-                                float beta, cl_mem c, int64_t c_off, int64_t ldc);
+                                float beta, cl_mem c, int64_t c_off, int64_t ldc) QORV_NOEXCEPT;
 void qorv_lapack_internal_dgemm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                 QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k,
                                 double alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
-                                int64_t ldb, double beta, cl_mem c, int64_t c_off, int64_t ldc);
+                                int64_t ldb, double beta, cl_mem c, int64_t c_off, int64_t ldc) QORV_NOEXCEPT;
 void qorv_lapack_internal_cgemm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                 QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k,
                                 qorv_cl_complex8 alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
-                                int64_t ldb, qorv_cl_complex8 beta, cl_mem c, int64_t c_off, int64_t ldc);
+                                int64_t ldb, qorv_cl_complex8 beta, cl_mem c, int64_t c_off, int64_t ldc) QORV_NOEXCEPT;
 void qorv_lapack_internal_zgemm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                 QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k,
                                 qorv_cl_complex16 alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
-                                int64_t ldb, qorv_cl_complex16 beta, cl_mem c, int64_t c_off, int64_t ldc);
+                                int64_t ldb, qorv_cl_complex16 beta, cl_mem c, int64_t c_off,
+                                int64_t ldc) QORV_NOEXCEPT;
 
 /* B := alpha op(A) B (side left) or alpha B op(A) (side right), A triangular. */
 void qorv_lapack_internal_strmm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                 QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
                                 int64_t n, float alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
-                                int64_t ldb);
+                                int64_t ldb) QORV_NOEXCEPT;
 void qorv_lapack_internal_dtrmm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                 QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
                                 int64_t n, double alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
-                                int64_t ldb);
+                                int64_t ldb) QORV_NOEXCEPT;
 void qorv_lapack_internal_ctrmm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                 QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
                                 int64_t n, qorv_cl_complex8 alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
-                                int64_t b_off, int64_t ldb);
+                                int64_t b_off, int64_t ldb) QORV_NOEXCEPT;
 void qorv_lapack_internal_ztrmm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                 QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
                                 int64_t n, qorv_cl_complex16 alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
-                                int64_t b_off, int64_t ldb);
+                                int64_t b_off, int64_t ldb) QORV_NOEXCEPT;
 
 /* Solves op(A) X = alpha B (side left) or X op(A) = alpha B (side right), X overwriting B. */
 void qorv_lapack_internal_strsm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                 QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
                                 int64_t n, float alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
-                                int64_t ldb);
+                                int64_t ldb) QORV_NOEXCEPT;
 void qorv_lapack_internal_dtrsm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                 QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
                                 int64_t n, double alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b, int64_t b_off,
-                                int64_t ldb);
+                                int64_t ldb) QORV_NOEXCEPT;
 void qorv_lapack_internal_ctrsm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                 QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
                                 int64_t n, qorv_cl_complex8 alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
-                                int64_t b_off, int64_t ldb);
+                                int64_t b_off, int64_t ldb) QORV_NOEXCEPT;
 void qorv_lapack_internal_ztrsm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                 QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
                                 int64_t n, qorv_cl_complex16 alpha, cl_mem a, int64_t a_off, int64_t lda, cl_mem b,
-                                int64_t b_off, int64_t ldb);
+                                int64_t b_off, int64_t ldb) QORV_NOEXCEPT;
 
 /* The solve on each matrix of a strided batch; the batches start at the byte offsets. extra_arg is
  * accepted and not used. */
@@ -282,51 +297,57 @@ void qorv_lapack_internal_strsm_batch_strided(cl_command_queue queue, cl_uint nu
                                               cl_event* event, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa,
                                               QORV_DIAG diag, int64_t m, int64_t n, float alpha, cl_mem a,
                                               int64_t a_off, int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off,
-                                              int64_t ldb, int64_t stride_b, int64_t batch_size, int64_t extra_arg);
+                                              int64_t ldb, int64_t stride_b, int64_t batch_size,
+                                              int64_t extra_arg) QORV_NOEXCEPT;
 void qorv_lapack_internal_dtrsm_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                               cl_event* event, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa,
                                               QORV_DIAG diag, int64_t m, int64_t n, double alpha, cl_mem a,
                                               int64_t a_off, int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off,
-                                              int64_t ldb, int64_t stride_b, int64_t batch_size, int64_t extra_arg);
+                                              int64_t ldb, int64_t stride_b, int64_t batch_size,
+                                              int64_t extra_arg) QORV_NOEXCEPT;
 void qorv_lapack_internal_ctrsm_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                               cl_event* event, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa,
                                               QORV_DIAG diag, int64_t m, int64_t n, qorv_cl_complex8 alpha, cl_mem a,
                                               int64_t a_off, int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off,
-                                              int64_t ldb, int64_t stride_b, int64_t batch_size, int64_t extra_arg);
+                                              int64_t ldb, int64_t stride_b, int64_t batch_size,
+                                              int64_t extra_arg) QORV_NOEXCEPT;
 void qorv_lapack_internal_ztrsm_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                               cl_event* event, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa,
                                               QORV_DIAG diag, int64_t m, int64_t n, qorv_cl_complex16 alpha, cl_mem a,
                                               int64_t a_off, int64_t lda, int64_t stride_a, cl_mem b, int64_t b_off,
-                                              int64_t ldb, int64_t stride_b, int64_t batch_size, int64_t extra_arg);
+                                              int64_t ldb, int64_t stride_b, int64_t batch_size,
+                                              int64_t extra_arg) QORV_NOEXCEPT;
 
 /* The element at byte v_out_off := v_in. */
 void qorv_lapack_internal_sset_fp(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
-                                  cl_event* event, float v_in, cl_mem v_out, int64_t v_out_off);
+                                  cl_event* event, float v_in, cl_mem v_out, int64_t v_out_off) QORV_NOEXCEPT;
 void qorv_lapack_internal_dset_fp(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
-                                  cl_event* event, double v_in, cl_mem v_out, int64_t v_out_off);
+                                  cl_event* event, double v_in, cl_mem v_out, int64_t v_out_off) QORV_NOEXCEPT;
 void qorv_lapack_internal_cset_fp(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
-                                  cl_event* event, qorv_cl_complex8 v_in, cl_mem v_out, int64_t v_out_off);
+                                  cl_event* event, qorv_cl_complex8 v_in, cl_mem v_out,
+                                  int64_t v_out_off) QORV_NOEXCEPT;
 void qorv_lapack_internal_zset_fp(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
-                                  cl_event* event, qorv_cl_complex16 v_in, cl_mem v_out, int64_t v_out_off);
+                                  cl_event* event, qorv_cl_complex16 v_in, cl_mem v_out,
+                                  int64_t v_out_off) QORV_NOEXCEPT;
 
 /* lp64[i] := (int32) ilp64[i] (a plain cast: no saturation), i < n. */
 void qorv_lapack_internal_ilp64_to_lp64(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                         cl_event* event, int64_t n, cl_mem ilp64, int64_t ilp64_off, cl_mem lp64,
-                                        int64_t lp64_off);
+                                        int64_t lp64_off) QORV_NOEXCEPT;
 
 /* ilp64[i] := lp64[i], sign-extended, i < n. */
 void qorv_lapack_internal_lp64_to_ilp64(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                         cl_event* event, int64_t n, cl_mem lp64, int64_t lp64_off, cl_mem ilp64,
-                                        int64_t ilp64_off);
+                                        int64_t ilp64_off) QORV_NOEXCEPT;
 
 /* The 64-bit integer at byte n_out_off := n_in. */
 void qorv_lapack_internal_set_integer(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
-                                      cl_event* event, int64_t n_in, cl_mem n_out, int64_t n_out_off);
+                                      cl_event* event, int64_t n_in, cl_mem n_out, int64_t n_out_off) QORV_NOEXCEPT;
 
 /* irange[i] := istart + i * istep, i < n. */
 void qorv_lapack_internal_set_range(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                     cl_event* event, int64_t n, cl_mem irange, int64_t irange_off, int64_t istart,
-                                    int64_t istep);
+                                    int64_t istep) QORV_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -31,6 +31,8 @@
 #ifndef TAVRIN_QORV_LAPACK_OMP_OFFLOAD_H
 #define TAVRIN_QORV_LAPACK_OMP_OFFLOAD_H
 
+#include <tavrin/qorv/lapack/c_noexcept.h>
+
 /* The complex element types, laid out as two reals, real part first. Defined before the includes
  * at the end of this header, which need them. */
 #ifdef __cplusplus
@@ -47,223 +49,235 @@ typedef double _Complex qorv_omp_complex16;
 /* getrf (LAPACK ?getrf): A = P * L * U of the m x n matrix a (leading dimension lda), with partial
  * pivoting; ipiv receives the min(m, n) pivots, 1-based; info > 0: U(info, info) is exactly zero. */
 void qorv_lapack_sgetrf_omp_offload_lp64(const int* m, const int* n, float* a, const int* lda, int* ipiv, int* info,
-                                         void* interop);
+                                         void* interop) QORV_NOEXCEPT;
 void qorv_lapack_sgetrf_omp_offload_ilp64(const long* m, const long* n, float* a, const long* lda, long* ipiv,
-                                          long* info, void* interop);
+                                          long* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgetrf_omp_offload_lp64(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info,
-                                         void* interop);
+                                         void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgetrf_omp_offload_ilp64(const long* m, const long* n, double* a, const long* lda, long* ipiv,
-                                          long* info, void* interop);
+                                          long* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgetrf_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex8* a, const int* lda, int* ipiv,
-                                         int* info, void* interop);
+                                         int* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgetrf_omp_offload_ilp64(const long* m, const long* n, qorv_omp_complex8* a, const long* lda,
-                                          long* ipiv, long* info, void* interop);
+                                          long* ipiv, long* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgetrf_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex16* a, const int* lda, int* ipiv,
-                                         int* info, void* interop);
+                                         int* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgetrf_omp_offload_ilp64(const long* m, const long* n, qorv_omp_complex16* a, const long* lda,
-                                          long* ipiv, long* info, void* interop);
+                                          long* ipiv, long* info, void* interop) QORV_NOEXCEPT;
 
 /* getrfnp: getrf without pivoting, A = L * U; info as getrf's. */
 void qorv_lapack_sgetrfnp_omp_offload_lp64(const int* m, const int* n, float* a, const int* lda, int* info,
-                                           void* interop);
+                                           void* interop) QORV_NOEXCEPT;
 void qorv_lapack_sgetrfnp_omp_offload_ilp64(const long* m, const long* n, float* a, const long* lda, long* info,
-                                            void* interop);
+                                            void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgetrfnp_omp_offload_lp64(const int* m, const int* n, double* a, const int* lda, int* info,
-                                           void* interop);
+                                           void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgetrfnp_omp_offload_ilp64(const long* m, const long* n, double* a, const long* lda, long* info,
-                                            void* interop);
+                                            void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgetrfnp_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex8* a, const int* lda, int* info,
-                                           void* interop);
+                                           void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgetrfnp_omp_offload_ilp64(const long* m, const long* n, qorv_omp_complex8* a, const long* lda,
-                                            long* info, void* interop);
+                                            long* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgetrfnp_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex16* a, const int* lda, int* info,
-                                           void* interop);
+                                           void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgetrfnp_omp_offload_ilp64(const long* m, const long* n, qorv_omp_complex16* a, const long* lda,
-                                            long* info, void* interop);
+                                            long* info, void* interop) QORV_NOEXCEPT;
 
 /* getri (LAPACK ?getri): the inverse of the n x n matrix a from its getrf factors and pivots, in place;
  * lwork = -1 asks for the workspace length in work[0]. */
 void qorv_lapack_sgetri_omp_offload_lp64(const int* n, float* a, const int* lda, const int* ipiv, float* work,
-                                         const int* lwork, int* info, void* interop);
+                                         const int* lwork, int* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_sgetri_omp_offload_ilp64(const long* n, float* a, const long* lda, const long* ipiv, float* work,
-                                          const long* lwork, long* info, void* interop);
+                                          const long* lwork, long* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgetri_omp_offload_lp64(const int* n, double* a, const int* lda, const int* ipiv, double* work,
-                                         const int* lwork, int* info, void* interop);
+                                         const int* lwork, int* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgetri_omp_offload_ilp64(const long* n, double* a, const long* lda, const long* ipiv, double* work,
-                                          const long* lwork, long* info, void* interop);
+                                          const long* lwork, long* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgetri_omp_offload_lp64(const int* n, qorv_omp_complex8* a, const int* lda, const int* ipiv,
-                                         qorv_omp_complex8* work, const int* lwork, int* info, void* interop);
+                                         qorv_omp_complex8* work, const int* lwork, int* info,
+                                         void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgetri_omp_offload_ilp64(const long* n, qorv_omp_complex8* a, const long* lda, const long* ipiv,
-                                          qorv_omp_complex8* work, const long* lwork, long* info, void* interop);
+                                          qorv_omp_complex8* work, const long* lwork, long* info,
+                                          void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgetri_omp_offload_lp64(const int* n, qorv_omp_complex16* a, const int* lda, const int* ipiv,
-                                         qorv_omp_complex16* work, const int* lwork, int* info, void* interop);
+                                         qorv_omp_complex16* work, const int* lwork, int* info,
+                                         void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgetri_omp_offload_ilp64(const long* n, qorv_omp_complex16* a, const long* lda, const long* ipiv,
-                                          qorv_omp_complex16* work, const long* lwork, long* info, void* interop);
+                                          qorv_omp_complex16* work, const long* lwork, long* info,
+                                          void* interop) QORV_NOEXCEPT;
 
 /* getrs (LAPACK ?getrs): solves op(A) X = B with the getrf factors and pivots of the n x n matrix a;
  * trans 'N', 'T' or 'C'; b (n x nrhs, leading dimension ldb) is overwritten by X. */
 void qorv_lapack_sgetrs_omp_offload_lp64(const char* trans, const int* n, const int* nrhs, const float* a,
                                          const int* lda, const int* ipiv, float* b, const int* ldb, int* info,
-                                         void* interop);
+                                         void* interop) QORV_NOEXCEPT;
 void qorv_lapack_sgetrs_omp_offload_ilp64(const char* trans, const long* n, const long* nrhs, const float* a,
                                           const long* lda, const long* ipiv, float* b, const long* ldb, long* info,
-                                          void* interop);
+                                          void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgetrs_omp_offload_lp64(const char* trans, const int* n, const int* nrhs, const double* a,
                                          const int* lda, const int* ipiv, double* b, const int* ldb, int* info,
-                                         void* interop);
+                                         void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgetrs_omp_offload_ilp64(const char* trans, const long* n, const long* nrhs, const double* a,
                                           const long* lda, const long* ipiv, double* b, const long* ldb, long* info,
-                                          void* interop);
+                                          void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgetrs_omp_offload_lp64(const char* trans, const int* n, const int* nrhs, const qorv_omp_complex8* a,
                                          const int* lda, const int* ipiv, qorv_omp_complex8* b, const int* ldb,
-                                         int* info, void* interop);
+                                         int* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgetrs_omp_offload_ilp64(const char* trans, const long* n, const long* nrhs,
                                           const qorv_omp_complex8* a, const long* lda, const long* ipiv,
-                                          qorv_omp_complex8* b, const long* ldb, long* info, void* interop);
+                                          qorv_omp_complex8* b, const long* ldb, long* info,
+                                          void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgetrs_omp_offload_lp64(const char* trans, const int* n, const int* nrhs, const qorv_omp_complex16* a,
                                          const int* lda, const int* ipiv, qorv_omp_complex16* b, const int* ldb,
-                                         int* info, void* interop);
+                                         int* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgetrs_omp_offload_ilp64(const char* trans, const long* n, const long* nrhs,
                                           const qorv_omp_complex16* a, const long* lda, const long* ipiv,
-                                          qorv_omp_complex16* b, const long* ldb, long* info, void* interop);
+                                          qorv_omp_complex16* b, const long* ldb, long* info,
+                                          void* interop) QORV_NOEXCEPT;
 
 /* getrf_batch_strided: getrf of each matrix of a strided batch: matrix k (k < batch_size) at
  * a + k * stride_a, its pivots at ipiv + k * stride_ipiv, its result in info[k]. */
 void qorv_lapack_sgetrf_batch_strided_omp_offload_lp64(const int* m, const int* n, float* a, const int* lda,
                                                        const int* stride_a, int* ipiv, const int* stride_ipiv,
-                                                       const int* batch_size, int* info, void* interop);
+                                                       const int* batch_size, int* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_sgetrf_batch_strided_omp_offload_ilp64(const long* m, const long* n, float* a, const long* lda,
                                                         const long* stride_a, long* ipiv, const long* stride_ipiv,
-                                                        const long* batch_size, long* info, void* interop);
+                                                        const long* batch_size, long* info,
+                                                        void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgetrf_batch_strided_omp_offload_lp64(const int* m, const int* n, double* a, const int* lda,
                                                        const int* stride_a, int* ipiv, const int* stride_ipiv,
-                                                       const int* batch_size, int* info, void* interop);
+                                                       const int* batch_size, int* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgetrf_batch_strided_omp_offload_ilp64(const long* m, const long* n, double* a, const long* lda,
                                                         const long* stride_a, long* ipiv, const long* stride_ipiv,
-                                                        const long* batch_size, long* info, void* interop);
+                                                        const long* batch_size, long* info,
+                                                        void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgetrf_batch_strided_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex8* a, const int* lda,
                                                        const int* stride_a, int* ipiv, const int* stride_ipiv,
-                                                       const int* batch_size, int* info, void* interop);
+                                                       const int* batch_size, int* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgetrf_batch_strided_omp_offload_ilp64(const long* m, const long* n, qorv_omp_complex8* a,
                                                         const long* lda, const long* stride_a, long* ipiv,
                                                         const long* stride_ipiv, const long* batch_size, long* info,
-                                                        void* interop);
+                                                        void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgetrf_batch_strided_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex16* a,
                                                        const int* lda, const int* stride_a, int* ipiv,
                                                        const int* stride_ipiv, const int* batch_size, int* info,
-                                                       void* interop);
+                                                       void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgetrf_batch_strided_omp_offload_ilp64(const long* m, const long* n, qorv_omp_complex16* a,
                                                         const long* lda, const long* stride_a, long* ipiv,
                                                         const long* stride_ipiv, const long* batch_size, long* info,
-                                                        void* interop);
+                                                        void* interop) QORV_NOEXCEPT;
 
 /* getrfnp_batch_strided: getrfnp of each matrix of a strided batch, as getrf_batch_strided. */
 void qorv_lapack_sgetrfnp_batch_strided_omp_offload_lp64(const int* m, const int* n, float* a, const int* lda,
                                                          const int* stride_a, const int* batch_size, int* info,
-                                                         void* interop);
+                                                         void* interop) QORV_NOEXCEPT;
 void qorv_lapack_sgetrfnp_batch_strided_omp_offload_ilp64(const long* m, const long* n, float* a, const long* lda,
                                                           const long* stride_a, const long* batch_size, long* info,
-                                                          void* interop);
+                                                          void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgetrfnp_batch_strided_omp_offload_lp64(const int* m, const int* n, double* a, const int* lda,
                                                          const int* stride_a, const int* batch_size, int* info,
-                                                         void* interop);
+                                                         void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgetrfnp_batch_strided_omp_offload_ilp64(const long* m, const long* n, double* a, const long* lda,
                                                           const long* stride_a, const long* batch_size, long* info,
-                                                          void* interop);
+                                                          void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgetrfnp_batch_strided_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex8* a,
                                                          const int* lda, const int* stride_a, const int* batch_size,
-                                                         int* info, void* interop);
+                                                         int* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgetrfnp_batch_strided_omp_offload_ilp64(const long* m, const long* n, qorv_omp_complex8* a,
                                                           const long* lda, const long* stride_a, const long* batch_size,
-                                                          long* info, void* interop);
+                                                          long* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgetrfnp_batch_strided_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex16* a,
                                                          const int* lda, const int* stride_a, const int* batch_size,
-                                                         int* info, void* interop);
+                                                         int* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgetrfnp_batch_strided_omp_offload_ilp64(const long* m, const long* n, qorv_omp_complex16* a,
                                                           const long* lda, const long* stride_a, const long* batch_size,
-                                                          long* info, void* interop);
+                                                          long* info, void* interop) QORV_NOEXCEPT;
 
 /* getrf_batch: getrf of each matrix of a grouped batch. m, n, lda and group_sizes hold group_count
  * values: group g has group_sizes[g] matrices of m[g] x n[g] with leading dimension lda[g]. a and ipiv
  * hold one pointer per matrix, group after group; info one value per matrix in the same order. */
 void qorv_lapack_sgetrf_batch_omp_offload_lp64(const int* m, const int* n, float** a, const int* lda, int** ipiv,
                                                const int* group_count, const int* group_sizes, int* info,
-                                               void* interop);
+                                               void* interop) QORV_NOEXCEPT;
 void qorv_lapack_sgetrf_batch_omp_offload_ilp64(const long* m, const long* n, float** a, const long* lda, long** ipiv,
                                                 const long* group_count, const long* group_sizes, long* info,
-                                                void* interop);
+                                                void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgetrf_batch_omp_offload_lp64(const int* m, const int* n, double** a, const int* lda, int** ipiv,
                                                const int* group_count, const int* group_sizes, int* info,
-                                               void* interop);
+                                               void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgetrf_batch_omp_offload_ilp64(const long* m, const long* n, double** a, const long* lda, long** ipiv,
                                                 const long* group_count, const long* group_sizes, long* info,
-                                                void* interop);
+                                                void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgetrf_batch_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex8** a, const int* lda,
                                                int** ipiv, const int* group_count, const int* group_sizes, int* info,
-                                               void* interop);
+                                               void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgetrf_batch_omp_offload_ilp64(const long* m, const long* n, qorv_omp_complex8** a, const long* lda,
                                                 long** ipiv, const long* group_count, const long* group_sizes,
-                                                long* info, void* interop);
+                                                long* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgetrf_batch_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex16** a, const int* lda,
                                                int** ipiv, const int* group_count, const int* group_sizes, int* info,
-                                               void* interop);
+                                               void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgetrf_batch_omp_offload_ilp64(const long* m, const long* n, qorv_omp_complex16** a, const long* lda,
                                                 long** ipiv, const long* group_count, const long* group_sizes,
-                                                long* info, void* interop);
+                                                long* info, void* interop) QORV_NOEXCEPT;
 
 /* getrfnp_batch: getrfnp of each matrix of a grouped batch, as getrf_batch. */
 void qorv_lapack_sgetrfnp_batch_omp_offload_lp64(const int* m, const int* n, float** a, const int* lda,
                                                  const int* group_count, const int* group_sizes, int* info,
-                                                 void* interop);
+                                                 void* interop) QORV_NOEXCEPT;
 void qorv_lapack_sgetrfnp_batch_omp_offload_ilp64(const long* m, const long* n, float** a, const long* lda,
                                                   const long* group_count, const long* group_sizes, long* info,
-                                                  void* interop);
+                                                  void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgetrfnp_batch_omp_offload_lp64(const int* m, const int* n, double** a, const int* lda,
                                                  const int* group_count, const int* group_sizes, int* info,
-                                                 void* interop);
+                                                 void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgetrfnp_batch_omp_offload_ilp64(const long* m, const long* n, double** a, const long* lda,
                                                   const long* group_count, const long* group_sizes, long* info,
-                                                  void* interop);
+                                                  void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgetrfnp_batch_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex8** a, const int* lda,
                                                  const int* group_count, const int* group_sizes, int* info,
-                                                 void* interop);
+                                                 void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgetrfnp_batch_omp_offload_ilp64(const long* m, const long* n, qorv_omp_complex8** a, const long* lda,
                                                   const long* group_count, const long* group_sizes, long* info,
-                                                  void* interop);
+                                                  void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgetrfnp_batch_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex16** a, const int* lda,
                                                  const int* group_count, const int* group_sizes, int* info,
-                                                 void* interop);
+                                                 void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgetrfnp_batch_omp_offload_ilp64(const long* m, const long* n, qorv_omp_complex16** a, const long* lda,
                                                   const long* group_count, const long* group_sizes, long* info,
-                                                  void* interop);
+                                                  void* interop) QORV_NOEXCEPT;
 
 /* gebrd (LAPACK ?gebrd): reduces the m x n matrix a to bidiagonal form Q^H A P = B: d and e receive
  * B's diagonal (min(m, n)) and off-diagonal (min(m, n) - 1), tauq and taup the reflectors' scalars;
  * lwork = -1 asks for the workspace length in work[0]. */
 void qorv_lapack_sgebrd_omp_offload_lp64(const int* m, const int* n, float* a, const int* lda, float* d, float* e,
                                          float* tauq, float* taup, float* work, const int* lwork, int* info,
-                                         void* interop);
+                                         void* interop) QORV_NOEXCEPT;
 void qorv_lapack_sgebrd_omp_offload_ilp64(const long* m, const long* n, float* a, const long* lda, float* d, float* e,
                                           float* tauq, float* taup, float* work, const long* lwork, long* info,
-                                          void* interop);
+                                          void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgebrd_omp_offload_lp64(const int* m, const int* n, double* a, const int* lda, double* d, double* e,
                                          double* tauq, double* taup, double* work, const int* lwork, int* info,
-                                         void* interop);
+                                         void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgebrd_omp_offload_ilp64(const long* m, const long* n, double* a, const long* lda, double* d,
                                           double* e, double* tauq, double* taup, double* work, const long* lwork,
-                                          long* info, void* interop);
+                                          long* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgebrd_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex8* a, const int* lda, float* d,
                                          float* e, qorv_omp_complex8* tauq, qorv_omp_complex8* taup,
-                                         qorv_omp_complex8* work, const int* lwork, int* info, void* interop);
+                                         qorv_omp_complex8* work, const int* lwork, int* info,
+                                         void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgebrd_omp_offload_ilp64(const long* m, const long* n, qorv_omp_complex8* a, const long* lda, float* d,
                                           float* e, qorv_omp_complex8* tauq, qorv_omp_complex8* taup,
-                                          qorv_omp_complex8* work, const long* lwork, long* info, void* interop);
+                                          qorv_omp_complex8* work, const long* lwork, long* info,
+                                          void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgebrd_omp_offload_lp64(const int* m, const int* n, qorv_omp_complex16* a, const int* lda, double* d,
                                          double* e, qorv_omp_complex16* tauq, qorv_omp_complex16* taup,
-                                         qorv_omp_complex16* work, const int* lwork, int* info, void* interop);
+                                         qorv_omp_complex16* work, const int* lwork, int* info,
+                                         void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgebrd_omp_offload_ilp64(const long* m, const long* n, qorv_omp_complex16* a, const long* lda,
                                           double* d, double* e, qorv_omp_complex16* tauq, qorv_omp_complex16* taup,
-                                          qorv_omp_complex16* work, const long* lwork, long* info, void* interop);
+                                          qorv_omp_complex16* work, const long* lwork, long* info,
+                                          void* interop) QORV_NOEXCEPT;
 
 /* gesvda_batch: singular values and vectors of each matrix of a strided batch (matrix k at
  * a + k * stride_a; s, u and vt likewise by their strides). iparm holds 16 parameters, irank receives
@@ -274,89 +288,93 @@ void qorv_lapack_sgesvda_batch_omp_offload_lp64(const int* iparm, int* irank, co
                                                 float* u, const int* ldu, const int* stride_u, float* vt,
                                                 const int* ldvt, const int* stride_vt, const float* tolerance,
                                                 float* residual, float* work, const int* lwork, const int* batch_size,
-                                                int* info, void* interop);
+                                                int* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_sgesvda_batch_omp_offload_ilp64(const long* iparm, long* irank, const long* m, const long* n, float* a,
                                                  const long* lda, const long* stride_a, float* s, const long* stride_s,
                                                  float* u, const long* ldu, const long* stride_u, float* vt,
                                                  const long* ldvt, const long* stride_vt, const float* tolerance,
                                                  float* residual, float* work, const long* lwork,
-                                                 const long* batch_size, long* info, void* interop);
+                                                 const long* batch_size, long* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgesvda_batch_omp_offload_lp64(const int* iparm, int* irank, const int* m, const int* n, double* a,
                                                 const int* lda, const int* stride_a, double* s, const int* stride_s,
                                                 double* u, const int* ldu, const int* stride_u, double* vt,
                                                 const int* ldvt, const int* stride_vt, const double* tolerance,
                                                 double* residual, double* work, const int* lwork, const int* batch_size,
-                                                int* info, void* interop);
+                                                int* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgesvda_batch_omp_offload_ilp64(const long* iparm, long* irank, const long* m, const long* n,
                                                  double* a, const long* lda, const long* stride_a, double* s,
                                                  const long* stride_s, double* u, const long* ldu, const long* stride_u,
                                                  double* vt, const long* ldvt, const long* stride_vt,
                                                  const double* tolerance, double* residual, double* work,
-                                                 const long* lwork, const long* batch_size, long* info, void* interop);
+                                                 const long* lwork, const long* batch_size, long* info,
+                                                 void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgesvda_batch_omp_offload_lp64(const int* iparm, int* irank, const int* m, const int* n,
                                                 qorv_omp_complex8* a, const int* lda, const int* stride_a, float* s,
                                                 const int* stride_s, qorv_omp_complex8* u, const int* ldu,
                                                 const int* stride_u, qorv_omp_complex8* vt, const int* ldvt,
                                                 const int* stride_vt, const float* tolerance, float* residual,
                                                 qorv_omp_complex8* work, const int* lwork, const int* batch_size,
-                                                int* info, void* interop);
+                                                int* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgesvda_batch_omp_offload_ilp64(const long* iparm, long* irank, const long* m, const long* n,
                                                  qorv_omp_complex8* a, const long* lda, const long* stride_a, float* s,
                                                  const long* stride_s, qorv_omp_complex8* u, const long* ldu,
                                                  const long* stride_u, qorv_omp_complex8* vt, const long* ldvt,
                                                  const long* stride_vt, const float* tolerance, float* residual,
                                                  qorv_omp_complex8* work, const long* lwork, const long* batch_size,
-                                                 long* info, void* interop);
+                                                 long* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgesvda_batch_omp_offload_lp64(const int* iparm, int* irank, const int* m, const int* n,
                                                 qorv_omp_complex16* a, const int* lda, const int* stride_a, double* s,
                                                 const int* stride_s, qorv_omp_complex16* u, const int* ldu,
                                                 const int* stride_u, qorv_omp_complex16* vt, const int* ldvt,
                                                 const int* stride_vt, const double* tolerance, double* residual,
                                                 qorv_omp_complex16* work, const int* lwork, const int* batch_size,
-                                                int* info, void* interop);
+                                                int* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgesvda_batch_omp_offload_ilp64(const long* iparm, long* irank, const long* m, const long* n,
                                                  qorv_omp_complex16* a, const long* lda, const long* stride_a,
                                                  double* s, const long* stride_s, qorv_omp_complex16* u,
                                                  const long* ldu, const long* stride_u, qorv_omp_complex16* vt,
                                                  const long* ldvt, const long* stride_vt, const double* tolerance,
                                                  double* residual, qorv_omp_complex16* work, const long* lwork,
-                                                 const long* batch_size, long* info, void* interop);
+                                                 const long* batch_size, long* info, void* interop) QORV_NOEXCEPT;
 
 /* gesvd (LAPACK ?gesvd): A = U * S * V^H of the m x n matrix a; jobu and jobvt 'A', 'S', 'O' or 'N';
  * s receives the min(m, n) singular values; lwork = -1 asks for the workspace length in work[0]. The
  * real forms have no rwork; the complex ones take 5 * min(m, n) reals of it (used on a CPU device). */
 void qorv_lapack_sgesvd_omp_offload_lp64(const char* jobu, const char* jobvt, const int* m, const int* n, float* a,
                                          const int* lda, float* s, float* u, const int* ldu, float* vt, const int* ldvt,
-                                         float* work, const int* lwork, int* info, void* interop);
+                                         float* work, const int* lwork, int* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_sgesvd_omp_offload_ilp64(const char* jobu, const char* jobvt, const long* m, const long* n, float* a,
                                           const long* lda, float* s, float* u, const long* ldu, float* vt,
-                                          const long* ldvt, float* work, const long* lwork, long* info, void* interop);
+                                          const long* ldvt, float* work, const long* lwork, long* info,
+                                          void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgesvd_omp_offload_lp64(const char* jobu, const char* jobvt, const int* m, const int* n, double* a,
                                          const int* lda, double* s, double* u, const int* ldu, double* vt,
-                                         const int* ldvt, double* work, const int* lwork, int* info, void* interop);
+                                         const int* ldvt, double* work, const int* lwork, int* info,
+                                         void* interop) QORV_NOEXCEPT;
 void qorv_lapack_dgesvd_omp_offload_ilp64(const char* jobu, const char* jobvt, const long* m, const long* n, double* a,
                                           const long* lda, double* s, double* u, const long* ldu, double* vt,
-                                          const long* ldvt, double* work, const long* lwork, long* info, void* interop);
+                                          const long* ldvt, double* work, const long* lwork, long* info,
+                                          void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgesvd_omp_offload_lp64(const char* jobu, const char* jobvt, const int* m, const int* n,
                                          qorv_omp_complex8* a, const int* lda, float* s, qorv_omp_complex8* u,
                                          const int* ldu, qorv_omp_complex8* vt, const int* ldvt,
                                          qorv_omp_complex8* work, const int* lwork, float* rwork, int* info,
-                                         void* interop);
+                                         void* interop) QORV_NOEXCEPT;
 void qorv_lapack_cgesvd_omp_offload_ilp64(const char* jobu, const char* jobvt, const long* m, const long* n,
                                           qorv_omp_complex8* a, const long* lda, float* s, qorv_omp_complex8* u,
                                           const long* ldu, qorv_omp_complex8* vt, const long* ldvt,
                                           qorv_omp_complex8* work, const long* lwork, float* rwork, long* info,
-                                          void* interop);
+                                          void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgesvd_omp_offload_lp64(const char* jobu, const char* jobvt, const int* m, const int* n,
                                          qorv_omp_complex16* a, const int* lda, double* s, qorv_omp_complex16* u,
                                          const int* ldu, qorv_omp_complex16* vt, const int* ldvt,
                                          qorv_omp_complex16* work, const int* lwork, double* rwork, int* info,
-                                         void* interop);
+                                         void* interop) QORV_NOEXCEPT;
 void qorv_lapack_zgesvd_omp_offload_ilp64(const char* jobu, const char* jobvt, const long* m, const long* n,
                                           qorv_omp_complex16* a, const long* lda, double* s, qorv_omp_complex16* u,
                                           const long* ldu, qorv_omp_complex16* vt, const long* ldvt,
                                           qorv_omp_complex16* work, const long* lwork, double* rwork, long* info,
-                                          void* interop);
+                                          void* interop) QORV_NOEXCEPT;
 
 #ifdef __cplusplus
 }

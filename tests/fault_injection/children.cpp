@@ -1,0 +1,256 @@
+// The children of the fault-injection programs (children.hpp): fork, report, timeout, frames.
+#include "children.hpp"
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+#include "allocator.hpp"
+
+namespace fault_injection {
+namespace {
+
+int report_fd = -1;
+
+// The main thread's frames when the parent finds it hung (SIGUSR1) or it dies of a signal.
+void frames_on_signal(int sig) {
+  void* frames[48];
+  const int depth = ::backtrace(frames, 48);
+  char line[64 + 19 * 48];
+  int n = std::snprintf(line, sizeof line, "ended %d", sig);
+  for (int i = 0; i < depth && n < static_cast<int>(sizeof line) - 20; ++i)
+    n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " %p", frames[i]);
+  line[n++] = '\n';
+  (void)!::write(report_fd, line, static_cast<std::size_t>(n));
+  if (sig != SIGUSR1) {
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+  }
+}
+
+std::vector<void*> addresses(std::istringstream& in) {
+  std::vector<void*> out;
+  std::string word;
+  while (in >> word) out.push_back(reinterpret_cast<void*>(std::stoull(word, nullptr, 16)));
+  return out;
+}
+
+result parse(const std::string& text, I n) {
+  result res;
+  res.n = n;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream in(line);
+    std::string key;
+    in >> key;
+    std::string rest;
+    std::getline(in, rest);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    std::istringstream values(rest);
+    if (key == "allocs") {
+      int f = 0;
+      std::string word;
+      values >> res.allocs >> word >> f;
+      res.failed = f != 0;
+    } else if (key == "outcome") {
+      res.outcome = rest;
+    } else if (key == "bad") {
+      res.bad.push_back(rest);
+    } else if (key == "kept-block") {
+      I bytes = 0;
+      values >> bytes;
+      res.kept_blocks.emplace_back(bytes, addresses(values));
+    } else if (key == "silent") {
+      res.silent = true;
+    } else if (key == "kept") {
+      res.kept = std::stoll(rest);
+    } else if (key == "site") {
+      res.site = addresses(values);
+    } else if (key == "ended") {
+      int sig = 0;
+      values >> sig;
+      res.end_frames = addresses(values);
+    } else if (key == "freed-write") {
+      res.bad.push_back("freed block written (bytes, first offset): " + rest);
+    } else if (line.find("is not a live USM allocation") != std::string::npos) {
+      res.bad.push_back("freed a USM block twice (" + line + ")");
+    }
+  }
+  return res;
+}
+
+}  // namespace
+
+void report_on(int fd) {
+  report_fd = fd;
+  report_to(fd);
+  for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGUSR1}) ::signal(sig, frames_on_signal);
+}
+
+void say(const std::string& line) {
+  const std::string text = line + "\n";
+  (void)!::write(report_fd, text.data(), text.size());
+}
+
+result run_child(const std::function<void(int fd)>& child, I nth, int timeout_s) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    ::dup2(fds[1], 2);  // the runtimes' own complaints go with the report
+    child(fds[1]);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string text;
+  bool hung = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+  for (;;) {
+    pollfd pfd{fds[0], POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      hung = true;
+      ::kill(pid, SIGUSR1);
+      // Give the frames time to arrive.
+      for (int k = 0; k < 20; ++k) {
+        pollfd late{fds[0], POLLIN, 0};
+        if (::poll(&late, 1, 50) > 0) {
+          char chunk[4096];
+          const ssize_t got = ::read(fds[0], chunk, sizeof chunk);
+          if (got <= 0) break;
+          text.append(chunk, static_cast<std::size_t>(got));
+        }
+      }
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    if (::poll(&pfd, 1, static_cast<int>(std::min<long>(left.count(), 1000))) > 0) {
+      char chunk[4096];
+      const ssize_t got = ::read(fds[0], chunk, sizeof chunk);
+      if (got <= 0) break;
+      text.append(chunk, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result res = parse(text, nth);
+  res.text = std::move(text);
+  if (hung) {
+    res.ending = "timeout";
+  } else if (WIFSIGNALED(status)) {
+    res.ending = std::string("signal ") + strsignal(WTERMSIG(status));
+  } else if (WEXITSTATUS(status) != 0) {
+    res.ending = "exit " + std::to_string(WEXITSTATUS(status));
+  }
+  if (!res.ending.empty()) res.bad.push_back(res.ending);
+  return res;
+}
+
+void in_lanes(std::size_t count, int lanes, const std::function<void(std::size_t)>& job) {
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> threads;
+  for (int lane = 0; lane < lanes; ++lane)
+    threads.emplace_back([&] {
+      for (std::size_t k = next++; k < count; k = next++) job(k);
+    });
+  for (std::thread& t : threads) t.join();
+}
+
+std::string describe(void* frame) {
+  Dl_info info{};
+  if (::dladdr(frame, &info) == 0 || info.dli_fname == nullptr) return "?";
+  std::string object = info.dli_fname;
+  object = object.substr(object.rfind('/') + 1);
+  std::string function = "?";
+  if (info.dli_sname != nullptr) {
+    int status = 0;
+    char* d = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+    function = status == 0 && d != nullptr ? d : info.dli_sname;
+    std::free(d);
+    if (function.size() > 160) function = function.substr(0, 160) + "...";
+  } else {
+    // A function the object does not export: its offset, for addr2line.
+    std::ostringstream offset;
+    offset << "+0x" << std::hex << (static_cast<char*>(frame) - static_cast<char*>(info.dli_fbase));
+    object += offset.str();
+  }
+  return function + " (" + object + ")";
+}
+std::string object_of(void* frame) {
+  Dl_info info{};
+  if (::dladdr(frame, &info) == 0 || info.dli_fname == nullptr) return "";
+  const std::string object = info.dli_fname;
+  return object.substr(object.rfind('/') + 1);
+}
+
+// Who owns a failed allocation: the innermost frame of the project's code that is not the standard
+// library's. The SYCL headers' templates (the handler's parallel_for, accessors) are compiled into
+// the library's object but are the stand-in's code; so is whatever runs in the runtime's objects.
+std::string function_of(void* frame) {
+  Dl_info info{};
+  if (::dladdr(frame, &info) == 0 || info.dli_sname == nullptr) return "";
+  int status = 0;
+  char* d = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+  std::string f = status == 0 && d != nullptr ? d : info.dli_sname;
+  std::free(d);
+  return f;
+}
+std::string owner(const std::vector<void*>& frames, std::string* where) {
+  for (void* f : frames) {
+    const std::string o = object_of(f);
+    const auto is = [&](const char* prefix) { return o.rfind(prefix, 0) == 0; };
+    // The qualified name without its template arguments, parameters and return type.
+    std::string fn = function_of(f);
+    fn = fn.substr(0, fn.find_first_of("<("));
+    if (const auto space = fn.rfind(' '); space != std::string::npos) fn = fn.substr(space + 1);
+    const auto in = [&](const char* prefix) { return fn.rfind(prefix, 0) == 0; };
+    std::string who;
+    if (is("libsycl") || is("libqorv_sycl_blas") || is("libomptarget") || is("libqorv_gpu_isa")) {
+      who = "stand-in";
+    } else if (is("libqorv_sycl_lapack") || is("libqorv_core")) {
+      // The host core (platform/core) counts with the library: its part of the fixes is here.
+      if (in("std::") || in("__gnu_cxx::") || in("operator new")) continue;
+      who = in("sycl::") ? "stand-in" : "library";
+    }
+    if (!who.empty()) {
+      if (where != nullptr) *where = describe(f);
+      return who;
+    }
+  }
+  if (where != nullptr) *where = frames.empty() ? "?" : describe(frames.front());
+  return "test";
+}
+
+const char* env(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && v[0] != '\0' ? v : nullptr;
+}
+
+int threads_of_process() {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  int threads = -1;
+  while (std::fgets(line, sizeof line, f) != nullptr)
+    if (std::strncmp(line, "Threads:", 8) == 0) threads = std::atoi(line + 8);
+  std::fclose(f);
+  return threads;
+}
+
+}  // namespace fault_injection

@@ -1,0 +1,57 @@
+// Each form of a C-linkage definition once without noexcept (refused), beside the same form with it and
+// the declarations that are no such definitions (accepted).
+#include "../include/table.h"
+
+extern "C" int one_line(int x) { return x; }
+extern "C" int one_line_kept(int x) noexcept { return x; }
+
+extern "C" {
+
+void in_block(void) {}
+void in_block_kept(void) noexcept {}
+
+void over_lines(const char* name,
+                int count,
+                void* data)
+{
+  (void)name;
+}
+void over_lines_kept(const char* name,
+                     int count) noexcept
+{
+}
+
+cl_int CL_API_CALL forwarder(cl_uint n, void (CL_CALLBACK* notify)(void* user_data) noexcept) { return 0; }
+cl_int CL_API_CALL forwarder_kept(cl_uint n, void (CL_CALLBACK* notify)(void* user_data)) noexcept { return 0; }
+
+int refuses_to_promise(void) noexcept(false) { return 0; }
+int attributed_kept(void) noexcept __attribute__((used)) { return 0; }
+
+namespace inner {
+int in_namespace(void) { return 1; }
+int in_namespace_kept(void) noexcept { return 1; }
+}  // namespace inner
+
+FIXTURE_TABLE(FIXTURE_POINTER)
+FIXTURE_TABLE(FIXTURE_DEFINE_KEPT)
+FIXTURE_TABLE(FIXTURE_DEFINE)
+
+// Prototypes, function-pointer variables, a class's members, a block of C++ linkage, a lambda.
+int prototype(int);
+int prototype_over_lines(int first,
+                         int second);
+int (*pointer)(int) = nullptr;
+struct record {
+  int member() { return 0; }
+};
+extern "C++" {
+int cxx_inside(void) { return 0; }
+}
+int with_lambda(void) noexcept {
+  auto f = [](int x) { return x; };
+  return f(1);
+}
+
+}  // extern "C"
+
+FIXTURE_EXTERN_KEPT(made_kept)
