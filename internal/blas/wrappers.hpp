@@ -1,11 +1,11 @@
-// Bodies of the internal GPU BLAS wrappers declared in <qorv/blas_adapter.hpp>, and the macros with
+// Bodies of the internal GPU BLAS wrappers declared in <qorv/blas_wrappers.hpp>, and the macros with
 // which each per-type source instantiates one of them.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include <qorv/blas_adapter.hpp>
+#include <qorv/blas_wrappers.hpp>
 #include <qorv/device_blas.hpp>
 #include <qorv/types.hpp>
 #include <qorv_sycl_blas.hpp>
@@ -14,7 +14,9 @@
 
 namespace tavrin::qorv::lapack::internal {
 
-// The char-option wrappers are the device-BLAS adapter under the LU family's style.
+// The char-option wrappers are the device-BLAS adapter under the LU family's style. Each is the front
+// of its one call: it builds the call's plan there and hands it to the adapter. The library's own
+// bodies call the adapter with the plan their routine carries, never these.
 using device_blas::diag_of;
 using device_blas::lu_style;
 using device_blas::side_of;
@@ -26,7 +28,8 @@ namespace usm {
 template <typename T, typename I, typename R>
 sycl::event gemm(sycl::queue& queue, char transa, char transb, I m, I n, I k, T alpha, const T* a, I lda, const T* b,
                  I ldb, T beta, T* c, I ldc, const std::vector<sycl::event>& deps) {
-  return device_blas::gemm(queue, lu_style, transpose_of(transa), transpose_of(transb), m, n, k, alpha, operand(a), lda,
+  const device_blas_plan plan(queue, lu_style);
+  return device_blas::gemm(queue, plan, transpose_of(transa), transpose_of(transb), m, n, k, alpha, operand(a), lda,
                            operand(b), ldb, beta, operand(c), ldc, deps);
 }
 
@@ -34,30 +37,34 @@ template <typename T, typename I, typename R>
 sycl::event gemm_batch_strided(sycl::queue& queue, char transa, char transb, I m, I n, I k, T alpha, const T* a, I lda,
                                I stride_a, const T* b, I ldb, I stride_b, T beta, T* c, I ldc, I stride_c, I batch_size,
                                const std::vector<sycl::event>& deps) {
-  return device_blas::gemm_batch(queue, lu_style, transpose_of(transa), transpose_of(transb), m, n, k, alpha,
-                                 operand(a), lda, stride_a, operand(b), ldb, stride_b, beta, operand(c), ldc, stride_c,
-                                 batch_size, deps);
+  const device_blas_plan plan(queue, lu_style);
+  return device_blas::gemm_batch(queue, plan, transpose_of(transa), transpose_of(transb), m, n, k, alpha, operand(a),
+                                 lda, stride_a, operand(b), ldb, stride_b, beta, operand(c), ldc, stride_c, batch_size,
+                                 deps);
 }
 
 template <typename T, typename I, typename R>
 sycl::event trsm(sycl::queue& queue, char side, char uplo, char trans, char diag, I m, I n, T alpha, const T* a, I lda,
                  T* b, I ldb, const std::vector<sycl::event>& deps) {
-  return device_blas::trsm(queue, lu_style, side_of(side), uplo_of(uplo), transpose_of(trans), diag_of(diag), m, n,
-                           alpha, operand(a), lda, operand(b), ldb, deps);
+  const device_blas_plan plan(queue, lu_style);
+  return device_blas::trsm(queue, plan, side_of(side), uplo_of(uplo), transpose_of(trans), diag_of(diag), m, n, alpha,
+                           operand(a), lda, operand(b), ldb, deps);
 }
 
 template <typename T, typename I, typename R>
 sycl::event trmm(sycl::queue& queue, char side, char uplo, char trans, char diag, I m, I n, T alpha, const T* a, I lda,
                  T* b, I ldb, const std::vector<sycl::event>& deps) {
-  return device_blas::trmm(queue, lu_style, side_of(side), uplo_of(uplo), transpose_of(trans), diag_of(diag), m, n,
-                           alpha, operand(a), lda, operand(b), ldb, deps);
+  const device_blas_plan plan(queue, lu_style);
+  return device_blas::trmm(queue, plan, side_of(side), uplo_of(uplo), transpose_of(trans), diag_of(diag), m, n, alpha,
+                           operand(a), lda, operand(b), ldb, deps);
 }
 
 template <typename T, typename I, typename R>
 sycl::event symm(sycl::queue& queue, char side, char uplo, I m, I n, T alpha, const T* a, I lda, const T* b, I ldb,
                  T beta, T* c, I ldc, const std::vector<sycl::event>& deps) {
-  return device_blas::symmetric_mm(queue, lu_style, side_of(side), uplo_of(uplo), m, n, alpha, operand(a), lda,
-                                   operand(b), ldb, beta, operand(c), ldc, deps);
+  const device_blas_plan plan(queue, lu_style);
+  return device_blas::symmetric_mm(queue, plan, side_of(side), uplo_of(uplo), m, n, alpha, operand(a), lda, operand(b),
+                                   ldb, beta, operand(c), ldc, deps);
 }
 
 template <typename T, typename I, typename R>
@@ -69,15 +76,17 @@ sycl::event hemm(sycl::queue& queue, char side, char uplo, I m, I n, T alpha, co
 template <typename T, typename I, typename R>
 sycl::event syr2k(sycl::queue& queue, char uplo, char trans, I n, I k, T alpha, const T* a, I lda, const T* b, I ldb,
                   T beta, T* c, I ldc, const std::vector<sycl::event>& deps) {
-  return device_blas::rank_2k(queue, lu_style, uplo_of(uplo), transpose_of(trans), n, k, alpha, operand(a), lda,
-                              operand(b), ldb, beta, operand(c), ldc, deps);
+  const device_blas_plan plan(queue, lu_style);
+  return device_blas::rank_2k(queue, plan, uplo_of(uplo), transpose_of(trans), n, k, alpha, operand(a), lda, operand(b),
+                              ldb, beta, operand(c), ldc, deps);
 }
 
 template <typename T, typename I, typename R>
 sycl::event her2k(sycl::queue& queue, char uplo, char trans, I n, I k, T alpha, const T* a, I lda, const T* b, I ldb,
                   R beta, T* c, I ldc, const std::vector<sycl::event>& deps) {
-  return device_blas::rank_2k(queue, lu_style, uplo_of(uplo), transpose_of(trans), n, k, alpha, operand(a), lda,
-                              operand(b), ldb, beta, operand(c), ldc, deps);
+  const device_blas_plan plan(queue, lu_style);
+  return device_blas::rank_2k(queue, plan, uplo_of(uplo), transpose_of(trans), n, k, alpha, operand(a), lda, operand(b),
+                              ldb, beta, operand(c), ldc, deps);
 }
 
 }  // namespace usm
@@ -89,8 +98,9 @@ namespace buf {
 template <typename T, typename I, typename R>
 void gemm(sycl::queue& queue, char transa, char transb, I m, I n, I k, T alpha, const sycl::buffer<T, 1>& a, I a_offset,
           I lda, const sycl::buffer<T, 1>& b, I b_offset, I ldb, T beta, sycl::buffer<T, 1>& c, I c_offset, I ldc) {
-  device_blas::gemm(queue, lu_style, transpose_of(transa), transpose_of(transb), m, n, k, alpha, operand(a, a_offset),
-                    lda, operand(b, b_offset), ldb, beta, operand(c, c_offset), ldc);
+  const device_blas_plan plan(queue, lu_style);
+  device_blas::gemm(queue, plan, transpose_of(transa), transpose_of(transb), m, n, k, alpha, operand(a, a_offset), lda,
+                    operand(b, b_offset), ldb, beta, operand(c, c_offset), ldc);
 }
 
 template <typename T, typename I, typename R>
@@ -98,29 +108,33 @@ void gemm_batch_strided(sycl::queue& queue, char transa, char transb, I m, I n, 
                         const sycl::buffer<T, 1>& a, I a_offset, I lda, I stride_a, const sycl::buffer<T, 1>& b,
                         I b_offset, I ldb, I stride_b, T beta, sycl::buffer<T, 1>& c, I c_offset, I ldc, I stride_c,
                         I batch_size) {
-  device_blas::gemm_batch(queue, lu_style, transpose_of(transa), transpose_of(transb), m, n, k, alpha,
-                          operand(a, a_offset), lda, stride_a, operand(b, b_offset), ldb, stride_b, beta,
-                          operand(c, c_offset), ldc, stride_c, batch_size);
+  const device_blas_plan plan(queue, lu_style);
+  device_blas::gemm_batch(queue, plan, transpose_of(transa), transpose_of(transb), m, n, k, alpha, operand(a, a_offset),
+                          lda, stride_a, operand(b, b_offset), ldb, stride_b, beta, operand(c, c_offset), ldc, stride_c,
+                          batch_size);
 }
 
 template <typename T, typename I, typename R>
 void trsm(sycl::queue& queue, char side, char uplo, char trans, char diag, I m, I n, T alpha,
           const sycl::buffer<T, 1>& a, I a_offset, I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb) {
-  device_blas::trsm(queue, lu_style, side_of(side), uplo_of(uplo), transpose_of(trans), diag_of(diag), m, n, alpha,
+  const device_blas_plan plan(queue, lu_style);
+  device_blas::trsm(queue, plan, side_of(side), uplo_of(uplo), transpose_of(trans), diag_of(diag), m, n, alpha,
                     operand(a, a_offset), lda, operand(b, b_offset), ldb);
 }
 
 template <typename T, typename I, typename R>
 void trmm(sycl::queue& queue, char side, char uplo, char trans, char diag, I m, I n, T alpha,
           const sycl::buffer<T, 1>& a, I a_offset, I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb) {
-  device_blas::trmm(queue, lu_style, side_of(side), uplo_of(uplo), transpose_of(trans), diag_of(diag), m, n, alpha,
+  const device_blas_plan plan(queue, lu_style);
+  device_blas::trmm(queue, plan, side_of(side), uplo_of(uplo), transpose_of(trans), diag_of(diag), m, n, alpha,
                     operand(a, a_offset), lda, operand(b, b_offset), ldb);
 }
 
 template <typename T, typename I, typename R>
 void symm(sycl::queue& queue, char side, char uplo, I m, I n, T alpha, const sycl::buffer<T, 1>& a, I a_offset, I lda,
           const sycl::buffer<T, 1>& b, I b_offset, I ldb, T beta, sycl::buffer<T, 1>& c, I c_offset, I ldc) {
-  device_blas::symmetric_mm(queue, lu_style, side_of(side), uplo_of(uplo), m, n, alpha, operand(a, a_offset), lda,
+  const device_blas_plan plan(queue, lu_style);
+  device_blas::symmetric_mm(queue, plan, side_of(side), uplo_of(uplo), m, n, alpha, operand(a, a_offset), lda,
                             operand(b, b_offset), ldb, beta, operand(c, c_offset), ldc);
 }
 
@@ -133,14 +147,16 @@ void hemm(sycl::queue& queue, char side, char uplo, I m, I n, T alpha, const syc
 template <typename T, typename I, typename R>
 void syr2k(sycl::queue& queue, char uplo, char trans, I n, I k, T alpha, const sycl::buffer<T, 1>& a, I a_offset, I lda,
            const sycl::buffer<T, 1>& b, I b_offset, I ldb, T beta, sycl::buffer<T, 1>& c, I c_offset, I ldc) {
-  device_blas::rank_2k(queue, lu_style, uplo_of(uplo), transpose_of(trans), n, k, alpha, operand(a, a_offset), lda,
+  const device_blas_plan plan(queue, lu_style);
+  device_blas::rank_2k(queue, plan, uplo_of(uplo), transpose_of(trans), n, k, alpha, operand(a, a_offset), lda,
                        operand(b, b_offset), ldb, beta, operand(c, c_offset), ldc);
 }
 
 template <typename T, typename I, typename R>
 void her2k(sycl::queue& queue, char uplo, char trans, I n, I k, T alpha, const sycl::buffer<T, 1>& a, I a_offset, I lda,
            const sycl::buffer<T, 1>& b, I b_offset, I ldb, R beta, sycl::buffer<T, 1>& c, I c_offset, I ldc) {
-  device_blas::rank_2k(queue, lu_style, uplo_of(uplo), transpose_of(trans), n, k, alpha, operand(a, a_offset), lda,
+  const device_blas_plan plan(queue, lu_style);
+  device_blas::rank_2k(queue, plan, uplo_of(uplo), transpose_of(trans), n, k, alpha, operand(a, a_offset), lda,
                        operand(b, b_offset), ldb, beta, operand(c, c_offset), ldc);
 }
 

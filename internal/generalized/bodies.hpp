@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <qorv/blas_adapter.hpp>
+#include <qorv/blas_wrappers.hpp>
 #include <qorv/eigen.hpp>
 #include <qorv/eigen_host.hpp>
 #include <qorv/eigen_host_copy.hpp>

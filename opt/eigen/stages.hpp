@@ -19,7 +19,7 @@
 
 #include <sycl/sycl.hpp>
 
-#include <qorv/blas_adapter.hpp>
+#include <qorv/blas_wrappers.hpp>
 #include <qorv/host_blas.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>

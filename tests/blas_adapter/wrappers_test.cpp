@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include <qorv/blas_adapter.hpp>
+#include <qorv/blas_wrappers.hpp>
 #include <qorv/device_blas.hpp>
 #include <qorv/operand.hpp>
 #include <tavrin/qorv/exceptions.hpp>
@@ -463,14 +463,18 @@ TEST(DeviceBlasErrors, StandInRefusalsBecomeTheLibrarysOwn) {
   std::fill(a, a + 16, 1.0);
   // lda 2 below m = 4.
   expect_library_error(
-      [&] { blas3::gemm(q, blas3::bit61_style, nt, nt, 4, 4, 4, 1.0, operand(a), 2, operand(a), 4, 0.0, operand(a), 4); },
+      [&] {
+        blas3::gemm(q, blas3::bit61_plan, nt, nt, 4, 4, 4, 1.0, operand(a), 2, operand(a), 4, 0.0, operand(a), 4);
+      },
       "USM");
   for (int i = 0; i < 16; ++i) EXPECT_EQ(a[i], 1.0);
   sycl::free(a, q);
   sycl::buffer<double, 1> b{sycl::range<1>(16)};
   expect_library_error(
-      [&] { blas3::gemm(q, blas3::bit61_style, nt, nt, 4, 4, 4, 1.0, operand(b, 0), 2, operand(b, 0), 4, 0.0,
-                        operand(b, 0), 4); },
+      [&] {
+        blas3::gemm(q, blas3::bit61_plan, nt, nt, 4, 4, 4, 1.0, operand(b, 0), 2, operand(b, 0), 4, 0.0, operand(b, 0),
+                    4);
+      },
       "buffers");
 }
 

@@ -8,14 +8,13 @@
 #    its routine's plan computed once (a switch on plan.way with a case per road, plan.host_task,
 #    runs_on_device(plan.way) in the plan, ...) and passes them down.
 # The code written for the data-centre GPU alone reads data_centre_plan (include/qorv/plans/data_centre.hpp).
-# Plan code: include/qorv/plan.hpp, include/qorv/plans/, the architecture queries' definitions
-# (internal/device_arch.cpp), and the headers that hold the LU, solve, Cholesky and batched LU plans.
+# Plan code: include/qorv/plan.hpp, include/qorv/plans/ (every family's plans) and the architecture
+# queries' definitions (internal/device_arch.cpp).
 # Comments are left out, so that a file may still say what it does not ask.
 # Usage: check_device_questions.sh <source root>
 set -euo pipefail
 here=$(dirname "$0")
-plan_code=(include/qorv/plan.hpp include/qorv/plans/ internal/device_arch.cpp
-           include/qorv/getrf.hpp include/qorv/getrs.hpp include/qorv/potrf.hpp include/qorv/lu_batch.hpp)
+plan_code=(include/qorv/plan.hpp include/qorv/plans/ internal/device_arch.cpp)
 asked='\.is_(cpu|gpu|accelerator)\s*\(|info::device::device_type|get_architecture\s*\(|\b(device_arch|running_arch|data_centre_device)\s*\('
 renamed='\bdevice_kind_plan\s*<[^>]*>\s*\(|\b(cpu_kind_plan|host_lapack_plan|host_task_device)\s*\('
 compared='\.way\s*[!=]='

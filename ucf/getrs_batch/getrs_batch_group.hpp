@@ -173,7 +173,7 @@ sycl::event per_group_road(sycl::queue& queue, const groups& gs, const internal:
     const std::int32_t t = plain ? QORV_NOTRANS : v.trans == 3 ? QORV_CONJTRANS : QORV_TRANS;
     const std::int32_t left = QORV_LEFT;
     auto solve = [&](std::int32_t ul, std::int32_t dg, const std::vector<sycl::event>& after) {
-      return internal::device_blas::trsm_batch_group(queue, internal::device_blas::bit61_style, &left, &ul, &t, &dg,
+      return internal::device_blas::trsm_batch_group(queue, internal::device_blas::bit61_plan, &left, &ul, &t, &dg,
                                                      &v.n, &v.nrhs, &one, a.addr() + first, &v.lda, b.addr() + first,
                                                      &v.ldb, I{1}, &size, after);
     };

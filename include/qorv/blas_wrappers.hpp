@@ -1,5 +1,8 @@
-// Level-3 BLAS on the device for the blocked algorithms: thin wrappers that take LAPACK-style
-// option characters and call the GPU BLAS on USM pointers (usm::) or on buffers (buf::).
+// The declarations of the char-option wrappers: level-3 BLAS on the device with LAPACK-style option
+// characters, on USM pointers (usm::) or on buffers (buf::), each the front of its one call: it builds
+// the call's plan under the LU family's style and hands it to the device-BLAS adapter
+// (<qorv/device_blas.hpp>, which is the adapter; the bodies: internal/blas/wrappers.hpp). The
+// library's bodies call the adapter with the plan their routine carries, not these.
 //
 // Template parameters <T, I, R>: element type, index type (std::int64_t), real type. gemm,
 // gemm_batch_strided, trsm and trmm exist for the four element types, symm and syr2k for the real
