@@ -16,9 +16,10 @@
 // before any road is taken, and the grouped ones, on their device roads, for such a group. The scratchpad and host workspace pairs are accepted and never read (the
 // callers pass a null pointer and 0).
 //
-// Dispatchers (usm::, buf::) choose the road per call: the host LAPACK batch routine in one host task
-// on a CPU device; for the USM forms on the data-centre GPU the optimized batched kernels; the
-// reference kernels (usm::ref::, buf::ref::) everywhere else. USM forms start after `deps` and return
+// Dispatchers (usm::, buf::) take the road of the lu_batch_plan their front built for the call: the
+// host LAPACK batch routine in one host task on a CPU device; for the USM forms on the data-centre GPU
+// the optimized batched kernels; the reference kernels (usm::ref::, buf::ref::) everywhere else. Each
+// has a form without a plan (for the tests and callers that have none), which builds it once. USM forms start after `deps` and return
 // an event that completes when every matrix, pivot vector and info slot is in place; buffer forms are
 // ordered by the runtime through their accessors. Four instances each: <float, long, float>,
 // <double, long, double>, <std::complex<float>, long, float>, <std::complex<double>, long, double>.
@@ -40,6 +41,10 @@ namespace usm {
 
 // Dispatcher: grouped batch with partial pivoting.
 template <typename T, typename I, typename R>
+sycl::event getrf_batch_group(const lu_batch_plan& plan, sycl::queue& queue, const I* m, const I* n, T** a,
+                              const I* lda, I** ipiv, I group_count, const I* group_sizes, I* info, T* scratchpad,
+                              I scratchpad_size, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
 sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
                               const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
                               const std::vector<sycl::event>& deps);
@@ -47,17 +52,29 @@ sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a,
 // Dispatcher: strided batch with partial pivoting; matrix k at a + k*stride_a, its pivots at
 // ipiv + k*stride_ipiv, its slot info[k].
 template <typename T, typename I, typename R>
+sycl::event getrf_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
+                                I* ipiv, I stride_ipiv, I batch_size, I* info, T* scratchpad, I scratchpad_size,
+                                const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
 sycl::event getrf_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,
                                 I batch_size, I* info, T* scratchpad, I scratchpad_size,
                                 const std::vector<sycl::event>& deps);
 
 // Dispatcher: grouped batch without pivoting.
 template <typename T, typename I, typename R>
+sycl::event getrfnp_batch_group(const lu_batch_plan& plan, sycl::queue& queue, const I* m, const I* n, T** a,
+                                const I* lda, I group_count, const I* group_sizes, I* info, T* scratchpad,
+                                I scratchpad_size, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
                                 const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
                                 const std::vector<sycl::event>& deps);
 
 // Dispatcher: strided batch without pivoting.
+template <typename T, typename I, typename R>
+sycl::event getrfnp_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
+                                  I batch_size, I* info, T* scratchpad, I scratchpad_size,
+                                  const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
                                   T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps);
@@ -84,6 +101,10 @@ sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** 
 template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
                                   const std::vector<sycl::event>& deps);
+// The same under the road table's signature, which carries the call's plan (read by none of it).
+template <typename T, typename I, typename R>
+sycl::event getrfnp_batch_strided_entry(const lu_batch_plan& plan, sycl::queue& queue, I m, I n, T* a, I lda,
+                                        I stride_a, I batch_size, I* info, const std::vector<sycl::event>& deps);
 
 }  // namespace ref
 
@@ -106,6 +127,11 @@ sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** 
 template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
                                   const std::vector<sycl::event>& deps);
+// The strided unpivoted entry on its call's plan, whose data-centre plan the generator takes (the form
+// above builds the plan and enters this one).
+template <typename T, typename I, typename R>
+sycl::event getrfnp_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
+                                  I batch_size, I* info, const std::vector<sycl::event>& deps);
 
 }  // namespace opt
 }  // namespace usm
@@ -115,11 +141,19 @@ namespace buf {
 // Dispatcher: strided batch with partial pivoting on buffers; matrix k at element a_off + k*stride_a
 // of a, its pivots at ipiv_off + k*stride_ipiv of ipiv, its slot at info_off + k of info.
 template <typename T, typename I, typename R>
+void getrf_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off,
+                         I lda, I stride_a, sycl::buffer<I, 1>& ipiv, I ipiv_off, I stride_ipiv, I batch_size,
+                         sycl::buffer<I, 1>& info, I info_off, T* host_workspace, I host_workspace_size);
+template <typename T, typename I, typename R>
 void getrf_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
                          sycl::buffer<I, 1>& ipiv, I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info,
                          I info_off, T* host_workspace, I host_workspace_size);
 
 // Dispatcher: strided batch without pivoting on buffers.
+template <typename T, typename I, typename R>
+void getrfnp_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off,
+                           I lda, I stride_a, I batch_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
+                           I host_workspace_size);
 template <typename T, typename I, typename R>
 void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
                            I batch_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,

@@ -86,6 +86,12 @@ std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int
 template <typename T, api M>
 sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
                   mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
+// The same front on the plan its caller built for order n (a batch's, for each matrix it factors
+// in turn); a matrix of order 0 reads none of it.
+template <typename T, api M>
+sycl::event potrf(const internal::potrf_plan<T>& plan, sycl::queue& queue, qorv::uplo uplo, std::int64_t n,
+                  mem<T, M, 2> a, std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps);
 
 // The dispatcher behind the front: GPU driver or host LAPACK as the plan says; synchronous; no
 // argument checks. The matrix and the info word are operand handles: S is T* or sycl::buffer<T, 1>,

@@ -294,8 +294,8 @@ void trsm_batch_strided_driver(const device_blas_plan& plan, sycl::queue& queue,
 
 // The body of each exported entry, over its element type and memory model M (a USM pointer or a
 // buffer reference): the entry's variant pointer, one per instantiation, and the call forwarded to
-// the chosen variant with the plan of its GPU BLAS call, built here, at the entry (the host variant
-// does not read it).
+// the chosen variant with the plan of its GPU BLAS call, the entries' one constant plan (the host
+// variant does not read it).
 template <typename T, typename M>
 void gemm_entry(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_TRANSPOSE transa,
                 QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k, T alpha, M a,
@@ -303,8 +303,8 @@ void gemm_entry(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::
                 std::int64_t c_offset, std::int64_t ldc) {
   static std::atomic<decltype(&gemm_driver<T, M>)> slot{nullptr};
   chosen_variant(slot, precision_letter<T>, "GEMM", &gemm_driver<T, M>, &gemm_reverse<T, M>)(
-      device_blas_plan(queue, device_blas::entry_style), queue, deps, event, transa, transb, m, n, k, alpha, a,
-      a_offset, lda, b, b_offset, ldb, beta, c, c_offset, ldc);
+      device_blas::entry_plan, queue, deps, event, transa, transb, m, n, k, alpha, a, a_offset, lda, b, b_offset, ldb,
+      beta, c, c_offset, ldc);
 }
 
 template <triangular Op, typename T, typename M>
@@ -314,8 +314,8 @@ void trxm_entry(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::
   static std::atomic<decltype(&trxm_driver<Op, T, M>)> slot{nullptr};
   const char* operation = Op == triangular::multiply ? "TRMM" : "TRSM";
   chosen_variant(slot, precision_letter<T>, operation, &trxm_driver<Op, T, M>, &trxm_reverse<Op, T, M>)(
-      device_blas_plan(queue, device_blas::entry_style), queue, deps, event, side, uplo, trans, diag, m, n, alpha, a,
-      a_offset, lda, b, b_offset, ldb);
+      device_blas::entry_plan, queue, deps, event, side, uplo, trans, diag, m, n, alpha, a, a_offset, lda, b, b_offset,
+      ldb);
 }
 
 template <typename T, typename M>
@@ -326,8 +326,8 @@ void trsm_batch_strided_entry(sycl::queue& queue, const std::vector<sycl::event>
                               std::int64_t stride_b, std::int64_t batch_size, std::int64_t reserved) {
   static std::atomic<decltype(&trsm_batch_strided_driver<T, M>)> slot{nullptr};
   chosen_variant(slot, precision_letter<T>, "TRSM_BATCH_STRIDED", &trsm_batch_strided_driver<T, M>, nullptr)(
-      device_blas_plan(queue, device_blas::entry_style), queue, deps, event, side, uplo, trans, diag, m, n, alpha, a,
-      a_offset, lda, stride_a, b, b_offset, ldb, stride_b, batch_size, reserved);
+      device_blas::entry_plan, queue, deps, event, side, uplo, trans, diag, m, n, alpha, a, a_offset, lda, stride_a, b,
+      b_offset, ldb, stride_b, batch_size, reserved);
 }
 
 }  // namespace

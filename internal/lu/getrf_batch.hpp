@@ -5,10 +5,12 @@
 //   spreads the matrices over all cores); the grouped forms' per-group arrays go to it as copies;
 // - USM forms on the data-centre GPU (architecture code 6): the optimized batched kernels;
 // - every other device, and the buffer forms on every non-CPU device: the reference kernels.
-// The architecture is asked on every USM call on a non-CPU device, never on a CPU device and never by
-// the buffer forms. The dispatchers submit and return; they never wait.
+// The plan is built by the front (api/lu/lu_batch_front.hpp, the OpenMP back ends) and handed in; it
+// asks the architecture on every USM call on a non-CPU device, never on a CPU device and never for the
+// buffer forms. A dispatcher form without a plan builds it once and enters the planned form. The
+// dispatchers submit and return; they never wait.
 //
-// Per-type source files hold one explicit instantiation each, for example
+// Per-type source files hold one instance macro each (both forms of one dispatcher), for example
 //   QORV_INSTANTIATE_D(QORV_GETRF_BATCH_STRIDED_USM_INT)
 #pragma once
 
@@ -78,18 +80,18 @@ void refuse_impossible_groups(sycl::queue& queue, const char* function, const I*
 
 // One dispatcher for both strided factorizations and both memory models. A batch that no memory can
 // hold is refused before any road is taken (on a CPU device the host routine would otherwise walk
-// it); then a CPU device runs the host batch routine in one host task on the caller's memory (USM
-// after deps, buffers through host accessors held until it returns); USM calls elsewhere ask for the
-// architecture (the optimized kernels, where built, serve the data-centre GPU); the rest take the
-// reference kernels.
+// it); then, as the plan its front built says, a CPU device runs the host batch routine in one host
+// task on the caller's memory (USM after deps, buffers through host accessors held until it returns);
+// USM calls elsewhere take the launchers of the plan's architecture (the optimized kernels, where
+// built, serve the data-centre GPU); the rest take the reference kernels.
 template <typename T, typename I, typename R, typename SA, typename P, typename SI>
-sycl::event factor_strided(sycl::queue& queue, const char* function, I m, I n, operand<SA> a, I lda, I stride_a,
-                           P piv, I batch_size, operand<SI> info, const std::vector<sycl::event>& deps) {
+sycl::event factor_strided(const lu_batch_plan& plan, sycl::queue& queue, const char* function, I m, I n,
+                           operand<SA> a, I lda, I stride_a, P piv, I batch_size, operand<SI> info,
+                           const std::vector<sycl::event>& deps) {
   constexpr bool pivoted = !std::is_same_v<P, no_batch_pivots>;
   constexpr bool on_usm = operand<SA>::model == memory::usm;
   if (!batch_fits<T>(m, n, lda, stride_a, batch_size))
     throw device_bad_alloc("lapack", function, queue.get_device());
-  const lu_batch_plan plan(queue, operand<SA>::model);
   switch (plan.way) {
     case road::host_task:
       return queue.submit([&](sycl::handler& h) {
@@ -128,8 +130,8 @@ sycl::event factor_strided(sycl::queue& queue, const char* function, I m, I n, o
       return kernel(queue, m, n, a.base, lda, stride_a, piv.at.base, piv.stride, batch_size, info.base, deps);
     } else {
       const auto kernel =
-          plan.launcher<getrfnp_batch_strided_roads, T>(queue, &usm::ref::getrfnp_batch_strided<T, long, R>);
-      return kernel(queue, m, n, a.base, lda, stride_a, batch_size, info.base, deps);
+          plan.launcher<getrfnp_batch_strided_roads, T>(queue, &usm::ref::getrfnp_batch_strided_entry<T, long, R>);
+      return kernel(plan, queue, m, n, a.base, lda, stride_a, batch_size, info.base, deps);
     }
   } else {
     if constexpr (pivoted)
@@ -146,10 +148,10 @@ sycl::event factor_strided(sycl::queue& queue, const char* function, I m, I n, o
 // no_batch_pivots. A CPU device runs the host batch routine in one host task after deps, with copies of
 // the per-group arrays; elsewhere every group's sizes are checked before the road's kernels submit.
 template <typename T, typename I, typename R, typename P>
-sycl::event factor_grouped(sycl::queue& queue, const char* function, const I* m, const I* n, T** a, const I* lda,
-                           P piv, I group_count, const I* group_sizes, I* info, const std::vector<sycl::event>& deps) {
+sycl::event factor_grouped(const lu_batch_plan& plan, sycl::queue& queue, const char* function, const I* m,
+                           const I* n, T** a, const I* lda, P piv, I group_count, const I* group_sizes, I* info,
+                           const std::vector<sycl::event>& deps) {
   constexpr bool pivoted = !std::is_same_v<P, no_batch_pivots>;
-  const lu_batch_plan plan(queue, memory::usm);
   switch (plan.way) {
     case road::host_task:
       return host_task_after(queue, deps,
@@ -190,33 +192,62 @@ sycl::event factor_grouped(sycl::queue& queue, const char* function, const I* m,
 namespace usm {
 
 template <typename T, typename I, typename R>
+sycl::event getrf_batch_group(const lu_batch_plan& plan, sycl::queue& queue, const I* m, const I* n, T** a,
+                              const I* lda, I** ipiv, I group_count, const I* group_sizes, I* info, T* scratchpad,
+                              I scratchpad_size, const std::vector<sycl::event>& deps) {
+  return factor_grouped<T, I, R>(plan, queue, "getrf_batch", m, n, a, lda, ipiv, group_count, group_sizes, info,
+                                 deps);
+}
+template <typename T, typename I, typename R>
 sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
                               const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
                               const std::vector<sycl::event>& deps) {
-  return factor_grouped<T, I, R>(queue, "getrf_batch", m, n, a, lda, ipiv, group_count, group_sizes, info, deps);
+  return getrf_batch_group<T, I, R>(lu_batch_plan(queue, memory::usm), queue, m, n, a, lda, ipiv, group_count,
+                                    group_sizes, info, scratchpad, scratchpad_size, deps);
 }
 
+template <typename T, typename I, typename R>
+sycl::event getrf_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
+                                I* ipiv, I stride_ipiv, I batch_size, I* info, T* scratchpad, I scratchpad_size,
+                                const std::vector<sycl::event>& deps) {
+  return factor_strided<T, I, R>(plan, queue, "getrf_batch", m, n, operand(a), lda, stride_a,
+                                 batch_pivots<I*>{operand(ipiv), stride_ipiv}, batch_size, operand(info), deps);
+}
 template <typename T, typename I, typename R>
 sycl::event getrf_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,
                                 I batch_size, I* info, T* scratchpad, I scratchpad_size,
                                 const std::vector<sycl::event>& deps) {
-  return factor_strided<T, I, R>(queue, "getrf_batch", m, n, operand(a), lda, stride_a,
-                                 batch_pivots<I*>{operand(ipiv), stride_ipiv}, batch_size, operand(info), deps);
+  return getrf_batch_strided<T, I, R>(lu_batch_plan(queue, memory::usm), queue, m, n, a, lda, stride_a, ipiv,
+                                      stride_ipiv, batch_size, info, scratchpad, scratchpad_size, deps);
 }
 
+template <typename T, typename I, typename R>
+sycl::event getrfnp_batch_group(const lu_batch_plan& plan, sycl::queue& queue, const I* m, const I* n, T** a,
+                                const I* lda, I group_count, const I* group_sizes, I* info, T* scratchpad,
+                                I scratchpad_size, const std::vector<sycl::event>& deps) {
+  return factor_grouped<T, I, R>(plan, queue, "getrfnp_batch", m, n, a, lda, no_batch_pivots{}, group_count,
+                                 group_sizes, info, deps);
+}
 template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
                                 const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
                                 const std::vector<sycl::event>& deps) {
-  return factor_grouped<T, I, R>(queue, "getrfnp_batch", m, n, a, lda, no_batch_pivots{}, group_count, group_sizes,
-                                 info, deps);
+  return getrfnp_batch_group<T, I, R>(lu_batch_plan(queue, memory::usm), queue, m, n, a, lda, group_count,
+                                      group_sizes, info, scratchpad, scratchpad_size, deps);
 }
 
 template <typename T, typename I, typename R>
+sycl::event getrfnp_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
+                                  I batch_size, I* info, T* scratchpad, I scratchpad_size,
+                                  const std::vector<sycl::event>& deps) {
+  return factor_strided<T, I, R>(plan, queue, "getrfnp_batch", m, n, operand(a), lda, stride_a, no_batch_pivots{},
+                                 batch_size, operand(info), deps);
+}
+template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
                                   T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
-  return factor_strided<T, I, R>(queue, "getrfnp_batch", m, n, operand(a), lda, stride_a, no_batch_pivots{},
-                                 batch_size, operand(info), deps);
+  return getrfnp_batch_strided<T, I, R>(lu_batch_plan(queue, memory::usm), queue, m, n, a, lda, stride_a, batch_size,
+                                        info, scratchpad, scratchpad_size, deps);
 }
 
 }  // namespace usm
@@ -224,48 +255,88 @@ sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I s
 namespace buf {
 
 template <typename T, typename I, typename R>
-void getrf_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
-                         sycl::buffer<I, 1>& ipiv, I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info,
-                         I info_off, T* host_workspace, I host_workspace_size) {
-  factor_strided<T, I, R>(queue, "getrf_batch", m, n, operand(a, a_off), lda, stride_a,
+void getrf_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off,
+                         I lda, I stride_a, sycl::buffer<I, 1>& ipiv, I ipiv_off, I stride_ipiv, I batch_size,
+                         sycl::buffer<I, 1>& info, I info_off, T* host_workspace, I host_workspace_size) {
+  factor_strided<T, I, R>(plan, queue, "getrf_batch", m, n, operand(a, a_off), lda, stride_a,
                           batch_pivots<sycl::buffer<I, 1>>{operand(ipiv, ipiv_off), stride_ipiv}, batch_size,
                           operand(info, info_off), {});
 }
+template <typename T, typename I, typename R>
+void getrf_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
+                         sycl::buffer<I, 1>& ipiv, I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info,
+                         I info_off, T* host_workspace, I host_workspace_size) {
+  getrf_batch_strided<T, I, R>(lu_batch_plan(queue, memory::buf), queue, m, n, a, a_off, lda, stride_a, ipiv, ipiv_off,
+                               stride_ipiv, batch_size, info, info_off, host_workspace, host_workspace_size);
+}
 
+template <typename T, typename I, typename R>
+void getrfnp_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off,
+                           I lda, I stride_a, I batch_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
+                           I host_workspace_size) {
+  factor_strided<T, I, R>(plan, queue, "getrfnp_batch", m, n, operand(a, a_off), lda, stride_a, no_batch_pivots{},
+                          batch_size, operand(info, info_off), {});
+}
 template <typename T, typename I, typename R>
 void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
                            I batch_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
                            I host_workspace_size) {
-  factor_strided<T, I, R>(queue, "getrfnp_batch", m, n, operand(a, a_off), lda, stride_a, no_batch_pivots{},
-                          batch_size, operand(info, info_off), {});
+  getrfnp_batch_strided<T, I, R>(lu_batch_plan(queue, memory::buf), queue, m, n, a, a_off, lda, stride_a, batch_size,
+                                 info, info_off, host_workspace, host_workspace_size);
 }
 
 }  // namespace buf
 }  // namespace tavrin::qorv::lapack::internal
 
-// Explicit instantiations of the dispatchers for element type T, real type R (p unused).
-#define QORV_GETRF_BATCH_GROUP_USM_INT(T, R, p)                                                                \
-  template sycl::event tavrin::qorv::lapack::internal::usm::getrf_batch_group<T, long, R>(                     \
-      sycl::queue& queue, const long* m, const long* n, T** a, const long* lda, long** ipiv, long group_count, \
+// Explicit instantiations of the dispatchers for element type T, real type R (p unused): each planned
+// form and its form without a plan.
+#define QORV_GETRF_BATCH_GROUP_USM_INT(T, R, p)                                                                    \
+  template sycl::event tavrin::qorv::lapack::internal::usm::getrf_batch_group<T, long, R>(                         \
+      const tavrin::qorv::lapack::internal::lu_batch_plan& plan, sycl::queue& queue, const long* m, const long* n, \
+      T** a, const long* lda, long** ipiv, long group_count, const long* group_sizes, long* info, T* scratchpad,   \
+      long scratchpad_size, const std::vector<sycl::event>& deps);                                                 \
+  template sycl::event tavrin::qorv::lapack::internal::usm::getrf_batch_group<T, long, R>(                         \
+      sycl::queue& queue, const long* m, const long* n, T** a, const long* lda, long** ipiv, long group_count,     \
       const long* group_sizes, long* info, T* scratchpad, long scratchpad_size, const std::vector<sycl::event>& deps);
-#define QORV_GETRF_BATCH_STRIDED_USM_INT(T, R, p)                                                      \
-  template sycl::event tavrin::qorv::lapack::internal::usm::getrf_batch_strided<T, long, R>(           \
-      sycl::queue& queue, long m, long n, T* a, long lda, long stride_a, long* ipiv, long stride_ipiv, \
+#define QORV_GETRF_BATCH_STRIDED_USM_INT(T, R, p)                                                                  \
+  template sycl::event tavrin::qorv::lapack::internal::usm::getrf_batch_strided<T, long, R>(                       \
+      const tavrin::qorv::lapack::internal::lu_batch_plan& plan, sycl::queue& queue, long m, long n, T* a,         \
+      long lda, long stride_a, long* ipiv, long stride_ipiv, long batch_size, long* info, T* scratchpad,           \
+      long scratchpad_size, const std::vector<sycl::event>& deps);                                                 \
+  template sycl::event tavrin::qorv::lapack::internal::usm::getrf_batch_strided<T, long, R>(                       \
+      sycl::queue& queue, long m, long n, T* a, long lda, long stride_a, long* ipiv, long stride_ipiv,             \
       long batch_size, long* info, T* scratchpad, long scratchpad_size, const std::vector<sycl::event>& deps);
-#define QORV_GETRF_BATCH_STRIDED_BUF_INT(T, R, p)                                                                 \
-  template void tavrin::qorv::lapack::internal::buf::getrf_batch_strided<T, long, R>(                             \
-      sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, long stride_a,             \
-      sycl::buffer<long, 1>& ipiv, long ipiv_off, long stride_ipiv, long batch_size, sycl::buffer<long, 1>& info, \
+#define QORV_GETRF_BATCH_STRIDED_BUF_INT(T, R, p)                                                                  \
+  template void tavrin::qorv::lapack::internal::buf::getrf_batch_strided<T, long, R>(                              \
+      const tavrin::qorv::lapack::internal::lu_batch_plan& plan, sycl::queue& queue, long m, long n,               \
+      sycl::buffer<T, 1>& a, long a_off, long lda, long stride_a, sycl::buffer<long, 1>& ipiv, long ipiv_off,      \
+      long stride_ipiv, long batch_size, sycl::buffer<long, 1>& info, long info_off, T* host_workspace,            \
+      long host_workspace_size);                                                                                   \
+  template void tavrin::qorv::lapack::internal::buf::getrf_batch_strided<T, long, R>(                              \
+      sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, long stride_a,              \
+      sycl::buffer<long, 1>& ipiv, long ipiv_off, long stride_ipiv, long batch_size, sycl::buffer<long, 1>& info,  \
       long info_off, T* host_workspace, long host_workspace_size);
-#define QORV_GETRFNP_BATCH_GROUP_USM_INT(T, R, p)                                                 \
-  template sycl::event tavrin::qorv::lapack::internal::usm::getrfnp_batch_group<T, long, R>(      \
-      sycl::queue& queue, const long* m, const long* n, T** a, const long* lda, long group_count, \
+#define QORV_GETRFNP_BATCH_GROUP_USM_INT(T, R, p)                                                                  \
+  template sycl::event tavrin::qorv::lapack::internal::usm::getrfnp_batch_group<T, long, R>(                       \
+      const tavrin::qorv::lapack::internal::lu_batch_plan& plan, sycl::queue& queue, const long* m, const long* n, \
+      T** a, const long* lda, long group_count, const long* group_sizes, long* info, T* scratchpad,                \
+      long scratchpad_size, const std::vector<sycl::event>& deps);                                                 \
+  template sycl::event tavrin::qorv::lapack::internal::usm::getrfnp_batch_group<T, long, R>(                       \
+      sycl::queue& queue, const long* m, const long* n, T** a, const long* lda, long group_count,                  \
       const long* group_sizes, long* info, T* scratchpad, long scratchpad_size, const std::vector<sycl::event>& deps);
-#define QORV_GETRFNP_BATCH_STRIDED_USM_INT(T, R, p)                                                                  \
-  template sycl::event tavrin::qorv::lapack::internal::usm::getrfnp_batch_strided<T, long, R>(                       \
-      sycl::queue& queue, long m, long n, T* a, long lda, long stride_a, long batch_size, long* info, T* scratchpad, \
-      long scratchpad_size, const std::vector<sycl::event>& deps);
-#define QORV_GETRFNP_BATCH_STRIDED_BUF_INT(T, R, p)                                                                    \
-  template void tavrin::qorv::lapack::internal::buf::getrfnp_batch_strided<T, long, R>(                                \
-      sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, long stride_a, long batch_size, \
-      sycl::buffer<long, 1>& info, long info_off, T* host_workspace, long host_workspace_size);
+#define QORV_GETRFNP_BATCH_STRIDED_USM_INT(T, R, p)                                                                \
+  template sycl::event tavrin::qorv::lapack::internal::usm::getrfnp_batch_strided<T, long, R>(                     \
+      const tavrin::qorv::lapack::internal::lu_batch_plan& plan, sycl::queue& queue, long m, long n, T* a,         \
+      long lda, long stride_a, long batch_size, long* info, T* scratchpad, long scratchpad_size,                   \
+      const std::vector<sycl::event>& deps);                                                                       \
+  template sycl::event tavrin::qorv::lapack::internal::usm::getrfnp_batch_strided<T, long, R>(                     \
+      sycl::queue& queue, long m, long n, T* a, long lda, long stride_a, long batch_size, long* info,              \
+      T* scratchpad, long scratchpad_size, const std::vector<sycl::event>& deps);
+#define QORV_GETRFNP_BATCH_STRIDED_BUF_INT(T, R, p)                                                                \
+  template void tavrin::qorv::lapack::internal::buf::getrfnp_batch_strided<T, long, R>(                            \
+      const tavrin::qorv::lapack::internal::lu_batch_plan& plan, sycl::queue& queue, long m, long n,               \
+      sycl::buffer<T, 1>& a, long a_off, long lda, long stride_a, long batch_size, sycl::buffer<long, 1>& info,    \
+      long info_off, T* host_workspace, long host_workspace_size);                                                 \
+  template void tavrin::qorv::lapack::internal::buf::getrfnp_batch_strided<T, long, R>(                            \
+      sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, long stride_a,              \
+      long batch_size, sycl::buffer<long, 1>& info, long info_off, T* host_workspace, long host_workspace_size);

@@ -165,6 +165,12 @@ sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I s
                                   const std::vector<sycl::event>& deps) {
   return factor_strided<T>(queue, m, n, operand(a), lda, stride_a, no_pivots{}, batch_size, operand(info), deps);
 }
+// The same launcher as the road table's entry, whose signature carries the call's plan; it reads none.
+template <typename T, typename I, typename R>
+sycl::event getrfnp_batch_strided_entry(const lu_batch_plan&, sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
+                                        I batch_size, I* info, const std::vector<sycl::event>& deps) {
+  return getrfnp_batch_strided<T, I, R>(queue, m, n, a, lda, stride_a, batch_size, info, deps);
+}
 
 }  // namespace usm::ref
 
@@ -232,7 +238,8 @@ void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, 
   namespace tavrin::qorv::lapack::internal {                                                                                  \
   namespace {                                                                                                                 \
   const road_registration<getrfnp_batch_strided_roads, T> p##getrfnp_batch_strided_ref_road{                                  \
-      {road::reference, any_arch, "getrfnp_batch_strided_usm_ref", nullptr, {&usm::ref::getrfnp_batch_strided<T, long, R>}}}; \
+      {road::reference, any_arch, "getrfnp_batch_strided_usm_ref", nullptr,                                                \
+       {&usm::ref::getrfnp_batch_strided_entry<T, long, R>}}};                                                               \
   }                                                                                                                           \
   }
 #define QORV_GETRFNP_BATCH_STRIDED_BUF_REF(T, R, p)                                                                    \

@@ -84,11 +84,13 @@ sycl::event host_road(sycl::queue& queue, std::shared_ptr<const groups> gs, usm_
   });
 }
 
-// One launch for the whole batch, sub-groups of S lanes. The group table (and the group of every
-// matrix when there are several groups) lives in host USM until a task after the launch frees it.
+// One launch for the whole batch, sub-groups of S lanes, as many to a work-group as the plan's
+// work-group size holds. The group table (and the group of every matrix when there are several
+// groups) lives in host USM until a task after the launch frees it.
 template <typename T, int S>
-sycl::event fused_road(sycl::queue& queue, const groups& gs, usm_span<const T* const> a,
-                       usm_span<const I* const> ipiv, usm_span<T*> b, const std::vector<sycl::event>& deps) {
+sycl::event fused_road(sycl::queue& queue, const groups& gs, const internal::getrs_batch_group_plan<T>& plan,
+                       usm_span<const T* const> a, usm_span<const I* const> ipiv, usm_span<T*> b,
+                       const std::vector<sycl::event>& deps) {
   const I group_count = static_cast<I>(gs.values.size());
   const I total = gs.total;
   if (total == 0) return utility::fold(queue, deps);
@@ -106,9 +108,7 @@ sycl::event fused_road(sycl::queue& queue, const groups& gs, usm_span<const T* c
 
   sycl::event launched;
   try {
-    const auto device = queue.get_device();
-    const I most = static_cast<I>(device.get_info<sycl::info::device::max_work_group_size>());
-    const I sg_per_wg = std::max<I>(1, std::min<I>(most, 1024) / S);
+    const I sg_per_wg = std::max<I>(1, plan.most_items / S);
     const I groups_needed = (total + sg_per_wg - 1) / sg_per_wg;
     const sycl::nd_range<1> shape(static_cast<std::size_t>(groups_needed * sg_per_wg * S),
                                   static_cast<std::size_t>(sg_per_wg * S));
@@ -304,8 +304,8 @@ sycl::event getrs_batch_group(sycl::queue& queue, getrs_group::host_span<const t
         return getrs_group::host_road<T>(queue, std::make_shared<const getrs_group::groups>(gs), a, ipiv, b, deps);
       case internal::road::reference:
         if (plan.width == 0) return getrs_group::per_group_road<T>(queue, gs, plan, a, ipiv, b, deps);
-        if (plan.width == 32) return getrs_group::fused_road<T, 32>(queue, gs, a, ipiv, b, deps);
-        return getrs_group::fused_road<T, 16>(queue, gs, a, ipiv, b, deps);
+        if (plan.width == 32) return getrs_group::fused_road<T, 32>(queue, gs, plan, a, ipiv, b, deps);
+        return getrs_group::fused_road<T, 16>(queue, gs, plan, a, ipiv, b, deps);
       case internal::road::host_copy:
       case internal::road::optimized:
         break;

@@ -62,6 +62,9 @@ namespace device_blas {
 // the inverse's product and triangular inverse, the solve) and the batched inverses and solves take it
 // as it is.
 inline constexpr device_blas_plan bit61_plan = device_blas_plan::every_device(bit61_style);
+// The one plan of the exported BLAS-like entries' GPU variant, which asks nothing either: every entry
+// takes it as it is, so that a driver chaining entries (the SYCL launchers' larfb) builds no plan.
+inline constexpr device_blas_plan entry_plan = device_blas_plan::every_device(entry_style);
 }  // namespace device_blas
 
 }  // namespace tavrin::qorv::lapack::internal

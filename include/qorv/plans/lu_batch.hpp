@@ -9,6 +9,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/data_centre.hpp>
 #include <qorv/road_table.hpp>
 
 namespace tavrin::qorv::lapack::internal {
@@ -43,13 +44,16 @@ struct getrfnp_batch_group_roads {
                        const long* group_sizes, long* info, const std::vector<sycl::event>& deps);
   };
 };
+struct lu_batch_plan;
+// The strided unpivoted launchers take the call's plan: the optimized one hands its data-centre plan
+// to the kernel generator.
 struct getrfnp_batch_strided_roads {
   static constexpr const char* routine = "getrfnp_batch_strided";
   struct sizes {};
   template <typename T>
   struct body {
-    sycl::event (*usm)(sycl::queue& queue, long m, long n, T* a, long lda, long stride_a, long batch_size, long* info,
-                       const std::vector<sycl::event>& deps);
+    sycl::event (*usm)(const lu_batch_plan& plan, sycl::queue& queue, long m, long n, T* a, long lda, long stride_a,
+                       long batch_size, long* info, const std::vector<sycl::event>& deps);
   };
 };
 
@@ -57,18 +61,23 @@ struct getrfnp_batch_strided_roads {
 // by the device alone, never by sizes or counts. A CPU device takes the host LAPACK batch routine in
 // one host task; a USM call on any other device asks for the architecture (on every call) and takes
 // the kernels the routine's road table holds for that code (code 6: the optimized kernels); the
-// buffer forms never ask and take the reference kernels. The device work is the scratchpad's run of
-// info slots, sized by the front end; there is no host length.
+// buffer forms never ask and take the reference kernels. On the optimized road it carries the
+// data-centre plan of the kernels generated for a batch's shape. The device work is the scratchpad's
+// run of info slots, sized by the front end; there is no host length.
 struct lu_batch_plan {
   road way = road::reference;
   int arch = any_arch;
+  data_centre_plan data_centre = data_centre_plan::none();
 
   lu_batch_plan(sycl::queue& queue, memory model) {
     if (queue.get_device().is_cpu()) {
       way = road::host_task;
     } else if (model == memory::usm) {
       arch = device_arch(queue);
-      if (arch == data_centre_arch) way = road::optimized;
+      if (arch == data_centre_arch) {
+        way = road::optimized;
+        data_centre = data_centre_plan(queue);
+      }
     }
   }
 

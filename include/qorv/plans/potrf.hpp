@@ -1,6 +1,7 @@
-// The plans of the Cholesky factorization: potrf_plan (one matrix) and potrf_batch_plan (a batch of
-// one order), with what they are made of: the triangle tags, the driver's block width by
-// architecture code, and the leaf launchers of both triangles taken from the road table once
+// The plans of the Cholesky factorization: what they ask of the device once (potrf_device),
+// potrf_plan (one matrix), potrf_batch_plan (a batch of one order) and potrf_batch_group_plan (the
+// groups of a grouped batch), with what they are made of: the triangle tags, the driver's block width
+// by architecture code, and the leaf launchers of both triangles taken from the road table once
 // (potrf_leaves, whose tag is potrf_leaf_roads). Built at the front and read by the dispatcher, the
 // driver and every leaf launch.
 #pragma once
@@ -99,41 +100,54 @@ struct potrf_leaves {
 
 namespace tavrin::qorv::lapack::internal {
 
-// The plan of one Cholesky factorization of order n: a device that is not a GPU takes the host
-// LAPACK on the caller's memory after deps (host_task); a GPU the blocked driver (reference), whose
-// outer block width nb and its leaf launchers (both memory models' handles) follow the device's
-// running architecture (asked only on that road). The device work is the info word, one element of
-// T; there is no host copy, so no host length. Verbose mode can name the leaf the road table gives
-// the first block (verbose_roads).
+// What the Cholesky plans ask of a device, once for a call: the road by its kind (a GPU takes the
+// blocked driver, any other device the host LAPACK on the caller's memory) and, on a GPU, its running
+// architecture code and the leaf launchers of both memory models' handles that code takes. A batch asks
+// it once and decides the plan of each of its orders from it. The device work is the info word, one
+// element of T; there is no host copy, so no host length.
 template <typename T>
-struct potrf_plan : device_kind_plan<1> {
+struct potrf_device : device_kind_plan<1> {
   using usm_leaves = gpu::internal::potrf_leaves<T, T*, int*>;
   using buf_leaves = gpu::internal::potrf_leaves<T, sycl::buffer<T, 1>, sycl::buffer<int, 1>>;
-  std::int64_t nb = 0;
+  int arch = 0;  // the running architecture code, on a GPU
   usm_leaves usm_leaf;
   buf_leaves buf_leaf;
 
-  potrf_plan(sycl::queue& queue, std::int64_t n) : device_kind_plan(queue) {
+  explicit potrf_device(sycl::queue& queue) : device_kind_plan(queue) {
     if (way != road::reference) return;
-    const int arch = gpu::internal::running_arch(queue);
-    nb = gpu::internal::potrf_block_size<T>(arch, n);
-    const int leaf_arch = usm_leaves::leaf_arch(queue);
-    usm_leaf = usm_leaves(leaf_arch);
+    arch = gpu::internal::running_arch(queue);
+    usm_leaf = usm_leaves(usm_leaves::leaf_arch(queue));
     buf_leaf = buf_leaves(buf_leaves::leaf_arch(queue));
+  }
+};
+
+// The plan of one Cholesky factorization of order n on the road of potrf_device: on a GPU the
+// blocked driver's outer block width nb follows the running architecture code, and its leaves are the
+// device's. Verbose mode can name the leaf the road table gives the first block (verbose_roads).
+template <typename T>
+struct potrf_plan : potrf_device<T> {
+  std::int64_t nb = 0;
+
+  potrf_plan(sycl::queue& queue, std::int64_t n) : potrf_plan(potrf_device<T>(queue), queue, n) {}
+  // The plan of order n on a device already asked (a batch's, for each order it factors one matrix
+  // at a time); an order of 0 has nothing to size.
+  potrf_plan(const potrf_device<T>& device, sycl::queue& queue, std::int64_t n) : potrf_device<T>(device) {
+    if (this->way != road::reference || n == 0) return;
+    nb = gpu::internal::potrf_block_size<T>(this->arch, n);
     // Verbose mode names the leaf of the first diagonal block (either triangle takes the same one).
     using first = gpu::internal::potrf_problem_kind<gpu::internal::upper>;
     if (verbose_roads()) {
       const std::int64_t w = std::min<std::int64_t>(n, 32);
-      verbose_road(queue, arch, usm_leaf.template at<first>(w));
+      verbose_road(queue, this->arch, this->usm_leaf.template at<first>(w));
     }
   }
   // The leaves of the handles S.
   template <typename S>
   const auto& leaves() const {
     if constexpr (std::is_pointer_v<S>)
-      return usm_leaf;
+      return this->usm_leaf;
     else
-      return buf_leaf;
+      return this->buf_leaf;
   }
 };
 
@@ -142,11 +156,12 @@ struct potrf_plan : device_kind_plan<1> {
 // on all cores (host_task); a GPU the device kernels (reference). The batch runs in flight (every
 // matrix at once, one status word each, one read-back) unless verbose mode wants its line per matrix
 // or there is nothing to factor; on a GPU orders up to one_item_order are one launch with one
-// work-item per matrix, larger orders the blocked driver per matrix with width nb (asked only there).
+// work-item per matrix, larger orders the blocked driver per matrix with width nb.
 // A buffer batch beyond one work-item's orders on a GPU would have every matrix's driver share the
 // one buffer, which orders them one after another anyway: it is not in flight. A batch that is not
-// in flight runs the single-matrix front on each matrix in turn (and that front its own plan). The
-// device work is one single-matrix scratchpad, reused by every matrix; no host length.
+// in flight (and a group with a null matrix) runs the single-matrix front on each matrix in turn, on
+// the plan `single`. The device work is one single-matrix scratchpad, reused by every matrix; no host
+// length.
 template <typename T>
 struct potrf_batch_plan : device_kind_plan<potrf_plan<T>::scratchpad_size()> {
   static constexpr std::int64_t one_item_order = 64;
@@ -154,16 +169,36 @@ struct potrf_batch_plan : device_kind_plan<potrf_plan<T>::scratchpad_size()> {
   bool one_item = false;
   std::int64_t nb = 0;
   gpu::internal::potrf_leaves<T, T*, int*> leaves;  // the in-flight driver's (USM) leaf launchers
+  potrf_plan<T> single;                             // each matrix's, one at a time
 
   potrf_batch_plan(sycl::queue& queue, std::int64_t n, std::int64_t count, memory model)
-      : device_kind_plan<potrf_plan<T>::scratchpad_size()>(queue) {
-    const bool device = this->way == road::reference;
-    one_item = device && n <= one_item_order;
-    in_flight = verbose_mode() == 0 && n > 0 && count > 0 && (model == memory::usm || !device || one_item);
-    if (in_flight && device && !one_item) {
-      nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
-      leaves = decltype(leaves)::of(queue);
+      : potrf_batch_plan(potrf_device<T>(queue), queue, n, count, model) {}
+  // The plan of a batch of order n on a device already asked (a grouped batch's groups).
+  potrf_batch_plan(const potrf_device<T>& device, sycl::queue& queue, std::int64_t n, std::int64_t count,
+                   memory model)
+      : device_kind_plan<potrf_plan<T>::scratchpad_size()>(device), single(device, queue, count > 0 ? n : 0) {
+    const bool on_device = this->way == road::reference;
+    one_item = on_device && n <= one_item_order;
+    in_flight = verbose_mode() == 0 && n > 0 && count > 0 && (model == memory::usm || !on_device || one_item);
+    if (in_flight && on_device && !one_item) {
+      nb = single.nb;
+      leaves = device.usm_leaf;
     }
+  }
+};
+
+// The plans of a grouped batch's groups (USM), built once for the call: the device is asked once and
+// each group's plan decided from its order and size.
+template <typename T>
+struct potrf_batch_group_plan {
+  std::vector<potrf_batch_plan<T>> groups;
+
+  potrf_batch_group_plan(sycl::queue& queue, const std::int64_t* n, const std::int64_t* sizes,
+                         std::int64_t group_count) {
+    if (group_count <= 0) return;
+    const potrf_device<T> device(queue);
+    groups.reserve(static_cast<std::size_t>(group_count));
+    for (std::int64_t g = 0; g < group_count; ++g) groups.emplace_back(device, queue, n[g], sizes[g], memory::usm);
   }
 };
 
