@@ -1,5 +1,6 @@
-// The LU family's dispatchers and the device-BLAS adapter take the plans their front hands them, and the
-// plans of the steps those plans carry: a plan made on the CPU device (the host routine on the caller's
+// The LU family's dispatchers (the batched LU's too), the generalized reduction and the device-BLAS
+// adapter and its char-option wrappers take the plans their front hands them, and the plans of the
+// steps those plans carry: a plan made on the CPU device (the host routine on the caller's
 // memory; BLAS calls skipped) handed to a call on the emulated GPU runs there without a kernel, and the
 // host routines give the CPU device's answer. A layer that planned again from its queue would take the
 // GPU's device road and submit kernels. The row interchanges take the architecture their plan was made
@@ -14,10 +15,14 @@
 #include <sycl/ext/standin/testing.hpp>
 #include <sycl/sycl.hpp>
 
+#include <qorv/blas_wrappers.hpp>
 #include <qorv/device_blas.hpp>
+#include <qorv/generalized.hpp>
 #include <qorv/getri.hpp>
 #include <qorv/getrs.hpp>
 #include <qorv/laswp.hpp>
+#include <qorv/lu_batch.hpp>
+#include <qorv/plans/eigen.hpp>
 #include <qorv/trtrs.hpp>
 
 #include "../common/callable.hpp"
@@ -124,6 +129,40 @@ std::vector<double> getri_case(sycl::queue& queue, sycl::queue& planned) {
   return out;
 }
 
+// A batch of one matrix, on the batched LU's plan: the host batch routine where it was made on the CPU.
+std::vector<double> getrf_batch_case(sycl::queue& queue, sycl::queue& planned) {
+  shared<double> a(queue, dominant());
+  shared<I> ipiv(queue, std::vector<I>(n)), info(queue, {-1});
+  const li::lu_batch_plan plan(planned, li::memory::usm);
+  li::usm::getrf_batch_strided<double, I, double>(plan, queue, n, n, a.p, n, n * n, ipiv.p, n, 1, info.p, nullptr, 0,
+                                                  {})
+      .wait_and_throw();
+  std::vector<double> out = a.values(n * n);
+  out.push_back(double(info.p[0]));
+  return out;
+}
+
+// The reduction to standard form with the upper triangle of the dominant matrix as B's factor.
+std::vector<double> sygst_case(sycl::queue& queue, sycl::queue& planned) {
+  shared<double> a(queue, dominant()), b(queue, dominant()), scratch(queue, std::vector<double>(n * n));
+  shared<I> info(queue, {-1});
+  const li::generalized_plan plan(planned, n);
+  li::usm::sygst<double, I, double>(plan, queue, 1, 'U', n, a.p, n, b.p, n, scratch.p, n * n, info.p, nullptr, 0, {})
+      .wait_and_throw();
+  std::vector<double> out = a.values(n * n);
+  out.push_back(double(info.p[0]));
+  return out;
+}
+
+// The char-option wrapper on the BLAS plan an eigen-solver's plan carries.
+std::vector<double> wrapper_case(sycl::queue& queue, sycl::queue& planned) {
+  shared<double> a(queue, dominant()), c(queue, std::vector<double>(n * n, 3.0));
+  const li::eigen_plan<double> plan = li::eigen_plan<double>::standard(planned, true, 'V', n);
+  li::usm::gemm<double, I, double>(plan.blas, queue, 'N', 'N', n, n, n, 1.0, a.p, n, a.p, n, 1.0, c.p, n, {})
+      .wait_and_throw();
+  return c.values(n * n);
+}
+
 // The adapter's call on the plan of the LU style: skipped where the plan was made on the CPU device.
 std::vector<double> gemm_case(sycl::queue& queue, sycl::queue& planned) {
   shared<double> a(queue, dominant()), c(queue, std::vector<double>(n * n, 3.0));
@@ -139,7 +178,9 @@ TEST(LuPlansHandedDown, CallsTakeTheRoadOfTheirFrontsPlan) {
   sycl::queue cpu = qorv_test::make_queue(qorv_test::device_kind::cpu);
   sycl::queue gpu = qorv_test::make_queue(qorv_test::device_kind::gpu);
   const dispatcher_case cases[] = {
-      {"getrf", getrf_case}, {"getrs", getrs_case}, {"trtrs", trtrs_case}, {"getri", getri_case}, {"gemm", gemm_case},
+      {"getrf", getrf_case}, {"getrs", getrs_case},     {"trtrs", trtrs_case},
+      {"getri", getri_case}, {"gemm", gemm_case},       {"getrf_batch", getrf_batch_case},
+      {"sygst", sygst_case}, {"wrapper", wrapper_case},
   };
   for (const dispatcher_case& c : cases) {
     SCOPED_TRACE(c.name);
