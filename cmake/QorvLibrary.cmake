@@ -85,7 +85,7 @@ qorv_unity_join(internal/generalized/instances internal eigen hegst hegvd hegvx 
 qorv_unity_join(internal/generalized/instances internal common potrf)
 qorv_unity_join(internal/svd/instances internal svd gebrd gesvd gesvda)
 qorv_unity_join(internal/lu/instances internal lu getrf getrfnp)
-qorv_unity_join(internal/lu/instances internal common laswp)
+qorv_unity_join(internal/lu/instances internal common laset laswp)
 qorv_unity_join(internal/solve/instances internal solve getrs getrsnp trtrs)
 qorv_unity_join(internal/solve/instances internal getri getri)
 qorv_unity_join(internal/batch_inverse/instances internal getri getri)

@@ -878,7 +878,8 @@ std::vector<unsigned char> solver_product_image(std::uint32_t type) {
   return g.vemit::ELFCodeGenerator::getBinary(g.getCode());
 }
 
-sycl::kernel* solver_get_kernel(sycl::queue& queue, const solver_kernel_input& input, solver_kernel_param& param) {
+sycl::kernel* solver_get_kernel(const data_centre_plan& device, sycl::queue& queue, const solver_kernel_input& input,
+                                solver_kernel_param& param) {
   param.word[solver_kernel_param::kind] = input.flag;
   param.word[solver_kernel_param::prec] = input.type;
   const std::int64_t limit = std::int64_t(1) << 27;
@@ -886,7 +887,6 @@ sycl::kernel* solver_get_kernel(sycl::queue& queue, const solver_kernel_input& i
       input.n >= limit || input.lda >= limit || input.stride_a < 0 || input.stride_a >= (std::int64_t(1) << 31) ||
       input.batch_size < 0 || input.batch_size >= (std::int64_t(1) << 31))
     return nullptr;
-  const tavrin::qorv::lapack::internal::data_centre_plan device(queue);
   if (!device.runs) return nullptr;
   solver_choose_param(input, device.eu_count, param);
   const std::string name = solver_get_kernel_name(param);
@@ -902,6 +902,10 @@ sycl::kernel* solver_get_kernel(sycl::queue& queue, const solver_kernel_input& i
                                                                int(sizeof param.word), nullptr, 0);
   }
   return cached == nullptr ? nullptr : static_cast<sycl::kernel*>(cached->kernel);
+}
+
+sycl::kernel* solver_get_kernel(sycl::queue& queue, const solver_kernel_input& input, solver_kernel_param& param) {
+  return solver_get_kernel(data_centre_plan(queue), queue, input, param);
 }
 
 }  // namespace tavrin::qorv::lapack::internal

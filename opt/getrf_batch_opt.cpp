@@ -105,7 +105,7 @@ sycl::event launch_one_group(sycl::queue& queue, const char* launcher, I m, I n,
 template <typename T>
 bool few_for_device(const lu_batch_plan& plan, I s) {
   const I f = std::is_same_v<T, std::complex<double>> ? 4 : 8;
-  return f * I(plan.eu_count) >= 2 * s;
+  return f * I(plan.data_centre.eu_count) >= 2 * s;
 }
 
 enum class kernel_kind { fixed_16, fixed_32, fixed_48, fixed_64, var_st, var_mt };

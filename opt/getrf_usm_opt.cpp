@@ -51,9 +51,11 @@ std::int64_t* half_pivots(T* half, std::int64_t t, std::int64_t jb) {
 
 }  // namespace
 
+// The device steps take the plans the call's getrf_plan carries: its interchanges (swaps) and GPU
+// BLAS calls (blas).
 template <typename T, typename I, typename R>
-sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
-                  T* host_work, I host_work_size, const std::vector<sycl::event>& deps) {
+sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad,
+                  I scratchpad_size, I* info, T* host_work, I host_work_size, const std::vector<sycl::event>& deps) {
   namespace blas3 = device_blas;
   constexpr transpose nt = transpose::nontrans;
   (void)scratchpad_size;
@@ -92,13 +94,13 @@ sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratch
     std::int64_t* const dev_piv = half_pivots(dev, t, jb);
     std::int64_t* const host_piv = half_pivots(host, t, jb);
 
-    if (r > 0) l = usm::laswp<T, I, R>(queue, r, a, lda, r + 1, o, ipiv, I(1), {p, u, l});
+    if (r > 0) l = usm::laswp<T, I, R>(plan.swaps, queue, r, a, lda, r + 1, o, ipiv, I(1), {p, u, l});
     // The previous panel's update of columns [c, c + s): its interchanges, solve and product.
     const auto update = [&](I c, I s, const std::vector<sycl::event>& after) {
-      sycl::event e = usm::laswp<T, I, R>(queue, s, a + c * lda, lda, r + 1, o, ipiv, I(1), after);
-      e = blas3::trsm(queue, blas3::lu_style, side::left, uplo::lower, nt, diag::unit, jb_prev, s, T(1),
+      sycl::event e = usm::laswp<T, I, R>(plan.swaps, queue, s, a + c * lda, lda, r + 1, o, ipiv, I(1), after);
+      e = blas3::trsm(queue, plan.blas, side::left, uplo::lower, nt, diag::unit, jb_prev, s, T(1),
                       operand(a + r + r * lda), lda, operand(a + r + c * lda), lda, std::vector<sycl::event>{e});
-      return blas3::gemm(queue, blas3::lu_style, nt, nt, m - o, s, jb_prev, T(-1), operand(a + o + r * lda), lda,
+      return blas3::gemm(queue, plan.blas, nt, nt, m - o, s, jb_prev, T(-1), operand(a + o + r * lda), lda,
                          operand(a + r + c * lda), lda, T(1), operand(a + o + c * lda), lda,
                          std::vector<sycl::event>{e});
     };
@@ -144,10 +146,10 @@ sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratch
     o_last = o, jb_last = jb;
     o += jb;
   }
-  if (o_last > 0) l = usm::laswp<T, I, R>(queue, o_last, a, lda, o_last + 1, k_all, ipiv, I(1), {p, u, l});
+  if (o_last > 0) l = usm::laswp<T, I, R>(plan.swaps, queue, o_last, a, lda, o_last + 1, k_all, ipiv, I(1), {p, u, l});
   if (n > m) {
-    u = usm::laswp<T, I, R>(queue, n - m, a + m * lda, lda, o_last + 1, m, ipiv, I(1), {p, u});
-    u = blas3::trsm(queue, blas3::lu_style, side::left, uplo::lower, nt, diag::unit, jb_last, n - m, T(1),
+    u = usm::laswp<T, I, R>(plan.swaps, queue, n - m, a + m * lda, lda, o_last + 1, m, ipiv, I(1), {p, u});
+    u = blas3::trsm(queue, plan.blas, side::left, uplo::lower, nt, diag::unit, jb_last, n - m, T(1),
                     operand(a + o_last + o_last * lda), lda, operand(a + o_last + m * lda), lda,
                     std::vector<sycl::event>{u});
   }
@@ -156,9 +158,10 @@ sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratch
   return result;
 }
 
-#define QORV_GETRF_USM_OPT(T, R, p) template sycl::event getrf<T, long, R>(                                          \
-    sycl::queue& queue, long m, long n, T* a, long lda, long* ipiv, T* scratchpad, long scratchpad_size, long* info, \
-    T* host_work, long host_work_size, const std::vector<sycl::event>& deps);
+#define QORV_GETRF_USM_OPT(T, R, p)                                                                             \
+  template sycl::event getrf<T, long, R>(const getrf_plan<T>& plan, sycl::queue& queue, long m, long n, T* a,   \
+                                         long lda, long* ipiv, T* scratchpad, long scratchpad_size, long* info, \
+                                         T* host_work, long host_work_size, const std::vector<sycl::event>& deps);
 QORV_INSTANTIATE(QORV_GETRF_USM_OPT)
 #undef QORV_GETRF_USM_OPT
 

@@ -13,9 +13,10 @@
 
 namespace tavrin::qorv::lapack::internal::usm::opt {
 
+// The road table's entry, on the call's plan: its data-centre plan goes to the generator.
 template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
-                                  const std::vector<sycl::event>& deps) {
+sycl::event getrfnp_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
+                                  I batch_size, I* info, const std::vector<sycl::event>& deps) {
   constexpr std::uint32_t type = std::is_same_v<T, std::complex<float>> ? 0
                                  : std::is_same_v<T, double>              ? 1
                                  : std::is_same_v<T, float>               ? 2
@@ -23,7 +24,7 @@ sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I s
   const solver_kernel_input input{0, type, m, n, lda, stride_a, batch_size};
   solver_kernel_param param{};
   solver_param_defaults(param);
-  sycl::kernel* kernel = solver_get_kernel(queue, input, param);
+  sycl::kernel* kernel = solver_get_kernel(plan.data_centre, queue, input, param);
   if (kernel == nullptr) return ref::getrfnp_batch_strided<T, I, R>(queue, m, n, a, lda, stride_a, batch_size, info, deps);
   const std::size_t wgx = std::size_t(std::int64_t(std::int32_t(param.word[solver_kernel_param::wgx])));
   const std::size_t wgy = std::size_t(std::int64_t(std::int32_t(param.word[solver_kernel_param::wgy])));
@@ -34,10 +35,20 @@ sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I s
     h.parallel_for(sycl::nd_range<3>({std::size_t(batch_size), wgy, wgx}, {1, wgy, wgx}), *kernel);
   });
 }
+// The launcher for a caller without a plan, which builds the call's plan and enters the one above.
+template <typename T, typename I, typename R>
+sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
+                                  const std::vector<sycl::event>& deps) {
+  return getrfnp_batch_strided<T, I, R>(lu_batch_plan(queue, memory::usm), queue, m, n, a, lda, stride_a, batch_size,
+                                        info, deps);
+}
 
-#define QORV_OPT_GETRFNP_STRIDED(T, R, p)                                                                    \
-  template sycl::event getrfnp_batch_strided<T, long, R>(sycl::queue& queue, long m, long n, T* a, long lda, \
-                                                         long stride_a, long batch_size, long* info,         \
+#define QORV_OPT_GETRFNP_STRIDED(T, R, p)                                                                      \
+  template sycl::event getrfnp_batch_strided<T, long, R>(const lu_batch_plan& plan, sycl::queue& queue, long m, \
+                                                         long n, T* a, long lda, long stride_a, long batch_size,  \
+                                                         long* info, const std::vector<sycl::event>& deps);       \
+  template sycl::event getrfnp_batch_strided<T, long, R>(sycl::queue& queue, long m, long n, T* a, long lda,    \
+                                                         long stride_a, long batch_size, long* info,            \
                                                          const std::vector<sycl::event>& deps);
 QORV_INSTANTIATE(QORV_OPT_GETRFNP_STRIDED)
 #undef QORV_OPT_GETRFNP_STRIDED

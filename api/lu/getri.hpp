@@ -78,7 +78,7 @@ sycl::event getri(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, co
       queue, deps, "getri", host_len,
       [&](T* host) {
         return internal::usm::getri<T, I, real_t<T>>(
-            queue, n, a, lda, ipiv, scratchpad, lwork,
+            plan, queue, n, a, lda, ipiv, scratchpad, lwork,
             reinterpret_cast<I*>(scratchpad + internal::getri_info_slot<T>(lwork)), host, host_len, deps);
       },
       "n", n, "lda", lda);
@@ -89,7 +89,8 @@ void getri(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std::int64
            sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size) {
   using I = std::int64_t;
   internal::getri_check_shape<T>(n, lda);
-  const I lwork = internal::getri_lwork<T>(internal::solve_plan(queue, n, internal::memory::buf), n);
+  const internal::solve_plan plan(queue, n, internal::memory::buf);
+  const I lwork = internal::getri_lwork<T>(plan, n);
   if (scratchpad_size < internal::getri_min_scratchpad<T>(lwork)) utility::throw_invalid_argument("getri", 6, "");
   utility::check_extent("getri", 3, "a", a, utility::footprint(n, n, lda));
   utility::check_extent("getri", 5, "ipiv", ipiv, n);
@@ -101,8 +102,8 @@ void getri(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std::int64
   internal::timed_buffer<T>(
       queue, std::tie(a, ipiv), "getri",
       [&] {
-        internal::buf::getri<T, I, real_t<T>>(queue, n, a, 0, lda, ipiv, 0, work, 0, lwork, info.view, info.at, nullptr,
-                                              0);
+        internal::buf::getri<T, I, real_t<T>>(plan, queue, n, a, 0, lda, ipiv, 0, work, 0, lwork, info.view, info.at,
+                                              nullptr, 0);
       },
       "n", n, "lda", lda);
 }

@@ -1,8 +1,8 @@
-// getrs front end: the API-side layers internal::usm::getrs and internal::buf::getrs that take the
-// transpose enumeration (overloads of the dispatchers that take a character), and the scratchpad
-// rules. Interface layer: checks the arguments, keeps the 64-bit info slot at the start of the
-// scratchpad, supplies pinned host memory to the USM host-copy road, times and logs the call and
-// makes the one dispatcher call. The info value is never read back.
+// getrs front end: front::getrs on USM and on buffers (the transpose enumeration; the dispatchers
+// below take its character), and the scratchpad rules. Interface layer: checks the arguments, builds
+// the call's one plan, keeps the 64-bit info slot at the start of the scratchpad, supplies pinned host
+// memory to the USM host-copy road, times and logs the call and makes the one dispatcher call, with
+// the plan. The info value is never read back.
 #pragma once
 
 #include <algorithm>
@@ -66,14 +66,28 @@ template <typename T, typename I, typename R>
 I getrs_scratchpad_size(sycl::queue& queue, transpose trans, I n, I nrhs, I lda, I ldb) {
   return int64_elements<T>(1);
 }
+}  // namespace usm
+
+namespace buf {
+template <typename T, typename I, typename R>
+I getrs_scratchpad_size(sycl::queue& queue, transpose trans, I n, I nrhs, I lda, I ldb) {
+  return int64_elements<T>(1);
+}
+}  // namespace buf
+
+}  // namespace tavrin::qorv::lapack::internal
+
+// The front ends behind the public overloads (api/lu/instances/getrs_*.cpp).
+namespace tavrin::qorv::lapack::front {
 
 template <typename T, typename I, typename R>
 sycl::event getrs(sycl::queue& queue, transpose trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b, I ldb,
                   T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
+  using namespace internal;
   getrs_check<T>(trans, n, nrhs, lda, ldb, scratchpad_size);
   getrs_operands<T>(n, nrhs, lda, ldb, a, ipiv, b, scratchpad);
   // Only the host-copy road of small systems needs host memory; the CPU device's road ignores it.
-  const solve_plan plan(queue, n, memory::usm);
+  const getrs_plan<T> plan(queue, getrs_trans_char(trans), n, nrhs, memory::usm);
   if (plan.small) {
     check_host_extent<T>("getrs", lda, n);
     check_host_extent<T>("getrs", ldb, nrhs);
@@ -82,17 +96,10 @@ sycl::event getrs(sycl::queue& queue, transpose trans, I n, I nrhs, const T* a, 
   return pinned_call<T>(
       queue, deps, "getrs", host_len,
       [&](T* host) {
-        return getrs<T, I, R>(queue, getrs_trans_char(trans), n, nrhs, a, lda, ipiv, b, ldb,
-                              reinterpret_cast<I*>(scratchpad), host, host_len, deps);
+        return usm::getrs<T, I, R>(plan, queue, getrs_trans_char(trans), n, nrhs, a, lda, ipiv, b, ldb,
+                                   reinterpret_cast<I*>(scratchpad), host, host_len, deps);
       },
       "trans", trans, "n", n, "nrhs", nrhs, "lda", lda, "ldb", ldb);
-}
-}  // namespace usm
-
-namespace buf {
-template <typename T, typename I, typename R>
-I getrs_scratchpad_size(sycl::queue& queue, transpose trans, I n, I nrhs, I lda, I ldb) {
-  return int64_elements<T>(1);
 }
 
 // The info slot is the first 64-bit value at or after element offset_scratchpad: the caller's part
@@ -101,6 +108,7 @@ template <typename T, typename I, typename R>
 void getrs(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<T>& a, I offset_a, I lda,
            sycl::buffer<I>& ipiv, I offset_ipiv, sycl::buffer<T>& b, I offset_b, I ldb, sycl::buffer<T>& scratchpad,
            I offset_scratchpad, I scratchpad_size) {
+  using namespace internal;
   getrs_check<T>(trans, n, nrhs, lda, ldb, scratchpad_size - (int64_region<T>(offset_scratchpad) - offset_scratchpad));
   getrs_operands<T>(n, nrhs, lda, ldb, a, offset_a, ipiv, offset_ipiv, b, offset_b);
   // The info slot is all the call touches of it, seen through the whole scratchpad as 64-bit words.
@@ -108,14 +116,14 @@ void getrs(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<T>& a,
   buffer_info_slot info{int64_words(scratchpad), int64_region<T>(offset_scratchpad) *
                                                            static_cast<I>(sizeof(T)) / static_cast<I>(sizeof(I))};
 
+  const getrs_plan<T> plan(queue, getrs_trans_char(trans), n, nrhs, memory::buf);
   timed_buffer<T>(
       queue, std::tie(a, ipiv, b), "getrs",
       [&] {
-        getrs<T, I, R>(queue, getrs_trans_char(trans), n, nrhs, a, offset_a, lda, ipiv, offset_ipiv, b, offset_b, ldb,
-                       info.view, info.at, nullptr, 0);
+        buf::getrs<T, I, R>(plan, queue, getrs_trans_char(trans), n, nrhs, a, offset_a, lda, ipiv, offset_ipiv, b,
+                            offset_b, ldb, info.view, info.at, nullptr, 0);
       },
       "trans", trans, "n", n, "nrhs", nrhs, "lda", lda, "ldb", ldb);
 }
-}  // namespace buf
 
-}  // namespace tavrin::qorv::lapack::internal
+}  // namespace tavrin::qorv::lapack::front

@@ -180,9 +180,9 @@ sycl::event getrf_batch(sycl::queue& queue, const I* m, const I* n, T** a, const
       [&] {
         group_matrix_pointers(queue, "getrf_batch", m, n, a, ipiv, 6, group_count, group_sizes, k, deps);
         return internal::drained_on_throw(queue, [&] {
-          return internal::usm::getrf_batch_group<T, I, real_t<T>>(queue, m, n, a, lda, ipiv, group_count,
-                                                                   group_sizes, reinterpret_cast<I*>(scratchpad),
-                                                                   nullptr, 0, deps);
+          return internal::usm::getrf_batch_group<T, I, real_t<T>>(
+              internal::lu_batch_plan(queue, internal::memory::usm), queue, m, n, a, lda, ipiv, group_count,
+              group_sizes, reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
         });
       },
       "m", m, "n", n, "lda", lda, "group_count", group_count, "group_sizes", group_sizes);
@@ -199,9 +199,9 @@ sycl::event getrf_batch(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I
   return internal::timed_usm_drained<T>(
       queue, deps, "getrf_batch",
       [&] {
-        return internal::usm::getrf_batch_strided<T, I, real_t<T>>(queue, m, n, a, lda, stride_a, ipiv, stride_ipiv,
-                                                                   batch_size, reinterpret_cast<I*>(scratchpad),
-                                                                   nullptr, 0, deps);
+        return internal::usm::getrf_batch_strided<T, I, real_t<T>>(
+            internal::lu_batch_plan(queue, internal::memory::usm), queue, m, n, a, lda, stride_a, ipiv, stride_ipiv,
+            batch_size, reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
       },
       "m", m, "n", n, "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "batch_size", batch_size);
 }
@@ -218,7 +218,8 @@ void getrf_batch(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I lda, I s
   internal::timed_buffer<T>(
       queue, std::tie(a, ipiv), "getrf_batch",
       [&] {
-        internal::buf::getrf_batch_strided<T, I, real_t<T>>(queue, m, n, a, 0, lda, stride_a, ipiv, 0, stride_ipiv,
+        internal::buf::getrf_batch_strided<T, I, real_t<T>>(internal::lu_batch_plan(queue, internal::memory::buf),
+                                                            queue, m, n, a, 0, lda, stride_a, ipiv, 0, stride_ipiv,
                                                             batch_size, info, 0, nullptr, 0);
       },
       "m", m, "n", n, "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "batch_size", batch_size);
@@ -240,9 +241,9 @@ sycl::event getrfnp_batch(sycl::queue& queue, const I* m, const I* n, T** a, con
         group_matrix_pointers(queue, "getrfnp_batch", m, n, a, static_cast<I* const*>(nullptr), 0, group_count,
                               group_sizes, k, deps);
         return internal::drained_on_throw(queue, [&] {
-          return internal::usm::getrfnp_batch_group<T, I, real_t<T>>(queue, m, n, a, lda, group_count, group_sizes,
-                                                                     reinterpret_cast<I*>(scratchpad), nullptr, 0,
-                                                                     deps);
+          return internal::usm::getrfnp_batch_group<T, I, real_t<T>>(
+              internal::lu_batch_plan(queue, internal::memory::usm), queue, m, n, a, lda, group_count, group_sizes,
+              reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
         });
       },
       "m", m, "n", n, "lda", lda, "group_count", group_count, "group_sizes", group_sizes);
@@ -258,7 +259,8 @@ sycl::event getrfnp_batch(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
       queue, deps, "getrfnp_batch",
       [&] {
         return internal::usm::getrfnp_batch_strided<T, I, real_t<T>>(
-            queue, m, n, a, lda, stride_a, batch_size, reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
+            internal::lu_batch_plan(queue, internal::memory::usm), queue, m, n, a, lda, stride_a, batch_size,
+            reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
       },
       "m", m, "n", n, "lda", lda, "stride_a", stride_a, "batch_size", batch_size);
 }
@@ -273,7 +275,8 @@ void getrfnp_batch(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I lda, I
   internal::timed_buffer<T>(
       queue, std::tie(a), "getrfnp_batch",
       [&] {
-        internal::buf::getrfnp_batch_strided<T, I, real_t<T>>(queue, m, n, a, 0, lda, stride_a, batch_size, info, 0,
+        internal::buf::getrfnp_batch_strided<T, I, real_t<T>>(internal::lu_batch_plan(queue, internal::memory::buf),
+                                                              queue, m, n, a, 0, lda, stride_a, batch_size, info, 0,
                                                               nullptr, 0);
       },
       "m", m, "n", n, "lda", lda, "stride_a", stride_a, "batch_size", batch_size);

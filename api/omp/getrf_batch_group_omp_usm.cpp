@@ -47,7 +47,8 @@ sycl::event getrf_batch_group_omp_offload(sycl::queue& queue, const I* m, const 
   const long groups = group_count;
   if constexpr (!omp::lp64<I>) {
     if (groups <= 0 || matrices_of(group_sizes, groups) == 0) return coalesce(queue, deps);
-    return getrf_batch_group<T, long, R>(queue, m, n, a, lda, ipiv, groups, group_sizes, info, nullptr, 0, deps);
+    return getrf_batch_group<T, long, R>(lu_batch_plan(queue, memory::usm), queue, m, n, a, lda, ipiv, groups,
+                                         group_sizes, info, nullptr, 0, deps);
   } else {
     const char* name = "getrf_batch_group_omp_offload";
     const wide_groups wide(name, m, n, lda, group_sizes, groups);
@@ -60,8 +61,9 @@ sycl::event getrf_batch_group_omp_offload(sycl::queue& queue, const I* m, const 
     const sycl::event offsets =
         ipiv_batch_offsets(queue, block, groups, wide.sizes, wide.m, wide.n, {coalesce(queue, deps)});
     long** pivot_table = reinterpret_cast<long**>(block);
-    const sycl::event e = getrf_batch_group<T, long, R>(queue, wide.m, wide.n, a, wide.lda, pivot_table, groups,
-                                                        wide.sizes, status, nullptr, 0, {offsets});
+    const sycl::event e = getrf_batch_group<T, long, R>(lu_batch_plan(queue, memory::usm), queue, wide.m, wide.n, a,
+                                                        wide.lda, pivot_table, groups, wide.sizes, status, nullptr, 0,
+                                                        {offsets});
     const sycl::event narrowed =
         convert_pivot_batch(queue, pivot_table, ipiv, groups, wide.sizes, wide.m, wide.n, {e},
                             [](long v) { return static_cast<int>(v); });
@@ -77,15 +79,17 @@ sycl::event getrfnp_batch_group_omp_offload(sycl::queue& queue, const I* m, cons
   const long groups = group_count;
   if constexpr (!omp::lp64<I>) {
     if (groups <= 0 || matrices_of(group_sizes, groups) == 0) return coalesce(queue, deps);
-    return getrfnp_batch_group<T, long, R>(queue, m, n, a, lda, groups, group_sizes, info, nullptr, 0, deps);
+    return getrfnp_batch_group<T, long, R>(lu_batch_plan(queue, memory::usm), queue, m, n, a, lda, groups,
+                                           group_sizes, info, nullptr, 0, deps);
   } else {
     const char* name = "getrfnp_batch_group_omp_offload";
     const wide_groups wide(name, m, n, lda, group_sizes, groups);
     if (wide.matrices == 0) return coalesce(queue, deps);
     omp::temporaries tmp(queue, name);
     long* status = tmp.device<long>(wide.matrices);
-    const sycl::event e = getrfnp_batch_group<T, long, R>(queue, wide.m, wide.n, a, wide.lda, groups, wide.sizes,
-                                                          status, nullptr, 0, {coalesce(queue, deps)});
+    const sycl::event e =
+        getrfnp_batch_group<T, long, R>(lu_batch_plan(queue, memory::usm), queue, wide.m, wide.n, a, wide.lda,
+                                        groups, wide.sizes, status, nullptr, 0, {coalesce(queue, deps)});
     return tmp.finish(coalesce(queue, {ilp64_to_lp64(queue, status, info, wide.matrices, {e})}));
   }
 }

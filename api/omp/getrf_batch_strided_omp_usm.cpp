@@ -33,14 +33,15 @@ sycl::event getrf_batch_strided_omp_offload(sycl::queue& queue, I m, I n, T* a, 
   const std::int64_t rows = m, cols = n, ld = lda, sa = stride_a, sp = stride_ipiv, count = batch_size;
   if (count <= 0) return coalesce(queue, deps);
   if constexpr (!omp::lp64<I>) {
-    return getrf_batch_strided<T, long, R>(queue, rows, cols, a, ld, sa, ipiv, sp, count, info, nullptr, 0, deps);
+    return getrf_batch_strided<T, long, R>(lu_batch_plan(queue, memory::usm), queue, rows, cols, a, ld, sa, ipiv, sp,
+                                           count, info, nullptr, 0, deps);
   } else {
     omp::temporaries tmp(queue, "getrf_batch_strided_omp_offload");
     // Pivots at the caller's stride, then one info value per matrix; sized in 64 bits.
     const std::int64_t pivots = utility::checked_product(sp, count);
     long* block = tmp.device<long>(utility::checked_sum(pivots, count));
-    const sycl::event e = getrf_batch_strided<T, long, R>(queue, rows, cols, a, ld, sa, block, sp, count,
-                                                          block + pivots, nullptr, 0, deps);
+    const sycl::event e = getrf_batch_strided<T, long, R>(lu_batch_plan(queue, memory::usm), queue, rows, cols, a, ld,
+                                                          sa, block, sp, count, block + pivots, nullptr, 0, deps);
     const sycl::event narrowed = narrow_strided(queue, block, ipiv, std::min(rows, cols), sp, count, {e});
     const sycl::event status = ilp64_to_lp64(queue, block + pivots, info, count, {e});
     return tmp.finish(coalesce(queue, {narrowed, status}));
@@ -53,12 +54,14 @@ sycl::event getrfnp_batch_strided_omp_offload(sycl::queue& queue, I m, I n, T* a
   const std::int64_t rows = m, cols = n, ld = lda, sa = stride_a, count = batch_size;
   if (count <= 0) return coalesce(queue, deps);
   if constexpr (!omp::lp64<I>) {
-    return getrfnp_batch_strided<T, long, R>(queue, rows, cols, a, ld, sa, count, info, nullptr, 0, deps);
+    return getrfnp_batch_strided<T, long, R>(lu_batch_plan(queue, memory::usm), queue, rows, cols, a, ld, sa, count,
+                                             info, nullptr, 0, deps);
   } else {
     omp::temporaries tmp(queue, "getrfnp_batch_strided_omp_offload");
     long* block = tmp.device<long>(count);
     const sycl::event e =
-        getrfnp_batch_strided<T, long, R>(queue, rows, cols, a, ld, sa, count, block, nullptr, 0, {coalesce(queue, deps)});
+        getrfnp_batch_strided<T, long, R>(lu_batch_plan(queue, memory::usm), queue, rows, cols, a, ld, sa, count,
+                                          block, nullptr, 0, {coalesce(queue, deps)});
     return tmp.finish(coalesce(queue, {ilp64_to_lp64(queue, block, info, count, {e})}));
   }
 }

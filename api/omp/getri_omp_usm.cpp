@@ -16,8 +16,7 @@ namespace {
 template <typename T>
 struct getri_sizes {
   std::int64_t work = 0, host = 0;
-  getri_sizes(sycl::queue& queue, std::int64_t n, std::int64_t lda) {
-    const solve_plan plan(queue, n, memory::usm);
+  getri_sizes(const solve_plan& plan, std::int64_t n, std::int64_t lda) {
     if (runs_on_device(plan.way)) {
       work = utility::checked_product(n, n);
       return;
@@ -36,27 +35,28 @@ template <typename T, typename I, typename R>
 sycl::event getri_omp_offload(sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, I lwork, I* info,
                               const std::vector<sycl::event>& deps) {
   const std::int64_t order = n, ld = lda;
-  const getri_sizes<T> size(queue, order, ld);
+  // The back end's one plan: the sizes and the dispatcher read it.
+  const solve_plan plan(queue, order, memory::usm);
+  const getri_sizes<T> size(plan, order, ld);
   const std::int64_t prefix = omp::lp64<I> ? omp::prefix<T>(order + 1) : 0;
   if (lwork == -1) return omp::answer_query(queue, work, size.work + prefix, deps);
   const char* name = "getri_omp_offload";
   omp::temporaries tmp(queue, name);
   if constexpr (!omp::lp64<I>) {
     // Where the work array is device scratch it must hold W; the host copy is laid out for at most W.
-    const solve_plan plan(queue, order, memory::usm);
     std::int64_t length = lwork;
     if (runs_on_device(plan.way)) omp::check_lwork(name, 6, lwork, size.work);
     if (runs_on_host_copy(plan.way)) length = std::clamp<std::int64_t>(lwork, 0, size.work);
     if (order == 0) return set<I>(queue, 0, info, deps);
     T* host_ws = tmp.host<T>(size.host);
-    return tmp.finish(getri<T, long, R>(queue, order, a, ld, ipiv, work, length, info, host_ws, size.host, deps));
+    return tmp.finish(getri<T, long, R>(plan, queue, order, a, ld, ipiv, work, length, info, host_ws, size.host, deps));
   } else {
     omp::check_lwork(name, 6, lwork, size.work + prefix);
     if (order == 0) return set<I>(queue, 0, info, deps);
     T* host_ws = tmp.host<T>(size.host);
     long* wide = omp::slots_at(work);
     const sycl::event widened = lp64_to_ilp64(queue, ipiv, wide, order, {coalesce(queue, deps)});
-    const sycl::event e = getri<T, long, R>(queue, order, a, ld, wide, work + prefix, size.work, wide + order,
+    const sycl::event e = getri<T, long, R>(plan, queue, order, a, ld, wide, work + prefix, size.work, wide + order,
                                             host_ws, size.host, {widened});
     return tmp.finish(coalesce(queue, {ilp64_to_lp64(queue, wide + order, info, 1L, {e})}));
   }
@@ -67,18 +67,19 @@ sycl::event getrs_omp_offload(sycl::queue& queue, char trans, I n, I nrhs, const
                               I ldb, I* info, const std::vector<sycl::event>& deps) {
   const std::int64_t order = n, rhs = nrhs, ld = lda, ldx = ldb;
   if (order == 0 || rhs == 0) return set<I>(queue, 0, info, deps);
-  const solve_plan plan(queue, order, memory::usm);
+  const getrs_plan<T> plan(queue, trans, order, rhs, memory::usm);
   omp::temporaries tmp(queue, "getrs_omp_offload");
   const std::int64_t host_len = runs_on_host_copy(plan.way) ? getrs_host_copy_size<T>(order, rhs, ld, ldx) : 0;
   T* host_ws = tmp.host<T>(host_len);
   if constexpr (!omp::lp64<I>) {
-    return tmp.finish(getrs<T, long, R>(queue, trans, order, rhs, a, ld, ipiv, b, ldx, info, host_ws, host_len, deps));
+    return tmp.finish(
+        getrs<T, long, R>(plan, queue, trans, order, rhs, a, ld, ipiv, b, ldx, info, host_ws, host_len, deps));
   } else {
     // The widened pivots, then the info slot.
     long* wide = tmp.device<long>(order + 1);
     const sycl::event widened = lp64_to_ilp64(queue, ipiv, wide, order, {coalesce(queue, deps)});
-    const sycl::event e =
-        getrs<T, long, R>(queue, trans, order, rhs, a, ld, wide, b, ldx, wide + order, host_ws, host_len, {widened});
+    const sycl::event e = getrs<T, long, R>(plan, queue, trans, order, rhs, a, ld, wide, b, ldx, wide + order, host_ws,
+                                            host_len, {widened});
     return tmp.finish(coalesce(queue, {ilp64_to_lp64(queue, wide + order, info, 1L, {e})}));
   }
 }

@@ -60,6 +60,7 @@ int resolve(void* interop, interop_state& s) noexcept {
     }
     if (s.fr_id != fr_kuvo && s.fr_id != fr_opencl) return INTEROP_ERROR_QUERY_FAILED;
     s.queue = native_queue(interop, s.fr_id);
+    s.kuvo = s.fr_id == fr_kuvo;
   } catch (...) {
     // Handles the runtime refuses to wrap (a destroyed object, another kind of handle) leave the
     // interop unresolved; nothing was cached for them.
@@ -107,7 +108,7 @@ void complete(const interop_state& s, void* interop, const sycl::event& final) {
   }
   // No async information: the OpenMP runtime synchronises on the native event itself, which must be
   // the queue's back end's. A default-constructed event has completed and belongs to no back end.
-  if (s.queue->get_backend() == sycl::backend::ext_kuvo && final.get_backend() != sycl::backend::host)
+  if (s.kuvo && final.get_backend() != sycl::backend::host)
     (void)sycl::get_native<sycl::backend::ext_kuvo>(final);
 }
 

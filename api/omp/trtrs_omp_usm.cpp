@@ -18,7 +18,7 @@ sycl::event trtrs_omp_offload(sycl::queue& queue, char uplo, char trans, char di
   const std::int64_t host_len = runs_on_host_copy(plan.way) ? trtrs_host_copy_size<T>(order, rhs, ld, ldx) : 0;
   T* host = tmp.host<T>(host_len);
   return omp::with_info_slot(queue, tmp, info, deps, [&](long* slot, const std::vector<sycl::event>& after) {
-    return trtrs<T, long, R>(queue, ul, op, dg, order, rhs, a, ld, b, ldx, slot, host, host_len, after);
+    return trtrs<T, long, R>(plan, queue, ul, op, dg, order, rhs, a, ld, b, ldx, slot, host, host_len, after);
   });
 }
 

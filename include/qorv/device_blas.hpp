@@ -4,11 +4,12 @@
 // sibling table (a test of the build checks it).
 //
 // A call starts after deps on USM and returns the sibling's event; on buffers deps is not passed
-// (the runtime orders the call by its accesses) and the event is returned all the same. The
-// family's `style` says which compute mode the calls ask for and whether a CPU device skips them
-// (the LU family's dispatchers send CPU devices to the host LAPACK before any device call, and its
-// wrappers stand aside there returning an empty event). Nothing is checked here: the GPU BLAS
-// checks what it is given.
+// (the runtime orders the call by its accesses) and the event is returned all the same. Every form
+// takes the call's device_blas_plan (include/qorv/plans/device_blas.hpp), built once at the front of
+// the routine from its family's style and carried down by the routine's plan: the compute mode the
+// call asks for and whether it is skipped (the LU family's dispatchers send CPU devices to the host
+// LAPACK before any device call, and its wrappers stand aside there returning an empty event). The
+// adapter asks the device nothing. Nothing is checked here: the GPU BLAS checks what it is given.
 //
 // The raw-OpenCL entries reach the GPU BLAS on OpenCL objects through the forms of `opencl` below;
 // the host-copy variants reach the host BLAS through the adapter's host table (host_blas.hpp).
@@ -34,14 +35,7 @@
 
 namespace tavrin::qorv::lapack::internal::device_blas {
 
-struct style {
-  ::tavrin::qorv::blas::compute_mode mode;
-  bool skip_on_cpu;
-};
-// The LU family (and the exported entries' GPU variant): the standard mode; CPU devices skip.
-inline constexpr style lu_style{adapter::standard_compute_mode, true};
-// The Cholesky family and the batched inverses: bit 61 alone; every device calls.
-inline constexpr style bit61_style{adapter::bit61_compute_mode, false};
+using ::tavrin::qorv::lapack::internal::device_blas_plan;
 
 inline QORV_TRANSPOSE to_c(transpose t) {
   return t == transpose::nontrans ? QORV_NOTRANS : t == transpose::trans ? QORV_TRANS : QORV_CONJTRANS;
@@ -71,8 +65,8 @@ auto scalar(S v) {
   }
 }
 
-// Calls f(deps) on USM and f() on buffers, unless the call's plan, built where the call entered the
-// adapter, skips it (a style that skips a CPU device, on one). The GPU BLAS reports arguments it
+// Calls f(deps) on USM and f() on buffers, unless the call's plan skips it (a style that skips a CPU
+// device, on one). The GPU BLAS reports arguments it
 // refuses with std::invalid_argument; callers are promised the library's own exceptions.
 template <memory M, typename F>
 sycl::event call(const device_blas_plan& plan, const std::vector<sycl::event>& deps, F&& f) {
@@ -89,60 +83,58 @@ sycl::event call(const device_blas_plan& plan, const std::vector<sycl::event>& d
 }
 
 // The C-option forms, under the forms below and the exported BLAS entries: the option values as
-// given (the GPU BLAS checks them), the deps on USM and none on buffers, and whatever the GPU BLAS
-// throws left as it is.
+// given (the GPU BLAS checks them), the plan's compute mode (these forms skip nothing), the deps on
+// USM and none on buffers, and whatever the GPU BLAS throws left as it is.
 template <typename T, typename SA, typename SB, typename SC, typename... Events>
-sycl::event gemm_c(sycl::queue& q, ::tavrin::qorv::blas::compute_mode mode, QORV_TRANSPOSE ta, QORV_TRANSPOSE tb,
-                   std::int64_t m, std::int64_t n, std::int64_t k, T alpha, operand<SA> a, std::int64_t lda,
-                   operand<SB> b, std::int64_t ldb, T beta, operand<SC> c, std::int64_t ldc, const Events&... events) {
+sycl::event gemm_c(sycl::queue& q, const device_blas_plan& plan, QORV_TRANSPOSE ta, QORV_TRANSPOSE tb, std::int64_t m,
+                   std::int64_t n, std::int64_t k, T alpha, operand<SA> a, std::int64_t lda, operand<SB> b,
+                   std::int64_t ldb, T beta, operand<SC> c, std::int64_t ldc, const Events&... events) {
   constexpr memory M = operand<SC>::model;
   return adapter::sibling<T>::gemm(&q, QORV_COL_MAJOR, ta, tb, m, n, k, scalar<M>(alpha), a.handle(), lda, b.handle(),
-                                   ldb, scalar<M>(beta), c.handle(), ldc, mode, events..., a.offset, b.offset,
+                                   ldb, scalar<M>(beta), c.handle(), ldc, plan.mode, events..., a.offset, b.offset,
                                    c.offset);
 }
 template <adapter::triangular Op, typename T, typename SA, typename SB, typename... Events>
-sycl::event trxm_c(sycl::queue& q, ::tavrin::qorv::blas::compute_mode mode, QORV_SIDE sd, QORV_UPLO ul,
-                   QORV_TRANSPOSE tr, QORV_DIAG dg, std::int64_t m, std::int64_t n, T alpha, operand<SA> a,
-                   std::int64_t lda, operand<SB> b, std::int64_t ldb, const Events&... events) {
+sycl::event trxm_c(sycl::queue& q, const device_blas_plan& plan, QORV_SIDE sd, QORV_UPLO ul, QORV_TRANSPOSE tr,
+                   QORV_DIAG dg, std::int64_t m, std::int64_t n, T alpha, operand<SA> a, std::int64_t lda,
+                   operand<SB> b, std::int64_t ldb, const Events&... events) {
   constexpr memory M = operand<SB>::model;
   return adapter::sibling_trxm<Op, T>(&q, QORV_COL_MAJOR, sd, ul, tr, dg, m, n, scalar<M>(alpha), a.handle(), lda,
-                                      b.handle(), ldb, mode, events..., a.offset, b.offset);
+                                      b.handle(), ldb, plan.mode, events..., a.offset, b.offset);
 }
 template <typename T, typename SA, typename SB, typename... Events>
-sycl::event trsm_batch_c(sycl::queue& q, ::tavrin::qorv::blas::compute_mode mode, QORV_SIDE sd, QORV_UPLO ul,
-                         QORV_TRANSPOSE tr, QORV_DIAG dg, std::int64_t m, std::int64_t n, T alpha, operand<SA> a,
-                         std::int64_t lda, std::int64_t stride_a, operand<SB> b, std::int64_t ldb,
-                         std::int64_t stride_b, std::int64_t count, const Events&... events) {
+sycl::event trsm_batch_c(sycl::queue& q, const device_blas_plan& plan, QORV_SIDE sd, QORV_UPLO ul, QORV_TRANSPOSE tr,
+                         QORV_DIAG dg, std::int64_t m, std::int64_t n, T alpha, operand<SA> a, std::int64_t lda,
+                         std::int64_t stride_a, operand<SB> b, std::int64_t ldb, std::int64_t stride_b,
+                         std::int64_t count, const Events&... events) {
   constexpr memory M = operand<SB>::model;
   return adapter::sibling<T>::trsm_batch(&q, QORV_COL_MAJOR, sd, ul, tr, dg, m, n, scalar<M>(alpha), a.handle(), lda,
-                                         stride_a, b.handle(), ldb, stride_b, count, mode, events..., a.offset,
+                                         stride_a, b.handle(), ldb, stride_b, count, plan.mode, events..., a.offset,
                                          b.offset);
 }
 
 // C := alpha * op(A) * op(B) + beta * C; C m x n, k the inner dimension.
 template <typename T, typename SA, typename SB, typename SC>
-sycl::event gemm(sycl::queue& q, style st, transpose ta, transpose tb, std::int64_t m, std::int64_t n, std::int64_t k,
-                 T alpha, operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb, T beta, operand<SC> c,
-                 std::int64_t ldc, const std::vector<sycl::event>& deps = {}) {
+sycl::event gemm(sycl::queue& q, const device_blas_plan& plan, transpose ta, transpose tb, std::int64_t m,
+                 std::int64_t n, std::int64_t k, T alpha, operand<SA> a, std::int64_t lda, operand<SB> b,
+                 std::int64_t ldb, T beta, operand<SC> c, std::int64_t ldc, const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SC>::model;
-  const device_blas_plan plan(q, st.skip_on_cpu);
   return call<M>(plan, deps, [&](const auto&... events) {
-    return gemm_c<T>(q, st.mode, to_c(ta), to_c(tb), m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, events...);
+    return gemm_c<T>(q, plan, to_c(ta), to_c(tb), m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, events...);
   });
 }
 
 // gemm on each matrix l < count of strided batches (X_l starts stride_x elements after X_l-1).
 template <typename T, typename SA, typename SB, typename SC>
-sycl::event gemm_batch(sycl::queue& q, style st, transpose ta, transpose tb, std::int64_t m, std::int64_t n,
-                       std::int64_t k, T alpha, operand<SA> a, std::int64_t lda, std::int64_t stride_a, operand<SB> b,
-                       std::int64_t ldb, std::int64_t stride_b, T beta, operand<SC> c, std::int64_t ldc,
+sycl::event gemm_batch(sycl::queue& q, const device_blas_plan& plan, transpose ta, transpose tb, std::int64_t m,
+                       std::int64_t n, std::int64_t k, T alpha, operand<SA> a, std::int64_t lda, std::int64_t stride_a,
+                       operand<SB> b, std::int64_t ldb, std::int64_t stride_b, T beta, operand<SC> c, std::int64_t ldc,
                        std::int64_t stride_c, std::int64_t count, const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SC>::model;
-  const device_blas_plan plan(q, st.skip_on_cpu);
   return call<M>(plan, deps, [&](const auto&... events) {
     return adapter::sibling<T>::gemm_batch(&q, QORV_COL_MAJOR, to_c(ta), to_c(tb), m, n, k, scalar<M>(alpha),
                                            a.handle(), lda, stride_a, b.handle(), ldb, stride_b, scalar<M>(beta),
-                                           c.handle(), ldc, stride_c, count, st.mode, events..., a.offset, b.offset,
+                                           c.handle(), ldc, stride_c, count, plan.mode, events..., a.offset, b.offset,
                                            c.offset);
   });
 }
@@ -151,48 +143,48 @@ sycl::event gemm_batch(sycl::queue& q, style st, transpose ta, transpose tb, std
 // alpha * B * op(A)^-1 (right); multiply, the same with op(A) in place of its inverse.
 using adapter::triangular;
 template <triangular Op, typename T, typename SA, typename SB>
-sycl::event trxm(sycl::queue& q, style st, side sd, uplo ul, transpose tr, diag dg, std::int64_t m, std::int64_t n,
-                 T alpha, operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb,
+sycl::event trxm(sycl::queue& q, const device_blas_plan& plan, side sd, uplo ul, transpose tr, diag dg, std::int64_t m,
+                 std::int64_t n, T alpha, operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb,
                  const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SB>::model;
-  const device_blas_plan plan(q, st.skip_on_cpu);
   return call<M>(plan, deps, [&](const auto&... events) {
-    return trxm_c<Op, T>(q, st.mode, to_c(sd), to_c(ul), to_c(tr), to_c(dg), m, n, alpha, a, lda, b, ldb, events...);
+    return trxm_c<Op, T>(q, plan, to_c(sd), to_c(ul), to_c(tr), to_c(dg), m, n, alpha, a, lda, b, ldb, events...);
   });
 }
 template <typename T, typename SA, typename SB, typename... Rest>
-sycl::event trsm(sycl::queue& q, style st, side sd, uplo ul, transpose tr, diag dg, std::int64_t m, std::int64_t n,
-                 T alpha, operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb, const Rest&... deps) {
-  return trxm<triangular::solve, T>(q, st, sd, ul, tr, dg, m, n, alpha, a, lda, b, ldb, deps...);
+sycl::event trsm(sycl::queue& q, const device_blas_plan& plan, side sd, uplo ul, transpose tr, diag dg, std::int64_t m,
+                 std::int64_t n, T alpha, operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb,
+                 const Rest&... deps) {
+  return trxm<triangular::solve, T>(q, plan, sd, ul, tr, dg, m, n, alpha, a, lda, b, ldb, deps...);
 }
 template <typename T, typename SA, typename SB, typename... Rest>
-sycl::event trmm(sycl::queue& q, style st, side sd, uplo ul, transpose tr, diag dg, std::int64_t m, std::int64_t n,
-                 T alpha, operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb, const Rest&... deps) {
-  return trxm<triangular::multiply, T>(q, st, sd, ul, tr, dg, m, n, alpha, a, lda, b, ldb, deps...);
+sycl::event trmm(sycl::queue& q, const device_blas_plan& plan, side sd, uplo ul, transpose tr, diag dg, std::int64_t m,
+                 std::int64_t n, T alpha, operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb,
+                 const Rest&... deps) {
+  return trxm<triangular::multiply, T>(q, plan, sd, ul, tr, dg, m, n, alpha, a, lda, b, ldb, deps...);
 }
 
 // trsm on each matrix l < count of strided batches.
 template <typename T, typename SA, typename SB>
-sycl::event trsm_batch(sycl::queue& q, style st, side sd, uplo ul, transpose tr, diag dg, std::int64_t m,
-                       std::int64_t n, T alpha, operand<SA> a, std::int64_t lda, std::int64_t stride_a, operand<SB> b,
-                       std::int64_t ldb, std::int64_t stride_b, std::int64_t count,
+sycl::event trsm_batch(sycl::queue& q, const device_blas_plan& plan, side sd, uplo ul, transpose tr, diag dg,
+                       std::int64_t m, std::int64_t n, T alpha, operand<SA> a, std::int64_t lda, std::int64_t stride_a,
+                       operand<SB> b, std::int64_t ldb, std::int64_t stride_b, std::int64_t count,
                        const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SB>::model;
-  const device_blas_plan plan(q, st.skip_on_cpu);
   return call<M>(plan, deps, [&](const auto&... events) {
-    return trsm_batch_c<T>(q, st.mode, to_c(sd), to_c(ul), to_c(tr), to_c(dg), m, n, alpha, a, lda, stride_a, b, ldb,
+    return trsm_batch_c<T>(q, plan, to_c(sd), to_c(ul), to_c(tr), to_c(dg), m, n, alpha, a, lda, stride_a, b, ldb,
                            stride_b, count, events...);
   });
 }
 
 // B_l := alpha * op(A_l) for each matrix l < count of strided batches. A copy asks for no compute
-// mode and runs on every device.
+// mode (the plan's is not passed); the plan says whether it is skipped.
 template <typename T, typename SA, typename SB>
-sycl::event omatcopy_batch(sycl::queue& q, transpose tr, std::int64_t m, std::int64_t n, T alpha, operand<SA> a,
-                           std::int64_t lda, std::int64_t stride_a, operand<SB> b, std::int64_t ldb,
-                           std::int64_t stride_b, std::int64_t count, const std::vector<sycl::event>& deps = {}) {
+sycl::event omatcopy_batch(sycl::queue& q, const device_blas_plan& plan, transpose tr, std::int64_t m, std::int64_t n,
+                           T alpha, operand<SA> a, std::int64_t lda, std::int64_t stride_a, operand<SB> b,
+                           std::int64_t ldb, std::int64_t stride_b, std::int64_t count,
+                           const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SB>::model;
-  const device_blas_plan plan(q, false);
   return call<M>(plan, deps, [&](const auto&... events) {
     return adapter::sibling<T>::omatcopy_batch(&q, QORV_COL_MAJOR, to_c(tr), m, n, scalar<M>(alpha), a.handle(), lda,
                                                stride_a, b.handle(), ldb, stride_b, count, events..., a.offset,
@@ -204,14 +196,13 @@ sycl::event omatcopy_batch(sycl::queue& q, transpose tr, std::int64_t m, std::in
 // arrays; the per-group options are 32-bit enumeration values (QORV_LEFT, ...), one per group. The
 // sibling copies every array when called.
 template <typename T, typename I>
-sycl::event trsm_batch_group(sycl::queue& q, style st, const std::int32_t* sd, const std::int32_t* ul,
-                             const std::int32_t* tr, const std::int32_t* dg, const I* m, const I* n, const T* alpha,
-                             const T* const* a, const I* lda, T* const* b, const I* ldb, I group_count,
-                             const I* group_sizes, const std::vector<sycl::event>& deps) {
-  const device_blas_plan plan(q, st.skip_on_cpu);
+sycl::event trsm_batch_group(sycl::queue& q, const device_blas_plan& plan, const std::int32_t* sd,
+                             const std::int32_t* ul, const std::int32_t* tr, const std::int32_t* dg, const I* m,
+                             const I* n, const T* alpha, const T* const* a, const I* lda, T* const* b, const I* ldb,
+                             I group_count, const I* group_sizes, const std::vector<sycl::event>& deps) {
   return call<memory::usm>(plan, deps, [&](const auto& events) {
-    return adapter::sibling<T>::trsm_batch(&q, QORV_COL_MAJOR, sd, ul, tr, dg, m, n, alpha, a, lda, b, ldb,
-                                           group_count, group_sizes, st.mode, events, QORV_API_ARGS_HOST, true);
+    return adapter::sibling<T>::trsm_batch(&q, QORV_COL_MAJOR, sd, ul, tr, dg, m, n, alpha, a, lda, b, ldb, group_count,
+                                           group_sizes, plan.mode, events, QORV_API_ARGS_HOST, true);
   });
 }
 template <typename T, typename I>
@@ -225,43 +216,40 @@ sycl::event omatcopy_batch_group(sycl::queue& q, const std::int32_t* tr, const I
 // The uplo triangle of C := alpha * op(A) * op(A)^H + beta * C (syrk for the real types, herk for
 // the complex ones); C n x n, k the inner dimension.
 template <typename T, typename SA, typename SC>
-sycl::event rank_k(sycl::queue& q, style st, uplo ul, transpose tr, std::int64_t n, std::int64_t k, real_t<T> alpha,
-                   operand<SA> a, std::int64_t lda, real_t<T> beta, operand<SC> c, std::int64_t ldc,
+sycl::event rank_k(sycl::queue& q, const device_blas_plan& plan, uplo ul, transpose tr, std::int64_t n, std::int64_t k,
+                   real_t<T> alpha, operand<SA> a, std::int64_t lda, real_t<T> beta, operand<SC> c, std::int64_t ldc,
                    const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SC>::model;
-  const device_blas_plan plan(q, st.skip_on_cpu);
   return call<M>(plan, deps, [&](const auto&... events) {
-    return adapter::sibling<T>::rank_k(&q, QORV_COL_MAJOR, to_c(ul), to_c(tr), n, k, scalar<M>(alpha), a.handle(),
-                                       lda, scalar<M>(beta), c.handle(), ldc, st.mode, events..., a.offset, c.offset);
+    return adapter::sibling<T>::rank_k(&q, QORV_COL_MAJOR, to_c(ul), to_c(tr), n, k, scalar<M>(alpha), a.handle(), lda,
+                                       scalar<M>(beta), c.handle(), ldc, plan.mode, events..., a.offset, c.offset);
   });
 }
 
 // C := alpha * A * B + beta * C (left) or alpha * B * A + beta * C with A symmetric (symm, real
 // types) or Hermitian (hemm, complex types).
 template <typename T, typename SA, typename SB, typename SC>
-sycl::event symmetric_mm(sycl::queue& q, style st, side sd, uplo ul, std::int64_t m, std::int64_t n, T alpha,
-                         operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb, T beta, operand<SC> c,
-                         std::int64_t ldc, const std::vector<sycl::event>& deps = {}) {
+sycl::event symmetric_mm(sycl::queue& q, const device_blas_plan& plan, side sd, uplo ul, std::int64_t m, std::int64_t n,
+                         T alpha, operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb, T beta,
+                         operand<SC> c, std::int64_t ldc, const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SC>::model;
-  const device_blas_plan plan(q, st.skip_on_cpu);
   return call<M>(plan, deps, [&](const auto&... events) {
-    return adapter::sibling<T>::symmetric_mm(&q, QORV_COL_MAJOR, to_c(sd), to_c(ul), m, n, scalar<M>(alpha),
-                                             a.handle(), lda, b.handle(), ldb, scalar<M>(beta), c.handle(), ldc,
-                                             st.mode, events..., a.offset, b.offset, c.offset);
+    return adapter::sibling<T>::symmetric_mm(&q, QORV_COL_MAJOR, to_c(sd), to_c(ul), m, n, scalar<M>(alpha), a.handle(),
+                                             lda, b.handle(), ldb, scalar<M>(beta), c.handle(), ldc, plan.mode,
+                                             events..., a.offset, b.offset, c.offset);
   });
 }
 
 // The uplo triangle of C := alpha * op(A) * op(B)^H + conj(alpha) * op(B) * op(A)^H + beta * C
 // (syr2k for the real types, her2k with a real beta B for the complex ones).
 template <typename T, typename B, typename SA, typename SB, typename SC>
-sycl::event rank_2k(sycl::queue& q, style st, uplo ul, transpose tr, std::int64_t n, std::int64_t k, T alpha,
-                    operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb, B beta, operand<SC> c,
+sycl::event rank_2k(sycl::queue& q, const device_blas_plan& plan, uplo ul, transpose tr, std::int64_t n, std::int64_t k,
+                    T alpha, operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb, B beta, operand<SC> c,
                     std::int64_t ldc, const std::vector<sycl::event>& deps = {}) {
   constexpr memory M = operand<SC>::model;
-  const device_blas_plan plan(q, st.skip_on_cpu);
   return call<M>(plan, deps, [&](const auto&... events) {
-    return adapter::sibling<T>::rank_2k(&q, QORV_COL_MAJOR, to_c(ul), to_c(tr), n, k, scalar<M>(alpha), a.handle(),
-                                        lda, b.handle(), ldb, scalar<M>(beta), c.handle(), ldc, st.mode, events...,
+    return adapter::sibling<T>::rank_2k(&q, QORV_COL_MAJOR, to_c(ul), to_c(tr), n, k, scalar<M>(alpha), a.handle(), lda,
+                                        b.handle(), ldb, scalar<M>(beta), c.handle(), ldc, plan.mode, events...,
                                         a.offset, b.offset, c.offset);
   });
 }

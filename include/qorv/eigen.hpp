@@ -171,20 +171,23 @@ steqr_host_layout steqr_host_copy_layout(char compz, std::int64_t n, std::int64_
 struct eigen_road_sizes {
   std::int64_t n;
 };
+template <typename T>
+struct eigen_plan;
 struct eigen_dc_roads {
   static constexpr const char* routine = "evd";
   using sizes = eigen_road_sizes;
   template <typename T>
   struct body {
-    std::conditional_t<is_complex_v<T>, sycl::event(*)(sycl::queue& queue, char jobz, char uplo, std::int64_t n, T* a,
-                                                       std::int64_t lda, real_t<T>* w, T* work, std::int64_t lwork,
-                                                       real_t<T>* rwork, std::int64_t lrwork, std::int64_t* iwork,
-                                                       std::int64_t liwork, std::int64_t* info, T* host_ws,
-                                                       std::int64_t host_len, const std::vector<sycl::event>& deps),
-                       sycl::event(*)(sycl::queue& queue, char jobz, char uplo, std::int64_t n, T* a, std::int64_t lda,
-                                      real_t<T>* w, T* work, std::int64_t lwork, std::int64_t* iwork,
-                                      std::int64_t liwork, std::int64_t* info, T* host_ws, std::int64_t host_len,
-                                      const std::vector<sycl::event>& deps)>
+    std::conditional_t<is_complex_v<T>,
+                       sycl::event (*)(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo,
+                                       std::int64_t n, T* a, std::int64_t lda, real_t<T>* w, T* work,
+                                       std::int64_t lwork, real_t<T>* rwork, std::int64_t lrwork, std::int64_t* iwork,
+                                       std::int64_t liwork, std::int64_t* info, T* host_ws, std::int64_t host_len,
+                                       const std::vector<sycl::event>& deps),
+                       sycl::event (*)(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo,
+                                       std::int64_t n, T* a, std::int64_t lda, real_t<T>* w, T* work,
+                                       std::int64_t lwork, std::int64_t* iwork, std::int64_t liwork, std::int64_t* info,
+                                       T* host_ws, std::int64_t host_len, const std::vector<sycl::event>& deps)>
         usm;
     std::int64_t (*scratch)(char jobz, char uplo, std::int64_t n, std::int64_t lda);
     std::int64_t (*host)(char jobz, char uplo, std::int64_t n, std::int64_t lda);
@@ -195,18 +198,18 @@ struct eigen_expert_roads {
   using sizes = eigen_road_sizes;
   template <typename T>
   struct body {
-    std::conditional_t<is_complex_v<T>, sycl::event(*)(sycl::queue& queue, char jobz, char range, char uplo,
-                                                       std::int64_t n, T* a, std::int64_t lda, real_t<T> vl,
-                                                       real_t<T> vu, std::int64_t il, std::int64_t iu, real_t<T> abstol,
-                                                       std::int64_t* m, real_t<T>* w, T* z, std::int64_t ldz, T* work,
-                                                       std::int64_t lwork, real_t<T>* rwork, std::int64_t* iwork,
-                                                       std::int64_t* ifail, std::int64_t* info, T* host_ws,
-                                                       std::int64_t host_len, const std::vector<sycl::event>& deps),
-                       sycl::event(*)(sycl::queue& queue, char jobz, char range, char uplo, std::int64_t n, T* a,
-                                      std::int64_t lda, real_t<T> vl, real_t<T> vu, std::int64_t il, std::int64_t iu,
-                                      real_t<T> abstol, std::int64_t* m, real_t<T>* w, T* z, std::int64_t ldz, T* work,
-                                      std::int64_t lwork, std::int64_t* iwork, std::int64_t* ifail, std::int64_t* info,
-                                      T* host_ws, std::int64_t host_len, const std::vector<sycl::event>& deps)>
+    std::conditional_t<
+        is_complex_v<T>,
+        sycl::event (*)(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, std::int64_t n,
+                        T* a, std::int64_t lda, real_t<T> vl, real_t<T> vu, std::int64_t il, std::int64_t iu,
+                        real_t<T> abstol, std::int64_t* m, real_t<T>* w, T* z, std::int64_t ldz, T* work,
+                        std::int64_t lwork, real_t<T>* rwork, std::int64_t* iwork, std::int64_t* ifail,
+                        std::int64_t* info, T* host_ws, std::int64_t host_len, const std::vector<sycl::event>& deps),
+        sycl::event (*)(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, std::int64_t n,
+                        T* a, std::int64_t lda, real_t<T> vl, real_t<T> vu, std::int64_t il, std::int64_t iu,
+                        real_t<T> abstol, std::int64_t* m, real_t<T>* w, T* z, std::int64_t ldz, T* work,
+                        std::int64_t lwork, std::int64_t* iwork, std::int64_t* ifail, std::int64_t* info, T* host_ws,
+                        std::int64_t host_len, const std::vector<sycl::event>& deps)>
         usm;
     std::int64_t (*scratch)(char jobz, char range, std::int64_t n, std::int64_t lda, std::int64_t il, std::int64_t iu,
                             std::int64_t ldz);
@@ -219,8 +222,6 @@ struct eigen_expert_roads {
 // The expert drivers copy back, besides a, m and info, only the first m values of w, the leading n
 // rows of the first m columns of z and the n entries of ifail, the last two only with eigenvectors;
 // steqr writes only the leading n rows of each column of z.
-template <typename T>
-struct eigen_plan;
 namespace usm {
 template <typename T, typename I, typename R>
 sycl::event syev(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, I n, T* a, I lda, R* w, T* work,

@@ -122,8 +122,9 @@ sycl::event geqrf_dispatch(const internal::geqrf_plan& plan, sycl::queue& queue,
 template <typename T>
 std::int64_t geqrf_hybrid_scratchpad(std::int64_t m, std::int64_t n);
 template <typename T, typename S>
-sycl::event geqrf_wy_lookahead_hybrid(sycl::queue& queue, std::int64_t m, std::int64_t n, internal::operand<S> a,
-                                      std::int64_t lda, internal::operand<S> tau, internal::operand<S> scratchpad,
+sycl::event geqrf_wy_lookahead_hybrid(const internal::device_blas_plan& blas, sycl::queue& queue, std::int64_t m,
+                                      std::int64_t n, internal::operand<S> a, std::int64_t lda,
+                                      internal::operand<S> tau, internal::operand<S> scratchpad,
                                       const std::vector<sycl::event>& deps);
 
 }  // namespace ucf

@@ -53,17 +53,28 @@ constexpr std::int64_t getri_host_copy_size(std::int64_t n, std::int64_t lda, st
 // The layers (definitions and explicit instantiations: internal/solve/getri.hpp).
 
 namespace usm {
+// Dispatcher, on the plan its front built (solve_plan for n on USM).
+template <typename T, typename I, typename R>
+sycl::event getri(const solve_plan& plan, sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, I lwork,
+                  I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps);
+// The same for a caller without a plan (tests): builds it once and enters the planned form.
 template <typename T, typename I, typename R>
 sycl::event getri(sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, I lwork, I* info, T* host_ws,
                   I host_len, const std::vector<sycl::event>& deps);
 }  // namespace usm
 
 namespace buf {
-// Dispatcher; host_ws is not used.
+// Dispatcher, on the plan its front built; host_ws is not used.
+template <typename T, typename I, typename R>
+void getri(const solve_plan& plan, sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           const sycl::buffer<I, 1>& ipiv, I ipiv_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
+// The same for a caller without a plan.
 template <typename T, typename I, typename R>
 void getri(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, const sycl::buffer<I, 1>& ipiv, I ipiv_off,
            sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len);
-// The host LAPACK on host accessors of the buffers in one host task (no wait).
+// The host LAPACK on host accessors of the buffers in one host task (no wait); it writes a, work and
+// info (the name is the interface's, not a promise of read-only access).
 template <typename T, typename I, typename R>
 void getri_ro(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, const sycl::buffer<I, 1>& ipiv,
               I ipiv_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off,

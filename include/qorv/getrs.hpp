@@ -29,28 +29,9 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/getrf.hpp>
+#include <qorv/plans/getrs.hpp>
 
 namespace tavrin::qorv::lapack::internal {
-
-// Above this order a non-CPU device solves single systems (getrs, trtrs) on the device.
-constexpr std::int64_t solve_host_limit = 32;
-
-// The plan of getrs, trtrs and getri for order n: a CPU device takes a host task; otherwise n > 32
-// the device reference road, and n <= 32 a host copy (USM) or a host task (buffers). `small` says
-// that the host-copy sizes apply (n <= 32 on any device): the fronts size host memory by it.
-struct solve_plan {
-  road way = road::host_task;
-  bool small = true;
-
-  solve_plan(sycl::queue& queue, std::int64_t n, memory model) : small(n <= solve_host_limit) {
-    const bool cpu = queue.get_device().is_cpu();
-    if (model == memory::buf) {
-      way = cpu || small ? road::host_task : road::reference;
-    } else {
-      way = cpu ? road::host_task : small ? road::host_copy : road::reference;
-    }
-  }
-};
 
 // Host workspace of the getrs host-copy road, in elements of T: the copy of A (leading dimension
 // lda, lda*n elements), the n pivots as 64-bit integers from the next 8-byte boundary, the copy of B
@@ -74,18 +55,30 @@ constexpr std::int64_t getrs_host_copy_size(std::int64_t n, std::int64_t nrhs, s
 // The layers (definitions and explicit instantiations: internal/solve/getrs.hpp).
 
 namespace usm {
+// Dispatcher, on the plan its front built (getrs_plan for trans, n and USM).
+template <typename T, typename I, typename R>
+sycl::event getrs(const getrs_plan<T>& plan, sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda,
+                  const I* ipiv, T* b, I ldb, I* info, T* host_workspace, I host_workspace_size,
+                  const std::vector<sycl::event>& deps);
+// The same for a caller without a plan (tests): builds it once and enters the planned form.
 template <typename T, typename I, typename R>
 sycl::event getrs(sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b, I ldb, I* info,
                   T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps);
 }  // namespace usm
 
 namespace buf {
-// Dispatcher; host_workspace is not used.
+// Dispatcher, on the plan its front built; host_workspace is not used.
+template <typename T, typename I, typename R>
+void getrs(const getrs_plan<T>& plan, sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>& a,
+           I a_offset, I lda, const sycl::buffer<I, 1>& ipiv, I ipiv_offset, sycl::buffer<T, 1>& b, I b_offset, I ldb,
+           sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, I host_workspace_size);
+// The same for a caller without a plan.
 template <typename T, typename I, typename R>
 void getrs(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset, I lda,
            const sycl::buffer<I, 1>& ipiv, I ipiv_offset, sycl::buffer<T, 1>& b, I b_offset, I ldb,
            sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, I host_workspace_size);
-// The host LAPACK on host accessors of the buffers in one host task (no wait).
+// The host LAPACK on host accessors of the buffers in one host task (no wait); it writes b and info
+// (the name is the interface's, not a promise of read-only access).
 template <typename T, typename I, typename R>
 void getrs_ro(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset, I lda,
               const sycl::buffer<I, 1>& ipiv, I ipiv_offset, sycl::buffer<T, 1>& b, I b_offset, I ldb,

@@ -46,11 +46,19 @@ struct laswp_roads {
   };
 };
 
+template <typename T>
+struct laswp_plan;
+
 namespace usm {
-// Dispatcher: on a CPU device returns a default-constructed event at once (nothing submitted, deps
-// not waited for; the callers run host paths there); otherwise the body the road table holds for the
-// device's architecture code and incx (code 6 with incx 1: the explicit-SIMD kernel, opt::laswp),
-// else the reference kernel. n columns from a; ipiv device-accessible.
+// Dispatcher, on the plan its caller's front built (laswp_plan, include/qorv/plans/laswp.hpp): the
+// body the road table holds for the device's architecture code and incx (code 6 with incx 1: the
+// explicit-SIMD kernel, opt::laswp), else the reference kernel. n columns from a; ipiv
+// device-accessible. A CPU device is a road the plan does not give it (its callers run host paths
+// there).
+template <typename T, typename I, typename R>
+sycl::event laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+                  const std::vector<sycl::event>& deps);
+// The same for a caller without a plan (tests): builds it once and enters the planned form.
 template <typename T, typename I, typename R>
 sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
                   const std::vector<sycl::event>& deps);
@@ -71,9 +79,13 @@ sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipi
 }  // namespace usm
 
 namespace buf {
-// Dispatcher: nothing on a CPU device, otherwise the reference kernel. Row k of column c is element
-// a_off + c*lda + k - 1 of a; the pivot of row k is element ipiv_off + k - 1 of ipiv (pivot values
-// count from the matrix origin a_off).
+// Dispatcher, on its caller's plan: the reference kernel (a CPU device is a road the plan does not
+// give it). Row k of column c is element a_off + c*lda + k - 1 of a; the pivot of row k is element
+// ipiv_off + k - 1 of ipiv (pivot values count from the matrix origin a_off).
+template <typename T, typename I, typename R>
+void laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2,
+           const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx);
+// The same for a caller without a plan.
 template <typename T, typename I, typename R>
 void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
            I ipiv_off, I incx);
@@ -84,8 +96,8 @@ void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1,
 }  // namespace ref
 }  // namespace buf
 
-// The batched forms, one plain overload per element type (QORV_LASWP_BATCH_DECLARE spells the
-// signatures once):
+// The batched forms, one plain overload per element type, each written out (their definitions:
+// internal/lu_batch/):
 // - grouped laset: in every matrix of group g the leading m[g] x n[g] block gets beta[g] on the
 //   diagonal and alpha[g] elsewhere, whatever uplo says; rows m[g] .. lda[g] - 1 are not touched.
 //   The group arrays are read on the host during the call; the pointer array a (group after group)
@@ -101,32 +113,94 @@ void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1,
 // - strided laswp: matrix b at a_off + b*stride_a, its pivots at ipiv_off + b*stride_ipiv. The
 //   buffer form is ordered by read-write accessors on a and ipiv (deps is not used) and returns the
 //   event of its submission.
-#define QORV_LASWP_BATCH_DECLARE(T)                                                                                   \
-  sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const T* alpha,   \
-                               const T* beta, T* const* a, const long* lda, long group_count,                         \
-                               const long* group_sizes, long* info, const std::vector<sycl::event>& deps);           \
-  sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, T alpha, T beta, T* a, long lda,       \
-                               long stride_a, long batch_size, long* info, const std::vector<sycl::event>& deps,     \
-                               long a_off, long info_off);                                                            \
-  sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, T alpha, T beta,                        \
-                               sycl::buffer<T, 1>& a, long lda, long stride_a, long batch_size,                       \
-                               sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,         \
-                               long info_off);                                                                        \
-  sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, T* const* a, const long* lda, const long* k1,      \
-                               const long* k2, const long* const* ipiv, const long* incx, long group_count,          \
-                               const long* group_sizes, long* info, const std::vector<sycl::event>& deps);           \
-  sycl::event laswp_batch_sycl(sycl::queue& queue, long n, T* a, long lda, long stride_a, long k1, long k2,          \
-                               const long* ipiv, long stride_ipiv, long incx, long batch_size, long* info,           \
-                               const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long info_off);      \
-  sycl::event laswp_batch_sycl(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long lda, long stride_a, long k1,  \
-                               long k2, const sycl::buffer<long, 1>& ipiv, long stride_ipiv, long incx,              \
-                               long batch_size, sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps,   \
-                               long a_off, long ipiv_off, long info_off);
-
-QORV_LASWP_BATCH_DECLARE(float)
-QORV_LASWP_BATCH_DECLARE(double)
-QORV_LASWP_BATCH_DECLARE(std::complex<float>)
-QORV_LASWP_BATCH_DECLARE(std::complex<double>)
-#undef QORV_LASWP_BATCH_DECLARE
+// float
+sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const float* alpha,
+                             const float* beta, float* const* a, const long* lda, long group_count,
+                             const long* group_sizes, long* info, const std::vector<sycl::event>& deps);
+sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, float alpha, float beta, float* a, long lda,
+                             long stride_a, long batch_size, long* info, const std::vector<sycl::event>& deps,
+                             long a_off, long info_off);
+sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, float alpha, float beta,
+                             sycl::buffer<float, 1>& a, long lda, long stride_a, long batch_size,
+                             sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,
+                             long info_off);
+sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, float* const* a, const long* lda, const long* k1,
+                             const long* k2, const long* const* ipiv, const long* incx, long group_count,
+                             const long* group_sizes, long* info, const std::vector<sycl::event>& deps);
+sycl::event laswp_batch_sycl(sycl::queue& queue, long n, float* a, long lda, long stride_a, long k1, long k2,
+                             const long* ipiv, long stride_ipiv, long incx, long batch_size, long* info,
+                             const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long info_off);
+sycl::event laswp_batch_sycl(sycl::queue& queue, long n, sycl::buffer<float, 1>& a, long lda, long stride_a, long k1,
+                             long k2, const sycl::buffer<long, 1>& ipiv, long stride_ipiv, long incx, long batch_size,
+                             sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,
+                             long ipiv_off, long info_off);
+// double
+sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const double* alpha,
+                             const double* beta, double* const* a, const long* lda, long group_count,
+                             const long* group_sizes, long* info, const std::vector<sycl::event>& deps);
+sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, double alpha, double beta, double* a,
+                             long lda, long stride_a, long batch_size, long* info, const std::vector<sycl::event>& deps,
+                             long a_off, long info_off);
+sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, double alpha, double beta,
+                             sycl::buffer<double, 1>& a, long lda, long stride_a, long batch_size,
+                             sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,
+                             long info_off);
+sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, double* const* a, const long* lda, const long* k1,
+                             const long* k2, const long* const* ipiv, const long* incx, long group_count,
+                             const long* group_sizes, long* info, const std::vector<sycl::event>& deps);
+sycl::event laswp_batch_sycl(sycl::queue& queue, long n, double* a, long lda, long stride_a, long k1, long k2,
+                             const long* ipiv, long stride_ipiv, long incx, long batch_size, long* info,
+                             const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long info_off);
+sycl::event laswp_batch_sycl(sycl::queue& queue, long n, sycl::buffer<double, 1>& a, long lda, long stride_a, long k1,
+                             long k2, const sycl::buffer<long, 1>& ipiv, long stride_ipiv, long incx, long batch_size,
+                             sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,
+                             long ipiv_off, long info_off);
+// std::complex<float>
+sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n,
+                             const std::complex<float>* alpha, const std::complex<float>* beta,
+                             std::complex<float>* const* a, const long* lda, long group_count, const long* group_sizes,
+                             long* info, const std::vector<sycl::event>& deps);
+sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, std::complex<float> alpha,
+                             std::complex<float> beta, std::complex<float>* a, long lda, long stride_a, long batch_size,
+                             long* info, const std::vector<sycl::event>& deps, long a_off, long info_off);
+sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, std::complex<float> alpha,
+                             std::complex<float> beta, sycl::buffer<std::complex<float>, 1>& a, long lda, long stride_a,
+                             long batch_size, sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps,
+                             long a_off, long info_off);
+sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, std::complex<float>* const* a, const long* lda,
+                             const long* k1, const long* k2, const long* const* ipiv, const long* incx,
+                             long group_count, const long* group_sizes, long* info,
+                             const std::vector<sycl::event>& deps);
+sycl::event laswp_batch_sycl(sycl::queue& queue, long n, std::complex<float>* a, long lda, long stride_a, long k1,
+                             long k2, const long* ipiv, long stride_ipiv, long incx, long batch_size, long* info,
+                             const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long info_off);
+sycl::event laswp_batch_sycl(sycl::queue& queue, long n, sycl::buffer<std::complex<float>, 1>& a, long lda,
+                             long stride_a, long k1, long k2, const sycl::buffer<long, 1>& ipiv, long stride_ipiv,
+                             long incx, long batch_size, sycl::buffer<long, 1>& info,
+                             const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long info_off);
+// std::complex<double>
+sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n,
+                             const std::complex<double>* alpha, const std::complex<double>* beta,
+                             std::complex<double>* const* a, const long* lda, long group_count, const long* group_sizes,
+                             long* info, const std::vector<sycl::event>& deps);
+sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, std::complex<double> alpha,
+                             std::complex<double> beta, std::complex<double>* a, long lda, long stride_a,
+                             long batch_size, long* info, const std::vector<sycl::event>& deps, long a_off,
+                             long info_off);
+sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, std::complex<double> alpha,
+                             std::complex<double> beta, sycl::buffer<std::complex<double>, 1>& a, long lda,
+                             long stride_a, long batch_size, sycl::buffer<long, 1>& info,
+                             const std::vector<sycl::event>& deps, long a_off, long info_off);
+sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, std::complex<double>* const* a, const long* lda,
+                             const long* k1, const long* k2, const long* const* ipiv, const long* incx,
+                             long group_count, const long* group_sizes, long* info,
+                             const std::vector<sycl::event>& deps);
+sycl::event laswp_batch_sycl(sycl::queue& queue, long n, std::complex<double>* a, long lda, long stride_a, long k1,
+                             long k2, const long* ipiv, long stride_ipiv, long incx, long batch_size, long* info,
+                             const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long info_off);
+sycl::event laswp_batch_sycl(sycl::queue& queue, long n, sycl::buffer<std::complex<double>, 1>& a, long lda,
+                             long stride_a, long k1, long k2, const sycl::buffer<long, 1>& ipiv, long stride_ipiv,
+                             long incx, long batch_size, sycl::buffer<long, 1>& info,
+                             const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long info_off);
 
 }  // namespace tavrin::qorv::lapack::internal

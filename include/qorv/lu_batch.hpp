@@ -16,9 +16,10 @@
 // before any road is taken, and the grouped ones, on their device roads, for such a group. The scratchpad and host workspace pairs are accepted and never read (the
 // callers pass a null pointer and 0).
 //
-// Dispatchers (usm::, buf::) choose the road per call: the host LAPACK batch routine in one host task
-// on a CPU device; for the USM forms on the data-centre GPU the optimized batched kernels; the
-// reference kernels (usm::ref::, buf::ref::) everywhere else. USM forms start after `deps` and return
+// Dispatchers (usm::, buf::) take the road of the lu_batch_plan their front built for the call: the
+// host LAPACK batch routine in one host task on a CPU device; for the USM forms on the data-centre GPU
+// the optimized batched kernels; the reference kernels (usm::ref::, buf::ref::) everywhere else. Each
+// has a form without a plan (for the tests and callers that have none), which builds it once. USM forms start after `deps` and return
 // an event that completes when every matrix, pivot vector and info slot is in place; buffer forms are
 // ordered by the runtime through their accessors. Four instances each: <float, long, float>,
 // <double, long, double>, <std::complex<float>, long, float>, <std::complex<double>, long, double>.
@@ -29,10 +30,9 @@
 #include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
 
-#include <qorv/plan.hpp>
-#include <qorv/road_table.hpp>
+#include <qorv/plans/lu_batch.hpp>
 
-// Definitions: internal/lu_batch_int.hpp, internal/lu_batch_ref.hpp. The dispatchers carry a
+// Definitions: internal/lu/getrf_batch.hpp, internal/lu/getrf_batch_kernels.hpp. The dispatchers carry a
 // scratchpad (USM) or host-workspace (buffers) pair that is not read; the reference launchers (and
 // the optimized ones, with the USM reference lists) do not.
 
@@ -44,6 +44,10 @@ namespace usm {
 
 // Dispatcher: grouped batch with partial pivoting.
 template <typename T, typename I, typename R>
+sycl::event getrf_batch_group(const lu_batch_plan& plan, sycl::queue& queue, const I* m, const I* n, T** a,
+                              const I* lda, I** ipiv, I group_count, const I* group_sizes, I* info, T* scratchpad,
+                              I scratchpad_size, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
 sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
                               const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
                               const std::vector<sycl::event>& deps);
@@ -51,17 +55,29 @@ sycl::event getrf_batch_group(sycl::queue& queue, const I* m, const I* n, T** a,
 // Dispatcher: strided batch with partial pivoting; matrix k at a + k*stride_a, its pivots at
 // ipiv + k*stride_ipiv, its slot info[k].
 template <typename T, typename I, typename R>
+sycl::event getrf_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
+                                I* ipiv, I stride_ipiv, I batch_size, I* info, T* scratchpad, I scratchpad_size,
+                                const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
 sycl::event getrf_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I* ipiv, I stride_ipiv,
                                 I batch_size, I* info, T* scratchpad, I scratchpad_size,
                                 const std::vector<sycl::event>& deps);
 
 // Dispatcher: grouped batch without pivoting.
 template <typename T, typename I, typename R>
+sycl::event getrfnp_batch_group(const lu_batch_plan& plan, sycl::queue& queue, const I* m, const I* n, T** a,
+                                const I* lda, I group_count, const I* group_sizes, I* info, T* scratchpad,
+                                I scratchpad_size, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
                                 const I* group_sizes, I* info, T* scratchpad, I scratchpad_size,
                                 const std::vector<sycl::event>& deps);
 
 // Dispatcher: strided batch without pivoting.
+template <typename T, typename I, typename R>
+sycl::event getrfnp_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
+                                  I batch_size, I* info, T* scratchpad, I scratchpad_size,
+                                  const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
                                   T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps);
@@ -111,111 +127,33 @@ sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** 
 template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
                                   const std::vector<sycl::event>& deps);
+// The strided unpivoted entry on its call's plan, whose data-centre plan the generator takes (the form
+// above builds the plan and enters this one).
+template <typename T, typename I, typename R>
+sycl::event getrfnp_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
+                                  I batch_size, I* info, const std::vector<sycl::event>& deps);
 
 }  // namespace opt
 }  // namespace usm
-
-// The plan of a batched LU call (getrf_batch, getrfnp_batch; strided or grouped): the road, chosen
-// by the device alone, never by sizes or counts. A CPU device takes the host LAPACK batch routine in
-// one host task; a USM call on any other device asks for the architecture (on every call) and takes
-// the kernels the routine's road table holds for that code (code 6: the optimized kernels); the
-// buffer forms never ask and take the reference kernels. The device work is the scratchpad's run of
-// info slots, sized by the front end; there is no host length. The pivoted forms' launchers are handed
-// the plan.
-struct lu_batch_plan {
-  road way = road::reference;
-  int arch = any_arch;
-  // On the optimized road, what the pivoted kernels' choice reads: the device's execution units and
-  // whether the queue is on the Kuvo back end (the grouped form's 64-wide kernel runs there only).
-  int eu_count = 0;
-  bool kuvo = false;
-
-  lu_batch_plan(sycl::queue& queue, memory model) {
-    if (queue.get_device().is_cpu()) {
-      way = road::host_task;
-    } else if (model == memory::usm) {
-      arch = device_arch(queue);
-      if (arch == data_centre_arch) {
-        way = road::optimized;
-        eu_count = tavrin::qorv::gpu::get_eu_count(&queue);
-        kuvo = queue.get_backend() == sycl::backend::ext_kuvo;
-      }
-    }
-  }
-
-  // The launcher of routine Tag for T on this call's device: the table's entry for its code, else the
-  // reference one (fallback when the table holds neither).
-  template <typename Tag, typename T>
-  auto launcher(sycl::queue& queue, decltype(typename Tag::template body<T>{}.usm) fallback) const {
-    const auto* entry = find_road<Tag, T>(arch, {});
-    if (entry == nullptr) return fallback;
-    verbose_road(queue, arch, *entry);
-    return entry->body.usm;
-  }
-};
-
-// The road tables of the batched LU kernels on USM, one per routine and form: the reference launcher
-// for every device and the optimized one of architecture code 6. The kernels take no sizes into the
-// choice (the optimized launchers choose their kernels themselves, the pivoted ones by the plan).
-struct getrf_batch_group_roads {
-  static constexpr const char* routine = "getrf_batch_group";
-  struct sizes {};
-  template <typename T>
-  struct body {
-    sycl::event (*usm)(const lu_batch_plan& plan, sycl::queue& queue, const long* m, const long* n, T** a,
-                       const long* lda, long** ipiv, long group_count, const long* group_sizes, long* info,
-                       const std::vector<sycl::event>& deps);
-  };
-};
-struct getrf_batch_strided_roads {
-  static constexpr const char* routine = "getrf_batch_strided";
-  struct sizes {};
-  template <typename T>
-  struct body {
-    sycl::event (*usm)(const lu_batch_plan& plan, sycl::queue& queue, long m, long n, T* a, long lda, long stride_a,
-                       long* ipiv, long stride_ipiv, long batch_size, long* info,
-                       const std::vector<sycl::event>& deps);
-  };
-};
-
-// A launcher that reads nothing of the plan (the reference kernels) as an entry of a table whose bodies
-// are handed it.
-template <auto Launcher>
-struct plan_unread;
-template <typename... A, sycl::event (*Launcher)(A...)>
-struct plan_unread<Launcher> {
-  static sycl::event usm(const lu_batch_plan&, A... a) { return Launcher(a...); }
-};
-
-struct getrfnp_batch_group_roads {
-  static constexpr const char* routine = "getrfnp_batch_group";
-  struct sizes {};
-  template <typename T>
-  struct body {
-    sycl::event (*usm)(sycl::queue& queue, const long* m, const long* n, T** a, const long* lda, long group_count,
-                       const long* group_sizes, long* info, const std::vector<sycl::event>& deps);
-  };
-};
-struct getrfnp_batch_strided_roads {
-  static constexpr const char* routine = "getrfnp_batch_strided";
-  struct sizes {};
-  template <typename T>
-  struct body {
-    sycl::event (*usm)(sycl::queue& queue, long m, long n, T* a, long lda, long stride_a, long batch_size, long* info,
-                       const std::vector<sycl::event>& deps);
-  };
-};
 
 namespace buf {
 
 // Dispatcher: strided batch with partial pivoting on buffers; matrix k at element a_off + k*stride_a
 // of a, its pivots at ipiv_off + k*stride_ipiv of ipiv, its slot at info_off + k of info.
 template <typename T, typename I, typename R>
+void getrf_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off,
+                         I lda, I stride_a, sycl::buffer<I, 1>& ipiv, I ipiv_off, I stride_ipiv, I batch_size,
+                         sycl::buffer<I, 1>& info, I info_off, T* host_workspace, I host_workspace_size);
+template <typename T, typename I, typename R>
 void getrf_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
                          sycl::buffer<I, 1>& ipiv, I ipiv_off, I stride_ipiv, I batch_size, sycl::buffer<I, 1>& info,
                          I info_off, T* host_workspace, I host_workspace_size);
 
 // Dispatcher: strided batch without pivoting on buffers.
+template <typename T, typename I, typename R>
+void getrfnp_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off,
+                           I lda, I stride_a, I batch_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
+                           I host_workspace_size);
 template <typename T, typename I, typename R>
 void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I stride_a,
                            I batch_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,

@@ -62,6 +62,10 @@ struct interop_state {
   int fr_id = 0;
   int no_async_info = 0;
   callback_fn callback = nullptr;
+  // The queue is one the bridge built on a Kuvo interop's handles: with no async information, the
+  // call's event must be that back end's. Known where the queue is resolved, so that completing the
+  // call asks the queue nothing.
+  bool kuvo = false;
 };
 
 // Resolves `interop` into `s`: 0, or INTEROP_ERROR_QUERY_FAILED with `s` as far as it was read (a

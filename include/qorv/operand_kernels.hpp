@@ -11,6 +11,7 @@
 #include <qorv/kernels.hpp>
 #include <qorv/laswp.hpp>
 #include <qorv/operand.hpp>
+#include <qorv/plans/laswp.hpp>
 
 namespace tavrin::qorv::lapack::internal::step {
 
@@ -49,14 +50,15 @@ sycl::event incr(sycl::queue& queue, I n, V inc, operand<S> x, const std::vector
   }
 }
 
-// Rows k1 .. k2 of the n columns of A interchanged as ipiv says (forward for incx > 0).
+// Rows k1 .. k2 of the n columns of A interchanged as ipiv says (forward for incx > 0), on the plan
+// of the interchanges its routine's front built.
 template <typename T, typename I, typename R, typename SA, typename SP>
-sycl::event laswp(sycl::queue& queue, I n, operand<SA> a, I lda, I k1, I k2, operand<SP> ipiv, I incx,
-                  const std::vector<sycl::event>& deps) {
+sycl::event laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, operand<SA> a, I lda, I k1, I k2,
+                  operand<SP> ipiv, I incx, const std::vector<sycl::event>& deps) {
   if constexpr (operand<SA>::model == memory::usm) {
-    return usm::laswp<T, I, R>(queue, n, a.base + a.offset, lda, k1, k2, ipiv.base + ipiv.offset, incx, deps);
+    return usm::laswp<T, I, R>(plan, queue, n, a.base + a.offset, lda, k1, k2, ipiv.base + ipiv.offset, incx, deps);
   } else {
-    buf::laswp<T, I, R>(queue, n, a.base, I(a.offset), lda, k1, k2, ipiv.base, I(ipiv.offset), incx);
+    buf::laswp<T, I, R>(plan, queue, n, a.base, I(a.offset), lda, k1, k2, ipiv.base, I(ipiv.offset), incx);
     return sycl::event();
   }
 }

@@ -103,12 +103,12 @@ sycl::event ormqr(const internal::orthogonal_plan& plan, sycl::queue& queue, cha
                   operand<readable_of<S>> tau, operand<S> c, std::int64_t ldc, operand<S> work, std::int64_t lwork,
                   operand<bytes_of<S>> info, T* host_ws, const std::vector<sycl::event>& deps);
 
-// The blocked device algorithm of Q application (k > 0).
+// The blocked device algorithm of Q application (k > 0); its GPU BLAS calls take blas (the plan's).
 template <typename T, typename S>
-sycl::event ormqr_blocked(sycl::queue& queue, bool left, bool transposed, std::int64_t m, std::int64_t n,
-                          std::int64_t k, operand<readable_of<S>> a, std::int64_t lda, operand<readable_of<S>> tau,
-                          operand<S> c, std::int64_t ldc, operand<S> scratch, operand<bytes_of<S>> info, T* host_ws,
-                          const std::vector<sycl::event>& deps);
+sycl::event ormqr_blocked(const internal::device_blas_plan& blas, sycl::queue& queue, bool left, bool transposed,
+                          std::int64_t m, std::int64_t n, std::int64_t k, operand<readable_of<S>> a, std::int64_t lda,
+                          operand<readable_of<S>> tau, operand<S> c, std::int64_t ldc, operand<S> scratch,
+                          operand<bytes_of<S>> info, T* host_ws, const std::vector<sycl::event>& deps);
 
 // Q generation below the front: the host LAPACK on the caller's memory or on host copies.
 template <typename T, typename S>
@@ -152,10 +152,10 @@ sycl::event larft(const internal::orthogonal_plan& plan, sycl::queue& queue, cha
                                      std::int64_t, std::int64_t, operand<readable_of<S>>, std::int64_t,               \
                                      operand<readable_of<S>>, operand<S>, std::int64_t, operand<S>, std::int64_t,     \
                                      operand<bytes_of<S>>, T*, const std::vector<sycl::event>&);                      \
-  X template sycl::event ormqr_blocked<T, S>(sycl::queue&, bool, bool, std::int64_t, std::int64_t, std::int64_t,      \
-                                             operand<readable_of<S>>, std::int64_t, operand<readable_of<S>>,          \
-                                             operand<S>, std::int64_t, operand<S>, operand<bytes_of<S>>, T*,          \
-                                             const std::vector<sycl::event>&);                                        \
+  X template sycl::event ormqr_blocked<T, S>(const internal::device_blas_plan&, sycl::queue&, bool, bool,             \
+                                             std::int64_t, std::int64_t, std::int64_t, operand<readable_of<S>>,       \
+                                             std::int64_t, operand<readable_of<S>>, operand<S>, std::int64_t,         \
+                                             operand<S>, operand<bytes_of<S>>, T*, const std::vector<sycl::event>&);  \
   X template sycl::event orgqr<T, S>(const internal::orthogonal_plan&, sycl::queue&, std::int64_t, std::int64_t,      \
                                      std::int64_t, operand<S>, std::int64_t, operand<readable_of<S>>, operand<S>,     \
                                      std::int64_t, operand<bytes_of<S>>, T*, const std::vector<sycl::event>&);        \

@@ -1,8 +1,9 @@
 // What every routine's plan is made of: the memory model of a call, the roads a dispatcher can
 // take, the questions asked about a device (its kind, its architecture code). Each routine's plan
-// (getrf_plan in getrf.hpp, solve_plan in getrs.hpp, the family plans in include/qorv/plans/, ...)
-// is computed from these in one place and read by the front end (sizes), the dispatcher (road) and
-// the tests. Nothing but plan code asks the device (tests/plans/check_device_questions.sh).
+// (the family plans in include/qorv/plans/: getrf_plan, solve_plan, potrf_plan, ...) is computed from
+// these in one place, at the routine's front, and read by the front end (sizes), the dispatcher
+// (road), the bodies (the plans of their steps) and the tests. Nothing but plan code asks the device
+// (tests/plans/check_device_questions.sh).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// The Cholesky factorization shared by potrf and the batched forms: the triangle tags, the leaf
-// launchers of the 32-wide diagonal blocks, the recursive blocked driver, the per-device
-// architecture code, and the ucf front, dispatcher and scratchpad query of one matrix.
+// The Cholesky factorization shared by potrf and the batched forms: the leaf launchers of the 32-wide
+// diagonal blocks, the recursive blocked driver, and the ucf front, dispatcher and scratchpad query of
+// one matrix (their plans, the triangle tags, block widths and the leaves' road table:
+// include/qorv/plans/potrf.hpp).
 //
 // Info word: one 32-bit signed integer in device memory shared by every leaf launch of one matrix.
 // The launch at j == 0 clears it; a later launch returns without touching its block when it is not
@@ -27,8 +28,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/operand.hpp>
-#include <qorv/plan.hpp>
-#include <qorv/road_table.hpp>
+#include <qorv/plans/potrf.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
 #include <qorv/verbose.hpp>
@@ -41,22 +41,6 @@
 
 namespace tavrin::qorv::gpu::internal {
 
-struct upper {};
-struct lower {};
-template <typename K>
-struct potrf_problem_kind {};
-
-// Width of the driver's outer blocks for a matrix of order n on a device of architecture code
-// arch: 1024 from code 4 on; below, 512 for the single-precision types and 128 / 256 / 512 for the
-// double-precision ones (n <= 512, n <= 4096, larger).
-template <typename T>
-std::int64_t potrf_block_size(int arch, std::int64_t n) {
-  if (arch >= 4) return 1024;
-  if constexpr (std::is_same_v<lapack::real_t<T>, float>) return 512;
-  if (n <= 512) return 128;
-  return n <= 4096 ? 256 : 512;
-}
-
 // Leaf launchers. Each submits one command group of one work-group that is one 32-wide sub-group,
 // after dep and, when deps is not null, every event of *deps; it factors in place, in the stored
 // triangle, the n x n diagonal block at (j, j) of the matrix at a and returns the command group's
@@ -66,64 +50,6 @@ template <typename Kind, typename T, typename S, typename SI>
 sycl::event potrf_sycl_kernel_def(sycl::queue& queue, lapack::internal::operand<S> a, std::int64_t j,
                                   std::int64_t lda, lapack::internal::operand<SI> info, std::int64_t n,
                                   sycl::event& dep, const std::vector<sycl::event>* deps);
-
-// The sizes a leaf entry's predicate reads: the width of the diagonal block, 1 to 32.
-struct potrf_leaf_sizes {
-  std::int64_t w;
-};
-
-// The road tag of the Cholesky leaf for triangle Kind and the operand handles (S, SI): an entry's
-// body is one launcher.
-template <typename Kind, typename S, typename SI>
-struct potrf_leaf_roads {
-  static constexpr const char* routine = "potrf_leaf";
-  using sizes = potrf_leaf_sizes;
-  template <typename T>
-  struct body {
-    sycl::event (*launch)(sycl::queue& queue, lapack::internal::operand<S> a, std::int64_t j, std::int64_t lda,
-                          lapack::internal::operand<SI> info, std::int64_t n, sycl::event& dep,
-                          const std::vector<sycl::event>* deps);
-  };
-};
-
-// The leaf launchers of both triangles for the operand handles (S, SI), one per block width 1 to 32,
-// taken from the road table once for an architecture code: the plan holds them and every leaf launch
-// of the driver reads them (leaf_arch is the code to look them up with).
-template <typename T, typename S, typename SI>
-struct potrf_leaves {
-  using upper_roads = potrf_leaf_roads<potrf_problem_kind<upper>, S, SI>;
-  using lower_roads = potrf_leaf_roads<potrf_problem_kind<lower>, S, SI>;
-  static constexpr std::int64_t widest = 32;
-  const lapack::internal::road_entry<upper_roads, T>* upper_at[widest + 1] = {};
-  const lapack::internal::road_entry<lower_roads, T>* lower_at[widest + 1] = {};
-
-  potrf_leaves() = default;
-  explicit potrf_leaves(int arch) {
-    for (std::int64_t w = 1; w <= widest; ++w) {
-      upper_at[w] = lapack::internal::find_road<upper_roads, T>(arch, {w});
-      lower_at[w] = lapack::internal::find_road<lower_roads, T>(arch, {w});
-      if (upper_at[w] == nullptr || lower_at[w] == nullptr)
-        throw std::logic_error("potrf: no leaf road is registered");
-    }
-  }
-  // The code the leaves are looked up with on the queue's device: its running architecture code, asked
-  // only when the table holds entries for particular codes.
-  static int leaf_arch(sycl::queue& queue) {
-    return lapack::internal::has_arch_roads<upper_roads, T>() || lapack::internal::has_arch_roads<lower_roads, T>()
-               ? running_arch(queue)
-               : lapack::internal::any_arch;
-  }
-  // The leaves of the queue's device (for a caller of the driver without a plan of its own).
-  static potrf_leaves of(sycl::queue& queue) { return potrf_leaves(leaf_arch(queue)); }
-  // The entry for a w-wide block of triangle Kind.
-  template <typename Kind>
-  const auto& at(std::int64_t w) const {
-    if constexpr (std::is_same_v<Kind, potrf_problem_kind<upper>>)
-      return *upper_at[w];
-    else
-      return *lower_at[w];
-  }
-};
 
 // Recursive right-looking blocked driver: factors rows and columns j0 .. j0 + n - 1 of the matrix at a
 // in blocks of width nb (a nested run per outer block: width 32, or, when the block is wider than 256,
@@ -146,78 +72,6 @@ sycl::event potrf_rl(sycl::queue& queue, std::int64_t j0, bool upper_flag, std::
 
 }  // namespace tavrin::qorv::gpu::internal
 
-namespace tavrin::qorv::lapack::internal {
-
-// The plan of one Cholesky factorization of order n: a device that is not a GPU takes the host
-// LAPACK on the caller's memory after deps (host_task); a GPU the blocked driver (reference), whose
-// outer block width nb and its leaf launchers (both memory models' handles) follow the device's
-// running architecture (asked only on that road). The device work is the info word, one element of
-// T; there is no host copy, so no host length. Verbose mode can name the leaf the road table gives
-// the first block (verbose_roads).
-template <typename T>
-struct potrf_plan : device_kind_plan<1> {
-  using usm_leaves = gpu::internal::potrf_leaves<T, T*, int*>;
-  using buf_leaves = gpu::internal::potrf_leaves<T, sycl::buffer<T, 1>, sycl::buffer<int, 1>>;
-  std::int64_t nb = 0;
-  usm_leaves usm_leaf;
-  buf_leaves buf_leaf;
-
-  potrf_plan(sycl::queue& queue, std::int64_t n) : device_kind_plan(queue) {
-    if (way != road::reference) return;
-    const int arch = gpu::internal::running_arch(queue);
-    nb = gpu::internal::potrf_block_size<T>(arch, n);
-    const int leaf_arch = usm_leaves::leaf_arch(queue);
-    usm_leaf = usm_leaves(leaf_arch);
-    buf_leaf = buf_leaves(buf_leaves::leaf_arch(queue));
-    // Verbose mode names the leaf of the first diagonal block (either triangle takes the same one).
-    using first = gpu::internal::potrf_problem_kind<gpu::internal::upper>;
-    if (verbose_roads()) {
-      const std::int64_t w = std::min<std::int64_t>(n, 32);
-      verbose_road(queue, arch, usm_leaf.template at<first>(w));
-    }
-  }
-  // The leaves of the handles S.
-  template <typename S>
-  const auto& leaves() const {
-    if constexpr (std::is_pointer_v<S>)
-      return usm_leaf;
-    else
-      return buf_leaf;
-  }
-};
-
-// The plan of a batch of Cholesky factorizations of one order n: a strided batch of `count`
-// matrices, or one group of a grouped batch (USM). A device that is not a GPU takes the host LAPACK
-// on all cores (host_task); a GPU the device kernels (reference). The batch runs in flight (every
-// matrix at once, one status word each, one read-back) unless verbose mode wants its line per matrix
-// or there is nothing to factor; on a GPU orders up to one_item_order are one launch with one
-// work-item per matrix, larger orders the blocked driver per matrix with width nb (asked only there).
-// A buffer batch beyond one work-item's orders on a GPU would have every matrix's driver share the
-// one buffer, which orders them one after another anyway: it is not in flight. A batch that is not
-// in flight runs the single-matrix front on each matrix in turn (and that front its own plan). The
-// device work is one single-matrix scratchpad, reused by every matrix; no host length.
-template <typename T>
-struct potrf_batch_plan : device_kind_plan<potrf_plan<T>::scratchpad_size()> {
-  static constexpr std::int64_t one_item_order = 64;
-  bool in_flight = false;
-  bool one_item = false;
-  std::int64_t nb = 0;
-  gpu::internal::potrf_leaves<T, T*, int*> leaves;  // the in-flight driver's (USM) leaf launchers
-
-  potrf_batch_plan(sycl::queue& queue, std::int64_t n, std::int64_t count, memory model)
-      : device_kind_plan<potrf_plan<T>::scratchpad_size()>(queue) {
-    const bool device = this->way == road::reference;
-    one_item = device && n <= one_item_order;
-    in_flight = verbose_mode() == 0 && n > 0 && count > 0 && (model == memory::usm || !device || one_item);
-    if (in_flight && device && !one_item) {
-      nb = gpu::internal::potrf_block_size<T>(gpu::internal::running_arch(queue), n);
-      leaves = decltype(leaves)::of(queue);
-    }
-  }
-};
-
-}  // namespace tavrin::qorv::lapack::internal
-
 namespace tavrin::qorv::lapack::ucf {
 
 // One element of T (room for the 32-bit info word) for every accepted input; `mode` chooses the
@@ -232,6 +86,12 @@ std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int
 template <typename T, api M>
 sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
                   mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
+// The same front on the plan its caller built for order n (a batch's, for each matrix it factors
+// in turn); a matrix of order 0 reads none of it.
+template <typename T, api M>
+sycl::event potrf(const internal::potrf_plan<T>& plan, sycl::queue& queue, qorv::uplo uplo, std::int64_t n,
+                  mem<T, M, 2> a, std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps);
 
 // The dispatcher behind the front: GPU driver or host LAPACK as the plan says; synchronous; no
 // argument checks. The matrix and the info word are operand handles: S is T* or sycl::buffer<T, 1>,

@@ -241,12 +241,6 @@ struct cl_sibling<std::complex<double>> {
   static constexpr auto trsm_batch_strided = &::qorv_blas_gpu_ztrsm_batch_strided;
 };
 
-// The only arithmetic mode the library asks for.
-inline constexpr ::tavrin::qorv::blas::compute_mode standard_compute_mode{0};
-// The mode of every GPU BLAS call of the Cholesky, triangular-inverse and Cholesky-solve routines:
-// bit 61 alone.
-inline constexpr ::tavrin::qorv::blas::compute_mode bit61_compute_mode{std::uint64_t{1} << 61};
-
 // trmm and trsm take the same arguments; Op picks one of them.
 enum class triangular { multiply, solve };
 template <triangular Op, typename T, typename... Args>

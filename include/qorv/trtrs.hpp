@@ -39,18 +39,30 @@ constexpr std::int64_t trtrs_host_copy_size(std::int64_t n, std::int64_t nrhs, s
 // The layers (definitions and explicit instantiations: internal/solve/trtrs.hpp).
 
 namespace usm {
+// Dispatcher, on the plan its front built (solve_plan for n on USM).
+template <typename T, typename I, typename R>
+sycl::event trtrs(const solve_plan& plan, sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const T* a,
+                  I lda, T* b, I ldb, I* info, T* host_workspace, I host_workspace_size,
+                  const std::vector<sycl::event>& deps);
+// The same for a caller without a plan (tests): builds it once and enters the planned form.
 template <typename T, typename I, typename R>
 sycl::event trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const T* a, I lda, T* b, I ldb,
                   I* info, T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps);
 }  // namespace usm
 
 namespace buf {
-// Dispatcher; host_workspace is not used.
+// Dispatcher, on the plan its front built; host_workspace is not used.
+template <typename T, typename I, typename R>
+void trtrs(const solve_plan& plan, sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs,
+           const sycl::buffer<T, 1>& a, I a_offset, I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb,
+           sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, I host_workspace_size);
+// The same for a caller without a plan.
 template <typename T, typename I, typename R>
 void trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset,
            I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb, sycl::buffer<I, 1>& info, I info_offset, T* host_workspace,
            I host_workspace_size);
-// The host LAPACK on host accessors of the buffers in one host task (no wait).
+// The host LAPACK on host accessors of the buffers in one host task (no wait); it writes b and info
+// (the name is the interface's, not a promise of read-only access).
 template <typename T, typename I, typename R>
 void trtrs_ro(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const sycl::buffer<T, 1>& a,
               I a_offset, I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb, sycl::buffer<I, 1>& info, I info_offset,

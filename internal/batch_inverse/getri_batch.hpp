@@ -117,8 +117,8 @@ sycl::event getri_strided(const batch_inverse_plan& plan, sycl::queue& queue, lo
   const long ld_work = std::max(1L, n), stride_work = std::max(1L, square);
   const sycl::event built = getri_oop_strided<T>(plan, queue, n, a, lda, stride_a, ipiv, stride_ipiv, work, ld_work,
                                                  stride_work, batch_size, info, deps);
-  return device_blas::omatcopy_batch(queue, transpose::nontrans, n, n, T(1), work, ld_work, stride_work, a, lda,
-                                     stride_a, batch_size, std::vector<sycl::event>{built});
+  return device_blas::omatcopy_batch(queue, device_blas::bit61_plan, transpose::nontrans, n, n, T(1), work, ld_work,
+                                     stride_work, a, lda, stride_a, batch_size, std::vector<sycl::event>{built});
 }
 
 // The per-group arrays the grouped steps take, built once per call. The sibling library copies its
@@ -211,12 +211,12 @@ sycl::event getri_oop_group(const batch_inverse_plan& plan, sycl::queue& queue, 
                                           group_count, group_sizes, info, {e0});
   const sycl::event e2 = laswp_batch_sycl(queue, n, ainv, ldainv, p.int_one.data(), n, ipiv, p.int_one.data(),
                                           group_count, group_sizes, info, {e1});
-  const sycl::event e3 = device_blas::trsm_batch_group(
-      queue, device_blas::bit61_style, p.left.data(), p.lower.data(), p.notrans.data(), p.unit.data(), n, n,
-      p.one.data(), a, lda, ainv, ldainv, group_count, group_sizes, {e2});
-  const sycl::event e4 = device_blas::trsm_batch_group(
-      queue, device_blas::bit61_style, p.left.data(), p.upper.data(), p.notrans.data(), p.nonunit.data(), n, n,
-      p.one.data(), a, lda, ainv, ldainv, group_count, group_sizes, {e3});
+  const sycl::event e3 = device_blas::trsm_batch_group(queue, device_blas::bit61_plan, p.left.data(), p.lower.data(),
+                                                       p.notrans.data(), p.unit.data(), n, n, p.one.data(), a, lda,
+                                                       ainv, ldainv, group_count, group_sizes, {e2});
+  const sycl::event e4 = device_blas::trsm_batch_group(queue, device_blas::bit61_plan, p.left.data(), p.upper.data(),
+                                                       p.notrans.data(), p.nonunit.data(), n, n, p.one.data(), a, lda,
+                                                       ainv, ldainv, group_count, group_sizes, {e3});
   return keep_alive(queue, std::move(params), e4);
 }
 

@@ -23,7 +23,7 @@ template <typename T, typename SA, typename SB>
 sycl::event solve(sycl::queue& queue, uplo ul, transpose trans, diag dg, long n, long nrhs, operand<SA> a, long lda,
                   long stride_a, operand<SB> b, long ldb, long stride_b, long batch_size,
                   const std::vector<sycl::event>& deps) {
-  return device_blas::trsm_batch(queue, device_blas::bit61_style, side::left, ul, trans, dg, n, nrhs, T(1), a, lda,
+  return device_blas::trsm_batch(queue, device_blas::bit61_plan, side::left, ul, trans, dg, n, nrhs, T(1), a, lda,
                                  stride_a, b, ldb, stride_b, batch_size, deps);
 }
 

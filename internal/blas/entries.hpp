@@ -222,21 +222,21 @@ void on_device(const std::vector<sycl::event>& deps, sycl::event* event, Call&& 
 // ---- gemm ----------------------------------------------------------------------------------
 
 template <typename T, typename M>
-void gemm_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_TRANSPOSE transa,
-                 QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k, T alpha, M a,
-                 std::int64_t a_offset, std::int64_t lda, M b, std::int64_t b_offset, std::int64_t ldb, T beta, M c,
-                 std::int64_t c_offset, std::int64_t ldc) {
+void gemm_driver(const device_blas_plan& plan, sycl::queue& queue, const std::vector<sycl::event>& deps,
+                 sycl::event* event, QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n,
+                 std::int64_t k, T alpha, M a, std::int64_t a_offset, std::int64_t lda, M b, std::int64_t b_offset,
+                 std::int64_t ldb, T beta, M c, std::int64_t c_offset, std::int64_t ldc) {
   on_device<M>(deps, event, [&](const auto&... d) {
-    return device_blas::gemm_c(queue, standard_compute_mode, transa, transb, m, n, k, alpha, at<T>(a, a_offset), lda,
-                               at<T>(b, b_offset), ldb, beta, at<T>(c, c_offset), ldc, d...);
+    return device_blas::gemm_c(queue, plan, transa, transb, m, n, k, alpha, at<T>(a, a_offset), lda, at<T>(b, b_offset),
+                               ldb, beta, at<T>(c, c_offset), ldc, d...);
   });
 }
 
 template <typename T, typename M>
-void gemm_reverse(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_TRANSPOSE transa,
-                  QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k, T alpha, M a,
-                  std::int64_t a_offset, std::int64_t lda, M b, std::int64_t b_offset, std::int64_t ldb, T beta, M c,
-                  std::int64_t c_offset, std::int64_t ldc) {
+void gemm_reverse(const device_blas_plan&, sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
+                  QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k, T alpha,
+                  M a, std::int64_t a_offset, std::int64_t lda, M b, std::int64_t b_offset, std::int64_t ldb, T beta,
+                  M c, std::int64_t c_offset, std::int64_t ldc) {
   const char ta = host_transpose(transa), tb = host_transpose(transb);
   const std::array ops{staged<T>(a, a_offset, ta == 'N' ? footprint<T>(m, k, lda) : footprint<T>(k, m, lda)),
                        staged<T>(b, b_offset, tb == 'N' ? footprint<T>(k, n, ldb) : footprint<T>(n, k, ldb)),
@@ -250,19 +250,20 @@ void gemm_reverse(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl
 // ---- trmm and trsm -------------------------------------------------------------------------
 
 template <triangular Op, typename T, typename M>
-void trxm_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,
-                 QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha, M a,
-                 std::int64_t a_offset, std::int64_t lda, M b, std::int64_t b_offset, std::int64_t ldb) {
+void trxm_driver(const device_blas_plan& plan, sycl::queue& queue, const std::vector<sycl::event>& deps,
+                 sycl::event* event, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag,
+                 std::int64_t m, std::int64_t n, T alpha, M a, std::int64_t a_offset, std::int64_t lda, M b,
+                 std::int64_t b_offset, std::int64_t ldb) {
   on_device<M>(deps, event, [&](const auto&... d) {
-    return device_blas::trxm_c<Op>(queue, standard_compute_mode, side, uplo, trans, diag, m, n, alpha,
-                                   at<T>(a, a_offset), lda, at<T>(b, b_offset), ldb, d...);
+    return device_blas::trxm_c<Op>(queue, plan, side, uplo, trans, diag, m, n, alpha, at<T>(a, a_offset), lda,
+                                   at<T>(b, b_offset), ldb, d...);
   });
 }
 
 template <triangular Op, typename T, typename M>
-void trxm_reverse(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_SIDE side,
-                  QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n, T alpha, M a,
-                  std::int64_t a_offset, std::int64_t lda, M b, std::int64_t b_offset, std::int64_t ldb) {
+void trxm_reverse(const device_blas_plan&, sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
+                  QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m, std::int64_t n,
+                  T alpha, M a, std::int64_t a_offset, std::int64_t lda, M b, std::int64_t b_offset, std::int64_t ldb) {
   const char sd = host_side(side), ul = host_uplo(uplo), tr = host_transpose(trans), dg = host_diag(diag);
   const std::int64_t ka = sd == 'L' ? m : n;
   const std::array ops{staged<T>(a, a_offset, footprint<T>(ka, ka, lda)),
@@ -278,15 +279,14 @@ void trxm_reverse(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl
 // ---- trsm_batch_strided (driver only) ------------------------------------------------------
 
 template <typename T, typename M>
-void trsm_batch_strided_driver(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
-                               QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag, std::int64_t m,
-                               std::int64_t n, T alpha, M a, std::int64_t a_offset, std::int64_t lda,
+void trsm_batch_strided_driver(const device_blas_plan& plan, sycl::queue& queue, const std::vector<sycl::event>& deps,
+                               sycl::event* event, QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE trans, QORV_DIAG diag,
+                               std::int64_t m, std::int64_t n, T alpha, M a, std::int64_t a_offset, std::int64_t lda,
                                std::int64_t stride_a, M b, std::int64_t b_offset, std::int64_t ldb,
                                std::int64_t stride_b, std::int64_t batch_size, std::int64_t reserved) {
   on_device<M>(deps, event, [&](const auto&... d) {
-    return device_blas::trsm_batch_c(queue, standard_compute_mode, side, uplo, trans, diag, m, n, alpha,
-                                     at<T>(a, a_offset), lda, stride_a, at<T>(b, b_offset), ldb, stride_b,
-                                     batch_size, d...);
+    return device_blas::trsm_batch_c(queue, plan, side, uplo, trans, diag, m, n, alpha, at<T>(a, a_offset), lda,
+                                     stride_a, at<T>(b, b_offset), ldb, stride_b, batch_size, d...);
   });
 }
 
@@ -294,7 +294,8 @@ void trsm_batch_strided_driver(sycl::queue& queue, const std::vector<sycl::event
 
 // The body of each exported entry, over its element type and memory model M (a USM pointer or a
 // buffer reference): the entry's variant pointer, one per instantiation, and the call forwarded to
-// the chosen variant.
+// the chosen variant with the plan of its GPU BLAS call, the entries' one constant plan (the host
+// variant does not read it).
 template <typename T, typename M>
 void gemm_entry(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event, QORV_TRANSPOSE transa,
                 QORV_TRANSPOSE transb, std::int64_t m, std::int64_t n, std::int64_t k, T alpha, M a,
@@ -302,7 +303,8 @@ void gemm_entry(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::
                 std::int64_t c_offset, std::int64_t ldc) {
   static std::atomic<decltype(&gemm_driver<T, M>)> slot{nullptr};
   chosen_variant(slot, precision_letter<T>, "GEMM", &gemm_driver<T, M>, &gemm_reverse<T, M>)(
-      queue, deps, event, transa, transb, m, n, k, alpha, a, a_offset, lda, b, b_offset, ldb, beta, c, c_offset, ldc);
+      device_blas::entry_plan, queue, deps, event, transa, transb, m, n, k, alpha, a, a_offset, lda, b, b_offset, ldb,
+      beta, c, c_offset, ldc);
 }
 
 template <triangular Op, typename T, typename M>
@@ -312,7 +314,8 @@ void trxm_entry(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::
   static std::atomic<decltype(&trxm_driver<Op, T, M>)> slot{nullptr};
   const char* operation = Op == triangular::multiply ? "TRMM" : "TRSM";
   chosen_variant(slot, precision_letter<T>, operation, &trxm_driver<Op, T, M>, &trxm_reverse<Op, T, M>)(
-      queue, deps, event, side, uplo, trans, diag, m, n, alpha, a, a_offset, lda, b, b_offset, ldb);
+      device_blas::entry_plan, queue, deps, event, side, uplo, trans, diag, m, n, alpha, a, a_offset, lda, b, b_offset,
+      ldb);
 }
 
 template <typename T, typename M>
@@ -323,8 +326,8 @@ void trsm_batch_strided_entry(sycl::queue& queue, const std::vector<sycl::event>
                               std::int64_t stride_b, std::int64_t batch_size, std::int64_t reserved) {
   static std::atomic<decltype(&trsm_batch_strided_driver<T, M>)> slot{nullptr};
   chosen_variant(slot, precision_letter<T>, "TRSM_BATCH_STRIDED", &trsm_batch_strided_driver<T, M>, nullptr)(
-      queue, deps, event, side, uplo, trans, diag, m, n, alpha, a, a_offset, lda, stride_a, b, b_offset, ldb, stride_b,
-      batch_size, reserved);
+      device_blas::entry_plan, queue, deps, event, side, uplo, trans, diag, m, n, alpha, a, a_offset, lda, stride_a, b,
+      b_offset, ldb, stride_b, batch_size, reserved);
 }
 
 }  // namespace

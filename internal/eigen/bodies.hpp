@@ -182,8 +182,8 @@ sycl::event syevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char
                   I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   switch (plan.way) {
     case road::optimized:
-      return plan.dc_entry->body.usm(queue, jobz, uplo, n, a, lda, w, work, lwork, iwork, liwork, info, host_ws,
-                                     host_len, deps);
+      return plan.dc_entry->body.usm(plan, queue, jobz, uplo, n, a, lda, w, work, lwork, iwork, liwork, info,
+                                     host_ws, host_len, deps);
     case road::host_task:
     case road::host_copy:
       return eigen::standard<T, I, R>(queue, plan.way, true, jobz, uplo, n, a, lda, w, work, lwork, nullptr, I(0),
@@ -199,8 +199,8 @@ sycl::event heevd(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char
                   const std::vector<sycl::event>& deps) {
   switch (plan.way) {
     case road::optimized:
-      return plan.dc_entry->body.usm(queue, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork, info,
-                                     host_ws, host_len, deps);
+      return plan.dc_entry->body.usm(plan, queue, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork, iwork,
+                                     liwork, info, host_ws, host_len, deps);
     case road::host_task:
     case road::host_copy:
       return eigen::standard<T, I, R>(queue, plan.way, true, jobz, uplo, n, a, lda, w, work, lwork, rwork, lrwork,
@@ -216,8 +216,8 @@ sycl::event syevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char
                   I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   switch (plan.way) {
     case road::optimized:
-      return plan.expert_entry->body.usm(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
-                                         work, lwork, iwork, ifail, info, host_ws, host_len, deps);
+      return plan.expert_entry->body.usm(plan, queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z,
+                                         ldz, work, lwork, iwork, ifail, info, host_ws, host_len, deps);
     case road::host_task:
     case road::host_copy:
       return eigen::expert<T, I, R>(queue, plan.way, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
@@ -233,8 +233,8 @@ sycl::event heevx(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char
                   I* ifail, I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   switch (plan.way) {
     case road::optimized:
-      return plan.expert_entry->body.usm(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,
-                                         work, lwork, rwork, iwork, ifail, info, host_ws, host_len, deps);
+      return plan.expert_entry->body.usm(plan, queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z,
+                                         ldz, work, lwork, rwork, iwork, ifail, info, host_ws, host_len, deps);
     case road::host_task:
     case road::host_copy:
       return eigen::expert<T, I, R>(queue, plan.way, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz,

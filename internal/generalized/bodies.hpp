@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include <qorv/blas_adapter.hpp>
+#include <qorv/blas_wrappers.hpp>
+#include <qorv/plans/device_blas.hpp>
 #include <qorv/eigen.hpp>
 #include <qorv/eigen_host.hpp>
 #include <qorv/eigen_host_copy.hpp>
@@ -115,6 +116,7 @@ template <typename T, typename I>
 struct usm_reduction_ops {
   using R = real_t<T>;
   sycl::queue& queue;
+  const device_blas_plan& blas;
   char uplo;
   T* a;
   I lda;
@@ -145,22 +147,22 @@ struct usm_reduction_ops {
     e = usm::copy(queue, m, m, static_cast<const T*>(s), m, A({k, k}), lda, {e7});
   }
   void trsm(char side, char trans, I m, I n, at_ij<I> t, at_ij<I> x) {
-    e = usm::trsm<T, I, R>(queue, side, uplo, trans, 'N', m, n, T(1), B(t), ldb, A(x), lda, {e});
+    e = usm::trsm<T, I, R>(blas, queue, side, uplo, trans, 'N', m, n, T(1), B(t), ldb, A(x), lda, {e});
   }
   void trmm(char side, char trans, I m, I n, at_ij<I> t, at_ij<I> x) {
-    e = usm::trmm<T, I, R>(queue, side, uplo, trans, 'N', m, n, T(1), B(t), ldb, A(x), lda, {e});
+    e = usm::trmm<T, I, R>(blas, queue, side, uplo, trans, 'N', m, n, T(1), B(t), ldb, A(x), lda, {e});
   }
   void mm(char side, I m, I n, T alpha, at_ij<I> s, at_ij<I> o, at_ij<I> c) {
     if constexpr (is_complex_v<T>)
-      e = usm::hemm<T, I, R>(queue, side, uplo, m, n, alpha, A(s), lda, B(o), ldb, T(1), A(c), lda, {e});
+      e = usm::hemm<T, I, R>(blas, queue, side, uplo, m, n, alpha, A(s), lda, B(o), ldb, T(1), A(c), lda, {e});
     else
-      e = usm::symm<T, I, R>(queue, side, uplo, m, n, alpha, A(s), lda, B(o), ldb, T(1), A(c), lda, {e});
+      e = usm::symm<T, I, R>(blas, queue, side, uplo, m, n, alpha, A(s), lda, B(o), ldb, T(1), A(c), lda, {e});
   }
   void r2k(char trans, I n, I k, T alpha, at_ij<I> x, at_ij<I> y, at_ij<I> c) {
     if constexpr (is_complex_v<T>)
-      e = usm::her2k<T, I, R>(queue, uplo, trans, n, k, alpha, A(x), lda, B(y), ldb, R(1), A(c), lda, {e});
+      e = usm::her2k<T, I, R>(blas, queue, uplo, trans, n, k, alpha, A(x), lda, B(y), ldb, R(1), A(c), lda, {e});
     else
-      e = usm::syr2k<T, I, R>(queue, uplo, trans, n, k, alpha, A(x), lda, B(y), ldb, T(1), A(c), lda, {e});
+      e = usm::syr2k<T, I, R>(blas, queue, uplo, trans, n, k, alpha, A(x), lda, B(y), ldb, T(1), A(c), lda, {e});
   }
 };
 
@@ -178,6 +180,7 @@ template <typename T, typename I>
 struct buf_reduction_ops {
   using R = real_t<T>;
   sycl::queue& queue;
+  const device_blas_plan& blas;
   char uplo;
   sycl::buffer<T, 1>& a;
   I a_off, lda;
@@ -199,31 +202,33 @@ struct buf_reduction_ops {
     buf::copy(queue, m, m, scratchpad, s_off, m, a, A({k, k}), lda);
   }
   void trsm(char side, char trans, I m, I n, at_ij<I> t, at_ij<I> x) {
-    buf::trsm<T, I, R>(queue, side, uplo, trans, 'N', m, n, T(1), b, B(t), ldb, a, A(x), lda);
+    buf::trsm<T, I, R>(blas, queue, side, uplo, trans, 'N', m, n, T(1), b, B(t), ldb, a, A(x), lda);
   }
   void trmm(char side, char trans, I m, I n, at_ij<I> t, at_ij<I> x) {
-    buf::trmm<T, I, R>(queue, side, uplo, trans, 'N', m, n, T(1), b, B(t), ldb, a, A(x), lda);
+    buf::trmm<T, I, R>(blas, queue, side, uplo, trans, 'N', m, n, T(1), b, B(t), ldb, a, A(x), lda);
   }
   void mm(char side, I m, I n, T alpha, at_ij<I> s, at_ij<I> o, at_ij<I> c) {
     if constexpr (is_complex_v<T>)
-      buf::hemm<T, I, R>(queue, side, uplo, m, n, alpha, a, A(s), lda, b, B(o), ldb, T(1), a, A(c), lda);
+      buf::hemm<T, I, R>(blas, queue, side, uplo, m, n, alpha, a, A(s), lda, b, B(o), ldb, T(1), a, A(c), lda);
     else
-      buf::symm<T, I, R>(queue, side, uplo, m, n, alpha, a, A(s), lda, b, B(o), ldb, T(1), a, A(c), lda);
+      buf::symm<T, I, R>(blas, queue, side, uplo, m, n, alpha, a, A(s), lda, b, B(o), ldb, T(1), a, A(c), lda);
   }
   void r2k(char trans, I n, I k, T alpha, at_ij<I> x, at_ij<I> y, at_ij<I> c) {
     if constexpr (is_complex_v<T>)
-      buf::her2k<T, I, R>(queue, uplo, trans, n, k, alpha, a, A(x), lda, b, B(y), ldb, R(1), a, A(c), lda);
+      buf::her2k<T, I, R>(blas, queue, uplo, trans, n, k, alpha, a, A(x), lda, b, B(y), ldb, R(1), a, A(c), lda);
     else
-      buf::syr2k<T, I, R>(queue, uplo, trans, n, k, alpha, a, A(x), lda, b, B(y), ldb, T(1), a, A(c), lda);
+      buf::syr2k<T, I, R>(blas, queue, uplo, trans, n, k, alpha, a, A(x), lda, b, B(y), ldb, T(1), a, A(c), lda);
   }
 };
 
 // ---- the reduction -------------------------------------------------------------------------------
 
 template <typename T, typename I, typename R>
-sycl::event reduce_blocked(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
-                           I* info, T* host_ws, const std::vector<sycl::event>& deps) {
-  usm_reduction_ops<T, I> ops{queue, uplo, a, lda, b, ldb, scratchpad, info, host_ws, usm::set(queue, I(0), info, deps)};
+sycl::event reduce_blocked(const device_blas_plan& blas, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda,
+                           const T* b, I ldb, T* scratchpad, I* info, T* host_ws,
+                           const std::vector<sycl::event>& deps) {
+  usm_reduction_ops<T, I> ops{
+      queue, blas, uplo, a, lda, b, ldb, scratchpad, info, host_ws, usm::set(queue, I(0), info, deps)};
   if (n > 0) blocked_reduction<T, I>(ops, itype, uplo, n);
   return ops.e;
 }
@@ -233,10 +238,9 @@ sycl::event reduce(const generalized_plan& plan, sycl::queue& queue, I itype, ch
                    I ldb, T* scratchpad, I* info, T* host_ws, const std::vector<sycl::event>& deps) {
   switch (plan.way) {
     case road::host_task:
-      return host_task_after(queue, deps,
-                             [=] { eigen::host_reduction<T, I>(itype, uplo, n, a, lda, b, ldb, info); });
+      return host_task_after(queue, deps, [=] { eigen::host_reduction<T, I>(itype, uplo, n, a, lda, b, ldb, info); });
     case road::reference:
-      return reduce_blocked<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
+      return reduce_blocked<T, I, R>(plan.blas, queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
     case road::host_copy:
       break;
     case road::optimized:
@@ -252,12 +256,12 @@ sycl::event reduce(const generalized_plan& plan, sycl::queue& queue, I itype, ch
 }
 
 template <typename T, typename I, typename R>
-void reduce_blocked(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-                    const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off,
-                    sycl::buffer<I, 1>& info, I info_off) {
+void reduce_blocked(const device_blas_plan& blas, sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a,
+                    I a_off, I lda, const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad,
+                    I s_off, sycl::buffer<I, 1>& info, I info_off) {
   buf::set(queue, I(0), info, info_off);
   if (n <= 0) return;
-  buf_reduction_ops<T, I> ops{queue, uplo, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, info, info_off};
+  buf_reduction_ops<T, I> ops{queue, blas, uplo, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, info, info_off};
   blocked_reduction<T, I>(ops, itype, uplo, n);
 }
 
@@ -290,44 +294,35 @@ struct back_transform {
   }
 };
 template <typename T, typename I, typename R>
-sycl::event transform_back(sycl::queue& queue, I itype, char uplo, I n, I cols, const T* b, I ldb, T* x, I ldx,
-                           sycl::event e) {
+sycl::event transform_back(const device_blas_plan& blas, sycl::queue& queue, I itype, char uplo, I n, I cols,
+                           const T* b, I ldb, T* x, I ldx, sycl::event e) {
   const back_transform<T, I> bt(itype, uplo);
-  return bt.product ? usm::trmm<T, I, R>(queue, 'L', uplo, bt.trans, 'N', n, cols, T(1), b, ldb, x, ldx, {e})
-                    : usm::trsm<T, I, R>(queue, 'L', uplo, bt.trans, 'N', n, cols, T(1), b, ldb, x, ldx, {e});
+  return bt.product ? usm::trmm<T, I, R>(blas, queue, 'L', uplo, bt.trans, 'N', n, cols, T(1), b, ldb, x, ldx, {e})
+                    : usm::trsm<T, I, R>(blas, queue, 'L', uplo, bt.trans, 'N', n, cols, T(1), b, ldb, x, ldx, {e});
 }
 template <typename T, typename I, typename R>
-void transform_back(sycl::queue& queue, I itype, char uplo, I n, I cols, sycl::buffer<T, 1>& b, I b_off, I ldb,
-                    sycl::buffer<T, 1>& x, I x_off, I ldx) {
+void transform_back(const device_blas_plan& blas, sycl::queue& queue, I itype, char uplo, I n, I cols,
+                    sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& x, I x_off, I ldx) {
   const back_transform<T, I> bt(itype, uplo);
   if (bt.product)
-    buf::trmm<T, I, R>(queue, 'L', uplo, bt.trans, 'N', n, cols, T(1), b, b_off, ldb, x, x_off, ldx);
+    buf::trmm<T, I, R>(blas, queue, 'L', uplo, bt.trans, 'N', n, cols, T(1), b, b_off, ldb, x, x_off, ldx);
   else
-    buf::trsm<T, I, R>(queue, 'L', uplo, bt.trans, 'N', n, cols, T(1), b, b_off, ldb, x, x_off, ldx);
+    buf::trsm<T, I, R>(blas, queue, 'L', uplo, bt.trans, 'N', n, cols, T(1), b, b_off, ldb, x, x_off, ldx);
 }
 
-// The reduction's reference road of T (sygst for the real types, hegst for the complex): a driver on
-// its reference road reduces on that road too, the road the reduction's plan gives for the same call.
+// The reduction's reference road (sygst for the real types, hegst for the complex): a driver on its
+// reference road reduces on that road too, the road the reduction's plan gives for the same call, with
+// the plan of the driver's GPU BLAS calls.
 template <typename T, typename I, typename R>
-sycl::event reduce_usm(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
-                       I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
-  if constexpr (is_complex_v<T>)
-    return usm::ref::hegst<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, scratchpad_size, info, host_ws,
-                                    host_ws_size, deps);
-  else
-    return usm::ref::sygst<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, scratchpad_size, info, host_ws,
-                                    host_ws_size, deps);
+sycl::event reduce_usm(const device_blas_plan& blas, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda,
+                       const T* b, I ldb, T* scratchpad, I* info, T* host_ws, const std::vector<sycl::event>& deps) {
+  return reduce_blocked<T, I, R>(blas, queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-void reduce_buf(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-                const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off,
-                I scratchpad_size, sycl::buffer<I, 1>& info, I info_off) {
-  if constexpr (is_complex_v<T>)
-    buf::ref::hegst<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, scratchpad_size,
-                             info, info_off, nullptr, 0);
-  else
-    buf::ref::sygst<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, scratchpad_size,
-                             info, info_off, nullptr, 0);
+void reduce_buf(const device_blas_plan& blas, sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a,
+                I a_off, I lda, const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off,
+                sycl::buffer<I, 1>& info, I info_off) {
+  reduce_blocked<T, I, R>(blas, queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, info, info_off);
 }
 
 // The factor of B on the reference road: the public potrf of uplo, which plans its own call. The
@@ -367,41 +362,42 @@ I factor_status(I n, Factor factor) {
 // when it is not positive definite), A reduced; whether the reduction left info at 0. e ends as the
 // read-back of info, or as the write of n + i.
 template <typename T, typename I, typename R>
-bool factor_and_reduce(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, T* b, I ldb, T* work, I lwork,
-                       I* info, T* host_ws, const std::vector<sycl::event>& deps, sycl::event& e) {
+bool factor_and_reduce(const device_blas_plan& blas, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, T* b,
+                       I ldb, T* work, I lwork, I* info, T* host_ws, const std::vector<sycl::event>& deps,
+                       sycl::event& e) {
   e = usm::set(queue, I(0), info, deps);
   const I failed = factor_status(n, [&] { e = factor<T, I>(queue, uplo, n, b, ldb, work, lwork, {e}); });
   if (failed != 0) {
     e = usm::set(queue, failed, info, {e});
     return false;
   }
-  e = reduce_usm<T, I, R>(queue, itype, uplo, n, a, lda, static_cast<const T*>(b), ldb, work,
-                          eigen::reduction_query<0, T>(queue, true, itype, uplo, n, lda, ldb), info, host_ws,
-                          eigen::reduction_query<1, T>(queue, true, itype, uplo, n, lda, ldb), {e});
+  e = reduce_usm<T, I, R>(blas, queue, itype, uplo, n, a, lda, static_cast<const T*>(b), ldb, work, info, host_ws, {e});
   return read_back(queue, static_cast<const I*>(info), e) == 0;
 }
 template <typename T, typename I, typename R>
-bool factor_and_reduce(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-                       sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& work, I work_off, I lwork,
-                       sycl::buffer<I, 1>& info, I info_off) {
+bool factor_and_reduce(const device_blas_plan& blas, sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a,
+                       I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& work, I work_off,
+                       I lwork, sycl::buffer<I, 1>& info, I info_off) {
   buf::set(queue, I(0), info, info_off);
   const I failed = factor_status(n, [&] { factor<T, I>(queue, uplo, n, b, b_off, ldb, work, work_off, lwork); });
   if (failed != 0) {
     buf::set(queue, failed, info, info_off);
     return false;
   }
-  reduce_buf<T, I, R>(queue, itype, uplo, n, a, a_off, lda, static_cast<const sycl::buffer<T, 1>&>(b), b_off, ldb,
-                      work, work_off, reduction_query<0, T, I>(false, n, lda, ldb), info, info_off);
+  reduce_buf<T, I, R>(blas, queue, itype, uplo, n, a, a_off, lda, static_cast<const sycl::buffer<T, 1>&>(b), b_off, ldb,
+                      work, work_off, info, info_off);
   return read_back(queue, info, info_off) == 0;
 }
 
 // Divide and conquer, USM reference road.
 template <typename T, typename I, typename R>
-sycl::event dc_reference(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a,
-                         I lda, T* b, I ldb, R* w, T* work, I lwork, R* rwork, I /*lrwork*/, I* iwork, I /*liwork*/,
-                         I* info, T* host_ws, const std::vector<sycl::event>& deps) {
+sycl::event dc_reference(const device_blas_plan& blas, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                         char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, R* rwork,
+                         I /*lrwork*/, I* iwork, I /*liwork*/, I* info, T* host_ws,
+                         const std::vector<sycl::event>& deps) {
   sycl::event e;
-  if (!factor_and_reduce<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, work, lwork, info, host_ws, deps, e)) return e;
+  if (!factor_and_reduce<T, I, R>(blas, queue, itype, uplo, n, a, lda, b, ldb, work, lwork, info, host_ws, deps, e))
+    return e;
   const eigen::standard_sizes s = reduced_dc_sizes<T>(queue, reduced, jobz, uplo, n, lda).sizes;
   if constexpr (is_complex_v<T>)
     e = usm::heevd<T, I, R>(reduced, queue, jobz, uplo, n, a, lda, w, work, s.lwork, rwork, s.lrwork, iwork, s.liwork,
@@ -410,7 +406,7 @@ sycl::event dc_reference(const eigen_plan<T>& reduced, sycl::queue& queue, I ity
     e = usm::syevd<T, I, R>(reduced, queue, jobz, uplo, n, a, lda, w, work, s.lwork, iwork, s.liwork, info, host_ws, 0,
                             {e});
   if (read_back(queue, static_cast<const I*>(info), e) != 0 || !vectors(jobz)) return e;
-  return transform_back<T, I, R>(queue, itype, uplo, n, n, b, ldb, a, lda, e);
+  return transform_back<T, I, R>(blas, queue, itype, uplo, n, n, b, ldb, a, lda, e);
 }
 
 // Divide and conquer, USM dispatcher.
@@ -425,8 +421,8 @@ sycl::event dc(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl:
                                          liwork, info);
       });
     case road::reference:
-      return dc_reference<T, I, R>(reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork,
-                                   iwork, liwork, info, host_ws, deps);
+      return dc_reference<T, I, R>(plan.blas, reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork,
+                                   rwork, lrwork, iwork, liwork, info, host_ws, deps);
     case road::host_copy:
       break;
     case road::optimized:
@@ -454,12 +450,13 @@ sycl::event dc(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl:
 
 // Expert, USM reference road.
 template <typename T, typename I, typename R>
-sycl::event expert_reference(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range,
-                             char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w,
-                             T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info, T* host_ws,
-                             const std::vector<sycl::event>& deps) {
+sycl::event expert_reference(const device_blas_plan& blas, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                             char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu,
+                             R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info,
+                             T* host_ws, const std::vector<sycl::event>& deps) {
   sycl::event e;
-  if (!factor_and_reduce<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, work, lwork, info, host_ws, deps, e)) return e;
+  if (!factor_and_reduce<T, I, R>(blas, queue, itype, uplo, n, a, lda, b, ldb, work, lwork, info, host_ws, deps, e))
+    return e;
   const I lw =
       reduced_expert_sizes<T>(queue, reduced, {jobz, range, uplo, n, lda, vl, vu, il, iu, abstol, ldz}).sizes.lwork;
   if constexpr (is_complex_v<T>)
@@ -470,7 +467,7 @@ sycl::event expert_reference(const eigen_plan<T>& reduced, sycl::queue& queue, I
                             lw, iwork, ifail, info, host_ws, 0, {e});
   if (read_back(queue, static_cast<const I*>(info), e) != 0 || !vectors(jobz)) return e;
   const I found = std::clamp<I>(read_back(queue, static_cast<const I*>(m), e), 0, n);
-  return transform_back<T, I, R>(queue, itype, uplo, n, found, b, ldb, z, ldz, e);
+  return transform_back<T, I, R>(blas, queue, itype, uplo, n, found, b, ldb, z, ldz, e);
 }
 
 // Expert, USM dispatcher.
@@ -482,12 +479,13 @@ sycl::event expert(const generalized_plan& plan, const eigen_plan<T>& reduced, s
   switch (plan.way) {
     case road::host_task:
       return host_task_after(queue, deps, [=] {
-        eigen::host_generalized_expert<T, I, R>(itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol,
-                                                m, w, z, ldz, work, lwork, rwork, iwork, ifail, info);
+        eigen::host_generalized_expert<T, I, R>(itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m,
+                                                w, z, ldz, work, lwork, rwork, iwork, ifail, info);
       });
     case road::reference:
-      return expert_reference<T, I, R>(reduced, queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu,
-                                       abstol, m, w, z, ldz, work, lwork, rwork, iwork, ifail, info, host_ws, deps);
+      return expert_reference<T, I, R>(plan.blas, reduced, queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu,
+                                       il, iu, abstol, m, w, z, ldz, work, lwork, rwork, iwork, ifail, info, host_ws,
+                                       deps);
     case road::host_copy:
       break;
     case road::optimized:
@@ -550,12 +548,14 @@ namespace ref {
 template <typename T, typename I, typename R>
 sycl::event sygst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
                   I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
-  return generalized::reduce_blocked<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
+  return generalized::reduce_blocked<T, I, R>(device_blas_plan(queue, device_blas::lu_style), queue, itype, uplo, n, a,
+                                              lda, b, ldb, scratchpad, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event hegst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
                   I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
-  return generalized::reduce_blocked<T, I, R>(queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
+  return generalized::reduce_blocked<T, I, R>(device_blas_plan(queue, device_blas::lu_style), queue, itype, uplo, n, a,
+                                              lda, b, ldb, scratchpad, info, host_ws, deps);
 }
 template <int Which, typename T, typename I>
 I sygst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb) {
@@ -620,32 +620,34 @@ template <typename T, typename I, typename R>
 sycl::event sygvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda,
                   T* b, I ldb, R* w, T* work, I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
                   const std::vector<sycl::event>& deps) {
-  return generalized::dc_reference<T, I, R>(reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork,
-                                            nullptr, I(0), iwork, liwork, info, host_ws, deps);
+  return generalized::dc_reference<T, I, R>(device_blas_plan(queue, device_blas::lu_style), reduced, queue, itype, jobz,
+                                            uplo, n, a, lda, b, ldb, w, work, lwork, nullptr, I(0), iwork, liwork, info,
+                                            host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event hegvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda,
                   T* b, I ldb, R* w, T* work, I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws,
                   I host_ws_size, const std::vector<sycl::event>& deps) {
-  return generalized::dc_reference<T, I, R>(reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork,
-                                            lrwork, iwork, liwork, info, host_ws, deps);
+  return generalized::dc_reference<T, I, R>(device_blas_plan(queue, device_blas::lu_style), reduced, queue, itype, jobz,
+                                            uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork, iwork, liwork, info,
+                                            host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event sygvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
                   T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork,
                   I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
-  return generalized::expert_reference<T, I, R>(reduced, queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il,
-                                                iu, abstol, m, w, z, ldz, work, lwork, nullptr, iwork, ifail, info,
-                                                host_ws, deps);
+  return generalized::expert_reference<T, I, R>(device_blas_plan(queue, device_blas::lu_style), reduced, queue, itype,
+                                                jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w, z,
+                                                ldz, work, lwork, nullptr, iwork, ifail, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
 sycl::event hegvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
                   T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork,
                   R* rwork, I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
                   const std::vector<sycl::event>& deps) {
-  return generalized::expert_reference<T, I, R>(reduced, queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il,
-                                                iu, abstol, m, w, z, ldz, work, lwork, rwork, iwork, ifail, info,
-                                                host_ws, deps);
+  return generalized::expert_reference<T, I, R>(device_blas_plan(queue, device_blas::lu_style), reduced, queue, itype,
+                                                jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w, z,
+                                                ldz, work, lwork, rwork, iwork, ifail, info, host_ws, deps);
 }
 }  // namespace ref
 
@@ -666,8 +668,8 @@ void dispatch_reduction(const generalized_plan& plan, const char* routine, sycl:
     case road::host_copy:
       return submit_reduction_host_task<T, I>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, info, info_off);
     case road::reference:
-      return reduce_blocked<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, info,
-                                     info_off);
+      return reduce_blocked<T, I, R>(plan.blas, queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off,
+                                     info, info_off);
     case road::optimized:
       break;
   }
@@ -710,8 +712,8 @@ template <typename T, typename I, typename R>
 void sygst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
            const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
            sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::reduce_blocked<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, info,
-                                       info_off);
+  generalized::reduce_blocked<T, I, R>(device_blas_plan(queue, device_blas::lu_style), queue, itype, uplo, n, a, a_off,
+                                       lda, b, b_off, ldb, scratchpad, s_off, info, info_off);
 }
 template <int Which, typename T, typename I>
 I sygst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb) {
@@ -721,8 +723,8 @@ template <typename T, typename I, typename R>
 void hegst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
            const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
            sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::reduce_blocked<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, info,
-                                       info_off);
+  generalized::reduce_blocked<T, I, R>(device_blas_plan(queue, device_blas::lu_style), queue, itype, uplo, n, a, a_off,
+                                       lda, b, b_off, ldb, scratchpad, s_off, info, info_off);
 }
 template <int Which, typename T, typename I>
 I hegst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb) {
@@ -761,23 +763,24 @@ void submit_dc_host_task(sycl::queue& queue, I itype, char jobz, char uplo, I n,
                                      liwork, pinfo);
   };
   if constexpr (is_complex_v<T>)
-    run_host_task(queue, run, host_at(a, a_off), host_at(b, b_off), host_at(w, w_off),
-                  host_at(work, work_off), host_at(*rwork, rwork_off), host_at(iwork, iwork_off),
-                  host_at(info, info_off));
+    run_host_task(queue, run, host_at(a, a_off), host_at(b, b_off), host_at(w, w_off), host_at(work, work_off),
+                  host_at(*rwork, rwork_off), host_at(iwork, iwork_off), host_at(info, info_off));
   else
     run_host_task(
-        queue, [=](T* pa, T* pb, R* pw, T* pwork, I* piwork, I* pinfo) { run(pa, pb, pw, pwork, nullptr, piwork, pinfo); },
-        host_at(a, a_off), host_at(b, b_off), host_at(w, w_off), host_at(work, work_off),
-        host_at(iwork, iwork_off), host_at(info, info_off));
+        queue,
+        [=](T* pa, T* pb, R* pw, T* pwork, I* piwork, I* pinfo) { run(pa, pb, pw, pwork, nullptr, piwork, pinfo); },
+        host_at(a, a_off), host_at(b, b_off), host_at(w, w_off), host_at(work, work_off), host_at(iwork, iwork_off),
+        host_at(info, info_off));
 }
 
 template <typename T, typename I, typename R>
-void dc_reference(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n,
-                  sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w,
-                  I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>* rwork, I rwork_off,
-                  sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& info, I info_off) {
-  if (!factor_and_reduce<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, work, work_off, lwork, info,
-                                  info_off))
+void dc_reference(const device_blas_plan& blas, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+                  char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+                  sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+                  sycl::buffer<R, 1>* rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
+                  sycl::buffer<I, 1>& info, I info_off) {
+  if (!factor_and_reduce<T, I, R>(blas, queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, work, work_off, lwork,
+                                  info, info_off))
     return;
   const eigen::standard_sizes s = reduced_dc_sizes<T>(jobz, uplo, n, lda).sizes;
   if constexpr (is_complex_v<T>)
@@ -787,25 +790,24 @@ void dc_reference(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, cha
     buf::syevd<T, I, R>(reduced, queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, s.lwork, iwork,
                         iwork_off, s.liwork, info, info_off, nullptr, 0);
   if (read_back(queue, info, info_off) != 0 || !vectors(jobz)) return;
-  transform_back<T, I, R>(queue, itype, uplo, n, n, b, b_off, ldb, a, a_off, lda);
+  transform_back<T, I, R>(blas, queue, itype, uplo, n, n, b, b_off, ldb, a, a_off, lda);
 }
 
 template <typename T, typename I, typename R>
 void submit_expert_host_task(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a,
                              I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol,
                              sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z,
-                             I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
-                             sycl::buffer<R, 1>* rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
-                             sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off) {
+                             I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>* rwork,
+                             I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail,
+                             I ifail_off, sycl::buffer<I, 1>& info, I info_off) {
   const auto run = [=](T* pa, T* pb, I* pm, R* pw, T* pz, T* pwork, R* prwork, I* piwork, I* pifail, I* pinfo) {
     eigen::host_generalized_expert<T, I, R>(itype, jobz, range, uplo, n, pa, lda, pb, ldb, vl, vu, il, iu, abstol, pm,
                                             pw, pz, ldz, pwork, lwork, prwork, piwork, pifail, pinfo);
   };
   if constexpr (is_complex_v<T>)
-    run_host_task(queue, run, host_at(a, a_off), host_at(b, b_off), host_at(m, m_off),
-                  host_at(w, w_off), host_at(z, z_off), host_at(work, work_off),
-                  host_at(*rwork, rwork_off), host_at(iwork, iwork_off), host_at(ifail, ifail_off),
-                  host_at(info, info_off));
+    run_host_task(queue, run, host_at(a, a_off), host_at(b, b_off), host_at(m, m_off), host_at(w, w_off),
+                  host_at(z, z_off), host_at(work, work_off), host_at(*rwork, rwork_off), host_at(iwork, iwork_off),
+                  host_at(ifail, ifail_off), host_at(info, info_off));
   else
     run_host_task(
         queue,
@@ -813,19 +815,19 @@ void submit_expert_host_task(sycl::queue& queue, I itype, char jobz, char range,
           run(pa, pb, pm, pw, pz, pwork, nullptr, piwork, pifail, pinfo);
         },
         host_at(a, a_off), host_at(b, b_off), host_at(m, m_off), host_at(w, w_off), host_at(z, z_off),
-        host_at(work, work_off), host_at(iwork, iwork_off), host_at(ifail, ifail_off),
-        host_at(info, info_off));
+        host_at(work, work_off), host_at(iwork, iwork_off), host_at(ifail, ifail_off), host_at(info, info_off));
 }
 
 template <typename T, typename I, typename R>
-void expert_reference(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
-                      sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il,
-                      I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
-                      sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
-                      sycl::buffer<R, 1>* rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
-                      sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off) {
-  if (!factor_and_reduce<T, I, R>(queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, work, work_off, lwork, info,
-                                  info_off))
+void expert_reference(const device_blas_plan& blas, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                      char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+                      sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m,
+                      I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz,
+                      sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>* rwork, I rwork_off,
+                      sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
+                      sycl::buffer<I, 1>& info, I info_off) {
+  if (!factor_and_reduce<T, I, R>(blas, queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, work, work_off, lwork,
+                                  info, info_off))
     return;
   const I lw = reduced_expert_sizes<T>({jobz, range, uplo, n, lda, vl, vu, il, iu, abstol, ldz}).sizes.lwork;
   if constexpr (is_complex_v<T>)
@@ -838,7 +840,7 @@ void expert_reference(const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
                         0);
   if (read_back(queue, info, info_off) != 0 || !vectors(jobz)) return;
   const I found = std::clamp<I>(read_back(queue, m, m_off), 0, n);
-  transform_back<T, I, R>(queue, itype, uplo, n, found, b, b_off, ldb, z, z_off, ldz);
+  transform_back<T, I, R>(blas, queue, itype, uplo, n, found, b, b_off, ldb, z, z_off, ldz);
 }
 
 // The drivers' roads on buffers: the host task of the whole problem on a CPU device and for n <= 1
@@ -856,8 +858,8 @@ void dispatch_dc(const generalized_plan& plan, const eigen_plan<T>& reduced, con
                                           work_off, lwork, rwork, rwork_off, lrwork, iwork, iwork_off, liwork, info,
                                           info_off);
     case road::reference:
-      return dc_reference<T, I, R>(reduced, queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
-                                   work_off, lwork, rwork, rwork_off, iwork, iwork_off, info, info_off);
+      return dc_reference<T, I, R>(plan.blas, reduced, queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w,
+                                   w_off, work, work_off, lwork, rwork, rwork_off, iwork, iwork_off, info, info_off);
     case road::optimized:
       break;
   }
@@ -879,9 +881,9 @@ void dispatch_expert(const generalized_plan& plan, const eigen_plan<T>& reduced,
                                               il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
                                               rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
     case road::reference:
-      return expert_reference<T, I, R>(reduced, queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
-                                       vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
-                                       rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
+      return expert_reference<T, I, R>(plan.blas, reduced, queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off,
+                                       ldb, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off,
+                                       lwork, rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
     case road::optimized:
       break;
   }
@@ -919,10 +921,9 @@ void sygvx_ro(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n
               sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work,
               I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
               sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::submit_expert_host_task<T, I, R>(queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
-                                                vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off,
-                                                lwork, nullptr, I(0), iwork, iwork_off, ifail, ifail_off, info,
-                                                info_off);
+  generalized::submit_expert_host_task<T, I, R>(
+      queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu, il, iu, abstol, m, m_off, w, w_off, z,
+      z_off, ldz, work, work_off, lwork, nullptr, I(0), iwork, iwork_off, ifail, ifail_off, info, info_off);
 }
 template <typename T, typename I, typename R>
 void hegvx_ro(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
@@ -931,10 +932,9 @@ void hegvx_ro(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n
               I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
               sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
               I host_ws_size) {
-  generalized::submit_expert_host_task<T, I, R>(queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
-                                                vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off,
-                                                lwork, &rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info,
-                                                info_off);
+  generalized::submit_expert_host_task<T, I, R>(
+      queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu, il, iu, abstol, m, m_off, w, w_off, z,
+      z_off, ldz, work, work_off, lwork, &rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
 }
 namespace ref {
 template <typename T, typename I, typename R>
@@ -942,8 +942,9 @@ void sygvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
            I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off,
            sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
            sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::dc_reference<T, I, R>(reduced, queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
-                                     work_off, lwork, nullptr, I(0), iwork, iwork_off, info, info_off);
+  generalized::dc_reference<T, I, R>(device_blas_plan(queue, device_blas::lu_style), reduced, queue, itype, jobz, uplo,
+                                     n, a, a_off, lda, b, b_off, ldb, w, w_off, work, work_off, lwork, nullptr, I(0),
+                                     iwork, iwork_off, info, info_off);
 }
 template <typename T, typename I, typename R>
 void hegvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a,
@@ -951,8 +952,9 @@ void hegvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
            sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,
            sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
            I host_ws_size) {
-  generalized::dc_reference<T, I, R>(reduced, queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off, work,
-                                     work_off, lwork, &rwork, rwork_off, iwork, iwork_off, info, info_off);
+  generalized::dc_reference<T, I, R>(device_blas_plan(queue, device_blas::lu_style), reduced, queue, itype, jobz, uplo,
+                                     n, a, a_off, lda, b, b_off, ldb, w, w_off, work, work_off, lwork, &rwork,
+                                     rwork_off, iwork, iwork_off, info, info_off);
 }
 template <typename T, typename I, typename R>
 void sygvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
@@ -960,9 +962,10 @@ void sygvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
            R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off,
            I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off,
            sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::expert_reference<T, I, R>(reduced, queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
-                                         vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
-                                         nullptr, I(0), iwork, iwork_off, ifail, ifail_off, info, info_off);
+  generalized::expert_reference<T, I, R>(device_blas_plan(queue, device_blas::lu_style), reduced, queue, itype, jobz,
+                                         range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu, il, iu, abstol, m, m_off,
+                                         w, w_off, z, z_off, ldz, work, work_off, lwork, nullptr, I(0), iwork,
+                                         iwork_off, ifail, ifail_off, info, info_off);
 }
 template <typename T, typename I, typename R>
 void hegvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
@@ -971,9 +974,10 @@ void hegvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
            I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
            sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
            I info_off, T* host_ws, I host_ws_size) {
-  generalized::expert_reference<T, I, R>(reduced, queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb, vl,
-                                         vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
-                                         &rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
+  generalized::expert_reference<T, I, R>(device_blas_plan(queue, device_blas::lu_style), reduced, queue, itype, jobz,
+                                         range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu, il, iu, abstol, m, m_off,
+                                         w, w_off, z, z_off, ldz, work, work_off, lwork, &rwork, rwork_off, iwork,
+                                         iwork_off, ifail, ifail_off, info, info_off);
 }
 }  // namespace ref
 template <typename T, typename I, typename R>

@@ -11,15 +11,14 @@
 
 #include <qorv/device_helpers.hpp>
 #include <qorv/kernels.hpp>
+#include <qorv/plans/laset.hpp>
 
 #include "laswp.hpp"
 
 
 namespace tavrin::qorv::lapack::internal::lu {
 
-// Up to this order a batched laset work-item walks one row across the columns; above it each
-// work-item writes one element of a square tile.
-constexpr long laset_row_limit = 511;
+using ::tavrin::qorv::lapack::internal::laset_row_limit;
 
 // x rounded up to a multiple of b. A negative x keeps its huge unsigned value, which the runtime
 // refuses at submission like any other oversized extent.

@@ -1,7 +1,8 @@
 // The LU factorization of one matrix written once for both forms, with partial pivoting (getrf) and
 // without (getrfnp), and over both memory models: the host factorization, the host-task and
 // host-copy roads of the dispatchers and the blocked hybrid algorithm. The getrf and getrfnp
-// layers (internal/lu/getrf.hpp, getrfnp.hpp) are thin definitions over these.
+// layers (internal/lu/getrf.hpp, getrfnp.hpp) are thin definitions over these: each dispatcher
+// switches once on its plan's road and hands the plan to the body it calls.
 #pragma once
 
 #include <algorithm>
@@ -60,27 +61,20 @@ void factor_in_host_task(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I 
   }
 }
 
-// The roads of the USM dispatcher of either form that the road table does not hold: the host task
-// (a CPU device) factors the caller's memory in one host task; the reference road calls
-// `reference`; the host copy (small matrices) runs the host LAPACK on a copy with leading dimension
-// lda. The optimized road never comes here: usm::getrf calls the road table's body itself before
-// it calls this (its plan gives that road only with an entry), and getrfnp's plan never gives it.
-// Only the m rows of each column belong to the call; rows m .. lda-1 are neither read nor written
-// back. The host factors the copy only once it has arrived without an asynchronous error. ipiv is
-// null without pivoting.
-template <bool pivoting, typename T, typename I, typename F>
-sycl::event dispatch_usm(sycl::queue& queue, road way, I m, I n, T* a, I lda, I* ipiv, I* info, T* host_work,
-                         const std::vector<sycl::event>& deps, F&& reference) {
-  switch (way) {
-    case road::host_task:
-      return host_task_after(queue, deps, [=] { factor_on_host<pivoting>(m, n, a, lda, ipiv, info); });
-    case road::reference:
-      return reference();
-    case road::host_copy:
-      break;
-    case road::optimized:
-      unplanned_road(pivoting ? "getrf" : "getrfnp");
-  }
+// The host roads of the USM dispatchers of either form, which switch once on their plan's road and
+// call these: the host task (a CPU device) factors the caller's memory in one host task; the host
+// copy (small matrices) runs the host LAPACK on a copy with leading dimension lda. Only the m rows of
+// each column belong to the call; rows m .. lda-1 are neither read nor written back. The host
+// factors the copy only once it has arrived without an asynchronous error. ipiv is null without
+// pivoting.
+template <bool pivoting, typename T, typename I>
+sycl::event host_task_usm(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, I* info,
+                          const std::vector<sycl::event>& deps) {
+  return host_task_after(queue, deps, [=] { factor_on_host<pivoting>(m, n, a, lda, ipiv, info); });
+}
+template <bool pivoting, typename T, typename I>
+sycl::event host_copy_usm(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, I* info, T* host_work,
+                          const std::vector<sycl::event>& deps) {
   const I k = pivoting ? std::min(m, n) : I(0);
   const host_results<T, I> results(host_work, lda * n, k);
   usm::copy(queue, m, n, static_cast<const T*>(a), lda, host_work, lda, deps).wait_and_throw();
@@ -106,10 +100,12 @@ sycl::event dispatch_usm(sycl::queue& queue, road way, I m, I n, T* a, I lda, I*
 // calling thread reads every panel's info; after it the remaining panels are only enqueued, and the
 // first failure is written last. With pivoting the read-back goes through the info slot (into the
 // first 8 bytes of host_work when host_work_size > 0). ipiv is an operand with pivoting and
-// ignored without.
-template <bool pivoting, typename T, typename I, typename R, typename SA, typename P, typename SS, typename SI>
-sycl::event blocked(sycl::queue& queue, I m, I n, operand<SA> a, I lda, [[maybe_unused]] P ipiv, operand<SS> scratchpad,
-                    operand<SI> info, T* host_work, [[maybe_unused]] I host_work_size,
+// ignored without. The device steps take the plans of the front's plan: its GPU BLAS calls
+// (plan.blas) and, with pivoting, its row interchanges (plan.swaps).
+template <bool pivoting, typename T, typename I, typename R, typename Plan, typename SA, typename P, typename SS,
+          typename SI>
+sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> a, I lda, [[maybe_unused]] P ipiv,
+                    operand<SS> scratchpad, operand<SI> info, T* host_work, [[maybe_unused]] I host_work_size,
                     const std::vector<sycl::event>& deps) {
   namespace blas3 = device_blas;
   constexpr bool usm = operand<SA>::model == memory::usm;
@@ -171,14 +167,14 @@ sycl::event blocked(sycl::queue& queue, I m, I n, operand<SA> a, I lda, [[maybe_
       // left of the panel.
       if (t > 0) {
         e = step::incr(queue, jb, t, ipiv + t, {e});
-        e = step::laswp<T, I, R>(queue, t, a, lda, t + 1, t + jb, ipiv, I(1), {e});
+        e = step::laswp<T, I, R>(plan.swaps, queue, t, a, lda, t + 1, t + jb, ipiv, I(1), {e});
       }
-      if (c < n) e = step::laswp<T, I, R>(queue, n - c, a + c * lda, lda, t + 1, c, ipiv, I(1), {e});
+      if (c < n) e = step::laswp<T, I, R>(plan.swaps, queue, n - c, a + c * lda, lda, t + 1, c, ipiv, I(1), {e});
     } else if (c < m) {
-      e = blas3::trsm(queue, blas3::lu_style, side::right, uplo::upper, transpose::nontrans, diag::nonunit, m - c, jb,
-                      T(1), diagonal, lda, a + (c + t * lda), lda, std::vector<sycl::event>{e});
+      e = blas3::trsm(queue, plan.blas, side::right, uplo::upper, transpose::nontrans, diag::nonunit, m - c, jb, T(1),
+                      diagonal, lda, a + (c + t * lda), lda, std::vector<sycl::event>{e});
     }
-    if (c < n) e = trailing_update<T, I, R>(queue, m, n, t, jb, a, lda, e);
+    if (c < n) e = trailing_update<T, I, R>(plan.blas, queue, m, n, t, jb, a, lda, e);
   }
   // Later panels may have overwritten the slot with their own values; the first zero pivot is the
   // result.

@@ -12,9 +12,10 @@ namespace usm {
 namespace ref {
 
 template <typename T, typename I, typename R>
-sycl::event getrfnp(sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad, I scratchpad_size, I* info,
-                    T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
-  return lu::blocked<false, T, I, R>(queue, m, n, operand(a), lda, nullptr, operand(scratchpad), operand(info),
+sycl::event getrfnp(const getrfnp_plan<T>& plan, sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad,
+                    I scratchpad_size, I* info, T* host_workspace, I host_workspace_size,
+                    const std::vector<sycl::event>& deps) {
+  return lu::blocked<false, T, I, R>(plan, queue, m, n, operand(a), lda, nullptr, operand(scratchpad), operand(info),
                                      host_workspace, host_workspace_size, deps);
 }
 
@@ -24,11 +25,18 @@ template <typename T, typename I, typename R>
 sycl::event getrfnp(const getrfnp_plan<T>& plan, sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad,
                     I scratchpad_size, I* info, T* host_workspace, I host_workspace_size,
                     const std::vector<sycl::event>& deps) {
-  return lu::dispatch_usm<false>(queue, plan.way, m, n, a, lda,
-                                 static_cast<I*>(nullptr), info, host_workspace, deps, [&] {
-                                   return ref::getrfnp<T, I, R>(queue, m, n, a, lda, scratchpad, scratchpad_size, info,
-                                                                host_workspace, host_workspace_size, deps);
-                                 });
+  switch (plan.way) {
+    case road::host_task:
+      return lu::host_task_usm<false>(queue, m, n, a, lda, static_cast<I*>(nullptr), info, deps);
+    case road::host_copy:
+      return lu::host_copy_usm<false>(queue, m, n, a, lda, static_cast<I*>(nullptr), info, host_workspace, deps);
+    case road::reference:
+      return ref::getrfnp<T, I, R>(plan, queue, m, n, a, lda, scratchpad, scratchpad_size, info, host_workspace,
+                                   host_workspace_size, deps);
+    case road::optimized:
+      break;
+  }
+  unplanned_road("getrfnp");
 }
 
 template <typename T, typename I, typename R>
@@ -51,10 +59,10 @@ void getrfnp_ro(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I 
 namespace ref {
 
 template <typename T, typename I, typename R>
-void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
-             I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_workspace,
-             I host_workspace_size) {
-  lu::blocked<false, T, I, R>(queue, m, n, operand(a, a_off), lda, nullptr, operand(scratchpad, scratchpad_off),
+void getrfnp(const getrfnp_plan<T>& plan, sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+             sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size, sycl::buffer<I, 1>& info, I info_off,
+             T* host_workspace, I host_workspace_size) {
+  lu::blocked<false, T, I, R>(plan, queue, m, n, operand(a, a_off), lda, nullptr, operand(scratchpad, scratchpad_off),
                               operand(info, info_off), host_workspace, host_workspace_size, {});
 }
 
@@ -70,7 +78,7 @@ void getrfnp(const getrfnp_plan<T>& plan, sycl::queue& queue, I m, I n, sycl::bu
     case road::host_task:
       return getrfnp_ro<T, I, R>(queue, m, n, a, a_off, lda, info, info_off, host_workspace, host_workspace_size);
     case road::reference:
-      return ref::getrfnp<T, I, R>(queue, m, n, a, a_off, lda, scratchpad, scratchpad_off, scratchpad_size, info,
+      return ref::getrfnp<T, I, R>(plan, queue, m, n, a, a_off, lda, scratchpad, scratchpad_off, scratchpad_size, info,
                                    info_off, host_workspace, host_workspace_size);
     case road::host_copy:
     case road::optimized:
@@ -89,41 +97,47 @@ void getrfnp(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda
 
 }  // namespace buf
 
-#define QORV_GETRFNP_USM_SIG(T, R, ns) sycl::event ns::getrfnp<T, long, R>(                              \
-    sycl::queue& queue, long m, long n, T* a, long lda, T* scratchpad, long scratchpad_size, long* info, \
-    T* host_workspace, long host_workspace_size, const std::vector<sycl::event>& deps)
-#define QORV_GETRFNP_BUF_SIG(T, R, ns) void ns::getrfnp<T, long, R>(                                                 \
-    sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& scratchpad, \
-    long scratchpad_off, long scratchpad_size, sycl::buffer<long, 1>& info, long info_off, T* host_workspace,        \
-    long host_workspace_size)
-#define QORV_GETRFNP_USM_PLANNED_SIG(T, R) sycl::event usm::getrfnp<T, long, R>(                                 \
-    const getrfnp_plan<T>& plan, sycl::queue& queue, long m, long n, T* a, long lda, T* scratchpad,             \
-    long scratchpad_size, long* info, T* host_workspace, long host_workspace_size,                              \
-    const std::vector<sycl::event>& deps)
-#define QORV_GETRFNP_BUF_PLANNED_SIG(T, R) void buf::getrfnp<T, long, R>(                                        \
-    const getrfnp_plan<T>& plan, sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, \
-    sycl::buffer<T, 1>& scratchpad, long scratchpad_off, long scratchpad_size, sycl::buffer<long, 1>& info,      \
-    long info_off, T* host_workspace, long host_workspace_size)
-#define QORV_GETRFNP_RO_SIG(T, R) void buf::getrfnp_ro<T, long, R>(                                               \
-    sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<long, 1>& info, \
-    long info_off, T* host_workspace, long host_workspace_size)
-#define QORV_GETRFNP_USM_INT(T, R, p)       \
-  template QORV_GETRFNP_USM_SIG(T, R, usm); \
-  template QORV_GETRFNP_USM_PLANNED_SIG(T, R);
-#define QORV_GETRFNP_USM_REF(T, R, p) template QORV_GETRFNP_USM_SIG(T, R, usm::ref);
-#define QORV_GETRFNP_BUF_INT(T, R, p)       \
-  template QORV_GETRFNP_BUF_SIG(T, R, buf); \
-  template QORV_GETRFNP_BUF_PLANNED_SIG(T, R); \
-  template QORV_GETRFNP_RO_SIG(T, R);
-#define QORV_GETRFNP_BUF_REF(T, R, p) template QORV_GETRFNP_BUF_SIG(T, R, buf::ref);
-#define QORV_GETRFNP_EXTERN(T, R, p)                   \
-  extern template QORV_GETRFNP_USM_SIG(T, R, usm);      \
-  extern template QORV_GETRFNP_USM_PLANNED_SIG(T, R);   \
-  extern template QORV_GETRFNP_BUF_PLANNED_SIG(T, R);   \
-  extern template QORV_GETRFNP_USM_SIG(T, R, usm::ref); \
-  extern template QORV_GETRFNP_BUF_SIG(T, R, buf);      \
-  extern template QORV_GETRFNP_RO_SIG(T, R);            \
-  extern template QORV_GETRFNP_BUF_SIG(T, R, buf::ref);
+// Explicit instantiations of each layer, its parameter list written out once in the layer's macro:
+// X is empty in the per-type files and `extern` below.
+#define QORV_GETRFNP_USM_DISPATCHERS(X, T, R)                                                                         \
+  X template sycl::event usm::getrfnp<T, long, R>(const getrfnp_plan<T>& plan, sycl::queue& queue, long m, long n,    \
+                                                  T* a, long lda, T* scratchpad, long scratchpad_size, long* info,    \
+                                                  T* host_workspace, long host_workspace_size,                        \
+                                                  const std::vector<sycl::event>& deps);                              \
+  X template sycl::event usm::getrfnp<T, long, R>(sycl::queue& queue, long m, long n, T* a, long lda, T* scratchpad,  \
+                                                  long scratchpad_size, long* info, T* host_workspace,                \
+                                                  long host_workspace_size, const std::vector<sycl::event>& deps);
+#define QORV_GETRFNP_USM_BODY(X, T, R)                                                                              \
+  X template sycl::event usm::ref::getrfnp<T, long, R>(const getrfnp_plan<T>& plan, sycl::queue& queue, long m,     \
+                                                       long n, T* a, long lda, T* scratchpad, long scratchpad_size, \
+                                                       long* info, T* host_workspace, long host_workspace_size,     \
+                                                       const std::vector<sycl::event>& deps);
+#define QORV_GETRFNP_BUF_DISPATCHERS(X, T, R)                                                                          \
+  X template void buf::getrfnp<T, long, R>(                                                                            \
+      const getrfnp_plan<T>& plan, sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda,    \
+      sycl::buffer<T, 1>& scratchpad, long scratchpad_off, long scratchpad_size, sycl::buffer<long, 1>& info,          \
+      long info_off, T* host_workspace, long host_workspace_size);                                                     \
+  X template void buf::getrfnp<T, long, R>(sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off,      \
+                                           long lda, sycl::buffer<T, 1>& scratchpad, long scratchpad_off,              \
+                                           long scratchpad_size, sycl::buffer<long, 1>& info, long info_off,           \
+                                           T* host_workspace, long host_workspace_size);                               \
+  X template void buf::getrfnp_ro<T, long, R>(sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off,   \
+                                              long lda, sycl::buffer<long, 1>& info, long info_off, T* host_workspace, \
+                                              long host_workspace_size);
+#define QORV_GETRFNP_BUF_BODY(X, T, R)                                                                              \
+  X template void buf::ref::getrfnp<T, long, R>(                                                                    \
+      const getrfnp_plan<T>& plan, sycl::queue& queue, long m, long n, sycl::buffer<T, 1>& a, long a_off, long lda, \
+      sycl::buffer<T, 1>& scratchpad, long scratchpad_off, long scratchpad_size, sycl::buffer<long, 1>& info,       \
+      long info_off, T* host_workspace, long host_workspace_size);
+#define QORV_GETRFNP_USM_INT(T, R, p) QORV_GETRFNP_USM_DISPATCHERS(, T, R)
+#define QORV_GETRFNP_USM_REF(T, R, p) QORV_GETRFNP_USM_BODY(, T, R)
+#define QORV_GETRFNP_BUF_INT(T, R, p) QORV_GETRFNP_BUF_DISPATCHERS(, T, R)
+#define QORV_GETRFNP_BUF_REF(T, R, p) QORV_GETRFNP_BUF_BODY(, T, R)
+#define QORV_GETRFNP_EXTERN(T, R, p)         \
+  QORV_GETRFNP_USM_DISPATCHERS(extern, T, R) \
+  QORV_GETRFNP_USM_BODY(extern, T, R)        \
+  QORV_GETRFNP_BUF_DISPATCHERS(extern, T, R) \
+  QORV_GETRFNP_BUF_BODY(extern, T, R)
 QORV_INSTANTIATE(QORV_GETRFNP_EXTERN)
 #undef QORV_GETRFNP_EXTERN
 

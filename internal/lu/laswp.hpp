@@ -73,9 +73,9 @@ void launch_laswp(sycl::handler& h, std::int64_t n, A a, std::int64_t a_off, std
 
 }  // namespace lu
 
-// The dispatchers serve a GPU alone: usm::laswp's one caller in the library, the code-6 LU, runs
-// there (on a CPU device the LU takes its host road), and buf::laswp has none. A CPU device is a
-// road their plan does not give (unplanned_road), never a call that returns without interchanging.
+// The dispatchers serve a GPU alone, on the plan their caller's front built (the LU, getrs and the
+// code-6 LU carry one): on a CPU device the callers take their host roads, and a CPU plan is a road
+// the dispatchers do not take (unplanned_road), never a call that returns without interchanging.
 namespace usm {
 namespace ref {
 template <typename T, typename I, typename R>
@@ -89,9 +89,8 @@ sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipi
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+sycl::event laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
                   const std::vector<sycl::event>& deps) {
-  const laswp_plan<T> plan(queue, n, incx, memory::usm);
   switch (plan.way) {
     case road::reference:
       break;
@@ -105,6 +104,12 @@ sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipi
     return plan.entry->body.usm(queue, n, a, lda, k1, k2, ipiv, incx, deps);
   }
   return ref::laswp<T, I, R>(queue, n, a, lda, k1, k2, ipiv, incx, deps);
+}
+
+template <typename T, typename I, typename R>
+sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+                  const std::vector<sycl::event>& deps) {
+  return laswp<T, I, R>(laswp_plan<T>(queue, n, incx, memory::usm), queue, n, a, lda, k1, k2, ipiv, incx, deps);
 }
 }  // namespace usm
 
@@ -123,9 +128,9 @@ void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1,
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
-           I ipiv_off, I incx) {
-  switch (laswp_plan<T>(queue, n, incx, memory::buf).way) {
+void laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2,
+           const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx) {
+  switch (plan.way) {
     case road::reference:
       return ref::laswp<T, I, R>(queue, n, a, a_off, lda, k1, k2, ipiv, ipiv_off, incx);
     case road::host_task:
@@ -135,31 +140,52 @@ void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1,
   }
   unplanned_road("laswp");
 }
+
+template <typename T, typename I, typename R>
+void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
+           I ipiv_off, I incx) {
+  laswp<T, I, R>(laswp_plan<T>(queue, n, incx, memory::buf), queue, n, a, a_off, lda, k1, k2, ipiv, ipiv_off, incx);
+}
 }  // namespace buf
 
-// Explicit instantiations, one macro per routine for the per-type files; the extern declarations
-// keep every other file from compiling a body of its own.
-#define QORV_LASWP_USM_SIG(T, R, ns) sycl::event ns::laswp<T, long, R>(                        \
-    sycl::queue& queue, long n, T* a, long lda, long k1, long k2, const long* ipiv, long incx, \
-    const std::vector<sycl::event>& deps)
-#define QORV_LASWP_BUF_SIG(T, R, ns) void ns::laswp<T, long, R>(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, \
-                                                                long a_off, long lda, long k1, long k2,            \
-                                                                const sycl::buffer<long, 1>& ipiv, long ipiv_off,  \
-                                                                long incx)
-#define QORV_LASWP_USM_INT(T, R, p) template QORV_LASWP_USM_SIG(T, R, usm);
-#define QORV_LASWP_USM_REF(T, R, p)                                                                        \
-  template QORV_LASWP_USM_SIG(T, R, usm::ref);                                                             \
-  namespace {                                                                                              \
-  const road_registration<laswp_roads, T> p##laswp_ref_road{                                               \
-      {road::reference, any_arch, "laswp_usm_ref", nullptr, {&usm::ref::laswp<T, long, R>}}};                \
+// Explicit instantiations of each layer, its parameter list written out once in the layer's macro:
+// X is empty in the per-type files and `extern` below.
+#define QORV_LASWP_USM_DISPATCHERS(X, T, R)                                                                            \
+  X template sycl::event usm::laswp<T, long, R>(const laswp_plan<T>& plan, sycl::queue& queue, long n, T* a, long lda, \
+                                                long k1, long k2, const long* ipiv, long incx,                         \
+                                                const std::vector<sycl::event>& deps);                                 \
+  X template sycl::event usm::laswp<T, long, R>(sycl::queue& queue, long n, T* a, long lda, long k1, long k2,          \
+                                                const long* ipiv, long incx, const std::vector<sycl::event>& deps);
+#define QORV_LASWP_USM_BODY(X, T, R)                                                                                \
+  X template sycl::event usm::ref::laswp<T, long, R>(sycl::queue& queue, long n, T* a, long lda, long k1, long k2,  \
+                                                     const long* ipiv, long incx,                                   \
+                                                     const std::vector<sycl::event>& deps);
+#define QORV_LASWP_BUF_DISPATCHERS(X, T, R)                                                                            \
+  X template void buf::laswp<T, long, R>(const laswp_plan<T>& plan, sycl::queue& queue, long n, sycl::buffer<T, 1>& a, \
+                                         long a_off, long lda, long k1, long k2, const sycl::buffer<long, 1>& ipiv,    \
+                                         long ipiv_off, long incx);                                                    \
+  X template void buf::laswp<T, long, R>(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
+                                         long k1, long k2, const sycl::buffer<long, 1>& ipiv, long ipiv_off,           \
+                                         long incx);
+#define QORV_LASWP_BUF_BODY(X, T, R)                                                                          \
+  X template void buf::ref::laswp<T, long, R>(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long a_off,  \
+                                              long lda, long k1, long k2, const sycl::buffer<long, 1>& ipiv,  \
+                                              long ipiv_off, long incx);
+// The per-type files' lines; the reference kernel of USM is also the road table's entry for every code.
+#define QORV_LASWP_USM_INT(T, R, p) QORV_LASWP_USM_DISPATCHERS(, T, R)
+#define QORV_LASWP_USM_REF(T, R, p)                                                           \
+  QORV_LASWP_USM_BODY(, T, R)                                                                 \
+  namespace {                                                                                 \
+  const road_registration<laswp_roads, T> p##laswp_ref_road{                                  \
+      {road::reference, any_arch, "laswp_usm_ref", nullptr, {&usm::ref::laswp<T, long, R>}}}; \
   }
-#define QORV_LASWP_BUF_INT(T, R, p) template QORV_LASWP_BUF_SIG(T, R, buf);
-#define QORV_LASWP_BUF_REF(T, R, p) template QORV_LASWP_BUF_SIG(T, R, buf::ref);
-#define QORV_LASWP_EXTERN(T, R, p)            \
-  extern template QORV_LASWP_USM_SIG(T, R, usm);      \
-  extern template QORV_LASWP_USM_SIG(T, R, usm::ref); \
-  extern template QORV_LASWP_BUF_SIG(T, R, buf);      \
-  extern template QORV_LASWP_BUF_SIG(T, R, buf::ref);
+#define QORV_LASWP_BUF_INT(T, R, p) QORV_LASWP_BUF_DISPATCHERS(, T, R)
+#define QORV_LASWP_BUF_REF(T, R, p) QORV_LASWP_BUF_BODY(, T, R)
+#define QORV_LASWP_EXTERN(T, R, p)         \
+  QORV_LASWP_USM_DISPATCHERS(extern, T, R) \
+  QORV_LASWP_USM_BODY(extern, T, R)        \
+  QORV_LASWP_BUF_DISPATCHERS(extern, T, R) \
+  QORV_LASWP_BUF_BODY(extern, T, R)
 QORV_INSTANTIATE(QORV_LASWP_EXTERN)
 #undef QORV_LASWP_EXTERN
 

@@ -17,16 +17,13 @@
 
 namespace tavrin::qorv::lapack::internal::solve {
 
-// 'N' or 'n': the option character that names no transposition (or a non-unit diagonal).
-inline bool is_n(char c) { return ((static_cast<unsigned char>(c) - 'N') & 0xDF) == 0; }
-
-// A USM solve or inverse of order n on its plan's road (solve_plan): `host_call` in a host task after
-// deps on the caller's memory (a CPU device), `device()` (the reference road, large n) or `host_copy()`
-// (small n on a GPU).
+// A USM solve or inverse on the road of the plan its front built (solve_plan): `host_call` in a host
+// task after deps on the caller's memory (a CPU device), `device()` (the reference road, large n) or
+// `host_copy()` (small n on a GPU).
 template <typename HostCall, typename Device, typename HostCopy>
-sycl::event usm_roads(sycl::queue& queue, std::int64_t n, const std::vector<sycl::event>& deps, HostCall host_call,
-                      Device device, HostCopy host_copy) {
-  switch (solve_plan(queue, n, memory::usm).way) {
+sycl::event usm_roads(const solve_plan& plan, sycl::queue& queue, const std::vector<sycl::event>& deps,
+                      HostCall host_call, Device device, HostCopy host_copy) {
+  switch (plan.way) {
     case road::host_task:
       return host_task_after(queue, deps, host_call);
     case road::reference:
@@ -83,17 +80,19 @@ sycl::event first_zero_diagonal(sycl::queue& queue, char diag, I n, operand<SA> 
 }
 
 // The device road of getrs (n > 32 on a non-CPU device): rows are interchanged before the two
-// triangular solves for A, after them (in reverse order) for A^T and A^H. info[0] := 0 first. On USM
-// one chain (each step after the one before it, the first after deps).
+// triangular solves for A, after them (in reverse order) for A^T and A^H, on the plans the front's
+// getrs_plan carries. info[0] := 0 first. On USM one chain (each step after the one before it, the
+// first after deps).
 template <typename T, typename I, typename R, typename SA, typename SP, typename SB, typename SI>
-sycl::event getrs_device(sycl::queue& queue, char trans, I n, I nrhs, operand<SA> a, I lda, operand<SP> ipiv,
-                         operand<SB> b, I ldb, operand<SI> info, const std::vector<sycl::event>& deps) {
+sycl::event getrs_device(const getrs_plan<T>& plan, sycl::queue& queue, char trans, I n, I nrhs, operand<SA> a, I lda,
+                         operand<SP> ipiv, operand<SB> b, I ldb, operand<SI> info,
+                         const std::vector<sycl::event>& deps) {
   namespace blas3 = device_blas;
-  constexpr blas3::style st = blas3::lu_style;
+  const device_blas_plan& st = plan.blas;
   const transpose op = blas3::transpose_of(trans);
   sycl::event e = step::set(queue, I(0), info, deps);
   if (is_n(trans)) {
-    e = step::laswp<T, I, R>(queue, nrhs, b, ldb, I(1), n, ipiv, I(1), {e});
+    e = step::laswp<T, I, R>(plan.swaps, queue, nrhs, b, ldb, I(1), n, ipiv, I(1), {e});
     e = blas3::trsm(queue, st, side::left, uplo::lower, op, diag::unit, n, nrhs, T(1), a, lda, b, ldb,
                     std::vector<sycl::event>{e});
     return blas3::trsm(queue, st, side::left, uplo::upper, op, diag::nonunit, n, nrhs, T(1), a, lda, b, ldb,
@@ -103,16 +102,17 @@ sycl::event getrs_device(sycl::queue& queue, char trans, I n, I nrhs, operand<SA
                   std::vector<sycl::event>{e});
   e = blas3::trsm(queue, st, side::left, uplo::lower, op, diag::unit, n, nrhs, T(1), a, lda, b, ldb,
                   std::vector<sycl::event>{e});
-  return step::laswp<T, I, R>(queue, nrhs, b, ldb, I(1), n, ipiv, I(-1), {e});
+  return step::laswp<T, I, R>(plan.swaps, queue, nrhs, b, ldb, I(1), n, ipiv, I(-1), {e});
 }
 
-// The device road of trtrs: the status of the diagonal, then one triangular solve.
+// The device road of trtrs: the status of the diagonal, then one triangular solve on the plan's blas.
 template <typename T, typename I, typename SA, typename SB, typename SI>
-sycl::event trtrs_device(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, operand<SA> a, I lda,
-                         operand<SB> b, I ldb, operand<SI> info, const std::vector<sycl::event>& deps) {
+sycl::event trtrs_device(const solve_plan& plan, sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs,
+                         operand<SA> a, I lda, operand<SB> b, I ldb, operand<SI> info,
+                         const std::vector<sycl::event>& deps) {
   namespace blas3 = device_blas;
   const sycl::event e = first_zero_diagonal(queue, diag, n, a, lda, info, deps);
-  return blas3::trsm(queue, blas3::lu_style, side::left, blas3::uplo_of(uplo), blas3::transpose_of(trans),
+  return blas3::trsm(queue, plan.blas, side::left, blas3::uplo_of(uplo), blas3::transpose_of(trans),
                      blas3::diag_of(diag), n, nrhs, T(1), a, lda, b, ldb, std::vector<sycl::event>{e});
 }
 

@@ -66,10 +66,10 @@ sycl::event laswp_col(sycl::queue& queue, I n, operand<SA> a, I lda, I k1, I k2,
 // the status is found first, and A receives W only when it is 0. W is finished (interchanges
 // included) before that copy, so a singular A is never touched.
 template <typename T, typename I, typename R, typename SA, typename SP, typename SW, typename SI>
-sycl::event getri_device(sycl::queue& queue, I n, operand<SA> a, I lda, operand<SP> ipiv, operand<SW> work,
-                         operand<SI> info, const std::vector<sycl::event>& deps) {
+sycl::event getri_device(const solve_plan& plan, sycl::queue& queue, I n, operand<SA> a, I lda, operand<SP> ipiv,
+                         operand<SW> work, operand<SI> info, const std::vector<sycl::event>& deps) {
   namespace blas3 = device_blas;
-  constexpr blas3::style st = blas3::lu_style;
+  const device_blas_plan& st = plan.blas;
   constexpr transpose nt = transpose::nontrans;
   sycl::event e = first_zero_diagonal(queue, 'N', n, a, lda, info, deps);
   e = step::laset<T, I, R>(queue, 'A', n, n, T(0), T(1), work, n, {e});
@@ -97,13 +97,13 @@ sycl::event getri_device(sycl::queue& queue, I n, operand<SA> a, I lda, operand<
 namespace usm {
 
 template <typename T, typename I, typename R>
-sycl::event getri(sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, I lwork, I* info, T* host_ws,
-                  I host_len, const std::vector<sycl::event>& deps) {
+sycl::event getri(const solve_plan& plan, sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, I lwork,
+                  I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   return solve::usm_roads(
-      queue, n, deps, [=] { host::getri(&n, host::host_ptr(a), &lda, ipiv, host::host_ptr(work), &lwork, info); },
+      plan, queue, deps, [=] { host::getri(&n, host::host_ptr(a), &lda, ipiv, host::host_ptr(work), &lwork, info); },
       [&] {
-        return solve::getri_device<T, I, R>(queue, n, operand(a), lda, operand(ipiv), operand(work), operand(info),
-                                            deps);
+        return solve::getri_device<T, I, R>(plan, queue, n, operand(a), lda, operand(ipiv), operand(work),
+                                            operand(info), deps);
       },
       [&] {
         // Small matrices: the host LAPACK on a copy with leading dimension lda. Only the n rows of each
@@ -123,6 +123,13 @@ sycl::event getri(sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, 
       });
 }
 
+template <typename T, typename I, typename R>
+sycl::event getri(sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, I lwork, I* info, T* host_ws,
+                  I host_len, const std::vector<sycl::event>& deps) {
+  return getri<T, I, R>(solve_plan(queue, n, memory::usm), queue, n, a, lda, ipiv, work, lwork, info, host_ws, host_len,
+                        deps);
+}
+
 }  // namespace usm
 
 namespace buf {
@@ -140,17 +147,17 @@ void getri_ro(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, co
 }
 
 template <typename T, typename I, typename R>
-void getri(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, const sycl::buffer<I, 1>& ipiv, I ipiv_off,
-           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
-           I host_len) {
-  switch (solve_plan(queue, n, memory::buf).way) {
+void getri(const solve_plan& plan, sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+           const sycl::buffer<I, 1>& ipiv, I ipiv_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_len) {
+  switch (plan.way) {
     case road::host_task:
       getri_ro<T, I, R>(queue, n, a, a_off, lda, ipiv, ipiv_off, work, work_off, lwork, info, info_off, host_ws,
                         host_len);
       return;
     case road::reference:
-      solve::getri_device<T, I, R>(queue, n, operand(a, a_off), lda, operand(ipiv, ipiv_off), operand(work, work_off),
-                                   operand(info, info_off), {});
+      solve::getri_device<T, I, R>(plan, queue, n, operand(a, a_off), lda, operand(ipiv, ipiv_off),
+                                   operand(work, work_off), operand(info, info_off), {});
       return;
     case road::host_copy:
     case road::optimized:
@@ -159,23 +166,41 @@ void getri(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, const
   unplanned_road("getri");
 }
 
+template <typename T, typename I, typename R>
+void getri(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, const sycl::buffer<I, 1>& ipiv, I ipiv_off,
+           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
+           I host_len) {
+  getri<T, I, R>(solve_plan(queue, n, memory::buf), queue, n, a, a_off, lda, ipiv, ipiv_off, work, work_off, lwork,
+                 info, info_off, host_ws, host_len);
+}
+
 }  // namespace buf
 
-#define QORV_GETRI_USM_SIG(T, R) sycl::event usm::getri<T, long, R>(                                           \
-    sycl::queue& queue, long n, T* a, long lda, const long* ipiv, T* work, long lwork, long* info, T* host_ws, \
-    long host_len, const std::vector<sycl::event>& deps)
-#define QORV_GETRI_BUF_SIG(T, R, name) void buf::name<T, long, R>(                                                  \
-    sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long a_off, long lda, const sycl::buffer<long, 1>& ipiv,     \
-    long ipiv_off, sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<long, 1>& info, long info_off, \
-    T* host_ws, long host_len)
-#define QORV_GETRI_USM_INT(T, R, p) template QORV_GETRI_USM_SIG(T, R);
-#define QORV_GETRI_BUF_INT(T, R, p)          \
-  template QORV_GETRI_BUF_SIG(T, R, getri); \
-  template QORV_GETRI_BUF_SIG(T, R, getri_ro);
-#define QORV_GETRI_EXTERN(T, R, p)                 \
-  extern template QORV_GETRI_USM_SIG(T, R);        \
-  extern template QORV_GETRI_BUF_SIG(T, R, getri); \
-  extern template QORV_GETRI_BUF_SIG(T, R, getri_ro);
+// Explicit instantiations of each layer, its parameter list written out once in the layer's macro:
+// X is empty in the per-type files and `extern` below.
+#define QORV_GETRI_USM_LAYERS(X, T, R)                                                                              \
+  X template sycl::event usm::getri<T, long, R>(const solve_plan& plan, sycl::queue& queue, long n, T* a, long lda, \
+                                                const long* ipiv, T* work, long lwork, long* info, T* host_ws,      \
+                                                long host_len, const std::vector<sycl::event>& deps);               \
+  X template sycl::event usm::getri<T, long, R>(sycl::queue& queue, long n, T* a, long lda, const long* ipiv,       \
+                                                T* work, long lwork, long* info, T* host_ws, long host_len,         \
+                                                const std::vector<sycl::event>& deps);
+#define QORV_GETRI_BUF_LAYERS(X, T, R)                                                                                \
+  X template void buf::getri<T, long, R>(const solve_plan& plan, sycl::queue& queue, long n, sycl::buffer<T, 1>& a,   \
+                                         long a_off, long lda, const sycl::buffer<long, 1>& ipiv, long ipiv_off,      \
+                                         sycl::buffer<T, 1>& work, long work_off, long lwork,                         \
+                                         sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);      \
+  X template void buf::getri<T, long, R>(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long a_off, long lda,     \
+                                         const sycl::buffer<long, 1>& ipiv, long ipiv_off, sycl::buffer<T, 1>& work,  \
+                                         long work_off, long lwork, sycl::buffer<long, 1>& info, long info_off,       \
+                                         T* host_ws, long host_len);                                                  \
+  X template void buf::getri_ro<T, long, R>(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long a_off, long lda,  \
+                                            const sycl::buffer<long, 1>& ipiv, long ipiv_off,                         \
+                                            sycl::buffer<T, 1>& work, long work_off, long lwork,                      \
+                                            sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_len);
+#define QORV_GETRI_USM_INT(T, R, p) QORV_GETRI_USM_LAYERS(, T, R)
+#define QORV_GETRI_BUF_INT(T, R, p) QORV_GETRI_BUF_LAYERS(, T, R)
+#define QORV_GETRI_EXTERN(T, R, p) QORV_GETRI_USM_LAYERS(extern, T, R) QORV_GETRI_BUF_LAYERS(extern, T, R)
 QORV_INSTANTIATE(QORV_GETRI_EXTERN)
 #undef QORV_GETRI_EXTERN
 

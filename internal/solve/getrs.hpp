@@ -7,7 +7,6 @@
 
 #include <sycl/sycl.hpp>
 
-#include <qorv/blas_adapter.hpp>
 #include <qorv/events.hpp>
 #include <qorv/getrs.hpp>
 #include <qorv/host_lapack.hpp>
@@ -23,14 +22,15 @@ namespace tavrin::qorv::lapack::internal {
 namespace usm {
 
 template <typename T, typename I, typename R>
-sycl::event getrs(sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b, I ldb, I* info,
-                  T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
+sycl::event getrs(const getrs_plan<T>& plan, sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda,
+                  const I* ipiv, T* b, I ldb, I* info, T* host_workspace, I host_workspace_size,
+                  const std::vector<sycl::event>& deps) {
   return solve::usm_roads(
-      queue, n, deps,
+      plan, queue, deps,
       [=] { host::getrs(&trans, &n, &nrhs, host::host_ptr(a), &lda, ipiv, host::host_ptr(b), &ldb, info, 1); },
       [&] {
-        return solve::getrs_device<T, I, R>(queue, trans, n, nrhs, operand(a), lda, operand(ipiv), operand(b), ldb,
-                                            operand(info), deps);
+        return solve::getrs_device<T, I, R>(plan, queue, trans, n, nrhs, operand(a), lda, operand(ipiv), operand(b),
+                                            ldb, operand(info), deps);
       },
       [&] {
         // Small systems: the host LAPACK on copies with the caller's leading dimensions. Only the n rows
@@ -53,6 +53,13 @@ sycl::event getrs(sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda
       });
 }
 
+template <typename T, typename I, typename R>
+sycl::event getrs(sycl::queue& queue, char trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b, I ldb, I* info,
+                  T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
+  return getrs<T, I, R>(getrs_plan<T>(queue, trans, n, nrhs, memory::usm), queue, trans, n, nrhs, a, lda, ipiv, b, ldb,
+                        info, host_workspace, host_workspace_size, deps);
+}
+
 }  // namespace usm
 
 namespace buf {
@@ -70,18 +77,18 @@ void getrs_ro(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T,
 }
 
 template <typename T, typename I, typename R>
-void getrs(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset, I lda,
-           const sycl::buffer<I, 1>& ipiv, I ipiv_offset, sycl::buffer<T, 1>& b, I b_offset, I ldb,
+void getrs(const getrs_plan<T>& plan, sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>& a,
+           I a_offset, I lda, const sycl::buffer<I, 1>& ipiv, I ipiv_offset, sycl::buffer<T, 1>& b, I b_offset, I ldb,
            sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, I host_workspace_size) {
   // On a CPU device the host task works on the caller's memory itself; elsewhere small systems reach
   // the host through the same host task.
-  switch (solve_plan(queue, n, memory::buf).way) {
+  switch (plan.way) {
     case road::host_task:
       getrs_ro<T, I, R>(queue, trans, n, nrhs, a, a_offset, lda, ipiv, ipiv_offset, b, b_offset, ldb, info,
                         info_offset, host_workspace, host_workspace_size);
       return;
     case road::reference:
-      solve::getrs_device<T, I, R>(queue, trans, n, nrhs, operand(a, a_offset), lda, operand(ipiv, ipiv_offset),
+      solve::getrs_device<T, I, R>(plan, queue, trans, n, nrhs, operand(a, a_offset), lda, operand(ipiv, ipiv_offset),
                                    operand(b, b_offset), ldb, operand(info, info_offset), {});
       return;
     case road::host_copy:
@@ -91,23 +98,43 @@ void getrs(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>
   unplanned_road("getrs");
 }
 
+template <typename T, typename I, typename R>
+void getrs(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset, I lda,
+           const sycl::buffer<I, 1>& ipiv, I ipiv_offset, sycl::buffer<T, 1>& b, I b_offset, I ldb,
+           sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, I host_workspace_size) {
+  getrs<T, I, R>(getrs_plan<T>(queue, trans, n, nrhs, memory::buf), queue, trans, n, nrhs, a, a_offset, lda, ipiv,
+                 ipiv_offset, b, b_offset, ldb, info, info_offset, host_workspace, host_workspace_size);
+}
+
 }  // namespace buf
 
-#define QORV_GETRS_USM_SIG(T, R) sycl::event usm::getrs<T, long, R>(                                           \
-    sycl::queue& queue, char trans, long n, long nrhs, const T* a, long lda, const long* ipiv, T* b, long ldb, \
-    long* info, T* host_workspace, long host_workspace_size, const std::vector<sycl::event>& deps)
-#define QORV_GETRS_BUF_SIG(T, R, name) void buf::name<T, long, R>(                                           \
-    sycl::queue& queue, char trans, long n, long nrhs, const sycl::buffer<T, 1>& a, long a_offset, long lda, \
-    const sycl::buffer<long, 1>& ipiv, long ipiv_offset, sycl::buffer<T, 1>& b, long b_offset, long ldb,     \
-    sycl::buffer<long, 1>& info, long info_offset, T* host_workspace, long host_workspace_size)
-#define QORV_GETRS_USM_INT(T, R, p) template QORV_GETRS_USM_SIG(T, R);
-#define QORV_GETRS_BUF_INT(T, R, p)          \
-  template QORV_GETRS_BUF_SIG(T, R, getrs); \
-  template QORV_GETRS_BUF_SIG(T, R, getrs_ro);
-#define QORV_GETRS_EXTERN(T, R, p)                    \
-  extern template QORV_GETRS_USM_SIG(T, R);           \
-  extern template QORV_GETRS_BUF_SIG(T, R, getrs);    \
-  extern template QORV_GETRS_BUF_SIG(T, R, getrs_ro);
+// Explicit instantiations of each layer, its parameter list written out once in the layer's macro:
+// X is empty in the per-type files and `extern` below.
+#define QORV_GETRS_USM_LAYERS(X, T, R)                                                                             \
+  X template sycl::event usm::getrs<T, long, R>(const getrs_plan<T>& plan, sycl::queue& queue, char trans, long n, \
+                                                long nrhs, const T* a, long lda, const long* ipiv, T* b, long ldb, \
+                                                long* info, T* host_workspace, long host_workspace_size,           \
+                                                const std::vector<sycl::event>& deps);                             \
+  X template sycl::event usm::getrs<T, long, R>(                                                                   \
+      sycl::queue& queue, char trans, long n, long nrhs, const T* a, long lda, const long* ipiv, T* b, long ldb,   \
+      long* info, T* host_workspace, long host_workspace_size, const std::vector<sycl::event>& deps);
+#define QORV_GETRS_BUF_LAYERS(X, T, R)                                                                                 \
+  X template void buf::getrs<T, long, R>(const getrs_plan<T>& plan, sycl::queue& queue, char trans, long n, long nrhs, \
+                                         const sycl::buffer<T, 1>& a, long a_offset, long lda,                         \
+                                         const sycl::buffer<long, 1>& ipiv, long ipiv_offset, sycl::buffer<T, 1>& b,   \
+                                         long b_offset, long ldb, sycl::buffer<long, 1>& info, long info_offset,       \
+                                         T* host_workspace, long host_workspace_size);                                 \
+  X template void buf::getrs<T, long, R>(                                                                              \
+      sycl::queue& queue, char trans, long n, long nrhs, const sycl::buffer<T, 1>& a, long a_offset, long lda,         \
+      const sycl::buffer<long, 1>& ipiv, long ipiv_offset, sycl::buffer<T, 1>& b, long b_offset, long ldb,             \
+      sycl::buffer<long, 1>& info, long info_offset, T* host_workspace, long host_workspace_size);                     \
+  X template void buf::getrs_ro<T, long, R>(                                                                           \
+      sycl::queue& queue, char trans, long n, long nrhs, const sycl::buffer<T, 1>& a, long a_offset, long lda,         \
+      const sycl::buffer<long, 1>& ipiv, long ipiv_offset, sycl::buffer<T, 1>& b, long b_offset, long ldb,             \
+      sycl::buffer<long, 1>& info, long info_offset, T* host_workspace, long host_workspace_size);
+#define QORV_GETRS_USM_INT(T, R, p) QORV_GETRS_USM_LAYERS(, T, R)
+#define QORV_GETRS_BUF_INT(T, R, p) QORV_GETRS_BUF_LAYERS(, T, R)
+#define QORV_GETRS_EXTERN(T, R, p) QORV_GETRS_USM_LAYERS(extern, T, R) QORV_GETRS_BUF_LAYERS(extern, T, R)
 QORV_INSTANTIATE(QORV_GETRS_EXTERN)
 #undef QORV_GETRS_EXTERN
 

@@ -7,7 +7,6 @@
 
 #include <sycl/sycl.hpp>
 
-#include <qorv/blas_adapter.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/kernels.hpp>
@@ -22,15 +21,16 @@ namespace tavrin::qorv::lapack::internal {
 namespace usm {
 
 template <typename T, typename I, typename R>
-sycl::event trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const T* a, I lda, T* b, I ldb,
-                  I* info, T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
+sycl::event trtrs(const solve_plan& plan, sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const T* a,
+                  I lda, T* b, I ldb, I* info, T* host_workspace, I host_workspace_size,
+                  const std::vector<sycl::event>& deps) {
   return solve::usm_roads(
-      queue, n, deps,
+      plan, queue, deps,
       [=] {
         host::trtrs(&uplo, &trans, &diag, &n, &nrhs, host::host_ptr(a), &lda, host::host_ptr(b), &ldb, info, 1, 1, 1);
       },
       [&] {
-        return solve::trtrs_device<T>(queue, uplo, trans, diag, n, nrhs, operand(a), lda, operand(b), ldb,
+        return solve::trtrs_device<T>(plan, queue, uplo, trans, diag, n, nrhs, operand(a), lda, operand(b), ldb,
                                       operand(info), deps);
       },
       [&] {
@@ -48,6 +48,13 @@ sycl::event trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I n
             },
             n, nrhs, static_cast<const T*>(w_b), ldb, b, static_cast<const I*>(w_info), info);
       });
+}
+
+template <typename T, typename I, typename R>
+sycl::event trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const T* a, I lda, T* b, I ldb,
+                  I* info, T* host_workspace, I host_workspace_size, const std::vector<sycl::event>& deps) {
+  return trtrs<T, I, R>(solve_plan(queue, n, memory::usm), queue, uplo, trans, diag, n, nrhs, a, lda, b, ldb, info,
+                        host_workspace, host_workspace_size, deps);
 }
 
 }  // namespace usm
@@ -68,17 +75,17 @@ void trtrs_ro(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs,
 }
 
 template <typename T, typename I, typename R>
-void trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset,
-           I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb, sycl::buffer<I, 1>& info, I info_offset, T* host_workspace,
-           I host_workspace_size) {
-  switch (solve_plan(queue, n, memory::buf).way) {
+void trtrs(const solve_plan& plan, sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs,
+           const sycl::buffer<T, 1>& a, I a_offset, I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb,
+           sycl::buffer<I, 1>& info, I info_offset, T* host_workspace, I host_workspace_size) {
+  switch (plan.way) {
     case road::host_task:
       trtrs_ro<T, I, R>(queue, uplo, trans, diag, n, nrhs, a, a_offset, lda, b, b_offset, ldb, info, info_offset,
                         host_workspace, host_workspace_size);
       return;
     case road::reference:
-      solve::trtrs_device<T>(queue, uplo, trans, diag, n, nrhs, operand(a, a_offset), lda, operand(b, b_offset), ldb,
-                             operand(info, info_offset), {});
+      solve::trtrs_device<T>(plan, queue, uplo, trans, diag, n, nrhs, operand(a, a_offset), lda, operand(b, b_offset),
+                             ldb, operand(info, info_offset), {});
       return;
     case road::host_copy:
     case road::optimized:
@@ -87,24 +94,42 @@ void trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, co
   unplanned_road("trtrs");
 }
 
+template <typename T, typename I, typename R>
+void trtrs(sycl::queue& queue, char uplo, char trans, char diag, I n, I nrhs, const sycl::buffer<T, 1>& a, I a_offset,
+           I lda, sycl::buffer<T, 1>& b, I b_offset, I ldb, sycl::buffer<I, 1>& info, I info_offset, T* host_workspace,
+           I host_workspace_size) {
+  trtrs<T, I, R>(solve_plan(queue, n, memory::buf), queue, uplo, trans, diag, n, nrhs, a, a_offset, lda, b, b_offset,
+                 ldb, info, info_offset, host_workspace, host_workspace_size);
+}
+
 }  // namespace buf
 
-#define QORV_TRTRS_USM_SIG(T, R) sycl::event usm::trtrs<T, long, R>(                                               \
-    sycl::queue& queue, char uplo, char trans, char diag, long n, long nrhs, const T* a, long lda, T* b, long ldb, \
-    long* info, T* host_workspace, long host_workspace_size, const std::vector<sycl::event>& deps)
-#define QORV_TRTRS_BUF_SIG(T, R, name)                                                                    \
-  void buf::name<T, long, R>(sycl::queue& queue, char uplo, char trans, char diag, long n, long nrhs,     \
-                             const sycl::buffer<T, 1>& a, long a_offset, long lda, sycl::buffer<T, 1>& b, \
-                             long b_offset, long ldb, sycl::buffer<long, 1>& info, long info_offset,      \
-                             T* host_workspace, long host_workspace_size)
-#define QORV_TRTRS_USM_INT(T, R, p) template QORV_TRTRS_USM_SIG(T, R);
-#define QORV_TRTRS_BUF_INT(T, R, p)          \
-  template QORV_TRTRS_BUF_SIG(T, R, trtrs); \
-  template QORV_TRTRS_BUF_SIG(T, R, trtrs_ro);
-#define QORV_TRTRS_EXTERN(T, R, p)                 \
-  extern template QORV_TRTRS_USM_SIG(T, R);        \
-  extern template QORV_TRTRS_BUF_SIG(T, R, trtrs); \
-  extern template QORV_TRTRS_BUF_SIG(T, R, trtrs_ro);
+// Explicit instantiations of each layer, its parameter list written out once in the layer's macro:
+// X is empty in the per-type files and `extern` below.
+#define QORV_TRTRS_USM_LAYERS(X, T, R)                                                                                \
+  X template sycl::event usm::trtrs<T, long, R>(const solve_plan& plan, sycl::queue& queue, char uplo, char trans,    \
+                                                char diag, long n, long nrhs, const T* a, long lda, T* b, long ldb,   \
+                                                long* info, T* host_workspace, long host_workspace_size,              \
+                                                const std::vector<sycl::event>& deps);                                \
+  X template sycl::event usm::trtrs<T, long, R>(                                                                      \
+      sycl::queue& queue, char uplo, char trans, char diag, long n, long nrhs, const T* a, long lda, T* b, long ldb,  \
+      long* info, T* host_workspace, long host_workspace_size, const std::vector<sycl::event>& deps);
+#define QORV_TRTRS_BUF_LAYERS(X, T, R)                                                                                 \
+  X template void buf::trtrs<T, long, R>(const solve_plan& plan, sycl::queue& queue, char uplo, char trans, char diag, \
+                                         long n, long nrhs, const sycl::buffer<T, 1>& a, long a_offset, long lda,      \
+                                         sycl::buffer<T, 1>& b, long b_offset, long ldb, sycl::buffer<long, 1>& info,  \
+                                         long info_offset, T* host_workspace, long host_workspace_size);               \
+  X template void buf::trtrs<T, long, R>(sycl::queue& queue, char uplo, char trans, char diag, long n, long nrhs,      \
+                                         const sycl::buffer<T, 1>& a, long a_offset, long lda, sycl::buffer<T, 1>& b,  \
+                                         long b_offset, long ldb, sycl::buffer<long, 1>& info, long info_offset,       \
+                                         T* host_workspace, long host_workspace_size);                                 \
+  X template void buf::trtrs_ro<T, long, R>(                                                                           \
+      sycl::queue& queue, char uplo, char trans, char diag, long n, long nrhs, const sycl::buffer<T, 1>& a,            \
+      long a_offset, long lda, sycl::buffer<T, 1>& b, long b_offset, long ldb, sycl::buffer<long, 1>& info,            \
+      long info_offset, T* host_workspace, long host_workspace_size);
+#define QORV_TRTRS_USM_INT(T, R, p) QORV_TRTRS_USM_LAYERS(, T, R)
+#define QORV_TRTRS_BUF_INT(T, R, p) QORV_TRTRS_BUF_LAYERS(, T, R)
+#define QORV_TRTRS_EXTERN(T, R, p) QORV_TRTRS_USM_LAYERS(extern, T, R) QORV_TRTRS_BUF_LAYERS(extern, T, R)
 QORV_INSTANTIATE(QORV_TRTRS_EXTERN)
 #undef QORV_TRTRS_EXTERN
 

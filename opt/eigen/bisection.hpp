@@ -68,12 +68,12 @@ struct bracket_slots {
 // of P points over (gl, gu] (counts nlo and nhi taken at its ends), then passes of S points inside each
 // of the K brackets, as many as nbits asks. xs holds P points, cs the positions (cs[0, K)) and the
 // counts (cs[n, n + P)). The host never waits; the event completes when the slots are final.
-inline sycl::event bisect(sycl::queue& queue, int mode, long nbits, long n, const double* d, const double* e2,
-                          double pivmin, double gl, double gu, long nlo, long nhi, long tlo, long thi, double* alo,
-                          double* ahi, long* clo, long* chi, double* xs, long* cs,
+inline sycl::event bisect(const data_centre_plan& device, sycl::queue& queue, int mode, long nbits, long n,
+                          const double* d, const double* e2, double pivmin, double gl, double gu, long nlo, long nhi,
+                          long tlo, long thi, double* alo, double* ahi, long* clo, long* chi, double* xs, long* cs,
                           const std::vector<sycl::event>& deps) {
-  sycl::kernel* sturm0 = get_stevx<double>(queue, "sturm0", stevx_records::sturm0);
-  sycl::kernel* sturm1 = get_stevx<double>(queue, "sturm1", stevx_records::sturm1);
+  sycl::kernel* sturm0 = get_stevx<double>(device, queue, "sturm0", stevx_records::sturm0);
+  sycl::kernel* sturm1 = get_stevx<double>(device, queue, "sturm1", stevx_records::sturm1);
   const long P = bisection_points(n), K = mode != 0 ? nhi - nlo : 2, S = P / K;
   const long R = std::max(nbits - floor_log2(static_cast<double>(P)), 0L);
   const long step = floor_log2(static_cast<double>(S + 1));
@@ -131,9 +131,10 @@ inline sycl::event bisect(sycl::queue& queue, int mode, long nbits, long n, cons
 }
 
 // nc[0] and nc[1]: the Sturm counts of (d, e2) at wl and wu, by the generated kernel "sturm".
-inline sycl::event compute_index_range(sycl::queue& queue, long n, const double* d, const double* e2, double pivmin,
-                                       double wl, double wu, long* nc, const std::vector<sycl::event>& deps) {
-  sycl::kernel* sturm = get_stevx<double>(queue, "sturm", stevx_records::sturm);
+inline sycl::event compute_index_range(const data_centre_plan& device, sycl::queue& queue, long n, const double* d,
+                                       const double* e2, double pivmin, double wl, double wu, long* nc,
+                                       const std::vector<sycl::event>& deps) {
+  sycl::kernel* sturm = get_stevx<double>(device, queue, "sturm", stevx_records::sturm);
   return launch_generated(queue, sturm, sycl::nd_range<1>(sycl::range<1>(2), sycl::range<1>(2)), deps, n, d, e2,
                           pivmin, wl, wu, nc);
 }
@@ -160,10 +161,10 @@ inline void gershgorin(const double* d, const double* e, long r0, long r1, doubl
 // isplit (exclusive block ends) and blkcnt (eigenvalues per block) are final on return, w when the event
 // completes. Device work: 3n + W doubles and 3n + W integers (W = bisection_points(n)); host: n + 4
 // doubles and 4 integers.
-inline sycl::event stebz(sycl::queue& queue, char range, long n, const double* d, const double* d_host,
-                         const double* e_host, double vl, double vu, long il, long iu, double abstol, long* nwl,
-                         long* nwu, double* w, long* nsplit, long* isplit, long* blkcnt, double* work, long* iwork,
-                         double* hwork, long* hcnt, const std::vector<sycl::event>& deps) {
+inline sycl::event stebz(const data_centre_plan& device, sycl::queue& queue, char range, long n, const double* d,
+                         const double* d_host, const double* e_host, double vl, double vu, long il, long iu,
+                         double abstol, long* nwl, long* nwu, double* w, long* nsplit, long* isplit, long* blkcnt,
+                         double* work, long* iwork, double* hwork, long* hcnt, const std::vector<sycl::event>& deps) {
   const double safmin = lamch('S'), ulp = lamch('P');
   long ns = 0;
   double pmax = 1.0;
@@ -195,8 +196,8 @@ inline sycl::event stebz(sycl::queue& queue, char range, long n, const double* d
     wl = GL, wu = GU;
     if (r == 'I') {
       const double bits = std::log2((std::max(std::fabs(GL), std::fabs(GU)) + pivmin) / std::max(pivmin, atol));
-      ev = bisect(queue, 0, static_cast<long>(bits) + 2, n, d, work, pivmin, GL, GU, 0, n, il - 1, iu - 1, work + n,
-                  work + n + 2, iwork, iwork + 2, work + 3 * n, iwork + 2 * n, {ev});
+      ev = bisect(device, queue, 0, static_cast<long>(bits) + 2, n, d, work, pivmin, GL, GU, 0, n, il - 1, iu - 1,
+                  work + n, work + n + 2, iwork, iwork + 2, work + 3 * n, iwork + 2 * n, {ev});
       ev = queue.memcpy(hwork + n, work + n, 4 * sizeof(double), ev);
       queue.memcpy(hcnt, iwork, 4 * sizeof(long), ev).wait_and_throw();
       wl = hwork[n], wu = hwork[n + 3];
@@ -213,7 +214,7 @@ inline sycl::event stebz(sycl::queue& queue, char range, long n, const double* d
       const double bnorm = std::max(std::fabs(gl), std::fabs(gu));
       const double f = 2.1 * n * ulp * bnorm + 2.1 * pivmin, GLb = gl - f, GUb = gu + f;
       lower = std::max(wl, GLb), upper = std::min(wu, GUb);
-      ev = compute_index_range(queue, m, d + ibeg, work + ibeg, pivmin, lower, upper, iwork, {ev});
+      ev = compute_index_range(device, queue, m, d + ibeg, work + ibeg, pivmin, lower, upper, iwork, {ev});
       queue.memcpy(hcnt, iwork, 2 * sizeof(long), ev).wait_and_throw();
       nlo = hcnt[0], nhi = hcnt[1];
       atol = abstol > 0 ? abstol : ulp * std::max(std::fabs(GLb), std::fabs(GUb));
@@ -223,7 +224,7 @@ inline sycl::event stebz(sycl::queue& queue, char range, long n, const double* d
     *nwl += nlo, *nwu += nhi;
     if (c > 0) {
       const long nbits = floor_log2((upper + pivmin - lower) / std::max(pivmin, atol)) + 2;
-      ev = bisect(queue, 1, nbits, m, d + ibeg, work + ibeg, pivmin, lower, upper, nlo, nhi, nlo, nhi, work + n,
+      ev = bisect(device, queue, 1, nbits, m, d + ibeg, work + ibeg, pivmin, lower, upper, nlo, nhi, nlo, nhi, work + n,
                   work + 2 * n, iwork, iwork + n, work + 3 * n, iwork + 2 * n, {ev});
       const double* lo = work + n;
       const double* hi = work + 2 * n;

@@ -21,6 +21,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/eigen.hpp>
+#include <qorv/plans/eigen.hpp>
 #include "stages.hpp"
 #include "tridiagonal_expert.hpp"
 
@@ -44,13 +45,14 @@ struct two_stage_shape {
 // transform all p rows and columns of Zp, whose padding stays the identity's); the band and the stages'
 // host scratch in host_ws behind d and e. Returns with d and e final on the host.
 template <typename T>
-sycl::event reduce(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, T* work, long scratch_at,
-                   double* d, double* e, T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps) {
+sycl::event reduce(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, T* work,
+                   long scratch_at, double* d, double* e, T* host_ws, long host_ws_size,
+                   const std::vector<sycl::event>& deps) {
   const two_stage_shape<T> s(n);
   sycl::event ev = is_upper(uplo) ? mirror_upper(queue, n, a, lda, deps) : usm::coalesce(queue, deps);
-  ev = to_band<T>(queue, jobz, n, s.kd, a, lda, host_ws + 2 * n, s.ldab, work, s.p, work + scratch_at,
+  ev = to_band<T>(plan.blas, queue, jobz, n, s.kd, a, lda, host_ws + 2 * n, s.ldab, work, s.p, work + scratch_at,
                   host_ws + s.host_stage, {ev});
-  return to_tridiagonal<T>(queue, jobz, n, s.kd, host_ws + 2 * n, s.ldab, d, e, work, s.p,
+  return to_tridiagonal<T>(plan.data_centre, queue, jobz, n, s.kd, host_ws + 2 * n, s.ldab, d, e, work, s.p,
                            work + scratch_at, host_ws + s.host_stage, host_ws_size - s.host_stage, {ev});
 }
 
@@ -64,20 +66,21 @@ long dc_query(char jobz, long n, long lda) {
 }
 
 template <typename T>
-sycl::event dc_driver(sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, double* w, T* work,
-                      long lwork, long* info, T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps) {
+sycl::event dc_driver(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda,
+                      double* w, T* work, long lwork, long* info, T* host_ws, long host_ws_size,
+                      const std::vector<sycl::event>& deps) {
   const two_stage_shape<T> s(n);
   double* d = reinterpret_cast<double*>(host_ws);
   double* e = d + n;
   sycl::event ev = usm::set(queue, 0L, info, deps);
   ev = usm::laset<T, long, double>(queue, 'A', s.p, s.p, T(0), T(1), work, s.p, {ev});
-  ev = reduce<T>(queue, jobz, uplo, n, a, lda, work, s.p * s.p, d, e, host_ws, host_ws_size, {ev});
+  ev = reduce<T>(plan, queue, jobz, uplo, n, a, lda, work, s.p * s.p, d, e, host_ws, host_ws_size, {ev});
   ev = n > 0 ? usm::copy(queue, n, n, static_cast<const T*>(work), s.p, a, lda, {ev})
              : usm::coalesce(queue, {ev});
   // Divide and conquer writes the host workspace behind d and e at once: the band's reflector blocks have
   // left it (band to tridiagonal returns after their copies), and its merges overlap the last kernels.
   long status = 0;
-  ev = stedc<T>(queue, jobz, n, d, e, a, lda, work, host_ws + 2 * n, host_ws_size - 2 * n, &status, {ev});
+  ev = stedc<T>(plan.blas, queue, jobz, n, d, e, a, lda, work, host_ws + 2 * n, host_ws_size - 2 * n, &status, {ev});
   ev = usm::copy(queue, static_cast<const double*>(d), w, n, {ev});
   if (status != 0) ev = usm::set(queue, status, info, {ev});
   return ev;
@@ -99,19 +102,19 @@ long expert_query(char jobz, char range, long n, long lda, long il, long iu, lon
 }
 
 template <typename T>
-sycl::event expert_driver(sycl::queue& queue, char jobz, char range, char uplo, long n, T* a, long lda, double vl,
-                          double vu, long il, long iu, double abstol, long* m, double* w, T* z, long ldz, T* work,
-                          long lwork, double* /*rwork*/, long* /*iwork*/, long* ifail, long* info, T* host_ws,
-                          long host_ws_size, const std::vector<sycl::event>& deps) {
+sycl::event expert_driver(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char range, char uplo, long n, T* a,
+                          long lda, double vl, double vu, long il, long iu, double abstol, long* m, double* w, T* z,
+                          long ldz, T* work, long lwork, double* /*rwork*/, long* /*iwork*/, long* ifail, long* info,
+                          T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps) {
   const bool vectors = is_v(jobz);
   sycl::event ev = usm::set(queue, 0L, info, deps);
   if (vectors && (range & 0xDF) == 'A') {
     ev = usm::set(queue, n, m, {ev});
     ev = usm::set_range<long, long>(queue, n, 0, 0, ifail, {ev});
     // The divide-and-conquer body of this table entry's pair: registered with it for the same code and
-    // orders, it is the road syevd and heevd plan for this call, so it is entered directly rather than
-    // through a dispatcher that would plan the call again.
-    ev = dc_driver<T>(queue, jobz, uplo, n, a, lda, w, work, lwork, info, host_ws, host_ws_size, {ev});
+    // orders, it is the road syevd and heevd plan for this call, so it is entered directly, on this
+    // call's plan, rather than through a dispatcher.
+    ev = dc_driver<T>(plan, queue, jobz, uplo, n, a, lda, w, work, lwork, info, host_ws, host_ws_size, {ev});
     return n > 0 ? usm::copy(queue, n, n, static_cast<const T*>(a), lda, z, ldz, {ev}) : usm::coalesce(queue, {ev});
   }
   constexpr long f = is_complex_v<T> ? 2 : 1;  // doubles per element of T
@@ -120,7 +123,7 @@ sycl::event expert_driver(sycl::queue& queue, char jobz, char range, char uplo, 
   double* d = reinterpret_cast<double*>(host_ws);
   double* e = d + f * n;
   if (vectors) ev = usm::laset<T, long, double>(queue, 'A', s.p, s.p, T(0), T(1), work, s.p, {ev});
-  ev = reduce<T>(queue, jobz, uplo, n, a, lda, work, w2, d, e, host_ws, host_ws_size, {ev});
+  ev = reduce<T>(plan, queue, jobz, uplo, n, a, lda, work, w2, d, e, host_ws, host_ws_size, {ev});
   // The tridiagonal to the device, behind Zp: d, then e n elements of T further on.
   double* dd = reinterpret_cast<double*>(work + w2);
   double* de = dd + f * n;
@@ -128,7 +131,7 @@ sycl::event expert_driver(sycl::queue& queue, char jobz, char range, char uplo, 
   ev = usm::copy(queue, static_cast<const double*>(e), de, n, {ev});
   double* Zt = reinterpret_cast<double*>(work + w2 + 2 * n);
   const long solver_at = w2 + 2 * n + zsz;
-  ev = stevx(queue, jobz, range, n, dd, de, vl, vu, il, iu, abstol, m, w, Zt, n,
+  ev = stevx(plan.data_centre, queue, jobz, range, n, dd, de, vl, vu, il, iu, abstol, m, w, Zt, n,
              reinterpret_cast<double*>(work + solver_at), f * (lwork - solver_at), ifail, info,
              reinterpret_cast<double*>(host_ws), {ev});
   if (!vectors) return ev;
@@ -137,7 +140,7 @@ sycl::event expert_driver(sycl::queue& queue, char jobz, char range, char uplo, 
   queue.memcpy(&found, m, sizeof found, ev).wait_and_throw();
   if (found == 0) return ev;
   // Complex Q times the real Zt: Q viewed as a real matrix of 2n rows.
-  return usm::gemm<double, long, double>(queue, 'N', 'N', f * n, found, n, 1.0,
+  return usm::gemm<double, long, double>(plan.blas, queue, 'N', 'N', f * n, found, n, 1.0,
                                          reinterpret_cast<const double*>(work), f * s.p, Zt, n, 0.0,
                                          reinterpret_cast<double*>(z), f * ldz, {ev});
 }
@@ -147,29 +150,29 @@ sycl::event expert_driver(sycl::queue& queue, char jobz, char range, char uplo, 
 namespace stage {
 
 // The road-table bodies: the drivers with the dispatchers' parameter lists, and their sizes.
-inline sycl::event syevd(sycl::queue& queue, char jobz, char uplo, long n, double* a, long lda, double* w, double* work,
-                         long lwork, long* iwork, long liwork, long* info, double* host_ws, long host_len,
-                         const std::vector<sycl::event>& deps) {
-  return dc_driver<double>(queue, jobz, uplo, n, a, lda, w, work, lwork, info, host_ws, host_len, deps);
+inline sycl::event syevd(const eigen_plan<double>& plan, sycl::queue& queue, char jobz, char uplo, long n, double* a,
+                         long lda, double* w, double* work, long lwork, long* iwork, long liwork, long* info,
+                         double* host_ws, long host_len, const std::vector<sycl::event>& deps) {
+  return dc_driver<double>(plan, queue, jobz, uplo, n, a, lda, w, work, lwork, info, host_ws, host_len, deps);
 }
-inline sycl::event heevd(sycl::queue& queue, char jobz, char uplo, long n, cplx* a, long lda, double* w, cplx* work,
-                         long lwork, double* rwork, long lrwork, long* iwork, long liwork, long* info, cplx* host_ws,
-                         long host_len, const std::vector<sycl::event>& deps) {
-  return dc_driver<cplx>(queue, jobz, uplo, n, a, lda, w, work, lwork, info, host_ws, host_len, deps);
+inline sycl::event heevd(const eigen_plan<cplx>& plan, sycl::queue& queue, char jobz, char uplo, long n, cplx* a,
+                         long lda, double* w, cplx* work, long lwork, double* rwork, long lrwork, long* iwork,
+                         long liwork, long* info, cplx* host_ws, long host_len, const std::vector<sycl::event>& deps) {
+  return dc_driver<cplx>(plan, queue, jobz, uplo, n, a, lda, w, work, lwork, info, host_ws, host_len, deps);
 }
-inline sycl::event syevx(sycl::queue& queue, char jobz, char range, char uplo, long n, double* a, long lda, double vl,
-                         double vu, long il, long iu, double abstol, long* m, double* w, double* z, long ldz,
-                         double* work, long lwork, long* iwork, long* ifail, long* info, double* host_ws, long host_len,
-                         const std::vector<sycl::event>& deps) {
-  return expert_driver<double>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
-                               nullptr, iwork, ifail, info, host_ws, host_len, deps);
+inline sycl::event syevx(const eigen_plan<double>& plan, sycl::queue& queue, char jobz, char range, char uplo, long n,
+                         double* a, long lda, double vl, double vu, long il, long iu, double abstol, long* m, double* w,
+                         double* z, long ldz, double* work, long lwork, long* iwork, long* ifail, long* info,
+                         double* host_ws, long host_len, const std::vector<sycl::event>& deps) {
+  return expert_driver<double>(plan, queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work,
+                               lwork, nullptr, iwork, ifail, info, host_ws, host_len, deps);
 }
-inline sycl::event heevx(sycl::queue& queue, char jobz, char range, char uplo, long n, cplx* a, long lda, double vl,
-                         double vu, long il, long iu, double abstol, long* m, double* w, cplx* z, long ldz, cplx* work,
-                         long lwork, double* rwork, long* iwork, long* ifail, long* info, cplx* host_ws, long host_len,
-                         const std::vector<sycl::event>& deps) {
-  return expert_driver<cplx>(queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork,
-                             rwork, iwork, ifail, info, host_ws, host_len, deps);
+inline sycl::event heevx(const eigen_plan<cplx>& plan, sycl::queue& queue, char jobz, char range, char uplo, long n,
+                         cplx* a, long lda, double vl, double vu, long il, long iu, double abstol, long* m, double* w,
+                         cplx* z, long ldz, cplx* work, long lwork, double* rwork, long* iwork, long* ifail, long* info,
+                         cplx* host_ws, long host_len, const std::vector<sycl::event>& deps) {
+  return expert_driver<cplx>(plan, queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work,
+                             lwork, rwork, iwork, ifail, info, host_ws, host_len, deps);
 }
 template <int Which, typename T>
 std::int64_t dc_size(char jobz, char, std::int64_t n, std::int64_t lda) {

@@ -77,11 +77,12 @@ std::vector<unsigned char> package(Generator& g) {
 }  // namespace
 
 template <>
-sycl::kernel* get_stevx<double>(sycl::queue& queue, const std::string& name, const stevx_param& param) {
+sycl::kernel* get_stevx<double>(const data_centre_plan& device, sycl::queue& queue, const std::string& name,
+                                const stevx_param& param) {
   static kernel_cache cache;
   stevx_param key;
   std::memcpy(&key, &param, sizeof key);
-  if (!data_centre_plan(queue).runs) throw tavrin::qorv::exception("lapack", "stevx", name);
+  if (!device.runs) throw tavrin::qorv::exception("lapack", "stevx", name);
   sycl::kernel* kernel = find_or_build(cache, queue, name, &key, int(sizeof key), [&] {
     customGenerator<vemit::Core::Gen7, double> g(name, key);
     return package(g);
@@ -89,14 +90,18 @@ sycl::kernel* get_stevx<double>(sycl::queue& queue, const std::string& name, con
   if (!kernel) throw tavrin::qorv::exception("lapack", "stevx", name);
   return kernel;
 }
+template <>
+sycl::kernel* get_stevx<double>(sycl::queue& queue, const std::string& name, const stevx_param& param) {
+  return get_stevx<double>(data_centre_plan(queue), queue, name, param);
+}
 
 namespace {
 
 // The band update kernel of the record's orientation, or null.
 template <typename T>
-sycl::kernel* band_kernel(sycl::queue& queue, sytrd_sb2st_param const& param) {
+sycl::kernel* band_kernel(const data_centre_plan& device, sycl::queue& queue, sytrd_sb2st_param const& param) {
   static kernel_cache cache;
-  if (!data_centre_plan(queue).runs) return nullptr;
+  if (!device.runs) return nullptr;
   sytrd_sb2st_param key;
   std::memcpy(&key, &param, sizeof key);
   const std::string name = band_kernel_name<T>(key);
@@ -109,13 +114,23 @@ sycl::kernel* band_kernel(sycl::queue& queue, sytrd_sb2st_param const& param) {
 }  // namespace
 
 template <>
+sycl::kernel* get_sytrd_sb2st_block_mqr<double>(const data_centre_plan& device, sycl::queue& queue,
+                                                const sytrd_sb2st_param& param) {
+  return band_kernel<double>(device, queue, param);
+}
+template <>
 sycl::kernel* get_sytrd_sb2st_block_mqr<double>(sycl::queue& queue, const sytrd_sb2st_param& param) {
-  return band_kernel<double>(queue, param);
+  return band_kernel<double>(data_centre_plan(queue), queue, param);
 }
 
 template <>
+sycl::kernel* get_hetrd_hb2st_block_mqr<std::complex<double>>(const data_centre_plan& device, sycl::queue& queue,
+                                                              const hetrd_hb2st_param& param) {
+  return band_kernel<std::complex<double>>(device, queue, param);
+}
+template <>
 sycl::kernel* get_hetrd_hb2st_block_mqr<std::complex<double>>(sycl::queue& queue, const hetrd_hb2st_param& param) {
-  return band_kernel<std::complex<double>>(queue, param);
+  return band_kernel<std::complex<double>>(data_centre_plan(queue), queue, param);
 }
 
 namespace testing {

@@ -87,16 +87,16 @@ inline long sttwr(sycl::queue& queue, long n, long k, const double* lp, const do
 // The generated kernels of inverse iteration, fetched once per phase.
 struct inverse_kernels {
   sycl::kernel *sttwf_gamma, *sttwf, *sttws, *stqrf, *stqrs, *norm, *ort16, *ort8, *ort4;
-  explicit inverse_kernels(sycl::queue& q)
-      : sttwf_gamma(get_stevx<double>(q, "sttwf_gamma", stevx_records::sttwf_gamma)),
-        sttwf(get_stevx<double>(q, "sttwf", stevx_records::sttwf)),
-        sttws(get_stevx<double>(q, "sttws", stevx_records::sttws)),
-        stqrf(get_stevx<double>(q, "stqrf", stevx_records::stqrf)),
-        stqrs(get_stevx<double>(q, "stqrs", stevx_records::stqrs)),
-        norm(get_stevx<double>(q, "norm", stevx_records::norm)),
-        ort16(get_stevx<double>(q, "ort_norm_16", stevx_records::ort_norm_16)),
-        ort8(get_stevx<double>(q, "ort_norm_8", stevx_records::ort_norm_8)),
-        ort4(get_stevx<double>(q, "ort_norm_4", stevx_records::ort_norm_4)) {}
+  inverse_kernels(const data_centre_plan& device, sycl::queue& q)
+      : sttwf_gamma(get_stevx<double>(device, q, "sttwf_gamma", stevx_records::sttwf_gamma)),
+        sttwf(get_stevx<double>(device, q, "sttwf", stevx_records::sttwf)),
+        sttws(get_stevx<double>(device, q, "sttws", stevx_records::sttws)),
+        stqrf(get_stevx<double>(device, q, "stqrf", stevx_records::stqrf)),
+        stqrs(get_stevx<double>(device, q, "stqrs", stevx_records::stqrs)),
+        norm(get_stevx<double>(device, q, "norm", stevx_records::norm)),
+        ort16(get_stevx<double>(device, q, "ort_norm_16", stevx_records::ort_norm_16)),
+        ort8(get_stevx<double>(device, q, "ort_norm_8", stevx_records::ort_norm_8)),
+        ort4(get_stevx<double>(device, q, "ort_norm_4", stevx_records::ort_norm_4)) {}
 };
 
 inline sycl::nd_range<2> groups_of_32(long groups) {
@@ -246,13 +246,13 @@ inline sycl::event inverse_iter(sycl::queue& queue, const inverse_kernels& k, lo
 // w ascending) into the m columns of z. work: lwork >= 7n doubles on the device; hwork: 3n doubles and
 // hiwork: 4n integers on the host. *info: 0, or the first tie group's shortfall of twist rows (see
 // init_vector). Returns with *info final; z is final when the event completes.
-inline sycl::event stein(sycl::queue& queue, long n, const double* d, const double* hd, const double* e,
-                         const double* he, long m, const double* w, const double* hw, double* z, long ldz,
-                         double* work, long lwork, long* info, double* hwork, long* hiwork,
+inline sycl::event stein(const data_centre_plan& device, sycl::queue& queue, long n, const double* d, const double* hd,
+                         const double* e, const double* he, long m, const double* w, const double* hw, double* z,
+                         long ldz, double* work, long lwork, long* info, double* hwork, long* hiwork,
                          const std::vector<sycl::event>& deps) {
   *info = 0;
   if (m < 1) return usm::coalesce(queue, deps);
-  const inverse_kernels k(queue);
+  const inverse_kernels k(device, queue);
   const double ulp = lamch('P'), safmin = lamch('S');
   double onenrm = n == 1 ? std::fabs(hd[0]) : 0;
   for (long i = 0; i < n && n > 1; ++i)
@@ -288,20 +288,21 @@ inline sycl::event stein(sycl::queue& queue, long n, const double* d, const doub
 // zero outside each block's rows. A block whose tie groups got too few twist rows ends the loop with
 // *info = its status plus the eigenvalues before it. hwork, hiwork as for the largest block; they must
 // not overlap isplit or mblk.
-inline sycl::event stein(sycl::queue& queue, long n, const double* d, const double* hd, const double* e,
-                         const double* he, long m, long nsplit, const long* isplit, const long* mblk, const double* w,
-                         const double* hw, double* z, long ldz, double* work, long lwork, long* info, double* hwork,
-                         long* hiwork, const std::vector<sycl::event>& deps) {
+inline sycl::event stein(const data_centre_plan& device, sycl::queue& queue, long n, const double* d, const double* hd,
+                         const double* e, const double* he, long m, long nsplit, const long* isplit, const long* mblk,
+                         const double* w, const double* hw, double* z, long ldz, double* work, long lwork, long* info,
+                         double* hwork, long* hiwork, const std::vector<sycl::event>& deps) {
   *info = 0;
-  if (nsplit == 1) return stein(queue, n, d, hd, e, he, m, w, hw, z, ldz, work, lwork, info, hwork, hiwork, deps);
+  if (nsplit == 1)
+    return stein(device, queue, n, d, hd, e, he, m, w, hw, z, ldz, work, lwork, info, hwork, hiwork, deps);
   sycl::event ev = usm::coalesce(queue, deps);
   for (long i = 0, b0 = 0, c0 = 0; i < nsplit; b0 = isplit[i], ++i) {
     const long b1 = isplit[i], nb = b1 - b0, mi = mblk[i];
     if (mi <= 0) continue;
     long status = 0;
     double* zb = z + c0 * ldz;
-    ev = stein(queue, nb, d + b0, hd + b0, e + b0, he + b0, mi, w + c0, hw + c0, zb + b0, ldz, work, lwork, &status,
-               hwork, hiwork, {ev});
+    ev = stein(device, queue, nb, d + b0, hd + b0, e + b0, he + b0, mi, w + c0, hw + c0, zb + b0, ldz, work, lwork,
+               &status, hwork, hiwork, {ev});
     if (status != 0) {
       *info = status + c0;
       break;

@@ -19,12 +19,14 @@
 
 #include <sycl/sycl.hpp>
 
-#include <qorv/blas_adapter.hpp>
+#include <qorv/blas_wrappers.hpp>
 #include <qorv/host_blas.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/kernels.hpp>
 #include <qorv/opt/eigen_kernels.hpp>
+#include <qorv/plans/data_centre.hpp>
+#include <qorv/plans/device_blas.hpp>
 #include <qorv/types.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 
@@ -90,8 +92,8 @@ void host_gemm(char ta, char tb, long m, long n, long k, T alpha, const T* a, lo
 // rows kd + 1 .. 2kd zero), and with jobz V q := q Q. Returns once ab is final; the event covers the last
 // update of q.
 template <typename T>
-sycl::event to_band(sycl::queue& queue, char jobz, long n, long kd, T* a, long lda, T* ab, long ldab, T* q, long ldq,
-                    T* scratch, T* host_ws, const std::vector<sycl::event>& deps) {
+sycl::event to_band(const device_blas_plan& blas, sycl::queue& queue, char jobz, long n, long kd, T* a, long lda, T* ab,
+                    long ldab, T* q, long ldq, T* scratch, T* host_ws, const std::vector<sycl::event>& deps) {
   const bool vectors = is_v(jobz);
   const char tr = is_complex_v<T> ? 'C' : 'T';
   const long N = n * kd;
@@ -109,10 +111,10 @@ sycl::event to_band(sycl::queue& queue, char jobz, long n, long kd, T* a, long l
     E = usm::copy(queue, nr, ib, static_cast<const T*>(a + t + t * lda), lda, buffer, nr, stage_deps);
     E = usm::copy(queue, static_cast<const T*>(buffer), host_ws, nr * ib, {E});
     if (vectors && p >= 1) {
-      Eq = usm::gemm<T, long, double>(queue, 'N', 'N', n, ib, nr, T(1), q + t * ldq, ldq, previous + nr * kd, nr,
+      Eq = usm::gemm<T, long, double>(blas, queue, 'N', 'N', n, ib, nr, T(1), q + t * ldq, ldq, previous + nr * kd, nr,
                                       T(0), C, n, {Ec, Eq});
-      Eq = usm::gemm<T, long, double>(queue, 'N', tr, n, nr, ib, T(-1), C, n, previous, nr, T(1), q + t * ldq, ldq,
-                                      {Eq});
+      Eq = usm::gemm<T, long, double>(blas, queue, 'N', tr, n, nr, ib, T(-1), C, n, previous, nr, T(1), q + t * ldq,
+                                      ldq, {Eq});
     }
     E.wait_and_throw();
     T* P = host_ws;
@@ -132,15 +134,15 @@ sycl::event to_band(sycl::queue& queue, char jobz, long n, long kd, T* a, long l
       const T* Vd = buffer;
       const T* Wd = buffer + m * kd;
       if constexpr (is_complex_v<T>) {
-        E = usm::hemm<T, long, double>(queue, 'L', 'L', m, k, T(1), A22, lda, Wd, m, T(0), Y, m, {Ec});
-        E = usm::her2k<T, long, double>(queue, 'L', 'C', k, m, T(0.5), Y, m, Wd, m, 0.0, S, k, {E});
-        E = usm::hemm<T, long, double>(queue, 'R', 'L', m, k, T(-0.5), S, k, Vd, m, T(1), Y, m, {E});
-        E = usm::her2k<T, long, double>(queue, 'L', 'N', m, k, T(-1), Vd, m, Y, m, 1.0, A22, lda, {E});
+        E = usm::hemm<T, long, double>(blas, queue, 'L', 'L', m, k, T(1), A22, lda, Wd, m, T(0), Y, m, {Ec});
+        E = usm::her2k<T, long, double>(blas, queue, 'L', 'C', k, m, T(0.5), Y, m, Wd, m, 0.0, S, k, {E});
+        E = usm::hemm<T, long, double>(blas, queue, 'R', 'L', m, k, T(-0.5), S, k, Vd, m, T(1), Y, m, {E});
+        E = usm::her2k<T, long, double>(blas, queue, 'L', 'N', m, k, T(-1), Vd, m, Y, m, 1.0, A22, lda, {E});
       } else {
-        E = usm::symm<T, long, double>(queue, 'L', 'L', m, k, 1.0, A22, lda, Wd, m, 0.0, Y, m, {Ec});
-        E = usm::syr2k<T, long, double>(queue, 'L', 'T', k, m, 0.5, Y, m, Wd, m, 0.0, S, k, {E});
-        E = usm::symm<T, long, double>(queue, 'R', 'L', m, k, -0.5, S, k, Vd, m, 1.0, Y, m, {E});
-        E = usm::syr2k<T, long, double>(queue, 'L', 'N', m, k, -1.0, Vd, m, Y, m, 1.0, A22, lda, {E});
+        E = usm::symm<T, long, double>(blas, queue, 'L', 'L', m, k, 1.0, A22, lda, Wd, m, 0.0, Y, m, {Ec});
+        E = usm::syr2k<T, long, double>(blas, queue, 'L', 'T', k, m, 0.5, Y, m, Wd, m, 0.0, S, k, {E});
+        E = usm::symm<T, long, double>(blas, queue, 'R', 'L', m, k, -0.5, S, k, Vd, m, 1.0, Y, m, {E});
+        E = usm::syr2k<T, long, double>(blas, queue, 'L', 'N', m, k, -1.0, Vd, m, Y, m, 1.0, A22, lda, {E});
       }
     }
     // The panel's band columns: the diagonal block and the triangular factor, walked along diagonals.
@@ -235,15 +237,15 @@ bool generated_band_width(long kd) {
 // on all p rows and the columns c .. p - 1 of the p x p matrix q, which must hold rows and columns up to p
 // (the rows and columns past the order n stay the identity's, since the padding reflectors are zero).
 template <typename T>
-sycl::event launch_block(sycl::queue& queue, long p, long kd, long m, long c, const T* v, const T* tau, T* q, long ldq,
-                         const std::vector<sycl::event>& deps) {
+sycl::event launch_block(const data_centre_plan& device, sycl::queue& queue, long p, long kd, long m, long c,
+                         const T* v, const T* tau, T* q, long ldq, const std::vector<sycl::event>& deps) {
   sycl::kernel* kernel = nullptr;
   const char* routine = nullptr;
   if constexpr (is_complex_v<T>) {
-    kernel = get_hetrd_hb2st_block_mqr<T>(queue, hetrd_hb2st_record(false, static_cast<int32_t>(kd)));
+    kernel = get_hetrd_hb2st_block_mqr<T>(device, queue, hetrd_hb2st_record(false, static_cast<int32_t>(kd)));
     routine = "hetrd_hb2st";
   } else {
-    kernel = get_sytrd_sb2st_block_mqr<T>(queue, sytrd_sb2st_record(false));
+    kernel = get_sytrd_sb2st_block_mqr<T>(device, queue, sytrd_sb2st_record(false));
     routine = "sytrd_sb2st";
   }
   if (kernel == nullptr)
@@ -262,8 +264,8 @@ sycl::event launch_block(sycl::queue& queue, long p, long kd, long m, long c, co
 // (q p x p, p = n rounded up to kd). Returns with d and e final and host_ws no longer read; the event
 // covers the last product.
 template <typename T>
-sycl::event to_tridiagonal(sycl::queue& queue, char jobz, long n, long kd, T* ab, long ldab, double* d, double* e,
-                           T* q, long ldq, T* scratch, T* host_ws, long host_ws_size,
+sycl::event to_tridiagonal(const data_centre_plan& device, sycl::queue& queue, char jobz, long n, long kd, T* ab,
+                           long ldab, double* d, double* e, T* q, long ldq, T* scratch, T* host_ws, long host_ws_size,
                            const std::vector<sycl::event>& deps) {
   const bool vectors = is_v(jobz);
   const long p = padded(n, kd), half = (kd + 1) * p;
@@ -288,7 +290,7 @@ sycl::event to_tridiagonal(sycl::queue& queue, char jobz, long n, long kd, T* ab
     if (!vectors) continue;
     T* Vd = scratch + h * half;
     copied[h] = usm::copy(queue, static_cast<const T*>(V), Vd, m * (kd + 1), b < 2 ? deps : std::vector<sycl::event>{applied[h]});
-    last = generated ? launch_block<T>(queue, p, kd, m, c, Vd, Vd + kd * m, q, ldq, {copied[h], last})
+    last = generated ? launch_block<T>(device, queue, p, kd, m, c, Vd, Vd + kd * m, q, ldq, {copied[h], last})
                      : apply_block<T>(queue, n, kd, m, c, Vd, Vd + kd * m, q, ldq, {copied[h], last});
     applied[h] = last;
   }
@@ -341,8 +343,9 @@ inline void steqr(char compz, long n, double* d, double* e, cplx* z, long ldz, d
 // Eigenvalues of the tridiagonal (d, e) into d, ascending, and with compz V z := z * (its eigenvectors).
 // Returns with d and *info final; z is final when the event completes.
 template <typename T>
-sycl::event stedc(sycl::queue& queue, char compz, long n, double* d, double* e, T* z, long ldz, T* scratch,
-                  T* host_ws, long host_ws_size, long* info, const std::vector<sycl::event>& deps) {
+sycl::event stedc(const device_blas_plan& blas, sycl::queue& queue, char compz, long n, double* d, double* e, T* z,
+                  long ldz, T* scratch, T* host_ws, long host_ws_size, long* info,
+                  const std::vector<sycl::event>& deps) {
   *info = 0;
   const bool vectors = is_v(compz);
   const long nb = block_of<T>;
@@ -372,15 +375,15 @@ sycl::event stedc(sycl::queue& queue, char compz, long n, double* d, double* e, 
     current = usm::copy(queue, area, W, n * mi, i == 0 ? deps : std::vector<sycl::event>{current});
     double* s = reinterpret_cast<double*>(src);
     double* t = reinterpret_cast<double*>(dst);
-    current = usm::gemm_batch_strided<double, long, double>(queue, 'N', 'N', f * n, mi, mi, 1.0, s, f * lds,
-                                                            f * mi * lds, W, mi, mi * mi, 0.0, t, f * ldd,
-                                                            f * mi * ldd, qi, {current});
+    current = usm::gemm_batch_strided<double, long, double>(blas, queue, 'N', 'N', f * n, mi, mi, 1.0, s, f * lds,
+                                                            f * mi * lds, W, mi, mi * mi, 0.0, t, f * ldd, f * mi * ldd,
+                                                            qi, {current});
     if (wi > 0) {
       const long at = n - wi;
       if (i >= 1 && 2 * wi <= li)
         current = usm::copy(queue, n, wi, static_cast<const T*>(src + at * lds), lds, dst + at * ldd, ldd, {current});
       else
-        current = usm::gemm<double, long, double>(queue, 'N', 'N', f * n, wi, wi, 1.0, s + f * at * lds, f * lds,
+        current = usm::gemm<double, long, double>(blas, queue, 'N', 'N', f * n, wi, wi, 1.0, s + f * at * lds, f * lds,
                                                   W + at * mi, mi, 0.0, t + f * at * ldd, f * ldd, {current});
     }
   }

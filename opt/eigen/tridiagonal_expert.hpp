@@ -46,10 +46,10 @@ inline long stevx_host_layout(long n) { return stevx_host_front(n) + 2 * n + std
 // m on the device), with jobz V their eigenvectors into the first m columns of z; info (device) 0 or the
 // status of inverse iteration; with jobz V ifail[0, m) is cleared. Blocks for the host copies and the
 // counts it needs; m, w, z, ifail and info are final when the event completes.
-inline sycl::event stevx(sycl::queue& queue, char jobz, char range, long n, const double* d, const double* e,
-                         double vl, double vu, long il, long iu, double abstol, long* m, double* w, double* z,
-                         long ldz, double* work, long lwork, long* ifail, long* info, double* host_ws,
-                         const std::vector<sycl::event>& deps) {
+inline sycl::event stevx(const data_centre_plan& device, sycl::queue& queue, char jobz, char range, long n,
+                         const double* d, const double* e, double vl, double vu, long il, long iu, double abstol,
+                         long* m, double* w, double* z, long ldz, double* work, long lwork, long* ifail, long* info,
+                         double* host_ws, const std::vector<sycl::event>& deps) {
   sycl::event ev = usm::set(queue, 0L, info, deps);
   if (n == 0) return usm::set(queue, 0L, m, {ev});
   const long W = bisection_points(n), front = stevx_host_front(n);
@@ -63,7 +63,7 @@ inline sycl::event stevx(sycl::queue& queue, char jobz, char range, long n, cons
   ev = usm::copy(queue, e, he, n, {ev});
   ev.wait_and_throw();
   long nwl = 0, nwu = 0, nsplit = 0;
-  ev = stebz(queue, range, n, d, hd, he, vl, vu, il, iu, abstol, &nwl, &nwu, w, &nsplit, isplit, blkcnt, work,
+  ev = stebz(device, queue, range, n, d, hd, he, vl, vu, il, iu, abstol, &nwl, &nwu, w, &nsplit, isplit, blkcnt, work,
              reinterpret_cast<long*>(work + 3 * n + W), host_ws + 2 * n, hint, {ev});
   const long m0 = nwu - nwl;
   const bool vectors = is_v(jobz);
@@ -74,7 +74,7 @@ inline sycl::event stevx(sycl::queue& queue, char jobz, char range, long n, cons
   if (vectors) {
     ev = usm::set_range<long, long>(queue, m0, 0, 0, ifail, {ev});
     long status = 0;
-    ev = stein(queue, n, d, hd, e, he, m0, nsplit, isplit, blkcnt, w, hw, z, ldz, work, lwork, &status,
+    ev = stein(device, queue, n, d, hd, e, he, m0, nsplit, isplit, blkcnt, w, hw, z, ldz, work, lwork, &status,
                host_ws + 3 * n, hint, {ev});
     if (status != 0) ev = usm::set(queue, status, info, {ev});
     if (nsplit > 1) {

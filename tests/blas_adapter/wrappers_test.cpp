@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include <qorv/blas_adapter.hpp>
+#include <qorv/blas_wrappers.hpp>
 #include <qorv/device_blas.hpp>
 #include <qorv/operand.hpp>
 #include <tavrin/qorv/exceptions.hpp>
@@ -46,6 +46,23 @@ std::string spell(char c) {
 }
 
 shape matrix(i64 rows, i64 cols, i64 pad, i64 offset) { return shape{rows, cols, ld_for(rows, pad), offset}; }
+
+// The wrappers' forms without a plan, chosen by their type where a test picks one of two wrappers
+// (each also has a form on a plan).
+template <typename T>
+using buffer_in = const sycl::buffer<T, 1>&;
+template <typename T>
+using usm_trxm = sycl::event (*)(sycl::queue&, char, char, char, char, i64, i64, T, const T*, i64, T*, i64,
+                                 const std::vector<sycl::event>&);
+template <typename T>
+using buf_trxm = void (*)(sycl::queue&, char, char, char, char, i64, i64, T, buffer_in<T>, i64, i64,
+                          sycl::buffer<T, 1>&, i64, i64);
+template <typename T, typename B>
+using usm_two_operand = sycl::event (*)(sycl::queue&, char, char, i64, i64, T, const T*, i64, const T*, i64, B, T*, i64,
+                                        const std::vector<sycl::event>&);
+template <typename T, typename B>
+using buf_two_operand = void (*)(sycl::queue&, char, char, i64, i64, T, buffer_in<T>, i64, i64, buffer_in<T>, i64, i64,
+                                 B, sycl::buffer<T, 1>&, i64, i64);
 
 template <typename T>
 using oracle = qorv_test::callable<void(std::vector<T*>)>;
@@ -211,12 +228,14 @@ void check_trxm() {
                                                   1, 1, 1, 1);
         },
         [&](sycl::queue& q, const std::vector<T*>& p, const std::vector<sycl::event>& deps) {
-          return (Solve ? internal::usm::trsm<T, i64, R> : internal::usm::trmm<T, i64, R>)(
+          return (Solve ? static_cast<usm_trxm<T>>(internal::usm::trsm<T, i64, R>)
+                        : static_cast<usm_trxm<T>>(internal::usm::trmm<T, i64, R>))(
               q, c.side.given, c.uplo.given, c.trans.given, c.diag.given, c.m, c.n, alpha, p[0] + a.offset, a.ld,
               p[1] + b.offset, b.ld, deps);
         },
         [&](sycl::queue& q, const std::vector<sycl::buffer<T, 1>*>& bufs, const std::vector<sycl::event>&) {
-          (Solve ? internal::buf::trsm<T, i64, R> : internal::buf::trmm<T, i64, R>)(
+          (Solve ? static_cast<buf_trxm<T>>(internal::buf::trsm<T, i64, R>)
+                 : static_cast<buf_trxm<T>>(internal::buf::trmm<T, i64, R>))(
               q, c.side.given, c.uplo.given, c.trans.given, c.diag.given, c.m, c.n, alpha, *bufs[0], a.offset, a.ld,
               *bufs[1], b.offset, b.ld);
         });
@@ -234,15 +253,15 @@ TYPED_TEST(Wrappers, SymmetricProduct) {
   using R = real_t<T>;
   constexpr auto usm_op = [] {
     if constexpr (is_complex_v<T>)
-      return internal::usm::hemm<T, i64, R>;
+      return static_cast<usm_two_operand<T, T>>(internal::usm::hemm<T, i64, R>);
     else
-      return internal::usm::symm<T, i64, R>;
+      return static_cast<usm_two_operand<T, T>>(internal::usm::symm<T, i64, R>);
   }();
   constexpr auto buf_op = [] {
     if constexpr (is_complex_v<T>)
-      return internal::buf::hemm<T, i64, R>;
+      return static_cast<buf_two_operand<T, T>>(internal::buf::hemm<T, i64, R>);
     else
-      return internal::buf::symm<T, i64, R>;
+      return static_cast<buf_two_operand<T, T>>(internal::buf::symm<T, i64, R>);
   }();
   const T alpha = make_value<T>(0.5, 0.25), beta = make_value<T>(-0.75, 1.0);
   struct xymm_case {
@@ -287,15 +306,15 @@ TYPED_TEST(Wrappers, RankTwoUpdate) {
   using beta_t = std::conditional_t<is_complex_v<T>, R, T>;
   constexpr auto usm_op = [] {
     if constexpr (is_complex_v<T>)
-      return internal::usm::her2k<T, i64, R>;
+      return static_cast<usm_two_operand<T, beta_t>>(internal::usm::her2k<T, i64, R>);
     else
-      return internal::usm::syr2k<T, i64, R>;
+      return static_cast<usm_two_operand<T, beta_t>>(internal::usm::syr2k<T, i64, R>);
   }();
   constexpr auto buf_op = [] {
     if constexpr (is_complex_v<T>)
-      return internal::buf::her2k<T, i64, R>;
+      return static_cast<buf_two_operand<T, beta_t>>(internal::buf::her2k<T, i64, R>);
     else
-      return internal::buf::syr2k<T, i64, R>;
+      return static_cast<buf_two_operand<T, beta_t>>(internal::buf::syr2k<T, i64, R>);
   }();
   const T alpha = make_value<T>(0.75, -0.25);
   const beta_t beta = static_cast<beta_t>(-0.5);
@@ -463,14 +482,18 @@ TEST(DeviceBlasErrors, StandInRefusalsBecomeTheLibrarysOwn) {
   std::fill(a, a + 16, 1.0);
   // lda 2 below m = 4.
   expect_library_error(
-      [&] { blas3::gemm(q, blas3::bit61_style, nt, nt, 4, 4, 4, 1.0, operand(a), 2, operand(a), 4, 0.0, operand(a), 4); },
+      [&] {
+        blas3::gemm(q, blas3::bit61_plan, nt, nt, 4, 4, 4, 1.0, operand(a), 2, operand(a), 4, 0.0, operand(a), 4);
+      },
       "USM");
   for (int i = 0; i < 16; ++i) EXPECT_EQ(a[i], 1.0);
   sycl::free(a, q);
   sycl::buffer<double, 1> b{sycl::range<1>(16)};
   expect_library_error(
-      [&] { blas3::gemm(q, blas3::bit61_style, nt, nt, 4, 4, 4, 1.0, operand(b, 0), 2, operand(b, 0), 4, 0.0,
-                        operand(b, 0), 4); },
+      [&] {
+        blas3::gemm(q, blas3::bit61_plan, nt, nt, 4, 4, 4, 1.0, operand(b, 0), 2, operand(b, 0), 4, 0.0, operand(b, 0),
+                    4);
+      },
       "buffers");
 }
 

@@ -69,6 +69,10 @@ find api internal opt emitter ucf include -type f \( -name '*.hpp' -o -name '*.c
       }
       next if @head && ($head[0] eq "namespace" || ($head[0] eq "inline" && ($head[1] // "") eq "namespace")
                         || ($head[0] eq "extern" && ($head[1] // "") eq "\"\""));
+      # A namespace block after an instantiation line (which ends in the call of a macro, not a `;`): what follows
+      # its last `namespace` is its name alone.
+      my ($ns) = grep { $head[$_] eq "namespace" } reverse 0 .. $#head;
+      next if defined $ns && !grep { $_ !~ $word && $_ ne "::" } @head[$ns + 1 .. $#head];
       return "a statement" if @head && $statement{$head[0]};
       for my $k (0 .. $#head) {
         return "a class body" if $head[$k] =~ /^(?:struct|class|union)$/ && ($k == 0 || $head[$k - 1] ne "enum");

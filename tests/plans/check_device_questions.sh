@@ -17,14 +17,13 @@
 #    reads the fields its routine's plan computed once (a switch on plan.way with a case per road,
 #    plan.host_task, runs_on_device(plan.way) in the plan, ...) and passes them down.
 # The code written for the data-centre GPU alone reads data_centre_plan (include/qorv/plans/data_centre.hpp).
-# Plan code: include/qorv/plan.hpp, include/qorv/plans/, the architecture queries' definitions
-# (internal/device_arch.cpp), and the headers that hold the LU, solve, Cholesky and batched LU plans.
+# Plan code: include/qorv/plan.hpp, include/qorv/plans/ (every family's plans) and the architecture
+# queries' definitions (internal/device_arch.cpp).
 # The OpenCL library's forwarders (include/qorv/cl_loader.h, internal/qorv_cl_wrappers.cpp) pass a
 # caller's own OpenCL queries on. Comments are left out, so that a file may still say what it does not ask.
 # Usage: check_device_questions.sh <source root>
 set -euo pipefail
-plan_code=(include/qorv/plan.hpp include/qorv/plans/ internal/device_arch.cpp
-           include/qorv/getrf.hpp include/qorv/getrs.hpp include/qorv/potrf.hpp include/qorv/lu_batch.hpp)
+plan_code=(include/qorv/plan.hpp include/qorv/plans/ internal/device_arch.cpp)
 properties='local_mem_size|local_mem_type|max_work_group_size|max_work_item_sizes|max_compute_units|sub_group_sizes'
 properties+='|max_num_sub_groups|global_mem_size|max_mem_alloc_size|device_type|max_clock_frequency|vendor_id'
 properties+='|preferred_work_group_size_multiple|compile_work_group_size|private_mem_size|driver_version'

@@ -72,10 +72,10 @@ TEST(Plans, RoadsByDeviceKindCodeAndOrder) {
     same(li::eigen_plan<double>::standard(q, true, 'N', 2000).way, kind);
     same(li::generalized_plan(q, 1).way, c.generalized_small);
     same(li::generalized_plan(q, 2).way, c.generalized_large);
-    same(li::device_blas_plan(q, true).way, c.blas_skipping);
-    same(li::device_blas_plan(q, false).way, c.blas_calling);
-    EXPECT_EQ(li::device_blas_plan(q, true).host_task, c.blas_skipping == road::host_task);
-    EXPECT_FALSE(li::device_blas_plan(q, false).host_task);
+    same(li::device_blas_plan(q, li::device_blas::lu_style).way, c.blas_skipping);
+    same(li::device_blas_plan(q, li::device_blas::bit61_style).way, c.blas_calling);
+    EXPECT_EQ(li::device_blas_plan(q, li::device_blas::lu_style).host_task, c.blas_skipping == road::host_task);
+    EXPECT_FALSE(li::device_blas_plan(q, li::device_blas::bit61_style).host_task);
     EXPECT_EQ(li::laset_batch_plan(q).tile, c.laset_tile);
   }
   gpu_testing::clear_device_answers();

@@ -11,6 +11,7 @@
 
 using namespace eigen_test;
 namespace stage = tavrin::qorv::lapack::internal::usm::opt::stage;
+namespace li = tavrin::qorv::lapack::internal;
 namespace gpu_testing = tavrin::qorv::gpu::testing;
 
 namespace {
@@ -86,8 +87,8 @@ TEST(ExpertSteps, TridiagonalSolverMatchesTheHostLapack) {
     on_device<double> d(q, t.d), e(q, t.e), w(q, size_t(n)), z(q, size_t(n * n)), work(q, size_t(lwork));
     on_device<long> m(q, std::vector<long>{-1}), info(q, std::vector<long>{-1}), ifail(q, std::vector<long>(n, 9));
     double* hws = sycl::malloc_host<double>(size_t(host), q);
-    stage::stevx(q, c.jobz, c.range, n, d.p, e.p, vl, vu, c.il, c.iu, 0.0, m.p, w.p, z.p, n, work.p, lwork, ifail.p,
-                 info.p, hws, {})
+    stage::stevx(li::data_centre_plan(q), q, c.jobz, c.range, n, d.p, e.p, vl, vu, c.il, c.iu, 0.0, m.p, w.p, z.p, n,
+                 work.p, lwork, ifail.p, info.p, hws, {})
         .wait_and_throw();
     sycl::free(hws, q);
     ASSERT_EQ(m.get(1)[0], want);
@@ -165,8 +166,8 @@ TEST(ExpertSteps, EarlierTieGroupFailureKept) {
   std::vector<double> hwork(3 * n);
   std::vector<long> hiwork(4 * n, -12345);
   long info = -1;
-  stage::stein(q, n, dd.p, d.data(), ed.p, e.data(), m, wd.p, w.data(), z.p, n, work.p, 2 * n + 5 * n * m, &info,
-               hwork.data(), hiwork.data(), {})
+  stage::stein(li::data_centre_plan(q), q, n, dd.p, d.data(), ed.p, e.data(), m, wd.p, w.data(), z.p, n, work.p,
+               2 * n + 5 * n * m, &info, hwork.data(), hiwork.data(), {})
       .wait_and_throw();
   EXPECT_EQ(info, 3);
   const std::vector<double> Z = z.get(size_t(n * m));

@@ -12,6 +12,7 @@
 
 using namespace eigen_test;
 namespace stage = tavrin::qorv::lapack::internal::usm::opt::stage;
+namespace li = tavrin::qorv::lapack::internal;
 namespace gpu_testing = tavrin::qorv::gpu::testing;
 
 namespace {
@@ -119,7 +120,8 @@ TYPED_TEST(TwoStageEigen, BandToTridiagonalByTheGeneratedKernel) {
     for (long k = 0; k < p * p; ++k) z[k] = k % (p + 1) == 0 ? T(1) : T(0);
     std::vector<double> d(n), e(n);
     const auto simulated = tavrin::qorv::gpu::testing::simulated_instructions();
-    stage::to_tridiagonal<T>(q, 'V', n, kd, ab.data(), ldab, d.data(), e.data(), z, p, scratch, host_ws, host_len, {})
+    stage::to_tridiagonal<T>(li::data_centre_plan(q), q, 'V', n, kd, ab.data(), ldab, d.data(), e.data(), z, p, scratch,
+                             host_ws, host_len, {})
         .wait_and_throw();
     EXPECT_GT(tavrin::qorv::gpu::testing::simulated_instructions(), simulated);
     std::vector<T> Q(n * n);
@@ -170,7 +172,9 @@ TYPED_TEST(TwoStageEigen, DivideAndConquerOfTridiagonals) {
     T* host_ws = sycl::malloc_host<T>(host_len, q);
     for (long k = 0; k < ldz * n; ++k) z[k] = k % (ldz + 1) == 0 ? T(1) : T(0);
     long info = -1;
-    stage::stedc<T>(q, 'V', n, d.data(), e.data(), z, ldz, scratch, host_ws, host_len, &info, {}).wait_and_throw();
+    stage::stedc<T>(li::device_blas_plan(q, li::device_blas::lu_style), q, 'V', n, d.data(), e.data(), z, ldz, scratch,
+                    host_ws, host_len, &info, {})
+        .wait_and_throw();
     std::vector<T> got(z, z + ldz * n);
     sycl::free(z, q);
     sycl::free(scratch, q);
@@ -200,7 +204,9 @@ TYPED_TEST(TwoStageEigen, FullToBandOfNarrowPanels) {
   std::vector<T> ab(ldab * n);
   std::copy(a0.begin(), a0.end(), a);
   for (long k = 0; k < n * n; ++k) z[k] = k % (n + 1) == 0 ? T(1) : T(0);
-  stage::to_band<T>(q, 'V', n, kd, a, n, ab.data(), ldab, z, n, scratch, host_ws, {}).wait_and_throw();
+  stage::to_band<T>(li::device_blas_plan(q, li::device_blas::lu_style), q, 'V', n, kd, a, n, ab.data(), ldab, z, n,
+                    scratch, host_ws, {})
+      .wait_and_throw();
   const std::vector<T> Q(z, z + n * n);
   sycl::free(a, q);
   sycl::free(z, q);

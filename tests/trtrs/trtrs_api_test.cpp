@@ -7,7 +7,7 @@
 #include "../common/device_array.hpp"
 #include "../common/matrix_compare.hpp"
 
-#include <qorv/trtrs_front.hpp>
+#include "../../api/trtrs/trtrs.hpp"
 #include "../getrf/lu_support.hpp"
 
 namespace lu_test {
@@ -158,9 +158,8 @@ TEST(TrtrsMiddle, InfoSlotLiesInsideTheCallersPartOfTheScratchpad) {
   std::vector<double> pad(off + 2, -7.0);
   {
     sycl::buffer<double, 1> ba(a.data(), a.size()), bb(b.data(), b.size()), bs(pad.data(), pad.size());
-    tavrin::qorv::lapack::internal::buf::trtrs<double, long, double>(q, uplo::upper, transpose::nontrans,
-                                                                     diag::nonunit, n, 1L, ba, 0L, n, bb, 0L, n, bs,
-                                                                     off, 2L);
+    tavrin::qorv::lapack::front::trtrs<double, long, double>(q, uplo::upper, transpose::nontrans, diag::nonunit, n, 1L,
+                                                             ba, 0L, n, bb, 0L, n, bs, off, 2L);
   }
   for (long i = 0; i < off; ++i) EXPECT_EQ(pad[i], -7.0) << i;
   long info = 0;

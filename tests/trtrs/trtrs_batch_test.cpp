@@ -517,14 +517,15 @@ TYPED_TEST(TrtrsBatch, SingleFrontAppliesOffsets) {
         auto bv = ucf::usm_matrix(db.p, s.n, s.nrhs, s.ldb);
         auto sv = ucf::usm_vector(ds.p, slot<T> * long(sizeof(T)));
         av.offset = bv.offset = sv.offset = off;
-        ucf::trtrs<T>(q, s.ul, s.tr, s.dg, s.n, s.nrhs, ucf::operand_of(av), s.lda, ucf::operand_of(bv), s.ldb,
-                      ucf::operand_of(sv), slot<T>, {})
+        ucf::trtrs<T>(lapack::internal::solve_plan(q, s.n, lapack::internal::memory::usm), q, s.ul, s.tr, s.dg, s.n,
+                      s.nrhs, ucf::operand_of(av), s.lda, ucf::operand_of(bv), s.ldb, ucf::operand_of(sv), slot<T>, {})
             .wait();
         got = db.read(b.size());
       } else {
         sycl::buffer<T, 1> ba(a.data(), a.size()), bb(got.data(), got.size()), bs(pad.data(), pad.size());
-        ucf::trtrs<T>(q, s.ul, s.tr, s.dg, s.n, s.nrhs, lapack::internal::operand(ba, off), s.lda,
-                      lapack::internal::operand(bb, off), s.ldb, lapack::internal::operand(bs, off), slot<T>, {});
+        ucf::trtrs<T>(lapack::internal::solve_plan(q, s.n, lapack::internal::memory::buf), q, s.ul, s.tr, s.dg, s.n,
+                      s.nrhs, lapack::internal::operand(ba, off), s.lda, lapack::internal::operand(bb, off), s.ldb,
+                      lapack::internal::operand(bs, off), slot<T>, {});
       }
       expect_solved(s, want, got, off);
       for (long k = 0; k < off; ++k) EXPECT_EQ(got[k], T(9));

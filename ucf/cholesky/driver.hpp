@@ -67,7 +67,7 @@ sycl::event blocked(const potrf_leaves<T, S, SI>& leaves, sycl::queue& queue, st
   using R = lapack::real_t<T>;
   const qorv::transpose herm = lapack::is_complex_v<T> ? qorv::transpose::conjtrans : qorv::transpose::trans;
   namespace blas3 = lapack::internal::device_blas;
-  constexpr blas3::style st = blas3::bit61_style;
+  constexpr lapack::internal::device_blas_plan st = blas3::bit61_plan;
   if (n <= 0) return block;
   // A width below 1 would never advance; such a caller gets single columns.
   const std::int64_t width = std::max<std::int64_t>(nb, 1);

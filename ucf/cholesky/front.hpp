@@ -101,9 +101,14 @@ sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, 
   return potrf_dispatch<T>(internal::potrf_plan<T>(queue, n), queue, uplo, n, a, lda, info, deps);
 }
 
-template <typename T, api M>
-sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
-                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+namespace cholesky {
+
+// The front's checks and frame around the factorization of a matrix of order n > 0, which
+// factor(a, info) runs on the operand handles of the matrix and of the scratchpad's info word.
+template <typename T, api M, typename Factor>
+sycl::event potrf_front(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                        mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps,
+                        const Factor& factor) {
   const auto fail = [](std::int64_t position, const char* name) {
     utility::throw_invalid_argument("potrf", position, name);
   };
@@ -118,15 +123,36 @@ sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
   check_view("potrf", 6, "scratchpad", scratchpad, required);
 
   return internal::timed_usm_call(
-      queue, deps, internal::verbose_wait::mode_2, cholesky::log_name,
+      queue, deps, internal::verbose_wait::mode_2, log_name,
       [&] {
         if (n == 0) return utility::fold(queue, deps);
-        const internal::potrf_plan<T> plan(queue, n);
         // The whole scratchpad seen as ints (its byte size is a multiple of 4 for every T): the slot
         // is element 0, and unlike a sub-buffer this also serves a scratchpad that is a sub-buffer.
-        return potrf_dispatch<T>(plan, queue, uplo, n, operand_of(a), lda, operand_of(info_word(scratchpad)), deps);
+        return factor(operand_of(a), operand_of(info_word(scratchpad)));
       },
       "uplo", uplo, "n", n, "a", a, "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
+}
+
+}  // namespace cholesky
+
+template <typename T, api M>
+sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
+                  mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return cholesky::potrf_front<T, M>(queue, uplo, n, a, lda, scratchpad, scratchpad_size, deps,
+                                     [&](auto matrix, auto info) {
+                                       const internal::potrf_plan<T> plan(queue, n);
+                                       return potrf_dispatch<T>(plan, queue, uplo, n, matrix, lda, info, deps);
+                                     });
+}
+
+template <typename T, api M>
+sycl::event potrf(const internal::potrf_plan<T>& plan, sycl::queue& queue, qorv::uplo uplo, std::int64_t n,
+                  mem<T, M, 2> a, std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
+  return cholesky::potrf_front<T, M>(queue, uplo, n, a, lda, scratchpad, scratchpad_size, deps,
+                                     [&](auto matrix, auto info) {
+                                       return potrf_dispatch<T>(plan, queue, uplo, n, matrix, lda, info, deps);
+                                     });
 }
 
 // One element of T in every mode; only the checks and the names they report differ.
@@ -153,6 +179,9 @@ std::int64_t potrf_scratchpad_size(sycl::queue& queue, qorv::uplo uplo, std::int
   X template sycl::event potrf<T, M>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a,            \
                                      std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,        \
                                      const std::vector<sycl::event>& deps);                                          \
+  X template sycl::event potrf<T, M>(const internal::potrf_plan<T>& plan, sycl::queue& queue, qorv::uplo uplo,      \
+                                     std::int64_t n, mem<T, M, 2> a, std::int64_t lda, mem<T, M, 1> scratchpad,      \
+                                     std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);            \
   X template sycl::event potrf_dispatch<T, S, SI>(sycl::queue& queue, qorv::uplo uplo, std::int64_t n,             \
                                                   internal::operand<S> a, std::int64_t lda,                          \
                                                   internal::operand<SI> info, const std::vector<sycl::event>& deps); \

@@ -1,7 +1,8 @@
 // Grouped batched Cholesky factorization (USM): the matrices of all groups in flight at once
 // (in_flight.hpp; in verbose mode, or for a group with a null matrix, the group's matrices factored in
-// turn by the single-matrix front, which writes a line per matrix or refuses the null one); the
-// failures collected into one batch error.
+// turn by the single-matrix front on the group's plan, which writes a line per matrix or refuses the
+// null one); the plans of every group built once for the call; the failures collected into one batch
+// error.
 #pragma once
 
 #include <algorithm>
@@ -71,6 +72,7 @@ sycl::event potrf_batch_group(sycl::queue& queue, sptr::span<const qorv::uplo, s
     // Groups that may run in flight are all submitted before one wait; a group factored one matrix at
     // a time first collects them, so that the failures stay in matrix order.
     cholesky_batch::in_flight<T> batch(queue);
+    const internal::potrf_batch_group_plan<T> plans(queue, n_of, size_of, group_count);
     I first = 0;  // index of the group's first matrix across all groups
     for (I g = 0; g < group_count; ++g) {
       const I size = size_of[g];
@@ -82,7 +84,7 @@ sycl::event potrf_batch_group(sycl::queue& queue, sptr::span<const qorv::uplo, s
       const auto ptrs = utility::make_host_accessible(queue, group_ptrs, ptr_copy, size, group_deps);
       // A null matrix is refused by the single-matrix front, in its turn.
       const bool all_present = std::none_of(ptrs.addr(), ptrs.addr() + size, [](T* p) { return p == nullptr; });
-      const internal::potrf_batch_plan<T> plan(queue, n_of[g], size, internal::memory::usm);
+      const internal::potrf_batch_plan<T>& plan = plans.groups[static_cast<std::size_t>(g)];
       if (all_present && plan.in_flight) {
         cholesky_batch::batch_layout<T> layout;
         layout.ptrs = a.ptr + a.offset + first;
@@ -97,8 +99,8 @@ sycl::event potrf_batch_group(sycl::queue& queue, sptr::span<const qorv::uplo, s
       for (I j = 0; j < size; ++j) {
         failed.attempt(first + j, [&] {
           const mem<T, api::usm, 2> matrix = cholesky_batch::matrix_at(ptrs.addr()[j], n_of[g], lda_of[g]);
-          closing[j + 1] = potrf<T, api::usm>(queue, uplo_of[g], n_of[g], matrix, lda_of[g], scratchpad,
-                                              scratchpad_size, group_deps);
+          closing[j + 1] = potrf<T, api::usm>(plan.single, queue, uplo_of[g], n_of[g], matrix, lda_of[g],
+                                              scratchpad, scratchpad_size, group_deps);
           closing[j + 1].wait();
         });
       }

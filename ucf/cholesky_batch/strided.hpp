@@ -1,6 +1,6 @@
 // Strided batched Cholesky factorization: every matrix in flight at once (in_flight.hpp) where the
 // batch's potrf_batch_plan says so; otherwise (verbose mode, larger buffer batches on a GPU) the
-// single-matrix front runs on each matrix in turn; either way the failures are collected into one
+// single-matrix front runs on each matrix in turn, on the batch plan's single-matrix plan; either way the failures are collected into one
 // batch error.
 #pragma once
 
@@ -63,8 +63,8 @@ sycl::event potrf_batch_strided(sycl::queue& queue, qorv::uplo uplo, std::int64_
     // Each single-matrix call has read its info word back before it returns, so the next matrix may
     // reuse the scratchpad.
     return detail::for_each_strided(queue, batchsize, name, [&](I i) {
-      return potrf<T, M>(queue, uplo, n, matrix_view(a, a.offset + i * stride_a, n, n, lda), lda, scratchpad,
-                         scratchpad_size, deps);
+      return potrf<T, M>(plan.single, queue, uplo, n, matrix_view(a, a.offset + i * stride_a, n, n, lda), lda,
+                         scratchpad, scratchpad_size, deps);
     });
   };
   return detail::timed_batch({queue, deps, name, "tavrin::qorv::lapack::potrf_batch"}, run, "uplo", uplo, "n", n, "a", a,

@@ -98,7 +98,7 @@ struct lauum_steps {
 
   static constexpr qorv::transpose ct = adjoint_op<T>;
   static constexpr qorv::transpose nt = qorv::transpose::nontrans;
-  static constexpr lapack::internal::device_blas::style st = lapack::internal::device_blas::bit61_style;
+  static constexpr lapack::internal::device_blas_plan st = lapack::internal::device_blas::bit61_plan;
 
   lapack::internal::operand<S> at(std::int64_t r, std::int64_t c) const { return a + (r + c * lda); }
 

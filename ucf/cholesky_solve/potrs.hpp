@@ -117,7 +117,7 @@ sycl::event potrs_dispatch(const internal::potrs_plan<T>& plan, sycl::queue& que
     const transpose adjoint = is_complex_v<T> ? transpose::conjtrans : transpose::trans;
     namespace blas3 = internal::device_blas;
     auto solve = [&](transpose t, const std::vector<sycl::event>& after) {
-      return blas3::trsm(queue, blas3::bit61_style, side::left, upper_lower, t, diag::nonunit, n, nrhs, T(1), a, lda, b,
+      return blas3::trsm(queue, blas3::bit61_plan, side::left, upper_lower, t, diag::nonunit, n, nrhs, T(1), a, lda, b,
                          ldb, after);
     };
     const sycl::event e = solve(lower ? transpose::nontrans : adjoint, deps);

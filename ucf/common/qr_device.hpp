@@ -148,14 +148,14 @@ sycl::event to_device_blocks(sycl::queue& queue, const T* src, operand<S> dst, s
 }
 
 // C := alpha op(A) op(B) + beta C on the GPU BLAS (C m x n, k inner) through the library's device-BLAS
-// adapter. USM calls start after deps; buffer calls are ordered by the runtime's tracking of the
-// three buffers.
+// adapter, on the BLAS plan its routine's plan carries. USM calls start after deps; buffer calls are
+// ordered by the runtime's tracking of the three buffers.
 template <typename T, typename SA, typename SB, typename SC>
-sycl::event gemm(sycl::queue& queue, qorv::transpose ta, qorv::transpose tb, std::int64_t m, std::int64_t n,
-                 std::int64_t k, T alpha, operand<SA> a, std::int64_t lda, operand<SB> b, std::int64_t ldb, T beta,
-                 operand<SC> c, std::int64_t ldc, const std::vector<sycl::event>& deps) {
-  return internal::device_blas::gemm<T>(queue, internal::device_blas::lu_style, ta, tb, m, n, k, alpha, a, lda, b,
-                                        ldb, beta, c, ldc, deps);
+sycl::event gemm(const internal::device_blas_plan& blas, sycl::queue& queue, qorv::transpose ta, qorv::transpose tb,
+                 std::int64_t m, std::int64_t n, std::int64_t k, T alpha, operand<SA> a, std::int64_t lda,
+                 operand<SB> b, std::int64_t ldb, T beta, operand<SC> c, std::int64_t ldc,
+                 const std::vector<sycl::event>& deps) {
+  return internal::device_blas::gemm<T>(queue, blas, ta, tb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, deps);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf::qr

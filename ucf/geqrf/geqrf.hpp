@@ -90,7 +90,7 @@ sycl::event geqrf_dispatch(const internal::geqrf_plan& plan, sycl::queue& queue,
                            internal::operand<S> a, std::int64_t lda, internal::operand<S> tau,
                            internal::operand<S> scratchpad, std::int64_t lwork, const std::vector<sycl::event>& deps) {
   if (m == 0 || n == 0) return utility::fold(queue, deps);
-  if (plan.device) return geqrf_wy_lookahead_hybrid<T, S>(queue, m, n, a, lda, tau, scratchpad, deps);
+  if (plan.device) return geqrf_wy_lookahead_hybrid<T, S>(plan.blas, queue, m, n, a, lda, tau, scratchpad, deps);
   return qr::host_path<T, S>(queue, m, n, a, lda, tau, scratchpad, lwork, deps);
 }
 
@@ -223,9 +223,9 @@ std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int6
       tavrin::qorv::lapack::internal::operand<S>, std::int64_t, tavrin::qorv::lapack::internal::operand<S>, \
       tavrin::qorv::lapack::internal::operand<S>, std::int64_t, const std::vector<sycl::event>&);           \
   template sycl::event tavrin::qorv::lapack::ucf::geqrf_wy_lookahead_hybrid<T, S>(                          \
-      sycl::queue&, std::int64_t, std::int64_t, tavrin::qorv::lapack::internal::operand<S>, std::int64_t,   \
-      tavrin::qorv::lapack::internal::operand<S>, tavrin::qorv::lapack::internal::operand<S>,               \
-      const std::vector<sycl::event>&);
+      const tavrin::qorv::lapack::internal::device_blas_plan&, sycl::queue&, std::int64_t, std::int64_t,    \
+      tavrin::qorv::lapack::internal::operand<S>, std::int64_t, tavrin::qorv::lapack::internal::operand<S>, \
+      tavrin::qorv::lapack::internal::operand<S>, const std::vector<sycl::event>&);
 
 #define QORV_GEQRF(T, R, p)                                                                                         \
   QORV_GEQRF_MODEL(T, tavrin::qorv::lapack::ucf::api::usm, T*)                                                      \

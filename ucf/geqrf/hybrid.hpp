@@ -80,9 +80,9 @@ sycl::event one_panel(sycl::queue& queue, std::int64_t m, std::int64_t n, operan
 
 // n > nb: the panel loop with a look-ahead of one panel.
 template <typename T, typename S>
-sycl::event panel_loop(sycl::queue& queue, std::int64_t m, std::int64_t n, operand<S> a, std::int64_t lda,
-                       operand<S> tau, operand<S> scratch, std::int64_t ldm, std::int64_t ldn,
-                       std::int64_t tau_len, const std::vector<sycl::event>& deps) {
+sycl::event panel_loop(const internal::device_blas_plan& blas, sycl::queue& queue, std::int64_t m, std::int64_t n,
+                       operand<S> a, std::int64_t lda, operand<S> tau, operand<S> scratch, std::int64_t ldm,
+                       std::int64_t ldn, std::int64_t tau_len, const std::vector<sycl::event>& deps) {
   using sptr::host_span;
   const std::int64_t k = std::min(m, n);
   const std::int64_t P = checked_product(nb, ldm), Q = checked_product(nb, ldn);
@@ -142,10 +142,10 @@ sycl::event panel_loop(sycl::queue& queue, std::int64_t m, std::int64_t n, opera
       const operand<S> trail = a + (r0 + (c0 + 2 * nb) * lda);
       // W := A_trail^H V, then A_trail := A_trail - Y W^H = (I - V T^H V^H) A_trail.
       const sycl::event ev_w =
-          gemm<T>(queue, qorv::transpose::conjtrans, qorv::transpose::nontrans, trail_cols, nref, rows, T(1), trail,
-                  lda, dev_panel + row_off, buf_ld, T(0), dev_w, ldw, {ev_panel, ev_y, ev_trailing});
-      ev_trailing = gemm<T>(queue, qorv::transpose::nontrans, qorv::transpose::conjtrans, rows, trail_cols, nref, T(-1),
-                            dev_y, buf_ld, dev_w, ldw, T(1), trail, lda, {ev_w});
+          gemm<T>(blas, queue, qorv::transpose::conjtrans, qorv::transpose::nontrans, trail_cols, nref, rows, T(1),
+                  trail, lda, dev_panel + row_off, buf_ld, T(0), dev_w, ldw, {ev_panel, ev_y, ev_trailing});
+      ev_trailing = gemm<T>(blas, queue, qorv::transpose::nontrans, qorv::transpose::conjtrans, rows, trail_cols, nref,
+                            T(-1), dev_y, buf_ld, dev_w, ldw, T(1), trail, lda, {ev_w});
     }
     if (next_cols > 0) {
       ev_next.wait();
@@ -183,15 +183,16 @@ std::int64_t geqrf_hybrid_scratchpad(std::int64_t m, std::int64_t n) {
 }
 
 template <typename T, typename S>
-sycl::event geqrf_wy_lookahead_hybrid(sycl::queue& queue, std::int64_t m, std::int64_t n, internal::operand<S> a,
-                                      std::int64_t lda, internal::operand<S> tau, internal::operand<S> scratchpad,
+sycl::event geqrf_wy_lookahead_hybrid(const internal::device_blas_plan& blas, sycl::queue& queue, std::int64_t m,
+                                      std::int64_t n, internal::operand<S> a, std::int64_t lda,
+                                      internal::operand<S> tau, internal::operand<S> scratchpad,
                                       const std::vector<sycl::event>& deps) {
   if (m == 0 || n == 0) return utility::fold(queue, deps);
   const std::int64_t ldm = geqrf_padded_ld<T>(m), ldn = geqrf_padded_ld<T>(n);
   const std::int64_t tau_len =
       utility::checked_product(qr::ceil_div(std::min(m, n), qr::granule<T>), qr::granule<T>);
   if (n <= qr::nb) return qr::one_panel<T, S>(queue, m, n, a, lda, tau, scratchpad, ldm, tau_len, deps);
-  return qr::panel_loop<T, S>(queue, m, n, a, lda, tau, scratchpad, ldm, ldn, tau_len, deps);
+  return qr::panel_loop<T, S>(blas, queue, m, n, a, lda, tau, scratchpad, ldm, ldn, tau_len, deps);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf

@@ -84,8 +84,9 @@ sycl::event host_road(sycl::queue& queue, std::shared_ptr<const groups> gs, usm_
   });
 }
 
-// One launch for the whole batch, sub-groups of S lanes. The group table (and the group of every
-// matrix when there are several groups) lives in host USM until a task after the launch frees it.
+// One launch for the whole batch, sub-groups of S lanes, as many to a work-group as the plan's
+// work-group size holds. The group table (and the group of every matrix when there are several
+// groups) lives in host USM until a task after the launch frees it.
 template <typename T, int S>
 sycl::event fused_road(sycl::queue& queue, const groups& gs, const internal::getrs_batch_group_plan<T>& plan,
                        usm_span<const T* const> a, usm_span<const I* const> ipiv, usm_span<T*> b,
@@ -107,7 +108,7 @@ sycl::event fused_road(sycl::queue& queue, const groups& gs, const internal::get
 
   sycl::event launched;
   try {
-    const I sg_per_wg = std::max<I>(1, std::min<I>(plan.work_group_limit, 1024) / S);
+    const I sg_per_wg = std::max<I>(1, plan.most_items / S);
     const I groups_needed = (total + sg_per_wg - 1) / sg_per_wg;
     const sycl::nd_range<1> shape(static_cast<std::size_t>(groups_needed * sg_per_wg * S),
                                   static_cast<std::size_t>(sg_per_wg * S));
@@ -172,7 +173,7 @@ sycl::event per_group_road(sycl::queue& queue, const groups& gs, const internal:
     const std::int32_t t = plain ? QORV_NOTRANS : v.trans == 3 ? QORV_CONJTRANS : QORV_TRANS;
     const std::int32_t left = QORV_LEFT;
     auto solve = [&](std::int32_t ul, std::int32_t dg, const std::vector<sycl::event>& after) {
-      return internal::device_blas::trsm_batch_group(queue, internal::device_blas::bit61_style, &left, &ul, &t, &dg,
+      return internal::device_blas::trsm_batch_group(queue, internal::device_blas::bit61_plan, &left, &ul, &t, &dg,
                                                      &v.n, &v.nrhs, &one, a.addr() + first, &v.lda, b.addr() + first,
                                                      &v.ldb, I{1}, &size, after);
     };

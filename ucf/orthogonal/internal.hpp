@@ -71,9 +71,10 @@ sycl::event larft(const internal::orthogonal_plan& plan, sycl::queue& queue, cha
 
 // B := B op(T) with T upper triangular (non-unit), on the GPU BLAS.
 template <typename T, typename S>
-sycl::event trmm_right_upper(sycl::queue& queue, bool transposed, std::int64_t m, std::int64_t n, operand<S> t,
-                             std::int64_t ldt, operand<S> b, std::int64_t ldb, const std::vector<sycl::event>& deps) {
-  return internal::device_blas::trmm<T>(queue, internal::device_blas::lu_style, qorv::side::right, qorv::uplo::upper,
+sycl::event trmm_right_upper(const internal::device_blas_plan& blas, sycl::queue& queue, bool transposed,
+                             std::int64_t m, std::int64_t n, operand<S> t, std::int64_t ldt, operand<S> b,
+                             std::int64_t ldb, const std::vector<sycl::event>& deps) {
+  return internal::device_blas::trmm<T>(queue, blas, qorv::side::right, qorv::uplo::upper,
                                         transposed ? qorv::transpose::conjtrans : qorv::transpose::nontrans,
                                         qorv::diag::nonunit, m, n, T(1), t, ldt, b, ldb, deps);
 }
@@ -83,21 +84,21 @@ sycl::event trmm_right_upper(sycl::queue& queue, bool transposed, std::int64_t m
 // triangle explicit), its factor t (ib x ib) and the workspace w (nw x ib). op(H) = H when
 // `backward` (that is what trans and side ask together), H^H otherwise.
 template <typename T, typename S>
-sycl::event apply_block(sycl::queue& queue, bool left, bool backward, std::int64_t rows, std::int64_t nw,
-                        std::int64_t ib, operand<S> v, operand<S> t, operand<S> c, std::int64_t ldc, operand<S> w,
-                        const std::vector<sycl::event>& deps) {
+sycl::event apply_block(const internal::device_blas_plan& blas, sycl::queue& queue, bool left, bool backward,
+                        std::int64_t rows, std::int64_t nw, std::int64_t ib, operand<S> v, operand<S> t, operand<S> c,
+                        std::int64_t ldc, operand<S> w, const std::vector<sycl::event>& deps) {
   using qorv::transpose;
   const T one(1), zero(0), minus_one(-1);
   const transpose X = transpose::conjtrans, N = transpose::nontrans;
   sycl::event e;
   if (left) {
-    e = qr::gemm<T>(queue, X, N, nw, ib, rows, one, c, ldc, v, rows, zero, w, nw, deps);
+    e = qr::gemm<T>(blas, queue, X, N, nw, ib, rows, one, c, ldc, v, rows, zero, w, nw, deps);
   } else {
-    e = qr::gemm<T>(queue, N, N, nw, ib, rows, one, c, ldc, v, rows, zero, w, nw, deps);
+    e = qr::gemm<T>(blas, queue, N, N, nw, ib, rows, one, c, ldc, v, rows, zero, w, nw, deps);
   }
-  e = trmm_right_upper<T>(queue, backward, nw, ib, t, ib, w, nw, {e});
-  if (left) return qr::gemm<T>(queue, N, X, rows, nw, ib, minus_one, v, rows, w, nw, one, c, ldc, {e});
-  return qr::gemm<T>(queue, N, X, nw, rows, ib, minus_one, w, nw, v, rows, one, c, ldc, {e});
+  e = trmm_right_upper<T>(blas, queue, backward, nw, ib, t, ib, w, nw, {e});
+  if (left) return qr::gemm<T>(blas, queue, N, X, rows, nw, ib, minus_one, v, rows, w, nw, one, c, ldc, {e});
+  return qr::gemm<T>(blas, queue, N, X, nw, rows, ib, minus_one, w, nw, v, rows, one, c, ldc, {e});
 }
 
 // The info slot := 0 on the device, after deps.
@@ -115,10 +116,10 @@ sycl::event clear_info(sycl::queue& queue, operand<S> info, const std::vector<sy
 // The blocked device algorithm (k > 0). scratch holds blocked_scratch elements, host_ws
 // blocked_host; returns the event of the last block product.
 template <typename T, typename S>
-sycl::event ormqr_blocked(sycl::queue& queue, bool left, bool transposed, std::int64_t m, std::int64_t n,
-                          std::int64_t k, operand<readable_of<S>> a, std::int64_t lda, operand<readable_of<S>> tau,
-                          operand<S> c, std::int64_t ldc, operand<S> scratch, operand<bytes_of<S>> info, T* host_ws,
-                          const std::vector<sycl::event>& deps) {
+sycl::event ormqr_blocked(const internal::device_blas_plan& blas, sycl::queue& queue, bool left, bool transposed,
+                          std::int64_t m, std::int64_t n, std::int64_t k, operand<readable_of<S>> a, std::int64_t lda,
+                          operand<readable_of<S>> tau, operand<S> c, std::int64_t ldc, operand<S> scratch,
+                          operand<bytes_of<S>> info, T* host_ws, const std::vector<sycl::event>& deps) {
   const std::int64_t nq = left ? m : n, nw = left ? n : m;
   const std::int64_t cstep = left ? 1 : ldc;
   const std::int64_t nb = block_width(k);
@@ -140,7 +141,7 @@ sycl::event ormqr_blocked(sycl::queue& queue, bool left, bool transposed, std::i
     const std::int64_t rows = nq - b.i;
     std::vector<sycl::event> after = product;
     after.push_back(b.ready);
-    product = {apply_block<T>(queue, left, backward, rows, nw, b.ib, panels[b.slot], factors[b.slot],
+    product = {apply_block<T>(blas, queue, left, backward, rows, nw, b.ib, panels[b.slot], factors[b.slot],
                               c + b.i * cstep, ldc, work, after)};
   };
 
@@ -186,7 +187,8 @@ sycl::event ormqr(const internal::orthogonal_plan& plan, sycl::queue& queue, qor
   const bool transposed = trans != qorv::transpose::nontrans;
   const std::int64_t nq = left ? m : n;
   if (plan.blocked && k > device_threshold) {
-    return ormqr_blocked<T, S>(queue, left, transposed, m, n, k, a, lda, tau, c, ldc, work, info, host_ws, deps);
+    return ormqr_blocked<T, S>(plan.blas, queue, left, transposed, m, n, k, a, lda, tau, c, ldc, work, info, host_ws,
+                               deps);
   }
   const char s = letter(side), t = letter<T>(trans);
   const std::int64_t a_len = footprint(nq, k, lda);

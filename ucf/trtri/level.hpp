@@ -49,10 +49,10 @@ struct operations {
                    const std::vector<sycl::event>& deps) const {
     namespace blas3 = lapack::internal::device_blas;
     if (count < 2) {
-      return blas3::trsm(queue, blas3::bit61_style, side, uplo, qorv::transpose::nontrans, diag, m, n, alpha, a + a_off,
+      return blas3::trsm(queue, blas3::bit61_plan, side, uplo, qorv::transpose::nontrans, diag, m, n, alpha, a + a_off,
                          lda, a + b_off, lda, deps);
     }
-    return blas3::trsm_batch(queue, blas3::bit61_style, side, uplo, qorv::transpose::nontrans, diag, m, n, alpha,
+    return blas3::trsm_batch(queue, blas3::bit61_plan, side, uplo, qorv::transpose::nontrans, diag, m, n, alpha,
                              a + a_off, lda, stride, a + b_off, lda, stride, count, deps);
   }
 
@@ -60,7 +60,7 @@ struct operations {
   sycl::event trmm(qorv::side side, std::int64_t m, std::int64_t n, T alpha, std::int64_t a_off, std::int64_t b_off,
                    const std::vector<sycl::event>& deps) const {
     namespace blas3 = lapack::internal::device_blas;
-    return blas3::trmm(queue, blas3::bit61_style, side, uplo, qorv::transpose::nontrans, diag, m, n, alpha, a + a_off,
+    return blas3::trmm(queue, blas3::bit61_plan, side, uplo, qorv::transpose::nontrans, diag, m, n, alpha, a + a_off,
                        lda, a + b_off, lda, deps);
   }
 
@@ -77,10 +77,10 @@ struct operations {
     namespace blas3 = lapack::internal::device_blas;
     constexpr qorv::transpose nt = qorv::transpose::nontrans;
     if (count < 2) {
-      return blas3::gemm(queue, blas3::bit61_style, nt, nt, m, n, k, T(1), a + a_off, lda, a + b_off, lda, T(1),
+      return blas3::gemm(queue, blas3::bit61_plan, nt, nt, m, n, k, T(1), a + a_off, lda, a + b_off, lda, T(1),
                          a + c_off, lda, deps);
     }
-    return blas3::gemm_batch(queue, blas3::bit61_style, nt, nt, m, n, k, T(1), a + a_off, lda, stride, a + b_off, lda,
+    return blas3::gemm_batch(queue, blas3::bit61_plan, nt, nt, m, n, k, T(1), a + a_off, lda, stride, a + b_off, lda,
                              stride, T(1), a + c_off, lda, stride, count, deps);
   }
 };

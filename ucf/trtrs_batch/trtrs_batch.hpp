@@ -17,25 +17,27 @@
 #include <qorv/ucf.hpp>
 #include <qorv/verbose.hpp>
 
-#include <qorv/trtrs_front.hpp>
+#include "../../api/trtrs/trtrs.hpp"
 #include "../common/batch_loop.hpp"
 
 namespace tavrin::qorv::lapack::ucf {
 
-// One solve op(A) X = B on operands (a read only); the middle level checks and logs. The buffer
-// form's event is not tied to the work (the buffers' own tracking orders later use).
+// One solve op(A) X = B on operands (a read only), on the plan the batch built for all of its systems
+// of order n; the middle level checks and logs. The buffer form's event is not tied to the work (the
+// buffers' own tracking orders later use).
 template <typename T, typename SA, typename SB, typename SS>
-sycl::event trtrs(sycl::queue& queue, uplo ul, transpose tr, diag dg, std::int64_t n, std::int64_t nrhs,
-                  internal::operand<SA> a, std::int64_t lda, internal::operand<SB> b, std::int64_t ldb,
-                  internal::operand<SS> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+sycl::event trtrs(const internal::solve_plan& plan, sycl::queue& queue, uplo ul, transpose tr, diag dg, std::int64_t n,
+                  std::int64_t nrhs, internal::operand<SA> a, std::int64_t lda, internal::operand<SB> b,
+                  std::int64_t ldb, internal::operand<SS> scratchpad, std::int64_t scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
   using R = real_t<T>;
   if constexpr (internal::operand<SB>::model == internal::memory::usm) {
-    return internal::usm::trtrs<T, std::int64_t, R>(queue, ul, detail::handed_trans<T>(tr), dg, n, nrhs,
-                                                    a.base + a.offset, lda, b.base + b.offset, ldb,
-                                                    scratchpad.base + scratchpad.offset, scratchpad_size, deps);
+    return front::trtrs<T, std::int64_t, R>(plan, queue, ul, detail::handed_trans<T>(tr), dg, n, nrhs,
+                                            a.base + a.offset, lda, b.base + b.offset, ldb,
+                                            scratchpad.base + scratchpad.offset, scratchpad_size, deps);
   } else {
-    internal::buf::trtrs<T, std::int64_t, R>(queue, ul, tr, dg, n, nrhs, a.base, a.offset, lda, b.base, b.offset, ldb,
-                                             scratchpad.base, scratchpad.offset, scratchpad_size);
+    front::trtrs<T, std::int64_t, R>(plan, queue, ul, tr, dg, n, nrhs, a.base, a.offset, lda, b.base, b.offset, ldb,
+                                     scratchpad.base, scratchpad.offset, scratchpad_size);
     return sycl::event();
   }
 }
@@ -98,11 +100,13 @@ sycl::event trtrs_batch_strided(sycl::queue& queue, uplo ul, transpose tr, diag 
   if (room(scratchpad) < scratchpad_size)
     utility::throw_invalid_argument(name, 14, "scratchpad");
 
+  // One plan for every system of the batch.
+  const internal::solve_plan plan(queue, n, M == api::usm ? internal::memory::usm : internal::memory::buf);
   return detail::timed_strided(
       {queue, deps, name, "tavrin::qorv::lapack::trtrs_batch"}, batch_size,
       [&, a_first = operand_of(a), b_first = operand_of(b), work = operand_of(scratchpad)](std::int64_t i) {
-        return trtrs<T>(queue, ul, tr, dg, n, nrhs, a_first + i * stride_a, lda, b_first + i * stride_b, ldb, work,
-                        scratchpad_size, deps);
+        return trtrs<T>(plan, queue, ul, tr, dg, n, nrhs, a_first + i * stride_a, lda, b_first + i * stride_b, ldb,
+                        work, scratchpad_size, deps);
       },
       "uplo", ul, "trans", tr, "diag", dg, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "stride_a", stride_a, "b", b,
       "ldb", ldb, "stride_b", stride_b, "batchsize", batch_size, "scratchpad", scratchpad, "scratchpad_size",
@@ -208,6 +212,8 @@ sycl::event trtrs_batch_group(sycl::queue& queue, const trtrs_groups& g, const_p
         const transpose tr = detail::handed_trans<T>(g.trans.addr()[i]);
         const diag dg = g.diag.addr()[i];
         const std::int64_t n = g.n.addr()[i], nrhs = g.nrhs.addr()[i], lda = g.lda.addr()[i], ldb = g.ldb.addr()[i];
+        // One plan for every system of the group.
+        const internal::solve_plan plan(queue, n, internal::memory::usm);
         return [=, &queue, ha = std::make_shared<detail::group_pointers<const T* const, const T*, sptr::is_usm::yes>>(
                            queue, a, first, size),
                 hb = std::make_shared<detail::group_pointers<T*, T*, sptr::is_usm::yes>>(queue, b, first, size)](
@@ -216,8 +222,8 @@ sycl::event trtrs_batch_group(sycl::queue& queue, const trtrs_groups& g, const_p
           T* pb = (*hb)[j];
           if (n > 0 && pa == nullptr) utility::throw_invalid_argument(name, 7, "a_ptrs");
           if (n > 0 && nrhs > 0 && pb == nullptr) utility::throw_invalid_argument(name, 9, "b_ptrs");
-          return internal::usm::trtrs<T, std::int64_t, real_t<T>>(queue, ul, tr, dg, n, nrhs, pa, lda, pb, ldb,
-                                                                  scratchpad.ptr(), scratchpad_size, group_deps);
+          return front::trtrs<T, std::int64_t, real_t<T>>(plan, queue, ul, tr, dg, n, nrhs, pa, lda, pb, ldb,
+                                                          scratchpad.ptr(), scratchpad_size, group_deps);
         };
       },
       "uplo", g.uplo.addr(), "trans", g.trans.addr(), "diag", g.diag.addr(), "n", g.n.addr(), "nrhs", g.nrhs.addr(),

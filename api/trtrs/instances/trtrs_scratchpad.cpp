@@ -1,3 +1,3 @@
 // The public trtrs, scratchpad query, for the four types.
-#include <qorv/trtrs_front.hpp>
+#include "../trtrs.hpp"
 QORV_INSTANTIATE(QORV_TRTRS_SCRATCHPAD)

@@ -21,6 +21,8 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/plans/data_centre.hpp>
+
 namespace tavrin::qorv::lapack::internal {
 
 #pragma pack(push, 1)
@@ -57,6 +59,10 @@ std::string solver_get_kernel_name(const solver_kernel_param& param);
 // matrix or the batch lies beyond the 32-bit offsets the kernel forms (every m, n, lda up to 2^15,
 // (batch_size - 1) * stride_a + lda * n below 2^31 elements). Fills the record as
 // `solver_choose_param` does.
+// The form on the data-centre plan its caller carries (the batched LU's, on its optimized road) asks
+// the device nothing; the form without one builds that plan for the queue and enters the first.
+sycl::kernel* solver_get_kernel(const data_centre_plan& device, sycl::queue& queue, const solver_kernel_input& input,
+                                solver_kernel_param& param);
 sycl::kernel* solver_get_kernel(sycl::queue& queue, const solver_kernel_input& input, solver_kernel_param& param);
 
 // The GPU ELF image of the kernel a parameter record describes, named `name`; throws

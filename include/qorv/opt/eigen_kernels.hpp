@@ -3,7 +3,9 @@
 //
 // The kernels exist only as machine code of the code-6 generation; a factory answers only for a queue
 // whose device runs that code (the sibling library's binary-kernel service builds it), and throws or
-// returns null elsewhere. Every factory keeps what it built in a process-wide cache keyed by the
+// returns null elsewhere. Which devices run it is the data-centre plan's answer: each factory has a
+// form on the plan its caller carries (the form the library's bodies call, which asks the device
+// nothing), and a form without one, which builds that plan for the queue and enters the first. Every factory keeps what it built in a process-wide cache keyed by the
 // queue's context and device and by the kernel's name and record: callers ask the factory on every
 // launch (a lookup under a lock) instead of keeping the pointer in a static of their own, so that a
 // kernel built for one context or device is never launched on a queue of another. docs/EMITTER.md
@@ -15,6 +17,8 @@
 #include <string>
 
 #include <sycl/sycl.hpp>
+
+#include <qorv/plans/data_centre.hpp>
 
 namespace tavrin::qorv::lapack::internal::usm::opt {
 
@@ -74,6 +78,9 @@ inline constexpr hetrd_hb2st_param hetrd_hb2st_record(bool upper, int32_t kd) {
 // (std::invalid_argument "Wrong param.kernel", "Required SLM or alpha too big", the emitter's
 // exceptions). Only T = double exists.
 template <typename T>
+sycl::kernel* get_stevx(const data_centre_plan& device, sycl::queue& queue, const std::string& name,
+                        const stevx_param& param);
+template <typename T>
 sycl::kernel* get_stevx(sycl::queue& queue, const std::string& name, const stevx_param& param);
 
 // The band update kernel "sytrd_sb2st_block_mqr_u" or "..._l" for the queue's context and device,
@@ -82,16 +89,29 @@ sycl::kernel* get_stevx(sycl::queue& queue, const std::string& name, const stevx
 // as tavrin::qorv::exception ("lapack", "sytrd_sb2st", "can't get kernel: sytrd_sb2st_block_mqr").
 // Only T = double exists.
 template <typename T>
+sycl::kernel* get_sytrd_sb2st_block_mqr(const data_centre_plan& device, sycl::queue& queue,
+                                        const sytrd_sb2st_param& param);
+template <typename T>
 sycl::kernel* get_sytrd_sb2st_block_mqr(sycl::queue& queue, const sytrd_sb2st_param& param);
 
 // The complex twin, "hetrd_hb2st_block_mqr_u" or "..._l"; only T = std::complex<double> exists.
 template <typename T>
+sycl::kernel* get_hetrd_hb2st_block_mqr(const data_centre_plan& device, sycl::queue& queue,
+                                        const hetrd_hb2st_param& param);
+template <typename T>
 sycl::kernel* get_hetrd_hb2st_block_mqr(sycl::queue& queue, const hetrd_hb2st_param& param);
 
 template <>
+sycl::kernel* get_stevx<double>(const data_centre_plan&, sycl::queue&, const std::string&, const stevx_param&);
+template <>
 sycl::kernel* get_stevx<double>(sycl::queue&, const std::string&, const stevx_param&);
 template <>
+sycl::kernel* get_sytrd_sb2st_block_mqr<double>(const data_centre_plan&, sycl::queue&, const sytrd_sb2st_param&);
+template <>
 sycl::kernel* get_sytrd_sb2st_block_mqr<double>(sycl::queue&, const sytrd_sb2st_param&);
+template <>
+sycl::kernel* get_hetrd_hb2st_block_mqr<std::complex<double>>(const data_centre_plan&, sycl::queue&,
+                                                              const hetrd_hb2st_param&);
 template <>
 sycl::kernel* get_hetrd_hb2st_block_mqr<std::complex<double>>(sycl::queue&, const hetrd_hb2st_param&);
 

@@ -9,6 +9,8 @@
 
 #include <qorv/eigen.hpp>
 #include <qorv/plan.hpp>
+#include <qorv/plans/data_centre.hpp>
+#include <qorv/plans/device_blas.hpp>
 #include <qorv/plans/roads.hpp>
 #include <qorv/road_table.hpp>
 
@@ -20,11 +22,16 @@ namespace tavrin::qorv::lapack::internal {
 // only when the table has such bodies for T), with its entry kept for the front's sizes and the
 // dispatcher's call; the host LAPACK on a pinned host copy elsewhere (host_copy). The named
 // constructors say which call it is.
+// The plan carries what the optimized bodies' steps read, built here once: the plan of their GPU BLAS
+// calls (the LU family's style) and the data-centre plan the factories of their generated kernels
+// take (asked on the optimized road alone).
 template <typename T>
 struct eigen_plan {
   road way;
   const road_entry<eigen_dc_roads, T>* dc_entry = nullptr;          // set on the optimized road of syevd, heevd
   const road_entry<eigen_expert_roads, T>* expert_entry = nullptr;  // set on the optimized road of syevx, heevx
+  device_blas_plan blas;
+  data_centre_plan data_centre = data_centre_plan::none();
 
   // syev, heev (divide_and_conquer false), syevd, heevd on USM.
   static eigen_plan standard(sycl::queue& queue, bool divide_and_conquer, char jobz, std::int64_t n) {
@@ -42,7 +49,8 @@ struct eigen_plan {
   static eigen_plan host_only(sycl::queue& queue, std::int64_t n) { return eigen_plan(queue); }
 
  private:
-  explicit eigen_plan(sycl::queue& queue) : way(cpu_kind_plan(queue, road::host_copy).way) {}
+  explicit eigen_plan(sycl::queue& queue)
+      : way(cpu_kind_plan(queue, road::host_copy).way), blas(queue, device_blas::lu_style) {}
 
   template <typename R>
   void take(const road_entry<R, T>*& slot, sycl::queue& queue, std::int64_t n) {
@@ -51,6 +59,7 @@ struct eigen_plan {
     if (e == nullptr || e->way != road::optimized) return;
     slot = e;
     way = road::optimized;
+    data_centre = data_centre_plan(queue);
   }
 };
 
@@ -58,12 +67,14 @@ struct eigen_plan {
 // factorization of b before them): the host LAPACK on the caller's memory on a CPU device
 // (host_task); for n > 1 elsewhere the blocked device reduction and the standard solver of the
 // reduced problem, which takes its own eigen_plan (reference); for n <= 1 the host LAPACK on a
-// pinned host copy (host_copy).
+// pinned host copy (host_copy). It carries the plan of the GPU BLAS calls of the reduction and of the
+// drivers' back transformation (the LU family's style).
 struct generalized_plan {
   road way;
+  device_blas_plan blas;
 
   generalized_plan(sycl::queue& queue, std::int64_t n)
-      : way(cpu_kind_plan(queue, n > 1 ? road::reference : road::host_copy).way) {}
+      : way(cpu_kind_plan(queue, n > 1 ? road::reference : road::host_copy).way), blas(queue, device_blas::lu_style) {}
 };
 
 }  // namespace tavrin::qorv::lapack::internal

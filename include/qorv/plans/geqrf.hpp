@@ -5,11 +5,13 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/device_blas.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
 struct geqrf_plan : device_kind_plan<0> {
-  explicit geqrf_plan(sycl::queue& queue) : device_kind_plan<0>(queue) {}
+  device_blas_plan blas;  // the hybrid's GPU BLAS calls
+  explicit geqrf_plan(sycl::queue& queue) : device_kind_plan<0>(queue), blas(queue, device_blas::lu_style) {}
 };
 
 }  // namespace tavrin::qorv::lapack::internal

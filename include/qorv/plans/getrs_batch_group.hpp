@@ -1,8 +1,10 @@
 // The grouped getrs_batch's plan: the road by the device kind (host LAPACK in one host task off the
 // GPU), the width of the fused launch by the largest order (16 or 32 lanes, or none: per group) with
-// the device's largest work-group, and, per group, the entry of the grouped row interchanges the road table holds for the device's code.
+// the work-group size it may take, and, per group, the entry of the grouped row interchanges the road
+// table holds for the device's code.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -33,15 +35,15 @@ template <typename T>
 struct getrs_batch_group_plan {
   road way;       // host_task, or reference: the device roads
   int width = 0;  // reference: the fused launch's sub-group width (16 or 32), 0 for the per-group road
-  std::int64_t work_group_limit = 0;  // the fused launch's: the device's largest work-group
+  std::int64_t most_items = 0;  // the fused launch's: the device's largest work-group, at most 1024
   const road_entry<laswp_batch_group_roads, T>* interchanges = nullptr;  // the per-group road's
 
   getrs_batch_group_plan(sycl::queue& queue, std::int64_t largest) : way(device_kind_plan<0>(queue).way) {
     if (way != road::reference) return;
     width = largest > 32 ? 0 : largest > 16 ? 32 : 16;
     if (width != 0) {
-      work_group_limit =
-          static_cast<std::int64_t>(queue.get_device().get_info<sycl::info::device::max_work_group_size>());
+      const auto device_most = queue.get_device().get_info<sycl::info::device::max_work_group_size>();
+      most_items = std::min<std::int64_t>(static_cast<std::int64_t>(device_most), 1024);
       return;
     }
     const int arch = road_arch<laswp_batch_group_roads, T>(queue);

@@ -6,12 +6,15 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/device_blas.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
 struct orthogonal_plan : host_lapack_plan {
   bool blocked;
-  explicit orthogonal_plan(sycl::queue& queue) : host_lapack_plan(queue), blocked(!host_task) {}
+  device_blas_plan blas;  // the blocked device algorithm's GPU BLAS calls
+  explicit orthogonal_plan(sycl::queue& queue)
+      : host_lapack_plan(queue), blocked(!host_task), blas(queue, device_blas::lu_style) {}
 };
 
 }  // namespace tavrin::qorv::lapack::internal

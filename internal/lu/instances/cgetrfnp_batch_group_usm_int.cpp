@@ -1,3 +1,3 @@
 // Grouped batched LU without pivoting on USM, std::complex<float>: dispatcher.
-#include "../../lu_batch_int.hpp"
+#include "../getrf_batch.hpp"
 QORV_INSTANTIATE_C(QORV_GETRFNP_BATCH_GROUP_USM_INT)

@@ -1,3 +1,3 @@
 // Strided batched LU without pivoting on buffers, float: dispatcher.
-#include "../../lu_batch_int.hpp"
+#include "../getrf_batch.hpp"
 QORV_INSTANTIATE_S(QORV_GETRFNP_BATCH_STRIDED_BUF_INT)

@@ -1,3 +1,3 @@
 // Grouped batched LU with partial pivoting on USM, std::complex<double>: dispatcher.
-#include "../../lu_batch_int.hpp"
+#include "../getrf_batch.hpp"
 QORV_INSTANTIATE_Z(QORV_GETRF_BATCH_GROUP_USM_INT)

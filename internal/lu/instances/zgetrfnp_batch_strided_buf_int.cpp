@@ -1,3 +1,3 @@
 // Strided batched LU without pivoting on buffers, std::complex<double>: dispatcher.
-#include "../../lu_batch_int.hpp"
+#include "../getrf_batch.hpp"
 QORV_INSTANTIATE_Z(QORV_GETRFNP_BATCH_STRIDED_BUF_INT)

@@ -1,3 +1,3 @@
 // Strided batched LU without pivoting on buffers, std::complex<double>: reference kernel.
-#include "../../lu_batch_ref.hpp"
+#include "../getrf_batch_kernels.hpp"
 QORV_INSTANTIATE_Z(QORV_GETRFNP_BATCH_STRIDED_BUF_REF)

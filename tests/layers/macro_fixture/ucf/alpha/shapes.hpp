@@ -18,7 +18,8 @@
 
 // Allowed: instances in a namespace block with a registration, an extern block of declarations, a
 // value-initialized constant, declarations with attributes and operators, an enumeration, a nested
-// instantiation macro, an object built by its constructor, an expression.
+// instantiation macro, an object built by its constructor, an expression, a registration's namespace
+// block straight after an instantiation macro.
 #define ALPHA_INSTANCES(T, R, p)                                                                \
   template sycl::event alpha<T, long, R>(sycl::queue & queue, long n, T* a);                    \
   namespace tavrin::qorv::lapack::internal {                                                    \
@@ -32,4 +33,10 @@
 #define ALPHA_MEMBERS(T) [[nodiscard]] T& operator[](long i) const; T* data();
 #define ALPHA_KINDS enum class alpha_kind { one, two };
 #define ALPHA_ALL(T) QORV_INSTANTIATE(ALPHA_INSTANCES) std::vector<T> alpha_list(4);
+#define ALPHA_REGISTERED(T, R, p)                                                               \
+  ALPHA_INSTANCES(T, R, p)                                                                      \
+  namespace {                                                                                   \
+  const road_registration<alpha_roads, T> p##alpha_second_road{                                 \
+      {road::reference, any_arch, "alpha_second", nullptr, {&alpha<T, long, R>, true}}};        \
+  }
 #define ALPHA_KERNEL(N, ...) ::alpha::wrap<N>(__VA_ARGS__)

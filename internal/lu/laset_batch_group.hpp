@@ -1,4 +1,5 @@
 // laset_batch_sycl over grouped batches: one kernel per group, joined into one event.
+#pragma once
 #include <algorithm>
 #include <complex>
 #include <cstdint>
@@ -13,26 +14,23 @@
 #include <qorv/plans/laset.hpp>
 #include <qorv/types.hpp>
 
-#include "lu/lu.hpp"
+#include "batch.hpp"
 
 namespace tavrin::qorv::lapack::internal {
-namespace {
+namespace lu {
 
+// On the plan its entry built for the call (the wide groups' tile).
 template <typename T>
-sycl::event laset_batch_sycl_impl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const T* alpha,
+sycl::event laset_batch_sycl_impl(const laset_batch_plan& plan, sycl::queue& queue, const char* uplo, const long* m, const long* n, const T* alpha,
                                   const T* beta, T* const* a, const long* lda, long group_count,
                                   const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
   std::vector<sycl::event> events = lu::group_events(group_count);
-  // The tile of the wide groups' kernel, asked of the device once per call and only by a call that has
-  // such a group.
-  std::optional<laset_batch_plan> plan;
   long o = 0;  // index of the group's first matrix in a
   for (long g = 0; g < group_count; ++g) {
     const long mg = m[g], ng = n[g], ldg = lda[g], size = group_sizes[g];
     const T off_diagonal = alpha[g], diagonal = beta[g];
     if (std::max(mg, ng) > lu::laset_row_limit) {
-      if (!plan) plan.emplace(queue);
-      const long b = plan->tile;
+      const long b = plan.tile;
       events[g] = queue.submit([&](sycl::handler& h) {
         h.depends_on(deps);
         const sycl::nd_range<3> range({lu::launch_extent(size), lu::round_up(ng, b), lu::round_up(mg, b)},
@@ -62,34 +60,6 @@ sycl::event laset_batch_sycl_impl(sycl::queue& queue, const char* uplo, const lo
   return usm::coalesce(queue, events);
 }
 
-}  // namespace
-
-sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const float* alpha,
-                             const float* beta, float* const* a, const long* lda, long group_count,
-                             const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
-  return laset_batch_sycl_impl<float>(queue, uplo, m, n, alpha, beta, a, lda, group_count, group_sizes, info, deps);
-}
-
-sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const double* alpha,
-                             const double* beta, double* const* a, const long* lda, long group_count,
-                             const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
-  return laset_batch_sycl_impl<double>(queue, uplo, m, n, alpha, beta, a, lda, group_count, group_sizes, info, deps);
-}
-
-sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n,
-                             const std::complex<float>* alpha, const std::complex<float>* beta,
-                             std::complex<float>* const* a, const long* lda, long group_count, const long* group_sizes,
-                             long* info, const std::vector<sycl::event>& deps) {
-  return laset_batch_sycl_impl<std::complex<float>>(queue, uplo, m, n, alpha, beta, a, lda, group_count, group_sizes,
-                                                    info, deps);
-}
-
-sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n,
-                             const std::complex<double>* alpha, const std::complex<double>* beta,
-                             std::complex<double>* const* a, const long* lda, long group_count, const long* group_sizes,
-                             long* info, const std::vector<sycl::event>& deps) {
-  return laset_batch_sycl_impl<std::complex<double>>(queue, uplo, m, n, alpha, beta, a, lda, group_count, group_sizes,
-                                                     info, deps);
-}
+}  // namespace lu
 
 }  // namespace tavrin::qorv::lapack::internal

@@ -234,7 +234,8 @@ void getrfnp_batch_strided(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, 
   namespace tavrin::qorv::lapack::internal {                                                                                  \
   namespace {                                                                                                                 \
   const road_registration<getrfnp_batch_strided_roads, T> p##getrfnp_batch_strided_ref_road{                                  \
-      {road::reference, any_arch, "getrfnp_batch_strided_usm_ref", nullptr, {&usm::ref::getrfnp_batch_strided<T, long, R>}}}; \
+      {road::reference, any_arch, "getrfnp_batch_strided_usm_ref", nullptr,                                                \
+       {&plan_unread<&usm::ref::getrfnp_batch_strided<T, long, R>>::usm}}};                                                               \
   }                                                                                                                           \
   }
 #define QORV_GETRFNP_BATCH_STRIDED_BUF_REF(T, R, p)                                                                    \
