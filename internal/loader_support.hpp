@@ -72,7 +72,8 @@ int load_once(load_state& state, Attempt attempt) {
 }
 
 // The function behind slot, loading on first need. When it cannot be had: service message 3 with
-// the quoted name and the given exit with code 2; should the exit return, null.
+// the quoted name, the given exit with code 2 (which reports the end and returns), and null, for which
+// the forwarder answers its failure result.
 template <typename F>
 F resolve(F& slot, int (*load)(), void (*exit_with)(int), const char* quoted_name) {
   F f = read_word(slot);

@@ -20,6 +20,7 @@
 #include <qorv/device_blas.hpp>
 #include <qorv/events.hpp>
 #include <qorv/getrf.hpp>
+#include <qorv/host_blas.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/kernels.hpp>
 #include <qorv/laswp.hpp>
@@ -43,12 +44,7 @@ std::int64_t getrf_panel_width(std::int64_t left) {
 namespace {
 
 // The host BLAS by element type, for the host's update of each panel (host_blas::gemm, ::trsm).
-namespace host_blas {
-#define QORV_HOST_BLAS_OVERLOAD(p, stem, params, args, query) \
-  inline void stem params { qorv_blas_##p##stem args; }
-QORV_CORE_BLAS_TABLE(QORV_HOST_BLAS_OVERLOAD)
-#undef QORV_HOST_BLAS_OVERLOAD
-}  // namespace host_blas
+namespace host_blas = internal::host;
 
 // Where a panel's parts lie inside a half: the packed block of t x jb elements, then its pivots on the
 // next 8-byte boundary (a float block of odd size would otherwise leave them misaligned).

@@ -9,40 +9,51 @@
 #include <qorv_core_blas.h>
 #include <qorv_blas_enums.h>
 
+#include <qorv/host_routine.hpp>
+
+// The host BLAS as one overload set per routine (host::gemm reaches qorv_blas_sgemm, _dgemm, _cgemm or _zgemm), each
+// call guarded as every host routine's is.
+namespace tavrin::qorv::lapack::internal::host {
+#define QORV_HOST_BLAS_OVERLOAD(p, stem, params, args, query) QORV_HOST_ROUTINE(qorv_blas_, p, stem, params, args)
+QORV_CORE_BLAS_TABLE(QORV_HOST_BLAS_OVERLOAD)
+#undef QORV_HOST_BLAS_OVERLOAD
+}  // namespace tavrin::qorv::lapack::internal::host
+
 namespace tavrin::qorv::lapack::internal {
 namespace adapter {
 
-// The host BLAS of one element type. The selectors of this library share their names with these
-// C routines, so the routines are always named from the global namespace.
+// The host BLAS of one element type: the guarded overloads above, each of the C routine's exact type. The selectors
+// of this library share their names with these C routines, so the routines are always named from the global
+// namespace.
 template <typename T>
 struct host_blas;
 template <>
 struct host_blas<float> {
   using type = float;
-  static constexpr auto gemm = &::qorv_blas_sgemm;
-  static constexpr auto trmm = &::qorv_blas_strmm;
-  static constexpr auto trsm = &::qorv_blas_strsm;
+  static constexpr auto gemm = static_cast<decltype(&::qorv_blas_sgemm)>(&host::gemm);
+  static constexpr auto trmm = static_cast<decltype(&::qorv_blas_strmm)>(&host::trmm);
+  static constexpr auto trsm = static_cast<decltype(&::qorv_blas_strsm)>(&host::trsm);
 };
 template <>
 struct host_blas<double> {
   using type = double;
-  static constexpr auto gemm = &::qorv_blas_dgemm;
-  static constexpr auto trmm = &::qorv_blas_dtrmm;
-  static constexpr auto trsm = &::qorv_blas_dtrsm;
+  static constexpr auto gemm = static_cast<decltype(&::qorv_blas_dgemm)>(&host::gemm);
+  static constexpr auto trmm = static_cast<decltype(&::qorv_blas_dtrmm)>(&host::trmm);
+  static constexpr auto trsm = static_cast<decltype(&::qorv_blas_dtrsm)>(&host::trsm);
 };
 template <>
 struct host_blas<std::complex<float>> {
   using type = QORV_Complex8;
-  static constexpr auto gemm = &::qorv_blas_cgemm;
-  static constexpr auto trmm = &::qorv_blas_ctrmm;
-  static constexpr auto trsm = &::qorv_blas_ctrsm;
+  static constexpr auto gemm = static_cast<decltype(&::qorv_blas_cgemm)>(&host::gemm);
+  static constexpr auto trmm = static_cast<decltype(&::qorv_blas_ctrmm)>(&host::trmm);
+  static constexpr auto trsm = static_cast<decltype(&::qorv_blas_ctrsm)>(&host::trsm);
 };
 template <>
 struct host_blas<std::complex<double>> {
   using type = QORV_Complex16;
-  static constexpr auto gemm = &::qorv_blas_zgemm;
-  static constexpr auto trmm = &::qorv_blas_ztrmm;
-  static constexpr auto trsm = &::qorv_blas_ztrsm;
+  static constexpr auto gemm = static_cast<decltype(&::qorv_blas_zgemm)>(&host::gemm);
+  static constexpr auto trmm = static_cast<decltype(&::qorv_blas_ztrmm)>(&host::trmm);
+  static constexpr auto trsm = static_cast<decltype(&::qorv_blas_ztrsm)>(&host::trsm);
 };
 
 // The host library's view of an element pointer (its complex types share the layout of ours).

@@ -3,7 +3,7 @@
 // _zgetrf. The arguments are those of the C functions (everything by address, 64-bit integers,
 // hidden character lengths last); complex matrices go through host_ptr, which views
 // std::complex<float> / std::complex<double> storage as the library's complex structs of the same
-// layout.
+// layout. A routine the host core cannot have ends in the library's exception (host_routine.hpp).
 #pragma once
 
 #include <algorithm>
@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <qorv_core.h>
+
+#include <qorv/host_routine.hpp>
 
 namespace tavrin::qorv::lapack::internal::host {
 
@@ -68,8 +70,7 @@ class single_core_calls {
   int previous_;
 };
 
-#define QORV_HOST_LAPACK_OVERLOAD(p, stem, params, args, query) \
-  inline void stem params { qorv_lapack_##p##stem args; }
+#define QORV_HOST_LAPACK_OVERLOAD(p, stem, params, args, query) QORV_HOST_ROUTINE(qorv_lapack_, p, stem, params, args)
 QORV_CORE_LAPACK_TABLE(QORV_HOST_LAPACK_OVERLOAD)
 QORV_CORE_LAPACK_OWN_TABLE(QORV_HOST_LAPACK_OVERLOAD)
 QORV_CORE_LAPACK_CHECKED_TABLE(QORV_HOST_LAPACK_OVERLOAD)

@@ -138,7 +138,7 @@ inline sycl::event compute_index_range(sycl::queue& queue, long n, const double*
                           pivmin, wl, wu, nc);
 }
 
-inline double lamch(char what) { return ::qorv_lapack_dlamch(&what); }
+inline double lamch(char what) { return host::guarded("lamch", &::qorv_lapack_dlamch)(&what); }
 
 // Gershgorin bounds of rows r0 .. r1 - 1 of the tridiagonal (d, e).
 inline void gershgorin(const double* d, const double* e, long r0, long r1, double& gl, double& gu) {

@@ -23,6 +23,8 @@
 
 #include <qorv_core_cholesky.h>
 
+#include <qorv/host_routine.hpp>
+
 #include "../cholesky/front.hpp"
 #include "common.hpp"
 
@@ -30,7 +32,7 @@
 // the other host routines.
 namespace tavrin::qorv::lapack::internal::host {
 #define QORV_HOST_CHOLESKY_OVERLOAD(p, stem, params, args, query) \
-  inline void stem params { qorv_lapack_##p##stem args; }
+  QORV_HOST_ROUTINE(qorv_lapack_, p, stem, params, args)
 QORV_CORE_LAPACK_OWN_CHOLESKY_TABLE(QORV_HOST_CHOLESKY_OVERLOAD)
 #undef QORV_HOST_CHOLESKY_OVERLOAD
 }  // namespace tavrin::qorv::lapack::internal::host

@@ -1,5 +1,5 @@
 // Service functions: verbose mode, clock, environment, aligned memory, lock, messages, exits and bounded
-// copies, with the switches that let tests reach their failure roads.
+// copies, with the switches and records that let tests reach and see their failure roads.
 #include <link.h>
 
 #include <atomic>
@@ -41,31 +41,28 @@ struct exit_record {
   int last_code = 0;
 };
 
-struct exit_switch {
+// What the exits were asked: they end nothing, the library's callers carry on with their failure results; the
+// records are for tests.
+struct exit_records {
   std::mutex guard;
-  bool returns = false;
   exit_record exits;
   exit_record iface_exits;
 };
 
-exit_switch& exit_state() {
-  static exit_switch state;
+exit_records& exit_state() {
+  static exit_records state;
   return state;
 }
 
-void end(exit_record exit_switch::*record, int code) {
-  exit_switch& state = exit_state();
-  {
-    std::lock_guard<std::mutex> lock(state.guard);
-    if (state.returns) {
-      exit_record& r = state.*record;
-      ++r.calls;
-      r.last_code = code;
-      return;
-    }
-  }
-  std::fflush(nullptr);
-  std::exit(code);
+// Prints message `number` with the code and records the call.
+void report_exit(exit_record exit_records::*record, int number, int code) {
+  const std::string text = std::to_string(code);
+  qorv_serv_print(1, number, 1, text.c_str());
+  exit_records& state = exit_state();
+  std::lock_guard<std::mutex> lock(state.guard);
+  exit_record& r = state.*record;
+  ++r.calls;
+  r.last_code = code;
 }
 
 // Message texts; "%s" stands for the first argument, further arguments follow after ": ".
@@ -75,6 +72,8 @@ const char* message_text(int number) {
     case 2: return "the library %s could not be loaded";
     case 3: return "the function %s could not be found";
     case 4: return "out of memory";
+    case 5: return "the use of the library's interface ends with code %s";
+    case 6: return "the library's work ends with code %s";
     default: return nullptr;
   }
 }
@@ -152,9 +151,9 @@ void qorv_serv_print(int flag, int number, int count, ...) {
   std::fputs(line.c_str(), stderr);
 }
 
-void qorv_serv_iface_exit(int code) { end(&exit_switch::iface_exits, code); }
+void qorv_serv_iface_exit(int code) { report_exit(&exit_records::iface_exits, 5, code); }
 
-void qorv_serv_exit(int code) { end(&exit_switch::exits, code); }
+void qorv_serv_exit(int code) { report_exit(&exit_records::exits, 6, code); }
 
 // The C run time is static when no loaded shared object is the C library.
 int qorv_serv_libc_is_static(void) {
@@ -213,16 +212,15 @@ int qorv_core_test_reload_verbose_mode(void) { return verbose_mode() = read_verb
 
 void qorv_core_test_fail_next_mallocs(int count) { failing_mallocs.store(count > 0 ? count : 0); }
 
-void qorv_core_test_exits_return(int on) {
-  exit_switch& state = exit_state();
+void qorv_core_test_clear_recorded_exits(void) {
+  exit_records& state = exit_state();
   std::lock_guard<std::mutex> lock(state.guard);
-  state.returns = on != 0;
   state.exits = {};
   state.iface_exits = {};
 }
 
 int qorv_core_test_recorded_exits(int iface, int* last_code) {
-  exit_switch& state = exit_state();
+  exit_records& state = exit_state();
   std::lock_guard<std::mutex> lock(state.guard);
   const exit_record& record = iface != 0 ? state.iface_exits : state.exits;
   if (last_code != nullptr && record.calls > 0) *last_code = record.last_code;
