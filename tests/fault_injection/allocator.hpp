@@ -17,6 +17,8 @@ namespace fault_injection {
 // allocation to fail (the nth such one): a reproduction that does not move when the code before it
 // allocates more or less.
 void arm(std::int64_t nth, const char* site = nullptr);
+// Fails every allocation this thread makes from now on, until disarm(): memory that has run out.
+void exhaust();
 // Stops failing and counting; returns the allocations this thread made while armed.
 std::int64_t disarm();
 // Whether the armed allocation has been failed.

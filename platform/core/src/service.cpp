@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <string>
 #include <thread>
 
 #include "qorv_core_service.h"
@@ -54,10 +53,12 @@ exit_records& exit_state() {
   return state;
 }
 
-// Prints message `number` with the code and records the call.
+// Prints message `number` with the code and records the call; allocates nothing (the exits report failures, an
+// allocation that could not be made among them).
 void report_exit(exit_record exit_records::*record, int number, int code) {
-  const std::string text = std::to_string(code);
-  qorv_serv_print(1, number, 1, text.c_str());
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", code);
+  qorv_serv_print(1, number, 1, text);
   exit_records& state = exit_state();
   std::lock_guard<std::mutex> lock(state.guard);
   exit_record& r = state.*record;
@@ -124,31 +125,48 @@ void qorv_serv_lock(int* lock_word) {
 
 void qorv_serv_unlock(int* lock_word) { __atomic_store_n(lock_word, 0, __ATOMIC_RELEASE); }
 
+// Builds the line in storage of its own, so that a message about a failure (memory that ran out among them) can
+// always be printed: nothing here allocates or throws. A line past the storage is cut.
 void qorv_serv_print(int flag, int number, int count, ...) {
   va_list arguments;
   va_start(arguments, count);
-  std::string line = std::string("qorv core ") + (flag != 0 ? "error" : "warning") + " " + std::to_string(number) + ": ";
+  char line[1024];
+  std::size_t used = 0;
+  const auto put = [&](const char* text, std::size_t length) {
+    const std::size_t room = sizeof line - 2 - used;  // the newline and the terminator stay
+    if (length > room) length = room;
+    std::memcpy(line + used, text, length);
+    used += length;
+  };
+  const auto put_text = [&](const char* text) { put(text != nullptr ? text : "", text != nullptr ? std::strlen(text) : 0); };
+  char head[64];
+  const int head_length =
+      std::snprintf(head, sizeof head, "qorv core %s %d: ", flag != 0 ? "error" : "warning", number);
+  put(head, head_length > 0 ? static_cast<std::size_t>(head_length) : 0);
   const char* text = message_text(number);
-  int used = 0;
+  int taken = 0;
   if (text != nullptr) {
     const char* slot = std::strstr(text, "%s");
     if (slot == nullptr) {
-      line += text;
+      put_text(text);
     } else {
       const char* first = count > 0 ? va_arg(arguments, const char*) : nullptr;
-      used = count > 0 ? 1 : 0;
-      line.append(text, slot).append(first != nullptr ? first : "").append(slot + 2);
+      taken = count > 0 ? 1 : 0;
+      put(text, static_cast<std::size_t>(slot - text));
+      put_text(first);
+      put_text(slot + 2);
     }
   } else {
-    line += "message";
+    put_text("message");
   }
-  for (; used < count; ++used) {
-    const char* argument = va_arg(arguments, const char*);
-    line.append(": ").append(argument != nullptr ? argument : "");
+  for (; taken < count; ++taken) {
+    put_text(": ");
+    put_text(va_arg(arguments, const char*));
   }
   va_end(arguments);
-  line += '\n';
-  std::fputs(line.c_str(), stderr);
+  line[used++] = '\n';
+  line[used] = '\0';
+  std::fputs(line, stderr);
 }
 
 void qorv_serv_iface_exit(int code) { report_exit(&exit_records::iface_exits, 5, code); }
