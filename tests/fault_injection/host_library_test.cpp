@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <omptarget_standin.h>
-#include <qorv_core_service.h>
+#include <qorv_core.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -57,9 +57,9 @@ void note(ending& e) {
   }
 }
 
-ending run(const std::function<void(sycl::queue&)>& call) {
-  ending e;
-  sycl::queue q(sycl::default_selector_v, [&](sycl::exception_list list) {
+// A queue's handler that notes what it receives in e.
+sycl::async_handler noting(ending& e) {
+  return [&e](sycl::exception_list list) {
     for (const std::exception_ptr& p : list) {
       try {
         std::rethrow_exception(p);
@@ -67,7 +67,12 @@ ending run(const std::function<void(sycl::queue&)>& call) {
         note(e);
       }
     }
-  });
+  };
+}
+
+ending run(const std::function<void(sycl::queue&)>& call) {
+  ending e;
+  sycl::queue q(sycl::default_selector_v, noting(e));
   try {
     call(q);
   } catch (...) {
@@ -121,15 +126,7 @@ TEST(HostLibraryUnavailable, EveryCallThatNeedsItFailsVisibly) {
   // The OpenMP entry, through a SYCL interop object around a queue: the library failure code, every time. (A
   // failure in a host task of its work also reaches the queue's handler.)
   ending handled;
-  sycl::queue q(sycl::default_selector_v, [&](sycl::exception_list list) {
-    for (const std::exception_ptr& p : list) {
-      try {
-        std::rethrow_exception(p);
-      } catch (...) {
-        note(handled);
-      }
-    }
-  });
+  sycl::queue q(sycl::default_selector_v, noting(handled));
   void* interop = omptarget_standin_make(omptarget_standin_sycl);
   omptarget_standin_set_ptr(interop, omptarget_standin_queue, &q);
   const std::vector<double> a0 = spd_matrix();
@@ -162,6 +159,22 @@ TEST(HostLibraryUnavailable, EveryCallThatNeedsItFailsVisibly) {
     EXPECT_EQ(occurrences("qorv core error 2: "), 0) << err;
     EXPECT_GE(occurrences("qorv core error 3: the function '"), 2) << err;
   }
+}
+
+// The host core itself, whose batch forms run their matrices on helper threads: a matrix's host routine that
+// fails there ends the batch, and its caller gets the core's exception (one that ended a helper would end the
+// process).
+TEST(HostLibraryUnavailable, BatchOnHelperThreadsThrowsToItsCaller) {
+  const QORV_INT order = 96, lda = order, stride = order * order, batch = 64;
+  std::vector<double> a(static_cast<std::size_t>(stride * batch), 0.5);
+  for (QORV_INT k = 0; k < batch; ++k)
+    for (QORV_INT i = 0; i < order; ++i) a[static_cast<std::size_t>(k * stride + i + i * lda)] = double(order);
+  std::vector<QORV_INT> ipiv(static_cast<std::size_t>(order * batch)), info(static_cast<std::size_t>(batch), -99);
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(qorv_lapack_dgetrf_batch_strided(&order, &order, a.data(), &lda, &stride, ipiv.data(), &order, &batch,
+                                                info.data(), 0),
+               std::runtime_error);
+  ::testing::internal::GetCapturedStderr();
 }
 
 }  // namespace

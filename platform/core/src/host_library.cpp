@@ -67,15 +67,16 @@ opened open_unless_short_of_memory(const std::string& path, int mode) {
   return {nullptr, error != nullptr ? error : ""};
 }
 
+// Calls that found no host routine (host_symbol threw), over the process.
+std::atomic<std::uint64_t> failed_calls{0};
+
 // The single-threaded copy: every call runs on its caller's thread. The host routines are called from many
 // threads at once (every host task and every kernel of the SYCL runtime), and a pool of the host library would
 // only compete with them: on a loaded machine a small threaded getrf takes a thousand times longer. Its scope
 // module answers the library's read of its thread count with one (src/hostblas/settings.c), so the open starts no
-// pool, and so no thread that could fail to start and end the process. Large calls that have the machine go to the
-// threaded copy instead (call_threads.hpp).
-// Calls that found no host routine (host_symbol threw), over the process.
-std::atomic<std::uint64_t> failed_calls{0};
-
+// pool, and so no thread that could fail to start and end the process (sanitized builds, which cannot deep-bind,
+// leave the library its own default). Large calls that have the machine go to the threaded copy instead
+// (call_threads.hpp).
 struct single_copy {
   void* handle = nullptr;
   std::string failure;  // why there is no handle, as service message 2 says it
