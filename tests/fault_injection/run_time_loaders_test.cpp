@@ -11,6 +11,7 @@
 #include <qorv/omp_loader.h>
 #include <qorv_core_test.h>
 #include <tavrin/qorv/lapack/internal_cl.h>
+#include <tavrin/qorv/lapack/omp_offload.h>
 
 #include <CL/cl.h>
 #include <dlfcn.h>
@@ -88,12 +89,19 @@ TEST_F(RunTimeLoaders, OpenCLLibraryLackingAFunction) {
   EXPECT_EQ(exits(1), 4);
 }
 
-// The OpenMP runtime lacks functions: the entries' resolution fails without calling them, and the forwarders
-// of the missing ones answer null with a code.
+// The OpenMP runtime lacks functions: an entry's resolution fails without calling them (no queue to write info
+// with: the entry returns with its outputs untouched), and the forwarders of the missing ones answer null with a
+// code.
 TEST_F(RunTimeLoaders, OpenMPRuntimeLackingFunctions) {
   if (!scenario_is("lacking")) GTEST_SKIP() << "runs in the 'lacking' scenario";
   EXPECT_EQ(qorv_omp_load_lib(), -1);
   int object = 0, rc = 0;
+  int m = 2, lda = 2, info = -9, ipiv[2] = {-5, -5};
+  double a[4] = {4, 1, 1, 3};
+  qorv_lapack_dgetrf_omp_offload_lp64(&m, &m, a, &lda, ipiv, &info, &object);
+  EXPECT_EQ(info, -9);
+  EXPECT_EQ(ipiv[0], -5);
+  EXPECT_EQ(exits(0), 0);
   EXPECT_EQ(qorv_omp_get_interop_ptr(&object, 4, &rc), nullptr);
   EXPECT_NE(rc, 0);
   rc = 0;
