@@ -81,10 +81,10 @@ inline bool decided(load_state& state) {
 }
 
 // The function behind slot, loading on first need (load() attempts with state). When the library
-// lacks it: service message 3 with the quoted name and the given exit with code 2; should the exit
-// return, null. When the attempt failed for want of memory, null at once: the function may well be
-// there for the next call, which loads again, and one allocation that failed must not end the
-// caller's process.
+// lacks it: service message 3 with the quoted name, the given exit with code 2 (which reports the
+// end and returns), and null, for which the forwarder answers its failure result. When the attempt
+// failed for want of memory, null at once and quietly: the function may well be there for the next
+// call, which loads again.
 template <typename F>
 F resolve(F& slot, load_state& state, int (*load)(), void (*exit_with)(int), const char* quoted_name) {
   F f = read_word(slot);

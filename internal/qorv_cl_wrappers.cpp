@@ -180,7 +180,8 @@ int load_opencl() {
   return found ? 0 : -1;
 }
 
-// What a forwarder returns when its function cannot be had and the interface exit returns.
+// What a forwarder returns when its function cannot be had: 2, which is no OpenCL code (success is 0, the
+// runtime's refusals are negative), for a status; null for a handle, errcode_ret left unwritten.
 template <typename R>
 R unavailable() {
   if constexpr (std::is_void_v<R>) {
@@ -193,8 +194,8 @@ R unavailable() {
 }
 
 // The call of one exported function: the function behind its pointer, loaded on first need, with the
-// caller's arguments; what unavailable gives when it cannot be had and the interface exit returns, or
-// when the load failed for want of memory.
+// caller's arguments; what unavailable gives when it cannot be had, or when the load failed for want
+// of memory.
 template <typename R, typename F>
 struct forwarded {
   F& slot;

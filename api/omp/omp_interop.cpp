@@ -155,6 +155,7 @@ int invoke_omp(void* interop, std::function<sycl::event()> body) {
     call_back(s, interop);
     return INTEROP_ERROR_OPENCL_SVM;
   }
+  const host_failures_since host_failures;
   sycl::event final;
   try {
     final = body();
@@ -168,7 +169,7 @@ int invoke_omp(void* interop, std::function<sycl::event()> body) {
   } catch (...) {
     return exception_code();
   }
-  return 0;
+  return completes_on_return(s) && host_failures.any() ? INTEROP_ERROR_LIBRARY_EXCEPTION : 0;
 }
 
 }  // namespace tavrin::qorv::lapack

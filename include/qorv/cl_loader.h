@@ -1,7 +1,10 @@
 /* The library's own copy of the OpenCL API: for each of 98 OpenCL functions cl<Name> an exported
  * forwarder qorv_cl<Name> with the same parameters and result, which calls the real function
  * through the exported pointer qorv_fp_cl<Name>. The pointers are filled on first use by opening
- * the OpenCL ICD loader "libOpenCL.so.1" at run time (qorv_cl_load_lib).
+ * the OpenCL ICD loader "libOpenCL.so.1" at run time (qorv_cl_load_lib). A forwarder whose function
+ * cannot be had prints service message 3 with its name, reports the end of the interface through the
+ * service exit, which returns, and answers 2 (no OpenCL code: success is 0, refusals are negative),
+ * null (errcode_ret left unwritten) or nothing, by its result type.
  *
  * QORV_CL_FUNCTIONS(X) lists the functions in the loader's table order as
  *   X(result type, OpenCL name, (parameter list), (argument list)). */

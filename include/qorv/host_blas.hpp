@@ -1,7 +1,8 @@
 // The device-BLAS adapter's host table: the host BLAS routines of one element type under one name
 // each (and the host core's transposing copy), for the host-copy variants of the raw-OpenCL and
-// exported BLAS entries, the host steps of the optimized bodies and the QR's host panels. Apart from device_blas.hpp so that only its users take the host
-// library's C declarations (a translation unit may give them its own complex types first).
+// exported BLAS entries, the host steps of the optimized bodies and the QR's host panels. Apart from
+// device_blas.hpp so that only its users take the host library's C declarations (a translation unit may
+// give them its own complex types first).
 #pragma once
 
 #include <complex>
@@ -9,44 +10,47 @@
 #include <qorv_core_blas.h>
 #include <qorv_blas_enums.h>
 
+#include <qorv/host_routine.hpp>
+
 namespace tavrin::qorv::lapack::internal {
 namespace adapter {
 
-// The host BLAS of one element type. The selectors of this library share their names with these
-// C routines, so the routines are always named from the global namespace.
+// The host BLAS of one element type: each routine called through host::guarded (host_routine.hpp), a function
+// of the C routine's own parameters. The selectors of this library share their names with these C routines, so
+// the routines are always named from the global namespace.
 template <typename T>
 struct host_blas;
 template <>
 struct host_blas<float> {
   using type = float;
-  static constexpr auto gemm = &::qorv_blas_sgemm;
-  static constexpr auto trmm = &::qorv_blas_strmm;
-  static constexpr auto trsm = &::qorv_blas_strsm;
-  static constexpr auto omatcopy = &::qorv_trans_qorv_somatcopy;
+  static constexpr auto gemm = &host::guarded<&::qorv_blas_sgemm>::call;
+  static constexpr auto trmm = &host::guarded<&::qorv_blas_strmm>::call;
+  static constexpr auto trsm = &host::guarded<&::qorv_blas_strsm>::call;
+  static constexpr auto omatcopy = &host::guarded<&::qorv_trans_qorv_somatcopy>::call;
 };
 template <>
 struct host_blas<double> {
   using type = double;
-  static constexpr auto gemm = &::qorv_blas_dgemm;
-  static constexpr auto trmm = &::qorv_blas_dtrmm;
-  static constexpr auto trsm = &::qorv_blas_dtrsm;
-  static constexpr auto omatcopy = &::qorv_trans_qorv_domatcopy;
+  static constexpr auto gemm = &host::guarded<&::qorv_blas_dgemm>::call;
+  static constexpr auto trmm = &host::guarded<&::qorv_blas_dtrmm>::call;
+  static constexpr auto trsm = &host::guarded<&::qorv_blas_dtrsm>::call;
+  static constexpr auto omatcopy = &host::guarded<&::qorv_trans_qorv_domatcopy>::call;
 };
 template <>
 struct host_blas<std::complex<float>> {
   using type = QORV_Complex8;
-  static constexpr auto gemm = &::qorv_blas_cgemm;
-  static constexpr auto trmm = &::qorv_blas_ctrmm;
-  static constexpr auto trsm = &::qorv_blas_ctrsm;
-  static constexpr auto omatcopy = &::qorv_trans_qorv_comatcopy;
+  static constexpr auto gemm = &host::guarded<&::qorv_blas_cgemm>::call;
+  static constexpr auto trmm = &host::guarded<&::qorv_blas_ctrmm>::call;
+  static constexpr auto trsm = &host::guarded<&::qorv_blas_ctrsm>::call;
+  static constexpr auto omatcopy = &host::guarded<&::qorv_trans_qorv_comatcopy>::call;
 };
 template <>
 struct host_blas<std::complex<double>> {
   using type = QORV_Complex16;
-  static constexpr auto gemm = &::qorv_blas_zgemm;
-  static constexpr auto trmm = &::qorv_blas_ztrmm;
-  static constexpr auto trsm = &::qorv_blas_ztrsm;
-  static constexpr auto omatcopy = &::qorv_trans_qorv_zomatcopy;
+  static constexpr auto gemm = &host::guarded<&::qorv_blas_zgemm>::call;
+  static constexpr auto trmm = &host::guarded<&::qorv_blas_ztrmm>::call;
+  static constexpr auto trsm = &host::guarded<&::qorv_blas_ztrsm>::call;
+  static constexpr auto omatcopy = &host::guarded<&::qorv_trans_qorv_zomatcopy>::call;
 };
 
 // The host library's view of an element pointer (its complex types share the layout of ours).

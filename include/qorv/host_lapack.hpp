@@ -3,7 +3,7 @@
 // _zgetrf (`routine`, below: each routine written out with the C functions it stands for). The arguments are those of the C functions (everything by address, 64-bit integers,
 // hidden character lengths last); complex matrices go through host_ptr, which views
 // std::complex<float> / std::complex<double> storage as the library's complex structs of the same
-// layout.
+// layout. A routine the host core cannot have ends in the library's exception (host_routine.hpp).
 #pragma once
 
 #include <algorithm>
@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <qorv_core.h>
+
+#include <qorv/host_routine.hpp>
 
 namespace tavrin::qorv::lapack::internal::host {
 
@@ -75,7 +77,7 @@ template <auto F>
 struct routine_of;
 template <typename... A, void (*F)(A...)>
 struct routine_of<F> {
-  void operator()(A... a) const { F(a...); }
+  void operator()(A... a) const { guarded<F>::call(a...); }
 };
 // The overload set of one host routine over the element types the host library has it for.
 template <auto... F>

@@ -83,6 +83,22 @@ bool opencl_svm(const interop_state& s) noexcept;
 // s.callback is set, even when no thread can be started.
 void complete(const interop_state& s, void* interop, const sycl::event& final);
 
+// Whether a host routine failed for want of the host library since construction (the host core counts such calls).
+// Inside a host task that failure reaches only the queue's asynchronous handler, which an OpenMP caller never hears
+// from, so a call it broke would end as a success: the road asks once the work has completed and reports a library
+// failure. A concurrent call's failure counts too: a false alarm is possible then, a silent success is not.
+class host_failures_since {
+ public:
+  host_failures_since() noexcept : before_(qorv_serv_host_library_failures()) {}
+  bool any() const noexcept { return qorv_serv_host_library_failures() != before_; }
+
+ private:
+  std::uint64_t before_;
+};
+
+// Whether complete() returns only once the work has ended: no callback to call later, no native event handed on.
+inline bool completes_on_return(const interop_state& s) noexcept { return s.callback == nullptr && s.no_async_info == 0; }
+
 // Calls the callback, if any, on this thread, and lets nothing it throws out.
 void call_back(const interop_state& s, void* interop) noexcept;
 
@@ -146,8 +162,9 @@ void report(sycl::queue& queue, I* info, int code) noexcept {
 // The road of an OpenMP C entry point: resolve the interop object, run body(queue), which checks the
 // arguments (a lapack::invalid_argument whose position counts a queue first) and returns the final
 // event, print lines() (the call's verbose lines, built after body has returned), complete.
-// report(queue, code) writes a code: an exception of body or of the completion, and 2001 with a null
-// queue for an OpenCL interop in shared-virtual-memory mode (nothing runs then). No exception leaves
+// report(queue, code) writes a code: an exception of body or of the completion, 2002 for work that
+// completed after a host routine failed (host_failures_since), and 2001 with a null queue for an OpenCL
+// interop in shared-virtual-memory mode (nothing runs then). No exception leaves
 // the road; the callback, once read, is called exactly once on every path, after any code.
 template <typename Body, typename Lines, typename Report>
 void entry_road(void* interop, Body&& body, Lines&& lines, Report&& report) noexcept {
@@ -164,6 +181,7 @@ void entry_road(void* interop, Body&& body, Lines&& lines, Report&& report) noex
   sycl::queue& queue = *s.queue;
   gpu::verbose_depth_inc();
   const double start = qorv_serv_dsecnd();
+  const host_failures_since host_failures;
   sycl::event final;
   try {
     final = body(queue);
@@ -192,7 +210,9 @@ void entry_road(void* interop, Body&& body, Lines&& lines, Report&& report) noex
     complete(s, interop, final);
   } catch (...) {
     report(&queue, exception_code());
+    return;
   }
+  if (completes_on_return(s) && host_failures.any()) report(&queue, INTEROP_ERROR_LIBRARY_EXCEPTION);
 }
 
 // The road of the LU and SVD entries: one line (text()), a code into info[0], nothing written for

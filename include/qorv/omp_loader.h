@@ -21,7 +21,10 @@ extern const char* (*qorv_fp_omp_get_interop_str)(void* interop, int property_id
  * the process tries; later calls return the same answer. */
 int qorv_omp_load_lib(void) QORV_NOEXCEPT;
 
-/* __tgt_get_interop_property: 0 when the property's value was stored at value, non-zero otherwise
+/* A forwarder whose runtime function cannot be had prints service message 3 with its name, reports
+ * the end through the service exit, which returns, and answers its failure result below.
+ *
+ * __tgt_get_interop_property: 0 when the property's value was stored at value, non-zero otherwise
  * (1 when the runtime function cannot be had). */
 int qorv_tgt_get_interop_property(void* interop, int property_id, void* value) QORV_NOEXCEPT;
 

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
+
+#include <tavrin/qorv/exceptions.hpp>
 
 namespace tavrin::qorv::lapack::internal::opencl {
 namespace {
@@ -78,6 +81,7 @@ struct opencl_way {
   const char* routine;
   std::vector<cl_event> reads, writes;
   cl_int err = CL_SUCCESS;
+  std::string why;  // the host step's failure; empty when it ran
 
   void no_block() { refuse(f, CL_OUT_OF_HOST_MEMORY, std::string(routine) + ": no host staging block"); }
   bool read(const staged& op, void* piece) {
@@ -96,7 +100,14 @@ struct opencl_way {
     if (err != CL_SUCCESS) refuse(f, err, std::string(routine) + ": the copies to the host failed");
     return err == CL_SUCCESS;
   }
+  // The host step could not run: a host routine the host core cannot have (its host library cannot be loaded, or
+  // lacks the routine). Nothing is written back; the call ends refused with the reason.
+  void host_failed(const char* reason) {
+    err = CL_OUT_OF_RESOURCES;
+    why = reason;
+  }
   bool write(const staged& op, const void* piece) {
+    if (err != CL_SUCCESS) return false;
     cl_event e = nullptr;
     err = qorv_clEnqueueWriteBuffer(f.queue, op.mem, CL_FALSE, static_cast<std::size_t>(op.offset), op.bytes, piece,
                                     0, nullptr, &e);
@@ -108,7 +119,8 @@ struct opencl_way {
       err = qorv_clEnqueueMarkerWithWaitList(f.queue, static_cast<cl_uint>(writes.size()),
                                              writes.empty() ? nullptr : writes.data(), f.event);
     settle_all(writes);
-    if (err != CL_SUCCESS) refuse(f, err, std::string(routine) + ": the copies back failed");
+    if (err != CL_SUCCESS)
+      refuse(f, err, std::string(routine) + ": " + (why.empty() ? std::string("the copies back failed") : why));
   }
   // Nothing here throws: each step's own failure ends the call through refuse.
   void settle() {}
@@ -118,12 +130,18 @@ struct opencl_way {
 
 void on_host(const frame& f, const char* routine, std::vector<staged> ops,
              void (*host)(void* context, void* const* pieces), void* context) {
-  opencl_way way{f, routine, {}, {}};
+  opencl_way way{f, routine, {}, {}, CL_SUCCESS, {}};
   // Room for every copy's event before the block exists: a copy is recorded once it is enqueued, and
   // a record that failed then would lose both the copy and the block it reads or writes.
   way.reads.reserve(ops.size());
   way.writes.reserve(ops.size());
-  staged_on_host(ops, way, [&](void* const* pieces) { host(context, pieces); });
+  staged_on_host(ops, way, [&](void* const* pieces) {
+    try {
+      host(context, pieces);
+    } catch (const tavrin::qorv::exception& e) {
+      way.host_failed(e.what());
+    }
+  });
 }
 
 }  // namespace tavrin::qorv::lapack::internal::opencl

@@ -51,8 +51,9 @@ inline void marker(const frame& f) noexcept {
     return;
   }
   cl_int err = qorv_clEnqueueMarkerWithWaitList(f.queue, f.num_events, f.wait_list, f.event);
-  // A wait list the runtime refuses cannot be waited for: the marker then follows the queue alone.
-  if (err != CL_SUCCESS) err = qorv_clEnqueueMarkerWithWaitList(f.queue, 0, nullptr, f.event);
+  // A wait list the runtime refuses (a negative code) cannot be waited for: the marker then follows the queue
+  // alone. A positive answer is the loader's (the function could not be had), and asking again changes nothing.
+  if (err < CL_SUCCESS) err = qorv_clEnqueueMarkerWithWaitList(f.queue, 0, nullptr, f.event);
   if (err != CL_SUCCESS && f.event != nullptr) *f.event = nullptr;
 }
 inline void refuse(const frame& f, cl_int code, std::string text) {

@@ -139,7 +139,7 @@ inline sycl::event compute_index_range(const data_centre_plan& device, sycl::que
                           pivmin, wl, wu, nc);
 }
 
-inline double lamch(char what) { return ::qorv_lapack_dlamch(&what); }
+inline double lamch(char what) { return host::guarded<&::qorv_lapack_dlamch>::call(&what); }
 
 // Gershgorin bounds of rows r0 .. r1 - 1 of the tridiagonal (d, e).
 inline void gershgorin(const double* d, const double* e, long r0, long r1, double& gl, double& gu) {

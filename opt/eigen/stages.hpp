@@ -334,10 +334,10 @@ long stedc_query(char compz, long n, long ldz) {
 }
 
 inline void steqr(char compz, long n, double* d, double* e, double* z, long ldz, double* work, long* info) {
-  ::qorv_lapack_dsteqr(&compz, &n, d, e, z, &ldz, work, info, 1);
+  host::steqr(&compz, &n, d, e, z, &ldz, work, info, 1);
 }
 inline void steqr(char compz, long n, double* d, double* e, cplx* z, long ldz, double* work, long* info) {
-  ::qorv_lapack_zsteqr(&compz, &n, d, e, host::host_ptr(z), &ldz, work, info, 1);
+  host::steqr(&compz, &n, d, e, host::host_ptr(z), &ldz, work, info, 1);
 }
 
 // Eigenvalues of the tridiagonal (d, e) into d, ascending, and with compz V z := z * (its eigenvectors).

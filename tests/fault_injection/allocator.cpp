@@ -32,6 +32,7 @@ struct thread_state {
   bool armed = false;
   bool inside = false;  // in the hook itself (backtrace, dladdr): not counted
   bool done = false;
+  bool every = false;  // exhausted: every allocation fails
   std::int64_t nth = 0;
   std::int64_t count = 0;
   std::int64_t site_hits = 0;
@@ -115,6 +116,7 @@ bool fail_this() {
   thread_state& t = state;
   if (!t.armed || t.inside) return false;
   ++t.count;
+  if (t.every) return true;
   if (t.done) return false;
   t.inside = true;
   bool fail = false;
@@ -248,6 +250,14 @@ void arm(std::int64_t nth, const char* site) {
   state = thread_state{};
   state.nth = nth;
   state.site = site;
+  state.armed = true;
+}
+
+void exhaust() {
+  void* frames[4];
+  ::backtrace(frames, 4);
+  state = thread_state{};
+  state.every = true;
   state.armed = true;
 }
 

@@ -21,7 +21,7 @@ TEST(LoaderCwd, UnreadableDirectoryIsReportedNotFatal) {
   char probe[64];
   ASSERT_EQ(getcwd(probe, sizeof probe), nullptr);
 
-  qorv_core_test_exits_return(1);
+  qorv_core_test_clear_recorded_exits();
   ::testing::internal::CaptureStderr();
   void* library = dlopen(QORV_TEST_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   std::string err = ::testing::internal::GetCapturedStderr();
@@ -39,7 +39,6 @@ TEST(LoaderCwd, UnreadableDirectoryIsReportedNotFatal) {
   EXPECT_EQ(load(), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // reported once
   EXPECT_EQ(qorv_core_test_recorded_exits(1, nullptr) + qorv_core_test_recorded_exits(0, nullptr), 0);
-  qorv_core_test_exits_return(0);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ std::vector<cl_entry> cl_table() {
   return table;
 }
 
-// Runs f with the service library's exits turned into records; returns what went to standard error.
+// Runs f; returns what went to standard error.
 template <typename F>
 std::string with_recorded_exits(F f) {
   ::testing::internal::CaptureStderr();
@@ -84,9 +84,8 @@ class Loaders : public ::testing::Test {
   explicit Loaders(const char* wanted) : wanted_(wanted) {}
   void SetUp() override {
     if (scenario() != wanted_) GTEST_SKIP() << "runs in the '" << wanted_ << "' scenario";
-    qorv_core_test_exits_return(1);
+    qorv_core_test_clear_recorded_exits();
   }
-  void TearDown() override { qorv_core_test_exits_return(0); }
 
  private:
   std::string wanted_;

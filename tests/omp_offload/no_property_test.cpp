@@ -1,7 +1,7 @@
 // An OpenMP runtime without __tgt_get_interop_property (this process links that variant of the
 // stand-in): the runtime does not load, so no interop object resolves and the entries return
-// without touching their outputs; the forwarder itself, called anyway, prints its message and
-// ends the interface through the service exit (a recorded return here).
+// without touching their outputs; the forwarder itself, called anyway, prints its message, reports
+// the end through the service exit, which returns, and answers its failure result.
 #include <qorv/omp_loader.h>
 #include <qorv_core_test.h>
 #include <tavrin/qorv/lapack.hpp>
@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 TEST(OmpNoPropertyQuery, ResolutionFailsAfterTheServiceExit) {
-  qorv_core_test_exits_return(1);
+  qorv_core_test_clear_recorded_exits();
   void* io = omptarget_standin_make(omptarget_standin_sycl);
   sycl::queue* q = nullptr;
   EXPECT_EQ(tavrin::qorv::lapack::interop_query(io, &q, nullptr, nullptr, nullptr),
@@ -31,6 +31,5 @@ TEST(OmpNoPropertyQuery, ResolutionFailsAfterTheServiceExit) {
   int code = 0;
   EXPECT_EQ(qorv_core_test_recorded_exits(0, &code), 1);
   EXPECT_EQ(code, 2);
-  qorv_core_test_exits_return(0);
   omptarget_standin_free(io);
 }

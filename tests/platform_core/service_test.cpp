@@ -109,20 +109,25 @@ TEST(CoreService, NumberedMessages) {
             "qorv core warning 99: message: extra\n");
 }
 
-TEST(CoreService, ExitsBecomeRecordedReturnsUnderTheSwitch) {
-  qorv_core_test_exits_return(1);
+// The exits end nothing: each prints its numbered message and returns, and the calls are recorded for tests.
+TEST(CoreService, ExitsPrintTheirMessageAndReturn) {
+  qorv_core_test_clear_recorded_exits();
+  ::testing::internal::CaptureStderr();
   qorv_serv_exit(2);
   qorv_serv_iface_exit(3);
   qorv_serv_iface_exit(4);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "qorv core error 6: the library's work ends with code 2\n"
+            "qorv core error 5: the use of the library's interface ends with code 3\n"
+            "qorv core error 5: the use of the library's interface ends with code 4\n");
   int code = -1;
   EXPECT_EQ(qorv_core_test_recorded_exits(0, &code), 1);
   EXPECT_EQ(code, 2);
   EXPECT_EQ(qorv_core_test_recorded_exits(1, &code), 2);
   EXPECT_EQ(code, 4);
-  qorv_core_test_exits_return(0);
+  qorv_core_test_clear_recorded_exits();
   EXPECT_EQ(qorv_core_test_recorded_exits(1, nullptr), 0);
-  EXPECT_EXIT(qorv_serv_exit(2), ::testing::ExitedWithCode(2), "");
-  EXPECT_EXIT(qorv_serv_iface_exit(2), ::testing::ExitedWithCode(2), "");
+  EXPECT_EQ(qorv_core_test_recorded_exits(0, nullptr), 0);
 }
 
 // CTest runs this suite with QORV_CORE_THREADS=3, the budget of cores of the process. The single copy of the

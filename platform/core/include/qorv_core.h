@@ -4,7 +4,13 @@
  *
  * Every host routine computes on the calling thread. A large level-3 BLAS or LAPACK call that finds cores of the
  * process's budget free (QORV_CORE_THREADS, read once, default every processor the process may run on) also uses them
- * as helper threads; see qorv_serv_thread_cap. */
+ * as helper threads; see qorv_serv_thread_cap.
+ *
+ * The host library is loaded on the first call that needs it. To a C++ caller, a routine that cannot be had throws:
+ * std::bad_alloc when the load failed for want of memory (the next call loads again), std::runtime_error with the text
+ * of service message 2 when the library cannot be loaded (the load is not tried again: a missing or unloadable file
+ * stays so) or of message 3 when it lacks the routine; the message is printed too, and
+ * qorv_serv_host_library_failures counts those calls. */
 #ifndef QORV_CORE_H
 #define QORV_CORE_H
 

@@ -39,13 +39,21 @@ QORV_CORE_API void qorv_serv_unlock(int* lock_word);
  *   2 "the library <argument> could not be loaded"
  *   3 "the function <argument> could not be found"
  *   4 "out of memory"
+ *   5 "the use of the library's interface ends with code <argument>"
+ *   6 "the library's work ends with code <argument>"
  * Any other number prints "message" and its arguments. */
 QORV_CORE_API void qorv_serv_print(int flag, int number, int count, ...);
 
-/* End the use of the library's interface (qorv_serv_iface_exit) or the process (qorv_serv_exit) with the
- * given code. Both end the process; the test hooks can turn them into recorded returns. */
+/* Report the end of the use of the library's interface (qorv_serv_iface_exit: service message 5) or of the
+ * library's work (qorv_serv_exit: message 6) with the given code, as an error line on standard error, and
+ * return: neither ends the process, whose caller goes on with the failure result of the call that could not
+ * be made. */
 QORV_CORE_API void qorv_serv_iface_exit(int code);
 QORV_CORE_API void qorv_serv_exit(int code);
+
+/* Host routine calls so far, over the process, that found no routine to run: the host library could not be
+ * loaded, or lacks the routine (see qorv_core.h). */
+QORV_CORE_API uint64_t qorv_serv_host_library_failures(void);
 
 /* Caps the cores that each later host routine called from the calling thread may use (0: no cap of its
  * own, the default) and returns the previous cap. A host routine runs on its calling thread alone unless it is large

@@ -14,11 +14,11 @@ QORV_CORE_API int qorv_core_test_reload_verbose_mode(void);
 /* Makes the next `count` calls of qorv_serv_malloc return null (0 ends the failures). */
 QORV_CORE_API void qorv_core_test_fail_next_mallocs(int count);
 
-/* While `on` is non-zero, qorv_serv_exit and qorv_serv_iface_exit record their code and return instead
- * of ending the process. Every call of this switch clears the records. */
-QORV_CORE_API void qorv_core_test_exits_return(int on);
-/* Number of recorded calls of qorv_serv_iface_exit (iface non-zero) or qorv_serv_exit (iface zero); the
- * code of the last of them goes to *last_code when last_code is not null and there was a call. */
+/* Forgets the calls of qorv_serv_exit and qorv_serv_iface_exit recorded so far. */
+QORV_CORE_API void qorv_core_test_clear_recorded_exits(void);
+/* Number of calls of qorv_serv_iface_exit (iface non-zero) or qorv_serv_exit (iface zero) since the process
+ * started or the records were last cleared; the code of the last of them goes to *last_code when last_code is
+ * not null and there was a call. */
 QORV_CORE_API int qorv_core_test_recorded_exits(int iface, int* last_code);
 
 /* Address of a symbol (for example "dgetrf_") of the privately loaded host BLAS and LAPACK, or null. */

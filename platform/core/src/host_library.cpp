@@ -12,10 +12,12 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cerrno>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "qorv_core_service.h"
@@ -42,69 +44,78 @@ std::string beside_us(const char* file) {
   return path;
 }
 
-// dlopen(path, mode), or null with the loader's error in *error; a failure for want of memory (the
-// loader's error carries ENOMEM's text, or errno is ENOMEM; its own "out of memory" when even the
-// message could not be had) throws std::bad_alloc instead. Every open is made inside the
-// initialization of a function-local static, which a throw leaves uninitialized: the next call
-// opens again, so that one allocation that failed does not decide the rest of the process.
-//
-// The host library starts its thread pool while it is loaded, sized by OPENBLAS_NUM_THREADS (every
-// processor when unset), and a thread it cannot start then ends the process (it raises SIGINT): it is
-// loaded with a pool of one unless the user sized it. The single copy runs on one thread anyway, and
-// the threaded copy grows its pool to each call's team when that call sets its thread count.
-//
-// Between calls the threaded copy's helpers spin for the next job before they sleep: 2^28 clock cycles (a tenth of
-// a second) by the host library's default. A team of the copy forms only on cores that the device's workers leave
-// idle, but the device takes them again as soon as the call ends, and for a tenth of a second its workers then
-// shared their cores with spinning helpers: the hybrid LU of the data-centre GPU at order 4096, whose host factors
-// panels while the device updates, took 1.4 times as long as with the wait below. The helpers wait 2^23 cycles
-// (some milliseconds) instead, unless the user set the wait (OPENBLAS_THREAD_TIMEOUT); the single copy starts no
-// helpers, so the wait is the threaded copy's alone. That is long enough for the steps of a blocked routine:
-// ormqr, getrf, potrf, syevd and gels on the CPU device kept their speed against the same library called directly
-// (an earlier measurement, on a virtual machine whose host was busy, had found 2^22 and 2^25 cycles 5-50% slower
-// there).
-void* open_unless_short_of_memory(const std::string& path, int mode, const char** error) {
-  const bool sized = std::getenv("OPENBLAS_NUM_THREADS") != nullptr;
-  const bool wait_set = std::getenv("OPENBLAS_THREAD_TIMEOUT") != nullptr;
-  if (!sized) setenv("OPENBLAS_NUM_THREADS", "1", 0);
-  if (!wait_set) setenv("OPENBLAS_THREAD_TIMEOUT", "23", 0);
+// What opening a copy of the host library gave: its handle, or the loader's error when there is none.
+struct opened {
+  void* handle = nullptr;
+  std::string error;
+};
+
+// dlopen(path, mode); a failure for want of memory (the loader's error carries ENOMEM's text, or errno is ENOMEM;
+// its own "out of memory" when even the message could not be had) throws std::bad_alloc. Every open is made inside
+// the initialization of a function-local static, which a throw leaves uninitialized: the next call opens again, so
+// that one allocation that failed does not decide the rest of the process. Any other failure is kept for the life
+// of the process: a file that is missing or unloadable now does not become loadable by asking again.
+opened open_unless_short_of_memory(const std::string& path, int mode) {
   errno = 0;
   void* handle = dlopen(path.c_str(), mode);
   const int error_number = errno;
-  if (!sized) unsetenv("OPENBLAS_NUM_THREADS");
-  if (!wait_set) unsetenv("OPENBLAS_THREAD_TIMEOUT");
-  *error = nullptr;
-  if (handle != nullptr) return handle;
-  *error = dlerror();
-  if (error_number == ENOMEM || (*error != nullptr && (std::strstr(*error, std::strerror(ENOMEM)) != nullptr ||
-                                                       std::strstr(*error, "out of memory") != nullptr)))
+  if (handle != nullptr) return {handle, {}};
+  const char* error = dlerror();
+  if (error_number == ENOMEM || (error != nullptr && (std::strstr(error, std::strerror(ENOMEM)) != nullptr ||
+                                                      std::strstr(error, "out of memory") != nullptr)))
     throw std::bad_alloc();
-  return nullptr;
+  return {nullptr, error != nullptr ? error : ""};
 }
+
+// Calls that found no host routine (host_symbol threw), over the process.
+std::atomic<std::uint64_t> failed_calls{0};
 
 // The single-threaded copy: every call runs on its caller's thread. The host routines are called from many
 // threads at once (every host task and every kernel of the SYCL runtime), and a pool of the host library would
-// only compete with them: on a loaded machine a small threaded getrf takes a thousand times longer. Large calls
-// that have the machine go to the threaded copy instead (call_threads.hpp).
-void* open_host_library() {
+// only compete with them: on a loaded machine a small threaded getrf takes a thousand times longer. Its scope
+// module answers the library's read of its thread count with one (src/hostblas/settings.c), so the open starts no
+// pool, and so no thread that could fail to start and end the process (sanitized builds, which cannot deep-bind,
+// leave the library its own default). Large calls that have the machine go to the threaded copy instead
+// (call_threads.hpp).
+struct single_copy {
+  void* handle = nullptr;
+  std::string failure;  // why there is no handle, as service message 2 says it
+};
+
+single_copy open_host_library() {
   const std::string path = beside_us(QORV_CORE_HOSTBLAS_FILE);
-  const char* error = nullptr;
-  void* handle = open_unless_short_of_memory(path, RTLD_NOW | private_scope, &error);
-  if (handle == nullptr) {
-    qorv_serv_print(1, 2, 2, path.c_str(), error != nullptr ? error : "");
-    std::abort();
+  const opened library = open_unless_short_of_memory(path, RTLD_NOW | private_scope);
+  if (library.handle == nullptr) {
+    qorv_serv_print(1, 2, 2, path.c_str(), library.error.c_str());
+    return {nullptr, "the library " + path + " could not be loaded: " + library.error};
   }
-  if (auto set_threads = reinterpret_cast<void (*)(int)>(dlsym(handle, "openblas_set_num_threads"))) {
+  // A pool the user sized (OPENBLAS_NUM_THREADS) is left to sleep: the calls still run on their callers' threads.
+  if (auto set_threads = reinterpret_cast<void (*)(int)>(dlsym(library.handle, "openblas_set_num_threads")))
     set_threads(1);
-  }
-  return handle;
+  return {library.handle, {}};
 }
 
-// The threaded copy: a second file of the same ILP64 OpenBLAS, so that the loader gives it its own state and
-// thread pool, whose size the call that holds it sets. It is reached through a scope module of its own, opened
-// like the single copy's, so its argument errors are as silent as the single copy's: a call of any routine may
-// go to it with whatever arguments it was given. Optional: without it (or in sanitized builds, which cannot
-// deep-bind) every call runs on one thread.
+const single_copy& host_library() {
+  static const single_copy library = open_host_library();
+  return library;
+}
+
+// The threaded copy: a second file of the same ILP64 OpenBLAS, so that the loader gives it its own state and thread
+// pool, whose size the call that holds it sets. It is reached through a scope module of its own, opened like the
+// single copy's, so its argument errors are as silent as the single copy's (a call of any routine may go to it with
+// whatever arguments it was given) and its settings are answered alike: no pool at the open, and the short wait of
+// its helpers described below. Optional: without it (or in sanitized builds, which cannot deep-bind) every call
+// runs on one thread.
+//
+// Between calls the copy's helpers spin for the next job before they sleep: 2^28 clock cycles (a tenth of a second)
+// by the host library's default. A team of the copy forms only on cores that the device's workers leave idle, but
+// the device takes them again as soon as the call ends, and for a tenth of a second its workers then shared their
+// cores with spinning helpers: the hybrid LU of the data-centre GPU at order 4096, whose host factors panels while
+// the device updates, took 1.4 times as long as with the wait below. The helpers wait 2^23 cycles (some
+// milliseconds) instead, unless the user set the wait (OPENBLAS_THREAD_TIMEOUT). That is long enough for the steps
+// of a blocked routine: ormqr, getrf, potrf, syevd and gels on the CPU device kept their speed against the same
+// library called directly (an earlier measurement, on a virtual machine whose host was busy, had found 2^22 and
+// 2^25 cycles 5-50% slower there).
 void* open_team_library() {
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
   return nullptr;
@@ -112,17 +123,16 @@ void* open_team_library() {
   // The single copy first: its scope module's dependency must resolve to the library's own file, not to the
   // copy, which carries the same soname.
   host_symbol_or_null("dgemm_");
-  const std::string path = beside_us(QORV_CORE_TEAMSCOPE_FILE);
-  const char* error = nullptr;
-  return open_unless_short_of_memory(path, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND, &error);
+  return open_unless_short_of_memory(beside_us(QORV_CORE_TEAMSCOPE_FILE), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND)
+      .handle;
 #endif
 }
 
 }  // namespace
 
 void* host_symbol_or_null(const char* name) {
-  static void* const handle = open_host_library();
-  return dlsym(handle, name);
+  const single_copy& library = host_library();
+  return library.handle != nullptr ? dlsym(library.handle, name) : nullptr;
 }
 
 void* team_symbol_or_null(const char* name) {
@@ -131,16 +141,26 @@ void* team_symbol_or_null(const char* name) {
 }
 
 void* host_symbol(const char* name) {
-  void* symbol = host_symbol_or_null(name);
+  const single_copy& library = host_library();
+  if (library.handle == nullptr) {
+    failed_calls.fetch_add(1, std::memory_order_relaxed);
+    throw std::runtime_error(library.failure);
+  }
+  void* symbol = dlsym(library.handle, name);
   if (symbol == nullptr) {
+    failed_calls.fetch_add(1, std::memory_order_relaxed);
     const std::string quoted = std::string("'") + name + "'";
     qorv_serv_print(1, 3, 1, quoted.c_str());
-    std::abort();
+    throw std::runtime_error("the function " + quoted + " could not be found");
   }
   return symbol;
 }
 
 }  // namespace qorv_core
+
+extern "C" uint64_t qorv_serv_host_library_failures(void) {
+  return qorv_core::failed_calls.load(std::memory_order_relaxed);
+}
 
 extern "C" void* qorv_core_test_host_symbol(const char* name) { return qorv_core::host_symbol_or_null(name); }
 extern "C" void* qorv_core_test_team_symbol(const char* name) { return qorv_core::team_symbol_or_null(name); }

@@ -4,16 +4,19 @@
 
 namespace qorv_core {
 
-// Address of the host library's symbol `name`, or null when it has none. The library is loaded on the
-// first call (thread-safe); a library that cannot be loaded ends the process with a message, and one
-// that cannot be loaded for want of memory throws std::bad_alloc (the next call loads again).
+// Address of the host library's symbol `name`, or null when it has none or the library cannot be loaded. The
+// library is loaded on the first call (thread-safe); one that cannot be loaded for want of memory throws
+// std::bad_alloc (the next call loads again), one that cannot be loaded otherwise says so once (service message 2)
+// and stays unloaded for the life of the process.
 void* host_symbol_or_null(const char* name);
 
 // Address of the symbol `name` of the host library's threaded copy, or null when it has none or there is no such
 // copy. Used only under a core_lease that holds it (call_threads.hpp).
 void* team_symbol_or_null(const char* name);
 
-// Address of the host library's symbol `name`; a missing symbol ends the process with a message.
+// Address of the host library's symbol `name`. A library that cannot be loaded, or lacks the symbol (service
+// message 3, at every such call), throws std::runtime_error with the text of the message, and counts the call
+// (qorv_serv_host_library_failures); one short of memory throws std::bad_alloc.
 void* host_symbol(const char* name);
 
 // The host library's symbol `name` as a function of type F.

@@ -1,5 +1,5 @@
 // Service functions: verbose mode, clock, environment, aligned memory, lock, messages, exits and bounded
-// copies, with the switches that let tests reach their failure roads.
+// copies, with the switches and records that let tests reach and see their failure roads.
 #include <link.h>
 
 #include <atomic>
@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <string>
 #include <thread>
 
 #include "qorv_core_service.h"
@@ -41,31 +40,30 @@ struct exit_record {
   int last_code = 0;
 };
 
-struct exit_switch {
+// What the exits were asked: they end nothing, the library's callers carry on with their failure results; the
+// records are for tests.
+struct exit_records {
   std::mutex guard;
-  bool returns = false;
   exit_record exits;
   exit_record iface_exits;
 };
 
-exit_switch& exit_state() {
-  static exit_switch state;
+exit_records& exit_state() {
+  static exit_records state;
   return state;
 }
 
-void end(exit_record exit_switch::*record, int code) {
-  exit_switch& state = exit_state();
-  {
-    std::lock_guard<std::mutex> lock(state.guard);
-    if (state.returns) {
-      exit_record& r = state.*record;
-      ++r.calls;
-      r.last_code = code;
-      return;
-    }
-  }
-  std::fflush(nullptr);
-  std::exit(code);
+// Prints message `number` with the code and records the call; allocates nothing (the exits report failures, an
+// allocation that could not be made among them).
+void report_exit(exit_record exit_records::*record, int number, int code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", code);
+  qorv_serv_print(1, number, 1, text);
+  exit_records& state = exit_state();
+  std::lock_guard<std::mutex> lock(state.guard);
+  exit_record& r = state.*record;
+  ++r.calls;
+  r.last_code = code;
 }
 
 // Message texts; "%s" stands for the first argument, further arguments follow after ": ".
@@ -75,6 +73,8 @@ const char* message_text(int number) {
     case 2: return "the library %s could not be loaded";
     case 3: return "the function %s could not be found";
     case 4: return "out of memory";
+    case 5: return "the use of the library's interface ends with code %s";
+    case 6: return "the library's work ends with code %s";
     default: return nullptr;
   }
 }
@@ -125,36 +125,53 @@ void qorv_serv_lock(int* lock_word) {
 
 void qorv_serv_unlock(int* lock_word) { __atomic_store_n(lock_word, 0, __ATOMIC_RELEASE); }
 
+// Builds the line in storage of its own, so that a message about a failure (memory that ran out among them) can
+// always be printed: nothing here allocates or throws. A line past the storage is cut.
 void qorv_serv_print(int flag, int number, int count, ...) {
   va_list arguments;
   va_start(arguments, count);
-  std::string line = std::string("qorv core ") + (flag != 0 ? "error" : "warning") + " " + std::to_string(number) + ": ";
+  char line[1024];
+  std::size_t used = 0;
+  const auto put = [&](const char* text, std::size_t length) {
+    const std::size_t room = sizeof line - 2 - used;  // the newline and the terminator stay
+    if (length > room) length = room;
+    std::memcpy(line + used, text, length);
+    used += length;
+  };
+  const auto put_text = [&](const char* text) { put(text != nullptr ? text : "", text != nullptr ? std::strlen(text) : 0); };
+  char head[64];
+  const int head_length =
+      std::snprintf(head, sizeof head, "qorv core %s %d: ", flag != 0 ? "error" : "warning", number);
+  put(head, head_length > 0 ? static_cast<std::size_t>(head_length) : 0);
   const char* text = message_text(number);
-  int used = 0;
+  int taken = 0;
   if (text != nullptr) {
     const char* slot = std::strstr(text, "%s");
     if (slot == nullptr) {
-      line += text;
+      put_text(text);
     } else {
       const char* first = count > 0 ? va_arg(arguments, const char*) : nullptr;
-      used = count > 0 ? 1 : 0;
-      line.append(text, slot).append(first != nullptr ? first : "").append(slot + 2);
+      taken = count > 0 ? 1 : 0;
+      put(text, static_cast<std::size_t>(slot - text));
+      put_text(first);
+      put_text(slot + 2);
     }
   } else {
-    line += "message";
+    put_text("message");
   }
-  for (; used < count; ++used) {
-    const char* argument = va_arg(arguments, const char*);
-    line.append(": ").append(argument != nullptr ? argument : "");
+  for (; taken < count; ++taken) {
+    put_text(": ");
+    put_text(va_arg(arguments, const char*));
   }
   va_end(arguments);
-  line += '\n';
-  std::fputs(line.c_str(), stderr);
+  line[used++] = '\n';
+  line[used] = '\0';
+  std::fputs(line, stderr);
 }
 
-void qorv_serv_iface_exit(int code) { end(&exit_switch::iface_exits, code); }
+void qorv_serv_iface_exit(int code) { report_exit(&exit_records::iface_exits, 5, code); }
 
-void qorv_serv_exit(int code) { end(&exit_switch::exits, code); }
+void qorv_serv_exit(int code) { report_exit(&exit_records::exits, 6, code); }
 
 // The C run time is static when no loaded shared object is the C library.
 int qorv_serv_libc_is_static(void) {
@@ -213,16 +230,15 @@ int qorv_core_test_reload_verbose_mode(void) { return verbose_mode() = read_verb
 
 void qorv_core_test_fail_next_mallocs(int count) { failing_mallocs.store(count > 0 ? count : 0); }
 
-void qorv_core_test_exits_return(int on) {
-  exit_switch& state = exit_state();
+void qorv_core_test_clear_recorded_exits(void) {
+  exit_records& state = exit_state();
   std::lock_guard<std::mutex> lock(state.guard);
-  state.returns = on != 0;
   state.exits = {};
   state.iface_exits = {};
 }
 
 int qorv_core_test_recorded_exits(int iface, int* last_code) {
-  exit_switch& state = exit_state();
+  exit_records& state = exit_state();
   std::lock_guard<std::mutex> lock(state.guard);
   const exit_record& record = iface != 0 ? state.iface_exits : state.exits;
   if (last_code != nullptr && record.calls > 0) *last_code = record.last_code;

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -98,19 +99,24 @@ class spread_pool {
 
 // Calls item(i) once for every i in [0, count), on up to `threads` threads (the calling thread among
 // them). Items are handed out in small chunks so that uneven items still keep every thread busy. An item
-// that cannot allocate (std::bad_alloc, from its workspace) ends the batch: the items not started yet are
-// skipped, and once every thread has left the batch the caller gets std::bad_alloc, which a helper thread
-// could not pass on (an exception that ends a thread ends the process). item must not throw otherwise.
+// that throws (std::bad_alloc from its workspace, or a host routine the core cannot have) ends the batch: the
+// items not started yet are skipped, and once every thread has left the batch the caller gets the first item's
+// exception, which a helper thread could not pass on (an exception that ends a thread ends the process).
 template <typename Item>
 void spread(std::int64_t count, int threads, Item&& item) {
   if (count <= 0) return;
-  std::atomic<bool> out_of_memory{false};
+  // Set once, by the thread that ended the batch; read after every thread has left it.
+  std::atomic<bool> ended{false};
+  bool out_of_memory = false;
+  std::exception_ptr failure;
   const auto run = [&](std::int64_t i) {
-    if (out_of_memory.load(std::memory_order_relaxed)) return;
+    if (ended.load(std::memory_order_relaxed)) return;
     try {
       item(i);
     } catch (const std::bad_alloc&) {
-      out_of_memory.store(true, std::memory_order_relaxed);
+      if (!ended.exchange(true, std::memory_order_relaxed)) out_of_memory = true;
+    } catch (...) {
+      if (!ended.exchange(true, std::memory_order_relaxed)) failure = std::current_exception();
     }
   };
   bool spread_over_helpers = false;
@@ -131,7 +137,8 @@ void spread(std::int64_t count, int threads, Item&& item) {
   }
   if (!spread_over_helpers)
     for (std::int64_t i = 0; i < count; ++i) run(i);
-  if (out_of_memory.load(std::memory_order_relaxed)) throw std::bad_alloc();
+  if (out_of_memory) throw std::bad_alloc();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace qorv_core

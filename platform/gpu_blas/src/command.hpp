@@ -23,6 +23,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <stdexcept>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -239,14 +240,20 @@ void on_workers(std::size_t count, const Body& body) {
 template <typename Op, typename... P>
 void run_op(const Op& op, P*... p) {
   if (op.empty()) return;
-  if constexpr (has_tiles<Op>::value) {
-    const tile_grid g = op.tiles();
-    if (g.count > 1) {
-      on_workers(g.count, [&](std::size_t t) { op.tile(g, t, p...); });
-      return;
+  // A host routine the host core cannot have (its host library cannot be loaded, or lacks the routine) throws
+  // std::runtime_error; the command fails as a GPU BLAS command does, with a SYCL error, to the queue's handler.
+  try {
+    if constexpr (has_tiles<Op>::value) {
+      const tile_grid g = op.tiles();
+      if (g.count > 1) {
+        on_workers(g.count, [&](std::size_t t) { op.tile(g, t, p...); });
+        return;
+      }
     }
+    op(p...);
+  } catch (const std::runtime_error& e) {
+    throw sycl::exception(sycl::make_error_code(sycl::errc::runtime), e.what());
   }
-  op(p...);
 }
 
 // ---- Operations --------------------------------------------------------------------------------

@@ -373,7 +373,17 @@ int run_mapped(cl_command_queue queue, const Body& body, const std::vector<cl_me
     mapped.push_back(p);
     operands[i] = p;
   }
-  if (err == CL_SUCCESS) body(operands);
+  // The host routine may fail (its host library cannot be had, or memory): the call then ends with a code once the
+  // buffers are unmapped, since no exception may leave the C entries above.
+  if (err == CL_SUCCESS) {
+    try {
+      body(operands);
+    } catch (const std::bad_alloc&) {
+      err = CL_OUT_OF_HOST_MEMORY;
+    } catch (...) {
+      err = CL_OUT_OF_RESOURCES;
+    }
+  }
   std::vector<cl_event> unmaps;
   for (std::size_t i = 0; i < distinct.size(); ++i) {
     cl_event e = nullptr;

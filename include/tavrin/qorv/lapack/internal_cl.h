@@ -38,8 +38,10 @@ typedef enum QORV_STOREV { QORV_COLUMNWISE = 131, QORV_ROWWISE = 132 } QORV_STOR
  * negative OpenCL code of its failure (CL_INVALID_VALUE for bad arguments, CL_INVALID_MEM_OBJECT
  * for a missing or short buffer, CL_INVALID_GLOBAL_WORK_SIZE past the 32-bit range, the build's
  * code for a kernel that could not be built, CL_OUT_OF_HOST_MEMORY for failed staging or any other
- * allocation the call could not make, CL_OUT_OF_RESOURCES for any other failure inside the library;
- * both end the call as a refusal does). When text is not null, up to size - 1 bytes of the reason
+ * allocation the call could not make, CL_INVALID_PLATFORM when the OpenCL library cannot be loaded
+ * or lacks one of its functions, CL_OUT_OF_RESOURCES for any other failure inside the library (a host
+ * routine of a host variant that cannot be had, its host library missing or lacking it, among them);
+ * each ends the call as a refusal does). When text is not null, up to size - 1 bytes of the reason
  * are copied there, zero-terminated. */
 cl_int qorv_lapack_internal_status(char* text, size_t size) QORV_NOEXCEPT;
 
