@@ -378,6 +378,8 @@ worker_pool& pool() {
   return *p;
 }
 
+std::atomic<bool> held_for_submitter{false};
+
 // Threads for host tasks. A host task may block indefinitely (on an event, a host accessor, a nested copy), so each
 // running task owns a thread; idle threads are kept for the next task.
 //
@@ -410,15 +412,17 @@ class blocking_threads {
     command& posted = *c;
     tasks_.push(std::move(c));
     queued_.store(tasks_.size(), std::memory_order_release);
+    // Held for the submitter (hold_host_tasks_for_submitter): no timer and no spinning thread hands it out.
+    if (quiet && held_for_submitter.load(std::memory_order_relaxed)) {
+      mark_quiet(posted, held_due);
+      return;
+    }
     // A spinning thread takes the task without a wake-up.
     if (tasks_.size() <= spinning_) return;
     if (quiet && timer_ >= 0) {
       const std::uint64_t due = now_ns() + std::uint64_t(quiet_us) * 1000;
       if (armed_ || arm(due)) {
-        posted.quiet_due = due;
-        posted.quiet_poster = &posted_quietly;
-        posted_quietly = true;
-        ++quiet_posted;
+        mark_quiet(posted, due);
         return;
       }
     }
@@ -462,6 +466,8 @@ class blocking_threads {
 
  private:
   static constexpr int quiet_us = 50;
+  // The due time of a task held for its submitter: never.
+  static constexpr std::uint64_t held_due = UINT64_MAX;
 
   // Finds threads for `count` tasks of the queue that were just posted or whose quiet wait is over: as long as the
   // queue outnumbers the spinning threads (which take tasks without a wake-up), a sleeping thread is woken, or a new
@@ -534,6 +540,14 @@ class blocking_threads {
     }
   }
 
+  // `t`, just posted by this thread, waits until `due` for this thread to take it.
+  static void mark_quiet(command& t, std::uint64_t due) {
+    t.quiet_due = due;
+    t.quiet_poster = &posted_quietly;
+    posted_quietly = true;
+    ++quiet_posted;
+  }
+
   // A quiet task is announced. The timer stays set, also when a waiter takes its task out of the queue: setting a
   // timer costs several microseconds (on a virtual machine an exit to the host), so it is set only when it is not,
   // and a timer that fires with nothing left to announce costs one wake-up of the timer thread per quiet_us at most.
@@ -569,7 +583,7 @@ class blocking_threads {
         if (t.quiet_due <= now) {
           settle(t);
           ++late;
-        } else if (next == 0 || t.quiet_due < next) {
+        } else if (t.quiet_due != held_due && (next == 0 || t.quiet_due < next)) {
           next = t.quiet_due;
         }
       });
@@ -650,6 +664,8 @@ std::shared_ptr<command> blocking_take(const command& c) { return host_threads()
 
 void blocking_announce_mine() noexcept { host_threads().announce_mine(); }
 
+bool host_tasks_held() noexcept { return held_for_submitter.load(std::memory_order_relaxed); }
+
 void start_threads() {
   pool();
   host_threads();
@@ -711,3 +727,11 @@ void parallel_for_each_index(std::size_t n, const std::function<void(std::size_t
 }
 
 }  // namespace sycl::detail
+
+namespace sycl::ext::standin {
+
+void hold_host_tasks_for_submitter(bool on) noexcept {
+  detail::held_for_submitter.store(on, std::memory_order_relaxed);
+}
+
+}  // namespace sycl::ext::standin
