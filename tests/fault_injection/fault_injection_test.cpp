@@ -210,8 +210,8 @@ struct row {
   bool cold;  // the failing call is the process's first library call
   std::function<void(sycl::queue&, problem&, bool usm, I n)> make;
   on device = on::default_device;
-  // The failing call is the first of a thread of its own, which runs the call's host work itself (as a caller
-  // does when every core is busy): every state a thread keeps for the road is made under the failure.
+  // The failing call is the first of a thread of its own, which runs the call's host work itself on one core (as
+  // a caller does when every core is busy): every state a thread keeps for the road is made under the failure.
   bool own_thread = false;
 };
 
@@ -450,6 +450,9 @@ void frames_on_signal(int sig) {
 void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
   report_fd = fd;
   if (kept_frames) setenv("QORV_FI_KEPT", "1", 1);
+  // A caller whose cores are all busy: the host core's one-thread roads, whatever the machine's load (the core
+  // reads its budget once, at its first call).
+  if (r.own_thread) setenv("QORV_CORE_THREADS", "1", 1);
   fault_injection::report_to(fd);
   for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGUSR1}) ::signal(sig, frames_on_signal);
   std::vector<std::string> async_errors;

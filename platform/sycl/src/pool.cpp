@@ -410,13 +410,15 @@ class blocking_threads {
   void post(std::shared_ptr<command> c, bool quiet) noexcept {
     std::unique_lock<std::mutex> lock(m_);
     command& posted = *c;
-    tasks_.push(std::move(c));
-    queued_.store(tasks_.size(), std::memory_order_release);
-    // Held for the submitter (hold_host_tasks_for_submitter): no timer and no spinning thread hands it out.
+    // Held for the submitter (hold_host_tasks_for_submitter): out of the threads' sight, until it takes it or
+    // blocks on something else.
     if (quiet && held_for_submitter.load(std::memory_order_relaxed)) {
+      held_.push(std::move(c));
       mark_quiet(posted, held_due);
       return;
     }
+    tasks_.push(std::move(c));
+    queued_.store(tasks_.size(), std::memory_order_release);
     // A spinning thread takes the task without a wake-up.
     if (tasks_.size() <= spinning_) return;
     if (quiet && timer_ >= 0) {
@@ -434,6 +436,17 @@ class blocking_threads {
   // A thread that takes one of its own quiet tasks hands out the others it posted: it is busy with this one now.
   std::shared_ptr<command> take(const command& c) noexcept {
     if (!posted_quietly) return nullptr;
+    {
+      // A held task stays out of the other threads' way; the poster's other held tasks stay held for it.
+      std::unique_lock<std::mutex> g(m_);
+      if (std::shared_ptr<command> held = c.quiet_due == held_due ? held_.take(c) : nullptr) {
+        const bool mine = held->quiet_poster == &posted_quietly;
+        settle(*held);
+        g.unlock();
+        if (mine && quiet_posted != 0 && --quiet_posted == 0) posted_quietly = false;
+        return held;
+      }
+    }
     std::shared_ptr<command> taken = take_queued(m_, tasks_, queued_, c, true);
     if (!taken) return nullptr;
     const bool mine = taken->quiet_poster == &posted_quietly;
@@ -461,6 +474,14 @@ class blocking_threads {
         ++mine;
       }
     });
+    while (std::shared_ptr<command> t = held_.take_last_unless([](const command& h) {
+             return h.quiet_poster != &posted_quietly;
+           })) {
+      settle(*t);
+      tasks_.push(std::move(t));
+      ++mine;
+    }
+    if (mine != 0) queued_.store(tasks_.size(), std::memory_order_release);
     if (mine != 0) announce(lock, mine);
   }
 
@@ -583,7 +604,7 @@ class blocking_threads {
         if (t.quiet_due <= now) {
           settle(t);
           ++late;
-        } else if (t.quiet_due != held_due && (next == 0 || t.quiet_due < next)) {
+        } else if (next == 0 || t.quiet_due < next) {
           next = t.quiet_due;
         }
       });
@@ -631,6 +652,7 @@ class blocking_threads {
   std::mutex m_;
   std::condition_variable cv_;
   command_queue tasks_;
+  command_queue held_;  // held for their submitters
   std::atomic<std::size_t> queued_{0};
   std::size_t spinning_ = 0;
   std::size_t sleeping_ = 0;
