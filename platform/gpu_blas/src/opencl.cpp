@@ -38,6 +38,7 @@ using service_state = per_thread<service_thread, service_thread>;
 void clear_kernel_log() noexcept {
   if (service_thread* mine = service_state::find()) mine->log.clear();
 }
+
 std::atomic<bool> break_next{false};
 std::atomic<int> builds{0};
 
@@ -164,7 +165,11 @@ program_cache& cl_programs() {
 
 qorv_gpu_kernel_struct_t* fail(int* status, cl_int code, std::string reason) {
   if (status != nullptr) *status = code;
-  service_state::get().log = std::move(reason);
+  try {
+    service_state::get().log = std::move(reason);
+  } catch (const std::bad_alloc&) {
+    // The code stands alone: the thread has no record to keep the reason in (and so no stale one).
+  }
   return nullptr;
 }
 
