@@ -191,6 +191,9 @@ target_include_directories(qorv_sycl_lapack PRIVATE ${OpenCL_INCLUDE_DIRS})
 target_link_libraries(qorv_sycl_lapack
   PUBLIC sycl qorv_sycl_blas
   PRIVATE qorv_core ${CMAKE_DL_LIBS})
+# Per-thread state is held in thread keys whose destructors are the library's code (include/qorv/per_thread.hpp):
+# it stays mapped once loaded, or a thread that ends after a dlclose would call into nothing.
+target_link_options(qorv_sycl_lapack PRIVATE LINKER:-z,nodelete)
 
 install(TARGETS qorv_sycl_lapack EXPORT ${QORV_EXPORT_NAME}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

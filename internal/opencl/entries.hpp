@@ -750,15 +750,12 @@ void larfb_driver(cl_command_queue queue, cl_uint num_events, const cl_event* wa
   });
   if (broken) {
     // The failed step left its own marker in newest (or the caller's slot): hand on a marker after
-    // the last step that was enqueued, keeping the failed step's status.
-    char text[512];
-    const cl_int code = qorv_lapack_internal_status(text, sizeof text);
+    // the last step that was enqueued. The failed step's status stays the call's, its reason whole.
     cl_event after = newest != nullptr ? newest : previous;
     if (event != nullptr && !delivered) {
       *event = nullptr;
       if (after != nullptr) qorv_clEnqueueMarkerWithWaitList(queue, 1, &after, event);
     }
-    set_status(code, text);
   }
   if (previous != nullptr) qorv_clReleaseEvent(previous);
   if (newest != nullptr) qorv_clReleaseEvent(newest);

@@ -7,12 +7,16 @@
 
 #include <tavrin/qorv/exceptions.hpp>
 
+#include <qorv/per_thread.hpp>
+
 namespace tavrin::qorv::lapack::internal::opencl {
 namespace {
 
 thread_local cl_int status_code = CL_SUCCESS;
-thread_local std::string status_text;
-// A text in static storage that stands for status_text (a call that could not allocate); null for none.
+// The reason of the thread's last refusal, whole whatever its length; made at the thread's first refusal.
+struct status_text_tag;
+using status_text = utility::per_thread<std::string, status_text_tag>;
+// A text in static storage that stands for the status text (a call that could not allocate); null for none.
 thread_local const char* status_fixed_text = nullptr;
 
 // Waits for the copies that were enqueued (a refused one left no event) and gives their events back:
@@ -31,8 +35,10 @@ cl_int settle_all(std::vector<cl_event>& events) {
 }  // namespace
 
 void set_status(cl_int code, std::string text) {
+  // An accepted call's empty reason needs no text of the thread's own.
+  std::string* kept = text.empty() ? status_text::find() : &status_text::get();
+  if (kept != nullptr) *kept = std::move(text);
   status_code = code;
-  status_text = std::move(text);
   status_fixed_text = nullptr;
 }
 
@@ -149,8 +155,9 @@ void on_host(const frame& f, const char* routine, std::vector<staged> ops,
 extern "C" cl_int qorv_lapack_internal_status(char* text, size_t size) noexcept {
   using namespace tavrin::qorv::lapack::internal::opencl;
   if (text != nullptr && size != 0) {
-    const char* from = status_text.data();
-    std::size_t length = status_text.size();
+    const std::string* kept = status_text::find();
+    const char* from = kept != nullptr ? kept->data() : "";
+    std::size_t length = kept != nullptr ? kept->size() : 0;
     if (status_fixed_text != nullptr) from = status_fixed_text, length = std::strlen(status_fixed_text);
     const std::size_t n = std::min(size - 1, length);
     std::memcpy(text, from, n);

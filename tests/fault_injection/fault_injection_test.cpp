@@ -1,5 +1,5 @@
 // Allocation failures under every family: for each call of the table (on the default device, USM and
-// buffers, and two OpenMP entries), the Nth allocation the calling thread makes during the call
+// buffers, and two OpenMP entries; a few rows on the CPU device whatever the default), the Nth allocation the calling thread makes during the call
 // fails, in a child process of its own, for N = 1, 2, ... up to 40 and then a spread up to the count
 // of the allocations a call makes. Each failure must end in what the routine documents (std::bad_alloc,
 // sycl::exception, the library's exceptions; a code in info for the OpenMP entries), or the call
@@ -200,12 +200,20 @@ void qr_of(sycl::queue& q, I n, unsigned seed, std::vector<double>& a, std::vect
 
 // ---- The table ---------------------------------------------------------------------------------------
 
+// The device a row's queue is on: the default one (what SYCL_STANDIN_DEVICE names), or the CPU device
+// whatever the default, for a road only that device takes.
+enum class on { default_device, cpu };
+
 struct row {
   std::string name;
   bool usm;
   I n;
   bool cold;  // the failing call is the process's first library call
   std::function<void(sycl::queue&, problem&, bool usm, I n)> make;
+  on device = on::default_device;
+  // The failing call is the first of a thread of its own, which runs the call's host work itself on one core (as
+  // a caller does when every core is busy): every state a thread keeps for the road is made under the failure.
+  bool own_thread = false;
 };
 
 using mk = std::function<void(sycl::queue&, problem&, bool, I)>;
@@ -325,7 +333,7 @@ std::vector<row> table() {
     auto* s = &p.add(zeros<double>(size));
     QORV_FI_CALL(lapack::getri(q, n, at(a), n, at(ipiv), at(s), size))
   });
-  both("getrf_batch_strided", 64, [](sycl::queue& q, problem& p, bool usm, I n) {
+  const mk getrf_batch_strided = [](sycl::queue& q, problem& p, bool usm, I n) {
     const I batch = 3, stride = n * n;
     std::vector<double> all;
     for (I k = 0; k < batch; ++k) {
@@ -337,7 +345,8 @@ std::vector<row> table() {
     const I size = lapack::getrf_batch_scratchpad_size<double>(q, n, n, n, stride, n, batch);
     auto* s = &p.add(zeros<double>(size));
     QORV_FI_CALL(lapack::getrf_batch(q, n, n, at(a), n, stride, at(ipiv), n, batch, at(s), size))
-  });
+  };
+  both("getrf_batch_strided", 64, getrf_batch_strided);
 
   // The OpenMP entries, through a SYCL interop object of the OpenMP runtime stand-in around the
   // queue; info starts at a value no call writes.
@@ -373,6 +382,11 @@ std::vector<row> table() {
   rows.push_back({"omp_dgels", true, 64, false, omp_gels});
   rows.push_back({"omp_dgetrf_first_call", true, 64, true, omp_getrf});
   rows.push_back({"getrf_first_call/usm", true, 64, true, getrf});
+  // The CPU device's own roads: the host core's recursive LU with its leaf workspace (an order above the
+  // small-matrix road), its batched LU, and the OpenMP getrf on a CPU-device interop.
+  rows.push_back({"getrf_cpu/buffer", false, 600, false, getrf, on::cpu, true});
+  rows.push_back({"getrf_batch_strided_cpu/usm", true, 80, false, getrf_batch_strided, on::cpu, true});
+  rows.push_back({"omp_dgetrf_cpu", true, 64, false, omp_getrf, on::cpu, true});
   return rows;
 }
 
@@ -414,9 +428,12 @@ bool same(const std::vector<double>& got, const std::vector<double>& want) {
 // "allocs <count> failed <0|1>", "outcome <text>", "bad <reason>" for anything that is not clean.
 void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
   if (kept_frames) setenv("QORV_FI_KEPT", "1", 1);
+  // A caller whose cores are all busy: the host core's one-thread roads, whatever the machine's load (the core
+  // reads its budget once, at its first call).
+  if (r.own_thread) setenv("QORV_CORE_THREADS", "1", 1);
   fault_injection::report_on(fd);
   std::vector<std::string> async_errors;
-  sycl::queue q(sycl::default_selector_v, [&](sycl::exception_list list) {
+  const auto handler = [&](sycl::exception_list list) {
     for (const std::exception_ptr& e : list) {
       try {
         std::rethrow_exception(e);
@@ -425,7 +442,9 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
         async_errors.push_back(exception_kind(documented) + (documented ? "" : " (undocumented)"));
       }
     }
-  });
+  };
+  sycl::queue q = r.device == on::cpu ? sycl::queue(sycl::cpu_selector_v, handler)
+                                       : sycl::queue(sycl::default_selector_v, handler);
   const auto fresh = [&] {
     auto p = std::make_unique<problem>(q, r.usm);
     r.make(q, *p, r.usm, r.n);
@@ -446,18 +465,33 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
     fault_injection::drain_quarantine();
   }
   auto p = fresh();
-  fault_injection::track();
-  before = fault_injection::tracked_live_bytes();
-  fault_injection::arm(nth, site);
   std::string outcome = "completed";
   bool clean = true;
-  try {
-    p->run();
-  } catch (...) {
-    outcome = exception_kind(clean);
+  I allocs = 0;
+  bool failed = false;
+  const auto armed_call = [&] {
+    fault_injection::track();
+    before = fault_injection::tracked_live_bytes();
+    fault_injection::arm(nth, site);
+    try {
+      p->run();
+    } catch (...) {
+      outcome = exception_kind(clean);
+    }
+    allocs = fault_injection::disarm();
+    failed = fault_injection::failed();
+  };
+  if (r.own_thread) {
+    // The thread ends before anything is counted: what it keeps for itself must be freed as it ends.
+    sycl::ext::standin::hold_host_tasks_for_submitter(true);
+    std::thread([&] {
+      armed_call();
+      q.wait();  // the held host tasks of a call that failed before it waited
+    }).join();
+    sycl::ext::standin::hold_host_tasks_for_submitter(false);
+  } else {
+    armed_call();
   }
-  const I allocs = fault_injection::disarm();
-  const bool failed = fault_injection::failed();
   say("allocs " + std::to_string(allocs) + " failed " + std::to_string(failed ? 1 : 0));
   try {
     q.wait_and_throw();

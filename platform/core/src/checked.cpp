@@ -21,6 +21,7 @@
 #include "host_library.hpp"
 #include "host_routines.hpp"
 #include "lu_factor.hpp"
+#include "per_thread.hpp"
 #include "spread.hpp"
 
 namespace qorv_core {
@@ -118,11 +119,13 @@ std::atomic<int> getrf_lone_calls{lone_calls_to_forget};
 // Calls of this thread that took the one-thread road though none was in flight beside them as they started.
 thread_local std::uint64_t shared_lu_calls_in_gaps = 0;
 
+struct shared_lu_saved_tag;
+
 template <typename T>
 bool concurrent_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info, bool others) {
   if (!others || std::min(m, n) <= shared_lu_min_order || std::max(m, n) > shared_lu_max_order) return false;
   const auto single = library_getrf<T>();
-  thread_local std::vector<T> saved;
+  std::vector<T>& saved = per_thread<std::vector<T>, shared_lu_saved_tag>::get();
   saved.resize(std::size_t(m) * std::size_t(n));
   bool below_safe_minimum;
   {

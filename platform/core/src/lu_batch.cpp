@@ -9,6 +9,7 @@
 #include "cholesky_factor.hpp"
 #include "qorv_core_cholesky.h"
 #include "lu_factor.hpp"
+#include "per_thread.hpp"
 #include "spread.hpp"
 
 namespace qorv_core {
@@ -217,6 +218,17 @@ void getrfnp_batch_strided(const QORV_INT* m, const QORV_INT* n, T* a, const QOR
   });
 }
 
+struct inverse_room_tag;
+
+// The calling thread's workspace of the out-of-place inverses, at least `length` elements long (kept for the
+// thread's next batches); throws std::bad_alloc when it cannot be had.
+template <typename T>
+std::vector<T>& inverse_room(std::size_t length) {
+  std::vector<T>& work = per_thread<std::vector<T>, inverse_room_tag>::get();
+  if (work.size() < length) work.resize(length);
+  return work;
+}
+
 template <typename T>
 void getri_oop_batch(const QORV_INT* n, const T* const* a, const QORV_INT* lda, const QORV_INT* const* ipiv,
                      T* const* out, const QORV_INT* ld_out, const QORV_INT* group_count, const QORV_INT* group_sizes,
@@ -235,8 +247,7 @@ void getri_oop_batch(const QORV_INT* n, const T* const* a, const QORV_INT* lda, 
       [&](QORV_INT g) { return cubic(n[g], n[g], n[g]); },
       [&](QORV_INT g, QORV_INT k) -> QORV_INT {
         // One workspace per thread, sized for the largest order of the batch.
-        thread_local std::vector<T> work;
-        if (work.size() < length) work.resize(length);
+        std::vector<T>& work = inverse_room<T>(length);
         if (a == nullptr || missing(a[k], n[g])) return -2;
         if (ipiv == nullptr || missing(ipiv[k], n[g])) return -4;
         if (out == nullptr || missing(out[k], n[g])) return -5;
@@ -261,9 +272,7 @@ void getri_oop_batch_strided(const QORV_INT* n, const T* a, const QORV_INT* lda,
   if (error == 0 && missing(out, *n)) error = -7;
   const size_t length = inverse_workspace<T>(error == 0 && *batch_size > 0 ? *n : 0).size();
   run_strided(*batch_size, info, error, cubic(*n, *n, *n), [&](QORV_INT i) {
-    // One workspace per thread.
-    thread_local std::vector<T> work;
-    if (work.size() < length) work.resize(length);
+    std::vector<T>& work = inverse_room<T>(length);
     return inverse_out_of_place(*n, a + i * *stride_a, *lda, ipiv + i * *stride_ipiv, out + i * *stride_out, *ld_out,
                                 work);
   });

@@ -16,6 +16,7 @@
 
 #include "host_library.hpp"
 #include "host_routines.hpp"
+#include "per_thread.hpp"
 #include "spread.hpp"
 #include "tiles.hpp"
 
@@ -242,18 +243,18 @@ QORV_INT factor_unblocked(QORV_INT m, QORV_INT n, A* x, QORV_INT lda, QORV_INT* 
 constexpr QORV_INT library_leaf_width = 16;
 constexpr QORV_INT library_leaf_elements = QORV_INT(1) << 17;
 
+struct leaf_room_tag;
+
 // Room for a copy of `elements` elements on this thread, or null when it cannot be had.
 template <typename T>
 T* leaf_room(QORV_INT elements) {
-  thread_local std::vector<T> room;
-  if (room.size() < static_cast<std::size_t>(elements)) {
-    try {
-      room.resize(static_cast<std::size_t>(elements));
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
+  try {
+    std::vector<T>& room = per_thread<std::vector<T>, leaf_room_tag>::get();
+    if (room.size() < static_cast<std::size_t>(elements)) room.resize(static_cast<std::size_t>(elements));
+    return room.data();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
-  return room.data();
 }
 
 // Recursive LU with partial pivoting of an m x n matrix (m, n >= 1), LAPACK's getrf2: halves the columns,

@@ -17,6 +17,7 @@
 #include <sycl/sycl.hpp>
 
 #include "core_api.hpp"
+#include "per_thread.hpp"
 #include "qorv_sycl_blas.hpp"
 #include "qorv_sycl_blas_testing.hpp"
 
@@ -25,8 +26,19 @@ namespace {
 
 // ---- Kernel service ----------------------------------------------------------------------------
 
-thread_local std::string kernel_log;
-thread_local testing::cl_kernel_request last_request;
+// What the kernel service keeps for a thread: the reason of its last failed request, whole (a build log may be
+// long), and its last request, for tests. Made at the thread's first request that is built or fails.
+struct service_thread {
+  std::string log;
+  testing::cl_kernel_request last;
+};
+using service_state = per_thread<service_thread, service_thread>;
+
+// Clears the calling thread's reason at the start of a request.
+void clear_kernel_log() noexcept {
+  if (service_thread* mine = service_state::find()) mine->log.clear();
+}
+
 std::atomic<bool> break_next{false};
 std::atomic<int> builds{0};
 
@@ -153,14 +165,21 @@ program_cache& cl_programs() {
 
 qorv_gpu_kernel_struct_t* fail(int* status, cl_int code, std::string reason) {
   if (status != nullptr) *status = code;
-  kernel_log = std::move(reason);
+  try {
+    service_state::get().log = std::move(reason);
+  } catch (const std::bad_alloc&) {
+    // The code stands alone: the thread has no record to keep the reason in (and so no stale one).
+  }
   return nullptr;
 }
 
 }  // namespace
 
 namespace testing {
-cl_kernel_request last_cl_kernel_request() { return last_request; }
+cl_kernel_request last_cl_kernel_request() {
+  const service_thread* mine = service_state::find();
+  return mine != nullptr ? mine->last : cl_kernel_request{};
+}
 void break_next_cl_build() { break_next.store(true); }
 int cl_program_builds() { return builds.load(); }
 }  // namespace testing
@@ -168,7 +187,10 @@ int cl_program_builds() { return builds.load(); }
 
 using namespace tavrin::qorv::gpu;
 
-extern "C" const char* qorv_serv_gpu_kernel_log(void) { return kernel_log.c_str(); }
+extern "C" const char* qorv_serv_gpu_kernel_log(void) {
+  const service_thread* mine = service_state::find();
+  return mine != nullptr ? mine->log.c_str() : "";
+}
 
 namespace tavrin::qorv::gpu {
 namespace {
@@ -184,7 +206,7 @@ cl_kernel built_kernel(int* status, cl_context context, cl_device_id device, int
   const std::string opts = options != nullptr ? options : "";
   auto [built_source, built_options] = adapted(traits_of(device), source, kernel_name, opts);
   if (break_next.exchange(false)) built_source.insert(0, "@");
-  last_request = {source, kernel_name, opts, built_source, built_options};
+  service_state::get().last = {source, kernel_name, opts, built_source, built_options};
 
   cl_int err = CL_SUCCESS;
   cl_program program = nullptr;
@@ -236,7 +258,7 @@ constexpr std::uint64_t sycl_record = 1;
 
 qorv_gpu_kernel_struct_t* get_OCL_kernel(int* status, sycl::queue* queue, int kind, const char* source,
                                          const char* kernel_name, const char* options) {
-  kernel_log.clear();
+  clear_kernel_log();
   if (queue == nullptr) return fail(status, CL_INVALID_COMMAND_QUEUE, "no queue");
   cl_context context = nullptr;
   cl_device_id device = nullptr;
@@ -266,7 +288,7 @@ void release_kernel(int* status, qorv_gpu_kernel_struct_t* record) {
 extern "C" qorv_gpu_kernel_struct_t* qorv_serv_gpu_get_OCL_kernel(int* status, cl_command_queue queue, int kind,
                                                                   const char* source, const char* kernel_name,
                                                                   const char* options) {
-  kernel_log.clear();
+  clear_kernel_log();
   if (queue == nullptr) return fail(status, CL_INVALID_COMMAND_QUEUE, "no command queue");
   cl_context context = nullptr;
   cl_device_id device = nullptr;

@@ -378,6 +378,8 @@ worker_pool& pool() {
   return *p;
 }
 
+std::atomic<bool> held_for_submitter{false};
+
 // Threads for host tasks. A host task may block indefinitely (on an event, a host accessor, a nested copy), so each
 // running task owns a thread; idle threads are kept for the next task.
 //
@@ -408,6 +410,13 @@ class blocking_threads {
   void post(std::shared_ptr<command> c, bool quiet) noexcept {
     std::unique_lock<std::mutex> lock(m_);
     command& posted = *c;
+    // Held for the submitter (hold_host_tasks_for_submitter): out of the threads' sight, until it takes it or
+    // blocks on something else.
+    if (quiet && held_for_submitter.load(std::memory_order_relaxed)) {
+      held_.push(std::move(c));
+      mark_quiet(posted, held_due);
+      return;
+    }
     tasks_.push(std::move(c));
     queued_.store(tasks_.size(), std::memory_order_release);
     // A spinning thread takes the task without a wake-up.
@@ -415,10 +424,7 @@ class blocking_threads {
     if (quiet && timer_ >= 0) {
       const std::uint64_t due = now_ns() + std::uint64_t(quiet_us) * 1000;
       if (armed_ || arm(due)) {
-        posted.quiet_due = due;
-        posted.quiet_poster = &posted_quietly;
-        posted_quietly = true;
-        ++quiet_posted;
+        mark_quiet(posted, due);
         return;
       }
     }
@@ -430,6 +436,17 @@ class blocking_threads {
   // A thread that takes one of its own quiet tasks hands out the others it posted: it is busy with this one now.
   std::shared_ptr<command> take(const command& c) noexcept {
     if (!posted_quietly) return nullptr;
+    {
+      // A held task stays out of the other threads' way; the poster's other held tasks stay held for it.
+      std::unique_lock<std::mutex> g(m_);
+      if (std::shared_ptr<command> held = c.quiet_due == held_due ? held_.take(c) : nullptr) {
+        const bool mine = held->quiet_poster == &posted_quietly;
+        settle(*held);
+        g.unlock();
+        if (mine && quiet_posted != 0 && --quiet_posted == 0) posted_quietly = false;
+        return held;
+      }
+    }
     std::shared_ptr<command> taken = take_queued(m_, tasks_, queued_, c, true);
     if (!taken) return nullptr;
     const bool mine = taken->quiet_poster == &posted_quietly;
@@ -457,11 +474,21 @@ class blocking_threads {
         ++mine;
       }
     });
+    while (std::shared_ptr<command> t = held_.take_last_unless([](const command& h) {
+             return h.quiet_poster != &posted_quietly;
+           })) {
+      settle(*t);
+      tasks_.push(std::move(t));
+      ++mine;
+    }
+    if (mine != 0) queued_.store(tasks_.size(), std::memory_order_release);
     if (mine != 0) announce(lock, mine);
   }
 
  private:
   static constexpr int quiet_us = 50;
+  // The due time of a task held for its submitter: never.
+  static constexpr std::uint64_t held_due = UINT64_MAX;
 
   // Finds threads for `count` tasks of the queue that were just posted or whose quiet wait is over: as long as the
   // queue outnumbers the spinning threads (which take tasks without a wake-up), a sleeping thread is woken, or a new
@@ -532,6 +559,14 @@ class blocking_threads {
     } catch (...) {
       return cause;
     }
+  }
+
+  // `t`, just posted by this thread, waits until `due` for this thread to take it.
+  static void mark_quiet(command& t, std::uint64_t due) {
+    t.quiet_due = due;
+    t.quiet_poster = &posted_quietly;
+    posted_quietly = true;
+    ++quiet_posted;
   }
 
   // A quiet task is announced. The timer stays set, also when a waiter takes its task out of the queue: setting a
@@ -617,6 +652,7 @@ class blocking_threads {
   std::mutex m_;
   std::condition_variable cv_;
   command_queue tasks_;
+  command_queue held_;  // held for their submitters
   std::atomic<std::size_t> queued_{0};
   std::size_t spinning_ = 0;
   std::size_t sleeping_ = 0;
@@ -649,6 +685,8 @@ void blocking_post(std::shared_ptr<command> c, bool quiet) noexcept { host_threa
 std::shared_ptr<command> blocking_take(const command& c) { return host_threads().take(c); }
 
 void blocking_announce_mine() noexcept { host_threads().announce_mine(); }
+
+bool host_tasks_held() noexcept { return held_for_submitter.load(std::memory_order_relaxed); }
 
 void start_threads() {
   pool();
@@ -711,3 +749,11 @@ void parallel_for_each_index(std::size_t n, const std::function<void(std::size_t
 }
 
 }  // namespace sycl::detail
+
+namespace sycl::ext::standin {
+
+void hold_host_tasks_for_submitter(bool on) noexcept {
+  detail::held_for_submitter.store(on, std::memory_order_relaxed);
+}
+
+}  // namespace sycl::ext::standin

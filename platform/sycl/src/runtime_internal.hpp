@@ -43,6 +43,9 @@ std::shared_ptr<command> blocking_take(const command& c);
 // about to block on something it could not run itself).
 void blocking_announce_mine() noexcept;
 
+// Whether host tasks ready at their submission wait for the submitting thread (hold_host_tasks_for_submitter).
+bool host_tasks_held() noexcept;
+
 // Starts the threads that run commands (the worker pool, the host-task threads, the shuffle mode's), when a
 // queue is made: later a submission or a completion may need them, where a failure to start them could no
 // longer be reported. Throws when not even one worker can be started.

@@ -211,7 +211,7 @@ void start(const std::shared_ptr<command>& c, bool submitted) noexcept {
       c->cv.notify_all();
       return;
     }
-    case command::kind::host_task: blocking_post(c, submitted && tl_long_waits); return;
+    case command::kind::host_task: blocking_post(c, submitted && (tl_long_waits || host_tasks_held())); return;
     default: pool_post(c); return;
   }
 }

@@ -23,6 +23,12 @@ std::size_t live_usm_allocations();
 // made again at its next launch. Not while the thread runs a kernel. For counts of the memory a call leaves.
 void release_thread_kernel_state() noexcept;
 
+// While on, a host task that is ready at its submission waits for the thread that submitted it: that thread runs
+// it when it waits for it, and hands it to a thread of its own when it blocks on anything else first. A call's
+// host work then runs on the calling thread, as it does when every core is busy; a submitter that never waits or
+// blocks again leaves its host tasks waiting. No effect in shuffle mode.
+void hold_host_tasks_for_submitter(bool on) noexcept;
+
 // A command group as its submission shows it to an observer.
 struct submission {
   const void* queue;  // the queue it went to (queue_identity)
