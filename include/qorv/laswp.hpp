@@ -26,6 +26,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/export.hpp>
 #include <qorv/road_table.hpp>
 
 namespace tavrin::qorv::lapack::internal {
@@ -102,22 +103,28 @@ void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1,
 //   buffer form is ordered by read-write accessors on a and ipiv (deps is not used) and returns the
 //   event of its submission.
 #define QORV_LASWP_BATCH_DECLARE(T)                                                                                   \
+  QORV_EXPORT                                                                                                        \
   sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const T* alpha,   \
                                const T* beta, T* const* a, const long* lda, long group_count,                         \
                                const long* group_sizes, long* info, const std::vector<sycl::event>& deps);           \
+  QORV_EXPORT                                                                                                        \
   sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, T alpha, T beta, T* a, long lda,       \
                                long stride_a, long batch_size, long* info, const std::vector<sycl::event>& deps,     \
                                long a_off, long info_off);                                                            \
+  QORV_EXPORT                                                                                                         \
   sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, T alpha, T beta,                        \
                                sycl::buffer<T, 1>& a, long lda, long stride_a, long batch_size,                       \
                                sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,         \
                                long info_off);                                                                        \
+  QORV_EXPORT                                                                                                        \
   sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, T* const* a, const long* lda, const long* k1,      \
                                const long* k2, const long* const* ipiv, const long* incx, long group_count,          \
                                const long* group_sizes, long* info, const std::vector<sycl::event>& deps);           \
+  QORV_EXPORT                                                                                                        \
   sycl::event laswp_batch_sycl(sycl::queue& queue, long n, T* a, long lda, long stride_a, long k1, long k2,          \
                                const long* ipiv, long stride_ipiv, long incx, long batch_size, long* info,           \
                                const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long info_off);      \
+  QORV_EXPORT                                                                                                        \
   sycl::event laswp_batch_sycl(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long lda, long stride_a, long k1,  \
                                long k2, const sycl::buffer<long, 1>& ipiv, long stride_ipiv, long incx,              \
                                long batch_size, sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps,   \

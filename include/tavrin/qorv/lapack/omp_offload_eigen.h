@@ -21,6 +21,8 @@
 extern "C" {
 #endif
 
+#pragma GCC visibility push(default)
+
 /* trtrs (LAPACK ?trtrs): solves op(A) X = B with the n x n triangular matrix a; uplo 'U' or 'L',
  * trans 'N', 'T' or 'C', diag 'N' or 'U'; b (n x nrhs) is overwritten by X; info > 0: A(info, info)
  * is exactly zero. */
@@ -339,6 +341,8 @@ void qorv_lapack_zunmqr_omp_offload_ilp64(const char* side, const char* trans, c
                                           const long* k, const qorv_omp_complex16* a, const long* lda,
                                           const qorv_omp_complex16* tau, qorv_omp_complex16* c, const long* ldc,
                                           qorv_omp_complex16* work, const long* lwork, long* info, void* interop);
+
+#pragma GCC visibility pop
 
 #ifdef __cplusplus
 }
