@@ -91,6 +91,14 @@ function(qorv_add_bench name)
   endif()
 endfunction()
 
+# qorv_run_once(<test>...): the tests run in one of CI's passes only (run.sh runs every other suite on the
+# emulated GPU, on the CPU device and in shuffle mode): checks of the tree or of the built files, and suites
+# that never create a queue or create theirs on a device they pick themselves, whatever the run's default
+# device and scheduling. They carry the label `once`; qorv_add_test(... LABELS once) gives it as well.
+function(qorv_run_once)
+  set_property(TEST ${ARGN} APPEND PROPERTY LABELS once)
+endfunction()
+
 # qorv_one_library_copy(<folder>...): fails the configuration when a program or library under the folders
 # would hold the library twice, its shared library and its objects (qorv_lapack_inner): two road tables, two
 # copies of each registration, two sets of process-wide state. The link graph is followed through every

@@ -1,13 +1,13 @@
-// Allocation failures under every family: for each call of the table (on the default device, USM and
-// buffers, and two OpenMP entries), the Nth allocation the calling thread makes during the call
-// fails, in a child process of its own, for N = 1, 2, ... up to 40 and then a spread up to the count
-// of the allocations a call makes. Each failure must end in what the routine documents (std::bad_alloc,
-// sycl::exception, the library's exceptions; a code in info for the OpenMP entries), or the call
-// completes with the right result; nothing is written into freed memory (allocator.hpp's quarantine);
-// and the process stays healthy: the same call on fresh data then gives the result an undisturbed call
-// gave, and the process holds no more memory than it held before the failure. A child that hangs is
-// killed after a timeout. Two rows make the failing call the process's first, where the host library
-// and the OpenMP runtime are opened.
+// Allocation failures under every family: for each call of the table (on the emulated GPU and on the CPU
+// device, whatever the run's default device, USM and buffers, and two OpenMP entries), the Nth allocation
+// the calling thread makes during the call fails, in a child process of its own, for N = 1, 2, ... up to
+// 40 and then a spread up to the count of the allocations a call makes. Each failure must end in what the
+// routine documents (std::bad_alloc, sycl::exception, the library's exceptions; a code in info for the
+// OpenMP entries), or the call completes with the right result; nothing is written into freed memory
+// (allocator.hpp's quarantine); and the process stays healthy: the same call on fresh data then gives the
+// result an undisturbed call gave, and the process holds no more memory than it held before the failure. A
+// child that hangs is killed after a timeout. Two rows make the failing call the process's first, where
+// the host library and the OpenMP runtime are opened.
 //
 // The report names each failure that did not end cleanly: how it ended (signal, timeout, exception
 // type, wrong result, freed memory written, bytes kept), the function whose allocation failed, and
@@ -206,6 +206,7 @@ struct row {
   I n;
   bool cold;  // the failing call is the process's first library call
   std::function<void(sycl::queue&, problem&, bool usm, I n)> make;
+  bool cpu = false;  // on the CPU device, else the emulated GPU
 };
 
 using mk = std::function<void(sycl::queue&, problem&, bool, I)>;
@@ -373,6 +374,15 @@ std::vector<row> table() {
   rows.push_back({"omp_dgels", true, 64, false, omp_gels});
   rows.push_back({"omp_dgetrf_first_call", true, 64, true, omp_getrf});
   rows.push_back({"getrf_first_call/usm", true, 64, true, getrf});
+  // Every row on both devices: the suite picks its queue's device itself.
+  const std::size_t on_gpu = rows.size();
+  for (std::size_t i = 0; i < on_gpu; ++i) {
+    row r = rows[i];
+    rows[i].name += "/gpu";
+    r.name += "/cpu";
+    r.cpu = true;
+    rows.push_back(std::move(r));
+  }
   return rows;
 }
 
@@ -440,7 +450,8 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
   fault_injection::report_to(fd);
   for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGUSR1}) ::signal(sig, frames_on_signal);
   std::vector<std::string> async_errors;
-  sycl::queue q(sycl::default_selector_v, [&](sycl::exception_list list) {
+  const auto device = r.cpu ? sycl::device(sycl::cpu_selector_v) : sycl::device(sycl::gpu_selector_v);
+  sycl::queue q(device, [&](sycl::exception_list list) {
     for (const std::exception_ptr& e : list) {
       try {
         std::rethrow_exception(e);
