@@ -20,14 +20,14 @@ fi
 
 jobs=${QORV_JOBS:-$(nproc)}
 status=0
-skip_simulated=()
+skip_once=()
 # run_suites <build folder> <title> <suites: a ctest regex, empty for all> <environment...>
 run_suites() {
   local dir=$1 title=$2 only=$3
   shift 3
   echo "=== tests: $title"
   (cd "$dir" && env "$@" ctest -j "$jobs" --output-on-failure --timeout 900 ${only:+-R "$only"} \
-    ${skip_simulated[@]+"${skip_simulated[@]}"}) || status=1
+    ${skip_once[@]+"${skip_once[@]}"}) || status=1
 }
 # An optimizing build besides the default: the library and its platform libraries in Release, in a folder of
 # their own. Each shared library links with no undefined symbol, so a definition that only the default's
@@ -54,12 +54,14 @@ if ! grep -qE '^(CMAKE_BUILD_TYPE:STRING=Release|QORV_SANITIZE:STRING=address|QO
   run_suites "$build" "smoke suites on the Release libraries" "$regex" LD_LIBRARY_PATH="$release_libs"
 fi
 
-# Suites labelled `simulated` spend minutes in the instruction-set simulator (the code-6 eigen-solvers'
-# generated kernels); they create their GPU queues themselves, so they run once, in the shuffle pass.
-skip_simulated=(-LE simulated)
+# Two labels run once, in the shuffle pass: `simulated`, the suites that spend minutes in the instruction-set
+# simulator (the code-6 eigen-solvers' generated kernels) and create their GPU queues themselves, and `once`
+# (qorv_run_once, cmake/QorvHelpers.cmake), the checks of the tree and of the built files and the suites that
+# create no queue or pick their devices themselves, which the run's default device does not change.
+skip_once=(-LE '^(simulated|once)$')
 run_suites "$build" "emulated GPU (default device)" "" SYCL_STANDIN_DEVICE=gpu
 run_suites "$build" "CPU device as default" "" SYCL_STANDIN_DEVICE=cpu
-skip_simulated=()
+skip_once=()
 run_suites "$build" "shuffle mode" "" SYCL_STANDIN_SHUFFLE=1
 
 # The sanitized run: AddressSanitizer and UndefinedBehaviorSanitizer over the library, the hostile-input suites

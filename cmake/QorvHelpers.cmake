@@ -12,7 +12,8 @@ endfunction()
 # qorv_add_tree_check(<name> SCRIPT <script> TREE <folder> FIXTURE <folder> REFUSES <regex> [TIMEOUT s])
 # A check of the tree: <name> runs the script over TREE, <name>_refuses over FIXTURE, a folder that breaks
 # each rule once beside what the rules allow. The second passes only when the script's output matches
-# REFUSES (every refused line, in order), so that the check cannot pass by missing a form.
+# REFUSES (every refused line, in order), so that the check cannot pass by missing a form. Both read files
+# alone, the same in every pass: they run once (qorv_run_once, below).
 function(qorv_add_tree_check name)
   cmake_parse_arguments(C "" "SCRIPT;TREE;FIXTURE;REFUSES;TIMEOUT" "" ${ARGN})
   if(NOT C_TIMEOUT)
@@ -22,6 +23,7 @@ function(qorv_add_tree_check name)
   add_test(NAME ${name}_refuses COMMAND bash ${C_SCRIPT} ${C_FIXTURE})
   set_tests_properties(${name} ${name}_refuses PROPERTIES TIMEOUT ${C_TIMEOUT})
   set_tests_properties(${name}_refuses PROPERTIES PASS_REGULAR_EXPRESSION "${C_REFUSES}")
+  qorv_run_once(${name} ${name}_refuses)
 endfunction()
 
 # Precompiled headers. Nearly all of the parse of a library, test or bench source is the standard library,
@@ -47,7 +49,9 @@ function(qorv_pch_holder name)
 endfunction()
 
 # qorv_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [TIMEOUT s] [OPTIMIZE 1|2])
-# One GoogleTest executable registered as one CTest test. Test programs compile at -O0
+# One GoogleTest executable registered as one CTest test. A program that drives the library's inner
+# layers, which the shared library does not export, names qorv_lapack_inner (the library's objects,
+# cmake/QorvLibrary.cmake) in LIBS in place of qorv_sycl_lapack. Test programs compile at -O0
 # (tests/CMakeLists.txt) and reuse the shared precompiled header built at that level; the loops
 # a suite's run time goes into (residuals, reference products, random data) are in the kit
 # qorv_test_kit (tests/common/test_kit.hpp), compiled once at full optimization and linked here.
@@ -93,6 +97,7 @@ function(qorv_add_test_run name)
 endfunction()
 
 # qorv_add_bench(<name> SOURCES ... [LIBS ...] [NO_PCH])
+# As with a test, a bench of the library's inner layers names qorv_lapack_inner in place of qorv_sycl_lapack.
 # NO_PCH: the bench compiles with options the shared precompiled header was not built with (OpenMP).
 function(qorv_add_bench name)
   cmake_parse_arguments(B "NO_PCH" "" "SOURCES;LIBS" ${ARGN})
@@ -100,5 +105,75 @@ function(qorv_add_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   if(TARGET qorv_bench_pch AND NOT B_NO_PCH)
     target_precompile_headers(${name} REUSE_FROM qorv_bench_pch)
+  endif()
+endfunction()
+
+# qorv_run_once(<test>...): the tests run in one of CI's passes only (run.sh runs every other suite on the
+# emulated GPU, on the CPU device and in shuffle mode): checks of the tree or of the built files, and suites
+# that never create a queue or create theirs on a device they pick themselves, whatever the run's default
+# device and scheduling. They carry the label `once`; qorv_add_test(... LABELS once) gives it as well.
+function(qorv_run_once)
+  set_property(TEST ${ARGN} APPEND PROPERTY LABELS once)
+endfunction()
+
+# qorv_one_library_copy(<folder>...): fails the configuration when a program or library under the folders
+# would hold the library twice, its shared library and its objects (qorv_lapack_inner): two road tables, two
+# copies of each registration, two sets of process-wide state. The link graph is followed through every
+# target it names, to any depth.
+function(qorv_one_library_copy)
+  set(targets)
+  set(folders ${ARGN})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(here DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(below DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND targets ${here})
+    list(APPEND folders ${below})
+  endwhile()
+  set(refused 0)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+      continue()
+    endif()
+    set(seen)
+    set(pending ${target})
+    while(pending)
+      list(POP_FRONT pending next)
+      if(NOT TARGET ${next})
+        continue()
+      endif()
+      get_target_property(aliased ${next} ALIASED_TARGET)
+      if(aliased)
+        set(next ${aliased})
+      endif()
+      if(next IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${next})
+      # An interface library has no link libraries of its own, only the ones it hands on.
+      set(properties INTERFACE_LINK_LIBRARIES)
+      get_target_property(next_type ${next} TYPE)
+      if(NOT next_type STREQUAL "INTERFACE_LIBRARY")
+        list(APPEND properties LINK_LIBRARIES)
+      endif()
+      foreach(property ${properties})
+        get_target_property(links ${next} ${property})
+        if(NOT links)
+          continue()
+        endif()
+        foreach(link ${links})
+          string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+          list(APPEND pending ${link})
+        endforeach()
+      endforeach()
+    endwhile()
+    if(qorv_sycl_lapack IN_LIST seen AND qorv_lapack_inner IN_LIST seen)
+      message("FAIL: ${target} links both the shared library qorv_sycl_lapack and its objects, qorv_lapack_inner")
+      math(EXPR refused "${refused} + 1")
+    endif()
+  endforeach()
+  if(refused GREATER 0)
+    message(SEND_ERROR "${refused} targets would hold the library twice")
   endif()
 endfunction()

@@ -150,11 +150,13 @@ function(qorv_unity_groups)
     set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${group})
   endforeach()
 endfunction()
-add_library(qorv_sycl_lapack SHARED ${QORV_LIBRARY_SOURCES})
-set_target_properties(qorv_sycl_lapack PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+# The library's code compiles once, into two object libraries: the shared library is linked from them,
+# and so are the test programs that drive its inner layers (qorv_lapack_inner below).
+add_library(qorv_lapack_objects OBJECT ${QORV_LIBRARY_SOURCES})
+set_target_properties(qorv_lapack_objects PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 qorv_unity_groups(${QORV_LIBRARY_SOURCES})
 # The standard library and the SYCL headers, parsed once for every group (cmake/QorvHelpers.cmake).
-target_precompile_headers(qorv_sycl_lapack PRIVATE ${QORV_PCH_HEADERS} <qorv_sycl_blas.hpp>)
+target_precompile_headers(qorv_lapack_objects PRIVATE ${QORV_PCH_HEADERS} <qorv_sycl_blas.hpp>)
 
 # The vectorized kernels, with the cost model that vectorizes their loops, grouped across the element
 # types: a group holds one caller of each type's elimination, which is then inlined into its kernel
@@ -169,24 +171,44 @@ foreach(src ${QORV_VECTORIZED_KERNELS})
 endforeach()
 target_compile_options(qorv_lapack_kernels PRIVATE
   "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-fvect-cost-model=dynamic>")
-target_include_directories(qorv_lapack_kernels PRIVATE ${PROJECT_SOURCE_DIR}/include ${OpenCL_INCLUDE_DIRS})
-target_link_libraries(qorv_lapack_kernels PRIVATE sycl qorv_sycl_blas qorv_core)
 # A precompiled header of their own: the library's was built without their cost model.
 target_precompile_headers(qorv_lapack_kernels PRIVATE ${QORV_PCH_HEADERS} <qorv_sycl_blas.hpp>)
-target_sources(qorv_sycl_lapack PRIVATE $<TARGET_OBJECTS:qorv_lapack_kernels>)
 
+# What both object libraries compile with. The dynamic symbol table is the interface: everything is hidden
+# but what the public headers declare (each wraps its declarations in a visibility pragma, and the query
+# templates carry the attribute themselves, since g++ narrows a template instance to the visibility of
+# the SYCL classes in its signature) and what the internal headers mark with QORV_EXPORT
+# (include/qorv/export.hpp); tests/public_interface/exported_symbols.txt keeps the list. The instances of
+# the library's templates and inline functions, and of the SYCL headers', stay inside: a program built
+# against other headers keeps its own, and the loader has that many fewer symbols to bind.
+foreach(objects qorv_lapack_objects qorv_lapack_kernels)
+  set_target_properties(${objects} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_compile_definitions(${objects} PRIVATE QORV_BUILDING_LIBRARY)
+  target_compile_features(${objects} PUBLIC cxx_std_17)
+  target_include_directories(${objects} PUBLIC ${PROJECT_SOURCE_DIR}/include)
+  # OpenCL headers only: the run-time loader opens the ICD loader itself.
+  target_include_directories(${objects} PRIVATE ${OpenCL_INCLUDE_DIRS})
+  target_link_libraries(${objects} PUBLIC sycl qorv_sycl_blas PRIVATE qorv_core ${CMAKE_DL_LIBS})
+endforeach()
+
+add_library(qorv_sycl_lapack SHARED $<TARGET_OBJECTS:qorv_lapack_objects> $<TARGET_OBJECTS:qorv_lapack_kernels>)
 add_library(QorvLapack::qorv_sycl_lapack ALIAS qorv_sycl_lapack)
 set_target_properties(qorv_sycl_lapack PROPERTIES
   OUTPUT_NAME qorv_sycl_lapack
+  LINKER_LANGUAGE CXX
   VERSION 5.0.0
   SOVERSION 5)
+# libstdc++ declares its namespaces with default visibility, so the instances the library makes of its
+# templates over built-in types (a vector<double>'s growth, a shared pointer's control block) escape
+# -fvisibility=hidden; the version script keeps them local.
+set(QORV_LIBRARY_VERSION_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/qorv_sycl_lapack.ver)
+target_link_options(qorv_sycl_lapack PRIVATE "LINKER:--version-script=${QORV_LIBRARY_VERSION_SCRIPT}")
+set_property(TARGET qorv_sycl_lapack APPEND PROPERTY LINK_DEPENDS ${QORV_LIBRARY_VERSION_SCRIPT})
 target_compile_features(qorv_sycl_lapack PUBLIC cxx_std_17)
 target_include_directories(qorv_sycl_lapack
   PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-# OpenCL headers only: the run-time loader opens the ICD loader itself.
-target_include_directories(qorv_sycl_lapack PRIVATE ${OpenCL_INCLUDE_DIRS})
 # The BLAS-like entries of the public interface take the GPU BLAS's option enumerations.
 target_link_libraries(qorv_sycl_lapack
   PUBLIC sycl qorv_sycl_blas
@@ -194,6 +216,15 @@ target_link_libraries(qorv_sycl_lapack
 # Per-thread state is held in thread keys whose destructors are the library's code (include/qorv/per_thread.hpp):
 # it stays mapped once loaded, or a thread that ends after a dlclose would call into nothing.
 target_link_options(qorv_sycl_lapack PRIVATE LINKER:-z,nodelete)
+
+# The library's code for a test program that drives its inner layers (an extern template instance, a
+# layer below the public routines), which the shared library no longer exports: the program links the
+# library's objects in place of the shared library, never beside it (qorv_add_test refuses both), so
+# that a process holds one road table and one copy of every registration.
+add_library(qorv_lapack_inner INTERFACE)
+target_sources(qorv_lapack_inner INTERFACE $<TARGET_OBJECTS:qorv_lapack_objects> $<TARGET_OBJECTS:qorv_lapack_kernels>)
+target_link_libraries(qorv_lapack_inner INTERFACE sycl qorv_sycl_blas qorv_core ${CMAKE_DL_LIBS})
+target_include_directories(qorv_lapack_inner INTERFACE ${PROJECT_SOURCE_DIR}/include)
 
 install(TARGETS qorv_sycl_lapack EXPORT ${QORV_EXPORT_NAME}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

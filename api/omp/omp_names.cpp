@@ -5,6 +5,10 @@
 #include <complex>
 #include <type_traits>
 
+// g++ leaves the instances of a variable template at default visibility whatever -fvisibility says: the pragma
+// keeps these names inside the library.
+#pragma GCC visibility push(hidden)
+
 namespace tavrin::qorv::lapack::omp {
 namespace {
 
@@ -133,3 +137,4 @@ template const char* const trtri_omp_name<std::complex<double>, int>;
 template const char* const trtri_omp_name<std::complex<double>, long long>;
 
 }  // namespace tavrin::qorv::lapack::omp
+#pragma GCC visibility pop

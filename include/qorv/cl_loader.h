@@ -121,6 +121,8 @@
 extern "C" {
 #endif
 
+#pragma GCC visibility push(default)
+
 #define QORV_CL_DECLARE(ret, name, params, args) \
   extern ret(CL_API_CALL* qorv_fp_##name) params;  \
   ret CL_API_CALL qorv_##name params QORV_NOEXCEPT;
@@ -134,6 +136,8 @@ int qorv_cl_load_lib(void) QORV_NOEXCEPT;
 /* 0 when both the OpenCL loader and the OpenMP interop loader succeed; -1 when the OpenCL loader
  * fails (the OpenMP loader is then not tried); -2 when only the OpenMP loader fails. */
 int qorv_cl_init(void) QORV_NOEXCEPT;
+
+#pragma GCC visibility pop
 
 #ifdef __cplusplus
 }

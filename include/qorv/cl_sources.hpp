@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <qorv/export.hpp>
+
 namespace tavrin::qorv::lapack::internal::opencl {
 
 struct cl_source {
@@ -30,7 +32,7 @@ enum class fp_kernel {
 enum class int_kernel { ilp64_to_lp64, lp64_to_ilp64, set_integer, set_range };
 
 // p is 's', 'd', 'c' or 'z'.
-const cl_source& source(char p, fp_kernel k);
-const cl_source& source(int_kernel k);
+QORV_EXPORT const cl_source& source(char p, fp_kernel k);
+QORV_EXPORT const cl_source& source(int_kernel k);
 
 }  // namespace tavrin::qorv::lapack::internal::opencl

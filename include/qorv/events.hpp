@@ -8,11 +8,13 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/export.hpp>
+
 namespace tavrin::qorv::lapack {
 
 namespace utility {
 // Newer layer: an empty single task after the list (the queue's single_task shortcut).
-sycl::event fold(sycl::queue& queue, const std::vector<sycl::event>& deps);
+QORV_EXPORT sycl::event fold(sycl::queue& queue, const std::vector<sycl::event>& deps);
 }  // namespace utility
 
 namespace internal {

@@ -17,6 +17,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/export.hpp>
 #include <qorv/operand.hpp>
 #include <qorv/plans/geqrf.hpp>
 #include <qorv/types.hpp>
@@ -42,7 +43,7 @@ using host_span = span<T, is_usm::no, Dim>;
 // `bytes` bytes of host memory, 64-byte aligned, from qorv_serv_malloc; the caller frees the
 // pointer with qorv_serv_free. A negative count or a failed allocation throws
 // host_bad_alloc(domain, function).
-host_span<std::byte, 1> host_alloc(std::int64_t bytes, const char* domain, const char* function);
+QORV_EXPORT host_span<std::byte, 1> host_alloc(std::int64_t bytes, const char* domain, const char* function);
 
 namespace host {
 

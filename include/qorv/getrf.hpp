@@ -31,6 +31,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/export.hpp>
 #include <qorv/plans/getrf.hpp>
 
 namespace tavrin::qorv::lapack::internal {
@@ -67,7 +68,7 @@ template <typename T, typename I, typename R>
 sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad,
                   I scratchpad_size, I* info, T* host_work, I host_work_size, const std::vector<sycl::event>& deps);
 // Its panel width for `left` columns still to be factored: 64 up to 256.
-std::int64_t getrf_panel_width(std::int64_t left);
+QORV_EXPORT std::int64_t getrf_panel_width(std::int64_t left);
 }  // namespace opt
 
 // ---- Unpivoted LU ---------------------------------------------------------------------------------

@@ -34,6 +34,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/export.hpp>
 #include <qorv/plans/batch_inverse.hpp>
 #include <qorv/types.hpp>
 
@@ -43,27 +44,33 @@ namespace tavrin::qorv::lapack::internal {
 // forms is not read.
 
 #define QORV_GETRI_BATCH_DECLARE(T, R, p)                                                                             \
+  QORV_EXPORT                                                                                                         \
   sycl::event getri_batch_sycl(sycl::queue& queue, long n, T* a, long lda, long stride_a, const long* ipiv,           \
                                long stride_ipiv, T* work, long work_size, long batch_size, long* info,                \
                                const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long work_off,        \
                                long info_off);                                                                        \
+  QORV_EXPORT                                                                                                         \
   sycl::event getri_batch_sycl(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long lda, long stride_a,            \
                                const sycl::buffer<long, 1>& ipiv, long stride_ipiv, sycl::buffer<T, 1>& work,         \
                                long work_size, long batch_size, sycl::buffer<long, 1>& info,                          \
                                const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long work_off,        \
                                long info_off);                                                                        \
+  QORV_EXPORT                                                                                                         \
   sycl::event getri_batch_sycl(sycl::queue& queue, const long* n, T** a, const long* lda, const long* const* ipiv,    \
                                T** work, long work_size, long group_count, const long* group_sizes, long* info,       \
                                const std::vector<sycl::event>& deps);                                                 \
+  QORV_EXPORT                                                                                                         \
   sycl::event getri_oop_batch_sycl(sycl::queue& queue, long n, const T* a, long lda, long stride_a, const long* ipiv, \
                                    long stride_ipiv, T* ainv, long ldainv, long stride_ainv, long batch_size,         \
                                    long* info, const std::vector<sycl::event>& deps, long a_off, long ipiv_off,       \
                                    long ainv_off, long info_off);                                                     \
+  QORV_EXPORT                                                                                                         \
   sycl::event getri_oop_batch_sycl(sycl::queue& queue, long n, const sycl::buffer<T, 1>& a, long lda, long stride_a,  \
                                    const sycl::buffer<long, 1>& ipiv, long stride_ipiv, sycl::buffer<T, 1>& ainv,     \
                                    long ldainv, long stride_ainv, long batch_size, sycl::buffer<long, 1>& info,       \
                                    const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long ainv_off,    \
                                    long info_off);                                                                    \
+  QORV_EXPORT                                                                                                         \
   sycl::event getri_oop_batch_sycl(sycl::queue& queue, const long* n, const T* const* a, const long* lda,             \
                                    const long* const* ipiv, T** ainv, const long* ldainv, long group_count,           \
                                    const long* group_sizes, long* info, const std::vector<sycl::event>& deps);

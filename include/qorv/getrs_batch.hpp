@@ -23,6 +23,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/export.hpp>
 #include <qorv/types.hpp>
 
 namespace tavrin::qorv::lapack::internal {
@@ -30,18 +31,22 @@ namespace tavrin::qorv::lapack::internal {
 // The layers (definitions: internal/batch_inverse/getrs_batch.hpp).
 
 #define QORV_GETRS_BATCH_DECLARE(T, R, p)                                                                              \
+  QORV_EXPORT                                                                                                          \
   sycl::event getrs_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const T* a, long lda, long stride_a, \
                                const long* ipiv, long stride_ipiv, T* b, long ldb, long stride_b, long batch_size,     \
                                long* info, const std::vector<sycl::event>& deps, long a_off, long ipiv_off,            \
                                long b_off, long info_off);                                                             \
+  QORV_EXPORT                                                                                                          \
   sycl::event getrs_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const sycl::buffer<T, 1>& a,         \
                                long lda, long stride_a, const sycl::buffer<long, 1>& ipiv, long stride_ipiv,           \
                                sycl::buffer<T, 1>& b, long ldb, long stride_b, long batch_size,                        \
                                sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,          \
                                long ipiv_off, long b_off, long info_off);                                              \
+  QORV_EXPORT                                                                                                          \
   sycl::event getrsnp_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const T* a, long lda,              \
                                  long stride_a, T* b, long ldb, long stride_b, long batch_size, long* info,            \
                                  const std::vector<sycl::event>& deps, long a_off, long b_off, long info_off);         \
+  QORV_EXPORT                                                                                                          \
   sycl::event getrsnp_batch_sycl(sycl::queue& queue, char trans, long n, long nrhs, const sycl::buffer<T, 1>& a,       \
                                  long lda, long stride_a, sycl::buffer<T, 1>& b, long ldb, long stride_b,              \
                                  long batch_size, sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps,   \

@@ -26,6 +26,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/export.hpp>
 #include <qorv/road_table.hpp>
 
 namespace tavrin::qorv::lapack::internal {
@@ -114,91 +115,91 @@ void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1,
 //   buffer form is ordered by read-write accessors on a and ipiv (deps is not used) and returns the
 //   event of its submission.
 // float
-sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const float* alpha,
+QORV_EXPORT sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const float* alpha,
                              const float* beta, float* const* a, const long* lda, long group_count,
                              const long* group_sizes, long* info, const std::vector<sycl::event>& deps);
-sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, float alpha, float beta, float* a, long lda,
+QORV_EXPORT sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, float alpha, float beta, float* a, long lda,
                              long stride_a, long batch_size, long* info, const std::vector<sycl::event>& deps,
                              long a_off, long info_off);
-sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, float alpha, float beta,
+QORV_EXPORT sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, float alpha, float beta,
                              sycl::buffer<float, 1>& a, long lda, long stride_a, long batch_size,
                              sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,
                              long info_off);
-sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, float* const* a, const long* lda, const long* k1,
+QORV_EXPORT sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, float* const* a, const long* lda, const long* k1,
                              const long* k2, const long* const* ipiv, const long* incx, long group_count,
                              const long* group_sizes, long* info, const std::vector<sycl::event>& deps);
-sycl::event laswp_batch_sycl(sycl::queue& queue, long n, float* a, long lda, long stride_a, long k1, long k2,
+QORV_EXPORT sycl::event laswp_batch_sycl(sycl::queue& queue, long n, float* a, long lda, long stride_a, long k1, long k2,
                              const long* ipiv, long stride_ipiv, long incx, long batch_size, long* info,
                              const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long info_off);
-sycl::event laswp_batch_sycl(sycl::queue& queue, long n, sycl::buffer<float, 1>& a, long lda, long stride_a, long k1,
+QORV_EXPORT sycl::event laswp_batch_sycl(sycl::queue& queue, long n, sycl::buffer<float, 1>& a, long lda, long stride_a, long k1,
                              long k2, const sycl::buffer<long, 1>& ipiv, long stride_ipiv, long incx, long batch_size,
                              sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,
                              long ipiv_off, long info_off);
 // double
-sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const double* alpha,
+QORV_EXPORT sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n, const double* alpha,
                              const double* beta, double* const* a, const long* lda, long group_count,
                              const long* group_sizes, long* info, const std::vector<sycl::event>& deps);
-sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, double alpha, double beta, double* a,
+QORV_EXPORT sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, double alpha, double beta, double* a,
                              long lda, long stride_a, long batch_size, long* info, const std::vector<sycl::event>& deps,
                              long a_off, long info_off);
-sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, double alpha, double beta,
+QORV_EXPORT sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, double alpha, double beta,
                              sycl::buffer<double, 1>& a, long lda, long stride_a, long batch_size,
                              sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,
                              long info_off);
-sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, double* const* a, const long* lda, const long* k1,
+QORV_EXPORT sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, double* const* a, const long* lda, const long* k1,
                              const long* k2, const long* const* ipiv, const long* incx, long group_count,
                              const long* group_sizes, long* info, const std::vector<sycl::event>& deps);
-sycl::event laswp_batch_sycl(sycl::queue& queue, long n, double* a, long lda, long stride_a, long k1, long k2,
+QORV_EXPORT sycl::event laswp_batch_sycl(sycl::queue& queue, long n, double* a, long lda, long stride_a, long k1, long k2,
                              const long* ipiv, long stride_ipiv, long incx, long batch_size, long* info,
                              const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long info_off);
-sycl::event laswp_batch_sycl(sycl::queue& queue, long n, sycl::buffer<double, 1>& a, long lda, long stride_a, long k1,
+QORV_EXPORT sycl::event laswp_batch_sycl(sycl::queue& queue, long n, sycl::buffer<double, 1>& a, long lda, long stride_a, long k1,
                              long k2, const sycl::buffer<long, 1>& ipiv, long stride_ipiv, long incx, long batch_size,
                              sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps, long a_off,
                              long ipiv_off, long info_off);
 // std::complex<float>
-sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n,
+QORV_EXPORT sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n,
                              const std::complex<float>* alpha, const std::complex<float>* beta,
                              std::complex<float>* const* a, const long* lda, long group_count, const long* group_sizes,
                              long* info, const std::vector<sycl::event>& deps);
-sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, std::complex<float> alpha,
+QORV_EXPORT sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, std::complex<float> alpha,
                              std::complex<float> beta, std::complex<float>* a, long lda, long stride_a, long batch_size,
                              long* info, const std::vector<sycl::event>& deps, long a_off, long info_off);
-sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, std::complex<float> alpha,
+QORV_EXPORT sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, std::complex<float> alpha,
                              std::complex<float> beta, sycl::buffer<std::complex<float>, 1>& a, long lda, long stride_a,
                              long batch_size, sycl::buffer<long, 1>& info, const std::vector<sycl::event>& deps,
                              long a_off, long info_off);
-sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, std::complex<float>* const* a, const long* lda,
+QORV_EXPORT sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, std::complex<float>* const* a, const long* lda,
                              const long* k1, const long* k2, const long* const* ipiv, const long* incx,
                              long group_count, const long* group_sizes, long* info,
                              const std::vector<sycl::event>& deps);
-sycl::event laswp_batch_sycl(sycl::queue& queue, long n, std::complex<float>* a, long lda, long stride_a, long k1,
+QORV_EXPORT sycl::event laswp_batch_sycl(sycl::queue& queue, long n, std::complex<float>* a, long lda, long stride_a, long k1,
                              long k2, const long* ipiv, long stride_ipiv, long incx, long batch_size, long* info,
                              const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long info_off);
-sycl::event laswp_batch_sycl(sycl::queue& queue, long n, sycl::buffer<std::complex<float>, 1>& a, long lda,
+QORV_EXPORT sycl::event laswp_batch_sycl(sycl::queue& queue, long n, sycl::buffer<std::complex<float>, 1>& a, long lda,
                              long stride_a, long k1, long k2, const sycl::buffer<long, 1>& ipiv, long stride_ipiv,
                              long incx, long batch_size, sycl::buffer<long, 1>& info,
                              const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long info_off);
 // std::complex<double>
-sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n,
+QORV_EXPORT sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m, const long* n,
                              const std::complex<double>* alpha, const std::complex<double>* beta,
                              std::complex<double>* const* a, const long* lda, long group_count, const long* group_sizes,
                              long* info, const std::vector<sycl::event>& deps);
-sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, std::complex<double> alpha,
+QORV_EXPORT sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, std::complex<double> alpha,
                              std::complex<double> beta, std::complex<double>* a, long lda, long stride_a,
                              long batch_size, long* info, const std::vector<sycl::event>& deps, long a_off,
                              long info_off);
-sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, std::complex<double> alpha,
+QORV_EXPORT sycl::event laset_batch_sycl(sycl::queue& queue, char uplo, long m, long n, std::complex<double> alpha,
                              std::complex<double> beta, sycl::buffer<std::complex<double>, 1>& a, long lda,
                              long stride_a, long batch_size, sycl::buffer<long, 1>& info,
                              const std::vector<sycl::event>& deps, long a_off, long info_off);
-sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, std::complex<double>* const* a, const long* lda,
+QORV_EXPORT sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, std::complex<double>* const* a, const long* lda,
                              const long* k1, const long* k2, const long* const* ipiv, const long* incx,
                              long group_count, const long* group_sizes, long* info,
                              const std::vector<sycl::event>& deps);
-sycl::event laswp_batch_sycl(sycl::queue& queue, long n, std::complex<double>* a, long lda, long stride_a, long k1,
+QORV_EXPORT sycl::event laswp_batch_sycl(sycl::queue& queue, long n, std::complex<double>* a, long lda, long stride_a, long k1,
                              long k2, const long* ipiv, long stride_ipiv, long incx, long batch_size, long* info,
                              const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long info_off);
-sycl::event laswp_batch_sycl(sycl::queue& queue, long n, sycl::buffer<std::complex<double>, 1>& a, long lda,
+QORV_EXPORT sycl::event laswp_batch_sycl(sycl::queue& queue, long n, sycl::buffer<std::complex<double>, 1>& a, long lda,
                              long stride_a, long k1, long k2, const sycl::buffer<long, 1>& ipiv, long stride_ipiv,
                              long incx, long batch_size, sycl::buffer<long, 1>& info,
                              const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long info_off);

@@ -19,6 +19,8 @@
 #include <tavrin/qorv/types.hpp>
 #include <tavrin/qorv/lapack/omp_interop.hpp>
 
+#include <qorv/export.hpp>
+
 namespace tavrin::qorv::gpu {
 
 enum qorv_gpu_backend_t { QORV_GPU_BACKEND_OPENCL = 0, QORV_GPU_BACKEND_KUVO = 1 };
@@ -28,13 +30,13 @@ enum qorv_gpu_backend_t { QORV_GPU_BACKEND_OPENCL = 0, QORV_GPU_BACKEND_KUVO = 1
 // is cached then). A Kuvo entry is keyed by the driver object's identity as well as its handle, so
 // that a new object at a destroyed one's address gets an entry of its own; an OpenCL object cannot
 // be reused while cached, since the SYCL object built around it retains it.
-sycl::context* lookup_and_cache_ravcc_context(void* native_context, void* native_device, qorv_gpu_backend_t backend,
-                                              sycl::device* device);
-sycl::queue* lookup_and_cache_ravcc_queue(void* native_queue, qorv_gpu_backend_t backend, sycl::context context,
-                                          void* interop);
+QORV_EXPORT sycl::context* lookup_and_cache_ravcc_context(void* native_context, void* native_device,
+                                                          qorv_gpu_backend_t backend, sycl::device* device);
+QORV_EXPORT sycl::queue* lookup_and_cache_ravcc_queue(void* native_queue, qorv_gpu_backend_t backend,
+                                                      sycl::context context, void* interop);
 // Reads the handles from the interop object itself and fills both caches; null when a property
 // cannot be read.
-sycl::queue* lookup_and_cache_ravcc_queue_and_context(void* interop);
+QORV_EXPORT sycl::queue* lookup_and_cache_ravcc_queue_and_context(void* interop);
 
 }  // namespace tavrin::qorv::gpu
 
@@ -71,17 +73,17 @@ struct interop_state {
 // Resolves `interop` into `s`: 0, or INTEROP_ERROR_QUERY_FAILED with `s` as far as it was read (a
 // callback read before the failure stays in s.callback). Throws nothing: an exception while the
 // SYCL objects are built is a failure to resolve.
-int resolve(void* interop, interop_state& s) noexcept;
+QORV_EXPORT int resolve(void* interop, interop_state& s) noexcept;
 
 // Whether the OpenCL plug-in of the OpenMP runtime works in shared-virtual-memory mode for this
 // interop (OpenCL only; the variable is read on every call).
-bool opencl_svm(const interop_state& s) noexcept;
+QORV_EXPORT bool opencl_svm(const interop_state& s) noexcept;
 
 // Completes a call whose work ends with `final`: a detached thread that waits and calls the
 // callback; else a wait; else (no async information) the Kuvo back-end check of the event. Throws
 // what the Kuvo check throws ("Backends mismatch"); the callback is called exactly once whenever
 // s.callback is set, even when no thread can be started.
-void complete(const interop_state& s, void* interop, const sycl::event& final);
+QORV_EXPORT void complete(const interop_state& s, void* interop, const sycl::event& final);
 
 // Whether a host routine failed for want of the host library since construction (the host core counts such calls).
 // Inside a host task that failure reaches only the queue's asynchronous handler, which an OpenMP caller never hears
@@ -100,12 +102,12 @@ class host_failures_since {
 inline bool completes_on_return(const interop_state& s) noexcept { return s.callback == nullptr && s.no_async_info == 0; }
 
 // Calls the callback, if any, on this thread, and lets nothing it throws out.
-void call_back(const interop_state& s, void* interop) noexcept;
+QORV_EXPORT void call_back(const interop_state& s, void* interop) noexcept;
 
 // The code of the exception in flight: a lapack exception's info (low 32 bits, plus one when
 // negative, so that a position that counts a queue first counts it no more), 2002 for another
 // library exception, 2003 for anything else.
-int exception_code() noexcept;
+QORV_EXPORT int exception_code() noexcept;
 
 // The verbose text of a call: name(key=value,...), integers in decimal, characters by their code,
 // pointers as a stream writes them, enumerations spelled.

@@ -12,6 +12,8 @@
 extern "C" {
 #endif
 
+#pragma GCC visibility push(default)
+
 extern int (*qorv_fp_tgt_get_interop_property)(void* interop, int property_id, void* value);
 extern intptr_t (*qorv_fp_omp_get_interop_int)(void* interop, int property_id, int* ret_code);
 extern void* (*qorv_fp_omp_get_interop_ptr)(void* interop, int property_id, int* ret_code);
@@ -37,6 +39,8 @@ const char* qorv_omp_get_interop_str(void* interop, int property_id, int* ret_co
 /* 1 normally; 0 when LIBOMPTARGET_OPENCL_USE_SVM starts with '1' (the runtime's OpenCL plug-in
  * then works in shared-virtual-memory mode). Read at every call. */
 int qorv_tgt_ocl_use_usm(void) QORV_NOEXCEPT;
+
+#pragma GCC visibility pop
 
 #ifdef __cplusplus
 }

@@ -13,6 +13,8 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/export.hpp>
+
 namespace tavrin::qorv::lapack::internal {
 
 // The memory model of a call: USM pointers or one-dimensional buffers.
@@ -128,7 +130,7 @@ constexpr int data_centre_arch = 6;
 
 // The architecture code of the queue's device as the sibling GPU BLAS reports it (0 on a CPU
 // device), asked at every call: the LU family's layouts and roads follow the current answer.
-int device_arch(sycl::queue& queue);
+QORV_EXPORT int device_arch(sycl::queue& queue);
 
 // Whether the queue's device is a GPU answering the data-centre code. Plan code alone asks it; the
 // code written for that device reads data_centre_plan (include/qorv/plans/data_centre.hpp).
@@ -142,6 +144,6 @@ namespace tavrin::qorv::gpu::internal {
 
 // The same code kept per device after its first non-zero answer (an answer of 0 is not kept, so the
 // device is asked again next time): the Cholesky family sizes its blocks by it.
-int running_arch(sycl::queue& queue);
+QORV_EXPORT int running_arch(sycl::queue& queue);
 
 }  // namespace tavrin::qorv::gpu::internal

@@ -22,6 +22,7 @@
 #include <type_traits>
 #include <vector>
 
+#include <qorv/export.hpp>
 #include <qorv/types.hpp>
 #include <qorv_core_service.h>
 #include <qorv_sycl_blas.hpp>
@@ -32,12 +33,12 @@ namespace tavrin::qorv::lapack::internal {
 
 // Raise and lower the sibling library's nesting depth, keeping count of the levels this thread
 // holds open.
-void verbose_depth_raise();
-void verbose_depth_lower();
+QORV_EXPORT void verbose_depth_raise();
+QORV_EXPORT void verbose_depth_lower();
 
 // Closes, on destruction, every level that this thread opened since the guard was made and has
 // not closed.
-class verbose_depth_guard {
+class QORV_EXPORT verbose_depth_guard {
  public:
   verbose_depth_guard() noexcept;
   ~verbose_depth_guard();
@@ -52,15 +53,15 @@ inline int verbose_mode() { return *qorv_serv_verbose_mode(); }
 
 // Start of the newer layer: raises the depth, waits for every event of deps in every mode (the
 // grouped batch front ends rely on that wait) and returns minus the clock.
-double verbose_start(const std::vector<sycl::event>& deps);
+QORV_EXPORT double verbose_start(const std::vector<sycl::event>& deps);
 
 // End of a timed call: lowers the depth; in mode 2 waits for e and adds the clock to t. The pointer
 // form takes a null e as an already complete event.
-void verbose_end(double& t, sycl::event e);
-void verbose_end(double& t, sycl::event* e);
+QORV_EXPORT void verbose_end(double& t, sycl::event e);
+QORV_EXPORT void verbose_end(double& t, sycl::event* e);
 
 // The text of a pointer argument: the standard stream's notation of a const void*.
-std::string verbose_string(const void* p);
+QORV_EXPORT std::string verbose_string(const void* p);
 
 inline const char* verbose_word(transpose v) {
   switch (v) {

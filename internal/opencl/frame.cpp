@@ -47,6 +47,8 @@ void set_fixed_status(cl_int code, const char* text) noexcept {
   status_fixed_text = text;
 }
 
+void set_out_of_memory() noexcept { set_fixed_status(CL_OUT_OF_HOST_MEMORY, "out of host memory"); }
+
 void launch(const frame& f, const cl_source& src, cl_uint dims, const i64* global, const i64* local,
             std::initializer_list<kernel_arg> args) {
   std::size_t g[2] = {0, 0}, l[2] = {1, 1};

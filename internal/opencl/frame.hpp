@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <qorv/cl_loader.h>
+#include <qorv/export.hpp>
 #include <qorv/staging.hpp>
 #include <qorv/variants.hpp>
 #include <qorv_core_service.h>
@@ -39,9 +40,11 @@ struct frame {
 };
 
 // The calling thread's status (qorv_lapack_internal_status).
-void set_status(cl_int code, std::string text);
-// The same with a text in static storage, which needs no memory: for a call that failed by an exception.
+QORV_EXPORT void set_status(cl_int code, std::string text);
+// The same with a text in static storage, which needs no memory: for a call that failed by an exception;
+// set_out_of_memory() is the one of a failed allocation (CL_OUT_OF_HOST_MEMORY, "out of host memory").
 void set_fixed_status(cl_int code, const char* text) noexcept;
+QORV_EXPORT void set_out_of_memory() noexcept;
 
 // Ends a call without work: a marker on the caller's wait list becomes the caller's event, so that
 // whoever waits for it waits exactly for what the call would have waited for.
@@ -78,7 +81,10 @@ void entry(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list
     failure = CL_OUT_OF_RESOURCES;
   }
   if (failure == CL_SUCCESS) return;
-  set_fixed_status(failure, failure == CL_OUT_OF_HOST_MEMORY ? "out of host memory" : "the library failed");
+  if (failure == CL_OUT_OF_HOST_MEMORY)
+    set_out_of_memory();
+  else
+    set_fixed_status(failure, "the library failed");
   marker(frame{queue, num_events, wait_list, event});
 }
 
@@ -183,8 +189,8 @@ inline i64 tiles(i64 x) {
 // list and event, and gives the kernel back. A global size of 0 runs nothing (a marker stands for
 // it); a launch past the 32-bit index range, a kernel that does not build and a refused enqueue are
 // reported, with a marker for the event.
-void launch(const frame& f, const cl_source& src, cl_uint dims, const i64* global, const i64* local,
-            std::initializer_list<kernel_arg> args);
+QORV_EXPORT void launch(const frame& f, const cl_source& src, cl_uint dims, const i64* global, const i64* local,
+                        std::initializer_list<kernel_arg> args);
 
 // ---- Host-copy frame ----------------------------------------------------------------------------------
 
@@ -201,8 +207,8 @@ inline std::size_t extent(i64 rows, i64 cols, i64 ld, std::size_t es) {
 // Reads the operands marked read into one host block (after the caller's wait list), runs host on
 // the pieces, writes the operands marked write back and makes a marker on the writes the caller's
 // event; returns once the writes have completed. Refuses the call when the block cannot be had.
-void on_host(const frame& f, const char* routine, std::vector<staged> ops,
-             void (*host)(void* context, void* const* pieces), void* context);
+QORV_EXPORT void on_host(const frame& f, const char* routine, std::vector<staged> ops,
+                         void (*host)(void* context, void* const* pieces), void* context);
 template <typename Fn>
 void on_host(const frame& f, const char* routine, std::vector<staged> ops, Fn&& fn) {
   using F = std::remove_reference_t<Fn>;

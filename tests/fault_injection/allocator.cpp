@@ -4,6 +4,7 @@
 // here allocates through them: the per-thread state is thread-local storage of the executable,
 // the quarantine a fixed ring.
 #include "allocator.hpp"
+#include "symbols.hpp"
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -103,10 +104,8 @@ bool site_matches() {
   void* frames[max_frames];
   const int depth = ::backtrace(frames, max_frames);
   for (int i = 0; i < depth; ++i) {
-    Dl_info info{};
-    if (::dladdr(frames[i], &info) == 0) continue;
-    if (info.dli_sname != nullptr && std::strstr(info.dli_sname, state.site) != nullptr) return true;
-    if (info.dli_fname != nullptr && std::strstr(info.dli_fname, state.site) != nullptr) return true;
+    const char* name = symbol_of(frames[i]);
+    if (name != nullptr && std::strstr(name, state.site) != nullptr) return true;
   }
   return false;
 }

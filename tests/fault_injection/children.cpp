@@ -1,5 +1,6 @@
 // The children of the fault-injection programs (children.hpp): fork, report, timeout, frames.
 #include "children.hpp"
+#include "symbols.hpp"
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -178,14 +179,14 @@ std::string describe(void* frame) {
   std::string object = info.dli_fname;
   object = object.substr(object.rfind('/') + 1);
   std::string function = "?";
-  if (info.dli_sname != nullptr) {
+  if (const char* name = symbol_of(frame)) {
     int status = 0;
-    char* d = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-    function = status == 0 && d != nullptr ? d : info.dli_sname;
+    char* d = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    function = status == 0 && d != nullptr ? d : name;
     std::free(d);
     if (function.size() > 160) function = function.substr(0, 160) + "...";
   } else {
-    // A function the object does not export: its offset, for addr2line.
+    // A function no symbol table names: its offset, for addr2line.
     std::ostringstream offset;
     offset << "+0x" << std::hex << (static_cast<char*>(frame) - static_cast<char*>(info.dli_fbase));
     object += offset.str();
@@ -203,11 +204,11 @@ std::string object_of(void* frame) {
 // library's. The SYCL headers' templates (the handler's parallel_for, accessors) are compiled into
 // the library's object but are the stand-in's code; so is whatever runs in the runtime's objects.
 std::string function_of(void* frame) {
-  Dl_info info{};
-  if (::dladdr(frame, &info) == 0 || info.dli_sname == nullptr) return "";
+  const char* name = symbol_of(frame);
+  if (name == nullptr) return "";
   int status = 0;
-  char* d = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-  std::string f = status == 0 && d != nullptr ? d : info.dli_sname;
+  char* d = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+  std::string f = status == 0 && d != nullptr ? d : name;
   std::free(d);
   return f;
 }

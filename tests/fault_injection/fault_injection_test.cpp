@@ -1,13 +1,13 @@
-// Allocation failures under every family: for each call of the table (on the default device, USM and
-// buffers, and two OpenMP entries; a few rows on the CPU device whatever the default), the Nth allocation the calling thread makes during the call
-// fails, in a child process of its own, for N = 1, 2, ... up to 40 and then a spread up to the count
-// of the allocations a call makes. Each failure must end in what the routine documents (std::bad_alloc,
-// sycl::exception, the library's exceptions; a code in info for the OpenMP entries), or the call
-// completes with the right result; nothing is written into freed memory (allocator.hpp's quarantine);
-// and the process stays healthy: the same call on fresh data then gives the result an undisturbed call
-// gave, and the process holds no more memory than it held before the failure. A child that hangs is
-// killed after a timeout. Two rows make the failing call the process's first, where the host library
-// and the OpenMP runtime are opened.
+// Allocation failures under every family: for each call of the table (on the emulated GPU and on the CPU
+// device, whatever the run's default device, USM and buffers, and two OpenMP entries; a few rows on the CPU
+// device alone), the Nth allocation the calling thread makes during the call fails, in a child process of its
+// own, for N = 1, 2, ... up to 40 and then a spread up to the count of the allocations a call makes. Each
+// failure must end in what the routine documents (std::bad_alloc, sycl::exception, the library's exceptions; a
+// code in info for the OpenMP entries), or the call completes with the right result; nothing is written into
+// freed memory (allocator.hpp's quarantine); and the process stays healthy: the same call on fresh data then
+// gives the result an undisturbed call gave, and the process holds no more memory than it held before the
+// failure. A child that hangs is killed after a timeout. Two rows make the failing call the process's first,
+// where the host library and the OpenMP runtime are opened.
 //
 // The report names each failure that did not end cleanly: how it ended (signal, timeout, exception
 // type, wrong result, freed memory written, bytes kept), the function whose allocation failed, and
@@ -200,9 +200,8 @@ void qr_of(sycl::queue& q, I n, unsigned seed, std::vector<double>& a, std::vect
 
 // ---- The table ---------------------------------------------------------------------------------------
 
-// The device a row's queue is on: the default one (what SYCL_STANDIN_DEVICE names), or the CPU device
-// whatever the default, for a road only that device takes.
-enum class on { default_device, cpu };
+// The device a row's queue is on, whatever the run's default device (SYCL_STANDIN_DEVICE).
+enum class on { gpu, cpu };
 
 struct row {
   std::string name;
@@ -210,7 +209,7 @@ struct row {
   I n;
   bool cold;  // the failing call is the process's first library call
   std::function<void(sycl::queue&, problem&, bool usm, I n)> make;
-  on device = on::default_device;
+  on device = on::gpu;
   // The failing call is the first of a thread of its own, which runs the call's host work itself on one core (as
   // a caller does when every core is busy): every state a thread keeps for the road is made under the failure.
   bool own_thread = false;
@@ -382,6 +381,15 @@ std::vector<row> table() {
   rows.push_back({"omp_dgels", true, 64, false, omp_gels});
   rows.push_back({"omp_dgetrf_first_call", true, 64, true, omp_getrf});
   rows.push_back({"getrf_first_call/usm", true, 64, true, getrf});
+  // Every row so far on both devices: the suite picks its queue's device itself.
+  const std::size_t on_gpu = rows.size();
+  for (std::size_t i = 0; i < on_gpu; ++i) {
+    row r = rows[i];
+    rows[i].name += "/gpu";
+    r.name += "/cpu";
+    r.device = on::cpu;
+    rows.push_back(std::move(r));
+  }
   // The CPU device's own roads: the host core's recursive LU with its leaf workspace (an order above the
   // small-matrix road), its batched LU, and the OpenMP getrf on a CPU-device interop.
   rows.push_back({"getrf_cpu/buffer", false, 600, false, getrf, on::cpu, true});
@@ -444,7 +452,7 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
     }
   };
   sycl::queue q = r.device == on::cpu ? sycl::queue(sycl::cpu_selector_v, handler)
-                                       : sycl::queue(sycl::default_selector_v, handler);
+                                       : sycl::queue(sycl::gpu_selector_v, handler);
   const auto fresh = [&] {
     auto p = std::make_unique<problem>(q, r.usm);
     r.make(q, *p, r.usm, r.n);

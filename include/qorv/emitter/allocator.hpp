@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <qorv/emitter/operands.hpp>
+#include <qorv/export.hpp>
 
 namespace tavrin::qorv::vemit {
 
@@ -22,7 +23,7 @@ struct BundleGroup {
   static BundleGroup AllRegisters() { return {}; }
 };
 
-class RegisterAllocator {
+class QORV_EXPORT RegisterAllocator {
  public:
   explicit RegisterAllocator(Core hw = Core::Gen7);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <qorv/emitter/common_generator.hpp>
+#include <qorv/export.hpp>
 #include <qorv/opt/eigen_kernels.hpp>
 
 namespace tavrin::qorv::lapack::internal::usm::opt {
@@ -26,7 +27,7 @@ struct panel_sizes {
 // Shrinks the record's blocking factor and panel widths until the panel fits 64 registers and the
 // reduction 131072 bytes of shared local memory; std::invalid_argument "Required SLM or alpha too big"
 // when even 1 x 1 x 1 does not.
-panel_sizes fit_panel(stevx_param const& param);
+QORV_EXPORT panel_sizes fit_panel(stevx_param const& param);
 
 // The register blocking of one projection leaf: row block, current and previous columns held at once,
 // columns per access.
@@ -36,8 +37,8 @@ struct dot_fit {
 // The blocking the dot product (dot) and the update (naxpy) settle on for m current and n previous columns
 // within `budget` free registers, starting from row block L0 with accumulation width S; std::invalid_argument
 // "dot: not enough registers" when nothing fits.
-dot_fit fit_dot(int m, int n, int k, int L0, int S, int budget);
-dot_fit fit_naxpy(int m, int n, int L0, int budget);
+QORV_EXPORT dot_fit fit_dot(int m, int n, int k, int L0, int S, int budget);
+QORV_EXPORT dot_fit fit_naxpy(int m, int n, int L0, int budget);
 
 template <vemit::Core core, typename T>
 class customGenerator : public commonGenerator<core, T> {

@@ -10,6 +10,7 @@
 
 #include <qorv/emitter/interface.hpp>
 #include <qorv/emitter/operands.hpp>
+#include <qorv/export.hpp>
 
 namespace tavrin::qorv::vemit {
 
@@ -26,7 +27,7 @@ struct LabelFixup {
   int32_t offset;
 };
 
-class BinaryCodeGenerator {
+class QORV_EXPORT BinaryCodeGenerator {
  public:
   static constexpr Core hw = Core::Gen7;
 
@@ -56,19 +57,19 @@ class BinaryCodeGenerator {
   BinaryCodeGenerator(BinaryCodeGenerator const&) = delete;
   BinaryCodeGenerator& operator=(BinaryCodeGenerator const&) = delete;
 
-  static constexpr GRF r0{0}, r1{1};
+  QORV_HIDDEN static constexpr GRF r0{0}, r1{1};
   static const NullRegister null;
-  static constexpr InstructionModifier lt = InstructionModifier::cond(isa::cond_lt);
+  QORV_HIDDEN static constexpr InstructionModifier lt = InstructionModifier::cond(isa::cond_lt);
 
   // ALU operations (one, two and three sources).
   template <bool forceWE = false>
-  void opX(Opcode op, DataType defaultType, InstructionModifier const& mod, RegData dst, RegData src0);
+  QORV_HIDDEN void opX(Opcode op, DataType defaultType, InstructionModifier const& mod, RegData dst, RegData src0);
   template <bool forceWE = false>
-  void opX(Opcode op, DataType defaultType, InstructionModifier const& mod, RegData dst, RegData src0,
-           RegData src1);
+  QORV_HIDDEN void opX(Opcode op, DataType defaultType, InstructionModifier const& mod, RegData dst, RegData src0,
+                       RegData src1);
   template <bool forceWE = false>
-  void opX(Opcode op, DataType defaultType, InstructionModifier const& mod, RegData dst, RegData src0,
-           Immediate const& src1);
+  QORV_HIDDEN void opX(Opcode op, DataType defaultType, InstructionModifier const& mod, RegData dst, RegData src0,
+                       Immediate const& src1);
   void opX(Opcode op, DataType defaultType, InstructionModifier const& mod, RegData dst, RegData src0,
            RegData src1, Immediate src2);
   void opX(Opcode op, DataType defaultType, InstructionModifier const& mod, ExtendedReg dst, ExtendedReg src0,
@@ -127,7 +128,7 @@ class BinaryCodeGenerator {
 };
 
 // A generator that also describes its kernel's interface and emits the kernel prologue.
-class ELFCodeGenerator : public BinaryCodeGenerator {
+class QORV_EXPORT ELFCodeGenerator : public BinaryCodeGenerator {
  public:
   InterfaceHandler interface;
 

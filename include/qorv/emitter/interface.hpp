@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <qorv/emitter/operands.hpp>
+#include <qorv/export.hpp>
 
 namespace tavrin::qorv::vemit {
 
@@ -25,7 +26,7 @@ enum class GlobalAccessType : int32_t {
   GenerationDefault = 4
 };
 
-class InterfaceHandler {
+class QORV_EXPORT InterfaceHandler {
  public:
   struct Assignment {
     std::string name;

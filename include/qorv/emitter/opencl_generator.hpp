@@ -9,24 +9,25 @@
 
 #include <qorv/cl_loader.h>
 #include <qorv/emitter/generator.hpp>
+#include <qorv/export.hpp>
 
 namespace tavrin::qorv::vemit {
 
 namespace detail {
 // Process-wide route memory, shared by every generator and device: try the image route first, and
 // the runtime has built an image once.
-std::atomic<bool>& tryKvbinFirst();
-std::atomic<bool>& verifiedKvbin();
+QORV_EXPORT std::atomic<bool>& tryKvbinFirst();
+QORV_EXPORT std::atomic<bool>& verifiedKvbin();
 }  // namespace detail
 
 namespace zpack {
-uint32_t zuk_hash(const unsigned char* data, unsigned long length);
+QORV_EXPORT uint32_t zuk_hash(const unsigned char* data, unsigned long length);
 // The driver binary with its kernel's code block replaced by `code`.
-std::vector<unsigned char> patch(std::vector<unsigned char> const& binary,
-                                 std::vector<unsigned char> const& code);
+QORV_EXPORT std::vector<unsigned char> patch(std::vector<unsigned char> const& binary,
+                                             std::vector<unsigned char> const& code);
 }  // namespace zpack
 
-class OpenCLCodeGenerator : public ELFCodeGenerator {
+class QORV_EXPORT OpenCLCodeGenerator : public ELFCodeGenerator {
  public:
   // A binary for clCreateProgramWithBinary on `device`, or empty when neither route works.
   std::vector<unsigned char> getBinary(cl_context context, cl_device_id device, std::string const& options);

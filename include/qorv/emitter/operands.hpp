@@ -7,6 +7,7 @@
 
 #include <qorv/emitter/exceptions.hpp>
 #include <qorv/emitter/isa.hpp>
+#include <qorv/export.hpp>
 
 namespace tavrin::qorv::vemit {
 
@@ -45,9 +46,9 @@ constexpr bool isSigned(DataType t) {
   return t == DataType::b || t == DataType::w || t == DataType::d || t == DataType::q;
 }
 // The OpenCL C name of a type (for the dummy kernel of the packaging).
-const char* opencl_name(DataType t);
+QORV_EXPORT const char* opencl_name(DataType t);
 // The 4-bit hardware type code.
-uint32_t getTypecode12(DataType t);
+QORV_EXPORT uint32_t getTypecode12(DataType t);
 constexpr bool is_float(uint32_t hw_code) { return (hw_code & 8) != 0; }
 
 enum class Opcode : uint8_t {
@@ -85,7 +86,7 @@ enum class SharedFunction : uint8_t {
 };
 
 // One operand packed in 64 bits (register number, file, element offset, modifiers, type, region).
-class RegData {
+class QORV_EXPORT RegData {
  public:
   constexpr RegData() : raw(0) {}
   constexpr explicit RegData(uint64_t bits) : raw(bits) {}
@@ -223,10 +224,10 @@ class GRFRange {
   uint8_t base;
   uint8_t len;
 };
-GRFRange operator-(GRF const& first, GRF const& last);
+QORV_EXPORT GRFRange operator-(GRF const& first, GRF const& last);
 
 // An immediate: a 64-bit payload and its type.
-class Immediate {
+class QORV_EXPORT Immediate {
  public:
   constexpr Immediate() : payload(0), type(DataType::none) {}
   Immediate(int v);  // the smallest of w, uw, d that holds v
@@ -247,7 +248,7 @@ class Immediate {
 };
 
 // Per-instruction control bits.
-class InstructionModifier {
+class QORV_EXPORT InstructionModifier {
  public:
   constexpr InstructionModifier() : raw(0) {}
   constexpr explicit InstructionModifier(uint64_t bits) : raw(bits) {}
@@ -301,10 +302,10 @@ struct SWSBInfo {
   static constexpr uint16_t marker = 0x20;
 };
 // The 10-bit scoreboard field of an instruction with opcode op.
-uint32_t encodeSWSB(uint16_t info, uint8_t op);
+QORV_EXPORT uint32_t encodeSWSB(uint16_t info, uint8_t op);
 
 // The data part of a load or store message.
-struct DataSpecLSC {
+struct QORV_EXPORT DataSpecLSC {
   uint32_t desc = 0;
   uint8_t vcount = 0;
   uint8_t bytes = 0;
@@ -360,18 +361,18 @@ struct EncodingTagVelHPC {};
 using BinaryOperand12 = uint32_t;
 using TernaryOperand12 = uint16_t;
 
-void encodeCommon12(Instruction12& i, Opcode op, InstructionModifier const& mod, RegData const& dst,
-                    EncodingTagVelHPC);
+QORV_EXPORT void encodeCommon12(Instruction12& i, Opcode op, InstructionModifier const& mod, RegData const& dst,
+                                EncodingTagVelHPC);
 template <int dest, bool encodeHS>
 BinaryOperand12 encodeBinaryOperand12(RegData const& rd, EncodingTagVelHPC);
 template <bool dest, bool encodeHS>
 TernaryOperand12 encodeTernaryOperand12(RegData const& rd, EncodingTagVelHPC);
 
-void encodeLoadDescriptors(Core hw, MessageDescriptor& desc, ExtendedMessageDescriptor& exdesc,
-                           InstructionModifier const& mod, RegData const& dst, DataSpecLSC const& layout,
-                           AddressBase base, GRFDisp const& addr);
-void encodeStoreDescriptors(Core hw, MessageDescriptor& desc, ExtendedMessageDescriptor& exdesc,
-                            InstructionModifier const& mod, DataSpecLSC const& layout, AddressBase base,
-                            GRFDisp const& addr);
+QORV_EXPORT void encodeLoadDescriptors(Core hw, MessageDescriptor& desc, ExtendedMessageDescriptor& exdesc,
+                                       InstructionModifier const& mod, RegData const& dst, DataSpecLSC const& layout,
+                                       AddressBase base, GRFDisp const& addr);
+QORV_EXPORT void encodeStoreDescriptors(Core hw, MessageDescriptor& desc, ExtendedMessageDescriptor& exdesc,
+                                        InstructionModifier const& mod, DataSpecLSC const& layout, AddressBase base,
+                                        GRFDisp const& addr);
 
 }  // namespace tavrin::qorv::vemit

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <qorv/emitter/generator.hpp>
+#include <qorv/export.hpp>
 
 namespace tavrin::qorv::vemit::autoswsb {
 
@@ -20,12 +21,12 @@ constexpr bool isSend(uint8_t op) { return op >= 0x31 && op <= 0x34; }
 constexpr bool isDpas(uint8_t op) { return op == 0x59 || op == 0x5A; }
 constexpr bool inOrder(GeneralizedPipe p) { return p != 0 && (p & 0x300) == 0; }
 // Index of the highest set bit of an in-order mask: 0 A, 1 F, 2 I, 3 L, 4 M, 5 S.
-int pipeIndex(uint32_t mask);
+QORV_EXPORT int pipeIndex(uint32_t mask);
 // Distance from which an in-order producer is certainly complete (a large value: no limit).
-int agingLimit(GeneralizedPipe p);
+QORV_EXPORT int agingLimit(GeneralizedPipe p);
 
 // Which 2-byte words of which registers an operand touches.
-struct DependencyRegion {
+struct QORV_EXPORT DependencyRegion {
   uint8_t base = 0;
   uint8_t size = 0;
   bool unspecified = true;
@@ -43,7 +44,7 @@ struct DependencyRegion {
   // Takes away what `other` touches (same register file, other not unspecified).
   void subtract(DependencyRegion const& other);
 };
-bool bboxContains(DependencyRegion const& a, DependencyRegion const& b);
+QORV_EXPORT bool bboxContains(DependencyRegion const& a, DependencyRegion const& b);
 
 template <bool consumer>
 struct Dependency {
@@ -61,7 +62,7 @@ struct Dependency {
 };
 
 // Does consumer c depend on producer p?
-bool depends(Dependency<true> const& c, Dependency<false> const& p);
+QORV_EXPORT bool depends(Dependency<true> const& c, Dependency<false> const& p);
 
 // Records of one kind indexed by register (0..255, 256 for unspecified), token and pipe. Records are
 // deactivated, never erased; each list holds record indices, newest last.
@@ -97,15 +98,15 @@ class DependencyTable {
 };
 
 // The instruction readers.
-GeneralizedPipe getPipe(Core hw, Instruction12 const& insn, bool checkOOO);
-uint16_t swsb(Instruction12 const& insn);
-bool getOperandRegion(Instruction12 const& insn, DependencyRegion& region, int opNum);
-uint32_t src0Typecode(Instruction12 const& insn);
-uint32_t src1Typecode(Instruction12 const& insn);
+QORV_EXPORT GeneralizedPipe getPipe(Core hw, Instruction12 const& insn, bool checkOOO);
+QORV_EXPORT uint16_t swsb(Instruction12 const& insn);
+QORV_EXPORT bool getOperandRegion(Instruction12 const& insn, DependencyRegion& region, int opNum);
+QORV_EXPORT uint32_t src0Typecode(Instruction12 const& insn);
+QORV_EXPORT uint32_t src1Typecode(Instruction12 const& insn);
 // Kind of a direct architecture-register operand (-1 destination, 0, 1 sources).
-bool getARFType(Instruction12 const& insn, uint32_t& type, int opNum);
-DataType decodeRegTypecode12(uint32_t code);
-bool allocatesToken(uint16_t info);
+QORV_EXPORT bool getARFType(Instruction12 const& insn, uint32_t& type, int opNum);
+QORV_EXPORT DataType decodeRegTypecode12(uint32_t code);
+QORV_EXPORT bool allocatesToken(uint16_t info);
 
 struct SyncInsertion {
   uint32_t inum;
@@ -140,17 +141,17 @@ struct BasicBlock {
 
 using Program = BinaryCodeGenerator::Program;
 
-std::vector<BasicBlock> getBasicBlocks(Core hw, Program const& program);
-void analyze(Core hw, int tokens, Program& program, BasicBlock& block, int phase);
-void propagate(std::vector<BasicBlock>& blocks);
+QORV_EXPORT std::vector<BasicBlock> getBasicBlocks(Core hw, Program const& program);
+QORV_EXPORT void analyze(Core hw, int tokens, Program& program, BasicBlock& block, int phase);
+QORV_EXPORT void propagate(std::vector<BasicBlock>& blocks);
 // The whole pass: fills the scoreboard fields, inserts synchronisation, drops directives.
-std::vector<unsigned char> run(Program& program);
+QORV_EXPORT std::vector<unsigned char> run(Program& program);
 
 // The once-per-process reading of TAVRIN_VRK_SEND_WAR_WA: whether it is set, and what it asks.
 struct SendWarSetting {
   bool haveEnv;
   bool enable;
 };
-SendWarSetting sendWarSetting();
+QORV_EXPORT SendWarSetting sendWarSetting();
 
 }  // namespace tavrin::qorv::vemit::autoswsb

@@ -22,6 +22,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plans/data_centre.hpp>
+#include <qorv/export.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
@@ -45,14 +46,14 @@ static_assert(sizeof(solver_kernel_input) == 48, "the input record is 48 bytes")
 static_assert(sizeof(solver_kernel_param) == 72, "the parameter record is 72 bytes");
 
 // The starting values of words 2 to 17, which the launcher sets before the lookup.
-void solver_param_defaults(solver_kernel_param& param);
+QORV_EXPORT void solver_param_defaults(solver_kernel_param& param);
 
 // The choice of the kernel for the input on a device of `eu_count` execution units: words 0 and 1
 // copied from the input, then grf, wgx, wgy, alg, mb, nb, mrem, nrem, u, wide, block and split.
-void solver_choose_param(const solver_kernel_input& input, int eu_count, solver_kernel_param& param);
+QORV_EXPORT void solver_choose_param(const solver_kernel_input& input, int eu_count, solver_kernel_param& param);
 
 // The kernel's name: the type letter, "getrfnp_batch_strided", then wgx, wgy, wgz, mb and nb.
-std::string solver_get_kernel_name(const solver_kernel_param& param);
+QORV_EXPORT std::string solver_get_kernel_name(const solver_kernel_param& param);
 
 // The kernel for the input, generated once per distinct parameter record and then taken from the
 // cache; null when there is none to be had: the device does not answer architecture code 6, or a
@@ -63,20 +64,21 @@ std::string solver_get_kernel_name(const solver_kernel_param& param);
 // the device nothing; the form without one builds that plan for the queue and enters the first.
 sycl::kernel* solver_get_kernel(const data_centre_plan& device, sycl::queue& queue, const solver_kernel_input& input,
                                 solver_kernel_param& param);
-sycl::kernel* solver_get_kernel(sycl::queue& queue, const solver_kernel_input& input, solver_kernel_param& param);
+QORV_EXPORT sycl::kernel* solver_get_kernel(sycl::queue& queue, const solver_kernel_input& input,
+                                             solver_kernel_param& param);
 
 // The GPU ELF image of the kernel a parameter record describes, named `name`; throws
 // `std::invalid_argument` for a record it cannot build (a type code past 3, mb other than 16 or 32,
 // a work-group extent that is not a power of two up to 8).
-std::vector<unsigned char> solver_lu_image(const solver_kernel_param& param, const char* name);
+QORV_EXPORT std::vector<unsigned char> solver_lu_image(const solver_kernel_param& param, const char* name);
 
 // A kernel of four complex products of the type code's components (0 complex float, 3 complex
 // double), for tests: with x = p[0] and y = p[1] it writes q[0] = x*y into a fresh destination,
 // q[1] = x*y computed in place of x, q[2] = x*y computed in place of y, and q[3] = x*x in place of x.
 // Its arguments: p, q (pointers).
-std::vector<unsigned char> solver_product_image(std::uint32_t type);
+QORV_EXPORT std::vector<unsigned char> solver_product_image(std::uint32_t type);
 
 // Diagnostic printers of a record's choices.
-std::ostream& operator<<(std::ostream& out, const solver_kernel_param& param);
+QORV_EXPORT std::ostream& operator<<(std::ostream& out, const solver_kernel_param& param);
 
 }  // namespace tavrin::qorv::lapack::internal

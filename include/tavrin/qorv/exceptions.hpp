@@ -18,6 +18,8 @@
 
 #include <sycl/sycl.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv {
 
 class exception : public std::exception {
@@ -156,3 +158,4 @@ class batch_error : public tavrin::qorv::batch_error, public lapack::exception {
 
 }  // namespace lapack
 }  // namespace tavrin::qorv
+#pragma GCC visibility pop

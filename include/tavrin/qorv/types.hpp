@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv {
 
 // op(A): A, A^T or A^H (the value 2 is not an option).
@@ -38,3 +40,4 @@ inline constexpr bool is_lapack_element_v =
     std::is_same_v<T, std::complex<double>>;
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

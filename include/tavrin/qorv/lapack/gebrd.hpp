@@ -55,6 +55,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // gebrd: A = Q * B * P^H, B bidiagonal (real d and e), the reflectors' factors in tauq and taup; on USM pointers.
@@ -89,7 +91,8 @@ void gebrd(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std:
            sycl::buffer<std::complex<double>, 1>& tauq, sycl::buffer<std::complex<double>, 1>& taup,
            sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T>
+template <typename T> [[gnu::visibility("default")]]
 std::int64_t gebrd_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

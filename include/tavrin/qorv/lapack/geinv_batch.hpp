@@ -44,6 +44,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // geinv_batch, grouped: every square matrix replaced by its inverse, in place; on USM pointers.
@@ -62,8 +64,9 @@ sycl::event geinv_batch(sycl::queue& queue, const std::int64_t* n, std::complex<
                         std::complex<double>* scratchpad, std::int64_t scratchpad_size,
                         const std::vector<sycl::event>& deps = {});
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr> [[gnu::visibility("default")]]
 std::int64_t geinv_batch_scratchpad_size(sycl::queue& queue, const std::int64_t* n, const std::int64_t* lda,
                                          std::int64_t group_count, const std::int64_t* group_sizes);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

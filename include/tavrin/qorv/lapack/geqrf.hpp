@@ -75,6 +75,8 @@
 
 #include <sycl/sycl.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // geqrf: A = Q * R of one m x n matrix, Q as reflectors below the diagonal and tau; on USM pointers.
@@ -156,15 +158,16 @@ void geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffe
 // does not depend on lda and is never 0. Elsewhere: the host LAPACK's workspace query. Checks its
 // arguments, throwing lapack::invalid_argument for "geqrf_scratchpad_size": m < 0 (position 2),
 // n < 0 (3), lda < max(1, m) (4). Instantiated for the four element types only.
-template <typename T, void* = nullptr>
+template <typename T, void* = nullptr> [[gnu::visibility("default")]]
 std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda);
 
-template <typename T, void* = nullptr>
+template <typename T, void* = nullptr> [[gnu::visibility("default")]]
 std::int64_t geqrf_batch_scratchpad_size(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n,
                                          const std::int64_t* lda, std::int64_t group_count,
                                          const std::int64_t* group_sizes);
-template <typename T, void* = nullptr>
+template <typename T, void* = nullptr> [[gnu::visibility("default")]]
 std::int64_t geqrf_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda,
                                          std::int64_t stride_a, std::int64_t stride_tau, std::int64_t batchsize);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

@@ -52,6 +52,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // gerqf: A = R * Q of one m x n matrix, Q as reflectors and tau; on USM pointers.
@@ -78,7 +80,8 @@ void gerqf(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std:
            sycl::buffer<std::complex<double>>& tau, sycl::buffer<std::complex<double>>& scratchpad,
            std::int64_t scratchpad_size);
 
-template <typename T, void* = nullptr>
+template <typename T, void* = nullptr> [[gnu::visibility("default")]]
 std::int64_t gerqf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

@@ -49,6 +49,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // gesv: A X = B through A = P * L * U, the factors over a and ipiv; on USM pointers.
@@ -79,8 +81,9 @@ void gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, sycl::buffer<st
           std::int64_t lda, sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<std::complex<double>, 1>& b,
           std::int64_t ldb, sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr> [[gnu::visibility("default")]]
 std::int64_t gesv_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, std::int64_t lda,
                                   std::int64_t ldb);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

@@ -66,6 +66,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // gesvd: A = U * diag(s) * V^H of one m x n matrix; on USM pointers.
@@ -102,8 +104,9 @@ void gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m, std::i
            sycl::buffer<std::complex<double>, 1>& u, std::int64_t ldu, sycl::buffer<std::complex<double>, 1>& vt,
            std::int64_t ldvt, sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T>
+template <typename T> [[gnu::visibility("default")]]
 std::int64_t gesvd_scratchpad_size(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m, std::int64_t n,
                                    std::int64_t lda, std::int64_t ldu, std::int64_t ldvt);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

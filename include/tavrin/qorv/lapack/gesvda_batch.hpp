@@ -72,6 +72,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // gesvda_batch, strided: the thin singular value decomposition of each matrix at the strides; on USM pointers.
@@ -128,10 +130,11 @@ void gesvda_batch(sycl::queue& queue, sycl::buffer<std::int64_t, 1>& iparm, sycl
                   double tolerance, sycl::buffer<double, 1>& residual, std::int64_t batch_size,
                   sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T>
+template <typename T> [[gnu::visibility("default")]]
 std::int64_t gesvda_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda,
                                           std::int64_t stride_a, std::int64_t stride_s, std::int64_t ldu,
                                           std::int64_t stride_u, std::int64_t ldvt, std::int64_t stride_vt,
                                           std::int64_t batch_size);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

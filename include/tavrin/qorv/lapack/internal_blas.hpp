@@ -43,6 +43,8 @@
 #include <qorv_sycl_blas.hpp>
 #include <sycl/sycl.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack::internal {
 
 // The last parameter of trsm_batch_strided is reserved; no variant reads it.
@@ -204,3 +206,4 @@ void ztrsm_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& dep
                          std::int64_t stride_b, std::int64_t batch_size, std::int64_t reserved);
 
 }  // namespace tavrin::qorv::lapack::internal
+#pragma GCC visibility pop

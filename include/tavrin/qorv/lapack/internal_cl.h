@@ -31,6 +31,8 @@
 extern "C" {
 #endif
 
+#pragma GCC visibility push(default)
+
 typedef enum QORV_DIRECT { QORV_FORWARD = 121, QORV_BACKWARD = 122 } QORV_DIRECT;
 typedef enum QORV_STOREV { QORV_COLUMNWISE = 131, QORV_ROWWISE = 132 } QORV_STOREV;
 
@@ -350,6 +352,8 @@ void qorv_lapack_internal_set_integer(cl_command_queue queue, cl_uint num_events
 void qorv_lapack_internal_set_range(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                     cl_event* event, int64_t n, cl_mem irange, int64_t irange_off, int64_t istart,
                                     int64_t istep) QORV_NOEXCEPT;
+
+#pragma GCC visibility pop
 
 #ifdef __cplusplus
 }

@@ -79,6 +79,8 @@
 #include <tavrin/qorv/lapack/internal_blas.hpp>
 #include <tavrin/qorv/lapack/internal_cl.h>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack::internal {
 
 // <p>lacpy_all: B := A; on buffers.
@@ -499,3 +501,4 @@ void set_range(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::e
                std::int64_t* irange, std::int64_t irange_off, std::int64_t istart, std::int64_t istep);
 
 }  // namespace tavrin::qorv::lapack::internal
+#pragma GCC visibility pop

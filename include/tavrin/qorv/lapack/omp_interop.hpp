@@ -12,6 +12,8 @@
 
 #include <sycl/sycl.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // Result codes of interop_query and invoke_omp (besides 0 and the codes derived from a lapack
@@ -39,3 +41,4 @@ int interop_query(void* interop, sycl::queue** queue, int* fr_id, int* no_async_
 int invoke_omp(void* interop, std::function<sycl::event()> body);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

@@ -46,6 +46,8 @@ typedef float _Complex qorv_omp_complex8;
 typedef double _Complex qorv_omp_complex16;
 #endif
 
+#pragma GCC visibility push(default)
+
 /* getrf (LAPACK ?getrf): A = P * L * U of the m x n matrix a (leading dimension lda), with partial
  * pivoting; ipiv receives the min(m, n) pivots, 1-based; info > 0: U(info, info) is exactly zero. */
 void qorv_lapack_sgetrf_omp_offload_lp64(const int* m, const int* n, float* a, const int* lda, int* ipiv, int* info,
@@ -375,6 +377,8 @@ void qorv_lapack_zgesvd_omp_offload_ilp64(const char* jobu, const char* jobvt, c
                                           const long* ldu, qorv_omp_complex16* vt, const long* ldvt,
                                           qorv_omp_complex16* work, const long* lwork, double* rwork, long* info,
                                           void* interop) QORV_NOEXCEPT;
+
+#pragma GCC visibility pop
 
 #ifdef __cplusplus
 }

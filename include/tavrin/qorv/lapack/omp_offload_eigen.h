@@ -22,6 +22,8 @@
 extern "C" {
 #endif
 
+#pragma GCC visibility push(default)
+
 /* trtrs (LAPACK ?trtrs): solves op(A) X = B with the n x n triangular matrix a; uplo 'U' or 'L',
  * trans 'N', 'T' or 'C', diag 'N' or 'U'; b (n x nrhs) is overwritten by X; info > 0: A(info, info)
  * is exactly zero. */
@@ -360,6 +362,8 @@ void qorv_lapack_zunmqr_omp_offload_ilp64(const char* side, const char* trans, c
                                           const qorv_omp_complex16* tau, qorv_omp_complex16* c, const long* ldc,
                                           qorv_omp_complex16* work, const long* lwork, long* info,
                                           void* interop) QORV_NOEXCEPT;
+
+#pragma GCC visibility pop
 
 #ifdef __cplusplus
 }

@@ -29,6 +29,8 @@
 extern "C" {
 #endif
 
+#pragma GCC visibility push(default)
+
 /* getri_oop_batch: the inverse of each matrix of a grouped batch from its getrf factors, out of place.
  * n, lda, ldainv and group_sizes are host arrays of group_count values: group g has group_sizes[g]
  * matrices of n[g] x n[g]; a, ipiv and ainv hold one pointer per matrix, group after group. */
@@ -369,6 +371,8 @@ void qorv_lapack_ztrtri_omp_offload_lp64(const char* uplo, const char* diag, con
                                          const int* lda, int* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_ztrtri_omp_offload_ilp64(const char* uplo, const char* diag, const long* n, qorv_omp_complex16* a,
                                           const long* lda, long* info, void* interop) QORV_NOEXCEPT;
+
+#pragma GCC visibility pop
 
 #ifdef __cplusplus
 }

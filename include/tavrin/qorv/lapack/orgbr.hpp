@@ -57,6 +57,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // orgbr and ungbr: Q or P^H of the bidiagonal reduction that gebrd leaves; on USM pointers.
@@ -87,11 +89,12 @@ void ungbr(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std
            sycl::buffer<std::complex<double>>& a, std::int64_t lda, sycl::buffer<std::complex<double>>& tau,
            sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T, void* = nullptr>
+template <typename T, void* = nullptr> [[gnu::visibility("default")]]
 std::int64_t orgbr_scratchpad_size(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k,
                                    std::int64_t lda);
-template <typename T, void* = nullptr>
+template <typename T, void* = nullptr> [[gnu::visibility("default")]]
 std::int64_t ungbr_scratchpad_size(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k,
                                    std::int64_t lda);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

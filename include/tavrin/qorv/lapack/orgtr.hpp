@@ -55,6 +55,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // orgtr and ungtr: the Q of the tridiagonal reduction that sytrd / hetrd leave; on USM pointers.
@@ -81,9 +83,10 @@ void ungtr(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<st
            std::int64_t lda, sycl::buffer<std::complex<double>>& tau, sycl::buffer<std::complex<double>>& scratchpad,
            std::int64_t scratchpad_size);
 
-template <typename T, void* = nullptr>
+template <typename T, void* = nullptr> [[gnu::visibility("default")]]
 std::int64_t orgtr_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t lda);
-template <typename T, void* = nullptr>
+template <typename T, void* = nullptr> [[gnu::visibility("default")]]
 std::int64_t ungtr_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t lda);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

@@ -103,6 +103,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // ormqr and unmqr: C := op(Q) C or C op(Q), Q from geqrf; on USM pointers.
@@ -137,10 +139,10 @@ void unmqr(sycl::queue& queue, side s, transpose trans, std::int64_t m, std::int
            sycl::buffer<std::complex<double>>& c, std::int64_t ldc, sycl::buffer<std::complex<double>>& scratchpad,
            std::int64_t scratchpad_size);
 
-template <typename T>
+template <typename T> [[gnu::visibility("default")]]
 std::int64_t ormqr_scratchpad_size(sycl::queue& queue, side s, transpose trans, std::int64_t m, std::int64_t n,
                                    std::int64_t k, std::int64_t lda, std::int64_t ldc);
-template <typename T>
+template <typename T> [[gnu::visibility("default")]]
 std::int64_t unmqr_scratchpad_size(sycl::queue& queue, side s, transpose trans, std::int64_t m, std::int64_t n,
                                    std::int64_t k, std::int64_t lda, std::int64_t ldc);
 
@@ -168,15 +170,16 @@ sycl::event unmqr_batch(sycl::queue& queue, const side* s, const transpose* tran
                         std::complex<double>* scratchpad, std::int64_t scratchpad_size,
                         const std::vector<sycl::event>& deps = {});
 
-template <typename T, void* = nullptr>
+template <typename T, void* = nullptr> [[gnu::visibility("default")]]
 std::int64_t ormqr_batch_scratchpad_size(sycl::queue& queue, const side* s, const transpose* trans,
                                          const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
                                          const std::int64_t* lda, const std::int64_t* ldc, std::int64_t group_count,
                                          const std::int64_t* group_sizes);
-template <typename T, void* = nullptr>
+template <typename T, void* = nullptr> [[gnu::visibility("default")]]
 std::int64_t unmqr_batch_scratchpad_size(sycl::queue& queue, const side* s, const transpose* trans,
                                          const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
                                          const std::int64_t* lda, const std::int64_t* ldc, std::int64_t group_count,
                                          const std::int64_t* group_sizes);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

@@ -65,6 +65,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // ormrq and unmrq: C := op(Q) C or C op(Q), Q from gerqf; on USM pointers.
@@ -99,11 +101,12 @@ void unmrq(sycl::queue& queue, side left_right, transpose trans, std::int64_t m,
            sycl::buffer<std::complex<double>>& c, std::int64_t ldc, sycl::buffer<std::complex<double>>& scratchpad,
            std::int64_t scratchpad_size);
 
-template <typename T, void* = nullptr>
+template <typename T, void* = nullptr> [[gnu::visibility("default")]]
 std::int64_t ormrq_scratchpad_size(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n,
                                    std::int64_t k, std::int64_t lda, std::int64_t ldc);
-template <typename T, void* = nullptr>
+template <typename T, void* = nullptr> [[gnu::visibility("default")]]
 std::int64_t unmrq_scratchpad_size(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n,
                                    std::int64_t k, std::int64_t lda, std::int64_t ldc);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

@@ -68,6 +68,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // ormtr and unmtr: C := op(Q) C or C op(Q), Q from sytrd / hetrd; on USM pointers.
@@ -102,11 +104,12 @@ void unmtr(sycl::queue& queue, side left_right, uplo upper_lower, transpose tran
            sycl::buffer<std::complex<double>>& c, std::int64_t ldc, sycl::buffer<std::complex<double>>& scratchpad,
            std::int64_t scratchpad_size);
 
-template <typename T, void* = nullptr>
+template <typename T, void* = nullptr> [[gnu::visibility("default")]]
 std::int64_t ormtr_scratchpad_size(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans,
                                    std::int64_t m, std::int64_t n, std::int64_t lda, std::int64_t ldc);
-template <typename T, void* = nullptr>
+template <typename T, void* = nullptr> [[gnu::visibility("default")]]
 std::int64_t unmtr_scratchpad_size(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans,
                                    std::int64_t m, std::int64_t n, std::int64_t lda, std::int64_t ldc);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

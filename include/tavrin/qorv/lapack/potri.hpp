@@ -41,6 +41,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // potri: A := inv(A) from the Cholesky factor of potrf; on USM pointers.
@@ -65,7 +67,8 @@ void potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<st
 void potri(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<std::complex<double>>& a,
            std::int64_t lda, sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr> [[gnu::visibility("default")]]
 std::int64_t potri_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t lda);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

@@ -104,6 +104,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // potrs: A X = B from the Cholesky factor of potrf, X over b; on USM pointers.
@@ -193,16 +195,17 @@ sycl::event potrs_batch(sycl::queue& queue, const uplo* upper_lower, const std::
                         std::complex<double>* scratchpad, std::int64_t scratchpad_size,
                         const std::vector<sycl::event>& deps = {});
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr> [[gnu::visibility("default")]]
 std::int64_t potrs_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
                                    std::int64_t lda, std::int64_t ldb);
-template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
+template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>> [[gnu::visibility("default")]]
 std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
                                          std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
                                          std::int64_t stride_b, std::int64_t batch_size);
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr> [[gnu::visibility("default")]]
 std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, const uplo* upper_lower, const std::int64_t* n,
                                          const std::int64_t* nrhs, const std::int64_t* lda, const std::int64_t* ldb,
                                          std::int64_t group_count, const std::int64_t* group_sizes);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

@@ -54,6 +54,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // steqr: the eigenvalues, and on request the eigenvectors, of a symmetric tridiagonal matrix; on USM pointers.
@@ -80,7 +82,8 @@ void steqr(sycl::queue& queue, compz compz, std::int64_t n, sycl::buffer<double>
            sycl::buffer<std::complex<double>>& z, std::int64_t ldz, sycl::buffer<std::complex<double>>& scratchpad,
            std::int64_t scratchpad_size);
 
-template <typename T>
+template <typename T> [[gnu::visibility("default")]]
 std::int64_t steqr_scratchpad_size(sycl::queue& queue, compz compz, std::int64_t n, std::int64_t ldz);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

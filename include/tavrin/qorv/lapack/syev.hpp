@@ -56,6 +56,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // syev and heev: all eigenvalues, and on request the eigenvectors, by QR iteration; on USM pointers.
@@ -83,9 +85,10 @@ void heev(sycl::queue& queue, compz jobz, uplo upper_lower, std::int64_t n, sycl
           std::int64_t lda, sycl::buffer<double>& w, sycl::buffer<std::complex<double>>& scratchpad,
           std::int64_t scratchpad_size);
 
-template <typename T>
+template <typename T> [[gnu::visibility("default")]]
 std::int64_t syev_scratchpad_size(sycl::queue& queue, compz jobz, uplo upper_lower, std::int64_t n, std::int64_t lda);
-template <typename T>
+template <typename T> [[gnu::visibility("default")]]
 std::int64_t heev_scratchpad_size(sycl::queue& queue, compz jobz, uplo upper_lower, std::int64_t n, std::int64_t lda);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

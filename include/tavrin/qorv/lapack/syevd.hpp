@@ -55,6 +55,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // syevd and heevd: all eigenvalues, and on request the eigenvectors, by divide and conquer; on USM pointers.
@@ -82,9 +84,10 @@ void heevd(sycl::queue& queue, job jobz, uplo upper_lower, std::int64_t n, sycl:
            std::int64_t lda, sycl::buffer<double>& w, sycl::buffer<std::complex<double>>& scratchpad,
            std::int64_t scratchpad_size);
 
-template <typename T>
+template <typename T> [[gnu::visibility("default")]]
 std::int64_t syevd_scratchpad_size(sycl::queue& queue, job jobz, uplo upper_lower, std::int64_t n, std::int64_t lda);
-template <typename T>
+template <typename T> [[gnu::visibility("default")]]
 std::int64_t heevd_scratchpad_size(sycl::queue& queue, job jobz, uplo upper_lower, std::int64_t n, std::int64_t lda);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

@@ -63,6 +63,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // The real type of an element type, as the expert eigen-solvers' queries spell it (sygvx.hpp too).
@@ -116,15 +118,16 @@ void heevx(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::
            sycl::buffer<std::complex<double>>& z, std::int64_t ldz, sycl::buffer<std::complex<double>>& scratchpad,
            std::int64_t scratchpad_size);
 
-template <typename T>
+template <typename T> [[gnu::visibility("default")]]
 std::int64_t syevx_scratchpad_size(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n,
                                    std::int64_t lda, typename eigen_detail::real_of<T>::type vl,
                                    typename eigen_detail::real_of<T>::type vu, std::int64_t il, std::int64_t iu,
                                    typename eigen_detail::real_of<T>::type abstol, std::int64_t ldz);
-template <typename T>
+template <typename T> [[gnu::visibility("default")]]
 std::int64_t heevx_scratchpad_size(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n,
                                    std::int64_t lda, typename eigen_detail::real_of<T>::type vl,
                                    typename eigen_detail::real_of<T>::type vu, std::int64_t il, std::int64_t iu,
                                    typename eigen_detail::real_of<T>::type abstol, std::int64_t ldz);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

@@ -64,6 +64,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // sygvd and hegvd: the generalized definite eigenproblem, by divide and conquer; on USM pointers.
@@ -98,11 +100,12 @@ void hegvd(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, s
            std::int64_t ldb, sycl::buffer<double>& w, sycl::buffer<std::complex<double>>& scratchpad,
            std::int64_t scratchpad_size);
 
-template <typename T>
+template <typename T> [[gnu::visibility("default")]]
 std::int64_t sygvd_scratchpad_size(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, std::int64_t n,
                                    std::int64_t lda, std::int64_t ldb);
-template <typename T>
+template <typename T> [[gnu::visibility("default")]]
 std::int64_t hegvd_scratchpad_size(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, std::int64_t n,
                                    std::int64_t lda, std::int64_t ldb);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

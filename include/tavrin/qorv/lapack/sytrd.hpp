@@ -52,6 +52,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // sytrd and hetrd: A = Q * T * Q^H, T real symmetric tridiagonal (d, e), Q as reflectors and tau; on USM pointers.
@@ -82,9 +84,10 @@ void hetrd(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<st
            std::int64_t lda, sycl::buffer<double>& d, sycl::buffer<double>& e, sycl::buffer<std::complex<double>>& tau,
            sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T>
+template <typename T> [[gnu::visibility("default")]]
 std::int64_t sytrd_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t lda);
-template <typename T>
+template <typename T> [[gnu::visibility("default")]]
 std::int64_t hetrd_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t lda);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

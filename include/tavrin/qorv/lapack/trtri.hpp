@@ -47,6 +47,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // trtri: A := inv(A) of a triangular matrix; on USM pointers.
@@ -71,7 +73,8 @@ void trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, sycl::buffe
 void trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, sycl::buffer<std::complex<double>>& a,
            std::int64_t lda, sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr> [[gnu::visibility("default")]]
 std::int64_t trtri_scratchpad_size(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, std::int64_t lda);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop

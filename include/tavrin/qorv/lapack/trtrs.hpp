@@ -79,6 +79,8 @@
 
 #include <tavrin/qorv/types.hpp>
 
+#pragma GCC visibility push(default)
+
 namespace tavrin::qorv::lapack {
 
 // trtrs: op(A) X = B for a triangular A, X over b; on USM pointers.
@@ -133,14 +135,15 @@ sycl::event trtrs_batch(sycl::queue& queue, const uplo* uplo, const transpose* t
                         std::int64_t group_count, const std::int64_t* group_sizes, std::complex<double>* scratchpad,
                         std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
 
-template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>>
+template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>> [[gnu::visibility("default")]]
 std::int64_t trtrs_scratchpad_size(sycl::queue& queue, uplo uplo, transpose trans, diag diag, std::int64_t n,
                                    std::int64_t nrhs, std::int64_t lda, std::int64_t ldb);
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr>
+template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr> [[gnu::visibility("default")]]
 std::int64_t trtrs_batch_scratchpad_size(sycl::queue& queue, const uplo* uplo, const transpose* trans, const diag* diag,
                                          const std::int64_t* n, const std::int64_t* nrhs, const std::int64_t* lda,
                                          const std::int64_t* ldb, std::int64_t group_count,
                                          const std::int64_t* group_sizes);
 
 }  // namespace tavrin::qorv::lapack
+#pragma GCC visibility pop
