@@ -9,6 +9,7 @@
 
 #include <qorv/device_blas.hpp>
 #include <qorv/host_blas.hpp>
+#include <qorv/host_routine.hpp>
 #include <qorv/plans/opencl.hpp>
 
 #include "frame.hpp"
@@ -24,33 +25,33 @@ template <>
 struct precision<float> {
   static constexpr char letter = 's';
   static constexpr const char* upper = "S";
-  static constexpr auto geqr2 = &::qorv_lapack_sgeqr2;
-  static constexpr auto larft = &::qorv_lapack_slarft;
-  static constexpr auto larfb = &::qorv_lapack_slarfb;
+  static constexpr auto geqr2 = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_sgeqr2>::call;
+  static constexpr auto larft = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_slarft>::call;
+  static constexpr auto larfb = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_slarfb>::call;
 };
 template <>
 struct precision<double> {
   static constexpr char letter = 'd';
   static constexpr const char* upper = "D";
-  static constexpr auto geqr2 = &::qorv_lapack_dgeqr2;
-  static constexpr auto larft = &::qorv_lapack_dlarft;
-  static constexpr auto larfb = &::qorv_lapack_dlarfb;
+  static constexpr auto geqr2 = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_dgeqr2>::call;
+  static constexpr auto larft = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_dlarft>::call;
+  static constexpr auto larfb = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_dlarfb>::call;
 };
 template <>
 struct precision<std::complex<float>> {
   static constexpr char letter = 'c';
   static constexpr const char* upper = "C";
-  static constexpr auto geqr2 = &::qorv_lapack_cgeqr2;
-  static constexpr auto larft = &::qorv_lapack_clarft;
-  static constexpr auto larfb = &::qorv_lapack_clarfb;
+  static constexpr auto geqr2 = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_cgeqr2>::call;
+  static constexpr auto larft = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_clarft>::call;
+  static constexpr auto larfb = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_clarfb>::call;
 };
 template <>
 struct precision<std::complex<double>> {
   static constexpr char letter = 'z';
   static constexpr const char* upper = "Z";
-  static constexpr auto geqr2 = &::qorv_lapack_zgeqr2;
-  static constexpr auto larft = &::qorv_lapack_zlarft;
-  static constexpr auto larfb = &::qorv_lapack_zlarfb;
+  static constexpr auto geqr2 = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_zgeqr2>::call;
+  static constexpr auto larft = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_zlarft>::call;
+  static constexpr auto larfb = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_zlarfb>::call;
 };
 
 template <typename T>

@@ -20,6 +20,7 @@
 
 #include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
+#include <qorv/host_routine.hpp>
 #include <qorv/staging.hpp>
 #include <qorv/variants.hpp>
 #include <qorv_core_blas.h>
@@ -52,9 +53,9 @@ struct element<float> {
   static constexpr char letter = 's';
   static constexpr const char* upper = "S";
   using host = float;
-  static constexpr auto host_geqr2 = &::qorv_lapack_sgeqr2;
-  static constexpr auto host_larft = &::qorv_lapack_slarft;
-  static constexpr auto host_larfb = &::qorv_lapack_slarfb;
+  static constexpr auto host_geqr2 = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_sgeqr2>::call;
+  static constexpr auto host_larft = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_slarft>::call;
+  static constexpr auto host_larfb = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_slarfb>::call;
   template <typename... A>
   static void trans(A&&... a) {
     internal::strans(std::forward<A>(a)...);
@@ -89,9 +90,9 @@ struct element<double> {
   static constexpr char letter = 'd';
   static constexpr const char* upper = "D";
   using host = double;
-  static constexpr auto host_geqr2 = &::qorv_lapack_dgeqr2;
-  static constexpr auto host_larft = &::qorv_lapack_dlarft;
-  static constexpr auto host_larfb = &::qorv_lapack_dlarfb;
+  static constexpr auto host_geqr2 = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_dgeqr2>::call;
+  static constexpr auto host_larft = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_dlarft>::call;
+  static constexpr auto host_larfb = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_dlarfb>::call;
   template <typename... A>
   static void trans(A&&... a) {
     internal::dtrans(std::forward<A>(a)...);
@@ -126,9 +127,9 @@ struct element<std::complex<float>> {
   static constexpr char letter = 'c';
   static constexpr const char* upper = "C";
   using host = QORV_Complex8;
-  static constexpr auto host_geqr2 = &::qorv_lapack_cgeqr2;
-  static constexpr auto host_larft = &::qorv_lapack_clarft;
-  static constexpr auto host_larfb = &::qorv_lapack_clarfb;
+  static constexpr auto host_geqr2 = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_cgeqr2>::call;
+  static constexpr auto host_larft = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_clarft>::call;
+  static constexpr auto host_larfb = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_clarfb>::call;
   template <typename... A>
   static void trans(A&&... a) {
     internal::ctrans(std::forward<A>(a)...);
@@ -163,9 +164,9 @@ struct element<std::complex<double>> {
   static constexpr char letter = 'z';
   static constexpr const char* upper = "Z";
   using host = QORV_Complex16;
-  static constexpr auto host_geqr2 = &::qorv_lapack_zgeqr2;
-  static constexpr auto host_larft = &::qorv_lapack_zlarft;
-  static constexpr auto host_larfb = &::qorv_lapack_zlarfb;
+  static constexpr auto host_geqr2 = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_zgeqr2>::call;
+  static constexpr auto host_larft = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_zlarft>::call;
+  static constexpr auto host_larfb = &::tavrin::qorv::lapack::internal::host::guarded<&::qorv_lapack_zlarfb>::call;
   template <typename... A>
   static void trans(A&&... a) {
     internal::ztrans(std::forward<A>(a)...);

@@ -8,8 +8,14 @@
 # looked up by name; or a use of the adapter's sibling tables (sibling<T>, cl_sibling<T>,
 # sibling_trxm, sibling_blas.hpp). The library's own exported entries of the host routines' names
 # (internal::qorv_blas_sgemm, ...) live in its namespace and are named through it. Only the adapter
-# and its tables may: include/qorv/device_blas.hpp, sibling_blas.hpp and host_blas.hpp. Comments are
-# left out, so that a file may still say what it does not call.
+# and its tables may: include/qorv/device_blas.hpp, sibling_blas.hpp and host_blas.hpp.
+# Fails too when a library source reaches a LAPACK-side routine of the host core (qorv_lapack_<p><stem>, the
+# host library's routines and the core's own) around host::guarded, which turns a routine the core cannot
+# have into the library's exception: called, taken as a pointer or looked up by name. Only the guarded call
+# and its pointer (host::guarded<&::qorv_lapack_dgetrf>) may name one, and the host LAPACK's table
+# (include/qorv/host_lapack.hpp), whose routine objects call through it; the library's own entries
+# (qorv_lapack_internal_*, qorv_lapack_<p><routine>_omp_offload_*) and the core's headers are no such names.
+# Comments are left out, so that a file may still say what it does not call.
 # Usage: check_no_bypass.sh <source root>
 set -euo pipefail
 gpu='gemm|gemm_batch|trsm|trmm|trsm_batch|omatcopy_batch|symm|hemm|syrk|herk|syr2k|her2k'
@@ -23,5 +29,7 @@ pattern+="|(?<!internal::)\\bqorv_blas_(?!gpu_)(?!\\w*\\.h\\b)(\\w|##)|\\bqorv_t
 pattern+="|\\bcblas_\\w+|(?<![A-Za-z_])[sdcz]($host)_(?!\\w)"
 pattern+="|\\b(cl_)?sibling\\s*<|\\bsibling_trxm\\b|\\bsibling_blas\\.hpp\\b"
 adapter=include/qorv/device_blas.hpp
+lapack='(?<!guarded<&::)(?<!guarded<&)\bqorv_lapack_(?!internal_)(?!\w*_omp_offload)(?!\w*\.h\b)\w+'
 exec bash "$(dirname "$0")/../common/scan_sources.sh" "$1" "$pattern" "the BLAS around $adapter" \
-  "$adapter" include/qorv/sibling_blas.hpp include/qorv/host_blas.hpp
+  "$adapter" include/qorv/sibling_blas.hpp include/qorv/host_blas.hpp -- \
+  "$lapack" "a host core routine around host::guarded" include/qorv/host_lapack.hpp

@@ -12,6 +12,8 @@
 #include <qorv/plan.hpp>
 #include <qorv/plans/device_blas.hpp>
 #include <qorv/plans/eigen.hpp>
+#include <qorv/plans/gels.hpp>
+#include <qorv/plans/getrs.hpp>
 #include <qorv/plans/laset.hpp>
 
 #include "../common/test_values.hpp"
@@ -77,6 +79,21 @@ TEST(Plans, RoadsByDeviceKindCodeAndOrder) {
     EXPECT_EQ(li::device_blas_plan(q, li::device_blas::lu_style).host_task, c.blas_skipping == road::host_task);
     EXPECT_FALSE(li::device_blas_plan(q, li::device_blas::bit61_style).host_task);
     EXPECT_EQ(li::laset_batch_plan(q).tile, c.laset_tile);
+    // The single solves on each side of their host limit, and the same plan made from the BLAS plan that
+    // gels's plan holds for its solve with R.
+    const li::gels_plan gels(q);
+    for (const li::memory model : {li::memory::usm, li::memory::buf}) {
+      for (const std::int64_t order : {32, 33}) {
+        SCOPED_TRACE((model == li::memory::usm ? "USM, order " : "buffers, order ") + std::to_string(order));
+        const road want = c.device == device_kind::cpu  ? road::host_task
+                          : order > li::solve_host_limit ? road::reference
+                          : model == li::memory::usm     ? road::host_copy
+                                                         : road::host_task;
+        same(li::solve_plan(q, order, model).way, want);
+        same(gels.triangular(order, model).way, want);
+        EXPECT_EQ(gels.triangular(order, model).blas.host_task, c.blas_skipping == road::host_task);
+      }
+    }
   }
   gpu_testing::clear_device_answers();
 }

@@ -1,7 +1,8 @@
 // The plan of the least-squares solvers (gels, and the strided gels_batch, which a device that is
 // not a GPU refuses): on a GPU the device algorithms (device), on any other device the host LAPACK.
-// The device algorithm factors A by the QR front and applies Q by the Q family's front: their plans
-// are made here too, so that nothing below the solver's front asks the device again.
+// The device algorithm factors A by the QR front, applies Q by the Q family's front and solves with R
+// by trtrs's: their plans are made here too (the solve's from the QR's BLAS plan, for its order and
+// memory model), so that nothing below the solver's front asks the device again.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include <qorv/plan.hpp>
 #include <qorv/plans/geqrf.hpp>
+#include <qorv/plans/getrs.hpp>
 #include <qorv/plans/orthogonal.hpp>
 
 namespace tavrin::qorv::lapack::internal {
@@ -24,6 +26,8 @@ struct gels_plan : device_kind_plan<0> {
     if (device)
       local_bytes = static_cast<std::int64_t>(queue.get_device().get_info<sycl::info::device::local_mem_size>());
   }
+  // The plan of the device algorithm's triangular solve of order n (the QR's calls are of the LU style).
+  solve_plan triangular(std::int64_t n, memory model) const { return solve_plan(qr.blas, n, model); }
 };
 
 }  // namespace tavrin::qorv::lapack::internal

@@ -31,8 +31,12 @@ struct solve_plan {
   device_blas_plan blas;
 
   solve_plan(sycl::queue& queue, std::int64_t n, memory model)
-      : small(n <= solve_host_limit), blas(queue, device_blas::lu_style) {
-    const bool cpu = queue.get_device().is_cpu();
+      : solve_plan(device_blas_plan(queue, device_blas::lu_style), n, model) {}
+  // The same from the LU style's BLAS plan that another routine's plan has made (gels's, for its solve
+  // with R): a CPU device is the one whose LU-style calls are skipped, so nothing is asked again.
+  solve_plan(const device_blas_plan& lu_blas, std::int64_t n, memory model)
+      : small(n <= solve_host_limit), blas(lu_blas) {
+    const bool cpu = runs_in_host_task(blas.way);
     if (model == memory::buf) {
       way = cpu || small ? road::host_task : road::reference;
     } else {
