@@ -40,12 +40,17 @@
 // entries the same way; null when no entry accepts.
 //
 // Entries are added only while the library (or a test program) is loaded, by static registration
-// objects; afterwards the table is only read, from any thread.
+// objects, and registering allocates nothing: each object is a node of its table, linked in lookup
+// order as it is constructed, so that loading the library cannot fail for want of memory (an
+// exception from a static initializer of a shared library ends the process). Afterwards the table
+// is only read, from any thread.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string>
-#include <vector>
+#include <type_traits>
 
 #include <qorv_core_service.h>
 #include <qorv_sycl_blas.hpp>
@@ -75,13 +80,17 @@ struct road_entry {
   bool takes(const sizes& s) const { return accepts == nullptr || accepts(s); }
 };
 
+template <typename R, typename T>
+class road_registration;
+
 namespace roads_detail {
 
+// The first registration of routine R's table for T. Constant-initialized: null before any static
+// initializer runs, whatever order the loader runs them in.
 template <typename R, typename T>
-std::vector<road_entry<R, T>>& entries() {
-  static std::vector<road_entry<R, T>> table;
-  return table;
-}
+struct table {
+  static inline const road_registration<R, T>* first = nullptr;
+};
 
 // The order of lookup: code, then priority (higher first), then name; independent of link order.
 template <typename R, typename T>
@@ -93,33 +102,82 @@ bool before(const road_entry<R, T>& x, const road_entry<R, T>& y) {
 
 }  // namespace roads_detail
 
-// Enters e into its table. Returns true (so that it can initialize a static).
+// A static object whose construction enters one entry: how a source file registers its bodies
+// (at namespace scope, or as a function's local static in a function that initializes a static).
+// The object is the table's node and must live as long as the table is read, that is for the
+// process: a static object and nothing else. Its destructor is trivial, so that no exit handler is
+// registered for it either.
 template <typename R, typename T>
-bool register_road(const road_entry<R, T>& e) {
-  auto& table = roads_detail::entries<R, T>();
-  auto at = table.begin();
-  while (at != table.end() && !roads_detail::before(e, *at)) ++at;
-  table.insert(at, e);
-  return true;
-}
+class road_registration {
+ public:
+  explicit road_registration(const road_entry<R, T>& e) noexcept : entry_(e) {
+    static_assert(std::is_trivially_destructible_v<road_registration>, "a registration must need no exit handler");
+    const road_registration** at = &roads_detail::table<R, T>::first;
+    while (*at != nullptr && !roads_detail::before(entry_, (*at)->entry_)) at = &(*at)->next_;
+    next_ = *at;
+    *at = this;
+  }
+  road_registration(const road_registration&) = delete;
+  road_registration& operator=(const road_registration&) = delete;
 
-// A static object whose construction enters one entry: how a source file registers its bodies.
+  const road_entry<R, T>& entry() const { return entry_; }
+  const road_registration* next() const { return next_; }
+
+ private:
+  // Copying the entry allocates nothing: it is function pointers, names and numbers.
+  static_assert(std::is_trivially_copyable_v<road_entry<R, T>>, "a road entry must copy without allocating");
+
+  const road_entry<R, T> entry_;
+  // Linked while the objects after it are constructed; registrations are often const objects.
+  mutable const road_registration* next_ = nullptr;
+};
+
+// Every entry of routine R for element type T, in lookup order: a range over the table's nodes.
 template <typename R, typename T>
-struct road_registration {
-  explicit road_registration(const road_entry<R, T>& e) { register_road(e); }
+class road_range {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = road_entry<R, T>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const road_entry<R, T>*;
+    using reference = const road_entry<R, T>&;
+
+    explicit iterator(const road_registration<R, T>* at = nullptr) : at_(at) {}
+    reference operator*() const { return at_->entry(); }
+    pointer operator->() const { return &at_->entry(); }
+    iterator& operator++() {
+      at_ = at_->next();
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator was = *this;
+      at_ = at_->next();
+      return was;
+    }
+    bool operator==(const iterator& o) const { return at_ == o.at_; }
+    bool operator!=(const iterator& o) const { return at_ != o.at_; }
+
+   private:
+    const road_registration<R, T>* at_;
+  };
+
+  iterator begin() const { return iterator(roads_detail::table<R, T>::first); }
+  iterator end() const { return iterator(); }
 };
 
 // Every entry of routine R for element type T, in lookup order (for tests and listings).
 template <typename R, typename T>
-const std::vector<road_entry<R, T>>& road_entries() {
-  return roads_detail::entries<R, T>();
+road_range<R, T> road_entries() {
+  return {};
 }
 
 // Whether routine R's table for T holds an entry for a particular architecture code: when it does
 // not, a plan need not ask the device's code.
 template <typename R, typename T>
 bool has_arch_roads() {
-  for (const auto& e : roads_detail::entries<R, T>()) {
+  for (const auto& e : road_entries<R, T>()) {
     if (e.arch != any_arch) return true;
   }
   return false;
@@ -129,9 +187,8 @@ bool has_arch_roads() {
 // entries that accepts them, else the first of the any_arch entries that does; null when none does.
 template <typename R, typename T>
 const road_entry<R, T>* find_road(int arch, const typename R::sizes& s) {
-  const auto& table = roads_detail::entries<R, T>();
   for (int code : {arch, any_arch}) {
-    for (const auto& e : table) {
+    for (const auto& e : road_entries<R, T>()) {
       if (e.arch == code && e.takes(s)) return &e;
     }
     if (arch == any_arch) break;

@@ -183,16 +183,18 @@ namespace cholesky {
 inline bool full_block(const potrf_leaf_sizes& s) { return s.w == leaf_width; }
 inline bool last_block(const potrf_leaf_sizes& s) { return s.w >= 1 && s.w < leaf_width; }
 
-// The code-6 entries of one pair of operand handles and triangle.
+// The code-6 entries of one pair of operand handles and triangle (its statics are the entries, so a
+// second call enters nothing more).
 template <typename Kind, typename T, typename S, typename SI>
 bool register_code6_leaves() {
   using R = potrf_leaf_roads<Kind, S, SI>;
   using lapack::internal::road;
+  using lapack::internal::road_registration;
   constexpr int code = lapack::internal::data_centre_arch;
-  lapack::internal::register_road<R, T>(
-      {road::optimized, code, "potrf_sycl_kernel", &full_block, {&potrf_sycl_kernel<Kind, T, S, SI>}});
-  lapack::internal::register_road<R, T>(
-      {road::optimized, code, "potrf_sycl_kernel_tail", &last_block, {&potrf_sycl_kernel_tail<Kind, T, S, SI>}});
+  static const road_registration<R, T> full{
+      {road::optimized, code, "potrf_sycl_kernel", &full_block, {&potrf_sycl_kernel<Kind, T, S, SI>}}};
+  static const road_registration<R, T> tail{
+      {road::optimized, code, "potrf_sycl_kernel_tail", &last_block, {&potrf_sycl_kernel_tail<Kind, T, S, SI>}}};
   return true;
 }
 

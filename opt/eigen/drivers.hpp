@@ -187,13 +187,14 @@ std::int64_t expert_size(char jobz, char range, std::int64_t n, std::int64_t lda
 // The orders the two-stage road takes: above one block of 512.
 inline bool two_stage_order(const eigen_road_sizes& s) { return s.n > 512; }
 
-template <typename T, typename Dc, typename Expert>
-bool register_two_stage(const char* dc_name, Dc dc, const char* expert_name, Expert expert) {
-  register_road<eigen_dc_roads, T>(
-      {road::optimized, data_centre_arch, dc_name, &two_stage_order, {dc, &dc_size<0, T>, &dc_size<1, T>}});
-  register_road<eigen_expert_roads, T>({road::optimized, data_centre_arch, expert_name, &two_stage_order,
-                                        {expert, &expert_size<0, T>, &expert_size<1, T>}});
-  return true;
+// The entries of the two-stage drivers, for the registration objects of the per-type files.
+template <typename T, typename Dc>
+road_entry<eigen_dc_roads, T> two_stage_dc(const char* name, Dc dc) {
+  return {road::optimized, data_centre_arch, name, &two_stage_order, {dc, &dc_size<0, T>, &dc_size<1, T>}};
+}
+template <typename T, typename Expert>
+road_entry<eigen_expert_roads, T> two_stage_expert(const char* name, Expert expert) {
+  return {road::optimized, data_centre_arch, name, &two_stage_order, {expert, &expert_size<0, T>, &expert_size<1, T>}};
 }
 
 }  // namespace stage

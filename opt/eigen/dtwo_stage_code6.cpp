@@ -3,7 +3,9 @@
 
 namespace tavrin::qorv::lapack::internal::usm::opt {
 namespace {
-const bool dtwo_stage_code6 =
-    stage::register_two_stage<double>("syevd_usm_opt", &stage::syevd, "syevx_usm_opt", &stage::syevx);
+const road_registration<eigen_dc_roads, double> dsyevd_code6{
+    stage::two_stage_dc<double>("syevd_usm_opt", &stage::syevd)};
+const road_registration<eigen_expert_roads, double> dsyevx_code6{
+    stage::two_stage_expert<double>("syevx_usm_opt", &stage::syevx)};
 }  // namespace
 }  // namespace tavrin::qorv::lapack::internal::usm::opt

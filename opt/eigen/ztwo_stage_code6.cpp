@@ -3,7 +3,9 @@
 
 namespace tavrin::qorv::lapack::internal::usm::opt {
 namespace {
-const bool ztwo_stage_code6 =
-    stage::register_two_stage<stage::cplx>("heevd_usm_opt", &stage::heevd, "heevx_usm_opt", &stage::heevx);
+const road_registration<eigen_dc_roads, stage::cplx> zheevd_code6{
+    stage::two_stage_dc<stage::cplx>("heevd_usm_opt", &stage::heevd)};
+const road_registration<eigen_expert_roads, stage::cplx> zheevx_code6{
+    stage::two_stage_expert<stage::cplx>("heevx_usm_opt", &stage::heevx)};
 }  // namespace
 }  // namespace tavrin::qorv::lapack::internal::usm::opt

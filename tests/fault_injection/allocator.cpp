@@ -115,7 +115,14 @@ bool fail_this() {
   thread_state& t = state;
   if (!t.armed || t.inside) return false;
   ++t.count;
-  if (t.every) return true;
+  if (t.every) {
+    if (t.site == nullptr) return true;
+    t.inside = true;
+    const bool under = site_matches();
+    t.inside = false;
+    if (under) ++t.site_hits;
+    return under;
+  }
   if (t.done) return false;
   t.inside = true;
   bool fail = false;
@@ -252,11 +259,12 @@ void arm(std::int64_t nth, const char* site) {
   state.armed = true;
 }
 
-void exhaust() {
+void exhaust(const char* site) {
   void* frames[4];
   ::backtrace(frames, 4);
   state = thread_state{};
   state.every = true;
+  state.site = site;
   state.armed = true;
 }
 

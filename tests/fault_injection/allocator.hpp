@@ -18,8 +18,9 @@ namespace fault_injection {
 // reproduction that does not move when the code before it allocates more or less, or the
 // allocations made under one library alone, not those of its caller.
 void arm(std::int64_t nth, const char* site = nullptr);
-// Fails every allocation this thread makes from now on, until disarm(): memory that has run out.
-void exhaust();
+// Fails every allocation this thread makes from now on, until disarm(): memory that has run out. With
+// a site (as arm's), only the allocations made under it fail, and site_allocations() counts them.
+void exhaust(const char* site = nullptr);
 // Stops failing and counting; returns the allocations this thread made while armed.
 std::int64_t disarm();
 // Of those, the ones made under the site (until the failed one), while armed with one.

@@ -1,13 +1,14 @@
 // Allocation failures under every family: for each call of the table (on the emulated GPU and on the CPU
 // device, whatever the run's default device, USM and buffers, and two OpenMP entries; a few rows on the CPU
-// device alone), the Nth allocation the calling thread makes during the call fails, in a child process of its
-// own, for N = 1, 2, ... up to 40 and then a spread up to the count of the allocations a call makes. Each
-// failure must end in what the routine documents (std::bad_alloc, sycl::exception, the library's exceptions; a
-// code in info for the OpenMP entries), or the call completes with the right result; nothing is written into
-// freed memory (allocator.hpp's quarantine); and the process stays healthy: the same call on fresh data then
-// gives the result an undisturbed call gave, and the process holds no more memory than it held before the
-// failure. A child that hangs is killed after a timeout. Two rows make the failing call the process's first,
-// where the host library and the OpenMP runtime are opened.
+// device alone, among them the OpenMP getrf on OpenCL and Kuvo interop objects), the Nth allocation the calling
+// thread makes during the call fails, in a child process of its own, for N = 1, 2, ... up to 40 and then a
+// spread up to the count of the allocations a call makes. Each failure must end in what the routine documents
+// (std::bad_alloc, sycl::exception, the library's exceptions; a code in info for the OpenMP entries), or the
+// call completes with the right result; nothing is written into freed memory (allocator.hpp's quarantine); and
+// the process stays healthy: the same call on fresh data then gives the result an undisturbed call gave, and
+// the process holds no more memory than it held before the failure. A child that hangs is killed after a
+// timeout. Two rows make the failing call the process's first, where the host library and the OpenMP runtime
+// are opened.
 //
 // The report names each failure that did not end cleanly: how it ended (signal, timeout, exception
 // type, wrong result, freed memory written, bytes kept), the function whose allocation failed, and
@@ -39,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "../omp_offload/interop_fixture.hpp"
 #include "allocator.hpp"
 #include "children.hpp"
 
@@ -200,8 +202,10 @@ void qr_of(sycl::queue& q, I n, unsigned seed, std::vector<double>& a, std::vect
 
 // ---- The table ---------------------------------------------------------------------------------------
 
-// The device a row's queue is on, whatever the run's default device (SYCL_STANDIN_DEVICE).
-enum class on { gpu, cpu };
+// The device a row's queue is on, whatever the run's default device (SYCL_STANDIN_DEVICE): the emulated GPU, the
+// CPU device, or the CPU device made the default in the child (SYCL_STANDIN_DEVICE=cpu before anything starts),
+// the device whose objects the native handles of an OpenCL or Kuvo interop make.
+enum class on { gpu, cpu, cpu_default };
 
 struct row {
   std::string name;
@@ -395,6 +399,29 @@ std::vector<row> table() {
   rows.push_back({"getrf_cpu/buffer", false, 600, false, getrf, on::cpu, true});
   rows.push_back({"getrf_batch_strided_cpu/usm", true, 80, false, getrf_batch_strided, on::cpu, true});
   rows.push_back({"omp_dgetrf_cpu", true, 64, false, omp_getrf, on::cpu, true});
+  // The OpenMP getrf on an OpenCL interop (waiting) and a Kuvo one without async information (the Kuvo event
+  // check), made afresh for each call, so that the armed call builds the queue around the native handles in the
+  // bridge's caches. ILP64, whose CPU road is one host task: the LP64 narrowing kernels may run on the calling
+  // thread, and a kernel's failure there is an asynchronous error of a queue the bridge made without a handler,
+  // which no one hears (the call reports success with what that kernel writes left unwritten).
+  const auto omp_native = [](qorv_test::omp::runtime rt) {
+    return mk([rt](sycl::queue&, problem& p, bool, I n) {
+      auto* a = &p.add(general(n, n, 23));
+      auto* ipiv = &p.add(zeros<long>(n));
+      auto* info = &p.add(std::vector<long>{-7777});
+      auto* io = new qorv_test::omp::interop(rt);
+      if (rt == qorv_test::omp::runtime::kuvo) io->fail(omptarget_standin_async);
+      p.release = [io] { delete io; };
+      p.run = [a, ipiv, info, io, n] {
+        const long m = n;
+        qorv_lapack_dgetrf_omp_offload_ilp64(&m, &m, a->usm, &m, ipiv->usm, info->usm, io->get());
+      };
+    });
+  };
+  rows.push_back({"omp_dgetrf_ilp64_opencl_cpu", true, 64, false, omp_native(qorv_test::omp::runtime::opencl),
+                  on::cpu_default});
+  rows.push_back({"omp_dgetrf_ilp64_kuvo_cpu", true, 64, false, omp_native(qorv_test::omp::runtime::kuvo),
+                  on::cpu_default});
   return rows;
 }
 
@@ -439,6 +466,7 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
   // A caller whose cores are all busy: the host core's one-thread roads, whatever the machine's load (the core
   // reads its budget once, at its first call).
   if (r.own_thread) setenv("QORV_CORE_THREADS", "1", 1);
+  if (r.device == on::cpu_default) setenv("SYCL_STANDIN_DEVICE", "cpu", 1);
   fault_injection::report_on(fd);
   std::vector<std::string> async_errors;
   const auto handler = [&](sycl::exception_list list) {
@@ -451,8 +479,8 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
       }
     }
   };
-  sycl::queue q = r.device == on::cpu ? sycl::queue(sycl::cpu_selector_v, handler)
-                                       : sycl::queue(sycl::gpu_selector_v, handler);
+  sycl::queue q = r.device == on::gpu ? sycl::queue(sycl::gpu_selector_v, handler)
+                                       : sycl::queue(sycl::cpu_selector_v, handler);
   const auto fresh = [&] {
     auto p = std::make_unique<problem>(q, r.usm);
     r.make(q, *p, r.usm, r.n);
@@ -554,8 +582,9 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
   if (fault_injection::drain_quarantine() > 0) say("bad freed memory was written");
   if (!r.cold) {
     // The state this thread keeps for the work-groups it runs itself while it waits (made at its first such
-    // launch, grown by a larger one) is the runtime's and the thread's, not the call's: whether the call made
-    // it depends on whether a worker took each launch first.
+    // launch, grown by a larger one: its stacks, and the records of a group's work-items, 6,144 bytes for the
+    // library's 256-wide groups) is the runtime's and the thread's, not the call's: whether the call made it
+    // depends on whether a worker took each launch first.
     sycl::ext::standin::release_thread_kernel_state();
     const I kept = fault_injection::tracked_live_bytes() - before;
     if (std::getenv("QORV_FI_KEPT") != nullptr) fault_injection::report_kept();
@@ -661,13 +690,15 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
       }
       // The OpenMP runtime is loaded through the interop object's first resolution; without it, or
       // when the runtime fails a read of the object for want of memory (it reports a code for the
-      // read then), the interop object cannot be read, so there is no queue to write info on: the
-      // entry's documented end for an interop object it cannot resolve. The next call loads and
-      // reads again (the follow-up call).
+      // read then), or when the SYCL context or queue around an OpenCL or Kuvo interop's native
+      // handles cannot be built (nothing is cached then), the interop object cannot be resolved, so
+      // there is no queue to write info on: the entry's documented end for an interop object it
+      // cannot resolve. The next call loads, reads and builds again (the follow-up call).
       if (res.silent) {
         const bool unreadable = std::any_of(res.site.begin(), res.site.end(), [](void* f) {
           const std::string fn = function_of(f);
           if (fn.find("qorv_omp_load_lib") != std::string::npos) return true;
+          if (fn.find("internal::omp::resolve(") != std::string::npos) return true;
           if (object_of(f).rfind("libomptarget", 0) != 0) return false;
           return fn == "omp_get_interop_int" || fn == "omp_get_interop_ptr" || fn == "omp_get_interop_str" ||
                  fn == "__tgt_get_interop_property";
@@ -746,7 +777,8 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
   std::cout << rows.size() << " calls, " << children << " children, " << injected << " failed allocations, "
             << seconds << " s\n";
   if (unresolved > 0)
-    std::cout << "OpenMP runtime not loaded or its read failed, interop unresolved, nothing computed or written: "
+    std::cout << "OpenMP runtime not loaded, a read failed or no queue built: interop unresolved, nothing computed "
+                 "or written: "
               << unresolved << "\n";
   for (const auto& [who, count] : not_clean) std::cout << "not clean, " << who << ": " << count << "\n";
   std::cout << report.str();

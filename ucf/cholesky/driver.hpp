@@ -36,17 +36,18 @@ sycl::event leaf(const potrf_leaves<T, S, SI>& leaves, sycl::queue& queue, const
 }
 
 // Enters the portable leaf of one pair of operand handles, both triangles, as the leaf of every
-// architecture.
+// architecture (its statics are the entries, so a second call enters nothing more).
 template <typename T, typename S, typename SI>
 bool register_portable_leaves() {
   using lapack::internal::road;
+  using lapack::internal::road_registration;
   using up = potrf_problem_kind<upper>;
   using low = potrf_problem_kind<lower>;
   constexpr int every = lapack::internal::any_arch;
-  lapack::internal::register_road<potrf_leaf_roads<up, S, SI>, T>(
-      {road::reference, every, "potrf_sycl_kernel_def", nullptr, {&potrf_sycl_kernel_def<up, T, S, SI>}});
-  lapack::internal::register_road<potrf_leaf_roads<low, S, SI>, T>(
-      {road::reference, every, "potrf_sycl_kernel_def", nullptr, {&potrf_sycl_kernel_def<low, T, S, SI>}});
+  static const road_registration<potrf_leaf_roads<up, S, SI>, T> upper_leaf{
+      {road::reference, every, "potrf_sycl_kernel_def", nullptr, {&potrf_sycl_kernel_def<up, T, S, SI>}}};
+  static const road_registration<potrf_leaf_roads<low, S, SI>, T> lower_leaf{
+      {road::reference, every, "potrf_sycl_kernel_def", nullptr, {&potrf_sycl_kernel_def<low, T, S, SI>}}};
   return true;
 }
 

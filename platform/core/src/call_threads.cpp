@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,16 +47,22 @@ int online_processors() {
 }
 
 // The busy time of every processor so far (/proc/stat: user, nice, system, irq and softirq, in clock ticks), by
-// processor number, and the process's own CPU time in the same unit; false when /proc/stat cannot be read.
+// processor number, and the process's own CPU time in the same unit; false when /proc/stat cannot be read or the
+// record cannot be had. Throws nothing: it runs as the library loads, where an exception ends the process.
 struct busy_record {
   std::vector<double> busy;
   double own = 0;
 };
 
-bool read_busy(busy_record& record) {
+bool read_busy(busy_record& record) noexcept {
   std::FILE* f = std::fopen("/proc/stat", "r");
   if (f == nullptr) return false;
-  record.busy.assign(configured_processors(), 0.0);
+  try {
+    record.busy.assign(configured_processors(), 0.0);
+  } catch (const std::bad_alloc&) {
+    std::fclose(f);
+    return false;
+  }
   char line[512];
   while (std::fgets(line, sizeof line, f) != nullptr) {
     // The processors' lines come first, after the machine's sum ("cpu  ...").

@@ -125,8 +125,7 @@ template <typename T>
 bool concurrent_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info, bool others) {
   if (!others || std::min(m, n) <= shared_lu_min_order || std::max(m, n) > shared_lu_max_order) return false;
   const auto single = library_getrf<T>();
-  std::vector<T>& saved = per_thread<std::vector<T>, shared_lu_saved_tag>::get();
-  saved.resize(std::size_t(m) * std::size_t(n));
+  std::vector<T>& saved = thread_room<T, shared_lu_saved_tag>(std::size_t(m) * std::size_t(n));
   bool below_safe_minimum;
   {
     const core_lease lease(0, false);

@@ -224,9 +224,7 @@ struct inverse_room_tag;
 // thread's next batches); throws std::bad_alloc when it cannot be had.
 template <typename T>
 std::vector<T>& inverse_room(std::size_t length) {
-  std::vector<T>& work = per_thread<std::vector<T>, inverse_room_tag>::get();
-  if (work.size() < length) work.resize(length);
-  return work;
+  return thread_room<T, inverse_room_tag>(length);
 }
 
 template <typename T>

@@ -249,9 +249,7 @@ struct leaf_room_tag;
 template <typename T>
 T* leaf_room(QORV_INT elements) {
   try {
-    std::vector<T>& room = per_thread<std::vector<T>, leaf_room_tag>::get();
-    if (room.size() < static_cast<std::size_t>(elements)) room.resize(static_cast<std::size_t>(elements));
-    return room.data();
+    return thread_room<T, leaf_room_tag>(static_cast<std::size_t>(elements)).data();
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
