@@ -17,7 +17,7 @@
 #include <sycl/sycl.hpp>
 
 #include "core_api.hpp"
-#include "per_thread.hpp"
+#include <qorv_platform/per_thread.hpp>
 #include "qorv_sycl_blas.hpp"
 #include "qorv_sycl_blas_testing.hpp"
 
@@ -32,7 +32,7 @@ struct service_thread {
   std::string log;
   testing::cl_kernel_request last;
 };
-using service_state = per_thread<service_thread, service_thread>;
+using service_state = qorv_platform::per_thread<service_thread, service_thread>;
 
 // Clears the calling thread's reason at the start of a request.
 void clear_kernel_log() noexcept {

@@ -22,7 +22,7 @@
 
 #include <qorv/emitter/scoreboard.hpp>
 
-#include "per_thread.hpp"
+#include <qorv_platform/per_thread.hpp>
 #include "qorv_gpu_isa.hpp"
 
 namespace qorv_gpu_isa {
@@ -1551,7 +1551,7 @@ launch_report launch(program const& code, std::array<size_t, 3> global, std::arr
     const size_t gx = linear % groups[0], gy = linear / groups[0] % groups[1], gz = linear / (groups[0] * groups[1]);
     // A worker keeps the state of the work-groups it runs, set afresh for each: most launches run many
     // small work-groups, and allocating it anew was a good part of their time.
-    work_group& w = per_thread<work_group, work_group>::get();
+    work_group& w = qorv_platform::per_thread<work_group, work_group>::get();
     machine& m = w.m;
     m.code = &code;
     m.payload = payload;

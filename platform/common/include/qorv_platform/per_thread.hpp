@@ -1,4 +1,5 @@
-// Per-thread state of the simulator without a thread_local destructor.
+// Per-thread state of the stand-ins without a thread_local destructor: one helper that the host core, the GPU BLAS
+// and the simulator share (each instantiates it over types of its own).
 #pragma once
 
 #include <pthread.h>
@@ -6,14 +7,14 @@
 #include <memory>
 #include <new>
 
-namespace qorv_gpu_isa {
+namespace qorv_platform {
 
 // One object of type T for each thread that asks for it, made at the thread's first get() and destroyed when the
 // thread ends. Held through a thread key, not as a thread_local object with a destructor: the C library registers
 // such an object's destructor at the thread's first use of it and ends the process when that registration finds
 // no memory, while a key's destructor is registered once, and setting a thread's value reports a failure. Tag
-// tells two objects of one type apart. A key's destructor must stay mapped while any thread holds a value: the
-// library is linked with -z nodelete. The value of a thread that ends the process (exit, a return from main) is
+// tells two objects of one type apart. A key's destructor must stay mapped while any thread holds a value: each
+// library that uses it is linked with -z nodelete. The value of a thread that ends the process (exit, a return from main) is
 // not destroyed: it stays reachable from the thread's key until the process is gone.
 template <typename T, typename Tag>
 class per_thread {
@@ -29,6 +30,15 @@ class per_thread {
     return *made.release();
   }
 
+  // The calling thread's object, or null while it has none.
+  static T* find() noexcept {
+    try {
+      return static_cast<T*>(pthread_getspecific(key()));
+    } catch (const std::bad_alloc&) {
+      return nullptr;  // no key yet: no thread has an object
+    }
+  }
+
  private:
   static pthread_key_t key() {
     // A failure leaves the initialization undone, so that the next call tries again.
@@ -41,4 +51,4 @@ class per_thread {
   }
 };
 
-}  // namespace qorv_gpu_isa
+}  // namespace qorv_platform
