@@ -1,10 +1,10 @@
-// The LU family's dispatchers (the batched LU's too), the generalized reduction and the device-BLAS
-// adapter and its char-option wrappers take the plans their front hands them, and the plans of the
-// steps those plans carry: a plan made on the CPU device (the host routine on the caller's
-// memory; BLAS calls skipped) handed to a call on the emulated GPU runs there without a kernel, and the
-// host routines give the CPU device's answer. A layer that planned again from its queue would take the
-// GPU's device road and submit kernels. The row interchanges take the architecture their plan was made
-// for: a code-6 plan runs the explicit-SIMD kernel on a device that answers code 3.
+// The LU family's dispatchers (the batched LU's too), the generalized reduction and the generalized
+// drivers' Cholesky factor of B, the device-BLAS adapter and its char-option wrappers take the plans
+// their front hands them, and the plans of the steps those plans carry: a plan made on the CPU device
+// (the host routine on the caller's memory; BLAS calls skipped) handed to a call on the emulated GPU
+// runs there without a kernel, and the host routines give the CPU device's answer. A layer that
+// planned again from its queue would take the GPU's device road and submit kernels. The row interchanges take the
+// architecture their plan was made for: a code-6 plan runs the explicit-SIMD kernel on a device that answers code 3.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -25,6 +25,7 @@
 #include <qorv/plans/eigen.hpp>
 #include <qorv/trtrs.hpp>
 
+#include "../../internal/generalized/bodies.hpp"
 #include "../common/callable.hpp"
 #include "../common/test_values.hpp"
 
@@ -154,6 +155,15 @@ std::vector<double> sygst_case(sycl::queue& queue, sycl::queue& planned) {
   return out;
 }
 
+// The generalized drivers' factor of B (the upper triangle of the dominant matrix) on the plan of the
+// factor their plan carries.
+std::vector<double> potrf_case(sycl::queue& queue, sycl::queue& planned) {
+  shared<double> b(queue, dominant()), work(queue, std::vector<double>(1));
+  const li::generalized_driver_plan<double> plan(planned, n);
+  li::generalized::factor<double, I>(plan.factor, queue, 'U', n, b.p, n, work.p, I(1), {}).wait_and_throw();
+  return b.values(n * n);
+}
+
 // The char-option wrapper on the BLAS plan an eigen-solver's plan carries.
 std::vector<double> wrapper_case(sycl::queue& queue, sycl::queue& planned) {
   shared<double> a(queue, dominant()), c(queue, std::vector<double>(n * n, 3.0));
@@ -180,7 +190,7 @@ TEST(LuPlansHandedDown, CallsTakeTheRoadOfTheirFrontsPlan) {
   const dispatcher_case cases[] = {
       {"getrf", getrf_case}, {"getrs", getrs_case},     {"trtrs", trtrs_case},
       {"getri", getri_case}, {"gemm", gemm_case},       {"getrf_batch", getrf_batch_case},
-      {"sygst", sygst_case}, {"wrapper", wrapper_case},
+      {"sygst", sygst_case}, {"wrapper", wrapper_case}, {"potrf", potrf_case},
   };
   for (const dispatcher_case& c : cases) {
     SCOPED_TRACE(c.name);
