@@ -178,3 +178,22 @@ void lu_buf_front(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buff
 }
 
 }  // namespace tavrin::qorv::lapack::internal
+
+// The planned forms of the getrf fronts, which gesv enters from another unity group: X is empty in the
+// public getrf files (instances/getrf_usm.cpp, getrf_buf.cpp) and `extern` below, so that gesv takes
+// these instances instead of compiling the fronts again.
+#define QORV_GETRF_USM_PLANNED(X, T, R, p)                                                                           \
+  X template sycl::event tavrin::qorv::lapack::internal::lu_usm_front<true, T>(                                      \
+      const tavrin::qorv::lapack::internal::getrf_plan<T>& plan, sycl::queue& queue, std::int64_t m, std::int64_t n, \
+      T* a, std::int64_t lda, std::int64_t* ipiv, T* scratchpad, std::int64_t scratchpad_size,                       \
+      const std::vector<sycl::event>& deps);
+#define QORV_GETRF_BUF_PLANNED(X, T, R, p)                                                                           \
+  X template void tavrin::qorv::lapack::internal::lu_buf_front<true, T>(                                             \
+      const tavrin::qorv::lapack::internal::getrf_plan<T>& plan, sycl::queue& queue, std::int64_t m, std::int64_t n, \
+      sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<std::int64_t>* ipiv, sycl::buffer<T>& scratchpad,           \
+      std::int64_t scratchpad_size);
+#define QORV_GETRF_USM(T, R, p) QORV_GETRF_USM_PLANNED(, T, R, p)
+#define QORV_GETRF_BUF(T, R, p) QORV_GETRF_BUF_PLANNED(, T, R, p)
+#define QORV_GETRF_EXTERN(T, R, p) QORV_GETRF_USM_PLANNED(extern, T, R, p) QORV_GETRF_BUF_PLANNED(extern, T, R, p)
+QORV_INSTANTIATE(QORV_GETRF_EXTERN)
+#undef QORV_GETRF_EXTERN

@@ -185,3 +185,16 @@ std::int64_t getri_batch_scratchpad_size(sycl::queue&, std::int64_t* n, std::int
   template std::int64_t tavrin::qorv::lapack::getri_batch_scratchpad_size<T, void>(sycl::queue&, std::int64_t*,   \
                                                                              std::int64_t*, std::int64_t,    \
                                                                              std::int64_t*);
+
+// The planned grouped getri_batch front, which geinv_batch enters from another unity group: X is empty in
+// the public grouped file (instances/getri_batch_group.cpp) and `extern` below, so that geinv_batch takes
+// these instances instead of compiling the front again.
+#define QORV_GETRI_BATCH_GROUP_PLANNED(X, T, R, p)                                                                \
+  X template sycl::event tavrin::qorv::lapack::front::getri_batch<T>(                                             \
+      const tavrin::qorv::lapack::internal::batch_inverse_plan& plan, sycl::queue& queue, std::int64_t* n, T** a, \
+      std::int64_t* lda, const std::int64_t* const* ipiv, std::int64_t group_count, std::int64_t* group_sizes,    \
+      T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
+#define QORV_GETRI_BATCH_GROUP(T, R, p) QORV_GETRI_BATCH_GROUP_PLANNED(, T, R, p)
+#define QORV_GETRI_BATCH_GROUP_EXTERN(T, R, p) QORV_GETRI_BATCH_GROUP_PLANNED(extern, T, R, p)
+QORV_INSTANTIATE(QORV_GETRI_BATCH_GROUP_EXTERN)
+#undef QORV_GETRI_BATCH_GROUP_EXTERN

@@ -146,3 +146,23 @@ void getrs(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<T>& a,
 }
 
 }  // namespace tavrin::qorv::lapack::front
+
+// The planned forms of the getrs fronts, which gesv enters from another unity group: X is empty in the
+// public getrs files (instances/getrs_usm.cpp, getrs_buf.cpp) and `extern` below, so that gesv takes
+// these instances instead of compiling the fronts again.
+#define QORV_GETRS_USM_PLANNED(X, T, R, p)                                                                          \
+  X template sycl::event tavrin::qorv::lapack::front::getrs<T, std::int64_t, R>(                                    \
+      const tavrin::qorv::lapack::internal::getrs_plan<T>& plan, sycl::queue& queue, tavrin::qorv::transpose trans, \
+      std::int64_t n, std::int64_t nrhs, const T* a, std::int64_t lda, const std::int64_t* ipiv, T* b,              \
+      std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
+#define QORV_GETRS_BUF_PLANNED(X, T, R, p)                                                                          \
+  X template void tavrin::qorv::lapack::front::getrs<T, std::int64_t, R>(                                           \
+      const tavrin::qorv::lapack::internal::getrs_plan<T>& plan, sycl::queue& queue, tavrin::qorv::transpose trans, \
+      std::int64_t n, std::int64_t nrhs, sycl::buffer<T>& a, std::int64_t offset_a, std::int64_t lda,               \
+      sycl::buffer<std::int64_t>& ipiv, std::int64_t offset_ipiv, sycl::buffer<T>& b, std::int64_t offset_b,        \
+      std::int64_t ldb, sycl::buffer<T>& scratchpad, std::int64_t offset_scratchpad, std::int64_t scratchpad_size);
+#define QORV_GETRS_USM(T, R, p) QORV_GETRS_USM_PLANNED(, T, R, p)
+#define QORV_GETRS_BUF(T, R, p) QORV_GETRS_BUF_PLANNED(, T, R, p)
+#define QORV_GETRS_EXTERN(T, R, p) QORV_GETRS_USM_PLANNED(extern, T, R, p) QORV_GETRS_BUF_PLANNED(extern, T, R, p)
+QORV_INSTANTIATE(QORV_GETRS_EXTERN)
+#undef QORV_GETRS_EXTERN

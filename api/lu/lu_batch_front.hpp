@@ -375,3 +375,17 @@ void getrsnp_batch(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffe
 }
 
 }  // namespace tavrin::qorv::lapack::lu_batch_front
+
+// The planned grouped getrf_batch front, which geinv_batch enters from another unity group: X is empty in
+// the public grouped file (instances/getrf_batch_group_usm.cpp) and `extern` below, so that geinv_batch
+// takes these instances instead of compiling the front again.
+#define QORV_GETRF_BATCH_GROUP_PLANNED(X, T, R, p)                                                          \
+  X template sycl::event tavrin::qorv::lapack::lu_batch_front::getrf_batch<T>(                              \
+      const tavrin::qorv::lapack::internal::lu_batch_plan& plan, sycl::queue& queue, const std::int64_t* m, \
+      const std::int64_t* n, T** a, const std::int64_t* lda, std::int64_t** ipiv, std::int64_t group_count, \
+      const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,                         \
+      const std::vector<sycl::event>& deps);
+#define QORV_GETRF_BATCH_GROUP(T, R, p) QORV_GETRF_BATCH_GROUP_PLANNED(, T, R, p)
+#define QORV_GETRF_BATCH_GROUP_EXTERN(T, R, p) QORV_GETRF_BATCH_GROUP_PLANNED(extern, T, R, p)
+QORV_INSTANTIATE(QORV_GETRF_BATCH_GROUP_EXTERN)
+#undef QORV_GETRF_BATCH_GROUP_EXTERN
