@@ -75,7 +75,7 @@ sycl::event dc_usm(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo up
   const char jobz = to_char(jobz_opt), uplo = to_char(uplo_opt);
   dc_check(function, itype, jobz, uplo, n, static_cast<const T*>(a), lda, static_cast<const T*>(b), ldb,
            static_cast<const R*>(w));
-  const generalized_plan plan(queue, n);
+  const generalized_driver_plan<T> plan(queue, n);
   const eigen_plan<T> reduced = eigen_plan<T>::standard(queue, true, jobz, n);
   if (!runs_in_host_task(plan.way)) {
     check_host_extent<T>(function, lda, n);
@@ -106,7 +106,7 @@ void dc_buffer(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo uplo_o
   const char* function = is_complex_v<T> ? "hegvd" : "sygvd";
   const char jobz = to_char(jobz_opt), uplo = to_char(uplo_opt);
   dc_check(function, itype, jobz, uplo, n, a, lda, b, ldb, w);
-  const generalized_plan plan(queue, n);
+  const generalized_driver_plan<T> plan(queue, n);
   const eigen_plan<T> reduced = eigen_plan<T>::host_only(queue, n);
   const standard_sizes s = dc_road<T>(queue, plan, reduced, false, itype, jobz, uplo, n, lda, ldb).sizes;
   buffer_call(
@@ -147,7 +147,7 @@ sycl::event expert_generalized_usm(sycl::queue& queue, std::int64_t itype, compz
   const expert_args<R> x{to_char(jobz), to_char(range), to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz};
   expert_generalized_check(function, itype, x, static_cast<const T*>(a), static_cast<const T*>(b), ldb,
                            static_cast<const I*>(m), static_cast<const R*>(w), static_cast<const T*>(z));
-  const generalized_plan plan(queue, n);
+  const generalized_driver_plan<T> plan(queue, n);
   const eigen_plan<T> reduced = eigen_plan<T>::expert(queue, n);
   if (!runs_in_host_task(plan.way)) {
     check_host_extent<T>(function, lda, n);
@@ -184,7 +184,7 @@ void expert_generalized_buffer(sycl::queue& queue, std::int64_t itype, compz job
   const char* function = is_complex_v<T> ? "hegvx" : "sygvx";
   const expert_args<R> x{to_char(jobz), to_char(range), to_char(upper_lower), n, lda, vl, vu, il, iu, abstol, ldz};
   expert_generalized_check(function, itype, x, a, b, ldb, m, w, z);
-  const generalized_plan plan(queue, n);
+  const generalized_driver_plan<T> plan(queue, n);
   const eigen_plan<T> reduced = eigen_plan<T>::host_only(queue, n);
   const I lwork = expert_road<T>(queue, plan, reduced, false, itype, x, ldb).sizes.lwork;
   buffer_call(

@@ -80,26 +80,33 @@ std::int64_t lu_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t
                   plan(queue, m, n, lda, memory::usm).scratchpad_size());
 }
 
-// The checks before the operands' (m, n, lda, then the scratchpad size against the plan's) and the
-// plan of either form on the model.
+// The checks before the operands' (m, n, lda, then the scratchpad size against the plan's).
 template <typename T, bool pivoting>
-typename lu_form<T, pivoting>::plan lu_checked_plan(sycl::queue& queue, std::int64_t m, std::int64_t n,
-                                                    std::int64_t lda, memory model, std::int64_t scratchpad_size) {
+void lu_plan_checks(const typename lu_form<T, pivoting>::plan& plan, std::int64_t m, std::int64_t n, std::int64_t lda,
+                    std::int64_t scratchpad_size) {
   using form = lu_form<T, pivoting>;
   lu_check(form::name, m, n, lda);
-  const typename form::plan plan(queue, m, n, lda, model);
   if (scratchpad_size < plan.scratchpad_size())
     utility::throw_invalid_argument(form::name, form::scratchpad_position, "");
-  return plan;
 }
 
-// The USM front of either form (ipiv is null without pivoting).
+// The plan of either form on the model, built once m, n and lda have passed their checks.
+template <typename T, bool pivoting>
+typename lu_form<T, pivoting>::plan lu_checked_plan(sycl::queue& queue, std::int64_t m, std::int64_t n,
+                                                    std::int64_t lda, memory model) {
+  lu_check(lu_form<T, pivoting>::name, m, n, lda);
+  return typename lu_form<T, pivoting>::plan(queue, m, n, lda, model);
+}
+
+// The USM front of either form (ipiv is null without pivoting), on the plan its caller built for the
+// call (gesv's, for its factorization) or on one of its own (below).
 template <bool pivoting, typename T>
-sycl::event lu_usm_front(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda, std::int64_t* ipiv,
-                         T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+sycl::event lu_usm_front(const typename lu_form<T, pivoting>::plan& plan, sycl::queue& queue, std::int64_t m,
+                         std::int64_t n, T* a, std::int64_t lda, std::int64_t* ipiv, T* scratchpad,
+                         std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   using I = std::int64_t;
   using form = lu_form<T, pivoting>;
-  const auto plan = lu_checked_plan<T, pivoting>(queue, m, n, lda, memory::usm, scratchpad_size);
+  lu_plan_checks<T, pivoting>(plan, m, n, lda, scratchpad_size);
   const I work = plan.work, host_len = plan.host_len;
   lu_operands_check<T, T*>(form::name, m, n, lda, a, pivoting ? 6 : 0, ipiv, nullptr, form::scratchpad_position,
                            scratchpad, plan.scratchpad_size());
@@ -123,14 +130,22 @@ sycl::event lu_usm_front(sycl::queue& queue, std::int64_t m, std::int64_t n, T* 
   host.release();
   return e;
 }
-
-// The buffer front of either form (ipiv is null without pivoting).
 template <bool pivoting, typename T>
-void lu_buf_front(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,
-                  sycl::buffer<std::int64_t>* ipiv, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {
+sycl::event lu_usm_front(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda, std::int64_t* ipiv,
+                         T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return lu_usm_front<pivoting, T>(lu_checked_plan<T, pivoting>(queue, m, n, lda, memory::usm), queue, m, n, a, lda,
+                                   ipiv, scratchpad, scratchpad_size, deps);
+}
+
+// The buffer front of either form (ipiv is null without pivoting), on its caller's plan or on one of its
+// own (below).
+template <bool pivoting, typename T>
+void lu_buf_front(const typename lu_form<T, pivoting>::plan& plan, sycl::queue& queue, std::int64_t m, std::int64_t n,
+                  sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<std::int64_t>* ipiv, sycl::buffer<T>& scratchpad,
+                  std::int64_t scratchpad_size) {
   using I = std::int64_t;
   using form = lu_form<T, pivoting>;
-  const auto plan = lu_checked_plan<T, pivoting>(queue, m, n, lda, memory::buf, scratchpad_size);
+  lu_plan_checks<T, pivoting>(plan, m, n, lda, scratchpad_size);
   const I work = plan.work;
   lu_operands_check<T, sycl::buffer<T, 1>>(form::name, m, n, lda, a, pivoting ? 6 : 0, nullptr, ipiv,
                                            form::scratchpad_position, scratchpad, plan.scratchpad_size());
@@ -155,5 +170,30 @@ void lu_buf_front(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buff
       },
       "m", m, "n", n, "lda", lda);
 }
+template <bool pivoting, typename T>
+void lu_buf_front(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<T>& a, std::int64_t lda,
+                  sycl::buffer<std::int64_t>* ipiv, sycl::buffer<T>& scratchpad, std::int64_t scratchpad_size) {
+  lu_buf_front<pivoting, T>(lu_checked_plan<T, pivoting>(queue, m, n, lda, memory::buf), queue, m, n, a, lda, ipiv,
+                            scratchpad, scratchpad_size);
+}
 
 }  // namespace tavrin::qorv::lapack::internal
+
+// The planned forms of the getrf fronts, which gesv enters from another unity group: X is empty in the
+// public getrf files (instances/getrf_usm.cpp, getrf_buf.cpp) and `extern` below, so that gesv takes
+// these instances instead of compiling the fronts again.
+#define QORV_GETRF_USM_PLANNED(X, T, R, p)                                                                           \
+  X template sycl::event tavrin::qorv::lapack::internal::lu_usm_front<true, T>(                                      \
+      const tavrin::qorv::lapack::internal::getrf_plan<T>& plan, sycl::queue& queue, std::int64_t m, std::int64_t n, \
+      T* a, std::int64_t lda, std::int64_t* ipiv, T* scratchpad, std::int64_t scratchpad_size,                       \
+      const std::vector<sycl::event>& deps);
+#define QORV_GETRF_BUF_PLANNED(X, T, R, p)                                                                           \
+  X template void tavrin::qorv::lapack::internal::lu_buf_front<true, T>(                                             \
+      const tavrin::qorv::lapack::internal::getrf_plan<T>& plan, sycl::queue& queue, std::int64_t m, std::int64_t n, \
+      sycl::buffer<T>& a, std::int64_t lda, sycl::buffer<std::int64_t>* ipiv, sycl::buffer<T>& scratchpad,           \
+      std::int64_t scratchpad_size);
+#define QORV_GETRF_USM(T, R, p) QORV_GETRF_USM_PLANNED(, T, R, p)
+#define QORV_GETRF_BUF(T, R, p) QORV_GETRF_BUF_PLANNED(, T, R, p)
+#define QORV_GETRF_EXTERN(T, R, p) QORV_GETRF_USM_PLANNED(extern, T, R, p) QORV_GETRF_BUF_PLANNED(extern, T, R, p)
+QORV_INSTANTIATE(QORV_GETRF_EXTERN)
+#undef QORV_GETRF_EXTERN

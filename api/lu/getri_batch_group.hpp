@@ -122,10 +122,12 @@ void getri_group_operands(sycl::queue& queue, const std::int64_t* n, T* const* a
 // The front ends behind the public overloads (api/getri_*.cpp).
 namespace tavrin::qorv::lapack::front {
 
-template <typename T>
-sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, T** a, std::int64_t* lda,
-                        const std::int64_t* const* ipiv, std::int64_t group_count, std::int64_t* group_sizes,
-                        T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+// On the plan plan_of() gives once the operands have passed their checks: its caller's (geinv_batch's,
+// for the matrices it inverts), or the call's own, built there.
+template <typename T, typename PlanOf>
+sycl::event getri_batch_on(const PlanOf& plan_of, sycl::queue& queue, std::int64_t* n, T** a, std::int64_t* lda,
+                           const std::int64_t* const* ipiv, std::int64_t group_count, std::int64_t* group_sizes,
+                           T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   internal::getri_group_check(n, lda, group_count, group_sizes);
   const internal::getri_group_layout l = internal::getri_group_scratchpad<T>(n, group_count, group_sizes);
   if (scratchpad_size < l.size) utility::throw_invalid_argument("getri_batch", 9, "");
@@ -136,7 +138,7 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, T** a, std::int64_t
   internal::getri_group_operands(queue, n, a, lda, ipiv, group_count, group_sizes, l.count, scratchpad, l.size, deps);
   T** ptrs = reinterpret_cast<T**>(scratchpad + l.pointers);
   // One plan for the pointer table and the inversion.
-  const internal::batch_inverse_plan plan(queue);
+  const internal::batch_inverse_plan& plan = plan_of();
   sycl::event filled =
       internal::get_ptr_array<T>(plan, queue, n, scratchpad, ptrs, group_count, group_sizes, l.count, deps);
   // The batched triangular solves below check their pointer arrays when they are submitted, so the
@@ -150,6 +152,21 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, T** a, std::int64_t
       },
       "n", static_cast<const void*>(n), "lda", static_cast<const void*>(lda), "group_count", group_count,
       "group_size", static_cast<const void*>(group_sizes));
+}
+template <typename T>
+sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, T** a, std::int64_t* lda, const std::int64_t* const* ipiv,
+                        std::int64_t group_count, std::int64_t* group_sizes, T* scratchpad,
+                        std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
+  return getri_batch_on<T>([&] { return internal::batch_inverse_plan(queue); }, queue, n, a, lda, ipiv, group_count,
+                           group_sizes, scratchpad, scratchpad_size, deps);
+}
+template <typename T>
+sycl::event getri_batch(const internal::batch_inverse_plan& plan, sycl::queue& queue, std::int64_t* n, T** a,
+                        std::int64_t* lda, const std::int64_t* const* ipiv, std::int64_t group_count,
+                        std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
+  return getri_batch_on<T>([&]() -> const internal::batch_inverse_plan& { return plan; }, queue, n, a, lda, ipiv,
+                           group_count, group_sizes, scratchpad, scratchpad_size, deps);
 }
 
 }  // namespace tavrin::qorv::lapack::front
@@ -168,3 +185,16 @@ std::int64_t getri_batch_scratchpad_size(sycl::queue&, std::int64_t* n, std::int
   template std::int64_t tavrin::qorv::lapack::getri_batch_scratchpad_size<T, void>(sycl::queue&, std::int64_t*,   \
                                                                              std::int64_t*, std::int64_t,    \
                                                                              std::int64_t*);
+
+// The planned grouped getri_batch front, which geinv_batch enters from another unity group: X is empty in
+// the public grouped file (instances/getri_batch_group.cpp) and `extern` below, so that geinv_batch takes
+// these instances instead of compiling the front again.
+#define QORV_GETRI_BATCH_GROUP_PLANNED(X, T, R, p)                                                                \
+  X template sycl::event tavrin::qorv::lapack::front::getri_batch<T>(                                             \
+      const tavrin::qorv::lapack::internal::batch_inverse_plan& plan, sycl::queue& queue, std::int64_t* n, T** a, \
+      std::int64_t* lda, const std::int64_t* const* ipiv, std::int64_t group_count, std::int64_t* group_sizes,    \
+      T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
+#define QORV_GETRI_BATCH_GROUP(T, R, p) QORV_GETRI_BATCH_GROUP_PLANNED(, T, R, p)
+#define QORV_GETRI_BATCH_GROUP_EXTERN(T, R, p) QORV_GETRI_BATCH_GROUP_PLANNED(extern, T, R, p)
+QORV_INSTANTIATE(QORV_GETRI_BATCH_GROUP_EXTERN)
+#undef QORV_GETRI_BATCH_GROUP_EXTERN

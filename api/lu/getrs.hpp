@@ -80,14 +80,15 @@ I getrs_scratchpad_size(sycl::queue& queue, transpose trans, I n, I nrhs, I lda,
 // The front ends behind the public overloads (api/lu/instances/getrs_*.cpp).
 namespace tavrin::qorv::lapack::front {
 
+// On the plan its caller built for the call (gesv's, for its solve), or on one of its own (below).
 template <typename T, typename I, typename R>
-sycl::event getrs(sycl::queue& queue, transpose trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b, I ldb,
-                  T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
+sycl::event getrs(const internal::getrs_plan<T>& plan, sycl::queue& queue, transpose trans, I n, I nrhs, const T* a,
+                  I lda, const I* ipiv, T* b, I ldb, T* scratchpad, I scratchpad_size,
+                  const std::vector<sycl::event>& deps) {
   using namespace internal;
   getrs_check<T>(trans, n, nrhs, lda, ldb, scratchpad_size);
   getrs_operands<T>(n, nrhs, lda, ldb, a, ipiv, b, scratchpad);
   // Only the host-copy road of small systems needs host memory; the CPU device's road ignores it.
-  const getrs_plan<T> plan(queue, getrs_trans_char(trans), n, nrhs, memory::usm);
   if (plan.small) {
     check_host_extent<T>("getrs", lda, n);
     check_host_extent<T>("getrs", ldb, nrhs);
@@ -101,13 +102,22 @@ sycl::event getrs(sycl::queue& queue, transpose trans, I n, I nrhs, const T* a, 
       },
       "trans", trans, "n", n, "nrhs", nrhs, "lda", lda, "ldb", ldb);
 }
+template <typename T, typename I, typename R>
+sycl::event getrs(sycl::queue& queue, transpose trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b, I ldb,
+                  T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
+  using namespace internal;
+  // trans names the plan's interchanges: it is checked before the plan is built.
+  getrs_check<T>(trans, n, nrhs, lda, ldb, scratchpad_size);
+  return getrs<T, I, R>(getrs_plan<T>(queue, getrs_trans_char(trans), n, nrhs, memory::usm), queue, trans, n, nrhs, a,
+                        lda, ipiv, b, ldb, scratchpad, scratchpad_size, deps);
+}
 
 // The info slot is the first 64-bit value at or after element offset_scratchpad: the caller's part
-// of the scratchpad, never the buffer's start.
+// of the scratchpad, never the buffer's start. On its caller's plan, or on one of its own (below).
 template <typename T, typename I, typename R>
-void getrs(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<T>& a, I offset_a, I lda,
-           sycl::buffer<I>& ipiv, I offset_ipiv, sycl::buffer<T>& b, I offset_b, I ldb, sycl::buffer<T>& scratchpad,
-           I offset_scratchpad, I scratchpad_size) {
+void getrs(const internal::getrs_plan<T>& plan, sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<T>& a,
+           I offset_a, I lda, sycl::buffer<I>& ipiv, I offset_ipiv, sycl::buffer<T>& b, I offset_b, I ldb,
+           sycl::buffer<T>& scratchpad, I offset_scratchpad, I scratchpad_size) {
   using namespace internal;
   getrs_check<T>(trans, n, nrhs, lda, ldb, scratchpad_size - (int64_region<T>(offset_scratchpad) - offset_scratchpad));
   getrs_operands<T>(n, nrhs, lda, ldb, a, offset_a, ipiv, offset_ipiv, b, offset_b);
@@ -116,7 +126,6 @@ void getrs(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<T>& a,
   buffer_info_slot info{int64_words(scratchpad), int64_region<T>(offset_scratchpad) *
                                                            static_cast<I>(sizeof(T)) / static_cast<I>(sizeof(I))};
 
-  const getrs_plan<T> plan(queue, getrs_trans_char(trans), n, nrhs, memory::buf);
   timed_buffer<T>(
       queue, std::tie(a, ipiv, b), "getrs",
       [&] {
@@ -125,5 +134,35 @@ void getrs(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<T>& a,
       },
       "trans", trans, "n", n, "nrhs", nrhs, "lda", lda, "ldb", ldb);
 }
+template <typename T, typename I, typename R>
+void getrs(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffer<T>& a, I offset_a, I lda,
+           sycl::buffer<I>& ipiv, I offset_ipiv, sycl::buffer<T>& b, I offset_b, I ldb, sycl::buffer<T>& scratchpad,
+           I offset_scratchpad, I scratchpad_size) {
+  using namespace internal;
+  // trans names the plan's interchanges: it is checked before the plan is built.
+  getrs_check<T>(trans, n, nrhs, lda, ldb, scratchpad_size - (int64_region<T>(offset_scratchpad) - offset_scratchpad));
+  getrs<T, I, R>(getrs_plan<T>(queue, getrs_trans_char(trans), n, nrhs, memory::buf), queue, trans, n, nrhs, a,
+                 offset_a, lda, ipiv, offset_ipiv, b, offset_b, ldb, scratchpad, offset_scratchpad, scratchpad_size);
+}
 
 }  // namespace tavrin::qorv::lapack::front
+
+// The planned forms of the getrs fronts, which gesv enters from another unity group: X is empty in the
+// public getrs files (instances/getrs_usm.cpp, getrs_buf.cpp) and `extern` below, so that gesv takes
+// these instances instead of compiling the fronts again.
+#define QORV_GETRS_USM_PLANNED(X, T, R, p)                                                                          \
+  X template sycl::event tavrin::qorv::lapack::front::getrs<T, std::int64_t, R>(                                    \
+      const tavrin::qorv::lapack::internal::getrs_plan<T>& plan, sycl::queue& queue, tavrin::qorv::transpose trans, \
+      std::int64_t n, std::int64_t nrhs, const T* a, std::int64_t lda, const std::int64_t* ipiv, T* b,              \
+      std::int64_t ldb, T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
+#define QORV_GETRS_BUF_PLANNED(X, T, R, p)                                                                          \
+  X template void tavrin::qorv::lapack::front::getrs<T, std::int64_t, R>(                                           \
+      const tavrin::qorv::lapack::internal::getrs_plan<T>& plan, sycl::queue& queue, tavrin::qorv::transpose trans, \
+      std::int64_t n, std::int64_t nrhs, sycl::buffer<T>& a, std::int64_t offset_a, std::int64_t lda,               \
+      sycl::buffer<std::int64_t>& ipiv, std::int64_t offset_ipiv, sycl::buffer<T>& b, std::int64_t offset_b,        \
+      std::int64_t ldb, sycl::buffer<T>& scratchpad, std::int64_t offset_scratchpad, std::int64_t scratchpad_size);
+#define QORV_GETRS_USM(T, R, p) QORV_GETRS_USM_PLANNED(, T, R, p)
+#define QORV_GETRS_BUF(T, R, p) QORV_GETRS_BUF_PLANNED(, T, R, p)
+#define QORV_GETRS_EXTERN(T, R, p) QORV_GETRS_USM_PLANNED(extern, T, R, p) QORV_GETRS_BUF_PLANNED(extern, T, R, p)
+QORV_INSTANTIATE(QORV_GETRS_EXTERN)
+#undef QORV_GETRS_EXTERN

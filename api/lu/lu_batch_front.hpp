@@ -168,10 +168,12 @@ namespace tavrin::qorv::lapack::lu_batch_front {
 
 // ---- getrf_batch ---------------------------------------------------------------------------
 
-template <typename T>
-sycl::event getrf_batch(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv,
-                                  I group_count, const I* group_sizes, T* scratchpad, I scratchpad_size,
-                                  const std::vector<sycl::event>& deps) {
+// The grouped form on the plan plan_of() gives when the factorization starts, inside the frame: its
+// caller's (geinv_batch's, for the matrices it inverts), or the call's own, built there.
+template <typename T, typename PlanOf>
+sycl::event getrf_batch_on(const PlanOf& plan_of, sycl::queue& queue, const I* m, const I* n, T** a, const I* lda,
+                           I** ipiv, I group_count, const I* group_sizes, T* scratchpad, I scratchpad_size,
+                           const std::vector<sycl::event>& deps) {
   const I k = check_groups("getrf_batch", m, n, lda, group_count, group_sizes, 7, 8);
   check_info_run<T>("getrf_batch", scratchpad_size, k, 9);
   group_factor_operands<T>("getrf_batch", m, n, lda, a, ipiv, 6, group_count, group_sizes, k, 9, scratchpad);
@@ -180,12 +182,25 @@ sycl::event getrf_batch(sycl::queue& queue, const I* m, const I* n, T** a, const
       [&] {
         group_matrix_pointers(queue, "getrf_batch", m, n, a, ipiv, 6, group_count, group_sizes, k, deps);
         return internal::drained_on_throw(queue, [&] {
-          return internal::usm::getrf_batch_group<T, I, real_t<T>>(
-              internal::lu_batch_plan(queue, internal::memory::usm), queue, m, n, a, lda, ipiv, group_count,
-              group_sizes, reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
+          return internal::usm::getrf_batch_group<T, I, real_t<T>>(plan_of(), queue, m, n, a, lda, ipiv, group_count,
+                                                                   group_sizes, reinterpret_cast<I*>(scratchpad),
+                                                                   nullptr, 0, deps);
         });
       },
       "m", m, "n", n, "lda", lda, "group_count", group_count, "group_sizes", group_sizes);
+}
+template <typename T>
+sycl::event getrf_batch(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
+                        const I* group_sizes, T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
+  return getrf_batch_on<T>([&] { return internal::lu_batch_plan(queue, internal::memory::usm); }, queue, m, n, a, lda,
+                           ipiv, group_count, group_sizes, scratchpad, scratchpad_size, deps);
+}
+template <typename T>
+sycl::event getrf_batch(const internal::lu_batch_plan& plan, sycl::queue& queue, const I* m, const I* n, T** a,
+                        const I* lda, I** ipiv, I group_count, const I* group_sizes, T* scratchpad, I scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
+  return getrf_batch_on<T>([&]() -> const internal::lu_batch_plan& { return plan; }, queue, m, n, a, lda, ipiv,
+                           group_count, group_sizes, scratchpad, scratchpad_size, deps);
 }
 
 template <typename T>
@@ -360,3 +375,17 @@ void getrsnp_batch(sycl::queue& queue, transpose trans, I n, I nrhs, sycl::buffe
 }
 
 }  // namespace tavrin::qorv::lapack::lu_batch_front
+
+// The planned grouped getrf_batch front, which geinv_batch enters from another unity group: X is empty in
+// the public grouped file (instances/getrf_batch_group_usm.cpp) and `extern` below, so that geinv_batch
+// takes these instances instead of compiling the front again.
+#define QORV_GETRF_BATCH_GROUP_PLANNED(X, T, R, p)                                                          \
+  X template sycl::event tavrin::qorv::lapack::lu_batch_front::getrf_batch<T>(                              \
+      const tavrin::qorv::lapack::internal::lu_batch_plan& plan, sycl::queue& queue, const std::int64_t* m, \
+      const std::int64_t* n, T** a, const std::int64_t* lda, std::int64_t** ipiv, std::int64_t group_count, \
+      const std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,                         \
+      const std::vector<sycl::event>& deps);
+#define QORV_GETRF_BATCH_GROUP(T, R, p) QORV_GETRF_BATCH_GROUP_PLANNED(, T, R, p)
+#define QORV_GETRF_BATCH_GROUP_EXTERN(T, R, p) QORV_GETRF_BATCH_GROUP_PLANNED(extern, T, R, p)
+QORV_INSTANTIATE(QORV_GETRF_BATCH_GROUP_EXTERN)
+#undef QORV_GETRF_BATCH_GROUP_EXTERN

@@ -64,7 +64,7 @@ sycl::event generalized_expert(sycl::queue& queue, I itype, char jobz, char rang
   const eigen::expert_args<R> x{omp::upper(jobz), omp::upper(range), omp::upper(uplo), n, lda, vl, vu, il, iu,
                                 abstol, ldz};
   const std::int64_t kind = itype, ldx = ldb;
-  const generalized_plan plan(queue, x.n);
+  const generalized_driver_plan<T> plan(queue, x.n);
   const eigen_plan<T> reduced = eigen_plan<T>::expert(queue, x.n);
   const omp::sizes s = generalized_expert_sizes_of<T>(queue, plan, reduced, kind, x, ldx);
   return omp::expert_slots(

@@ -16,7 +16,7 @@ sycl::event generalized_dc(sycl::queue& queue, I itype, char jobz, char uplo, I 
   jobz = omp::upper(jobz);
   uplo = omp::upper(uplo);
   const std::int64_t kind = itype, order = n, ld = lda, ldx = ldb;
-  const generalized_plan plan(queue, order);
+  const generalized_driver_plan<T> plan(queue, order);
   const eigen_plan<T> reduced = eigen_plan<T>::standard(queue, true, jobz, order);
   const eigen::generalized_road road = eigen::dc_road<T>(queue, plan, reduced, true, kind, jobz, uplo, order, ld, ldx);
   omp::sizes s;

@@ -10,8 +10,8 @@
 //     memory (USM) or on host accessors (buffers);
 //   - another device, n > 1: the reference road. The reduction runs blocked (nb = 512 for the real
 //     types, 256 for the complex), each diagonal block on the host through the scratchpad and
-//     host_ws, every off-diagonal update on the GPU BLAS. The drivers chain Cholesky of B (through
-//     the public potrf), the reduction, the standard solver of qorv/eigen.hpp and the
+//     host_ws, every off-diagonal update on the GPU BLAS. The drivers chain Cholesky of B (the
+//     Cholesky front on the plan of the factor), the reduction, the standard solver of qorv/eigen.hpp and the
 //     back-transformation (trsm for itype 1 and 2, trmm for itype 3), reading info back after the
 //     reduction and after the solver and stopping at the first non-zero value;
 //   - another device, n <= 1: the host LAPACK routine, on USM on host copies inside host_ws (A, then
@@ -20,8 +20,8 @@
 //     host task through the _ro twin.
 //
 // B not positive definite leaves n + i in info on every road (i the order of the failing leading
-// minor): the host routine writes it on the host roads, the reference drivers catch potrf's
-// computation_error (info() = i), write n + i and stop.
+// minor): the host routine writes it on the host roads, the reference drivers catch the Cholesky
+// front's computation_error (info() = i), write n + i and stop.
 //
 // Nothing is validated here: the front ends check the arguments and size work, host_ws and the info
 // slot. Exceptions of the runtime and of the callees pass through. USM forms start after deps and
@@ -59,14 +59,17 @@ constexpr std::int64_t reduction_block() {
 //          info, host_ws, host_ws_size[, deps]
 //   gvx:   queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w, z, ldz,
 //          work, lwork, [rwork,] iwork, ifail, info, host_ws, host_ws_size[, deps]
-// (every buffer of a buffer form followed by its element offset). Every dispatcher takes, before the
-// queue, the plans its caller built: the call's own (generalized_plan, for the reductions, the drivers
-// and the Cholesky forwarders; not the ref:: forms, whose road is fixed) and, for the drivers, that of
-// the standard solver on the reduced problem (on USM eigen_plan<T>::standard(queue, true, jobz, n) for
-// gvd and eigen_plan<T>::expert(queue, n) for gvx; on buffers eigen_plan<T>::host_only(queue, n)). The
-// reference drivers factor B and reduce A on the reference roads of potrf and the reduction, the
-// roads those dispatchers take on the same plan.
+// (every buffer of a buffer form followed by its element offset). Every layer takes, before the
+// queue, the plans its caller built: the call's own (generalized_plan for the reductions,
+// generalized_driver_plan<T> for the drivers and the Cholesky forwarders; the ref:: forms, whose road
+// is fixed, read only the plans of their steps) and, for the drivers, that of the standard solver on
+// the reduced problem (on USM eigen_plan<T>::standard(queue, true, jobz, n) for gvd and
+// eigen_plan<T>::expert(queue, n) for gvx; on buffers eigen_plan<T>::host_only(queue, n)). The
+// reference drivers factor B with the Cholesky front on the driver plan's factor and reduce A on the
+// reduction's reference road with its BLAS plan.
 struct generalized_plan;
+template <typename T>
+struct generalized_driver_plan;
 namespace usm {
 template <typename T, typename I, typename R>
 sycl::event sygst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b,
@@ -77,47 +80,50 @@ sycl::event hegst(const generalized_plan& plan, sycl::queue& queue, I itype, cha
                   I ldb, T* scratchpad, I scratchpad_size, I* info, T* host_ws, I host_ws_size,
                   const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event sygvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
-                  char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, I* iwork, I liwork, I* info,
-                  T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
+sycl::event sygvd(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                  char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, I* iwork, I liwork,
+                  I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event hegvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
-                  char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, R* rwork, I lrwork, I* iwork,
-                  I liwork, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
+sycl::event hegvd(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                  char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, R* rwork, I lrwork,
+                  I* iwork, I liwork, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event sygvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
-                  char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w,
-                  T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
+sycl::event sygvx(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                  char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol,
+                  I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
                   const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event hegvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
-                  char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w,
-                  T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
-                  const std::vector<sycl::event>& deps);
+sycl::event hegvx(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                  char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol,
+                  I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info, T* host_ws,
+                  I host_ws_size, const std::vector<sycl::event>& deps);
 namespace ref {
 template <typename T, typename I, typename R>
-sycl::event sygst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
-                  I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
-template <typename T, typename I, typename R>
-sycl::event hegst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
-                  I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
-template <typename T, typename I, typename R>
-sycl::event sygvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda,
-                  T* b, I ldb, R* w, T* work, I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
+sycl::event sygst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b,
+                  I ldb, T* scratchpad, I scratchpad_size, I* info, T* host_ws, I host_ws_size,
                   const std::vector<sycl::event>& deps);
 template <typename T, typename I, typename R>
-sycl::event hegvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda,
-                  T* b, I ldb, R* w, T* work, I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws,
+sycl::event hegst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b,
+                  I ldb, T* scratchpad, I scratchpad_size, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event sygvd(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                  char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, I* iwork, I liwork,
+                  I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event hegvd(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                  char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, R* rwork, I lrwork,
+                  I* iwork, I liwork, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event sygvx(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                  char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol,
+                  I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps);
+template <typename T, typename I, typename R>
+sycl::event hegvx(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                  char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol,
+                  I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info, T* host_ws,
                   I host_ws_size, const std::vector<sycl::event>& deps);
-template <typename T, typename I, typename R>
-sycl::event sygvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
-                  T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork,
-                  I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps);
-template <typename T, typename I, typename R>
-sycl::event hegvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
-                  T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork,
-                  R* rwork, I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
-                  const std::vector<sycl::event>& deps);
 }  // namespace ref
 }  // namespace usm
 namespace buf {
@@ -130,25 +136,25 @@ void hegst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo,
            I lda, const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off,
            I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
 template <typename T, typename I, typename R>
-void sygvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+void sygvd(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
            char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
            sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork,
            I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
 template <typename T, typename I, typename R>
-void hegvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+void hegvd(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
            char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
            sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
            I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info,
            I info_off, T* host_ws, I host_ws_size);
 template <typename T, typename I, typename R>
-void sygvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+void sygvx(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
            char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
            R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
            sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
            sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
            I info_off, T* host_ws, I host_ws_size);
 template <typename T, typename I, typename R>
-void hegvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+void hegvx(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
            char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
            R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
            sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
@@ -156,37 +162,38 @@ void hegvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::que
            I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
 namespace ref {
 template <typename T, typename I, typename R>
-void sygst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+void sygst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+           I lda, const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off,
+           I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
 template <typename T, typename I, typename R>
-void hegst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+void hegst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+           I lda, const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off,
+           I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
 template <typename T, typename I, typename R>
-void sygvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a,
-           I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off,
-           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
+void sygvd(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork,
+           I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
 template <typename T, typename I, typename R>
-void hegvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a,
-           I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off,
-           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,
-           sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
-           I host_ws_size);
+void hegvd(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
+           I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info,
+           I info_off, T* host_ws, I host_ws_size);
 template <typename T, typename I, typename R>
-void sygvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
-           sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu,
-           R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off,
-           I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off,
-           sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
-template <typename T, typename I, typename R>
-void hegvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
-           sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu,
-           R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off,
-           I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
+void sygvx(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+           sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
            sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
            I info_off, T* host_ws, I host_ws_size);
+template <typename T, typename I, typename R>
+void hegvx(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+           sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail,
+           I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size);
 }  // namespace ref
 }  // namespace buf
 
@@ -242,18 +249,19 @@ template <int Which, typename T, typename I>
 I hegst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb);
 }  // namespace buf::ref
 
-// Cholesky forwarders: nothing on a CPU device; elsewhere the public potrf of uplo ('U' or 'u' upper,
-// anything else lower), which returns once the factor is complete and throws its own errors. The
-// buffer form honours both offsets (a sub-buffer from the offset when it is not 0).
+// Cholesky forwarders: nothing on a CPU device; elsewhere the Cholesky front of uplo ('U' or 'u'
+// upper, anything else lower) on the plan's factor, with the checks, verbose lines and errors of the
+// public potrf; it returns once the factor is complete. The buffer form honours both offsets (a
+// sub-buffer from the offset when it is not 0).
 namespace usm {
 template <typename T, typename I, typename R>
-sycl::event potrf(const generalized_plan& plan, sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad,
-                  I scratchpad_size, const std::vector<sycl::event>& deps);
+sycl::event potrf(const generalized_driver_plan<T>& plan, sycl::queue& queue, char uplo, I n, T* a, I lda,
+                  T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps);
 }
 namespace buf {
 template <typename T, typename I, typename R>
-void potrf(const generalized_plan& plan, sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size);
+void potrf(const generalized_driver_plan<T>& plan, sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+           I lda, sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size);
 }
 
 // One routine on one memory model for one element type: the line of a per-type file,
@@ -270,9 +278,10 @@ void potrf(const generalized_plan& plan, sycl::queue& queue, char uplo, I n, syc
                                                char uplo, long n, T* a, long lda, const T* b, long ldb, T* scratchpad, \
                                                long scratchpad_size, long* info, T* host_ws, long host_ws_size,        \
                                                const std::vector<sycl::event>& deps);                                  \
-  X template sycl::event usm::ref::name<T, long, R>(                                                                   \
-      sycl::queue & queue, long itype, char uplo, long n, T* a, long lda, const T* b, long ldb, T* scratchpad,         \
-      long scratchpad_size, long* info, T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps);          \
+  X template sycl::event usm::ref::name<T, long, R>(const generalized_plan& plan, sycl::queue& queue, long itype,      \
+                                                    char uplo, long n, T* a, long lda, const T* b, long ldb,           \
+                                                    T* scratchpad, long scratchpad_size, long* info, T* host_ws,       \
+                                                    long host_ws_size, const std::vector<sycl::event>& deps);          \
   QORV_GENERALIZED_QUERIES(X, usm, name, T)
 #define QORV_GST_BUF_LAYERS(X, name, T, R)                                                                             \
   X template void buf::name<T, long, R>(                                                                               \
@@ -280,9 +289,9 @@ void potrf(const generalized_plan& plan, sycl::queue& queue, char uplo, I n, syc
       long a_off, long lda, const sycl::buffer<T, 1>& b, long b_off, long ldb, sycl::buffer<T, 1>& scratchpad,         \
       long s_off, long scratchpad_size, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);    \
   X template void buf::ref::name<T, long, R>(                                                                          \
-      sycl::queue & queue, long itype, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,                 \
-      const sycl::buffer<T, 1>& b, long b_off, long ldb, sycl::buffer<T, 1>& scratchpad, long s_off,                   \
-      long scratchpad_size, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);                \
+      const generalized_plan& plan, sycl::queue& queue, long itype, char uplo, long n, sycl::buffer<T, 1>& a,          \
+      long a_off, long lda, const sycl::buffer<T, 1>& b, long b_off, long ldb, sycl::buffer<T, 1>& scratchpad,         \
+      long s_off, long scratchpad_size, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);    \
   X template void buf::name##_ro<T, long, R>(sycl::queue & queue, long itype, char uplo, long n,                       \
                                              sycl::buffer<T, 1>& a, long a_off, long lda, const sycl::buffer<T, 1>& b, \
                                              long b_off, long ldb, sycl::buffer<long, 1>& info, long info_off,         \
@@ -299,58 +308,59 @@ QORV_INSTANTIATE_REAL(QORV_GST_EXTERN_REAL)
 QORV_INSTANTIATE_COMPLEX(QORV_GST_EXTERN_COMPLEX)
 #undef QORV_GST_EXTERN_REAL
 #undef QORV_GST_EXTERN_COMPLEX
-#define QORV_GENERALIZED_USM_sygvd(T, R, p)                                                                           \
-  template sycl::event usm::sygvd<T, long, R>(                                                                        \
-      const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz,          \
-      char uplo, long n, T* a, long lda, T* b, long ldb, R* w, T* work, long lwork, long* iwork, long liwork,         \
-      long* info, T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps);                               \
-  template sycl::event usm::ref::sygvd<T, long, R>(                                                                   \
-      const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, char uplo, long n, T* a, long lda,     \
-      T* b, long ldb, R* w, T* work, long lwork, long* iwork, long liwork, long* info, T* host_ws, long host_ws_size, \
+#define QORV_GENERALIZED_USM_sygvd(T, R, p)                                                                            \
+  template sycl::event usm::sygvd<T, long, R>(                                                                         \
+      const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, \
+      char uplo, long n, T* a, long lda, T* b, long ldb, R* w, T* work, long lwork, long* iwork, long liwork,          \
+      long* info, T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps);                                \
+  template sycl::event usm::ref::sygvd<T, long, R>(                                                                    \
+      const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, \
+      char uplo, long n, T* a, long lda, T* b, long ldb, R* w, T* work, long lwork, long* iwork, long liwork,          \
+      long* info, T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps);
+#define QORV_GENERALIZED_USM_hegvd(T, R, p)                                                                            \
+  template sycl::event usm::hegvd<T, long, R>(                                                                         \
+      const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, \
+      char uplo, long n, T* a, long lda, T* b, long ldb, R* w, T* work, long lwork, R* rwork, long lrwork,             \
+      long* iwork, long liwork, long* info, T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps);      \
+  template sycl::event usm::ref::hegvd<T, long, R>(                                                                    \
+      const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, \
+      char uplo, long n, T* a, long lda, T* b, long ldb, R* w, T* work, long lwork, R* rwork, long lrwork,             \
+      long* iwork, long liwork, long* info, T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps);
+#define QORV_GENERALIZED_USM_sygvx(T, R, p)                                                                            \
+  template sycl::event usm::sygvx<T, long, R>(                                                                         \
+      const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, \
+      char range, char uplo, long n, T* a, long lda, T* b, long ldb, R vl, R vu, long il, long iu, R abstol, long* m,  \
+      R* w, T* z, long ldz, T* work, long lwork, long* iwork, long* ifail, long* info, T* host_ws, long host_ws_size,  \
+      const std::vector<sycl::event>& deps);                                                                           \
+  template sycl::event usm::ref::sygvx<T, long, R>(                                                                    \
+      const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, \
+      char range, char uplo, long n, T* a, long lda, T* b, long ldb, R vl, R vu, long il, long iu, R abstol, long* m,  \
+      R* w, T* z, long ldz, T* work, long lwork, long* iwork, long* ifail, long* info, T* host_ws, long host_ws_size,  \
       const std::vector<sycl::event>& deps);
-#define QORV_GENERALIZED_USM_hegvd(T, R, p)                                                                       \
-  template sycl::event usm::hegvd<T, long, R>(                                                                    \
-      const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz,      \
-      char uplo, long n, T* a, long lda, T* b, long ldb, R* w, T* work, long lwork, R* rwork, long lrwork,        \
-      long* iwork, long liwork, long* info, T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps); \
-  template sycl::event usm::ref::hegvd<T, long, R>(                                                               \
-      const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, char uplo, long n, T* a, long lda, \
-      T* b, long ldb, R* w, T* work, long lwork, R* rwork, long lrwork, long* iwork, long liwork, long* info,     \
-      T* host_ws, long host_ws_size, const std::vector<sycl::event>& deps);
-#define QORV_GENERALIZED_USM_sygvx(T, R, p)                                                                           \
-  template sycl::event usm::sygvx<T, long, R>(                                                                        \
-      const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz,          \
-      char range, char uplo, long n, T* a, long lda, T* b, long ldb, R vl, R vu, long il, long iu, R abstol, long* m, \
-      R* w, T* z, long ldz, T* work, long lwork, long* iwork, long* ifail, long* info, T* host_ws, long host_ws_size, \
-      const std::vector<sycl::event>& deps);                                                                          \
-  template sycl::event usm::ref::sygvx<T, long, R>(                                                                   \
-      const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, char range, char uplo, long n, T* a,   \
-      long lda, T* b, long ldb, R vl, R vu, long il, long iu, R abstol, long* m, R* w, T* z, long ldz, T* work,       \
-      long lwork, long* iwork, long* ifail, long* info, T* host_ws, long host_ws_size,                                \
-      const std::vector<sycl::event>& deps);
-#define QORV_GENERALIZED_USM_hegvx(T, R, p)                                                                           \
-  template sycl::event usm::hegvx<T, long, R>(                                                                        \
-      const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz,          \
-      char range, char uplo, long n, T* a, long lda, T* b, long ldb, R vl, R vu, long il, long iu, R abstol, long* m, \
-      R* w, T* z, long ldz, T* work, long lwork, R* rwork, long* iwork, long* ifail, long* info, T* host_ws,          \
-      long host_ws_size, const std::vector<sycl::event>& deps);                                                       \
-  template sycl::event usm::ref::hegvx<T, long, R>(                                                                   \
-      const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, char range, char uplo, long n, T* a,   \
-      long lda, T* b, long ldb, R vl, R vu, long il, long iu, R abstol, long* m, R* w, T* z, long ldz, T* work,       \
-      long lwork, R* rwork, long* iwork, long* ifail, long* info, T* host_ws, long host_ws_size,                      \
-      const std::vector<sycl::event>& deps);
+#define QORV_GENERALIZED_USM_hegvx(T, R, p)                                                                            \
+  template sycl::event usm::hegvx<T, long, R>(                                                                         \
+      const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, \
+      char range, char uplo, long n, T* a, long lda, T* b, long ldb, R vl, R vu, long il, long iu, R abstol, long* m,  \
+      R* w, T* z, long ldz, T* work, long lwork, R* rwork, long* iwork, long* ifail, long* info, T* host_ws,           \
+      long host_ws_size, const std::vector<sycl::event>& deps);                                                        \
+  template sycl::event usm::ref::hegvx<T, long, R>(                                                                    \
+      const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, \
+      char range, char uplo, long n, T* a, long lda, T* b, long ldb, R vl, R vu, long il, long iu, R abstol, long* m,  \
+      R* w, T* z, long ldz, T* work, long lwork, R* rwork, long* iwork, long* ifail, long* info, T* host_ws,           \
+      long host_ws_size, const std::vector<sycl::event>& deps);
 #define QORV_GENERALIZED_BUF_sygvd(T, R, p)                                                                            \
-  template void buf::sygvd<T, long, R>(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, \
-                                       long itype, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,    \
-                                       long lda, sycl::buffer<T, 1>& b, long b_off, long ldb, sycl::buffer<R, 1>& w,   \
-                                       long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,                \
-                                       sycl::buffer<long, 1>& iwork, long iwork_off, long liwork,                      \
-                                       sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);     \
+  template void buf::sygvd<T, long, R>(                                                                                \
+      const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, \
+      char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, long ldb,     \
+      sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,                          \
+      sycl::buffer<long, 1>& iwork, long iwork_off, long liwork, sycl::buffer<long, 1>& info, long info_off,           \
+      T* host_ws, long host_ws_size);                                                                                  \
   template void buf::ref::sygvd<T, long, R>(                                                                           \
-      const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, char uplo, long n,                      \
-      sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, long ldb, sycl::buffer<R, 1>& w, \
-      long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<long, 1>& iwork, long iwork_off,   \
-      long liwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);                         \
+      const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, \
+      char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, long ldb,     \
+      sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,                          \
+      sycl::buffer<long, 1>& iwork, long iwork_off, long liwork, sycl::buffer<long, 1>& info, long info_off,           \
+      T* host_ws, long host_ws_size);                                                                                  \
   template void buf::sygvd_ro<T, long, R>(                                                                             \
       sycl::queue & queue, long itype, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
       sycl::buffer<T, 1>& b, long b_off, long ldb, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work,        \
@@ -358,75 +368,75 @@ QORV_INSTANTIATE_COMPLEX(QORV_GST_EXTERN_COMPLEX)
       sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);
 #define QORV_GENERALIZED_BUF_hegvd(T, R, p)                                                                            \
   template void buf::hegvd<T, long, R>(                                                                                \
-      const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz,           \
+      const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, \
       char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, long ldb,     \
       sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,                          \
       sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork, sycl::buffer<long, 1>& iwork, long iwork_off,            \
       long liwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);                         \
   template void buf::ref::hegvd<T, long, R>(                                                                           \
-      const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, char uplo, long n,                      \
-      sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, long ldb, sycl::buffer<R, 1>& w, \
-      long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<R, 1>& rwork, long rwork_off,      \
-      long lrwork, sycl::buffer<long, 1>& iwork, long iwork_off, long liwork, sycl::buffer<long, 1>& info,             \
-      long info_off, T* host_ws, long host_ws_size);                                                                   \
+      const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, \
+      char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, long ldb,     \
+      sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work, long work_off, long lwork,                          \
+      sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork, sycl::buffer<long, 1>& iwork, long iwork_off,            \
+      long liwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);                         \
   template void buf::hegvd_ro<T, long, R>(                                                                             \
       sycl::queue & queue, long itype, char jobz, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
       sycl::buffer<T, 1>& b, long b_off, long ldb, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& work,        \
       long work_off, long lwork, sycl::buffer<R, 1>& rwork, long rwork_off, long lrwork, sycl::buffer<long, 1>& iwork, \
       long iwork_off, long liwork, sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);
-#define QORV_GENERALIZED_BUF_sygvx(T, R, p)                                                                          \
-  template void buf::sygvx<T, long, R>(                                                                              \
-      const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz,         \
-      char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, \
-      long ldb, R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, \
-      long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,  \
-      sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                    \
-      sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);                                    \
-  template void buf::ref::sygvx<T, long, R>(                                                                         \
-      const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, char range, char uplo, long n,        \
-      sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, long ldb, R vl, R vu, long il, \
-      long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off,                    \
-      sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,              \
-      sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                    \
-      sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);                                    \
-  template void buf::sygvx_ro<T, long, R>(                                                                           \
-      sycl::queue & queue, long itype, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,  \
-      long lda, sycl::buffer<T, 1>& b, long b_off, long ldb, R vl, R vu, long il, long iu, R abstol,                 \
-      sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z, long z_off,    \
-      long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<long, 1>& iwork, long iwork_off,   \
-      sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,          \
+#define QORV_GENERALIZED_BUF_sygvx(T, R, p)                                                                            \
+  template void buf::sygvx<T, long, R>(                                                                                \
+      const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, \
+      char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off,   \
+      long ldb, R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w,   \
+      long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,    \
+      sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                      \
+      sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);                                      \
+  template void buf::ref::sygvx<T, long, R>(                                                                           \
+      const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, \
+      char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off,   \
+      long ldb, R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w,   \
+      long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,    \
+      sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                      \
+      sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);                                      \
+  template void buf::sygvx_ro<T, long, R>(                                                                             \
+      sycl::queue & queue, long itype, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,    \
+      long lda, sycl::buffer<T, 1>& b, long b_off, long ldb, R vl, R vu, long il, long iu, R abstol,                   \
+      sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z, long z_off,      \
+      long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<long, 1>& iwork, long iwork_off,     \
+      sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,            \
       long host_ws_size);
-#define QORV_GENERALIZED_BUF_hegvx(T, R, p)                                                                          \
-  template void buf::hegvx<T, long, R>(                                                                              \
-      const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz,         \
-      char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, \
-      long ldb, R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, \
-      long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,  \
-      sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork, long iwork_off,                       \
-      sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,          \
-      long host_ws_size);                                                                                            \
-  template void buf::ref::hegvx<T, long, R>(                                                                         \
-      const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, char range, char uplo, long n,        \
-      sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off, long ldb, R vl, R vu, long il, \
-      long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off,                    \
-      sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,              \
-      sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork, long iwork_off,                       \
-      sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,          \
-      long host_ws_size);                                                                                            \
-  template void buf::hegvx_ro<T, long, R>(                                                                           \
-      sycl::queue & queue, long itype, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,  \
-      long lda, sycl::buffer<T, 1>& b, long b_off, long ldb, R vl, R vu, long il, long iu, R abstol,                 \
-      sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z, long z_off,    \
-      long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<R, 1>& rwork, long rwork_off,      \
-      sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                    \
+#define QORV_GENERALIZED_BUF_hegvx(T, R, p)                                                                            \
+  template void buf::hegvx<T, long, R>(                                                                                \
+      const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, \
+      char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off,   \
+      long ldb, R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w,   \
+      long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,    \
+      sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork, long iwork_off,                         \
+      sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,            \
+      long host_ws_size);                                                                                              \
+  template void buf::ref::hegvx<T, long, R>(                                                                           \
+      const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, long itype, char jobz, \
+      char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& b, long b_off,   \
+      long ldb, R vl, R vu, long il, long iu, R abstol, sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w,   \
+      long w_off, sycl::buffer<T, 1>& z, long z_off, long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork,    \
+      sycl::buffer<R, 1>& rwork, long rwork_off, sycl::buffer<long, 1>& iwork, long iwork_off,                         \
+      sycl::buffer<long, 1>& ifail, long ifail_off, sycl::buffer<long, 1>& info, long info_off, T* host_ws,            \
+      long host_ws_size);                                                                                              \
+  template void buf::hegvx_ro<T, long, R>(                                                                             \
+      sycl::queue & queue, long itype, char jobz, char range, char uplo, long n, sycl::buffer<T, 1>& a, long a_off,    \
+      long lda, sycl::buffer<T, 1>& b, long b_off, long ldb, R vl, R vu, long il, long iu, R abstol,                   \
+      sycl::buffer<long, 1>& m, long m_off, sycl::buffer<R, 1>& w, long w_off, sycl::buffer<T, 1>& z, long z_off,      \
+      long ldz, sycl::buffer<T, 1>& work, long work_off, long lwork, sycl::buffer<R, 1>& rwork, long rwork_off,        \
+      sycl::buffer<long, 1>& iwork, long iwork_off, sycl::buffer<long, 1>& ifail, long ifail_off,                      \
       sycl::buffer<long, 1>& info, long info_off, T* host_ws, long host_ws_size);
-#define QORV_GENERALIZED_USM_potrf(T, R, p)                                                                        \
-  template sycl::event usm::potrf<T, long, R>(const generalized_plan& plan, sycl::queue& queue, char uplo, long n, \
-                                              T* a, long lda, T* scratchpad, long scratchpad_size,                 \
+#define QORV_GENERALIZED_USM_potrf(T, R, p)                                                                          \
+  template sycl::event usm::potrf<T, long, R>(const generalized_driver_plan<T>& plan, sycl::queue& queue, char uplo, \
+                                              long n, T* a, long lda, T* scratchpad, long scratchpad_size,           \
                                               const std::vector<sycl::event>& deps);
-#define QORV_GENERALIZED_BUF_potrf(T, R, p)                                                                         \
-  template void buf::potrf<T, long, R>(const generalized_plan& plan, sycl::queue& queue, char uplo, long n,         \
-                                       sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& scratchpad, \
+#define QORV_GENERALIZED_BUF_potrf(T, R, p)                                                                           \
+  template void buf::potrf<T, long, R>(const generalized_driver_plan<T>& plan, sycl::queue& queue, char uplo, long n, \
+                                       sycl::buffer<T, 1>& a, long a_off, long lda, sycl::buffer<T, 1>& scratchpad,   \
                                        long scratchpad_off, long scratchpad_size);
 
 // The figures of the standard solver on the reduced problem of a reference-road call (never on a CPU

@@ -87,7 +87,8 @@ template <typename T, api M>
 sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a, std::int64_t lda,
                   mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
 // The same front on the plan its caller built for order n (a batch's, for each matrix it factors
-// in turn); a matrix of order 0 reads none of it.
+// in turn; the generalized eigen-solvers' reference drivers', for B); a matrix of order 0 reads none
+// of it.
 template <typename T, api M>
 sycl::event potrf(const internal::potrf_plan<T>& plan, sycl::queue& queue, qorv::uplo uplo, std::int64_t n,
                   mem<T, M, 2> a, std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
@@ -106,3 +107,55 @@ sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, 
                            std::int64_t lda, internal::operand<SI> info, const std::vector<sycl::event>& deps);
 
 }  // namespace tavrin::qorv::lapack::ucf
+
+// Explicit instances for one element type and memory model: the front, the dispatcher and the
+// driver (with the portable launcher it reaches, which each per-type file also enters in the road
+// table as the leaf of every architecture). X is empty in the per-type files of ucf/cholesky/ and
+// `extern` below, so that the layers of other families that factor with them (the batched forms, the
+// generalized eigen-solvers' reference drivers) call those instances instead of compiling the driver
+// again. The code-6 launchers are instantiated and entered by opt/cholesky/.
+#define QORV_POTRF_INSTANCES(X, T, M, S, SI)                                                                           \
+  namespace tavrin::qorv::lapack::ucf {                                                                                \
+  X template sycl::event potrf<T, M>(sycl::queue & queue, qorv::uplo uplo, std::int64_t n, mem<T, M, 2> a,             \
+                                     std::int64_t lda, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,          \
+                                     const std::vector<sycl::event>& deps);                                            \
+  X template sycl::event potrf<T, M>(const internal::potrf_plan<T>& plan, sycl::queue& queue, qorv::uplo uplo,         \
+                                     std::int64_t n, mem<T, M, 2> a, std::int64_t lda, mem<T, M, 1> scratchpad,        \
+                                     std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);              \
+  X template sycl::event potrf_dispatch<T, S, SI>(sycl::queue & queue, qorv::uplo uplo, std::int64_t n,                \
+                                                  internal::operand<S> a, std::int64_t lda,                            \
+                                                  internal::operand<SI> info, const std::vector<sycl::event>& deps);   \
+  }                                                                                                                    \
+  namespace tavrin::qorv::gpu::internal {                                                                              \
+  X template sycl::event potrf_rl<T, S, SI>(const potrf_leaves<T, S, SI>& leaves, sycl::queue& queue, std::int64_t j0, \
+                                            bool upper_flag, std::int64_t n, lapack::internal::operand<S> a,           \
+                                            std::int64_t lda, lapack::internal::operand<SI> info, std::int64_t nb,     \
+                                            sycl::event& update, sycl::event& block,                                   \
+                                            const std::vector<sycl::event>*& deps);                                    \
+  X template sycl::event potrf_rl<T, S, SI>(sycl::queue & queue, std::int64_t j0, bool upper_flag, std::int64_t n,     \
+                                            lapack::internal::operand<S> a, std::int64_t lda,                          \
+                                            lapack::internal::operand<SI> info, std::int64_t nb, sycl::event& update,  \
+                                            sycl::event& block, const std::vector<sycl::event>*& deps);                \
+  QORV_POTRF_LAUNCHER(X, T, S, SI, upper)                                                                              \
+  QORV_POTRF_LAUNCHER(X, T, S, SI, lower)                                                                              \
+  }
+#define QORV_POTRF_LAUNCHER(X, T, S, SI, K)                                                  \
+  X template sycl::event potrf_sycl_kernel_def<potrf_problem_kind<K>, T, S, SI>(             \
+      sycl::queue & queue, lapack::internal::operand<S> a, std::int64_t j, std::int64_t lda, \
+      lapack::internal::operand<SI> info, std::int64_t n, sycl::event & dep, const std::vector<sycl::event>* deps);
+
+// The buffer handles of the instances (a name without a comma, for the macros).
+namespace tavrin::qorv::gpu::internal::cholesky {
+template <typename T>
+using buf_t = sycl::buffer<T, 1>;
+}  // namespace tavrin::qorv::gpu::internal::cholesky
+
+// The instances of one element type T on USM (QORV_POTRF_USM) or on buffers (QORV_POTRF_BUF).
+#define QORV_POTRF_USM(X, T) QORV_POTRF_INSTANCES(X, T, tavrin::qorv::lapack::ucf::api::usm, T*, int*)
+#define QORV_POTRF_BUF(X, T)                                                                                          \
+  QORV_POTRF_INSTANCES(X, T, tavrin::qorv::lapack::ucf::api::buffer, tavrin::qorv::gpu::internal::cholesky::buf_t<T>, \
+                       tavrin::qorv::gpu::internal::cholesky::buf_t<int>)
+
+#define QORV_POTRF_EXTERN(T, R, p) QORV_POTRF_USM(extern, T) QORV_POTRF_BUF(extern, T)
+QORV_INSTANTIATE(QORV_POTRF_EXTERN)
+#undef QORV_POTRF_EXTERN

@@ -14,7 +14,8 @@
 #include <qorv/eigen_host.hpp>
 #include <qorv/eigen_host_copy.hpp>
 #include <qorv/generalized.hpp>
-#include <tavrin/qorv/lapack/potrf.hpp>
+#include <qorv/plans/eigen.hpp>
+#include <qorv/potrf.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
@@ -325,28 +326,34 @@ void reduce_buf(const device_blas_plan& blas, sycl::queue& queue, I itype, char 
   reduce_blocked<T, I, R>(blas, queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, info, info_off);
 }
 
-// The factor of B on the reference road: the public potrf of uplo, which plans its own call. The
-// buffer form works from the first element of its buffers: a non-zero offset is taken as a
-// sub-buffer starting there, so that the block the drivers reduce with is the one factored.
+// The factor of B on the reference road: the Cholesky front of uplo on the plan the generalized front
+// built for it, over the views the public potrf makes of its operands, so that its checks, verbose
+// lines and errors are the public routine's. The buffer form works from the first element of its
+// buffers: a non-zero offset is taken as a sub-buffer starting there, so that the block the drivers
+// reduce with is the one factored.
 template <typename T, typename I>
-sycl::event factor(sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad, I scratchpad_size,
-                   const std::vector<sycl::event>& deps) {
-  return lapack::potrf(queue, upper(uplo) ? qorv::uplo::upper : qorv::uplo::lower, n, a, lda, scratchpad,
-                       scratchpad_size, deps);
+sycl::event factor(const potrf_plan<T>& plan, sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad,
+                   I scratchpad_size, const std::vector<sycl::event>& deps) {
+  const qorv::uplo u = upper(uplo) ? qorv::uplo::upper : qorv::uplo::lower;
+  return ucf::on_square(a, n, lda, scratchpad, scratchpad_size, [&](auto av, auto sv) {
+    return ucf::potrf<T>(plan, queue, u, n, av, lda, sv, scratchpad_size, deps);
+  });
 }
 template <typename T, typename I>
-void factor(sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& scratchpad,
-            I scratchpad_off, I scratchpad_size) {
+void factor(const potrf_plan<T>& plan, sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+            sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size) {
   const auto from = [](sycl::buffer<T, 1>& x, I off) {
     return off == 0 ? x
                     : sycl::buffer<T, 1>(x, sycl::id<1>(static_cast<std::size_t>(off)),
                                          sycl::range<1>(x.size() - static_cast<std::size_t>(off)));
   };
   sycl::buffer<T, 1> fa = from(a, a_off), fs = from(scratchpad, scratchpad_off);
-  lapack::potrf(queue, upper(uplo) ? qorv::uplo::upper : qorv::uplo::lower, n, fa, lda, fs, scratchpad_size);
+  const qorv::uplo u = upper(uplo) ? qorv::uplo::upper : qorv::uplo::lower;
+  ucf::on_square(fa, n, lda, fs, scratchpad_size,
+                 [&](auto av, auto sv) { return ucf::potrf<T>(plan, queue, u, n, av, lda, sv, scratchpad_size, {}); });
 }
 
-// The Cholesky factorization of B: 0, or n + i when B is not positive definite (the public potrf
+// The Cholesky factorization of B: 0, or n + i when B is not positive definite (the Cholesky front
 // raises the order i of the failing leading minor), which the drivers report as the host roads do.
 template <typename I, typename Factor>
 I factor_status(I n, Factor factor) {
@@ -362,41 +369,43 @@ I factor_status(I n, Factor factor) {
 // when it is not positive definite), A reduced; whether the reduction left info at 0. e ends as the
 // read-back of info, or as the write of n + i.
 template <typename T, typename I, typename R>
-bool factor_and_reduce(const device_blas_plan& blas, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, T* b,
-                       I ldb, T* work, I lwork, I* info, T* host_ws, const std::vector<sycl::event>& deps,
+bool factor_and_reduce(const generalized_driver_plan<T>& plan, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda,
+                       T* b, I ldb, T* work, I lwork, I* info, T* host_ws, const std::vector<sycl::event>& deps,
                        sycl::event& e) {
   e = usm::set(queue, I(0), info, deps);
-  const I failed = factor_status(n, [&] { e = factor<T, I>(queue, uplo, n, b, ldb, work, lwork, {e}); });
+  const I failed = factor_status(n, [&] { e = factor<T, I>(plan.factor, queue, uplo, n, b, ldb, work, lwork, {e}); });
   if (failed != 0) {
     e = usm::set(queue, failed, info, {e});
     return false;
   }
-  e = reduce_usm<T, I, R>(blas, queue, itype, uplo, n, a, lda, static_cast<const T*>(b), ldb, work, info, host_ws, {e});
+  e = reduce_usm<T, I, R>(plan.blas, queue, itype, uplo, n, a, lda, static_cast<const T*>(b), ldb, work, info, host_ws,
+                          {e});
   return read_back(queue, static_cast<const I*>(info), e) == 0;
 }
 template <typename T, typename I, typename R>
-bool factor_and_reduce(const device_blas_plan& blas, sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a,
-                       I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& work, I work_off,
-                       I lwork, sycl::buffer<I, 1>& info, I info_off) {
+bool factor_and_reduce(const generalized_driver_plan<T>& plan, sycl::queue& queue, I itype, char uplo, I n,
+                       sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+                       sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& info, I info_off) {
   buf::set(queue, I(0), info, info_off);
-  const I failed = factor_status(n, [&] { factor<T, I>(queue, uplo, n, b, b_off, ldb, work, work_off, lwork); });
+  const I failed =
+      factor_status(n, [&] { factor<T, I>(plan.factor, queue, uplo, n, b, b_off, ldb, work, work_off, lwork); });
   if (failed != 0) {
     buf::set(queue, failed, info, info_off);
     return false;
   }
-  reduce_buf<T, I, R>(blas, queue, itype, uplo, n, a, a_off, lda, static_cast<const sycl::buffer<T, 1>&>(b), b_off, ldb,
-                      work, work_off, info, info_off);
+  reduce_buf<T, I, R>(plan.blas, queue, itype, uplo, n, a, a_off, lda, static_cast<const sycl::buffer<T, 1>&>(b), b_off,
+                      ldb, work, work_off, info, info_off);
   return read_back(queue, info, info_off) == 0;
 }
 
 // Divide and conquer, USM reference road.
 template <typename T, typename I, typename R>
-sycl::event dc_reference(const device_blas_plan& blas, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
-                         char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, R* rwork,
+sycl::event dc_reference(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue,
+                         I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, R* rwork,
                          I /*lrwork*/, I* iwork, I /*liwork*/, I* info, T* host_ws,
                          const std::vector<sycl::event>& deps) {
   sycl::event e;
-  if (!factor_and_reduce<T, I, R>(blas, queue, itype, uplo, n, a, lda, b, ldb, work, lwork, info, host_ws, deps, e))
+  if (!factor_and_reduce<T, I, R>(plan, queue, itype, uplo, n, a, lda, b, ldb, work, lwork, info, host_ws, deps, e))
     return e;
   const eigen::standard_sizes s = reduced_dc_sizes<T>(queue, reduced, jobz, uplo, n, lda).sizes;
   if constexpr (is_complex_v<T>)
@@ -406,14 +415,14 @@ sycl::event dc_reference(const device_blas_plan& blas, const eigen_plan<T>& redu
     e = usm::syevd<T, I, R>(reduced, queue, jobz, uplo, n, a, lda, w, work, s.lwork, iwork, s.liwork, info, host_ws, 0,
                             {e});
   if (read_back(queue, static_cast<const I*>(info), e) != 0 || !vectors(jobz)) return e;
-  return transform_back<T, I, R>(blas, queue, itype, uplo, n, n, b, ldb, a, lda, e);
+  return transform_back<T, I, R>(plan.blas, queue, itype, uplo, n, n, b, ldb, a, lda, e);
 }
 
 // Divide and conquer, USM dispatcher.
 template <typename T, typename I, typename R>
-sycl::event dc(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
-               char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, R* rwork, I lrwork, I* iwork, I liwork,
-               I* info, T* host_ws, const std::vector<sycl::event>& deps) {
+sycl::event dc(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+               char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, R* rwork, I lrwork,
+               I* iwork, I liwork, I* info, T* host_ws, const std::vector<sycl::event>& deps) {
   switch (plan.way) {
     case road::host_task:
       return host_task_after(queue, deps, [=] {
@@ -421,8 +430,8 @@ sycl::event dc(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl:
                                          liwork, info);
       });
     case road::reference:
-      return dc_reference<T, I, R>(plan.blas, reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork,
-                                   rwork, lrwork, iwork, liwork, info, host_ws, deps);
+      return dc_reference<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork,
+                                   lrwork, iwork, liwork, info, host_ws, deps);
     case road::host_copy:
       break;
     case road::optimized:
@@ -450,12 +459,12 @@ sycl::event dc(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl:
 
 // Expert, USM reference road.
 template <typename T, typename I, typename R>
-sycl::event expert_reference(const device_blas_plan& blas, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
-                             char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu,
-                             R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info,
-                             T* host_ws, const std::vector<sycl::event>& deps) {
+sycl::event expert_reference(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue,
+                             I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il,
+                             I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail,
+                             I* info, T* host_ws, const std::vector<sycl::event>& deps) {
   sycl::event e;
-  if (!factor_and_reduce<T, I, R>(blas, queue, itype, uplo, n, a, lda, b, ldb, work, lwork, info, host_ws, deps, e))
+  if (!factor_and_reduce<T, I, R>(plan, queue, itype, uplo, n, a, lda, b, ldb, work, lwork, info, host_ws, deps, e))
     return e;
   const I lw =
       reduced_expert_sizes<T>(queue, reduced, {jobz, range, uplo, n, lda, vl, vu, il, iu, abstol, ldz}).sizes.lwork;
@@ -467,14 +476,14 @@ sycl::event expert_reference(const device_blas_plan& blas, const eigen_plan<T>& 
                             lw, iwork, ifail, info, host_ws, 0, {e});
   if (read_back(queue, static_cast<const I*>(info), e) != 0 || !vectors(jobz)) return e;
   const I found = std::clamp<I>(read_back(queue, static_cast<const I*>(m), e), 0, n);
-  return transform_back<T, I, R>(blas, queue, itype, uplo, n, found, b, ldb, z, ldz, e);
+  return transform_back<T, I, R>(plan.blas, queue, itype, uplo, n, found, b, ldb, z, ldz, e);
 }
 
 // Expert, USM dispatcher.
 template <typename T, typename I, typename R>
-sycl::event expert(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
-                   char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w,
-                   T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info, T* host_ws,
+sycl::event expert(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                   char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol,
+                   I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info, T* host_ws,
                    const std::vector<sycl::event>& deps) {
   switch (plan.way) {
     case road::host_task:
@@ -483,9 +492,8 @@ sycl::event expert(const generalized_plan& plan, const eigen_plan<T>& reduced, s
                                                 w, z, ldz, work, lwork, rwork, iwork, ifail, info);
       });
     case road::reference:
-      return expert_reference<T, I, R>(plan.blas, reduced, queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu,
-                                       il, iu, abstol, m, w, z, ldz, work, lwork, rwork, iwork, ifail, info, host_ws,
-                                       deps);
+      return expert_reference<T, I, R>(plan, reduced, queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il,
+                                       iu, abstol, m, w, z, ldz, work, lwork, rwork, iwork, ifail, info, host_ws, deps);
     case road::host_copy:
       break;
     case road::optimized:
@@ -546,16 +554,18 @@ sycl::event hegst(const generalized_plan& plan, sycl::queue& queue, I itype, cha
 }
 namespace ref {
 template <typename T, typename I, typename R>
-sycl::event sygst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
-                  I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
-  return generalized::reduce_blocked<T, I, R>(device_blas_plan(queue, device_blas::lu_style), queue, itype, uplo, n, a,
-                                              lda, b, ldb, scratchpad, info, host_ws, deps);
+sycl::event sygst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b,
+                  I ldb, T* scratchpad, I scratchpad_size, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps) {
+  return generalized::reduce_blocked<T, I, R>(plan.blas, queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info,
+                                              host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event hegst(sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, T* scratchpad,
-                  I scratchpad_size, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
-  return generalized::reduce_blocked<T, I, R>(device_blas_plan(queue, device_blas::lu_style), queue, itype, uplo, n, a,
-                                              lda, b, ldb, scratchpad, info, host_ws, deps);
+sycl::event hegst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda, const T* b,
+                  I ldb, T* scratchpad, I scratchpad_size, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps) {
+  return generalized::reduce_blocked<T, I, R>(plan.blas, queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info,
+                                              host_ws, deps);
 }
 template <int Which, typename T, typename I>
 I sygst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb) {
@@ -568,15 +578,15 @@ I hegst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb) {
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-sycl::event potrf(const generalized_plan& plan, sycl::queue& queue, char uplo, I n, T* a, I lda, T* scratchpad,
-                  I scratchpad_size, const std::vector<sycl::event>& deps) {
+sycl::event potrf(const generalized_driver_plan<T>& plan, sycl::queue& queue, char uplo, I n, T* a, I lda,
+                  T* scratchpad, I scratchpad_size, const std::vector<sycl::event>& deps) {
   // On a CPU device the driver's host task factors b itself.
   switch (plan.way) {
     case road::host_task:
       return {};
     case road::reference:
     case road::host_copy:
-      return generalized::factor<T, I>(queue, uplo, n, a, lda, scratchpad, scratchpad_size, deps);
+      return generalized::factor<T, I>(plan.factor, queue, uplo, n, a, lda, scratchpad, scratchpad_size, deps);
     case road::optimized:
       break;
   }
@@ -586,68 +596,67 @@ sycl::event potrf(const generalized_plan& plan, sycl::queue& queue, char uplo, I
 // Each driver and its reference road (which the dispatcher takes on a non-CPU device for n > 1); the
 // real drivers pass no rwork.
 template <typename T, typename I, typename R>
-sycl::event sygvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
-                  char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, I* iwork, I liwork, I* info,
-                  T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
+sycl::event sygvd(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                  char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, I* iwork, I liwork,
+                  I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
   return generalized::dc<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, nullptr,
                                   I(0), iwork, liwork, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event hegvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
-                  char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, R* rwork, I lrwork, I* iwork,
-                  I liwork, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
+sycl::event hegvd(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                  char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, R* rwork, I lrwork,
+                  I* iwork, I liwork, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
   return generalized::dc<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork, rwork,
                                   lrwork, iwork, liwork, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event sygvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
-                  char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w,
-                  T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
+sycl::event sygvx(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                  char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol,
+                  I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
                   const std::vector<sycl::event>& deps) {
   return generalized::expert<T, I, R>(plan, reduced, queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu,
                                       abstol, m, w, z, ldz, work, lwork, nullptr, iwork, ifail, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event hegvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
-                  char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w,
-                  T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
-                  const std::vector<sycl::event>& deps) {
+sycl::event hegvx(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                  char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol,
+                  I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info, T* host_ws,
+                  I host_ws_size, const std::vector<sycl::event>& deps) {
   return generalized::expert<T, I, R>(plan, reduced, queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu,
                                       abstol, m, w, z, ldz, work, lwork, rwork, iwork, ifail, info, host_ws, deps);
 }
 namespace ref {
 template <typename T, typename I, typename R>
-sycl::event sygvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda,
-                  T* b, I ldb, R* w, T* work, I lwork, I* iwork, I liwork, I* info, T* host_ws, I host_ws_size,
-                  const std::vector<sycl::event>& deps) {
-  return generalized::dc_reference<T, I, R>(device_blas_plan(queue, device_blas::lu_style), reduced, queue, itype, jobz,
-                                            uplo, n, a, lda, b, ldb, w, work, lwork, nullptr, I(0), iwork, liwork, info,
-                                            host_ws, deps);
+sycl::event sygvd(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                  char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, I* iwork, I liwork,
+                  I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
+  return generalized::dc_reference<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork,
+                                            nullptr, I(0), iwork, liwork, info, host_ws, deps);
 }
 template <typename T, typename I, typename R>
-sycl::event hegvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, T* a, I lda,
-                  T* b, I ldb, R* w, T* work, I lwork, R* rwork, I lrwork, I* iwork, I liwork, I* info, T* host_ws,
+sycl::event hegvd(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                  char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, R* rwork, I lrwork,
+                  I* iwork, I liwork, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
+  return generalized::dc_reference<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, work, lwork,
+                                            rwork, lrwork, iwork, liwork, info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event sygvx(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                  char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol,
+                  I* m, R* w, T* z, I ldz, T* work, I lwork, I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
+                  const std::vector<sycl::event>& deps) {
+  return generalized::expert_reference<T, I, R>(plan, reduced, queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl,
+                                                vu, il, iu, abstol, m, w, z, ldz, work, lwork, nullptr, iwork, ifail,
+                                                info, host_ws, deps);
+}
+template <typename T, typename I, typename R>
+sycl::event hegvx(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                  char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol,
+                  I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info, T* host_ws,
                   I host_ws_size, const std::vector<sycl::event>& deps) {
-  return generalized::dc_reference<T, I, R>(device_blas_plan(queue, device_blas::lu_style), reduced, queue, itype, jobz,
-                                            uplo, n, a, lda, b, ldb, w, work, lwork, rwork, lrwork, iwork, liwork, info,
-                                            host_ws, deps);
-}
-template <typename T, typename I, typename R>
-sycl::event sygvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
-                  T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork,
-                  I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size, const std::vector<sycl::event>& deps) {
-  return generalized::expert_reference<T, I, R>(device_blas_plan(queue, device_blas::lu_style), reduced, queue, itype,
-                                                jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w, z,
-                                                ldz, work, lwork, nullptr, iwork, ifail, info, host_ws, deps);
-}
-template <typename T, typename I, typename R>
-sycl::event hegvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
-                  T* a, I lda, T* b, I ldb, R vl, R vu, I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork,
-                  R* rwork, I* iwork, I* ifail, I* info, T* host_ws, I host_ws_size,
-                  const std::vector<sycl::event>& deps) {
-  return generalized::expert_reference<T, I, R>(device_blas_plan(queue, device_blas::lu_style), reduced, queue, itype,
-                                                jobz, range, uplo, n, a, lda, b, ldb, vl, vu, il, iu, abstol, m, w, z,
-                                                ldz, work, lwork, rwork, iwork, ifail, info, host_ws, deps);
+  return generalized::expert_reference<T, I, R>(plan, reduced, queue, itype, jobz, range, uplo, n, a, lda, b, ldb, vl,
+                                                vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork, iwork, ifail,
+                                                info, host_ws, deps);
 }
 }  // namespace ref
 
@@ -681,14 +690,15 @@ void dispatch_reduction(const generalized_plan& plan, const char* routine, sycl:
 namespace buf {
 
 template <typename T, typename I, typename R>
-void potrf(const generalized_plan& plan, sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size) {
+void potrf(const generalized_driver_plan<T>& plan, sycl::queue& queue, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+           I lda, sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size) {
   switch (plan.way) {
     case road::host_task:
       return;
     case road::reference:
     case road::host_copy:
-      return generalized::factor<T, I>(queue, uplo, n, a, a_off, lda, scratchpad, scratchpad_off, scratchpad_size);
+      return generalized::factor<T, I>(plan.factor, queue, uplo, n, a, a_off, lda, scratchpad, scratchpad_off,
+                                       scratchpad_size);
     case road::optimized:
       break;
   }
@@ -709,22 +719,22 @@ void hegst_ro(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a
 }
 namespace ref {
 template <typename T, typename I, typename R>
-void sygst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::reduce_blocked<T, I, R>(device_blas_plan(queue, device_blas::lu_style), queue, itype, uplo, n, a, a_off,
-                                       lda, b, b_off, ldb, scratchpad, s_off, info, info_off);
+void sygst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+           I lda, const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off,
+           I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::reduce_blocked<T, I, R>(plan.blas, queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad,
+                                       s_off, info, info_off);
 }
 template <int Which, typename T, typename I>
 I sygst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb) {
   return generalized::reduction_query<Which, T, I>(false, n, lda, ldb);
 }
 template <typename T, typename I, typename R>
-void hegst(sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
-           const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off, I scratchpad_size,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::reduce_blocked<T, I, R>(device_blas_plan(queue, device_blas::lu_style), queue, itype, uplo, n, a, a_off,
-                                       lda, b, b_off, ldb, scratchpad, s_off, info, info_off);
+void hegst(const generalized_plan& plan, sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
+           I lda, const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off,
+           I scratchpad_size, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::reduce_blocked<T, I, R>(plan.blas, queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad,
+                                       s_off, info, info_off);
 }
 template <int Which, typename T, typename I>
 I hegst_query(sycl::queue& queue, I itype, char uplo, I n, I lda, I ldb) {
@@ -774,12 +784,12 @@ void submit_dc_host_task(sycl::queue& queue, I itype, char jobz, char uplo, I n,
 }
 
 template <typename T, typename I, typename R>
-void dc_reference(const device_blas_plan& blas, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
-                  char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
-                  sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
+void dc_reference(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+                  char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off,
+                  I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
                   sycl::buffer<R, 1>* rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off,
                   sycl::buffer<I, 1>& info, I info_off) {
-  if (!factor_and_reduce<T, I, R>(blas, queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, work, work_off, lwork,
+  if (!factor_and_reduce<T, I, R>(plan, queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, work, work_off, lwork,
                                   info, info_off))
     return;
   const eigen::standard_sizes s = reduced_dc_sizes<T>(jobz, uplo, n, lda).sizes;
@@ -790,7 +800,7 @@ void dc_reference(const device_blas_plan& blas, const eigen_plan<T>& reduced, sy
     buf::syevd<T, I, R>(reduced, queue, jobz, uplo, n, a, a_off, lda, w, w_off, work, work_off, s.lwork, iwork,
                         iwork_off, s.liwork, info, info_off, nullptr, 0);
   if (read_back(queue, info, info_off) != 0 || !vectors(jobz)) return;
-  transform_back<T, I, R>(blas, queue, itype, uplo, n, n, b, b_off, ldb, a, a_off, lda);
+  transform_back<T, I, R>(plan.blas, queue, itype, uplo, n, n, b, b_off, ldb, a, a_off, lda);
 }
 
 template <typename T, typename I, typename R>
@@ -819,14 +829,14 @@ void submit_expert_host_task(sycl::queue& queue, I itype, char jobz, char range,
 }
 
 template <typename T, typename I, typename R>
-void expert_reference(const device_blas_plan& blas, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
+void expert_reference(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype,
                       char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
                       sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m,
                       I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off, I ldz,
                       sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>* rwork, I rwork_off,
                       sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
                       sycl::buffer<I, 1>& info, I info_off) {
-  if (!factor_and_reduce<T, I, R>(blas, queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, work, work_off, lwork,
+  if (!factor_and_reduce<T, I, R>(plan, queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, work, work_off, lwork,
                                   info, info_off))
     return;
   const I lw = reduced_expert_sizes<T>({jobz, range, uplo, n, lda, vl, vu, il, iu, abstol, ldz}).sizes.lwork;
@@ -840,17 +850,17 @@ void expert_reference(const device_blas_plan& blas, const eigen_plan<T>& reduced
                         0);
   if (read_back(queue, info, info_off) != 0 || !vectors(jobz)) return;
   const I found = std::clamp<I>(read_back(queue, m, m_off), 0, n);
-  transform_back<T, I, R>(blas, queue, itype, uplo, n, found, b, b_off, ldb, z, z_off, ldz);
+  transform_back<T, I, R>(plan.blas, queue, itype, uplo, n, found, b, b_off, ldb, z, z_off, ldz);
 }
 
 // The drivers' roads on buffers: the host task of the whole problem on a CPU device and for n <= 1
 // elsewhere, the reference road above.
 template <typename T, typename I, typename R>
-void dispatch_dc(const generalized_plan& plan, const eigen_plan<T>& reduced, const char* routine, sycl::queue& queue,
-                 I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b,
-                 I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork,
-                 sycl::buffer<R, 1>* rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
-                 sycl::buffer<I, 1>& info, I info_off) {
+void dispatch_dc(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, const char* routine,
+                 sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda,
+                 sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work,
+                 I work_off, I lwork, sycl::buffer<R, 1>* rwork, I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork,
+                 I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off) {
   switch (plan.way) {
     case road::host_task:
     case road::host_copy:
@@ -858,8 +868,8 @@ void dispatch_dc(const generalized_plan& plan, const eigen_plan<T>& reduced, con
                                           work_off, lwork, rwork, rwork_off, lrwork, iwork, iwork_off, liwork, info,
                                           info_off);
     case road::reference:
-      return dc_reference<T, I, R>(plan.blas, reduced, queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w,
-                                   w_off, work, work_off, lwork, rwork, rwork_off, iwork, iwork_off, info, info_off);
+      return dc_reference<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off,
+                                   work, work_off, lwork, rwork, rwork_off, iwork, iwork_off, info, info_off);
     case road::optimized:
       break;
   }
@@ -867,7 +877,7 @@ void dispatch_dc(const generalized_plan& plan, const eigen_plan<T>& reduced, con
 }
 
 template <typename T, typename I, typename R>
-void dispatch_expert(const generalized_plan& plan, const eigen_plan<T>& reduced, const char* routine,
+void dispatch_expert(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, const char* routine,
                      sycl::queue& queue, I itype, char jobz, char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off,
                      I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu, R abstol,
                      sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off,
@@ -881,9 +891,9 @@ void dispatch_expert(const generalized_plan& plan, const eigen_plan<T>& reduced,
                                               il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
                                               rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
     case road::reference:
-      return expert_reference<T, I, R>(plan.blas, reduced, queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off,
-                                       ldb, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off,
-                                       lwork, rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
+      return expert_reference<T, I, R>(plan, reduced, queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off, ldb,
+                                       vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off, lwork,
+                                       rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
     case road::optimized:
       break;
   }
@@ -938,50 +948,47 @@ void hegvx_ro(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n
 }
 namespace ref {
 template <typename T, typename I, typename R>
-void sygvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a,
-           I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off,
-           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork,
-           sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::dc_reference<T, I, R>(device_blas_plan(queue, device_blas::lu_style), reduced, queue, itype, jobz, uplo,
-                                     n, a, a_off, lda, b, b_off, ldb, w, w_off, work, work_off, lwork, nullptr, I(0),
-                                     iwork, iwork_off, info, info_off);
+void sygvd(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork,
+           I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::dc_reference<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off,
+                                     work, work_off, lwork, nullptr, I(0), iwork, iwork_off, info, info_off);
 }
 template <typename T, typename I, typename R>
-void hegvd(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char uplo, I n, sycl::buffer<T, 1>& a,
-           I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<R, 1>& w, I w_off,
-           sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off, I lrwork,
-           sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws,
-           I host_ws_size) {
-  generalized::dc_reference<T, I, R>(device_blas_plan(queue, device_blas::lu_style), reduced, queue, itype, jobz, uplo,
-                                     n, a, a_off, lda, b, b_off, ldb, w, w_off, work, work_off, lwork, &rwork,
-                                     rwork_off, iwork, iwork_off, info, info_off);
+void hegvd(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
+           I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info,
+           I info_off, T* host_ws, I host_ws_size) {
+  generalized::dc_reference<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, a_off, lda, b, b_off, ldb, w, w_off,
+                                     work, work_off, lwork, &rwork, rwork_off, iwork, iwork_off, info, info_off);
 }
 template <typename T, typename I, typename R>
-void sygvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
-           sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu,
-           R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off,
-           I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork, I iwork_off,
-           sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
-  generalized::expert_reference<T, I, R>(device_blas_plan(queue, device_blas::lu_style), reduced, queue, itype, jobz,
-                                         range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu, il, iu, abstol, m, m_off,
-                                         w, w_off, z, z_off, ldz, work, work_off, lwork, nullptr, I(0), iwork,
-                                         iwork_off, ifail, ifail_off, info, info_off);
-}
-template <typename T, typename I, typename R>
-void hegvx(const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz, char range, char uplo, I n,
-           sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb, R vl, R vu, I il, I iu,
-           R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& z, I z_off,
-           I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork, I rwork_off,
+void sygvx(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+           sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
            sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off, sycl::buffer<I, 1>& info,
            I info_off, T* host_ws, I host_ws_size) {
-  generalized::expert_reference<T, I, R>(device_blas_plan(queue, device_blas::lu_style), reduced, queue, itype, jobz,
-                                         range, uplo, n, a, a_off, lda, b, b_off, ldb, vl, vu, il, iu, abstol, m, m_off,
-                                         w, w_off, z, z_off, ldz, work, work_off, lwork, &rwork, rwork_off, iwork,
-                                         iwork_off, ifail, ifail_off, info, info_off);
+  generalized::expert_reference<T, I, R>(plan, reduced, queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off,
+                                         ldb, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off,
+                                         lwork, nullptr, I(0), iwork, iwork_off, ifail, ifail_off, info, info_off);
+}
+template <typename T, typename I, typename R>
+void hegvx(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+           char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
+           R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
+           sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
+           sycl::buffer<R, 1>& rwork, I rwork_off, sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail,
+           I ifail_off, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
+  generalized::expert_reference<T, I, R>(plan, reduced, queue, itype, jobz, range, uplo, n, a, a_off, lda, b, b_off,
+                                         ldb, vl, vu, il, iu, abstol, m, m_off, w, w_off, z, z_off, ldz, work, work_off,
+                                         lwork, &rwork, rwork_off, iwork, iwork_off, ifail, ifail_off, info, info_off);
 }
 }  // namespace ref
 template <typename T, typename I, typename R>
-void sygvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+void sygvd(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
            char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
            sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<I, 1>& iwork,
            I iwork_off, I liwork, sycl::buffer<I, 1>& info, I info_off, T* host_ws, I host_ws_size) {
@@ -990,7 +997,7 @@ void sygvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::que
                                     info, info_off);
 }
 template <typename T, typename I, typename R>
-void hegvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+void hegvd(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
            char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
            sycl::buffer<R, 1>& w, I w_off, sycl::buffer<T, 1>& work, I work_off, I lwork, sycl::buffer<R, 1>& rwork,
            I rwork_off, I lrwork, sycl::buffer<I, 1>& iwork, I iwork_off, I liwork, sycl::buffer<I, 1>& info,
@@ -1000,7 +1007,7 @@ void hegvd(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::que
                                     liwork, info, info_off);
 }
 template <typename T, typename I, typename R>
-void sygvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+void sygvx(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
            char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
            R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
            sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,
@@ -1012,7 +1019,7 @@ void sygvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::que
                                         info_off);
 }
 template <typename T, typename I, typename R>
-void hegvx(const generalized_plan& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
+void hegvx(const generalized_driver_plan<T>& plan, const eigen_plan<T>& reduced, sycl::queue& queue, I itype, char jobz,
            char range, char uplo, I n, sycl::buffer<T, 1>& a, I a_off, I lda, sycl::buffer<T, 1>& b, I b_off, I ldb,
            R vl, R vu, I il, I iu, R abstol, sycl::buffer<I, 1>& m, I m_off, sycl::buffer<R, 1>& w, I w_off,
            sycl::buffer<T, 1>& z, I z_off, I ldz, sycl::buffer<T, 1>& work, I work_off, I lwork,

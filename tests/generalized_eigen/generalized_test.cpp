@@ -577,7 +577,7 @@ TYPED_TEST(Generalized, CholeskyForwarderHonoursBufferOffsets) {
   std::vector<T> pad(3 + 1);
   {
     sycl::buffer<T, 1> ba(host.data(), host.size()), bs(pad.data(), pad.size());
-    in::buf::potrf<T, long, R>(in::generalized_plan(q, n), q, 'U', n, ba, off, n, bs, 3, 1);
+    in::buf::potrf<T, long, R>(in::generalized_driver_plan<T>(q, n), q, 'U', n, ba, off, n, bs, 3, 1);
   }
   for (long i = 0; i < off; ++i) ASSERT_TRUE(qorv_test::same_bits(host[i], T(9)));
   for (long j = 0; j < n; ++j)

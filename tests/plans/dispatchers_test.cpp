@@ -88,7 +88,7 @@ outcome run(sycl::queue& queue, sycl::queue& planned) {
   }
   {
     shared_array<double> a(queue, spd(n, lda, 2.0)), b(queue, spd(n, lda, 5.0));
-    li::usm::sygvd<double, I, double>(li::generalized_plan(planned, n),
+    li::usm::sygvd<double, I, double>(li::generalized_driver_plan<double>(planned, n),
                                       li::eigen_plan<double>::standard(planned, true, 'V', n), queue, 1, 'V', 'U', n,
                                       a.p, lda, b.p, lda, w.p, work.p, lwork, iwork.p, 64, info.p, nullptr, 0, none)
         .wait_and_throw();
@@ -124,7 +124,8 @@ outcome run(sycl::queue& queue, sycl::queue& planned) {
   {
     // On a CPU plan the forwarder leaves b to the driver's host task: b keeps its values.
     shared_array<double> b(queue, spd(n, lda, 5.0));
-    li::usm::potrf<double, I, double>(li::generalized_plan(planned, n), queue, 'U', n, b.p, lda, work.p, lwork, none)
+    li::usm::potrf<double, I, double>(li::generalized_driver_plan<double>(planned, n), queue, 'U', n, b.p, lda, work.p,
+                                      lwork, none)
         .wait_and_throw();
     out.potrf_b = b.values(lda * n);
   }

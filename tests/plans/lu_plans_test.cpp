@@ -1,10 +1,12 @@
-// The LU family's dispatchers (the batched LU's too), the generalized reduction and the device-BLAS
-// adapter and its char-option wrappers take the plans their front hands them, and the plans of the
-// steps those plans carry: a plan made on the CPU device (the host routine on the caller's
-// memory; BLAS calls skipped) handed to a call on the emulated GPU runs there without a kernel, and the
-// host routines give the CPU device's answer. A layer that planned again from its queue would take the
-// GPU's device road and submit kernels. The row interchanges take the architecture their plan was made
-// for: a code-6 plan runs the explicit-SIMD kernel on a device that answers code 3.
+// The LU family's dispatchers (the batched LU's too), the generalized reduction, the device-BLAS
+// adapter and its char-option wrappers take the plans their front hands them, and the steps of a
+// routine the plans its plan carries for them (the generalized drivers' Cholesky factor of B, gesv's
+// and geinv_batch's factorization and solve or inverse, the least squares' solve with R): a plan made
+// on the CPU device (the host routine on the caller's memory; BLAS calls skipped) handed to a call on
+// the emulated GPU runs there without a kernel, and the host routines give the CPU device's answer. A
+// layer that planned again from its queue would take the GPU's device road and submit kernels. The row interchanges
+// take the architecture their plan was made for: a code-6 plan runs the explicit-SIMD kernel on a device that answers
+// code 3.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -25,6 +27,10 @@
 #include <qorv/plans/eigen.hpp>
 #include <qorv/trtrs.hpp>
 
+#include "../../internal/generalized/bodies.hpp"
+#include "../../ucf/geinv_batch/geinv_batch.hpp"
+#include "../../ucf/gels/gels.hpp"
+#include "../../ucf/gesv/gesv.hpp"
 #include "../common/callable.hpp"
 #include "../common/test_values.hpp"
 
@@ -154,6 +160,59 @@ std::vector<double> sygst_case(sycl::queue& queue, sycl::queue& planned) {
   return out;
 }
 
+// The generalized drivers' factor of B (the upper triangle of the dominant matrix) on the plan of the
+// factor their plan carries.
+std::vector<double> potrf_case(sycl::queue& queue, sycl::queue& planned) {
+  shared<double> b(queue, dominant()), work(queue, std::vector<double>(1));
+  const li::generalized_driver_plan<double> plan(planned, n);
+  li::generalized::factor<double, I>(plan.factor, queue, 'U', n, b.p, n, work.p, I(1), {}).wait_and_throw();
+  return b.values(n * n);
+}
+
+// gesv's device road: the factorization and the solve for a column of ones, on the plans gesv's plan
+// carries for them.
+std::vector<double> gesv_case(sycl::queue& queue, sycl::queue& planned) {
+  const li::gesv_plan<double> plan(planned, n, 1, n, li::memory::usm);
+  shared<double> a(queue, dominant()), b(queue, std::vector<double>(n, 1.0)),
+      scratch(queue, std::vector<double>(static_cast<std::size_t>(plan.lu.scratchpad_size())));
+  shared<I> ipiv(queue, std::vector<I>(n));
+  tavrin::qorv::lapack::ucf::gesv_device<double>(plan, queue, n, 1, li::operand(a.p), n, li::operand(ipiv.p),
+                                                 li::operand(b.p), n, li::operand(scratch.p), plan.lu.scratchpad_size(),
+                                                 {})
+      .wait_and_throw();
+  std::vector<double> out = a.values(n * n);
+  const std::vector<double> x = b.values(n);
+  out.insert(out.end(), x.begin(), x.end());
+  for (I i = 0; i < n; ++i) out.push_back(double(ipiv.p[i]));
+  return out;
+}
+
+// geinv_batch's factorization and inversion of one matrix, on the plans its plan carries for them.
+std::vector<double> geinv_case(sycl::queue& queue, sycl::queue& planned) {
+  const I order[] = {n}, lda[] = {n}, sizes[] = {1};
+  const I size = tavrin::qorv::lapack::geinv_batch_scratchpad_size<double>(queue, order, lda, 1, sizes);
+  shared<double> a(queue, dominant()), scratch(queue, std::vector<double>(static_cast<std::size_t>(size)));
+  shared<double*> ptrs(queue, {a.p});
+  const li::geinv_batch_plan plan(planned);
+  tavrin::qorv::lapack::ucf::geinv_batch_group_dispatch<double>(plan, queue, {order, 0, 8}, {ptrs.p, 0, 8}, {lda, 0, 8},
+                                                                1, {sizes, 0, 8}, li::operand(scratch.p), {})
+      .wait_and_throw();
+  return a.values(n * n);
+}
+
+// The least squares' solve with R (the upper triangle of the dominant matrix) for a column of ones, on
+// the plan of its order that the solver's plan gives; the info it returns last.
+std::vector<double> gels_case(sycl::queue& queue, sycl::queue& planned) {
+  shared<double> a(queue, dominant()), b(queue, std::vector<double>(n, 1.0)), work(queue, std::vector<double>(1));
+  const li::gels_plan plan(planned);
+  const I info = tavrin::qorv::lapack::ucf::gels_trtrs<double>(plan, queue, tavrin::qorv::transpose::nontrans, n, 1,
+                                                               li::operand(a.p), n, li::operand(b.p), n,
+                                                               li::operand(work.p), I(1), {});
+  std::vector<double> out = b.values(n);
+  out.push_back(double(info));
+  return out;
+}
+
 // The char-option wrapper on the BLAS plan an eigen-solver's plan carries.
 std::vector<double> wrapper_case(sycl::queue& queue, sycl::queue& planned) {
   shared<double> a(queue, dominant()), c(queue, std::vector<double>(n * n, 3.0));
@@ -180,7 +239,8 @@ TEST(LuPlansHandedDown, CallsTakeTheRoadOfTheirFrontsPlan) {
   const dispatcher_case cases[] = {
       {"getrf", getrf_case}, {"getrs", getrs_case},     {"trtrs", trtrs_case},
       {"getri", getri_case}, {"gemm", gemm_case},       {"getrf_batch", getrf_batch_case},
-      {"sygst", sygst_case}, {"wrapper", wrapper_case},
+      {"sygst", sygst_case}, {"wrapper", wrapper_case}, {"potrf", potrf_case},
+      {"gesv", gesv_case},   {"geinv", geinv_case},     {"gels", gels_case},
   };
   for (const dispatcher_case& c : cases) {
     SCOPED_TRACE(c.name);

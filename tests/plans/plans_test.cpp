@@ -90,8 +90,8 @@ TEST(Plans, RoadsByDeviceKindCodeAndOrder) {
                           : model == li::memory::usm     ? road::host_copy
                                                          : road::host_task;
         same(li::solve_plan(q, order, model).way, want);
-        same(gels.triangular(order, model).way, want);
-        EXPECT_EQ(gels.triangular(order, model).blas.host_task, c.blas_skipping == road::host_task);
+        same(gels.triangular_solve(order, model).way, want);
+        EXPECT_EQ(gels.triangular_solve(order, model).blas.host_task, c.blas_skipping == road::host_task);
       }
     }
   }

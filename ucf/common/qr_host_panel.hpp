@@ -24,78 +24,11 @@
 namespace tavrin::qorv::lapack::sptr::host {
 namespace blas {
 
+// The host BLAS and the transposing copy of each element type: the adapter's host table (host_blas.hpp),
+// whose routines are the host core's C functions called through host::guarded.
 using internal::adapter::host_blas;
 using internal::host::host_element;
 using internal::host::host_ptr;
-
-// The host BLAS and the transposing copy (through the one adapter, host_blas.hpp) as overload sets over the host
-// library's element types.
-inline void trmm(const char* side, const char* uplo, const char* transa, const char* diag, const QORV_INT* m,
-                 const QORV_INT* n, const float* alpha, const float* a, const QORV_INT* lda, float* b,
-                 const QORV_INT* ldb, size_t side_len, size_t uplo_len, size_t transa_len, size_t diag_len) {
-  host_blas<float>::trmm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, side_len, uplo_len, transa_len,
-                         diag_len);
-}
-inline void trmm(const char* side, const char* uplo, const char* transa, const char* diag, const QORV_INT* m,
-                 const QORV_INT* n, const double* alpha, const double* a, const QORV_INT* lda, double* b,
-                 const QORV_INT* ldb, size_t side_len, size_t uplo_len, size_t transa_len, size_t diag_len) {
-  host_blas<double>::trmm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, side_len, uplo_len, transa_len,
-                          diag_len);
-}
-inline void trmm(const char* side, const char* uplo, const char* transa, const char* diag, const QORV_INT* m,
-                 const QORV_INT* n, const QORV_Complex8* alpha, const QORV_Complex8* a, const QORV_INT* lda,
-                 QORV_Complex8* b, const QORV_INT* ldb, size_t side_len, size_t uplo_len, size_t transa_len,
-                 size_t diag_len) {
-  host_blas<std::complex<float>>::trmm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, side_len, uplo_len,
-                                       transa_len, diag_len);
-}
-inline void trmm(const char* side, const char* uplo, const char* transa, const char* diag, const QORV_INT* m,
-                 const QORV_INT* n, const QORV_Complex16* alpha, const QORV_Complex16* a, const QORV_INT* lda,
-                 QORV_Complex16* b, const QORV_INT* ldb, size_t side_len, size_t uplo_len, size_t transa_len,
-                 size_t diag_len) {
-  host_blas<std::complex<double>>::trmm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, side_len, uplo_len,
-                                        transa_len, diag_len);
-}
-inline void gemm(const char* transa, const char* transb, const QORV_INT* m, const QORV_INT* n, const QORV_INT* k,
-                 const float* alpha, const float* a, const QORV_INT* lda, const float* b, const QORV_INT* ldb,
-                 const float* beta, float* c, const QORV_INT* ldc, size_t transa_len, size_t transb_len) {
-  host_blas<float>::gemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, transa_len, transb_len);
-}
-inline void gemm(const char* transa, const char* transb, const QORV_INT* m, const QORV_INT* n, const QORV_INT* k,
-                 const double* alpha, const double* a, const QORV_INT* lda, const double* b, const QORV_INT* ldb,
-                 const double* beta, double* c, const QORV_INT* ldc, size_t transa_len, size_t transb_len) {
-  host_blas<double>::gemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, transa_len, transb_len);
-}
-inline void gemm(const char* transa, const char* transb, const QORV_INT* m, const QORV_INT* n, const QORV_INT* k,
-                 const QORV_Complex8* alpha, const QORV_Complex8* a, const QORV_INT* lda, const QORV_Complex8* b,
-                 const QORV_INT* ldb, const QORV_Complex8* beta, QORV_Complex8* c, const QORV_INT* ldc,
-                 size_t transa_len, size_t transb_len) {
-  host_blas<std::complex<float>>::gemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, transa_len,
-                                       transb_len);
-}
-inline void gemm(const char* transa, const char* transb, const QORV_INT* m, const QORV_INT* n, const QORV_INT* k,
-                 const QORV_Complex16* alpha, const QORV_Complex16* a, const QORV_INT* lda, const QORV_Complex16* b,
-                 const QORV_INT* ldb, const QORV_Complex16* beta, QORV_Complex16* c, const QORV_INT* ldc,
-                 size_t transa_len, size_t transb_len) {
-  host_blas<std::complex<double>>::gemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, transa_len,
-                                        transb_len);
-}
-inline void omatcopy(char ordering, char trans, std::size_t rows, std::size_t cols, float alpha, const float* a,
-                     std::size_t lda, float* b, std::size_t ldb) {
-  host_blas<float>::omatcopy(ordering, trans, rows, cols, alpha, a, lda, b, ldb, 1, 1);
-}
-inline void omatcopy(char ordering, char trans, std::size_t rows, std::size_t cols, double alpha, const double* a,
-                     std::size_t lda, double* b, std::size_t ldb) {
-  host_blas<double>::omatcopy(ordering, trans, rows, cols, alpha, a, lda, b, ldb, 1, 1);
-}
-inline void omatcopy(char ordering, char trans, std::size_t rows, std::size_t cols, QORV_Complex8 alpha,
-                     const QORV_Complex8* a, std::size_t lda, QORV_Complex8* b, std::size_t ldb) {
-  host_blas<std::complex<float>>::omatcopy(ordering, trans, rows, cols, alpha, a, lda, b, ldb, 1, 1);
-}
-inline void omatcopy(char ordering, char trans, std::size_t rows, std::size_t cols, QORV_Complex16 alpha,
-                     const QORV_Complex16* a, std::size_t lda, QORV_Complex16* b, std::size_t ldb) {
-  host_blas<std::complex<double>>::omatcopy(ordering, trans, rows, cols, alpha, a, lda, b, ldb, 1, 1);
-}
 
 // A scalar of T as the host library takes it (same layout).
 template <typename T>
@@ -135,21 +68,22 @@ void larft_forward_columns(std::int64_t m, std::int64_t k, const T* v, std::int6
   T* const t12 = t + k1 * ldt;
   const T* const v2 = v + k1 * ldv;
   // T12 := V1^H V2 = V1(k1:k, :)^H L2 + V1(k:m, :)^H V2(k:m, :), L2 the unit lower triangle of V2's top.
-  blas::omatcopy('C', 'C', static_cast<std::size_t>(k2), static_cast<std::size_t>(k1), blas::scalar(one),
-                 blas::host_ptr(v + k1), static_cast<std::size_t>(ldv), blas::host_ptr(t12),
-                 static_cast<std::size_t>(ldt));
-  blas::trmm("R", "L", "N", "U", &k1, &k2, blas::host_ptr(&one), blas::host_ptr(v2 + k1), &ldv, blas::host_ptr(t12),
-             &ldt, 1, 1, 1, 1);
+  using table = blas::host_blas<T>;
+  table::omatcopy('C', 'C', static_cast<std::size_t>(k2), static_cast<std::size_t>(k1), blas::scalar(one),
+                  blas::host_ptr(v + k1), static_cast<std::size_t>(ldv), blas::host_ptr(t12),
+                  static_cast<std::size_t>(ldt), 1, 1);
+  table::trmm("R", "L", "N", "U", &k1, &k2, blas::host_ptr(&one), blas::host_ptr(v2 + k1), &ldv, blas::host_ptr(t12),
+              &ldt, 1, 1, 1, 1);
   if (m > k) {
     const std::int64_t rest = m - k;
-    blas::gemm("C", "N", &k1, &k2, &rest, blas::host_ptr(&one), blas::host_ptr(v + k), &ldv,
-               blas::host_ptr(v2 + k), &ldv, blas::host_ptr(&one), blas::host_ptr(t12), &ldt, 1, 1);
+    table::gemm("C", "N", &k1, &k2, &rest, blas::host_ptr(&one), blas::host_ptr(v + k), &ldv, blas::host_ptr(v2 + k),
+                &ldv, blas::host_ptr(&one), blas::host_ptr(t12), &ldt, 1, 1);
   }
   // T12 := -T1 T12 T2.
-  blas::trmm("L", "U", "N", "N", &k1, &k2, blas::host_ptr(&minus_one), blas::host_ptr(t), &ldt, blas::host_ptr(t12),
-             &ldt, 1, 1, 1, 1);
-  blas::trmm("R", "U", "N", "N", &k1, &k2, blas::host_ptr(&one), blas::host_ptr(t + (k1 + k1 * ldt)), &ldt,
-             blas::host_ptr(t12), &ldt, 1, 1, 1, 1);
+  table::trmm("L", "U", "N", "N", &k1, &k2, blas::host_ptr(&minus_one), blas::host_ptr(t), &ldt, blas::host_ptr(t12),
+              &ldt, 1, 1, 1, 1);
+  table::trmm("R", "U", "N", "N", &k1, &k2, blas::host_ptr(&one), blas::host_ptr(t + (k1 + k1 * ldt)), &ldt,
+              blas::host_ptr(t12), &ldt, 1, 1, 1, 1);
 }
 
 template <typename T>
@@ -166,8 +100,8 @@ void geqrf_wy2(std::int64_t m, std::int64_t n, host_span<T, 2> a, std::int64_t l
   const host_span<const T, 2> panel{a.ptr, a.offset, m, k, lda};
   lacpy<T>("A", m, k, panel, lda, y, ldy);
   internal::host::laset("U", &m, &k, blas::host_ptr(&zero), blas::host_ptr(&one), blas::host_ptr(y.addr()), &ldy, 1);
-  blas::trmm("R", "U", "C", "N", &m, &k, blas::host_ptr(&one), blas::host_ptr(t.addr()), &ldt,
-             blas::host_ptr(y.addr()), &ldy, 1, 1, 1, 1);
+  blas::host_blas<T>::trmm("R", "U", "C", "N", &m, &k, blas::host_ptr(&one), blas::host_ptr(t.addr()), &ldt,
+                           blas::host_ptr(y.addr()), &ldy, 1, 1, 1, 1);
   lacpy<T>("A", m, k, panel, lda, t, ldt);
 }
 
@@ -184,22 +118,23 @@ void larfb_wy(qorv::side side, qorv::transpose trans, qorv::direct direct, qorv:
   const T* v1 = v.addr();
   T* c1 = c.addr();
   T* w = work.addr();
+  using table = blas::host_blas<T>;
   // W := C1^H, then W := W V1 (V1 unit lower triangular), then W += C2^H V2: W = C^H V.
   if (n > 0 && k > 0) {
-    blas::omatcopy('C', 'C', static_cast<std::size_t>(k), static_cast<std::size_t>(n), blas::scalar(one),
-                   blas::host_ptr(c1), static_cast<std::size_t>(ldc), blas::host_ptr(w),
-                   static_cast<std::size_t>(ldwork));
+    table::omatcopy('C', 'C', static_cast<std::size_t>(k), static_cast<std::size_t>(n), blas::scalar(one),
+                    blas::host_ptr(c1), static_cast<std::size_t>(ldc), blas::host_ptr(w),
+                    static_cast<std::size_t>(ldwork), 1, 1);
   }
-  blas::trmm("R", "L", "N", "U", &n, &k, blas::host_ptr(&one), blas::host_ptr(v1), &ldv, blas::host_ptr(w), &ldwork,
-             1, 1, 1, 1);
+  table::trmm("R", "L", "N", "U", &n, &k, blas::host_ptr(&one), blas::host_ptr(v1), &ldv, blas::host_ptr(w), &ldwork, 1,
+              1, 1, 1);
   if (m > k) {
     std::int64_t rest = m - k;
-    blas::gemm("C", "N", &n, &k, &rest, blas::host_ptr(&one), blas::host_ptr(c1 + k), &ldc,
-               blas::host_ptr(v1 + k), &ldv, blas::host_ptr(&one), blas::host_ptr(w), &ldwork, 1, 1);
+    table::gemm("C", "N", &n, &k, &rest, blas::host_ptr(&one), blas::host_ptr(c1 + k), &ldc, blas::host_ptr(v1 + k),
+                &ldv, blas::host_ptr(&one), blas::host_ptr(w), &ldwork, 1, 1);
   }
   // C := C - Y W^H.
-  blas::gemm("N", "C", &m, &n, &k, blas::host_ptr(&minus_one), blas::host_ptr(y.addr()), &ldy, blas::host_ptr(w),
-             &ldwork, blas::host_ptr(&one), blas::host_ptr(c1), &ldc, 1, 1);
+  table::gemm("N", "C", &m, &n, &k, blas::host_ptr(&minus_one), blas::host_ptr(y.addr()), &ldy, blas::host_ptr(w),
+              &ldwork, blas::host_ptr(&one), blas::host_ptr(c1), &ldc, 1, 1);
 }
 
 }  // namespace tavrin::qorv::lapack::sptr::host

@@ -1,6 +1,7 @@
-// Grouped batched inverse (USM): the front (checks, verbose line), the scratchpad layout and the
-// dispatch onto the public grouped getrf_batch and getri_batch, and the public overload's body. The
-// per-type sources (instances/) write out the public overload and instantiate the query.
+// Grouped batched inverse (USM): the front (checks, the plan, verbose line), the scratchpad layout and
+// the dispatch onto the grouped getrf_batch and getri_batch fronts on the plans the call's plan carries,
+// and the public overload's body. The per-type sources (instances/) write out the public overload and
+// instantiate the query.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/frame.hpp>
+#include <qorv/plans/geinv_batch.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
 #include <qorv/verbose.hpp>
@@ -19,6 +21,8 @@
 #include <tavrin/qorv/lapack/getrf.hpp>
 #include <tavrin/qorv/lapack/getri.hpp>
 
+#include "../../api/lu/getri_batch_group.hpp"
+#include "../../api/lu/lu_batch_front.hpp"
 #include "../common/batch_loop.hpp"
 
 namespace tavrin::qorv::lapack::ucf {
@@ -115,12 +119,14 @@ std::int64_t geinv_batch_scratchpad_size(sycl::queue& queue, geinv_detail::host_
   return l.size;
 }
 
-// Factors and inverts every matrix, no checks; deps have been waited for by the front.
+// Factors and inverts every matrix on the plans the front's plan carries, no checks; deps have been
+// waited for by the front.
 template <typename T>
-sycl::event geinv_batch_group_dispatch(sycl::queue& queue, geinv_detail::host_ints n,
-                                       sptr::span<T*, sptr::is_usm::yes, 1> a_ptrs, geinv_detail::host_ints lda,
-                                       std::int64_t group_count, geinv_detail::host_ints group_sizes,
-                                       internal::operand<T*> scratchpad, const std::vector<sycl::event>& deps) {
+sycl::event geinv_batch_group_dispatch(const internal::geinv_batch_plan& plan, sycl::queue& queue,
+                                       geinv_detail::host_ints n, sptr::span<T*, sptr::is_usm::yes, 1> a_ptrs,
+                                       geinv_detail::host_ints lda, std::int64_t group_count,
+                                       geinv_detail::host_ints group_sizes, internal::operand<T*> scratchpad,
+                                       const std::vector<sycl::event>& deps) {
   using I = std::int64_t;
   geinv_detail::layout l = geinv_detail::plan<T>(queue, n, lda, group_count, group_sizes);
   // Nothing to invert: the nested factorization would refuse its empty scratchpad.
@@ -146,8 +152,9 @@ sycl::event geinv_batch_group_dispatch(sycl::queue& queue, geinv_detail::host_in
   I* ll = const_cast<I*>(lda.addr());
   I* ss = const_cast<I*>(group_sizes.addr());
   T** a = a_ptrs.addr();
-  const sycl::event factored = getrf_batch(queue, nn, nn, a, ll, table, group_count, ss, work, l.need, {copied});
-  return getri_batch(queue, nn, a, ll, table, group_count, ss, work, l.need, {factored});
+  const sycl::event factored =
+      lu_batch_front::getrf_batch<T>(plan.lu, queue, nn, nn, a, ll, table, group_count, ss, work, l.need, {copied});
+  return front::getri_batch<T>(plan.inverse, queue, nn, a, ll, table, group_count, ss, work, l.need, {factored});
 }
 
 template <typename T>
@@ -171,11 +178,13 @@ sycl::event geinv_batch_group(sycl::queue& queue, geinv_detail::host_ints n, spt
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 7, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 8, "scratchpad_size");
 
+  const internal::geinv_batch_plan plan(queue);
   // The nested routines read the pointer array: it is handed on only after deps (always waited).
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::always, "tavrin::qorv::lapack::geinv_batch",
       [&] {
-        return geinv_batch_group_dispatch<T>(queue, n, a, lda, group_count, group_sizes, operand_of(scratchpad), deps);
+        return geinv_batch_group_dispatch<T>(plan, queue, n, a, lda, group_count, group_sizes, operand_of(scratchpad),
+                                             deps);
       },
       "n", n.addr(), "a_ptrs", a.addr(), "lda", lda.addr(), "group_count", group_count, "group_sizes",
       group_sizes.addr(), "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);

@@ -33,7 +33,6 @@
 #include <qorv/ucf.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 #include <tavrin/qorv/lapack/gels.hpp>
-#include <tavrin/qorv/lapack/trtrs.hpp>
 #include <tavrin/qorv/types.hpp>
 
 #include "../../api/trtrs/trtrs.hpp"
@@ -93,16 +92,18 @@ std::int64_t gels(transpose trans, std::int64_t m, std::int64_t n, std::int64_t 
 
 }  // namespace sptr_host
 
-// The triangular solve with R (upper, non-unit) on the first n rows of B, through trtrs's front on the
-// solve's plan that the solver's plan makes; returns the 1-based index of the first zero diagonal
-// element, 0 when there is none. Waits for the solve.
+// The triangular solve with R (upper, non-unit) on the first n rows of B, on the plan of its order that
+// the solver's plan gives: on USM through the triangular solve's front (its checks and verbose line), on
+// buffers through its dispatcher. Returns the 1-based index of the first zero diagonal element, 0 when
+// there is none. Waits for the solve.
 template <typename T, typename S>
 std::int64_t gels_trtrs(const internal::gels_plan& plan, sycl::queue& queue, transpose trans, std::int64_t n,
                         std::int64_t nrhs, internal::operand<S> a, std::int64_t lda, internal::operand<S> b,
                         std::int64_t ldb, internal::operand<S> work, std::int64_t lwork,
                         const std::vector<sycl::event>& deps) {
-  const internal::solve_plan solve = plan.triangular(n, internal::operand<S>::model);
-  if constexpr (internal::operand<S>::model == internal::memory::usm) {
+  constexpr internal::memory model = internal::operand<S>::model;
+  const internal::solve_plan solve = plan.triangular_solve(n, model);
+  if constexpr (model == internal::memory::usm) {
     // The solve's info slot is the first 8 bytes of the work area.
     T* const w = work.base + work.offset;
     front::trtrs<T, std::int64_t, real_t<T>>(solve, queue, uplo::upper, trans, diag::nonunit, n, nrhs,
@@ -119,8 +120,8 @@ std::int64_t gels_trtrs(const internal::gels_plan& plan, sycl::queue& queue, tra
       w[0] = 0;
     }
     const char t = trans == transpose::nontrans ? 'N' : (trans == transpose::trans ? 'T' : 'C');
-    internal::buf::trtrs<T, std::int64_t, real_t<T>>(solve, queue, 'U', t, 'N', n, nrhs, a.base, a.offset, lda,
-                                                     b.base, b.offset, ldb, info, 0, nullptr, 0);
+    internal::buf::trtrs<T, std::int64_t, real_t<T>>(solve, queue, 'U', t, 'N', n, nrhs, a.base, a.offset, lda, b.base,
+                                                     b.offset, ldb, info, 0, nullptr, 0);
     sycl::host_accessor<std::int64_t, 1, sycl::access_mode::read> r(info);
     return r[0];
   }
@@ -191,8 +192,8 @@ sycl::event gels_default(const internal::gels_plan& plan, sycl::queue queue, tra
     info = gels_trtrs<T>(plan, queue, transpose::nontrans, n, nrhs, oa, lda, ob, ldb, owork, w, {});
   } else {
     e.wait();
-    info = gels_trtrs<T>(plan, queue, static_cast<transpose>(gels_detail::adjoint<T>), n, nrhs, oa, lda, ob, ldb,
-                         owork, w, {});
+    info = gels_trtrs<T>(plan, queue, static_cast<transpose>(gels_detail::adjoint<T>), n, nrhs, oa, lda, ob, ldb, owork,
+                         w, {});
     if (info == 0) {
       e = gels_zero_tail<T>(queue, m, n, nrhs, ob, ldb, {});
       e = apply_q({e});

@@ -1,5 +1,6 @@
 // gesv in the ucf layer, both memory models: the front (checks, quick return, verbose line, the
-// plan), the dispatch on the plan's road (getrf then getrs on a GPU, the host LAPACK elsewhere), the
+// plan), the dispatch on the plan's road (getrf's front then getrs's on a GPU, on the plans the call's
+// plan carries; the host LAPACK elsewhere), the
 // scratchpad rule and the public overloads' bodies. The per-type sources (instances/) write out the
 // public overloads and instantiate the query.
 #pragma once
@@ -25,6 +26,8 @@
 #include <tavrin/qorv/lapack/gesv.hpp>
 #include <tavrin/qorv/lapack/getrf.hpp>
 #include <tavrin/qorv/lapack/getrs.hpp>
+
+#include "../../api/lu/getrs.hpp"
 
 namespace tavrin::qorv::lapack::ucf {
 namespace gesv_detail {
@@ -63,11 +66,40 @@ std::int64_t gesv_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64
                   getrs_scratchpad_size<T>(queue, transpose::nontrans, n, nrhs, lda, ldb));
 }
 
+// The device road: getrf's front, then getrs's, each on the plan gesv's plan carries for it, with the
+// operands the public routines would be given. Returns the solve's event; a zero pivot leaves as
+// getrf's computation error.
+template <typename T, typename S, typename P>
+sycl::event gesv_device(const internal::gesv_plan<T>& plan, sycl::queue& queue, std::int64_t n, std::int64_t nrhs,
+                        internal::operand<S> a, std::int64_t lda, internal::operand<P> ipiv, internal::operand<S> b,
+                        std::int64_t ldb, internal::operand<S> scratchpad, std::int64_t scratchpad_size,
+                        const std::vector<sycl::event>& deps) {
+  using I = std::int64_t;
+  using R = real_t<T>;
+  if constexpr (internal::operand<S>::model == internal::memory::usm) {
+    T* const ap = a.base + a.offset;
+    I* const pp = ipiv.base + ipiv.offset;
+    T* const sp = scratchpad.base == nullptr ? nullptr : scratchpad.base + scratchpad.offset;
+    const sycl::event f = internal::lu_usm_front<true, T>(plan.lu, queue, n, n, ap, lda, pp, sp, scratchpad_size, deps);
+    return front::getrs<T, I, R>(plan.solve, queue, transpose::nontrans, n, nrhs, static_cast<const T*>(ap), lda,
+                                 static_cast<const I*>(pp), b.base + b.offset, ldb, sp, scratchpad_size, {f});
+  } else {
+    sycl::buffer<T, 1> as = internal::sub_buffer(a, utility::footprint(n, n, lda));
+    sycl::buffer<I, 1> ps = internal::sub_buffer(ipiv, n);
+    sycl::buffer<T, 1> bs = internal::sub_buffer(b, utility::footprint(n, nrhs, ldb));
+    sycl::buffer<T, 1> ss = internal::sub_buffer(scratchpad, scratchpad_size);
+    internal::lu_buf_front<true, T>(plan.lu, queue, n, n, as, lda, &ps, ss, scratchpad_size);
+    front::getrs<T, I, R>(plan.solve, queue, transpose::nontrans, n, nrhs, as, I(0), lda, ps, I(0), bs, I(0), ldb, ss,
+                          I(0), scratchpad_size);
+    return sycl::event();
+  }
+}
+
 // Factor and solve on the core's operand handles (S: T* or a buffer of T; P the same for the
 // pivots) by the front's plan, no checks. Returns the solve's event; an exactly singular U ends in
 // gesv's own computation error with a and ipiv factored and b untouched.
 template <typename T, typename S, typename P>
-sycl::event gesv_dispatch(const internal::gesv_plan& plan, sycl::queue& queue, std::int64_t n, std::int64_t nrhs,
+sycl::event gesv_dispatch(const internal::gesv_plan<T>& plan, sycl::queue& queue, std::int64_t n, std::int64_t nrhs,
                           internal::operand<S> a, std::int64_t lda, internal::operand<P> ipiv, internal::operand<S> b,
                           std::int64_t ldb, internal::operand<S> scratchpad, std::int64_t scratchpad_size,
                           const std::vector<sycl::event>& deps) {
@@ -77,21 +109,7 @@ sycl::event gesv_dispatch(const internal::gesv_plan& plan, sycl::queue& queue, s
   std::int64_t info = 0;
   if (plan.device) {
     try {
-      if constexpr (usm) {
-        T* const ap = a.base + a.offset;
-        std::int64_t* const pp = ipiv.base + ipiv.offset;
-        T* const sp = scratchpad.base == nullptr ? nullptr : scratchpad.base + scratchpad.offset;
-        const sycl::event f = getrf(queue, n, n, ap, lda, pp, sp, scratchpad_size, deps);
-        result = getrs(queue, transpose::nontrans, n, nrhs, ap, lda, pp, b.base + b.offset, ldb, sp, scratchpad_size,
-                       {f});
-      } else {
-        sycl::buffer<T, 1> as = internal::sub_buffer(a, utility::footprint(n, n, lda));
-        sycl::buffer<std::int64_t, 1> ps = internal::sub_buffer(ipiv, n);
-        sycl::buffer<T, 1> bs = internal::sub_buffer(b, utility::footprint(n, nrhs, ldb));
-        sycl::buffer<T, 1> ss = internal::sub_buffer(scratchpad, scratchpad_size);
-        getrf(queue, n, n, as, lda, ps, ss, scratchpad_size);
-        getrs(queue, transpose::nontrans, n, nrhs, as, lda, ps, bs, ldb, ss, scratchpad_size);
-      }
+      result = gesv_device<T>(plan, queue, n, nrhs, a, lda, ipiv, b, ldb, scratchpad, scratchpad_size, deps);
     } catch (const lapack::computation_error& e) {
       info = e.info();
     }
@@ -138,7 +156,7 @@ sycl::event gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, mem<T, M
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 10, "scratchpad_size");
   check_view(name, 9, "scratchpad", scratchpad, scratchpad_size);
 
-  const internal::gesv_plan plan(queue);
+  const internal::gesv_plan<T> plan(queue, n, nrhs, lda, M == api::usm ? internal::memory::usm : internal::memory::buf);
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::always, "tavrin::qorv::lapack::gesv",
       [&] {

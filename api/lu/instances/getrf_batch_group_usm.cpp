@@ -1,5 +1,6 @@
 // The public grouped USM getrf_batch for the four element types.
 #include "../lu_batch_front.hpp"
+QORV_INSTANTIATE(QORV_GETRF_BATCH_GROUP)
 
 namespace tavrin::qorv::lapack {
 

@@ -1,5 +1,6 @@
 // Public buffer getrf for the four element types.
 #include "../getrf.hpp"
+QORV_INSTANTIATE(QORV_GETRF_BUF)
 
 namespace tavrin::qorv::lapack {
 

@@ -1,5 +1,6 @@
 // Public USM getrf for the four element types.
 #include "../getrf.hpp"
+QORV_INSTANTIATE(QORV_GETRF_USM)
 
 namespace tavrin::qorv::lapack {
 

@@ -1,5 +1,6 @@
 // The public grouped getri_batch, USM, for the four types.
 #include "../getri_batch_group.hpp"
+QORV_INSTANTIATE(QORV_GETRI_BATCH_GROUP)
 
 namespace tavrin::qorv::lapack {
 

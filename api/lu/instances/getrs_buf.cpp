@@ -1,5 +1,6 @@
 // Public buffer getrs for the four element types: forwarders to the buffer layer, every offset 0.
 #include "../getrs.hpp"
+QORV_INSTANTIATE(QORV_GETRS_BUF)
 
 namespace tavrin::qorv::lapack {
 

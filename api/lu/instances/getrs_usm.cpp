@@ -1,5 +1,6 @@
 // Public USM getrs for the four element types: forwarders to the USM layer.
 #include "../getrs.hpp"
+QORV_INSTANTIATE(QORV_GETRS_USM)
 
 namespace tavrin::qorv::lapack {
 

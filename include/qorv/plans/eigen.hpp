@@ -1,6 +1,7 @@
 // The plans of the eigen-solver families: the standard, expert and tridiagonal drivers and steqr
-// (eigen_plan), and the generalized ones with their reductions (generalized_plan). The front ends
-// size the scratchpad and the pinned host block by them; the dispatchers switch over their road.
+// (eigen_plan), and the generalized ones with their reductions (generalized_plan) and, for the
+// drivers, the Cholesky factor of B (generalized_driver_plan). The front ends size the scratchpad and
+// the pinned host block by them; the dispatchers switch over their road.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <qorv/plan.hpp>
 #include <qorv/plans/data_centre.hpp>
 #include <qorv/plans/device_blas.hpp>
+#include <qorv/plans/potrf.hpp>
 #include <qorv/plans/roads.hpp>
 #include <qorv/road_table.hpp>
 
@@ -75,6 +77,17 @@ struct generalized_plan {
 
   generalized_plan(sycl::queue& queue, std::int64_t n)
       : way(cpu_kind_plan(queue, n > 1 ? road::reference : road::host_copy).way), blas(queue, device_blas::lu_style) {}
+};
+
+// The plan of a generalized driver call of order n (sygvd/hegvd, sygvx/hegvx) and of the Cholesky
+// forwarder: the call's generalized plan and the plan of the Cholesky factorization of B, which the
+// reference drivers hand to the Cholesky front (potrf plans it as its own front would for the same
+// order). The reductions, the sizes and the queries read the generalized plan alone.
+template <typename T>
+struct generalized_driver_plan : generalized_plan {
+  potrf_plan<T> factor;
+
+  generalized_driver_plan(sycl::queue& queue, std::int64_t n) : generalized_plan(queue, n), factor(queue, n) {}
 };
 
 }  // namespace tavrin::qorv::lapack::internal

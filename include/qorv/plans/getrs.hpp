@@ -22,6 +22,17 @@ inline bool is_n(char c) { return ((static_cast<unsigned char>(c) - 'N') & 0xDF)
 // Above this order a non-CPU device solves single systems (getrs, trtrs) on the device.
 constexpr std::int64_t solve_host_limit = 32;
 
+// What the solve plans ask of a device, once: whether it is a CPU device, and the plan of the device
+// roads' GPU BLAS calls (the LU style). A caller that solves systems of several orders on one device
+// (the least squares' solve with R, whose order each problem of a batch gives) asks it once at its front
+// and takes each order's plan from it.
+struct solve_device {
+  bool cpu;
+  device_blas_plan blas;
+
+  explicit solve_device(sycl::queue& queue) : cpu(queue.get_device().is_cpu()), blas(queue, device_blas::lu_style) {}
+};
+
 // The plan of getrs, trtrs and getri for order n: a CPU device takes a host task; otherwise n > 32
 // the device reference road, and n <= 32 a host copy (USM) or a host task (buffers). `small` says
 // that the host-copy sizes apply (n <= 32 on any device): the fronts size host memory by it.
@@ -30,17 +41,14 @@ struct solve_plan {
   bool small = true;
   device_blas_plan blas;
 
-  solve_plan(sycl::queue& queue, std::int64_t n, memory model)
-      : solve_plan(device_blas_plan(queue, device_blas::lu_style), n, model) {}
-  // The same from the LU style's BLAS plan that another routine's plan has made (gels's, for its solve
-  // with R): a CPU device is the one whose LU-style calls are skipped, so nothing is asked again.
-  solve_plan(const device_blas_plan& lu_blas, std::int64_t n, memory model)
-      : small(n <= solve_host_limit), blas(lu_blas) {
-    const bool cpu = runs_in_host_task(blas.way);
+  solve_plan(sycl::queue& queue, std::int64_t n, memory model) : solve_plan(solve_device(queue), n, model) {}
+  // The plan of order n on a device already asked.
+  solve_plan(const solve_device& device, std::int64_t n, memory model)
+      : small(n <= solve_host_limit), blas(device.blas) {
     if (model == memory::buf) {
-      way = cpu || small ? road::host_task : road::reference;
+      way = device.cpu || small ? road::host_task : road::reference;
     } else {
-      way = cpu ? road::host_task : small ? road::host_copy : road::reference;
+      way = device.cpu ? road::host_task : small ? road::host_copy : road::reference;
     }
   }
 };
