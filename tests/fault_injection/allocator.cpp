@@ -104,6 +104,9 @@ bool site_matches() {
   void* frames[max_frames];
   const int depth = ::backtrace(frames, max_frames);
   for (int i = 0; i < depth; ++i) {
+    Dl_info info{};
+    if (::dladdr(frames[i], &info) == 0) continue;
+    if (info.dli_fname != nullptr && std::strstr(info.dli_fname, state.site) != nullptr) return true;
     const char* name = symbol_of(frames[i]);
     if (name != nullptr && std::strstr(name, state.site) != nullptr) return true;
   }

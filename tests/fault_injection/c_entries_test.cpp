@@ -71,6 +71,7 @@ void armed(F&& call) {
 struct entry {
   std::string name;
   std::function<void()> run;  // in the child: prepares, calls the entry through armed(), cleans up
+  bool sited = false;         // counts only the allocations made under the library (armed_site)
 };
 
 // An OpenMP entry: its row of entry_rows.hpp, on a queue of the default device behind a SYCL interop object.
@@ -313,7 +314,7 @@ std::vector<entry> all_entries() {
   std::vector<entry> out;
   for (const auto& r : qorv_test::omp::entry_rows::rows())
     for (int p = 0; p < 4; ++p)
-      for (int wide : {0, 1}) out.push_back({r.entry(p, wide), [&r, p, wide] { omp_row(r, p, wide); }});
+      for (int wide : {0, 1}) out.push_back({r.entry(p, wide), [&r, p, wide] { omp_row(r, p, wide); }, true});
   opencl_entries<float>(out);
   opencl_entries<double>(out);
   opencl_entries<std::complex<float>>(out);
@@ -421,6 +422,12 @@ TEST(FaultInjectionCEntries, EveryEntrySurvivesItsFirstFailedAllocations) {
     if (!plain[k].bad.empty() || plain[k].allocs < 0) {
       ADD_FAILURE() << chosen[k]->name << ": the undisturbed call did not run: "
                     << (plain[k].bad.empty() ? "no report" : plain[k].bad.front()) << " " << last_words(plain[k]);
+      continue;
+    }
+    // Every OpenMP entry allocates under the library; none counted means the site matches nothing, and
+    // its failures would never fire.
+    if (chosen[k]->sited && plain[k].allocs == 0) {
+      ADD_FAILURE() << chosen[k]->name << ": no allocation under the library counted: the site matches nothing";
       continue;
     }
     for (I nth = 1; nth <= std::min<I>(3, plain[k].allocs); ++nth) jobs.push_back({k, nth, {}});

@@ -2,7 +2,7 @@
 // own shared objects failing (what their static initializers run when the loader calls them: the road table's
 // registrations, the host core's first load sample and the like), the Nth of them for each N up to their count and
 // then every one of them, once for the library and the stand-ins it needs (libqorv_*) and once for the SYCL
-// runtime's. An exception from a static initializer of a shared library ends the process: in a program linked with
+// runtime's (whose initializers allocate nothing today: that pass keeps the load safe when they come to). An exception from a static initializer of a shared library ends the process: in a program linked with
 // the library before main runs, here through the child's noexcept frame (std::terminate). The load must complete,
 // and the library must answer a call after it. This program links neither the library nor anything that needs it,
 // so that its own dlopen is the load.
@@ -61,6 +61,10 @@ TEST(LibraryLoad, CompletesWhileItsOwnAllocationsFail) {
     const fault_injection::result count = load(objects, 0);
     ASSERT_EQ(count.outcome, "loaded") << objects << ": " << count.text;
     std::cout << "allocations under " << objects << " during the load: " << count.allocs << "\n";
+    // The library's own initializers allocate: none counted means the site matches nothing.
+    if (std::string(objects) == "libqorv") {
+      ASSERT_GT(count.allocs, 0) << "no allocation seen under " << objects;
+    }
     for (I n = 1; n <= count.allocs + 1; ++n) {
       const I k = n <= count.allocs ? n : -1;  // the last child fails every one
       const fault_injection::result res = load(objects, k);
