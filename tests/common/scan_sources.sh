@@ -25,16 +25,14 @@ done
 export SCAN_RULES=$rules
 
 cd "$root"
-find api internal ucf opt emitter include/qorv -type f \
-  \( -name '*.hpp' -o -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) -print0 2>/dev/null | sort -z |
-  perl -0 -I "$here" -MSourceText -ne '
-    BEGIN {
-      for my $r (0 .. $ENV{SCAN_RULES} - 1) {
-        push @rules, { re => qr/$ENV{"SCAN_PATTERN_$r"}/, what => $ENV{"SCAN_WHAT_$r"},
-                       exempt => [grep { length } split /\n/, $ENV{"SCAN_EXEMPT_$r"}], hits => [] };
-      }
-    }
-    chomp(my $file = $_);
+perl -I "$here" -MSourceText -e '
+  my @rules;
+  for my $r (0 .. $ENV{SCAN_RULES} - 1) {
+    push @rules, { re => qr/$ENV{"SCAN_PATTERN_$r"}/, what => $ENV{"SCAN_WHAT_$r"},
+                   exempt => [grep { length } split /\n/, $ENV{"SCAN_EXEMPT_$r"}], hits => [] };
+  }
+  my $checked = 0;
+  for my $file (source_files(qw(api internal ucf opt emitter include/qorv))) {
     my $text = source_text($file);
     $text =~ s{//[^\n]*}{}g;
     my @lines = split /\n/, $text, -1;
@@ -45,11 +43,8 @@ find api internal ucf opt emitter include/qorv -type f \
         push @{ $rule->{hits} }, "FAIL: $file:" . ($n + 1) . ": $lines[$n] ($rule->{what})" if $lines[$n] =~ $rule->{re};
       }
     }
-    END {
-      my @hits = map { @{ $_->{hits} } } @rules;
-      print "$_\n" for @hits;
-      if (!$checked) { print "FAIL: no library source found\n0 passed, 1 failed\n"; exit 1 }
-      if (@hits) { print "0 passed, 1 failed\n"; exit 1 }
-      print "$checked sources: 1 passed, 0 failed\n";
-    }
-  '
+  }
+  my @hits = map { @{ $_->{hits} } } @rules;
+  print "$_\n" for @hits;
+  verdict($checked, scalar @hits, "$checked sources: ");
+'

@@ -15,29 +15,25 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$1"
-find api internal ucf opt emitter include/qorv -type f \
-  \( -name '*.hpp' -o -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) -print0 2>/dev/null | sort -z |
-  perl -0 -I "$here/../common" -MSourceText -ne '
-    use strict;
-    use warnings;
-    our ($checked, $failed, %forbidden);
-    BEGIN {
-      %forbidden = (api => [qw(ucf)], opt => [qw(ucf)], internal => [qw(api ucf)],
-                    "include/qorv" => [qw(api ucf internal opt emitter)]);
-    }
-    sub tidy {
-      my @out;
-      for (split m{/}, $_[0]) { next if $_ eq "." || $_ eq ""; if ($_ eq "..") { pop @out } else { push @out, $_ } }
-      join "/", @out;
-    }
-    sub layer { my $p = shift; return "include/qorv" if $p =~ m{^include/qorv/}; return $p =~ m{^([^/]+)/} ? $1 : "" }
-    # The family of a path: the folder under api/, ucf/, internal/ or opt/ that holds it (ucf/common is shared,
-    # not a family); "" for a file at the top of a layer folder and for every other folder.
-    sub family {
-      return "" if $_[0] =~ m{^ucf/common/};
-      return $_[0] =~ m{^((?:api|ucf|internal|opt)/[^/]+)/} ? $1 : "";
-    }
-    chomp(my $file = $_);
+perl -I "$here/../common" -MSourceText -e '
+  use strict;
+  use warnings;
+  my %forbidden = (api => [qw(ucf)], opt => [qw(ucf)], internal => [qw(api ucf)],
+                   "include/qorv" => [qw(api ucf internal opt emitter)]);
+  my ($checked, $failed) = (0, 0);
+  sub tidy {
+    my @out;
+    for (split m{/}, $_[0]) { next if $_ eq "." || $_ eq ""; if ($_ eq "..") { pop @out } else { push @out, $_ } }
+    join "/", @out;
+  }
+  sub layer { my $p = shift; return "include/qorv" if $p =~ m{^include/qorv/}; return $p =~ m{^([^/]+)/} ? $1 : "" }
+  # The family of a path: the folder under api/, ucf/, internal/ or opt/ that holds it (ucf/common is shared,
+  # not a family); "" for a file at the top of a layer folder and for every other folder.
+  sub family {
+    return "" if $_[0] =~ m{^ucf/common/};
+    return $_[0] =~ m{^((?:api|ucf|internal|opt)/[^/]+)/} ? $1 : "";
+  }
+  for my $file (source_files(qw(api internal ucf opt emitter include/qorv))) {
     my $text = source_text($file);
     $checked++;
     $text =~ s{//[^\n]*}{}g;
@@ -66,9 +62,6 @@ find api internal ucf opt emitter include/qorv -type f \
       my $close = $quote eq "<" ? ">" : $quote;
       if ($why) { print "FAIL: $file:$n: #include $quote$name$close -> $target: $why\n"; $failed++ }
     }
-    END {
-      if (!$checked) { print "FAIL: no library source found\n0 passed, 1 failed\n"; exit 1 }
-      if ($failed) { print "0 passed, 1 failed\n"; exit 1 }
-      print "$checked sources: 1 passed, 0 failed\n";
-    }
-  '
+  }
+  verdict($checked, $failed, "$checked sources: ");
+'

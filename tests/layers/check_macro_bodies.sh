@@ -19,11 +19,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$1"
-find api internal opt emitter ucf include -type f \( -name '*.hpp' -o -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) \
-  -print0 2>/dev/null | sort -z | perl -0 -I "$here/../common" -MSourceText -ne '
+perl -I "$here/../common" -MSourceText -e '
   use strict;
   use warnings;
-  our ($checked, $failed, %statement, %operator_word, %qualifier, %declaration, $word);
+  our (%statement, %operator_word, %qualifier, %declaration, $word);
   BEGIN {
     %statement = map { $_ => 1 } qw(return if for while switch do else goto break continue case try catch throw
                                     co_return co_await co_yield asm);
@@ -124,44 +123,42 @@ find api internal opt emitter ucf include -type f \( -name '*.hpp' -o -name '*.c
     return undef;
   }
 
-  chomp(my $file = $_);
-  my $text = source_text($file);
-  $checked++;
-  my @lines = split /\n/, $text, -1;
-  my $literal = qr/"(?:[^"\\\n]|\\.)*"|\x27(?:[^\x27\\\n]|\\.)*\x27/;
-  for (my $i = 0; $i < @lines; $i++) {
-    next unless $lines[$i] =~ /^\s*#\s*define\s+(\w+)/;
-    my ($name, $first, $body) = ($1, $i, "");
-    while (1) {
-      (my $line = $lines[$i]) =~ s{($literal)|//.*$}{defined $1 ? $1 : ""}ge;
-      my $continued = $lines[$i] =~ /\\\s*$/;
-      $line =~ s/\\\s*$//;
-      $body .= " $line";
-      last unless $continued && $i + 1 < @lines;
-      $i++;
+  my ($checked, $failed) = (0, 0);
+  for my $file (source_files(qw(api internal opt emitter ucf include))) {
+    my $text = source_text($file);
+    $checked++;
+    my @lines = split /\n/, $text, -1;
+    my $literal = qr/"(?:[^"\\\n]|\\.)*"|\x27(?:[^\x27\\\n]|\\.)*\x27/;
+    for (my $i = 0; $i < @lines; $i++) {
+      next unless $lines[$i] =~ /^\s*#\s*define\s+(\w+)/;
+      my ($name, $first, $body) = ($1, $i, "");
+      while (1) {
+        (my $line = $lines[$i]) =~ s{($literal)|//.*$}{defined $1 ? $1 : ""}ge;
+        my $continued = $lines[$i] =~ /\\\s*$/;
+        $line =~ s/\\\s*$//;
+        $body .= " $line";
+        last unless $continued && $i + 1 < @lines;
+        $i++;
+      }
+      $body =~ s/^\s*#\s*define\s+\w+//;
+      my %params;
+      if ($body =~ s/^\(([^)]*)\)//) {
+        for my $p (split /,/, $1) { $p =~ s/\s+//g; $params{$p eq "..." ? "__VA_ARGS__" : $p} = 1 if length $p }
+      }
+      my @raw;
+      while ($body =~ m{\G\s*($literal|\w+|::|->|\#\#|\.\.\.|&&|\|\||[-+*/%^&|<>=!]=|<<|\+\+|--|\S)}gc) { push @raw, $1 }
+      # Literals read as one token; pasted names as one name, which no parameter is.
+      my @t;
+      for (my $k = 0; $k < @raw; $k++) {
+        my $x = $raw[$k];
+        if ($x =~ /^["\x27]/) { push @t, "\"\""; next }
+        if ($x eq "##" && @t && $k + 1 < @raw) { $t[-1] .= "##" . $raw[++$k]; next }
+        if ($x eq "#" && $k + 1 < @raw && $raw[$k + 1] =~ $word) { $k++; push @t, "\"\""; next }
+        push @t, $x;
+      }
+      my $why = why(\@t, \%params);
+      if ($why) { print "FAIL: $file:", $first + 1, ": the macro $name holds $why\n"; $failed++ }
     }
-    $body =~ s/^\s*#\s*define\s+\w+//;
-    my %params;
-    if ($body =~ s/^\(([^)]*)\)//) {
-      for my $p (split /,/, $1) { $p =~ s/\s+//g; $params{$p eq "..." ? "__VA_ARGS__" : $p} = 1 if length $p }
-    }
-    my @raw;
-    while ($body =~ m{\G\s*($literal|\w+|::|->|\#\#|\.\.\.|&&|\|\||[-+*/%^&|<>=!]=|<<|\+\+|--|\S)}gc) { push @raw, $1 }
-    # Literals read as one token; pasted names as one name, which no parameter is.
-    my @t;
-    for (my $k = 0; $k < @raw; $k++) {
-      my $x = $raw[$k];
-      if ($x =~ /^["\x27]/) { push @t, "\"\""; next }
-      if ($x eq "##" && @t && $k + 1 < @raw) { $t[-1] .= "##" . $raw[++$k]; next }
-      if ($x eq "#" && $k + 1 < @raw && $raw[$k + 1] =~ $word) { $k++; push @t, "\"\""; next }
-      push @t, $x;
-    }
-    my $why = why(\@t, \%params);
-    if ($why) { print "FAIL: $file:", $first + 1, ": the macro $name holds $why\n"; $failed++ }
   }
-  END {
-    if (!$checked) { print "FAIL: no library source found\n0 passed, 1 failed\n"; exit 1 }
-    if ($failed) { print "0 passed, 1 failed\n"; exit 1 }
-    print "$checked files checked: no macro holds code\n1 passed, 0 failed\n";
-  }
+  verdict($checked, $failed, "$checked files checked: no macro holds code\n");
 '

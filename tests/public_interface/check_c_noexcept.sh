@@ -9,14 +9,13 @@
 # kind. Comments and string literals are left out.
 # Usage: check_c_noexcept.sh <source root>
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 cd "$1"
-find api internal opt emitter ucf include -type f \( -name '*.hpp' -o -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) \
-  -print0 2>/dev/null | sort -z | perl -0 -e '
+perl -I "$here/../common" -MSourceText -e '
 use strict;
 use warnings;
 
-my @files = map { chomp; $_ } grep { length > 1 } <STDIN>;
-s/\0$// for @files;
+my @files = source_files(qw(api internal opt emitter ucf include));
 my (%text, %macros);
 
 # A macro replacement list that holds a function definition without noexcept: a parameter list, then
@@ -31,15 +30,9 @@ sub plain_definition {
 
 # Pass 1: each file without comments, literals and directives (line numbers kept); the macros of every file.
 for my $file (@files) {
-  open(my $in, "<", $file) or die "$file: $!";
-  local $/;
-  my $t = <$in>;
-  close $in;
+  my $t = source_text($file, code => 1);
   $t =~ s/\bextern\s*"C\+\+"/extern_CXX/g;
   $t =~ s/\bextern\s*"C"/extern_C/g;
-  $t =~ s{(/\*.*?\*/)|(//[^\n]*)|("(?:[^"\\\n]|\\.)*")|((?<!\w)\x27(?:[^\x27\\\n]|\\.)*\x27)}{
-    defined $1 ? do { my $c = $1; $c =~ tr/\n//cd; $c } : defined $2 ? "" : defined $3 ? "\"\"" : "\x27\x27"
-  }gse;
   my @lines = split /\n/, $t, -1;
   for (my $i = 0; $i < @lines; $i++) {
     next unless $lines[$i] =~ /^\s*#/;
@@ -197,6 +190,5 @@ for my $file (@files) {
 }
 
 printf "%d files checked, %d C-linkage and load-time definitions\n", scalar @files, $definitions;
-if ($failures) { print "0 passed, 1 failed\n"; exit 1; }
-print "every one is noexcept\n1 passed, 0 failed\n";
+verdict(scalar @files, $failures, "every one is noexcept\n");
 '
