@@ -215,7 +215,8 @@ struct row {
   std::function<void(sycl::queue&, problem&, bool usm, I n)> make;
   on device = on::gpu;
   // The failing call is the first of a thread of its own, which runs the call's host work itself on one core (as
-  // a caller does when every core is busy): every state a thread keeps for the road is made under the failure.
+  // a caller does when every core is busy): every state a thread keeps for the road is made under the failure. Never
+  // in shuffle mode, whatever the run's, so that the host work stays on the thread.
   bool own_thread = false;
 };
 
@@ -466,6 +467,10 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
   // A caller whose cores are all busy: the host core's one-thread roads, whatever the machine's load (the core
   // reads its budget once, at its first call).
   if (r.own_thread) setenv("QORV_CORE_THREADS", "1", 1);
+  // The hook that holds the call's host tasks for its thread (hold_host_tasks_for_submitter) does nothing in shuffle
+  // mode, whose dispatcher takes every command: the host work would run on another thread, not under the failure.
+  // The runtime reads the mode once, at its start, which comes after the fork.
+  if (r.own_thread) setenv("SYCL_STANDIN_SHUFFLE", "0", 1);
   if (r.device == on::cpu_default) setenv("SYCL_STANDIN_DEVICE", "cpu", 1);
   fault_injection::report_on(fd);
   std::vector<std::string> async_errors;
