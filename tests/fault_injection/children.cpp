@@ -108,9 +108,23 @@ void say(const std::string& line) {
 }
 
 result run_child(const std::function<void(int fd)>& child, I nth, int timeout_s) {
+  // A child that could not be made is a fault of the run, not a call that allocated less: without a pid the
+  // wait below would reap whichever child of another lane ended first.
+  const auto not_made = [nth](const char* what) {
+    result res;
+    res.n = nth;
+    res.ending = what;
+    res.bad.push_back(what);
+    return res;
+  };
   int fds[2];
-  if (::pipe(fds) != 0) return {};
+  if (::pipe(fds) != 0) return not_made("pipe failed");
   const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return not_made("fork failed");
+  }
   if (pid == 0) {
     ::close(fds[0]);
     ::dup2(fds[1], 2);  // the runtimes' own complaints go with the report

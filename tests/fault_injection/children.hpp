@@ -20,7 +20,8 @@ struct result {
   I n = 0;
   I allocs = -1;
   bool failed = false;
-  std::string outcome, ending;  // ending: "" (exit 0), "signal ...", "exit <code>" or "timeout"
+  std::string outcome, ending;  // ending: "" (exit 0), "signal ...", "exit <code>", "timeout", "fork failed"
+                                // or "pipe failed"
   std::vector<std::string> bad;
   std::vector<void*> site, end_frames;
   I kept = 0;
