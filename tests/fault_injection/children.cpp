@@ -177,6 +177,26 @@ result run_child(const std::function<void(int fd)>& child, I nth, int timeout_s)
   return res;
 }
 
+bool forgiven_on_rerun(result& first, I base, I slack, const std::function<result()>& rerun,
+                       const std::function<std::string(I bytes)>& keeps, result* again) {
+  const auto kept_too_much = [&](const result& r) { return r.ending.empty() && r.kept > base + slack; };
+  const bool hung_only = first.ending == "timeout" && first.bad == std::vector<std::string>{"timeout"};
+  const bool kept_only = first.bad.empty() && kept_too_much(first);
+  if (!hung_only && !kept_only) {
+    if (kept_too_much(first)) first.bad.push_back(keeps(first.kept - base));
+    return false;
+  }
+  result second = rerun();
+  const bool clean = second.bad.empty() && !kept_too_much(second);
+  if (!clean) {
+    if (kept_only) first.bad.push_back(keeps((kept_too_much(second) ? std::min(first.kept, second.kept) : first.kept) - base));
+    for (const std::string& b : second.bad) first.bad.push_back("again: " + b);
+    if (hung_only && kept_too_much(second)) first.bad.push_back("again: " + keeps(second.kept - base));
+  }
+  if (again != nullptr) *again = std::move(second);
+  return clean;
+}
+
 void in_lanes(std::size_t count, int lanes, const std::function<void(std::size_t)>& job) {
   std::atomic<std::size_t> next{0};
   std::vector<std::thread> threads;

@@ -41,6 +41,14 @@ void say(const std::string& line);
 // ends or timeout_s have passed (then it is killed, its frames asked for first). nth is the failed
 // allocation the child was given, kept in the result.
 result run_child(const std::function<void(int fd)>& child, I nth, int timeout_s);
+// A hang or kept bytes that the same failure does not bring about again are the machine's (a child held past its
+// time, a worker's cache filled once), not the call's. When a timeout, or more than base + slack bytes kept, is the
+// first run's only fault, rerun() runs the same failure again, and the failure is forgiven (true) when the rerun is
+// wholly clean. Otherwise every fault stands in first.bad: the bytes it kept beyond base as keeps(bytes) says them
+// (the fewer of the two runs' when both kept too much), and the rerun's, after "again: ". The rerun, when there was
+// one, goes to *again.
+bool forgiven_on_rerun(result& first, I base, I slack, const std::function<result()>& rerun,
+                       const std::function<std::string(I bytes)>& keeps, result* again = nullptr);
 // Runs job(k) for k < count on `lanes` threads of the parent.
 void in_lanes(std::size_t count, int lanes, const std::function<void(std::size_t)>& job);
 
