@@ -347,14 +347,8 @@ void child(const entry& e, I nth, int fd) {
 
 // What a dead child wrote besides its report: std::terminate's and the C library's last words.
 std::string last_words(const result& r) {
-  std::istringstream in(r.text);
-  std::string line, words;
-  static const std::set<std::string> keys{"allocs", "outcome", "bad", "silent", "kept", "kept-block",
-                                          "site",   "ended",   "freed-write"};
-  while (std::getline(in, line)) {
-    const std::string key = line.substr(0, line.find(' '));
-    if (keys.count(key) == 0 && !line.empty()) words += (words.empty() ? "" : " / ") + line;
-  }
+  std::string words;
+  for (const std::string& line : r.said) words += (words.empty() ? "" : " / ") + line;
   return words;
 }
 

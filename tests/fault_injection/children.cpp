@@ -42,6 +42,16 @@ void frames_on_signal(int sig) {
   }
 }
 
+// The object that holds a frame: its file name without the folder, and where it is loaded; false when none does.
+bool object_at(void* frame, std::string& name, const char*& base) {
+  Dl_info info{};
+  if (::dladdr(frame, &info) == 0 || info.dli_fname == nullptr) return false;
+  name = info.dli_fname;
+  name = name.substr(name.rfind('/') + 1);
+  base = static_cast<const char*>(info.dli_fbase);
+  return true;
+}
+
 std::vector<void*> addresses(std::istringstream& in) {
   std::vector<void*> out;
   std::string word;
@@ -87,8 +97,10 @@ result parse(const std::string& text, I n) {
       res.end_frames = addresses(values);
     } else if (key == "freed-write") {
       res.bad.push_back("freed block written (bytes, first offset): " + rest);
-    } else if (line.find("is not a live USM allocation") != std::string::npos) {
-      res.bad.push_back("freed a USM block twice (" + line + ")");
+    } else if (!line.empty()) {
+      if (line.find("is not a live USM allocation") != std::string::npos)
+        res.bad.push_back("freed a USM block twice (" + line + ")");
+      res.said.push_back(line);
     }
   }
   return res;
@@ -208,35 +220,26 @@ void in_lanes(std::size_t count, int lanes, const std::function<void(std::size_t
 }
 
 std::string describe(void* frame) {
-  Dl_info info{};
-  if (::dladdr(frame, &info) == 0 || info.dli_fname == nullptr) return "?";
-  std::string object = info.dli_fname;
-  object = object.substr(object.rfind('/') + 1);
-  std::string function = "?";
-  if (const char* name = symbol_of(frame)) {
-    int status = 0;
-    char* d = abi::__cxa_demangle(name, nullptr, nullptr, &status);
-    function = status == 0 && d != nullptr ? d : name;
-    std::free(d);
-    if (function.size() > 160) function = function.substr(0, 160) + "...";
-  } else {
+  std::string object;
+  const char* base = nullptr;
+  if (!object_at(frame, object, base)) return "?";
+  std::string function = function_of(frame);
+  if (function.empty()) {
     // A function no symbol table names: its offset, for addr2line.
     std::ostringstream offset;
-    offset << "+0x" << std::hex << (static_cast<char*>(frame) - static_cast<char*>(info.dli_fbase));
+    offset << "+0x" << std::hex << (static_cast<char*>(frame) - base);
     object += offset.str();
+    function = "?";
+  } else if (function.size() > 160) {
+    function = function.substr(0, 160) + "...";
   }
   return function + " (" + object + ")";
 }
 std::string object_of(void* frame) {
-  Dl_info info{};
-  if (::dladdr(frame, &info) == 0 || info.dli_fname == nullptr) return "";
-  const std::string object = info.dli_fname;
-  return object.substr(object.rfind('/') + 1);
+  std::string object;
+  const char* base = nullptr;
+  return object_at(frame, object, base) ? object : "";
 }
-
-// Who owns a failed allocation: the innermost frame of the project's code that is not the standard
-// library's. The SYCL headers' templates (the handler's parallel_for, accessors) are compiled into
-// the library's object but are the stand-in's code; so is whatever runs in the runtime's objects.
 std::string function_of(void* frame) {
   const char* name = symbol_of(frame);
   if (name == nullptr) return "";
@@ -246,6 +249,10 @@ std::string function_of(void* frame) {
   std::free(d);
   return f;
 }
+
+// Who owns a failed allocation: the innermost frame of the project's code that is not the standard
+// library's. The SYCL headers' templates (the handler's parallel_for, accessors) are compiled into
+// the library's object but are the stand-in's code; so is whatever runs in the runtime's objects.
 std::string owner(const std::vector<void*>& frames, std::string* where) {
   for (void* f : frames) {
     const std::string o = object_of(f);

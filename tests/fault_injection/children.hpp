@@ -27,7 +27,8 @@ struct result {
   I kept = 0;
   bool silent = false;  // an OpenMP entry ended without computing or writing info
   std::vector<std::pair<I, std::vector<void*>>> kept_blocks;  // with QORV_FI_KEPT
-  std::string text;                                            // everything the child wrote
+  std::vector<std::string> said;  // the lines that are no report's: the runtimes' and the C library's own words
+  std::string text;               // everything the child wrote
 };
 
 // Child side: the report goes to fd (the allocator's lines too); a fatal signal, or SIGUSR1 from a
