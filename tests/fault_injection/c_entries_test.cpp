@@ -27,6 +27,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -346,14 +347,8 @@ void child(const entry& e, I nth, int fd) {
 
 // What a dead child wrote besides its report: std::terminate's and the C library's last words.
 std::string last_words(const result& r) {
-  std::istringstream in(r.text);
-  std::string line, words;
-  static const std::set<std::string> keys{"allocs", "outcome", "bad", "silent", "kept", "kept-block",
-                                          "site",   "ended",   "freed-write"};
-  while (std::getline(in, line)) {
-    const std::string key = line.substr(0, line.find(' '));
-    if (keys.count(key) == 0 && !line.empty()) words += (words.empty() ? "" : " / ") + line;
-  }
+  std::string words;
+  for (const std::string& line : r.said) words += (words.empty() ? "" : " / ") + line;
   return words;
 }
 
@@ -377,6 +372,56 @@ TEST(FaultInjectionCEntries, TheTableHoldsEveryExportedCFunction) {
   ASSERT_FALSE(exported.empty()) << QORV_EXPORTED_SYMBOLS;
   for (const std::string& name : exported) EXPECT_EQ(table.count(name), 1u) << name << " has no row";
   EXPECT_EQ(table.size(), exported.size());
+}
+
+// The rule both programs rerun a failure by: only a hang or kept bytes are rerun, and only a wholly clean rerun
+// forgives them; a rerun that dies, exits or writes freed memory adds its faults to the first run's.
+TEST(FaultInjectionCEntries, OnlyAWhollyCleanRerunForgives) {
+  const auto ran = [](std::string ending, std::vector<std::string> bad, I kept) {
+    result r;
+    r.ending = ending;
+    if (!ending.empty()) bad.push_back(ending);
+    r.bad = bad;
+    r.kept = kept;
+    return r;
+  };
+  const result clean = ran("", {}, 0), hung = ran("timeout", {}, 0), kept = ran("", {}, 5000);
+  const result died = ran("signal Segmentation fault", {}, 0), freed = ran("", {"freed block written"}, 0);
+  struct rerun_case {
+    const char* what;
+    result first;
+    std::optional<result> rerun;  // none: the first run's faults must not be rerun
+    bool forgiven;
+    std::vector<std::string> bad;
+  };
+  const std::vector<rerun_case> cases{
+      {"a hang, then a clean run", hung, clean, true, {"timeout"}},
+      {"a hang, then a death", hung, died, false, {"timeout", "again: signal Segmentation fault"}},
+      {"a hang, then freed memory written", hung, freed, false, {"timeout", "again: freed block written"}},
+      {"a hang, then kept bytes", hung, kept, false, {"timeout", "again: keeps 4900"}},
+      {"a hang beside another fault", ran("timeout", {"wrong result"}, 0), std::nullopt, false,
+       {"wrong result", "timeout"}},
+      {"kept bytes, then a clean run", kept, clean, true, {}},
+      {"kept bytes twice", kept, ran("", {}, 3000), false, {"keeps 2900"}},
+      {"kept bytes, then an exit", kept, ran("exit 1", {}, 0), false, {"keeps 4900", "again: exit 1"}},
+      {"kept bytes beside another fault", ran("", {"wrong result"}, 5000), std::nullopt, false,
+       {"wrong result", "keeps 4900"}},
+      {"no fault", clean, std::nullopt, false, {}},
+  };
+  for (const rerun_case& c : cases) {
+    result first = c.first;
+    bool reran = false;
+    const bool forgiven = fault_injection::forgiven_on_rerun(
+        first, 100, 1024,
+        [&] {
+          reran = true;
+          return c.rerun.value_or(clean);
+        },
+        [](I bytes) { return "keeps " + std::to_string(bytes); });
+    EXPECT_EQ(reran, c.rerun.has_value()) << c.what;
+    EXPECT_EQ(forgiven, c.forgiven) << c.what;
+    EXPECT_EQ(first.bad, c.bad) << c.what;
+  }
 }
 
 TEST(FaultInjectionCEntries, EveryEntrySurvivesItsFirstFailedAllocations) {
@@ -445,13 +490,11 @@ TEST(FaultInjectionCEntries, EveryEntrySurvivesItsFirstFailedAllocations) {
     if (res.failed) ++failed_allocations;
     if (res.outcome.rfind("asynchronous", 0) == 0) ++asynchronous;
     // A hang or a kept block the same failure does not bring about again is the machine's, not the call's.
-    if (res.ending == "timeout" || (res.ending.empty() && res.kept > plain[j.entry].kept + slack)) {
-      const result again = run(e, j.nth, 2 * timeout_s);
-      if (again.ending.empty() && again.kept <= plain[j.entry].kept + slack) continue;
-    }
-    std::vector<std::string> bad = res.bad;
-    if (res.ending.empty() && res.kept > plain[j.entry].kept + slack)
-      bad.push_back("keeps " + std::to_string(res.kept - plain[j.entry].kept) + " bytes more than an undisturbed call");
+    if (fault_injection::forgiven_on_rerun(
+            res, plain[j.entry].kept, slack, [&] { return run(e, j.nth, 2 * timeout_s); },
+            [](I bytes) { return "keeps " + std::to_string(bytes) + " bytes more than an undisturbed call"; }))
+      continue;
+    const std::vector<std::string>& bad = res.bad;
     if (bad.empty()) continue;
     std::string where;
     const std::string who = fault_injection::owner(res.site, &where);

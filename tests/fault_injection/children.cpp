@@ -42,6 +42,16 @@ void frames_on_signal(int sig) {
   }
 }
 
+// The object that holds a frame: its file name without the folder, and where it is loaded; false when none does.
+bool object_at(void* frame, std::string& name, const char*& base) {
+  Dl_info info{};
+  if (::dladdr(frame, &info) == 0 || info.dli_fname == nullptr) return false;
+  name = info.dli_fname;
+  name = name.substr(name.rfind('/') + 1);
+  base = static_cast<const char*>(info.dli_fbase);
+  return true;
+}
+
 std::vector<void*> addresses(std::istringstream& in) {
   std::vector<void*> out;
   std::string word;
@@ -87,8 +97,10 @@ result parse(const std::string& text, I n) {
       res.end_frames = addresses(values);
     } else if (key == "freed-write") {
       res.bad.push_back("freed block written (bytes, first offset): " + rest);
-    } else if (line.find("is not a live USM allocation") != std::string::npos) {
-      res.bad.push_back("freed a USM block twice (" + line + ")");
+    } else if (!line.empty()) {
+      if (line.find("is not a live USM allocation") != std::string::npos)
+        res.bad.push_back("freed a USM block twice (" + line + ")");
+      res.said.push_back(line);
     }
   }
   return res;
@@ -108,9 +120,23 @@ void say(const std::string& line) {
 }
 
 result run_child(const std::function<void(int fd)>& child, I nth, int timeout_s) {
+  // A child that could not be made is a fault of the run, not a call that allocated less: without a pid the
+  // wait below would reap whichever child of another lane ended first.
+  const auto not_made = [nth](const char* what) {
+    result res;
+    res.n = nth;
+    res.ending = what;
+    res.bad.push_back(what);
+    return res;
+  };
   int fds[2];
-  if (::pipe(fds) != 0) return {};
+  if (::pipe(fds) != 0) return not_made("pipe failed");
   const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return not_made("fork failed");
+  }
   if (pid == 0) {
     ::close(fds[0]);
     ::dup2(fds[1], 2);  // the runtimes' own complaints go with the report
@@ -163,6 +189,26 @@ result run_child(const std::function<void(int fd)>& child, I nth, int timeout_s)
   return res;
 }
 
+bool forgiven_on_rerun(result& first, I base, I slack, const std::function<result()>& rerun,
+                       const std::function<std::string(I bytes)>& keeps, result* again) {
+  const auto kept_too_much = [&](const result& r) { return r.ending.empty() && r.kept > base + slack; };
+  const bool hung_only = first.ending == "timeout" && first.bad == std::vector<std::string>{"timeout"};
+  const bool kept_only = first.bad.empty() && kept_too_much(first);
+  if (!hung_only && !kept_only) {
+    if (kept_too_much(first)) first.bad.push_back(keeps(first.kept - base));
+    return false;
+  }
+  result second = rerun();
+  const bool clean = second.bad.empty() && !kept_too_much(second);
+  if (!clean) {
+    if (kept_only) first.bad.push_back(keeps((kept_too_much(second) ? std::min(first.kept, second.kept) : first.kept) - base));
+    for (const std::string& b : second.bad) first.bad.push_back("again: " + b);
+    if (hung_only && kept_too_much(second)) first.bad.push_back("again: " + keeps(second.kept - base));
+  }
+  if (again != nullptr) *again = std::move(second);
+  return clean;
+}
+
 void in_lanes(std::size_t count, int lanes, const std::function<void(std::size_t)>& job) {
   std::atomic<std::size_t> next{0};
   std::vector<std::thread> threads;
@@ -174,35 +220,26 @@ void in_lanes(std::size_t count, int lanes, const std::function<void(std::size_t
 }
 
 std::string describe(void* frame) {
-  Dl_info info{};
-  if (::dladdr(frame, &info) == 0 || info.dli_fname == nullptr) return "?";
-  std::string object = info.dli_fname;
-  object = object.substr(object.rfind('/') + 1);
-  std::string function = "?";
-  if (const char* name = symbol_of(frame)) {
-    int status = 0;
-    char* d = abi::__cxa_demangle(name, nullptr, nullptr, &status);
-    function = status == 0 && d != nullptr ? d : name;
-    std::free(d);
-    if (function.size() > 160) function = function.substr(0, 160) + "...";
-  } else {
+  std::string object;
+  const char* base = nullptr;
+  if (!object_at(frame, object, base)) return "?";
+  std::string function = function_of(frame);
+  if (function.empty()) {
     // A function no symbol table names: its offset, for addr2line.
     std::ostringstream offset;
-    offset << "+0x" << std::hex << (static_cast<char*>(frame) - static_cast<char*>(info.dli_fbase));
+    offset << "+0x" << std::hex << (static_cast<char*>(frame) - base);
     object += offset.str();
+    function = "?";
+  } else if (function.size() > 160) {
+    function = function.substr(0, 160) + "...";
   }
   return function + " (" + object + ")";
 }
 std::string object_of(void* frame) {
-  Dl_info info{};
-  if (::dladdr(frame, &info) == 0 || info.dli_fname == nullptr) return "";
-  const std::string object = info.dli_fname;
-  return object.substr(object.rfind('/') + 1);
+  std::string object;
+  const char* base = nullptr;
+  return object_at(frame, object, base) ? object : "";
 }
-
-// Who owns a failed allocation: the innermost frame of the project's code that is not the standard
-// library's. The SYCL headers' templates (the handler's parallel_for, accessors) are compiled into
-// the library's object but are the stand-in's code; so is whatever runs in the runtime's objects.
 std::string function_of(void* frame) {
   const char* name = symbol_of(frame);
   if (name == nullptr) return "";
@@ -212,6 +249,10 @@ std::string function_of(void* frame) {
   std::free(d);
   return f;
 }
+
+// Who owns a failed allocation: the innermost frame of the project's code that is not the standard
+// library's. The SYCL headers' templates (the handler's parallel_for, accessors) are compiled into
+// the library's object but are the stand-in's code; so is whatever runs in the runtime's objects.
 std::string owner(const std::vector<void*>& frames, std::string* where) {
   for (void* f : frames) {
     const std::string o = object_of(f);

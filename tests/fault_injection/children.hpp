@@ -20,13 +20,15 @@ struct result {
   I n = 0;
   I allocs = -1;
   bool failed = false;
-  std::string outcome, ending;  // ending: "" (exit 0), "signal ...", "exit <code>" or "timeout"
+  std::string outcome, ending;  // ending: "" (exit 0), "signal ...", "exit <code>", "timeout", "fork failed"
+                                // or "pipe failed"
   std::vector<std::string> bad;
   std::vector<void*> site, end_frames;
   I kept = 0;
   bool silent = false;  // an OpenMP entry ended without computing or writing info
   std::vector<std::pair<I, std::vector<void*>>> kept_blocks;  // with QORV_FI_KEPT
-  std::string text;                                            // everything the child wrote
+  std::vector<std::string> said;  // the lines that are no report's: the runtimes' and the C library's own words
+  std::string text;               // everything the child wrote
 };
 
 // Child side: the report goes to fd (the allocator's lines too); a fatal signal, or SIGUSR1 from a
@@ -40,6 +42,14 @@ void say(const std::string& line);
 // ends or timeout_s have passed (then it is killed, its frames asked for first). nth is the failed
 // allocation the child was given, kept in the result.
 result run_child(const std::function<void(int fd)>& child, I nth, int timeout_s);
+// A hang or kept bytes that the same failure does not bring about again are the machine's (a child held past its
+// time, a worker's cache filled once), not the call's. When a timeout, or more than base + slack bytes kept, is the
+// first run's only fault, rerun() runs the same failure again, and the failure is forgiven (true) when the rerun is
+// wholly clean. Otherwise every fault stands in first.bad: the bytes it kept beyond base as keeps(bytes) says them
+// (the fewer of the two runs' when both kept too much), and the rerun's, after "again: ". The rerun, when there was
+// one, goes to *again.
+bool forgiven_on_rerun(result& first, I base, I slack, const std::function<result()>& rerun,
+                       const std::function<std::string(I bytes)>& keeps, result* again = nullptr);
 // Runs job(k) for k < count on `lanes` threads of the parent.
 void in_lanes(std::size_t count, int lanes, const std::function<void(std::size_t)>& job);
 

@@ -215,7 +215,8 @@ struct row {
   std::function<void(sycl::queue&, problem&, bool usm, I n)> make;
   on device = on::gpu;
   // The failing call is the first of a thread of its own, which runs the call's host work itself on one core (as
-  // a caller does when every core is busy): every state a thread keeps for the road is made under the failure.
+  // a caller does when every core is busy): every state a thread keeps for the road is made under the failure. Never
+  // in shuffle mode, whatever the run's, so that the host work stays on the thread.
   bool own_thread = false;
 };
 
@@ -466,6 +467,10 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
   // A caller whose cores are all busy: the host core's one-thread roads, whatever the machine's load (the core
   // reads its budget once, at its first call).
   if (r.own_thread) setenv("QORV_CORE_THREADS", "1", 1);
+  // The hook that holds the call's host tasks for its thread (hold_host_tasks_for_submitter) does nothing in shuffle
+  // mode, whose dispatcher takes every command: the host work would run on another thread, not under the failure.
+  // The runtime reads the mode once, at its start, which comes after the fork.
+  if (r.own_thread) setenv("SYCL_STANDIN_SHUFFLE", "0", 1);
   if (r.device == on::cpu_default) setenv("SYCL_STANDIN_DEVICE", "cpu", 1);
   fault_injection::report_on(fd);
   std::vector<std::string> async_errors;
@@ -677,25 +682,15 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
       ++children;
       if (!res.failed && res.ending.empty()) continue;  // the call made fewer allocations this time
       ++injected;
-      if (!r.cold && res.kept > baseline + slack) {
-        // Kept twice by the same failure, not a cache filled once; the second time with the frames
-        // of the kept blocks, whose owner is the one who keeps them.
-        const result again = run_child(r, res.n, nullptr, timeout_s, true);
-        ++children;
-        if (again.kept > baseline + slack) {
-          res.bad.push_back("the call keeps " + std::to_string(std::min(res.kept, again.kept) - baseline) +
-                            " bytes more than an undisturbed one");
-          res.kept_blocks = again.kept_blocks;
-        }
-      }
       // The OpenMP runtime is loaded through the interop object's first resolution; without it, or
       // when the runtime fails a read of the object for want of memory (it reports a code for the
       // read then), or when the SYCL context or queue around an OpenCL or Kuvo interop's native
       // handles cannot be built (nothing is cached then), the interop object cannot be resolved, so
       // there is no queue to write info on: the entry's documented end for an interop object it
-      // cannot resolve. The next call loads, reads and builds again (the follow-up call).
-      if (res.silent) {
-        const bool unreadable = std::any_of(res.site.begin(), res.site.end(), [](void* f) {
+      // cannot resolve (true). The next call loads, reads and builds again (the follow-up call).
+      const auto unresolved_interop = [](result& x) {
+        if (!x.silent) return false;
+        const bool unreadable = std::any_of(x.site.begin(), x.site.end(), [](void* f) {
           const std::string fn = function_of(f);
           if (fn.find("qorv_omp_load_lib") != std::string::npos) return true;
           if (fn.find("internal::omp::resolve(") != std::string::npos) return true;
@@ -703,23 +698,31 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
           return fn == "omp_get_interop_int" || fn == "omp_get_interop_ptr" || fn == "omp_get_interop_str" ||
                  fn == "__tgt_get_interop_property";
         });
-        if (unreadable) {
-          ++unresolved;
-        } else {
-          res.bad.push_back("the entry ended without computing or writing info");
-        }
-      }
-      // A hang the same failure does not bring about again is reported, not counted: the machine may
-      // have held the child past its time.
-      if (res.ending == "timeout") {
-        const result again = run_child(r, res.n, nullptr, timeout_s * 2);
-        ++children;
-        if (again.ending != "timeout") {
+        if (!unreadable) x.bad.push_back("the entry ended without computing or writing info");
+        return unreadable;
+      };
+      if (unresolved_interop(res)) ++unresolved;
+      // A hang, or bytes kept, that the same failure does not bring about again is reported, not counted: the
+      // machine may have held the child past its time, or a worker's cache been filled once. The rerun shows the
+      // frames of the kept blocks, whose owner is the one who keeps them.
+      result again;
+      const bool forgiven = fault_injection::forgiven_on_rerun(
+          res, baseline, slack,
+          [&] {
+            ++children;
+            result x = run_child(r, res.n, nullptr, timeout_s * 2, true);
+            unresolved_interop(x);
+            return x;
+          },
+          [](I bytes) { return "the call keeps " + std::to_string(bytes) + " bytes more than an undisturbed one"; },
+          &again);
+      if (forgiven) {
+        if (res.ending == "timeout")
           report << "[note] " << r.name << " N=" << res.n << ": timed out once, then ended (" << again.outcome
                  << ")\n";
-          continue;
-        }
+        continue;
       }
+      if (!again.kept_blocks.empty()) res.kept_blocks = again.kept_blocks;
       if (res.bad.empty()) continue;
       std::string site;
       std::string who = owner(res.site, &site);

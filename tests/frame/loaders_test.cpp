@@ -61,9 +61,9 @@ std::vector<cl_entry> cl_table() {
   return table;
 }
 
-// Runs f; returns what went to standard error.
+// What f writes to standard error.
 template <typename F>
-std::string with_recorded_exits(F f) {
+std::string stderr_of(F f) {
   ::testing::internal::CaptureStderr();
   f();
   return ::testing::internal::GetCapturedStderr();
@@ -175,20 +175,20 @@ TEST_F(LoadersMissing, OpenCLForwardersReportAndFail) {
 
   cl_uint n = 5;
   cl_int status = 0;
-  std::string err = with_recorded_exits([&] { status = qorv_clGetPlatformIDs(0, nullptr, &n); });
+  std::string err = stderr_of([&] { status = qorv_clGetPlatformIDs(0, nullptr, &n); });
   EXPECT_EQ(status, 2);
   EXPECT_EQ(n, 5u);
   EXPECT_NE(err.find("'clGetPlatformIDs'"), std::string::npos) << err;
   EXPECT_EQ(exits(1), 1);
 
   cl_context context = reinterpret_cast<cl_context>(1);
-  err = with_recorded_exits([&] { context = qorv_clCreateContext(nullptr, 0, nullptr, nullptr, nullptr, nullptr); });
+  err = stderr_of([&] { context = qorv_clCreateContext(nullptr, 0, nullptr, nullptr, nullptr, nullptr); });
   EXPECT_EQ(context, nullptr);
   EXPECT_NE(err.find("'clCreateContext'"), std::string::npos) << err;
-  err = with_recorded_exits([] { qorv_clSVMFree(nullptr, nullptr); });
+  err = stderr_of([] { qorv_clSVMFree(nullptr, nullptr); });
   EXPECT_NE(err.find("'clSVMFree'"), std::string::npos) << err;
   // Every call reports again.
-  with_recorded_exits([&] { qorv_clGetPlatformIDs(0, nullptr, &n); });
+  stderr_of([&] { qorv_clGetPlatformIDs(0, nullptr, &n); });
   EXPECT_EQ(exits(1), 4);
   EXPECT_EQ(exits(0), 0);
   EXPECT_EQ(opencl_opens.load(), attempts);
@@ -202,7 +202,7 @@ TEST_F(LoadersMissing, OpenMPForwardersReportAndFail) {
 
   int object = 0, property = 0;
   int result = 0;
-  std::string err = with_recorded_exits([&] { result = qorv_tgt_get_interop_property(&object, 1, &property); });
+  std::string err = stderr_of([&] { result = qorv_tgt_get_interop_property(&object, 1, &property); });
   EXPECT_EQ(result, 1);
   EXPECT_NE(err.find("'__tgt_get_interop_property'"), std::string::npos) << err;
   EXPECT_EQ(exits(0), 1);  // the plain exit, not the interface exit
@@ -211,21 +211,21 @@ TEST_F(LoadersMissing, OpenMPForwardersReportAndFail) {
   // The queries answer nothing and say so through the return code.
   int rc = 0;
   intptr_t value = 7;
-  err = with_recorded_exits([&] { value = qorv_omp_get_interop_int(&object, -1, &rc); });
+  err = stderr_of([&] { value = qorv_omp_get_interop_int(&object, -1, &rc); });
   EXPECT_EQ(value, 0);
   EXPECT_NE(rc, 0);
   EXPECT_NE(err.find("'omp_get_interop_int'"), std::string::npos) << err;
   rc = 0;
   void* ptr = &object;
-  with_recorded_exits([&] { ptr = qorv_omp_get_interop_ptr(&object, 10, &rc); });
+  stderr_of([&] { ptr = qorv_omp_get_interop_ptr(&object, 10, &rc); });
   EXPECT_EQ(ptr, nullptr);
   EXPECT_NE(rc, 0);
   rc = 0;
   const char* str = "x";
-  with_recorded_exits([&] { str = qorv_omp_get_interop_str(&object, 1, &rc); });
+  stderr_of([&] { str = qorv_omp_get_interop_str(&object, 1, &rc); });
   EXPECT_EQ(str, nullptr);
   EXPECT_NE(rc, 0);
-  with_recorded_exits([&] { qorv_omp_get_interop_int(&object, -1, nullptr); });  // no code to set
+  stderr_of([&] { qorv_omp_get_interop_int(&object, -1, nullptr); });  // no code to set
   EXPECT_EQ(exits(0), 5);
   EXPECT_EQ(omptarget_opens.load(), attempts);
 }
@@ -238,10 +238,10 @@ TEST_F(LoadersPartial, LoadStopsAtTheFirstMissingFunction) {
   EXPECT_EQ(qorv_clGetPlatformIDs(0, nullptr, nullptr), -4242);
   EXPECT_EQ(qorv_clGetKernelInfo(nullptr, 0, 0, nullptr, nullptr), -4242);
   cl_int status = 0;
-  std::string err = with_recorded_exits([&] { status = qorv_clEnqueueSVMUnmap(nullptr, nullptr, 0, nullptr, nullptr); });
+  std::string err = stderr_of([&] { status = qorv_clEnqueueSVMUnmap(nullptr, nullptr, 0, nullptr, nullptr); });
   EXPECT_EQ(status, 2);
   EXPECT_NE(err.find("'clEnqueueSVMUnmap'"), std::string::npos) << err;
-  err = with_recorded_exits([&] { status = qorv_clFinish(nullptr); });
+  err = stderr_of([&] { status = qorv_clFinish(nullptr); });
   EXPECT_EQ(status, 2);
   EXPECT_EQ(exits(1), 2);
 
@@ -252,10 +252,10 @@ TEST_F(LoadersPartial, LoadStopsAtTheFirstMissingFunction) {
   EXPECT_EQ(qorv_omp_get_interop_int(&object, 4, &rc), -4);
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(exits(0), 0);
-  err = with_recorded_exits([&] { qorv_omp_get_interop_ptr(&object, 4, &rc); });
+  err = stderr_of([&] { qorv_omp_get_interop_ptr(&object, 4, &rc); });
   EXPECT_NE(err.find("'omp_get_interop_ptr'"), std::string::npos) << err;
   EXPECT_NE(rc, 0);
-  err = with_recorded_exits([&] { qorv_omp_get_interop_str(&object, 4, &rc); });
+  err = stderr_of([&] { qorv_omp_get_interop_str(&object, 4, &rc); });
   EXPECT_NE(err.find("'omp_get_interop_str'"), std::string::npos) << err;
   EXPECT_EQ(exits(0), 2);
 }
