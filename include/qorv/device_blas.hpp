@@ -5,11 +5,13 @@
 //
 // A call starts after deps on USM and returns the sibling's event; on buffers deps is not passed
 // (the runtime orders the call by its accesses) and the event is returned all the same. Every form
-// takes the call's device_blas_plan (include/qorv/plans/device_blas.hpp), built once at the front of
-// the routine from its family's style and carried down by the routine's plan: the compute mode the
-// call asks for and whether it is skipped (the LU family's dispatchers send CPU devices to the host
-// LAPACK before any device call, and its wrappers stand aside there returning an empty event). The
-// adapter asks the device nothing. Nothing is checked here: the GPU BLAS checks what it is given.
+// but omatcopy_batch_group takes the call's device_blas_plan (include/qorv/plans/device_blas.hpp),
+// built once at the front of the routine from its family's style and carried down by the routine's
+// plan: the compute mode the call asks for and whether it is skipped (the LU family's dispatchers send
+// CPU devices to the host LAPACK before any device call, and its wrappers stand aside there returning
+// an empty event). omatcopy_batch_group, a copy with no compute mode, takes no plan: it is never
+// skipped and hands the GPU BLAS's exceptions on as they are. The adapter asks the device nothing.
+// Nothing is checked here: the GPU BLAS checks what it is given.
 //
 // The raw-OpenCL entries reach the GPU BLAS on OpenCL objects through the forms of `opencl` below;
 // the host-copy variants reach the host BLAS through the adapter's host table (host_blas.hpp).

@@ -46,8 +46,8 @@ namespace usm {
 template <typename T, typename I, typename R>
 sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad,
                   I scratchpad_size, I* info, T* host_work, I host_work_size, const std::vector<sycl::event>& deps);
-// The same for a caller without a plan (tests, the OpenMP back end): a front of its own, which builds
-// the plan once and enters the planned form.
+// The same for a caller without a plan (the tests and bench/lu/dgetrf_bench.cpp): a front of its own,
+// which builds the plan once and enters the planned form.
 template <typename T, typename I, typename R>
 sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad, I scratchpad_size, I* info,
                   T* host_work, I host_work_size, const std::vector<sycl::event>& deps);

@@ -100,8 +100,6 @@ inline constexpr routine<&::qorv_lapack_sgeqrf, &::qorv_lapack_dgeqrf, &::qorv_l
     geqrf{};
 inline constexpr routine<&::qorv_lapack_sgerqf, &::qorv_lapack_dgerqf, &::qorv_lapack_cgerqf, &::qorv_lapack_zgerqf>
     gerqf{};
-inline constexpr routine<&::qorv_lapack_sgeqr2, &::qorv_lapack_dgeqr2, &::qorv_lapack_cgeqr2, &::qorv_lapack_zgeqr2>
-    geqr2{};
 inline constexpr routine<&::qorv_lapack_sgels, &::qorv_lapack_dgels, &::qorv_lapack_cgels, &::qorv_lapack_zgels> gels{};
 inline constexpr routine<&::qorv_lapack_sgebrd, &::qorv_lapack_dgebrd, &::qorv_lapack_cgebrd, &::qorv_lapack_zgebrd>
     gebrd{};
@@ -109,8 +107,6 @@ inline constexpr routine<&::qorv_lapack_sgesvd, &::qorv_lapack_dgesvd, &::qorv_l
     gesvd{};
 inline constexpr routine<&::qorv_lapack_slarft, &::qorv_lapack_dlarft, &::qorv_lapack_clarft, &::qorv_lapack_zlarft>
     larft{};
-inline constexpr routine<&::qorv_lapack_slarfb, &::qorv_lapack_dlarfb, &::qorv_lapack_clarfb, &::qorv_lapack_zlarfb>
-    larfb{};
 inline constexpr routine<&::qorv_lapack_slaset, &::qorv_lapack_dlaset, &::qorv_lapack_claset, &::qorv_lapack_zlaset>
     laset{};
 inline constexpr routine<&::qorv_lapack_slacpy, &::qorv_lapack_dlacpy, &::qorv_lapack_clacpy, &::qorv_lapack_zlacpy>
@@ -148,12 +144,6 @@ inline constexpr routine<&::qorv_lapack_ssygvx, &::qorv_lapack_dsygvx> sygvx{};
 inline constexpr routine<&::qorv_lapack_chegvx, &::qorv_lapack_zhegvx> hegvx{};
 inline constexpr routine<&::qorv_lapack_ssteqr, &::qorv_lapack_dsteqr, &::qorv_lapack_csteqr, &::qorv_lapack_zsteqr>
     steqr{};
-inline constexpr routine<&::qorv_lapack_sgeqlf, &::qorv_lapack_dgeqlf, &::qorv_lapack_cgeqlf, &::qorv_lapack_zgeqlf>
-    geqlf{};
-inline constexpr routine<&::qorv_lapack_slarfg, &::qorv_lapack_dlarfg, &::qorv_lapack_clarfg, &::qorv_lapack_zlarfg>
-    larfg{};
-inline constexpr routine<&::qorv_lapack_sstebz, &::qorv_lapack_dstebz> stebz{};
-inline constexpr routine<&::qorv_lapack_sstein, &::qorv_lapack_dstein> stein{};
 
 // The routines the host core adds to LAPACK: the unpivoted LU, the batch forms and the two-stage
 // eigen-solvers' steps.

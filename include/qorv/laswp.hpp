@@ -97,8 +97,9 @@ void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1,
 }  // namespace ref
 }  // namespace buf
 
-// The batched forms, one plain overload per element type, each written out (their definitions:
-// internal/lu_batch/):
+// The batched forms, one plain overload per element type, each written out (their bodies:
+// internal/lu/laset_batch_{group,strided}.hpp and internal/lu/laswp_batch_{group,strided}.hpp,
+// instantiated in internal/lu/instances/):
 // - grouped laset: in every matrix of group g the leading m[g] x n[g] block gets beta[g] on the
 //   diagonal and alpha[g] elsewhere, whatever uplo says; rows m[g] .. lda[g] - 1 are not touched.
 //   The group arrays are read on the host during the call; the pointer array a (group after group)

@@ -88,7 +88,11 @@ QORV_EXPORT void complete(const interop_state& s, void* interop, const sycl::eve
 // Whether a host routine failed for want of the host library since construction (the host core counts such calls).
 // Inside a host task that failure reaches only the queue's asynchronous handler, which an OpenMP caller never hears
 // from, so a call it broke would end as a success: the road asks once the work has completed and reports a library
-// failure. A concurrent call's failure counts too: a false alarm is possible then, a silent success is not.
+// failure. It can ask only where complete() waits (completes_on_return): with a callback or without async
+// information the entry returns before its work has run, and the road's report writes through state of the entry's
+// own frame, gone by the time a callback thread or the OpenMP runtime sees the work end; such a call's host-library
+// failure still ends as a success. Where the road asks, a concurrent call's failure counts too: a false alarm is
+// possible then, a silent success is not.
 class host_failures_since {
  public:
   host_failures_since() noexcept : before_(qorv_serv_host_library_failures()) {}
@@ -165,8 +169,9 @@ void report(sycl::queue& queue, I* info, int code) noexcept {
 // arguments (a lapack::invalid_argument whose position counts a queue first) and returns the final
 // event, print lines() (the call's verbose lines, built after body has returned), complete.
 // report(queue, code) writes a code: an exception of body or of the completion, 2002 for work that
-// completed after a host routine failed (host_failures_since), and 2001 with a null queue for an OpenCL
-// interop in shared-virtual-memory mode (nothing runs then). No exception leaves
+// completed on return after a host routine failed (host_failures_since: not with a callback or without
+// async information, whose work ends after the road has returned), and 2001 with a null queue for an
+// OpenCL interop in shared-virtual-memory mode (nothing runs then). No exception leaves
 // the road; the callback, once read, is called exactly once on every path, after any code.
 template <typename Body, typename Lines, typename Report>
 void entry_road(void* interop, Body&& body, Lines&& lines, Report&& report) noexcept {

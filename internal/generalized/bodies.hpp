@@ -224,6 +224,9 @@ struct buf_reduction_ops {
 
 // ---- the reduction -------------------------------------------------------------------------------
 
+// The reduction's reference road (sygst for the real types, hegst for the complex): a driver on its
+// reference road reduces on that road too, the road the reduction's plan gives for the same call, with
+// the plan of the driver's GPU BLAS calls.
 template <typename T, typename I, typename R>
 sycl::event reduce_blocked(const device_blas_plan& blas, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda,
                            const T* b, I ldb, T* scratchpad, I* info, T* host_ws,
@@ -311,21 +314,6 @@ void transform_back(const device_blas_plan& blas, sycl::queue& queue, I itype, c
     buf::trsm<T, I, R>(blas, queue, 'L', uplo, bt.trans, 'N', n, cols, T(1), b, b_off, ldb, x, x_off, ldx);
 }
 
-// The reduction's reference road (sygst for the real types, hegst for the complex): a driver on its
-// reference road reduces on that road too, the road the reduction's plan gives for the same call, with
-// the plan of the driver's GPU BLAS calls.
-template <typename T, typename I, typename R>
-sycl::event reduce_usm(const device_blas_plan& blas, sycl::queue& queue, I itype, char uplo, I n, T* a, I lda,
-                       const T* b, I ldb, T* scratchpad, I* info, T* host_ws, const std::vector<sycl::event>& deps) {
-  return reduce_blocked<T, I, R>(blas, queue, itype, uplo, n, a, lda, b, ldb, scratchpad, info, host_ws, deps);
-}
-template <typename T, typename I, typename R>
-void reduce_buf(const device_blas_plan& blas, sycl::queue& queue, I itype, char uplo, I n, sycl::buffer<T, 1>& a,
-                I a_off, I lda, const sycl::buffer<T, 1>& b, I b_off, I ldb, sycl::buffer<T, 1>& scratchpad, I s_off,
-                sycl::buffer<I, 1>& info, I info_off) {
-  reduce_blocked<T, I, R>(blas, queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, scratchpad, s_off, info, info_off);
-}
-
 // The factor of B on the reference road: the Cholesky front of uplo on the plan the generalized front
 // built for it, over the views the public potrf makes of its operands, so that its checks, verbose
 // lines and errors are the public routine's. The buffer form works from the first element of its
@@ -378,8 +366,8 @@ bool factor_and_reduce(const generalized_driver_plan<T>& plan, sycl::queue& queu
     e = usm::set(queue, failed, info, {e});
     return false;
   }
-  e = reduce_usm<T, I, R>(plan.blas, queue, itype, uplo, n, a, lda, static_cast<const T*>(b), ldb, work, info, host_ws,
-                          {e});
+  e = reduce_blocked<T, I, R>(plan.blas, queue, itype, uplo, n, a, lda, static_cast<const T*>(b), ldb, work, info,
+                              host_ws, {e});
   return read_back(queue, static_cast<const I*>(info), e) == 0;
 }
 template <typename T, typename I, typename R>
@@ -393,8 +381,8 @@ bool factor_and_reduce(const generalized_driver_plan<T>& plan, sycl::queue& queu
     buf::set(queue, failed, info, info_off);
     return false;
   }
-  reduce_buf<T, I, R>(plan.blas, queue, itype, uplo, n, a, a_off, lda, static_cast<const sycl::buffer<T, 1>&>(b), b_off,
-                      ldb, work, work_off, info, info_off);
+  reduce_blocked<T, I, R>(plan.blas, queue, itype, uplo, n, a, a_off, lda, static_cast<const sycl::buffer<T, 1>&>(b),
+                          b_off, ldb, work, work_off, info, info_off);
   return read_back(queue, info, info_off) == 0;
 }
 

@@ -71,13 +71,13 @@ long to_band_query(char jobz, long n, long kd) {
 
 inline void rb2m(char uplo, long m, long k, double* a, long lda, double* tau, double* v, long ldv, double* w, long ldw,
                  double* work) {
-  host::guarded<&::qorv_lapack_dsyrb2m>::call(&uplo, &m, &k, a, &lda, tau, v, &ldv, w, &ldw, work, 1);
+  host::syrb2m(&uplo, &m, &k, a, &lda, tau, v, &ldv, w, &ldw, work, 1);
 }
 inline void rb2m(char uplo, long m, long k, cplx* a, long lda, cplx* tau, cplx* v, long ldv, cplx* w, long ldw,
                  cplx* work) {
   using host::host_ptr;
-  host::guarded<&::qorv_lapack_zherb2m>::call(&uplo, &m, &k, host_ptr(a), &lda, host_ptr(tau), host_ptr(v), &ldv,
-                                              host_ptr(w), &ldw, host_ptr(work), 1);
+  host::herb2m(&uplo, &m, &k, host_ptr(a), &lda, host_ptr(tau), host_ptr(v), &ldv, host_ptr(w), &ldw, host_ptr(work),
+               1);
 }
 
 template <typename T>
@@ -163,13 +163,13 @@ sycl::event to_band(const device_blas_plan& blas, sycl::queue& queue, char jobz,
 
 inline void block_rfg(long n, long kd, double* ab, long ldab, double* v, double* tau, double* work, long lwork) {
   const char lower = 'L';
-  host::guarded<&::qorv_lapack_dsytrd_sb2st_block_rfg>::call(&lower, &n, &kd, ab, &ldab, v, &kd, tau, work, &lwork, 1);
+  host::sytrd_sb2st_block_rfg(&lower, &n, &kd, ab, &ldab, v, &kd, tau, work, &lwork, 1);
 }
 inline void block_rfg(long n, long kd, cplx* ab, long ldab, cplx* v, cplx* tau, cplx* work, long lwork) {
   using host::host_ptr;
   const char lower = 'L';
-  host::guarded<&::qorv_lapack_zhetrd_hb2st_block_rfg>::call(&lower, &n, &kd, host_ptr(ab), &ldab, host_ptr(v), &kd,
-                                                             host_ptr(tau), host_ptr(work), &lwork, 1);
+  host::hetrd_hb2st_block_rfg(&lower, &n, &kd, host_ptr(ab), &ldab, host_ptr(v), &kd, host_ptr(tau), host_ptr(work),
+                              &lwork, 1);
 }
 
 template <int Which, typename T>
@@ -314,7 +314,7 @@ inline long merge_scratch(long n, long nb, long L) {
   double answer = 0;
   const char compz = 'V';
   const long lwork = -1;
-  host::guarded<&::qorv_lapack_dstedc_merge>::call(&compz, &L, &n, &nb, nullptr, nullptr, nullptr, &answer, &lwork, 1);
+  host::stedc_merge(&compz, &L, &n, &nb, nullptr, nullptr, nullptr, &answer, &lwork, 1);
   return static_cast<long>(answer);
 }
 
@@ -365,7 +365,7 @@ sycl::event stedc(const device_blas_plan& blas, sycl::queue& queue, char compz, 
   double* W = reinterpret_cast<double*>(scratch) + f * n * n;
   sycl::event current;
   for (long i = 0; i <= L; ++i) {
-    host::guarded<&::qorv_lapack_dstedc_merge>::call(&compz, &i, &n, &nb, d, e, base, base + A, &lwork, 1);
+    host::stedc_merge(&compz, &i, &n, &nb, d, e, base, base + A, &lwork, 1);
     if (!vectors) continue;
     const long li = nb << i, mi = std::min(n, li), qi = n / mi, wi = n % mi;
     T* src = i % 2 == 0 ? z : Vm;

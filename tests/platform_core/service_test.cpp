@@ -130,6 +130,19 @@ TEST(CoreService, ExitsPrintTheirMessageAndReturn) {
   EXPECT_EQ(qorv_core_test_recorded_exits(0, nullptr), 0);
 }
 
+// The host library reads its settings through its scope module's getenv: what the environment holds, our own
+// answer for a setting left unset, and nothing for a null name, which the C library's getenv would read through.
+TEST(CoreService, ScopeModuleAnswersTheLibrarysSettings) {
+  const auto read = reinterpret_cast<char* (*)(const char*)>(qorv_core_test_host_symbol("getenv"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read(nullptr), nullptr);
+  ASSERT_NE(std::getenv("QORV_CORE_THREADS"), nullptr);
+  EXPECT_STREQ(read("QORV_CORE_THREADS"), std::getenv("QORV_CORE_THREADS"));
+  if (std::getenv("OPENBLAS_NUM_THREADS") == nullptr) {
+    EXPECT_STREQ(read("OPENBLAS_NUM_THREADS"), "1");
+  }
+}
+
 // CTest runs this suite with QORV_CORE_THREADS=3, the budget of cores of the process. The single copy of the
 // host library never threads; a large call takes up to the budget in the threaded copy, a small one or one from
 // a thread capped at 1 stays on its thread.

@@ -95,9 +95,12 @@ single_copy open_host_library() {
   return {library.handle, {}};
 }
 
+// Never destroyed: detached host-task threads and the threaded copy's helpers may still call in (and read the
+// failure) while the process runs its static destructors. A throw (std::bad_alloc, from the open or from new)
+// leaves the static uninitialized, so the next call opens again.
 const single_copy& host_library() {
-  static const single_copy library = open_host_library();
-  return library;
+  static const single_copy* const library = new single_copy(open_host_library());
+  return *library;
 }
 
 // The threaded copy: a second file of the same ILP64 OpenBLAS, so that the loader gives it its own state and thread

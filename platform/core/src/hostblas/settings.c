@@ -39,8 +39,9 @@ static char* environment_value(const char* name) {
 __attribute__((visibility("default"))) char* getenv(const char* name) {
   static char one_thread[] = "1";
   static char short_wait[] = "23";
+  if (name == NULL) return NULL;  /* the C library's getenv reads the name before any test of its own */
   char* value = environment_value(name);
-  if (value != NULL || name == NULL) return value;
+  if (value != NULL) return value;
   if (strcmp(name, "OPENBLAS_NUM_THREADS") == 0) return one_thread;
   if (strcmp(name, "OPENBLAS_THREAD_TIMEOUT") == 0) return short_wait;
   return NULL;
