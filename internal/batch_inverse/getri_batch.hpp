@@ -24,7 +24,6 @@
 #include <qorv/operand_kernels.hpp>
 #include <qorv/types.hpp>
 
-#include "../lu/laset_batch_group.hpp"
 #include "sibling.hpp"
 
 namespace tavrin::qorv::lapack::internal::batch_inverse {
