@@ -87,7 +87,7 @@ TEST(Plans, RoadsByDeviceKindCodeAndOrder) {
     // gels's plan holds for its solve with R.
     const li::gels_plan gels(q);
     for (const li::memory model : {li::memory::usm, li::memory::buf}) {
-      for (const std::int64_t order : {32, 33}) {
+      for (const std::int64_t order : {li::solve_host_limit, li::solve_host_limit + 1}) {
         SCOPED_TRACE((model == li::memory::usm ? "USM, order " : "buffers, order ") + std::to_string(order));
         const road want = c.device == device_kind::cpu  ? road::host_task
                           : order > li::solve_host_limit ? road::reference
