@@ -35,21 +35,10 @@ sycl::event getrfnp_batch_strided(const lu_batch_plan& plan, sycl::queue& queue,
     h.parallel_for(sycl::nd_range<3>({std::size_t(batch_size), wgy, wgx}, {1, wgy, wgx}), *kernel);
   });
 }
-// The launcher for a caller without a plan, which builds the call's plan and enters the one above.
-template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
-                                  const std::vector<sycl::event>& deps) {
-  return getrfnp_batch_strided<T, I, R>(lu_batch_plan(queue, memory::usm), queue, m, n, a, lda, stride_a, batch_size,
-                                        info, deps);
-}
-
 #define QORV_OPT_GETRFNP_STRIDED(T, R, p)                                                                      \
   template sycl::event getrfnp_batch_strided<T, long, R>(const lu_batch_plan& plan, sycl::queue& queue, long m, \
                                                          long n, T* a, long lda, long stride_a, long batch_size,  \
-                                                         long* info, const std::vector<sycl::event>& deps);       \
-  template sycl::event getrfnp_batch_strided<T, long, R>(sycl::queue& queue, long m, long n, T* a, long lda,    \
-                                                         long stride_a, long batch_size, long* info,            \
-                                                         const std::vector<sycl::event>& deps);
+                                                         long* info, const std::vector<sycl::event>& deps);
 QORV_INSTANTIATE(QORV_OPT_GETRFNP_STRIDED)
 #undef QORV_OPT_GETRFNP_STRIDED
 

@@ -138,7 +138,7 @@ sycl::event getri_batch_on(const PlanOf& plan_of, sycl::queue& queue, std::int64
   internal::getri_group_operands(queue, n, a, lda, ipiv, group_count, group_sizes, l.count, scratchpad, l.size, deps);
   T** ptrs = reinterpret_cast<T**>(scratchpad + l.pointers);
   // One plan for the pointer table and the inversion.
-  const internal::batch_inverse_plan& plan = plan_of();
+  const internal::batch_inverse_group_plan& plan = plan_of();
   sycl::event filled =
       internal::get_ptr_array<T>(plan, queue, n, scratchpad, ptrs, group_count, group_sizes, l.count, deps);
   // The batched triangular solves below check their pointer arrays when they are submitted, so the
@@ -157,15 +157,15 @@ template <typename T>
 sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, T** a, std::int64_t* lda, const std::int64_t* const* ipiv,
                         std::int64_t group_count, std::int64_t* group_sizes, T* scratchpad,
                         std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
-  return getri_batch_on<T>([&] { return internal::batch_inverse_plan(queue); }, queue, n, a, lda, ipiv, group_count,
-                           group_sizes, scratchpad, scratchpad_size, deps);
+  return getri_batch_on<T>([&] { return internal::batch_inverse_group_plan(queue, n, group_count); }, queue, n, a, lda,
+                           ipiv, group_count, group_sizes, scratchpad, scratchpad_size, deps);
 }
 template <typename T>
-sycl::event getri_batch(const internal::batch_inverse_plan& plan, sycl::queue& queue, std::int64_t* n, T** a,
+sycl::event getri_batch(const internal::batch_inverse_group_plan& plan, sycl::queue& queue, std::int64_t* n, T** a,
                         std::int64_t* lda, const std::int64_t* const* ipiv, std::int64_t group_count,
                         std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size,
                         const std::vector<sycl::event>& deps) {
-  return getri_batch_on<T>([&]() -> const internal::batch_inverse_plan& { return plan; }, queue, n, a, lda, ipiv,
+  return getri_batch_on<T>([&]() -> const internal::batch_inverse_group_plan& { return plan; }, queue, n, a, lda, ipiv,
                            group_count, group_sizes, scratchpad, scratchpad_size, deps);
 }
 
@@ -191,9 +191,9 @@ std::int64_t getri_batch_scratchpad_size(sycl::queue&, std::int64_t* n, std::int
 // these instances instead of compiling the front again.
 #define QORV_GETRI_BATCH_GROUP_PLANNED(X, T, R, p)                                                                \
   X template sycl::event tavrin::qorv::lapack::front::getri_batch<T>(                                             \
-      const tavrin::qorv::lapack::internal::batch_inverse_plan& plan, sycl::queue& queue, std::int64_t* n, T** a, \
-      std::int64_t* lda, const std::int64_t* const* ipiv, std::int64_t group_count, std::int64_t* group_sizes,    \
-      T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
+      const tavrin::qorv::lapack::internal::batch_inverse_group_plan& plan, sycl::queue& queue, std::int64_t* n,  \
+      T** a, std::int64_t* lda, const std::int64_t* const* ipiv, std::int64_t group_count,                        \
+      std::int64_t* group_sizes, T* scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
 #define QORV_GETRI_BATCH_GROUP(T, R, p) QORV_GETRI_BATCH_GROUP_PLANNED(, T, R, p)
 #define QORV_GETRI_BATCH_GROUP_EXTERN(T, R, p) QORV_GETRI_BATCH_GROUP_PLANNED(extern, T, R, p)
 QORV_INSTANTIATE(QORV_GETRI_BATCH_GROUP_EXTERN)

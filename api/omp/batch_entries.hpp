@@ -270,15 +270,15 @@ void getri_oop_batch_group(const char* name, const I* n, const T** a, const I* l
         require(ipiv != nullptr || total == 0, name, 4);
         require(ainv != nullptr || total == 0, name, 5);
         require(info != nullptr || total == 0, name, 9);
-        // The inverse and the statuses' zeroing after it follow one plan.
-        const batch_inverse_plan plan(queue);
-        const bool cpu = plan.host_task;
+        // The inverse and the statuses' zeroing after it follow one plan, made from the orders as the
+        // inverse reads them.
         if constexpr (!omp::lp64<I>) {
           c.last_write = omp::fill<long>(queue, info, total, 0, {});
           if (total == 0) return c.last_write;
+          const batch_inverse_group_plan plan(queue, n, groups);
           sycl::event e = batch_inverse::getri_oop_group<T>(plan, queue, n, a, lda, ipiv, ainv, ldainv, groups,
                                                             group_sizes, info, {c.last_write});
-          if (!cpu) e = zero_pivots(queue, n, a, lda, groups, group_sizes, info, {e});
+          if (!plan.host_task) e = zero_pivots(queue, n, a, lda, groups, group_sizes, info, {e});
           return c.last_write = e;
         } else {
           if (total == 0) {
@@ -299,6 +299,7 @@ void getri_oop_batch_group(const char* name, const I* n, const T** a, const I* l
           if (!wide.take({n, lda, ldainv, group_sizes}, groups))
             return refuse(queue, c, omp::LP64_ERROR_HOST_ALLOCATION);
           const long *wn = wide.at[0], *wlda = wide.at[1], *wldainv = wide.at[2], *wsizes = wide.at[3];
+          const batch_inverse_group_plan plan(queue, wn, long(groups));
           long* status = block + total + pivots;
           long** table = reinterpret_cast<long**>(block);
           const sycl::event offsets = usm::ipiv_batch_offsets(queue, block, groups, wsizes, wn, wn, {});
@@ -307,7 +308,7 @@ void getri_oop_batch_group(const char* name, const I* n, const T** a, const I* l
           const sycl::event zero = omp::fill<long>(queue, status, total, 0, {});
           sycl::event e = batch_inverse::getri_oop_group<T>(plan, queue, wn, a, wlda, table, ainv, wldainv,
                                                             long(groups), wsizes, status, {packed, zero});
-          if (!cpu) e = zero_pivots(queue, wn, a, wlda, long(groups), wsizes, status, {e});
+          if (!plan.host_task) e = zero_pivots(queue, wn, a, wlda, long(groups), wsizes, status, {e});
           c.last_write = omp::convert<long, int>(queue, status, info, total, {e});
           return tmp.finish(c.last_write);
         }

@@ -240,7 +240,7 @@ void gels_batch_strided(const char* trans, const I* m_, const I* n_, const I* nr
         op = transpose_of(t, name);
         require(info != nullptr, name, 12);
         // The entry is the routine's front: one plan for the query and the call.
-        const internal::gels_plan plan(queue);
+        const internal::gels_batch_plan plan(queue);
         const std::int64_t size = ucf::gels_batch_scratchpad_size<T>(plan, queue, op, m, n, nrhs, lda, sa, ldb, sb,
                                                                      batch, param_check::routine);
         omp_check::batch<T>(name, utility::footprint(m, n, lda), sa, batch, 7);

@@ -66,7 +66,7 @@ std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std
                                         std::int64_t stride_b, std::int64_t batchsize, param_check mode);
 // The same on its caller's plan.
 template <typename T>
-std::int64_t gels_batch_scratchpad_size(const internal::gels_plan& plan, sycl::queue& queue, transpose trans,
+std::int64_t gels_batch_scratchpad_size(const internal::gels_batch_plan& plan, sycl::queue& queue, transpose trans,
                                         std::int64_t m, std::int64_t n, std::int64_t nrhs, std::int64_t lda,
                                         std::int64_t stride_a, std::int64_t ldb, std::int64_t stride_b,
                                         std::int64_t batchsize, param_check mode);
@@ -79,7 +79,7 @@ sycl::event gels_batch_strided(sycl::queue& queue, transpose trans, std::int64_t
                                std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize, mem<T, M, 1> scratchpad,
                                std::int64_t scratchpad_size, const std::vector<sycl::event>& deps);
 template <typename T, api M>
-sycl::event gels_batch_strided(const internal::gels_plan& plan, sycl::queue& queue, transpose trans, std::int64_t m,
+sycl::event gels_batch_strided(const internal::gels_batch_plan& plan, sycl::queue& queue, transpose trans, std::int64_t m,
                                std::int64_t n, std::int64_t nrhs, mem<T, M, 1> a, std::int64_t lda,
                                std::int64_t stride_a, mem<T, M, 1> b, std::int64_t ldb, std::int64_t stride_b,
                                std::int64_t batchsize, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
@@ -88,7 +88,7 @@ sycl::event gels_batch_strided(const internal::gels_plan& plan, sycl::queue& que
 // The strided dispatcher on its front's plan: the sub-group kernels for the small shapes, else gels on
 // each problem.
 template <typename T, api M>
-sycl::event gels_batch_strided_dispatch(const internal::gels_plan& plan, sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
+sycl::event gels_batch_strided_dispatch(const internal::gels_batch_plan& plan, sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
                                         std::int64_t nrhs, mem<T, M, 1> a, std::int64_t lda, std::int64_t stride_a,
                                         mem<T, M, 1> b, std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize,
                                         mem<T, M, 1> scratchpad, std::int64_t& scratchpad_size, bool query,
@@ -115,13 +115,13 @@ sycl::event gels_batch_strided_dispatch(const internal::gels_plan& plan, sycl::q
                                                   mem<T, M, 1>, std::int64_t, std::int64_t, mem<T, M, 1>,              \
                                                   std::int64_t, std::int64_t, std::int64_t, mem<T, M, 1>,              \
                                                   std::int64_t, const std::vector<sycl::event>&);                      \
-  X template sycl::event gels_batch_strided<T, M>(const internal::gels_plan&, sycl::queue&, transpose, std::int64_t,   \
+  X template sycl::event gels_batch_strided<T, M>(const internal::gels_batch_plan&, sycl::queue&, transpose, std::int64_t,   \
                                                   std::int64_t, std::int64_t, mem<T, M, 1>, std::int64_t,              \
                                                   std::int64_t, mem<T, M, 1>, std::int64_t, std::int64_t,              \
                                                   std::int64_t, mem<T, M, 1>, std::int64_t,                            \
                                                   const std::vector<sycl::event>&);                                    \
   X template sycl::event gels_batch_strided_dispatch<T, M>(                                                            \
-      const internal::gels_plan&, sycl::queue&, transpose, std::int64_t, std::int64_t, std::int64_t, mem<T, M, 1>,     \
+      const internal::gels_batch_plan&, sycl::queue&, transpose, std::int64_t, std::int64_t, std::int64_t, mem<T, M, 1>,     \
       std::int64_t, std::int64_t, mem<T, M, 1>, std::int64_t, std::int64_t, std::int64_t, mem<T, M, 1>, std::int64_t&, \
       bool, const std::vector<sycl::event>&);
 #define QORV_GELS_LAYERS(X, T)                                                                                       \
@@ -136,7 +136,7 @@ sycl::event gels_batch_strided_dispatch(const internal::gels_plan& plan, sycl::q
   X template std::int64_t gels_batch_scratchpad_size<T>(sycl::queue&, transpose, std::int64_t, std::int64_t,         \
                                                         std::int64_t, std::int64_t, std::int64_t, std::int64_t,      \
                                                         std::int64_t, std::int64_t, param_check);                    \
-  X template std::int64_t gels_batch_scratchpad_size<T>(const internal::gels_plan&, sycl::queue&, transpose,         \
+  X template std::int64_t gels_batch_scratchpad_size<T>(const internal::gels_batch_plan&, sycl::queue&, transpose,         \
                                                         std::int64_t, std::int64_t, std::int64_t, std::int64_t,      \
                                                         std::int64_t, std::int64_t, std::int64_t, std::int64_t,      \
                                                         param_check);                                                \

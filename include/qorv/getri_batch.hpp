@@ -83,7 +83,7 @@ namespace batch_inverse {
 // fills the work pointers by the same plan (getri_batch_sycl builds its own). Instances for the four
 // element types.
 template <typename T>
-sycl::event getri_group(const batch_inverse_plan& plan, sycl::queue& queue, const long* n, T** a, const long* lda,
+sycl::event getri_group(const batch_inverse_group_plan& plan, sycl::queue& queue, const long* n, T** a, const long* lda,
                         const long* const* ipiv, T** work, long group_count, const long* group_sizes, long* info,
                         const std::vector<sycl::event>& deps);
 
@@ -95,7 +95,7 @@ sycl::event getri_oop_strided_usm(const batch_inverse_plan& plan, sycl::queue& q
                                   long stride_a, const long* ipiv, long stride_ipiv, T* ainv, long ldainv,
                                   long stride_ainv, long batch_size, long* info, const std::vector<sycl::event>& deps);
 template <typename T>
-sycl::event getri_oop_group(const batch_inverse_plan& plan, sycl::queue& queue, const long* n, const T* const* a,
+sycl::event getri_oop_group(const batch_inverse_group_plan& plan, sycl::queue& queue, const long* n, const T* const* a,
                             const long* lda, const long* const* ipiv, T** ainv, const long* ldainv, long group_count,
                             const long* group_sizes, long* info, const std::vector<sycl::event>& deps);
 

@@ -205,4 +205,16 @@ QORV_EXPORT sycl::event laswp_batch_sycl(sycl::queue& queue, long n, sycl::buffe
                              long incx, long batch_size, sycl::buffer<long, 1>& info,
                              const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long info_off);
 
+// The grouped laset on the plan its caller holds (the grouped batched inverse, whose front's plan
+// carries it; include/qorv/plans/laset.hpp). Instances for the four element types
+// (internal/lu/instances/laset_batch_group_int.cpp).
+struct laset_batch_plan;
+namespace lu {
+template <typename T>
+sycl::event laset_batch_sycl_impl(const laset_batch_plan& plan, sycl::queue& queue, const char* uplo, const long* m,
+                                  const long* n, const T* alpha, const T* beta, T* const* a, const long* lda,
+                                  long group_count, const long* group_sizes, long* info,
+                                  const std::vector<sycl::event>& deps);
+}  // namespace lu
+
 }  // namespace tavrin::qorv::lapack::internal

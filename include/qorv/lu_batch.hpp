@@ -38,8 +38,6 @@
 
 namespace tavrin::qorv::lapack::internal {
 
-struct lu_batch_plan;
-
 namespace usm {
 
 // Dispatcher: grouped batch with partial pivoting.
@@ -124,11 +122,7 @@ sycl::event getrf_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I
 template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_group(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I group_count,
                                 const I* group_sizes, I* info, const std::vector<sycl::event>& deps);
-template <typename T, typename I, typename R>
-sycl::event getrfnp_batch_strided(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I batch_size, I* info,
-                                  const std::vector<sycl::event>& deps);
-// The strided unpivoted entry on its call's plan, whose data-centre plan the generator takes (the form
-// above builds the plan and enters this one).
+// The strided unpivoted entry on its call's plan, whose data-centre plan the generator takes.
 template <typename T, typename I, typename R>
 sycl::event getrfnp_batch_strided(const lu_batch_plan& plan, sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
                                   I batch_size, I* info, const std::vector<sycl::event>& deps);

@@ -100,8 +100,10 @@ struct cpu_kind_plan {
   road way;
   bool host_task;  // runs_in_host_task(way)
 
-  cpu_kind_plan(sycl::queue& queue, road elsewhere)
-      : way(queue.get_device().is_cpu() ? road::host_task : elsewhere), host_task(runs_in_host_task(way)) {}
+  cpu_kind_plan(sycl::queue& queue, road elsewhere) : cpu_kind_plan(queue.get_device().is_cpu(), elsewhere) {}
+  // From the answer its caller has already asked: whether the device is a CPU.
+  cpu_kind_plan(bool cpu, road elsewhere)
+      : way(cpu ? road::host_task : elsewhere), host_task(runs_in_host_task(way)) {}
 };
 
 // The plan of a routine that runs the host LAPACK alone (the SVD family, the Q family's host road):

@@ -181,7 +181,7 @@ sycl::event scan_diagonals(sycl::queue& queue, const long* n, const T* const* a,
 }
 
 template <typename T>
-sycl::event getri_oop_group(const batch_inverse_plan& plan, sycl::queue& queue, const long* n, const T* const* a,
+sycl::event getri_oop_group(const batch_inverse_group_plan& plan, sycl::queue& queue, const long* n, const T* const* a,
                             const long* lda, const long* const* ipiv, T** ainv, const long* ldainv, long group_count,
                             const long* group_sizes, long* info, const std::vector<sycl::event>& deps) {
   switch (plan.way) {
@@ -207,8 +207,8 @@ sycl::event getri_oop_group(const batch_inverse_plan& plan, sycl::queue& queue, 
   auto params = std::make_shared<group_params<T>>(group_count, n);
   const group_params<T>& p = *params;
   const sycl::event e0 = scan_diagonals<T>(queue, n, a, lda, group_count, group_sizes, info, deps);
-  const sycl::event e1 = laset_batch_sycl(queue, p.all.data(), n, n, p.zero.data(), p.one.data(), ainv, ldainv,
-                                          group_count, group_sizes, info, {e0});
+  const sycl::event e1 = lu::laset_batch_sycl_impl<T>(plan.laset, queue, p.all.data(), n, n, p.zero.data(),
+                                                      p.one.data(), ainv, ldainv, group_count, group_sizes, info, {e0});
   const sycl::event e2 = laswp_batch_sycl(queue, n, ainv, ldainv, p.int_one.data(), n, ipiv, p.int_one.data(),
                                           group_count, group_sizes, info, {e1});
   const sycl::event e3 = device_blas::trsm_batch_group(queue, device_blas::bit61_plan, p.left.data(), p.lower.data(),
@@ -223,7 +223,7 @@ sycl::event getri_oop_group(const batch_inverse_plan& plan, sycl::queue& queue, 
 // In place, grouped: the caller's work matrices (leading dimension max(1, n)) take the inverses,
 // which are then copied over the factors.
 template <typename T>
-sycl::event getri_group(const batch_inverse_plan& plan, sycl::queue& queue, const long* n, T** a, const long* lda,
+sycl::event getri_group(const batch_inverse_group_plan& plan, sycl::queue& queue, const long* n, T** a, const long* lda,
                         const long* const* ipiv, T** work, long group_count, const long* group_sizes, long* info,
                         const std::vector<sycl::event>& deps) {
   auto params = std::make_shared<group_params<T>>(group_count, n);

@@ -337,7 +337,8 @@ TEST(BatchedInversePlan, FormsTakeTheirCallersRoad) {
       out_ptr[k] = out_d + p.members[k].out;
       ipiv_ptr[k] = ipiv_d + p.members[k].ipiv;
     }
-    internal::batch_inverse::getri_oop_group<T>(plan, gpu, n.data(), a_ptr, lda.data(), ipiv_ptr, out_ptr,
+    const internal::batch_inverse_group_plan grouped(cpu, n.data(), static_cast<long>(n.size()));
+    internal::batch_inverse::getri_oop_group<T>(grouped, gpu, n.data(), a_ptr, lda.data(), ipiv_ptr, out_ptr,
                                                 ldout.data(), static_cast<long>(n.size()), sizes.data(), info_d, {})
         .wait_and_throw();
     const std::vector<T> out = take(gpu, out_d, p.out.size());

@@ -193,7 +193,7 @@ std::vector<double> geinv_case(sycl::queue& queue, sycl::queue& planned) {
   const I size = tavrin::qorv::lapack::geinv_batch_scratchpad_size<double>(queue, order, lda, 1, sizes);
   shared<double> a(queue, dominant()), scratch(queue, std::vector<double>(static_cast<std::size_t>(size)));
   shared<double*> ptrs(queue, {a.p});
-  const li::geinv_batch_plan plan(planned);
+  const li::geinv_batch_plan plan(planned, order, 1);
   tavrin::qorv::lapack::ucf::geinv_batch_group_dispatch<double>(plan, queue, {order, 0, 8}, {ptrs.p, 0, 8}, {lda, 0, 8},
                                                                 1, {sizes, 0, 8}, li::operand(scratch.p), {})
       .wait_and_throw();

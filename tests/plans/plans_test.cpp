@@ -10,6 +10,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/plan.hpp>
+#include <qorv/plans/batch_inverse.hpp>
 #include <qorv/plans/device_blas.hpp>
 #include <qorv/plans/eigen.hpp>
 #include <qorv/plans/gels.hpp>
@@ -79,11 +80,14 @@ TEST(Plans, RoadsByDeviceKindCodeAndOrder) {
     EXPECT_EQ(li::device_blas_plan(q, li::device_blas::lu_style).host_task, c.blas_skipping == road::host_task);
     EXPECT_FALSE(li::device_blas_plan(q, li::device_blas::bit61_style).host_task);
     EXPECT_EQ(li::laset_batch_plan(q).tile, c.laset_tile);
+    // The grouped inverse's plan holds the tile its laset takes for a group above the row limit.
+    const long orders[] = {8, li::laset_row_limit + 1};
+    EXPECT_EQ(li::batch_inverse_group_plan(q, orders, 2).laset.tile, c.laset_tile);
     // The single solves on each side of their host limit, and the same plan made from the BLAS plan that
     // gels's plan holds for its solve with R.
     const li::gels_plan gels(q);
     for (const li::memory model : {li::memory::usm, li::memory::buf}) {
-      for (const std::int64_t order : {32, 33}) {
+      for (const std::int64_t order : {li::solve_host_limit, li::solve_host_limit + 1}) {
         SCOPED_TRACE((model == li::memory::usm ? "USM, order " : "buffers, order ") + std::to_string(order));
         const road want = c.device == device_kind::cpu  ? road::host_task
                           : order > li::solve_host_limit ? road::reference

@@ -223,8 +223,8 @@ class in_flight {
         const internal::operand<int*> word(words + i);
         const std::vector<sycl::event>* dep_list = &deps;
         sycl::event chain;
-        done_.push_back(
-            gpu::internal::potrf_rl<T>(plan.leaves, queue_, 0, upper, n, matrix, lda, word, plan.nb, chain, chain, dep_list));
+        done_.push_back(gpu::internal::potrf_rl<T>(plan.single.usm_leaf, queue_, 0, upper, n, matrix, lda, word,
+                                                   plan.nb, chain, chain, dep_list));
       }
     }
   }

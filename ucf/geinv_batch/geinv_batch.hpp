@@ -178,7 +178,7 @@ sycl::event geinv_batch_group(sycl::queue& queue, geinv_detail::host_ints n, spt
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 7, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 8, "scratchpad_size");
 
-  const internal::geinv_batch_plan plan(queue);
+  const internal::geinv_batch_plan plan(queue, n.addr(), group_count);
   // The nested routines read the pointer array: it is handed on only after deps (always waited).
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::always, "tavrin::qorv::lapack::geinv_batch",

@@ -140,7 +140,7 @@ mem<T, M, 2> problem_view(const mem<T, M, 1>& v, std::int64_t offset, std::int64
 // The kernels take n <= 32 untransposed problems with m >= n whose right-hand sides fit in the
 // device's work-group local memory (as the plan found it); everything else goes problem by problem.
 template <typename T>
-bool kernel_road(const internal::gels_plan& plan, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs) {
+bool kernel_road(const internal::gels_batch_plan& plan, transpose trans, std::int64_t m, std::int64_t n, std::int64_t nrhs) {
   if (n > kernel_max_n || m < n || n == 0 || trans != transpose::nontrans) return false;
   using namespace internal;
   const std::int64_t need =
@@ -272,7 +272,7 @@ struct host_solved {
 // its statuses have been read (so that a rank-deficient member is reported), the loop road after
 // the last problem.
 template <typename T, api M>
-sycl::event gels_batch_strided_dispatch(const internal::gels_plan& plan, sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
+sycl::event gels_batch_strided_dispatch(const internal::gels_batch_plan& plan, sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
                                         std::int64_t nrhs, mem<T, M, 1> a, std::int64_t lda, std::int64_t stride_a,
                                         mem<T, M, 1> b, std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize,
                                         mem<T, M, 1> scratchpad, std::int64_t& scratchpad_size, bool query,
@@ -325,7 +325,7 @@ sycl::event gels_batch_strided_dispatch(const internal::gels_plan& plan, sycl::q
 
 // The scratchpad a batch needs on the plan's road (no checks).
 template <typename T>
-std::int64_t gels_batch_need(const internal::gels_plan& plan, sycl::queue& queue, transpose trans, std::int64_t m,
+std::int64_t gels_batch_need(const internal::gels_batch_plan& plan, sycl::queue& queue, transpose trans, std::int64_t m,
                              std::int64_t n, std::int64_t nrhs, std::int64_t lda, std::int64_t stride_a,
                              std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize) {
   std::int64_t size = 0;
@@ -337,7 +337,7 @@ std::int64_t gels_batch_need(const internal::gels_plan& plan, sycl::queue& queue
 // The query on its caller's plan (the OpenMP entry builds one plan for its query and its call), and on a plan of
 // its own.
 template <typename T>
-std::int64_t gels_batch_scratchpad_size(const internal::gels_plan& plan, sycl::queue& queue, transpose trans,
+std::int64_t gels_batch_scratchpad_size(const internal::gels_batch_plan& plan, sycl::queue& queue, transpose trans,
                                         std::int64_t m, std::int64_t n, std::int64_t nrhs, std::int64_t lda,
                                         std::int64_t stride_a, std::int64_t ldb, std::int64_t stride_b,
                                         std::int64_t batchsize, param_check mode) {
@@ -360,14 +360,14 @@ template <typename T>
 std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
                                         std::int64_t nrhs, std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
                                         std::int64_t stride_b, std::int64_t batchsize, param_check mode) {
-  return gels_batch_scratchpad_size<T>(internal::gels_plan(queue), queue, trans, m, n, nrhs, lda, stride_a, ldb,
+  return gels_batch_scratchpad_size<T>(internal::gels_batch_plan(queue), queue, trans, m, n, nrhs, lda, stride_a, ldb,
                                        stride_b, batchsize, mode);
 }
 
 // The front of both memory models: device, checks (operands against their footprints), scratchpad,
 // verbose timing and line, dispatch; on its caller's plan, or on a plan of its own (below).
 template <typename T, api M>
-sycl::event gels_batch_strided(const internal::gels_plan& plan, sycl::queue& queue, transpose trans, std::int64_t m,
+sycl::event gels_batch_strided(const internal::gels_batch_plan& plan, sycl::queue& queue, transpose trans, std::int64_t m,
                                std::int64_t n, std::int64_t nrhs, mem<T, M, 1> a, std::int64_t lda,
                                std::int64_t stride_a, mem<T, M, 1> b, std::int64_t ldb, std::int64_t stride_b,
                                std::int64_t batchsize, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
@@ -411,7 +411,7 @@ sycl::event gels_batch_strided(sycl::queue& queue, transpose trans, std::int64_t
                                mem<T, M, 1> a, std::int64_t lda, std::int64_t stride_a, mem<T, M, 1> b,
                                std::int64_t ldb, std::int64_t stride_b, std::int64_t batchsize, mem<T, M, 1> scratchpad,
                                std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
-  return gels_batch_strided<T, M>(internal::gels_plan(queue), queue, trans, m, n, nrhs, a, lda, stride_a, b, ldb,
+  return gels_batch_strided<T, M>(internal::gels_batch_plan(queue), queue, trans, m, n, nrhs, a, lda, stride_a, b, ldb,
                                   stride_b, batchsize, scratchpad, scratchpad_size, deps);
 }
 

@@ -205,6 +205,8 @@ sycl::event trtrs_batch_group(sycl::queue& queue, const trtrs_groups& g, const_p
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 13, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 14, "scratchpad_size");
 
+  // The device is asked once for the call; each group's order gives its plan from the answers.
+  const internal::solve_device device(queue);
   return detail::timed_grouped(
       {queue, deps, name, "tavrin::qorv::lapack::trtrs_batch"}, g.group_count, g.group_sizes.addr(),
       [&](std::int64_t i, std::int64_t first, std::int64_t size) {
@@ -213,7 +215,7 @@ sycl::event trtrs_batch_group(sycl::queue& queue, const trtrs_groups& g, const_p
         const diag dg = g.diag.addr()[i];
         const std::int64_t n = g.n.addr()[i], nrhs = g.nrhs.addr()[i], lda = g.lda.addr()[i], ldb = g.ldb.addr()[i];
         // One plan for every system of the group.
-        const internal::solve_plan plan(queue, n, internal::memory::usm);
+        const internal::solve_plan plan(device, n, internal::memory::usm);
         return [=, &queue, ha = std::make_shared<detail::group_pointers<const T* const, const T*, sptr::is_usm::yes>>(
                            queue, a, first, size),
                 hb = std::make_shared<detail::group_pointers<T*, T*, sptr::is_usm::yes>>(queue, b, first, size)](

@@ -21,6 +21,12 @@ struct data_centre_plan {
   explicit data_centre_plan(sycl::queue& queue) : runs(data_centre_device(queue)) {
     if (runs) eu_count = tavrin::qorv::gpu::get_eu_count(&queue);
   }
+  // From the architecture code its caller has already asked of the queue's device: the device's kind is
+  // asked only when the code is the data-centre one.
+  data_centre_plan(sycl::queue& queue, int device_code)
+      : runs(device_code == data_centre_arch && queue.get_device().is_gpu()) {
+    if (runs) eu_count = tavrin::qorv::gpu::get_eu_count(&queue);
+  }
   // The plan of a call whose road reaches none of that code: it asks nothing.
   static data_centre_plan none() { return data_centre_plan(); }
 

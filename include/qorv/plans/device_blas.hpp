@@ -46,6 +46,11 @@ struct device_blas_plan {
       : way(st.skip_on_cpu ? cpu_kind_plan(queue, road::reference).way : road::reference),
         host_task(runs_in_host_task(way)),
         mode(st.mode) {}
+  // From the answer its caller has already asked: whether the device is a CPU.
+  device_blas_plan(bool cpu, device_blas::style st)
+      : way(st.skip_on_cpu ? cpu_kind_plan(cpu, road::reference).way : road::reference),
+        host_task(runs_in_host_task(way)),
+        mode(st.mode) {}
   // The plan of a style that skips no device: the same on every device, known without a queue.
   static constexpr device_blas_plan every_device(device_blas::style st) {
     if (st.skip_on_cpu) throw std::logic_error("a style that skips a CPU device has a plan per device");

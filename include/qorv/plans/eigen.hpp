@@ -57,11 +57,12 @@ struct eigen_plan {
   template <typename R>
   void take(const road_entry<R, T>*& slot, sycl::queue& queue, std::int64_t n) {
     if (way != road::host_copy) return;
-    const road_entry<R, T>* e = find_road<R, T>(road_arch<R, T>(queue), {n});
+    const int code = road_arch<R, T>(queue);
+    const road_entry<R, T>* e = find_road<R, T>(code, {n});
     if (e == nullptr || e->way != road::optimized) return;
     slot = e;
     way = road::optimized;
-    data_centre = data_centre_plan(queue);
+    data_centre = data_centre_plan(queue, code);
   }
 };
 

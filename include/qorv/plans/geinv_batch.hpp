@@ -12,10 +12,11 @@
 namespace tavrin::qorv::lapack::internal {
 
 struct geinv_batch_plan {
-  lu_batch_plan lu;            // the factorization (USM)
-  batch_inverse_plan inverse;  // the inversion from the factors
+  lu_batch_plan lu;                  // the factorization (USM)
+  batch_inverse_group_plan inverse;  // the inversion from the factors, of these orders
 
-  explicit geinv_batch_plan(sycl::queue& queue) : lu(queue, memory::usm), inverse(queue) {}
+  geinv_batch_plan(sycl::queue& queue, const long* n, long group_count)
+      : lu(queue, memory::usm), inverse(queue, n, group_count) {}
 };
 
 }  // namespace tavrin::qorv::lapack::internal

@@ -130,18 +130,24 @@ struct getrf_plan {
   laswp_plan<T> swaps;
 
   getrf_plan(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda, memory model)
-      : blas(queue, device_blas::lu_style), swaps(queue, n, 1, model, n > getrf_host_limit) {
-    const bool cpu = queue.get_device().is_cpu();
+      : getrf_plan(queue, queue.get_device().is_cpu(), m, n, lda, model) {}
+  // Elements of T the scratchpad must hold: the work area, then the 64-bit info slot.
+  std::int64_t scratchpad_size() const { return utility::checked_sum(work, int64_elements<T>(1)); }
+
+ private:
+  // The device asked once: its kind here, its code (a blocked USM call on a device that is not a CPU)
+  // in arch, and both handed to the steps' plans.
+  getrf_plan(sycl::queue& queue, bool cpu, std::int64_t m, std::int64_t n, std::int64_t lda, memory model)
+      : arch(model == memory::usm && n > getrf_host_limit && !cpu ? device_arch(queue) : any_arch),
+        blas(cpu, device_blas::lu_style),
+        swaps(cpu, arch, n, 1, model, n > getrf_host_limit) {
     const bool blocked = n > getrf_host_limit;
     if (model == memory::buf) {
       work = blocked ? utility::checked_product(m, getrf_block_size(n)) : 0;
       way = cpu || !blocked ? road::host_task : road::reference;
       return;
     }
-    if (blocked) {
-      arch = cpu ? any_arch : device_arch(queue);
-      entry = find_road<getrf_roads, T>(arch, {m, n, lda});
-    }
+    if (blocked) entry = find_road<getrf_roads, T>(arch, {m, n, lda});
     const bool wide = entry != nullptr && entry->body.wide;
     work = !blocked ? 0
            : wide   ? utility::checked_sum(utility::checked_product(512, m), int64_elements<T>(512))
@@ -151,8 +157,6 @@ struct getrf_plan {
     host_len = !blocked ? getrf_host_copy_size<T>(m, n, lda) : (wide && work > panel ? work : panel);
     way = cpu ? road::host_task : !blocked ? road::host_copy : entry != nullptr ? entry->way : road::reference;
   }
-  // Elements of T the scratchpad must hold: the work area, then the 64-bit info slot.
-  std::int64_t scratchpad_size() const { return utility::checked_sum(work, int64_elements<T>(1)); }
 };
 
 // getrfnp: the same rules with the threshold 512 and one nb x nb diagonal block of device work and

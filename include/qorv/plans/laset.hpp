@@ -14,11 +14,13 @@ namespace tavrin::qorv::lapack::internal {
 constexpr long laset_row_limit = 511;
 
 // The edge of the grouped kernel's square work-group tile: 32 on a device of architecture code 6, 16
-// on any other. The grouped entry builds it once per call, and asks the architecture only when one of
-// its groups is wide enough to take the tiles.
+// on any other. The grouped entry, or the grouped inverse's plan for the laset it runs, builds it once per
+// call, and asks the architecture only when one of its groups is wide enough to take the tiles.
 struct laset_batch_plan {
   long tile = 16;
 
+  // The tile of a call whose groups all stay at or below laset_row_limit, which never reads it.
+  laset_batch_plan() = default;
   explicit laset_batch_plan(sycl::queue& queue) : tile(device_arch(queue) == data_centre_arch ? 32 : 16) {}
   laset_batch_plan(sycl::queue& queue, const long* m, const long* n, long group_count) {
     for (long g = 0; g < group_count; ++g)

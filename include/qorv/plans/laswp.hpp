@@ -22,8 +22,19 @@ struct laswp_plan : cpu_kind_plan {
 
   laswp_plan(sycl::queue& queue, std::int64_t n, std::int64_t incx, memory model, bool runs = true)
       : cpu_kind_plan(queue, road::reference) {
-    if (!runs || host_task || model == memory::buf) return;
-    arch = road_arch<laswp_roads, T>(queue);
+    if (looks_up(runs, model)) take(road_arch<laswp_roads, T>(queue), n, incx);
+  }
+  // From the answers its caller has already asked: whether the device is a CPU and its architecture
+  // code, which is read only where the form above would ask it (runs, not a CPU, USM).
+  laswp_plan(bool cpu, int device_code, std::int64_t n, std::int64_t incx, memory model, bool runs = true)
+      : cpu_kind_plan(cpu, road::reference) {
+    if (looks_up(runs, model)) take(road_arch<laswp_roads, T>(device_code), n, incx);
+  }
+
+ private:
+  bool looks_up(bool runs, memory model) const { return runs && !host_task && model != memory::buf; }
+  void take(int code, std::int64_t n, std::int64_t incx) {
+    arch = code;
     entry = find_road<laswp_roads, T>(arch, {n, incx});
   }
 };

@@ -90,7 +90,7 @@ struct lu_batch_plan {
       arch = device_arch(queue);
       if (arch == data_centre_arch) {
         way = road::optimized;
-        data_centre = data_centre_plan(queue);
+        data_centre = data_centre_plan(queue, arch);
         kuvo = queue.get_backend() == sycl::backend::ext_kuvo;
       }
     }

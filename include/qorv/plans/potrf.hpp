@@ -77,15 +77,17 @@ struct potrf_leaves {
         throw std::logic_error("potrf: no leaf road is registered");
     }
   }
-  // The code the leaves are looked up with on the queue's device: its running architecture code, asked
-  // only when the table holds entries for particular codes.
-  static int leaf_arch(sycl::queue& queue) {
-    return lapack::internal::has_arch_roads<upper_roads, T>() || lapack::internal::has_arch_roads<lower_roads, T>()
-               ? running_arch(queue)
-               : lapack::internal::any_arch;
+  // Whether the table holds entries for particular codes, so that the device's code chooses the leaves.
+  static constexpr bool by_arch() {
+    return lapack::internal::has_arch_roads<upper_roads, T>() || lapack::internal::has_arch_roads<lower_roads, T>();
   }
-  // The leaves of the queue's device (for a caller of the driver without a plan of its own).
-  static potrf_leaves of(sycl::queue& queue) { return potrf_leaves(leaf_arch(queue)); }
+  // The code the leaves are looked up with on a device of running architecture code `running`.
+  static int leaf_arch(int running) { return by_arch() ? running : lapack::internal::any_arch; }
+  // The leaves of the queue's device (for a caller of the driver without a plan of its own), which asks
+  // its running code only when the table has leaves by code.
+  static potrf_leaves of(sycl::queue& queue) {
+    return potrf_leaves(by_arch() ? running_arch(queue) : lapack::internal::any_arch);
+  }
   // The entry for a w-wide block of triangle Kind.
   template <typename Kind>
   const auto& at(std::int64_t w) const {
@@ -116,8 +118,8 @@ struct potrf_device : device_kind_plan<1> {
   explicit potrf_device(sycl::queue& queue) : device_kind_plan(queue) {
     if (way != road::reference) return;
     arch = gpu::internal::running_arch(queue);
-    usm_leaf = usm_leaves(usm_leaves::leaf_arch(queue));
-    buf_leaf = buf_leaves(buf_leaves::leaf_arch(queue));
+    usm_leaf = usm_leaves(usm_leaves::leaf_arch(arch));
+    buf_leaf = buf_leaves(buf_leaves::leaf_arch(arch));
   }
 };
 
@@ -167,9 +169,8 @@ struct potrf_batch_plan : device_kind_plan<potrf_plan<T>::scratchpad_size()> {
   static constexpr std::int64_t one_item_order = 64;
   bool in_flight = false;
   bool one_item = false;
-  std::int64_t nb = 0;
-  gpu::internal::potrf_leaves<T, T*, int*> leaves;  // the in-flight driver's (USM) leaf launchers
-  potrf_plan<T> single;                             // each matrix's, one at a time
+  std::int64_t nb = 0;    // the in-flight driver's block width; it takes single's USM leaf launchers
+  potrf_plan<T> single;  // each matrix's, one at a time
 
   potrf_batch_plan(sycl::queue& queue, std::int64_t n, std::int64_t count, memory model)
       : potrf_batch_plan(potrf_device<T>(queue), queue, n, count, model) {}
@@ -180,10 +181,7 @@ struct potrf_batch_plan : device_kind_plan<potrf_plan<T>::scratchpad_size()> {
     const bool on_device = this->way == road::reference;
     one_item = on_device && n <= one_item_order;
     in_flight = verbose_mode() == 0 && n > 0 && count > 0 && (model == memory::usm || !on_device || one_item);
-    if (in_flight && on_device && !one_item) {
-      nb = single.nb;
-      leaves = device.usm_leaf;
-    }
+    if (in_flight && on_device && !one_item) nb = single.nb;
   }
 };
 

@@ -14,5 +14,10 @@ template <typename Tag, typename T>
 int road_arch(sycl::queue& queue) {
   return has_arch_roads<Tag, T>() ? device_arch(queue) : any_arch;
 }
+// The same from the device's code, already asked by the caller.
+template <typename Tag, typename T>
+int road_arch(int device_code) {
+  return has_arch_roads<Tag, T>() ? device_code : any_arch;
+}
 
 }  // namespace tavrin::qorv::lapack::internal

@@ -32,4 +32,14 @@ sycl::event laset_batch_sycl(sycl::queue& queue, const char* uplo, const long* m
                                                      info, deps);
 }
 
+// The planned form, which the grouped batched inverse calls on its front's plan.
+#define QORV_LASET_BATCH_GROUP_PLANNED(T, R, p)                                                                 \
+  template sycl::event lu::laset_batch_sycl_impl<T>(const laset_batch_plan& plan, sycl::queue& queue,             \
+                                                    const char* uplo, const long* m, const long* n, const T* alpha, \
+                                                    const T* beta, T* const* a, const long* lda, long group_count,  \
+                                                    const long* group_sizes, long* info,                          \
+                                                    const std::vector<sycl::event>& deps);
+QORV_INSTANTIATE(QORV_LASET_BATCH_GROUP_PLANNED)
+#undef QORV_LASET_BATCH_GROUP_PLANNED
+
 }  // namespace tavrin::qorv::lapack::internal
