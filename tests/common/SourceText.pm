@@ -21,7 +21,7 @@ sub source_files {
 # true (line comments are each check's to drop: one keeps the lines of a macro whole).
 # With code => 1 the text is its code alone: line comments dropped too, and each string or character
 # literal emptied ("" and ''), read as the compiler does, so that a comment's opening inside a literal
-# opens none and a quote inside a comment opens no literal. A linkage specification (extern "C",
+# opens none and a quote inside a comment opens no literal. A linkage block or prefix (extern "C",
 # extern "C++") is kept as written: it names the linkage, not data.
 sub source_text {
   my ($file, %option) = @_;
