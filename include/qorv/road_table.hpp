@@ -1,11 +1,11 @@
 // The table of roads: for each routine, element type and architecture code, the bodies a plan may
-// choose. The reference roads are entered for every architecture (any_arch); an optimized or
-// generated body is entered for the one code it is written for, with the sizes it takes, from its
-// own source file (opt/, emitter/). The plan code looks bodies up here and never names them; the
-// dispatcher calls the body the plan holds.
+// choose. The reference roads are entered for every architecture (any_arch); an optimized body, or
+// one that launches generated code, is entered for the one code it is written for, with the sizes it
+// takes, from its own source file (opt/). The plan code looks bodies up here and never names them;
+// the dispatcher calls the body the plan holds.
 //
-// A routine's road tag (a struct declared beside the routine's plan) says what an entry of that
-// routine is made of:
+// A routine's road tag (beside its plan or the layers it serves: laswp's in qorv/laswp.hpp, the
+// eigen-solvers' in qorv/eigen.hpp) says what an entry of that routine is made of:
 //
 //   struct getrf_roads {
 //     static constexpr const char* routine = "getrf";   // for verbose mode and messages
