@@ -44,7 +44,7 @@ rm -f /tmp/check_exported.$$
 
 weak=$(awk '$2 ~ /^[VWuvw]$/ && $3 !~ /^__(odr_)?asan/ { print $3 }' <<<"$table" | LC_ALL=C sort -u)
 verdict=$(paste <(printf '%s\n' "$weak") <(printf '%s\n' "$weak" | c++filt) |
-  perl -I"$here" -MInterface -e '
+  perl -I"$here/../common" -MInterface -e '
 use strict;
 use warnings;
 my $table = interface_table(@ARGV);

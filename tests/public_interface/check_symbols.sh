@@ -8,7 +8,7 @@
 # Usage: check_symbols.sh <shared library> <C++ compiler> <folder of public headers>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-nm -DC --defined-only "$1" | sed -E 's/^[0-9a-f]+ [A-Za-z] //' | perl -I"$here" -MInterface -e '
+nm -DC --defined-only "$1" | sed -E 's/^[0-9a-f]+ [A-Za-z] //' | perl -I"$here/../common" -MInterface -e '
 use strict;
 use warnings;
 my $table = interface_table(@ARGV);
