@@ -3,10 +3,10 @@
 # - the strong defined symbols (functions and data) are the kept list beside this script, by mangled name,
 #   no more and no fewer;
 # - a weak or unique one is an instance of a scratchpad-size query for a type and under template arguments
-#   the public headers give it (the table of Interface.pm), or the type information or virtual table of a
-#   class they declare (the exceptions, which a program needs to catch); every other instance of a template
-#   or inline function, the library's or the standard library's or the SYCL headers', stays inside the
-#   library (cmake/QorvLibrary.cmake).
+#   the public headers give it (the table of tests/common/Interface.pm), or the type information or virtual
+#   table of a class they declare (the exceptions, which a program needs to catch); every other instance of a
+#   template or inline function, the library's or the standard library's or the SYCL headers', stays inside
+#   the library (cmake/QorvLibrary.cmake).
 # A change to the list is deliberate: write the new list with
 #   check_exported.sh <library> <list> <C++ compiler> <folder of public headers> --write
 # and commit it with the change that explains it.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks the dynamic symbols of a library against the table of the interface, which Interface.pm derives
-# from the public headers: each routine exported under its plain name, as many overloads of each element
+# Checks the dynamic symbols of a library against the table of the interface, which tests/common/Interface.pm
+# derives from the public headers: each routine exported under its plain name, as many overloads of each element
 # type as the headers declare, none as a template specialisation; each scratchpad query exported once per
 # form, for the types of its routine alone and under the template arguments a program's call names; each C
 # entry exported. The namespace tavrin::qorv::lapack exports nothing the headers do not declare (the inner
