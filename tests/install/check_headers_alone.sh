@@ -58,6 +58,7 @@ export -f compile_alone
 (cd "$QORV_INCLUDE" && find . -type f \( -name '*.h' -o -name '*.hpp' \) | sed 's|^\./||' | sort) > "$tmp/headers"
 total=$(wc -l < "$tmp/headers")
 ((total > 0)) || { echo "no installed header found under $QORV_INCLUDE"; exit 1; }
+grep -q "^$own/" "$tmp/headers" || { echo "no installed header of the library's own under $QORV_INCLUDE/$own"; exit 1; }
 # The instances each C++ unit makes, after its includes: for each template, whether an element type can name
 # it (a constraint may refuse one), the use of it for each type that can, which instantiates its code (a
 # class's definition), and that one can.

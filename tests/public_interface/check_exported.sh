@@ -8,7 +8,7 @@
 #   template or inline function, the library's or the standard library's or the SYCL headers', stays inside
 #   the library (cmake/QorvLibrary.cmake).
 # A change to the list is deliberate: write the new list with
-#   check_exported.sh <library> <list> <C++ compiler> <folder of public headers> --write
+#   check_exported.sh <library> <list> --write
 # and commit it with the change that explains it.
 # Usage: check_exported.sh <path of libqorv_sycl_lapack.so> <kept list> <C++ compiler> <folder of public headers>
 #        check_exported.sh --symbols <the output of nm -D --defined-only> <kept list> <C++ compiler> <headers>
@@ -20,11 +20,11 @@ if [ "$1" = --symbols ]; then
 else
   table=$(nm -D --defined-only "$1")
 fi
-list=$2 cxx=$3 headers=$4
+list=$2 cxx=${3:-} headers=${4:-}
 # A sanitized build adds the instrumentation's own markers (__odr_asan.*, __asan_*), which are no part of
 # the interface.
 current=$(awk '$2 !~ /^[VWuvw]$/ && $3 !~ /^__(odr_)?asan/ { print $3 }' <<<"$table" | LC_ALL=C sort -u)
-if [ "${5:-}" = --write ]; then
+if [ "${3:-}" = --write ]; then
   printf '%s\n' "$current" >"$list"
   echo "wrote $(grep -c . "$list") symbols to $list"
   exit 0
