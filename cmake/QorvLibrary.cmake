@@ -219,8 +219,8 @@ target_link_options(qorv_sycl_lapack PRIVATE LINKER:-z,nodelete)
 
 # The library's code for a test program that drives its inner layers (an extern template instance, a
 # layer below the public routines), which the shared library no longer exports: the program links the
-# library's objects in place of the shared library, never beside it (qorv_one_library_copy refuses both), so
-# that a process holds one road table and one copy of every registration.
+# library's objects in place of the shared library, never beside it (qorv_one_library_copy refuses a process
+# that would hold both), so that a process holds one road table and one copy of every registration.
 add_library(qorv_lapack_inner INTERFACE)
 target_sources(qorv_lapack_inner INTERFACE $<TARGET_OBJECTS:qorv_lapack_objects> $<TARGET_OBJECTS:qorv_lapack_kernels>)
 target_link_libraries(qorv_lapack_inner INTERFACE sycl qorv_sycl_blas qorv_core ${CMAKE_DL_LIBS})

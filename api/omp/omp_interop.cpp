@@ -3,10 +3,12 @@
 #include <qorv/omp_bridge.hpp>
 #include <qorv/omp_loader.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <thread>
+#include <memory>
 
 namespace tavrin::qorv::lapack {
 namespace internal::omp {
@@ -35,6 +37,47 @@ sycl::queue* native_queue(void* interop, int fr_id) {
   if (!read(interop, property_cl_context, context) || !read(interop, property_queue, queue)) return nullptr;
   sycl::context* ctx = gpu::lookup_and_cache_ravcc_context(context, nullptr, gpu::QORV_GPU_BACKEND_OPENCL, nullptr);
   return gpu::lookup_and_cache_ravcc_queue(queue, gpu::QORV_GPU_BACKEND_OPENCL, *ctx, interop);
+}
+
+// What a completing thread is handed: the call's final event, and the callback with its interop.
+struct completion {
+  sycl::event done;
+  callback_fn callback;
+  void* interop;
+};
+
+// A completing thread: waits for the call's work, then calls back; nothing it meets leaves it.
+void* complete_later(void* handed) noexcept {
+  std::unique_ptr<completion> c(static_cast<completion*>(handed));
+  try {
+    c->done.wait();
+  } catch (...) {
+  }
+  try {
+    c->callback(c->interop);
+  } catch (...) {
+  }
+  return nullptr;
+}
+
+// Starts a detached thread that completes the call; whether one started. A thread of the C library's,
+// not a std::thread, whose destructor ends the process when the thread is still joinable (as a failed
+// detach would leave it).
+bool start_completion(const sycl::event& final, callback_fn callback, void* interop) noexcept {
+  std::unique_ptr<completion> c;
+  try {
+    c.reset(new completion{final, callback, interop});
+  } catch (...) {
+    return false;
+  }
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  pthread_t thread;
+  const bool started = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
+                       pthread_create(&thread, &attributes, complete_later, c.get()) == 0;
+  pthread_attr_destroy(&attributes);
+  if (started) c.release();
+  return started;
 }
 
 }  // namespace
@@ -81,25 +124,13 @@ void call_back(const interop_state& s, void* interop) noexcept {
 
 void complete(const interop_state& s, void* interop, const sycl::event& final) {
   if (s.callback != nullptr) {
+    if (start_completion(final, s.callback, interop)) return;
+    // No thread to be had: the call completes here, so that the program's task still ends.
     try {
-      std::thread([done = final, callback = s.callback, interop]() mutable {
-        try {
-          done.wait();
-        } catch (...) {
-        }
-        try {
-          callback(interop);
-        } catch (...) {
-        }
-      }).detach();
+      sycl::event(final).wait();
     } catch (...) {
-      // No thread to be had: the call completes here, so that the program's task still ends.
-      try {
-        sycl::event(final).wait();
-      } catch (...) {
-      }
-      call_back(s, interop);
     }
+    call_back(s, interop);
     return;
   }
   if (s.no_async_info == 0) {

@@ -33,8 +33,10 @@ class per_thread {
   static T* find() noexcept {
     try {
       return static_cast<T*>(pthread_getspecific(key()));
-    } catch (const std::bad_alloc&) {
-      return nullptr;  // no key yet: no thread has an object
+    } catch (...) {
+      // No key yet (key() throws std::bad_alloc alone): no thread has an object. Every exception is
+      // caught so that the compiler leaves this noexcept function no path that ends the process.
+      return nullptr;
     }
   }
 

@@ -2,24 +2,25 @@
 # The library's dynamic symbol table is its interface, checked two ways:
 # - the strong defined symbols (functions and data) are the kept list beside this script, by mangled name,
 #   no more and no fewer;
-# - a weak or unique one is an instance of a public scratchpad-size query (the templates of the public
-#   headers, instantiated in the library) or the type information or virtual table of a public exception
-#   class (<tavrin/qorv/exceptions.hpp>), which a program needs to catch it; every other instance of a
+# - a weak or unique one is an instance of a scratchpad-size query for a type and under template arguments
+#   the public headers give it (the table of tests/common/Interface.pm), or the type information or virtual
+#   table of a class they declare (the exceptions, which a program needs to catch); every other instance of a
 #   template or inline function, the library's or the standard library's or the SYCL headers', stays inside
 #   the library (cmake/QorvLibrary.cmake).
 # A change to the list is deliberate: write the new list with
 #   check_exported.sh <library> <list> --write
 # and commit it with the change that explains it.
-# Usage: check_exported.sh <path of libqorv_sycl_lapack.so> <kept list> [--write]
-#        check_exported.sh --symbols <the output of nm -D --defined-only> <kept list>
+# Usage: check_exported.sh <path of libqorv_sycl_lapack.so> <kept list> <C++ compiler> <folder of public headers>
+#        check_exported.sh --symbols <the output of nm -D --defined-only> <kept list> <C++ compiler> <headers>
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 if [ "$1" = --symbols ]; then
   table=$(cat "$2")
-  list=$3
+  shift
 else
   table=$(nm -D --defined-only "$1")
-  list=$2
 fi
+list=$2 cxx=${3:-} headers=${4:-}
 # A sanitized build adds the instrumentation's own markers (__odr_asan.*, __asan_*), which are no part of
 # the interface.
 current=$(awk '$2 !~ /^[VWuvw]$/ && $3 !~ /^__(odr_)?asan/ { print $3 }' <<<"$table" | LC_ALL=C sort -u)
@@ -41,25 +42,31 @@ else
 fi
 rm -f /tmp/check_exported.$$
 
-exceptions='exception|invalid_argument|computation_error|batch_error|unimplemented|unsupported_device|device_bad_alloc'
-exceptions+='|host_bad_alloc'
-interface="^(long tavrin::qorv::lapack::[a-z0-9_]+_scratchpad_size<.*"
-interface+="|(typeinfo|typeinfo name|vtable) for tavrin::qorv::(lapack::)?($exceptions))\$"
 weak=$(awk '$2 ~ /^[VWuvw]$/ && $3 !~ /^__(odr_)?asan/ { print $3 }' <<<"$table" | LC_ALL=C sort -u)
-outside=0 total=0
-while IFS=$'\t' read -r mangled demangled; do
-  total=$((total + 1))
-  if ! [[ $demangled =~ $interface ]]; then
-    outside=$((outside + 1))
-    ((outside > 200)) || echo "FAIL: a weak export outside the interface: $mangled  ($demangled)"
-  fi
-done < <(paste <(printf '%s\n' "$weak") <(printf '%s\n' "$weak" | c++filt) | grep -v '^\s*$' || true)
-if ((outside == 0)); then
-  echo "$total weak symbols, all of the interface"
-  passed=$((passed + 1))
-else
-  echo "$outside of $total weak symbols are outside the interface"
-  failed=$((failed + 1))
-fi
+verdict=$(paste <(printf '%s\n' "$weak") <(printf '%s\n' "$weak" | c++filt) |
+  perl -I"$here/../common" -MInterface -e '
+use strict;
+use warnings;
+my $table = interface_table(@ARGV);
+my ($query, $class) = @$table{qw(query class)};
+print "FAIL: the interface table: $_\n" for @{ $table->{errors} };
+my $classes = join "|", map { quotemeta } sort keys %$class;
+my ($outside, $total) = (0, 0);
+while (my $line = <STDIN>) {
+  chomp $line;
+  next unless $line =~ /\S/;
+  my ($mangled, $symbol) = split /\t/, $line, 2;
+  $total++;
+  my ($name, $args) = symbol_function($symbol, $table);
+  next if defined $name && defined $args && $query->{$name} && $query->{$name}{$args};
+  next if %$class && $symbol =~ /^(?:typeinfo|typeinfo name|vtable) for (?:$classes)$/;
+  $outside++;
+  print "FAIL: a weak export outside the interface: $mangled  ($symbol)\n" if $outside <= 200;
+}
+print $outside ? "$outside of $total weak symbols are outside the interface\n" : "$total weak symbols, all of the interface\n";
+print @{ $table->{errors} } || $outside ? "failed\n" : "passed\n";
+' "$cxx" "$headers")
+printf '%s\n' "${verdict%$'\n'*}"
+if [ "${verdict##*$'\n'}" = passed ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 echo "$passed passed, $failed failed"
 ((failed == 0))

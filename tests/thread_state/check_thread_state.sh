@@ -3,7 +3,8 @@
 # object with a destructor (g++ registers its destructor at a thread's first use through __cxa_thread_atexit, or
 # __cxa_thread_atexit_impl where the C++ runtime is linked in, and the C library ends the process when that
 # registration finds no memory), and a thread key in an object that can be unloaded (a thread that ends after the
-# dlclose would run a destructor that is no longer mapped: an object that makes keys is linked -z nodelete).
+# dlclose would run a destructor that is no longer mapped: an object that makes keys, by POSIX's call or C11's, is
+# linked -z nodelete).
 # Usage: check_thread_state.sh <folder> <folder to skip, or -> [shared object that must be among them]...
 set -euo pipefail
 root=$1
@@ -30,8 +31,9 @@ for object in ${objects[@]+"${objects[@]}"}; do
   for symbol in __cxa_thread_atexit __cxa_thread_atexit_impl; do
     if grep -qx "$symbol" <<<"$undefined"; then fail "$name: a thread_local object with a destructor ($symbol)"; fi
   done
-  if grep -qx pthread_key_create <<<"$undefined" && ! readelf -d "$object" | grep -q 'FLAGS_1.*NODELETE'; then
-    fail "$name: makes thread keys but can be unloaded (not linked -z nodelete)"
+  keys=$(grep -xE 'pthread_key_create|__pthread_key_create|tss_create' <<<"$undefined" | paste -sd, || true)
+  if [ -n "$keys" ] && ! readelf -d "$object" | grep -q 'FLAGS_1.*NODELETE'; then
+    fail "$name: makes thread keys ($keys) but can be unloaded (not linked -z nodelete)"
   fi
 done
 
