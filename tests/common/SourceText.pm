@@ -67,7 +67,8 @@ sub source_files {
 }
 
 # The includes of a file, each { line, quote, name, target } with target the file the compiler reads
-# (undef for one found nowhere the library's search reaches: a system or SDK header): a quoted name beside
+# (undef for one found nowhere the library's search reaches: a system or SDK header, or a computed include,
+# whose quote is ""): a quoted name beside
 # the including file first, then in the include folders; an angled name in the include folders alone.
 # Directives are read from the file's code, so that an include in a comment or a literal counts for none.
 sub includes_of {
@@ -79,10 +80,11 @@ sub includes_of {
     my $n = 0;
     for my $line (split /\n/, source_text($file, code => 1), -1) {
       $n++;
-      next unless $line =~ /^\s*#\s*include\s*(["<])([^">]+)[">]/;
-      my ($quote, $name) = ($1, $2);
+      next unless $line =~ /^\s*#\s*include(?:_next)?\b\s*(?:(["<])([^">]+)[">]|(.*?)\s*$)/;
+      # A computed include (a macro's expansion) names no file before it is expanded: quote "".
+      my ($quote, $name) = defined $1 ? ($1, $2) : ("", $3);
       my $target;
-      for my $where (($quote eq q(") ? ($dir) : ()), @include_dirs) {
+      for my $where ($quote eq "" ? () : (($quote eq q(") ? ($dir) : ()), @include_dirs)) {
         my $candidate = tidy("$where/$name");
         if (defined $candidate && -f $candidate) { $target = $candidate; last }
       }

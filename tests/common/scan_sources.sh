@@ -2,8 +2,8 @@
 # The scan behind the source checks (blas_adapter_no_bypass, plans_no_device_questions): every
 # library source under api/, internal/, ucf/, opt/, emitter/ and include/qorv/ (and every file they
 # include, SourceText.pm), with comments left out (their line breaks kept, so that line numbers stay
-# true), searched for the Perl pattern of a rule across its lines, in every file but the rule's exempt
-# ones. Prints one FAIL line per line a match starts on, rule by rule, and the summary. One Perl
+# true), searched for the Perl pattern of a rule across its lines (^ and $ at each line's ends), in every
+# file but the rule's exempt ones. Prints one FAIL line per line a match starts on, rule by rule, and the summary. One Perl
 # process reads every file once, so that a scan of the whole tree takes a fraction of a second.
 # Usage: scan_sources.sh <source root> <pattern> <what a match is> [exempt file or folder/ ...]
 #                        [-- <pattern> <what> [exempt ...]]...
@@ -28,7 +28,7 @@ cd "$root"
 perl -I "$here" -MSourceText -e '
   my @rules;
   for my $r (0 .. $ENV{SCAN_RULES} - 1) {
-    push @rules, { re => qr/$ENV{"SCAN_PATTERN_$r"}/, what => $ENV{"SCAN_WHAT_$r"},
+    push @rules, { re => qr/$ENV{"SCAN_PATTERN_$r"}/m, what => $ENV{"SCAN_WHAT_$r"},
                    exempt => [grep { length } split /\n/, $ENV{"SCAN_EXEMPT_$r"}] };
   }
   scan(rules => \@rules, folders => [qw(api internal ucf opt emitter include/qorv)]);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a library source's include reaches against the layer order or into another family:
+# Fails when a library source's include reaches against the layer order or into another family, or names
+# no file:
 # - the front ends over the dispatchers over the bodies, the shared headers under all: api/ and opt/
 #   include nothing of ucf/; internal/ nothing of api/ or ucf/; include/qorv/ (the shared headers)
 #   nothing of api/, ucf/, internal/, opt/ or emitter/;
@@ -7,6 +8,7 @@
 #   ucf fronts' shared folder, no family); a source outside it, in another family of the same layer
 #   or at the top of the layer's folder, reaches it only through its front, <family>/front.hpp or
 #   <family>/<family>.hpp;
+# - an include names its file (a computed one, #include MACRO, would hide its file from every scan);
 # - the shared folder of the ucf fronts, ucf/common/, includes no ucf family.
 # Every library source is scanned, in every folder, whatever its extension, and every file one includes
 # (SourceText.pm). Includes are resolved as the compiler does: a quoted one beside the including file
@@ -33,6 +35,11 @@ perl -I "$here/../common" -MSourceText -e '
     $checked++;
     for my $include (includes_of($file)) {
       my ($n, $quote, $name, $target) = @$include{qw(line quote name target)};
+      if ($quote eq "") {
+        print "FAIL: $file:$n: #include $name: a computed include, which no scan can follow\n";
+        $failed++;
+        next;
+      }
       next unless defined $target;
       my ($from, $to) = (layer($file), layer($target));
       my $why;
