@@ -28,14 +28,23 @@ host='gemm|symm|hemm|syrk|herk|syr2k|her2k|trmm|trsm|gemv|gbmv|symv|sbmv|spmv|he
 host+='|tbsv|tpsv|ger[uc]?|syr2?|spr2?|her2?|hpr2?|axpby|axpy|scal|copy|swap|dot[uc]?|nrm2|asum|rotmg|rotm|rotg|rot'
 host+='|omatcopy|imatcopy|gemmt|gemm3m'
 mixed='(cs|zd)(scal|rot)|(sc|dz)(asum|nrm2)|scnrm2|sdsdot|dsdot|i[sdcz]ama[xn]'
-# A GPU BLAS routine: its stem after a precision letter, a pasted prefix or a mangled name's length,
-# or a bare stem pasted onto its letter elsewhere; any name pasted onto _sycl.
-pattern="(?<![A-Za-z_])[sdcz]?($gpu)_sycl(?![a-z0-9_])|##\\s*_sycl\\b|\\bqorv_blas_gpu_"
+# The patterns, one a line (scan_sources.sh). A GPU BLAS routine: its stem after a precision letter, a
+# pasted prefix or a mangled name's length, or a bare stem pasted onto its letter elsewhere; any name
+# pasted onto _sycl.
+pattern="(?<![A-Za-z_])[sdcz]?($gpu)_sycl(?![a-z0-9_])
+##\\s*_sycl\\b
+\\bqorv_blas_gpu_"
 # A host BLAS routine: the host core's by any spelling but the library's own entries of the same names
 # (internal::qorv_blas_sgemm), and not the GPU BLAS's headers (qorv_blas_cl.h, qorv_blas_enums.h).
-pattern+="|(?<!internal::)\\bqorv_blas_(?!gpu_)(?!\\w*\\.h\\b)(\\w|##)|\\bqorv_trans_qorv_(\\w|##)|\\bQORV_CORE_BLAS_\\w+"
-pattern+="|\\bcblas_\\w+|(?<![A-Za-z_])([sdcz]($host)|$mixed)_(?!\\w)"
-pattern+="|\\b(cl_)?sibling\\s*<|\\bsibling_trxm\\b|\\bsibling_blas\\.hpp\\b"
+pattern+="
+(?<!internal::)\\bqorv_blas_(?!gpu_)(?!\\w*\\.h\\b)(\\w|##)
+\\bqorv_trans_qorv_(\\w|##)
+\\bQORV_CORE_BLAS_\\w+
+\\bcblas_\\w+
+(?<![A-Za-z_])([sdcz]($host)|$mixed)_(?!\\w)
+\\b(cl_)?sibling\\s*<
+\\bsibling_trxm\\b
+\\bsibling_blas\\.hpp\\b"
 adapter=include/qorv/device_blas.hpp
 # The guarded call's argument: host::guarded's, or guarded's unqualified (no other template whose name
 # ends in guarded).

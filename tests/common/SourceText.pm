@@ -285,8 +285,9 @@ sub expand_aliases {
 }
 
 # A scan of the library's sources under the given folders by rules, each { what, exempt => [file or
-# folder/ ...], and re => a pattern matched across the file's text (its lines joined, so that a form
-# written over several lines is seen) or lines => sub(file, text, code, tokens) giving the lines it
+# folder/ ...], and re => a pattern (or a list of them, each of which a search finds faster than their
+# alternation) matched across the file's text (its lines joined, so that a form written over several lines
+# is seen) or lines => sub(file, text, code, tokens) giving the lines it
 # refuses, called on a file whose code matches filter => a pattern, when the rule has one }. The text is the file's without comments, the code its code alone; with expand => a pattern,
 # both read with the aliases of a target that matches it written out. Prints one FAIL line per refused
 # line, rule by rule, and the verdict.
@@ -304,9 +305,11 @@ sub scan {
       $read //= $scan{expand} ? expand_aliases($file, $text, $scan{expand}) : $text;
       my %refused;
       if ($rule->{re}) {
-        while ($read =~ /$rule->{re}/g) {
-          $refused{ 1 + (substr($read, 0, $-[0]) =~ tr/\n//) } = 1;
-          pos($read) = $+[0] + ($+[0] == $-[0]);
+        for my $re (ref $rule->{re} eq "ARRAY" ? @{ $rule->{re} } : $rule->{re}) {
+          while ($read =~ /$re/g) {
+            $refused{ 1 + (substr($read, 0, $-[0]) =~ tr/\n//) } = 1;
+            pos($read) = $+[0] + ($+[0] == $-[0]);
+          }
         }
       } else {
         $code //= $scan{expand} ? expand_aliases($file, source_text($file, code => 1), $scan{expand})

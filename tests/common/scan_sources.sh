@@ -5,6 +5,8 @@
 # true), searched for the Perl pattern of a rule across its lines (^ and $ at each line's ends), in every
 # file but the rule's exempt ones. Prints one FAIL line per line a match starts on, rule by rule, and the summary. One Perl
 # process reads every file once, so that a scan of the whole tree takes a fraction of a second.
+# A pattern may hold several, one a line: a match of any is the rule's (a search for each, which starts from
+# the literal text it needs, is faster than one for their alternation).
 # Usage: scan_sources.sh <source root> <pattern> <what a match is> [exempt file or folder/ ...]
 #                        [-- <pattern> <what> [exempt ...]]...
 set -euo pipefail
@@ -28,7 +30,7 @@ cd "$root"
 perl -I "$here" -MSourceText -e '
   my @rules;
   for my $r (0 .. $ENV{SCAN_RULES} - 1) {
-    push @rules, { re => qr/$ENV{"SCAN_PATTERN_$r"}/m, what => $ENV{"SCAN_WHAT_$r"},
+    push @rules, { re => [map { qr/$_/m } grep { length } split /\n/, $ENV{"SCAN_PATTERN_$r"}], what => $ENV{"SCAN_WHAT_$r"},
                    exempt => [grep { length } split /\n/, $ENV{"SCAN_EXEMPT_$r"}] };
   }
   scan(rules => \@rules, folders => [qw(api internal ucf opt emitter include/qorv)]);

@@ -281,11 +281,13 @@ my $properties = join "|", qw(local_mem_size local_mem_type max_work_group_size 
   sub_group_sizes max_num_sub_groups global_mem_size max_mem_alloc_size device_type max_clock_frequency vendor_id
   preferred_work_group_size_multiple compile_work_group_size private_mem_size driver_version);
 my $info = qr/(?:::\s*)?(?:sycl\s*::\s*)?info\s*::\s*/;
-my $asked = qr{(?=[a-zA-Z])(?:\b(?:is_(?:cpu|gpu|accelerator|host)\b|info\s*::\s*(?:device|kernel\w*|platform)\b(?!\s*::\s*(?:name|vendor)\b)
-  |get_(?:backend_)?info\s*<(?!\s*$info(?:event\w*|queue|context)\b)(?!\s*$info(?:device|platform)\s*::\s*(?:name|vendor)\b)
-  |using\s+namespace\s+[\w:\s]*\binfo\b|(?:$properties)\b|get_platform\b|aspect\s*::|has\s*\(\s*(?:::\s*)?(?:sycl\s*::\s*)?aspect\b
-  |get_device\s*\(\s*\)\s*(?:\.|->)|(?:device_arch|running_arch|data_centre_device)\b
-  |clGet(?:Device|Platform|KernelWorkGroup|KernelSubGroup)Info\b)|get_architecture|get_eu_count)}x;
+# Each pattern is searched for on its own: a search starts from the literal text it needs, which their
+# alternation would hide.
+my $asked = [qr/\bis_(?:cpu|gpu|accelerator|host)\b/, qr/\binfo\s*::\s*(?:device|kernel\w*|platform)\b(?!\s*::\s*(?:name|vendor)\b)/,
+  qr/\bget_(?:backend_)?info\s*<(?!\s*$info(?:event\w*|queue|context)\b)(?!\s*$info(?:device|platform)\s*::\s*(?:name|vendor)\b)/,
+  qr/\busing\s+namespace\s+[\w:\s]*\binfo\b/, qr/\b(?:$properties)\b/, qr/\bget_platform\b/, qr/\baspect\s*::/,
+  qr/\bhas\s*\(\s*(?:::\s*)?(?:sycl\s*::\s*)?aspect\b/, qr/\bget_device\s*\(\s*\)\s*(?:\.|->)/, qr/get_architecture/,
+  qr/get_eu_count/, qr/\b(?:device_arch|running_arch|data_centre_device)\b/, qr/\bclGet(?:Device|Platform|KernelWorkGroup|KernelSubGroup)Info\b/];
 my $named_device = qr{\b(?:info\s*::\s*)?(?:device|platform)\s*::\s*(?:name|vendor)\b};
 
 # A pattern of any of the given names, which a file must hold for a rule on them to read its tokens.
