@@ -238,7 +238,7 @@ sub road_names {
   my %names;
   $names{$1} = 1 while $code =~ /\broad\s*(?:const\s*)?&?\s*(\w+)\b(?!\s*(?:::|\())/g;
   $names{$1} = 1 while $code =~ /\bauto\s*(?:const\s*)?&?\s*(\w+)\s*=\s*[^;]*?(?:\.|->)\s*way\b/g;
-  delete $names{$_} for qw(const way);
+  delete $names{const};
   return \%names;
 }
 
