@@ -153,7 +153,8 @@ sub code_tokens {
   return @tokens;
 }
 
-# The aliases a file declares (namespace a = b; using a = b;), each { name, target, member, from, to }:
+# The aliases a file declares (namespace a = b; using a = b;), each { name, target, namespace, member,
+# from, to }:
 # member for one declared in a class, which is reached qualified (outer::name) beyond its class; from and
 # to the lines it is seen on unqualified, its block's for one declared in a function or a class, the rest
 # of the file (and every file that includes this one) for one declared in a namespace.
@@ -184,8 +185,8 @@ sub own_aliases {
     }
     my $end = $line + (substr($t, $last) =~ tr/\n//);
     my @own;
-    while ($t =~ /\b(?:namespace|using)\s+(\w+)\s*=\s*([^;{}]+);/g) {
-      my ($name, $target) = ($1, $2);
+    while ($t =~ /\b(namespace|using)\s+(\w+)\s*=\s*([^;{}]+);/g) {
+      my ($kind, $name, $target) = ($1, $2, $3);
       my $at = 1 + (substr($t, 0, $-[0]) =~ tr/\n//);
       $target =~ s/\btypename\s+//g;
       $target =~ s/\s+/ /g;
@@ -193,7 +194,8 @@ sub own_aliases {
       # The innermost block around the declaration that is no namespace.
       my ($inner) = sort { ($a->[2] - $a->[1]) <=> ($b->[2] - $b->[1]) }
                     grep { $_->[0] ne "namespace" && $_->[1] <= $at && $at <= $_->[2] } @blocks;
-      push @own, { name => $name, target => $target, member => ($inner && $inner->[0] eq "class" ? 1 : 0),
+      push @own, { name => $name, target => $target, namespace => ($kind eq "namespace" ? 1 : 0),
+                   member => ($inner && $inner->[0] eq "class" ? 1 : 0),
                    from => $inner ? $inner->[1] : $at, to => $inner ? $inner->[2] : $end, local => $inner ? 1 : 0 };
     }
     \@own;
@@ -217,8 +219,8 @@ sub exported_aliases {
 }
 
 # The aliases a file sees whose target (an alias of an alias read as the first one's target) matches
-# $wanted: its own, and those every file it includes, transitively, declares in a namespace or a class;
-# each with here => whether the file declares it.
+# $wanted, and its namespace aliases: its own, and those every file it includes, transitively, declares in
+# a namespace or a class; each with here => whether the file declares it.
 sub visible_aliases {
   my ($file, $wanted) = @_;
   return $visible{$file}{$wanted} //= do {
@@ -228,7 +230,7 @@ sub visible_aliases {
                                         map { $_->{target} } includes_of($file)) {
       push @all, $a unless $seen{$a}++;
     }
-    my @found = grep { $_->{target} =~ $wanted } @all;
+    my @found = grep { $_->{namespace} || $_->{target} =~ $wanted } @all;
     # An alias whose target names one that is found, a few links deep.
     for (1 .. 3) {
       my %by_name;
@@ -255,8 +257,8 @@ sub visible_aliases {
   };
 }
 
-# A text with every alias it sees (of a target matching $wanted) written as its target, so that a rule
-# that reads a name's path reads it under every alias; the lines stay as they were.
+# A text with every alias it sees (a namespace alias, or one of a target matching $wanted) written as its
+# target, so that a rule that reads a name's path reads it under every alias; the lines stay as they were.
 sub expand_aliases {
   my ($file, $text, $wanted) = @_;
   my $aliases = visible_aliases($file, $wanted);
