@@ -68,9 +68,9 @@ sub source_files {
 
 # The includes of a file, each { line, quote, name, target } with target the file the compiler reads
 # (undef for one found nowhere the library's search reaches: a system or SDK header, or a computed include,
-# whose quote is ""): a quoted name beside
-# the including file first, then in the include folders; an angled name in the include folders alone.
-# Directives are read from the file's code, so that an include in a comment or a literal counts for none.
+# whose quote is ""): a quoted name beside the including file first, then in the include folders; an
+# angled name in the include folders alone. Directives are read from the file's code, so that an include
+# in a comment or a literal counts for none.
 sub includes_of {
   my ($file) = @_;
   return @{ $includes{$file} //= do {
@@ -154,10 +154,10 @@ sub code_tokens {
 }
 
 # The aliases a file declares (namespace a = b; using a = b;), each { name, target, namespace, member,
-# from, to }:
-# member for one declared in a class, which is reached qualified (outer::name) beyond its class; from and
-# to the lines it is seen on unqualified, its block's for one declared in a function or a class, the rest
-# of the file (and every file that includes this one) for one declared in a namespace.
+# local, from, to }: namespace for a namespace alias; member for one declared in a class, which is reached
+# qualified (outer::name) beyond its class; local for one declared in a function or a class; from and to
+# the lines it is seen on unqualified, its block's for a local one, the rest of the file (and every file
+# that includes this one) for one declared in a namespace.
 sub own_aliases {
   my ($file) = @_;
   return $aliases{$file} //= do {

@@ -87,9 +87,9 @@ sub declared {
       $class{$name} = 1 if $named{$name};
       $base{$name} = [$bases =~ /(\w+)\s*(?:<[^{]*?>)?\s*(?:,|$)/g];
     }
-    # The functions outside classes that take a queue or a device.
+    # The functions outside classes that take a queue or a device, defined or declared.
     (my $outside = $t) =~ s/\b(?:struct|class)\s+\w+[^;{]*(\{(?:[^{}]++|(?1))*\})/;/g;
-    $asking{$1} = 1 while $outside =~ /(\w+)\s*\([^()]*\b(?:sycl\s*::\s*(?:queue|device)|cl_command_queue|cl_device_id)\b[^()]*\)\s*(?:const\s*)?(?:noexcept\s*)?\{/g;
+    $asking{$1} = 1 while $outside =~ /(\w+)\s*\([^()]*\b(?:sycl\s*::\s*(?:queue|device)|cl_command_queue|cl_device_id)\b[^()]*\)\s*(?:const\s*)?(?:noexcept\s*)?[{;]/g;
   }
   for (1 .. 4) {
     for my $name (keys %base) { $class{$name} = 1 if grep { $class{$_} || $given->{$_} } @{ $base{$name} } }
