@@ -9,18 +9,20 @@ function(qorv_add_subdirectories)
   endforeach()
 endfunction()
 
-# qorv_add_tree_check(<name> SCRIPT <script> TREE <folder> FIXTURE <folder> REFUSES <regex> [TIMEOUT s])
+# qorv_add_tree_check(<name> SCRIPT <script> TREE <folder> FIXTURE <folder> REFUSES <regex> [TIMEOUT s]
+#                     [TREE_ARGS ...] [FIXTURE_ARGS ...])
 # A check of the tree: <name> runs the script over TREE, <name>_refuses over FIXTURE, a folder that breaks
 # each rule once beside what the rules allow. The second passes only when the script's output matches
-# REFUSES (every refused line, in order), so that the check cannot pass by missing a form. Both read files
-# alone, the same in every pass: they run once (qorv_run_once, below).
+# REFUSES (every refused line, in order), so that the check cannot pass by missing a form. TREE_ARGS and
+# FIXTURE_ARGS follow the folder on each run's command line. Both read files alone, the same in every
+# pass: they run once (qorv_run_once, below).
 function(qorv_add_tree_check name)
-  cmake_parse_arguments(C "" "SCRIPT;TREE;FIXTURE;REFUSES;TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(C "" "SCRIPT;TREE;FIXTURE;REFUSES;TIMEOUT" "TREE_ARGS;FIXTURE_ARGS" ${ARGN})
   if(NOT C_TIMEOUT)
     set(C_TIMEOUT 120)
   endif()
-  add_test(NAME ${name} COMMAND bash ${C_SCRIPT} ${C_TREE})
-  add_test(NAME ${name}_refuses COMMAND bash ${C_SCRIPT} ${C_FIXTURE})
+  add_test(NAME ${name} COMMAND bash ${C_SCRIPT} ${C_TREE} ${C_TREE_ARGS})
+  add_test(NAME ${name}_refuses COMMAND bash ${C_SCRIPT} ${C_FIXTURE} ${C_FIXTURE_ARGS})
   set_tests_properties(${name} ${name}_refuses PROPERTIES TIMEOUT ${C_TIMEOUT})
   set_tests_properties(${name}_refuses PROPERTIES PASS_REGULAR_EXPRESSION "${C_REFUSES}")
   qorv_run_once(${name} ${name}_refuses)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The scan behind the source checks (blas_adapter_no_bypass, plans_no_device_questions): every
-# library source under api/, internal/, ucf/, opt/, emitter/ and include/qorv/, with comments left out
-# (block comments keep their line breaks, so that line numbers stay true), searched for lines that
-# match the Perl pattern of a rule, in every file but the rule's exempt ones. Prints one FAIL line
-# per match, rule by rule, and the summary. One Perl process reads every file once, so that a scan of
-# the whole tree takes a fraction of a second.
+# library source under api/, internal/, ucf/, opt/, emitter/ and include/qorv/ (and every file they
+# include, SourceText.pm), with comments left out (their line breaks kept, so that line numbers stay
+# true), searched for the Perl pattern of a rule across its lines (^ and $ at each line's ends), in every
+# file but the rule's exempt ones. Prints one FAIL line per line a match starts on, rule by rule, and the summary. One Perl
+# process reads every file once, so that a scan of the whole tree takes a fraction of a second.
+# A pattern may hold several, one a line: a match of any is the rule's (a search for each, which starts from
+# the literal text it needs, is faster than one for their alternation).
 # Usage: scan_sources.sh <source root> <pattern> <what a match is> [exempt file or folder/ ...]
 #                        [-- <pattern> <what> [exempt ...]]...
 set -euo pipefail
@@ -28,23 +30,8 @@ cd "$root"
 perl -I "$here" -MSourceText -e '
   my @rules;
   for my $r (0 .. $ENV{SCAN_RULES} - 1) {
-    push @rules, { re => qr/$ENV{"SCAN_PATTERN_$r"}/, what => $ENV{"SCAN_WHAT_$r"},
-                   exempt => [grep { length } split /\n/, $ENV{"SCAN_EXEMPT_$r"}], hits => [] };
+    push @rules, { re => [map { qr/$_/m } grep { length } split /\n/, $ENV{"SCAN_PATTERN_$r"}], what => $ENV{"SCAN_WHAT_$r"},
+                   exempt => [grep { length } split /\n/, $ENV{"SCAN_EXEMPT_$r"}] };
   }
-  my $checked = 0;
-  for my $file (source_files(qw(api internal ucf opt emitter include/qorv))) {
-    my $text = source_text($file);
-    $text =~ s{//[^\n]*}{}g;
-    my @lines = split /\n/, $text, -1;
-    $checked++;
-    for my $rule (@rules) {
-      next if grep { $file eq $_ || (m{/$} && index($file, $_) == 0) } @{ $rule->{exempt} };
-      for my $n (0 .. $#lines) {
-        push @{ $rule->{hits} }, "FAIL: $file:" . ($n + 1) . ": $lines[$n] ($rule->{what})" if $lines[$n] =~ $rule->{re};
-      }
-    }
-  }
-  my @hits = map { @{ $_->{hits} } } @rules;
-  print "$_\n" for @hits;
-  verdict($checked, scalar @hits, "$checked sources: ");
+  scan(rules => \@rules, folders => [qw(api internal ucf opt emitter include/qorv)]);
 '

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a library source's include reaches against the layer order or into another family:
+# Fails when a library source's include reaches against the layer order or into another family, or names
+# no file:
 # - the front ends over the dispatchers over the bodies, the shared headers under all: api/ and opt/
 #   include nothing of ucf/; internal/ nothing of api/ or ucf/; include/qorv/ (the shared headers)
 #   nothing of api/, ucf/, internal/, opt/ or emitter/;
@@ -7,10 +8,12 @@
 #   ucf fronts' shared folder, no family); a source outside it, in another family of the same layer
 #   or at the top of the layer's folder, reaches it only through its front, <family>/front.hpp or
 #   <family>/<family>.hpp;
+# - an include names its file (a computed one, #include MACRO, would hide its file from every scan);
 # - the shared folder of the ucf fronts, ucf/common/, includes no ucf family.
-# Every library source is scanned, in every folder. Includes are resolved as the compiler does: a
-# quoted one beside the including file first, then under include/ (the library's one include folder),
-# an angled one under include/; so a relative path and a rooted one count alike. Comments are left out.
+# Every library source is scanned, in every folder, whatever its extension, and every file one includes
+# (SourceText.pm). Includes are resolved as the compiler does: a quoted one beside the including file
+# first, then under include/ (the library's one include folder), an angled one under include/; so a
+# relative path and a rooted one count alike. Comments and literals are left out.
 # Usage: check_layers.sh <source root>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,11 +24,6 @@ perl -I "$here/../common" -MSourceText -e '
   my %forbidden = (api => [qw(ucf)], opt => [qw(ucf)], internal => [qw(api ucf)],
                    "include/qorv" => [qw(api ucf internal opt emitter)]);
   my ($checked, $failed) = (0, 0);
-  sub tidy {
-    my @out;
-    for (split m{/}, $_[0]) { next if $_ eq "." || $_ eq ""; if ($_ eq "..") { pop @out } else { push @out, $_ } }
-    join "/", @out;
-  }
   sub layer { my $p = shift; return "include/qorv" if $p =~ m{^include/qorv/}; return $p =~ m{^([^/]+)/} ? $1 : "" }
   # The family of a path: the folder under api/, ucf/, internal/ or opt/ that holds it (ucf/common is shared,
   # not a family); "" for a file at the top of a layer folder and for every other folder.
@@ -34,18 +32,14 @@ perl -I "$here/../common" -MSourceText -e '
     return $_[0] =~ m{^((?:api|ucf|internal|opt)/[^/]+)/} ? $1 : "";
   }
   for my $file (source_files(qw(api internal ucf opt emitter include/qorv))) {
-    my $text = source_text($file);
     $checked++;
-    $text =~ s{//[^\n]*}{}g;
-    (my $dir = $file) =~ s{/[^/]*$}{};
-    my $n = 0;
-    for my $line (split /\n/, $text, -1) {
-      $n++;
-      next unless $line =~ /^\s*#\s*include\s*(["<])([^">]+)[">]/;
-      my ($quote, $name) = ($1, $2);
-      my $target;
-      $target = tidy("$dir/$name") if $quote eq q(") && -e "$dir/$name";
-      $target = tidy("include/$name") if !defined $target && -e "include/$name";
+    for my $include (includes_of($file)) {
+      my ($n, $quote, $name, $target) = @$include{qw(line quote name target)};
+      if ($quote eq "") {
+        print "FAIL: $file:$n: #include $name: a computed include, which no scan can follow\n";
+        $failed++;
+        next;
+      }
       next unless defined $target;
       my ($from, $to) = (layer($file), layer($target));
       my $why;

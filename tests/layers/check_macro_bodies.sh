@@ -8,8 +8,10 @@
 # - a lambda: an introducer [...] where an expression starts, followed by its parameters, its body or a
 #   specifier;
 # - a statement: return, if, for, while, switch, do, else, goto, break, continue, case, default:, try,
-#   catch, throw, co_return, co_await, co_yield, asm, or an expression statement (a name called, assigned,
-#   stepped or reached through, then `;`: a declaration names its type first);
+#   catch, throw, co_return, co_await, co_yield, asm, or an expression statement (a name, a globally
+#   qualified one or a parameter called, assigned, stepped, shifted or reached through, then `;`, or one
+#   that starts with what no declaration starts with: `<<`, a parenthesis, an operator, a literal; a
+#   declaration names its type first);
 # - a body: a brace after a parameter list (with its qualifiers, attributes or trailing return type), after
 #   a macro parameter that follows a name (`name params {`, the parameter list handed in), after a class
 #   head (a class body), or any brace block but a namespace's or an extern's that holds a `;` (a block of
@@ -97,15 +99,21 @@ perl -I "$here/../common" -MSourceText -e '
     }
     for my $x (@t) { return "a statement" if $statement{$x} }
     for my $i (0 .. $#t - 1) { return "a statement" if $t[$i] eq "default" && $t[$i + 1] eq ":" }
-    # An expression statement: one that starts with a (qualified) name which is called, assigned, stepped
-    # or reached through (f(x);, x = y;, ++x;, p->f();, a.b = c;), where a declaration names its type
-    # first. A name in capitals is a macro (a nested instantiation macro), a declaration keyword starts
-    # a declaration.
+    # An expression statement: one that starts with a (qualified, or globally qualified) name or a
+    # parameter which is called, assigned, stepped, shifted or reached through (f(x);, ::f(x);, x = y;,
+    # e.wait();, ++x;, p->f();, a.b = c;, out << x;), or with what no declaration starts with (an
+    # operator, a literal, a parenthesis), where a declaration names its type first. A name in capitals
+    # is a macro (a nested instantiation macro), a declaration keyword starts a declaration.
     for my $i (0 .. $#t) {
       next unless $i == 0 || $t[$i - 1] =~ /^[;{}]$/;
       my $j = $i;
+      my $end = $j;
+      $end++ while $end <= $#t && $t[$end] !~ /^[;{}]$/;
+      my $ends = ($t[$end] // "") eq ";";
       return "a statement" if $t[$j] =~ /^(?:\+\+|--)$/;
-      next unless $t[$j] =~ $word && $t[$j] !~ /^[A-Z][A-Z0-9_#]*$/ && !$declaration{$t[$j]} && !$params->{$t[$j]};
+      return "a statement" if $ends && $t[$j] =~ /^(?:<<|>>|\(|\*|!|~|-|\+|""|\d.*|this)$/;
+      $j++ if $t[$j] eq "::";
+      next unless ($t[$j] // "") =~ $word && $t[$j] !~ /^[A-Z][A-Z0-9_#]*$/ && !$declaration{$t[$j]};
       $j++;
       while ($j + 1 <= $#t && $t[$j] eq "::" && $t[$j + 1] =~ $word) { $j += 2 }
       if (($t[$j] // "") eq "<") {
@@ -114,7 +122,7 @@ perl -I "$here/../common" -MSourceText -e '
         $j++;
       }
       my $next = $t[$j] // "";
-      return "a statement" if $next =~ /^(?:[-+*\/%&|^]?=|<<=|>>=|\.|->|\+\+|--|\[)$/ && $next ne "==";
+      return "a statement" if $next =~ /^(?:[-+*\/%&|^]?=|<<=|>>=|<<|>>|\.|->|\+\+|--|\[)$/ && $next ne "==";
       next unless $next eq "(";
       my $d = 0;
       for (; $j <= $#t; $j++) { $d++ if $t[$j] eq "("; $d-- if $t[$j] eq ")"; last if $d == 0 }
@@ -125,7 +133,7 @@ perl -I "$here/../common" -MSourceText -e '
 
   my ($checked, $failed) = (0, 0);
   for my $file (source_files(qw(api internal opt emitter ucf include))) {
-    my $text = source_text($file);
+    my $text = source_text($file, code => 1);
     $checked++;
     my @lines = split /\n/, $text, -1;
     my $literal = qr/"(?:[^"\\\n]|\\.)*"|\x27(?:[^\x27\\\n]|\\.)*\x27/;
@@ -133,7 +141,7 @@ perl -I "$here/../common" -MSourceText -e '
       next unless $lines[$i] =~ /^\s*#\s*define\s+(\w+)/;
       my ($name, $first, $body) = ($1, $i, "");
       while (1) {
-        (my $line = $lines[$i]) =~ s{($literal)|//.*$}{defined $1 ? $1 : ""}ge;
+        my $line = $lines[$i];
         my $continued = $lines[$i] =~ /\\\s*$/;
         $line =~ s/\\\s*$//;
         $body .= " $line";

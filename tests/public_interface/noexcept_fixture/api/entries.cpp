@@ -1,6 +1,8 @@
 // Each form of a C-linkage definition once without noexcept (refused), beside the same form with it and
 // the declarations that are no such definitions (accepted).
 #include "../include/table.h"
+#include "../include/prototypes.h"
+#include <qorv_core_types.h>
 
 extern "C" int one_line(int x) { return x; }
 extern "C" int one_line_kept(int x) noexcept { return x; }
@@ -55,3 +57,24 @@ int with_lambda(void) noexcept {
 }  // extern "C"
 
 FIXTURE_EXTERN_KEPT(made_kept)
+
+// C linkage from an earlier declaration, here or in a header, and from the host core's block macros; the same
+// name in another namespace is another function.
+extern "C" int declared_first(int x);
+int declared_first(int x) { return x; }
+int declared_in_header(int x) { return x; }
+namespace other {
+int declared_first(int x) { return x; }
+}  // namespace other
+QORV_CORE_EXTERN_C_BEGIN
+int between_macros(void) { return 0; }
+int between_macros_kept(void) noexcept { return 0; }
+QORV_CORE_EXTERN_C_END
+int after_macros(void) { return 0; }
+
+// A raw literal is text: the definition in it is none, the comment it opens opens none.
+const char* program = R"cl(
+extern "C" void in_raw(void) {}
+/* )" is no end of it )cl";
+extern "C" int after_raw(void) { return 0; }
+// */

@@ -5,6 +5,9 @@ namespace {
 __attribute__((constructor)) void at_load() {}
 __attribute__((constructor)) void at_load_kept() noexcept {}
 __attribute__((destructor)) void at_unload_kept() throw() {}
+[[gnu::constructor]] void at_load_attribute() {}
+[[gnu::destructor(101)]] void at_unload_attribute_kept() noexcept {}
+__attribute__((__constructor__(101))) void at_load_spelled() {}
 
 int helper(int x) { return x; }
 template <typename T>
