@@ -461,8 +461,9 @@ bool same(const std::vector<double>& got, const std::vector<double>& want) {
 }
 
 // Runs row r with allocation `nth` failing (0: none), reporting on fd in lines the parent reads:
-// "allocs <count> failed <0|1>", "outcome <text>", "bad <reason>" for anything that is not clean.
-void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
+// "allocs <count> failed <0|1>", "outcome <text>", "bad <reason>" for anything that is not clean. Without
+// hold_host_tasks an own-thread row's host tasks go to the runtime's threads (the check of its thread's fixture).
+void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool hold_host_tasks = true) {
   if (kept_frames) setenv("QORV_FI_KEPT", "1", 1);
   // A caller whose cores are all busy: the host core's one-thread roads, whatever the machine's load (the core
   // reads its budget once, at its first call).
@@ -523,13 +524,23 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
     failed = fault_injection::failed();
   };
   if (r.own_thread) {
-    // The thread ends before anything is counted: what it keeps for itself must be freed as it ends.
-    sycl::ext::standin::hold_host_tasks_for_submitter(true);
+    // The thread ends before anything is counted: what it keeps for itself must be freed as it ends. The call's
+    // host work must run on it, under the failure: a host task that ran on another thread made its state unarmed.
+    const std::uint64_t before = sycl::ext::standin::host_tasks_run().everywhere;
+    sycl::ext::standin::host_task_count ran;
+    sycl::ext::standin::hold_host_tasks_for_submitter(hold_host_tasks);
     std::thread([&] {
       armed_call();
       q.wait();  // the held host tasks of a call that failed before it waited
+      ran = sycl::ext::standin::host_tasks_run();
     }).join();
     sycl::ext::standin::hold_host_tasks_for_submitter(false);
+    const std::uint64_t all = ran.everywhere - before;
+    if (all != ran.here)
+      say("bad " + std::to_string(all - ran.here) + " of the call's " + std::to_string(all) +
+          " host tasks ran off its own thread");
+    else if (nth == 0 && ran.here == 0)
+      say("bad the own-thread call ran no host task: none of its host work is under its failures");
   } else {
     armed_call();
   }
@@ -619,6 +630,30 @@ std::vector<I> sample(I count) {
 
 std::string reproduction(const row& r, I n) {
   return "QORV_FI_ROW=" + r.name + " QORV_FI_N=" + std::to_string(n);
+}
+
+// An own-thread row holds its call's host tasks for its thread, so that what the road keeps for that thread is made
+// under the failure; a row whose host work ran on the runtime's threads instead would pass without testing it. With
+// the tasks let go, each such row is refused.
+TEST(FaultInjection, AnOwnThreadRowWhoseHostWorkRunsElsewhereIsRefused) {
+  ASSERT_EQ(threads_of_process(), 1) << "the children are forked: nothing may run beside the test before";
+  const auto elsewhere = [](const result& res) {
+    return std::any_of(res.bad.begin(), res.bad.end(),
+                       [](const std::string& b) { return b.find("ran off its own thread") != std::string::npos; });
+  };
+  int own = 0;
+  for (const row& r : table()) {
+    if (!r.own_thread) continue;
+    ++own;
+    for (const bool hold : {true, false}) {
+      const result res = fault_injection::run_child([&](int fd) { child(r, 0, nullptr, fd, false, hold); }, 0, 30);
+      if (hold)
+        EXPECT_TRUE(res.bad.empty()) << r.name << ", held: " << res.text;
+      else
+        EXPECT_TRUE(elsewhere(res)) << r.name << ", let go: " << res.text;
+    }
+  }
+  EXPECT_GT(own, 0);
 }
 
 TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
