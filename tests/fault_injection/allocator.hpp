@@ -2,9 +2,9 @@
 // (every library of the process allocates through it, operator new included, since the standard
 // library's operator new calls malloc), forwarding to the C library's. While armed on a thread, it
 // fails the Nth allocation that thread makes (or the first made from a chosen function, for a stable
-// reproduction) and counts them; the process's live bytes are counted throughout; freed blocks are
-// held back in a quarantine filled with a pattern, and a block whose pattern has changed when it
-// leaves (or at a check) was written after it was freed.
+// reproduction; or, exhausted everywhere, every thread's made from it) and counts them; the process's
+// live bytes are counted throughout; freed blocks are held back in a quarantine filled with a pattern,
+// and a block whose pattern has changed when it leaves (or at a check) was written after it was freed.
 #pragma once
 
 #include <cstddef>
