@@ -100,28 +100,39 @@ void quarantine(void* block, std::size_t bytes) {
   for (int i = 0; i < evicted; ++i) check_and_free(out[i]);
 }
 
-bool site_matches() {
+bool site_matches(const char* site) {
   void* frames[max_frames];
   const int depth = ::backtrace(frames, max_frames);
   for (int i = 0; i < depth; ++i) {
     Dl_info info{};
     if (::dladdr(frames[i], &info) == 0) continue;
-    if (info.dli_fname != nullptr && std::strstr(info.dli_fname, state.site) != nullptr) return true;
+    if (info.dli_fname != nullptr && std::strstr(info.dli_fname, site) != nullptr) return true;
     const char* name = symbol_of(frames[i]);
-    if (name != nullptr && std::strstr(name, state.site) != nullptr) return true;
+    if (name != nullptr && std::strstr(name, site) != nullptr) return true;
   }
   return false;
 }
 
+// The site under which every thread's allocations fail (exhaust_everywhere), or null.
+std::atomic<const char*> everywhere{nullptr};
+
 // Whether this allocation is the one to fail; counts it when the thread is armed.
 bool fail_this() {
   thread_state& t = state;
-  if (!t.armed || t.inside) return false;
+  if (t.inside) return false;
+  if (!t.armed) {
+    const char* site = everywhere.load(std::memory_order_acquire);
+    if (site == nullptr) return false;
+    t.inside = true;
+    const bool under = site_matches(site);
+    t.inside = false;
+    return under;
+  }
   ++t.count;
   if (t.every) {
     if (t.site == nullptr) return true;
     t.inside = true;
-    const bool under = site_matches();
+    const bool under = site_matches(t.site);
     t.inside = false;
     if (under) ++t.site_hits;
     return under;
@@ -130,7 +141,7 @@ bool fail_this() {
   t.inside = true;
   bool fail = false;
   if (t.site != nullptr) {
-    fail = site_matches() && ++t.site_hits == t.nth;
+    fail = site_matches(t.site) && ++t.site_hits == t.nth;
   } else {
     fail = t.count == t.nth;
   }
@@ -271,7 +282,13 @@ void exhaust(const char* site) {
   state.armed = true;
 }
 
+void exhaust_everywhere(const char* site) {
+  exhaust(site);
+  everywhere.store(site, std::memory_order_release);
+}
+
 std::int64_t disarm() {
+  everywhere.store(nullptr, std::memory_order_release);
   state.armed = false;
   tracking = false;
   return state.count;

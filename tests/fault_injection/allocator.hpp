@@ -2,9 +2,9 @@
 // (every library of the process allocates through it, operator new included, since the standard
 // library's operator new calls malloc), forwarding to the C library's. While armed on a thread, it
 // fails the Nth allocation that thread makes (or the first made from a chosen function, for a stable
-// reproduction) and counts them; the process's live bytes are counted throughout; freed blocks are
-// held back in a quarantine filled with a pattern, and a block whose pattern has changed when it
-// leaves (or at a check) was written after it was freed.
+// reproduction; or, exhausted everywhere, every thread's made from it) and counts them; the process's
+// live bytes are counted throughout; freed blocks are held back in a quarantine filled with a pattern,
+// and a block whose pattern has changed when it leaves (or at a check) was written after it was freed.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,9 @@ void arm(std::int64_t nth, const char* site = nullptr);
 // Fails every allocation this thread makes from now on, until disarm(): memory that has run out. With
 // a site (as arm's), only the allocations made under it fail, and site_allocations() counts them.
 void exhaust(const char* site = nullptr);
+// As exhaust(site), on every thread of the process until disarm(): a resource that runs out for all (the runtime's
+// workers and timers start threads too). The other threads' allocations are not counted.
+void exhaust_everywhere(const char* site);
 // Stops failing and counting; returns the allocations this thread made while armed.
 std::int64_t disarm();
 // Of those, the ones made under the site (until the failed one), while armed with one.

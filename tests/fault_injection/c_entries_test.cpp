@@ -424,6 +424,38 @@ TEST(FaultInjectionCEntries, OnlyAWhollyCleanRerunForgives) {
   }
 }
 
+// The report's one reader (both programs') takes every line a child writes. A line it cannot read (a torn write, a
+// number that is none) is that child's fault, never an exception out of a parent's lane nor a figure of 0.
+TEST(FaultInjectionCEntries, AnUnreadableReportLineIsTheChildsFault) {
+  struct line_case {
+    const char* text;
+    bool readable;
+  };
+  const line_case cases[] = {
+      {"allocs 12 failed 1", true},         {"kept 1768", true},
+      {"kept -40", true},                   {"site 0x7f00aa 0x10", true},
+      {"kept-block 6152 0x7f00aa", true},   {"ended 11 0x7f00aa", true},
+      {"kept", false},                      {"kept 1768 bytes", false},
+      {"kept 17x", false},                  {"kept 99999999999999999999", false},
+      {"allocs twelve failed 1", false},    {"allocs 12 failed", false},
+      {"site 0x7f00aa zz", false},          {"site -0x10", false},
+      {"kept-block many 0x7f00aa", false},  {"ended 11 0xg", false},
+  };
+  for (const line_case& c : cases) {
+    result r;
+    EXPECT_NO_THROW(r = fault_injection::parse_report(std::string(c.text) + "\n", 1)) << c.text;
+    EXPECT_EQ(r.bad.empty(), c.readable) << c.text;
+  }
+  const result r =
+      fault_injection::parse_report("allocs 12 failed 1\nkept -40\nsite 0x10 0x20\nkept-block 64 0x30\n", 3);
+  EXPECT_EQ(r.allocs, 12);
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ(r.kept, -40);
+  EXPECT_EQ(r.site, (std::vector<void*>{reinterpret_cast<void*>(0x10), reinterpret_cast<void*>(0x20)}));
+  ASSERT_EQ(r.kept_blocks.size(), 1u);
+  EXPECT_EQ(r.kept_blocks[0].first, 64);
+}
+
 TEST(FaultInjectionCEntries, EveryEntrySurvivesItsFirstFailedAllocations) {
   ASSERT_EQ(fault_injection::threads_of_process(), 1) << "the children are forked: nothing may run beside the test";
   const std::vector<entry> entries = all_entries();

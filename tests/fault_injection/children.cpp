@@ -12,12 +12,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <thread>
+#include <type_traits>
 
 #include "allocator.hpp"
 
@@ -52,14 +56,48 @@ bool object_at(void* frame, std::string& name, const char*& base) {
   return true;
 }
 
-std::vector<void*> addresses(std::istringstream& in) {
-  std::vector<void*> out;
-  std::string word;
-  while (in >> word) out.push_back(reinterpret_cast<void*>(std::stoull(word, nullptr, 16)));
-  return out;
+// A whole word as a number in `base`; false when the word is not one, or one out of N's range.
+template <typename N>
+bool number(const std::string& word, int base, N& out) {
+  // The C library's readers skip blanks and take a sign, which an unsigned reading wraps around.
+  const bool negative = std::is_signed_v<N> && !word.empty() && word[0] == '-';
+  if (word.empty() || (!negative && !std::isxdigit(static_cast<unsigned char>(word[0])))) return false;
+  errno = 0;
+  char* end = nullptr;
+  bool fits = false;
+  if constexpr (std::is_signed_v<N>) {
+    const long long v = std::strtoll(word.c_str(), &end, base);
+    fits = v >= std::numeric_limits<N>::min() && v <= std::numeric_limits<N>::max();
+    out = static_cast<N>(v);
+  } else {
+    const unsigned long long v = std::strtoull(word.c_str(), &end, base);
+    fits = v <= std::numeric_limits<N>::max();
+    out = static_cast<N>(v);
+  }
+  return errno == 0 && fits && end == word.c_str() + word.size();
 }
 
-result parse(const std::string& text, I n) {
+// The rest of a line as return addresses (hexadecimal); false when a word is not one.
+bool addresses(std::istringstream& in, std::vector<void*>& out) {
+  out.clear();
+  std::string word;
+  while (in >> word) {
+    std::uintptr_t a = 0;
+    if (!number(word, 16, a)) return false;
+    out.push_back(reinterpret_cast<void*>(a));
+  }
+  return true;
+}
+
+// Whether the stream holds no further word.
+bool at_end(std::istringstream& in) {
+  std::string more;
+  return !(in >> more);
+}
+
+}  // namespace
+
+result parse_report(const std::string& text, I n) {
   result res;
   res.n = n;
   std::istringstream lines(text);
@@ -72,29 +110,43 @@ result parse(const std::string& text, I n) {
     std::getline(in, rest);
     if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
     std::istringstream values(rest);
+    // A report line that cannot be read says nothing sure: a fault of the child's report, not a figure of 0.
+    bool readable = true;
     if (key == "allocs") {
-      int f = 0;
-      std::string word;
-      values >> res.allocs >> word >> f;
-      res.failed = f != 0;
+      std::string count, word, flag;
+      values >> count >> word >> flag;
+      I allocs = 0, f = 0;
+      readable = number(count, 10, allocs) && word == "failed" && number(flag, 10, f) && at_end(values);
+      if (readable) {
+        res.allocs = allocs;
+        res.failed = f != 0;
+      }
     } else if (key == "outcome") {
       res.outcome = rest;
     } else if (key == "bad") {
       res.bad.push_back(rest);
     } else if (key == "kept-block") {
+      std::string word;
+      values >> word;
       I bytes = 0;
-      values >> bytes;
-      res.kept_blocks.emplace_back(bytes, addresses(values));
+      std::vector<void*> frames;
+      readable = number(word, 10, bytes) && addresses(values, frames);
+      if (readable) res.kept_blocks.emplace_back(bytes, std::move(frames));
     } else if (key == "silent") {
       res.silent = true;
     } else if (key == "kept") {
-      res.kept = std::stoll(rest);
+      std::string word;
+      values >> word;
+      I kept = 0;
+      readable = number(word, 10, kept) && at_end(values);
+      if (readable) res.kept = kept;
     } else if (key == "site") {
-      res.site = addresses(values);
+      readable = addresses(values, res.site);
     } else if (key == "ended") {
+      std::string word;
+      values >> word;
       int sig = 0;
-      values >> sig;
-      res.end_frames = addresses(values);
+      readable = number(word, 10, sig) && addresses(values, res.end_frames);
     } else if (key == "freed-write") {
       res.bad.push_back("freed block written (bytes, first offset): " + rest);
     } else if (!line.empty()) {
@@ -102,11 +154,10 @@ result parse(const std::string& text, I n) {
         res.bad.push_back("freed a USM block twice (" + line + ")");
       res.said.push_back(line);
     }
+    if (!readable) res.bad.push_back("an unreadable report line: " + line);
   }
   return res;
 }
-
-}  // namespace
 
 void report_on(int fd) {
   report_fd = fd;
@@ -176,7 +227,7 @@ result run_child(const std::function<void(int fd)>& child, I nth, int timeout_s)
   ::close(fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  result res = parse(text, nth);
+  result res = parse_report(text, nth);
   res.text = std::move(text);
   if (hung) {
     res.ending = "timeout";

@@ -38,6 +38,9 @@ void report_on(int fd);
 // "silent <reason>", "kept <bytes>".
 void say(const std::string& line);
 
+// Parent side: the report in a child's text, the result of the child given allocation nth; a report line that
+// cannot be read (a number that is none) is a fault of the child, in bad.
+result parse_report(const std::string& text, I nth);
 // Parent side: forks, runs child(fd) in the child (which then exits 0), and reads its report until it
 // ends or timeout_s have passed (then it is killed, its frames asked for first). nth is the failed
 // allocation the child was given, kept in the result.

@@ -8,7 +8,8 @@
 // the process stays healthy: the same call on fresh data then gives the result an undisturbed call gave, and
 // the process holds no more memory than it held before the failure. A child that hangs is killed after a
 // timeout. Two rows make the failing call the process's first, where the host library and the OpenMP runtime
-// are opened.
+// are opened. Two failures of the OpenMP getrf are also repeated a hundred times in one process, which must then
+// hold no more than after the first calls; and the own-thread rows' host work is checked to run on their thread.
 //
 // The report names each failure that did not end cleanly: how it ended (signal, timeout, exception
 // type, wrong result, freed memory written, bytes kept), the function whose allocation failed, and
@@ -38,6 +39,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../omp_offload/interop_fixture.hpp"
@@ -461,8 +463,9 @@ bool same(const std::vector<double>& got, const std::vector<double>& want) {
 }
 
 // Runs row r with allocation `nth` failing (0: none), reporting on fd in lines the parent reads:
-// "allocs <count> failed <0|1>", "outcome <text>", "bad <reason>" for anything that is not clean.
-void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
+// "allocs <count> failed <0|1>", "outcome <text>", "bad <reason>" for anything that is not clean. Without
+// hold_host_tasks an own-thread row's host tasks go to the runtime's threads (the check of its thread's fixture).
+void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool hold_host_tasks = true) {
   if (kept_frames) setenv("QORV_FI_KEPT", "1", 1);
   // A caller whose cores are all busy: the host core's one-thread roads, whatever the machine's load (the core
   // reads its budget once, at its first call).
@@ -523,13 +526,23 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
     failed = fault_injection::failed();
   };
   if (r.own_thread) {
-    // The thread ends before anything is counted: what it keeps for itself must be freed as it ends.
-    sycl::ext::standin::hold_host_tasks_for_submitter(true);
+    // The thread ends before anything is counted: what it keeps for itself must be freed as it ends. The call's
+    // host work must run on it, under the failure: a host task that ran on another thread made its state unarmed.
+    const std::uint64_t before = sycl::ext::standin::host_tasks_run().everywhere;
+    sycl::ext::standin::host_task_count ran;
+    sycl::ext::standin::hold_host_tasks_for_submitter(hold_host_tasks);
     std::thread([&] {
       armed_call();
       q.wait();  // the held host tasks of a call that failed before it waited
+      ran = sycl::ext::standin::host_tasks_run();
     }).join();
     sycl::ext::standin::hold_host_tasks_for_submitter(false);
+    const std::uint64_t all = ran.everywhere - before;
+    if (all != ran.here)
+      say("bad " + std::to_string(all - ran.here) + " of the call's " + std::to_string(all) +
+          " host tasks ran off its own thread");
+    else if (nth == 0 && ran.here == 0)
+      say("bad the own-thread call ran no host task: none of its host work is under its failures");
   } else {
     armed_call();
   }
@@ -597,6 +610,73 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames) {
   }
 }
 
+// ---- A failure repeated ------------------------------------------------------------------------------
+
+// Runs row r's call `repeats` times in this child, each with the allocations under `site` failed (the first under it
+// on the calling thread; with `everywhere`, all of them on every thread) until its work is over, and says "bad" for
+// calls in which nothing failed and for the bytes the process holds more late in the run than after its first calls.
+// A failure may leave a thread a state it keeps for its next work (a kernel state, made at the thread's first
+// launch), made once per thread, not per call. So each call is the first of a thread of its own (which frees its
+// own state as it ends, and has no long waits that would hand its host tasks to itself), and the runtime has one
+// worker and no shuffling: every thread that lives on has made its state within the first calls.
+void repeat_child(const row& r, const char* site, bool everywhere, int repeats, int fd) {
+  setenv("SYCL_STANDIN_THREADS", "1", 1);
+  setenv("SYCL_STANDIN_SHUFFLE", "0", 1);
+  if (r.device == on::cpu_default) setenv("SYCL_STANDIN_DEVICE", "cpu", 1);
+  fault_injection::report_on(fd);
+  std::size_t errors = 0;
+  const auto handler = [&](const sycl::exception_list& list) { errors += list.size(); };
+  sycl::queue q = r.device == on::gpu ? sycl::queue(sycl::gpu_selector_v, handler)
+                                       : sycl::queue(sycl::cpu_selector_v, handler);
+  std::vector<I> held;  // the process's live bytes after each call
+  held.reserve(static_cast<std::size_t>(repeats));
+  int unfailed = 0;
+  for (int k = 0; k < repeats; ++k) {
+    const std::size_t errors_before = errors;
+    bool failed = false;
+    {
+      problem p(q, r.usm);
+      r.make(q, p, r.usm, r.n);
+      std::thread([&] {
+        if (everywhere)
+          fault_injection::exhaust_everywhere(site);
+        else
+          fault_injection::arm(1, site);
+        try {
+          p.run();
+        } catch (...) {
+        }
+        try {
+          q.wait_and_throw();  // a host task posted late gets no thread either
+        } catch (...) {
+        }
+        fault_injection::disarm();
+        failed = fault_injection::failed() || fault_injection::site_allocations() > 0;
+      }).join();
+      p.outputs();
+    }
+    // Under `everywhere` a worker that posts a host task fails to start its thread: the task reports it.
+    if (!failed && errors == errors_before) ++unfailed;
+    omptarget_standin_reads_clear();  // the OpenMP runtime stand-in's record of every read, for its tests
+    if (fault_injection::drain_quarantine() > 0) say("bad freed memory was written");
+    held.push_back(fault_injection::live_bytes());
+  }
+  if (unfailed > 0) say("bad in " + std::to_string(unfailed) + " of the calls no allocation failed");
+  // The least held over the later half of the calls, against the least over calls 11 to 50: a block kept per call
+  // raises both, by the calls between; a block on its way to being freed at one reading raises neither.
+  const auto least = [&](std::size_t from, std::size_t to) {
+    return *std::min_element(held.begin() + static_cast<std::ptrdiff_t>(from),
+                             held.begin() + static_cast<std::ptrdiff_t>(to));
+  };
+  const std::size_t half = held.size() / 2;
+  const I grown = least(half, held.size()) - least(10, half);
+  if (grown > 0)
+    say("bad the process holds " + std::to_string(grown) + " bytes more after the calls " + std::to_string(half + 1) +
+        " to " + std::to_string(held.size()) + " than after the calls 11 to " + std::to_string(half));
+  say("outcome " + std::to_string(repeats) + " calls, " + std::to_string(errors) + " asynchronous errors, " +
+      std::to_string(held.back() - held.front()) + " bytes more held after the last than after the first");
+}
+
 // ---- The parent --------------------------------------------------------------------------------------
 
 // Runs one child of row r with a timeout; the lines it wrote, and how it ended.
@@ -619,6 +699,30 @@ std::vector<I> sample(I count) {
 
 std::string reproduction(const row& r, I n) {
   return "QORV_FI_ROW=" + r.name + " QORV_FI_N=" + std::to_string(n);
+}
+
+// An own-thread row holds its call's host tasks for its thread, so that what the road keeps for that thread is made
+// under the failure; a row whose host work ran on the runtime's threads instead would pass without testing it. With
+// the tasks let go, each such row is refused.
+TEST(FaultInjection, AnOwnThreadRowWhoseHostWorkRunsElsewhereIsRefused) {
+  ASSERT_EQ(threads_of_process(), 1) << "the children are forked: nothing may run beside the test before";
+  const auto elsewhere = [](const result& res) {
+    return std::any_of(res.bad.begin(), res.bad.end(),
+                       [](const std::string& b) { return b.find("ran off its own thread") != std::string::npos; });
+  };
+  int own = 0;
+  for (const row& r : table()) {
+    if (!r.own_thread) continue;
+    ++own;
+    for (const bool hold : {true, false}) {
+      const result res = fault_injection::run_child([&](int fd) { child(r, 0, nullptr, fd, false, hold); }, 0, 30);
+      if (hold)
+        EXPECT_TRUE(res.bad.empty()) << r.name << ", held: " << res.text;
+      else
+        EXPECT_TRUE(elsewhere(res)) << r.name << ", let go: " << res.text;
+    }
+  }
+  EXPECT_GT(own, 0);
 }
 
 TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
@@ -785,6 +889,36 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
               << unresolved << "\n";
   for (const auto& [who, count] : not_clean) std::cout << "not clean, " << who << ": " << count << "\n";
   std::cout << report.str();
+}
+
+// What a failed call leaves the runtime's threads, they keep for their next work, once: the same failure a hundred
+// times in one process holds no more memory at the end than after the first calls. The OpenMP getrf on the CPU
+// device (LP64, the process's first call first), with no thread to be had for its host task (its work then
+// completes with the error on a worker, which runs the LP64 narrowing kernels after it and makes its kernel state
+// there), and with the narrowing of its pivots that cannot be submitted (info 2003).
+TEST(FaultInjection, AFailureRepeatedAHundredTimesHoldsNoMore) {
+  ASSERT_EQ(threads_of_process(), 1) << "the children are forked: nothing may run beside the test before";
+  struct repeat_case {
+    const char* what;
+    const char* row;
+    const char* site;
+    bool everywhere;
+  };
+  // The host-task threads of the SYCL stand-in (blocking_post, blocking_threads) allocate only to start a thread:
+  // a site independent of whether the C library still has a stack for it.
+  const repeat_case cases[] = {
+      {"no thread for a host task", "omp_dgetrf_first_call/cpu", "blocking_", true},
+      {"no submission of the pivots' narrowing", "omp_dgetrf_first_call/cpu", "ilp64_to_lp64", false},
+  };
+  const std::vector<row> rows = table();
+  for (const repeat_case& c : cases) {
+    const auto r = std::find_if(rows.begin(), rows.end(), [&](const row& x) { return x.name == c.row; });
+    ASSERT_NE(r, rows.end()) << c.row;
+    const result res = fault_injection::run_child(
+        [&](int fd) { repeat_child(*r, c.site, c.everywhere, 100, fd); }, 0, 120);
+    EXPECT_TRUE(res.bad.empty()) << c.what << ": " << res.text;
+    std::cout << c.what << ": " << res.outcome << "\n";
+  }
 }
 
 }  // namespace

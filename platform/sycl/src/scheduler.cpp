@@ -1,11 +1,15 @@
 // The scheduler: dependency registration, dispatch (with the shuffle mode), completion, waits, and events.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <thread>
+
+#include <sycl/ext/standin/testing.hpp>
 
 #include "runtime_internal.hpp"
 
@@ -32,6 +36,10 @@ std::mutex& registration_lock() {
 }
 
 thread_local command* tl_current = nullptr;
+
+// Host tasks whose action has run, on this thread and over the process (sycl::ext::standin::host_tasks_run).
+thread_local std::uint64_t tl_host_tasks_run = 0;
+std::atomic<std::uint64_t> host_tasks_run_total{0};
 
 // Whether this thread's last blocking wait took long (long_wait_ns or more): its work is long enough that the
 // timer of a quiet host task (several microseconds to set) is small beside it. A thread of short waits (a loop of
@@ -177,6 +185,10 @@ void run(std::shared_ptr<command> c, bool follow = true) {
     if (take_failure(*c)) {
       c->action = nullptr;
     } else if (c->action) {
+      if (c->k == command::kind::host_task) {
+        ++tl_host_tasks_run;
+        host_tasks_run_total.fetch_add(1, std::memory_order_relaxed);
+      }
       try {
         c->action();
       } catch (...) {
@@ -570,3 +582,11 @@ template std::uint64_t event::get_profiling_info<info::event_profiling::command_
 template std::uint64_t event::get_profiling_info<info::event_profiling::command_end>() const;
 
 }  // namespace sycl
+
+namespace sycl::ext::standin {
+
+host_task_count host_tasks_run() noexcept {
+  return {detail::tl_host_tasks_run, detail::host_tasks_run_total.load(std::memory_order_relaxed)};
+}
+
+}  // namespace sycl::ext::standin

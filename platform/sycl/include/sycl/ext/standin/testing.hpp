@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -28,6 +29,14 @@ void release_thread_kernel_state() noexcept;
 // host work then runs on the calling thread, as it does when every core is busy; a submitter that never waits or
 // blocks again leaves its host tasks waiting. No effect in shuffle mode.
 void hold_host_tasks_for_submitter(bool on) noexcept;
+
+// The host tasks whose work has run so far (not those that completed with an error instead): on the calling thread,
+// and on every thread of the process. For tests of where a call's host work runs.
+struct host_task_count {
+  std::uint64_t here = 0;
+  std::uint64_t everywhere = 0;
+};
+host_task_count host_tasks_run() noexcept;
 
 // A command group as its submission shows it to an observer.
 struct submission {
