@@ -21,7 +21,10 @@ void arm(std::int64_t nth, const char* site = nullptr);
 // Fails every allocation this thread makes from now on, until disarm(): memory that has run out. With
 // a site (as arm's), only the allocations made under it fail, and site_allocations() counts them.
 void exhaust(const char* site = nullptr);
-// Stops failing and counting; returns the allocations this thread made while armed.
+// Fails the nth allocation (1-based) that any thread of the process makes from now on (0 counts without failing):
+// the runtime's workers' too, which launch the work a call has submitted after the call has returned.
+void arm_every_thread(std::int64_t nth);
+// Stops failing and counting; returns the allocations this thread (every thread, when armed so) made while armed.
 std::int64_t disarm();
 // Of those, the ones made under the site (until the failed one), while armed with one.
 std::int64_t site_allocations();
