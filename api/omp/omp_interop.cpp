@@ -41,14 +41,10 @@ gpu::cached_queue native_queue(void* interop, int fr_id) {
   return gpu::lookup_and_cache_native_queue(queue, gpu::QORV_GPU_BACKEND_OPENCL, *ctx, interop);
 }
 
-// A code in the count entries of V at info, after `after`, waited for; a single entry by a copy.
+// A code in the count entries of V at info, after `after`, waited for.
 template <typename V>
 void write_entries(sycl::queue& queue, void* info, std::int64_t count, int code, const sycl::event& after) {
-  const V value = static_cast<V>(code);
-  if (count == 1)
-    queue.memcpy(info, &value, sizeof value, after).wait();
-  else
-    fill<V>(queue, static_cast<V*>(info), count, value, {after}).wait();
+  fill<V>(queue, static_cast<V*>(info), count, static_cast<V>(code), {after}).wait();
 }
 
 // The code through OpenCL, on the interop's own command queue: the plug-in hands out SVM pointers of
