@@ -1,9 +1,11 @@
 // The process-wide caches of SYCL contexts and queues built around native OpenCL and Kuvo handles,
-// each behind a spin reader-writer lock: a hit costs two atomic adds and a hash look-up.
+// each behind a spin reader-writer lock: a hit costs two atomic adds and a hash look-up. Each queue
+// is built with the asynchronous handler of a record of its own, which the OpenMP calls read.
 #include <qorv/omp_bridge.hpp>
 #include <qorv/omp_loader.h>
 
 #include <atomic>
+#include <memory>
 #include <unordered_map>
 
 namespace tavrin::qorv::gpu {
@@ -78,14 +80,21 @@ class cache {
   std::unordered_map<key, Value, pair_hash> map_{1};
 };
 
+// A cached queue and the record its handler writes, which goes only after the queue (a queue hands
+// what it still holds to its handler as it goes).
+struct recorded_queue {
+  std::unique_ptr<lapack::internal::omp::async_errors> errors;
+  sycl::queue queue;
+};
+
 // The caches live for the process and are never destroyed: releasing their OpenCL objects at exit
 // would race the OpenCL implementation's own teardown.
 cache<sycl::context>& contexts() {
   static auto* c = new cache<sycl::context>;
   return *c;
 }
-cache<sycl::queue>& queues() {
-  static auto* c = new cache<sycl::queue>;
+cache<recorded_queue>& queues() {
+  static auto* c = new cache<recorded_queue>;
   return *c;
 }
 
@@ -105,7 +114,7 @@ sycl::context make_context(void* native_context, qorv_gpu_backend_t backend, syc
 }
 
 sycl::queue make_queue(void* native_queue, qorv_gpu_backend_t backend, const sycl::context& context,
-                       void* interop) {
+                       void* interop, const sycl::async_handler& handler) {
   if (backend == QORV_GPU_BACKEND_KUVO) {
     int rc = -1;
     const auto list = static_cast<int>(
@@ -113,9 +122,16 @@ sycl::queue make_queue(void* native_queue, qorv_gpu_backend_t backend, const syc
     sycl::ext::kuvo::native_queue handle = static_cast<kv_command_queue_handle_t>(native_queue);
     if (rc == 0 && list != 0) handle = static_cast<kv_command_list_handle_t>(native_queue);
     return sycl::make_queue<sycl::backend::ext_kuvo>(
-        {handle, context.get_devices().front(), sycl::ext::kuvo::ownership::keep, {}}, context);
+        {handle, context.get_devices().front(), sycl::ext::kuvo::ownership::keep, {}}, context, handler);
   }
-  return sycl::make_queue<sycl::backend::opencl>(static_cast<cl_command_queue>(native_queue), context);
+  return sycl::make_queue<sycl::backend::opencl>(static_cast<cl_command_queue>(native_queue), context, handler);
+}
+
+recorded_queue make_recorded_queue(void* native_queue, qorv_gpu_backend_t backend, const sycl::context& context,
+                                   void* interop) {
+  auto errors = std::make_unique<lapack::internal::omp::async_errors>();
+  sycl::queue queue = make_queue(native_queue, backend, context, interop, errors->handler());
+  return {std::move(errors), std::move(queue)};
 }
 
 bool read(void* interop, int property, void*& out) {
@@ -132,10 +148,17 @@ sycl::context* lookup_and_cache_ravcc_context(void* native_context, void* native
   return contexts().find_or_make(k, [&] { return make_context(native_context, backend, device); });
 }
 
+cached_queue lookup_and_cache_native_queue(void* native_queue, qorv_gpu_backend_t backend,
+                                           const sycl::context& context, void* interop) {
+  const key k{native_queue, nullptr, identity(backend, native_queue)};
+  recorded_queue* entry =
+      queues().find_or_make(k, [&] { return make_recorded_queue(native_queue, backend, context, interop); });
+  return {&entry->queue, entry->errors.get()};
+}
+
 sycl::queue* lookup_and_cache_ravcc_queue(void* native_queue, qorv_gpu_backend_t backend, sycl::context context,
                                           void* interop) {
-  const key k{native_queue, nullptr, identity(backend, native_queue)};
-  return queues().find_or_make(k, [&] { return make_queue(native_queue, backend, context, interop); });
+  return lookup_and_cache_native_queue(native_queue, backend, context, interop).queue;
 }
 
 sycl::queue* lookup_and_cache_ravcc_queue_and_context(void* interop) {
@@ -157,7 +180,7 @@ sycl::queue* lookup_and_cache_ravcc_queue_and_context(void* interop) {
   sycl::device dev = kuvo ? sycl::make_device<sycl::backend::ext_kuvo>(static_cast<kv_device_handle_t>(device))
                           : sycl::device();
   sycl::context* ctx = lookup_and_cache_ravcc_context(context, device, backend, &dev);
-  return lookup_and_cache_ravcc_queue(queue, backend, *ctx, interop);
+  return lookup_and_cache_native_queue(queue, backend, *ctx, interop).queue;
 }
 
 }  // namespace tavrin::qorv::gpu

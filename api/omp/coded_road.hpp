@@ -2,12 +2,9 @@
 // the batched inverses and solves (a code reaches every matrix's info entry) and the least-squares,
 // QR and Cholesky entries (a code reaches info[0]). Like omp_road it resolves the interop object,
 // runs the body, logs and completes; besides, a shared-virtual-memory interop is told so in info,
-// a code always follows the call's own writes to info, and a code's fill never launches a kernel
-// over more work-items than a range may hold.
+// a code always follows the call's own writes to info, and the fill that writes a code into more
+// than one entry (omp::report) never launches a kernel over more work-items than a range may hold.
 #pragma once
-
-#include <qorv/cl_loader.h>
-#include <qorv/omp_loader.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -40,6 +37,9 @@ struct codes {
   sycl::event last_write;
   // Set by a body that ends without a line (an allocation failure of an LP64 batch).
   bool quiet = false;
+  // Where the road writes a code: the entries c reaches, after the call's own writes; OpenCL writes it
+  // for a shared-virtual-memory interop.
+  info_target target() const { return {info, sizeof(I), count, last_write, true}; }
 };
 
 // Runs launch(first, n) over [0, count) in pieces a kernel range holds; the join of the pieces, or
@@ -81,33 +81,6 @@ sycl::event convert(sycl::queue& queue, const S* src, D* dst, std::int64_t count
   });
 }
 
-// Writes the code into the entries c reaches, after the call's own writes, and waits.
-template <typename I>
-void deliver(sycl::queue& queue, const codes<I>& c, int code) noexcept {
-  if (c.info == nullptr || c.count == 0) return;
-  try {
-    fill<I>(queue, c.info, c.count < 0 ? 1 : c.count, static_cast<I>(code), {c.last_write}).wait();
-  } catch (...) {
-  }
-}
-
-// The code of a shared-virtual-memory interop: the OpenCL plug-in hands out SVM pointers of the
-// interop's context, which the library's USM kernels do not address, so OpenCL writes it, on the
-// interop's own command queue.
-template <typename I>
-void deliver_svm(void* interop, const codes<I>& c, int code) noexcept {
-  if (c.info == nullptr || c.count == 0) return;
-  const std::int64_t count = c.count < 0 ? 1 : c.count;
-  void* queue = nullptr;
-  if (!utility::addressable<I>(count) || qorv_cl_load_lib() != 0 ||
-      qorv_tgt_get_interop_property(interop, property_queue, &queue) != 0 || queue == nullptr)
-    return;
-  const I value = static_cast<I>(code);
-  qorv_clEnqueueSVMMemFill(static_cast<cl_command_queue>(queue), c.info, &value, sizeof value,
-                           static_cast<std::size_t>(count) * sizeof value, 0, nullptr, nullptr);
-  qorv_clFinish(static_cast<cl_command_queue>(queue));
-}
-
 // The road (entry_road) with the codes of c: body(queue) zeroes info and notes its writes in c;
 // lines() gives the call's verbose lines, none when the body asked for quiet.
 template <typename I, typename Body, typename Lines>
@@ -115,12 +88,7 @@ void coded_road(void* interop, codes<I>& c, Body&& body, Lines&& lines) noexcept
   entry_road(
       interop, std::forward<Body>(body),
       [&] { return c.quiet ? std::vector<std::string>{} : std::vector<std::string>(lines()); },
-      [&](sycl::queue* queue, int code) {
-        if (queue != nullptr)
-          deliver(*queue, c, code);
-        else
-          deliver_svm(interop, c, code);
-      });
+      [&] { return c.target(); });
 }
 
 }  // namespace tavrin::qorv::lapack::internal::omp

@@ -1,5 +1,7 @@
-// The OpenMP interop bridge: resolving an interop object to a queue, completing a call, and the
-// two exported functions the newer entry points use.
+// The OpenMP interop bridge: resolving an interop object to a queue, the record of a bridged queue's
+// asynchronous errors, completing a call and reporting its code, and the two exported functions the
+// newer entry points use.
+#include <qorv/cl_loader.h>
 #include <qorv/omp_bridge.hpp>
 #include <qorv/omp_loader.h>
 
@@ -9,6 +11,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+
+#include "coded_road.hpp"
 
 namespace tavrin::qorv::lapack {
 namespace internal::omp {
@@ -20,64 +24,45 @@ bool read(void* interop, int property, void*& out) {
   return qorv_tgt_get_interop_property(interop, property, &out) == 0;
 }
 
-// The SYCL queue around an OpenCL or Kuvo interop's native handles, from the caches; null when a
-// property cannot be read.
-sycl::queue* native_queue(void* interop, int fr_id) {
+// The SYCL queue around an OpenCL or Kuvo interop's native handles and its record, from the caches;
+// no queue when a property cannot be read.
+gpu::cached_queue native_queue(void* interop, int fr_id) {
   void* queue = nullptr;
   void* context = nullptr;
   if (fr_id == fr_kuvo) {
     void* device = nullptr;
     if (!read(interop, property_device, device) || !read(interop, property_kuvo_context, context) ||
         !read(interop, property_queue, queue))
-      return nullptr;
+      return {};
     sycl::device dev = sycl::make_device<sycl::backend::ext_kuvo>(static_cast<kv_device_handle_t>(device));
     sycl::context* ctx = gpu::lookup_and_cache_ravcc_context(context, device, gpu::QORV_GPU_BACKEND_KUVO, &dev);
-    return gpu::lookup_and_cache_ravcc_queue(queue, gpu::QORV_GPU_BACKEND_KUVO, *ctx, interop);
+    return gpu::lookup_and_cache_native_queue(queue, gpu::QORV_GPU_BACKEND_KUVO, *ctx, interop);
   }
-  if (!read(interop, property_cl_context, context) || !read(interop, property_queue, queue)) return nullptr;
+  if (!read(interop, property_cl_context, context) || !read(interop, property_queue, queue)) return {};
   sycl::context* ctx = gpu::lookup_and_cache_ravcc_context(context, nullptr, gpu::QORV_GPU_BACKEND_OPENCL, nullptr);
-  return gpu::lookup_and_cache_ravcc_queue(queue, gpu::QORV_GPU_BACKEND_OPENCL, *ctx, interop);
+  return gpu::lookup_and_cache_native_queue(queue, gpu::QORV_GPU_BACKEND_OPENCL, *ctx, interop);
 }
 
-// What a completing thread is handed: the call's final event, and the callback with its interop.
-struct completion {
-  sycl::event done;
-  callback_fn callback;
-  void* interop;
-};
-
-// A completing thread: waits for the call's work, then calls back; nothing it meets leaves it.
-void* complete_later(void* handed) noexcept {
-  std::unique_ptr<completion> c(static_cast<completion*>(handed));
-  try {
-    c->done.wait();
-  } catch (...) {
-  }
-  try {
-    c->callback(c->interop);
-  } catch (...) {
-  }
-  return nullptr;
+// A code in the count entries of V at info, after `after`, waited for.
+template <typename V>
+void write_entries(sycl::queue& queue, void* info, std::int64_t count, int code, const sycl::event& after) {
+  fill<V>(queue, static_cast<V*>(info), count, static_cast<V>(code), {after}).wait();
 }
 
-// Starts a detached thread that completes the call; whether one started. A thread of the C library's,
-// not a std::thread, whose destructor ends the process when the thread is still joinable (as a failed
-// detach would leave it).
-bool start_completion(const sycl::event& final, callback_fn callback, void* interop) noexcept {
-  std::unique_ptr<completion> c;
-  try {
-    c.reset(new completion{final, callback, interop});
-  } catch (...) {
-    return false;
-  }
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return false;
-  pthread_t thread;
-  const bool started = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
-                       pthread_create(&thread, &attributes, complete_later, c.get()) == 0;
-  pthread_attr_destroy(&attributes);
-  if (started) c.release();
-  return started;
+// The code through OpenCL, on the interop's own command queue: the plug-in hands out SVM pointers of
+// the interop's context in shared-virtual-memory mode, which the library's USM kernels do not address.
+void write_through_opencl(void* interop, const info_target& t, std::int64_t count, int code) {
+  void* queue = nullptr;
+  if (count > std::numeric_limits<std::int64_t>::max() / static_cast<std::int64_t>(t.width) ||
+      qorv_cl_load_lib() != 0 || qorv_tgt_get_interop_property(interop, property_queue, &queue) != 0 ||
+      queue == nullptr)
+    return;
+  const std::int32_t narrow = code;
+  const std::int64_t wide = code;
+  const void* value = t.width == sizeof narrow ? static_cast<const void*>(&narrow) : static_cast<const void*>(&wide);
+  qorv_clEnqueueSVMMemFill(static_cast<cl_command_queue>(queue), t.info, value, t.width,
+                           static_cast<std::size_t>(count) * t.width, 0, nullptr, nullptr);
+  qorv_clFinish(static_cast<cl_command_queue>(queue));
 }
 
 }  // namespace
@@ -102,14 +87,73 @@ int resolve(void* interop, interop_state& s) noexcept {
       s.callback = reinterpret_cast<callback_fn>(value);
     }
     if (s.fr_id != fr_kuvo && s.fr_id != fr_opencl) return INTEROP_ERROR_QUERY_FAILED;
-    s.queue = native_queue(interop, s.fr_id);
+    const gpu::cached_queue cached = native_queue(interop, s.fr_id);
+    s.queue = cached.queue;
+    s.errors = cached.errors;
     s.kuvo = s.fr_id == fr_kuvo;
   } catch (...) {
     // Handles the runtime refuses to wrap (a destroyed object, another kind of handle) leave the
     // interop unresolved; nothing was cached for them.
     s.queue = nullptr;
+    s.errors = nullptr;
   }
   return s.queue != nullptr ? 0 : INTEROP_ERROR_QUERY_FAILED;
+}
+
+sycl::async_handler async_errors::handler() noexcept {
+  return [this](sycl::exception_list errors) { hear(errors); };
+}
+
+void async_errors::hear(const sycl::exception_list& errors) noexcept {
+  if (errors.size() == 0) return;
+  int code = INTEROP_ERROR_UNKNOWN_EXCEPTION;
+  try {
+    std::rethrow_exception(*errors.begin());
+  } catch (...) {
+    code = exception_code();
+  }
+  // The code before the count: a call that sees the count move reads this list's code or a later one's.
+  code_.store(code);
+  heard_.fetch_add(errors.size());
+}
+
+std::uint64_t async_errors::deliver(sycl::queue& queue, int* failure) noexcept {
+  const std::lock_guard<std::mutex> one_at_a_time(delivering_);
+  try {
+    queue.throw_asynchronous();
+  } catch (...) {
+    if (failure != nullptr) *failure = exception_code();
+  }
+  return heard_.load();
+}
+
+call_watch::call_watch(const interop_state& s) noexcept : queue_(s.queue), errors_(s.errors) {
+  if (errors_ != nullptr) heard_ = errors_->deliver(*queue_, nullptr);
+}
+
+int call_watch::code() const noexcept {
+  if (errors_ != nullptr) {
+    int failure = 0;
+    const std::uint64_t heard = errors_->deliver(*queue_, &failure);
+    if (failure != 0) return failure;
+    if (heard != heard_) return errors_->code();
+  }
+  return host_.any() ? INTEROP_ERROR_LIBRARY_EXCEPTION : 0;
+}
+
+void report(sycl::queue* queue, void* interop, const info_target& t, int code) noexcept {
+  if (t.info == nullptr || t.count == 0 || (t.width != 4 && t.width != 8)) return;
+  const std::int64_t count = t.count < 0 ? 1 : t.count;
+  try {
+    if (queue == nullptr) {
+      if (t.through_opencl) write_through_opencl(interop, t, count, code);
+    } else if (t.width == 4) {
+      write_entries<std::int32_t>(*queue, t.info, count, code, t.after);
+    } else {
+      write_entries<std::int64_t>(*queue, t.info, count, code, t.after);
+    }
+  } catch (...) {
+  }
 }
 
 bool opencl_svm(const interop_state& s) noexcept { return s.fr_id == fr_opencl && qorv_tgt_ocl_use_usm() == 0; }
@@ -122,25 +166,84 @@ void call_back(const interop_state& s, void* interop) noexcept {
   }
 }
 
-void complete(const interop_state& s, void* interop, const sycl::event& final) {
-  if (s.callback != nullptr) {
-    if (start_completion(final, s.callback, interop)) return;
-    // No thread to be had: the call completes here, so that the program's task still ends.
+namespace {
+
+// The end of a call that reports: waits for its work, writes the code of what failed after submission into target,
+// and gives it. Everything it reads is its own (the queue lives in the cache for the process).
+int finish(sycl::queue* queue, void* interop, sycl::event final, const call_watch& watch,
+           const info_target& target) noexcept {
+  try {
+    final.wait();
+  } catch (...) {
+  }
+  const int code = watch.code();
+  if (code != 0) report(queue, interop, target, code);
+  return code;
+}
+
+// What a completing thread is handed, by value: where the work ends, how to check and report it, whom to call.
+struct completion {
+  sycl::queue* queue;
+  callback_fn callback;
+  void* interop;
+  sycl::event final;
+  call_watch watch;
+  info_target target;
+
+  // Waits, writes the code of a failure into info, then calls back once; nothing it meets leaves it.
+  void run() const noexcept {
+    finish(queue, interop, final, watch, target);
     try {
-      sycl::event(final).wait();
+      callback(interop);
     } catch (...) {
     }
-    call_back(s, interop);
-    return;
   }
-  if (s.no_async_info == 0) {
-    sycl::event(final).wait();
-    return;
+};
+
+void* complete_later(void* handed) noexcept {
+  std::unique_ptr<completion> c(static_cast<completion*>(handed));
+  c->run();
+  return nullptr;
+}
+
+// Starts a detached thread that completes the call; whether one started. A thread of the C library's,
+// not a std::thread, whose destructor ends the process when the thread is still joinable (as a failed
+// detach would leave it).
+bool start_completion(const completion& what) noexcept {
+  std::unique_ptr<completion> c;
+  try {
+    c.reset(new completion(what));
+  } catch (...) {
+    return false;
   }
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  pthread_t thread;
+  const bool started = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
+                       pthread_create(&thread, &attributes, complete_later, c.get()) == 0;
+  pthread_attr_destroy(&attributes);
+  if (started) c.release();
+  return started;
+}
+
+}  // namespace
+
+int complete(const interop_state& s, void* interop, const sycl::event& final, const call_watch& watch,
+             const info_target& target) {
+  if (s.callback != nullptr) {
+    // The thread owns copies of all it reads: the cached queue lives for the process, the watch and the
+    // target are values.
+    const completion end{s.queue, s.callback, interop, final, watch, target};
+    // No thread to be had: the call completes here, so that the program's task still ends.
+    if (!start_completion(end)) end.run();
+    return 0;
+  }
+  if (s.no_async_info == 0) return finish(s.queue, interop, final, watch, target);
   // No async information: the OpenMP runtime synchronises on the native event itself, which must be
   // the queue's back end's. A default-constructed event has completed and belongs to no back end.
   if (s.kuvo && final.get_backend() != sycl::backend::host)
     (void)sycl::get_native<sycl::backend::ext_kuvo>(final);
+  return 0;
 }
 
 int exception_code() noexcept {
@@ -186,7 +289,7 @@ int invoke_omp(void* interop, std::function<sycl::event()> body) {
     call_back(s, interop);
     return INTEROP_ERROR_OPENCL_SVM;
   }
-  const host_failures_since host_failures;
+  const call_watch watch(s);
   sycl::event final;
   try {
     final = body();
@@ -196,11 +299,11 @@ int invoke_omp(void* interop, std::function<sycl::event()> body) {
     return code;
   }
   try {
-    complete(s, interop, final);
+    // No info to write: the code is the result where the call waits, and is lost on the callback road.
+    return complete(s, interop, final, watch, info_target{});
   } catch (...) {
     return exception_code();
   }
-  return completes_on_return(s) && host_failures.any() ? INTEROP_ERROR_LIBRARY_EXCEPTION : 0;
 }
 
 }  // namespace tavrin::qorv::lapack

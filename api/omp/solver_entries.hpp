@@ -286,11 +286,7 @@ void checked_road(void* interop, codes<I>& c, Checks&& checks, Body&& body, Line
   try {
     checks();
   } catch (...) {
-    const int code = omp::exception_code();
-    if (omp::opencl_svm(s))
-      omp::deliver_svm(interop, c, code);
-    else
-      omp::deliver(*s.queue, c, code);
+    omp::report(omp::opencl_svm(s) ? nullptr : s.queue, interop, c.target(), omp::exception_code());
     omp::call_back(s, interop);
     return;
   }

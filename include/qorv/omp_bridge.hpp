@@ -1,10 +1,14 @@
-// The OpenMP bridge inside the library: the interop protocol's ids, the native-handle caches, the
-// resolution of an interop object and the completion of a call, and the road every OpenMP C entry
-// point takes (omp_road): resolve, run the back end, log, complete.
+// The OpenMP bridge inside the library: the interop protocol's ids, the native-handle caches and the
+// record of their queues' asynchronous errors, the resolution of an interop object and the completion
+// of a call, and the road every OpenMP C entry point takes (omp_road): resolve, run the back end, log,
+// complete.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -20,6 +24,35 @@
 #include <tavrin/qorv/lapack/omp_interop.hpp>
 
 #include <qorv/export.hpp>
+
+namespace tavrin::qorv::lapack::internal::omp {
+
+// What the asynchronous handler of a queue the library builds around native handles has heard: how
+// many errors its deliveries have handed it, and the code of the first error of the latest (what
+// exception_code() gives for it). The runtime hands a queue's errors over only when someone delivers
+// them (throw_asynchronous, wait_and_throw); the OpenMP calls deliver through deliver(), one at a time,
+// so that no call takes another's error out of the queue while that one reads a count its handler
+// has not yet raised. A delivery made by anyone else (a program that delivers on the queue
+// interop_query gave it, the bodies' own wait_and_throw) goes to the same handler, which records
+// and throws nothing; only one made in the instant before a call reads the count can leave that call
+// blind to its error. Never destroyed, like the cache that holds it.
+class async_errors {
+ public:
+  // The handler to build the queue with; it keeps a pointer to this record.
+  sycl::async_handler handler() noexcept;
+  // Hands what the queue holds to the handler; the errors heard so far. A delivery that fails (its
+  // errors stay in the queue) sets *failure, when given, to the code of its exception.
+  std::uint64_t deliver(sycl::queue& queue, int* failure) noexcept;
+  int code() const noexcept { return code_.load(); }
+
+ private:
+  void hear(const sycl::exception_list& errors) noexcept;
+  std::mutex delivering_;
+  std::atomic<std::uint64_t> heard_{0};
+  std::atomic<int> code_{0};
+};
+
+}  // namespace tavrin::qorv::lapack::internal::omp
 
 namespace tavrin::qorv::gpu {
 
@@ -37,6 +70,15 @@ QORV_EXPORT sycl::queue* lookup_and_cache_ravcc_queue(void* native_queue, qorv_g
 // Reads the handles from the interop object itself and fills both caches; null when a property
 // cannot be read.
 QORV_EXPORT sycl::queue* lookup_and_cache_ravcc_queue_and_context(void* interop);
+
+// A queue of the cache, built with the handler of its record of asynchronous errors.
+struct cached_queue {
+  sycl::queue* queue;
+  lapack::internal::omp::async_errors* errors;
+};
+// lookup_and_cache_ravcc_queue's entry, with its record.
+cached_queue lookup_and_cache_native_queue(void* native_queue, qorv_gpu_backend_t backend,
+                                           const sycl::context& context, void* interop);
 
 }  // namespace tavrin::qorv::gpu
 
@@ -61,6 +103,9 @@ using callback_fn = void (*)(void*);
 // What resolving an interop object found.
 struct interop_state {
   sycl::queue* queue = nullptr;
+  // The record of the queue's asynchronous errors: the bridge's for an OpenCL or Kuvo queue; none for
+  // a program's own SYCL queue, which keeps its own handler (the library never delivers on it).
+  async_errors* errors = nullptr;
   int fr_id = 0;
   int no_async_info = 0;
   callback_fn callback = nullptr;
@@ -79,20 +124,11 @@ QORV_EXPORT int resolve(void* interop, interop_state& s) noexcept;
 // interop (OpenCL only; the variable is read on every call).
 QORV_EXPORT bool opencl_svm(const interop_state& s) noexcept;
 
-// Completes a call whose work ends with `final`: a detached thread that waits and calls the
-// callback; else a wait; else (no async information) the Kuvo back-end check of the event. Throws
-// what the Kuvo check throws ("Backends mismatch"); the callback is called exactly once whenever
-// s.callback is set, even when no thread can be started.
-QORV_EXPORT void complete(const interop_state& s, void* interop, const sycl::event& final);
-
 // Whether a host routine failed for want of the host library since construction (the host core counts such calls).
-// Inside a host task that failure reaches only the queue's asynchronous handler, which an OpenMP caller never hears
-// from, so a call it broke would end as a success: the road asks once the work has completed and reports a library
-// failure. It can ask only where complete() waits (completes_on_return): with a callback or without async
-// information the entry returns before its work has run, and the road's report writes through state of the entry's
-// own frame, gone by the time a callback thread or the OpenMP runtime sees the work end; such a call's host-library
-// failure still ends as a success. Where the road asks, a concurrent call's failure counts too: a false alarm is
-// possible then, a silent success is not.
+// Inside a host task that failure reaches only the queue's asynchronous handler: on a program's own SYCL queue the
+// library never hears it, so a call it broke would end as a success; the call asks once its work has completed and
+// reports a library failure. A concurrent call's failure counts too: a false alarm is possible then, a silent
+// success is not.
 class host_failures_since {
  public:
   host_failures_since() noexcept : before_(qorv_serv_host_library_failures()) {}
@@ -102,8 +138,51 @@ class host_failures_since {
   std::uint64_t before_;
 };
 
-// Whether complete() returns only once the work has ended: no callback to call later, no native event handed on.
-inline bool completes_on_return(const interop_state& s) noexcept { return s.callback == nullptr && s.no_async_info == 0; }
+// What a call keeps to tell, once its work has completed, whether that work failed after it was submitted: what the
+// record of its queue had heard when the call began, after delivering what was pending then (earlier calls' errors
+// that nothing could report, which are dropped there, so that a queue never piles them up), and the host-library
+// failures (host_failures_since). A value: a completion thread keeps a copy of its own.
+class call_watch {
+ public:
+  explicit call_watch(const interop_state& s) noexcept;
+  // 0, or the code of what failed since: the code the record keeps for an error heard since (the code a body's
+  // exception of the same kind gives), the code of a delivery that failed itself, or 2002 for a host-library failure.
+  // As host_failures_since, a concurrent failing call on the same queue counts too.
+  int code() const noexcept;
+
+ private:
+  sycl::queue* queue_;
+  async_errors* errors_;
+  std::uint64_t heard_ = 0;
+  host_failures_since host_;
+};
+
+// Where a call's code goes: info, the width of its integers (4 or 8 bytes), the entries a code reaches
+// (a negative count reaches info[0], 0 none), the call's last write of info, which a code follows, and
+// whether an OpenCL interop in shared-virtual-memory mode is told its code (through OpenCL) or left
+// unwritten. A value: a completion thread keeps a copy of its own.
+struct info_target {
+  void* info = nullptr;
+  std::size_t width = 0;
+  std::int64_t count = 1;
+  sycl::event after;
+  bool through_opencl = false;
+};
+
+// Writes code into the entries t reaches on queue's device and waits; with a null queue (a shared-virtual-memory
+// interop) through OpenCL on the interop's own command queue, where t asks for it. Nothing is written where the
+// write fails.
+void report(sycl::queue* queue, void* interop, const info_target& t, int code) noexcept;
+
+// Completes a call whose work ends with `final`. With a callback: a detached thread that holds copies of what it
+// needs (the queue's address, which the cache keeps for the process, the watch, the target) waits, writes watch's
+// code into target if there is one, and then calls the callback; when no thread can be started, this thread does
+// the same. The callback is called exactly once. Else with async information: waits, and writes the code. Without
+// (no wait, no thread: the work may not have run yet) only the Kuvo back-end check of the event: nothing can be
+// reported. Returns the code written where this thread waited, else 0. Throws what the Kuvo check throws ("Backends
+// mismatch").
+QORV_EXPORT int complete(const interop_state& s, void* interop, const sycl::event& final, const call_watch& watch,
+                         const info_target& target);
 
 // Calls the callback, if any, on this thread, and lets nothing it throws out.
 QORV_EXPORT void call_back(const interop_state& s, void* interop) noexcept;
@@ -153,49 +232,44 @@ class line {
   std::string text_;
 };
 
-// Writes an error code into the caller's info word on the queue's device and waits (no info, or
-// a write that fails, leaves nothing written).
-template <typename I>
-void report(sycl::queue& queue, I* info, int code) noexcept {
-  if (info == nullptr) return;
-  try {
-    const I value = code;
-    queue.memcpy(info, &value, sizeof value).wait();
-  } catch (...) {
-  }
-}
-
 // The road of an OpenMP C entry point: resolve the interop object, run body(queue), which checks the
 // arguments (a lapack::invalid_argument whose position counts a queue first) and returns the final
-// event, print lines() (the call's verbose lines, built after body has returned), complete.
-// report(queue, code) writes a code: an exception of body or of the completion, 2002 for work that
-// completed on return after a host routine failed (host_failures_since: not with a callback or without
-// async information, whose work ends after the road has returned), and 2001 with a null queue for an
-// OpenCL interop in shared-virtual-memory mode (nothing runs then). No exception leaves
-// the road; the callback, once read, is called exactly once on every path, after any code.
-template <typename Body, typename Lines, typename Report>
-void entry_road(void* interop, Body&& body, Lines&& lines, Report&& report) noexcept {
+// event, print lines() (the call's verbose lines, built after body has returned), complete. target()
+// says where a code goes (evaluated when one is written: the body may have moved its last write): an
+// exception of body or of the completion, a failure of the work after its submission (call_watch:
+// where the entry waits, written before it returns; on the callback road, by the completion thread
+// before the callback; without async information, nowhere), and 2001 for an OpenCL interop in
+// shared-virtual-memory mode (nothing runs then). No exception leaves the road; the callback, once
+// read, is called exactly once on every path, after any code.
+template <typename Body, typename Lines, typename Target>
+void entry_road(void* interop, Body&& body, Lines&& lines, Target&& target) noexcept {
   interop_state s;
   if (resolve(interop, s) != 0) {
     call_back(s, interop);
     return;
   }
   if (opencl_svm(s)) {
-    report(static_cast<sycl::queue*>(nullptr), INTEROP_ERROR_OPENCL_SVM);
+    report(nullptr, interop, target(), INTEROP_ERROR_OPENCL_SVM);
     call_back(s, interop);
     return;
   }
   sycl::queue& queue = *s.queue;
   gpu::verbose_depth_inc();
   const double start = qorv_serv_dsecnd();
-  const host_failures_since host_failures;
+  const call_watch watch(s);
   sycl::event final;
   try {
     final = body(queue);
   } catch (...) {
     const int code = exception_code();
     gpu::verbose_depth_dec();
-    report(&queue, code);
+    // What body submitted before it threw may still write info (a factorization's first kernel zeroes it), and on an
+    // out-of-order queue nothing orders it before the code: the code waits for the queue's work.
+    try {
+      queue.wait();
+    } catch (...) {
+    }
+    report(&queue, interop, target(), code);
     call_back(s, interop);
     return;
   }
@@ -214,12 +288,10 @@ void entry_road(void* interop, Body&& body, Lines&& lines, Report&& report) noex
     // A line that cannot be built or printed is lost; the call itself has succeeded.
   }
   try {
-    complete(s, interop, final);
+    complete(s, interop, final, watch, target());
   } catch (...) {
-    report(&queue, exception_code());
-    return;
+    report(&queue, interop, target(), exception_code());
   }
-  if (completes_on_return(s) && host_failures.any()) report(&queue, INTEROP_ERROR_LIBRARY_EXCEPTION);
 }
 
 // The road of the LU and SVD entries: one line (text()), a code into info[0], nothing written for
@@ -228,9 +300,7 @@ template <typename I, typename Body, typename Text>
 void omp_road(void* interop, I* info, Body&& body, Text&& text) noexcept {
   entry_road(
       interop, std::forward<Body>(body), [&] { return std::vector<std::string>{text()}; },
-      [&](sycl::queue* queue, int code) {
-        if (queue != nullptr) report(*queue, info, code);
-      });
+      [info] { return info_target{info, sizeof(I), 1, {}, false}; });
 }
 
 }  // namespace tavrin::qorv::lapack::internal::omp

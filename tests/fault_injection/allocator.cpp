@@ -41,6 +41,12 @@ struct thread_state {
 };
 thread_local thread_state state;
 
+// arm_every_thread: one count over every thread's allocations (those of the hook itself aside).
+std::atomic<bool> every_armed{false};
+std::atomic<bool> every_done{false};
+std::atomic<std::int64_t> every_count{0};
+std::int64_t every_nth = 0;
+
 std::atomic<std::int64_t> live{0};
 std::atomic<std::int64_t> damaged{0};
 std::atomic<int> report_fd{-1};
@@ -116,17 +122,35 @@ bool site_matches(const char* site) {
 // The site under which every thread's allocations fail (exhaust_everywhere), or null.
 std::atomic<const char*> everywhere{nullptr};
 
-// Whether this allocation is the one to fail; counts it when the thread is armed.
+void note_site() {
+  site_depth = ::backtrace(site_frames, max_frames);
+  char line[32 + 19 * max_frames];
+  int n = std::snprintf(line, sizeof line, "site");
+  for (int i = 0; i < site_depth && n < static_cast<int>(sizeof line) - 20; ++i)
+    n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " %p", site_frames[i]);
+  line[n++] = '\n';
+  write_line(line, static_cast<std::size_t>(n));
+}
+
+// Whether this allocation is the one to fail; counts it when the thread, or every thread, is armed.
 bool fail_this() {
   thread_state& t = state;
   if (t.inside) return false;
   if (!t.armed) {
-    const char* site = everywhere.load(std::memory_order_acquire);
-    if (site == nullptr) return false;
+    if (const char* site = everywhere.load(std::memory_order_acquire)) {
+      t.inside = true;
+      const bool under = site_matches(site);
+      t.inside = false;
+      return under;
+    }
+    if (!every_armed.load(std::memory_order_acquire)) return false;
+    // Only the thread that draws the nth count fails, and alone writes the site.
+    if (every_count.fetch_add(1) + 1 != every_nth) return false;
     t.inside = true;
-    const bool under = site_matches(site);
+    note_site();
+    every_done.store(true);
     t.inside = false;
-    return under;
+    return true;
   }
   ++t.count;
   if (t.every) {
@@ -147,13 +171,7 @@ bool fail_this() {
   }
   if (fail) {
     t.done = true;
-    site_depth = ::backtrace(site_frames, max_frames);
-    char line[32 + 19 * max_frames];
-    int n = std::snprintf(line, sizeof line, "site");
-    for (int i = 0; i < site_depth && n < static_cast<int>(sizeof line) - 20; ++i)
-      n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " %p", site_frames[i]);
-    line[n++] = '\n';
-    write_line(line, static_cast<std::size_t>(n));
+    note_site();
   }
   t.inside = false;
   return fail;
@@ -287,16 +305,27 @@ void exhaust_everywhere(const char* site) {
   everywhere.store(site, std::memory_order_release);
 }
 
+void arm_every_thread(std::int64_t nth) {
+  void* frames[4];
+  ::backtrace(frames, 4);
+  state = thread_state{};
+  every_nth = nth;
+  every_count.store(0);
+  every_done.store(false);
+  every_armed.store(true, std::memory_order_release);
+}
+
 std::int64_t disarm() {
   everywhere.store(nullptr, std::memory_order_release);
-  state.armed = false;
   tracking = false;
+  if (every_armed.exchange(false)) return every_count.load();
+  state.armed = false;
   return state.count;
 }
 
 std::int64_t site_allocations() { return state.site_hits; }
 
-bool failed() { return state.done; }
+bool failed() { return state.done || every_done.load(); }
 
 std::int64_t live_bytes() { return live.load(); }
 

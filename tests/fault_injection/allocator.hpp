@@ -24,7 +24,10 @@ void exhaust(const char* site = nullptr);
 // As exhaust(site), on every thread of the process until disarm(): a resource that runs out for all (the runtime's
 // workers and timers start threads too). The other threads' allocations are not counted.
 void exhaust_everywhere(const char* site);
-// Stops failing and counting; returns the allocations this thread made while armed.
+// Fails the nth allocation (1-based) that any thread of the process makes from now on (0 counts without failing):
+// the runtime's workers' too, which launch the work a call has submitted after the call has returned.
+void arm_every_thread(std::int64_t nth);
+// Stops failing and counting; returns the allocations this thread (every thread, when armed so) made while armed.
 std::int64_t disarm();
 // Of those, the ones made under the site (until the failed one), while armed with one.
 std::int64_t site_allocations();

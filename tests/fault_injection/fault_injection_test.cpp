@@ -2,14 +2,17 @@
 // device, whatever the run's default device, USM and buffers, and two OpenMP entries; a few rows on the CPU
 // device alone, among them the OpenMP getrf on OpenCL and Kuvo interop objects), the Nth allocation the calling
 // thread makes during the call fails, in a child process of its own, for N = 1, 2, ... up to 40 and then a
-// spread up to the count of the allocations a call makes. Each failure must end in what the routine documents
-// (std::bad_alloc, sycl::exception, the library's exceptions; a code in info for the OpenMP entries), or the
-// call completes with the right result; nothing is written into freed memory (allocator.hpp's quarantine); and
-// the process stays healthy: the same call on fresh data then gives the result an undisturbed call gave, and
-// the process holds no more memory than it held before the failure. A child that hangs is killed after a
-// timeout. Two rows make the failing call the process's first, where the host library and the OpenMP runtime
-// are opened. Two failures of the OpenMP getrf are also repeated a hundred times in one process, which must then
-// hold no more than after the first calls; and the own-thread rows' host work is checked to run on their thread.
+// spread up to the count of the allocations a call makes. The OpenMP potrf and LP64 getrf on warm OpenCL and Kuvo
+// interops, waiting and with a completion callback, fail the Nth allocation of any thread instead, until the
+// callback has come: the runtime's workers fail the work after its submission. Each failure must end in what the
+// routine documents (std::bad_alloc, sycl::exception, the library's exceptions; a code in info for the OpenMP
+// entries, never 0 over results left unfinished), or the call completes with the right result; nothing is
+// written into freed memory (allocator.hpp's quarantine); and the process stays healthy: the same call on fresh
+// data then gives the result an undisturbed call gave, and the process holds no more memory than it held before
+// the failure. A child that hangs is killed after a timeout. Two rows make the failing call the process's first,
+// where the host library and the OpenMP runtime are opened. Two failures of the OpenMP getrf are also repeated a
+// hundred times in one process, which must then hold no more than after the first calls; and the own-thread rows'
+// host work is checked to run on their thread.
 //
 // The report names each failure that did not end cleanly: how it ended (signal, timeout, exception
 // type, wrong result, freed memory written, bytes kept), the function whose allocation failed, and
@@ -28,6 +31,7 @@
 #include <omptarget_standin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <complex>
 #include <cstdint>
@@ -220,9 +224,57 @@ struct row {
   // a caller does when every core is busy): every state a thread keeps for the road is made under the failure. Never
   // in shuffle mode, whatever the run's, so that the host work stays on the thread.
   bool own_thread = false;
+  // The Nth allocation of any thread fails, not the calling thread's: the runtime's workers', which launch the
+  // call's work after it is submitted (and after the entry has returned, on an OpenMP callback road).
+  bool every_thread = false;
 };
 
 using mk = std::function<void(sycl::queue&, problem&, bool, I)>;
+
+// How an OpenMP call on an OpenCL or Kuvo interop completes: the entry waits for its work; it returns at once and a
+// thread calls the completion callback once the work is over (the row's call waits for the callback, so that what
+// the child reads is what the program would read in its callback); or the interop gives no async information.
+enum class ends { waits, callback, no_async_info };
+
+std::atomic<int> callbacks{0};
+void count_callback(void*) { callbacks.fetch_add(1); }
+
+// dpotrf (lower, of an SPD matrix) or dgetrf at the width of Int through an interop of runtime rt, ending as `road`
+// says. The interop object is made afresh for each call (fresh), or once for the child's calls, whose queue the
+// bridge then finds in its caches.
+template <typename Int>
+mk omp_bridged(bool cholesky, qorv_test::omp::runtime rt, ends road, bool fresh) {
+  auto kept = std::make_shared<qorv_test::omp::interop*>(nullptr);
+  return [=](sycl::queue&, problem& p, bool, I n) {
+    auto* a = &p.add(cholesky ? spd(n, 24) : general(n, n, 23));
+    auto* ipiv = cholesky ? nullptr : &p.add(zeros<Int>(n));
+    auto* info = &p.add(std::vector<Int>{-7777});
+    qorv_test::omp::interop* io = fresh || *kept == nullptr ? new qorv_test::omp::interop(rt) : *kept;
+    if (road == ends::callback) io->set_callback(count_callback);
+    if (road == ends::no_async_info) io->fail(omptarget_standin_async);
+    if (fresh)
+      p.release = [io] { delete io; };
+    else
+      *kept = io;
+    p.run = [=] {
+      const Int m = static_cast<Int>(n);
+      const int before = callbacks.load();
+      if constexpr (std::is_same_v<Int, int>) {
+        if (cholesky)
+          qorv_lapack_dpotrf_omp_offload_lp64("L", &m, a->usm, &m, info->usm, io->get());
+        else
+          qorv_lapack_dgetrf_omp_offload_lp64(&m, &m, a->usm, &m, ipiv->usm, info->usm, io->get());
+      } else {
+        if (cholesky)
+          qorv_lapack_dpotrf_omp_offload_ilp64("L", &m, a->usm, &m, info->usm, io->get());
+        else
+          qorv_lapack_dgetrf_omp_offload_ilp64(&m, &m, a->usm, &m, ipiv->usm, info->usm, io->get());
+      }
+      while (road == ends::callback && callbacks.load() == before)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+  };
+}
 
 // A routine on both memory models, written once: `call(q, at, ...)` gets `at`, which hands each
 // operand to the call as its model wants.
@@ -402,29 +454,37 @@ std::vector<row> table() {
   rows.push_back({"getrf_cpu/buffer", false, 600, false, getrf, on::cpu, true});
   rows.push_back({"getrf_batch_strided_cpu/usm", true, 80, false, getrf_batch_strided, on::cpu, true});
   rows.push_back({"omp_dgetrf_cpu", true, 64, false, omp_getrf, on::cpu, true});
-  // The OpenMP getrf on an OpenCL interop (waiting) and a Kuvo one without async information (the Kuvo event
-  // check), made afresh for each call, so that the armed call builds the queue around the native handles in the
-  // bridge's caches. ILP64, whose CPU road is one host task: the LP64 narrowing kernels may run on the calling
-  // thread, and a kernel's failure there is an asynchronous error of a queue the bridge made without a handler,
-  // which no one hears (the call reports success with what that kernel writes left unwritten).
-  const auto omp_native = [](qorv_test::omp::runtime rt) {
-    return mk([rt](sycl::queue&, problem& p, bool, I n) {
-      auto* a = &p.add(general(n, n, 23));
-      auto* ipiv = &p.add(zeros<long>(n));
-      auto* info = &p.add(std::vector<long>{-7777});
-      auto* io = new qorv_test::omp::interop(rt);
-      if (rt == qorv_test::omp::runtime::kuvo) io->fail(omptarget_standin_async);
-      p.release = [io] { delete io; };
-      p.run = [a, ipiv, info, io, n] {
-        const long m = n;
-        qorv_lapack_dgetrf_omp_offload_ilp64(&m, &m, a->usm, &m, ipiv->usm, info->usm, io->get());
-      };
-    });
+  // The OpenMP entries on OpenCL and Kuvo interop objects, whose queues the bridge builds around the native handles.
+  // The ILP64 getrf on objects made afresh for each call, so that the armed call builds the queue in the bridge's
+  // caches, the calling thread's allocations failing: OpenCL waiting, Kuvo without async information (the Kuvo event
+  // check).
+  using qorv_test::omp::runtime;
+  rows.push_back({"omp_dgetrf_ilp64_opencl_cpu", true, 64, false,
+                  omp_bridged<long>(false, runtime::opencl, ends::waits, true), on::cpu_default});
+  rows.push_back({"omp_dgetrf_ilp64_kuvo_cpu", true, 64, false,
+                  omp_bridged<long>(false, runtime::kuvo, ends::no_async_info, true), on::cpu_default});
+  // Warm calls (the queue in the caches) whose work fails after submission: the allocation that fails is any
+  // thread's, the runtime's workers' among them while they launch the call's kernels and host tasks, as a device
+  // that cannot launch a kernel or runs out of resources would fail it. Each road that reports (the entry waits; a
+  // completion thread writes info, then calls the callback) on both bridges: the Cholesky factorization at either
+  // width on the emulated GPU, and the LP64 getrf on the CPU device (one host task), whose pivots and info are
+  // narrowed by kernels of their own after the factorization.
+  struct bridged {
+    const char* routine;
+    bool cholesky, wide;
+    on device;
   };
-  rows.push_back({"omp_dgetrf_ilp64_opencl_cpu", true, 64, false, omp_native(qorv_test::omp::runtime::opencl),
-                  on::cpu_default});
-  rows.push_back({"omp_dgetrf_ilp64_kuvo_cpu", true, 64, false, omp_native(qorv_test::omp::runtime::kuvo),
-                  on::cpu_default});
+  for (const bridged& b : {bridged{"potrf_lp64", true, false, on::gpu}, bridged{"potrf_ilp64", true, true, on::gpu},
+                           bridged{"getrf_lp64", false, false, on::cpu_default}})
+    for (runtime rt : {runtime::opencl, runtime::kuvo})
+      for (ends road : {ends::waits, ends::callback}) {
+        const std::string name = std::string("omp_d") + b.routine + "_" + qorv_test::omp::name(rt) +
+                                 (road == ends::waits ? "_waits" : "_callback") +
+                                 (b.device == on::gpu ? "/gpu" : "/cpu");
+        const mk make = b.wide ? omp_bridged<long>(b.cholesky, rt, road, false)
+                               : omp_bridged<int>(b.cholesky, rt, road, false);
+        rows.push_back({name, true, b.cholesky ? 96 : 64, false, make, b.device, false, true});
+      }
   return rows;
 }
 
@@ -516,7 +576,10 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool
   const auto armed_call = [&] {
     fault_injection::track();
     before = fault_injection::tracked_live_bytes();
-    fault_injection::arm(nth, site);
+    if (r.every_thread)
+      fault_injection::arm_every_thread(nth);
+    else
+      fault_injection::arm(nth, site);
     try {
       p->run();
     } catch (...) {
@@ -685,9 +748,11 @@ result run_child(const row& r, I nth, const char* site, int timeout_s, bool kept
 }
 
 // The values of N to try for a call of `count` allocations: each up to 40, then 12 more spread
-// evenly up to the last.
-std::vector<I> sample(I count) {
-  constexpr I every = 40, more = 12;
+// evenly up to the last. Counted over every thread, the Nth allocation is not the same one from run to
+// run (the workers race the calling thread), and a sparser sample meets as many places: each up to 20,
+// then 8 more.
+std::vector<I> sample(I count, bool every_thread) {
+  const I every = every_thread ? 20 : 40, more = every_thread ? 8 : 12;
   std::vector<I> ns;
   for (I k = 1; k <= std::min<I>(count, every); ++k) ns.push_back(k);
   if (count > every) {
@@ -773,7 +838,7 @@ TEST(FaultInjection, EveryFailedAllocationEndsCleanly) {
     // now and then a worker's cache is filled by the calling thread and kept beside it.
     const I baseline = std::max<I>(std::min(count.kept, run_child(r, 0, nullptr, timeout_s * 3).kept), 0);
     ++children;
-    std::vector<I> ns = sample(count.allocs);
+    std::vector<I> ns = sample(count.allocs, r.every_thread);
     // A few children at a time: most of a child's time is the runtime's start, and a hung one only
     // waits.
     const auto row_start = std::chrono::steady_clock::now();

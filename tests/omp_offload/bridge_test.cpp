@@ -1,6 +1,6 @@
 // The OpenMP interop bridge: resolution of the three foreign runtimes, the order of the property
-// reads, every read failing, the result codes, the shared-virtual-memory short-cut, the completion
-// thread and the native-handle caches.
+// reads, every read failing, the result codes (of the body and of its work after submission), the
+// shared-virtual-memory short-cut, the completion thread and the native-handle caches.
 #include "interop_fixture.hpp"
 
 #include <qorv/omp_bridge.hpp>
@@ -12,7 +12,10 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -191,6 +194,65 @@ TEST_F(Bridge, BodyExceptionsBecomeCodes) {
               t.code);
   }
   EXPECT_EQ(lapack::invoke_omp(io.get(), std::function<sycl::event()>()), 2003);
+}
+
+// A failure of the work after the body has returned (a host task that throws): on an OpenCL or Kuvo queue the
+// library's handler records it and the waiting call returns its code; without async information nothing can report
+// it, and the next call on the queue drops it as it begins instead of taking it for its own.
+TEST_F(Bridge, AFailureAfterSubmissionIsTheWaitingCallsCode) {
+  struct row {
+    const char* what;
+    runtime r;
+    bool async_info;
+    std::function<void()> raise;
+    int code;
+  };
+  const auto sycl_error = [] { throw sycl::exception(sycl::make_error_code(sycl::errc::runtime), "late"); };
+  const std::vector<row> table{
+      {"OpenCL, sycl::exception", runtime::opencl, true, sycl_error, 2003},
+      {"Kuvo, computation_error 4", runtime::kuvo, true, [] { throw lapack::computation_error("f", "", 4); }, 4},
+      {"Kuvo, host_bad_alloc", runtime::kuvo, true, [] { throw tavrin::qorv::host_bad_alloc("lapack", "f"); }, 2002},
+      {"OpenCL without async information", runtime::opencl, false, sycl_error, 0},
+      {"Kuvo without async information", runtime::kuvo, false, sycl_error, 0},
+  };
+  for (const row& t : table) {
+    SCOPED_TRACE(t.what);
+    interop io(t.r);
+    if (!t.async_info) io.fail(omptarget_standin_async);
+    sycl::queue* q = nullptr;
+    ASSERT_EQ(lapack::interop_query(io.get(), &q, nullptr, nullptr, nullptr), 0);
+    sycl::event work;
+    EXPECT_EQ(lapack::invoke_omp(io.get(),
+                                 [&] {
+                                   work = q->submit([&](sycl::handler& h) { h.host_task(t.raise); });
+                                   return work;
+                                 }),
+              t.code);
+    work.wait();
+    EXPECT_EQ(lapack::invoke_omp(io.get(), [] { return sycl::event(); }), 0);
+  }
+}
+
+// A program's own SYCL queue keeps its handler: the library hands none of its errors over.
+TEST_F(Bridge, AProgramsOwnQueueKeepsItsHandler) {
+  std::vector<std::string> heard;
+  sycl::queue q([&](sycl::exception_list errors) {
+    for (const std::exception_ptr& e : errors) {
+      try {
+        std::rethrow_exception(e);
+      } catch (const std::exception& x) {
+        heard.push_back(x.what());
+      }
+    }
+  });
+  void* io = omptarget_standin_make(omptarget_standin_sycl);
+  omptarget_standin_set_ptr(io, omptarget_standin_queue, &q);
+  const auto late = [](sycl::handler& h) { h.host_task([] { throw std::runtime_error("late"); }); };
+  EXPECT_EQ(lapack::invoke_omp(io, [&] { return q.submit(late); }), 0);
+  EXPECT_TRUE(heard.empty());
+  q.wait_and_throw();
+  EXPECT_EQ(heard, std::vector<std::string>{"late"});
+  omptarget_standin_free(io);
 }
 
 TEST_F(Bridge, OpenClInSharedVirtualMemoryModeRunsNothing) {

@@ -16,6 +16,22 @@
  * (an OpenCL or Kuvo interop whose async flag is set) it returns at once and the callback is called
  * once, with the interop object, on another thread after the results are final.
  *
+ * A failure of the work after it has been submitted (a kernel or copy the device cannot launch, a
+ * device out of resources, a host routine failing inside a host task, the LP64 forms' narrowing of
+ * their 64-bit results) reaches info as the code the call gives when it meets the same failure
+ * itself (2002, 2003, or the routine's code), after the call's own writes: before the call returns
+ * where it waits, and before the callback is called with one. Another call failing at the same time
+ * on the same queue may be taken for this one's: a false alarm, never a success. What info cannot
+ * report:
+ *   - without async information (an OpenCL or Kuvo interop whose async property cannot be read) the
+ *     call returns once its work is submitted, with no wait and no thread, and nothing reports a
+ *     failure of that work: info and the results are what the work left (info may hold the 0 the
+ *     call zeroed it with, or its earlier value, over results never computed); the library drops
+ *     such errors when the next call on the same queue begins;
+ *   - on a SYCL interop the program's own queue keeps its own asynchronous handler, which hears of a
+ *     failure of the work when the queue's errors are handed over (wait_and_throw); info reports
+ *     only a host routine that failed for want of the host library (2002).
+ *
  * Results and errors come back through info (for batches info[k] per matrix):
  *   0          success; > 0 as LAPACK defines it for the routine;
  *   -i         argument i (1-based, the interop object not counted) is illegal: a negative size, a

@@ -18,7 +18,8 @@
  * problem's status (0, or the column of the first zero diagonal element of its triangular factor)
  * into its own entry; the others have one info. A workspace query (lwork = -1) answers in the real
  * part of work[0], rounded up to a representable value. When the interop object cannot be
- * resolved to a queue, nothing is computed or written. */
+ * resolved to a queue, nothing is computed or written. A failure of the work after its submission
+ * reaches info as omp_offload.h says, into the entries a code reaches. */
 #ifndef TAVRIN_QORV_LAPACK_OMP_OFFLOAD_SOLVERS_H
 #define TAVRIN_QORV_LAPACK_OMP_OFFLOAD_SOLVERS_H
 
