@@ -21,6 +21,7 @@
 #include <qorv/geqrf.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/operand.hpp>
+#include <qorv/plans/geqrf.hpp>
 
 #include "../common/qr_device.hpp"
 #include "../common/qr_host_panel.hpp"
@@ -28,7 +29,7 @@
 namespace tavrin::qorv::lapack::ucf {
 namespace qr {
 
-constexpr std::int64_t nb = 384;
+constexpr std::int64_t nb = internal::geqrf_panel_width;
 constexpr const char* alloc_name = "tavrin::qorv::lapack::geqrf";
 // Sizes saturate at int_max instead of wrapping (checks.hpp).
 constexpr std::int64_t int_max = utility::impossible_size;
@@ -50,7 +51,8 @@ std::int64_t host_geqrf_workspace(std::int64_t m, std::int64_t n, std::int64_t l
   return static_cast<std::int64_t>(std::real(work));
 }
 
-// A matrix of at most nb columns: one host geqrf on a packed copy (leading dimension ldm).
+// A matrix of at most nb columns: one host geqrf on a packed copy (dev_a, leading dimension ldm), the
+// first ldm * n elements of the scratchpad and all that this road touches of it.
 template <typename T, typename S>
 sycl::event one_panel(sycl::queue& queue, std::int64_t m, std::int64_t n, operand<S> a, std::int64_t lda,
                       operand<S> tau, operand<S> dev_a, std::int64_t ldm, std::int64_t tau_len,
@@ -177,22 +179,40 @@ std::int64_t geqrf_padded_ld(std::int64_t x) {
 }
 
 template <typename T>
-std::int64_t geqrf_hybrid_scratchpad(std::int64_t m, std::int64_t n) {
+std::int64_t geqrf_hybrid_scratchpad(internal::geqrf_road road, std::int64_t m, std::int64_t n) {
+  using internal::geqrf_road;
   const std::int64_t ldm = geqrf_padded_ld<T>(m), ldn = geqrf_padded_ld<T>(n);
-  return utility::checked_product(qr::nb, utility::checked_sum(utility::checked_product(3, ldm), ldn));
+  switch (road) {
+    case geqrf_road::one_panel:
+      return utility::checked_product(ldm, n);
+    case geqrf_road::panel_loop:
+      return utility::checked_product(qr::nb, utility::checked_sum(utility::checked_product(3, ldm), ldn));
+    case geqrf_road::empty:
+    case geqrf_road::host_task:
+      return 0;
+  }
+  return 0;
 }
 
 template <typename T, typename S>
-sycl::event geqrf_wy_lookahead_hybrid(const internal::device_blas_plan& blas, sycl::queue& queue, std::int64_t m,
-                                      std::int64_t n, internal::operand<S> a, std::int64_t lda,
-                                      internal::operand<S> tau, internal::operand<S> scratchpad,
+sycl::event geqrf_wy_lookahead_hybrid(const internal::device_blas_plan& blas, internal::geqrf_road road,
+                                      sycl::queue& queue, std::int64_t m, std::int64_t n, internal::operand<S> a,
+                                      std::int64_t lda, internal::operand<S> tau, internal::operand<S> scratchpad,
                                       const std::vector<sycl::event>& deps) {
-  if (m == 0 || n == 0) return utility::fold(queue, deps);
+  using internal::geqrf_road;
   const std::int64_t ldm = geqrf_padded_ld<T>(m), ldn = geqrf_padded_ld<T>(n);
   const std::int64_t tau_len =
       utility::checked_product(qr::ceil_div(std::min(m, n), qr::granule<T>), qr::granule<T>);
-  if (n <= qr::nb) return qr::one_panel<T, S>(queue, m, n, a, lda, tau, scratchpad, ldm, tau_len, deps);
-  return qr::panel_loop<T, S>(blas, queue, m, n, a, lda, tau, scratchpad, ldm, ldn, tau_len, deps);
+  switch (road) {
+    case geqrf_road::one_panel:
+      return qr::one_panel<T, S>(queue, m, n, a, lda, tau, scratchpad, ldm, tau_len, deps);
+    case geqrf_road::panel_loop:
+      return qr::panel_loop<T, S>(blas, queue, m, n, a, lda, tau, scratchpad, ldm, ldn, tau_len, deps);
+    case geqrf_road::empty:
+    case geqrf_road::host_task:
+      break;  // no work of the hybrid's: the dispatcher takes neither road here
+  }
+  return utility::fold(queue, deps);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf
