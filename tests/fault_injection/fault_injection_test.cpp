@@ -413,9 +413,16 @@ std::vector<row> table() {
       auto* io = new qorv_test::omp::interop(rt);
       if (rt == qorv_test::omp::runtime::kuvo) io->fail(omptarget_standin_async);
       p.release = [io] { delete io; };
-      p.run = [a, ipiv, info, io, n] {
+      p.run = [a, ipiv, info, io, n, rt] {
         const long m = n;
         qorv_lapack_dgetrf_omp_offload_ilp64(&m, &m, a->usm, &m, ipiv->usm, info->usm, io->get());
+        // Without async information the call may return before its work has run: the OpenMP runtime then
+        // waits on the interop's queue itself, as here before the outputs are read.
+        if (rt != qorv_test::omp::runtime::kuvo) return;
+        sycl::queue* queue = nullptr;
+        int fr_id = 0, no_async_info = 0;
+        void* callback = nullptr;
+        if (lapack::interop_query(io->get(), &queue, &fr_id, &no_async_info, &callback) == 0) queue->wait();
       };
     });
   };
