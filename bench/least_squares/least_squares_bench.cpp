@@ -22,13 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "../common/tall_shape.hpp"
+
 namespace lapack = tavrin::qorv::lapack;
 using I = std::int64_t;
 
 namespace {
 
 constexpr I nrhs = 1, batch = 10000;
-I tall_m = 1000000, tall_n = 4;
+tall_shape tall;
 
 std::vector<double> random_values(I count, unsigned seed) {
   std::mt19937 gen(seed);
@@ -83,7 +85,7 @@ void host_loop(benchmark::State& state) {
 }
 
 void tall_skinny(benchmark::State& state) {
-  const I m = tall_m, n = tall_n;
+  const I m = tall.m, n = tall.n;
   sycl::queue q(sycl::gpu_selector_v);
   const std::vector<double> a0 = random_values(m * n, 1), b0 = random_values(m, 2);
   double* a = sycl::malloc_device<double>(a0.size(), q);
@@ -135,23 +137,13 @@ void tall_skinny(benchmark::State& state) {
 
 BENCHMARK(gels_batch_strided)->Args({32, 16})->Args({16, 8})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(host_loop)->Args({32, 16})->Args({16, 8})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(tall_skinny)->Name("gels/tall_skinny/emulated_gpu")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--qorv_tall=", 0) == 0) {
-      const std::string shape = arg.substr(12);
-      tall_m = std::stoll(shape);
-      tall_n = std::stoll(shape.substr(shape.find(',') + 1));
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
+  for (int i = 1; i < argc; ++i)
+    if (!tall.take(argv[i])) argv[kept++] = argv[i];
   argc = kept;
-  benchmark::RegisterBenchmark("gels/tall_skinny/emulated_gpu", tall_skinny)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -26,13 +26,15 @@
 #include <string>
 #include <vector>
 
+#include "../common/tall_shape.hpp"
+
 namespace lapack = tavrin::qorv::lapack;
 using I = std::int64_t;
 
 namespace {
 
 std::vector<I> orders = {2048, 4096};
-I tall_m = 1000000, tall_n = 4;
+tall_shape tall;
 
 std::vector<double> random_values(I count) {
   std::mt19937 gen(7);
@@ -79,7 +81,7 @@ double norm1(const std::vector<double>& x, I m, I n) {
 }
 
 void tall_skinny(benchmark::State& state) {
-  const I m = tall_m, n = tall_n;
+  const I m = tall.m, n = tall.n;
   sycl::queue q(sycl::gpu_selector_v);
   const std::vector<double> src = random_values(m * n);
   double* a = sycl::malloc_device<double>(m * n, q);
@@ -163,11 +165,7 @@ void take_options(int& argc, char** argv) {
         orders.push_back(std::stoll(list.substr(at, comma - at)));
         at = comma + 1;
       }
-    } else if (arg.rfind("--qorv_tall=", 0) == 0) {
-      const std::string shape = arg.substr(12);
-      tall_m = std::stoll(shape);
-      tall_n = std::stoll(shape.substr(shape.find(',') + 1));
-    } else {
+    } else if (!tall.take(arg)) {
       argv[kept++] = argv[i];
     }
   }
