@@ -81,9 +81,10 @@ namespace ucf {
 template <typename T>
 std::int64_t geqrf_padded_ld(std::int64_t x);
 
-// Scratchpad elements of T that geqrf needs on the road of the plan (geqrf_dispatch_size): the hybrid's
-// on a GPU, the host geqrf's workspace query elsewhere, none for an empty matrix. Checks as the public query (param_check::query: m 2, n 3,
-// lda 4) or as geqrf (routine: lda 5), both named "geqrf_scratchpad_size"; none checks nothing.
+// Scratchpad elements of T that geqrf needs on the road of the plan (geqrf_dispatch_size): the
+// hybrid's on a GPU, the host geqrf's workspace query elsewhere, none for an empty matrix. Checks as
+// the public query (param_check::query: m 2, n 3, lda 4) or as geqrf (routine: lda 5), both named
+// "geqrf_scratchpad_size"; none checks nothing.
 template <typename T>
 std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda,
                                    param_check mode);
