@@ -88,7 +88,11 @@ sycl::event panel_loop(const internal::device_blas_plan& blas, sycl::queue& queu
   using sptr::host_span;
   const std::int64_t k = std::min(m, n);
   const std::int64_t P = checked_product(nb, ldm), Q = checked_product(nb, ldn);
-  sptr::host_block block(queue, sptr::host_bytes<T>({P, P, tau_len, P, P, Q}, alloc_name), alloc_name);
+  // The look-ahead update's work is the next panel's columns (at most nb) by its reflectors (at most nb),
+  // with the leading dimension of the columns: that much, whatever n (W on the device spans the trailing
+  // columns, Q).
+  const std::int64_t H = checked_product(nb, geqrf_padded_ld<T>(std::min(n, nb)));
+  sptr::host_block block(queue, sptr::host_bytes<T>({P, P, tau_len, P, P, H}, alloc_name), alloc_name);
   T* const halves[2] = {block.at<T>(0), block.at<T>(P)};
   T* const host_tau = block.at<T>(2 * P);
   T* const host_t = block.at<T>(2 * P + tau_len);
@@ -156,7 +160,7 @@ sycl::event panel_loop(const internal::device_blas_plan& blas, sycl::queue& queu
                               host_span<const T, 2>{host_t, 0, rows, cols, buf_ld}, buf_ld,
                               host_span<const T, 2>{host_y, 0, rows, cols, buf_ld}, buf_ld,
                               host_span<T, 2>{next, 0, rows, next_cols, next_ld}, next_ld,
-                              host_span<T, 1>{host_work, 0, bytes(Q)}, geqrf_padded_ld<T>(next_cols));
+                              host_span<T, 1>{host_work, 0, bytes(H)}, geqrf_padded_ld<T>(next_cols));
       // A matrix wider than its rows: the panel after the last factored one is final once updated.
       if (j == npanels - 1) {
         ev_last = block.track(to_device(queue, next, dev_next, next_ld * next_cols, {}));
