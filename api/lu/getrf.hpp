@@ -111,7 +111,8 @@ sycl::event lu_usm_front(const typename lu_form<T, pivoting>::plan& plan, sycl::
   lu_operands_check<T, T*>(form::name, m, n, lda, a, pivoting ? 6 : 0, ipiv, nullptr, form::scratchpad_position,
                            scratchpad, plan.scratchpad_size());
   if (n <= form::host_limit) check_host_extent<T>(form::name, lda, n);
-  pinned_block<T> host(queue, host_len, form::name);
+  // The info value comes back through the block's first word, also on the host task, which uses no block.
+  pinned_block<T> host(queue, std::max(host_len, int64_elements<T>(1)), form::name);
   I* info_slot = reinterpret_cast<I*>(scratchpad + form::slot(plan));
 
   sycl::event e = timed_usm_drained<T>(

@@ -6,6 +6,11 @@
 // library runs QORV_CORE_THREADS threads per call (1 by default), process-wide: for the all-cores
 // host baseline run the program once more with QORV_CORE_THREADS set to the core count, on an
 // otherwise idle machine (a threaded host library on a loaded one mostly waits for its threads).
+//
+// geqrf_orgqr/tall_skinny: a tall and skinny matrix (1,000,000 x 4 by default; --qorv_tall=m,n for another) on
+// the emulated GPU, factored by geqrf and its Q formed by orgqr in each iteration. Its counters are the
+// scratchpads the two calls ask for beside the matrix's own size (elements of double), and, from one more run
+// after the timed ones, the residuals ||A - Q R||_1 / (m ||A||_1 eps) and ||I - Q^T Q||_1 / (m eps).
 #include <benchmark/benchmark.h>
 
 #include <tavrin/qorv/lapack.hpp>
@@ -14,10 +19,14 @@
 #include <sycl/sycl.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "../common/tall_shape.hpp"
 
 namespace lapack = tavrin::qorv::lapack;
 using I = std::int64_t;
@@ -25,14 +34,16 @@ using I = std::int64_t;
 namespace {
 
 std::vector<I> orders = {2048, 4096};
+tall_shape tall;
 
-std::vector<double> random_matrix(I n) {
+std::vector<double> random_values(I count) {
   std::mt19937 gen(7);
   std::uniform_real_distribution<double> d(-1.0, 1.0);
-  std::vector<double> a(n * n);
+  std::vector<double> a(count);
   for (double& x : a) x = d(gen);
   return a;
 }
+std::vector<double> random_matrix(I n) { return random_values(n * n); }
 
 void rate(benchmark::State& state, double flops) {
   state.counters["GFLOP/s"] = benchmark::Counter(flops * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
@@ -53,6 +64,64 @@ void geqrf_api(benchmark::State& state, bool gpu) {
     lapack::geqrf(q, n, n, a, n, tau, work, lwork).wait_and_throw();
   }
   rate(state, 4.0 / 3.0 * double(n) * n * n);
+  sycl::free(work, q);
+  sycl::free(tau, q);
+  sycl::free(a, q);
+}
+
+// The 1-norm of the m x n column-major matrix x (leading dimension m).
+double norm1(const std::vector<double>& x, I m, I n) {
+  double most = 0;
+  for (I j = 0; j < n; ++j) {
+    double column = 0;
+    for (I i = 0; i < m; ++i) column += std::abs(x[i + j * m]);
+    most = std::max(most, column);
+  }
+  return most;
+}
+
+void tall_skinny(benchmark::State& state) {
+  const I m = tall.m, n = tall.n;
+  sycl::queue q(sycl::gpu_selector_v);
+  const std::vector<double> src = random_values(m * n);
+  double* a = sycl::malloc_device<double>(m * n, q);
+  double* tau = sycl::malloc_device<double>(n, q);
+  const I l_qr = lapack::geqrf_scratchpad_size<double>(q, m, n, m);
+  const I l_q = lapack::orgqr_scratchpad_size<double>(q, m, n, n, m);
+  double* work = sycl::malloc_device<double>(std::max<I>(1, std::max(l_qr, l_q)), q);
+  const auto factor = [&](std::vector<double>* r) {
+    q.memcpy(a, src.data(), src.size() * sizeof(double)).wait();
+    lapack::geqrf(q, m, n, a, m, tau, work, l_qr).wait_and_throw();
+    if (r != nullptr) q.memcpy(r->data(), a, r->size() * sizeof(double)).wait();
+    lapack::orgqr(q, m, n, n, a, m, tau, work, l_q).wait_and_throw();
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    q.memcpy(a, src.data(), src.size() * sizeof(double)).wait();
+    state.ResumeTiming();
+    lapack::geqrf(q, m, n, a, m, tau, work, l_qr).wait_and_throw();
+    lapack::orgqr(q, m, n, n, a, m, tau, work, l_q).wait_and_throw();
+  }
+  std::vector<double> r(src.size()), qm(src.size());
+  factor(&r);
+  q.memcpy(qm.data(), a, qm.size() * sizeof(double)).wait();
+  // A - Q R with R the upper triangle of the factored matrix, and I - Q^T Q.
+  std::vector<double> diff = src, gram(n * n);
+  for (I j = 0; j < n; ++j)
+    for (I l = 0; l <= j; ++l)
+      for (I i = 0; i < m; ++i) diff[i + j * m] -= qm[i + l * m] * r[l + j * m];
+  for (I j = 0; j < n; ++j)
+    for (I l = 0; l < n; ++l) {
+      double dot = 0;
+      for (I i = 0; i < m; ++i) dot += qm[i + l * m] * qm[i + j * m];
+      gram[l + j * n] = (l == j ? 1.0 : 0.0) - dot;
+    }
+  const double eps = std::numeric_limits<double>::epsilon();
+  state.counters["matrix"] = double(m) * double(n);
+  state.counters["geqrf_scratchpad"] = double(l_qr);
+  state.counters["orgqr_scratchpad"] = double(l_q);
+  state.counters["factor_residual"] = norm1(diff, m, n) / (double(m) * norm1(src, m, n) * eps);
+  state.counters["orthogonality"] = norm1(gram, n, n) / (double(m) * eps);
   sycl::free(work, q);
   sycl::free(tau, q);
   sycl::free(a, q);
@@ -96,7 +165,7 @@ void take_options(int& argc, char** argv) {
         orders.push_back(std::stoll(list.substr(at, comma - at)));
         at = comma + 1;
       }
-    } else {
+    } else if (!tall.take(arg)) {
       argv[kept++] = argv[i];
     }
   }
@@ -118,6 +187,9 @@ int main(int argc, char** argv) {
   add("geqrf/cpu_device", [](benchmark::State& s) { geqrf_api(s, false); });
   add("geqrf/host_dgeqrf", host_geqrf);
   add("gemm/host_dgemm", host_gemm);
+  benchmark::RegisterBenchmark("geqrf_orgqr/tall_skinny/emulated_gpu", tall_skinny)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

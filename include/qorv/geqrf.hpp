@@ -6,9 +6,11 @@
 // Hybrid layout (shared by both memory models). nb = 384 columns per panel. padded_ld(x) is x
 // rounded up to a whole number of 64-byte granules, plus one granule when that number is a multiple
 // of 8 (a column is then never a multiple of 512 bytes); padded_ld(0) is one granule. With
-// ldm = padded_ld(m) and ldn = padded_ld(n), the scratchpad holds nb * (3 * ldm + ldn) elements:
-// the staged panel, its Y = V T^H, W = A_trail^H V and the next panel on its way to the host. A
-// matrix of at most nb columns is factored by one host geqrf on a packed copy instead.
+// ldm = padded_ld(m) and ldn = padded_ld(n), the panel loop's scratchpad holds nb * (3 * ldm + ldn)
+// elements: the staged panel, its Y = V T^H, W = A_trail^H V and the next panel on its way to the
+// host. A matrix of at most nb columns is factored by one host geqrf on a packed copy instead, the
+// scratchpad's first ldm * n elements, and that is all it asks for: a tall and skinny matrix needs
+// about its own size, not nb columns of its height. An empty matrix asks for nothing.
 #pragma once
 
 #include <cstddef>
@@ -79,9 +81,10 @@ namespace ucf {
 template <typename T>
 std::int64_t geqrf_padded_ld(std::int64_t x);
 
-// Scratchpad elements of T that geqrf needs: the hybrid's nb * (3 ldm + ldn) on a GPU, the host
-// geqrf's workspace query elsewhere. Checks as the public query (param_check::query: m 2, n 3,
-// lda 4) or as geqrf (routine: lda 5), both named "geqrf_scratchpad_size"; none checks nothing.
+// Scratchpad elements of T that geqrf needs on the road of the plan (geqrf_dispatch_size): the
+// hybrid's on a GPU, the host geqrf's workspace query elsewhere, none for an empty matrix. Checks as
+// the public query (param_check::query: m 2, n 3, lda 4) or as geqrf (routine: lda 5), both named
+// "geqrf_scratchpad_size"; none checks nothing.
 template <typename T>
 std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda,
                                    param_check mode);
@@ -103,12 +106,12 @@ sycl::event geqrf(const internal::geqrf_plan& plan, sycl::queue& queue, std::int
                   std::int64_t lda, mem<T, M, 1> tau, mem<T, M, 1> scratchpad, std::int64_t scratchpad_size,
                   const std::vector<sycl::event>& deps);
 
-// The device decision on the front's plan, below the front on the core's operand handles (S: T* or
-// sycl::buffer<T, 1>). An empty matrix gives the join of deps; the device road runs the hybrid; the
+// The road of the front's plan, below the front on the core's operand handles (S: T* or
+// sycl::buffer<T, 1>). An empty matrix gives the join of deps; the device roads run the hybrid; the
 // host road the host geqrf in a host task on the caller's memory with lwork as its workspace
 // length. A negative host info is raised on the calling thread for buffers (the call waits) and
-// handed to the queue's asynchronous handler for USM (the call does not). geqrf_dispatch_size: the scratchpad it needs,
-// in elements of T.
+// handed to the queue's asynchronous handler for USM (the call does not). geqrf_dispatch_size: the scratchpad the
+// plan's road for the matrix uses, in elements of T; the query answers it and the front checks against it.
 template <typename T>
 std::int64_t geqrf_dispatch_size(const internal::geqrf_plan& plan, std::int64_t m, std::int64_t n, std::int64_t lda);
 template <typename T, typename S>
@@ -116,16 +119,17 @@ sycl::event geqrf_dispatch(const internal::geqrf_plan& plan, sycl::queue& queue,
                            internal::operand<S> a, std::int64_t lda, internal::operand<S> tau,
                            internal::operand<S> scratchpad, std::int64_t lwork, const std::vector<sycl::event>& deps);
 
-// The look-ahead hybrid QR (see above): factors the m x n matrix in place and returns a completed
-// event (the join of deps, pending, when m or n is 0). Whatever way it is left, it waits for every
-// transfer it has submitted before it frees its host block. geqrf_hybrid_scratchpad: its scratchpad,
-// nb * (3 ldm + ldn) elements.
+// The look-ahead hybrid QR (see above) on the road the plan gave the matrix (one_panel or
+// panel_loop): factors the m x n matrix in place and returns a completed event. Whatever way it is
+// left, it waits for every transfer it has submitted before it frees its host block.
+// geqrf_hybrid_scratchpad: the scratchpad of its road, ldm * n elements for one panel and
+// nb * (3 ldm + ldn) for the panel loop (0 for the roads that are not its own).
 template <typename T>
-std::int64_t geqrf_hybrid_scratchpad(std::int64_t m, std::int64_t n);
+std::int64_t geqrf_hybrid_scratchpad(internal::geqrf_road road, std::int64_t m, std::int64_t n);
 template <typename T, typename S>
-sycl::event geqrf_wy_lookahead_hybrid(const internal::device_blas_plan& blas, sycl::queue& queue, std::int64_t m,
-                                      std::int64_t n, internal::operand<S> a, std::int64_t lda,
-                                      internal::operand<S> tau, internal::operand<S> scratchpad,
+sycl::event geqrf_wy_lookahead_hybrid(const internal::device_blas_plan& blas, internal::geqrf_road road,
+                                      sycl::queue& queue, std::int64_t m, std::int64_t n, internal::operand<S> a,
+                                      std::int64_t lda, internal::operand<S> tau, internal::operand<S> scratchpad,
                                       const std::vector<sycl::event>& deps);
 
 }  // namespace ucf

@@ -272,6 +272,13 @@ mk omp_bridged(bool cholesky, qorv_test::omp::runtime rt, ends road, bool fresh)
       }
       while (road == ends::callback && callbacks.load() == before)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // Without async information the call may return before its work has run: the OpenMP runtime then
+      // waits on the interop's queue itself, as here before the outputs are read.
+      if (road != ends::no_async_info) return;
+      sycl::queue* queue = nullptr;
+      int fr_id = 0, no_async_info = 0;
+      void* callback = nullptr;
+      if (lapack::interop_query(io->get(), &queue, &fr_id, &no_async_info, &callback) == 0) queue->wait();
     };
   };
 }

@@ -130,6 +130,34 @@ TYPED_TEST(Gels, ReportsRankDeficiencyOnEveryRoad) {
   }
 }
 
+// The GPU's query: the Householder scalars' lines, then the longest need of the steps on their roads, which is
+// the QR's: its packed copy on one panel (n <= 384, about the matrix itself, so that a tall and skinny problem
+// asks for no more than twice its matrix), its panel loop above. Q's application keeps only its info slot there
+// up to 512 reflectors and is shorter than the QR above them. Both transpositions ask the same.
+TYPED_TEST(Gels, ScratchpadFollowsTheRoads) {
+  using T = TypeParam;
+  struct answer {
+    long m, n, s, d_c, z;
+  };
+  const answer answers[] = {
+      {5, 0, 2, 1, 1},                           // nothing but the slots
+      {9, 9, 160, 160, 120},                     // one panel
+      {1000000, 4, 4000016, 4000040, 4000020},   // one panel, tall and skinny
+      {10000000, 2, 20000048, 20000024, 20000012},
+      {1000, 500, 1364480, 1346040, 1344500},    // the panel loop, Q applied on the host
+      {1000, 600, 1395296, 1383000, 1383000},    // the panel loop, Q applied by the blocked device algorithm
+  };
+  sycl::queue q = make_queue(device_kind::gpu);
+  for (const answer& a : answers) {
+    const long want = sizeof(T) == 4 ? a.s : sizeof(T) == 8 ? a.d_c : a.z;
+    for (transpose t : all_trans) {
+      EXPECT_EQ(tavrin::qorv::lapack::gels_scratchpad_size<T>(q, t, a.m, a.n, 1, a.m, a.m), want)
+          << a.m << " x " << a.n;
+    }
+    if (a.n > 0 && a.n <= 384) EXPECT_LE(want, 2 * a.m * a.n) << a.m << " x " << a.n;
+  }
+}
+
 TYPED_TEST(Gels, WideProblemsAreUnimplementedOnTheGpu) {
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);

@@ -164,7 +164,8 @@ TYPED_TEST(Geqrf, LapackMatrixKinds) {
 
 // The ucf front on views that start inside their storage (as the least-squares solver passes its
 // scratchpad): the matrix, tau and every scratchpad region are reached from the views' offsets, and
-// nothing before them is read or written, in the one-panel path and in the panel loop.
+// nothing before them is read or written, nor past the scratchpad the query asked for, in the
+// one-panel path and in the panel loop.
 TYPED_TEST(Geqrf, ViewsWithOffsets) {
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);
@@ -176,7 +177,7 @@ TYPED_TEST(Geqrf, ViewsWithOffsets) {
       const long lwork = lapack::geqrf_scratchpad_size<T>(q, m, n, lda);
       const std::vector<T> input = make_matrix<T>(m, n, lda, 5);
       std::vector<T> a(off + input.size(), nan_value<T>()), tau(off + k, nan_value<T>()),
-          scratch(off + lwork, make_value<T>(4, 0));
+          scratch(off + lwork + off, make_value<T>(4, 0));
       std::copy(input.begin(), input.end(), a.begin() + off);
       if (md == model::usm) {
         ucf::mem<T, ucf::api::usm, 2> av;
@@ -199,6 +200,7 @@ TYPED_TEST(Geqrf, ViewsWithOffsets) {
         EXPECT_TRUE(same_bits(a[i], nan_value<T>()));
         EXPECT_TRUE(same_bits(tau[i], nan_value<T>()));
         EXPECT_TRUE(same_bits(scratch[i], make_value<T>(4, 0)));
+        EXPECT_TRUE(same_bits(scratch[off + lwork + i], make_value<T>(4, 0)));
       }
       expect_qr(input, std::vector<T>(a.begin() + off, a.end()), std::vector<T>(tau.begin() + off, tau.end()), m, n,
                 lda);
@@ -206,33 +208,47 @@ TYPED_TEST(Geqrf, ViewsWithOffsets) {
   }
 }
 
-// The answers of the query on a GPU, as the hybrid's layout gives them, and the host LAPACK's
-// workspace query elsewhere.
+// The answers of the query on a GPU: what the road the matrix takes uses. One panel (n <= 384) packs
+// the matrix into padded_ld(m) * n elements, so that a tall and skinny matrix asks for about its own
+// size; the panel loop asks for 384 * (3 padded_ld(m) + padded_ld(n)); an empty matrix for nothing.
+// Elsewhere the host LAPACK's workspace query (an empty matrix: nothing either).
 TYPED_TEST(Geqrf, ScratchpadQueryAnswers) {
   using T = TypeParam;
   struct answer {
     long m, n, s, d_c, z;
   };
-  const answer answers[] = {{0, 0, 24576, 12288, 6144},           {1, 1, 24576, 12288, 6144},
-                            {384, 384, 614400, 602112, 595968},    {1000, 1000, 1548288, 1536000, 1536000},
-                            {4096, 4096, 6316032, 6303744, 6297600}, {10000, 500, 11722752, 11713536, 11712000},
-                            {100, 5000, 2052096, 2039808, 2035200}};
+  const answer answers[] = {
+      // empty
+      {0, 0, 0, 0, 0},
+      {0, 5, 0, 0, 0},
+      {5, 0, 0, 0, 0},
+      // one panel
+      {1, 1, 16, 8, 4},
+      {127, 1, 144, 136, 132},  // 8 granules of a column: one more, so that it is not a multiple of 512 bytes
+      {384, 384, 153600, 150528, 148992},
+      {100000, 10, 1000000, 1000000, 1000040},
+      {1000000, 4, 4000000, 4000032, 4000016},
+      {10000000, 2, 20000032, 20000016, 20000008},
+      // the panel loop
+      {384, 385, 614400, 602112, 595968},
+      {1000, 1000, 1548288, 1536000, 1536000},
+      {4096, 4096, 6316032, 6303744, 6297600},
+      {10000, 500, 11722752, 11713536, 11712000},
+      {100, 5000, 2052096, 2039808, 2035200},
+  };
   sycl::queue gpu = make_queue(device_kind::gpu);
   for (const answer& a : answers) {
     const long want = sizeof(T) == 4 ? a.s : sizeof(T) == 8 ? a.d_c : a.z;
     EXPECT_EQ(lapack::geqrf_scratchpad_size<T>(gpu, a.m, a.n, std::max(1L, a.m)), want) << a.m << " x " << a.n;
     EXPECT_EQ(lapack::geqrf_scratchpad_size<T>(gpu, a.m, a.n, a.m + 77), want) << "lda plays no part";
   }
-  if constexpr (std::is_same_v<T, float>) {
-    EXPECT_EQ(lapack::geqrf_scratchpad_size<T>(gpu, 128, 128, 128), 221184);  // 512-byte columns get 64 more
-    EXPECT_EQ(lapack::geqrf_scratchpad_size<T>(gpu, 127, 1, 127), 172032);
-  }
   sycl::queue cpu = make_queue(device_kind::cpu);
   for (const shape& s : {shape{0, 0, 1}, shape{0, 7, 1}, shape{30, 20, 33}, shape{500, 700, 500}}) {
     long m = s.m, n = s.n, lda = s.lda, lwork = -1, info = 0;
     T w{};
     host_geqrf(&m, &n, nullptr, &lda, nullptr, &w, &lwork, &info);
-    EXPECT_EQ(lapack::geqrf_scratchpad_size<T>(cpu, s.m, s.n, s.lda), static_cast<long>(std::real(w)));
+    const long want = m == 0 || n == 0 ? 0 : static_cast<long>(std::real(w));
+    EXPECT_EQ(lapack::geqrf_scratchpad_size<T>(cpu, s.m, s.n, s.lda), want) << s.m << " x " << s.n;
   }
 
   // Checks: as the query (lda at 4) or, in the routine mode, as geqrf (lda at 5); none checks nothing.
@@ -338,14 +354,14 @@ TEST(GeqrfVerbose, OneLinePerCall) {
     qorv_core_test_set_verbose_mode(0);
     const std::vector<std::string> lines = capture.lines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(need, 24576);
+    EXPECT_EQ(need, 48);
     EXPECT_NE(lines[0].find("tavrin::qorv::lapack::geqrf(m=4,n=3,a=omitted,lda=4,tau=omitted,scratchpad=omitted,"
-                            "scratchpad_size=24576)"),
+                            "scratchpad_size=48)"),
               std::string::npos)
         << lines[0];
     EXPECT_NE(lines[1].find("tavrin::qorv::lapack::geqrf(m=0,n=3,a=" + pointer_text(a.get()) + ",lda=1,tau=" +
                             pointer_text(tau.get()) + ",scratchpad=" + pointer_text(scratch.get()) +
-                            ",scratchpad_size=24576)"),
+                            ",scratchpad_size=48)"),
               std::string::npos)
         << lines[1];
   }

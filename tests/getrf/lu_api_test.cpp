@@ -108,8 +108,8 @@ TYPED_TEST(LuApi, ArgumentErrorsNameTheirPosition) {
   }
 }
 
-// The queries answer the layout: the info slot alone below the thresholds, the device work area in
-// front of it above them.
+// The queries answer the layout: the info slot alone below the thresholds and on a CPU device, the
+// device work area in front of it above them.
 TYPED_TEST(LuApi, ScratchpadQueries) {
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);
@@ -155,6 +155,13 @@ TYPED_TEST(LuApi, ScratchpadQueries) {
   }
   EXPECT_LT(lu_residual(m, n, a0, m, ha, &hp), residual_threshold);
   tavrin::qorv::gpu::testing::clear_device_answers();
+  // A CPU device factors in a host task on the caller's memory: the info slot alone, on each side of the
+  // thresholds.
+  sycl::queue cpu = make_queue(device_kind::cpu);
+  for (auto [rows, cols] : {std::pair<long, long>{300, 256}, {10, 257}, {1000, 4097}, {10, 600}}) {
+    EXPECT_EQ(lapack::getrf_scratchpad_size<T>(cpu, rows, cols, rows), s) << rows << " x " << cols;
+    EXPECT_EQ(lapack::getrfnp_scratchpad_size<T>(cpu, rows, cols, rows), s) << rows << " x " << cols;
+  }
 }
 
 // Results against the host LAPACK on clones of the same data, both devices, both memory models, on

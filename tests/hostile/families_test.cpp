@@ -735,7 +735,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Families, ::testing::ValuesIn(all_cases()),
                          [](const ::testing::TestParamInfo<hostile_case>& info) { return case_name(info.param); });
 
 // The scratchpad queries never answer a wrapped size: an order whose footprints overflow is refused or answered
-// with a size at least that large, and a group of more problems than pointer arrays can hold is refused.
+// with a size at least that large, and a group of more problems than pointer arrays can hold is refused. A road
+// that keeps only an info slot in the scratchpad (Q generation off a CPU device, which works in its host block,
+// or gesv's host task on a CPU device) answers that slot, the answer of any order.
 TEST(FamiliesQueries, ImpossibleSizesAreNotWrapped) {
   for (device_kind d : {device_kind::gpu, device_kind::cpu}) {
     sycl::queue q = queue_for(d);
@@ -750,7 +752,7 @@ TEST(FamiliesQueries, ImpossibleSizesAreNotWrapped) {
         SCOPED_TRACE(r.name + (group ? " huge group" : " huge order") + (d == device_kind::cpu ? " cpu" : " gpu"));
         try {
           const I answer = r.query(q, p);
-          EXPECT_TRUE(!group && answer >= huge_order) << "answered " << answer;
+          EXPECT_TRUE(!group && (answer >= huge_order || answer == r.query(q, sizes{}))) << "answered " << answer;
         } catch (const lapack::invalid_argument&) {
         } catch (const host_bad_alloc&) {
         } catch (const device_bad_alloc&) {

@@ -177,10 +177,13 @@ TEST_F(Road, LibraryFailuresBecomeCodesAndTheCallbackStillComes) {
   sycl::queue q = queue_of(io);
   usm<double> a(q, 300 * 300, 1.0);
   usm<int> piv(q, 300), info(q, 1, -9);
-  sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::host);
-  c_getrf('d', 0, 300, 300, a.get(), 300, piv.get(), info.get(), io.get());
-  EXPECT_EQ(info.values()[0], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION);  // host_bad_alloc
-  EXPECT_EQ(qorv_test::omp::calls().size(), 1u);
+  // The blocked road's host panel; a CPU device's host task takes no host block, so nothing there can fail.
+  if (!q.get_device().is_cpu()) {
+    sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::host);
+    c_getrf('d', 0, 300, 300, a.get(), 300, piv.get(), info.get(), io.get());
+    EXPECT_EQ(info.values()[0], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION);  // host_bad_alloc
+    EXPECT_EQ(qorv_test::omp::calls().size(), 1u);
+  }
   sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::device);
   c_getrf('d', 0, 300, 300, a.get(), 300, piv.get(), info.get(), io.get());
   EXPECT_EQ(info.values()[0], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION);  // device_bad_alloc

@@ -292,14 +292,16 @@ TYPED_TEST(Apply, DispatcherFollowsItsFrontsPlan) {
   for (bool host_task : {true, false}) {
     SCOPED_TRACE(host_task ? "plan of a CPU device" : "plan of the GPU");
     const li::orthogonal_plan plan(host_task ? cpu : gpu);
-    device_array<T> da(gpu, r.a), dt(gpu, r.tau), dc(gpu, c0), ds(gpu, static_cast<std::size_t>(staged.required));
+    // The scratchpad and the info slot of the road that runs (the host task works in the scratchpad).
+    const ucf::orth::needs own = ucf::orth::plan_apply<T>(plan, "ormqr", ucf::orth::apply_query, p.s,
+                                                          transpose::nontrans, p.m, p.n, p.k, p.lda, p.ldc);
+    device_array<T> da(gpu, r.a), dt(gpu, r.tau), dc(gpu, c0), ds(gpu, static_cast<std::size_t>(own.required));
     std::vector<T> host(static_cast<std::size_t>(staged.host), untouched);
     const ucf::mem<T, api::usm, 1> scratch = ucf::orth::usm_vector<T>(ds.get());
     ucf::orth::ormqr<T, T*>(plan, gpu, 'L', 'N', p.m, p.n, p.k, ucf::orth::operand<const T*>(da.get()), p.lda,
                             ucf::orth::operand<const T*>(dt.get()), ucf::orth::operand<T*>(dc.get()), p.ldc,
-                            ucf::operand_of(scratch), staged.lwork,
-                            ucf::operand_of(ucf::orth::info_slot_of(scratch, ucf::orth::info_slot_at<T>(staged.lwork))),
-                            host.data(), {})
+                            ucf::operand_of(scratch), own.lwork,
+                            ucf::operand_of(ucf::orth::info_slot_of(scratch, own.slot)), host.data(), {})
         .wait();
     std::vector<T> c = c0;
     dc.read_into(c);

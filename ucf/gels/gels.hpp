@@ -3,7 +3,8 @@
 // solved in the order trans selects) and the host LAPACK path, and the front.
 //
 // Scratchpad: tau in its first n elements, then from the next 64-byte boundary the work area that
-// the QR factorization, the application of Q and the triangular solve take in turn.
+// the QR factorization, the application of Q and the triangular solve take in turn, as long as the
+// longest of their needs on the roads they take.
 //
 // Rank deficiency (an exactly zero diagonal element of R) is reported the same way on every road:
 // computation_error of "gels" with the index of that element. The host LAPACK finds it itself; on
@@ -152,7 +153,10 @@ sycl::event gels_default(const internal::gels_plan& plan, sycl::queue queue, tra
   // workspace does not depend on the leading dimension.
   const std::int64_t q = orth::apply_scratchpad_size<T>(plan.q, qorv::side::left, q_trans, m, nrhs, n, lda,
                                                         std::max<std::int64_t>(1, ldb));
-  const std::int64_t w = std::max(g, q);
+  // The work area serves each step in turn: the QR, Q's application, the solve's info slot and B's column
+  // norms (any count of them above 0). It is as long as the longest of them, no more: on a tall and skinny
+  // matrix the QR's packed copy, about A's own size.
+  const std::int64_t w = std::max({g, q, internal::trtrs_slot<T>});
   if (query) {
     lwork = p + w;
     return sycl::event();

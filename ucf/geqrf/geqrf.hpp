@@ -79,19 +79,39 @@ using ucf::room;
 
 }  // namespace qr
 
+// What the road of the plan uses: the query answers it and the front checks the caller's size against it.
 template <typename T>
 std::int64_t geqrf_dispatch_size(const internal::geqrf_plan& plan, std::int64_t m, std::int64_t n, std::int64_t lda) {
-  if (plan.device) return geqrf_hybrid_scratchpad<T>(m, n);
-  return qr::host_geqrf_workspace<T>(m, n, lda);
+  using internal::geqrf_road;
+  const geqrf_road road = plan.road(m, n);
+  switch (road) {
+    case geqrf_road::empty:
+      return 0;
+    case geqrf_road::host_task:
+      return qr::host_geqrf_workspace<T>(m, n, lda);
+    case geqrf_road::one_panel:
+    case geqrf_road::panel_loop:
+      return geqrf_hybrid_scratchpad<T>(road, m, n);
+  }
+  return 0;
 }
 
 template <typename T, typename S>
 sycl::event geqrf_dispatch(const internal::geqrf_plan& plan, sycl::queue& queue, std::int64_t m, std::int64_t n,
                            internal::operand<S> a, std::int64_t lda, internal::operand<S> tau,
                            internal::operand<S> scratchpad, std::int64_t lwork, const std::vector<sycl::event>& deps) {
-  if (m == 0 || n == 0) return utility::fold(queue, deps);
-  if (plan.device) return geqrf_wy_lookahead_hybrid<T, S>(plan.blas, queue, m, n, a, lda, tau, scratchpad, deps);
-  return qr::host_path<T, S>(queue, m, n, a, lda, tau, scratchpad, lwork, deps);
+  using internal::geqrf_road;
+  const geqrf_road road = plan.road(m, n);
+  switch (road) {
+    case geqrf_road::empty:
+      return utility::fold(queue, deps);
+    case geqrf_road::host_task:
+      return qr::host_path<T, S>(queue, m, n, a, lda, tau, scratchpad, lwork, deps);
+    case geqrf_road::one_panel:
+    case geqrf_road::panel_loop:
+      return geqrf_wy_lookahead_hybrid<T, S>(plan.blas, road, queue, m, n, a, lda, tau, scratchpad, deps);
+  }
+  return utility::fold(queue, deps);
 }
 
 // The query on a plan its caller has built (the batched query, once for all of its groups).
@@ -223,16 +243,18 @@ std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int6
       tavrin::qorv::lapack::internal::operand<S>, std::int64_t, tavrin::qorv::lapack::internal::operand<S>, \
       tavrin::qorv::lapack::internal::operand<S>, std::int64_t, const std::vector<sycl::event>&);           \
   template sycl::event tavrin::qorv::lapack::ucf::geqrf_wy_lookahead_hybrid<T, S>(                          \
-      const tavrin::qorv::lapack::internal::device_blas_plan&, sycl::queue&, std::int64_t, std::int64_t,    \
-      tavrin::qorv::lapack::internal::operand<S>, std::int64_t, tavrin::qorv::lapack::internal::operand<S>, \
-      tavrin::qorv::lapack::internal::operand<S>, const std::vector<sycl::event>&);
+      const tavrin::qorv::lapack::internal::device_blas_plan&, tavrin::qorv::lapack::internal::geqrf_road,  \
+      sycl::queue&, std::int64_t, std::int64_t, tavrin::qorv::lapack::internal::operand<S>, std::int64_t,   \
+      tavrin::qorv::lapack::internal::operand<S>, tavrin::qorv::lapack::internal::operand<S>,               \
+      const std::vector<sycl::event>&);
 
 #define QORV_GEQRF(T, R, p)                                                                                         \
   QORV_GEQRF_MODEL(T, tavrin::qorv::lapack::ucf::api::usm, T*)                                                      \
   QORV_GEQRF_MODEL(T, tavrin::qorv::lapack::ucf::api::buffer, sycl::buffer<T>)                                      \
   template std::int64_t tavrin::qorv::lapack::ucf::geqrf_dispatch_size<T>(                                          \
       const tavrin::qorv::lapack::internal::geqrf_plan&, std::int64_t, std::int64_t, std::int64_t);                 \
-  template std::int64_t tavrin::qorv::lapack::ucf::geqrf_hybrid_scratchpad<T>(std::int64_t, std::int64_t);          \
+  template std::int64_t tavrin::qorv::lapack::ucf::geqrf_hybrid_scratchpad<T>(                                      \
+      tavrin::qorv::lapack::internal::geqrf_road, std::int64_t, std::int64_t);                                      \
   template std::int64_t tavrin::qorv::lapack::ucf::geqrf_scratchpad_size<T>(                                        \
       sycl::queue&, std::int64_t, std::int64_t, std::int64_t, tavrin::qorv::lapack::param_check);                   \
   template std::int64_t tavrin::qorv::lapack::ucf::geqrf_scratchpad_size<T>(                                        \

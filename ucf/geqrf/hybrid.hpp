@@ -21,6 +21,7 @@
 #include <qorv/geqrf.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/operand.hpp>
+#include <qorv/plans/geqrf.hpp>
 
 #include "../common/qr_device.hpp"
 #include "../common/qr_host_panel.hpp"
@@ -28,7 +29,7 @@
 namespace tavrin::qorv::lapack::ucf {
 namespace qr {
 
-constexpr std::int64_t nb = 384;
+constexpr std::int64_t nb = internal::geqrf_panel_width;
 constexpr const char* alloc_name = "tavrin::qorv::lapack::geqrf";
 // Sizes saturate at int_max instead of wrapping (checks.hpp).
 constexpr std::int64_t int_max = utility::impossible_size;
@@ -50,7 +51,8 @@ std::int64_t host_geqrf_workspace(std::int64_t m, std::int64_t n, std::int64_t l
   return static_cast<std::int64_t>(std::real(work));
 }
 
-// A matrix of at most nb columns: one host geqrf on a packed copy (leading dimension ldm).
+// A matrix of at most nb columns: one host geqrf on a packed copy (dev_a, leading dimension ldm), the
+// first ldm * n elements of the scratchpad and all that this road touches of it.
 template <typename T, typename S>
 sycl::event one_panel(sycl::queue& queue, std::int64_t m, std::int64_t n, operand<S> a, std::int64_t lda,
                       operand<S> tau, operand<S> dev_a, std::int64_t ldm, std::int64_t tau_len,
@@ -86,7 +88,11 @@ sycl::event panel_loop(const internal::device_blas_plan& blas, sycl::queue& queu
   using sptr::host_span;
   const std::int64_t k = std::min(m, n);
   const std::int64_t P = checked_product(nb, ldm), Q = checked_product(nb, ldn);
-  sptr::host_block block(queue, sptr::host_bytes<T>({P, P, tau_len, P, P, Q}, alloc_name), alloc_name);
+  // The look-ahead update's work is the next panel's columns (at most nb) by its reflectors (at most nb),
+  // with the leading dimension of the columns: that much, whatever n (W on the device spans the trailing
+  // columns, Q).
+  const std::int64_t H = checked_product(nb, geqrf_padded_ld<T>(std::min(n, nb)));
+  sptr::host_block block(queue, sptr::host_bytes<T>({P, P, tau_len, P, P, H}, alloc_name), alloc_name);
   T* const halves[2] = {block.at<T>(0), block.at<T>(P)};
   T* const host_tau = block.at<T>(2 * P);
   T* const host_t = block.at<T>(2 * P + tau_len);
@@ -154,7 +160,7 @@ sycl::event panel_loop(const internal::device_blas_plan& blas, sycl::queue& queu
                               host_span<const T, 2>{host_t, 0, rows, cols, buf_ld}, buf_ld,
                               host_span<const T, 2>{host_y, 0, rows, cols, buf_ld}, buf_ld,
                               host_span<T, 2>{next, 0, rows, next_cols, next_ld}, next_ld,
-                              host_span<T, 1>{host_work, 0, bytes(Q)}, geqrf_padded_ld<T>(next_cols));
+                              host_span<T, 1>{host_work, 0, bytes(H)}, geqrf_padded_ld<T>(next_cols));
       // A matrix wider than its rows: the panel after the last factored one is final once updated.
       if (j == npanels - 1) {
         ev_last = block.track(to_device(queue, next, dev_next, next_ld * next_cols, {}));
@@ -177,22 +183,40 @@ std::int64_t geqrf_padded_ld(std::int64_t x) {
 }
 
 template <typename T>
-std::int64_t geqrf_hybrid_scratchpad(std::int64_t m, std::int64_t n) {
+std::int64_t geqrf_hybrid_scratchpad(internal::geqrf_road road, std::int64_t m, std::int64_t n) {
+  using internal::geqrf_road;
   const std::int64_t ldm = geqrf_padded_ld<T>(m), ldn = geqrf_padded_ld<T>(n);
-  return utility::checked_product(qr::nb, utility::checked_sum(utility::checked_product(3, ldm), ldn));
+  switch (road) {
+    case geqrf_road::one_panel:
+      return utility::checked_product(ldm, n);
+    case geqrf_road::panel_loop:
+      return utility::checked_product(qr::nb, utility::checked_sum(utility::checked_product(3, ldm), ldn));
+    case geqrf_road::empty:
+    case geqrf_road::host_task:
+      return 0;
+  }
+  return 0;
 }
 
 template <typename T, typename S>
-sycl::event geqrf_wy_lookahead_hybrid(const internal::device_blas_plan& blas, sycl::queue& queue, std::int64_t m,
-                                      std::int64_t n, internal::operand<S> a, std::int64_t lda,
-                                      internal::operand<S> tau, internal::operand<S> scratchpad,
+sycl::event geqrf_wy_lookahead_hybrid(const internal::device_blas_plan& blas, internal::geqrf_road road,
+                                      sycl::queue& queue, std::int64_t m, std::int64_t n, internal::operand<S> a,
+                                      std::int64_t lda, internal::operand<S> tau, internal::operand<S> scratchpad,
                                       const std::vector<sycl::event>& deps) {
-  if (m == 0 || n == 0) return utility::fold(queue, deps);
+  using internal::geqrf_road;
   const std::int64_t ldm = geqrf_padded_ld<T>(m), ldn = geqrf_padded_ld<T>(n);
   const std::int64_t tau_len =
       utility::checked_product(qr::ceil_div(std::min(m, n), qr::granule<T>), qr::granule<T>);
-  if (n <= qr::nb) return qr::one_panel<T, S>(queue, m, n, a, lda, tau, scratchpad, ldm, tau_len, deps);
-  return qr::panel_loop<T, S>(blas, queue, m, n, a, lda, tau, scratchpad, ldm, ldn, tau_len, deps);
+  switch (road) {
+    case geqrf_road::one_panel:
+      return qr::one_panel<T, S>(queue, m, n, a, lda, tau, scratchpad, ldm, tau_len, deps);
+    case geqrf_road::panel_loop:
+      return qr::panel_loop<T, S>(blas, queue, m, n, a, lda, tau, scratchpad, ldm, ldn, tau_len, deps);
+    case geqrf_road::empty:
+    case geqrf_road::host_task:
+      break;  // no work of the hybrid's: the dispatcher takes neither road here
+  }
+  return utility::fold(queue, deps);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf

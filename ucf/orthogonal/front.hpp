@@ -106,11 +106,23 @@ std::int64_t generate_query_lwork(const char* function, const generate_positions
 }
 
 // What one Q application or generation needs on the road of its front's plan: the work length
-// handed down, the scratchpad minimum (work array and info slot) and the host workspace (0 on a CPU
-// device).
+// handed down, where the info slot sits in the scratchpad, the scratchpad minimum and the host
+// workspace (0 on a CPU device).
 struct needs {
-  std::int64_t lwork, required, host;
+  std::int64_t lwork, slot, required, host;
 };
+// A road that works in the scratchpad (a CPU device's host task, the blocked device algorithm): the
+// work array, then the info slot.
+template <typename T>
+needs scratchpad_work(std::int64_t lwork, std::int64_t host) {
+  return {lwork, info_slot_at<T>(lwork), with_info_slot<T>(lwork), host};
+}
+// The host copies of any other device: the host routine's work array lies in the host workspace, so
+// the scratchpad holds the info slot alone.
+template <typename T>
+needs host_work(std::int64_t lwork, std::int64_t host) {
+  return {lwork, 0, with_info_slot<T>(0), host};
+}
 template <typename T>
 needs plan_apply(const internal::orthogonal_plan& plan, const char* function, const apply_positions& at,
                  qorv::side side, qorv::transpose trans, std::int64_t m, std::int64_t n, std::int64_t k,
@@ -118,18 +130,17 @@ needs plan_apply(const internal::orthogonal_plan& plan, const char* function, co
   const bool cpu = plan.host_task;
   const bool left = side == qorv::side::left;
   const std::int64_t nq = left ? m : n, nw = left ? n : m;
-  if (!cpu && k > device_threshold) {
-    const std::int64_t lwork = blocked_scratch(nq, nw, k);
-    return {lwork, with_info_slot<T>(lwork), blocked_host(nq, k)};
-  }
+  if (!cpu && k > device_threshold) return scratchpad_work<T>(blocked_scratch(nq, nw, k), blocked_host(nq, k));
   const std::int64_t lwork = apply_query_lwork<T>(function, at, side, trans, m, n, k, lda, ldc);
-  return {lwork, with_info_slot<T>(lwork), cpu ? 0 : ormqr_host_length<T>(nq, m, n, k, lda, ldc, lwork)};
+  if (cpu) return scratchpad_work<T>(lwork, 0);
+  return host_work<T>(lwork, ormqr_host_length<T>(nq, m, n, k, lda, ldc, lwork));
 }
 template <typename T>
 needs plan_generate(const internal::orthogonal_plan& plan, const char* function, const generate_positions& at,
                     std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t lda) {
   const std::int64_t lwork = generate_query_lwork<T>(function, at, m, n, k, lda);
-  return {lwork, with_info_slot<T>(lwork), plan.host_task ? 0 : orgqr_host_length<T>(m, n, k, lda, lwork)};
+  if (plan.host_task) return scratchpad_work<T>(lwork, 0);
+  return host_work<T>(lwork, orgqr_host_length<T>(m, n, k, lda, lwork));
 }
 
 // ---- The frame: verbose timing and line around the internal call, the info read-back.
@@ -169,7 +180,7 @@ template <typename T, api M, typename Call>
 sycl::event run_planned(sycl::queue& queue, const needs& p, const mem<T, M, 1>& scratchpad, const char* function,
                         Call call) {
   internal::pinned_block<T> host(queue, p.host, internal::verbose_name<T>(function).c_str());
-  const info_slot<M> slot = info_slot_of(scratchpad, info_slot_at<T>(p.lwork));
+  const info_slot<M> slot = info_slot_of(scratchpad, p.slot);
   sycl::event e = call(slot, host.get());
   if (M == api::buffer || p.host > 0) {
     host.release_after(e);

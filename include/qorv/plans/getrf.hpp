@@ -108,7 +108,8 @@ struct getrf_roads {
 
 // getrf of an m x n matrix with leading dimension lda: the road of the dispatcher, the device work
 // area in front of the scratchpad's info slot and the host workspace (elements of T) the front
-// end supplies. The sizes do not depend on the road: a CPU device is sized like any other.
+// end supplies, each what the road uses: a CPU device's host task runs on the caller's memory and
+// uses neither (its scratchpad is the info slot alone).
 //   USM: a CPU device takes a host task; n <= 256 the host copy (the whole matrix, its pivots and
 //        info); above, the blocked reference with one panel (m x getrf_block_size(n)) of device
 //        work and one panel of host workspace, or the body the road table holds for the device's
@@ -143,10 +144,11 @@ struct getrf_plan {
         swaps(cpu, arch, n, 1, model, n > getrf_host_limit) {
     const bool blocked = n > getrf_host_limit;
     if (model == memory::buf) {
-      work = blocked ? utility::checked_product(m, getrf_block_size(n)) : 0;
       way = cpu || !blocked ? road::host_task : road::reference;
+      work = runs_on_device(way) ? utility::checked_product(m, getrf_block_size(n)) : 0;
       return;
     }
+    if (cpu) return;  // the host task
     if (blocked) entry = find_road<getrf_roads, T>(arch, {m, n, lda});
     const bool wide = entry != nullptr && entry->body.wide;
     work = !blocked ? 0
@@ -155,14 +157,14 @@ struct getrf_plan {
     // The wide layout's host block is a superset of the panel's.
     const std::int64_t panel = getrf_panel_host_size<T>(m, n);
     host_len = !blocked ? getrf_host_copy_size<T>(m, n, lda) : (wide && work > panel ? work : panel);
-    way = cpu ? road::host_task : !blocked ? road::host_copy : entry != nullptr ? entry->way : road::reference;
+    way = !blocked ? road::host_copy : entry != nullptr ? entry->way : road::reference;
   }
 };
 
 // getrfnp: the same rules with the threshold 512 and one nb x nb diagonal block of device work and
 // of host workspace (nb = getrfnp_block_size(min(m, n))), the info slot on the next 8-byte
-// boundary behind the work area; the host copy holds the matrix and its info value. Never asks the
-// architecture. The blocked road's GPU BLAS calls take blas.
+// boundary behind the work area; the host copy holds the matrix and its info value; a CPU device's
+// host task neither. Never asks the architecture. The blocked road's GPU BLAS calls take blas.
 template <typename T>
 struct getrfnp_plan {
   road way = road::host_task;
@@ -175,17 +177,18 @@ struct getrfnp_plan {
       : blas(queue, device_blas::lu_style) {
     const bool cpu = queue.get_device().is_cpu();
     const bool blocked = n > getrfnp_host_limit;
+    if (cpu) return;  // the host task, on either memory model
     if (blocked) {
       const std::int64_t nb = getrfnp_block_size(m < n ? m : n);
       work = nb * nb;
     }
     slot = int64_region<T>(work);
     if (model == memory::buf) {
-      way = cpu || !blocked ? road::host_task : road::reference;
+      way = blocked ? road::reference : road::host_task;
       return;
     }
     host_len = blocked ? utility::checked_sum(slot, int64_elements<T>(1)) : getrfnp_host_copy_size<T>(n, lda);
-    way = cpu ? road::host_task : blocked ? road::reference : road::host_copy;
+    way = blocked ? road::reference : road::host_copy;
   }
   std::int64_t scratchpad_size() const { return utility::checked_sum(slot, int64_elements<T>(1)); }
 };

@@ -153,9 +153,10 @@ void geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffe
                  std::int64_t scratchpad_size);
 
 // Scratchpad elements of T that geqrf needs for these sizes on the queue's device (the same for both
-// memory models). On a GPU: 384 * (3 * ld(m) + ld(n)), where ld(x) is x rounded up to whole 64-byte
-// granules plus one more granule when their number is a multiple of 8 (ld(0) is one granule); it
-// does not depend on lda and is never 0. Elsewhere: the host LAPACK's workspace query. Checks its
+// memory models): what the call will use. On a GPU, with ld(x) x rounded up to whole 64-byte granules
+// plus one more granule when their number is a multiple of 8: ld(m) * n for n <= 384 (a packed copy
+// of the matrix), 384 * (3 * ld(m) + ld(n)) above; it does not depend on lda. Elsewhere: the host
+// LAPACK's workspace query. An empty matrix (m or n 0) needs none on any device. Checks its
 // arguments, throwing lapack::invalid_argument for "geqrf_scratchpad_size": m < 0 (position 2),
 // n < 0 (3), lda < max(1, m) (4). Instantiated for the four element types only.
 template <typename T, void* = nullptr> [[gnu::visibility("default")]]

@@ -32,7 +32,8 @@
 //   has completed when the call returns.
 //
 // getrf_scratchpad_size<T>(queue, m, n, lda): elements of T that getrf needs on this queue's
-//   device, for both memory models. Checks nothing and throws nothing.
+//   device, for both memory models (on a CPU device, whose host LAPACK works on the matrix itself,
+//   the info value alone). Checks nothing and throws nothing.
 //
 // ---------------------------------------------------------------------------------------------
 // getrf_batch: factors every matrix of a batch as getrf does, without reading anything back.

@@ -24,7 +24,7 @@
 //   info() = i (the factors are complete nonetheless). The USM event has completed on return.
 //
 // getrfnp_scratchpad_size<T>(queue, m, n, lda): elements of T getrfnp needs, for both memory
-//   models. Checks nothing and throws nothing.
+//   models (on a CPU device the info value alone). Checks nothing and throws nothing.
 //
 // ---------------------------------------------------------------------------------------------
 // getrfnp_batch: factors every matrix of a batch as getrfnp does, without reading anything back.

@@ -44,7 +44,8 @@
 //   runtime and of the GPU BLAS pass through.
 //
 // orgqr_scratchpad_size<T> (float, double), ungqr_scratchpad_size<T> (complex types)(queue, m, n, k,
-//   lda): the host LAPACK's workspace query plus the info value, on every device. Checks m (2),
+//   lda): on a CPU device the host LAPACK's workspace query plus the info value; on any other device,
+//   whose host copies hold the work array, the info value alone (one 64-bit slot). Checks m (2),
 //   n (3), k (4), lda (5) as the routine does, throwing lapack::invalid_argument for
 //   "orgqr_scratchpad_size" ("ungqr_...").
 //

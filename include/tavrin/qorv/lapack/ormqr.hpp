@@ -54,9 +54,10 @@
 //
 // ormqr_scratchpad_size<T> (float, double), unmqr_scratchpad_size<T> (complex types)(queue, side,
 //   trans, m, n, k, lda, ldc): elements of T for these arguments on the queue's device (one answer
-//   for both memory models): the host LAPACK's workspace query plus the info value on a CPU device
-//   and for k <= 512; above that on other devices the blocked algorithm's 2 nb^2 + 2 (nq + 1) nb +
-//   nw nb (nw = n for side left, m for side right) plus the info value. Checks its arguments as the
+//   for both memory models): the host LAPACK's workspace query plus the info value on a CPU device;
+//   on other devices for k <= 512, whose host copies hold the work array, the info value alone (one
+//   64-bit slot), and above that the blocked algorithm's 2 nb^2 + 2 (nq + 1) nb + nw nb (nw = n for
+//   side left, m for side right) plus the info value. Checks its arguments as the
 //   routine does, at its own positions (side 2, trans 3, m 4, n 5, k 6, lda 7, ldc 8), throwing
 //   lapack::invalid_argument for "ormqr_scratchpad_size" ("unmqr_...").
 //
