@@ -48,7 +48,7 @@ sycl::event apply(sycl::queue& queue, char side, char trans, I m, I n, I k, cons
   const std::int64_t nq = left ? rows : cols, nw = left ? cols : rows;
   omp::sizes s;
   s.host_task = cpu;
-  if (!cpu && count > ucf::orth::device_threshold) {
+  if (plan.applies_blocked(count)) {
     s.work = ucf::orth::blocked_scratch(nq, nw, count);
     s.host = ucf::orth::blocked_host(nq, count);
     s.scratch = true;

@@ -136,7 +136,6 @@ std::int64_t larft_host_length(char storev, std::int64_t n, std::int64_t k, std:
 
 // Blocks of the device algorithm.
 inline std::int64_t block_width(std::int64_t k) { return k < 16385 ? 128 : 256; }
-constexpr std::int64_t device_threshold = 512;
 
 // Device scratch of the blocked path, in elements of T: two triangular factors (nb x nb), two
 // panel copies with their scalar factors ((nq + 1) x nb each) and the product workspace W (nw x nb).

@@ -130,7 +130,7 @@ needs plan_apply(const internal::orthogonal_plan& plan, const char* function, co
   const bool cpu = plan.host_task;
   const bool left = side == qorv::side::left;
   const std::int64_t nq = left ? m : n, nw = left ? n : m;
-  if (!cpu && k > device_threshold) return scratchpad_work<T>(blocked_scratch(nq, nw, k), blocked_host(nq, k));
+  if (plan.applies_blocked(k)) return scratchpad_work<T>(blocked_scratch(nq, nw, k), blocked_host(nq, k));
   const std::int64_t lwork = apply_query_lwork<T>(function, at, side, trans, m, n, k, lda, ldc);
   if (cpu) return scratchpad_work<T>(lwork, 0);
   return host_work<T>(lwork, ormqr_host_length<T>(nq, m, n, k, lda, ldc, lwork));

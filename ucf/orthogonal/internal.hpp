@@ -186,7 +186,7 @@ sycl::event ormqr(const internal::orthogonal_plan& plan, sycl::queue& queue, qor
   const bool left = side == qorv::side::left;
   const bool transposed = trans != qorv::transpose::nontrans;
   const std::int64_t nq = left ? m : n;
-  if (plan.blocked && k > device_threshold) {
+  if (plan.applies_blocked(k)) {
     return ormqr_blocked<T, S>(plan.blas, queue, left, transposed, m, n, k, a, lda, tau, c, ldc, work, info, host_ws,
                                deps);
   }
