@@ -174,6 +174,17 @@ struct info_target {
 // write fails.
 void report(sycl::queue* queue, void* interop, const info_target& t, int code) noexcept;
 
+// report() once the queue's work has ended: what the call submitted may still write info (a factorization's first
+// kernel zeroes it), and on an out-of-order queue nothing else orders it before the code. For a code the call meets
+// itself (an exception of its body or of its completion) after it may have submitted work.
+inline void report_after_work(sycl::queue& queue, void* interop, const info_target& t, int code) noexcept {
+  try {
+    queue.wait();
+  } catch (...) {
+  }
+  report(&queue, interop, t, code);
+}
+
 // Completes a call whose work ends with `final`. With a callback: a detached thread that holds copies of what it
 // needs (the queue's address, which the cache keeps for the process, the watch, the target) waits, writes watch's
 // code into target if there is one, and then calls the callback; when no thread can be started, this thread does
@@ -263,13 +274,7 @@ void entry_road(void* interop, Body&& body, Lines&& lines, Target&& target) noex
   } catch (...) {
     const int code = exception_code();
     gpu::verbose_depth_dec();
-    // What body submitted before it threw may still write info (a factorization's first kernel zeroes it), and on an
-    // out-of-order queue nothing orders it before the code: the code waits for the queue's work.
-    try {
-      queue.wait();
-    } catch (...) {
-    }
-    report(&queue, interop, target(), code);
+    report_after_work(queue, interop, target(), code);
     call_back(s, interop);
     return;
   }
@@ -290,7 +295,7 @@ void entry_road(void* interop, Body&& body, Lines&& lines, Target&& target) noex
   try {
     complete(s, interop, final, watch, target());
   } catch (...) {
-    report(&queue, interop, target(), exception_code());
+    report_after_work(queue, interop, target(), exception_code());
   }
 }
 
