@@ -1,6 +1,7 @@
 // The plan of the Q family (orgqr, ormqr and their batches): the host LAPACK on the caller's memory
-// on a CPU device (host_task), on pinned host copies elsewhere, where k above the host threshold
-// takes the blocked device road instead (blocked: a device that is not a CPU).
+// on a CPU device (host_task), on pinned host copies elsewhere, where Q application with more than
+// host_copy_limit reflectors takes the blocked device road instead (applies_blocked; blocked: a device
+// that is not a CPU).
 #pragma once
 
 #include <cstdint>
