@@ -1,5 +1,6 @@
 # The table of the C++ interface, derived from the public headers rather than listed, so that it cannot lag
-# them, and the reading of a symbol against it; check_symbols.sh and check_exported.sh share both.
+# them, and the reading of a symbol against it; check_symbols.sh and check_exported.sh share both, and
+# check_headers_alone.sh takes the templates the headers define from it.
 package Interface;
 use strict;
 use warnings;
