@@ -58,7 +58,7 @@ void getri_check_shape(std::int64_t n, std::int64_t lda) {
 
 }  // namespace tavrin::qorv::lapack::internal
 
-// The front ends behind the public overloads (api/getri_*.cpp).
+// The front ends behind the public overloads (api/lu/instances/getri_*.cpp).
 namespace tavrin::qorv::lapack::front {
 
 template <typename T>

@@ -119,7 +119,7 @@ void getri_group_operands(sycl::queue& queue, const std::int64_t* n, T* const* a
 
 }  // namespace tavrin::qorv::lapack::internal
 
-// The front ends behind the public overloads (api/getri_*.cpp).
+// The front ends behind the public overloads (api/lu/instances/getri_*.cpp).
 namespace tavrin::qorv::lapack::front {
 
 // On the plan plan_of() gives once the operands have passed their checks: its caller's (geinv_batch's,

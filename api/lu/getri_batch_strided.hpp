@@ -63,7 +63,7 @@ void getri_batch_check(std::int64_t n, std::int64_t lda, std::int64_t stride_a, 
 
 }  // namespace tavrin::qorv::lapack::internal
 
-// The front ends behind the public overloads (api/getri_*.cpp).
+// The front ends behind the public overloads (api/lu/instances/getri_*.cpp).
 namespace tavrin::qorv::lapack::front {
 
 template <typename T>

@@ -163,7 +163,7 @@ void group_matrix_pointers(sycl::queue& queue, const char* name, const I* m, con
 
 }  // namespace tavrin::qorv::lapack::lu_batch_front
 
-// The front ends behind the public overloads (api/getr*_batch_*.cpp).
+// The front ends behind the public overloads (api/lu/instances/getr*_batch_*.cpp).
 namespace tavrin::qorv::lapack::lu_batch_front {
 
 // ---- getrf_batch ---------------------------------------------------------------------------

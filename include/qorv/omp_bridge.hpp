@@ -299,8 +299,9 @@ void entry_road(void* interop, Body&& body, Lines&& lines, Target&& target) noex
   }
 }
 
-// The road of the LU and SVD entries: one line (text()), a code into info[0], nothing written for
-// a shared-virtual-memory interop.
+// The road of the entries of omp_offload.h and omp_offload_eigen.h (the LU, SVD and eigen families,
+// the Q family, trtrs): one line (text()), a code into info[0], nothing written for a
+// shared-virtual-memory interop.
 template <typename I, typename Body, typename Text>
 void omp_road(void* interop, I* info, Body&& body, Text&& text) noexcept {
   entry_road(

@@ -1,12 +1,13 @@
-// The element types of the library, their traits, and the one instantiation macro.
+// The element types of the library, their traits, and the instantiation macros.
 //
 // Every routine is one template over the element type. A per-type source file holds only the
 // instantiation of its type, for example
-//   QORV_INSTANTIATE_D(QORV_GETRF_USM_INT)
-// and a file that serves all four types writes
-//   QORV_INSTANTIATE(QORV_GETRF_USM_INT)
-// where QORV_GETRF_USM_INT(T, R, p) expands to one explicit instantiation for element type T, its
-// real type R and its precision letter p (s, d, c, z).
+//   QORV_INSTANTIATE_D(QORV_POTRI_USM)
+// for a layer macro that opens its namespaces itself, or
+//   QORV_INTERNAL_INSTANCE(D, QORV_GETRF_USM_INT)
+// for one that names its templates relative to lapack::internal (below); a file that serves all four
+// types writes QORV_INSTANTIATE(X). Such a macro, QORV_GETRF_USM_INT(T, R, p) say, expands to the
+// explicit instantiations for element type T, its real type R and its precision letter p (s, d, c, z).
 #pragma once
 
 #include <complex>

@@ -161,7 +161,8 @@ sycl::event gemm(const internal::device_blas_plan& blas, sycl::queue& queue, qor
 }  // namespace tavrin::qorv::lapack::ucf::qr
 
 // The block copy and the triangle fill of every element type and memory model (and, on USM, a
-// read-only source), compiled once (instances/geqrf_kernels.cpp) for the QR and the Q routines that share them.
+// read-only source), compiled once (ucf/geqrf/instances/geqrf_kernels.cpp) for the QR and the Q
+// routines that share them.
 // `X` is `template` for the instantiation, `extern template` for everybody else.
 #define QORV_UCF_QR_LACPY(X, SA, SB)                                                                               \
   X sycl::event lacpy<SA, SB>(sycl::queue&, const char*, std::int64_t, std::int64_t, operand<SA>, std::int64_t,   \
