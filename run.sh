@@ -12,6 +12,13 @@ case "$what" in
   *) echo "usage: $0 demo|test" >&2; exit 2 ;;
 esac
 bash scripts/setup.sh
+# On a processor that Debian's OpenBLAS does not know, name the nearest core it does (scripts/openblas_core.sh):
+# its fallback kernels crash in a complex triangular solve.
+core=$(bash scripts/openblas_core.sh)
+if [ -n "$core" ]; then
+  echo "OpenBLAS does not know this processor: OPENBLAS_CORETYPE=$core"
+  export OPENBLAS_CORETYPE=$core
+fi
 build=${QORV_BUILD_DIR:-build}
 if [ "$what" = demo ]; then
   "$build/examples/demo"
