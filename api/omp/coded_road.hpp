@@ -35,15 +35,15 @@ struct codes {
   std::int64_t count = 1;
   // The call's last command that writes the caller's info, which a code is ordered after.
   sycl::event last_write;
-  // The entries a failure's code (above zero) reaches where they are not count's (0: count's): a batch
-  // whose refusals reach info[0] alone, once it has checked its arguments.
+  // The entries a failure's code reaches where they are not count's (0: count's): a batch whose refusals
+  // reach info[0] alone, once it has checked its arguments.
   std::int64_t failed_count = 0;
   // Set by a body that ends without a line (an allocation failure of an LP64 batch).
   bool quiet = false;
-  // Where the road writes `code`: the entries c reaches, after the call's own writes; OpenCL writes it
-  // for a shared-virtual-memory interop.
+  // Where the road writes `code` (below zero a refusal, else a failure, 0 one the completion may find):
+  // the entries c reaches, after the call's own writes; OpenCL writes it for a shared-virtual-memory interop.
   info_target target(int code = 0) const {
-    return {info, sizeof(I), code > 0 && failed_count > 0 ? failed_count : count, last_write, true};
+    return {info, sizeof(I), code >= 0 && failed_count > 0 ? failed_count : count, last_write, true};
   }
 };
 

@@ -177,12 +177,12 @@ struct info_target {
 };
 
 // Writes code into the entries t reaches, after t.after, and waits; whether it is written. Entries in host or shared
-// memory of queue's context are stored by this thread, which needs no memory and no submission: a call that has
-// met a failure for want of memory must not need more to say so. Others (device memory) by a device fill, tried
-// twice more, each after the queue's work is over, when it cannot be submitted (the work's temporaries are released
-// by then; nothing can be set up for it before the work, since no command can wait for the host's verdict without
-// holding up the queue); with a null queue (a shared-virtual-memory interop) through OpenCL on the interop's own command queue,
-// where t asks for it. False where the code could not be written.
+// memory of queue's context are stored by this thread, which needs no memory and no submission: a call that has met
+// a failure for want of memory must not need more to say so. Others (device memory) by a device fill, tried twice
+// more, each after the queue's work is over, when it cannot be submitted (the work's temporaries are released by
+// then; nothing can be set up for it before the work, since no command can wait for the host's verdict without
+// holding up the queue). With a null queue (a shared-virtual-memory interop) through OpenCL on the interop's own
+// command queue, where t asks for it. False where the code could not be written.
 bool report(sycl::queue* queue, void* interop, const info_target& t, int code) noexcept;
 
 // The code of a call whose body or completion threw (`code`, that exception's), once the queue's work has ended:
@@ -191,12 +191,6 @@ bool report(sycl::queue* queue, void* interop, const info_target& t, int code) n
 // over what the body computed after it (a "not positive definite" read back over a block a failed kernel left
 // unfactored); a refusal (below zero) submitted nothing and stays.
 int code_after_work(sycl::queue& queue, const call_watch& watch, int code) noexcept;
-
-// report() of that code.
-inline void report_after_work(sycl::queue& queue, void* interop, const info_target& t, const call_watch& watch,
-                              int code) noexcept {
-  report(&queue, interop, t, code_after_work(queue, watch, code));
-}
 
 // Completes a call whose work ends with `final`. With a callback: a detached thread that holds copies of what it
 // needs (the queue's address, which the cache keeps for the process, the watch, the target) waits, writes watch's
@@ -259,13 +253,14 @@ class line {
 // The road of an OpenMP C entry point: resolve the interop object, run body(queue), which checks the
 // arguments (a lapack::invalid_argument whose position counts a queue first) and returns the final
 // event, print lines() (the call's verbose lines, built after body has returned), complete. target(code)
-// says where a code goes (evaluated when one is written: the body may have moved its last write): an
+// says where a code goes (evaluated when one is written: the body may have moved its last write; 0 for the
+// completion, which may find a failure of the work, below zero a refusal): an
 // exception of body or of the completion (a failure of the work heard since the call began winning over
 // it, code_after_work), a failure of the work after its submission (call_watch: where the entry waits,
 // written before it returns; on the callback road, by the completion thread before the callback; without
 // async information, nowhere), and 2001 for an OpenCL interop in shared-virtual-memory mode (nothing runs
-// then). No exception leaves the road; the callback, once
-// read, is called exactly once on every path, after any code.
+// then). No exception leaves the road; the callback, once read, is called exactly once on every path, after
+// any code.
 template <typename Body, typename Lines, typename Target>
 void entry_road(void* interop, Body&& body, Lines&& lines, Target&& target) noexcept {
   interop_state s;
