@@ -229,6 +229,9 @@ struct row {
   bool every_thread = false;
   // The info an undisturbed OpenMP call gives.
   double info = 0;
+  // The part of the outputs the routine defines, when not all (a factorization that stops leaves the rest as it
+  // happens to be, which may differ from call to call).
+  std::function<std::vector<double>(const std::vector<double>&)> defined;
 };
 
 using mk = std::function<void(sycl::queue&, problem&, bool, I)>;
@@ -246,6 +249,15 @@ std::vector<double> not_definite(I n, unsigned seed) {
   std::vector<double> a = spd(n, seed);
   a[static_cast<std::size_t>(6 + 6 * n)] = -1.0;
   return a;
+}
+// What a lower Cholesky factorization of an n x n matrix that stops with info 7 defines: the leading factor of order
+// 6, taken from outputs that start with the matrix; the outputs after the matrix (info) are kept.
+std::vector<double> leading_factor(const std::vector<double>& outputs, I n) {
+  std::vector<double> part;
+  for (I j = 0; j < 6; ++j)
+    for (I i = j; i < 6; ++i) part.push_back(outputs[static_cast<std::size_t>(i + j * n)]);
+  part.insert(part.end(), outputs.begin() + n * n, outputs.end());
+  return part;
 }
 
 // dpotrf (lower, of an SPD matrix, or of one that is not positive definite) or dgetrf at the width of Int through an
@@ -504,10 +516,13 @@ std::vector<row> table() {
   // A kernel of the Cholesky factorization of a matrix that is not positive definite fails on a worker: the later
   // kernels run over the block it left unfactored and the front reads back an info of their own, which must not win
   // over the failure (nor may the matrix's own info 7 stand over a factor never finished).
+  const auto factor_of_96 = [](const std::vector<double>& outputs) { return leading_factor(outputs, 96); };
   rows.push_back({"omp_dpotrf_not_definite_lp64_opencl_waits/gpu", true, 96, false,
-                  omp_bridged<int>(true, runtime::opencl, ends::waits, false, false), on::gpu, false, true, 7});
+                  omp_bridged<int>(true, runtime::opencl, ends::waits, false, false), on::gpu, false, true, 7,
+                  factor_of_96});
   rows.push_back({"omp_dpotrf_not_definite_lp64_kuvo_callback/gpu", true, 96, false,
-                  omp_bridged<int>(true, runtime::kuvo, ends::callback, false, false), on::gpu, false, true, 7});
+                  omp_bridged<int>(true, runtime::kuvo, ends::callback, false, false), on::gpu, false, true, 7,
+                  factor_of_96});
   return rows;
 }
 
@@ -577,6 +592,7 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool
     r.make(q, *p, r.usm, r.n);
     return p;
   };
+  const auto defined = [&](std::vector<double> outputs) { return r.defined ? r.defined(outputs) : outputs; };
   // The result of an undisturbed call (made after the failure on cold rows, whose failing call is
   // the process's first).
   std::vector<double> want;
@@ -586,7 +602,7 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool
     for (int k = 0; k < warm; ++k) {
       auto p = fresh();
       p->run();
-      want = p->outputs();
+      want = defined(p->outputs());
     }
     q.wait();
     fault_injection::drain_quarantine();
@@ -641,7 +657,7 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool
   }
   std::vector<double> got;
   try {
-    got = p->outputs();
+    got = defined(p->outputs());
     p.reset();
   } catch (...) {
     bool documented = true;
@@ -660,7 +676,7 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool
     auto again = fresh();
     again->run();
     q.wait_and_throw();
-    follow = again->outputs();
+    follow = defined(again->outputs());
   } catch (...) {
     bool documented = true;
     say("bad the next call failed: " + exception_kind(documented));
@@ -669,7 +685,7 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool
     want = follow;
     auto third = fresh();
     third->run();
-    follow = third->outputs();
+    follow = defined(third->outputs());
   }
   if (!follow.empty() && !same(follow, want)) say("bad the next call's result is wrong");
   // An OpenMP entry reports through info (its last output): the next call must have computed (the row's info), and
@@ -1115,9 +1131,13 @@ struct omp_operands {
         break;
     }
   }
-  // The results the routine computes, without info.
+  // The results the routine computes (those it defines), without info.
   std::vector<double> results() const {
     std::vector<double> out(a, a + init.size());
+    if (routine == omp_routine::potrf_not_definite) {
+      out.push_back(0);  // leading_factor keeps what follows the matrix
+      out = leading_factor(out, n);
+    }
     if (routine == omp_routine::getrf || routine == omp_routine::getrf_batch)
       out.insert(out.end(), ipiv, ipiv + static_cast<std::ptrdiff_t>(n) * batch);
     if (routine == omp_routine::syevd) out.insert(out.end(), w, w + n);
