@@ -138,8 +138,11 @@ bool site_matches(const char* site) {
 // The site under which every thread's allocations fail (exhaust_everywhere), or null.
 std::atomic<const char*> everywhere{nullptr};
 
+// The failed allocation's frames, for failed_site(); note_site() also reports them.
+void record_site() { site_depth = ::backtrace(site_frames, max_frames); }
+
 void note_site() {
-  site_depth = ::backtrace(site_frames, max_frames);
+  record_site();
   char line[32 + 19 * max_frames];
   int n = std::snprintf(line, sizeof line, "site");
   for (int i = 0; i < site_depth && n < static_cast<int>(sizeof line) - 20; ++i)
@@ -166,6 +169,7 @@ bool fail_this() {
       bool spared = false;
       for (const char* const* s = random_spared; s != nullptr && *s != nullptr && !spared; ++s)
         spared = site_matches(*s);
+      if (!spared) record_site();
       t.inside = false;
       if (!spared) {
         random_failed.fetch_add(1);

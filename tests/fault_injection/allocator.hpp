@@ -61,7 +61,7 @@ std::int64_t freed_blocks_written();
 // written to this descriptor (-1: nowhere) as lines "site <hex>...", "freed-write <bytes> <offset>".
 void report_to(int fd);
 
-// Up to `max` return addresses of the failed allocation, innermost first.
+// Up to `max` return addresses of the failed allocation (the latest, when several failed), innermost first.
 int failed_site(void** frames, int max);
 
 }  // namespace fault_injection

@@ -4,15 +4,17 @@
 // thread makes during the call fails, in a child process of its own, for N = 1, 2, ... up to 40 and then a
 // spread up to the count of the allocations a call makes. The OpenMP potrf and LP64 getrf on warm OpenCL and Kuvo
 // interops, waiting and with a completion callback, fail the Nth allocation of any thread instead, until the
-// callback has come: the runtime's workers fail the work after its submission. Each failure must end in what the
-// routine documents (std::bad_alloc, sycl::exception, the library's exceptions; a code in info for the OpenMP
-// entries, never 0 over results left unfinished), or the call completes with the right result; nothing is
+// callback has come: the runtime's workers fail the work after its submission (two of those rows factor a matrix
+// that is not positive definite). Each failure must end in what the routine documents (std::bad_alloc,
+// sycl::exception, the library's exceptions; a code of the library's in info for the OpenMP entries, never 0 nor
+// a LAPACK info over results left unfinished), or the call completes with the right result; nothing is
 // written into freed memory (allocator.hpp's quarantine); and the process stays healthy: the same call on fresh
 // data then gives the result an undisturbed call gave, and the process holds no more memory than it held before
 // the failure. A child that hangs is killed after a timeout. Two rows make the failing call the process's first,
 // where the host library and the OpenMP runtime are opened. Two failures of the OpenMP getrf are also repeated a
-// hundred times in one process, which must then hold no more than after the first calls; and the own-thread rows'
-// host work is checked to run on their thread.
+// hundred times in one process, which must then hold no more than after the first calls; the own-thread rows'
+// host work is checked to run on their thread; and OpenMP calls on warm OpenCL and Kuvo interops meet several
+// failures at random on any thread, a hundred calls in a child (SeveralFailuresInOneOpenMPCallEndInACode).
 //
 // The report names each failure that did not end cleanly: how it ended (signal, timeout, exception
 // type, wrong result, freed memory written, bytes kept), the function whose allocation failed, and
@@ -1067,7 +1069,9 @@ struct omp_operands {
   int* info = nullptr;
   std::vector<double> init;
 
-  omp_operands(omp_routine r, sycl::queue& queue, int order) : routine(r), q(&queue), n(order) {
+  // The workspace query of dsyevd is a call of its own: with a callback, its completion is waited for, so that its
+  // callback is not taken for a later call's.
+  omp_operands(omp_routine r, sycl::queue& queue, int order, bool callback) : routine(r), q(&queue), n(order) {
     if (r == omp_routine::getrf_batch) batch = 3;
     const std::size_t one = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
     for (int k = 0; k < batch; ++k) {
@@ -1087,7 +1091,9 @@ struct omp_operands {
       const int query = -1;
       double* ws = sycl::malloc_shared<double>(1, *q);
       int* iws = sycl::malloc_shared<int>(1, *q);
+      const int before = callbacks.load();
       qorv_lapack_dsyevd_omp_offload_lp64("V", "L", &n, a, &n, w, ws, &query, iws, &query, info, interop_of_query);
+      while (callback && callbacks.load() == before) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       size = ws[0];
       isize = iws[0];
       status = info[0];
@@ -1165,7 +1171,7 @@ void random_child(const random_row& r, int calls, std::uint64_t seed, int fd) {
   }
   omp_operands::interop_of_query = io.get();
   const bool cholesky = r.routine == omp_routine::potrf || r.routine == omp_routine::potrf_not_definite;
-  omp_operands x(r.routine, *bridge, cholesky ? 96 : 32);
+  omp_operands x(r.routine, *bridge, cholesky ? 96 : 32, r.road == ends::callback);
   const auto call = [&] {
     const int before = callbacks.load();
     x.run(io.get());
@@ -1210,9 +1216,14 @@ void random_child(const random_row& r, int calls, std::uint64_t seed, int fd) {
     if (!all_coded && !correct) {
       std::string infos;
       for (int v : got) infos += (infos.empty() ? "" : ",") + std::to_string(v);
+      // Where the call's last failure fell.
+      void* frames[24];
+      const int depth = fault_injection::failed_site(frames, 24);
+      std::string where;
+      for (int f = 2; f < depth && f < 14; ++f) where += (f > 2 ? " < " : " ") + describe(frames[f]);
       say("bad call " + std::to_string(k) + " (seed " + std::to_string(seed + static_cast<std::uint64_t>(k)) + ", " +
           std::to_string(failed) + " failures) ended with info " + infos +
-          (got == want_info ? " over wrong results" : ""));
+          (got == want_info ? " over wrong results" : "") + "; the last failure at:" + where);
     }
   }
   x.reset();

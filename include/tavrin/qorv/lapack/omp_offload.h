@@ -27,18 +27,20 @@
  * between taking them out of the queue and passing them to the library's handler, leaves a call that
  * looks just then blind to its failure).
  *
- * When the call meets both, a failure of its work wins over what the routine computed after it:
- * info holds the failure's code, not an info the later work found over what the failed part left
- * undone (a "not positive definite" found by later kernels over a block a failed kernel left
- * unfactored reads as the failure, not as the matrix's info). A refusal (-i) submitted nothing, and
- * stays. A batch's code other than a refusal goes into every matrix's entry of info.
+ * When the work fails and the routine also finds an info of its own, the failure wins over what
+ * the routine computed after it: info holds the failure's code, not an info the later work found
+ * over what the failed part left undone (a "not positive definite" found by later kernels over a
+ * block a failed kernel left unfactored reads as the failure, not as the matrix's info). A refusal
+ * (-i) submitted nothing, and stays. A batch's code other than a refusal goes into every matrix's
+ * entry of info.
  *
  * The code is written once the call's work is over. Into info in host or shared memory of the
- * interop's context the library stores it from the host, which needs no memory: a call that failed
- * for want of memory still says so. Into info in device memory a device fill writes it, tried three
- * times; when none can be submitted (the device has no memory even for that), info holds what the
- * work left there (its earlier value, the 0 the call zeroed it with, or the routine's own info) over
- * results that may be unfinished. What info cannot report either:
+ * context of the interop's queue the library stores it from the host, which needs no memory: a
+ * call that failed for want of memory still says so. Into other info (device memory, or memory that
+ * context does not know) a device fill writes it, tried three times; when none can be submitted
+ * (the device has no memory even for that), info holds what the work left there (its earlier
+ * value, the 0 the call zeroed it with, or the routine's own info) over results that may be
+ * unfinished. What info cannot report either:
  *   - without async information (an OpenCL or Kuvo interop whose async property cannot be read) the
  *     call returns once its work is submitted, with no wait and no thread, and nothing reports a
  *     failure of that work: info and the results are what the work left (info may hold the 0 the
