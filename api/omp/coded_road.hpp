@@ -35,11 +35,16 @@ struct codes {
   std::int64_t count = 1;
   // The call's last command that writes the caller's info, which a code is ordered after.
   sycl::event last_write;
+  // The entries a failure's code reaches where they are not count's (0: count's): a batch whose refusals
+  // reach info[0] alone, once it has checked its arguments.
+  std::int64_t failed_count = 0;
   // Set by a body that ends without a line (an allocation failure of an LP64 batch).
   bool quiet = false;
-  // Where the road writes a code: the entries c reaches, after the call's own writes; OpenCL writes it
-  // for a shared-virtual-memory interop.
-  info_target target() const { return {info, sizeof(I), count, last_write, true}; }
+  // Where the road writes `code` (below zero a refusal, else a failure, 0 one the completion may find):
+  // the entries c reaches, after the call's own writes; OpenCL writes it for a shared-virtual-memory interop.
+  info_target target(int code = 0) const {
+    return {info, sizeof(I), code >= 0 && failed_count > 0 ? failed_count : count, last_write, true};
+  }
 };
 
 // Runs launch(first, n) over [0, count) in pieces a kernel range holds; the join of the pieces, or
@@ -88,7 +93,7 @@ void coded_road(void* interop, codes<I>& c, Body&& body, Lines&& lines) noexcept
   entry_road(
       interop, std::forward<Body>(body),
       [&] { return c.quiet ? std::vector<std::string>{} : std::vector<std::string>(lines()); },
-      [&] { return c.target(); });
+      [&](int code) { return c.target(code); });
 }
 
 }  // namespace tavrin::qorv::lapack::internal::omp

@@ -135,6 +135,7 @@ template <typename T, typename I, typename R>
 void getrf_batch_strided_omp_offload_iface(const char* name, const I* m, const I* n, T* a, const I* lda,
                                            const I* stride_a, I* ipiv, const I* stride_ipiv, const I* batch_size,
                                            I* info, void* interop) {
+  std::int64_t matrices = 1;  // the entries a code reaches, once the arguments are checked
   omp::omp_road<I>(
       interop, info,
       [&](sycl::queue& queue) {
@@ -151,18 +152,21 @@ void getrf_batch_strided_omp_offload_iface(const char* name, const I* m, const I
         require(ipiv != nullptr || k == 0 || count == 0, name, 6);
         require(count >= 0, name, 8);
         require(info != nullptr || count == 0, name, 9);
+        matrices = count;
         return usm::getrf_batch_strided_omp_offload<T, I, R>(queue, rows, cols, a, ld, sa, ipiv, sp, count, info, {});
       },
       [&] {
         return omp::line(name)("m", *m)("n", *n)("lda", *lda)("stride_a", *stride_a)("stride_ipiv", *stride_ipiv)(
                    "batch_size", *batch_size)
             .str();
-      });
+      },
+      [&] { return matrices; });
 }
 
 template <typename T, typename I, typename R>
 void getrfnp_batch_strided_omp_offload_iface(const char* name, const I* m, const I* n, T* a, const I* lda,
                                              const I* stride_a, const I* batch_size, I* info, void* interop) {
+  std::int64_t matrices = 1;
   omp::omp_road<I>(
       interop, info,
       [&](sycl::queue& queue) {
@@ -177,11 +181,13 @@ void getrfnp_batch_strided_omp_offload_iface(const char* name, const I* m, const
         require(a != nullptr || one == 0 || count == 0, name, 3);
         require(count >= 0, name, 6);
         require(info != nullptr || count == 0, name, 7);
+        matrices = count;
         return usm::getrfnp_batch_strided_omp_offload<T, I, R>(queue, rows, cols, a, ld, sa, count, info, {});
       },
       [&] {
         return omp::line(name)("m", *m)("n", *n)("lda", *lda)("stride_a", *stride_a)("batch_size", *batch_size).str();
-      });
+      },
+      [&] { return matrices; });
 }
 
 // Grouped batches: the per-group arrays are read on the host; every group's sizes are checked and
@@ -226,6 +232,7 @@ std::string group_line(const char* name, const I* m, const I* n, const I* lda, c
 template <typename T, typename I, typename R>
 void getrf_batch_group_omp_offload_iface(const char* name, const I* m, const I* n, T** a, const I* lda, I** ipiv,
                                          const I* group_count, const I* group_sizes, I* info, void* interop) {
+  std::int64_t matrices = 1;
   omp::omp_road<I>(
       interop, info,
       [&](sycl::queue& queue) {
@@ -235,14 +242,16 @@ void getrf_batch_group_omp_offload_iface(const char* name, const I* m, const I* 
         require(a != nullptr || total == 0, name, 3);
         require(ipiv != nullptr || total == 0, name, 5);
         require(info != nullptr || total == 0, name, 8);
+        matrices = total;
         return usm::getrf_batch_group_omp_offload<T, I, R>(queue, m, n, a, lda, ipiv, count, group_sizes, info, {});
       },
-      [&] { return group_line(name, m, n, lda, group_count, group_sizes); });
+      [&] { return group_line(name, m, n, lda, group_count, group_sizes); }, [&] { return matrices; });
 }
 
 template <typename T, typename I, typename R>
 void getrfnp_batch_group_omp_offload_iface(const char* name, const I* m, const I* n, T** a, const I* lda,
                                            const I* group_count, const I* group_sizes, I* info, void* interop) {
+  std::int64_t matrices = 1;
   omp::omp_road<I>(
       interop, info,
       [&](sycl::queue& queue) {
@@ -251,9 +260,10 @@ void getrfnp_batch_group_omp_offload_iface(const char* name, const I* m, const I
         const std::int64_t total = groups<T>(name, m, n, lda, count, group_sizes, 1, 2, 4, 5, 6);
         require(a != nullptr || total == 0, name, 3);
         require(info != nullptr || total == 0, name, 7);
+        matrices = total;
         return usm::getrfnp_batch_group_omp_offload<T, I, R>(queue, m, n, a, lda, count, group_sizes, info, {});
       },
-      [&] { return group_line(name, m, n, lda, group_count, group_sizes); });
+      [&] { return group_line(name, m, n, lda, group_count, group_sizes); }, [&] { return matrices; });
 }
 
 namespace omp_check {
@@ -334,6 +344,7 @@ void gesvda_batch_strided_omp_offload_iface(const char* name, const I* iparm, I*
                                             const I* ldu, const I* stride_u, T* vt, const I* ldvt,
                                             const I* stride_vt, const R* tolerance, R* residual, T* work,
                                             const I* lwork, const I* batch_size, I* info, void* interop) {
+  std::int64_t matrices = 1;
   omp::omp_road<I>(
       interop, info,
       [&](sycl::queue& queue) {
@@ -362,6 +373,7 @@ void gesvda_batch_strided_omp_offload_iface(const char* name, const I* iparm, I*
         require(work != nullptr, name, 18);
         require(length >= -1, name, 19);
         require(info != nullptr || none, name, 21);
+        matrices = count;
         return usm::gesvda_batch_strided_omp_offload<T, I, R>(queue, iparm, irank, rows, cols, a, ld, sa, s, ss, u,
                                                              ldx, su, vt, ldy, sv, tol, residual, work, length, count,
                                                              info, {});
@@ -371,7 +383,8 @@ void gesvda_batch_strided_omp_offload_iface(const char* name, const I* iparm, I*
                    "ldu", *ldu)("stride_u", *stride_u)("ldvt", *ldvt)("stride_vt", *stride_vt)(
                    "tolerance", static_cast<double>(*tolerance))("batch_size", *batch_size)
             .str();
-      });
+      },
+      [&] { return matrices; });
 }
 
 }  // namespace tavrin::qorv::lapack::internal

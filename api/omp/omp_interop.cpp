@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include "coded_road.hpp"
 
@@ -49,20 +50,34 @@ void write_entries(sycl::queue& queue, void* info, std::int64_t count, int code,
   fill<V>(queue, static_cast<V*>(info), count, static_cast<V>(code), {after}).wait();
 }
 
+// The same, stored by this thread into host-visible entries once `after` has completed.
+template <typename V>
+void store_entries(void* info, std::int64_t count, int code, sycl::event after) {
+  after.wait();
+  V* entries = static_cast<V*>(info);
+  for (std::int64_t i = 0; i < count; ++i) entries[i] = static_cast<V>(code);
+}
+
+// Whether the host may write p: host or shared memory of the queue's context.
+bool host_visible(const sycl::queue& queue, const void* p) {
+  const sycl::usm::alloc kind = sycl::get_pointer_type(p, queue.get_context());
+  return kind == sycl::usm::alloc::host || kind == sycl::usm::alloc::shared;
+}
+
 // The code through OpenCL, on the interop's own command queue: the plug-in hands out SVM pointers of
 // the interop's context in shared-virtual-memory mode, which the library's USM kernels do not address.
-void write_through_opencl(void* interop, const info_target& t, std::int64_t count, int code) {
+bool write_through_opencl(void* interop, const info_target& t, std::int64_t count, int code) {
   void* queue = nullptr;
   if (count > std::numeric_limits<std::int64_t>::max() / static_cast<std::int64_t>(t.width) ||
       qorv_cl_load_lib() != 0 || qorv_tgt_get_interop_property(interop, property_queue, &queue) != 0 ||
       queue == nullptr)
-    return;
+    return false;
   const std::int32_t narrow = code;
   const std::int64_t wide = code;
   const void* value = t.width == sizeof narrow ? static_cast<const void*>(&narrow) : static_cast<const void*>(&wide);
-  qorv_clEnqueueSVMMemFill(static_cast<cl_command_queue>(queue), t.info, value, t.width,
-                           static_cast<std::size_t>(count) * t.width, 0, nullptr, nullptr);
-  qorv_clFinish(static_cast<cl_command_queue>(queue));
+  const cl_int filled = qorv_clEnqueueSVMMemFill(static_cast<cl_command_queue>(queue), t.info, value, t.width,
+                                                 static_cast<std::size_t>(count) * t.width, 0, nullptr, nullptr);
+  return qorv_clFinish(static_cast<cl_command_queue>(queue)) == CL_SUCCESS && filled == CL_SUCCESS;
 }
 
 }  // namespace
@@ -106,6 +121,7 @@ sycl::async_handler async_errors::handler() noexcept {
 
 void async_errors::hear(const sycl::exception_list& errors) noexcept {
   if (errors.size() == 0) return;
+  hearing_.fetch_add(1);
   int code = INTEROP_ERROR_UNKNOWN_EXCEPTION;
   try {
     std::rethrow_exception(*errors.begin());
@@ -115,6 +131,7 @@ void async_errors::hear(const sycl::exception_list& errors) noexcept {
   // The code before the count: a call that sees the count move reads this list's code or a later one's.
   code_.store(code);
   heard_.fetch_add(errors.size());
+  hearing_.fetch_sub(1);
 }
 
 std::uint64_t async_errors::deliver(sycl::queue& queue, int* failure) noexcept {
@@ -124,6 +141,8 @@ std::uint64_t async_errors::deliver(sycl::queue& queue, int* failure) noexcept {
   } catch (...) {
     if (failure != nullptr) *failure = exception_code();
   }
+  // Another thread's delivery may have taken the errors out of the queue first: its handler's count counts.
+  while (hearing_.load() != 0) std::this_thread::yield();
   return heard_.load();
 }
 
@@ -141,19 +160,40 @@ int call_watch::code() const noexcept {
   return host_.any() ? INTEROP_ERROR_LIBRARY_EXCEPTION : 0;
 }
 
-void report(sycl::queue* queue, void* interop, const info_target& t, int code) noexcept {
-  if (t.info == nullptr || t.count == 0 || (t.width != 4 && t.width != 8)) return;
+bool report(sycl::queue* queue, void* interop, const info_target& t, int code) noexcept {
+  if (t.info == nullptr || t.count == 0 || (t.width != 4 && t.width != 8)) return t.count == 0;
   const std::int64_t count = t.count < 0 ? 1 : t.count;
+  const bool wide = t.width == 8;
   try {
-    if (queue == nullptr) {
-      if (t.through_opencl) write_through_opencl(interop, t, count, code);
-    } else if (t.width == 4) {
-      write_entries<std::int32_t>(*queue, t.info, count, code, t.after);
-    } else {
-      write_entries<std::int64_t>(*queue, t.info, count, code, t.after);
+    if (queue == nullptr) return t.through_opencl && write_through_opencl(interop, t, count, code);
+    if (host_visible(*queue, t.info)) {
+      wide ? store_entries<std::int64_t>(t.info, count, code, t.after)
+           : store_entries<std::int32_t>(t.info, count, code, t.after);
+      return true;
     }
   } catch (...) {
+    return false;
   }
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    try {
+      if (attempt > 0) queue->wait();
+      wide ? write_entries<std::int64_t>(*queue, t.info, count, code, t.after)
+           : write_entries<std::int32_t>(*queue, t.info, count, code, t.after);
+      return true;
+    } catch (...) {
+    }
+  }
+  return false;
+}
+
+int code_after_work(sycl::queue& queue, const call_watch& watch, int code) noexcept {
+  try {
+    queue.wait();
+  } catch (...) {
+  }
+  if (code < 0) return code;
+  const int heard = watch.code();
+  return heard != 0 ? heard : code;
 }
 
 bool opencl_svm(const interop_state& s) noexcept { return s.fr_id == fr_opencl && qorv_tgt_ocl_use_usm() == 0; }
@@ -294,7 +334,8 @@ int invoke_omp(void* interop, std::function<sycl::event()> body) {
   try {
     final = body();
   } catch (...) {
-    const int code = exception_code();
+    // As the entries' road: a failure of the work the call heard wins over its body's exception.
+    const int code = code_after_work(*s.queue, watch, exception_code());
     call_back(s, interop);
     return code;
   }
@@ -302,7 +343,7 @@ int invoke_omp(void* interop, std::function<sycl::event()> body) {
     // No info to write: the code is the result where the call waits, and is lost on the callback road.
     return complete(s, interop, final, watch, info_target{});
   } catch (...) {
-    return exception_code();
+    return code_after_work(*s.queue, watch, exception_code());
   }
 }
 

@@ -33,9 +33,14 @@ namespace tavrin::qorv::lapack::internal::omp {
 // them (throw_asynchronous, wait_and_throw); the OpenMP calls deliver through deliver(), one at a time,
 // so that no call takes another's error out of the queue while that one reads a count its handler
 // has not yet raised. A delivery made by anyone else (a program that delivers on the queue
-// interop_query gave it, the bodies' own wait_and_throw) goes to the same handler, which records
-// and throws nothing; only one made in the instant before a call reads the count can leave that call
-// blind to its error. Never destroyed, like the cache that holds it.
+// interop_query gave it, the bodies' own wait_and_throw, a concurrent call's among them) goes to the
+// same handler, which records and throws nothing; deliver() waits for a handler still hearing such a
+// delivery (it counts itself in before it reads the errors), so that its count includes what that
+// delivery took out of the queue. What stays open is the runtime's own instant between taking the list
+// out of the queue and calling the handler: a call that reads the count then is blind to its error (a
+// success over failed work). It needs another thread to deliver on the same queue in those few
+// instructions; the library's own deliveries on a bridged queue are the bodies' waits of concurrent
+// calls. Never destroyed, like the cache that holds it.
 class async_errors {
  public:
   // The handler to build the queue with; it keeps a pointer to this record.
@@ -48,6 +53,8 @@ class async_errors {
  private:
   void hear(const sycl::exception_list& errors) noexcept;
   std::mutex delivering_;
+  // Handlers between their start and their count's rise.
+  std::atomic<int> hearing_{0};
   std::atomic<std::uint64_t> heard_{0};
   std::atomic<int> code_{0};
 };
@@ -169,21 +176,21 @@ struct info_target {
   bool through_opencl = false;
 };
 
-// Writes code into the entries t reaches on queue's device and waits; with a null queue (a shared-virtual-memory
-// interop) through OpenCL on the interop's own command queue, where t asks for it. Nothing is written where the
-// write fails.
-void report(sycl::queue* queue, void* interop, const info_target& t, int code) noexcept;
+// Writes code into the entries t reaches, after t.after, and waits; whether it is written. Entries in host or shared
+// memory of queue's context are stored by this thread, which needs no memory and no submission: a call that has met
+// a failure for want of memory must not need more to say so. Others (device memory) by a device fill, tried twice
+// more, each after the queue's work is over, when it cannot be submitted (the work's temporaries are released by
+// then; nothing can be set up for it before the work, since no command can wait for the host's verdict without
+// holding up the queue). With a null queue (a shared-virtual-memory interop) through OpenCL on the interop's own
+// command queue, where t asks for it. False where the code could not be written.
+bool report(sycl::queue* queue, void* interop, const info_target& t, int code) noexcept;
 
-// report() once the queue's work has ended: what the call submitted may still write info (a factorization's first
-// kernel zeroes it), and on an out-of-order queue nothing else orders it before the code. For a code the call meets
-// itself (an exception of its body or of its completion) after it may have submitted work.
-inline void report_after_work(sycl::queue& queue, void* interop, const info_target& t, int code) noexcept {
-  try {
-    queue.wait();
-  } catch (...) {
-  }
-  report(&queue, interop, t, code);
-}
+// The code of a call whose body or completion threw (`code`, that exception's), once the queue's work has ended:
+// what the call submitted may still write info (a factorization's first kernel zeroes it), and on an out-of-order
+// queue nothing else orders it before the code. A failure of the work the record heard since the call began wins
+// over what the body computed after it (a "not positive definite" read back over a block a failed kernel left
+// unfactored); a refusal (below zero) submitted nothing and stays.
+int code_after_work(sycl::queue& queue, const call_watch& watch, int code) noexcept;
 
 // Completes a call whose work ends with `final`. With a callback: a detached thread that holds copies of what it
 // needs (the queue's address, which the cache keeps for the process, the watch, the target) waits, writes watch's
@@ -245,13 +252,15 @@ class line {
 
 // The road of an OpenMP C entry point: resolve the interop object, run body(queue), which checks the
 // arguments (a lapack::invalid_argument whose position counts a queue first) and returns the final
-// event, print lines() (the call's verbose lines, built after body has returned), complete. target()
-// says where a code goes (evaluated when one is written: the body may have moved its last write): an
-// exception of body or of the completion, a failure of the work after its submission (call_watch:
-// where the entry waits, written before it returns; on the callback road, by the completion thread
-// before the callback; without async information, nowhere), and 2001 for an OpenCL interop in
-// shared-virtual-memory mode (nothing runs then). No exception leaves the road; the callback, once
-// read, is called exactly once on every path, after any code.
+// event, print lines() (the call's verbose lines, built after body has returned), complete. target(code)
+// says where a code goes (evaluated when one is written: the body may have moved its last write; 0 for the
+// completion, which may find a failure of the work, below zero a refusal): an
+// exception of body or of the completion (a failure of the work heard since the call began winning over
+// it, code_after_work), a failure of the work after its submission (call_watch: where the entry waits,
+// written before it returns; on the callback road, by the completion thread before the callback; without
+// async information, nowhere), and 2001 for an OpenCL interop in shared-virtual-memory mode (nothing runs
+// then). No exception leaves the road; the callback, once read, is called exactly once on every path, after
+// any code.
 template <typename Body, typename Lines, typename Target>
 void entry_road(void* interop, Body&& body, Lines&& lines, Target&& target) noexcept {
   interop_state s;
@@ -260,7 +269,7 @@ void entry_road(void* interop, Body&& body, Lines&& lines, Target&& target) noex
     return;
   }
   if (opencl_svm(s)) {
-    report(nullptr, interop, target(), INTEROP_ERROR_OPENCL_SVM);
+    report(nullptr, interop, target(INTEROP_ERROR_OPENCL_SVM), INTEROP_ERROR_OPENCL_SVM);
     call_back(s, interop);
     return;
   }
@@ -272,9 +281,10 @@ void entry_road(void* interop, Body&& body, Lines&& lines, Target&& target) noex
   try {
     final = body(queue);
   } catch (...) {
-    const int code = exception_code();
+    const int thrown = exception_code();
     gpu::verbose_depth_dec();
-    report_after_work(queue, interop, target(), code);
+    const int code = code_after_work(queue, watch, thrown);
+    report(&queue, interop, target(code), code);
     call_back(s, interop);
     return;
   }
@@ -293,20 +303,28 @@ void entry_road(void* interop, Body&& body, Lines&& lines, Target&& target) noex
     // A line that cannot be built or printed is lost; the call itself has succeeded.
   }
   try {
-    complete(s, interop, final, watch, target());
+    complete(s, interop, final, watch, target(0));
   } catch (...) {
-    report_after_work(queue, interop, target(), exception_code());
+    const int code = code_after_work(queue, watch, exception_code());
+    report(&queue, interop, target(code), code);
   }
 }
 
 // The road of the entries of omp_offload.h and omp_offload_eigen.h (the LU, SVD and eigen families,
-// the Q family, trtrs): one line (text()), a code into info[0], nothing written for a
-// shared-virtual-memory interop.
-template <typename I, typename Body, typename Text>
-void omp_road(void* interop, I* info, Body&& body, Text&& text) noexcept {
+// the Q family, trtrs): one line (text()), nothing written for a shared-virtual-memory interop. A code
+// goes into info[0]; a batch's (count() > 1: its matrices, read once the body has checked them) into
+// every matrix's entry, but for a refusal (below zero), which computed nothing and reaches info[0] alone.
+template <typename I, typename Body, typename Text, typename Count>
+void omp_road(void* interop, I* info, Body&& body, Text&& text, Count&& count) noexcept {
   entry_road(
       interop, std::forward<Body>(body), [&] { return std::vector<std::string>{text()}; },
-      [info] { return info_target{info, sizeof(I), 1, {}, false}; });
+      [info, &count](int code) {
+        return info_target{info, sizeof(I), code < 0 ? std::int64_t(1) : std::int64_t(count()), {}, false};
+      });
+}
+template <typename I, typename Body, typename Text>
+void omp_road(void* interop, I* info, Body&& body, Text&& text) noexcept {
+  omp_road<I>(interop, info, std::forward<Body>(body), std::forward<Text>(text), [] { return 1; });
 }
 
 }  // namespace tavrin::qorv::lapack::internal::omp

@@ -47,6 +47,22 @@ std::atomic<bool> every_done{false};
 std::atomic<std::int64_t> every_count{0};
 std::int64_t every_nth = 0;
 
+// arm_at_random: one count over every thread's allocations, each drawn from the seed and its place in the count.
+std::atomic<bool> random_armed{false};
+std::atomic<std::int64_t> random_count{0};
+std::atomic<std::int64_t> random_failed{0};
+std::uint64_t random_seed = 0;
+std::atomic<std::uint64_t> random_one_in{1};
+std::uint64_t random_then_one_in = 1;
+const char* const* random_spared = nullptr;
+
+std::uint64_t mixed(std::uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
 std::atomic<std::int64_t> live{0};
 std::atomic<std::int64_t> damaged{0};
 std::atomic<int> report_fd{-1};
@@ -122,8 +138,11 @@ bool site_matches(const char* site) {
 // The site under which every thread's allocations fail (exhaust_everywhere), or null.
 std::atomic<const char*> everywhere{nullptr};
 
+// The failed allocation's frames, for failed_site(); note_site() also reports them.
+void record_site() { site_depth = ::backtrace(site_frames, max_frames); }
+
 void note_site() {
-  site_depth = ::backtrace(site_frames, max_frames);
+  record_site();
   char line[32 + 19 * max_frames];
   int n = std::snprintf(line, sizeof line, "site");
   for (int i = 0; i < site_depth && n < static_cast<int>(sizeof line) - 20; ++i)
@@ -142,6 +161,21 @@ bool fail_this() {
       const bool under = site_matches(site);
       t.inside = false;
       return under;
+    }
+    if (random_armed.load(std::memory_order_acquire)) {
+      const auto k = static_cast<std::uint64_t>(random_count.fetch_add(1));
+      if (mixed(random_seed ^ mixed(k)) % random_one_in.load() != 0) return false;
+      t.inside = true;
+      bool spared = false;
+      for (const char* const* s = random_spared; s != nullptr && *s != nullptr && !spared; ++s)
+        spared = site_matches(*s);
+      if (!spared) record_site();
+      t.inside = false;
+      if (!spared) {
+        random_failed.fetch_add(1);
+        random_one_in.store(random_then_one_in);
+      }
+      return !spared;
     }
     if (!every_armed.load(std::memory_order_acquire)) return false;
     // Only the thread that draws the nth count fails, and alone writes the site.
@@ -315,9 +349,25 @@ void arm_every_thread(std::int64_t nth) {
   every_armed.store(true, std::memory_order_release);
 }
 
+void arm_at_random(std::uint64_t seed, std::int64_t one_in, std::int64_t then_one_in, const char* const* spared) {
+  void* frames[4];
+  ::backtrace(frames, 4);
+  state = thread_state{};
+  random_seed = seed;
+  random_one_in.store(one_in < 1 ? 1 : static_cast<std::uint64_t>(one_in));
+  random_then_one_in = then_one_in < 1 ? 1 : static_cast<std::uint64_t>(then_one_in);
+  random_spared = spared;
+  random_count.store(0);
+  random_failed.store(0);
+  random_armed.store(true, std::memory_order_release);
+}
+
+std::int64_t failures() { return random_failed.load(); }
+
 std::int64_t disarm() {
   everywhere.store(nullptr, std::memory_order_release);
   tracking = false;
+  if (random_armed.exchange(false)) return random_count.load();
   if (every_armed.exchange(false)) return every_count.load();
   state.armed = false;
   return state.count;
@@ -325,7 +375,7 @@ std::int64_t disarm() {
 
 std::int64_t site_allocations() { return state.site_hits; }
 
-bool failed() { return state.done || every_done.load(); }
+bool failed() { return state.done || every_done.load() || random_failed.load() > 0; }
 
 std::int64_t live_bytes() { return live.load(); }
 

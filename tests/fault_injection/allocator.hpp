@@ -2,7 +2,7 @@
 // (every library of the process allocates through it, operator new included, since the standard
 // library's operator new calls malloc), forwarding to the C library's. While armed on a thread, it
 // fails the Nth allocation that thread makes (or the first made from a chosen function, for a stable
-// reproduction; or, exhausted everywhere, every thread's made from it) and counts them; the process's
+// reproduction; or, exhausted everywhere, every thread's made from it; or any thread's at random) and counts them; the process's
 // live bytes are counted throughout; freed blocks are held back in a quarantine filled with a pattern,
 // and a block whose pattern has changed when it leaves (or at a check) was written after it was freed.
 #pragma once
@@ -27,6 +27,13 @@ void exhaust_everywhere(const char* site);
 // Fails the nth allocation (1-based) that any thread of the process makes from now on (0 counts without failing):
 // the runtime's workers' too, which launch the work a call has submitted after the call has returned.
 void arm_every_thread(std::int64_t nth);
+// Fails each allocation of any thread of the process that a draw seeded with `seed` picks, one in `one_in` on
+// average, from now on, and one in `then_one_in` once one has failed: failures that fall anywhere, several in one
+// call, as memory running short does (once short, it mostly stays so while the call goes on reporting). An
+// allocation made under one of the `spared` sites (substrings as arm's; a list that ends with a null, kept by the
+// caller until disarm()) is never failed: the ends a test does not ask about. failures() counts the failed ones.
+void arm_at_random(std::uint64_t seed, std::int64_t one_in, std::int64_t then_one_in, const char* const* spared);
+std::int64_t failures();
 // Stops failing and counting; returns the allocations this thread (every thread, when armed so) made while armed.
 std::int64_t disarm();
 // Of those, the ones made under the site (until the failed one), while armed with one.
@@ -54,7 +61,7 @@ std::int64_t freed_blocks_written();
 // written to this descriptor (-1: nowhere) as lines "site <hex>...", "freed-write <bytes> <offset>".
 void report_to(int fd);
 
-// Up to `max` return addresses of the failed allocation, innermost first.
+// Up to `max` return addresses of the failed allocation (the latest, when several failed), innermost first.
 int failed_site(void** frames, int max);
 
 }  // namespace fault_injection

@@ -4,15 +4,17 @@
 // thread makes during the call fails, in a child process of its own, for N = 1, 2, ... up to 40 and then a
 // spread up to the count of the allocations a call makes. The OpenMP potrf and LP64 getrf on warm OpenCL and Kuvo
 // interops, waiting and with a completion callback, fail the Nth allocation of any thread instead, until the
-// callback has come: the runtime's workers fail the work after its submission. Each failure must end in what the
-// routine documents (std::bad_alloc, sycl::exception, the library's exceptions; a code in info for the OpenMP
-// entries, never 0 over results left unfinished), or the call completes with the right result; nothing is
+// callback has come: the runtime's workers fail the work after its submission (two of those rows factor a matrix
+// that is not positive definite). Each failure must end in what the routine documents (std::bad_alloc,
+// sycl::exception, the library's exceptions; a code of the library's in info for the OpenMP entries, never 0 nor
+// a LAPACK info over results left unfinished), or the call completes with the right result; nothing is
 // written into freed memory (allocator.hpp's quarantine); and the process stays healthy: the same call on fresh
 // data then gives the result an undisturbed call gave, and the process holds no more memory than it held before
 // the failure. A child that hangs is killed after a timeout. Two rows make the failing call the process's first,
 // where the host library and the OpenMP runtime are opened. Two failures of the OpenMP getrf are also repeated a
-// hundred times in one process, which must then hold no more than after the first calls; and the own-thread rows'
-// host work is checked to run on their thread.
+// hundred times in one process, which must then hold no more than after the first calls; the own-thread rows'
+// host work is checked to run on their thread; and OpenMP calls on warm OpenCL and Kuvo interops meet several
+// failures at random on any thread, a hundred calls in a child (SeveralFailuresInOneOpenMPCallEndInACode).
 //
 // The report names each failure that did not end cleanly: how it ended (signal, timeout, exception
 // type, wrong result, freed memory written, bytes kept), the function whose allocation failed, and
@@ -227,6 +229,11 @@ struct row {
   // The Nth allocation of any thread fails, not the calling thread's: the runtime's workers', which launch the
   // call's work after it is submitted (and after the entry has returned, on an OpenMP callback road).
   bool every_thread = false;
+  // The info an undisturbed OpenMP call gives.
+  double info = 0;
+  // The part of the outputs the routine defines, when not all (a factorization that stops leaves the rest as it
+  // happens to be, which may differ from call to call).
+  std::function<std::vector<double>(const std::vector<double>&)> defined;
 };
 
 using mk = std::function<void(sycl::queue&, problem&, bool, I)>;
@@ -239,14 +246,30 @@ enum class ends { waits, callback, no_async_info };
 std::atomic<int> callbacks{0};
 void count_callback(void*) { callbacks.fetch_add(1); }
 
-// dpotrf (lower, of an SPD matrix) or dgetrf at the width of Int through an interop of runtime rt, ending as `road`
-// says. The interop object is made afresh for each call (fresh), or once for the child's calls, whose queue the
-// bridge then finds in its caches.
+// An SPD matrix whose 7th diagonal entry is negative: its Cholesky factorization stops with info 7.
+std::vector<double> not_definite(I n, unsigned seed) {
+  std::vector<double> a = spd(n, seed);
+  a[static_cast<std::size_t>(6 + 6 * n)] = -1.0;
+  return a;
+}
+// What a lower Cholesky factorization of an n x n matrix that stops with info 7 defines: the leading factor of order
+// 6, taken from outputs that start with the matrix; the outputs after the matrix (info) are kept.
+std::vector<double> leading_factor(const std::vector<double>& outputs, I n) {
+  std::vector<double> part;
+  for (I j = 0; j < 6; ++j)
+    for (I i = j; i < 6; ++i) part.push_back(outputs[static_cast<std::size_t>(i + j * n)]);
+  part.insert(part.end(), outputs.begin() + n * n, outputs.end());
+  return part;
+}
+
+// dpotrf (lower, of an SPD matrix, or of one that is not positive definite) or dgetrf at the width of Int through an
+// interop of runtime rt, ending as `road` says. The interop object is made afresh for each call (fresh), or once for
+// the child's calls, whose queue the bridge then finds in its caches.
 template <typename Int>
-mk omp_bridged(bool cholesky, qorv_test::omp::runtime rt, ends road, bool fresh) {
+mk omp_bridged(bool cholesky, qorv_test::omp::runtime rt, ends road, bool fresh, bool definite = true) {
   auto kept = std::make_shared<qorv_test::omp::interop*>(nullptr);
   return [=](sycl::queue&, problem& p, bool, I n) {
-    auto* a = &p.add(cholesky ? spd(n, 24) : general(n, n, 23));
+    auto* a = &p.add(cholesky ? (definite ? spd(n, 24) : not_definite(n, 24)) : general(n, n, 23));
     auto* ipiv = cholesky ? nullptr : &p.add(zeros<Int>(n));
     auto* info = &p.add(std::vector<Int>{-7777});
     qorv_test::omp::interop* io = fresh || *kept == nullptr ? new qorv_test::omp::interop(rt) : *kept;
@@ -492,6 +515,16 @@ std::vector<row> table() {
                                : omp_bridged<int>(b.cholesky, rt, road, false);
         rows.push_back({name, true, b.cholesky ? 96 : 64, false, make, b.device, false, true});
       }
+  // A kernel of the Cholesky factorization of a matrix that is not positive definite fails on a worker: the later
+  // kernels run over the block it left unfactored and the front reads back an info of their own, which must not win
+  // over the failure (nor may the matrix's own info 7 stand over a factor never finished).
+  const auto factor_of_96 = [](const std::vector<double>& outputs) { return leading_factor(outputs, 96); };
+  rows.push_back({"omp_dpotrf_not_definite_lp64_opencl_waits/gpu", true, 96, false,
+                  omp_bridged<int>(true, runtime::opencl, ends::waits, false, false), on::gpu, false, true, 7,
+                  factor_of_96});
+  rows.push_back({"omp_dpotrf_not_definite_lp64_kuvo_callback/gpu", true, 96, false,
+                  omp_bridged<int>(true, runtime::kuvo, ends::callback, false, false), on::gpu, false, true, 7,
+                  factor_of_96});
   return rows;
 }
 
@@ -561,6 +594,7 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool
     r.make(q, *p, r.usm, r.n);
     return p;
   };
+  const auto defined = [&](std::vector<double> outputs) { return r.defined ? r.defined(outputs) : outputs; };
   // The result of an undisturbed call (made after the failure on cold rows, whose failing call is
   // the process's first).
   std::vector<double> want;
@@ -570,7 +604,7 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool
     for (int k = 0; k < warm; ++k) {
       auto p = fresh();
       p->run();
-      want = p->outputs();
+      want = defined(p->outputs());
     }
     q.wait();
     fault_injection::drain_quarantine();
@@ -625,14 +659,17 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool
   }
   std::vector<double> got;
   try {
-    got = p->outputs();
+    got = defined(p->outputs());
     p.reset();
   } catch (...) {
     bool documented = true;
     say("bad the operands could not be read back: " + exception_kind(documented));
   }
   for (const std::string& e : async_errors) outcome += "; asynchronous " + e;
-  say("outcome " + outcome);
+  // An OpenMP entry's info (its last output) tells how it ended.
+  const bool omp = r.name.rfind("omp_", 0) == 0;
+  say("outcome " + outcome +
+      (omp && !got.empty() ? ", info " + std::to_string(static_cast<long long>(got.back())) : std::string()));
   if (!clean) say("bad " + outcome);
 
   // The follow-up call on fresh data.
@@ -641,7 +678,7 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool
     auto again = fresh();
     again->run();
     q.wait_and_throw();
-    follow = again->outputs();
+    follow = defined(again->outputs());
   } catch (...) {
     bool documented = true;
     say("bad the next call failed: " + exception_kind(documented));
@@ -650,19 +687,21 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool
     want = follow;
     auto third = fresh();
     third->run();
-    follow = third->outputs();
+    follow = defined(third->outputs());
   }
   if (!follow.empty() && !same(follow, want)) say("bad the next call's result is wrong");
-  // An OpenMP entry reports through info (its last output): the next call must have computed (info
-  // 0), and an entry that ends without writing info computed nothing and said nothing.
-  const bool omp = r.name.rfind("omp_", 0) == 0;
-  if (omp && !follow.empty() && follow.back() != 0)
+  // An OpenMP entry reports through info (its last output): the next call must have computed (the row's info), and
+  // an entry that ends without writing info computed nothing and said nothing.
+  if (omp && !follow.empty() && follow.back() != r.info)
     say("bad the next call did not compute (info " + std::to_string(follow.back()) + ")");
   if (omp && outcome == "completed" && !got.empty() && got.back() == -7777) {
     say("silent the entry ended without computing or writing info");
   } else if (outcome == "completed" && async_errors.empty() && !got.empty() && !same(got, want) &&
-             (!omp || got.back() == 0)) {
-    say("bad the call completed with a wrong result");
+             (!omp || got.back() < 1000)) {
+    // An OpenMP entry's wrong result must come with a code of the library's (1000 and above): info 0, or a LAPACK
+    // info computed over work that failed, reads as the matrix's own answer.
+    say("bad the call completed with a wrong result" +
+        (omp ? " and info " + std::to_string(static_cast<long long>(got.back())) : std::string()));
   }
   std::vector<double>().swap(got);
   std::vector<double>().swap(follow);
@@ -990,6 +1029,249 @@ TEST(FaultInjection, AFailureRepeatedAHundredTimesHoldsNoMore) {
         [&](int fd) { repeat_child(*r, c.site, c.everywhere, 100, fd); }, 0, 120);
     EXPECT_TRUE(res.bad.empty()) << c.what << ": " << res.text;
     std::cout << c.what << ": " << res.outcome << "\n";
+  }
+}
+
+// ---- Several failures in one OpenMP call -------------------------------------------------------------------
+
+// Memory running short fails allocations anywhere, several in one call: the OpenMP dpotrf (of an SPD matrix, and of
+// one that is not positive definite, whose factorization a failed kernel may leave to later kernels that find an
+// info of their own), LP64 dgetrf, LP64
+// dgetrf_batch_strided and dsyevd on warm OpenCL and Kuvo interops, waiting and with a callback, each called a
+// hundred times in one child with a seeded draw failing one allocation of any thread in K (K half the allocations of
+// an undisturbed call), and one in three once one has failed, so that what the call does to report its failure
+// fails too; the resolution of the interop aside (an interop that cannot be resolved is told nothing, as
+// documented). Every call must end with its right results and info, or with a
+// library code (1000 and above) in info, in every matrix's entry of a batch: never info 0 or the matrix's own info
+// over work that failed, never info left unwritten. The operands are shared memory of the bridge's queue, as an
+// OpenMP runtime hands out memory of the interop's context.
+enum class omp_routine { potrf, potrf_not_definite, getrf, getrf_batch, syevd };
+
+struct random_row {
+  std::string name;
+  omp_routine routine;
+  qorv_test::omp::runtime rt;
+  ends road;
+  on device;
+};
+
+// The operands of one routine's call in shared memory of the bridge's queue, set afresh before each call; outputs()
+// gives them after it (info last, one entry per matrix).
+struct omp_operands {
+  omp_routine routine;
+  sycl::queue* q;
+  int n, batch = 1, lwork = 0, liwork = 0;
+  double* a = nullptr;
+  double* w = nullptr;
+  double* work = nullptr;
+  int* ipiv = nullptr;
+  int* iwork = nullptr;
+  int* info = nullptr;
+  std::vector<double> init;
+
+  // The workspace query of dsyevd is a call of its own: with a callback, its completion is waited for, so that its
+  // callback is not taken for a later call's.
+  omp_operands(omp_routine r, sycl::queue& queue, int order, bool callback) : routine(r), q(&queue), n(order) {
+    if (r == omp_routine::getrf_batch) batch = 3;
+    const std::size_t one = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    for (int k = 0; k < batch; ++k) {
+      const std::vector<double> m = r == omp_routine::potrf                ? spd(n, 30)
+                                    : r == omp_routine::potrf_not_definite ? not_definite(n, 30)
+                                    : r == omp_routine::syevd              ? spd(n, 31)
+                                                                           : general(n, n, static_cast<unsigned>(32 + k));
+      init.insert(init.end(), m.begin(), m.end());
+    }
+    a = sycl::malloc_shared<double>(one * batch, *q);
+    ipiv = sycl::malloc_shared<int>(static_cast<std::size_t>(n) * batch, *q);
+    info = sycl::malloc_shared<int>(static_cast<std::size_t>(batch), *q);
+    w = sycl::malloc_shared<double>(static_cast<std::size_t>(n), *q);
+    if (r == omp_routine::syevd) {
+      double size = 0;
+      int isize = 0, status = 0;
+      const int query = -1;
+      double* ws = sycl::malloc_shared<double>(1, *q);
+      int* iws = sycl::malloc_shared<int>(1, *q);
+      const int before = callbacks.load();
+      qorv_lapack_dsyevd_omp_offload_lp64("V", "L", &n, a, &n, w, ws, &query, iws, &query, info, interop_of_query);
+      while (callback && callbacks.load() == before) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      size = ws[0];
+      isize = iws[0];
+      status = info[0];
+      sycl::free(ws, *q);
+      sycl::free(iws, *q);
+      lwork = status == 0 ? static_cast<int>(size) : 1;
+      liwork = status == 0 ? isize : 1;
+      work = sycl::malloc_shared<double>(static_cast<std::size_t>(std::max(lwork, 1)), *q);
+      iwork = sycl::malloc_shared<int>(static_cast<std::size_t>(std::max(liwork, 1)), *q);
+    }
+  }
+  ~omp_operands() {
+    for (void* p : {static_cast<void*>(a), static_cast<void*>(ipiv), static_cast<void*>(info), static_cast<void*>(w),
+                    static_cast<void*>(work), static_cast<void*>(iwork)})
+      if (p != nullptr) sycl::free(p, *q);
+  }
+  omp_operands(const omp_operands&) = delete;
+  omp_operands& operator=(const omp_operands&) = delete;
+
+  void reset() {
+    std::copy(init.begin(), init.end(), a);
+    std::fill(ipiv, ipiv + static_cast<std::ptrdiff_t>(n) * batch, 0);
+    std::fill(w, w + n, 0.0);
+    std::fill(info, info + batch, -7777);
+  }
+  void run(void* interop) {
+    const int stride = n * n;
+    switch (routine) {
+      case omp_routine::potrf:
+      case omp_routine::potrf_not_definite:
+        qorv_lapack_dpotrf_omp_offload_lp64("L", &n, a, &n, info, interop);
+        break;
+      case omp_routine::getrf:
+        qorv_lapack_dgetrf_omp_offload_lp64(&n, &n, a, &n, ipiv, info, interop);
+        break;
+      case omp_routine::getrf_batch:
+        qorv_lapack_dgetrf_batch_strided_omp_offload_lp64(&n, &n, a, &n, &stride, ipiv, &n, &batch, info, interop);
+        break;
+      case omp_routine::syevd:
+        qorv_lapack_dsyevd_omp_offload_lp64("V", "L", &n, a, &n, w, work, &lwork, iwork, &liwork, info, interop);
+        break;
+    }
+  }
+  // The results the routine computes (those it defines), without info.
+  std::vector<double> results() const {
+    std::vector<double> out(a, a + init.size());
+    if (routine == omp_routine::potrf_not_definite) {
+      out.push_back(0);  // leading_factor keeps what follows the matrix
+      out = leading_factor(out, n);
+    }
+    if (routine == omp_routine::getrf || routine == omp_routine::getrf_batch)
+      out.insert(out.end(), ipiv, ipiv + static_cast<std::ptrdiff_t>(n) * batch);
+    if (routine == omp_routine::syevd) out.insert(out.end(), w, w + n);
+    return out;
+  }
+  std::vector<int> infos() const { return std::vector<int>(info, info + batch); }
+  static void* interop_of_query;
+};
+void* omp_operands::interop_of_query = nullptr;
+
+// Runs row r's calls in this child: an undisturbed one first, then `calls` with the seeded failures, then an
+// undisturbed one again, which must give the first's results.
+void random_child(const random_row& r, int calls, std::uint64_t seed, int fd) {
+  if (r.device == on::cpu_default) setenv("SYCL_STANDIN_DEVICE", "cpu", 1);
+  fault_injection::report_on(fd);
+  qorv_test::omp::interop io(r.rt);
+  if (r.road == ends::callback) io.set_callback(count_callback);
+  // The first call resolves the interop and fills the bridge's caches: its queue holds the operands.
+  sycl::queue* bridge = nullptr;
+  int fr_id = 0, no_async_info = 0;
+  void* callback = nullptr;
+  if (lapack::interop_query(io.get(), &bridge, &fr_id, &no_async_info, &callback) != 0 || bridge == nullptr) {
+    say("bad the interop could not be resolved undisturbed");
+    return;
+  }
+  omp_operands::interop_of_query = io.get();
+  const bool cholesky = r.routine == omp_routine::potrf || r.routine == omp_routine::potrf_not_definite;
+  omp_operands x(r.routine, *bridge, cholesky ? 96 : 32, r.road == ends::callback);
+  const auto call = [&] {
+    const int before = callbacks.load();
+    x.run(io.get());
+    const auto started = std::chrono::steady_clock::now();
+    while (r.road == ends::callback && callbacks.load() == before) {
+      if (std::chrono::steady_clock::now() - started > std::chrono::seconds(20)) {
+        say("bad no callback came");
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  x.reset();
+  fault_injection::arm_every_thread(0);
+  call();
+  const I allocs = fault_injection::disarm();
+  const std::vector<double> want = x.results();
+  const std::vector<int> want_info = x.infos();
+  const int own = r.routine == omp_routine::potrf_not_definite ? 7 : 0;  // the matrices' own info
+  if (std::any_of(want_info.begin(), want_info.end(), [&](int v) { return v != own; })) {
+    say("bad the undisturbed call gave info " + std::to_string(want_info.front()));
+    return;
+  }
+  // The ends this row does not ask about: the interop's resolution and the OpenMP runtime's own reads.
+  static const char* const spared[] = {"omp7resolve", "libomptarget", "qorv_omp_load_lib", nullptr};
+  const I one_in = std::max<I>(allocs / 2, 4), then_one_in = 3;
+  int several = 0, coded = 0, right = 0;
+  I failures = 0;
+  for (int k = 0; k < calls; ++k) {
+    x.reset();
+    fault_injection::arm_at_random(seed + static_cast<std::uint64_t>(k), one_in, then_one_in, spared);
+    call();
+    fault_injection::disarm();
+    const I failed = fault_injection::failures();
+    failures += failed;
+    if (failed >= 2) ++several;
+    const std::vector<int> got = x.infos();
+    const bool all_coded = std::all_of(got.begin(), got.end(), [](int v) { return v >= 1000; });
+    const bool correct = got == want_info && same(x.results(), want);
+    if (all_coded) ++coded;
+    if (correct) ++right;
+    if (!all_coded && !correct) {
+      std::string infos;
+      for (int v : got) infos += (infos.empty() ? "" : ",") + std::to_string(v);
+      // Where the call's last failure fell.
+      void* frames[24];
+      const int depth = fault_injection::failed_site(frames, 24);
+      std::string where;
+      for (int f = 2; f < depth && f < 14; ++f) where += (f > 2 ? " < " : " ") + describe(frames[f]);
+      say("bad call " + std::to_string(k) + " (seed " + std::to_string(seed + static_cast<std::uint64_t>(k)) + ", " +
+          std::to_string(failed) + " failures) ended with info " + infos +
+          (got == want_info ? " over wrong results" : "") + "; the last failure at:" + where);
+    }
+  }
+  x.reset();
+  call();
+  if (x.infos() != want_info || !same(x.results(), want)) say("bad the next call's result is wrong");
+  say("outcome " + std::to_string(calls) + " calls (one failure in " + std::to_string(one_in) + ", then in " +
+      std::to_string(then_one_in) + ", of " +
+      std::to_string(allocs) + " allocations), " + std::to_string(failures) + " failures, " +
+      std::to_string(several) + " calls with two or more, " + std::to_string(coded) + " coded, " +
+      std::to_string(right) + " right");
+}
+
+TEST(FaultInjection, SeveralFailuresInOneOpenMPCallEndInACode) {
+  ASSERT_EQ(threads_of_process(), 1) << "the children are forked: nothing may run beside the test before";
+  using qorv_test::omp::runtime;
+  std::vector<random_row> rows;
+  const struct {
+    const char* name;
+    omp_routine routine;
+    on device;
+  } routines[] = {{"dpotrf", omp_routine::potrf, on::gpu},
+                  {"dpotrf_not_definite", omp_routine::potrf_not_definite, on::gpu},
+                  {"dgetrf", omp_routine::getrf, on::cpu_default},
+                  {"dgetrf_batch_strided", omp_routine::getrf_batch, on::gpu},
+                  {"dsyevd", omp_routine::syevd, on::gpu}};
+  for (const auto& x : routines)
+    for (runtime rt : {runtime::opencl, runtime::kuvo})
+      for (ends road : {ends::waits, ends::callback})
+        rows.push_back({std::string(x.name) + "_" + qorv_test::omp::name(rt) +
+                            (road == ends::waits ? "_waits" : "_callback"),
+                        x.routine, rt, road, x.device});
+  const int calls = env("QORV_FI_CALLS") != nullptr ? std::atoi(env("QORV_FI_CALLS")) : 96;
+  const std::uint64_t seed = env("QORV_FI_SEED") != nullptr ? std::strtoull(env("QORV_FI_SEED"), nullptr, 10) : 84;
+  const char* some = env("QORV_FI_ROWS");
+  std::vector<const random_row*> chosen;
+  for (const random_row& r : rows)
+    if (some == nullptr || r.name.find(some) != std::string::npos) chosen.push_back(&r);
+  std::vector<result> results(chosen.size());
+  fault_injection::in_lanes(chosen.size(), 4, [&](std::size_t k) {
+    // Each row its own seeds: the rows' failures fall at different places.
+    results[k] = fault_injection::run_child(
+        [&](int fd) { random_child(*chosen[k], calls, seed * 1000 + k * calls, fd); }, 0, 120);
+  });
+  for (std::size_t k = 0; k < chosen.size(); ++k) {
+    const result& res = results[k];
+    std::cout << chosen[k]->name << ": " << (res.ending.empty() ? res.outcome : res.ending) << "\n";
+    EXPECT_TRUE(res.ending.empty()) << chosen[k]->name << " ended " << res.ending << ": " << res.text;
+    for (const std::string& b : res.bad) ADD_FAILURE() << chosen[k]->name << ": " << b;
   }
 }
 

@@ -200,6 +200,48 @@ TEST_F(Road, LibraryFailuresBecomeCodesAndTheCallbackStillComes) {
   EXPECT_EQ(info.values()[0], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION);
 }
 
+// A batch whose call fails leaves every matrix undone: the code reaches each matrix's entry of info, whoever wrote
+// what before (entries past the batch stay as they were); a refusal computed nothing and reaches info[0] alone.
+TEST_F(Road, BatchFailuresReachEveryMatrixsInfo) {
+  interop io(runtime::kuvo);
+  sycl::queue q = queue_of(io);
+  const long m = 2, sa = 4, batch = 3;
+  usm<double> a(q, std::vector<double>{4, 1, 1, 3, 5, 1, 1, 2, 6, 2, 1, 3});
+  usm<int> piv(q, 2 * batch, -5), info(q, batch + 1, -9);
+  // The LP64 strided forms' 64-bit block.
+  sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::device);
+  c_getrf_batch_strided('d', 0, m, m, a.get(), m, sa, piv.get(), m, batch, info.get(), io.get());
+  EXPECT_EQ(as_long(info.values()), (std::vector<long>{2002, 2002, 2002, -9}));
+  sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::device);
+  c_getrfnp_batch_strided('d', 0, m, m, a.get(), m, sa, batch, info.get(), io.get());
+  EXPECT_EQ(as_long(info.values()), (std::vector<long>{2002, 2002, 2002, -9}));
+  // The grouped LP64 form's host copies, over two groups.
+  const long ms[2] = {2, 2}, sizes[2] = {2, 1};
+  std::vector<double*> mats{a.get(), a.get() + sa, a.get() + 2 * sa};
+  std::vector<int*> pivs{piv.get(), piv.get() + m, piv.get() + 2 * m};
+  usm<double*> mats_dev(q, mats);
+  usm<int*> pivs_dev(q, pivs);
+  std::fill(info.get(), info.get() + batch + 1, -9);
+  qorv_core_test_fail_next_mallocs(1);
+  c_getrf_batch('d', 0, ms, ms, reinterpret_cast<void**>(mats_dev.get()), ms, reinterpret_cast<void**>(pivs_dev.get()),
+                2, sizes, info.get(), io.get());
+  qorv_core_test_fail_next_mallocs(0);
+  EXPECT_EQ(as_long(info.values()), (std::vector<long>{2002, 2002, 2002, -9}));
+  // A refusal: lda (position 4) below m.
+  std::fill(info.get(), info.get() + batch + 1, -9);
+  c_getrf_batch_strided('d', 0, m, m, a.get(), 1, sa, piv.get(), m, batch, info.get(), io.get());
+  EXPECT_EQ(as_long(info.values()), (std::vector<long>{-4, -9, -9, -9}));
+  // Info in device memory, which the host cannot store into: the device fill writes every entry.
+  int* on_device = sycl::malloc_device<int>(batch + 1, q);
+  q.fill(on_device, -9, batch + 1).wait();
+  sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::device);
+  c_getrf_batch_strided('d', 0, m, m, a.get(), m, sa, piv.get(), m, batch, on_device, io.get());
+  std::vector<int> read(batch + 1);
+  q.memcpy(read.data(), on_device, read.size() * sizeof(int)).wait();
+  sycl::free(on_device, q);
+  EXPECT_EQ(as_long(read), (std::vector<long>{2002, 2002, 2002, -9}));
+}
+
 TEST_F(Road, HostileArgumentsAreRefusedWithTheirPosition) {
   interop io(runtime::sycl);
   sycl::queue q = queue_of(io);

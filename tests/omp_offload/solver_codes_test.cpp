@@ -434,10 +434,12 @@ TEST_F(SolverCodes, AllocationAndLibraryFailuresAreCodes) {
   EXPECT_EQ(b.values()[0], 2.0);
   EXPECT_TRUE(capture.lines().empty());
   EXPECT_EQ(gpu_testing::verbose_depth(), 0);
-  // gels_batch without its scratchpad: 2002 (device_bad_alloc).
+  // gels_batch without its scratchpad: 2002 (device_bad_alloc), in both problems' entries (on the CPU device the
+  // routine is found unsupported first, before the batch is checked: info[0] alone).
   sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::device);
   c_gels_batch_strided('d', 0, 'N', 3, 2, 1, a.get(), 3, 6, b.get(), 3, 3, 2, info.get(), io.get());
   EXPECT_EQ(info.values()[0], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION);
+  if (q.get_device().is_gpu()) EXPECT_EQ(info.values()[1], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION);
   // A failure inside the routine after info was zeroed: the code comes after the zeroing.
   c_gels_batch_strided('d', 0, 'N', 3, 2, 1, nullptr, 3, 6, b.get(), 3, 3, 3, info.get(), io.get());
   if (q.get_device().is_gpu())

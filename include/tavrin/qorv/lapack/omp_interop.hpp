@@ -43,14 +43,16 @@ int interop_query(void* interop, sycl::queue** queue, int* fr_id, int* no_async_
 // the async property cannot be read) nothing. Returns 0; 2000 (not resolved, body not run); 2001
 // (OpenCL interop in shared-virtual-memory mode: the callback, if any, is called at once and body
 // is not run); for an exception of body: the low 32 bits of a lapack exception's info(), plus one
-// when negative, 2002 for another tavrin::qorv::exception, 2003 for anything else. Where the call
+// when negative, 2002 for another tavrin::qorv::exception, 2003 for anything else, once the queue's
+// work is over, and a failure of the work recorded since the call began (below) wins over it unless
+// it is negative (an argument error: nothing was submitted). Where the call
 // waits (a SYCL interop; an OpenCL or Kuvo one with async information and no callback), a failure
 // of the work after body has returned gives the code the same exception of body would give: on an
 // OpenCL or Kuvo queue the first error its handler recorded meanwhile (a kernel or copy that could
 // not be launched, a device out of resources, an exception of a host task); on a SYCL interop,
 // whose queue keeps the program's handler, only a host routine that failed for want of the host
 // library (2002). Another call failing on the same queue meanwhile counts too: a false alarm is
-// possible, a silent success is not. With a callback it returns 0 before the work has run, and
+// possible, a silent success is not (save the one instant omp_offload.h names). With a callback it returns 0 before the work has run, and
 // nothing reports a failure of that work (the callback still comes once it is over); without async
 // information it returns 0 once the work is submitted, and nothing reports a failure of that work
 // either (the queue's record drops it when the next call on the queue begins). Once the interop

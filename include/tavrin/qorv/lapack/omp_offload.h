@@ -21,8 +21,26 @@
  * their 64-bit results) reaches info as the code the call gives when it meets the same failure
  * itself (2002, 2003, or the routine's code), after the call's own writes: before the call returns
  * where it waits, and before the callback is called with one. Another call failing at the same time
- * on the same queue may be taken for this one's: a false alarm, never a success. What info cannot
- * report:
+ * on the same queue may be taken for this one's: a false alarm, never a success (but for one
+ * instant: another thread handing the queue's errors over, a concurrent call's wait or the
+ * program's own wait_and_throw on the queue interop_query gave it, in the runtime's few instructions
+ * between taking them out of the queue and passing them to the library's handler, leaves a call that
+ * looks just then blind to its failure).
+ *
+ * When the work fails and the routine also finds an info of its own, the failure wins over what
+ * the routine computed after it: info holds the failure's code, not an info the later work found
+ * over what the failed part left undone (a "not positive definite" found by later kernels over a
+ * block a failed kernel left unfactored reads as the failure, not as the matrix's info). A refusal
+ * (-i) submitted nothing, and stays. A batch's code other than a refusal goes into every matrix's
+ * entry of info.
+ *
+ * The code is written once the call's work is over. Into info in host or shared memory of the
+ * context of the interop's queue the library stores it from the host, which needs no memory: a
+ * call that failed for want of memory still says so. Into other info (device memory, or memory that
+ * context does not know) a device fill writes it, tried three times; when none can be submitted
+ * (the device has no memory even for that), info holds what the work left there (its earlier
+ * value, the 0 the call zeroed it with, or the routine's own info) over results that may be
+ * unfinished. What info cannot report either:
  *   - without async information (an OpenCL or Kuvo interop whose async property cannot be read) the
  *     call returns once its work is submitted, with no wait and no thread, and nothing reports a
  *     failure of that work: info and the results are what the work left (info may hold the 0 the
@@ -38,7 +56,8 @@
  *              leading dimension or stride too small, a null array the call would use, sizes whose
  *              byte counts do not fit 64 bits, lwork below the workspace query's answer (lwork = -1
  *              asks for it in work[0]); nothing is computed (batches: info[0] only);
- *   2002, 2003 the library failed (for example host or device memory could not be had).
+ *   2002, 2003 the library failed (for example host or device memory could not be had; batches:
+ *              in every matrix's entry).
  * When the interop object cannot be resolved to a queue, nothing is computed or written. An OpenCL
  * interop while LIBOMPTARGET_OPENCL_USE_SVM starts with '1' computes nothing either.
  *
