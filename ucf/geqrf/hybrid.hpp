@@ -82,13 +82,14 @@ sycl::event one_panel(sycl::queue& queue, std::int64_t m, std::int64_t n, operan
 
 // The panel loop's regions, in elements of T. Its panels are w = min(nb, m, n) columns wide: a matrix of
 // fewer rows than nb has at most m reflectors, all of them in one panel of m columns, so that no region
-// is sized by nb columns of a dimension the matrix does not have. In the scratchpad, one after another: the staged
-// panel and its Y = V T^H (ldm * w each), W = A_trail^H V (the columns past the look-ahead panel by the
-// panel's reflectors: padded_ld(n - 2w) * w, none when there are no such columns) and the next panel on
-// its way to the host (ldm * min(w, n - w)). Later panels have fewer rows and trailing columns, so the
-// first one sizes every region. The host block holds two panel copies, tau, T (whose room also serves as
-// the host geqrf's workspace), Y, and the look-ahead update's work: the next panel's columns (at most w)
-// by the panel's reflectors (at most w), with the leading dimension of the columns.
+// is sized by nb columns of a dimension the matrix does not have. In the scratchpad, one after another:
+// the staged panel and its Y = V T^H (ldm * w each), W = A_trail^H V (the columns past the look-ahead
+// panel by the panel's reflectors: padded_ld(n - 2w) * w, none when there are no such columns) and the
+// next panel on its way to the host (ldm * min(w, n - w)). Later panels have fewer rows and trailing
+// columns, so the first one sizes every region. The host block holds two panel copies, tau, T (whose
+// room also serves as the host geqrf's workspace), Y, and the look-ahead update's work: the next
+// panel's columns (at most w) by the panel's reflectors (at most w), with the leading dimension of the
+// columns.
 struct loop_layout {
   std::int64_t w, panel, trail, next, host_work;
   std::int64_t scratchpad() const { return checked_sum(checked_sum(checked_product(2, panel), trail), next); }
