@@ -63,8 +63,8 @@ sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a,
   const sycl::event e0 = usm::set(queue, I(0), info, deps);
   const I k_all = std::min(m, n);
   if (k_all < 1) return e0;
-  // Each half: 256 m elements and 2048 bytes, the widest panel and its pivots.
-  const I half = 256 * m + 2048 / I(sizeof(T));
+  // Each half: the widest panel and its pivots (getrf_wide_half, which the plan sizes the call by).
+  const I half = getrf_wide_half<T>(m, n);
   const auto width = [&](I first) { return first < k_all ? std::min(getrf_panel_width(n - first), k_all - first) : 0; };
   // Panel `panel` (columns from `column`, rows from `row` down) packed into its device half.
   const auto stage = [&](I panel, I row, I column, I columns, const sycl::event& after) {

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "../common/tall_shape.hpp"
+#include "../common/shape_option.hpp"
 
 namespace lapack = tavrin::qorv::lapack;
 using I = std::int64_t;
@@ -30,7 +30,7 @@ using I = std::int64_t;
 namespace {
 
 constexpr I nrhs = 1, batch = 10000;
-tall_shape tall;
+shape_option tall{1000000, 4, "--qorv_tall="};
 
 std::vector<double> random_values(I count, unsigned seed) {
   std::mt19937 gen(seed);

@@ -11,6 +11,13 @@
 // the emulated GPU, factored by geqrf and its Q formed by orgqr in each iteration. Its counters are the
 // scratchpads the two calls ask for beside the matrix's own size (elements of double), and, from one more run
 // after the timed ones, the residuals ||A - Q R||_1 / (m ||A||_1 eps) and ||I - Q^T Q||_1 / (m eps).
+//
+// geqrf/wide/emulated_gpu: a wide matrix (4 x 10,000,000 by default, 320 MB; --qorv_wide=m,n for another)
+// factored by geqrf on the emulated GPU in a scratchpad of exactly the size its query answers. Its counters are
+// that size beside the matrix's, and, from the last timed run, R's diagonal against the host dgeqrf of A's
+// first m columns (the largest relative difference of |R(i, i)|) and the residual ||A_c - Q R_c||_1 /
+// (m ||A_c||_1 eps) of a few columns c spread over the matrix, Q applied to R's columns by the host dormqr.
+// The process holds about three copies of the matrix (the source, the device's and the scratchpad).
 #include <benchmark/benchmark.h>
 
 #include <tavrin/qorv/lapack.hpp>
@@ -26,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "../common/tall_shape.hpp"
+#include "../common/shape_option.hpp"
 
 namespace lapack = tavrin::qorv::lapack;
 using I = std::int64_t;
@@ -34,7 +41,8 @@ using I = std::int64_t;
 namespace {
 
 std::vector<I> orders = {2048, 4096};
-tall_shape tall;
+shape_option tall{1000000, 4, "--qorv_tall="};
+shape_option wide{4, 10000000, "--qorv_wide="};
 
 std::vector<double> random_values(I count) {
   std::mt19937 gen(7);
@@ -127,6 +135,64 @@ void tall_skinny(benchmark::State& state) {
   sycl::free(a, q);
 }
 
+void wide_geqrf(benchmark::State& state) {
+  const I m = wide.m, n = wide.n, k = std::min(m, n);
+  sycl::queue q(sycl::gpu_selector_v);
+  const std::vector<double> src = random_values(m * n);
+  double* a = sycl::malloc_device<double>(m * n, q);
+  double* tau = sycl::malloc_device<double>(k, q);
+  const I lwork = lapack::geqrf_scratchpad_size<double>(q, m, n, m);
+  double* work = sycl::malloc_device<double>(std::max<I>(1, lwork), q);
+  for (auto _ : state) {
+    state.PauseTiming();
+    q.memcpy(a, src.data(), src.size() * sizeof(double)).wait();
+    state.ResumeTiming();
+    lapack::geqrf(q, m, n, a, m, tau, work, lwork).wait_and_throw();
+  }
+  // R's columns c (its upper trapezoid; zero below the diagonal) and the reflectors with tau.
+  std::vector<I> columns;
+  for (I c : {I(0), k - 1, k, n / 3, n / 2, n - 2, n - 1})
+    if (c >= 0 && c < n && (columns.empty() || columns.back() < c)) columns.push_back(c);
+  const I nc = static_cast<I>(columns.size());
+  std::vector<double> v(m * k), t(k), rc(m * nc, 0.0), ac(m * nc);
+  q.memcpy(v.data(), a, v.size() * sizeof(double)).wait();
+  q.memcpy(t.data(), tau, t.size() * sizeof(double)).wait();
+  for (I j = 0; j < nc; ++j) {
+    q.memcpy(rc.data() + j * m, a + columns[j] * m, m * sizeof(double)).wait();
+    for (I i = std::min(columns[j], m - 1) + 1; i < m; ++i) rc[i + j * m] = 0;
+    std::copy(src.begin() + columns[j] * m, src.begin() + (columns[j] + 1) * m, ac.begin() + j * m);
+  }
+  // Q R_c by the host dormqr, against A_c.
+  QORV_INT qm = m, qn = nc, qk = k, lw = -1, info = 0;
+  double w = 0;
+  qorv_lapack_dormqr("L", "N", &qm, &qn, &qk, v.data(), &qm, t.data(), rc.data(), &qm, &w, &lw, &info, 1, 1);
+  lw = std::max<QORV_INT>(1, static_cast<QORV_INT>(w));
+  std::vector<double> ws(lw);
+  qorv_lapack_dormqr("L", "N", &qm, &qn, &qk, v.data(), &qm, t.data(), rc.data(), &qm, ws.data(), &lw, &info, 1, 1);
+  std::vector<double> diff = ac;
+  for (I i = 0; i < m * nc; ++i) diff[i] -= rc[i];
+  // The host dgeqrf of the first k columns: R's diagonal depends on them alone.
+  std::vector<double> head(src.begin(), src.begin() + m * k), head_tau(k);
+  lw = -1;
+  qorv_lapack_dgeqrf(&qm, &qk, head.data(), &qm, head_tau.data(), &w, &lw, &info);
+  lw = std::max<QORV_INT>(1, static_cast<QORV_INT>(w));
+  ws.assign(lw, 0.0);
+  qorv_lapack_dgeqrf(&qm, &qk, head.data(), &qm, head_tau.data(), ws.data(), &lw, &info);
+  double diagonal = 0;
+  for (I i = 0; i < k; ++i) {
+    const double want = std::abs(head[i + i * m]);
+    diagonal = std::max(diagonal, std::abs(std::abs(v[i + i * m]) - want) / want);
+  }
+  const double eps = std::numeric_limits<double>::epsilon();
+  state.counters["matrix"] = double(m) * double(n);
+  state.counters["geqrf_scratchpad"] = double(lwork);
+  state.counters["diagonal_vs_host"] = diagonal;
+  state.counters["factor_residual"] = norm1(diff, m, nc) / (double(m) * norm1(ac, m, nc) * eps);
+  sycl::free(work, q);
+  sycl::free(tau, q);
+  sycl::free(a, q);
+}
+
 void host_geqrf(benchmark::State& state) {
   QORV_INT n = state.range(0), info = 0, lwork = -1;
   const std::vector<double> src = random_matrix(n);
@@ -165,7 +231,7 @@ void take_options(int& argc, char** argv) {
         orders.push_back(std::stoll(list.substr(at, comma - at)));
         at = comma + 1;
       }
-    } else if (!tall.take(arg)) {
+    } else if (!tall.take(arg) && !wide.take(arg)) {
       argv[kept++] = argv[i];
     }
   }
@@ -190,6 +256,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("geqrf_orgqr/tall_skinny/emulated_gpu", tall_skinny)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
+  benchmark::RegisterBenchmark("geqrf/wide/emulated_gpu", wide_geqrf)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -3,14 +3,17 @@
 // calling thread. Every template is written once over the memory model (ucf::api::usm or
 // ucf::api::buffer); the per-type sources of ucf/geqrf/instances/ instantiate them for the four element types.
 //
-// Hybrid layout (shared by both memory models). nb = 384 columns per panel. padded_ld(x) is x
-// rounded up to a whole number of 64-byte granules, plus one granule when that number is a multiple
-// of 8 (a column is then never a multiple of 512 bytes); padded_ld(0) is one granule. With
-// ldm = padded_ld(m) and ldn = padded_ld(n), the panel loop's scratchpad holds nb * (3 * ldm + ldn)
-// elements: the staged panel, its Y = V T^H, W = A_trail^H V and the next panel on its way to the
-// host. A matrix of at most nb columns is factored by one host geqrf on a packed copy instead, the
-// scratchpad's first ldm * n elements, and that is all it asks for: a tall and skinny matrix needs
-// about its own size, not nb columns of its height. An empty matrix asks for nothing.
+// Hybrid layout (shared by both memory models). nb = 384 columns per panel, or m when the matrix has
+// fewer rows (it has no more than m reflectors). padded_ld(x) is x rounded up to a whole number of
+// 64-byte granules, plus one granule when that number is a multiple of 8 (a column is then never a
+// multiple of 512 bytes); padded_ld(0) is one granule. With ldm = padded_ld(m) and the panel width
+// w = min(nb, m), the panel loop's scratchpad holds, one after another, the staged panel and its
+// Y = V T^H (ldm * w each), W = A_trail^H V over the columns past the look-ahead panel
+// (padded_ld(n - 2w) * w, nothing when there are none) and the look-ahead panel on its way to the host
+// (ldm * min(w, n - w)): what the first panel, the largest, touches, so that a wide matrix asks for
+// about its own size. A matrix of at most nb columns is factored by one host geqrf on a packed copy
+// instead, the scratchpad's first ldm * n elements, and that is all it asks for: a tall and skinny
+// matrix needs about its own size, not nb columns of its height. An empty matrix asks for nothing.
 #pragma once
 
 #include <cstddef>
@@ -122,8 +125,8 @@ sycl::event geqrf_dispatch(const internal::geqrf_plan& plan, sycl::queue& queue,
 // The look-ahead hybrid QR (see above) on the road the plan gave the matrix (one_panel or
 // panel_loop): factors the m x n matrix in place and returns a completed event. Whatever way it is
 // left, it waits for every transfer it has submitted before it frees its host block.
-// geqrf_hybrid_scratchpad: the scratchpad of its road, ldm * n elements for one panel and
-// nb * (3 ldm + ldn) for the panel loop (0 for the roads that are not its own).
+// geqrf_hybrid_scratchpad: the scratchpad of its road, ldm * n elements for one panel and the four
+// regions above for the panel loop (0 for the roads that are not its own).
 template <typename T>
 std::int64_t geqrf_hybrid_scratchpad(internal::geqrf_road road, std::int64_t m, std::int64_t n);
 template <typename T, typename S>

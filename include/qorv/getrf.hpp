@@ -63,7 +63,7 @@ sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a,
 namespace opt {
 // Blocked hybrid LU with one panel of look-ahead (architecture code 6): panel k is factored on the
 // host while the device updates the columns right of it with panel k-1. scratchpad and host_work
-// each hold two staging halves of 256 m + 2048 / sizeof(T) elements (getrf_plan's wide layout).
+// each hold two staging halves of getrf_wide_half elements (getrf_plan's wide layout).
 template <typename T, typename I, typename R>
 sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad,
                   I scratchpad_size, I* info, T* host_work, I host_work_size, const std::vector<sycl::event>& deps);
@@ -74,7 +74,7 @@ QORV_EXPORT std::int64_t getrf_panel_width(std::int64_t left);
 // ---- Unpivoted LU ---------------------------------------------------------------------------------
 
 // Dispatcher, on the plan its front built. Blocked road: scratchpad and host_workspace each hold
-// nb*nb elements, nb = getrfnp_block_size(min(m, n)); host-copy road: host_workspace as
+// w*w elements, w = min(getrfnp_block_size(k), k) with k = min(m, n); host-copy road: host_workspace as
 // getrfnp_host_copy_size.
 template <typename T, typename I, typename R>
 sycl::event getrfnp(const getrfnp_plan<T>& plan, sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad,
@@ -96,7 +96,7 @@ sycl::event getrfnp(const getrfnp_plan<T>& plan, sycl::queue& queue, I m, I n, T
 
 namespace buf {
 // Dispatcher, on the plan its front built for (m, n, lda) on buffers. The blocked road stages each
-// panel at element scratchpad_off of scratchpad (at least m*getrf_block_size(n) elements from there);
+// panel at element scratchpad_off of scratchpad (at least getrf_panel_work elements from there);
 // info may be a view of the scratchpad's memory as long as the slot lies behind that area. The caller
 // reads info through a host accessor, which the runtime orders after the work. host_work is optional
 // (see ref::getrf).
@@ -126,7 +126,7 @@ void getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, sycl::buffer
 }  // namespace ref
 
 // Dispatcher of the unpivoted LU, on the plan its front built. The blocked road stages each diagonal
-// block at element scratchpad_off (nb*nb elements, nb = getrfnp_block_size(min(m, n)));
+// block at element scratchpad_off (w*w elements, w = min(getrfnp_block_size(k), k), k = min(m, n));
 // host_workspace is not used.
 template <typename T, typename I, typename R>
 void getrfnp(const getrfnp_plan<T>& plan, sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I a_off, I lda,

@@ -144,8 +144,8 @@ TYPED_TEST(Gels, ScratchpadFollowsTheRoads) {
       {9, 9, 160, 160, 120},                     // one panel
       {1000000, 4, 4000016, 4000040, 4000020},   // one panel, tall and skinny
       {10000000, 2, 20000048, 20000024, 20000012},
-      {1000, 500, 1364480, 1346040, 1344500},    // the panel loop, Q applied on the host
-      {1000, 600, 1395296, 1383000, 1383000},    // the panel loop, Q applied by the blocked device algorithm
+      {1000, 500, 891584, 884504, 884500},       // the panel loop, Q applied on the host
+      {1000, 600, 992480, 984600, 984600},       // the panel loop, Q applied by the blocked device algorithm
   };
   sycl::queue q = make_queue(device_kind::gpu);
   for (const answer& a : answers) {

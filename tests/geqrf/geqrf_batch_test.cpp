@@ -138,6 +138,26 @@ TYPED_TEST(GeqrfBatch, StridedFactorsEveryMatrixOnBothModels) {
   }
 }
 
+// The batched queries on a GPU answer one matrix's need (strided) or the largest over the groups (grouped),
+// and so follow the single matrix's road: a wide matrix asks for about its own size in either form, not 384
+// columns of scratch for each of its columns.
+TYPED_TEST(GeqrfBatch, QueriesFollowTheSingleMatrix) {
+  using T = TypeParam;
+  sycl::queue q = make_queue(device_kind::gpu);
+  struct shape {
+    long m, n;
+  };
+  for (const shape& s : {shape{4, 100000}, shape{64, 1000000}, shape{8, 5000}, shape{1000, 1000}, shape{100000, 10}}) {
+    SCOPED_TRACE(::testing::Message() << s.m << " x " << s.n);
+    const long single = lapack::geqrf_scratchpad_size<T>(q, s.m, s.n, s.m);
+    EXPECT_EQ(lapack::geqrf_batch_scratchpad_size<T>(q, s.m, s.n, s.m, s.m * s.n, std::min(s.m, s.n), 3), single);
+    const long m[] = {s.m, 5, 0}, n[] = {s.n, 5, 7}, lda[] = {s.m, 5, 1}, sizes[] = {2, 1, 4};
+    EXPECT_EQ(lapack::geqrf_batch_scratchpad_size<T>(q, m, n, lda, 3, sizes),
+              std::max(single, lapack::geqrf_scratchpad_size<T>(q, 5, 5, 5)));
+    if (s.m < s.n) EXPECT_LE(single, 2 * s.m * s.n);
+  }
+}
+
 TYPED_TEST(GeqrfBatch, RefusesHostileArguments) {
   using T = TypeParam;
   using qorv_test::expect_illegal_argument;

@@ -14,6 +14,7 @@
 #include <limits>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include <qorv/geqrf.hpp>
 
@@ -61,13 +62,16 @@ struct shape {
 
 // One panel: n <= 384 whatever m. The loop: n > 384, with npanels = min(ceil(m/384), ceil(n/384)),
 // a trailing update of one column (769), a wide matrix whose last factored panel still has a
-// next panel to update (1 x 1000, 100 x 1000, 800 x 1200, 770 x 1153), tall matrices whose last
-// panels have no trailing update (1000 x 800, 2000 x 800).
+// next panel to update (800 x 1200, 770 x 1153), tall matrices whose last panels have no trailing
+// update (1000 x 800, 2000 x 800). A matrix of fewer rows than 384 and more columns has one panel of
+// m columns: its look-ahead panel of m columns is finished on the host and the rest by the device's
+// products (1 x 1000, 100 x 1000, 300 x 700), or it has too few columns left for a trailing update
+// (383 x 385).
 const shape gpu_shapes[] = {{0, 0, 1},     {0, 5, 1},       {5, 0, 5},      {1, 1, 1},       {9, 1, 11},
                             {1, 9, 1},     {30, 20, 33},    {20, 30, 20},   {500, 384, 503}, {100, 384, 100},
                             {400, 385, 401}, {385, 400, 385}, {100, 1000, 103}, {500, 500, 512}, {769, 769, 769},
                             {800, 1200, 805}, {1000, 800, 1000}, {770, 1153, 772}, {1, 1000, 1},
-                            {2000, 800, 2000}};
+                            {2000, 800, 2000}, {300, 700, 301}, {383, 385, 383}};
 // The host path is the host LAPACK itself: a few shapes suffice.
 const shape cpu_shapes[] = {{0, 5, 1}, {5, 0, 5}, {1, 1, 1}, {30, 20, 33}, {20, 30, 20}, {400, 385, 401}};
 
@@ -165,15 +169,16 @@ TYPED_TEST(Geqrf, LapackMatrixKinds) {
 // The ucf front on views that start inside their storage (as the least-squares solver passes its
 // scratchpad): the matrix, tau and every scratchpad region are reached from the views' offsets, and
 // nothing before them is read or written, nor past the scratchpad the query asked for, in the
-// one-panel path and in the panel loop.
+// one-panel path, in the panel loop and in the one narrow panel of a wide matrix (8 x 5000), whose
+// scratchpad is about the matrix's size.
 TYPED_TEST(Geqrf, ViewsWithOffsets) {
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);
   const long off = 100;
   for (model md : both_models) {
-    for (long n : {20L, 500L}) {
-      SCOPED_TRACE(::testing::Message() << name_of(md) << " n=" << n);
-      const long m = 450, lda = 451, k = std::min(m, n);
+    for (auto [m, n] : {std::pair<long, long>{450, 20}, {450, 500}, {8, 5000}}) {
+      SCOPED_TRACE(::testing::Message() << name_of(md) << " m=" << m << " n=" << n);
+      const long lda = m + 1, k = std::min(m, n);
       const long lwork = lapack::geqrf_scratchpad_size<T>(q, m, n, lda);
       const std::vector<T> input = make_matrix<T>(m, n, lda, 5);
       std::vector<T> a(off + input.size(), nan_value<T>()), tau(off + k, nan_value<T>()),
@@ -210,7 +215,10 @@ TYPED_TEST(Geqrf, ViewsWithOffsets) {
 
 // The answers of the query on a GPU: what the road the matrix takes uses. One panel (n <= 384) packs
 // the matrix into padded_ld(m) * n elements, so that a tall and skinny matrix asks for about its own
-// size; the panel loop asks for 384 * (3 padded_ld(m) + padded_ld(n)); an empty matrix for nothing.
+// size. The panel loop's panels are w = min(384, m) columns wide; it asks for the staged panel and its
+// Y (padded_ld(m) * w each), W over the columns past the look-ahead panel (padded_ld(n - 2w) * w, when
+// there are any) and the look-ahead panel (padded_ld(m) * min(w, n - w)): a wide matrix asks for about
+// its own size, not 384 columns of scratch for each of its n. An empty matrix asks for nothing.
 // Elsewhere the host LAPACK's workspace query (an empty matrix: nothing either).
 TYPED_TEST(Geqrf, ScratchpadQueryAnswers) {
   using T = TypeParam;
@@ -230,17 +238,29 @@ TYPED_TEST(Geqrf, ScratchpadQueryAnswers) {
       {1000000, 4, 4000000, 4000032, 4000016},
       {10000000, 2, 20000032, 20000016, 20000008},
       // the panel loop
-      {384, 385, 614400, 602112, 595968},
-      {1000, 1000, 1548288, 1536000, 1536000},
-      {4096, 4096, 6316032, 6303744, 6297600},
-      {10000, 500, 11722752, 11713536, 11712000},
-      {100, 5000, 2052096, 2039808, 2035200},
+      {384, 385, 307600, 301448, 298372},  // no trailing update: W takes nothing
+      {1000, 1000, 1253376, 1241088, 1241088},
+      {2048, 2048, 2875392, 2863104, 2856960},
+      {4096, 4096, 6021120, 6008832, 6002688},
+      {10000, 500, 8840000, 8840000, 8840000},
+      // ... on a wide matrix: one panel of m columns
+      {1, 385, 448, 416, 400},
+      {8, 5000, 40448, 40064, 40064},
+      {100, 5000, 513600, 512000, 510400},
+      {383, 10000, 4001584, 3989328, 3983200},
+      {384, 1000, 552960, 540672, 536064},
+      {4, 100000, 400192, 400064, 400016},
+      {4, 1000000, 4000192, 4000064, 4000016},
+      {64, 1000000, 64004096, 64006144, 64005120},
+      {4, 10000000, 40000256, 40000064, 40000016},
   };
   sycl::queue gpu = make_queue(device_kind::gpu);
   for (const answer& a : answers) {
     const long want = sizeof(T) == 4 ? a.s : sizeof(T) == 8 ? a.d_c : a.z;
     EXPECT_EQ(lapack::geqrf_scratchpad_size<T>(gpu, a.m, a.n, std::max(1L, a.m)), want) << a.m << " x " << a.n;
     EXPECT_EQ(lapack::geqrf_scratchpad_size<T>(gpu, a.m, a.n, a.m + 77), want) << "lda plays no part";
+    // A wide matrix of one narrow panel: no more than twice the matrix, or twice the host LAPACK's own n * 32.
+    if (a.m < std::min(a.n, 384L)) EXPECT_LE(want, std::max(2 * a.m * a.n, 64 * a.n)) << a.m << " x " << a.n;
   }
   sycl::queue cpu = make_queue(device_kind::cpu);
   for (const shape& s : {shape{0, 0, 1}, shape{0, 7, 1}, shape{30, 20, 33}, shape{500, 700, 500}}) {

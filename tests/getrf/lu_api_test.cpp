@@ -109,19 +109,26 @@ TYPED_TEST(LuApi, ArgumentErrorsNameTheirPosition) {
 }
 
 // The queries answer the layout: the info slot alone below the thresholds and on a CPU device, the
-// device work area in front of it above them.
+// device work area in front of it above them, sized by the widest panel the matrix has: a wide matrix
+// of 10 rows has panels of 10 columns (on code 6's wide layout too: two halves of a 10 x 10 panel and
+// its 10 pivots), not of 96, 128, 256.
 TYPED_TEST(LuApi, ScratchpadQueries) {
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);
   const long s = slot<T>;
-  // A run where the emulated GPU answers code 6 throughout asks for the wide layout above n = 256.
-  const long wide6 = internal::device_arch(q) == 6 ? 512 * 10 + internal::int64_elements<T>(512) : 0;
+  // A run where the emulated GPU answers code 6 throughout asks for the wide layout above n = 256: for
+  // m < 256 rows two halves of an m x m panel and its m pivots.
+  const bool code6 = internal::device_arch(q) == 6;
+  const auto panels = [&](long m) { return code6 ? 2 * (m * m + 8 * m / static_cast<long>(sizeof(T))) : m * m; };
   EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 300, 256, 300), s);
-  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 10, 257, 10), (wide6 ? wide6 : 10 * 128) + s);
-  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 10, 4097, 10), (wide6 ? wide6 : 10 * 256) + s);
-  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 0, 300, 1), (wide6 ? internal::int64_elements<T>(512) : 0) + s);
+  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 10, 257, 10), panels(10) + s);
+  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 10, 4097, 10), panels(10) + s);
+  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 200, 4097, 200), panels(200) + s);
+  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 0, 300, 1), s);
   EXPECT_EQ(lapack::getrfnp_scratchpad_size<T>(q, 900, 512, 900), s);
-  EXPECT_EQ(lapack::getrfnp_scratchpad_size<T>(q, 10, 600, 10), 96 * 96 + s);
+  EXPECT_EQ(lapack::getrfnp_scratchpad_size<T>(q, 10, 600, 10), 10 * 10 + s);
+  EXPECT_EQ(lapack::getrfnp_scratchpad_size<T>(q, 94, 100000, 94), 94 * 94 + s);
+  EXPECT_EQ(lapack::getrfnp_scratchpad_size<T>(q, 96, 600, 96), 96 * 96 + s);
   EXPECT_EQ(lapack::getrfnp_scratchpad_size<T>(q, 4096, 4096, 4096), 128 * 128 + s);
   EXPECT_EQ(lapack::getrfnp_scratchpad_size<T>(q, -5, 513, 0), 96 * 96 + s);
   EXPECT_EQ(lapack::getrs_scratchpad_size<T>(q, transpose::nontrans, 100, 3, 128, 100), s);

@@ -33,7 +33,7 @@ struct work_sizes {
     const long k = std::min(m, n);
     if (r == road::optimized) {
       // Two staging halves on each side, the wide layout of the optimized road.
-      scratch = 512 * m + internal::int64_elements<T>(512);
+      scratch = 2 * internal::getrf_wide_half<T>(m, n);
       host = std::max(scratch, internal::getrf_panel_host_size<T>(m, n));
     } else if (r == road::blocked) {
       if (pivoted) {

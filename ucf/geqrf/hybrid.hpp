@@ -1,10 +1,10 @@
 // The look-ahead hybrid QR, written once for both memory models. The host factors each panel of
-// nb = 384 columns (host geqrf, then Y = V T^H) and applies it to its copy of the next panel, while
-// the device writes the factored panel back, makes V explicit and applies the panel's reflector to
-// the columns beyond the next panel with two GPU products. Device steps are ordered by their event
-// lists (USM queues may be out of order; buffer runs are also ordered by the runtime's tracking);
-// the host waits only for the transfer that brings the next panel and for the previous upload of Y
-// before it rewrites the memory they touch.
+// nb = 384 columns, or of m when the matrix has fewer rows (host geqrf, then Y = V T^H), and applies
+// it to its copy of the next panel, while the device writes the factored panel back, makes V explicit
+// and applies the panel's reflector to the columns beyond the next panel with two GPU products. Device
+// steps are ordered by their event lists (USM queues may be out of order; buffer runs are also ordered
+// by the runtime's tracking); the host waits only for the transfer that brings the next panel and for
+// the previous upload of Y before it rewrites the memory they touch.
 #pragma once
 
 #include <algorithm>
@@ -80,48 +80,71 @@ sycl::event one_panel(sycl::queue& queue, std::int64_t m, std::int64_t n, operan
   return e;
 }
 
+// The panel loop's regions, in elements of T. Its panels are w = min(nb, m, n) columns wide: a matrix of
+// fewer rows than nb has at most m reflectors, all of them in one panel of m columns, so that no region
+// is sized by nb columns of a dimension the matrix does not have. In the scratchpad, one after another:
+// the staged panel and its Y = V T^H (ldm * w each), W = A_trail^H V (the columns past the look-ahead
+// panel by the panel's reflectors: padded_ld(n - 2w) * w, none when there are no such columns) and the
+// next panel on its way to the host (ldm * min(w, n - w)). Later panels have fewer rows and trailing
+// columns, so the first one sizes every region. The host block holds two panel copies, tau, T (whose
+// room also serves as the host geqrf's workspace), Y, and the look-ahead update's work: the next
+// panel's columns (at most w) by the panel's reflectors (at most w), with the leading dimension of the
+// columns.
+struct loop_layout {
+  std::int64_t w, panel, trail, next, host_work;
+  std::int64_t scratchpad() const { return checked_sum(checked_sum(checked_product(2, panel), trail), next); }
+};
+template <typename T>
+loop_layout panel_loop_layout(std::int64_t m, std::int64_t n, std::int64_t ldm) {
+  const std::int64_t w = std::min({nb, m, n});
+  const std::int64_t next_cols = std::min(w, n - w);
+  return {w, checked_product(ldm, w), n > 2 * w ? checked_product(geqrf_padded_ld<T>(n - 2 * w), w) : 0,
+          checked_product(ldm, next_cols), checked_product(w, geqrf_padded_ld<T>(next_cols))};
+}
+
 // n > nb: the panel loop with a look-ahead of one panel.
 template <typename T, typename S>
 sycl::event panel_loop(const internal::device_blas_plan& blas, sycl::queue& queue, std::int64_t m, std::int64_t n,
                        operand<S> a, std::int64_t lda, operand<S> tau, operand<S> scratch, std::int64_t ldm,
-                       std::int64_t ldn, std::int64_t tau_len, const std::vector<sycl::event>& deps) {
+                       std::int64_t tau_len, const std::vector<sycl::event>& deps) {
   using sptr::host_span;
   const std::int64_t k = std::min(m, n);
-  const std::int64_t P = checked_product(nb, ldm), Q = checked_product(nb, ldn);
-  // The look-ahead update's work is the next panel's columns (at most nb) by its reflectors (at most nb),
-  // with the leading dimension of the columns: that much, whatever n (W on the device spans the trailing
-  // columns, Q).
-  const std::int64_t H = checked_product(nb, geqrf_padded_ld<T>(std::min(n, nb)));
+  const loop_layout at = panel_loop_layout<T>(m, n, ldm);
+  const std::int64_t w = at.w, P = at.panel, H = at.host_work;
   sptr::host_block block(queue, sptr::host_bytes<T>({P, P, tau_len, P, P, H}, alloc_name), alloc_name);
   T* const halves[2] = {block.at<T>(0), block.at<T>(P)};
   T* const host_tau = block.at<T>(2 * P);
   T* const host_t = block.at<T>(2 * P + tau_len);
   T* const host_y = block.at<T>(3 * P + tau_len);
   T* const host_work = block.at<T>(4 * P + tau_len);
+  // Y is uploaded whole, the rows past a panel's height and the columns past its reflectors with it: they
+  // start as zeros, so that no uninitialized host memory reaches the device and the same inputs always
+  // leave the scratchpad the same.
+  std::fill(host_y, host_y + P, T(0));
   const operand<S> dev_panel = scratch;
   const operand<S> dev_y = scratch + P;
   const operand<S> dev_w = scratch + 2 * P;
-  const operand<S> dev_next = scratch + (2 * P + Q);
+  const operand<S> dev_next = scratch + (2 * P + at.trail);
   const auto bytes = [](std::int64_t count) { return count * static_cast<std::int64_t>(sizeof(T)); };
 
   sycl::event result = utility::fold(queue, deps);
   sycl::event ev_first, ev_next, ev_panel, ev_y, ev_trailing, ev_last;
-  ev_first = lacpy(queue, "A", m, nb, a, lda, dev_panel, ldm, {result});
-  ev_first = block.track(to_host(queue, dev_panel, halves[0], nb * ldm, {ev_first}));
+  ev_first = lacpy(queue, "A", m, w, a, lda, dev_panel, ldm, {result});
+  ev_first = block.track(to_host(queue, dev_panel, halves[0], P, {ev_first}));
 
-  const std::int64_t npanels = std::min(ceil_div(m, nb), ceil_div(n, nb));
+  const std::int64_t npanels = std::min(ceil_div(m, w), ceil_div(n, w));
   for (std::int64_t j = 0; j < npanels; ++j) {
-    const std::int64_t r0 = j * nb, c0 = j * nb;
+    const std::int64_t r0 = j * w, c0 = j * w;
     const std::int64_t rows = m - r0;
-    const std::int64_t cols = std::min(nb, n - c0);
+    const std::int64_t cols = std::min(w, n - c0);
     const std::int64_t nref = std::min(rows, cols);
-    const std::int64_t next_cols = std::max<std::int64_t>(0, std::min(nb, n - c0 - nb));
-    const std::int64_t trail_cols = std::max<std::int64_t>(0, n - c0 - 2 * nb);
-    // Panel j's host copy starts nb rows above its diagonal block from the second panel on: those
+    const std::int64_t next_cols = std::max<std::int64_t>(0, std::min(w, n - c0 - w));
+    const std::int64_t trail_cols = std::max<std::int64_t>(0, n - c0 - 2 * w);
+    // Panel j's host copy starts w rows above its diagonal block from the second panel on: those
     // rows are block row j - 1 of R, finished by the previous look-ahead update.
-    const std::int64_t buf_rows = j == 0 ? m : rows + nb;
+    const std::int64_t buf_rows = j == 0 ? m : rows + w;
     const std::int64_t buf_ld = j == 0 ? ldm : geqrf_padded_ld<T>(buf_rows);
-    const std::int64_t row_off = j == 0 ? 0 : nb;
+    const std::int64_t row_off = j == 0 ? 0 : w;
     const std::int64_t next_ld = geqrf_padded_ld<T>(rows);
     T* const panel = halves[j % 2];
     T* const next = halves[(j + 1) % 2];
@@ -133,7 +156,7 @@ sycl::event panel_loop(const internal::device_blas_plan& blas, sycl::queue& queu
                              buf_ld, host_span<T, 2>{host_y, 0, rows, cols, buf_ld}, buf_ld,
                              host_span<T, 1>{host_t, 0, bytes(P)});
 
-    const operand<S> next_block = a + (r0 + (c0 + nb) * lda);
+    const operand<S> next_block = a + (r0 + (c0 + w) * lda);
     if (next_cols > 0) {
       ev_next = lacpy(queue, "A", rows, next_cols, next_block, lda, dev_next, next_ld, {ev_trailing});
       ev_next = block.track(to_host(queue, dev_next, next, next_ld * next_cols, {ev_next}));
@@ -145,7 +168,7 @@ sycl::event panel_loop(const internal::device_blas_plan& blas, sycl::queue& queu
     ev_panel = laset(queue, qorv::uplo::upper, rows, cols, T(0), T(1), dev_panel + row_off, buf_ld, {ev_panel});
     if (trail_cols > 0) {
       const std::int64_t ldw = geqrf_padded_ld<T>(trail_cols);
-      const operand<S> trail = a + (r0 + (c0 + 2 * nb) * lda);
+      const operand<S> trail = a + (r0 + (c0 + 2 * w) * lda);
       // W := A_trail^H V, then A_trail := A_trail - Y W^H = (I - V T^H V^H) A_trail.
       const sycl::event ev_w =
           gemm<T>(blas, queue, qorv::transpose::conjtrans, qorv::transpose::nontrans, trail_cols, nref, rows, T(1),
@@ -185,12 +208,12 @@ std::int64_t geqrf_padded_ld(std::int64_t x) {
 template <typename T>
 std::int64_t geqrf_hybrid_scratchpad(internal::geqrf_road road, std::int64_t m, std::int64_t n) {
   using internal::geqrf_road;
-  const std::int64_t ldm = geqrf_padded_ld<T>(m), ldn = geqrf_padded_ld<T>(n);
+  const std::int64_t ldm = geqrf_padded_ld<T>(m);
   switch (road) {
     case geqrf_road::one_panel:
       return utility::checked_product(ldm, n);
     case geqrf_road::panel_loop:
-      return utility::checked_product(qr::nb, utility::checked_sum(utility::checked_product(3, ldm), ldn));
+      return qr::panel_loop_layout<T>(m, n, ldm).scratchpad();
     case geqrf_road::empty:
     case geqrf_road::host_task:
       return 0;
@@ -204,14 +227,14 @@ sycl::event geqrf_wy_lookahead_hybrid(const internal::device_blas_plan& blas, in
                                       std::int64_t lda, internal::operand<S> tau, internal::operand<S> scratchpad,
                                       const std::vector<sycl::event>& deps) {
   using internal::geqrf_road;
-  const std::int64_t ldm = geqrf_padded_ld<T>(m), ldn = geqrf_padded_ld<T>(n);
+  const std::int64_t ldm = geqrf_padded_ld<T>(m);
   const std::int64_t tau_len =
       utility::checked_product(qr::ceil_div(std::min(m, n), qr::granule<T>), qr::granule<T>);
   switch (road) {
     case geqrf_road::one_panel:
       return qr::one_panel<T, S>(queue, m, n, a, lda, tau, scratchpad, ldm, tau_len, deps);
     case geqrf_road::panel_loop:
-      return qr::panel_loop<T, S>(blas, queue, m, n, a, lda, tau, scratchpad, ldm, ldn, tau_len, deps);
+      return qr::panel_loop<T, S>(blas, queue, m, n, a, lda, tau, scratchpad, ldm, tau_len, deps);
     case geqrf_road::empty:
     case geqrf_road::host_task:
       break;  // no work of the hybrid's: the dispatcher takes neither road here

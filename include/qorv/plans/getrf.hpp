@@ -34,6 +34,12 @@ constexpr std::int64_t getrfnp_block_size(std::int64_t k) {
   return k < 4096 ? 96 : k < 6144 ? 128 : k < 8192 ? 256 : k < 16384 ? 384 : k < 21504 ? 512 : 640;
 }
 
+// Columns of the widest panel a blocked road of panel width nb takes on a matrix of k = min(m, n)
+// reflectors: nb, or k when the matrix has fewer (a wide matrix of few rows), so that no work area is
+// sized by nb columns the matrix does not have. A negative k, which the unchecked queries may pass,
+// keeps nb.
+constexpr std::int64_t widest_panel(std::int64_t nb, std::int64_t k) { return 0 <= k && k < nb ? k : nb; }
+
 // Index of the first element of T at or after `elements` whose byte offset is a multiple of 8: where
 // a region of 64-bit integers starts behind `elements` elements of T in a workspace of T.
 // Both saturate (utility::impossible_size) for counts no memory holds, so that a size query for an
@@ -65,13 +71,25 @@ std::int64_t getrf_host_copy_size(std::int64_t m, std::int64_t n, std::int64_t l
   return utility::checked_sum(info, int64_elements<T>(1));
 }
 
+// Device work of the blocked getrf reference: its first panel, m rows by the widest panel's columns.
+inline std::int64_t getrf_panel_work(std::int64_t m, std::int64_t n) {
+  return utility::checked_product(m, widest_panel(getrf_block_size(n), m < n ? m : n));
+}
+
+// One of the two staging halves of the wide layout (code 6's look-ahead getrf, on the device and on the
+// host): its widest panel packed (m rows by at most 256 columns, fewer when the matrix has fewer
+// reflectors), then that panel's pivots as 64-bit integers on the next 8-byte boundary.
+template <typename T>
+std::int64_t getrf_wide_half(std::int64_t m, std::int64_t n) {
+  const std::int64_t w = widest_panel(256, m < n ? m : n);
+  return utility::checked_sum(int64_region<T>(utility::checked_product(m, w)), int64_elements<T>(w));
+}
+
 // Host workspace of the blocked getrf: the first panel (m rows, w = min(nb, min(m, n)) columns,
 // leading dimension m), then w pivots and the panel's info value as 64-bit integers.
 template <typename T>
 std::int64_t getrf_panel_host_size(std::int64_t m, std::int64_t n) {
-  const std::int64_t k = m < n ? m : n;
-  const std::int64_t nb = getrf_block_size(n);
-  const std::int64_t w = k < nb ? k : nb;
+  const std::int64_t w = widest_panel(getrf_block_size(n), m < n ? m : n);
   const std::int64_t pivots = int64_region<T>(utility::checked_product(m, w));
   const std::int64_t info = int64_region<T>(utility::checked_sum(pivots, int64_elements<T>(w)));
   return utility::checked_sum(info, int64_elements<T>(1));
@@ -91,7 +109,7 @@ struct getrf_plan;
 
 // The road table of getrf on USM above the host-copy threshold: the blocked bodies (each given the
 // call's plan, whose steps' plans it reads) and whether a body stages its panels in the wide layout
-// (two halves of 256 m elements and 2048 bytes on each side).
+// (two halves on each side, each the widest panel and its pivots: getrf_wide_half).
 struct getrf_roads {
   static constexpr const char* routine = "getrf";
   struct sizes {
@@ -111,10 +129,11 @@ struct getrf_roads {
 // end supplies, each what the road uses: a CPU device's host task runs on the caller's memory and
 // uses neither (its scratchpad is the info slot alone).
 //   USM: a CPU device takes a host task; n <= 256 the host copy (the whole matrix, its pivots and
-//        info); above, the blocked reference with one panel (m x getrf_block_size(n)) of device
-//        work and one panel of host workspace, or the body the road table holds for the device's
-//        architecture code (code 6: opt::getrf, with look-ahead, and its wide layout of two staging
-//        halves on the device and on the host). Only n > 256 asks the architecture.
+//        info); above, the blocked reference with one panel (m x min(getrf_block_size(n), m, n)) of
+//        device work and one panel of host workspace, or the body the road table holds for the
+//        device's architecture code (code 6: opt::getrf, with look-ahead, and its wide layout of two
+//        staging halves, getrf_wide_half, on the device and on the host). Only n > 256 asks the
+//        architecture.
 //   Buffers: a CPU device and n <= 256 take a host task; above, the blocked reference with one
 //        panel of device work. No host workspace; the architecture is never asked.
 // The steps of the blocked roads: their GPU BLAS calls (the LU style) and their forward row
@@ -145,15 +164,13 @@ struct getrf_plan {
     const bool blocked = n > getrf_host_limit;
     if (model == memory::buf) {
       way = cpu || !blocked ? road::host_task : road::reference;
-      work = runs_on_device(way) ? utility::checked_product(m, getrf_block_size(n)) : 0;
+      work = runs_on_device(way) ? getrf_panel_work(m, n) : 0;
       return;
     }
     if (cpu) return;  // the host task
     if (blocked) entry = find_road<getrf_roads, T>(arch, {m, n, lda});
     const bool wide = entry != nullptr && entry->body.wide;
-    work = !blocked ? 0
-           : wide   ? utility::checked_sum(utility::checked_product(512, m), int64_elements<T>(512))
-                    : utility::checked_product(m, getrf_block_size(n));
+    work = !blocked ? 0 : wide ? utility::checked_product(2, getrf_wide_half<T>(m, n)) : getrf_panel_work(m, n);
     // The wide layout's host block is a superset of the panel's.
     const std::int64_t panel = getrf_panel_host_size<T>(m, n);
     host_len = !blocked ? getrf_host_copy_size<T>(m, n, lda) : (wide && work > panel ? work : panel);
@@ -161,8 +178,8 @@ struct getrf_plan {
   }
 };
 
-// getrfnp: the same rules with the threshold 512 and one nb x nb diagonal block of device work and
-// of host workspace (nb = getrfnp_block_size(min(m, n))), the info slot on the next 8-byte
+// getrfnp: the same rules with the threshold 512 and one w x w diagonal block of device work and of
+// host workspace (w = min(getrfnp_block_size(k), k), k = min(m, n)), the info slot on the next 8-byte
 // boundary behind the work area; the host copy holds the matrix and its info value; a CPU device's
 // host task neither. Never asks the architecture. The blocked road's GPU BLAS calls take blas.
 template <typename T>
@@ -179,8 +196,9 @@ struct getrfnp_plan {
     const bool blocked = n > getrfnp_host_limit;
     if (cpu) return;  // the host task, on either memory model
     if (blocked) {
-      const std::int64_t nb = getrfnp_block_size(m < n ? m : n);
-      work = nb * nb;
+      const std::int64_t k = m < n ? m : n;
+      const std::int64_t w = widest_panel(getrfnp_block_size(k), k);
+      work = w * w;
     }
     slot = int64_region<T>(work);
     if (model == memory::buf) {

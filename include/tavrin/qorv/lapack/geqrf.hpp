@@ -22,9 +22,10 @@
 //   8 scratchpad_size  in      at least geqrf_scratchpad_size<T>(queue, m, n, lda).
 //   9 deps             in      (USM) events that must complete before a is read.
 //
-// Devices. On a GPU the library's hybrid algorithm runs (panels of 384 columns factored by the host
-// LAPACK, the trailing matrix updated on the device); on any other device the host LAPACK factors
-// the matrix in a host task on the caller's memory (USM: host-accessible memory).
+// Devices. On a GPU the library's hybrid algorithm runs (panels of 384 columns, or of m when m is
+// smaller, factored by the host LAPACK, the trailing matrix updated on the device); on any other
+// device the host LAPACK factors the matrix in a host task on the caller's memory (USM:
+// host-accessible memory).
 //
 // Completion. On a GPU both forms return once the factorization has completed (the USM event is then
 // complete). On other devices the USM form returns the pending event of the host task, and the
@@ -155,7 +156,9 @@ void geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffe
 // Scratchpad elements of T that geqrf needs for these sizes on the queue's device (the same for both
 // memory models): what the call will use. On a GPU, with ld(x) x rounded up to whole 64-byte granules
 // plus one more granule when their number is a multiple of 8: ld(m) * n for n <= 384 (a packed copy
-// of the matrix), 384 * (3 * ld(m) + ld(n)) above; it does not depend on lda. Elsewhere: the host
+// of the matrix); above, with the panel width w = min(384, m), 2 * ld(m) * w + ld(n - 2w) * w (the
+// last term only when n > 2w) + ld(m) * min(w, n - w), so that a wide matrix asks for about its own
+// size; it does not depend on lda. Elsewhere: the host
 // LAPACK's workspace query. An empty matrix (m or n 0) needs none on any device. Checks its
 // arguments, throwing lapack::invalid_argument for "geqrf_scratchpad_size": m < 0 (position 2),
 // n < 0 (3), lda < max(1, m) (4). Instantiated for the four element types only.
