@@ -25,13 +25,13 @@ jobs=${QORV_JOBS:-$(nproc)}
 run_tidy() {
   local root=$1 plugin=$2 db=$3 list=$4
   shift 4
-  local raw
+  local raw status=0
   raw=$(mktemp)
   # The rules' option names the root; exception-escape's own list of functions that must not throw is left as
   # it is (destructors, moves, swap, main, and every noexcept function).
   xargs -P "$jobs" -n 1 "$tidy" --quiet --load "$plugin" ${db:+-p "$db"} \
     --checks='-*,qorv-source-rules,bugprone-exception-escape' --header-filter='.*' --extra-arg=-UNDEBUG \
-    --config="{CheckOptions: [{key: qorv-source-rules.Root, value: '$root'}]}" "$@" <"$list" >"$raw" 2>&1 || true
+    --config="{CheckOptions: [{key: qorv-source-rules.Root, value: '$root'}]}" "$@" <"$list" >"$raw" 2>&1 || status=$?
   perl -MCwd=realpath -ne '
     BEGIN { $root = shift @ARGV; $root .= "/" unless $root =~ m{/$} }
     next unless /^(\S+?):(\d+):\d+: (warning|error): (.*?) \[([\w.-]+)\]$/;
@@ -46,6 +46,8 @@ run_tidy() {
   ' "$(realpath "$root")" "$raw" | LC_ALL=C sort -t: -k1,1 -k2,2n -k3 | uniq
   # A unit clang-tidy could not run on at all (a flag it does not know, a missing file) says so on its own.
   grep -E '^Error while processing|^error: ' "$raw" | sed 's/^/parse: /' | LC_ALL=C sort -u || true
+  # A unit whose parse crashed leaves no line of its own: its findings would be missing.
+  if ((status)); then echo "parse: clang-tidy ended with status $status"; fi
   rm -f "$raw"
 }
 

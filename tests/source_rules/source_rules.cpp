@@ -371,13 +371,17 @@ class Walk : public RecursiveASTVisitor<Walk> {
       const TemplateDecl* td = ts->getTemplateName().getAsTemplateDecl();
       if (!td) return true;
       if (const auto* r = dyn_cast_or_null<CXXRecordDecl>(td->getTemplatedDecl())) info_named(r, tl.getBeginLoc());
+      sibling_named(td, tl.getBeginLoc());
       // A comparison object over roads: std::less<road>, std::equal_to<geqrf_road>, ...
       if (in_std(td) && comparison_name(td->getName()))
         for (const TemplateArgument& a : ts->template_arguments())
           if (a.getKind() == TemplateArgument::Type && road_type(a.getAsType())) road_compared(tl.getBeginLoc());
     } else if (isa<RecordType>(t) || isa<InjectedClassNameType>(t) || isa<EnumType>(t)) {
       // A property of the device, its platform or a kernel named at all.
-      if (const auto* tag = t->getAsTagDecl()) info_named(tag, tl.getBeginLoc());
+      if (const auto* tag = t->getAsTagDecl()) {
+        info_named(tag, tl.getBeginLoc());
+        sibling_named(tag, tl.getBeginLoc());
+      }
     }
     return true;
   }
@@ -638,6 +642,7 @@ class Walk : public RecursiveASTVisitor<Walk> {
       host_routine(f, loc);
       gpu_blas(f, loc);
     }
+    sibling_named(d, loc);
     // The OpenCL library's info queries, by the library's forwarders or the loader's table.
     if (d->getIdentifier()) {
       static const llvm::Regex cl("^(qorv_|qorv_fp_)?clGet(Device|Platform|Kernel[A-Za-z]*|CommandQueue)Info$");
@@ -777,6 +782,18 @@ class Walk : public RecursiveASTVisitor<Walk> {
     auto [at, rel] = judged(loc);
     if (rel.empty() || blas_adapter(rel)) return;
     check_.report(at, "host-blas", "the GPU BLAS routine " + f->getNameAsString() + " reached around the adapter");
+  }
+
+  // The adapter's sibling tables (include/qorv/sibling_blas.hpp: sibling<T>, cl_sibling<T>, sibling_trxm) and
+  // their members, named outside the adapter.
+  void sibling_named(const Decl* d, SourceLocation loc) {
+    const auto* named = dyn_cast<NamedDecl>(d);
+    if (!named || !named->getIdentifier() || decl_path(d) != "include/qorv/sibling_blas.hpp") return;
+    // Its tables and the functions over them, not the selector they share with the adapter's callers (triangular).
+    if (!isa<RecordDecl>(d) && !isa<ClassTemplateDecl>(d) && !isa<FunctionDecl>(d) && !isa<FunctionTemplateDecl>(d)) return;
+    auto [at, rel] = judged(loc);
+    if (rel.empty() || blas_adapter(rel)) return;
+    check_.report(at, "host-blas", "the GPU BLAS's sibling table " + named->getNameAsString() + " named around the adapter");
   }
 
   SourceRulesCheck& check_;
