@@ -4,7 +4,8 @@
 # library's rules (source_rules.cpp, loaded as a plugin) and bugprone-exception-escape in the same parse.
 # The library's translation units are those of its objects (qorv_lapack_objects, qorv_lapack_kernels): the
 # unity files, which include each source by its path, so that every source and header is read in the file
-# it sits in and judged by that file's path. The precompiled header is left out: clang cannot read GCC's,
+# it sits in and judged by that file's path; and one unit of every public header, which the sources include
+# only in part. The precompiled header is left out: clang cannot read GCC's,
 # and every library file includes what it uses.
 #
 #   check_sources.sh parse <build folder> <source root> <plugin> <findings file>
@@ -59,6 +60,19 @@ clean_db() {
     "$build/compile_commands.json" >"$out/compile_commands.json"
 }
 
+# The flags of a library unit: everything between the compiler and its output, without the precompiled header.
+unit_flags() {
+  awk -F'"' '/"command":/ { if ($4 ~ / -o [^ ]*qorv_lapack_objects\.dir\/Unity\//) { print $4; exit } }' \
+      "$1/compile_commands.json" |
+    sed -e 's/^[^ ]* //' -e 's/ -o .*$//' -e 's/ -include [^ ]*cmake_pch\.hxx//' -e 's/ -Winvalid-pch//'
+}
+
+# A compile command of the given flags for a file, as an entry of a compile_commands.json.
+entry() {
+  local dir=$1 file=$2 flags=$3
+  printf '{"directory": "%s", "file": "%s", "command": "c++ %s -c %s"}' "$dir" "$file" "${flags//\\/\\\\}" "$file"
+}
+
 # The findings of the rules given (a comma-separated list), in the order of the findings file.
 report() {
   local findings=$1 rules=$2 failed=0 line rule
@@ -88,6 +102,13 @@ case ${1:-} in
       "$db/compile_commands.json" | LC_ALL=C sort -u >"$list"
     units=$(wc -l <"$list")
     ((units > 0)) || { echo "parse: no library translation unit in $build/compile_commands.json" >"$out"; exit 1; }
+    # The public headers, which the library's sources include only in part: one unit that includes them all.
+    headers="$db/public_headers.cpp"
+    find "$(realpath "$root")/include/tavrin" -type f | LC_ALL=C sort | sed 's/.*/#include "&"/' >"$headers"
+    sed -i '$d' "$db/compile_commands.json"
+    { echo ","; entry "$(dirname "$headers")" "$headers" "$(unit_flags "$build")"; echo; echo "]"; } >>"$db/compile_commands.json"
+    echo "$headers" >>"$list"
+    units=$((units + 1))
     run_tidy "$root" "$plugin" "$db" "$list" >"$out"
     rm -f "$list"
     echo "$units translation units parsed, $(grep -c . "$out" || true) findings"
@@ -95,10 +116,7 @@ case ${1:-} in
   fixture)
     build=$2 root=$3 plugin=$4 rule=$5
     root=$(realpath "$root")
-    # The flags of a library unit: everything between the compiler and its output.
-    flags=$(awk -F'"' '/"command":/ { if ($4 ~ / -o [^ ]*qorv_lapack_objects\.dir\/Unity\//) { print $4; exit } }' \
-              "$build/compile_commands.json" |
-            sed -e 's/^[^ ]* //' -e 's/ -o .*$//' -e 's/ -include [^ ]*cmake_pch\.hxx//' -e 's/ -Winvalid-pch//')
+    flags="-I$root/include $(unit_flags "$build")"
     # A fixture's own command-line macros (compile_flags.txt, one a line): the rules read them as the build's.
     if [ -f "$root/compile_flags.txt" ]; then
       while IFS= read -r flag; do [ -n "$flag" ] && flags+=" '${flag//\'/}'"; done <"$root/compile_flags.txt"
@@ -108,8 +126,7 @@ case ${1:-} in
     { echo "["
       sep=""
       while IFS= read -r file; do
-        printf '%s{"directory": "%s", "file": "%s", "command": "c++ -I%s/include %s -c %s"}\n' "$sep" "$root" "$file" \
-          "$root" "${flags//\\/\\\\}" "$file"
+        printf '%s' "$sep"; entry "$root" "$file" "$flags"; echo
         sep=","
       done <"$db/list"
       echo "]"; } >"$db/compile_commands.json"
