@@ -275,6 +275,13 @@ class Walk : public RecursiveASTVisitor<Walk> {
   Walk(SourceRulesCheck& check, ASTContext& context)
       : check_(check), context_(context), sm_(context.getSourceManager()) {}
 
+  // The library's templates are read as written and in each instance, so that what a template parameter
+  // stands for is known (d.is_gpu() of a Device that is sycl::device); a finding of an instance is reported at
+  // the template's text, once.
+  bool shouldVisitTemplateInstantiations() const { return true; }
+  // A template argument substituted into an instance was judged where it is written.
+  bool TraverseSubstNonTypeTemplateParmExpr(SubstNonTypeTemplateParmExpr*) { return true; }
+
   bool TraverseDecl(Decl* d) {
     if (!d) return true;
     if (isa<TranslationUnitDecl>(d)) return RecursiveASTVisitor::TraverseDecl(d);
@@ -308,6 +315,7 @@ class Walk : public RecursiveASTVisitor<Walk> {
   bool VisitCallExpr(CallExpr* e) {
     const FunctionDecl* f = e->getDirectCallee();
     if (!f) return true;
+    planned_call(f, e);
     // A selector called on a device: a function of sycl's that scores one device.
     if (in_sycl(f) && f->getNumParams() == 1 && f->getReturnType()->isIntegerType()) {
       QualType p = f->getParamDecl(0)->getType().getNonReferenceType();
@@ -613,6 +621,25 @@ class Walk : public RecursiveASTVisitor<Walk> {
     }
     return false;
   }
+  // A plan built by a call: a family plan's named constructor (a static member that returns its class) or a
+  // function of plan code that takes a queue or a device.
+  void planned_call(const FunctionDecl* f, const CallExpr* e) {
+    if (const auto* m = dyn_cast<CXXMethodDecl>(f)) {
+      const CXXRecordDecl* r = m->getReturnType()->getAsCXXRecordDecl();
+      if (m->isStatic() && r && pattern(r) == pattern(m->getParent())) built(m->getParent(), e->getBeginLoc(), e);
+      return;
+    }
+    if (!f->getIdentifier() || !starts(decl_path(f), "include/qorv/plans/")) return;
+    for (const ParmVarDecl* p : f->parameters()) {
+      const CXXRecordDecl* r = p->getType().getNonReferenceType()->getAsCXXRecordDecl();
+      if (r && in_sycl(r) && (r->getName() == "queue" || r->getName() == "device")) {
+        auto [at, rel] = judged(e->getBeginLoc());
+        if (!rel.empty() && !plan_code(rel) && !front(rel) && !plan_free_form(e))
+          check_.report(at, "plans", "a plan built outside its front (" + f->getNameAsString() + ")");
+        return;
+      }
+    }
+  }
   // A plan built at loc (by e, when an expression builds it).
   void built(const CXXRecordDecl* r, SourceLocation loc, const Expr* e) {
     if (!r) return;
@@ -660,23 +687,6 @@ class Walk : public RecursiveASTVisitor<Walk> {
       if (n == "get_architecture" || n == "get_eu_count" || n == "device_arch" || n == "running_arch" ||
           n == "data_centre_device")
         question(loc, "an architecture question (" + n.str() + ")");
-      // A family plan's named constructor (a static member that returns its class) and plan code's
-      // functions that take a queue or a device.
-      if (const auto* m = dyn_cast<CXXMethodDecl>(f)) {
-        if (m->isStatic() && m->getReturnType()->getAsCXXRecordDecl() &&
-            pattern(m->getReturnType()->getAsCXXRecordDecl()) == pattern(m->getParent()))
-          built(m->getParent(), loc, e);
-      } else if (starts(decl_path(f), "include/qorv/plans/") && global_or_std(f) == false) {
-        for (const ParmVarDecl* p : f->parameters()) {
-          const CXXRecordDecl* r = p->getType().getNonReferenceType()->getAsCXXRecordDecl();
-          if (r && in_sycl(r) && (r->getName() == "queue" || r->getName() == "device")) {
-            auto [at, rel] = judged(loc);
-            if (!rel.empty() && !plan_code(rel) && !front(rel) && !(e && plan_free_form(e)))
-              check_.report(at, "plans", "a plan built outside its front (" + f->getNameAsString() + ")");
-            break;
-          }
-        }
-      }
     }
     // A value of sycl::aspect named at all.
     if (const auto* c = dyn_cast<EnumConstantDecl>(d)) {
