@@ -5,8 +5,8 @@
 # The library's translation units are those of its objects (qorv_lapack_objects, qorv_lapack_kernels): the
 # unity files, which include each source by its path, so that every source and header is read in the file
 # it sits in and judged by that file's path; and one unit of every public header, which the sources include
-# only in part. The precompiled header is left out: clang cannot read GCC's,
-# and every library file includes what it uses.
+# only in part. The precompiled header is left out: clang cannot read GCC's, and every library file includes
+# what it uses.
 #
 #   check_sources.sh parse <build folder> <source root> <plugin> <findings file>
 #     parses every library translation unit once and writes the findings, one per line:

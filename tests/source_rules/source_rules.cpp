@@ -12,7 +12,6 @@
 #include <clang-tidy/ClangTidyCheck.h>
 #include <clang-tidy/ClangTidyModule.h>
 #include <clang-tidy/ClangTidyModuleRegistry.h>
-
 #include <clang/AST/ASTContext.h>
 #include <clang/AST/RecursiveASTVisitor.h>
 #include <clang/Basic/Builtins.h>
@@ -27,9 +26,9 @@
 
 #include <cstring>
 #include <map>
-#include <tuple>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace clang;
@@ -53,15 +52,29 @@ bool plan_code(llvm::StringRef rel) {
 // routines, and the OpenMP entries and back ends, each the front of its own call), the fronts of the ucf/
 // routines, and the exported kernel entries, which check their arguments and then choose their kernel.
 bool front(llvm::StringRef rel) {
-  static const llvm::StringSet<> fronts = {
-      "ucf/cholesky/front.hpp", "ucf/cholesky_batch/group.hpp", "ucf/cholesky_batch/strided.hpp",
-      "ucf/cholesky_inverse/potri.hpp", "ucf/cholesky_solve/potrs.hpp", "ucf/cholesky_solve/potrs_batch.hpp",
-      "ucf/geinv_batch/geinv_batch.hpp", "ucf/gels/gels.hpp", "ucf/gels/batch.hpp", "ucf/gels/batch_group.hpp",
-      "ucf/geqrf/geqrf.hpp", "ucf/geqrf_batch/geqrf_batch.hpp", "ucf/gesv/gesv.hpp",
-      "ucf/getrs_batch/getrs_batch_group.hpp", "ucf/host_only/matrix_vector.hpp", "ucf/host_only/apply_q.hpp",
-      "ucf/orthogonal/front.hpp", "ucf/ormqr_batch/ormqr_batch.hpp", "ucf/orgqr_batch/orgqr_batch.hpp",
-      "ucf/trtri/front.hpp", "ucf/trtrs_batch/trtrs_batch.hpp", "internal/opencl/entries.hpp",
-      "internal/opencl_sycl/entries.hpp"};
+  static const llvm::StringSet<> fronts = {"ucf/cholesky/front.hpp",
+                                           "ucf/cholesky_batch/group.hpp",
+                                           "ucf/cholesky_batch/strided.hpp",
+                                           "ucf/cholesky_inverse/potri.hpp",
+                                           "ucf/cholesky_solve/potrs.hpp",
+                                           "ucf/cholesky_solve/potrs_batch.hpp",
+                                           "ucf/geinv_batch/geinv_batch.hpp",
+                                           "ucf/gels/gels.hpp",
+                                           "ucf/gels/batch.hpp",
+                                           "ucf/gels/batch_group.hpp",
+                                           "ucf/geqrf/geqrf.hpp",
+                                           "ucf/geqrf_batch/geqrf_batch.hpp",
+                                           "ucf/gesv/gesv.hpp",
+                                           "ucf/getrs_batch/getrs_batch_group.hpp",
+                                           "ucf/host_only/matrix_vector.hpp",
+                                           "ucf/host_only/apply_q.hpp",
+                                           "ucf/orthogonal/front.hpp",
+                                           "ucf/ormqr_batch/ormqr_batch.hpp",
+                                           "ucf/orgqr_batch/orgqr_batch.hpp",
+                                           "ucf/trtri/front.hpp",
+                                           "ucf/trtrs_batch/trtrs_batch.hpp",
+                                           "internal/opencl/entries.hpp",
+                                           "internal/opencl_sycl/entries.hpp"};
   return starts(rel, "api/") || fronts.count(rel);
 }
 // The device-BLAS adapter and its tables, the one place the GPU BLAS is named.
@@ -121,17 +134,35 @@ bool global_or_std(const Decl* d) {
 // library's and the standard library's names.
 const char* process_end(const FunctionDecl* f) {
   static const std::map<std::string, const char*> names = {
-      {"abort", "ends the process"}, {"exit", "ends the process"}, {"_exit", "ends the process"},
-      {"_Exit", "ends the process"}, {"quick_exit", "ends the process"}, {"terminate", "ends the process"},
-      {"__assert_fail", "ends the process (a failed assert)"}, {"__assert_perror_fail", "ends the process (a failed assert)"},
-      {"__assert", "ends the process (a failed assert)"}, {"pthread_exit", "ends the calling thread"},
-      {"thrd_exit", "ends the calling thread"}, {"raise", "raises a signal"}, {"kill", "raises a signal"},
-      {"killpg", "raises a signal"}, {"pthread_kill", "raises a signal"}, {"sigqueue", "raises a signal"},
-      {"tgkill", "raises a signal"}, {"execl", "replaces the program"}, {"execle", "replaces the program"},
-      {"execlp", "replaces the program"}, {"execv", "replaces the program"}, {"execve", "replaces the program"},
-      {"execvp", "replaces the program"}, {"execvpe", "replaces the program"}, {"fexecve", "replaces the program"},
-      {"setenv", "writes the environment"}, {"putenv", "writes the environment"},
-      {"unsetenv", "writes the environment"}, {"clearenv", "writes the environment"}};
+      {"abort", "ends the process"},
+      {"exit", "ends the process"},
+      {"_exit", "ends the process"},
+      {"_Exit", "ends the process"},
+      {"quick_exit", "ends the process"},
+      {"terminate", "ends the process"},
+      {"__assert_fail", "ends the process (a failed assert)"},
+      {"__assert_perror_fail", "ends the process (a failed assert)"},
+      {"__assert", "ends the process (a failed assert)"},
+      {"pthread_exit", "ends the calling thread"},
+      {"thrd_exit", "ends the calling thread"},
+      {"raise", "raises a signal"},
+      {"kill", "raises a signal"},
+      {"killpg", "raises a signal"},
+      {"pthread_kill", "raises a signal"},
+      {"sigqueue", "raises a signal"},
+      {"tgkill", "raises a signal"},
+      {"execl", "replaces the program"},
+      {"execle", "replaces the program"},
+      {"execlp", "replaces the program"},
+      {"execv", "replaces the program"},
+      {"execve", "replaces the program"},
+      {"execvp", "replaces the program"},
+      {"execvpe", "replaces the program"},
+      {"fexecve", "replaces the program"},
+      {"setenv", "writes the environment"},
+      {"putenv", "writes the environment"},
+      {"unsetenv", "writes the environment"},
+      {"clearenv", "writes the environment"}};
   switch (f->getBuiltinID()) {
     case Builtin::BI__builtin_trap:
     case Builtin::BI__builtin_debugtrap:
@@ -242,8 +273,8 @@ void Preprocessing::MacroExpands(const Token& name, const MacroDefinition& md, S
 // Each include as the preprocessor resolved it (its include folders, links and conditions; a computed one by
 // the file it names), judged between the real paths of the two files.
 void Preprocessing::InclusionDirective(SourceLocation hash, const Token&, StringRef file_name, bool angled,
-                                       CharSourceRange, const FileEntry* file, StringRef, StringRef,
-                                       const Module*, SrcMgr::CharacteristicKind) {
+                                       CharSourceRange, const FileEntry* file, StringRef, StringRef, const Module*,
+                                       SrcMgr::CharacteristicKind) {
   if (!hash.isFileID()) return;
   std::string from = check_.relative(sm_.getFileID(hash), sm_);
   if (from.empty()) return;
@@ -263,7 +294,8 @@ void Preprocessing::InclusionDirective(SourceLocation hash, const Token&, String
   } else if (why.empty() && !tf.empty() && ff != tf && from_layer == to_layer) {
     std::string shortname = llvm::StringRef(tf).rsplit('/').second.str();
     if (to != tf + "/front.hpp" && to != tf + "/" + shortname + ".hpp")
-      why = (ff.empty() ? "the top of " + from_layer + "/" : ff) + " reaches an inner file of " + tf + " (not its front)";
+      why =
+          (ff.empty() ? "the top of " + from_layer + "/" : ff) + " reaches an inner file of " + tf + " (not its front)";
   }
   if (!why.empty()) check_.report(hash, "layers", "#include " + written + " -> " + to + ": " + why);
 }
@@ -305,7 +337,8 @@ class Walk : public RecursiveASTVisitor<Walk> {
 
   bool VisitDeclRefExpr(DeclRefExpr* e) {
     named(e->getDecl(), e->getLocation(), e);
-    if (const auto* f = dyn_cast<FunctionDecl>(e->getDecl())) made_by_std(f, e->template_arguments(), e->getLocation(), e);
+    if (const auto* f = dyn_cast<FunctionDecl>(e->getDecl()))
+      made_by_std(f, e->template_arguments(), e->getLocation(), e);
     return true;
   }
   bool VisitMemberExpr(MemberExpr* e) {
@@ -367,8 +400,9 @@ class Walk : public RecursiveASTVisitor<Walk> {
       if (base && (plan_class(base) || piece_class(base))) {
         auto [at, rel] = judged(b.getBeginLoc());
         if (!rel.empty() && !plan_code(rel) && !(plan_class(base) && front(rel)))
-          check_.report(at, "plans", "a plan built outside its front (" + base->getNameAsString() +
-                                         " as the base of a class of one's own)");
+          check_.report(
+              at, "plans",
+              "a plan built outside its front (" + base->getNameAsString() + " as the base of a class of one's own)");
       }
     }
     return true;
@@ -420,7 +454,8 @@ class Walk : public RecursiveASTVisitor<Walk> {
   bool VisitVarDecl(VarDecl* v) {
     const Expr* init = v->getInit();
     if (!init || !(isa<ParenListExpr>(init) || isa<InitListExpr>(init))) return true;
-    unsigned count = isa<ParenListExpr>(init) ? cast<ParenListExpr>(init)->getNumExprs() : cast<InitListExpr>(init)->getNumInits();
+    unsigned count =
+        isa<ParenListExpr>(init) ? cast<ParenListExpr>(init)->getNumExprs() : cast<InitListExpr>(init)->getNumInits();
     if (count == 0) return true;
     if (const CXXRecordDecl* r = written_record(v->getType())) built(r, v->getLocation(), nullptr);
     return true;
@@ -464,7 +499,8 @@ class Walk : public RecursiveASTVisitor<Walk> {
 
  private:
   bool statement(Stmt* s) {
-    if (!s || isa<DeclStmt>(s) || isa<NullStmt>(s) || (isa<CompoundStmt>(s) && !s->getBeginLoc().isMacroID())) return true;
+    if (!s || isa<DeclStmt>(s) || isa<NullStmt>(s) || (isa<CompoundStmt>(s) && !s->getBeginLoc().isMacroID()))
+      return true;
     SourceLocation begin = s->getBeginLoc(), end = s->getEndLoc();
     if (!begin.isMacroID()) return true;
     SourceLocation outer = sm_.getExpansionLoc(begin);
@@ -534,8 +570,13 @@ class Walk : public RecursiveASTVisitor<Walk> {
   // A plan built by the standard library's factories: make_unique<P>(...), make_shared<P>(...), ...
   void made_by_std(const FunctionDecl* f, llvm::ArrayRef<TemplateArgumentLoc> args, SourceLocation loc, const Expr* e) {
     if (args.empty() || !f->getIdentifier() || !in_std(f)) return;
-    static const llvm::StringSet<> makers = {"make_unique", "make_shared", "make_optional", "allocate_shared",
-                                             "construct_at", "make_unique_for_overwrite", "make_shared_for_overwrite"};
+    static const llvm::StringSet<> makers = {"make_unique",
+                                             "make_shared",
+                                             "make_optional",
+                                             "allocate_shared",
+                                             "construct_at",
+                                             "make_unique_for_overwrite",
+                                             "make_shared_for_overwrite"};
     if (!makers.count(f->getName())) return;
     const TemplateArgument& a = args[0].getArgument();
     if (a.getKind() != TemplateArgument::Type) return;
@@ -648,8 +689,9 @@ class Walk : public RecursiveASTVisitor<Walk> {
     auto [at, rel] = judged(loc);
     if (rel.empty() || plan_code(rel)) return;
     if (piece) {
-      check_.report(at, "device-questions", "a device question under another name (a plan piece, " +
-                                                pattern(r)->getNameAsString() + ", built) outside plan code");
+      check_.report(at, "device-questions",
+                    "a device question under another name (a plan piece, " + pattern(r)->getNameAsString() +
+                        ", built) outside plan code");
       return;
     }
     if (front(rel) || (e && plan_free_form(e))) return;
@@ -663,8 +705,7 @@ class Walk : public RecursiveASTVisitor<Walk> {
     if (f) {
       if (const char* what = process_end(f)) {
         auto [at, rel] = judged(loc);
-        if (!rel.empty())
-          check_.report(at, "process", "calls " + f->getQualifiedNameAsString() + ", which " + what);
+        if (!rel.empty()) check_.report(at, "process", "calls " + f->getQualifiedNameAsString() + ", which " + what);
       }
       host_routine(f, loc);
       gpu_blas(f, loc);
@@ -718,9 +759,9 @@ class Walk : public RecursiveASTVisitor<Walk> {
       question(loc, "a device question (" + cls.str() + "::get_info)");
       return;
     }
-    static const llvm::StringSet<> asking = {"is_cpu", "is_gpu", "is_accelerator", "is_host", "has",
-                                             "has_extension", "get_platform", "get_devices", "get_backend_info",
-                                             "create_sub_devices"};
+    static const llvm::StringSet<> asking = {
+        "is_cpu",        "is_gpu",       "is_accelerator", "is_host",          "has",
+        "has_extension", "get_platform", "get_devices",    "get_backend_info", "create_sub_devices"};
     if ((device || cls == "queue") && asking.count(n))
       question(loc, "a device question (" + cls.str() + "::" + n.str() + ")");
   }
@@ -766,7 +807,8 @@ class Walk : public RecursiveASTVisitor<Walk> {
       t = aliased->getAs<TemplateSpecializationType>();
       if (!t) {
         if (const auto* r = aliased->getAsCXXRecordDecl())
-          if (const auto* s = dyn_cast<ClassTemplateSpecializationDecl>(r)) return guard_template(s->getSpecializedTemplate());
+          if (const auto* s = dyn_cast<ClassTemplateSpecializationDecl>(r))
+            return guard_template(s->getSpecializedTemplate());
         return false;
       }
     }
@@ -800,10 +842,12 @@ class Walk : public RecursiveASTVisitor<Walk> {
     const auto* named = dyn_cast<NamedDecl>(d);
     if (!named || !named->getIdentifier() || decl_path(d) != "include/qorv/sibling_blas.hpp") return;
     // Its tables and the functions over them, not the selector they share with the adapter's callers (triangular).
-    if (!isa<RecordDecl>(d) && !isa<ClassTemplateDecl>(d) && !isa<FunctionDecl>(d) && !isa<FunctionTemplateDecl>(d)) return;
+    if (!isa<RecordDecl>(d) && !isa<ClassTemplateDecl>(d) && !isa<FunctionDecl>(d) && !isa<FunctionTemplateDecl>(d))
+      return;
     auto [at, rel] = judged(loc);
     if (rel.empty() || blas_adapter(rel)) return;
-    check_.report(at, "host-blas", "the GPU BLAS's sibling table " + named->getNameAsString() + " named around the adapter");
+    check_.report(at, "host-blas",
+                  "the GPU BLAS's sibling table " + named->getNameAsString() + " named around the adapter");
   }
 
   SourceRulesCheck& check_;
@@ -828,5 +872,5 @@ class SourceRulesModule : public tidy::ClangTidyModule {
 }  // namespace
 }  // namespace qorv_rules
 
-static tidy::ClangTidyModuleRegistry::Add<qorv_rules::SourceRulesModule> qorv_source_rules("qorv-module",
-                                                                                          "The library's source rules.");
+static tidy::ClangTidyModuleRegistry::Add<qorv_rules::SourceRulesModule> qorv_source_rules(
+    "qorv-module", "The library's source rules.");
