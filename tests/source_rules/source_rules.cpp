@@ -399,7 +399,7 @@ class Walk : public RecursiveASTVisitor<Walk> {
       const CXXRecordDecl* base = base_record(b.getType());
       if (base && (plan_class(base) || piece_class(base))) {
         auto [at, rel] = judged(b.getBeginLoc());
-        if (!rel.empty() && !plan_code(rel) && !(plan_class(base) && front(rel)))
+        if (!rel.empty() && !plan_code(rel) && !front(rel))
           check_.report(
               at, "plans",
               "a plan built outside its front (" + base->getNameAsString() + " as the base of a class of one's own)");
@@ -516,10 +516,11 @@ class Walk : public RecursiveASTVisitor<Walk> {
   }
   std::pair<SourceLocation, std::string> judged(SourceLocation loc) { return check_.judged(loc, sm_); }
 
-  void question(SourceLocation loc, const std::string& what, const char* rule = "device-questions") {
+  // A device question, asked anywhere but in plan code and at the fronts (which build their plans).
+  void question(SourceLocation loc, const std::string& what) {
     auto [at, rel] = judged(loc);
-    if (rel.empty() || plan_code(rel)) return;
-    check_.report(at, rule, what + " outside plan code");
+    if (rel.empty() || plan_code(rel) || front(rel)) return;
+    check_.report(at, "device-questions", what + " outside plan code and the fronts");
   }
   void road_compared(SourceLocation loc) {
     auto [at, rel] = judged(loc);
@@ -687,14 +688,12 @@ class Walk : public RecursiveASTVisitor<Walk> {
     bool plan = plan_class(r), piece = !plan && piece_class(r);
     if (!plan && !piece) return;
     auto [at, rel] = judged(loc);
-    if (rel.empty() || plan_code(rel)) return;
+    if (rel.empty() || plan_code(rel) || front(rel)) return;
     if (piece) {
-      check_.report(at, "device-questions",
-                    "a device question under another name (a plan piece, " + pattern(r)->getNameAsString() +
-                        ", built) outside plan code");
+      question(loc, "a device question under another name (a plan piece, " + pattern(r)->getNameAsString() + ", built)");
       return;
     }
-    if (front(rel) || (e && plan_free_form(e))) return;
+    if (e && plan_free_form(e)) return;
     check_.report(at, "plans", "a plan built outside its front (" + pattern(r)->getNameAsString() + ")");
   }
 
@@ -715,10 +714,10 @@ class Walk : public RecursiveASTVisitor<Walk> {
     if (d->getIdentifier()) {
       static const llvm::Regex cl("^(qorv_|qorv_fp_)?clGet(Device|Platform|Kernel[A-Za-z]*|CommandQueue)Info$");
       if (cl.match(d->getName())) {
-        auto [at, rel] = judged(loc);
-        if (!rel.empty() && !plan_code(rel) && rel != "include/qorv/cl_loader.h" &&
-            rel != "internal/qorv_cl_wrappers.cpp")
-          check_.report(at, "device-questions", "an OpenCL question (" + d->getNameAsString() + ") outside plan code");
+        // The forwarders themselves pass a caller's own OpenCL queries on.
+        const std::string rel = judged(loc).second;
+        if (rel != "include/qorv/cl_loader.h" && rel != "internal/qorv_cl_wrappers.cpp")
+          question(loc, "an OpenCL question (" + d->getNameAsString() + ")");
       }
     }
     if (const auto* m = dyn_cast<CXXMethodDecl>(d)) device_member(m, loc);
@@ -741,9 +740,7 @@ class Walk : public RecursiveASTVisitor<Walk> {
     if (!r->getIdentifier() || !in_sycl(r) || !m->getIdentifier()) return;
     llvm::StringRef cls = r->getName(), n = m->getName();
     if (n == "get_backend") {
-      auto [at, rel] = judged(loc);
-      if (!rel.empty() && !plan_code(rel) && rel != "api/omp/omp_interop.cpp")
-        check_.report(at, "device-questions", "a back-end question outside plan code");
+      question(loc, "a back-end question (" + cls.str() + "::get_backend)");
       return;
     }
     bool device = cls == "device" || cls == "platform" || cls == "kernel";
@@ -765,11 +762,7 @@ class Walk : public RecursiveASTVisitor<Walk> {
     if ((device || cls == "queue") && asking.count(n))
       question(loc, "a device question (" + cls.str() + "::" + n.str() + ")");
   }
-  void named_device(SourceLocation loc) {
-    auto [at, rel] = judged(loc);
-    if (!rel.empty() && !plan_code(rel) && rel != "api/exceptions.cpp")
-      check_.report(at, "device-questions", "the device's name outside plan code and error messages");
-  }
+  void named_device(SourceLocation loc) { question(loc, "the device's name or vendor"); }
   // A property of sycl::info::device, ::platform or ::kernel*.
   void info_named(const TagDecl* t, SourceLocation loc) {
     const auto* ns = dyn_cast<NamespaceDecl>(t->getDeclContext());
