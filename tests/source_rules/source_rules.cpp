@@ -204,7 +204,6 @@ class SourceRulesCheck : public tidy::ClangTidyCheck {
   }
   void storeOptions(tidy::ClangTidyOptions::OptionMap& opts) override { Options.store(opts, "Root", root_); }
   void registerPPCallbacks(const SourceManager& sm, Preprocessor* pp, Preprocessor*) override {
-    pp_ = pp;
     pp->addPPCallbacks(std::make_unique<Preprocessing>(*this, sm));
   }
   void registerMatchers(MatchFinder* finder) override { finder->addMatcher(translationUnitDecl().bind("tu"), this); }
@@ -256,7 +255,6 @@ class SourceRulesCheck : public tidy::ClangTidyCheck {
 
  private:
   std::string root_;
-  Preprocessor* pp_ = nullptr;
   std::map<FileID, std::string> paths_;
   friend class Walk;
 };
@@ -624,44 +622,31 @@ class Walk : public RecursiveASTVisitor<Walk> {
   // Whether the plan built at e is the first argument of the one statement of its function, the call of the
   // planned form: a form without a plan that enters the planned one.
   bool plan_free_form(const Expr* e) {
+    // The nodes a temporary and a conversion put between an expression and what holds it.
+    auto wrapper = [](const Stmt* s) {
+      return isa<MaterializeTemporaryExpr>(s) || isa<CXXBindTemporaryExpr>(s) || isa<ImplicitCastExpr>(s) ||
+             isa<CXXFunctionalCastExpr>(s) || isa<ParenExpr>(s) || isa<ExprWithCleanups>(s) ||
+             (isa<CXXConstructExpr>(s) && cast<CXXConstructExpr>(s)->getNumArgs() == 1);
+    };
+    auto parent = [this](const Stmt* s) -> const Stmt* {
+      auto parents = context_.getParents(*s);
+      return parents.empty() ? nullptr : parents[0].get<Stmt>();
+    };
     const Stmt* node = e;
-    for (int i = 0; i < 8; ++i) {
-      auto parents = context_.getParents(*node);
-      if (parents.empty()) return false;
-      const Stmt* up = parents[0].get<Stmt>();
-      if (!up) return false;
-      if (isa<MaterializeTemporaryExpr>(up) || isa<CXXBindTemporaryExpr>(up) || isa<ImplicitCastExpr>(up) ||
-          isa<CXXFunctionalCastExpr>(up) || isa<ParenExpr>(up) || isa<ExprWithCleanups>(up) ||
-          (isa<CXXConstructExpr>(up) && cast<CXXConstructExpr>(up)->getNumArgs() == 1)) {
-        node = up;
-        continue;
-      }
-      const Expr* first = nullptr;
-      if (const auto* call = dyn_cast<CallExpr>(up)) {
-        if (call->getNumArgs() > 0) first = call->getArg(0);
-      } else if (const auto* u = dyn_cast<UnresolvedLookupExpr>(up)) {
-        (void)u;
-      }
-      if (!first || first->IgnoreImplicit() != cast<Expr>(node)->IgnoreImplicit()) {
-        if (!first || first != node) return false;
-      }
-      // The call is the one statement of a function body, returned or not.
-      const Stmt* stmt = up;
-      auto above = context_.getParents(*stmt);
-      while (!above.empty() && above[0].get<Stmt>() &&
-             (isa<ExprWithCleanups>(above[0].get<Stmt>()) || isa<ReturnStmt>(above[0].get<Stmt>()) ||
-              isa<ImplicitCastExpr>(above[0].get<Stmt>()) || isa<MaterializeTemporaryExpr>(above[0].get<Stmt>()) ||
-              isa<CXXBindTemporaryExpr>(above[0].get<Stmt>()) || isa<CXXConstructExpr>(above[0].get<Stmt>()))) {
-        stmt = above[0].get<Stmt>();
-        above = context_.getParents(*stmt);
-      }
-      if (above.empty()) return false;
-      const auto* body = above[0].get<CompoundStmt>();
-      if (!body || body->size() != 1) return false;
-      auto owner = context_.getParents(*body);
-      return !owner.empty() && (owner[0].get<FunctionDecl>() || owner[0].get<LambdaExpr>());
-    }
-    return false;
+    const Stmt* up = parent(node);
+    while (up && wrapper(up)) node = up, up = parent(up);
+    const auto* call = dyn_cast_or_null<CallExpr>(up);
+    if (!call || call->getNumArgs() == 0 || call->getArg(0)->IgnoreImplicit() != cast<Expr>(node)->IgnoreImplicit())
+      return false;
+    // The call is the one statement of a function body, returned or not.
+    const Stmt* stmt = call;
+    up = parent(stmt);
+    while (up && (wrapper(up) || isa<ReturnStmt>(up) || isa<CXXConstructExpr>(up))) stmt = up, up = parent(up);
+    auto holders = context_.getParents(*stmt);
+    const auto* body = holders.empty() ? nullptr : holders[0].get<CompoundStmt>();
+    if (!body || body->size() != 1) return false;
+    auto owner = context_.getParents(*body);
+    return !owner.empty() && (owner[0].get<FunctionDecl>() || owner[0].get<LambdaExpr>());
   }
   // A plan built by a call: a family plan's named constructor (a static member that returns its class) or a
   // function of plan code that takes a queue or a device.
@@ -690,7 +675,8 @@ class Walk : public RecursiveASTVisitor<Walk> {
     auto [at, rel] = judged(loc);
     if (rel.empty() || plan_code(rel) || front(rel)) return;
     if (piece) {
-      question(loc, "a device question under another name (a plan piece, " + pattern(r)->getNameAsString() + ", built)");
+      question(loc,
+               "a device question under another name (a plan piece, " + pattern(r)->getNameAsString() + ", built)");
       return;
     }
     if (e && plan_free_form(e)) return;
