@@ -28,6 +28,37 @@ function(qorv_add_tree_check name)
   qorv_run_once(${name} ${name}_refuses)
 endfunction()
 
+# qorv_source_check(<name> RULES <rule>[,<rule>...] FIXTURE <folder> REFUSED <file>:<line>:<rule>...)
+# A check of the library's sources by the rules of tests/source_rules (check_sources.sh): <name> reads the
+# findings of the one parse of the library's translation units (the test source_rules_parse, which it waits
+# for), <name>_refuses parses its fixture (a small tree laid out as the library's, each .cpp a translation
+# unit with the library's flags), whose findings must be exactly those REFUSED, in order. Both run once.
+find_program(QORV_CLANG_TIDY NAMES clang-tidy-14)
+find_path(QORV_CLANG_TIDY_INCLUDE clang-tidy/ClangTidyCheck.h PATHS /usr/lib/llvm-14/include NO_DEFAULT_PATH)
+set(QORV_SOURCE_FINDINGS ${PROJECT_BINARY_DIR}/tests/source_rules/findings.txt)
+function(qorv_source_check name)
+  cmake_parse_arguments(C "" "RULES;FIXTURE" "REFUSED" ${ARGN})
+  set(script ${PROJECT_SOURCE_DIR}/tests/source_rules/check_sources.sh)
+  add_test(NAME ${name} COMMAND bash ${script} report ${QORV_SOURCE_FINDINGS} ${C_RULES})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED source_rules TIMEOUT 60)
+  if(QORV_CLANG_TIDY AND QORV_CLANG_TIDY_INCLUDE)
+    add_test(NAME ${name}_refuses COMMAND bash ${script} fixture ${PROJECT_BINARY_DIR} ${C_FIXTURE}
+                                          $<TARGET_FILE:qorv_source_rules> ${C_RULES})
+  else()
+    add_test(NAME ${name}_refuses COMMAND sh -c "echo 'FAIL: clang-tidy-14 and its headers are not installed'; exit 1")
+  endif()
+  set(expected "^")
+  list(LENGTH C_REFUSED count)
+  foreach(refused ${C_REFUSED})
+    string(REGEX MATCH "^[^:]+:[0-9]+" where "${refused}")
+    string(REGEX REPLACE "^[^:]+:[0-9]+:" "" rule "${refused}")
+    string(APPEND expected "FAIL: ${where}: [^\n]*\\(${rule}\\)\n")
+  endforeach()
+  string(APPEND expected "[0-9]+ findings of every rule, ${count} of [^\n]*\n0 passed, 1 failed\n$")
+  set_tests_properties(${name}_refuses PROPERTIES TIMEOUT 300 PASS_REGULAR_EXPRESSION "${expected}")
+  qorv_run_once(${name} ${name}_refuses)
+endfunction()
+
 # Precompiled headers. Nearly all of the parse of a library, test or bench source is the standard library,
 # <sycl/sycl.hpp> and the test or bench framework: the library parses them once (cmake/QorvLibrary.cmake),
 # every test once (qorv_test_pch, tests/CMakeLists.txt), every bench once (qorv_bench_pch). Only headers

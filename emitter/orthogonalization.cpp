@@ -178,8 +178,11 @@ void customGenerator<core, T>::dot_leaf(Subregister const& lid, Subregister cons
   block_init(c, &ldc, f.wn, hcs);
   block_init(e, &lde, f.wm, hes);
   std::vector<Subregister> steps;
-  const auto [cf, cb] = column_steps(f.wn, n, ldc, steps);
-  const auto [ef, eb] = column_steps(f.wm, m, lde, steps);
+  // Variables, not structured bindings: the loop's lambda captures them, which C++17 allows of variables alone.
+  const auto c_steps = column_steps(f.wn, n, ldc, steps);
+  const Subregister cf = c_steps.first, cb = c_steps.second;
+  const auto e_steps = column_steps(f.wm, m, lde, steps);
+  const Subregister ef = e_steps.first, eb = e_steps.second;
   // Accumulators: the hardware ones when all pairs fit them, else a matrix of S lanes per pair.
   const int cW = m * n * sr;
   std::vector<GRFRange> Ar;
@@ -306,8 +309,11 @@ void customGenerator<core, T>::naxpy_leaf(int m, int n, Subregister const& rows,
   block_init(x, &ldx, f.wm, hls);
   block_init(x, &ldx, f.wm, hss);
   std::vector<Subregister> steps;
-  const auto [pf, pb] = column_steps(f.wn, n, ldp, steps);
-  const auto [xf, xb] = column_steps(f.wm, m, ldx, steps);
+  // Variables, not structured bindings: the loop's lambda captures them (C++17).
+  const auto p_steps = column_steps(f.wn, n, ldp, steps);
+  const Subregister pf = p_steps.first, pb = p_steps.second;
+  const auto x_steps = column_steps(f.wm, m, ldx, steps);
+  const Subregister xf = x_steps.first, xb = x_steps.second;
   const auto coef = [&](int i, int j) {
     const int e = (R.offset.cols + j) * R.full.rows + R.offset.rows + i * k;
     return -R.reg(e).sub(e % 8, df);

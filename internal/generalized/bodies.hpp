@@ -14,6 +14,7 @@
 #include <qorv/eigen_host.hpp>
 #include <qorv/eigen_host_copy.hpp>
 #include <qorv/generalized.hpp>
+#include <qorv/host_task.hpp>
 #include <qorv/plans/eigen.hpp>
 #include <qorv/potrf.hpp>
 

@@ -1,3 +1,4 @@
-// Declarations only.
-#define BETA_DECLARE(ret, name, params) extern ret (*beta_##name) params;
-#define BETA_SIG(T) void beta<T>(T* a, long n)
+// A macro that defines a function with its body.
+#pragma once
+#define BETA_DEFINE(name) \
+  inline int name(int n) { return n + 1; }

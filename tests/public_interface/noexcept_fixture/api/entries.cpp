@@ -1,8 +1,10 @@
 // Each form of a C-linkage definition once without noexcept (refused), beside the same form with it and
 // the declarations that are no such definitions (accepted).
+#include <tavrin/qorv/lapack/c_noexcept.h>
 #include "../include/table.h"
 #include "../include/prototypes.h"
 #include <qorv_core_types.h>
+#include <CL/cl.h>
 
 extern "C" int one_line(int x) { return x; }
 extern "C" int one_line_kept(int x) noexcept { return x; }
@@ -78,3 +80,20 @@ extern "C" void in_raw(void) {}
 /* )" is no end of it )cl";
 extern "C" int after_raw(void) { return 0; }
 // */
+
+// Linkage and exception specification from the library's macros: a C-linkage macro before the definition, a
+// macro's noexcept condition, the public headers' QORV_NOEXCEPT, and a function of internal linkage in an
+// extern "C" block, which no C caller reaches by name.
+#define QORV_C_API extern "C" __attribute__((visibility("default")))
+#define QORV_C_ENTRIES_NOTHROW false
+#define QORV_C_ENTRIES_KEPT true
+QORV_C_API int by_macro(int x) { return x; }
+QORV_C_API int by_macro_kept(int x) noexcept { return x; }
+extern "C" int by_condition(int x) noexcept(QORV_C_ENTRIES_NOTHROW) { return x; }
+extern "C" int by_condition_kept(int x) noexcept(QORV_C_ENTRIES_KEPT) { return x; }
+extern "C" int spelled_kept(int x) QORV_NOEXCEPT { return x; }
+extern "C" {
+static int internal_kept(int x) { return x; }
+}
+int use_internal(int x) noexcept { return internal_kept(x); }
+FIXTURE_EXTERN(made_plain)
