@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make ninja-build lld pkg-config libboost-context-dev libopenblas64-pthread-dev ocl-icd-opencl-dev
           opencl-c-headers pocl-opencl-icd libgtest-dev libbenchmark-dev liblapack-dev ccache
-          libopenblas0-pthread)
+          libopenblas0-pthread clang)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

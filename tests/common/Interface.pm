@@ -6,7 +6,8 @@ use strict;
 use warnings;
 use Exporter 'import';
 use File::Find ();
-our @EXPORT = qw(interface_table element_type symbol_function defined_templates);
+use File::Temp ();
+our @EXPORT = qw(interface_table element_type symbol_function defined_templates header_templates);
 
 my @types = ('std::complex<double>', 'std::complex<float>', 'double', 'float');
 
@@ -237,6 +238,122 @@ sub symbol_function {
     return ($name, $args, $params);
   }
   return ();
+}
+
+# What the compiler reads of headers, asked of clang++: header_templates(<clang++>, [include folders], <own
+# folder>, <headers>...) gives the templates the headers define or declare at namespace scope, as parsed, each as
+#   { kind => class|function|variable, name => qualified name, namespace => its namespace ('' for none),
+#     params => [{ kind => type|value|template, name => (or ''), default => 0|1 }], defined => 0|1,
+#     tag => struct|class|union (a class), type => the function's type as written (a function),
+#     file => the header, line => where it starts }
+# and [what could not be read]. The headers of the other packages they include are read first into a
+# precompiled header, so that the syntax tree dumped is that of the headers alone.
+sub header_templates {
+  my ($clang, $dirs, $own, @headers) = @_;
+  my @errors;
+  my $tmp = File::Temp->newdir;
+  my @flags = ('-std=c++17', map { ('-I', $_) } @$dirs);
+  _write("$tmp/all.cpp", map { "#include \"$_\"\n" } @headers);
+  # The other packages' headers the headers include themselves, in the order first met (-H: one dot per depth).
+  my ($status, $out) = _run($clang, @flags, '-fsyntax-only', '-H', "$tmp/all.cpp");
+  my (@outer, %outer, @own_at);
+  for (split /\n/, $out) {
+    next unless /^(\.+) (.*)$/;
+    my ($depth, $file) = (length $1, $2);
+    $own_at[$depth] = index($file, "$own/") == 0;
+    push @outer, $file if !$own_at[$depth] && ($depth == 1 || $own_at[$depth - 1]) && !$outer{$file}++;
+  }
+  return ([], ["$clang cannot compile the headers:\n" . join "\n", grep { !/^\.+ / } split /\n/, $out]) if $status;
+  my @pch;
+  if (@outer) {
+    _write("$tmp/outer.hpp", map { "#include \"$_\"\n" } @outer);
+    ($status, $out) = _run($clang, @flags, '-x', 'c++-header', "$tmp/outer.hpp", '-o', "$tmp/outer.pch");
+    return ([], ["$clang cannot precompile the other headers:\n$out"]) if $status;
+    @pch = ('-include-pch', "$tmp/outer.pch");
+  }
+  ($status, $out) = _run($clang, @flags, @pch, '-fsyntax-only', '-Xclang', '-ast-dump', "$tmp/all.cpp");
+  return ([], ["$clang cannot dump the headers' syntax tree"]) if $status;
+  my (@templates, @scope, $template, $child);
+  my ($file, $line) = ('', 0);
+  for my $text (split /\n/, $out) {
+    next unless $text =~ /^((?:[| ] )*[|`]-)?(\w+)(.*)$/;
+    my ($depth, $kind, $rest) = (defined $1 ? length($1) / 2 : 0, $2, $3);
+    # Locations name their file where it changes from the one before.
+    my ($node_file, $node_line) = ($file, $line);
+    my $first = 1;
+    while ($rest =~ /(\/[^\s:,<>']+|<scratch space>|<built-in>|line|col):(\d+)/g) {
+      my ($where, $n) = ($1, $2);
+      if ($where ne 'col') {
+        $file = $where unless $where eq 'line';
+        $line = $n;
+      }
+      ($node_file, $node_line) = ($file, $line) if $first;
+      $first = 0;
+    }
+    # The node's own words: what follows its address, range and location.
+    (my $words = $rest) =~ s/^\s*0x[0-9a-f]+(?:\s+(?:prev|parent)\s+0x[0-9a-f]+)*\s*//;
+    if ($words =~ /^</) {
+      my ($level, $i) = (0, 0);
+      for (; $i < length $words; $i++) {
+        my $c = substr $words, $i, 1;
+        $level += $c eq '<' ? 1 : $c eq '>' ? -1 : 0;
+        last if $level == 0;
+      }
+      $words = substr $words, $i + 1;
+      $words =~ s/^\s*(?:<invalid sloc>|\S+:\d+(?::\d+)?)\s*//;
+    }
+    $#scope = $depth - 1 if $#scope >= $depth;
+    $scope[$depth] = { kind => $kind, name => $kind eq 'NamespaceDecl' && $words =~ /^(\w+)/ ? $1 : '' };
+    $template = undef if $template && $depth <= $template->{depth};
+    if ($template) {
+      if ($depth == $template->{depth} + 1) {
+        $child = $kind;
+        if ($kind =~ /^(TemplateTypeParm|NonTypeTemplateParm|TemplateTemplateParm)Decl$/) {
+          my $pk = $1 eq 'TemplateTypeParm' ? 'type' : $1 eq 'NonTypeTemplateParm' ? 'value' : 'template';
+          (my $bare = $words) =~ s/'[^']*'(?::'[^']*')?//g;
+          my $name = $bare =~ /\bindex \d+(?:\s+\.\.\.)?\s+(\w+)\s*$/ ? $1 : '';
+          push @{ $template->{params} }, { kind => $pk, name => $name, default => 0 };
+        } elsif ($kind eq 'CXXRecordDecl') {
+          $template->{tag} = $1 if $words =~ /\b(struct|class|union)\b/;
+          $template->{defined} = 1 if $words =~ /\bdefinition\b/;
+        } elsif ($kind eq 'FunctionDecl' || $kind eq 'CXXDeductionGuideDecl') {
+          $template->{type} = $1 if $words =~ /'([^']*)'/;
+        } elsif ($kind eq 'VarDecl') {
+          $template->{defined} = 1 if $words =~ /\b(?:c|call|list|parenlist)init\b/;
+        }
+      } elsif ($depth == $template->{depth} + 2) {
+        $template->{params}[-1]{default} = 1 if $kind eq 'TemplateArgument' && $child =~ /ParmDecl$/;
+        $template->{defined} = 1 if $child eq 'FunctionDecl' && $kind =~ /^(?:CompoundStmt|CXXTryStmt)$/;
+      }
+      next;
+    }
+    next unless $kind =~ /^(Class|Function|Var)TemplateDecl$/;
+    my $what = { Class => 'class', Function => 'function', Var => 'variable' }->{$1};
+    next if grep { $scope[$_]{kind} !~ /^(?:NamespaceDecl|LinkageSpecDecl|ExportDecl|TranslationUnitDecl)$/ } 0 .. $depth - 1;
+    my $namespace = join '::', grep { $_ ne '' } map { $scope[$_]{name} } 0 .. $depth - 1;
+    my ($name) = $words =~ /(\w+)\s*$/;
+    $template = { kind => $what, name => join('::', grep { $_ ne '' } $namespace, $name), namespace => $namespace,
+                  params => [], defined => 0, file => $node_file, line => $node_line, depth => $depth };
+    push @templates, $template;
+  }
+  delete $_->{depth} for @templates;
+  return (\@templates, \@errors);
+}
+
+sub _write {
+  my ($path, @lines) = @_;
+  open my $fh, '>', $path or die "$path: $!";
+  print $fh @lines;
+  close $fh or die "$path: $!";
+}
+
+# _run(<command>...): its exit status and what it printed, both streams.
+sub _run {
+  open my $pipe, '-|', 'sh', '-c', '"$@" 2>&1', 'sh', @_ or die "$_[0]: $!";
+  local $/;
+  my $out = <$pipe> // '';
+  close $pipe;
+  return ($? >> 8, $out);
 }
 
 1;
