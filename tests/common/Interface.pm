@@ -1,13 +1,14 @@
 # The table of the C++ interface, derived from the public headers rather than listed, so that it cannot lag
-# them, and the reading of a symbol against it; check_symbols.sh and check_exported.sh share both, and
-# check_headers_alone.sh takes the templates the headers define from it.
+# them, and the reading of a symbol against it; check_symbols.sh and check_exported.sh share both. And the
+# templates headers declare, as clang parses them (header_templates): check_headers_alone.sh instantiates those
+# the installed headers define, check_exported.sh names the scratchpad queries' forms by them.
 package Interface;
 use strict;
 use warnings;
 use Exporter 'import';
 use File::Find ();
 use File::Temp ();
-our @EXPORT = qw(interface_table element_type symbol_function defined_templates header_templates);
+our @EXPORT = qw(interface_table element_type symbol_function header_templates);
 
 my @types = ('std::complex<double>', 'std::complex<float>', 'double', 'float');
 
@@ -178,35 +179,6 @@ sub interface_table {
   for my $name (keys %routine, keys %query) { $spaces{$1} = 1 if $name =~ /^(.*)::\w+$/ }
   return { routine => \%routine, query => \%query, c_entry => \%c_entry, class => \%class, errors => $errors,
            namespaces => [ sort { length $b <=> length $a } keys %spaces ] };
-}
-
-# defined_templates(<C++ compiler>, <header>): the templates over one type (any other parameter has a default)
-# that the header defines at namespace scope, whose code a program instantiates and the header's own compile
-# does not, as [kind, qualified name]: a class (class, struct or union), a function (with its body) or a
-# variable (with its initializer).
-sub defined_templates {
-  my ($cxx, $header) = @_;
-  my ($statements, $errors) = namespace_statements($cxx, $header);
-  my @templates;
-  for my $st (@$statements) {
-    my ($head, $text) = @$st{qw(head text)};
-    next unless defined $head;
-    my ($first, @rest) = split_top($head);
-    next unless defined $first && $first =~ /^(?:typename|class)\b/ && !grep { !/=/ } @rest;
-    my $kind;
-    my $name;
-    if ($st->{ends} eq '{' && $text =~ /^(?:class|struct|union)\s+(\w+)/) {
-      ($kind, $name) = ('class', $1);
-    } elsif ($st->{ends} eq '{' && (($name) = function_shape($text))) {
-      $kind = 'function';
-    } elsif (($st->{ends} eq '{' && $text =~ /^[^(=]*?\b(\w+)$/) || $text =~ /^[^(=]*?\b(\w+)\s*=/) {
-      ($kind, $name) = ('variable', $1);
-    } else {
-      next;
-    }
-    push @templates, [ $kind, join '::', grep { $_ ne '' } $st->{qualifier}, $name ];
-  }
-  return (\@templates, $errors);
 }
 
 # symbol_function(<demangled symbol>, <table>): the function of a table's namespace the symbol is, as
