@@ -98,7 +98,7 @@ compile_together() {
     # inline; its debug information says where.
     if [[ -e $dir/$name.second.o ]]; then
       nm -lC --defined-only "$dir/$name.second.o" | awk -F'\t' '$1 ~ / [TDBRGS] / { sub(/^[0-9a-f]+ . /, "", $1);
-        print "defined without inline: " $1 " at " $2 }' >> "$dir/$name.out"
+        print "defined without inline: " $1 ($2 == "" ? "" : " at " $2) }' >> "$dir/$name.out"
     fi
     cat "$dir/$name.out" >> "$dir/$name.log"
     local named=0

@@ -3,19 +3,19 @@
 # - the strong defined symbols (functions and data) are the kept list beside this script, by mangled name,
 #   no more and no fewer;
 # - a weak or unique one is an instance of a scratchpad-size query the public headers declare, by its whole
-#   signature: for each type the table of tests/common/Interface.pm gives the query, each form clang reads in
-#   the headers (tests/common/Interface.pm, header_templates) is named by its type in a unit the compiler
-#   turns into the symbols it references, so that the same query under other parameters (32-bit sizes beside
-#   the 64-bit ones) is outside; or the type information or virtual table of a class they declare (the
+#   signature: the table of tests/common/Interface.pm names each form clang reads in the headers, for each type
+#   of the routine it sizes, by its type in a unit the compiler turns into the symbols it references, so that
+#   the same query under other parameters (32-bit sizes beside the 64-bit ones) is outside; or the type
+#   information or virtual table of a class they declare (the
 #   exceptions, which a program needs to catch); every other instance of a template or inline function, the
 #   library's or the standard library's or the SYCL headers', stays inside the library
 #   (cmake/QorvLibrary.cmake).
 # A change to the list is deliberate: write the new list with
 #   check_exported.sh <library> <list> --write
 # and commit it with the change that explains it.
-# Usage: check_exported.sh <path of libqorv_sycl_lapack.so> <kept list> <C++ compiler> <folder of public headers>
-#                          <clang++> <include folders the headers are compiled with, joined by ':'>
-#        check_exported.sh --symbols <the output of nm -D --defined-only> <kept list> <C++ compiler> <headers> ...
+# Usage: check_exported.sh <path of libqorv_sycl_lapack.so> <kept list> <clang++> <folder of public headers>
+#                          <include folders the headers are compiled with, joined by ':'>
+#        check_exported.sh --symbols <the output of nm -D --defined-only> <kept list> <clang++> <headers> <folders>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "$1" = --symbols ]; then
@@ -24,7 +24,7 @@ if [ "$1" = --symbols ]; then
 else
   table=$(nm -D --defined-only "$1")
 fi
-list=$2 cxx=${3:-} headers=${4:-} clang=${5:-} include_dirs=${6:-}
+list=$2 clang=${3:-} headers=${4:-} include_dirs=${5:-}
 # A sanitized build adds the instrumentation's own markers (__odr_asan.*, __asan_*), which are no part of
 # the interface.
 current=$(awk '$2 !~ /^[VWuvw]$/ && $3 !~ /^__(odr_)?asan/ { print $3 }' <<<"$table" | LC_ALL=C sort -u)
@@ -48,38 +48,13 @@ rm -f /tmp/check_exported.$$
 
 weak=$(awk '$2 ~ /^[VWuvw]$/ && $3 !~ /^__(odr_)?asan/ { print $3 }' <<<"$table" | LC_ALL=C sort -u)
 verdict=$(paste <(printf '%s\n' "$weak") <(printf '%s\n' "$weak" | c++filt) |
-  perl -I"$here/../common" -MInterface -MFile::Find -MFile::Temp -MCwd=abs_path -e '
+  perl -I"$here/../common" -MInterface -e '
 use strict;
 use warnings;
-my ($cxx, $headers, $clang, $dirs) = @ARGV;
-my $table = interface_table($cxx, $headers);
-my ($query, $class) = @$table{qw(query class)};
-my @errors = @{ $table->{errors} };
-# The symbols of the queries: each form of each query, for each type the table gives it, named by its type.
-my @files;
-find({ no_chdir => 1, wanted => sub { push @files, abs_path($_) if -f } }, $headers);
-my @dirs = map { abs_path($_) } grep { length } split /:/, $dirs;
-my ($templates, $unread) = header_templates($clang, \@dirs, abs_path($headers), sort @files);
-push @errors, @$unread;
-my @unit = map { "#include \"$_\"\n" } sort @files;
-my $k = 0;
-for my $form (grep { $_->{kind} eq "function" && $query->{ $_->{name} } } @$templates) {
-  my $name = $form->{params}[0]{name} || "T";
-  push @unit, "namespace $form->{namespace} { template <typename $name> using exported_form_$k = $form->{type}; }\n";
-  my %types = map { /^(std::complex<\w+>|\w+)/ ? ($1 => 1) : () } keys %{ $query->{ $form->{name} } };
-  for my $type (sort keys %types) {
-    push @unit, "auto* exported_form_${k}_" . ($type =~ s/\W+/_/gr) . "() { return static_cast<::$form->{namespace}::exported_form_$k<$type>*>(&::$form->{name}<$type>); }\n";
-  }
-  $k++;
-}
-my $tmp = File::Temp->newdir;
-open my $fh, ">", "$tmp/forms.cpp" or die $!;
-print $fh @unit;
-close $fh;
-my $out = `"$clang" -std=c++17 -c -w @{[ map { "-I \"$_\"" } @dirs ]} "$tmp/forms.cpp" -o "$tmp/forms.o" 2>&1`;
-push @errors, "the query forms do not compile:\n$out" if $?;
-my %form = map { (split)[-1] => 1 } -e "$tmp/forms.o" ? `nm -u "$tmp/forms.o"` : ();
-print "FAIL: the interface table: $_\n" for @errors;
+my ($clang, $headers, $dirs) = @ARGV;
+my $table = interface_table($clang, $headers, [ grep { length } split /:/, $dirs ]);
+my ($forms, $class) = @$table{qw(forms class)};
+print "FAIL: the interface table: $_\n" for @{ $table->{errors} };
 my $classes = join "|", map { quotemeta } sort keys %$class;
 my ($outside, $total) = (0, 0);
 while (my $line = <STDIN>) {
@@ -87,14 +62,14 @@ while (my $line = <STDIN>) {
   next unless $line =~ /\S/;
   my ($mangled, $symbol) = split /\t/, $line, 2;
   $total++;
-  next if $form{$mangled};
+  next if $forms->{$mangled};
   next if %$class && $symbol =~ /^(?:typeinfo|typeinfo name|vtable) for (?:$classes)$/;
   $outside++;
   print "FAIL: a weak export outside the interface: $mangled  ($symbol)\n" if $outside <= 200;
 }
 print $outside ? "$outside of $total weak symbols are outside the interface\n" : "$total weak symbols, all of the interface\n";
-print @errors || $outside ? "failed\n" : "passed\n";
-' "$cxx" "$headers" "$clang" "$include_dirs")
+print @{ $table->{errors} } || $outside ? "failed\n" : "passed\n";
+' "$clang" "$headers" "$include_dirs")
 printf '%s\n' "${verdict%$'\n'*}"
 if [ "${verdict##*$'\n'}" = passed ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 echo "$passed passed, $failed failed"
