@@ -193,7 +193,8 @@ while read -r header; do
 done < "$tmp/good" | xargs -r -P 3 -I{} bash -c 'compile_instances "$1"' _ {}
 
 good_headers "$tmp/headers" > "$tmp/good"
-printf '%s\n' "$QORV_CXX c++17" "$QORV_CXX c++20" "$QORV_CLANGXX c++17" "$QORV_CLANGXX c++20" |
+# (Once each, where the C++ compiler is clang++ itself.)
+printf '%s\n' "$QORV_CXX c++17" "$QORV_CXX c++20" "$QORV_CLANGXX c++17" "$QORV_CLANGXX c++20" | sort -u |
   xargs -P 3 -L 1 bash -c 'compile_together "$1" "$2"' _
 
 while read -r header; do

@@ -7,9 +7,10 @@
 # nothing to a C compiler): there is no other way to say that to C++ alone on a prototype.
 # The headers are read as installed (a header the build generates included): every file under the library's
 # own folder of the installed include/, whatever its extension, preprocessed alone as a program's first include
-# (as C++17, and a .h as C99 too) with the preprocessor reporting its macros in place (-dD). What a header
-# leaves is what its own directives change of the macros defined before them, an #undef counted: a macro it
-# defines and undefines leaves nothing, one it undefines that an include defined is left undefined. Its
+# (as C++17, and a .h as C99 too) with the preprocessor reporting its macros in place (-dD) and at the end
+# (-dM). What a header leaves is what its own directives change of the macros defined before them, by the end
+# of the unit, an #undef counted: a macro it defines and undefines (or restores with #pragma pop_macro) leaves
+# nothing, one it undefines that an include defined is left undefined. Its
 # include guard is the first macro it defines when, defined beforehand, that macro leaves nothing of the header
 # (no text, no macro) to the preprocessor's output, whatever the test (#ifndef, #if !defined(...)) and
 # beside a #pragma once.
@@ -45,7 +46,7 @@ xargs -P 3 -I{} bash -c 'preprocess "$1"' _ {} < "$tmp/headers"
 perl -e '
 use strict;
 use warnings;
-my ($tmp, $include, $cxx, @headers) = @ARGV;
+my ($tmp, $include, $cxx, $cc, @headers) = @ARGV;
 
 # The directives a preprocessed unit reports, in order: [file, line, name, "define" or "undef", text]; and
 # whether the file of the header put any text in it.
@@ -68,9 +69,11 @@ sub directives {
   return (\@events, $text);
 }
 
-# What the header file leaves: the macros its own directives change, each as "line:directive".
+# What the header file leaves: the macros its own directives touch whose definition at the end of the unit
+# (the preprocessor'"'"'s -dM, which sees a #pragma pop_macro restore one) differs from the one before the
+# header first touched them, each as "line:directive" of its last directive on the macro.
 sub leaves {
-  my ($events, $file) = @_;
+  my ($events, $file, $final) = @_;
   my (%state, %before, %last);
   for my $e (@$events) {
     my ($f, $line, $name, $what, $text) = @$e;
@@ -81,7 +84,19 @@ sub leaves {
     if ($what eq "define") { $state{$name} = $text } else { delete $state{$name} }
   }
   return map { [$last{$_}, $_] }
-    grep { ($before{$_} // "\0") ne ($state{$_} // "\0") } keys %before;
+    grep { ($before{$_} // "\0") ne ($final->{$_} // "\0") } keys %before;
+}
+
+# The macros defined at the end of the unit, by name, as -dM writes them.
+sub final_macros {
+  my ($compiler, $std, $language, $unit) = @_;
+  my %final;
+  for (`"$compiler" -std=$std -E -dM -x $language -I "$include" "$unit" 2>/dev/null`) {
+    chomp;
+    s/\s+$//;
+    $final{$1} = $_ if /^#define (\w+)/;
+  }
+  return \%final;
 }
 
 my ($total, $failed) = (0, 0);
@@ -109,7 +124,10 @@ for my $header (@headers) {
   for my $language ("c++", "c") {
     next unless -e "$tmp/pp/$stem.$language";
     my ($events) = directives("$tmp/pp/$stem.$language", $file);
-    for (leaves($events, $file)) {
+    next unless grep { $_->[0] eq $file } @$events;
+    my $final = $language eq "c" ? final_macros($cc, "c99", "c", "$tmp/pp/$stem.unit")
+                                 : final_macros($cxx, "c++17", "c++", "$tmp/pp/$stem.unit");
+    for (leaves($events, $file, $final)) {
       my ($where, $name) = @$_;
       next if defined $guard && $name eq $guard;
       next if $header eq "tavrin/qorv/lapack/c_noexcept.h" && $name eq "QORV_NOEXCEPT";
@@ -124,4 +142,4 @@ for my $header (@headers) {
 if (!$total) { print "no public header found\n"; exit 1 }
 printf "public headers plain: %d passed, %d failed\n", $total - $failed, $failed;
 exit($failed ? 1 : 0);
-' "$tmp" "$include" "$cxx" $(cat "$tmp/headers")
+' "$tmp" "$include" "$cxx" "$cc" $(cat "$tmp/headers")
