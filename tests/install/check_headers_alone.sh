@@ -73,9 +73,9 @@ compile_instances() {
   return 0
 }
 # compile_together <compiler> <standard>: the headers that compile alone, in two units linked into one shared
-# object. The headers a failure's messages point at (the linker reads the debug information) are listed in
-# together/<compiler>_<standard>.named and left out of the next try, so that one header's fault hides no other's;
-# a failure that names none is the last.
+# object. The headers a failure's messages are placed in (a symbol defined twice by the debug information) are
+# listed in together/<compiler>_<standard>.named and left out of the next try, so that one header's fault hides
+# no other's; a failure that names none, or only headers already left out, is the last.
 compile_together() {
   local cxx=$1 std=$2 dir=$QORV_TMP/together
   local name=${1##*/}_$2
@@ -98,14 +98,21 @@ compile_together() {
     # inline; its debug information says where.
     if [[ -e $dir/$name.second.o ]]; then
       nm -lC --defined-only "$dir/$name.second.o" | awk -F'\t' '$1 ~ / [TDBRGS] / { sub(/^[0-9a-f]+ . /, "", $1);
-        print "defined without inline: " $1 ($2 == "" ? "" : " at " $2) }' >> "$dir/$name.out"
+        print ($2 == "" ? "" : $2 ": ") "defined without inline: " $1 }' >> "$dir/$name.out"
     fi
     cat "$dir/$name.out" >> "$dir/$name.log"
-    local named=0
+    # A message's own place, not the includes that led to it.
+    local named=0 left=0
     while read -r header; do
-      if grep -qF "$QORV_INCLUDE/$header:" "$dir/$name.out"; then echo "$header" >> "$dir/$name.named"; named=1; fi
-    done < "$dir/$name.headers"
+      if awk -v place="$QORV_INCLUDE/$header:" 'index($0, place) == 1 { found = 1 } END { exit !found }' "$dir/$name.out"; then
+        echo "$header" >> "$dir/$name.named"
+        named=1
+        if grep -qxF "$header" "$dir/$name.headers"; then left=1; fi
+      fi
+    done < "$QORV_TMP/headers"
     if ((named == 0)); then echo "$name" >> "$dir/unnamed"; break; fi
+    # A header that failed alone reached through another: nothing more to leave out.
+    ((left)) || break
     grep -vxFf "$dir/$name.named" "$QORV_TMP/good" > "$dir/$name.headers" || true
   done
   return 0
@@ -192,7 +199,15 @@ while read -r header; do
   if [[ -e $tmp/tu/${header//\//_}.instances ]]; then echo "$header"; fi
 done < "$tmp/good" | xargs -r -P 3 -I{} bash -c 'compile_instances "$1"' _ {}
 
+# Together: the headers that compile alone and open none that does not (their units' include lists).
 good_headers "$tmp/headers" > "$tmp/good"
+grep -vxFf "$tmp/good" "$tmp/headers" | sed "s|^|. $QORV_INCLUDE/|" > "$tmp/bad_opened" || true
+if [[ -s $tmp/bad_opened ]]; then
+  while read -r header; do
+    grep -qxFf "$tmp/bad_opened" <(sed -E 's/^\.+ /. /' "$tmp/tu/${header//\//_}.err") || echo "$header"
+  done < "$tmp/good" > "$tmp/good_together"
+  mv "$tmp/good_together" "$tmp/good"
+fi
 # (Once each, where the C++ compiler is clang++ itself.)
 printf '%s\n' "$QORV_CXX c++17" "$QORV_CXX c++20" "$QORV_CLANGXX c++17" "$QORV_CLANGXX c++20" | sort -u |
   xargs -P 3 -L 1 bash -c 'compile_together "$1" "$2"' _

@@ -38,7 +38,7 @@ for object in ${objects[@]+"${objects[@]}"}; do
       grep -xE "$key_calls" | sort -u | sed 's/$/ through dlsym/' | paste -sd, || true)
     keys=${keys:+$keys${looked_up:+,}}$looked_up
   fi
-  if [ -n "$keys" ] && ! readelf -d "$object" | grep -q 'FLAGS_1.*NODELETE'; then
+  if [ -n "$keys" ] && ! grep -q 'FLAGS_1.*NODELETE' <(readelf -d "$object"); then
     fail "$name: makes thread keys ($keys) but can be unloaded (not linked -z nodelete)"
   fi
 done
