@@ -39,7 +39,8 @@ sub interface_table {
     if -d $folder;
   my @errors = @headers ? () : ("no public header under $folder");
   my @dirs = map { Cwd::abs_path($_) } @$dirs;
-  my ($declarations, $unread) = @headers ? header_declarations($clang, \@dirs, Cwd::abs_path($folder), sort @headers) : ([], []);
+  my ($declarations, $unread) =
+    @headers ? header_declarations($clang, \@dirs, Cwd::abs_path($folder), sort @headers) : ([], []);
   push @errors, @$unread;
   for my $d (@$declarations) {
     if ($d->{kind} eq 'plain class') {
@@ -77,7 +78,8 @@ sub interface_table {
   return $table unless $k;
   my $tmp = File::Temp->newdir;
   _write("$tmp/forms.cpp", @unit);
-  my ($status, $out) = _run($clang, '-std=c++17', '-c', '-w', map({ ('-I', $_) } @dirs), "$tmp/forms.cpp", '-o', "$tmp/forms.o");
+  my ($status, $out) =
+    _run($clang, '-std=c++17', '-c', '-w', map({ ('-I', $_) } @dirs), "$tmp/forms.cpp", '-o', "$tmp/forms.o");
   if ($status) {
     push @errors, "the scratchpad queries' forms do not compile:\n$out";
     return $table;
@@ -194,8 +196,8 @@ sub header_declarations {
     $template = undef if $template && $depth <= $template->{depth};
     if ($template) {
       if ($template->{kind} =~ /^plain /) {
-        $template->{defined} = 1
-          if $depth == $template->{depth} + 1 && $template->{kind} eq 'plain function' && $kind =~ /^(?:CompoundStmt|CXXTryStmt)$/;
+        $template->{defined} = 1 if $depth == $template->{depth} + 1 && $template->{kind} eq 'plain function'
+                                    && $kind =~ /^(?:CompoundStmt|CXXTryStmt)$/;
       } elsif ($depth == $template->{depth} + 1) {
         $child = $kind;
         if ($kind =~ /^(TemplateTypeParm|NonTypeTemplateParm|TemplateTemplateParm)Decl$/) {
@@ -220,7 +222,8 @@ sub header_declarations {
     next unless $kind =~ /^(?:(Class|Function|Var)TemplateDecl|FunctionDecl|CXXRecordDecl)$/;
     my $what = defined $1 ? { Class => 'class', Function => 'function', Var => 'variable' }->{$1}
              : $kind eq 'FunctionDecl' ? 'plain function' : 'plain class';
-    next if grep { $scope[$_]{kind} !~ /^(?:NamespaceDecl|LinkageSpecDecl|ExportDecl|TranslationUnitDecl)$/ } 0 .. $depth - 1;
+    next if grep { $scope[$_]{kind} !~ /^(?:NamespaceDecl|LinkageSpecDecl|ExportDecl|TranslationUnitDecl)$/ }
+                 0 .. $depth - 1;
     my $namespace = join '::', grep { $_ ne '' } map { $scope[$_]{name} } 0 .. $depth - 1;
     my $decl = { kind => $what, namespace => $namespace, params => [], defined => 0, file => $node_file,
                  line => $node_line, depth => $depth, c => scalar grep { $scope[$_]{c} } 0 .. $depth - 1 };

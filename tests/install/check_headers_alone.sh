@@ -104,7 +104,8 @@ compile_together() {
     # A message's own place, not the includes that led to it.
     local named=0 left=0
     while read -r header; do
-      if awk -v place="$QORV_INCLUDE/$header:" 'index($0, place) == 1 { found = 1 } END { exit !found }' "$dir/$name.out"; then
+      if awk -v place="$QORV_INCLUDE/$header:" 'index($0, place) == 1 { found = 1 } END { exit !found }' \
+        "$dir/$name.out"; then
         echo "$header" >> "$dir/$name.named"
         named=1
         if grep -qxF "$header" "$dir/$name.headers"; then left=1; fi

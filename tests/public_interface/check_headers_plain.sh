@@ -34,7 +34,8 @@ mkdir "$tmp/pp"
 preprocess() {
   local header=$1 stem=${1//\//_} dir=$PLAIN_TMP/pp
   printf '#include <%s>\n' "$header" > "$dir/$stem.unit"
-  "$PLAIN_CXX" -std=c++17 -E -dD -x c++ -I "$PLAIN_INCLUDE" "$dir/$stem.unit" > "$dir/$stem.c++" 2> "$dir/$stem.err" || true
+  "$PLAIN_CXX" -std=c++17 -E -dD -x c++ -I "$PLAIN_INCLUDE" "$dir/$stem.unit" > "$dir/$stem.c++" \
+    2> "$dir/$stem.err" || true
   if [[ $header == *.h ]]; then
     "$PLAIN_CC" -std=c99 -E -dD -x c -I "$PLAIN_INCLUDE" "$dir/$stem.unit" > "$dir/$stem.c" 2>> "$dir/$stem.err" || true
   fi
@@ -116,7 +117,8 @@ for my $header (@headers) {
   my $guard;
   if (defined $first) {
     my $probe = "$tmp/pp/$stem.guard";
-    system("\"$cxx\" -std=c++17 -E -dD -x c++ -D$first -I \"$include\" \"$tmp/pp/$stem.unit\" > \"$probe\" 2>/dev/null");
+    system("\"$cxx\" -std=c++17 -E -dD -x c++ -D$first -I \"$include\" \"$tmp/pp/$stem.unit\""
+           . " > \"$probe\" 2>/dev/null");
     my ($guarded, $text) = directives($probe, $file);
     $guard = $first if !$? && !$text && !grep { $_->[0] eq $file } @$guarded;
   }

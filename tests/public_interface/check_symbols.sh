@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks the dynamic symbols of a library against the table of the interface, which tests/common/Interface.pm
-# derives from the public headers as clang parses them: each routine exported under its plain name, as many overloads of each element
-# type as the headers declare, none as a template specialisation; each scratchpad query exported once per
-# form, for the types of its routine alone and under the template arguments a program's call names; each C
-# entry exported. The namespace tavrin::qorv::lapack exports nothing the headers do not declare (the inner
-# namespaces hold the inner layers' exports too, which check_exported.sh's kept list pins).
+# derives from the public headers as clang parses them: each routine exported under its plain name, as many
+# overloads of each element type as the headers declare, none as a template specialisation; each scratchpad
+# query exported once per form, for the types of its routine alone and under the template arguments a
+# program's call names; each C entry exported. The namespace tavrin::qorv::lapack exports nothing the headers
+# do not declare (the inner namespaces hold the inner layers' exports too, which check_exported.sh's kept list
+# pins).
 # Usage: check_symbols.sh <shared library> <clang++> <folder of public headers>
 #                         <include folders the headers are compiled with, joined by ':'>
 set -euo pipefail
