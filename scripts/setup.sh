@@ -8,6 +8,9 @@ packages=(g++ cmake make ninja-build lld pkg-config libboost-context-dev libopen
           opencl-c-headers pocl-opencl-icd libgtest-dev libbenchmark-dev liblapack-dev ccache
           libopenblas0-pthread clang-tidy-14 libclang-14-dev llvm-14-dev)
 missing=()
+# clang++: the installed headers are compiled with both C++ compilers, and the checks of the built files read
+# clang's syntax tree of the public headers.
+packages+=(clang)
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

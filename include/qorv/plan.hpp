@@ -2,8 +2,8 @@
 // take, the questions asked about a device (its kind, its architecture code). Each routine's plan
 // (the family plans in include/qorv/plans/: getrf_plan, solve_plan, potrf_plan, ...) is computed from
 // these in one place, at the routine's front, and read by the front end (sizes), the dispatcher
-// (road), the bodies (the plans of their steps) and the tests. Nothing but plan code asks the device
-// (tests/plans/check_device_questions.sh).
+// (road), the bodies (the plans of their steps) and the tests. Nothing but plan code and the fronts
+// that build the plans asks the device (tests/source_rules, its device-questions rule).
 #pragma once
 
 #include <cstdint>

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Checks the dynamic symbols of a library against the table of the interface, which tests/common/Interface.pm
-# derives from the public headers: each routine exported under its plain name, as many overloads of each element
-# type as the headers declare, none as a template specialisation; each scratchpad query exported once per
-# form, for the types of its routine alone and under the template arguments a program's call names; each C
-# entry exported. The namespace tavrin::qorv::lapack exports nothing the headers do not declare (the inner
-# namespaces hold the inner layers' exports too, which check_exported.sh's kept list pins).
-# Usage: check_symbols.sh <shared library> <C++ compiler> <folder of public headers>
+# derives from the public headers as clang parses them: each routine exported under its plain name, as many
+# overloads of each element type as the headers declare, none as a template specialisation; each scratchpad
+# query exported once per form, for the types of its routine alone and under the template arguments a
+# program's call names; each C entry exported. The namespace tavrin::qorv::lapack exports nothing the headers
+# do not declare (the inner namespaces hold the inner layers' exports too, which check_exported.sh's kept list
+# pins).
+# Usage: check_symbols.sh <shared library> <clang++> <folder of public headers>
+#                         <include folders the headers are compiled with, joined by ':'>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 nm -DC --defined-only "$1" | sed -E 's/^[0-9a-f]+ [A-Za-z] //' | perl -I"$here/../common" -MInterface -e '
 use strict;
 use warnings;
-my $table = interface_table(@ARGV);
+my $table = interface_table($ARGV[0], $ARGV[1], [ grep { length } split /:/, $ARGV[2] // "" ]);
 my ($routine, $query, $c_entry) = @$table{qw(routine query c_entry)};
 my @fail = map { "the interface table: $_" } @{ $table->{errors} };
 push @fail, "the public headers declare no routine" unless %$routine;
@@ -53,4 +55,4 @@ printf "%d routines, %d queries and %d C entries of the public headers\n", scala
   scalar(keys %$query), scalar(keys %$c_entry);
 print @fail ? "0 passed, 1 failed\n" : "1 passed, 0 failed\n";
 exit(@fail ? 1 : 0);
-' "$2" "$3"
+' "$2" "$3" "${4:-}"

@@ -4,7 +4,7 @@
 # __cxa_thread_atexit_impl where the C++ runtime is linked in, and the C library ends the process when that
 # registration finds no memory), and a thread key in an object that can be unloaded (a thread that ends after the
 # dlclose would run a destructor that is no longer mapped: an object that makes keys, by POSIX's call or C11's, is
-# linked -z nodelete).
+# linked -z nodelete). A call looked up by name (dlsym, dlvsym) is the name among the object's read-only strings.
 # Usage: check_thread_state.sh <folder> <folder to skip, or -> [shared object that must be among them]...
 set -euo pipefail
 root=$1
@@ -31,8 +31,14 @@ for object in ${objects[@]+"${objects[@]}"}; do
   for symbol in __cxa_thread_atexit __cxa_thread_atexit_impl; do
     if grep -qx "$symbol" <<<"$undefined"; then fail "$name: a thread_local object with a destructor ($symbol)"; fi
   done
-  keys=$(grep -xE 'pthread_key_create|__pthread_key_create|tss_create' <<<"$undefined" | paste -sd, || true)
-  if [ -n "$keys" ] && ! readelf -d "$object" | grep -q 'FLAGS_1.*NODELETE'; then
+  key_calls='pthread_key_create|__pthread_key_create|tss_create'
+  keys=$(grep -xE "$key_calls" <<<"$undefined" | paste -sd, || true)
+  if grep -qxE 'dlv?sym' <<<"$undefined"; then
+    looked_up=$(readelf -W -p .rodata "$object" 2>/dev/null | sed -nE 's/^ *\[ *[0-9a-f]+\] +//p' |
+      grep -xE "$key_calls" | sort -u | sed 's/$/ through dlsym/' | paste -sd, || true)
+    keys=${keys:+$keys${looked_up:+,}}$looked_up
+  fi
+  if [ -n "$keys" ] && ! grep -q 'FLAGS_1.*NODELETE' <(readelf -d "$object"); then
     fail "$name: makes thread keys ($keys) but can be unloaded (not linked -z nodelete)"
   fi
 done

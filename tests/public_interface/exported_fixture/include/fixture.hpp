@@ -1,10 +1,14 @@
-// The interface the fixture's symbol table is checked against (read by the table, not compiled): two
-// exception classes, getrf and its query for the real types, sygvd for the real types and its query, a
-// template without a constraint, which exists for those two by its routine.
+// The interface the fixture's symbol table is checked against: two exception classes, getrf and its query for
+// the real types, sygvd for the real types and its query, a template without a constraint, which exists for
+// those two by its routine.
 #pragma once
 
 #include <exception>
 #include <type_traits>
+
+namespace sycl {
+class queue;
+}  // namespace sycl
 
 namespace tavrin::qorv {
 class exception : public std::exception {

@@ -1,0 +1,4 @@
+// Refused: a header that undefines what an include defined leaves the program without it.
+#pragma once
+#include <cassert>
+#undef assert
