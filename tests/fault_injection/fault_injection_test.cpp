@@ -233,7 +233,7 @@ struct row {
   double info = 0;
   // The part of the outputs the routine defines, when not all (a factorization that stops leaves the rest as it
   // happens to be, which may differ from call to call).
-  std::function<std::vector<double>(const std::vector<double>&)> defined;
+  std::function<std::vector<double>(const std::vector<double>&)> defined = nullptr;
 };
 
 using mk = std::function<void(sycl::queue&, problem&, bool, I)>;

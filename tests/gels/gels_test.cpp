@@ -154,7 +154,9 @@ TYPED_TEST(Gels, ScratchpadFollowsTheRoads) {
       EXPECT_EQ(tavrin::qorv::lapack::gels_scratchpad_size<T>(q, t, a.m, a.n, 1, a.m, a.m), want)
           << a.m << " x " << a.n;
     }
-    if (a.n > 0 && a.n <= 384) EXPECT_LE(want, 2 * a.m * a.n) << a.m << " x " << a.n;
+    if (a.n > 0 && a.n <= 384) {
+      EXPECT_LE(want, 2 * a.m * a.n) << a.m << " x " << a.n;
+    }
   }
 }
 

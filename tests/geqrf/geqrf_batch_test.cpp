@@ -154,7 +154,9 @@ TYPED_TEST(GeqrfBatch, QueriesFollowTheSingleMatrix) {
     const long m[] = {s.m, 5, 0}, n[] = {s.n, 5, 7}, lda[] = {s.m, 5, 1}, sizes[] = {2, 1, 4};
     EXPECT_EQ(lapack::geqrf_batch_scratchpad_size<T>(q, m, n, lda, 3, sizes),
               std::max(single, lapack::geqrf_scratchpad_size<T>(q, 5, 5, 5)));
-    if (s.m < s.n) EXPECT_LE(single, 2 * s.m * s.n);
+    if (s.m < s.n) {
+      EXPECT_LE(single, 2 * s.m * s.n);
+    }
   }
 }
 

@@ -260,7 +260,9 @@ TYPED_TEST(Geqrf, ScratchpadQueryAnswers) {
     EXPECT_EQ(lapack::geqrf_scratchpad_size<T>(gpu, a.m, a.n, std::max(1L, a.m)), want) << a.m << " x " << a.n;
     EXPECT_EQ(lapack::geqrf_scratchpad_size<T>(gpu, a.m, a.n, a.m + 77), want) << "lda plays no part";
     // A wide matrix of one narrow panel: no more than twice the matrix, or twice the host LAPACK's own n * 32.
-    if (a.m < std::min(a.n, 384L)) EXPECT_LE(want, std::max(2 * a.m * a.n, 64 * a.n)) << a.m << " x " << a.n;
+    if (a.m < std::min(a.n, 384L)) {
+      EXPECT_LE(want, std::max(2 * a.m * a.n, 64 * a.n)) << a.m << " x " << a.n;
+    }
   }
   sycl::queue cpu = make_queue(device_kind::cpu);
   for (const shape& s : {shape{0, 0, 1}, shape{0, 7, 1}, shape{30, 20, 33}, shape{500, 700, 500}}) {

@@ -439,7 +439,9 @@ TEST_F(SolverCodes, AllocationAndLibraryFailuresAreCodes) {
   sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::device);
   c_gels_batch_strided('d', 0, 'N', 3, 2, 1, a.get(), 3, 6, b.get(), 3, 3, 2, info.get(), io.get());
   EXPECT_EQ(info.values()[0], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION);
-  if (q.get_device().is_gpu()) EXPECT_EQ(info.values()[1], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION);
+  if (q.get_device().is_gpu()) {
+    EXPECT_EQ(info.values()[1], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION);
+  }
   // A failure inside the routine after info was zeroed: the code comes after the zeroing.
   c_gels_batch_strided('d', 0, 'N', 3, 2, 1, nullptr, 3, 6, b.get(), 3, 3, 3, info.get(), io.get());
   if (q.get_device().is_gpu())
