@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints the OpenBLAS core type the test and demo runs name for this processor, or nothing.
-# Debian's OpenBLAS (0.3.21) does not know the newest Intel processors (family 6 models past Sapphire
-# Rapids) and falls back to its Prescott kernels there, whose complex triangular solve crashes and whose
+# Debian's OpenBLAS (0.3.21) does not know the newest server processors of family 6 (model 207 among them)
+# and falls back to its Prescott kernels there, whose complex triangular solve crashes and whose
 # single-precision complex LU factors change in their last bits with the matrix's alignment. On such a
 # processor the nearest core it knows is named: SkylakeX where the processor has AVX-512, Haswell where it has
 # AVX2. A core type already set is kept, and a processor OpenBLAS recognises keeps its own choice.

@@ -81,7 +81,7 @@ extern "C" void in_raw(void) {}
 extern "C" int after_raw(void) { return 0; }
 // */
 
-// Linkage and exception specification from the library's macros: a C-linkage macro before the definition, a
+// Linkage and exception specifier from the library's macros: a C-linkage macro before the definition, a
 // macro's noexcept condition, the public headers' QORV_NOEXCEPT, and a function of internal linkage in an
 // extern "C" block, which no C caller reaches by name.
 #define QORV_C_API extern "C" __attribute__((visibility("default")))
