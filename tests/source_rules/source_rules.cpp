@@ -425,27 +425,22 @@ class Walk : public RecursiveASTVisitor<Walk> {
     }
     return true;
   }
-  // A member named through a dependent call (dev.get_info<P>()): each member it may be.
-  bool VisitUnresolvedMemberExpr(UnresolvedMemberExpr* e) {
+  // The first function an overload set names, through using-declarations and templates; null if none.
+  static const FunctionDecl* first_function(const OverloadExpr* e) {
     for (const NamedDecl* d : e->decls()) {
       d = d->getUnderlyingDecl();
       if (const auto* t = dyn_cast<FunctionTemplateDecl>(d)) d = t->getTemplatedDecl();
-      if (const auto* m = dyn_cast<CXXMethodDecl>(d)) {
-        device_member(m, e->getMemberLoc());
-        break;
-      }
+      if (const auto* f = dyn_cast<FunctionDecl>(d)) return f;
     }
+    return nullptr;
+  }
+  // A member named through a dependent call (dev.get_info<P>()): the member it names.
+  bool VisitUnresolvedMemberExpr(UnresolvedMemberExpr* e) {
+    if (const auto* m = dyn_cast_or_null<CXXMethodDecl>(first_function(e))) device_member(m, e->getMemberLoc());
     return true;
   }
   bool VisitUnresolvedLookupExpr(UnresolvedLookupExpr* e) {
-    for (const NamedDecl* d : e->decls()) {
-      d = d->getUnderlyingDecl();
-      if (const auto* t = dyn_cast<FunctionTemplateDecl>(d)) d = t->getTemplatedDecl();
-      if (const auto* f = dyn_cast<FunctionDecl>(d)) {
-        made_by_std(f, e->template_arguments(), e->getNameLoc(), e);
-        break;
-      }
-    }
+    if (const FunctionDecl* f = first_function(e)) made_by_std(f, e->template_arguments(), e->getNameLoc(), e);
     return true;
   }
   // A plan built into a variable of a type that depends on a template parameter (getrf_plan<T> x(...), x{...}).
