@@ -1,5 +1,7 @@
 // The two-stage divide-and-conquer drivers (syevd, heevd) and expert drivers (syevx, heevx) of
-// architecture code 6, and their workspace queries, over the stages of stages.hpp.
+// architecture code 6, and their workspace queries, over the stages of stages.hpp. As the host drivers
+// do, both take a matrix whose max-norm lies outside [sqrt(smlnum), sqrt(bignum)] into that range before
+// they reduce it, and scale its eigenvalues back.
 //
 // Divide and conquer. Device scratch: Zp, the p x p identity (p = n rounded up to the band width) in
 // which the two reductions accumulate Q, then the stages' device scratch; after Q has been copied into a,
@@ -22,6 +24,7 @@
 
 #include <qorv/eigen.hpp>
 #include <qorv/plans/eigen.hpp>
+#include <qorv/safe_range.hpp>
 #include "stages.hpp"
 #include "tridiagonal_expert.hpp"
 
@@ -43,13 +46,23 @@ struct two_stage_shape {
 // The full-to-band and band-to-tridiagonal stages, with Q accumulated into the top left n x n block of
 // Zp = work (p x p) when jobz is V (the stages take the lower triangle; the generated band kernels
 // transform all p rows and columns of Zp, whose padding stays the identity's); the band and the stages'
-// host scratch in host_ws behind d and e. Returns with d and e final on the host.
+// host scratch in host_ws behind d and e. First, as the host drivers do, the matrix whose max-norm lies
+// outside the safe range is scaled into it by `factor` (1 when it is not scaled): the norm comes from the
+// pass that mirrors an upper triangle, its column maxima in the stages' scratch, folded in d. Returns
+// with d and e final on the host: the tridiagonal of factor times the matrix.
 template <typename T>
 sycl::event reduce(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, char uplo, long n, T* a, long lda, T* work,
-                   long scratch_at, double* d, double* e, T* host_ws, long host_ws_size,
+                   long scratch_at, double* d, double* e, T* host_ws, long host_ws_size, double& factor,
                    const std::vector<sycl::event>& deps) {
   const two_stage_shape<T> s(n);
-  sycl::event ev = is_upper(uplo) ? mirror_upper(queue, n, a, lda, deps) : usm::coalesce(queue, deps);
+  double* maxima = reinterpret_cast<double*>(work + scratch_at);
+  sycl::event ev = lower_and_maxima<T>(queue, is_upper(uplo), n, a, lda, maxima, deps);
+  ev = usm::copy(queue, static_cast<const double*>(maxima), d, n, {ev});
+  ev.wait_and_throw();
+  double norm = 0;
+  for (long k = 0; k < n; ++k) norm = safe_range::max_rule(norm, d[k]);
+  factor = safe_range::eigen_factor(norm);
+  if (factor != 1) ev = scale_lower<T>(queue, n, a, lda, factor, {ev});
   ev = to_band<T>(plan.blas, queue, jobz, n, s.kd, a, lda, host_ws + 2 * n, s.ldab, work, s.p, work + scratch_at,
                   host_ws + s.host_stage, {ev});
   return to_tridiagonal<T>(plan.data_centre, queue, jobz, n, s.kd, host_ws + 2 * n, s.ldab, d, e, work, s.p,
@@ -74,16 +87,32 @@ sycl::event dc_driver(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, 
   double* e = d + n;
   sycl::event ev = usm::set(queue, 0L, info, deps);
   ev = usm::laset<T, long, double>(queue, 'A', s.p, s.p, T(0), T(1), work, s.p, {ev});
-  ev = reduce<T>(plan, queue, jobz, uplo, n, a, lda, work, s.p * s.p, d, e, host_ws, host_ws_size, {ev});
+  double factor = 1;
+  ev = reduce<T>(plan, queue, jobz, uplo, n, a, lda, work, s.p * s.p, d, e, host_ws, host_ws_size, factor, {ev});
   ev = n > 0 ? usm::copy(queue, n, n, static_cast<const T*>(work), s.p, a, lda, {ev})
              : usm::coalesce(queue, {ev});
   // Divide and conquer writes the host workspace behind d and e at once: the band's reflector blocks have
   // left it (band to tridiagonal returns after their copies), and its merges overlap the last kernels.
   long status = 0;
   ev = stedc<T>(plan.blas, queue, jobz, n, d, e, a, lda, work, host_ws + 2 * n, host_ws_size - 2 * n, &status, {ev});
+  if (factor != 1) {
+    for (long k = 0; k < n; ++k) d[k] *= 1 / factor;
+  }
   ev = usm::copy(queue, static_cast<const double*>(d), w, n, {ev});
   if (status != 0) ev = usm::set(queue, status, info, {ev});
   return ev;
+}
+
+// w[0, *m) times s, *m read on the device: the eigenvalues an expert call found, scaled back.
+inline sycl::event scale_found(sycl::queue& queue, long n, const long* m, double* w, double s,
+                               const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.parallel_for(launch_1d(n), [=](sycl::nd_item<1> it) {
+      const std::int64_t i = it.get_global_id(0);
+      if (below(i, n) && i < *m) w[i] *= s;
+    });
+  });
 }
 
 template <int Which, typename T>
@@ -123,7 +152,19 @@ sycl::event expert_driver(const eigen_plan<T>& plan, sycl::queue& queue, char jo
   double* d = reinterpret_cast<double*>(host_ws);
   double* e = d + f * n;
   if (vectors) ev = usm::laset<T, long, double>(queue, 'A', s.p, s.p, T(0), T(1), work, s.p, {ev});
-  ev = reduce<T>(plan, queue, jobz, uplo, n, a, lda, work, w2, d, e, host_ws, host_ws_size, {ev});
+  double factor = 1;
+  ev = reduce<T>(plan, queue, jobz, uplo, n, a, lda, work, w2, d, e, host_ws, host_ws_size, factor, {ev});
+  // The tridiagonal solver's kernels keep their accuracy at unit scale: its problem is the tridiagonal of
+  // unit max-norm, and the window and an absolute tolerance follow both scalings from the caller's units
+  // into the solver's (`to_solver`), the eigenvalues found back.
+  const double to_solver = factor / unit_scale(n, d, e);
+  if (to_solver != 1) {
+    if (abstol > 0) abstol *= to_solver;
+    if ((range & 0xDF) == 'V') {
+      vl *= to_solver;
+      vu *= to_solver;
+    }
+  }
   // The tridiagonal to the device, behind Zp: d, then e n elements of T further on.
   double* dd = reinterpret_cast<double*>(work + w2);
   double* de = dd + f * n;
@@ -134,6 +175,7 @@ sycl::event expert_driver(const eigen_plan<T>& plan, sycl::queue& queue, char jo
   ev = stevx(plan.data_centre, queue, jobz, range, n, dd, de, vl, vu, il, iu, abstol, m, w, Zt, n,
              reinterpret_cast<double*>(work + solver_at), f * (lwork - solver_at), ifail, info,
              reinterpret_cast<double*>(host_ws), {ev});
+  if (to_solver != 1) ev = scale_found(queue, n, m, w, 1 / to_solver, {ev});
   if (!vectors) return ev;
   // Only the columns found are transformed back: their number comes to the host first.
   long found = 0;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include <qorv/opt/eigen_kernels.hpp>
 #include <qorv/plans/data_centre.hpp>
 #include <qorv/plans/device_blas.hpp>
+#include <qorv/safe_range.hpp>
 #include <qorv/types.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 
@@ -49,14 +51,36 @@ inline double re(cplx x) { return x.real(); }
 inline double conj_of(double x) { return x; }
 inline cplx conj_of(cplx x) { return std::conj(x); }
 
-// The lower triangle of the n x n Hermitian matrix a from its upper one.
+// The lower triangle of the n x n Hermitian matrix a, from its upper one when `upper`, and the largest
+// magnitude of each of its columns into maxima[0, n) (of the diagonal its real part, as the host
+// routines' max-norm reads it; a NaN wins): the one pass the drivers make over the matrix before they
+// reduce it. A work-item per column writes only below the diagonal and reads only above it.
 template <typename T>
-sycl::event mirror_upper(sycl::queue& queue, long n, T* a, long lda, const std::vector<sycl::event>& deps) {
+sycl::event lower_and_maxima(sycl::queue& queue, bool upper, long n, T* a, long lda, double* maxima,
+                             const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.parallel_for(launch_1d(n), [=](sycl::nd_item<1> it) {
+      const std::int64_t j = it.get_global_id(0);
+      if (!below(j, n)) return;
+      double v = std::fabs(re(a[j + j * lda]));
+      for (std::int64_t i = j + 1; i < n; ++i) {
+        if (upper) a[i + j * lda] = conj_of(a[j + i * lda]);
+        v = safe_range::max_rule(v, static_cast<double>(std::abs(a[i + j * lda])));
+      }
+      maxima[j] = v;
+    });
+  });
+}
+
+// The lower triangle of the n x n matrix a, its diagonal included, times the real factor s.
+template <typename T>
+sycl::event scale_lower(sycl::queue& queue, long n, T* a, long lda, double s, const std::vector<sycl::event>& deps) {
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
     h.parallel_for(launch_2d(n, n), [=](sycl::nd_item<2> it) {
       const std::int64_t j = it.get_global_id(0), i = it.get_global_id(1);
-      if (below(i, n) && i > j) a[i + j * lda] = conj_of(a[j + i * lda]);
+      if (below(i, n) && i >= j) a[i + j * lda] *= s;
     });
   });
 }
@@ -340,6 +364,18 @@ inline void steqr(char compz, long n, double* d, double* e, cplx* z, long ldz, d
   host::steqr(&compz, &n, d, e, host::host_ptr(z), &ldz, work, info, 1);
 }
 
+// The tridiagonal (d, e) of order n divided by its max-norm, which is returned; 1, with nothing divided,
+// for a zero, infinite or NaN norm.
+inline double unit_scale(long n, double* d, double* e) {
+  double norm = 0;
+  for (long k = 0; k < n; ++k) norm = safe_range::max_rule(norm, std::fabs(d[k]));
+  for (long k = 0; k + 1 < n; ++k) norm = safe_range::max_rule(norm, std::fabs(e[k]));
+  if (!(norm > 0 && norm <= std::numeric_limits<double>::max())) return 1;
+  for (long k = 0; k < n; ++k) d[k] /= norm;
+  for (long k = 0; k + 1 < n; ++k) e[k] /= norm;
+  return norm;
+}
+
 // Eigenvalues of the tridiagonal (d, e) into d, ascending, and with compz V z := z * (its eigenvectors).
 // Returns with d and *info final; z is final when the event completes.
 template <typename T>
@@ -357,6 +393,9 @@ sycl::event stedc(const device_blas_plan& blas, sycl::queue& queue, char compz, 
     return usm::copy(queue, static_cast<const T*>(host_ws), z, m, {});
   }
   constexpr long f = is_complex_v<T> ? 2 : 1;  // doubles per element of T
+  // The merges' deflation tests measure the coupling against a tridiagonal of unit scale: it is brought
+  // to unit max-norm for them, as the host's own divide and conquer does, and the eigenvalues scaled back.
+  const double scale = unit_scale(n, d, e);
   const long L = merge_levels(n, nb);
   double* base = reinterpret_cast<double*>(host_ws);
   const long A = n * n + nb * n * ((1L << L) - 1);
@@ -386,6 +425,9 @@ sycl::event stedc(const device_blas_plan& blas, sycl::queue& queue, char compz, 
         current = usm::gemm<double, long, double>(blas, queue, 'N', 'N', f * n, wi, wi, 1.0, s + f * at * lds, f * lds,
                                                   W + at * mi, mi, 0.0, t + f * at * ldd, f * ldd, {current});
     }
+  }
+  if (scale != 1) {
+    for (long k = 0; k < n; ++k) d[k] *= scale;
   }
   if (!vectors) return sycl::event{};
   if (L % 2 == 0) current = usm::copy(queue, n, n, static_cast<const T*>(Vm), n, z, ldz, {current});

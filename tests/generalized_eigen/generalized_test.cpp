@@ -202,17 +202,19 @@ void x(sycl::queue& q, memory_model mm, const problem& p, const selection<real_t
       a, b, m, w, z, pad);
 }
 
-// Runs the divide-and-conquer driver and the expert driver (range all) on one problem and checks the
-// eigenvalues, the residual and the normalization.
+// Runs the divide-and-conquer driver and the expert driver (range all) on one problem, A of the given
+// scale, and checks the eigenvalues, the residual and the normalization.
 template <typename T>
-void check_problem(device_kind d, memory_model mm, const problem& p, unsigned seed) {
+void check_problem(device_kind d, memory_model mm, const problem& p, unsigned seed, double scale = 1) {
   using R = real_t<T>;
-  const std::vector<T> a0 = hermitian<T>(p.n, p.lda, seed), b0 = definite<T>(p.n, p.ldb, seed + 1000);
+  std::vector<T> a0 = hermitian<T>(p.n, p.lda, seed);
+  for (T& x : a0) x *= R(scale);
+  const std::vector<T> b0 = definite<T>(p.n, p.ldb, seed + 1000);
   const std::vector<R> want = host_generalized_values<T>(p.itype, p.n, a0, p.lda, b0, p.ldb);
   const double anorm = norm1(p.n, p.n, a0, p.lda) * (p.itype == 1 ? 1.0 : norm1(p.n, p.n, b0, p.ldb));
   sycl::queue q = make_queue(d);
   SCOPED_TRACE(where(d, mm, p.n) + " itype=" + std::to_string(p.itype) + (p.ul == uplo::upper ? " U" : " L") +
-               (p.vectors ? " V" : " N"));
+               (p.vectors ? " V" : " N") + (scale != 1 ? " scale=" + std::to_string(std::log10(scale)) : ""));
   {
     std::vector<T> a = a0, b = b0, pad(dc_scratch<T>(q, p));
     std::vector<R> w(std::max(1L, p.n));
@@ -278,8 +280,9 @@ TYPED_TEST(Generalized, OrdersAroundTheReductionBlock) {
 
 // At n = 513 on USM the double-precision drivers solve the reduced problem on the two-stage road when
 // the device answers architecture code 6 (the _code6 run) and on the reference road otherwise; both give
-// LAPACK's accuracy: the divide-and-conquer driver and the expert one over all, a value window and an
-// index range (on the code-6 road the window for the real type, the range for the complex one).
+// LAPACK's accuracy: the divide-and-conquer driver and the expert one over all, also for an A of small and
+// of large scale beside a B of unit scale, a value window and an index range (on the code-6 road the
+// window for the real type, the range for the complex one).
 TYPED_TEST(Generalized, TwoStageRoadOfTheReducedProblem) {
   using T = TypeParam;
   using R = real_t<T>;
@@ -294,6 +297,8 @@ TYPED_TEST(Generalized, TwoStageRoadOfTheReducedProblem) {
     };
     EXPECT_EQ(steps_of([&] { check_problem<T>(device_kind::gpu, memory_model::usm, {2, n, n, n, uplo::lower, true}, 77); }) > 0,
               code6);
+    for (const double scale : {1e-8, 1e300})
+      check_problem<T>(device_kind::gpu, memory_model::usm, {1, n, n, n, uplo::lower, true}, 80, scale);
     const std::vector<T> a0 = hermitian<T>(n, n, 78), b0 = definite<T>(n, n, 79);
     const std::vector<R> all = host_generalized_values<T>(1, n, a0, n, b0, n);
     const double anorm = norm1(n, n, a0, n);

@@ -300,6 +300,86 @@ TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
   }
 }
 
+// s A for a unit-scale A at n = 520, on the two-stage road: scales at which the merges' deflation would
+// take couplings for negligible unless the tridiagonal is brought to unit scale (1e-8), at which squares
+// leave the range unless the matrix is scaled into it (1e-160, 1e300), and an input that is already
+// tridiagonal. syevd / heevd, and the expert road over a window of values with an absolute tolerance, both
+// of which must follow the matrix into the safe range. The eigenvalues are the host LAPACK's on the same
+// input, the vectors pass the residual and orthogonality ratios.
+TYPED_TEST(TwoStageEigen, EveryScaleOfTheMatrix) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long n = 520, lda = 523, ldz = 521;
+  const uplo ul = is_complex_v<T> ? uplo::upper : uplo::lower;
+  const std::vector<double> scales =
+      is_complex_v<T> ? std::vector<double>{1e-8, 1e300} : std::vector<double>{1, 1e-8, 1e-160, 1e300};
+  const std::vector<T> dense = hermitian<T>(n, lda, 41);
+  std::vector<T> tridiagonal(dense.size(), T(0));
+  for (long j = 0; j < n; ++j)
+    for (long i = std::max(0L, j - 1); i <= std::min(n - 1, j + 1); ++i) tridiagonal[i + j * lda] = dense[i + j * lda];
+  sycl::queue q = make_queue(device_kind::gpu);
+  for (const bool banded : {false, true})
+    for (const double scale : scales) {
+      SCOPED_TRACE(std::string(banded ? "tridiagonal" : "dense") + " scale=" + std::to_string(std::log10(scale)));
+      std::vector<T> a0 = banded ? tridiagonal : dense;
+      for (T& x : a0) x *= R(scale);
+      const std::vector<R> all = host_eigenvalues<T>(n, a0, lda);
+      const double anorm = norm1(n, n, a0, lda);
+      {
+        std::vector<T> a = a0, pad(dc_scratch<T>(q, ul, n, lda));
+        std::vector<R> w(n);
+        const long size = static_cast<long>(pad.size());
+        EXPECT_GT(steps_of([&] {
+                    run(
+                        q, memory_model::usm,
+                        [&](T* pa, R* pw, T* ps) {
+                          if constexpr (is_complex_v<T>)
+                            return lapack::heevd(q, job::vec, ul, n, pa, lda, pw, ps, size);
+                          else
+                            return lapack::syevd(q, job::vec, ul, n, pa, lda, pw, ps, size);
+                        },
+                        [](auto&...) {}, a, w, pad);
+                  }),
+                  0u);
+        EXPECT_LT(eigenvalue_error<T>(n, n, w, all, anorm), qorv_test::residual_threshold) << "divide and conquer";
+        EXPECT_LT(eigen_residual<T>(n, n, a0, lda, a, lda, w), qorv_test::residual_threshold) << "divide and conquer";
+        EXPECT_LT(orthogonality<T>(n, n, a, lda), qorv_test::residual_threshold) << "divide and conquer";
+      }
+      if (banded) continue;
+      // Values 41 .. 46 (1-based), to a tolerance of the matrix's own units.
+      const long first = 40, count = 6;
+      const R vl = (all[first - 1] + all[first]) / 2, vu = (all[first + count - 1] + all[first + count]) / 2;
+      const R abstol = R(anorm) * lapack_eps<T>();
+      const long size = [&] {
+        if constexpr (is_complex_v<T>)
+          return lapack::heevx_scratchpad_size<T>(q, compz::vectors, rangev::values, ul, n, lda, vl, vu, 0, 0, abstol,
+                                                  ldz);
+        else
+          return lapack::syevx_scratchpad_size<T>(q, compz::vectors, rangev::values, ul, n, lda, vl, vu, 0, 0, abstol,
+                                                  ldz);
+      }();
+      std::vector<T> a = a0, z(static_cast<std::size_t>(ldz * n)), pad(static_cast<std::size_t>(size));
+      std::vector<long> m(1, -1);
+      std::vector<R> w(n);
+      run(
+          q, memory_model::usm,
+          [&](T* pa, long* pm, R* pw, T* pz, T* ps) {
+            if constexpr (is_complex_v<T>)
+              return lapack::heevx(q, compz::vectors, rangev::values, ul, n, pa, lda, vl, vu, 0, 0, abstol, pm, pw, pz,
+                                   ldz, ps, size);
+            else
+              return lapack::syevx(q, compz::vectors, rangev::values, ul, n, pa, lda, vl, vu, 0, 0, abstol, pm, pw, pz,
+                                   ldz, ps, size);
+          },
+          [](auto&...) {}, a, m, w, z, pad);
+      ASSERT_EQ(m[0], count) << "expert";
+      const std::vector<R> expected(all.begin() + first, all.begin() + first + count);
+      EXPECT_LT(eigenvalue_error<T>(n, count, w, expected, anorm), qorv_test::residual_threshold) << "expert";
+      EXPECT_LT(eigen_residual<T>(n, count, a0, lda, z, ldz, w), qorv_test::residual_threshold) << "expert";
+      EXPECT_LT(orthogonality<T>(n, count, z, ldz), qorv_test::residual_threshold) << "expert";
+    }
+}
+
 // The sizes of the stages and the drivers, against worked figures of their layouts.
 TEST(TwoStageSizes, StagesAndDrivers) {
   using C = std::complex<double>;

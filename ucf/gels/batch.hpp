@@ -159,7 +159,7 @@ std::vector<std::int64_t> scaled_problems(sycl::queue& queue, std::int64_t m, st
                    const std::vector<sycl::event>& deps) {
   using R = real_t<T>;
   using gels_scaling::max_rule;
-  const R low = gels_scaling::smallest<R>(), high = gels_scaling::largest<R>();
+  const R low = gels_scaling::safe_range::small_number<R>(), high = gels_scaling::safe_range::big_number<R>();
   auto pa = operand_of(a);
   auto pb = operand_of(b);
   const std::int64_t a_at = pa.offset, b_at = pb.offset;

@@ -18,28 +18,17 @@
 
 #include <qorv/operand.hpp>
 #include <qorv/operand_kernels.hpp>
+#include <qorv/safe_range.hpp>
 #include <qorv/types.hpp>
 #include <qorv/events.hpp>
 
 namespace tavrin::qorv::lapack::ucf::gels_scaling {
 
+namespace safe_range = internal::safe_range;
+
 using I = std::int64_t;
 
-// The bounds of the unscaled range: the host routine's smlnum and bignum.
-template <typename R>
-R smallest() {
-  return std::numeric_limits<R>::min() / std::numeric_limits<R>::epsilon();
-}
-template <typename R>
-R largest() {
-  return R(1) / smallest<R>();
-}
-
-// The host routine's max-norm rule for one more magnitude: the larger one, or a NaN, wins.
-template <typename R>
-R max_rule(R value, R next) {
-  return value < next || std::isnan(next) ? next : value;
-}
+using safe_range::max_rule;
 
 // The factors, in order, by which lascl takes a matrix from cfrom to cto without overflow or
 // underflow on the way (none when the one factor would be 1).
@@ -149,10 +138,10 @@ scaled<real_t<T>> into_range(sycl::queue& queue, I rows, I cols, internal::opera
   using R = real_t<T>;
   scaled<R> s;
   s.norm = max_norm<T, S>(queue, rows, cols, x, ld, slots, slot_count, deps);
-  if (s.norm > R(0) && s.norm < smallest<R>()) {
-    s.to = smallest<R>();
-  } else if (s.norm > largest<R>()) {
-    s.to = largest<R>();
+  if (s.norm > R(0) && s.norm < safe_range::small_number<R>()) {
+    s.to = safe_range::small_number<R>();
+  } else if (s.norm > safe_range::big_number<R>()) {
+    s.to = safe_range::big_number<R>();
   }
   done = s.to != R(0) ? rescale<T, S>(queue, s.norm, s.to, rows, cols, x, ld, deps) : utility::fold(queue, deps);
   return s;
