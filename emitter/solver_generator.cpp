@@ -198,8 +198,10 @@ class emitter {
   }
 
   // r = 1 / p, p not zero. A complex pivot's reciprocal is conj(p) / |p|^2 with |p|^2 formed from
-  // parts scaled by 2^64 or 2^-64 (2^512 or 2^-512 in double) when the larger part lies below or
-  // above those bounds, and the result scaled back.
+  // parts scaled when the larger part lies below 2^-63 or above 2^63 (2^-511 and 2^511 in double),
+  // where the squares' sum would leave the normal range: by 2^64 below, 2^-65 above (2^512 and 2^-513),
+  // which keeps it normal and finite for every part from the safe minimum to the largest value; the
+  // result is scaled back.
   void reciprocal(GRF r, GRF p) {
     if (!e.cmplx) {
       g.opMath(Opcode::math, e.dt, one(), static_cast<vemit::MathFunction>(1), {re(r)}, {re(p)},
@@ -210,17 +212,20 @@ class emitter {
     auto constant = [&](RegData x, double v) {
       g.mov(one(), x, dbl ? Immediate::df(v) : Immediate::f(float(v)));
     };
-    const double small = dbl ? 0x1p-512 : 0x1p-64, big = dbl ? 0x1p512 : 0x1p64;
+    const double low = dbl ? 0x1p-511 : 0x1p-63, high = dbl ? 0x1p511 : 0x1p63;
+    const double up = dbl ? 0x1p512 : 0x1p64, down = dbl ? 0x1p-513 : 0x1p-65;
     const GRF s = reg(), lo = reg(), hi = reg(), sc = reg(), q = reg(), d = reg();
-    // sc = big when the larger part lies below small, small when above big, else 1.
+    // sc = up when the larger part lies below low, down when above high, else 1.
     larger_part(s, p);
     constant(re(sc), 1.0);
-    constant(re(lo), small);
-    constant(re(hi), big);
+    constant(re(lo), low);
+    constant(re(hi), high);
     g.opX(Opcode::cmp, e.dt, one() | cond(vemit::isa::cond_lt) | f, g.null.retype(e.dt), re(s), re(lo));
-    g.opX(Opcode::mov, e.dt, one() | f, re(sc), re(hi));
-    g.opX(Opcode::cmp, e.dt, one() | cond(vemit::isa::cond_gt) | f, g.null.retype(e.dt), re(s), re(hi));
+    constant(re(lo), up);
     g.opX(Opcode::mov, e.dt, one() | f, re(sc), re(lo));
+    g.opX(Opcode::cmp, e.dt, one() | cond(vemit::isa::cond_gt) | f, g.null.retype(e.dt), re(s), re(hi));
+    constant(re(hi), down);
+    g.opX(Opcode::mov, e.dt, one() | f, re(sc), re(hi));
     // |p'|^2 of the scaled parts, its reciprocal, and conj(p) times it, scaled back twice.
     g.opX(Opcode::mul, e.dt, one(), re(q), re(p), re(sc));
     g.opX(Opcode::mul, e.dt, one(), im(q), im(p), re(sc));

@@ -40,17 +40,30 @@ template <typename R>
 inline R pivot_reciprocal(R p) {
   return R(1) / p;
 }
-// Smith's quotient (1 + 0i)/p without scaling. The products 0*s are kept on purpose: an infinite or
-// NaN ratio must turn the affected part into NaN rather than vanish.
+// The power of two that brings a complex divisor's larger part m into the range where Smith's steps
+// neither overflow (their denominator reaches 2m) nor lose digits below the normal range: 1/4 above a
+// quarter of the largest value, 1/eps^2 below the smallest normal one, 1 between (and for a NaN, an
+// infinity keeping its own result). x / p is then (x / (f p)) f, exactly where no scaling was needed.
+template <typename R>
+inline R smith_scale(R a, R b) {
+  const R m = sycl::fmax(sycl::fabs(a), sycl::fabs(b));
+  if (m > std::numeric_limits<R>::max() / 4) return R(0.25);
+  constexpr R eps = std::numeric_limits<R>::epsilon();
+  if (m < std::numeric_limits<R>::min()) return R(1) / (eps * eps);
+  return R(1);
+}
+
+// Smith's quotient (1 + 0i)/p, p scaled into range first. The products 0*s are kept on purpose: an
+// infinite or NaN ratio must turn the affected part into NaN rather than vanish.
 template <typename R>
 inline std::complex<R> pivot_reciprocal(std::complex<R> p) {
-  const R a = p.real(), b = p.imag();
+  const R f = smith_scale(p.real(), p.imag()), a = p.real() * f, b = p.imag() * f;
   if (!(sycl::fabs(a) <= sycl::fabs(b))) {  // |a| > |b|, or either is NaN
     const R s = b / a, d = a + s * b;
-    return {(R(1) + R(0) * s) / d, -s / d};
+    return {(R(1) + R(0) * s) / d * f, -s / d * f};
   }
   const R s = a / b, d = b + s * a;
-  return {s / d, (R(0) * s - R(1)) / d};
+  return {s / d * f, (R(0) * s - R(1)) / d * f};
 }
 
 // The plain product, with none of the library runtime's infinity recovery, so that every element
@@ -72,13 +85,13 @@ inline R quotient(R x, R p) {
 }
 template <typename R>
 inline std::complex<R> quotient(std::complex<R> x, std::complex<R> p) {
-  const R a = p.real(), b = p.imag();
+  const R f = smith_scale(p.real(), p.imag()), a = p.real() * f, b = p.imag() * f;
   if (!(sycl::fabs(a) <= sycl::fabs(b))) {  // |a| > |b|, or either is NaN
     const R s = b / a, d = a + s * b;
-    return {(x.real() + x.imag() * s) / d, (x.imag() - x.real() * s) / d};
+    return {(x.real() + x.imag() * s) / d * f, (x.imag() - x.real() * s) / d * f};
   }
   const R s = a / b, d = b + s * a;
-  return {(x.real() * s + x.imag()) / d, (x.imag() * s - x.real()) / d};
+  return {(x.real() * s + x.imag()) / d * f, (x.imag() * s - x.real()) / d * f};
 }
 
 // |p| as the safe-minimum rule measures it: the modulus for complex types.

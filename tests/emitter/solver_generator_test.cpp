@@ -41,8 +41,8 @@ std::uint32_t type_code() {
 }
 
 // The kernels' arithmetic, operation for operation: products with their fused steps, and the pivot's
-// reciprocal (a complex one from parts scaled when the larger lies outside 2^-64 .. 2^64, or
-// 2^-512 .. 2^512 in double).
+// reciprocal (a complex one from parts scaled when the larger lies outside 2^-63 .. 2^63, or
+// 2^-511 .. 2^511 in double: by 2^64 below, 2^-65 above, or 2^512 and 2^-513).
 template <typename R>
 std::complex<R> product(std::complex<R> a, std::complex<R> b) {
   const R re = std::fma(a.imag(), -b.imag(), a.real() * b.real());
@@ -67,10 +67,11 @@ R minus_product(R x, R l, R u) {
 template <typename R>
 std::complex<R> reciprocal(std::complex<R> p) {
   const bool dbl = std::is_same_v<R, double>;
-  const R small = R(dbl ? 0x1p-512 : 0x1p-64), big = R(dbl ? 0x1p512 : 0x1p64);
+  const R low = R(dbl ? 0x1p-511 : 0x1p-63), high = R(dbl ? 0x1p511 : 0x1p63);
+  const R up = R(dbl ? 0x1p512 : 0x1p64), down = R(dbl ? 0x1p-513 : 0x1p-65);
   R s = std::abs(p.real());
   if (s < std::abs(p.imag())) s = std::abs(p.imag());
-  const R sc = s < small ? big : s > big ? small : R(1);
+  const R sc = s < low ? up : s > high ? down : R(1);
   const R a = p.real() * sc, b = p.imag() * sc;
   const R d = R(1) / std::fma(b, b, a * a);
   return {p.real() * d * sc * sc, -p.imag() * d * sc * sc};

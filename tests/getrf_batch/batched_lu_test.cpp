@@ -110,21 +110,25 @@ TYPED_TEST(BatchedLu, EmptyGroupListFollowsDependencies) {
     }
 }
 
-// Pivots below the safe minimum, whose reciprocal overflows: the first column of matrix 0 is
-// 1e-310, 1e-310/2, ... (double; 1e-40 for float; both parts so for complex), of matrix 1 the safe
-// minimum itself (whose reciprocal is finite). Every device and model must give finite factors equal
-// to the host LAPACK's, which divides by such a pivot.
-TYPED_TEST(BatchedLu, SubnormalPivotsMatchHostLapack) {
+// Pivots at the ends of the range: the first column of matrix 0 is 1e-310, 1e-310/2, ... (double;
+// 1e-40 for float; both parts so for complex), below the safe minimum, whose reciprocal overflows, so
+// that the host LAPACK divides by it; of matrix 1 the safe minimum itself (whose reciprocal is finite);
+// of matrix 2 a pivot above half the largest value, where a complex division's unscaled denominator
+// overflows; of matrix 3 one just below 2^512 (2^64 for float), where the sum of its parts' squares
+// does. Every device and model must give finite factors equal to the host LAPACK's.
+TYPED_TEST(BatchedLu, ExtremePivotsMatchHostLapack) {
   using T = TypeParam;
   using R = real_t<T>;
-  const R tiny = std::is_same_v<R, float> ? R(1e-40f) : R(1e-310);
-  constexpr long n = 4, lda = 5, stride = lda * n, batch = 2;
+  constexpr bool single = std::is_same_v<R, float>;
+  const R firsts[] = {single ? R(1e-40f) : R(1e-310), std::numeric_limits<R>::min(), single ? R(2e38f) : R(1e308),
+                      single ? R(0x1.ccp63f) : R(0x1.ccp511)};
+  constexpr long n = 4, lda = 5, stride = lda * n, batch = 4;
   std::vector<T> original(static_cast<std::size_t>(stride * batch));
   for (long k = 0; k < batch; ++k) {
     T* a = original.data() + k * stride;
     for (long j = 0; j < n; ++j)
       for (long i = 0; i < lda; ++i) a[i + j * lda] = make_value<T>(i == j ? n + 1.0 : 0.5 / (1 + i + j), 0.25 * i);
-    R first = k == 0 ? tiny : std::numeric_limits<R>::min();
+    R first = firsts[k];
     for (long i = 0; i < n; ++i, first /= 2) a[i] = make_value<T>(first, first);
   }
   for (bool pivoting : {true, false}) {
