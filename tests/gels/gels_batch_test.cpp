@@ -383,6 +383,32 @@ TYPED_TEST(GelsBatch, ScaledKindsOnTheKernels) {
       }
 }
 
+// A column whose norm lies far below A's largest entry, which the problem's own range steps leave as it
+// is: A = [e0, s (e1 + e2)], b = A (1, 1), on both kernel bodies, where the squares of the column
+// underflow (the reflector factor overflowed to inf, or R's diagonal to a false zero). The solution is
+// (1, 1), as the host routine finds it, with no error.
+TYPED_TEST(GelsBatch, ColumnsOfSmallNormOnTheKernels) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const double scales[] = {std::is_same_v<R, float> ? 1e-20 : 1e-155, std::is_same_v<R, float> ? 1e-23 : 1e-165};
+  for (const double scale : scales)
+    for (const long m : {3L, 20L})
+      for (memory_model mm : both_models) {
+        const batch_shape s{transpose::nontrans, m, 2, 1, m, m, 1};
+        const T c = qorv_test::make_value<T>(scale * 0.6, scale * 0.8);
+        std::vector<T> a(static_cast<std::size_t>(2 * m), T(0)), x(static_cast<std::size_t>(m), T(0));
+        a[0] = T(1);
+        a[m + 1] = a[m + 2] = c;
+        x[0] = T(1);
+        x[1] = x[2] = c;
+        const std::string at = "scale " + std::to_string(std::log10(scale)) + " " + where("gpu", name_of(mm), s.t, m,
+                                                                                         2, 1);
+        EXPECT_NO_THROW(run<T>(q, mm, s, a, 2 * m, x, m)) << at;
+        for (long r = 0; r < 2; ++r) EXPECT_LE(std::abs(x[r] - T(1)), 8 * lapack_eps<T>()) << at << " row " << r;
+      }
+}
+
 TYPED_TEST(GelsBatch, RefusesHostileArguments) {
   using T = TypeParam;
   using tavrin::qorv::lapack::gels_batch;

@@ -72,8 +72,11 @@ auto* first_element(const Acc& acc) {
 // Range steps: the norms below are sums of squares, so a problem whose entries lie far from 1 (LAPACK's
 // small and large numbers) would underflow to a false zero on R's diagonal or overflow to inf. Such
 // a problem is brought nearer 1 by whole steps of 2^(E/4), E the largest binary exponent of R, before
-// it is factored, and its solution is stepped back as it is stored. Powers of two scale exactly, and
-// a problem whose largest entry already lies in [2^-(E/4), 2^(E/4)] takes no step.
+// it is factored, and its solution is stepped back as it is stored. Each Householder step does the same
+// for its column (rows from the diagonal down), whose norm may lie far below A's largest entry: the
+// reflector is formed from the stepped column, which changes nothing else, since a reflector does not
+// depend on the scale of its vector, and its diagonal entry is stepped back. Powers of two scale exactly,
+// and a problem or column whose largest entry already lies in [2^-(E/4), 2^(E/4)] takes no step.
 template <typename R>
 constexpr R range_step() {
   R step(1);
@@ -153,43 +156,48 @@ struct reflector {
 
 }  // namespace gels_kernels
 
-// On the lane of row `first` of a slot (lane = its sub-group local id): the sum of `value` over
-// the slot's rows first .. count - 1; other lanes get partial sums to ignore. Every lane of the
-// sub-group calls it with the same first and count (count - first >= 2); lanes outside those rows
-// pass a zero value. Up to nine rows take fixed shuffle shapes; ten or more rows mean a single
-// slot per sub-group, where a scan serves.
-template <typename Group, typename T>
-T sub_sub_group_sum(const Group& sg, T& value, int lane, int first, int count) {
+// On the lane of row `first` of a slot (lane = its sub-group local id): `value` over the slot's rows
+// first .. count - 1 combined by the group operator `op` (sycl::plus, sycl::maximum); other lanes get
+// partial results to ignore. Every lane of the sub-group calls it with the same first and count
+// (count - first >= 2); lanes outside those rows pass a value that changes nothing (0). Up to nine
+// rows take fixed shuffle shapes; ten or more rows mean a single slot per sub-group, where a scan
+// serves.
+template <typename Group, typename T, typename Op>
+T sub_sub_group_reduce(const Group& sg, T& value, int lane, int first, int count, Op op) {
   const int last = static_cast<int>(sg.get_local_linear_range()) - 1;
   const auto at = [&](const T& x, int u) {
     return sycl::select_from_group(sg, x, static_cast<std::uint32_t>(std::min(lane + u, last)));
   };
   const int d = count - first;
-  if (d >= 10) return at(sycl::inclusive_scan_over_group(sg, value, sycl::plus<T>()), d - 1);
+  if (d >= 10) return at(sycl::inclusive_scan_over_group(sg, value, op), d - 1);
   const T v = value;
-  const T t1 = v + at(v, 1);
+  const T t1 = op(v, at(v, 1));
   switch (d) {
     case 2:
       return t1;
     case 3:
-      return t1 + at(v, 2);
+      return op(t1, at(v, 2));
     case 4:
-      return t1 + at(t1, 2);
+      return op(t1, at(t1, 2));
     case 5:
-      return t1 + (at(t1, 2) + at(v, 4));
+      return op(t1, op(at(t1, 2), at(v, 4)));
     case 6:
-      return t1 + (at(t1, 2) + at(t1, 4));
+      return op(t1, op(at(t1, 2), at(t1, 4)));
     case 7:
-      return t1 + ((at(t1, 2) + at(t1, 4)) + at(v, 6));
+      return op(t1, op(op(at(t1, 2), at(t1, 4)), at(v, 6)));
     case 8: {
-      const T t2 = t1 + at(t1, 2);
-      return t2 + at(t2, 4);
+      const T t2 = op(t1, at(t1, 2));
+      return op(t2, at(t2, 4));
     }
     default: {
-      const T t2 = t1 + at(t1, 2);
-      return t2 + (at(t2, 4) + at(v, 8));
+      const T t2 = op(t1, at(t1, 2));
+      return op(t2, op(at(t2, 4), at(v, 8)));
     }
   }
+}
+template <typename Group, typename T>
+T sub_sub_group_sum(const Group& sg, T& value, int lane, int first, int count) {
+  return sub_sub_group_reduce(sg, value, lane, first, count, sycl::plus<T>());
 }
 
 namespace gels_kernels {
@@ -243,11 +251,13 @@ void small_body(const sycl::nd_item<1>& it, int lanes_per_problem, int problems_
   const I k = m > n ? n : m - 1;
   for (int j = 0; j < k; ++j) {
     const bool part = r >= j;
-    const T alpha_r = part ? a_at(r, j) : T(0);
+    R largest = part ? largest_part(a_at(r, j)) : R(0);
+    const int kc = range_steps(share(sub_sub_group_reduce(sg, largest, s, j, static_cast<int>(m), sycl::maximum<R>()), j));
+    const T alpha_r = part ? stepped(a_at(r, j), kc) : T(0);
     R sq = part ? squared_modulus(alpha_r) : R(0);
     const R sigma = sub_sub_group_sum(sg, sq, s, j, static_cast<int>(m));
     const reflector<T> f(sigma, alpha_r);  // meaningful on row j's lane only
-    if (r == j) a_at(j, j) = f.beta;
+    if (r == j) a_at(j, j) = stepped(f.beta, -kc);
     const R nu = share(f.nu, j), tau = share(f.tau, j);
     const T cphase = is_complex_v<T> ? share(f.cphase, j) : T(1);  // 1 on every lane for the real types
     if (nu == R(0) && status == 0) status = j + 1;
@@ -321,9 +331,11 @@ void regular_body(const sycl::nd_item<1>& it, I batch_size, T* a, I stride_a, T*
   std::int32_t status = 0;
   const I k = m > n ? n : m - 1;
   for (I j = 0; j < k; ++j) {
-    R sq = R(0);
+    R largest = R(0), sq = R(0);
+    for (I r = j + l; r < m; r += 32) largest = sycl::fmax(largest, largest_part(a_at(r, j)));
+    const int kc = range_steps(sycl::reduce_over_group(sg, largest, sycl::maximum<R>()));
     for (I r = j + l; r < m; r += 32) {
-      const T x = a_at(r, j);
+      const T x = stepped(a_at(r, j), kc);
       v_local[r] = x;
       sq += squared_modulus(x);
     }
@@ -333,7 +345,7 @@ void regular_body(const sycl::nd_item<1>& it, I batch_size, T* a, I stride_a, T*
     if (f.nu == R(0) && status == 0) status = static_cast<std::int32_t>(j + 1);
     // Row j belongs to lane 0 in this step's deal, and only lane 0 uses its reflector entry, which
     // therefore stays in a register: v_local[j] keeps alpha for the lanes still reading it.
-    if (l == 0) a_at(j, j) = f.beta;
+    if (l == 0) a_at(j, j) = stepped(f.beta, -kc);
     if (f.q != R(0)) {
       auto transform = [&](auto&& y) {
         T dot = T(0);
