@@ -38,9 +38,8 @@ struct batch_operands {
     residual.assign(std::max(1L, batch), guard_value<real_t<T>>());
   }
 
-  void run(sycl::queue& q, memory_model mm, long scratch) {
+  void run(sycl::queue& q, memory_model mm, long scratch, real_t<T> tolerance = -1) {
     std::vector<T> pad(std::max(1L, scratch), T(0));
-    const real_t<T> tolerance = -1;
     run_on(
         q, mm,
         [&](auto&& pi, auto&& pr, auto&& pa, auto&& ps, auto&& pu, auto&& pv, auto&& pres, auto&& pw) {
@@ -96,6 +95,36 @@ TYPED_TEST(GesvdaBatch, DecomposesEveryMatrixAndLeavesTheGapsAlone) {
           EXPECT_NEAR(x.residual[b], 0, tol);
         }
       }
+  }
+}
+
+// The residual is the 2-norm of the values the tolerance discards, also where their squares leave the
+// range: diag(h, b, b) with b far below h, whose two b are discarded, at a scale where b^2 overflows and
+// one where it underflows. irank is 1 and the residual sqrt(2) b.
+TYPED_TEST(GesvdaBatch, ResidualOfDiscardedValuesAtEveryScale) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  constexpr bool single = std::is_same_v<R, float>;
+  const struct {
+    R head, discarded;
+  } scales[] = {{single ? R(1e38f) : R(1e300), single ? R(1e30f) : R(1e200)},
+                {R(1), single ? R(1e-25f) : R(1e-170)}};
+  const R tolerance = single ? R(1e-5f) : R(1e-20);
+  sycl::queue q = qorv_test::make_queue(device_kind::gpu);
+  for (memory_model mm : both_models) {
+    batch_operands<T> x({3, 3, 2, 0}, 1);
+    for (long b = 0; b < 2; ++b)
+      for (long j = 0; j < 3; ++j)
+        for (long i = 0; i < x.lda; ++i) x.a[b * x.stride_a + i + j * x.lda] = i != j ? T(0) : T(j == 0 ? scales[b].head : scales[b].discarded);
+    const long scratch = lapack::gesvda_batch_scratchpad_size<T>(q, x.m, x.n, x.lda, x.stride_a, x.stride_s, x.ldu,
+                                                                 x.stride_u, x.ldvt, x.stride_vt, x.batch);
+    x.run(q, mm, scratch, tolerance);
+    for (long b = 0; b < 2; ++b) {
+      SCOPED_TRACE(std::string(name_of(mm)) + " matrix " + std::to_string(b));
+      EXPECT_EQ(x.irank[b], 1);
+      const R want = std::sqrt(R(2)) * scales[b].discarded;
+      EXPECT_LE(std::abs(x.residual[b] - want), 4 * lapack_eps<T>() * want) << x.residual[b];
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // element type: one gesvd per matrix in the caller's slots, then the rank and the discarded norm.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 #include "arguments.hpp"
@@ -111,16 +112,25 @@ void gesvda_batch_strided(const QORV_INT* iparm, QORV_INT* irank, const QORV_INT
                      : thin_svd(*m, *n, a + i * *stride_a, *lda, values, u + i * *stride_u, *ldu, vt + i * *stride_vt,
                                 *ldvt, work, *lwork - rwork_elements<T>(k));
     const R cut = (*tolerance < 0 ? static_cast<R>(std::max(*m, *n)) * eps : *tolerance) * (k > 0 ? values[0] : R(0));
+    // The residual is the 2-norm of the discarded values, summed in units of the largest of them (a NaN
+    // wins) so that their squares neither overflow nor underflow.
     QORV_INT rank = 0;
-    R discarded = 0;
+    R largest = 0;
     for (QORV_INT j = 0; j < k; ++j) {
       if (values[j] > cut)
         ++rank;
-      else
-        discarded += values[j] * values[j];
+      else if (!(values[j] <= largest))
+        largest = values[j];
+    }
+    R residue = largest;  // 0, infinite or NaN as it stands
+    if (largest > R(0) && largest <= std::numeric_limits<R>::max()) {
+      R sum = 0;
+      for (QORV_INT j = 0; j < k; ++j)
+        if (!(values[j] > cut)) sum += (values[j] / largest) * (values[j] / largest);
+      residue = largest * std::sqrt(sum);
     }
     irank[i] = rank;
-    residual[i] = std::sqrt(discarded);
+    residual[i] = residue;
   }
 }
 
