@@ -280,9 +280,9 @@ TYPED_TEST(Generalized, OrdersAroundTheReductionBlock) {
 
 // At n = 513 on USM the double-precision drivers solve the reduced problem on the two-stage road when
 // the device answers architecture code 6 (the _code6 run) and on the reference road otherwise; both give
-// LAPACK's accuracy: the divide-and-conquer driver and the expert one over all, also for an A of small and
-// of large scale beside a B of unit scale, a value window and an index range (on the code-6 road the
-// window for the real type, the range for the complex one).
+// LAPACK's accuracy: the divide-and-conquer driver and the expert one over all (on the code-6 road also for
+// an A of small and of large scale beside a B of unit scale), a value window and an index range (on the
+// code-6 road the window for the real type, the range for the complex one).
 TYPED_TEST(Generalized, TwoStageRoadOfTheReducedProblem) {
   using T = TypeParam;
   using R = real_t<T>;
@@ -297,8 +297,9 @@ TYPED_TEST(Generalized, TwoStageRoadOfTheReducedProblem) {
     };
     EXPECT_EQ(steps_of([&] { check_problem<T>(device_kind::gpu, memory_model::usm, {2, n, n, n, uplo::lower, true}, 77); }) > 0,
               code6);
+    // The two-stage road scales as the host driver does (the reference road is the host driver).
     for (const double scale : {1e-8, 1e300})
-      check_problem<T>(device_kind::gpu, memory_model::usm, {1, n, n, n, uplo::lower, true}, 80, scale);
+      if (code6) check_problem<T>(device_kind::gpu, memory_model::usm, {1, n, n, n, uplo::lower, true}, 80, scale);
     const std::vector<T> a0 = hermitian<T>(n, n, 78), b0 = definite<T>(n, n, 79);
     const std::vector<R> all = host_generalized_values<T>(1, n, a0, n, b0, n);
     const double anorm = norm1(n, n, a0, n);
