@@ -300,10 +300,10 @@ TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
   }
 }
 
-// s A for a unit-scale A at n = 520, on the two-stage road: scales at which the merges' deflation would
-// take couplings for negligible unless the tridiagonal is brought to unit scale (1e-8), at which squares
-// leave the range unless the matrix is scaled into it (1e-160, 1e300), and an input that is already
-// tridiagonal. syevd / heevd, and the expert road over a window of values with an absolute tolerance, both
+// s A for a unit-scale A at n = 520, on the two-stage road (the unit scale is the tests above): scales at
+// which the merges' deflation would take couplings for negligible unless the tridiagonal is brought to unit
+// scale (1e-8), at which squares leave the range unless the matrix is scaled into it (1e-160, 1e300), and
+// an input that is already tridiagonal. syevd / heevd, and the expert road over a window of values with an absolute tolerance, both
 // of which must follow the matrix into the safe range. The eigenvalues are the host LAPACK's on the same
 // input, the vectors pass the residual and orthogonality ratios.
 TYPED_TEST(TwoStageEigen, EveryScaleOfTheMatrix) {
@@ -312,7 +312,7 @@ TYPED_TEST(TwoStageEigen, EveryScaleOfTheMatrix) {
   const long n = 520, lda = 523, ldz = 521;
   const uplo ul = is_complex_v<T> ? uplo::upper : uplo::lower;
   const std::vector<double> scales =
-      is_complex_v<T> ? std::vector<double>{1e-8, 1e300} : std::vector<double>{1, 1e-8, 1e-160, 1e300};
+      is_complex_v<T> ? std::vector<double>{1e-8, 1e300} : std::vector<double>{1e-8, 1e-160, 1e300};
   const std::vector<T> dense = hermitian<T>(n, lda, 41);
   std::vector<T> tridiagonal(dense.size(), T(0));
   for (long j = 0; j < n; ++j)
@@ -320,7 +320,6 @@ TYPED_TEST(TwoStageEigen, EveryScaleOfTheMatrix) {
   sycl::queue q = make_queue(device_kind::gpu);
   for (const bool banded : {false, true})
     for (const double scale : scales) {
-      if (banded && scale == 1) continue;  // the unit scale's tridiagonal adds nothing to the dense matrix's
       SCOPED_TRACE(std::string(banded ? "tridiagonal" : "dense") + " scale=" + std::to_string(std::log10(scale)));
       std::vector<T> a0 = banded ? tridiagonal : dense;
       for (T& x : a0) x *= R(scale);
