@@ -42,8 +42,8 @@ inline R pivot_reciprocal(R p) {
 }
 // The power of two that brings a complex divisor's larger part m into the range where Smith's steps
 // neither overflow (their denominator reaches 2m) nor lose digits below the normal range: 1/4 above a
-// quarter of the largest value, 1/eps^2 below the smallest normal one, 1 between (and for a NaN, an
-// infinity keeping its own result). x / p is then (x / (f p)) f, exactly where no scaling was needed.
+// quarter of the largest value (an infinity, so scaled, keeps its own result), 1/eps^2 below the smallest
+// normal one, 1 between and for a NaN. x / p is then (x / (f p)) f, exactly where no scaling was needed.
 template <typename R>
 inline R smith_scale(R a, R b) {
   const R m = sycl::fmax(sycl::fabs(a), sycl::fabs(b));

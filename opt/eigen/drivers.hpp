@@ -96,7 +96,8 @@ sycl::event dc_driver(const eigen_plan<T>& plan, sycl::queue& queue, char jobz, 
   long status = 0;
   ev = stedc<T>(plan.blas, queue, jobz, n, d, e, a, lda, work, host_ws + 2 * n, host_ws_size - 2 * n, &status, {ev});
   if (factor != 1) {
-    for (long k = 0; k < n; ++k) d[k] *= 1 / factor;
+    const double back = 1 / factor;
+    for (long k = 0; k < n; ++k) d[k] *= back;
   }
   ev = usm::copy(queue, static_cast<const double*>(d), w, n, {ev});
   if (status != 0) ev = usm::set(queue, status, info, {ev});

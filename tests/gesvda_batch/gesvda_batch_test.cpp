@@ -115,7 +115,8 @@ TYPED_TEST(GesvdaBatch, ResidualOfDiscardedValuesAtEveryScale) {
     batch_operands<T> x({3, 3, 2, 0}, 1);
     for (long b = 0; b < 2; ++b)
       for (long j = 0; j < 3; ++j)
-        for (long i = 0; i < x.lda; ++i) x.a[b * x.stride_a + i + j * x.lda] = i != j ? T(0) : T(j == 0 ? scales[b].head : scales[b].discarded);
+        for (long i = 0; i < x.lda; ++i)
+          x.a[b * x.stride_a + i + j * x.lda] = i != j ? T(0) : T(j == 0 ? scales[b].head : scales[b].discarded);
     const long scratch = lapack::gesvda_batch_scratchpad_size<T>(q, x.m, x.n, x.lda, x.stride_a, x.stride_s, x.ldu,
                                                                  x.stride_u, x.ldvt, x.stride_vt, x.batch);
     x.run(q, mm, scratch, tolerance);

@@ -303,9 +303,9 @@ TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
 // s A for a unit-scale A at n = 520, on the two-stage road (the unit scale is the tests above): scales at
 // which the merges' deflation would take couplings for negligible unless the tridiagonal is brought to unit
 // scale (1e-8), at which squares leave the range unless the matrix is scaled into it (1e-160, 1e300), and
-// an input that is already tridiagonal. syevd / heevd, and the expert road over a window of values with an absolute tolerance, both
-// of which must follow the matrix into the safe range. The eigenvalues are the host LAPACK's on the same
-// input, the vectors pass the residual and orthogonality ratios.
+// an input that is already tridiagonal. syevd / heevd, and the expert road over a window of values with an
+// absolute tolerance, both of which must follow the matrix into the safe range. The eigenvalues are the
+// host LAPACK's on the same input, the vectors pass the residual and orthogonality ratios.
 TYPED_TEST(TwoStageEigen, EveryScaleOfTheMatrix) {
   using T = TypeParam;
   using R = real_t<T>;

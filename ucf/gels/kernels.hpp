@@ -252,7 +252,8 @@ void small_body(const sycl::nd_item<1>& it, int lanes_per_problem, int problems_
   for (int j = 0; j < k; ++j) {
     const bool part = r >= j;
     R largest = part ? largest_part(a_at(r, j)) : R(0);
-    const int kc = range_steps(share(sub_sub_group_reduce(sg, largest, s, j, static_cast<int>(m), sycl::maximum<R>()), j));
+    const R column_largest = sub_sub_group_reduce(sg, largest, s, j, static_cast<int>(m), sycl::maximum<R>());
+    const int kc = range_steps(share(column_largest, j));
     const T alpha_r = part ? stepped(a_at(r, j), kc) : T(0);
     R sq = part ? squared_modulus(alpha_r) : R(0);
     const R sigma = sub_sub_group_sum(sg, sq, s, j, static_cast<int>(m));
