@@ -7,6 +7,7 @@
 
 #include <qorv_core_test.h>
 #include <qorv_sycl_blas_testing.hpp>
+#include <sycl/ext/standin/testing.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -425,12 +426,12 @@ TYPED_TEST(Apply, InfoSlotIsReadBack) {
 TYPED_TEST(Apply, FailedHostAllocation) {
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);
-  const long lda = long{1} << 56;
   device_array<T> a(q, 4), tau(q, 2), c(q, 4), s(q, 4096);
   const std::vector<T> c0(4, T(5));
   q.memcpy(c.get(), c0.data(), 4 * sizeof(T)).wait();
-  const long need = apply_size<T>(q, side::left, transpose::nontrans, 2, 2, 2, lda, 2);
-  EXPECT_THROW(apply_typed<T>(q, side::left, transpose::nontrans, 2, 2, 2, a.get(), lda, tau.get(), c.get(), 2, s.get(),
+  const long need = apply_size<T>(q, side::left, transpose::nontrans, 2, 2, 2, 2, 2);
+  sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::host);
+  EXPECT_THROW(apply_typed<T>(q, side::left, transpose::nontrans, 2, 2, 2, a.get(), 2, tau.get(), c.get(), 2, s.get(),
                               need),
                tavrin::qorv::host_bad_alloc);
   std::vector<T> got(4);
