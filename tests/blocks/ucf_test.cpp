@@ -7,7 +7,10 @@
 
 #include "../common/matrix_kinds.hpp"
 #include "../common/test_kit.hpp"
+#include "../omp_offload/interop_fixture.hpp"
 #include "kit.hpp"
+
+#include <tavrin/qorv/lapack/omp_offload_eigen.h>
 
 namespace {
 
@@ -96,6 +99,50 @@ TYPED_TEST(UcfBlocks, ApplyQToABlockOnEitherSide) {
     EXPECT_TRUE(c.bands_intact());
     EXPECT_LE(growth, block_kit::resident_allowance(bytes<T>(nq * r.k + r.m * r.n), bytes<T>(size)));
   }
+}
+
+// The ILP64 OpenMP entry of Q application, whose back end sizes its host block apart from the C++ front.
+template <typename T>
+void apply_entry(const char* s, const char* t, const long* m, const long* n, const long* k, const T* a,
+                 const long* lda, const T* tau, T* c, const long* ldc, T* work, const long* lwork, long* info,
+                 void* interop) {
+  if constexpr (std::is_same_v<T, float>)
+    qorv_lapack_sormqr_omp_offload_ilp64(s, t, m, n, k, a, lda, tau, c, ldc, work, lwork, info, interop);
+  else if constexpr (std::is_same_v<T, double>)
+    qorv_lapack_dormqr_omp_offload_ilp64(s, t, m, n, k, a, lda, tau, c, ldc, work, lwork, info, interop);
+  else if constexpr (std::is_same_v<T, std::complex<float>>)
+    qorv_lapack_cunmqr_omp_offload_ilp64(s, t, m, n, k, a, lda, tau, c, ldc, work, lwork, info, interop);
+  else
+    qorv_lapack_zunmqr_omp_offload_ilp64(s, t, m, n, k, a, lda, tau, c, ldc, work, lwork, info, interop);
+}
+
+TYPED_TEST(UcfBlocks, ApplyQThroughTheOpenMPEntry) {
+  using T = TypeParam;
+  const qorv_test::omp::interop io(qorv_test::omp::runtime::sycl);
+  sycl::queue q;
+  const long m = 40, n = 24, k = 16, ld = block_kit::far_ld;
+  const reflectors<T> f = make_reflectors<T>(m, k, m, 61);
+  const std::vector<T> c0 = make_matrix<T>(m, n, m, 62);
+  block_kit::block<T> a(q, m, k, ld, f.a), c(q, m, n, ld, c0);
+  const shared_vector<T> tau(q, f.tau);
+  const char s = 'L', t = is_complex_v<T> ? 'C' : 'T';
+  long lwork = -1, info = 0;
+  T answer{};
+  apply_entry<T>(&s, &t, &m, &n, &k, a.data(), &ld, tau.p, c.data(), &ld, &answer, &lwork, &info, io.get());
+  ASSERT_EQ(info, 0);
+  lwork = work_length(answer);
+  const shared_vector<T> work(q, lwork);
+  const I growth = growth_of([&] {
+    apply_entry<T>(&s, &t, &m, &n, &k, a.data(), &ld, tau.p, c.data(), &ld, work.p, &lwork, &info, io.get());
+  });
+  ASSERT_EQ(info, 0);
+  std::vector<T> want = c0;
+  host_apply<T>(s, t, m, n, k, f.a, m, f.tau, want, m);
+  expect_near(c.compact(), want, m);
+  EXPECT_TRUE(a.compact() == f.a);
+  EXPECT_TRUE(a.bands_intact());
+  EXPECT_TRUE(c.bands_intact());
+  EXPECT_LE(growth, block_kit::resident_allowance(bytes<T>(m * k + m * n), bytes<T>(lwork)));
 }
 
 TYPED_TEST(UcfBlocks, FactorAndGenerateQOfABlock) {
