@@ -57,11 +57,12 @@ shape shape_of(const region<S>& r) {
   return {r.count, r.rows, r.cols, r.ld};
 }
 
-// The leading dimension of a region's copy (0 for a vector) and the elements the copy takes, as the
-// host workspace sizes lay them out (staged_matrix). R is a region or its shape.
+// The leading dimension of a region's copy (a vector's 0, and a leading dimension below 1, which the
+// host routine refuses, kept) and the elements the copy takes, as the host workspace sizes lay them out
+// (staged_matrix). R is a region or its shape.
 template <typename T, typename R>
 std::int64_t staged_ld(const R& r) {
-  return r.ld > 0 ? staged_ld<T>(r.rows, r.ld) : 0;
+  return r.ld > 0 ? staged_ld<T>(r.rows, r.ld) : r.ld;
 }
 template <typename T, typename R>
 std::int64_t staged_count(const R& r) {
@@ -132,11 +133,11 @@ class private_copy {
     ptr_ = sycl::aligned_alloc_host<T>(64, n, ctx_);
     if (ptr_ == nullptr) throw qorv::host_bad_alloc("lapack", function);
     if (count <= 0) return;
-    if (r.ld == 0) {
+    const std::int64_t ld = staged_ld<T>(r);
+    if (ld == r.ld) {  // a vector, or a matrix copied at its own leading dimension: one span
       std::memcpy(static_cast<void*>(ptr_), from, static_cast<std::size_t>(count) * sizeof(T));
       return;
     }
-    const std::int64_t ld = staged_ld<T>(r);
     for (std::int64_t j = 0; j < r.cols; ++j)
       std::memcpy(static_cast<void*>(ptr_ + j * ld), from + j * r.ld, static_cast<std::size_t>(r.rows) * sizeof(T));
   }
