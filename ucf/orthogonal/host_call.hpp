@@ -152,15 +152,16 @@ class private_copy {
 };
 
 // Runs call(inputs, outputs, work, lwork) -> info once deps have completed, on the road of the
-// caller's plan. Inputs and outputs are host_refs: inputs are only read;
-// outputs are read and written; work is scratch (the `work` region on a CPU device, host memory
-// elsewhere). With an info slot (WithInfo) the info value lands there as an info_word. The host
-// workspace (non-CPU devices) holds staging_length elements of the staged counts and must stay
-// untouched until the returned event has completed; the call itself returns once the host routine
-// has run. Without an info slot, `info` is nullptr. The first `Rewritten` inputs are ones the host
-// routine writes into for a while and restores: it gets them as copies (the staged ones off a CPU
-// device, private copies on one), so that the caller's memory, which other commands may be reading,
-// stays as it is; `function` names the routine when such a copy cannot be allocated.
+// caller's plan. Inputs and outputs are host_refs: inputs are only read; outputs are read and
+// written; work is scratch (the `work` region on a CPU device, host memory elsewhere). With an info
+// slot (WithInfo) the info value lands there as an info_word. The host workspace (non-CPU devices)
+// is pinned host memory (a matrix's 2-D copy into it is a kernel) of staging_length elements of the
+// staged counts and must stay untouched until the returned event has completed; the call itself
+// returns once the host routine has run. Without an info slot, `info` is nullptr. The first
+// `Rewritten` inputs are ones the host routine writes into for a while and restores: it gets them as
+// copies (the staged ones off a CPU device, private copies on one), so that the caller's memory,
+// which other commands may be reading, stays as it is; `function` names the routine when such a copy
+// cannot be allocated.
 template <bool WithInfo, typename T, typename S, std::size_t NI, std::size_t NO, std::size_t Rewritten = 0,
           typename Info, typename Call>
 sycl::event host_call(const internal::orthogonal_plan& plan, sycl::queue& queue,
