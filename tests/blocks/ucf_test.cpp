@@ -1,8 +1,7 @@
 // The QR and Q families, least squares, the triangular inverse and the Cholesky solve on blocks of a large
 // allocation: every matrix operand at far_ld, results against the host LAPACK on the compact matrices, the
 // elements around the columns unchanged, and a resident growth that follows the blocks. The sizes keep Q's
-// application and generation on the host-copy road of the emulated GPU (k up to 512) and gels's
-// triangular solve on its device road.
+// application and generation on the host-copy road of the emulated GPU (k up to 512).
 #include "../orgqr/orthogonal_support.hpp"  // first: see there
 
 #include "../common/matrix_kinds.hpp"
@@ -216,40 +215,48 @@ TYPED_TEST(UcfBlocks, GenerateQOfABatchAtAFarStride) {
   EXPECT_LE(growth, block_kit::resident_allowance(bytes<T>(batch * m * n), bytes<T>(size)));
 }
 
+// n = 24 takes the triangular solve's host copy on the emulated GPU, n = 40 its device road.
 TYPED_TEST(UcfBlocks, LeastSquaresOnBlocks) {
   using T = TypeParam;
   sycl::queue q;
-  constexpr I m = 56, n = 40, nrhs = 3;
-  const std::vector<T> a0 = qorv_test::lapack_matrix<T>(qorv_test::lapack_kind::well_conditioned, m, n, m, 41, T(0));
-  const std::vector<T> b0 = make_matrix<T>(m, nrhs, m, 42);
-  block_kit::block<T> a(q, m, n, block_kit::far_ld, a0), b(q, m, nrhs, block_kit::far_ld, b0);
-  const I size = lapack::gels_scratchpad_size<T>(q, transpose::nontrans, m, n, nrhs, a.ld(), b.ld());
-  const shared_vector<T> scratch(q, size);
-  const I growth = growth_of([&] {
-    lapack::gels(q, transpose::nontrans, m, n, nrhs, a.data(), a.ld(), b.data(), b.ld(), scratch.p, size)
-        .wait_and_throw();
-  });
+  struct row {
+    I m, n, nrhs;
+  };
+  for (const row& r : {row{40, 24, 3}, row{56, 40, 3}}) {
+    SCOPED_TRACE("n " + std::to_string(r.n));
+    const I m = r.m, n = r.n, nrhs = r.nrhs;
+    const std::vector<T> a0 =
+        qorv_test::lapack_matrix<T>(qorv_test::lapack_kind::well_conditioned, m, n, m, 41, T(0));
+    const std::vector<T> b0 = make_matrix<T>(m, nrhs, m, 42);
+    block_kit::block<T> a(q, m, n, block_kit::far_ld, a0), b(q, m, nrhs, block_kit::far_ld, b0);
+    const I size = lapack::gels_scratchpad_size<T>(q, transpose::nontrans, m, n, nrhs, a.ld(), b.ld());
+    const shared_vector<T> scratch(q, size);
+    const I growth = growth_of([&] {
+      lapack::gels(q, transpose::nontrans, m, n, nrhs, a.data(), a.ld(), b.data(), b.ld(), scratch.p, size)
+          .wait_and_throw();
+    });
 
-  std::vector<T> ha = a0, hb = b0;
-  const char no = 'N';
-  I info = 0, lwork = -1, hm = m, hn = n, hr = nrhs, ld = m;
-  T w{};
-  qorv_test::host_gels(&no, &hm, &hn, &hr, ha.data(), &ld, hb.data(), &ld, &w, &lwork, &info, 1);
-  std::vector<T> work(static_cast<std::size_t>(work_length(w)));
-  lwork = static_cast<I>(work.size());
-  qorv_test::host_gels(&no, &hm, &hn, &hr, ha.data(), &ld, hb.data(), &ld, work.data(), &lwork, &info, 1);
-  ASSERT_EQ(info, 0);
-  // The solution is the first n rows of each column.
-  const std::vector<T> got = b.compact();
-  std::vector<T> x, want;
-  for (I j = 0; j < nrhs; ++j) {
-    x.insert(x.end(), got.begin() + j * m, got.begin() + j * m + n);
-    want.insert(want.end(), hb.begin() + j * m, hb.begin() + j * m + n);
+    std::vector<T> ha = a0, hb = b0;
+    const char no = 'N';
+    I info = 0, lwork = -1, hm = m, hn = n, hr = nrhs, ld = m;
+    T w{};
+    qorv_test::host_gels(&no, &hm, &hn, &hr, ha.data(), &ld, hb.data(), &ld, &w, &lwork, &info, 1);
+    std::vector<T> work(static_cast<std::size_t>(work_length(w)));
+    lwork = static_cast<I>(work.size());
+    qorv_test::host_gels(&no, &hm, &hn, &hr, ha.data(), &ld, hb.data(), &ld, work.data(), &lwork, &info, 1);
+    ASSERT_EQ(info, 0);
+    // The solution is the first n rows of each column.
+    const std::vector<T> got = b.compact();
+    std::vector<T> x, want;
+    for (I j = 0; j < nrhs; ++j) {
+      x.insert(x.end(), got.begin() + j * m, got.begin() + j * m + n);
+      want.insert(want.end(), hb.begin() + j * m, hb.begin() + j * m + n);
+    }
+    expect_near(x, want, m);
+    EXPECT_TRUE(a.bands_intact());
+    EXPECT_TRUE(b.bands_intact());
+    EXPECT_LE(growth, block_kit::resident_allowance(bytes<T>(m * n + m * nrhs), bytes<T>(size)));
   }
-  expect_near(x, want, m);
-  EXPECT_TRUE(a.bands_intact());
-  EXPECT_TRUE(b.bands_intact());
-  EXPECT_LE(growth, block_kit::resident_allowance(bytes<T>(m * n + m * nrhs), bytes<T>(size)));
 }
 
 // A Cholesky factor of order n (both triangles of the compact matrix hold the factor's triangle, the
