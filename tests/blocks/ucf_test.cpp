@@ -259,8 +259,8 @@ TYPED_TEST(UcfBlocks, LeastSquaresOnBlocks) {
   }
 }
 
-// A Cholesky factor of order n (both triangles of the compact matrix hold the factor's triangle, the
-// other one zero) and its triangle's letter.
+// The host's Cholesky factor (triangle u) of a well-conditioned order-n matrix, compact, its other
+// triangle zero.
 template <typename T>
 std::vector<T> cholesky_factor(uplo u, I n, unsigned seed) {
   std::vector<T> f =
