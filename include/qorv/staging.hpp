@@ -200,11 +200,22 @@ void _qorv_write_buffer(sycl::queue& queue, const std::vector<sycl::event>& deps
 // bytes between them are neither held nor written (another call may own them). A piece that holds the
 // operand's span as it lies is read in one transfer, and an operand without gaps is written in one.
 
-// Submits copy(j) for each of `cols` columns and stores in *e an event that completes with all of them. A
-// submission that fails waits for the copies already under way, which read or write a piece the caller then
-// releases.
-template <typename Copy>
-void each_column_copy(sycl::queue& queue, sycl::event* e, std::size_t cols, const Copy& copy) {
+// Moves the columns of USM memory `mem` after deps and stores in *e an event that completes with all of
+// them. Memory the host reaches (host or shared USM, or memory the runtime does not know) is copied here,
+// column j by column(j), once deps have completed (a failure among them raised through its queue's
+// handler), and *e is an event already complete: a command per column, or a host task that a runtime
+// hands to another thread, costs more than the copy. Device memory takes copy(j), a copy command per
+// column; a submission that fails waits for the copies already under way, which read or write a piece
+// the caller then releases.
+template <typename Column, typename Copy>
+void each_column_copy(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* e, const void* mem,
+                      std::size_t cols, const Column& column, const Copy& copy) {
+  if (sycl::get_pointer_type(mem, queue.get_context()) != sycl::usm::alloc::device) {
+    sycl::event::wait_and_throw(deps);
+    for (std::size_t j = 0; j < cols; ++j) column(j);
+    *e = sycl::event();
+    return;
+  }
   std::vector<sycl::event> columns;
   columns.reserve(cols);
   try {
@@ -236,16 +247,18 @@ void _qorv_read_matrix(sycl::queue& queue, const std::vector<sycl::event>& deps,
     qorv_serv_memcpy_s(static_cast<char*>(dest) + j * l.piece_pitch, l.column, from + j * l.pitch, l.column);
 }
 
-// Submits the copies of the columns from src into dest after deps and stores in *e an event that completes
-// with all of them.
+// Copies the columns from src into dest after deps and stores in *e an event that completes with all of
+// them (each_column_copy).
 template <typename T>
 void _qorv_read_matrix(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* e, const T* src,
                        std::size_t offset, const staged_layout& l, void* dest) {
   if (l.read_whole()) return _qorv_read_buffer<T>(queue, deps, e, src, offset, l.span(), dest);
   const char* from = reinterpret_cast<const char*>(src) + offset;
-  each_column_copy(queue, e, l.cols, [&](std::size_t j) {
-    return queue.memcpy(static_cast<char*>(dest) + j * l.piece_pitch, from + j * l.pitch, l.column, deps);
-  });
+  char* to = static_cast<char*>(dest);
+  each_column_copy(
+      queue, deps, e, src, l.cols,
+      [&](std::size_t j) { std::memcpy(to + j * l.piece_pitch, from + j * l.pitch, l.column); },
+      [&](std::size_t j) { return queue.memcpy(to + j * l.piece_pitch, from + j * l.pitch, l.column, deps); });
 }
 
 // Copies the columns from src into b; the copy has completed when the call returns, and an asynchronous
@@ -269,16 +282,18 @@ void _qorv_write_matrix(sycl::queue& queue, const std::vector<sycl::event>& deps
       .wait_and_throw();
 }
 
-// Submits the copies of the columns from src into dest after deps and stores in *e an event that completes
-// with all of them.
+// Copies the columns from src into dest after deps and stores in *e an event that completes with all of
+// them (each_column_copy).
 template <typename T>
 void _qorv_write_matrix(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* e, T* dest,
                         std::size_t offset, const staged_layout& l, const void* src) {
   if (l.write_whole()) return _qorv_write_buffer<T>(queue, deps, e, dest, offset, l.span(), src);
   char* to = reinterpret_cast<char*>(dest) + offset;
-  each_column_copy(queue, e, l.cols, [&](std::size_t j) {
-    return queue.memcpy(to + j * l.pitch, static_cast<const char*>(src) + j * l.piece_pitch, l.column, deps);
-  });
+  const char* from = static_cast<const char*>(src);
+  each_column_copy(
+      queue, deps, e, dest, l.cols,
+      [&](std::size_t j) { std::memcpy(to + j * l.pitch, from + j * l.piece_pitch, l.column); },
+      [&](std::size_t j) { return queue.memcpy(to + j * l.pitch, from + j * l.piece_pitch, l.column, deps); });
 }
 
 // Submits an empty kernel after deps; its event goes to *e when e is not null.

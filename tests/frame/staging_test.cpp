@@ -205,15 +205,17 @@ TEST_P(StagingCopies, MatrixReadAndWriteMoveOnlyTheColumns) {
       if (at < c.offset || at >= c.offset + l.span()) return false;
       return (at - c.offset) % l.pitch < l.column;
     };
-    // What each model holds after a read and a write: the piece read, and the storage written over.
-    for (const bool usm : {true, false}) {
-      SCOPED_TRACE(usm ? "USM" : "buffer");
+    // What each model holds after a read and a write: the piece read, and the storage written over. Device
+    // USM moves its columns by copy commands, shared USM in a host task.
+    for (const auto model : {sycl::usm::alloc::device, sycl::usm::alloc::shared, sycl::usm::alloc::unknown}) {
+      const bool usm = model != sycl::usm::alloc::unknown;
+      SCOPED_TRACE(model == sycl::usm::alloc::device ? "device USM" : usm ? "shared USM" : "buffer");
       std::vector<unsigned char> piece(l.piece_bytes() + 32, untouched), stored(original.size());
       std::vector<unsigned char> source(l.piece_bytes());
       for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<unsigned char>(200 - i);
       std::vector<unsigned char> background(original.size(), 0x33);
       if (usm) {
-        auto* device = sycl::malloc_device<std::int32_t>(elements, q);
+        auto* device = sycl::malloc<std::int32_t>(elements, q, model);
         q.memcpy(device, original.data(), original.size()).wait();
         sycl::event e;
         internal::_qorv_read_matrix(q, {}, &e, static_cast<const std::int32_t*>(device), c.offset, l, piece.data());
