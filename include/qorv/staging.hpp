@@ -196,7 +196,8 @@ void _qorv_write_buffer(sycl::queue& queue, const std::vector<sycl::event>& deps
 }
 
 // The 2-D forms: the columns of an operand (layout l, from byte `offset` of its storage) to and from their
-// places in a piece, each form ordered and completed as its byte-range form is. Only the columns travel: the
+// places in a piece, each form ordered as its byte-range form is (a USM form may have completed already when
+// it returns, see each_column_copy; its event then is one already complete). Only the columns travel: the
 // bytes between them are neither held nor written (another call may own them). A piece that holds the
 // operand's span as it lies is read in one transfer, and an operand without gaps is written in one.
 
