@@ -92,7 +92,9 @@ void far_matches_compact(sycl::queue& q, const entry_case<T>& c, bool usm) {
     c.call(q, refs);
     buffers.clear();  // the results back in the blocks' memory
     const I growth = peak.growth_bytes();
-    if (far != 0) EXPECT_LE(growth, block_kit::resident_allowance(block_bytes, 0));
+    if (far != 0) {
+      EXPECT_LE(growth, block_kit::resident_allowance(block_bytes, 0));
+    }
     for (const auto& b : blocks) {
       results[far].push_back(b->compact());
       EXPECT_TRUE(b->bands_intact()) << (far != 0 ? "far" : "compact") << " call: an element around a column changed";

@@ -174,7 +174,9 @@ TEST(Staging, MatrixLayout) {
       EXPECT_EQ(l.piece_bytes(), (c.cols_staged - 1) * c.piece_pitch + c.column) << c.ld;
     }
     EXPECT_EQ(l.piece_bytes() == 0, l.empty());
-    if (c.rows > 0) EXPECT_EQ(internal::staged_ld<double>(c.rows, c.ld), c.host_ld) << c.ld;
+    if (c.rows > 0) {
+      EXPECT_EQ(internal::staged_ld<double>(c.rows, c.ld), c.host_ld) << c.ld;
+    }
   }
 }
 
@@ -247,7 +249,9 @@ TEST_P(StagingCopies, MatrixReadAndWriteMoveOnlyTheColumns) {
         }
       for (std::size_t i = l.piece_bytes(); i < piece.size(); ++i) ASSERT_EQ(piece[i], untouched) << i;
       for (std::size_t i = 0; i < stored.size(); ++i)
-        if (!in_column(i)) ASSERT_EQ(stored[i], 0x33) << "byte " << i << " outside the columns was written";
+        if (!in_column(i)) {
+          ASSERT_EQ(stored[i], 0x33) << "byte " << i << " outside the columns was written";
+        }
     }
   }
 }

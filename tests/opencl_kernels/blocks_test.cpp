@@ -192,7 +192,9 @@ TYPED_TEST(ClBlocks, FarLeadingDimensionMatchesTheCompactCall) {
       cl_test::finish(e);
       const i64 growth = peak.growth_bytes();
       EXPECT_EQ(cl_test::last_status().code, CL_SUCCESS) << cl_test::last_status().text;
-      if (far != 0) EXPECT_LE(growth, block_kit::resident_allowance(block_bytes, 0));
+      if (far != 0) {
+        EXPECT_LE(growth, block_kit::resident_allowance(block_bytes, 0));
+      }
       bool intact = true;
       for (const auto& op : held) results[far].push_back(op->compact(intact));
       EXPECT_TRUE(intact) << (far != 0 ? "far" : "compact") << " run: an element around a column changed";
