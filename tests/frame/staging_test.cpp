@@ -256,6 +256,33 @@ TEST_P(StagingCopies, MatrixReadAndWriteMoveOnlyTheColumns) {
   }
 }
 
+// A matrix read on USM after a dependency that failed raises the failure (through the queue's handler) by the
+// time its event has been waited for, whether the host copies the columns itself (shared USM) or a command
+// per column does (device USM): the frame then never runs the host routine on data that never came.
+TEST_P(StagingCopies, MatrixReadRaisesAFailedDependency) {
+  sycl::queue failing(q.get_device(), [](sycl::exception_list errors) {
+    for (const std::exception_ptr& e : errors) std::rethrow_exception(e);
+  });
+  const internal::staged_layout l{16, 3, 400, 16};
+  for (const auto model : {sycl::usm::alloc::device, sycl::usm::alloc::shared}) {
+    auto* src = sycl::malloc<std::int32_t>(l.span() / 4, failing, model);
+    std::vector<unsigned char> piece(l.piece_bytes());
+    const sycl::event failed =
+        failing.submit([&](sycl::handler& h) { h.host_task([] { throw std::runtime_error("upload failed"); }); });
+    EXPECT_THROW(
+        {
+          sycl::event e;
+          internal::_qorv_read_matrix(failing, {failed}, &e, static_cast<const std::int32_t*>(src), 0, l,
+                                      piece.data());
+          sycl::event::wait_and_throw({e});
+        },
+        std::runtime_error)
+        << (model == sycl::usm::alloc::device ? "device USM" : "shared USM");
+    failing.wait();
+    sycl::free(src, failing);
+  }
+}
+
 FRAME_ON_BOTH_DEVICES(StagingCopies);
 
 }  // namespace
