@@ -112,7 +112,8 @@ inline std::size_t staging_room(std::size_t bytes) { return (bytes + 63) & ~stat
 // objects or SYCL memory): one block for the operands' pieces (at most four, in operand order), the
 // reads of the operands marked read, the host routine on the pieces, the writes back of the operands
 // marked write, and the completion. An operand has a `layout`, `read` and `write`; an empty one is
-// neither read nor written, and its piece takes no room. The way `t` says what each step means and how a failure ends the call:
+// neither read nor written, and its piece takes no room. The way `t` says what each step means and
+// how a failure ends the call:
 //   t.no_block()         the block cannot be had (nothing has been copied yet)
 //   t.read(op, piece)    starts the copy of op into its piece; false ends the reads
 //   t.reads_done()       waits for the reads (for the caller's events when nothing was read); false

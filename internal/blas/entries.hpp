@@ -142,9 +142,8 @@ void allocate_pieces(staging_block& block, std::array<void*, N>& pieces, const s
 
 // Buffers: each operand's columns are read through host access (after the buffer's earlier
 // writers), the host routine runs on the pieces, the output's columns (the last operand) are
-// written back and awaited, and
-// the out-event is that of an empty command submitted after it. deps play no part: the buffers
-// order the work.
+// written back and awaited, and the out-event is that of an empty command submitted after it.
+// deps play no part: the buffers order the work.
 template <typename T, std::size_t N, typename Compute>
 void run_on_host(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
                  const std::string& routine, const std::array<buffer_operand<T>, N>& ops, Compute&& compute) {
@@ -256,7 +255,8 @@ void trxm_reverse(const device_blas_plan&, sycl::queue& queue, const std::vector
                   T alpha, M a, std::int64_t a_offset, std::int64_t lda, M b, std::int64_t b_offset, std::int64_t ldb) {
   const char sd = host_side(side), ul = host_uplo(uplo), tr = host_transpose(trans), dg = host_diag(diag);
   const std::int64_t ka = sd == 'L' ? m : n;
-  const std::array ops{staged<T>(a, a_offset, matrix_layout<T>(ka, ka, lda)), staged<T>(b, b_offset, matrix_layout<T>(m, n, ldb))};
+  const std::array ops{staged<T>(a, a_offset, matrix_layout<T>(ka, ka, lda)),
+                       staged<T>(b, b_offset, matrix_layout<T>(m, n, ldb))};
   const std::int64_t la = staged_ld<T>(ka, lda), lb = staged_ld<T>(m, ldb);
   const char* operation = Op == triangular::multiply ? "trmm" : "trsm";
   run_on_host(queue, deps, event, entry_name<T>("", operation), ops, [&](const std::array<void*, 2>& piece) {

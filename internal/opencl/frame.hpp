@@ -213,8 +213,9 @@ inline staged bytes_at(cl_mem mem, i64 offset, std::size_t bytes, bool read, boo
 }
 
 // Reads the operands marked read into one host block (after the caller's wait list), a matrix's
-// columns into its compact piece, runs host on the pieces, writes the operands marked write back and makes a marker on the writes the caller's
-// event; returns once the writes have completed. Refuses the call when the block cannot be had.
+// columns into its compact piece, runs host on the pieces, writes the operands marked write back
+// (a matrix's columns alone) and makes a marker on the writes the caller's event; returns once the
+// writes have completed. Refuses the call when the block cannot be had.
 QORV_EXPORT void on_host(const frame& f, const char* routine, std::vector<staged> ops,
                          void (*host)(void* context, void* const* pieces), void* context);
 template <typename Fn>

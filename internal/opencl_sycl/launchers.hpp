@@ -465,10 +465,11 @@ struct sycl_way {
       }
   }
 };
-// Stages the operands in one host block, a matrix's columns in its compact piece (after deps for USM; after the buffers' earlier writers
-// otherwise), runs host on the pieces, writes the written operands back and reports completion: USM
-// an already complete event, buffers an empty command after the copies. Returns once the results
-// are back. The block is released however the call ends.
+// Stages the operands in one host block, a matrix's columns in its compact piece (after deps for
+// USM; after the buffers' earlier writers otherwise), runs host on the pieces, writes the written
+// operands back (a matrix's columns alone) and reports completion: USM an already complete event,
+// buffers an empty command after the copies. Returns once the results are back. The block is
+// released however the call ends.
 template <bool Usm>
 void on_host(sycl::queue& q, const std::vector<sycl::event>& deps, sycl::event* out, const std::string& function,
              const std::vector<staged>& ops, const std::function<void(void* const*)>& host) {

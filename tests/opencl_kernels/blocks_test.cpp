@@ -201,7 +201,8 @@ TYPED_TEST(ClBlocks, FarLeadingDimensionMatchesTheCompactCall) {
     }
     for (std::size_t i = 0; i < results[0].size(); ++i) {
       const auto scale = std::max<cl_test::real_t<T>>(1, cl_test::max_abs(results[0][i]));
-      EXPECT_LE(cl_test::max_diff(results[1][i], results[0][i]), 64 * 40 * cl_test::eps<T>() * scale) << "operand " << i;
+      EXPECT_LE(cl_test::max_diff(results[1][i], results[0][i]), 64 * 40 * cl_test::eps<T>() * scale)
+          << "operand " << i;
     }
   }
 }

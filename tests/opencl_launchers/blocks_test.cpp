@@ -47,7 +47,8 @@ template <typename T, bool Usm>
 std::vector<staged_kit::entry_case<T>> qr_cases() {
   constexpr I m = 40, n = 24, k = 16;
   std::vector<staged_kit::entry_case<T>> cases;
-  cases.push_back({"geqr2", {{m, n, true}, {n, 1, false}, {n, 1, false}}, [=](sycl::queue& q, const std::vector<ref<T>>& o) {
+  cases.push_back({"geqr2", {{m, n, true}, {n, 1, false}, {n, 1, false}},
+                   [=](sycl::queue& q, const std::vector<ref<T>>& o) {
                      sycl::event e;
                      if constexpr (Usm) {
                        // The kernel variant leaves info as it is, the host one stores the host routine's 0.
@@ -67,7 +68,8 @@ std::vector<staged_kit::entry_case<T>> qr_cases() {
                    }});
   for (const auto storev : {QORV_COLUMNWISE, QORV_ROWWISE}) {
     const bool rowwise = storev == QORV_ROWWISE;
-    cases.push_back({rowwise ? "larft B R" : "larft F C", {{rowwise ? k : m, rowwise ? m : k, true}, {k, 1, false}, {k, k, true}},
+    cases.push_back({rowwise ? "larft B R" : "larft F C",
+                     {{rowwise ? k : m, rowwise ? m : k, true}, {k, 1, false}, {k, k, true}},
                      [=](sycl::queue& q, const std::vector<ref<T>>& o) {
                        sycl::event e;
                        qr<T>::larft(q, none, &e, rowwise ? QORV_BACKWARD : QORV_FORWARD, storev, m, k, arg<Usm>(o[0]),
