@@ -203,16 +203,17 @@ void _qorv_write_buffer(sycl::queue& queue, const std::vector<sycl::event>& deps
 // operand's span as it lies is read in one transfer, and an operand without gaps is written in one.
 
 // Moves the columns of USM memory `mem` after deps and stores in *e an event that completes with all of
-// them. Memory the host reaches (host or shared USM, or memory the runtime does not know) is copied here,
-// column j by column(j), once deps have completed (a failure among them raised through its queue's
-// handler), and *e is an event already complete: a command per column, or a host task that a runtime
-// hands to another thread, costs more than the copy. Device memory takes copy(j), a copy command per
-// column; a submission that fails waits for the copies already under way, which read or write a piece
-// the caller then releases.
+// them. Host and shared USM of the queue's context, which the host reaches, is copied here, column j by
+// column(j), once deps have completed (a failure among them raised through its queue's handler), and *e is
+// an event already complete: a command per column, or a host task that a runtime hands to another
+// thread, costs more than the copy. Other memory (device USM, or memory the context does not know) takes
+// copy(j), a copy command per column; a submission that fails waits for the copies already under way,
+// which read or write a piece the caller then releases.
 template <typename Column, typename Copy>
 void each_column_copy(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* e, const void* mem,
                       std::size_t cols, const Column& column, const Copy& copy) {
-  if (sycl::get_pointer_type(mem, queue.get_context()) != sycl::usm::alloc::device) {
+  const sycl::usm::alloc kind = sycl::get_pointer_type(mem, queue.get_context());
+  if (kind == sycl::usm::alloc::host || kind == sycl::usm::alloc::shared) {
     sycl::event::wait_and_throw(deps);
     for (std::size_t j = 0; j < cols; ++j) column(j);
     *e = sycl::event();
@@ -263,25 +264,26 @@ void _qorv_read_matrix(sycl::queue& queue, const std::vector<sycl::event>& deps,
       [&](std::size_t j) { return queue.memcpy(to + j * l.piece_pitch, from + j * l.pitch, l.column, deps); });
 }
 
-// Copies the columns from src into b; the copy has completed when the call returns, and an asynchronous
-// failure is raised here, as the byte-range form does.
+// Copies the columns from src into b through host access to the span they lie in (after every earlier
+// user of b); the copy has completed when the call returns, and an asynchronous failure that reached the
+// queue before it is raised here (through the queue's handler), as the byte-range form does. A span past
+// the end of b is refused with errc::invalid and nothing is written.
 template <typename T>
 void _qorv_write_matrix(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* e,
                         sycl::buffer<T, 1>& b, std::size_t offset, const staged_layout& l, const void* src) {
   if (l.write_whole()) return _qorv_write_buffer<T>(queue, deps, e, b, offset, l.span(), src);
-  sycl::buffer<char, 1> view = b.template reinterpret<char, 1>(sycl::range<1>(b.size() * sizeof(T)));
-  const staged_layout shape = l;
-  queue
-      .submit([&](sycl::handler& h) {
-        sycl::accessor<char, 1, sycl::access_mode::write, sycl::target::host_task> acc(
-            view, h, sycl::range<1>(shape.span()), sycl::id<1>(offset));
-        h.host_task([=] {
-          char* to = &acc[0];
-          for (std::size_t j = 0; j < shape.cols; ++j)
-            std::memcpy(to + j * shape.pitch, static_cast<const char*>(src) + j * shape.piece_pitch, shape.column);
-        });
-      })
-      .wait_and_throw();
+  const std::size_t size = b.size() * sizeof(T), span = l.span();
+  if (offset > size || span > size - offset)
+    throw sycl::exception(sycl::make_error_code(sycl::errc::invalid),
+                          "Requested write would exceed the bounds of the buffer");
+  sycl::buffer<char, 1> view = b.template reinterpret<char, 1>(sycl::range<1>(size));
+  {
+    sycl::host_accessor<char, 1, sycl::access_mode::write> acc(view, sycl::range<1>(span), sycl::id<1>(offset));
+    char* to = &acc[0];
+    for (std::size_t j = 0; j < l.cols; ++j)
+      std::memcpy(to + j * l.pitch, static_cast<const char*>(src) + j * l.piece_pitch, l.column);
+  }
+  queue.throw_asynchronous();
 }
 
 // Copies the columns from src into dest after deps and stores in *e an event that completes with all of

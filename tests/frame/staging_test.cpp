@@ -208,7 +208,7 @@ TEST_P(StagingCopies, MatrixReadAndWriteMoveOnlyTheColumns) {
       return (at - c.offset) % l.pitch < l.column;
     };
     // What each model holds after a read and a write: the piece read, and the storage written over. Device
-    // USM moves its columns by copy commands, shared USM in a host task.
+    // USM moves its columns by copy commands, shared USM by the calling thread.
     for (const auto model : {sycl::usm::alloc::device, sycl::usm::alloc::shared, sycl::usm::alloc::unknown}) {
       const bool usm = model != sycl::usm::alloc::unknown;
       SCOPED_TRACE(model == sycl::usm::alloc::device ? "device USM" : usm ? "shared USM" : "buffer");
@@ -259,7 +259,7 @@ TEST_P(StagingCopies, MatrixReadAndWriteMoveOnlyTheColumns) {
 // A matrix read on USM after a dependency that failed raises the failure (through the queue's handler) by the
 // time its event has been waited for, whether the host copies the columns itself (shared USM) or a command
 // per column does (device USM): the frame then never runs the host routine on data that never came.
-TEST_P(StagingCopies, MatrixReadRaisesAFailedDependency) {
+TEST_P(StagingCopies, MatrixCopiesRaiseAnEarlierFailure) {
   sycl::queue failing(q.get_device(), [](sycl::exception_list errors) {
     for (const std::exception_ptr& e : errors) std::rethrow_exception(e);
   });
@@ -281,6 +281,14 @@ TEST_P(StagingCopies, MatrixReadRaisesAFailedDependency) {
     failing.wait();
     sycl::free(src, failing);
   }
+  // A matrix write into a buffer whose last writer failed reports that failure, not success.
+  sycl::buffer<std::int32_t, 1> b(sycl::range<1>(l.span() / 4));
+  failing.submit([&](sycl::handler& h) {
+    sycl::accessor acc(b, h, sycl::write_only);
+    h.host_task([acc] { throw std::runtime_error("update failed"); });
+  });
+  const std::vector<unsigned char> piece(l.piece_bytes());
+  EXPECT_THROW(internal::_qorv_write_matrix(failing, {}, nullptr, b, 0, l, piece.data()), std::runtime_error);
 }
 
 FRAME_ON_BOTH_DEVICES(StagingCopies);
