@@ -1,21 +1,73 @@
 // Host staging of the host-fallback variants: one 64-byte-aligned host block for all operands of a
-// call, and byte-range copies between its pieces and SYCL buffers or USM. Byte counts and byte
-// offsets are unsigned 64-bit values, counted from the start of the operand's storage and never
-// scaled by the element size.
+// call, and copies between its pieces and SYCL buffers or USM, of a byte range or of the columns of
+// a matrix operand. Byte counts and byte offsets are unsigned 64-bit values, counted from the start
+// of the operand's storage and never scaled by the element size.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
 
+#include <qorv/compact_ld.hpp>
 #include <qorv_core_service.h>
 #include <sycl/sycl.hpp>
 
 namespace tavrin::qorv::lapack::internal {
+
+// How one operand lies in the caller's memory and in its host piece: `cols` columns of `column` bytes,
+// `pitch` bytes apart from the operand's byte offset on, `piece_pitch` bytes apart in the piece. A
+// vector or any plain byte range is one column. A matrix's piece holds its columns at the compact
+// leading dimension, so that a block of a much larger matrix costs what the block costs.
+struct staged_layout {
+  std::size_t column = 0, cols = 0, pitch = 0, piece_pitch = 0;
+
+  bool empty() const { return column == 0 || cols == 0; }
+  // Bytes the piece takes (SIZE_MAX, which no allocation satisfies, past the address space).
+  std::size_t piece_bytes() const { return empty() ? 0 : spanned(piece_pitch); }
+  // Bytes from the operand's first byte to its last.
+  std::size_t span() const { return empty() ? 0 : spanned(pitch); }
+  // The piece is the operand's span as it lies (gaps of the piece's own included): one transfer reads it.
+  bool read_whole() const { return cols <= 1 || pitch == piece_pitch; }
+  // The operand has no gaps between its columns: one transfer writes it.
+  bool write_whole() const { return cols <= 1 || (pitch == column && piece_pitch == column); }
+
+ private:
+  std::size_t spanned(std::size_t step) const {
+    std::size_t r = 0;
+    if (__builtin_mul_overflow(cols - 1, step, &r) || __builtin_add_overflow(r, column, &r)) return SIZE_MAX;
+    return r;
+  }
+};
+
+// A range of `bytes` bytes.
+inline staged_layout byte_layout(std::size_t bytes) { return {bytes, bytes == 0 ? 0u : 1u, bytes, bytes}; }
+
+// The leading dimension of the piece of a rows x cols operand of T at leading dimension ld, which the host
+// routine is given: compact_ld. A leading dimension below the rows is the host routine's to refuse, so it is
+// handed on as it is (and nothing of the operand is staged).
+template <typename T>
+std::int64_t staged_ld(std::int64_t rows, std::int64_t ld) {
+  return ld < std::max<std::int64_t>(1, rows) ? ld : compact_ld<T>(rows, ld);
+}
+// The layout of that operand: its rows of each column, held at staged_ld. Empty when it has no element or
+// its leading dimension is refused; a column beyond the address space has SIZE_MAX bytes.
+template <typename T>
+staged_layout matrix_layout(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
+  if (rows <= 0 || cols <= 0 || ld < rows) return {};
+  constexpr auto es = static_cast<std::int64_t>(sizeof(T));
+  std::int64_t column = 0, pitch = 0;
+  if (__builtin_mul_overflow(rows, es, &column) || __builtin_mul_overflow(ld, es, &pitch))
+    return {SIZE_MAX, 1, SIZE_MAX, SIZE_MAX};
+  return {static_cast<std::size_t>(column), static_cast<std::size_t>(cols), static_cast<std::size_t>(pitch),
+          static_cast<std::size_t>(staged_ld<T>(rows, ld) * es)};
+}
+
 namespace {
 
 // Room a piece takes in the block: its byte count rounded up to a multiple of 64.
@@ -59,8 +111,9 @@ inline std::size_t staging_room(std::size_t bytes) { return (bytes + 63) & ~stat
 // The host-copy frame of a host variant, written once over the way its operands are reached (OpenCL
 // objects or SYCL memory): one block for the operands' pieces (at most four, in operand order), the
 // reads of the operands marked read, the host routine on the pieces, the writes back of the operands
-// marked write, and the completion. An operand has `bytes`, `read` and `write`; one of 0 bytes is
-// neither read nor written. The way `t` says what each step means and how a failure ends the call:
+// marked write, and the completion. An operand has a `layout`, `read` and `write`; an empty one is
+// neither read nor written, and its piece takes no room. The way `t` says what each step means and
+// how a failure ends the call:
 //   t.no_block()         the block cannot be had (nothing has been copied yet)
 //   t.read(op, piece)    starts the copy of op into its piece; false ends the reads
 //   t.reads_done()       waits for the reads (for the caller's events when nothing was read); false
@@ -74,7 +127,7 @@ template <typename Op, typename Way, typename Host>
 void staged_on_host(const std::vector<Op>& ops, Way& t, Host&& host) {
   std::array<void*, 4> pieces{};
   std::array<std::size_t, 4> bytes{};
-  for (std::size_t i = 0; i < ops.size(); ++i) bytes[i] = ops[i].bytes;
+  for (std::size_t i = 0; i < ops.size(); ++i) bytes[i] = ops[i].layout.piece_bytes();
   void* block = nullptr;
   _qorv_alloc_host_buffer(&block, &pieces[0], bytes[0], &pieces[1], bytes[1], &pieces[2], bytes[2], &pieces[3],
                           bytes[3], static_cast<void**>(nullptr));
@@ -86,13 +139,13 @@ void staged_on_host(const std::vector<Op>& ops, Way& t, Host&& host) {
   if (block == nullptr && (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0) return t.no_block();
 
   for (std::size_t i = 0; i < ops.size(); ++i) {
-    if (!ops[i].read || ops[i].bytes == 0) continue;
+    if (!ops[i].read || bytes[i] == 0) continue;
     if (!t.read(ops[i], pieces[i])) break;
   }
   if (!t.reads_done()) return;
   host(pieces.data());
   for (std::size_t i = 0; i < ops.size(); ++i) {
-    if (!ops[i].write || ops[i].bytes == 0) continue;
+    if (!ops[i].write || bytes[i] == 0) continue;
     if (!t.write(ops[i], pieces[i])) break;
   }
   t.writes_done();
@@ -141,6 +194,110 @@ template <typename T>
 void _qorv_write_buffer(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* e, T* dest,
                         std::size_t offset, std::size_t bytes, const void* src) {
   *e = queue.memcpy(reinterpret_cast<char*>(dest) + offset, src, bytes, deps);
+}
+
+// The 2-D forms: the columns of an operand (layout l, from byte `offset` of its storage) to and from their
+// places in a piece, each form ordered as its byte-range form is (a USM form may have completed already when
+// it returns, see each_column_copy; its event then is one already complete). Only the columns travel: the
+// bytes between them are neither held nor written (another call may own them). A piece that holds the
+// operand's span as it lies is read in one transfer, and an operand without gaps is written in one.
+
+// Moves the columns of USM memory `mem` after deps and stores in *e an event that completes with all of
+// them. Host and shared USM of the queue's context, which the host reaches, is copied here, column j by
+// column(j), once deps have completed (a failure among them raised through its queue's handler), and *e is
+// an event already complete: a command per column, or a host task that a runtime hands to another
+// thread, costs more than the copy. Other memory (device USM, or memory the context does not know) takes
+// copy(j), a copy command per column; a submission that fails waits for the copies already under way,
+// which read or write a piece the caller then releases.
+template <typename Column, typename Copy>
+void each_column_copy(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* e, const void* mem,
+                      std::size_t cols, const Column& column, const Copy& copy) {
+  const sycl::usm::alloc kind = sycl::get_pointer_type(mem, queue.get_context());
+  if (kind == sycl::usm::alloc::host || kind == sycl::usm::alloc::shared) {
+    sycl::event::wait_and_throw(deps);
+    for (std::size_t j = 0; j < cols; ++j) column(j);
+    *e = sycl::event();
+    return;
+  }
+  std::vector<sycl::event> columns;
+  columns.reserve(cols);
+  try {
+    for (std::size_t j = 0; j < cols; ++j) columns.push_back(copy(j));
+    *e = queue.submit([&](sycl::handler& h) {
+      h.depends_on(columns);
+      h.single_task([] {});
+    });
+  } catch (...) {
+    sycl::event::wait(columns);
+    throw;
+  }
+}
+
+// Copies the columns from b into dest, through host access to the span of b they lie in (after every
+// earlier writer of b). A span past the end of b is refused with errc::invalid and nothing is copied.
+template <typename T>
+void _qorv_read_matrix(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* e,
+                       sycl::buffer<T, 1>& b, std::size_t offset, const staged_layout& l, void* dest) {
+  if (l.read_whole()) return _qorv_read_buffer<T>(queue, deps, e, b, offset, l.span(), dest);
+  const std::size_t size = b.size() * sizeof(T), span = l.span();
+  if (offset > size || span > size - offset)
+    throw sycl::exception(sycl::make_error_code(sycl::errc::invalid),
+                          "Requested read would exceed the bounds of the buffer");
+  sycl::buffer<char, 1> view = b.template reinterpret<char, 1>(sycl::range<1>(size));
+  sycl::host_accessor<char, 1, sycl::access_mode::read> acc(view, sycl::range<1>(span), sycl::id<1>(offset));
+  const char* from = &acc[0];
+  for (std::size_t j = 0; j < l.cols; ++j)
+    qorv_serv_memcpy_s(static_cast<char*>(dest) + j * l.piece_pitch, l.column, from + j * l.pitch, l.column);
+}
+
+// Copies the columns from src into dest after deps and stores in *e an event that completes with all of
+// them (each_column_copy).
+template <typename T>
+void _qorv_read_matrix(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* e, const T* src,
+                       std::size_t offset, const staged_layout& l, void* dest) {
+  if (l.read_whole()) return _qorv_read_buffer<T>(queue, deps, e, src, offset, l.span(), dest);
+  const char* from = reinterpret_cast<const char*>(src) + offset;
+  char* to = static_cast<char*>(dest);
+  each_column_copy(
+      queue, deps, e, src, l.cols,
+      [&](std::size_t j) { std::memcpy(to + j * l.piece_pitch, from + j * l.pitch, l.column); },
+      [&](std::size_t j) { return queue.memcpy(to + j * l.piece_pitch, from + j * l.pitch, l.column, deps); });
+}
+
+// Copies the columns from src into b through host access to the span they lie in (after every earlier
+// user of b); the copy has completed when the call returns, and an asynchronous failure that reached the
+// queue before it is raised here (through the queue's handler), as the byte-range form does. A span past
+// the end of b is refused with errc::invalid and nothing is written.
+template <typename T>
+void _qorv_write_matrix(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* e,
+                        sycl::buffer<T, 1>& b, std::size_t offset, const staged_layout& l, const void* src) {
+  if (l.write_whole()) return _qorv_write_buffer<T>(queue, deps, e, b, offset, l.span(), src);
+  const std::size_t size = b.size() * sizeof(T), span = l.span();
+  if (offset > size || span > size - offset)
+    throw sycl::exception(sycl::make_error_code(sycl::errc::invalid),
+                          "Requested write would exceed the bounds of the buffer");
+  sycl::buffer<char, 1> view = b.template reinterpret<char, 1>(sycl::range<1>(size));
+  {
+    sycl::host_accessor<char, 1, sycl::access_mode::write> acc(view, sycl::range<1>(span), sycl::id<1>(offset));
+    char* to = &acc[0];
+    for (std::size_t j = 0; j < l.cols; ++j)
+      std::memcpy(to + j * l.pitch, static_cast<const char*>(src) + j * l.piece_pitch, l.column);
+  }
+  queue.throw_asynchronous();
+}
+
+// Copies the columns from src into dest after deps and stores in *e an event that completes with all of
+// them (each_column_copy).
+template <typename T>
+void _qorv_write_matrix(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* e, T* dest,
+                        std::size_t offset, const staged_layout& l, const void* src) {
+  if (l.write_whole()) return _qorv_write_buffer<T>(queue, deps, e, dest, offset, l.span(), src);
+  char* to = reinterpret_cast<char*>(dest) + offset;
+  const char* from = static_cast<const char*>(src);
+  each_column_copy(
+      queue, deps, e, dest, l.cols,
+      [&](std::size_t j) { std::memcpy(to + j * l.pitch, from + j * l.piece_pitch, l.column); },
+      [&](std::size_t j) { return queue.memcpy(to + j * l.pitch, from + j * l.piece_pitch, l.column, deps); });
 }
 
 // Submits an empty kernel after deps; its event goes to *e when e is not null.

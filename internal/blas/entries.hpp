@@ -32,22 +32,6 @@ namespace tavrin::qorv::lapack::internal {
 
 namespace adapter {
 
-// Bytes of the footprint of a rows x cols operand with leading dimension ld: the elements from
-// the first to the last one the operand owns, ((cols - 1) * ld + rows). An empty operand (or one
-// whose leading dimension leaves nothing to copy, which the host BLAS refuses) takes 0 bytes; a
-// footprint beyond the address space is SIZE_MAX, which no allocation satisfies.
-template <typename T>
-std::size_t footprint(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
-  if (rows <= 0 || cols <= 0) return 0;
-  std::int64_t elements = 0;
-  if (__builtin_mul_overflow(cols - 1, ld, &elements) || __builtin_add_overflow(elements, rows, &elements))
-    return SIZE_MAX;
-  if (elements <= 0) return 0;
-  std::size_t bytes = 0;
-  if (__builtin_mul_overflow(static_cast<std::size_t>(elements), sizeof(T), &bytes)) return SIZE_MAX;
-  return bytes;
-}
-
 // The element in which a byte offset falls.
 template <typename T>
 std::int64_t element_offset(std::int64_t bytes) {
@@ -64,27 +48,29 @@ operand<T*> at(T* p, std::int64_t bytes) {
   return {p, element_offset<T>(bytes)};
 }
 
-// One operand of a host-fallback call: its memory, the byte offset of its first element, and its
-// footprint in bytes.
+// One operand of a host-fallback call: its memory, the byte offset of its first element, and how it
+// lies there and in its piece (matrix_layout: its columns alone, at the compact leading dimension
+// staged_ld that the host BLAS is then given; an operand whose leading dimension the host BLAS
+// refuses, reading nothing of it, is not staged).
 template <typename T>
 struct buffer_operand {
   sycl::buffer<T, 1>* mem;
   std::int64_t offset;
-  std::size_t bytes;
+  staged_layout layout;
 };
 template <typename T>
 struct usm_operand {
   T* mem;
   std::int64_t offset;
-  std::size_t bytes;
+  staged_layout layout;
 };
 template <typename T>
-buffer_operand<T> staged(sycl::buffer<T, 1>& b, std::int64_t offset, std::size_t bytes) {
-  return {&b, offset, bytes};
+buffer_operand<T> staged(sycl::buffer<T, 1>& b, std::int64_t offset, const staged_layout& layout) {
+  return {&b, offset, layout};
 }
 template <typename T>
-usm_operand<T> staged(T* p, std::int64_t offset, std::size_t bytes) {
-  return {p, offset, bytes};
+usm_operand<T> staged(T* p, std::int64_t offset, const staged_layout& layout) {
+  return {p, offset, layout};
 }
 
 }  // namespace adapter
@@ -149,14 +135,15 @@ template <typename Operand, std::size_t N, std::size_t... I>
 void allocate_pieces(staging_block& block, std::array<void*, N>& pieces, const std::array<Operand, N>& ops,
                      const std::string& routine, std::index_sequence<I...>) {
   std::apply([&](auto... pairs) { _qorv_alloc_host_buffer(&block.base, pairs..., static_cast<void**>(nullptr)); },
-             std::tuple_cat(std::make_tuple(static_cast<void**>(&pieces[I]), ops[I].bytes)...));
-  if (block.base == nullptr && ((ops[I].bytes != 0) || ...)) throw ::tavrin::qorv::host_bad_alloc("lapack", routine);
+             std::tuple_cat(std::make_tuple(static_cast<void**>(&pieces[I]), ops[I].layout.piece_bytes())...));
+  if (block.base == nullptr && ((ops[I].layout.piece_bytes() != 0) || ...))
+    throw ::tavrin::qorv::host_bad_alloc("lapack", routine);
 }
 
-// Buffers: each footprint is read through host access (after the buffer's earlier writers), the
-// host routine runs on the pieces, the output (the last operand) is written back and awaited, and
-// the out-event is that of an empty command submitted after it. deps play no part: the buffers
-// order the work.
+// Buffers: each operand's columns are read through host access (after the buffer's earlier
+// writers), the host routine runs on the pieces, the output's columns (the last operand) are
+// written back and awaited, and the out-event is that of an empty command submitted after it.
+// deps play no part: the buffers order the work.
 template <typename T, std::size_t N, typename Compute>
 void run_on_host(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* event,
                  const std::string& routine, const std::array<buffer_operand<T>, N>& ops, Compute&& compute) {
@@ -164,13 +151,13 @@ void run_on_host(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl:
   staging_block block;
   allocate_pieces(block, pieces, ops, routine, std::make_index_sequence<N>());
   for (std::size_t i = 0; i < N; ++i)
-    if (ops[i].bytes != 0)
-      _qorv_read_buffer<T>(queue, deps, nullptr, *ops[i].mem, static_cast<std::size_t>(ops[i].offset), ops[i].bytes,
+    if (!ops[i].layout.empty())
+      _qorv_read_matrix<T>(queue, deps, nullptr, *ops[i].mem, static_cast<std::size_t>(ops[i].offset), ops[i].layout,
                            pieces[i]);
   compute(pieces);
   const buffer_operand<T>& out = ops[N - 1];
-  if (out.bytes != 0)
-    _qorv_write_buffer<T>(queue, deps, nullptr, *out.mem, static_cast<std::size_t>(out.offset), out.bytes,
+  if (!out.layout.empty())
+    _qorv_write_matrix<T>(queue, deps, nullptr, *out.mem, static_cast<std::size_t>(out.offset), out.layout,
                           pieces[N - 1]);
   _qorv_enqueue_marker(queue, {sycl::event()}, event);
 }
@@ -186,15 +173,15 @@ void run_on_host(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl:
   usm_staging_block block(N);
   allocate_pieces(block, pieces, ops, routine, std::make_index_sequence<N>());
   for (std::size_t i = 0; i < N; ++i)
-    if (ops[i].bytes != 0)
-      _qorv_read_buffer<T>(queue, deps, &block.copies_in[i], ops[i].mem, static_cast<std::size_t>(ops[i].offset),
-                           ops[i].bytes, pieces[i]);
+    if (!ops[i].layout.empty())
+      _qorv_read_matrix<T>(queue, deps, &block.copies_in[i], ops[i].mem, static_cast<std::size_t>(ops[i].offset),
+                           ops[i].layout, pieces[i]);
   sycl::event::wait_and_throw(block.copies_in);
   compute(pieces);
   const usm_operand<T>& out = ops[N - 1];
   // Everything before the copy back has completed on this thread: it needs no dependencies.
-  if (out.bytes != 0)
-    _qorv_write_buffer<T>(queue, {}, &block.copy_out[0], out.mem, static_cast<std::size_t>(out.offset), out.bytes,
+  if (!out.layout.empty())
+    _qorv_write_matrix<T>(queue, {}, &block.copy_out[0], out.mem, static_cast<std::size_t>(out.offset), out.layout,
                           pieces[N - 1]);
   sycl::event::wait_and_throw(block.copy_out);
   if (event != nullptr) *event = sycl::event();
@@ -238,12 +225,14 @@ void gemm_reverse(const device_blas_plan&, sycl::queue& queue, const std::vector
                   M a, std::int64_t a_offset, std::int64_t lda, M b, std::int64_t b_offset, std::int64_t ldb, T beta,
                   M c, std::int64_t c_offset, std::int64_t ldc) {
   const char ta = host_transpose(transa), tb = host_transpose(transb);
-  const std::array ops{staged<T>(a, a_offset, ta == 'N' ? footprint<T>(m, k, lda) : footprint<T>(k, m, lda)),
-                       staged<T>(b, b_offset, tb == 'N' ? footprint<T>(k, n, ldb) : footprint<T>(n, k, ldb)),
-                       staged<T>(c, c_offset, footprint<T>(m, n, ldc))};
+  const std::int64_t rows_a = ta == 'N' ? m : k, rows_b = tb == 'N' ? k : n;
+  const std::array ops{staged<T>(a, a_offset, matrix_layout<T>(rows_a, ta == 'N' ? k : m, lda)),
+                       staged<T>(b, b_offset, matrix_layout<T>(rows_b, tb == 'N' ? n : k, ldb)),
+                       staged<T>(c, c_offset, matrix_layout<T>(m, n, ldc))};
+  const std::int64_t la = staged_ld<T>(rows_a, lda), lb = staged_ld<T>(rows_b, ldb), lc = staged_ld<T>(m, ldc);
   run_on_host(queue, deps, event, entry_name<T>("qorv_blas_", "gemm"), ops, [&](const std::array<void*, 3>& piece) {
-    host_blas<T>::gemm(&ta, &tb, &m, &n, &k, host_scalar(&alpha), host_array<T>(piece[0]), &lda,
-                       host_array<T>(piece[1]), &ldb, host_scalar(&beta), host_array<T>(piece[2]), &ldc, 1, 1);
+    host_blas<T>::gemm(&ta, &tb, &m, &n, &k, host_scalar(&alpha), host_array<T>(piece[0]), &la,
+                       host_array<T>(piece[1]), &lb, host_scalar(&beta), host_array<T>(piece[2]), &lc, 1, 1);
   });
 }
 
@@ -266,13 +255,14 @@ void trxm_reverse(const device_blas_plan&, sycl::queue& queue, const std::vector
                   T alpha, M a, std::int64_t a_offset, std::int64_t lda, M b, std::int64_t b_offset, std::int64_t ldb) {
   const char sd = host_side(side), ul = host_uplo(uplo), tr = host_transpose(trans), dg = host_diag(diag);
   const std::int64_t ka = sd == 'L' ? m : n;
-  const std::array ops{staged<T>(a, a_offset, footprint<T>(ka, ka, lda)),
-                       staged<T>(b, b_offset, footprint<T>(m, n, ldb))};
+  const std::array ops{staged<T>(a, a_offset, matrix_layout<T>(ka, ka, lda)),
+                       staged<T>(b, b_offset, matrix_layout<T>(m, n, ldb))};
+  const std::int64_t la = staged_ld<T>(ka, lda), lb = staged_ld<T>(m, ldb);
   const char* operation = Op == triangular::multiply ? "trmm" : "trsm";
   run_on_host(queue, deps, event, entry_name<T>("", operation), ops, [&](const std::array<void*, 2>& piece) {
     const auto routine = Op == triangular::multiply ? host_blas<T>::trmm : host_blas<T>::trsm;
-    routine(&sd, &ul, &tr, &dg, &m, &n, host_scalar(&alpha), host_array<T>(piece[0]), &lda, host_array<T>(piece[1]),
-            &ldb, 1, 1, 1, 1);
+    routine(&sd, &ul, &tr, &dg, &m, &n, host_scalar(&alpha), host_array<T>(piece[0]), &la, host_array<T>(piece[1]),
+            &lb, 1, 1, 1, 1);
   });
 }
 

@@ -329,18 +329,18 @@ void geqr2_reverse(cl_command_queue queue, cl_uint num_events, const cl_event* w
     c.matrix("a", a, a_off, m, n, lda, es<T>).matrix("tau", tau, tau_off, k, 1, std::max<i64>(1, k), es<T>);
   if (c.matrix("info", info, info_off, 1, 1, 1, 8).refused()) return;
   if (host_refuses_lda)
-    return on_host(f, "geqr2", {{info, info_off, 8, false, true}}, [&](void* const* p) {
+    return on_host(f, "geqr2", {bytes_at(info, info_off, 8, false, true)}, [&](void* const* p) {
       QORV_INT mm = m, nn = n, ld = lda;
       precision<T>::geqr2(&mm, &nn, nullptr, &ld, nullptr, nullptr, static_cast<QORV_INT*>(p[0]));
     });
   // An empty matrix has nothing to copy; the host routine's info for it is 0.
   on_host(f, "geqr2",
-          {{a, a_off, extent(m, n, lda, es<T>), true, true},
-           {tau, tau_off, static_cast<std::size_t>(k) * es<T>, false, true},
-           {nullptr, 0, static_cast<std::size_t>(std::max<i64>(n, 1)) * es<T>, false, false},
-           {info, info_off, 8, false, true}},
+          {matrix<T>(a, a_off, m, n, lda, true, true),
+           bytes_at(tau, tau_off, static_cast<std::size_t>(k) * es<T>, false, true),
+           bytes_at(nullptr, 0, static_cast<std::size_t>(std::max<i64>(n, 1)) * es<T>, false, false),
+           bytes_at(info, info_off, 8, false, true)},
           [&](void* const* p) {
-            QORV_INT mm = m, nn = n, ld = lda;
+            QORV_INT mm = m, nn = n, ld = staged_ld<T>(m, lda);
             if (k == 0) *static_cast<QORV_INT*>(p[3]) = 0;
             else
               precision<T>::geqr2(&mm, &nn, host_array<T>(p[0]), &ld, host_array<T>(p[1]), host_array<T>(p[2]),
@@ -399,12 +399,12 @@ void larft_reverse(cl_command_queue queue, cl_uint num_events, const cl_event* w
   if (k == 0) return marker(f);
   const bool rowwise = storev == QORV_ROWWISE;
   on_host(f, "larft",
-          {{v, v_off, rowwise ? extent(k, n, ldv, es<T>) : extent(n, k, ldv, es<T>), true, false},
-           {tau, tau_off, static_cast<std::size_t>(k) * es<T>, true, false},
-           {t, t_off, extent(k, k, ldt, es<T>), true, true}},
+          {rowwise ? matrix<T>(v, v_off, k, n, ldv, true, false) : matrix<T>(v, v_off, n, k, ldv, true, false),
+           bytes_at(tau, tau_off, static_cast<std::size_t>(k) * es<T>, true, false),
+           matrix<T>(t, t_off, k, k, ldt, true, true)},
           [&](void* const* p) {
             const char d = direct == QORV_BACKWARD ? 'B' : 'F', s = rowwise ? 'R' : 'C';
-            QORV_INT nn = n, kk = k, lv = ldv, lt = ldt;
+            QORV_INT nn = n, kk = k, lv = staged_ld<T>(rowwise ? k : n, ldv), lt = staged_ld<T>(k, ldt);
             precision<T>::larft(&d, &s, &nn, &kk, host_array<T>(p[0]), &lv, host_array<T>(p[1]), host_array<T>(p[2]),
                                 &lt, 1, 1);
           });
@@ -462,12 +462,12 @@ void gemm_reverse(cl_command_queue queue, cl_uint num_events, const cl_event* wa
   if (m == 0 || n == 0) return marker(f);
   const bool na = transa == QORV_NOTRANS, nb = transb == QORV_NOTRANS;
   on_host(f, "gemm",
-          {{a, a_off, extent(na ? m : k, na ? k : m, lda, es<T>), true, false},
-           {b, b_off, extent(nb ? k : n, nb ? n : k, ldb, es<T>), true, false},
-           {c, c_off, extent(m, n, ldc, es<T>), true, true}},
+          {matrix<T>(a, a_off, na ? m : k, na ? k : m, lda, true, false),
+           matrix<T>(b, b_off, nb ? k : n, nb ? n : k, ldb, true, false), matrix<T>(c, c_off, m, n, ldc, true, true)},
           [&](void* const* p) {
             const char ta = host_transpose(transa), tb = host_transpose(transb);
-            QORV_INT mm = m, nn = n, kk = k, la = lda, lb = ldb, lc = ldc;
+            QORV_INT mm = m, nn = n, kk = k, la = staged_ld<T>(na ? m : k, lda), lb = staged_ld<T>(nb ? k : n, ldb),
+                     lc = staged_ld<T>(m, ldc);
             host_blas<T>::gemm(&ta, &tb, &mm, &nn, &kk, host_scalar(&alpha), host_array<T>(p[0]), &la,
                                host_array<T>(p[1]), &lb, host_scalar(&beta), host_array<T>(p[2]), &lc, 1, 1);
           });
@@ -522,10 +522,10 @@ void triangular_reverse(cl_command_queue queue, cl_uint num_events, const cl_eve
   if (m == 0 || n == 0) return marker(f);
   const i64 na = side == QORV_RIGHT ? n : m;
   on_host(f, Solve ? "trsm" : "trmm",
-          {{a, a_off, extent(na, na, lda, es<T>), true, false}, {b, b_off, extent(m, n, ldb, es<T>), true, true}},
+          {matrix<T>(a, a_off, na, na, lda, true, false), matrix<T>(b, b_off, m, n, ldb, true, true)},
           [&](void* const* p) {
             const char s = host_side(side), u = host_uplo(uplo), t = host_transpose(transa), d = host_diag(diag);
-            QORV_INT mm = m, nn = n, la = lda, lb = ldb;
+            QORV_INT mm = m, nn = n, la = staged_ld<T>(na, lda), lb = staged_ld<T>(m, ldb);
             const auto call = Solve ? host_blas<T>::trsm : host_blas<T>::trmm;
             call(&s, &u, &t, &d, &mm, &nn, host_scalar(&alpha), host_array<T>(p[0]), &la, host_array<T>(p[1]), &lb,
                  1, 1, 1, 1);
@@ -775,14 +775,14 @@ void larfb_reverse(cl_command_queue queue, cl_uint num_events, const cl_event* w
   const i64 nv = left ? m : n, nw = left ? n : m;
   const bool rowwise = storev == QORV_ROWWISE;
   on_host(f, "larfb",
-          {{v, v_off, rowwise ? extent(k, nv, ldv, es<T>) : extent(nv, k, ldv, es<T>), true, false},
-           {t, t_off, extent(k, k, ldt, es<T>), true, false},
-           {c, c_off, extent(m, n, ldc, es<T>), true, true},
-           {nullptr, 0, extent(nw, k, std::max<i64>(nw, 1), es<T>), false, false}},
+          {rowwise ? matrix<T>(v, v_off, k, nv, ldv, true, false) : matrix<T>(v, v_off, nv, k, ldv, true, false),
+           matrix<T>(t, t_off, k, k, ldt, true, false), matrix<T>(c, c_off, m, n, ldc, true, true),
+           bytes_at(nullptr, 0, static_cast<std::size_t>(std::max<i64>(nw, 1) * k) * es<T>, false, false)},
           [&](void* const* p) {
             const char s = left ? 'L' : 'R', tr = host_transpose(trans),
                        d = direct == QORV_BACKWARD ? 'B' : 'F', sv = storev == QORV_ROWWISE ? 'R' : 'C';
-            QORV_INT mm = m, nn = n, kk = k, lv = ldv, lt = ldt, lc = ldc, lw = std::max<i64>(nw, 1);
+            QORV_INT mm = m, nn = n, kk = k, lv = staged_ld<T>(rowwise ? k : nv, ldv), lt = staged_ld<T>(k, ldt),
+                     lc = staged_ld<T>(m, ldc), lw = std::max<i64>(nw, 1);
             precision<T>::larfb(&s, &tr, &d, &sv, &mm, &nn, &kk, host_array<T>(p[0]), &lv, host_array<T>(p[1]), &lt,
                                 host_array<T>(p[2]), &lc, host_array<T>(p[3]), &lw, 1, 1, 1, 1);
           });

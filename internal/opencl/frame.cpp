@@ -92,10 +92,16 @@ struct opencl_way {
   std::string why;  // the host step's failure; empty when it ran
 
   void no_block() { refuse(f, CL_OUT_OF_HOST_MEMORY, std::string(routine) + ": no host staging block"); }
+  // A matrix whose piece does not hold its span as it lies travels as a rectangle: its columns alone.
   bool read(const staged& op, void* piece) {
     cl_event e = nullptr;
-    err = qorv_clEnqueueReadBuffer(f.queue, op.mem, CL_FALSE, static_cast<std::size_t>(op.offset), op.bytes, piece,
-                                   f.num_events, f.wait_list, &e);
+    const staged_layout& l = op.layout;
+    const std::size_t origin[3] = {static_cast<std::size_t>(op.offset), 0, 0}, at[3] = {0, 0, 0},
+                      region[3] = {l.column, l.cols, 1};
+    err = l.read_whole() ? qorv_clEnqueueReadBuffer(f.queue, op.mem, CL_FALSE, origin[0], l.span(), piece,
+                                                    f.num_events, f.wait_list, &e)
+                         : qorv_clEnqueueReadBufferRect(f.queue, op.mem, CL_FALSE, origin, at, region, l.pitch, 0,
+                                                        l.piece_pitch, 0, piece, f.num_events, f.wait_list, &e);
     reads.push_back(e);
     return err == CL_SUCCESS;
   }
@@ -117,8 +123,14 @@ struct opencl_way {
   bool write(const staged& op, const void* piece) {
     if (err != CL_SUCCESS) return false;
     cl_event e = nullptr;
-    err = qorv_clEnqueueWriteBuffer(f.queue, op.mem, CL_FALSE, static_cast<std::size_t>(op.offset), op.bytes, piece,
-                                    0, nullptr, &e);
+    const staged_layout& l = op.layout;
+    const std::size_t origin[3] = {static_cast<std::size_t>(op.offset), 0, 0}, at[3] = {0, 0, 0},
+                      region[3] = {l.column, l.cols, 1};
+    // The bytes between a matrix's columns are never written: another call may own them.
+    err = l.write_whole() ? qorv_clEnqueueWriteBuffer(f.queue, op.mem, CL_FALSE, origin[0], l.span(), piece, 0,
+                                                      nullptr, &e)
+                          : qorv_clEnqueueWriteBufferRect(f.queue, op.mem, CL_FALSE, origin, at, region, l.pitch, 0,
+                                                          l.piece_pitch, 0, piece, 0, nullptr, &e);
     writes.push_back(e);
     return err == CL_SUCCESS;
   }

@@ -194,19 +194,28 @@ QORV_EXPORT void launch(const frame& f, const cl_source& src, cl_uint dims, cons
 
 // ---- Host-copy frame ----------------------------------------------------------------------------------
 
+// One operand of a host variant: its buffer, the byte offset of its first element, how it lies there and in
+// its piece, and whether it is read before the host routine and written back after it.
 struct staged {
   cl_mem mem;
   i64 offset;  // bytes
-  std::size_t bytes;
+  staged_layout layout;
   bool read, write;
 };
-inline std::size_t extent(i64 rows, i64 cols, i64 ld, std::size_t es) {
-  return rows <= 0 || cols <= 0 ? 0 : static_cast<std::size_t>(rows + (cols - 1) * ld) * es;
+// A rows x cols matrix of T at leading dimension ld, held in its piece at staged_ld<T>(rows, ld).
+template <typename T>
+staged matrix(cl_mem mem, i64 offset, i64 rows, i64 cols, i64 ld, bool read, bool write) {
+  return {mem, offset, matrix_layout<T>(rows, cols, ld), read, write};
+}
+// A vector or value of `bytes` bytes.
+inline staged bytes_at(cl_mem mem, i64 offset, std::size_t bytes, bool read, bool write) {
+  return {mem, offset, byte_layout(bytes), read, write};
 }
 
-// Reads the operands marked read into one host block (after the caller's wait list), runs host on
-// the pieces, writes the operands marked write back and makes a marker on the writes the caller's
-// event; returns once the writes have completed. Refuses the call when the block cannot be had.
+// Reads the operands marked read into one host block (after the caller's wait list), a matrix's
+// columns into its compact piece, runs host on the pieces, writes the operands marked write back
+// (a matrix's columns alone) and makes a marker on the writes the caller's event; returns once the
+// writes have completed. Refuses the call when the block cannot be had.
 QORV_EXPORT void on_host(const frame& f, const char* routine, std::vector<staged> ops,
                          void (*host)(void* context, void* const* pieces), void* context);
 template <typename Fn>

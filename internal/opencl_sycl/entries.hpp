@@ -322,12 +322,12 @@ void geqr2_reverse(sycl::queue& queue, const std::vector<sycl::event>& deps, syc
   }
   const i64 k = std::min(m, n);
   on_host<Usm>(queue, deps, out, routine<T>("geqr2"),
-               {stage<T>(a, a_off, bytes_of<T>(m, n, lda), true, true),
+               {stage_matrix<T>(a, a_off, m, n, lda, true, true),
                 stage<T>(tau, tau_off, static_cast<std::size_t>(k) * sizeof(T), false, true),
                 scratch(static_cast<std::size_t>(std::max<i64>(n, 1)) * sizeof(T)),
                 stage<i64>(info, info_off, sizeof(i64), false, true)},
                [&](void* const* p) {
-                 QORV_INT mm = m, nn = n, ld = lda;
+                 QORV_INT mm = m, nn = n, ld = staged_ld<T>(m, lda);
                  element<T>::host_geqr2(&mm, &nn, host<T>(p[0]), &ld, host<T>(p[1]), host<T>(p[2]),
                                         static_cast<QORV_INT*>(p[3]));
                });
@@ -386,13 +386,14 @@ void larft_reverse(sycl::queue& queue, const std::vector<sycl::event>& deps, syc
   larft_checks<T, Usm>(queue, deps, out, direct, storev, n, k, v, v_off, ldv, tau, tau_off, t, t_off, ldt);
   const bool rowwise = storev == QORV_ROWWISE;
   on_host<Usm>(queue, deps, out, routine<T>("larft"),
-               {stage<T>(v, v_off, rowwise ? bytes_of<T>(k, n, ldv) : bytes_of<T>(n, k, ldv), true, false),
+               {rowwise ? stage_matrix<T>(v, v_off, k, n, ldv, true, false)
+                        : stage_matrix<T>(v, v_off, n, k, ldv, true, false),
                 stage<T>(tau, tau_off, static_cast<std::size_t>(k) * sizeof(T), true, false),
-                stage<T>(t, t_off, bytes_of<T>(k, k, ldt), true, true)},
+                stage_matrix<T>(t, t_off, k, k, ldt, true, true)},
                [&](void* const* p) {
                  if (k == 0) return;
                  const char d = direct == QORV_BACKWARD ? 'B' : 'F', s = rowwise ? 'R' : 'C';
-                 QORV_INT nn = n, kk = k, lv = ldv, lt = ldt;
+                 QORV_INT nn = n, kk = k, lv = staged_ld<T>(rowwise ? k : n, ldv), lt = staged_ld<T>(k, ldt);
                  element<T>::host_larft(&d, &s, &nn, &kk, host<T>(p[0]), &lv, host<T>(p[1]), host<T>(p[2]), &lt, 1, 1);
                });
 }
@@ -494,14 +495,16 @@ void larfb_reverse(sycl::queue& queue, const std::vector<sycl::event>& deps, syc
   const bool left = side != QORV_RIGHT, rowwise = storev == QORV_ROWWISE;
   const i64 nv = left ? m : n, nw = left ? n : m;
   on_host<Usm>(queue, deps, out, routine<T>("larfb"),
-               {stage<T>(v, v_off, rowwise ? bytes_of<T>(k, nv, ldv) : bytes_of<T>(nv, k, ldv), true, false),
-                stage<T>(t, t_off, bytes_of<T>(k, k, ldt), true, false),
-                stage<T>(c, c_off, bytes_of<T>(m, n, ldc), true, true), scratch(bytes_of<T>(nw, k, ldwork))},
+               {rowwise ? stage_matrix<T>(v, v_off, k, nv, ldv, true, false)
+                        : stage_matrix<T>(v, v_off, nv, k, ldv, true, false),
+                stage_matrix<T>(t, t_off, k, k, ldt, true, false), stage_matrix<T>(c, c_off, m, n, ldc, true, true),
+                scratch(bytes_of<T>(nw, k))},
                [&](void* const* p) {
                  if (m == 0 || n == 0 || k == 0) return;
                  const char s = left ? 'L' : 'R', tr = transpose_letter(trans),
                             d = direct == QORV_BACKWARD ? 'B' : 'F', sv = rowwise ? 'R' : 'C';
-                 QORV_INT mm = m, nn = n, kk = k, lv = ldv, lt = ldt, lc = ldc, lw = ldwork;
+                 QORV_INT mm = m, nn = n, kk = k, lv = staged_ld<T>(rowwise ? k : nv, ldv), lt = staged_ld<T>(k, ldt),
+                          lc = staged_ld<T>(m, ldc), lw = std::max<i64>(nw, 1);
                  element<T>::host_larfb(&s, &tr, &d, &sv, &mm, &nn, &kk, host<T>(p[0]), &lv, host<T>(p[1]), &lt,
                                         host<T>(p[2]), &lc, host<T>(p[3]), &lw, 1, 1, 1, 1);
                });

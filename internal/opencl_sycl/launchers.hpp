@@ -378,34 +378,44 @@ void marker(sycl::queue& q, const std::vector<sycl::event>& deps, sycl::event* o
 
 // ---- Host-copy frame -------------------------------------------------------------------------------------
 
-// One operand of a host variant: its bytes at its byte offset, whether it is read before the host
-// routine runs and written back after it.
+// One operand of a host variant: how it lies at its byte offset and in its piece, whether it is read
+// before the host routine runs and written back after it.
 struct staged {
-  std::size_t bytes = 0;
+  staged_layout layout;
   bool read = false, write = false;
   std::function<void(sycl::queue&, const std::vector<sycl::event>&, sycl::event*, void*)> fetch;
   std::function<void(sycl::queue&, sycl::event*, const void*)> store;
 };
 template <typename U, typename Array>
-staged stage(Array& array, i64 off, std::size_t bytes, bool read, bool write) {
+staged stage_layout(Array& array, i64 off, const staged_layout& layout, bool read, bool write) {
   staged s;
-  s.bytes = bytes;
+  s.layout = layout;
   s.read = read;
   s.write = write;
   const auto offset = static_cast<std::size_t>(off);
   auto* a = &array;
-  s.fetch = [a, offset, bytes](sycl::queue& q, const std::vector<sycl::event>& deps, sycl::event* e, void* dest) {
-    _qorv_read_buffer<U>(q, deps, e, *a, offset, bytes, dest);
+  s.fetch = [a, offset, layout](sycl::queue& q, const std::vector<sycl::event>& deps, sycl::event* e, void* dest) {
+    _qorv_read_matrix<U>(q, deps, e, *a, offset, layout, dest);
   };
-  s.store = [a, offset, bytes](sycl::queue& q, sycl::event* e, const void* src) {
-    _qorv_write_buffer<U>(q, {}, e, *a, offset, bytes, src);
+  s.store = [a, offset, layout](sycl::queue& q, sycl::event* e, const void* src) {
+    _qorv_write_matrix<U>(q, {}, e, *a, offset, layout, src);
   };
   return s;
+}
+// `bytes` bytes from the byte offset.
+template <typename U, typename Array>
+staged stage(Array& array, i64 off, std::size_t bytes, bool read, bool write) {
+  return stage_layout<U>(array, off, byte_layout(bytes), read, write);
+}
+// A rows x cols matrix of T at leading dimension ld: its columns, held in the piece at staged_ld<T>(rows, ld).
+template <typename T, typename Array>
+staged stage_matrix(Array& array, i64 off, i64 rows, i64 cols, i64 ld, bool read, bool write) {
+  return stage_layout<T>(array, off, matrix_layout<T>(rows, cols, ld), read, write);
 }
 // A host piece no operand fills (a workspace of the host routine).
 inline staged scratch(std::size_t bytes) {
   staged s;
-  s.bytes = bytes;
+  s.layout = byte_layout(bytes);
   return s;
 }
 
@@ -455,10 +465,11 @@ struct sycl_way {
       }
   }
 };
-// Stages the operands in one host block (after deps for USM; after the buffers' earlier writers
-// otherwise), runs host on the pieces, writes the written operands back and reports completion: USM
-// an already complete event, buffers an empty command after the copies. Returns once the results
-// are back. The block is released however the call ends.
+// Stages the operands in one host block, a matrix's columns in its compact piece (after deps for
+// USM; after the buffers' earlier writers otherwise), runs host on the pieces, writes the written
+// operands back (a matrix's columns alone) and reports completion: USM an already complete event,
+// buffers an empty command after the copies. Returns once the results are back. The block is
+// released however the call ends.
 template <bool Usm>
 void on_host(sycl::queue& q, const std::vector<sycl::event>& deps, sycl::event* out, const std::string& function,
              const std::vector<staged>& ops, const std::function<void(void* const*)>& host) {
@@ -468,10 +479,10 @@ void on_host(sycl::queue& q, const std::vector<sycl::event>& deps, sycl::event* 
   staged_on_host(ops, way, host);
 }
 
-// Bytes of a column-major operand (rows x cols, leading dimension ld); 0 when it is empty.
+// Bytes of a compact column-major rows x cols operand of T; 0 when it is empty.
 template <typename T>
-std::size_t bytes_of(i64 rows, i64 cols, i64 ld) {
-  return static_cast<std::size_t>(utility::footprint(rows, cols, ld)) * sizeof(T);
+std::size_t bytes_of(i64 rows, i64 cols) {
+  return static_cast<std::size_t>(utility::footprint(rows, cols, std::max<i64>(rows, 1))) * sizeof(T);
 }
 
 }  // namespace tavrin::qorv::lapack::internal::launch
