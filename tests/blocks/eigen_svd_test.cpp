@@ -1,7 +1,8 @@
 // The eigen-solvers and the SVD family on blocks of a large allocation: syevd/heevd and syevx/heevx with
-// both triangles, sytrd/hetrd, sygvd/hegvd on both of its roads (n <= 1 and above), gebrd, gesvd and
-// gesvda_batch with its members a far stride apart, every type. Each call's results against the host
-// LAPACK on the compact matrices, the bands around every operand's columns, its resident growth.
+// both triangles, sytrd/hetrd and steqr, sygvd/hegvd and sygvx/hegvx on both of their roads (n <= 1 and
+// above), gebrd, gesvd and gesvda_batch with its members a far stride apart, every type. Each call's
+// results against the host LAPACK on the compact matrices, the bands around every operand's columns, its
+// resident growth.
 #include "../common/host_lapack.hpp"
 
 #include <tavrin/qorv/lapack.hpp>
@@ -226,13 +227,33 @@ TYPED_TEST(EigenSvdBlocks, StandardSolversAndReductionOfABlock) {
       EXPECT_LE(relative_gap(n * n, got.data(), ha.data()), tol);
       EXPECT_TRUE(a.bands_intact());
       EXPECT_LE(r.growth, r.allowance);
+
+      // steqr on that tridiagonal, z := Z Q with Z a block: the same host routine on the compact Z.
+      SCOPED_TRACE("QR iteration");
+      std::vector<R> sd = hd, se = he, swork(2 * n - 2);
+      std::vector<T> sz = ref;
+      qorv_test::host_steqr("V", &hn, sd.data(), se.data(), sz.data(), &ld, swork.data(), &info, 1);
+      ASSERT_EQ(info, 0);
+      block_kit::block<T> z(q, n, n, block_kit::far_ld, ref);
+      std::copy(hd.begin(), hd.end(), d.get());
+      std::copy(he.begin(), he.end(), e.get());
+      const I ssize = lapack::steqr_scratchpad_size<T>(q, compz::vectors, n, z.ld());
+      auto sscratch = shared<T>(q, ssize);
+      const measured sr = measure(n * n, sizeof(T), ssize, [&] {
+        lapack::steqr(q, compz::vectors, n, d.get(), e.get(), z.data(), z.ld(), sscratch.get(), ssize).wait_and_throw();
+      });
+      EXPECT_LE(relative_gap(n, d.get(), sd.data()), tol);
+      const std::vector<T> zc = z.compact();
+      EXPECT_LE(relative_gap(n * n, zc.data(), sz.data()), tol);
+      EXPECT_TRUE(z.bands_intact());
+      EXPECT_LE(sr.growth, sr.allowance);
     }
   }
 }
 
-// sygvd/hegvd (itype 1, eigenvectors): n = 1 takes the host copy of the whole problem off the CPU, larger
-// orders the reduction and the standard solver of the reduced problem. Eigenvalues against the host LAPACK,
-// the eigenvectors by their B-orthonormality (X^H B X = I) through the host result's.
+// sygvd/hegvd and sygvx/hegvx (itype 1, eigenvectors): n = 1 takes the host copy of the whole problem off
+// the CPU, larger orders the reduction and the standard solver of the reduced problem. Eigenvalues against the host
+// LAPACK, the eigenvectors by their B-orthonormality (X^H B X = I) through the host result's.
 TYPED_TEST(EigenSvdBlocks, GeneralizedSolverOfBlocks) {
   using T = TypeParam;
   using R = real_t<T>;
@@ -302,6 +323,39 @@ TYPED_TEST(EigenSvdBlocks, GeneralizedSolverOfBlocks) {
       EXPECT_TRUE(a.bands_intact());
       EXPECT_TRUE(b.bands_intact());
       EXPECT_LE(r.growth, r.allowance);
+
+      // sygvx/hegvx for the lowest eigenvalues, z a block too: the same eigenvalues, B-orthonormal vectors.
+      SCOPED_TRACE("expert");
+      const I iu = std::min<I>(n, 5);
+      block_kit::block<T> xa(q, n, n, block_kit::far_ld, ra);
+      block_kit::block<T> xb(q, n, n, block_kit::far_ld, rb);
+      block_kit::block<T> z(q, n, iu, block_kit::far_ld, std::vector<T>(n * iu, T(0)));
+      auto m = shared<I>(q, 1);
+      const I xsize = is_complex<T>
+                          ? lapack::hegvx_scratchpad_size<T>(q, 1, compz::vectors, rangev::indices, u, n, xa.ld(),
+                                                             xb.ld(), R(0), R(0), 1, iu, R(0), z.ld())
+                          : lapack::sygvx_scratchpad_size<T>(q, 1, compz::vectors, rangev::indices, u, n, xa.ld(),
+                                                             xb.ld(), R(0), R(0), 1, iu, R(0), z.ld());
+      auto xscratch = shared<T>(q, xsize);
+      const measured xr = measure(2 * n * n + n * iu, sizeof(T), xsize, [&] {
+        if constexpr (is_complex<T>)
+          lapack::hegvx(q, 1, compz::vectors, rangev::indices, u, n, xa.data(), xa.ld(), xb.data(), xb.ld(), R(0), R(0),
+                        1, iu, R(0), m.get(), w.get(), z.data(), z.ld(), xscratch.get(), xsize)
+              .wait_and_throw();
+        else
+          lapack::sygvx(q, 1, compz::vectors, rangev::indices, u, n, xa.data(), xa.ld(), xb.data(), xb.ld(), R(0), R(0),
+                        1, iu, R(0), m.get(), w.get(), z.data(), z.ld(), xscratch.get(), xsize)
+              .wait_and_throw();
+      });
+      ASSERT_EQ(*m, iu);
+      EXPECT_LE(relative_gap(iu, w.get(), hw.data()), 16 * n * eps);
+      const std::vector<T> zc = z.compact();
+      const std::vector<T> bz = qorv_test::multiply(n, iu, n, rb.data(), n, zc.data(), n);
+      EXPECT_LE(qorv_test::gram_error(n, iu, zc.data(), n, bz.data(), n), qorv_test::residual_threshold);
+      EXPECT_TRUE(xa.bands_intact());
+      EXPECT_TRUE(xb.bands_intact());
+      EXPECT_TRUE(z.bands_intact());
+      EXPECT_LE(xr.growth, xr.allowance);
     }
   }
 }
