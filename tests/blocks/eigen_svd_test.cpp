@@ -2,10 +2,12 @@
 // both triangles, sytrd/hetrd and steqr, sygvd/hegvd and sygvx/hegvx on both of their roads (n <= 1 and
 // above), gebrd, gesvd and gesvda_batch with its members a far stride apart, every type. Each call's
 // results against the host LAPACK on the compact matrices, the bands around every operand's columns, its
-// resident growth.
+// resident growth, and the OpenMP entries of two of them.
 #include "../common/host_lapack.hpp"
 
+#include <omptarget_standin.h>
 #include <tavrin/qorv/lapack.hpp>
+#include <tavrin/qorv/lapack/omp_offload.h>
 
 #include <functional>
 #include <memory>
@@ -89,6 +91,57 @@ inline measured measure(I block_elements, I element_bytes, I scratchpad_elements
   return {peak.growth_bytes(),
           block_kit::resident_allowance(block_elements * element_bytes, scratchpad_elements * element_bytes)};
 }
+
+// The ILP64 OpenMP entries of syevd/heevd and gesvd, one per type.
+inline void omp_evd(const I* n, float* a, const I* lda, float* w, float* work, const I* lwork, float*, const I*,
+                    I* iwork, const I* liwork, I* info, void* io) {
+  qorv_lapack_ssyevd_omp_offload_ilp64("V", "L", n, a, lda, w, work, lwork, iwork, liwork, info, io);
+}
+inline void omp_evd(const I* n, double* a, const I* lda, double* w, double* work, const I* lwork, double*, const I*,
+                    I* iwork, const I* liwork, I* info, void* io) {
+  qorv_lapack_dsyevd_omp_offload_ilp64("V", "L", n, a, lda, w, work, lwork, iwork, liwork, info, io);
+}
+inline void omp_evd(const I* n, std::complex<float>* a, const I* lda, float* w, std::complex<float>* work,
+                    const I* lwork, float* rwork, const I* lrwork, I* iwork, const I* liwork, I* info, void* io) {
+  qorv_lapack_cheevd_omp_offload_ilp64("V", "L", n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork, info, io);
+}
+inline void omp_evd(const I* n, std::complex<double>* a, const I* lda, double* w, std::complex<double>* work,
+                    const I* lwork, double* rwork, const I* lrwork, I* iwork, const I* liwork, I* info, void* io) {
+  qorv_lapack_zheevd_omp_offload_ilp64("V", "L", n, a, lda, w, work, lwork, rwork, lrwork, iwork, liwork, info, io);
+}
+inline void omp_svd(const I* m, const I* n, float* a, const I* ld, float* s, float* u, float* vt, const I* ldvt,
+                    float* work, const I* lwork, float*, I* info, void* io) {
+  qorv_lapack_sgesvd_omp_offload_ilp64("S", "S", m, n, a, ld, s, u, ld, vt, ldvt, work, lwork, info, io);
+}
+inline void omp_svd(const I* m, const I* n, double* a, const I* ld, double* s, double* u, double* vt, const I* ldvt,
+                    double* work, const I* lwork, double*, I* info, void* io) {
+  qorv_lapack_dgesvd_omp_offload_ilp64("S", "S", m, n, a, ld, s, u, ld, vt, ldvt, work, lwork, info, io);
+}
+inline void omp_svd(const I* m, const I* n, std::complex<float>* a, const I* ld, float* s, std::complex<float>* u,
+                    std::complex<float>* vt, const I* ldvt, std::complex<float>* work, const I* lwork, float* rwork,
+                    I* info, void* io) {
+  qorv_lapack_cgesvd_omp_offload_ilp64("S", "S", m, n, a, ld, s, u, ld, vt, ldvt, work, lwork, rwork, info, io);
+}
+inline void omp_svd(const I* m, const I* n, std::complex<double>* a, const I* ld, double* s, std::complex<double>* u,
+                    std::complex<double>* vt, const I* ldvt, std::complex<double>* work, const I* lwork, double* rwork,
+                    I* info, void* io) {
+  qorv_lapack_zgesvd_omp_offload_ilp64("S", "S", m, n, a, ld, s, u, ld, vt, ldvt, work, lwork, rwork, info, io);
+}
+
+// A SYCL interop object of the OpenMP runtime stand-in around q.
+class sycl_interop {
+ public:
+  explicit sycl_interop(sycl::queue& q) : object_(omptarget_standin_make(omptarget_standin_sycl)) {
+    omptarget_standin_set_ptr(object_, omptarget_standin_queue, &q);
+  }
+  ~sycl_interop() { omptarget_standin_free(object_); }
+  sycl_interop(const sycl_interop&) = delete;
+  sycl_interop& operator=(const sycl_interop&) = delete;
+  void* get() const { return object_; }
+
+ private:
+  void* object_;
+};
 
 template <typename T>
 class EigenSvdBlocks : public ::testing::Test {};
@@ -503,6 +556,119 @@ TYPED_TEST(EigenSvdBlocks, ThinDecompositionsAFarStrideApart) {
   EXPECT_TRUE(vt.bands_intact());
   EXPECT_TRUE(s.bands_intact());
   EXPECT_LE(r.growth, r.allowance);
+}
+
+// The ILP64 OpenMP entries of syevd/heevd (lower) and gesvd (thin) on blocks: their back ends size the host
+// copy on their own, from the same layouts. Eigenvalues and singular values against the host LAPACK, the
+// vectors by their residuals, the bands and the resident growth.
+TYPED_TEST(EigenSvdBlocks, OpenMPEntriesOnBlocks) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  sycl::queue q;
+  const sycl_interop io(q);
+  const double eps = qorv_test::lapack_eps<T>();
+  constexpr I n = 32, m = 40;
+  const I ld = block_kit::far_ld;
+  {
+    SCOPED_TRACE("syevd");
+    const std::vector<T> ref =
+        qorv_test::lapack_matrix<T>(qorv_test::lapack_kind::well_conditioned, n, n, n, 51, T(0), true);
+    std::vector<T> hz = ref;
+    std::vector<R> hw(n);
+    I hn = n, hld = n, info = 0;
+    {
+      I lwork = -1, lrwork = -1, liwork = -1, iq = 0;
+      T wq{};
+      R rq{};
+      if constexpr (is_complex<T>)
+        qorv_test::host_heevd("V", "L", &hn, hz.data(), &hld, hw.data(), &wq, &lwork, &rq, &lrwork, &iq, &liwork, &info,
+                              1, 1);
+      else
+        qorv_test::host_syevd("V", "L", &hn, hz.data(), &hld, hw.data(), &wq, &lwork, &iq, &liwork, &info, 1, 1);
+      lwork = static_cast<I>(std::real(wq)), lrwork = std::max<I>(1, static_cast<I>(rq)), liwork = iq;
+      std::vector<T> work(lwork);
+      std::vector<R> rwork(lrwork);
+      std::vector<I> iwork(liwork);
+      if constexpr (is_complex<T>)
+        qorv_test::host_heevd("V", "L", &hn, hz.data(), &hld, hw.data(), work.data(), &lwork, rwork.data(), &lrwork,
+                              iwork.data(), &liwork, &info, 1, 1);
+      else
+        qorv_test::host_syevd("V", "L", &hn, hz.data(), &hld, hw.data(), work.data(), &lwork, iwork.data(), &liwork,
+                              &info, 1, 1);
+      ASSERT_EQ(info, 0);
+    }
+    block_kit::block<T> a(q, n, n, ld, ref);
+    auto w = shared<R>(q, n);
+    // The entry's own answer to a query of the block's call sizes the work arrays.
+    I lwork = -1, lrwork = -1, liwork = -1;
+    auto q_work = shared<T>(q, 1);
+    auto q_rwork = shared<R>(q, 1);
+    auto q_iwork = shared<I>(q, 1);
+    auto status = shared<I>(q, 1);
+    omp_evd(&n, a.data(), &ld, w.get(), q_work.get(), &lwork, q_rwork.get(), &lrwork, q_iwork.get(), &liwork,
+            status.get(), io.get());
+    ASSERT_EQ(*status, 0);
+    lwork = static_cast<I>(std::real(*q_work)), lrwork = std::max<I>(1, static_cast<I>(*q_rwork)), liwork = *q_iwork;
+    auto work = shared<T>(q, lwork);
+    auto rwork = shared<R>(q, lrwork);
+    auto iwork = shared<I>(q, liwork);
+    const measured r = measure(n * n, sizeof(T), lwork + lrwork + 2 * liwork, [&] {
+      omp_evd(&n, a.data(), &ld, w.get(), work.get(), &lwork, rwork.get(), &lrwork, iwork.get(), &liwork, status.get(),
+              io.get());
+    });
+    ASSERT_EQ(*status, 0);
+    EXPECT_LE(relative_gap(n, w.get(), hw.data()), 8 * n * eps);
+    const std::vector<T> z = a.compact();
+    EXPECT_LE(qorv_test::eigen_residual(n, n, ref.data(), n, z.data(), n, w.get()), qorv_test::residual_threshold);
+    EXPECT_TRUE(a.bands_intact());
+    EXPECT_LE(r.growth, r.allowance);
+  }
+  {
+    SCOPED_TRACE("gesvd");
+    const std::vector<T> ref = random_block<T>(m, n, 52);
+    std::vector<T> ha = ref, hu(m * n), hvt(n * n), q1(1);
+    std::vector<R> hs(n), hrw(5 * n);
+    I hm = m, hn = n, info = 0, lwork = -1;
+    const auto host = [&](T* work) {
+      if constexpr (is_complex<T>)
+        host_gesvd("S", "S", &hm, &hn, ha.data(), &hm, hs.data(), hu.data(), &hm, hvt.data(), &hn, work, &lwork,
+                   hrw.data(), &info, 1, 1);
+      else
+        host_gesvd("S", "S", &hm, &hn, ha.data(), &hm, hs.data(), hu.data(), &hm, hvt.data(), &hn, work, &lwork, &info,
+                   1, 1);
+    };
+    host(q1.data());
+    lwork = static_cast<I>(std::real(q1[0]));
+    std::vector<T> hwork(lwork);
+    host(hwork.data());
+    ASSERT_EQ(info, 0);
+
+    block_kit::block<T> a(q, m, n, ld, ref);
+    block_kit::block<T> u(q, m, n, ld, std::vector<T>(m * n, T(0)));
+    block_kit::block<T> vt(q, n, n, ld, std::vector<T>(n * n, T(0)));
+    auto s = shared<R>(q, n);
+    auto rwork = shared<R>(q, 5 * n);
+    auto status = shared<I>(q, 1);
+    auto q_work = shared<T>(q, 1);
+    I olwork = -1;
+    omp_svd(&m, &n, a.data(), &ld, s.get(), u.data(), vt.data(), &ld, q_work.get(), &olwork, rwork.get(), status.get(),
+            io.get());
+    ASSERT_EQ(*status, 0);
+    olwork = static_cast<I>(std::real(*q_work));
+    auto work = shared<T>(q, olwork);
+    const measured r = measure(m * n + m * n + n * n, sizeof(T), olwork, [&] {
+      omp_svd(&m, &n, a.data(), &ld, s.get(), u.data(), vt.data(), &ld, work.get(), &olwork, rwork.get(), status.get(),
+              io.get());
+    });
+    ASSERT_EQ(*status, 0);
+    EXPECT_LE(relative_gap(n, s.get(), hs.data()), 16 * m * eps);
+    const std::vector<T> uc = u.compact(), vc = vt.compact();
+    EXPECT_LE(svd_residual(m, n, ref.data(), uc.data(), s.get(), vc.data()), qorv_test::residual_threshold);
+    EXPECT_TRUE(a.bands_intact());
+    EXPECT_TRUE(u.bands_intact());
+    EXPECT_TRUE(vt.bands_intact());
+    EXPECT_LE(r.growth, r.allowance);
+  }
 }
 
 }  // namespace
